@@ -1,0 +1,443 @@
+#include "platform/CodePage.h"
+
+#include <array>
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+// The encodings we convert between; the order indexes the descriptor cache.
+enum Encoding { kCp437, kCp932, kCp1252, kMacRoman, kUtf8, kUtf16, kEncodingCount };
+
+const char* IconvName(Encoding e)
+{
+    switch (e) {
+    case kCp437:
+        return "IBM437";
+    case kCp932:
+        return "CP932";
+    case kCp1252:
+        return "CP1252";
+    case kMacRoman:
+        return "MACINTOSH";
+    case kUtf8:
+        return "UTF-8";
+    case kUtf16:
+        return "UTF-16LE";
+    default:
+        return "";
+    }
+}
+
+std::optional<Encoding> EncodingOf(UINT codePage)
+{
+    if (codePage == CP_ACP || codePage == CP_THREAD_ACP)
+        codePage = GetACP();
+    else if (codePage == CP_OEMCP)
+        codePage = GetOEMCP();
+    switch (codePage) {
+    case CP_OEM_US:
+        return kCp437;
+    case CP_SHIFT_JIS:
+        return kCp932;
+    case CP_WESTERN:
+        return kCp1252;
+    case CP_MAC_ROMAN:
+        return kMacRoman;
+    case CP_UTF8:
+        return kUtf8;
+    default:
+        return std::nullopt;
+    }
+}
+
+UINT ResolveCodePage(UINT codePage)
+{
+    if (codePage == CP_ACP || codePage == CP_THREAD_ACP)
+        return GetACP();
+    if (codePage == CP_OEMCP)
+        return GetOEMCP();
+    return codePage;
+}
+
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+// Opening a descriptor costs far more than converting a short string, and text is converted
+// on every draw, so descriptors are kept. One cache per thread: a descriptor carries shift
+// state and must not be shared between threads.
+class DescriptorCache {
+public:
+    DescriptorCache() { m_cd.fill(kNoDescriptor); }
+    ~DescriptorCache()
+    {
+        for (iconv_t cd : m_cd)
+            if (cd != kNoDescriptor)
+                iconv_close(cd);
+    }
+    DescriptorCache(const DescriptorCache&) = delete;
+    DescriptorCache& operator=(const DescriptorCache&) = delete;
+
+    iconv_t Get(Encoding from, Encoding to)
+    {
+        iconv_t& cd = m_cd[from * kEncodingCount + to];
+        if (cd == kNoDescriptor)
+            cd = iconv_open(IconvName(to), IconvName(from));
+        return cd;
+    }
+
+private:
+    std::array<iconv_t, kEncodingCount * kEncodingCount> m_cd;
+};
+
+thread_local DescriptorCache t_descriptors;
+
+bool AsciiCompatible(Encoding e)
+{
+    return e != kUtf16;
+}
+
+bool AllAscii(std::string_view bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsUnassigned1252(unsigned char b)
+{
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+bool IsTrail932(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// Bytes that make up the one unreadable or unconvertible character at p, so that it becomes
+// one replacement. Always at least 1 and at most left.
+size_t CharBytes(Encoding e, const unsigned char* p, size_t left)
+{
+    switch (e) {
+    case kCp932:
+        return (left >= 2 && IsDBCSLeadByteEx(CP_SHIFT_JIS, p[0]) && IsTrail932(p[1])) ? 2 : 1;
+    case kUtf8: {
+        size_t n = p[0] >= 0xF0 && p[0] <= 0xF4   ? 4
+                   : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
+                   : p[0] >= 0xC2 && p[0] <= 0xDF ? 2
+                                                  : 1;
+        if (n > left)
+            return 1;
+        for (size_t i = 1; i < n; ++i)
+            if (!IsContinuation(p[i]))
+                return 1;
+        return n;
+    }
+    case kUtf16: {
+        if (left < 2)
+            return left;
+        unsigned unit = p[0] | (p[1] << 8);
+        if (unit >= 0xD800 && unit <= 0xDBFF && left >= 4) {
+            unsigned next = p[2] | (p[3] << 8);
+            if (next >= 0xDC00 && next <= 0xDFFF)
+                return 4;
+        }
+        return 2;
+    }
+    default:
+        return 1;
+    }
+}
+
+// Appends code point cp (below U+10000) in a Unicode target encoding.
+void AppendUnicode(std::string& out, Encoding to, unsigned cp)
+{
+    if (to == kUtf16) {
+        out += static_cast<char>(cp & 0xFF);
+        out += static_cast<char>(cp >> 8);
+    } else if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Reads one character in encoding e as a code point, or returns false.
+bool DecodeUnicode(Encoding e, const unsigned char* p, size_t n, unsigned& cp)
+{
+    if (e == kUtf16 && n == 2) {
+        cp = p[0] | (p[1] << 8);
+        return true;
+    }
+    if (e == kUtf8 && n == 2) {
+        cp = ((p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+        return true;
+    }
+    return false;
+}
+
+// What stands in the output for the character at p that iconv refused.
+void AppendReplacement(std::string& out, Encoding from, Encoding to, const unsigned char* p, size_t n)
+{
+    const bool unicodeTarget = to == kUtf8 || to == kUtf16;
+    // Windows-1252's unassigned bytes pass through as the C1 controls, both ways.
+    if (from == kCp1252 && n == 1 && IsUnassigned1252(p[0]) && unicodeTarget) {
+        AppendUnicode(out, to, p[0]);
+        return;
+    }
+    unsigned cp = 0;
+    if (to == kCp1252 && DecodeUnicode(from, p, n, cp) && cp < 0x100 && IsUnassigned1252(cp)) {
+        out += static_cast<char>(cp);
+        return;
+    }
+    if (unicodeTarget)
+        AppendUnicode(out, to, 0xFFFD);
+    else
+        out += '?';
+}
+
+// Converts bytes between two encodings; see the header for what replaces bad input.
+std::optional<std::string> Convert(std::string_view text, Encoding from, Encoding to)
+{
+    if (text.empty())
+        return std::string();
+    if (from == to && from != kUtf8 && from != kUtf16)
+        return std::string(text);
+    if (AsciiCompatible(from) && AllAscii(text)) {
+        if (AsciiCompatible(to))
+            return std::string(text);
+        if (to == kUtf16) {
+            std::string out;
+            out.reserve(text.size() * 2);
+            for (char c : text) {
+                out += c;
+                out += '\0';
+            }
+            return out;
+        }
+    }
+
+    iconv_t cd = t_descriptors.Get(from, to);
+    if (cd == kNoDescriptor)
+        return std::nullopt;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+
+    std::string out(text.size() * 2 + 16, '\0');
+    size_t used = 0;
+    auto* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    for (;;) {
+        // Once the input is used up, one call without input writes any pending shift state.
+        const bool flushCall = inLeft == 0;
+        char* outPtr = out.data() + used;
+        size_t outLeft = out.size() - used;
+        size_t r = flushCall ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                             : iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        int err = errno;
+        used = out.size() - outLeft;
+        if (r != static_cast<size_t>(-1)) {
+            if (flushCall)
+                break;
+            continue;
+        }
+        if (err == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        if (flushCall || (err != EILSEQ && err != EINVAL))
+            return std::nullopt;
+        // Every refused character consumes at least one byte, so the loop always ends.
+        const auto* p = reinterpret_cast<const unsigned char*>(in);
+        size_t n = err == EINVAL ? inLeft : CharBytes(from, p, inLeft);
+        out.resize(used);
+        AppendReplacement(out, from, to, p, n);
+        used = out.size();
+        in += n;
+        inLeft -= n;
+        out.resize(used + inLeft * 2 + 16);
+    }
+    out.resize(used);
+    return out;
+}
+
+std::string ToBytes(std::u16string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t u : text) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return bytes;
+}
+
+} // namespace
+
+UINT GetACP()
+{
+    return GetEdition() == Edition::Japanese ? CP_SHIFT_JIS : CP_WESTERN;
+}
+
+UINT GetOEMCP()
+{
+    return GetEdition() == Edition::Japanese ? CP_SHIFT_JIS : CP_OEM_US;
+}
+
+bool IsSupportedCodePage(UINT codePage)
+{
+    return EncodingOf(codePage).has_value();
+}
+
+std::optional<std::string> ConvertText(std::string_view text, UINT fromCodePage, UINT toCodePage)
+{
+    auto from = EncodingOf(fromCodePage);
+    auto to = EncodingOf(toCodePage);
+    if (!from || !to)
+        return std::nullopt;
+    return Convert(text, *from, *to);
+}
+
+std::string ToUtf8(std::string_view text, UINT codePage)
+{
+    return ConvertText(text, codePage, CP_UTF8).value_or(std::string());
+}
+
+std::string FromUtf8(std::string_view utf8, UINT codePage)
+{
+    return ConvertText(utf8, CP_UTF8, codePage).value_or(std::string());
+}
+
+std::u16string ToUtf16(std::string_view text, UINT codePage)
+{
+    auto from = EncodingOf(codePage);
+    if (!from)
+        return {};
+    std::string bytes = Convert(text, *from, kUtf16).value_or(std::string());
+    std::u16string out(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return out;
+}
+
+std::string FromUtf16(std::u16string_view text, UINT codePage)
+{
+    auto to = EncodingOf(codePage);
+    if (!to)
+        return {};
+    return Convert(ToBytes(text), kUtf16, *to).value_or(std::string());
+}
+
+bool IsDBCSLeadByteEx(UINT codePage, BYTE byte)
+{
+    if (ResolveCodePage(codePage) != CP_SHIFT_JIS)
+        return false;
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool IsDBCSLeadByte(BYTE byte)
+{
+    return IsDBCSLeadByteEx(CP_ACP, byte);
+}
+
+size_t MbcsCharLength(std::string_view text, size_t pos, UINT codePage)
+{
+    if (pos >= text.size())
+        return 0;
+    if (pos + 1 < text.size() && text[pos + 1] != '\0' &&
+        IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[pos])))
+        return 2;
+    return 1;
+}
+
+unsigned MbcsCharAt(std::string_view text, size_t pos, UINT codePage)
+{
+    size_t n = MbcsCharLength(text, pos, codePage);
+    if (n == 0)
+        return 0;
+    unsigned ch = static_cast<unsigned char>(text[pos]);
+    if (n == 2)
+        ch = (ch << 8) | static_cast<unsigned char>(text[pos + 1]);
+    return ch;
+}
+
+bool IsMbcsSpace(unsigned ch, UINT codePage)
+{
+    if (ch == ' ' || (ch >= '\t' && ch <= '\r'))
+        return true;
+    return ch == 0x8140 && ResolveCodePage(codePage) == CP_SHIFT_JIS;
+}
+
+namespace {
+
+unsigned FoldAscii(unsigned ch)
+{
+    return (ch >= 'A' && ch <= 'Z') ? ch + ('a' - 'A') : ch;
+}
+
+int Compare(std::string_view a, std::string_view b, UINT codePage, bool ignoreCase)
+{
+    codePage = ResolveCodePage(codePage);
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        unsigned ca = MbcsCharAt(a, i, codePage);
+        unsigned cb = MbcsCharAt(b, j, codePage);
+        if (ignoreCase) {
+            ca = FoldAscii(ca);
+            cb = FoldAscii(cb);
+        }
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        i += MbcsCharLength(a, i, codePage);
+        j += MbcsCharLength(b, j, codePage);
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+template <typename Change> void ChangeAscii(std::string& text, UINT codePage, Change change)
+{
+    codePage = ResolveCodePage(codePage);
+    for (size_t i = 0; i < text.size();) {
+        size_t n = MbcsCharLength(text, i, codePage);
+        if (n == 1)
+            text[i] = static_cast<char>(change(static_cast<unsigned char>(text[i])));
+        i += n;
+    }
+}
+
+} // namespace
+
+int MbsCompare(std::string_view a, std::string_view b, UINT codePage)
+{
+    return Compare(a, b, codePage, false);
+}
+
+int MbsICompare(std::string_view a, std::string_view b, UINT codePage)
+{
+    return Compare(a, b, codePage, true);
+}
+
+void MbsLower(std::string& text, UINT codePage)
+{
+    ChangeAscii(text, codePage, [](unsigned c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; });
+}
+
+void MbsUpper(std::string& text, UINT codePage)
+{
+    ChangeAscii(text, codePage, [](unsigned c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; });
+}
