@@ -1,0 +1,32 @@
+#pragma once
+
+// Shared bitmap services: identity hashing and comparison of bitmaps (pattern matching against
+// the fill list), copying DIB sections, and their archive form.
+
+#include "platform/Dib.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A bitmap converted to 32 bits per pixel: rows bottom-up, each pixel blue, green, red and
+// alpha, with alpha forced to 255. Empty for a missing bitmap.
+struct PixelImage32 {
+    LONG width = 0;
+    LONG height = 0;
+    std::vector<BYTE> bits; // width x height x 4 bytes
+};
+
+PixelImage32 GetBitmapPixels32(const CDib* bitmap);
+
+// The exclusive or of all 32-bit pixels of the bitmap's 32-bit image; 0 for a missing bitmap.
+// Equal images hash equally; equality itself is CompareBitmaps' business.
+std::int32_t HashBitmap(const CDib* bitmap);
+
+// 0 when both bitmaps have the same size and the same pixels at 32 bits per pixel. 1 when the
+// first is missing or the sizes differ, 2 when only the second is missing; otherwise -1 or 1
+// by the first differing byte (unsigned) of the first image against the second.
+int CompareBitmaps(const CDib* a, const CDib* b);
+
+// A new section with the same header, bits and colour table; null for a missing bitmap.
+std::unique_ptr<CDib> CopyDIBSection(const CDib* bitmap);
