@@ -1,0 +1,10 @@
+// The program's compiled-in image and bitmap resources. Each entry names its type ("PNG",
+// "IMAGE", RT_BITMAP, ...) and its name or number, and points at a byte array holding the
+// resource exactly as stored (a PNG file, or a packed DIB for RT_BITMAP).
+
+#include "platform/Resource.h"
+
+std::span<const ResourceEntry> CompiledResources()
+{
+    return {};
+}
