@@ -1,0 +1,319 @@
+#include "platform/Archive.h"
+
+#include "platform/File.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::uint16_t kNullTag = 0;
+constexpr std::uint16_t kNewClassTag = 0xFFFF;
+constexpr std::uint16_t kClassTag = 0x8000;
+constexpr std::uint16_t kBigObjectTag = 0x7FFF;
+constexpr std::uint32_t kBigClassTag = 0x80000000u;
+// Indexes must stay clear of the class bit with room to spare.
+constexpr std::uint32_t kMaxMapCount = 0x3FFFFFFE;
+// Class names are short identifiers; a longer one is not a class we know.
+constexpr std::uint16_t kMaxClassNameLength = 255;
+
+} // namespace
+
+CArchive::CArchive(CFile* file, unsigned mode, int, void*) : m_file(file), m_loading((mode & load) != 0)
+{
+    if (file == nullptr)
+        throw CInvalidArgException("An archive needs a file.");
+    m_strFileName = file->GetFilePath();
+    // The file does not change while it is being read, so its end is fixed.
+    if (m_loading)
+        m_loadLength = file->GetLength();
+}
+
+void CArchive::ThrowArchive(int cause) const
+{
+    throw CArchiveException(cause, m_strFileName);
+}
+
+void CArchive::CheckStoring() const
+{
+    if (m_file == nullptr)
+        ThrowArchive(CArchiveException::genericException);
+    if (m_loading)
+        ThrowArchive(CArchiveException::readOnly);
+}
+
+void CArchive::CheckLoading() const
+{
+    if (m_file == nullptr)
+        ThrowArchive(CArchiveException::genericException);
+    if (!m_loading)
+        ThrowArchive(CArchiveException::writeOnly);
+}
+
+void CArchive::Close()
+{
+    Flush();
+    m_file = nullptr;
+}
+
+void CArchive::Flush()
+{
+    if (m_file != nullptr && !m_loading)
+        m_file->Flush();
+}
+
+std::size_t CArchive::Read(void* buffer, std::size_t count)
+{
+    CheckLoading();
+    return m_file->Read(buffer, count);
+}
+
+void CArchive::Write(const void* buffer, std::size_t count)
+{
+    CheckStoring();
+    m_file->Write(buffer, count);
+}
+
+std::uint64_t CArchive::GetBytesLeft() const
+{
+    CheckLoading();
+    const std::uint64_t position = m_file->GetPosition();
+    return position < m_loadLength ? m_loadLength - position : 0;
+}
+
+void CArchive::RequireBytes(std::uint64_t count) const
+{
+    if (count > GetBytesLeft())
+        ThrowArchive(CArchiveException::endOfFile);
+}
+
+void CArchive::ReadExact(void* buffer, std::size_t count)
+{
+    if (Read(buffer, count) != count)
+        ThrowArchive(CArchiveException::endOfFile);
+}
+
+void CArchive::ToLittleEndian(const void* value, std::uint8_t* bytes, std::size_t size)
+{
+    std::memcpy(bytes, value, size);
+    if constexpr (std::endian::native == std::endian::big)
+        std::reverse(bytes, bytes + size);
+}
+
+void CArchive::FromLittleEndian(const std::uint8_t* bytes, void* value, std::size_t size)
+{
+    std::memcpy(value, bytes, size);
+    if constexpr (std::endian::native == std::endian::big)
+        std::reverse(static_cast<std::uint8_t*>(value), static_cast<std::uint8_t*>(value) + size);
+}
+
+CArchive& CArchive::operator>>(bool& v)
+{
+    std::uint8_t byte = 0;
+    *this >> byte;
+    v = byte == 1;
+    return *this;
+}
+
+void CArchive::WriteString(const std::string& s)
+{
+    CheckStoring();
+    const std::size_t length = s.size();
+    if (length < 0xFF) {
+        *this << std::uint8_t(length);
+    } else if (length < 0xFFFE) {
+        *this << std::uint8_t(0xFF) << std::uint16_t(length);
+    } else if (length < 0xFFFFFFFFu) {
+        *this << std::uint8_t(0xFF) << std::uint16_t(0xFFFF) << std::uint32_t(length);
+    } else {
+        throw CInvalidArgException("A string of 4 GB or more cannot be archived.");
+    }
+    Write(s.data(), length);
+}
+
+std::string CArchive::ReadString()
+{
+    std::uint8_t shortLength = 0;
+    *this >> shortLength;
+    std::uint32_t length = shortLength;
+    if (shortLength == 0xFF) {
+        std::uint16_t mediumLength = 0;
+        *this >> mediumLength;
+        length = mediumLength;
+        if (mediumLength == 0xFFFF)
+            *this >> length;
+        else if (mediumLength == 0xFFFE) // marks a wide-character string, which no file of ours holds
+            ThrowArchive(CArchiveException::genericException);
+    }
+    RequireBytes(length);
+    std::string s(length, '\0');
+    ReadExact(s.data(), length);
+    return s;
+}
+
+void CArchive::WriteCount(std::uint64_t count)
+{
+    CheckStoring();
+    if (count < 0xFFFF) {
+        *this << std::uint16_t(count);
+    } else if (count < 0xFFFFFFFFu) {
+        *this << std::uint16_t(0xFFFF) << std::uint32_t(count);
+    } else {
+        throw CInvalidArgException("A count of 2^32 - 1 or more cannot be archived.");
+    }
+}
+
+std::uint64_t CArchive::ReadCount()
+{
+    std::uint16_t shortCount = 0;
+    *this >> shortCount;
+    std::uint64_t count = shortCount;
+    if (shortCount == 0xFFFF) {
+        std::uint32_t longCount = 0;
+        *this >> longCount;
+        count = longCount;
+    }
+    RequireBytes(count);
+    return count;
+}
+
+std::uint32_t CArchive::NextIndex()
+{
+    const std::uint32_t count = m_loading ? std::uint32_t(m_loadMap.size()) : m_nextIndex;
+    if (count >= kMaxMapCount)
+        ThrowArchive(CArchiveException::badIndex);
+    if (!m_loading)
+        ++m_nextIndex;
+    return count;
+}
+
+void CArchive::WriteIndexTag(std::uint32_t index, bool isClass)
+{
+    if (index < kBigObjectTag)
+        *this << std::uint16_t(isClass ? (kClassTag | index) : index);
+    else
+        *this << kBigObjectTag << std::uint32_t(isClass ? (kBigClassTag | index) : index);
+}
+
+void CArchive::WriteClass(const CRuntimeClass* runtimeClass)
+{
+    CheckStoring();
+    if (runtimeClass == nullptr || !runtimeClass->IsSerializable())
+        ThrowArchive(CArchiveException::badClass);
+    if (auto it = m_storeMap.find(runtimeClass); it != m_storeMap.end()) {
+        WriteIndexTag(it->second, true);
+        return;
+    }
+    const std::string_view name = runtimeClass->m_lpszClassName;
+    *this << kNewClassTag << runtimeClass->StoredSchema() << std::uint16_t(name.size());
+    Write(name.data(), name.size());
+    m_storeMap.emplace(runtimeClass, NextIndex());
+}
+
+void CArchive::WriteObject(const CObject* object)
+{
+    CheckStoring();
+    if (object == nullptr) {
+        *this << kNullTag;
+        return;
+    }
+    if (auto it = m_storeMap.find(object); it != m_storeMap.end()) {
+        WriteIndexTag(it->second, false);
+        return;
+    }
+    WriteClass(object->GetRuntimeClass());
+    // Numbered before its record, so the record may refer back to the object itself.
+    m_storeMap.emplace(object, NextIndex());
+    const_cast<CObject*>(object)->Serialize(*this);
+}
+
+const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, std::uint32_t* schema,
+                                         std::uint32_t* objectTag)
+{
+    CheckLoading();
+    std::uint16_t tag = 0;
+    *this >> tag;
+    std::uint32_t fullTag = 0;
+    if (tag == kBigObjectTag)
+        *this >> fullTag;
+    else
+        fullTag = (std::uint32_t(tag & kClassTag) << 16) | (tag & ~kClassTag);
+    if (objectTag != nullptr)
+        *objectTag = fullTag;
+    if ((fullTag & kBigClassTag) == 0)
+        return nullptr;
+
+    const CRuntimeClass* runtimeClass = nullptr;
+    std::uint32_t storedSchema = 0;
+    if (tag == kNewClassTag) {
+        std::uint16_t schema16 = 0;
+        std::uint16_t nameLength = 0;
+        *this >> schema16 >> nameLength;
+        if (nameLength > kMaxClassNameLength)
+            ThrowArchive(CArchiveException::badClass);
+        std::string name(nameLength, '\0');
+        ReadExact(name.data(), nameLength);
+        runtimeClass = CRuntimeClass::FromName(name);
+        if (runtimeClass == nullptr || !runtimeClass->IsSerializable() ||
+            runtimeClass->m_pfnCreateObject == nullptr)
+            ThrowArchive(CArchiveException::badClass);
+        storedSchema = schema16;
+        if (!runtimeClass->IsVersionable() && storedSchema != runtimeClass->StoredSchema())
+            ThrowArchive(CArchiveException::badSchema);
+        NextIndex();
+        m_loadMap.push_back(LoadEntry{runtimeClass, nullptr, storedSchema, true});
+    } else {
+        const std::uint32_t index = fullTag & ~kBigClassTag;
+        if (index == 0 || index >= m_loadMap.size() || !m_loadMap[index].isClass)
+            ThrowArchive(CArchiveException::badIndex);
+        runtimeClass = m_loadMap[index].runtimeClass;
+        storedSchema = m_loadMap[index].schema;
+    }
+    if (expected != nullptr && !runtimeClass->IsDerivedFrom(expected))
+        ThrowArchive(CArchiveException::badClass);
+    if (schema != nullptr)
+        *schema = storedSchema;
+    return runtimeClass;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* expected)
+{
+    std::uint32_t schema = 0;
+    std::uint32_t tag = 0;
+    const CRuntimeClass* runtimeClass = ReadClass(expected, &schema, &tag);
+    if (runtimeClass == nullptr) {
+        if (tag == kNullTag)
+            return nullptr;
+        if (tag >= m_loadMap.size() || m_loadMap[tag].isClass || m_loadMap[tag].object == nullptr)
+            ThrowArchive(CArchiveException::badIndex);
+        CObject* object = m_loadMap[tag].object;
+        if (expected != nullptr && !object->IsKindOf(expected))
+            ThrowArchive(CArchiveException::badClass);
+        return object;
+    }
+
+    const std::uint32_t index = NextIndex();
+    CObject* object = nullptr;
+    try {
+        object = runtimeClass->CreateObject();
+    } catch (const std::bad_alloc&) {
+        throw CMemoryException();
+    }
+    m_loadMap.push_back(LoadEntry{runtimeClass, object, schema, false});
+    const std::uint32_t outerSchema = m_objectSchema;
+    m_objectSchema = schema;
+    try {
+        object->Serialize(*this);
+    } catch (...) {
+        // Whatever was read inside the object is gone with it: no later tag may reach it.
+        for (std::size_t i = index; i < m_loadMap.size(); ++i)
+            m_loadMap[i].object = nullptr;
+        m_objectSchema = outerSchema;
+        delete object;
+        throw;
+    }
+    m_objectSchema = outerSchema;
+    return object;
+}

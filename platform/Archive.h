@@ -1,0 +1,184 @@
+#pragma once
+
+// A binary archive over a CFile, storing or loading. The bytes are those of the drawing
+// files, undo snapshots, clipboard payloads and settings groups:
+//  - integers little-endian, doubles IEEE 754 little-endian; a bool is one byte 0 or 1 and
+//    only 1 reads as true (BOOL, a 32-bit integer, is written as one);
+//  - a string is a length prefix and the bytes: one byte below 255; else FF and 16 bits
+//    below 0xFFFE; else FF FF FF and 32 bits;
+//  - a count is 16 bits below 0xFFFF, else FF FF and 32 bits;
+//  - object references share one map per archive that numbers classes and objects together
+//    from 1 (0 is null). Tag 0: null. FF FF: a new class (16-bit schema, 16-bit name length,
+//    name), then the object. 0x8000|i: an object of the already written class i, then the
+//    object. i: the object written as index i before. Indexes from 0x7FFF up are written as
+//    7F FF and 32 bits (bit 31 set for a class).
+//
+// Reading trusts nothing: lengths and counts are checked against the bytes left, indexes
+// against the map, class names against the registry. Errors raise CArchiveException;
+// direction errors too (writing while loading: readOnly, reading while storing: writeOnly).
+
+#include "platform/Exception.h"
+#include "platform/Object.h"
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CFile;
+
+class CArchive {
+public:
+    enum Mode : unsigned { store = 0, load = 1 };
+
+    // Bytes go straight to the file, which buffers as it likes; the buffer arguments are
+    // accepted for the callers' sake.
+    CArchive(CFile* file, unsigned mode, int bufferSize = 4096, void* buffer = nullptr);
+    ~CArchive() = default;
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsLoading() const { return m_loading; }
+    bool IsStoring() const { return !m_loading; }
+    CFile* GetFile() const { return m_file; }
+
+    // Flushes the file and detaches the archive from it.
+    void Close();
+    // Detaches from the file without writing anything more.
+    void Abort() { m_file = nullptr; }
+    void Flush();
+
+    // Raw bytes. Read returns the number read (fewer at the end of the file; no exception).
+    std::size_t Read(void* buffer, std::size_t count);
+    void Write(const void* buffer, std::size_t count);
+    // Bytes between the read position and the end of the file.
+    std::uint64_t GetBytesLeft() const;
+    // Raises the end-of-file exception unless that many bytes are left to read.
+    void RequireBytes(std::uint64_t count) const;
+
+    CArchive& operator<<(std::uint8_t v) { return WriteLE(v); }
+    CArchive& operator<<(std::int8_t v) { return WriteLE(v); }
+    CArchive& operator<<(char v) { return WriteLE(v); }
+    CArchive& operator<<(std::uint16_t v) { return WriteLE(v); }
+    CArchive& operator<<(std::int16_t v) { return WriteLE(v); }
+    CArchive& operator<<(std::uint32_t v) { return WriteLE(v); }
+    CArchive& operator<<(std::int32_t v) { return WriteLE(v); }
+    CArchive& operator<<(std::uint64_t v) { return WriteLE(v); }
+    CArchive& operator<<(std::int64_t v) { return WriteLE(v); }
+    CArchive& operator<<(float v) { return WriteLE(v); }
+    CArchive& operator<<(double v) { return WriteLE(v); }
+    // Only a real bool: pointers and integers must not slip in as one.
+    template <std::same_as<bool> B> CArchive& operator<<(B v) { return WriteLE(std::uint8_t(v ? 1 : 0)); }
+    CArchive& operator<<(const std::string& s)
+    {
+        WriteString(s);
+        return *this;
+    }
+    CArchive& operator<<(const char* s) { return *this << std::string(s); }
+    CArchive& operator<<(const CObject* object)
+    {
+        WriteObject(object);
+        return *this;
+    }
+
+    CArchive& operator>>(std::uint8_t& v) { return ReadLE(v); }
+    CArchive& operator>>(std::int8_t& v) { return ReadLE(v); }
+    CArchive& operator>>(char& v) { return ReadLE(v); }
+    CArchive& operator>>(std::uint16_t& v) { return ReadLE(v); }
+    CArchive& operator>>(std::int16_t& v) { return ReadLE(v); }
+    CArchive& operator>>(std::uint32_t& v) { return ReadLE(v); }
+    CArchive& operator>>(std::int32_t& v) { return ReadLE(v); }
+    CArchive& operator>>(std::uint64_t& v) { return ReadLE(v); }
+    CArchive& operator>>(std::int64_t& v) { return ReadLE(v); }
+    CArchive& operator>>(float& v) { return ReadLE(v); }
+    CArchive& operator>>(double& v) { return ReadLE(v); }
+    CArchive& operator>>(bool& v);
+    CArchive& operator>>(std::string& s)
+    {
+        s = ReadString();
+        return *this;
+    }
+    // Reads an object of T or a subclass (bad class otherwise); the caller owns a new object.
+    template <class T>
+    requires std::derived_from<T, CObject> CArchive& operator>>(T*& object)
+    {
+        CObject* read = ReadObject(T::StaticClass());
+        object = dynamic_cast<T*>(read);
+        if (read != nullptr && object == nullptr)
+            ThrowArchive(CArchiveException::badClass);
+        return *this;
+    }
+
+    void WriteString(const std::string& s);
+    std::string ReadString();
+
+    void WriteCount(std::uint64_t count);
+    // A count of elements that each take at least one byte: a count larger than the bytes
+    // left raises end of file before anyone allocates for it.
+    std::uint64_t ReadCount();
+
+    void WriteObject(const CObject* object);
+    // The next object reference: nullptr for null, an object read before, or a new object
+    // (owned by the caller) built from the class name. With expected given, an object of
+    // another class raises bad class. An object whose reading fails is deleted.
+    CObject* ReadObject(const CRuntimeClass* expected);
+
+    void WriteClass(const CRuntimeClass* runtimeClass);
+    // Reads a class tag. Returns nullptr when the tag is an object tag (null or a back
+    // reference), which then goes to *objectTag; *schema receives the stored schema.
+    const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, std::uint32_t* schema = nullptr,
+                                   std::uint32_t* objectTag = nullptr);
+
+    // While an object's Serialize runs during loading: the schema stored for its class
+    // (what a versionable class tests). 0xFFFFFFFF outside any object.
+    std::uint32_t GetObjectSchema() const { return m_objectSchema; }
+    // Classes and objects numbered so far, plus one for null.
+    std::size_t GetMapCount() const { return m_loading ? m_loadMap.size() : m_nextIndex; }
+
+    // The document whose records are being archived (a CZandrelDoc); nullptr for
+    // clipboard payloads, clones and snapshots taken without one.
+    CObject* m_pDocument = nullptr;
+    // Named in exceptions; the file's path when it has one.
+    std::string m_strFileName;
+
+private:
+    struct LoadEntry {
+        const CRuntimeClass* runtimeClass = nullptr;
+        CObject* object = nullptr; // nullptr for a class entry, or an object whose reading failed
+        std::uint32_t schema = 0;
+        bool isClass = false;
+    };
+
+    [[noreturn]] void ThrowArchive(int cause) const;
+    void CheckStoring() const;
+    void CheckLoading() const;
+    void ReadExact(void* buffer, std::size_t count);
+    std::uint32_t NextIndex();
+    void WriteIndexTag(std::uint32_t index, bool isClass);
+
+    template <class T> CArchive& WriteLE(T v)
+    {
+        std::uint8_t bytes[sizeof(T)];
+        ToLittleEndian(&v, bytes, sizeof(T));
+        Write(bytes, sizeof(T));
+        return *this;
+    }
+    template <class T> CArchive& ReadLE(T& v)
+    {
+        std::uint8_t bytes[sizeof(T)];
+        ReadExact(bytes, sizeof(T));
+        FromLittleEndian(bytes, &v, sizeof(T));
+        return *this;
+    }
+    static void ToLittleEndian(const void* value, std::uint8_t* bytes, std::size_t size);
+    static void FromLittleEndian(const std::uint8_t* bytes, void* value, std::size_t size);
+
+    CFile* m_file;
+    bool m_loading;
+    std::uint64_t m_loadLength = 0;
+    std::uint32_t m_objectSchema = 0xFFFFFFFFu;
+    std::uint32_t m_nextIndex = 1;
+    std::unordered_map<const void*, std::uint32_t> m_storeMap; // objects and classes
+    std::vector<LoadEntry> m_loadMap{LoadEntry{}};
+};

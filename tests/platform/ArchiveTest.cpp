@@ -1,0 +1,479 @@
+#include "platform/Archive.h"
+#include "platform/MemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// One byte of content, so the object records are easy to spot in the bytes.
+class CTestItem : public CObject {
+    ZANDREL_SERIAL(CTestItem, CObject, 1)
+    std::uint8_t m_value = 0;
+    explicit CTestItem(std::uint8_t value = 0) : m_value(value) {}
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_value;
+        else
+            ar >> m_value;
+    }
+};
+
+class CTestSubItem : public CTestItem {
+    ZANDREL_SERIAL(CTestSubItem, CTestItem, 1)
+};
+
+// Owns its child; a child may also be a back reference to an ancestor.
+class CTestNode : public CObject {
+    ZANDREL_SERIAL(CTestNode, CObject, 3)
+    CTestNode* m_child = nullptr;
+    bool m_ownsChild = true;
+    ~CTestNode() override
+    {
+        if (m_ownsChild)
+            delete m_child;
+    }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << m_child;
+        } else {
+            ar >> m_child;
+        }
+    }
+};
+
+class CTestVersioned : public CObject {
+    ZANDREL_SERIAL(CTestVersioned, CObject, 2 | VERSIONABLE_SCHEMA)
+    std::uint32_t m_schemaSeen = 0;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsLoading())
+            m_schemaSeen = ar.GetObjectSchema();
+    }
+};
+
+// Known by name but not creatable: an archive naming it must be refused.
+class CTestDynamicOnly : public CObject {
+    ZANDREL_DYNAMIC(CTestDynamicOnly, CObject)
+};
+
+// Declares no class of its own, so it reports its base's.
+class CTestPlainSub : public CTestItem {};
+
+Bytes Store(const std::function<void(CArchive&)>& write)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        write(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+// A loading archive over a copy of the bytes, kept alive with its file.
+struct Loader {
+    explicit Loader(Bytes bytes)
+        : data(std::move(bytes)), file(data.data(), data.size()), ar(&file, CArchive::load)
+    {
+    }
+    Bytes data;
+    CMemFile file;
+    CArchive ar;
+};
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes Text(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+} // namespace
+
+TEST(ArchiveTest, PrimitivesAreLittleEndianAndBoolsAreOneByte)
+{
+    const Bytes bytes = Store([](CArchive& ar) {
+        ar << std::int16_t(-2) << std::int32_t(0x12345678) << 1.0 << true << false << std::uint8_t(0xAB);
+    });
+    EXPECT_EQ(bytes, (Bytes{0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 1, 0, 0xAB}));
+
+    Loader in(bytes);
+    std::int16_t s = 0;
+    std::int32_t i = 0;
+    double d = 0;
+    bool t = false, f = true;
+    std::uint8_t b = 0;
+    in.ar >> s >> i >> d >> t >> f >> b;
+    EXPECT_EQ(s, -2);
+    EXPECT_EQ(i, 0x12345678);
+    EXPECT_EQ(d, 1.0);
+    EXPECT_TRUE(t);
+    EXPECT_FALSE(f);
+    EXPECT_EQ(b, 0xAB);
+}
+
+TEST(ArchiveTest, OnlyByteOneReadsAsTrue)
+{
+    Loader in({0, 1, 2, 0xFF});
+    std::vector<bool> got;
+    for (int i = 0; i < 4; ++i) {
+        bool v = false;
+        in.ar >> v;
+        got.push_back(v);
+    }
+    EXPECT_EQ(got, (std::vector<bool>{false, true, false, false}));
+}
+
+TEST(ArchiveTest, StringLengthPrefixes)
+{
+    struct Case {
+        std::size_t length;
+        Bytes prefix;
+    };
+    const Case cases[] = {
+        {0, {0x00}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {0xFFFD, {0xFF, 0xFD, 0xFF}},
+        {0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+        {0x10000, {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string text(c.length, 'x');
+        if (!text.empty())
+            text.back() = 'y';
+        const Bytes bytes = Store([&](CArchive& ar) { ar << text; });
+        ASSERT_EQ(bytes.size(), c.prefix.size() + c.length);
+        EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + c.prefix.size()), c.prefix);
+        Loader in(bytes);
+        std::string back;
+        in.ar >> back;
+        EXPECT_EQ(back, text);
+        EXPECT_EQ(in.ar.GetBytesLeft(), 0u);
+    }
+}
+
+TEST(ArchiveTest, CountsUseSixteenBitsBelowFFFF)
+{
+    struct Case {
+        std::uint64_t count;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {0, {0x00, 0x00}},
+        {0xFFFE, {0xFE, 0xFF}},
+        {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {0x12345, {0xFF, 0xFF, 0x45, 0x23, 0x01, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(Store([&](CArchive& ar) { ar.WriteCount(c.count); }), c.bytes);
+        // The reader wants the elements to be there as well.
+        Loader in(Concat({c.bytes, Bytes(c.count, 0)}));
+        EXPECT_EQ(in.ar.ReadCount(), c.count);
+    }
+}
+
+TEST(ArchiveTest, ObjectTagsNumberClassesAndObjectsTogether)
+{
+    CTestItem first(0x0A), second(0x0B);
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &first << &second << &first << (CObject*)nullptr; });
+    const Bytes expected = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00},
+                                   Text("CTestItem"),
+                                   {0x0A, 0x01, 0x80, 0x0B, 0x02, 0x00, 0x00, 0x00}});
+    EXPECT_EQ(bytes, expected);
+
+    Loader in(bytes);
+    CTestItem *a = nullptr, *b = nullptr, *again = nullptr, *null = &first;
+    in.ar >> a >> b >> again >> null;
+    std::unique_ptr<CTestItem> ownA(a), ownB(b);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(null, nullptr);
+    EXPECT_EQ(a->m_value, 0x0A);
+    EXPECT_EQ(b->m_value, 0x0B);
+    EXPECT_EQ(in.ar.GetMapCount(), 4u); // null, the class, two objects
+}
+
+TEST(ArchiveTest, CyclesInsideRecordsReadBackAsTheSameObjects)
+{
+    CTestNode root, child;
+    root.m_child = &child;
+    root.m_ownsChild = false;
+    child.m_child = &root;
+    child.m_ownsChild = false;
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &root; });
+    // root (class 1, object 2) -> child (0x8001, object 3) -> back to root (2).
+    EXPECT_EQ(bytes,
+              Concat({{0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00}, Text("CTestNode"), {0x01, 0x80, 0x02, 0x00}}));
+
+    Loader in(bytes);
+    CTestNode* r = nullptr;
+    in.ar >> r;
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->m_child, nullptr);
+    EXPECT_EQ(r->m_child->m_child, r);
+    r->m_child->m_ownsChild = false;
+    delete r;
+}
+
+TEST(ArchiveTest, IndexesFrom7FFFUseTheEscape)
+{
+    // Class CTestItem takes index 1, then objects 2 .. 0x7FFE, so the next object gets 0x7FFF.
+    std::vector<std::unique_ptr<CTestItem>> items;
+    for (int i = 2; i <= 0x7FFF; ++i)
+        items.push_back(std::make_unique<CTestItem>());
+    CTestNode node1, node2; // CTestNode is the class numbered 0x8000
+    const Bytes bytes = Store([&](CArchive& ar) {
+        for (const auto& item : items)
+            ar << item.get();
+        ar << items.back().get() << &node1 << &node2;
+        EXPECT_EQ(ar.GetMapCount(), 0x8003u);
+    });
+    const std::size_t objectsEnd = 6 + 9 + 1 + (items.size() - 1) * 3;
+    const Bytes tail(bytes.begin() + objectsEnd, bytes.end());
+    const Bytes expectedTail = Concat({
+        {0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x00}, // 7FFF, then back reference to object 0x7FFF
+        {0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00},
+        Text("CTestNode"),
+        {0x00, 0x00},                         // node1 (index 0x8001), its null child
+        {0xFF, 0x7F, 0x00, 0x80, 0x00, 0x80}, // node2: 7FFF, then class 0x8000 with bit 31
+        {0x00, 0x00},
+    });
+    EXPECT_EQ(tail, expectedTail);
+
+    Loader in(bytes);
+    std::vector<std::unique_ptr<CObject>> read;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        read.emplace_back(in.ar.ReadObject(RUNTIME_CLASS(CTestItem)));
+    EXPECT_EQ(in.ar.ReadObject(RUNTIME_CLASS(CTestItem)), read.back().get());
+    std::unique_ptr<CObject> n1(in.ar.ReadObject(RUNTIME_CLASS(CTestNode)));
+    std::unique_ptr<CObject> n2(in.ar.ReadObject(RUNTIME_CLASS(CTestNode)));
+    ASSERT_TRUE(n2 && n2->IsKindOf(RUNTIME_CLASS(CTestNode)));
+    EXPECT_NE(n1, n2);
+    EXPECT_EQ(in.ar.GetBytesLeft(), 0u);
+}
+
+TEST(ArchiveTest, VersionableClassSeesTheStoredSchema)
+{
+    CTestVersioned v;
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &v; });
+    EXPECT_EQ(bytes, Concat({{0xFF, 0xFF, 0x02, 0x00, 0x0E, 0x00}, Text("CTestVersioned")}));
+    for (std::uint8_t schema : {2, 1}) {
+        Bytes stored = bytes;
+        stored[2] = schema;
+        Loader in(stored);
+        CTestVersioned* back = nullptr;
+        in.ar >> back;
+        std::unique_ptr<CTestVersioned> own(back);
+        EXPECT_EQ(back->m_schemaSeen, schema);
+        EXPECT_EQ(in.ar.GetObjectSchema(), 0xFFFFFFFFu);
+    }
+}
+
+TEST(ArchiveTest, ClassChecksAndSubclasses)
+{
+    CTestSubItem sub;
+    CTestItem item;
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &sub << &item << &item; });
+    Loader in(bytes);
+    CTestItem* asItem = nullptr;
+    in.ar >> asItem; // a subclass satisfies its base
+    std::unique_ptr<CTestItem> own(asItem);
+    EXPECT_EQ(asItem->GetRuntimeClass(), RUNTIME_CLASS(CTestSubItem));
+    // A new object of the wrong class, then a back reference of the wrong class.
+    EXPECT_THROW(
+        try { in.ar.ReadObject(RUNTIME_CLASS(CTestSubItem)); } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+            throw;
+        },
+        CArchiveException);
+
+    CTestItem shared;
+    Loader back(Store([&](CArchive& ar) { ar << &shared << &shared; }));
+    std::unique_ptr<CObject> first(back.ar.ReadObject(nullptr));
+    try {
+        back.ar.ReadObject(RUNTIME_CLASS(CTestNode));
+        ADD_FAILURE() << "back reference of the wrong class accepted";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+    }
+}
+
+TEST(ArchiveTest, WrongDirectionAndShortReadsRaise)
+{
+    CMemFile file;
+    CArchive out(&file, CArchive::store);
+    std::int32_t i = 0;
+    try {
+        out >> i;
+        ADD_FAILURE();
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::writeOnly);
+    }
+
+    Loader in({0x01, 0x02});
+    try {
+        in.ar << i;
+        ADD_FAILURE();
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::readOnly);
+    }
+    try {
+        in.ar >> i;
+        ADD_FAILURE();
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+    }
+    // Raw reads report the short count instead.
+    Loader raw({0x01, 0x02});
+    std::uint8_t buffer[8];
+    EXPECT_EQ(raw.ar.Read(buffer, 8), 2u);
+}
+
+TEST(ArchiveTest, HostileArchivesFailCleanly)
+{
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int cause;
+    };
+    const Bytes itemClass = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CTestItem")});
+    const Bytes nodeClass = Concat({{0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00}, Text("CTestNode")});
+    const Case cases[] = {
+        {"class index out of range", {0x05, 0x80}, CArchiveException::badIndex},
+        {"escaped class index out of range",
+         {0xFF, 0x7F, 0x00, 0x01, 0x00, 0x80},
+         CArchiveException::badIndex},
+        {"object index out of range", {0x03, 0x00}, CArchiveException::badIndex},
+        {"escaped huge object index", {0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F}, CArchiveException::badIndex},
+        {"back reference to a class", Concat({itemClass, {0x07, 0x01, 0x00}}), CArchiveException::badIndex},
+        {"object tag used as a class", Concat({itemClass, {0x07, 0x02, 0x80}}), CArchiveException::badIndex},
+        {"truncated class name",
+         {0xFF, 0xFF, 0x01, 0x00, 0x10, 0x00, 'C', 'T'},
+         CArchiveException::endOfFile},
+        {"truncated tag", {0xFF}, CArchiveException::endOfFile},
+        {"unknown class", Concat({{0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00}, Text("CNope")}),
+         CArchiveException::badClass},
+        {"class not creatable", Concat({{0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x00}, Text("CTestDynamicOnly")}),
+         CArchiveException::badClass},
+        {"overlong class name", {0xFF, 0xFF, 0x01, 0x00, 0xFF, 0xFF}, CArchiveException::badClass},
+        {"schema of another version", Concat({{0xFF, 0xFF, 0x02, 0x00, 0x09, 0x00}, Text("CTestItem"), {0}}),
+         CArchiveException::badSchema},
+        // The child's class is read, then the file ends: the partly read parent is deleted.
+        {"truncated nested object", Concat({nodeClass, {0x01, 0x80, 0x01}}), CArchiveException::endOfFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loader in(c.bytes);
+        try {
+            std::unique_ptr<CObject> first(in.ar.ReadObject(nullptr));
+            std::unique_ptr<CObject> second(in.ar.ReadObject(nullptr));
+            ADD_FAILURE() << "accepted";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, c.cause);
+        }
+    }
+
+    struct ReadCase {
+        const char* what;
+        Bytes bytes;
+        int cause;
+        bool isCount;
+    };
+    const ReadCase reads[] = {
+        {"count 2^31", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 1, 2, 3}, CArchiveException::endOfFile, true},
+        {"count beyond the data", {0x10, 0x00, 1, 2, 3}, CArchiveException::endOfFile, true},
+        {"string of 2^31 - 1 bytes",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a'},
+         CArchiveException::endOfFile,
+         false},
+        {"wide string marker", {0xFF, 0xFE, 0xFF, 0x01, 'a'}, CArchiveException::genericException, false},
+    };
+    for (const ReadCase& c : reads) {
+        SCOPED_TRACE(c.what);
+        Loader in(c.bytes);
+        try {
+            if (c.isCount)
+                in.ar.ReadCount();
+            else
+                in.ar.ReadString();
+            ADD_FAILURE() << "accepted";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, c.cause);
+        }
+    }
+}
+
+TEST(ArchiveTest, ObjectsOfAFailedReadCannotBeReachedLater)
+{
+    // Node 2 -> node 3 -> an item whose class has the wrong schema. A caller that catches and
+    // reads on gets a bad index for nodes 2 and 3, not the deleted objects.
+    const Bytes prefix = Concat({{0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00},
+                                 Text("CTestNode"),
+                                 {0x01, 0x80, 0xFF, 0xFF, 0x07, 0x00, 0x09, 0x00},
+                                 Text("CTestItem")});
+    Loader in(Concat({prefix, {0x03, 0x00, 0x02, 0x00}}));
+    EXPECT_THROW(in.ar.ReadObject(nullptr), CArchiveException);
+    for (int i = 0; i < 2; ++i) {
+        try {
+            in.ar.ReadObject(nullptr);
+            ADD_FAILURE() << "deleted object handed out";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        }
+    }
+}
+
+TEST(ArchiveTest, WritingUnserialisableClassesIsRefused)
+{
+    CTestDynamicOnly dynamicOnly;
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    try {
+        ar << &dynamicOnly;
+        ADD_FAILURE();
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+    }
+}
+
+TEST(RuntimeClassTest, RegistryCreatesByNameAndChecksKinds)
+{
+    const CRuntimeClass* sub = CRuntimeClass::FromName("CTestSubItem");
+    ASSERT_EQ(sub, RUNTIME_CLASS(CTestSubItem));
+    std::unique_ptr<CObject> made(sub->CreateObject());
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CTestSubItem)));
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CTestItem)));
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CObject)));
+    EXPECT_FALSE(made->IsKindOf(RUNTIME_CLASS(CTestNode)));
+    EXPECT_EQ(CRuntimeClass::FromName("CTestSub"), nullptr);
+    EXPECT_EQ(CRuntimeClass::FromName("CObject"), nullptr);
+
+    EXPECT_EQ(RUNTIME_CLASS(CTestDynamicOnly)->CreateObject(), nullptr);
+    EXPECT_FALSE(RUNTIME_CLASS(CTestDynamicOnly)->IsSerializable());
+    EXPECT_TRUE(RUNTIME_CLASS(CTestVersioned)->IsVersionable());
+    EXPECT_EQ(RUNTIME_CLASS(CTestVersioned)->StoredSchema(), 2);
+
+    CTestPlainSub plain;
+    EXPECT_EQ(plain.GetRuntimeClass(), RUNTIME_CLASS(CTestItem));
+}
