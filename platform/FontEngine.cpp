@@ -1,0 +1,492 @@
+#include "platform/FontEngine.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// The cell height GDI gives a font asked for with height 0.
+constexpr LONG kDefaultCellHeight = 16;
+// Em sizes outside this range are clamped: FreeType refuses sizes from 64K pixels on, and hostile
+// files must not overflow Pango's 22.10 fixed-point units.
+constexpr double kMinEm = 0.5;
+constexpr double kMaxEm = 16384.0;
+constexpr size_t kMaxCachedFonts = 512;
+constexpr size_t kMaxCachedWidths = 4096;
+constexpr size_t kMaxCachedWidthBytes = 8;
+
+enum class FaceKind { Sans, SansMetric, Serif, SerifMetric, Mono, MonoMetric, JpGothic, JpMincho };
+
+struct FaceAlias {
+    const char* face; // lower case (ASCII) or the code-page 932 bytes of a Japanese name
+    FaceKind kind;
+};
+
+// Faces drawings name that a Linux machine does not have.
+const FaceAlias kAliases[] = {
+    {"arial", FaceKind::SansMetric},
+    {"helvetica", FaceKind::SansMetric},
+    {"arial narrow", FaceKind::SansMetric},
+    {"microsoft sans serif", FaceKind::SansMetric},
+    {"ms sans serif", FaceKind::SansMetric},
+    {"ms shell dlg", FaceKind::Sans},
+    {"ms shell dlg 2", FaceKind::Sans},
+    {"system", FaceKind::Sans},
+    {"tahoma", FaceKind::Sans},
+    {"verdana", FaceKind::Sans},
+    {"segoe ui", FaceKind::Sans},
+    {"calibri", FaceKind::Sans},
+    {"trebuchet ms", FaceKind::Sans},
+    {"century gothic", FaceKind::Sans},
+    {"franklin gothic medium", FaceKind::Sans},
+    {"lucida sans unicode", FaceKind::Sans},
+    {"arial unicode ms", FaceKind::Sans},
+    {"times new roman", FaceKind::SerifMetric},
+    {"times", FaceKind::SerifMetric},
+    {"ms serif", FaceKind::Serif},
+    {"georgia", FaceKind::Serif},
+    {"cambria", FaceKind::Serif},
+    {"garamond", FaceKind::Serif},
+    {"book antiqua", FaceKind::Serif},
+    {"palatino linotype", FaceKind::Serif},
+    {"bookman old style", FaceKind::Serif},
+    {"century", FaceKind::Serif},
+    {"courier new", FaceKind::MonoMetric},
+    {"courier", FaceKind::MonoMetric},
+    {"consolas", FaceKind::Mono},
+    {"lucida console", FaceKind::Mono},
+    {"fixedsys", FaceKind::Mono},
+    {"terminal", FaceKind::Mono},
+    {"ms pgothic", FaceKind::JpGothic},
+    {"ms gothic", FaceKind::JpGothic},
+    {"ms ui gothic", FaceKind::JpGothic},
+    {"meiryo", FaceKind::JpGothic},
+    {"meiryo ui", FaceKind::JpGothic},
+    {"yu gothic", FaceKind::JpGothic},
+    {"yu gothic ui", FaceKind::JpGothic},
+    {"osaka", FaceKind::JpGothic},
+    {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", FaceKind::JpGothic},         // MS PGothic
+    {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", FaceKind::JpGothic},                 // MS Gothic
+    {"\x82\x6C\x82\x72\x20\x82\x74\x82\x68\x83\x53\x83\x56\x83\x62\x83\x4E", FaceKind::JpGothic}, // MS UI Gothic
+    {"\x83\x81\x83\x43\x83\x8A\x83\x49", FaceKind::JpGothic},                                     // Meiryo
+    {"ms mincho", FaceKind::JpMincho},
+    {"ms pmincho", FaceKind::JpMincho},
+    {"yu mincho", FaceKind::JpMincho},
+    {"\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9", FaceKind::JpMincho},         // MS Mincho
+    {"\x82\x6C\x82\x72\x20\x82\x6F\x96\xBE\x92\xA9", FaceKind::JpMincho}, // MS PMincho
+};
+
+// Installed families to try for each kind, best first. When none is installed the first
+// DejaVu name is used anyway and Pango falls back.
+const std::vector<const char*>& Candidates(FaceKind kind)
+{
+    static const std::vector<const char*> sans = {"DejaVu Sans", "Liberation Sans", "Noto Sans"};
+    static const std::vector<const char*> sansMetric = {"Liberation Sans", "DejaVu Sans", "Noto Sans"};
+    static const std::vector<const char*> serif = {"DejaVu Serif", "Liberation Serif", "Noto Serif"};
+    static const std::vector<const char*> serifMetric = {"Liberation Serif", "DejaVu Serif", "Noto Serif"};
+    static const std::vector<const char*> mono = {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono"};
+    static const std::vector<const char*> monoMetric = {"Liberation Mono", "DejaVu Sans Mono", "Noto Sans Mono"};
+    static const std::vector<const char*> gothic = {
+        "Noto Sans CJK JP", "IPAPGothic", "IPAGothic", "VL PGothic", "VL Gothic", "TakaoPGothic",
+        "TakaoGothic", "Droid Sans Fallback", "DejaVu Sans", "Liberation Sans"};
+    static const std::vector<const char*> mincho = {"Noto Serif CJK JP", "IPAPMincho", "IPAMincho",
+                                                    "TakaoPMincho", "TakaoMincho", "DejaVu Serif",
+                                                    "Liberation Serif"};
+    switch (kind) {
+    case FaceKind::Sans: return sans;
+    case FaceKind::SansMetric: return sansMetric;
+    case FaceKind::Serif: return serif;
+    case FaceKind::SerifMetric: return serifMetric;
+    case FaceKind::Mono: return mono;
+    case FaceKind::MonoMetric: return monoMetric;
+    case FaceKind::JpGothic: return gothic;
+    case FaceKind::JpMincho: return mincho;
+    }
+    return sans;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+std::string FaceName(const LOGFONTA& lf)
+{
+    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    while (!face.empty() && face.back() == ' ')
+        face.pop_back();
+    while (!face.empty() && face.front() == ' ')
+        face.erase(face.begin());
+    return face;
+}
+
+// Text Pango can take: valid UTF-8 without NUL bytes (it would stop or warn at them).
+std::string Sanitize(std::string_view utf8)
+{
+    std::string out;
+    if (g_utf8_validate(utf8.data(), gssize(utf8.size()), nullptr)) {
+        out.assign(utf8);
+    } else {
+        gchar* valid = g_utf8_make_valid(utf8.data(), gssize(utf8.size()));
+        out = valid;
+        g_free(valid);
+        // g_utf8_make_valid stops at NUL; keep the tail so the byte count stays meaningful.
+    }
+    for (size_t i = out.find('\0'); i != std::string::npos; i = out.find('\0', i))
+        out.replace(i, 1, "\xEF\xBF\xBD");
+    return out;
+}
+
+LONG RoundPango(int units) { return LONG(std::lround(double(units) / PANGO_SCALE)); }
+
+void SetSourceRgb(cairo_t* cr, COLORREF c)
+{
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+} // namespace
+
+struct CFontEngine::Impl {
+    PangoFontMap* fontMap = nullptr;    // the thread's default map, not owned
+    PangoContext* contexts[2] = {};     // [0] anti-aliased text, [1] aliased (NONANTIALIASED_QUALITY)
+    std::unordered_map<std::string, std::string> installed; // lower-case name -> family name
+    std::unordered_map<std::string, double> cellPerEm;      // family/weight/style -> cell height per em
+    std::unordered_map<std::string, std::shared_ptr<Font>> fonts;
+
+    Impl()
+    {
+        fontMap = pango_cairo_font_map_get_default();
+        for (int i = 0; i < 2; ++i) {
+            contexts[i] = pango_font_map_create_context(fontMap);
+            cairo_font_options_t* options = cairo_font_options_create();
+            cairo_font_options_set_antialias(options, i == 0 ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+            // Outlines unhinted (they rotate), metrics hinted: whole-pixel advances add up
+            // exactly, as the platform's text extents do.
+            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+            pango_cairo_context_set_font_options(contexts[i], options);
+            cairo_font_options_destroy(options);
+            pango_context_set_round_glyph_positions(contexts[i], TRUE);
+            pango_context_set_base_dir(contexts[i], PANGO_DIRECTION_LTR);
+        }
+        PangoFontFamily** families = nullptr;
+        int count = 0;
+        pango_font_map_list_families(fontMap, &families, &count);
+        for (int i = 0; i < count; ++i) {
+            std::string name = pango_font_family_get_name(families[i]);
+            installed.emplace(Lower(name), name);
+        }
+        g_free(families);
+    }
+
+    ~Impl()
+    {
+        fonts.clear();
+        for (PangoContext* c : contexts)
+            g_object_unref(c);
+    }
+
+    const std::string* Installed(const std::string& name) const
+    {
+        auto it = installed.find(Lower(name));
+        return it == installed.end() ? nullptr : &it->second;
+    }
+
+    std::string FirstInstalled(FaceKind kind) const
+    {
+        for (const char* name : Candidates(kind))
+            if (const std::string* found = Installed(name))
+                return *found;
+        return Candidates(kind).front();
+    }
+
+    // Cell height (ascent + descent) per pixel of em, measured once per family and style at a
+    // size where rounding does not matter.
+    double CellPerEm(PangoFontDescription* desc)
+    {
+        PangoFontDescription* probe = pango_font_description_copy(desc);
+        pango_font_description_set_absolute_size(probe, 1024.0 * PANGO_SCALE);
+        char* key = pango_font_description_to_string(probe);
+        std::string k = key;
+        g_free(key);
+        auto it = cellPerEm.find(k);
+        if (it != cellPerEm.end()) {
+            pango_font_description_free(probe);
+            return it->second;
+        }
+        double ratio = 1.0;
+        if (PangoFont* font = pango_font_map_load_font(fontMap, contexts[0], probe)) {
+            PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
+            double cell = double(pango_font_metrics_get_ascent(m)) + pango_font_metrics_get_descent(m);
+            if (cell > 0)
+                ratio = cell / (1024.0 * PANGO_SCALE);
+            pango_font_metrics_unref(m);
+            g_object_unref(font);
+        }
+        pango_font_description_free(probe);
+        cellPerEm.emplace(k, ratio);
+        return ratio;
+    }
+};
+
+CFontEngine::Font::~Font()
+{
+    if (m_layout)
+        g_object_unref(m_layout);
+    if (m_attrs)
+        pango_attr_list_unref(m_attrs);
+    if (m_desc)
+        pango_font_description_free(m_desc);
+}
+
+CFontEngine::CFontEngine() : m_impl(std::make_unique<Impl>()) {}
+CFontEngine::~CFontEngine() = default;
+
+CFontEngine& CFontEngine::Shared()
+{
+    thread_local CFontEngine engine;
+    return engine;
+}
+
+std::string CFontEngine::ResolveFamily(const LOGFONTA& lf)
+{
+    const std::string face = FaceName(lf);
+    if (!face.empty()) {
+        if (const std::string* found = m_impl->Installed(face))
+            return *found;
+        const std::string lower = Lower(face);
+        for (const FaceAlias& alias : kAliases)
+            if (lower == alias.face)
+                return m_impl->FirstInstalled(alias.kind);
+    }
+    const int family = lf.lfPitchAndFamily & 0xF0;
+    const bool fixed = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN;
+    if (lf.lfCharSet == SHIFTJIS_CHARSET)
+        return m_impl->FirstInstalled(family == FF_ROMAN ? FaceKind::JpMincho : FaceKind::JpGothic);
+    if (fixed)
+        return m_impl->FirstInstalled(FaceKind::Mono);
+    if (family == FF_ROMAN)
+        return m_impl->FirstInstalled(FaceKind::Serif);
+    return m_impl->FirstInstalled(FaceKind::Sans);
+}
+
+std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf)
+{
+    // The key ignores whatever follows the face name's terminator.
+    LOGFONTA norm = lf;
+    const size_t faceLength = strnlen(lf.lfFaceName, LF_FACESIZE);
+    std::memset(norm.lfFaceName + faceLength, 0, LF_FACESIZE - faceLength);
+    BYTE bytes[kLogFontBytes];
+    LogFontToBytes(norm, bytes);
+    std::string key(reinterpret_cast<const char*>(bytes), kLogFontBytes);
+    if (auto it = m_impl->fonts.find(key); it != m_impl->fonts.end())
+        return it->second;
+
+    std::shared_ptr<Font> font(new Font);
+    font->m_family = ResolveFamily(lf);
+    font->m_angle = lf.lfEscapement / 10.0;
+    font->m_antialias = lf.lfQuality != NONANTIALIASED_QUALITY;
+
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, font->m_family.c_str());
+    const LONG weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 1000);
+    pango_font_description_set_weight(desc, PangoWeight(weight));
+    pango_font_description_set_style(desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+
+    // Negative heights ask for the em height, positive ones for the cell height.
+    const std::int64_t h = lf.lfHeight == 0 ? kDefaultCellHeight : std::int64_t(lf.lfHeight);
+    double em = h < 0 ? double(-h) : double(h) / m_impl->CellPerEm(desc);
+    em = std::clamp(em, kMinEm, kMaxEm);
+    font->m_em = em;
+    pango_font_description_set_absolute_size(desc, em * PANGO_SCALE);
+    font->m_desc = desc;
+
+    PangoContext* context = m_impl->contexts[font->m_antialias ? 0 : 1];
+    PangoAttrList* attrs = pango_attr_list_new();
+    // The platform draws without kerning or ligatures, so a string's extent is the sum of its
+    // characters' extents.
+    pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
+    if (lf.lfUnderline)
+        pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (lf.lfStrikeOut)
+        pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    PangoLanguage* language = nullptr;
+    if (lf.lfCharSet == SHIFTJIS_CHARSET) {
+        language = pango_language_from_string("ja");
+        pango_attr_list_insert(attrs, pango_attr_language_new(language));
+    }
+    font->m_attrs = attrs;
+
+    font->m_layout = pango_layout_new(context);
+    pango_layout_set_font_description(font->m_layout, desc);
+    pango_layout_set_attributes(font->m_layout, attrs);
+    pango_layout_set_single_paragraph_mode(font->m_layout, TRUE);
+
+    TEXTMETRICA& tm = font->m_metrics;
+    if (PangoFont* pf = pango_font_map_load_font(m_impl->fontMap, context, desc)) {
+        PangoFontMetrics* m = pango_font_get_metrics(pf, language);
+        tm.tmAscent = RoundPango(pango_font_metrics_get_ascent(m));
+        tm.tmDescent = RoundPango(pango_font_metrics_get_descent(m));
+        const LONG lineHeight = RoundPango(pango_font_metrics_get_height(m));
+        tm.tmAveCharWidth = std::max<LONG>(1, RoundPango(pango_font_metrics_get_approximate_char_width(m)));
+        tm.tmExternalLeading = std::max<LONG>(0, lineHeight - tm.tmAscent - tm.tmDescent);
+        pango_font_metrics_unref(m);
+        if (cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(pf))) {
+            cairo_font_extents_t extents;
+            cairo_scaled_font_extents(sf, &extents);
+            tm.tmMaxCharWidth = LONG(std::lround(extents.max_x_advance));
+        }
+        if (PangoFontFace* face = pango_font_get_face(pf))
+            if (PangoFontFamily* fam = pango_font_face_get_family(face))
+                tm.tmPitchAndFamily = pango_font_family_is_monospace(fam) ? 0 : TMPF_FIXED_PITCH;
+        g_object_unref(pf);
+    }
+    // Rounding may leave a positive request one pixel off; the cell height is what was asked.
+    if (h > 0 && tm.tmAscent + tm.tmDescent != h && h >= tm.tmAscent)
+        tm.tmDescent = LONG(h - tm.tmAscent);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - LONG(std::lround(em)));
+    tm.tmMaxCharWidth = std::max(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+    tm.tmWeight = weight;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = lf.lfItalic ? 1 : 0;
+    tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+    tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+    tm.tmPitchAndFamily |= BYTE((lf.lfPitchAndFamily & 0xF0) | TMPF_VECTOR | TMPF_TRUETYPE);
+    tm.tmCharSet = lf.lfCharSet;
+
+    if (m_impl->fonts.size() >= kMaxCachedFonts)
+        m_impl->fonts.clear();
+    m_impl->fonts.emplace(std::move(key), font);
+    return font;
+}
+
+TEXTMETRICA CFontEngine::GetTextMetrics(const LOGFONTA& lf) { return Realize(lf)->Metrics(); }
+
+LONG CFontEngine::Font::Width(std::string_view utf8) const
+{
+    const bool cache = utf8.size() <= kMaxCachedWidthBytes;
+    std::string key;
+    if (cache) {
+        key.assign(utf8);
+        if (auto it = m_widths.find(key); it != m_widths.end())
+            return it->second;
+    }
+    const std::string text = Sanitize(utf8);
+    pango_layout_set_text(m_layout, text.data(), int(text.size()));
+    PangoRectangle logical;
+    pango_layout_line_get_extents(pango_layout_get_line_readonly(m_layout, 0), nullptr, &logical);
+    const LONG width = RoundPango(logical.width);
+    if (cache) {
+        if (m_widths.size() >= kMaxCachedWidths)
+            m_widths.clear();
+        m_widths.emplace(std::move(key), width);
+    }
+    return width;
+}
+
+void CFontEngine::Font::Show(cairo_t* cr, std::string_view utf8) const
+{
+    const std::string text = Sanitize(utf8);
+    pango_layout_set_text(m_layout, text.data(), int(text.size()));
+    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(m_layout, 0));
+}
+
+SIZE CFontEngine::GetTextExtentUtf8(const LOGFONTA& lf, std::string_view utf8)
+{
+    auto font = Realize(lf);
+    return SIZE{utf8.empty() ? 0 : font->Width(utf8), font->Metrics().tmHeight};
+}
+
+SIZE CFontEngine::GetTextExtent(const LOGFONTA& lf, const char* bytes, int count, UINT codePage)
+{
+    if (!bytes || count <= 0)
+        return GetTextExtentUtf8(lf, {});
+    return GetTextExtentUtf8(lf, ::ToUtf8(std::string_view(bytes, size_t(count)), codePage));
+}
+
+void CFontEngine::TextOutUtf8(cairo_t* cr, const LOGFONTA& lf, int x, int y, std::string_view utf8,
+                              const TextOutState& state, POINT* currentPos)
+{
+    auto font = Realize(lf);
+    const TEXTMETRICA& tm = font->Metrics();
+    const bool updateCp = (state.align & TA_UPDATECP) && currentPos;
+    const POINT ref = updateCp ? *currentPos : POINT{x, y};
+    const LONG width = utf8.empty() ? 0 : font->Width(utf8);
+
+    // Offsets in the text's own frame (x along the baseline, y down from it).
+    LONG dx = 0;
+    LONG advance = width;
+    if ((state.align & TA_CENTER) == TA_CENTER) {
+        dx = -(width / 2);
+        advance = 0;
+    } else if (state.align & TA_RIGHT) {
+        dx = -width;
+        advance = -width;
+    }
+    LONG baseline = tm.tmAscent; // TA_TOP
+    if ((state.align & TA_BASELINE) == TA_BASELINE)
+        baseline = 0;
+    else if (state.align & TA_BOTTOM)
+        baseline = -tm.tmDescent;
+
+    const double radians = font->AngleDegrees() * kPi / 180.0;
+    cairo_save(cr);
+    cairo_translate(cr, ref.x, ref.y);
+    if (radians != 0)
+        cairo_rotate(cr, -radians); // counter-clockwise on a y-down device
+    if (state.opaque && width > 0) {
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        SetSourceRgb(cr, state.bkColor);
+        cairo_rectangle(cr, dx, baseline - tm.tmAscent, width, tm.tmHeight);
+        cairo_fill(cr);
+    }
+    if (!utf8.empty()) {
+        SetSourceRgb(cr, state.textColor);
+        cairo_move_to(cr, dx, baseline);
+        font->Show(cr, utf8);
+    }
+    cairo_restore(cr);
+
+    if (updateCp && advance != 0) {
+        currentPos->x = ref.x + LONG(std::lround(advance * std::cos(radians)));
+        currentPos->y = ref.y - LONG(std::lround(advance * std::sin(radians)));
+    }
+}
+
+void CFontEngine::TextOut(cairo_t* cr, const LOGFONTA& lf, int x, int y, const char* bytes, int count,
+                          const TextOutState& state, POINT* currentPos, UINT codePage)
+{
+    std::string utf8;
+    if (bytes && count > 0)
+        utf8 = ::ToUtf8(std::string_view(bytes, size_t(count)), codePage);
+    TextOutUtf8(cr, lf, x, y, utf8, state, currentPos);
+}
+
+void CFontEngine::DrawStringUtf8(cairo_t* cr, const LOGFONTA& lf, double x, double y, std::string_view utf8,
+                                 std::uint32_t argb)
+{
+    if (utf8.empty())
+        return;
+    auto font = Realize(lf);
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                          ((argb >> 24) & 0xFF) / 255.0);
+    cairo_move_to(cr, x, y + font->Metrics().tmAscent);
+    font->Show(cr, utf8);
+    cairo_restore(cr);
+}
