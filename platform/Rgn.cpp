@@ -254,6 +254,24 @@ void RasterizePolygons(const POINT* points, const int* counts, int polygonCount,
     }
 }
 
+// Regions are built into a per-thread buffer that keeps its capacity, then copied out at their
+// exact size: building per paint and per hit test then costs no repeated growth of fresh memory.
+std::vector<RECT>& ScratchRects()
+{
+    thread_local std::vector<RECT> scratch;
+    return scratch;
+}
+
+void TakeScratch(std::vector<RECT>& scratch, std::vector<RECT>& out)
+{
+    out.assign(scratch.begin(), scratch.end());
+    constexpr size_t kKeep = size_t(1) << 16;
+    if (scratch.capacity() > kKeep) {
+        scratch.clear();
+        scratch.shrink_to_fit();
+    }
+}
+
 } // namespace
 
 void CRgn::DeleteObject()
@@ -303,10 +321,11 @@ bool CRgn::CreatePolyPolygonRgn(const POINT* points, const int* counts, int poly
         bounds.top = std::max(bounds.top, std::min(limit->top, limit->bottom));
         bounds.bottom = std::min(bounds.bottom, std::max(limit->top, limit->bottom));
     }
-    std::vector<RECT> rects;
+    std::vector<RECT>& rects = ScratchRects();
+    rects.clear();
     if (bounds.left < bounds.right && bounds.top < bounds.bottom)
         RasterizePolygons(points, counts, polygonCount, fillMode, bounds, rects);
-    m_rects = std::move(rects);
+    TakeScratch(rects, m_rects);
     m_created = true;
     return true;
 }
@@ -349,9 +368,9 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode)
     }
     if (!b || !b->m_created)
         return RGN_ERROR;
-    std::vector<RECT> result;
+    std::vector<RECT>& result = ScratchRects();
     CombineRects(a->m_rects, b->m_rects, mode, result);
-    m_rects = std::move(result);
+    TakeScratch(result, m_rects);
     m_created = true;
     return GetKind();
 }
