@@ -18,6 +18,9 @@ constexpr std::uint32_t kBigClassTag = 0x80000000u;
 constexpr std::uint32_t kMaxMapCount = 0x3FFFFFFE;
 // Class names are short identifiers; a longer one is not a class we know.
 constexpr std::uint16_t kMaxClassNameLength = 255;
+// New objects read inside new objects recurse; a hostile file must not exhaust the stack.
+// Real drawings nest only as deep as groups of groups go.
+constexpr int kMaxObjectDepth = 1024;
 
 } // namespace
 
@@ -294,6 +297,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
         return object;
     }
 
+    if (m_objectDepth >= kMaxObjectDepth)
+        ThrowArchive(CArchiveException::genericException);
     const std::uint32_t index = NextIndex();
     CObject* object = nullptr;
     try {
@@ -304,9 +309,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
     m_loadMap.push_back(LoadEntry{runtimeClass, object, schema, false});
     const std::uint32_t outerSchema = m_objectSchema;
     m_objectSchema = schema;
+    ++m_objectDepth;
     try {
         object->Serialize(*this);
     } catch (...) {
+        --m_objectDepth;
         // Whatever was read inside the object is gone with it: no later tag may reach it.
         for (std::size_t i = index; i < m_loadMap.size(); ++i)
             m_loadMap[i].object = nullptr;
@@ -314,6 +321,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
         delete object;
         throw;
     }
+    --m_objectDepth;
     m_objectSchema = outerSchema;
     return object;
 }

@@ -121,7 +121,8 @@ public:
     void WriteObject(const CObject* object);
     // The next object reference: nullptr for null, an object read before, or a new object
     // (owned by the caller) built from the class name. With expected given, an object of
-    // another class raises bad class. An object whose reading fails is deleted.
+    // another class raises bad class. An object whose reading fails is deleted. New objects
+    // nested more than 1024 deep raise the generic error.
     CObject* ReadObject(const CRuntimeClass* expected);
 
     void WriteClass(const CRuntimeClass* runtimeClass);
@@ -178,6 +179,7 @@ private:
     bool m_loading;
     std::uint64_t m_loadLength = 0;
     std::uint32_t m_objectSchema = 0xFFFFFFFFu;
+    int m_objectDepth = 0; // new objects being read inside one another
     std::uint32_t m_nextIndex = 1;
     std::unordered_map<const void*, std::uint32_t> m_storeMap; // objects and classes
     std::vector<LoadEntry> m_loadMap{LoadEntry{}};

@@ -443,6 +443,29 @@ TEST(ArchiveTest, ObjectsOfAFailedReadCannotBeReachedLater)
     }
 }
 
+TEST(ArchiveTest, NestingDepthIsBounded)
+{
+    // A chain of new nodes, each the child of the one before: 1024 deep reads, 1025 is refused.
+    auto chain = [](int depth) {
+        Bytes bytes = Concat({{0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00}, Text("CTestNode")});
+        for (int i = 1; i < depth; ++i)
+            bytes.insert(bytes.end(), {0x01, 0x80});
+        bytes.insert(bytes.end(), {0x00, 0x00});
+        return bytes;
+    };
+    Loader deep(chain(1024));
+    std::unique_ptr<CObject> root(deep.ar.ReadObject(RUNTIME_CLASS(CTestNode)));
+    EXPECT_NE(root, nullptr);
+
+    Loader tooDeep(chain(1025));
+    try {
+        tooDeep.ar.ReadObject(RUNTIME_CLASS(CTestNode));
+        ADD_FAILURE();
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::genericException);
+    }
+}
+
 TEST(ArchiveTest, WritingUnserialisableClassesIsRefused)
 {
     CTestDynamicOnly dynamicOnly;

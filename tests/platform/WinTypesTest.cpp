@@ -12,18 +12,18 @@ TEST(MulDivTest, RoundsHalfAwayFromZeroAndFailsWithMinusOne)
         int a, b, c, expected;
     };
     const Case cases[] = {
-        {10, 10, 3, 33},          // 33.33 rounds down
-        {10, 10, 6, 17},          // 16.67 rounds up
-        {5, 1, 2, 3},             // 2.5 rounds away from zero
-        {-5, 1, 2, -3},           // -2.5 likewise
+        {10, 10, 3, 33}, // 33.33 rounds down
+        {10, 10, 6, 17}, // 16.67 rounds up
+        {5, 1, 2, 3},    // 2.5 rounds away from zero
+        {-5, 1, 2, -3},  // -2.5 likewise
         {5, -1, 2, -3},
-        {-5, -1, -2, -3},         // 5 / -2 = -2.5
-        {7, 1, -2, -4},           // -3.5
+        {-5, -1, -2, -3}, // 5 / -2 = -2.5
+        {7, 1, -2, -4},   // -3.5
         {1, 1, 3, 0},
         {0, 12345, 7, 0},
         {65536, 65536, 65536, 65536}, // the intermediate needs 64 bits
         {0x7FFFFFFF, 2, 2, 0x7FFFFFFF},
-        {1, 1, 0, -1},             // zero divisor
+        {1, 1, 0, -1},                   // zero divisor
         {0x7FFFFFFF, 0x7FFFFFFF, 1, -1}, // overflow
         {std::numeric_limits<int>::min(), -1, 1, -1},
         {std::numeric_limits<int>::min(), 1, 1, std::numeric_limits<int>::min()},
@@ -41,7 +41,8 @@ TEST(TruncToInt32Test, MatchesX86Conversion)
     EXPECT_EQ(TruncToInt32(2147483648.0), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(TruncToInt32(-2147483649.0), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(TruncToInt32(std::nan("")), std::numeric_limits<std::int32_t>::min());
-    EXPECT_EQ(TruncToInt32(std::numeric_limits<double>::infinity()), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(TruncToInt32(std::numeric_limits<double>::infinity()),
+              std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(LogFontTest, IsSixtyBytesAndRoundTripsByteForByte)
