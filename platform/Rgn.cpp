@@ -24,10 +24,11 @@ class CRegionBuilder {
 public:
     explicit CRegionBuilder(std::vector<RECT>& out) : m_out(out) { m_out.clear(); }
 
-    void AddBand(LONG top, LONG bottom, const std::vector<Span>& spans)
+    // False once the region has grown past kMaxRgnRects; nothing more is added then.
+    bool AddBand(LONG top, LONG bottom, const std::vector<Span>& spans)
     {
         if (top >= bottom || spans.empty())
-            return;
+            return true;
         if (m_prevStart < m_out.size() && m_out.back().bottom == top &&
             m_out.size() - m_prevStart == spans.size()) {
             bool same = true;
@@ -38,12 +39,15 @@ public:
             if (same) {
                 for (size_t i = m_prevStart; i < m_out.size(); ++i)
                     m_out[i].bottom = bottom;
-                return;
+                return true;
             }
         }
+        if (m_out.size() + spans.size() > kMaxRgnRects)
+            return false;
         m_prevStart = m_out.size();
         for (const Span& s : spans)
             m_out.push_back(RECT{s.left, top, s.right, bottom});
+        return true;
     }
 
 private:
@@ -97,7 +101,7 @@ void CombineSpans(const RECT* a, size_t na, const RECT* b, size_t nb, int mode, 
     }
 }
 
-void CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode, std::vector<RECT>& out)
+bool CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode, std::vector<RECT>& out)
 {
     CRegionBuilder builder(out);
     std::vector<Span> spans;
@@ -119,13 +123,15 @@ void CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mo
         const size_t aEnd = actA ? BandEnd(a, ia) : ia;
         const size_t bEnd = actB ? BandEnd(b, ib) : ib;
         CombineSpans(a.data() + ia, aEnd - ia, b.data() + ib, bEnd - ib, mode, spans);
-        builder.AddBand(y, yEnd, spans);
+        if (!builder.AddBand(y, yEnd, spans))
+            return false;
         if (actA && a[ia].bottom == yEnd)
             ia = aEnd;
         if (actB && b[ib].bottom == yEnd)
             ib = bEnd;
         y = yEnd;
     }
+    return true;
 }
 
 // One polygon edge walked down the rows: at row y its crossing is x(y) = x0 + (y - y0) * dx / dy,
@@ -166,7 +172,7 @@ struct Edge {
     bool Vertical() const { return stepWhole == 0 && stepRest == 0; }
 };
 
-void RasterizePolygons(const POINT* points, const int* counts, int polygonCount, int fillMode,
+bool RasterizePolygons(const POINT* points, const int* counts, int polygonCount, int fillMode,
                        const RECT& limit, std::vector<RECT>& out)
 {
     std::vector<Edge> edges;
@@ -249,9 +255,11 @@ void RasterizePolygons(const POINT* points, const int* counts, int polygonCount,
             for (Edge* e : active)
                 e->Step();
         }
-        builder.AddBand(y, rowEnd, spans);
+        if (!builder.AddBand(y, rowEnd, spans))
+            return false;
         y = rowEnd;
     }
+    return true;
 }
 
 // Regions are built into a per-thread buffer that keeps its capacity, then copied out at their
@@ -323,8 +331,11 @@ bool CRgn::CreatePolyPolygonRgn(const POINT* points, const int* counts, int poly
     }
     std::vector<RECT>& rects = ScratchRects();
     rects.clear();
-    if (bounds.left < bounds.right && bounds.top < bounds.bottom)
-        RasterizePolygons(points, counts, polygonCount, fillMode, bounds, rects);
+    if (bounds.left < bounds.right && bounds.top < bounds.bottom &&
+        !RasterizePolygons(points, counts, polygonCount, fillMode, bounds, rects)) {
+        rects.clear();
+        return false;
+    }
     TakeScratch(rects, m_rects);
     m_created = true;
     return true;
@@ -348,10 +359,12 @@ bool CRgn::CreateFrameRgn(const CRgn& src, int w, int h)
             r.bottom = ClampCoord(std::int64_t(r.bottom) + s.y);
         }
         std::erase_if(rects, [](const RECT& r) { return r.left >= r.right || r.top >= r.bottom; });
-        inner.CombineRgn(&inner, &moved, RGN_AND);
+        if (inner.CombineRgn(&inner, &moved, RGN_AND) == RGN_ERROR)
+            return false;
     }
     CRgn frame;
-    frame.CombineRgn(&src, &inner, RGN_DIFF);
+    if (frame.CombineRgn(&src, &inner, RGN_DIFF) == RGN_ERROR)
+        return false;
     *this = std::move(frame);
     return true;
 }
@@ -369,7 +382,10 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode)
     if (!b || !b->m_created)
         return RGN_ERROR;
     std::vector<RECT>& result = ScratchRects();
-    CombineRects(a->m_rects, b->m_rects, mode, result);
+    if (!CombineRects(a->m_rects, b->m_rects, mode, result)) {
+        result.clear();
+        return RGN_ERROR;
+    }
     TakeScratch(result, m_rects);
     m_created = true;
     return GetKind();
@@ -417,12 +433,11 @@ bool CRgn::RectInRegion(const RECT& rc) const
     const LONG t = std::min(rc.top, rc.bottom), b = std::max(rc.top, rc.bottom);
     if (l >= r || t >= b)
         return false;
-    for (const RECT& x : m_rects) {
-        if (x.top >= b)
-            break;
-        if (x.bottom > t && x.left < r && x.right > l)
+    auto it = std::upper_bound(m_rects.begin(), m_rects.end(), t,
+                               [](LONG v, const RECT& x) { return v < x.bottom; });
+    for (; it != m_rects.end() && it->top < b; ++it)
+        if (it->left < r && it->right > l)
             return true;
-    }
     return false;
 }
 

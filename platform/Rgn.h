@@ -13,7 +13,8 @@
 // covers exactly the pixels of the rectangle region of the same corners.
 //
 // Coordinates are limited to +-kRgnCoordLimit: creation clips to that range and an offset that
-// would leave it fails.
+// would leave it fails. A region that would exceed kMaxRgnRects is not made: the call fails and
+// leaves the region object as it was.
 
 #include "platform/WinTypes.h"
 
@@ -37,6 +38,9 @@ constexpr int ALTERNATE = 1;
 constexpr int WINDING = 2;
 
 constexpr LONG kRgnCoordLimit = 1 << 27;
+// A region holds at most this many rectangles (64 MB); building a larger one fails, so that a
+// far-off or hostile shape cannot take all memory.
+constexpr size_t kMaxRgnRects = size_t(1) << 22;
 
 class CRgn {
 public:
@@ -54,9 +58,10 @@ public:
     void SetRectRgn(LONG left, LONG top, LONG right, LONG bottom);
     void SetRectRgn(const RECT& rc) { SetRectRgn(rc.left, rc.top, rc.right, rc.bottom); }
 
-    // Polygons are closed implicitly. Fails when fewer than 2 points are given or the fill mode is
-    // unknown. With a limit, only the part of the region inside it is computed: the cost is one
-    // step per edge and row inside the limit, so callers that draw pass their visible area.
+    // Polygons are closed implicitly. Fails when fewer than 2 points are given, the fill mode is
+    // unknown or the region would be too large. With a limit, only the part of the region inside it is
+    // computed: the cost is one step per edge and row inside the limit, so callers that draw pass their
+    // visible area.
     bool CreatePolygonRgn(const POINT* points, int count, int fillMode, const RECT* limit = nullptr);
     bool CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygonCount, int fillMode,
                               const RECT* limit = nullptr);
@@ -66,8 +71,8 @@ public:
     bool CreateFrameRgn(const CRgn& src, int w, int h);
 
     // this = a <mode> b; b is not used for RGN_COPY. Either operand may be this region.
-    // Answers the kind of the result, or RGN_ERROR (and this unchanged) for a missing operand
-    // or an unknown mode.
+    // Answers the kind of the result, or RGN_ERROR (and this unchanged) for a missing operand,
+    // an unknown mode or a result that would be too large.
     int CombineRgn(const CRgn* a, const CRgn* b, int mode);
     int CopyRgn(const CRgn* src) { return CombineRgn(src, nullptr, RGN_COPY); }
 

@@ -388,6 +388,22 @@ TEST(RgnTest, OffsetTable)
     EXPECT_EQ(none.OffsetRgn(1, 1), RGN_ERROR);
 }
 
+TEST(RgnTest, RegionsTooLargeFailAndKeepTheOldRegion)
+{
+    // A thin slanted band over the whole coordinate range would need a rectangle per row.
+    const POINT band[] = {{-kRgnCoordLimit, -kRgnCoordLimit},
+                          {-kRgnCoordLimit + 3, -kRgnCoordLimit},
+                          {kRgnCoordLimit, kRgnCoordLimit},
+                          {kRgnCoordLimit - 3, kRgnCoordLimit}};
+    CRgn rgn = Rect(0, 0, 5, 5);
+    EXPECT_FALSE(rgn.CreatePolygonRgn(band, 4, ALTERNATE));
+    EXPECT_TRUE(rgn.EqualRgn(&(const CRgn&)Rect(0, 0, 5, 5)));
+    // Limited to the visible part it is small.
+    const RECT view{0, 0, 800, 600};
+    ASSERT_TRUE(rgn.CreatePolygonRgn(band, 4, ALTERNATE, &view));
+    EXPECT_TRUE(rgn.PtInRegion(300, 300));
+}
+
 TEST(RgnTest, HugeRectanglesAreClippedToTheCoordinateRange)
 {
     CRgn all = Rect(LONG(0x80000000), LONG(0x80000000), 0x7FFFFFFF, 0x7FFFFFFF);
