@@ -50,6 +50,8 @@ bool CFile::Open(const std::string& path, unsigned openFlags, CFileException* er
     }
     m_file = file;
     m_path = path;
+    m_position = 0;
+    m_lastOp = LastOp::none;
     return true;
 }
 
@@ -81,9 +83,9 @@ std::size_t CFile::Read(void* buffer, std::size_t count)
         throw CFileException(CFileException::genericException, 0, m_path);
     if (count == 0)
         return 0;
-    // A read after a write needs a positioning call in between.
-    std::fseek(m_file, 0, SEEK_CUR);
+    PrepareFor(LastOp::read);
     const std::size_t got = std::fread(buffer, 1, count, m_file);
+    m_position += got;
     if (got < count && std::ferror(m_file)) {
         std::clearerr(m_file);
         ThrowOsError(EIO);
@@ -97,8 +99,10 @@ void CFile::Write(const void* buffer, std::size_t count)
         throw CFileException(CFileException::genericException, 0, m_path);
     if (count == 0)
         return;
-    std::fseek(m_file, 0, SEEK_CUR);
-    if (std::fwrite(buffer, 1, count, m_file) != count) {
+    PrepareFor(LastOp::write);
+    const std::size_t written = std::fwrite(buffer, 1, count, m_file);
+    m_position += written;
+    if (written != count) {
         const int osError = errno != 0 ? errno : EIO;
         std::clearerr(m_file);
         ThrowOsError(osError);
@@ -112,17 +116,26 @@ std::uint64_t CFile::Seek(std::int64_t offset, int from)
     const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
     if (fseeko(m_file, off_t(offset), whence) != 0)
         throw CFileException(CFileException::badSeek, errno, m_path);
-    return GetPosition();
+    m_lastOp = LastOp::none;
+    const off_t position = ftello(m_file);
+    if (position < 0)
+        ThrowOsError(errno);
+    m_position = std::uint64_t(position);
+    return m_position;
+}
+
+void CFile::PrepareFor(LastOp op)
+{
+    if (m_lastOp != op && m_lastOp != LastOp::none)
+        fseeko(m_file, off_t(m_position), SEEK_SET);
+    m_lastOp = op;
 }
 
 std::uint64_t CFile::GetPosition() const
 {
     if (m_file == nullptr)
         throw CFileException(CFileException::genericException, 0, m_path);
-    const off_t position = ftello(m_file);
-    if (position < 0)
-        ThrowOsError(errno);
-    return std::uint64_t(position);
+    return m_position;
 }
 
 std::uint64_t CFile::GetLength() const

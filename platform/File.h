@@ -52,6 +52,12 @@ public:
 private:
     [[noreturn]] void ThrowOsError(int osError) const;
 
+    enum class LastOp { none, read, write };
+    // Switches the stream between reading and writing, which stdio wants a seek for.
+    void PrepareFor(LastOp op);
+
     std::FILE* m_file = nullptr;
     std::string m_path;
+    std::uint64_t m_position = 0; // kept here, so asking for it costs no system call
+    LastOp m_lastOp = LastOp::none;
 };

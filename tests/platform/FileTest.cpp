@@ -111,3 +111,24 @@ TEST(DiskFileTest, OpenFailuresReportTheCause)
         EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
     }
 }
+
+TEST(DiskFileTest, ReadsAndWritesInterleave)
+{
+    testsupport::TempDir dir;
+    CFile file((dir / "mixed.bin").string(), CFile::modeCreate | CFile::modeReadWrite);
+    file.Write("abcdef", 6);
+    file.Seek(1, CFile::begin);
+    char two[2] = {};
+    EXPECT_EQ(file.Read(two, 2), 2u);
+    EXPECT_EQ(std::string(two, 2), "bc");
+    file.Write("XY", 2); // lands after what was read
+    EXPECT_EQ(file.GetPosition(), 5u);
+    char rest[4] = {};
+    EXPECT_EQ(file.Read(rest, 4), 1u);
+    EXPECT_EQ(rest[0], 'f');
+    file.SeekToBegin();
+    char all[6] = {};
+    EXPECT_EQ(file.Read(all, 6), 6u);
+    EXPECT_EQ(std::string(all, 6), "abcXYf");
+    EXPECT_EQ(file.GetLength(), 6u);
+}
