@@ -186,10 +186,11 @@ bool CGdiPath::PathToRegion(CRgn& region, int fillMode, const RECT* limit)
         points.insert(points.end(), fig.points.begin(), fig.points.end());
         counts.push_back(int(fig.points.size()));
     }
+    bool made = true;
     if (counts.empty())
         region.SetRectRgn(0, 0, 0, 0);
     else
-        region.CreatePolyPolygonRgn(points.data(), counts.data(), int(counts.size()), fillMode, limit);
+        made = region.CreatePolyPolygonRgn(points.data(), counts.data(), int(counts.size()), fillMode, limit);
     AbortPath();
-    return true;
+    return made;
 }

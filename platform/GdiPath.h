@@ -63,8 +63,9 @@ public:
     const std::vector<CPathFigure>& GetFigures() const { return m_figures; }
 
     // Fills every figure of a finished path as a closed polygon into `region` and consumes the
-    // path. False, with nothing changed, when there is no finished path. `limit` as for
-    // CRgn::CreatePolyPolygonRgn.
+    // path. False, with nothing changed, when there is no finished path; false, with the path
+    // consumed and the region object unchanged, when the region would be too large. `limit` as
+    // for CRgn::CreatePolyPolygonRgn.
     bool PathToRegion(CRgn& region, int fillMode, const RECT* limit = nullptr);
     // Forgets a finished path (after it was stroked or filled).
     void Discard() { AbortPath(); }

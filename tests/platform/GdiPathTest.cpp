@@ -206,6 +206,18 @@ TEST(GdiPathTest, BracketRules)
     ASSERT_TRUE(path.PathToRegion(rgn, ALTERNATE));
     EXPECT_EQ(rgn.GetKind(), NULLREGION);
 
+    // A region too large to hold is a failure, not an empty success.
+    path.BeginPath(POINT{-kRgnCoordLimit, -kRgnCoordLimit});
+    path.LineTo(POINT{-kRgnCoordLimit + 3, -kRgnCoordLimit});
+    path.LineTo(POINT{kRgnCoordLimit, kRgnCoordLimit});
+    path.LineTo(POINT{kRgnCoordLimit - 3, kRgnCoordLimit});
+    path.EndPath();
+    CRgn kept;
+    kept.CreateRectRgn(0, 0, 1, 1);
+    EXPECT_FALSE(path.PathToRegion(kept, ALTERNATE));
+    EXPECT_EQ(kept.GetKind(), SIMPLEREGION);
+    EXPECT_FALSE(path.IsClosed());
+
     path.BeginPath(POINT{0, 0});
     path.LineTo(pt);
     path.AbortPath();
