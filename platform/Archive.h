@@ -64,8 +64,10 @@ public:
     CArchive& operator<<(std::int16_t v) { return WriteLE(v); }
     CArchive& operator<<(std::uint32_t v) { return WriteLE(v); }
     CArchive& operator<<(std::int32_t v) { return WriteLE(v); }
-    CArchive& operator<<(std::uint64_t v) { return WriteLE(v); }
-    CArchive& operator<<(std::int64_t v) { return WriteLE(v); }
+    // 64-bit values only as long long: `long` and size_t do not compile, because code written
+    // for 32-bit longs would silently write 8 bytes (use WriteCount or a fixed-width cast).
+    CArchive& operator<<(unsigned long long v) { return WriteLE(v); }
+    CArchive& operator<<(long long v) { return WriteLE(v); }
     CArchive& operator<<(float v) { return WriteLE(v); }
     CArchive& operator<<(double v) { return WriteLE(v); }
     // Only a real bool: pointers and integers must not slip in as one.
@@ -89,8 +91,8 @@ public:
     CArchive& operator>>(std::int16_t& v) { return ReadLE(v); }
     CArchive& operator>>(std::uint32_t& v) { return ReadLE(v); }
     CArchive& operator>>(std::int32_t& v) { return ReadLE(v); }
-    CArchive& operator>>(std::uint64_t& v) { return ReadLE(v); }
-    CArchive& operator>>(std::int64_t& v) { return ReadLE(v); }
+    CArchive& operator>>(unsigned long long& v) { return ReadLE(v); }
+    CArchive& operator>>(long long& v) { return ReadLE(v); }
     CArchive& operator>>(float& v) { return ReadLE(v); }
     CArchive& operator>>(double& v) { return ReadLE(v); }
     CArchive& operator>>(bool& v);
