@@ -1,0 +1,38 @@
+#pragma once
+
+// The application object: brings the program up (command line, settings, main frame) and
+// down again.
+
+#include "app/CommandLineInfoEx.h"
+
+#include <wx/app.h>
+
+#include <memory>
+#include <string>
+
+class CMainFrame;
+class CSettingsStore;
+
+class CZandrelApp : public wxApp {
+public:
+    CZandrelApp();
+    ~CZandrelApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // Start-up; false ends the program before the event loop.
+    bool InitInstance();
+    // Shut-down; runs whether or not start-up succeeded.
+    int ExitInstance();
+
+    const std::string& ProductName() const { return m_productName; }
+    const CCommandLineInfoEx& CommandLine() const { return m_commandLine; }
+    CMainFrame* MainFrame() const { return m_mainFrame; }
+
+private:
+    std::string m_productName;
+    CCommandLineInfoEx m_commandLine;
+    std::unique_ptr<CSettingsStore> m_settings;
+    CMainFrame* m_mainFrame = nullptr; // owned by wx as a top-level window
+};
