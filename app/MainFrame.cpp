@@ -1,13 +1,17 @@
 #include "app/MainFrame.h"
 
+#include "platform/StringTable.h"
+
 #include <string>
 
 namespace {
 
-// The main frame's resource string: the window title is its first '\n'-separated field.
+constexpr UINT IDR_MAINFRAME = 128;
+
+// The window title is the first '\n'-separated field of the main frame's resource string.
 std::string FrameTitle()
 {
-    const std::string resource = "Zandrel";
+    const std::string resource = LoadString(IDR_MAINFRAME);
     return resource.substr(0, resource.find('\n'));
 }
 

@@ -1,10 +1,40 @@
 #include "app/ZandrelApp.h"
 
 #include "app/MainFrame.h"
-#include "platform/SettingsStore.h"
+#include "platform/Edition.h"
+#include "platform/StringTable.h"
+#include "platform/wx/WxConfigSettingsStore.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+
+constexpr UINT IDS_PRODUCT_NAME = 135;
+constexpr UINT IDS_APP_TITLE = 57344;
+
+// The user's message language: the first set of LC_ALL, LC_MESSAGES, LANG.
+std::string MessagesLocale()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return value;
+    }
+    return {};
+}
+
+} // namespace
+
+Edition EditionForLocale(std::string_view localeName)
+{
+    // "ja", "ja_JP.UTF-8", "ja@...": the language part is exactly "ja".
+    if (localeName.substr(0, 2) == "ja" &&
+        (localeName.size() == 2 || localeName[2] == '_' || localeName[2] == '.' || localeName[2] == '@'))
+        return Edition::Japanese;
+    return Edition::English;
+}
 
 CZandrelApp::CZandrelApp() = default;
 
@@ -40,11 +70,17 @@ bool CZandrelApp::InitInstance()
         args.emplace_back(argv[i].mb_str(wxConvLocal));
     ParseCommandLine(m_commandLine, args);
 
+    // The edition fixes the language of every text and the code page of drawing text, so it
+    // is chosen before anything is read.
+    SetEdition(EditionForLocale(MessagesLocale()));
+
     // System-resource check, single instance and hand-over to a running instance go here.
 
-    m_productName = "Zandrel";
+    m_productName = LoadString(IDS_PRODUCT_NAME);
 
-    // Settings live under the "Orlenvik" key, in a section named by the application title.
+    // Settings live under the "Orlenvik" key, in a file named by the application title.
+    m_settings = std::make_unique<CWxConfigSettingsStore>(LoadString(IDS_APP_TITLE));
+    SetAppSettings(m_settings.get());
 
     // Clipboard format, recent-file list, application and document defaults, image lists,
     // document templates and the report view template go here.

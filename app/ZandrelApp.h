@@ -4,11 +4,17 @@
 // down again.
 
 #include "app/CommandLineInfoEx.h"
+#include "platform/Edition.h"
 
 #include <wx/app.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
+
+// The edition for a locale name such as "ja_JP.UTF-8": Japanese for the Japanese language,
+// English for every other.
+Edition EditionForLocale(std::string_view localeName);
 
 class CMainFrame;
 class CSettingsStore;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -135,6 +136,8 @@ TEST(ProgramStart, ShowsItsMainWindowAndExitsCleanlyWhenClosed)
     }
     ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+    // The settings store was installed under the vendor key.
+    EXPECT_TRUE(std::filesystem::is_directory(home / "config" / "Orlenvik"));
 }
 
 } // namespace
