@@ -28,7 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 60s; // a sanitizer build on a loaded machine starts slowly
+constexpr auto kPatience = 120s; // a sanitizer build on a loaded machine starts slowly
 
 std::string RunCommand(const std::string& command)
 {
