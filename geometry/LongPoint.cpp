@@ -1,5 +1,6 @@
 #include "geometry/LongPoint.h"
 
+#include "platform/Archive.h"
 #include "platform/WinTypes.h"
 
 #include <cmath>
@@ -50,4 +51,14 @@ LongPoint MidLongPoint(const LongPoint& a, const LongPoint& b)
 DoublePoint ScaleLongPoint(const ScaleRatio& ratio, const LongPoint& p)
 {
     return {ScaleFixed(ratio, p.x), ScaleFixed(ratio, p.y)};
+}
+
+CArchive& operator<<(CArchive& ar, const LongPoint& p)
+{
+    return ar << p.x << p.y;
+}
+
+CArchive& operator>>(CArchive& ar, LongPoint& p)
+{
+    return ar >> p.x >> p.y;
 }

@@ -4,6 +4,8 @@
 
 #include "geometry/Fixed.h"
 
+class CArchive;
+
 struct LongPoint {
     Fixed x = 0;
     Fixed y = 0;
@@ -71,3 +73,7 @@ double VectorLengthSquared(const LongPoint& v);
 LongPoint MidLongPoint(const LongPoint& a, const LongPoint& b);
 
 DoublePoint ScaleLongPoint(const ScaleRatio& ratio, const LongPoint& p);
+
+// Archive form: x then y as two little-endian int32 (the raw values).
+CArchive& operator<<(CArchive& ar, const LongPoint& p);
+CArchive& operator>>(CArchive& ar, LongPoint& p);

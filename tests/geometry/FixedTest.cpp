@@ -1,7 +1,11 @@
 #include "geometry/LongPoint.h"
+#include "platform/Archive.h"
+#include "platform/Exception.h"
+#include "platform/MemFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 TEST(FixedTest, DeviceRoundingSendsHalvesTowardZero)
@@ -117,4 +121,24 @@ TEST(LongPointTest, LengthsAndMidpoint)
     EXPECT_EQ(AbsPoint({-5, 7}), (LongPoint{5, 7}));
     EXPECT_EQ((LongPoint{1, 2} - LongPoint{3, 5}), (LongPoint{-2, -3}));
     EXPECT_EQ((-LongPoint{1, -2}), (LongPoint{-1, 2}));
+}
+
+TEST(LongPointTest, ArchiveFormIsTwoLittleEndianInt32)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << LongPoint{0x01020304, -2};
+        ar.Close();
+    }
+    const std::uint8_t expected[] = {0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF};
+    ASSERT_EQ(file.GetLength(), sizeof expected);
+    EXPECT_EQ(0, std::memcmp(file.GetData(), expected, sizeof expected));
+
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    LongPoint p;
+    in >> p;
+    EXPECT_EQ(p, (LongPoint{0x01020304, -2}));
+    EXPECT_THROW(in >> p, CArchiveException); // nothing left to read
 }
