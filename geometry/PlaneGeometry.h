@@ -31,6 +31,7 @@ bool ExtendLineToRect(LongPoint* p1, LongPoint* p2, const LongRect& rect);
 bool ExtendLineToRect(POINT* p1, POINT* p2, const RECT& rect);
 // The Shift constraint of a dragged point p about the anchor: onto an axis or a diagonal.
 void ConstrainTo45(LongPoint* p, const LongPoint& anchor);
+// Reuses the bisector of the first chord while p1 and p2 stay the same (one thread only).
 bool CircleThrough3Points(LongPoint* centre, Fixed* radius, const LongPoint& p1, const LongPoint& p2,
                           const LongPoint& p3);
 void SmoothCurveControls(const LongPoint& prev, const LongPoint& vertex, const LongPoint& next,
@@ -53,7 +54,9 @@ bool PtOnEllipse(POINT pt, POINT centre, std::int16_t rx, std::int16_t ry, Fixed
 bool PtOnRing(POINT pt, POINT centre, int radius, int penWidth, int alignment, bool filled);
 
 // Crossing test of a point against a closed polygon fed one edge per call: kind 1 starts
-// with the first edge, kind 2 adds an edge, kind 4 adds the last edge and answers.
+// with the first edge (and fixes the test point for the whole polygon), kind 2 adds an
+// edge, kind 4 adds the last edge and answers. The state lives between calls: one polygon
+// at a time, on one thread.
 enum : std::int16_t {
     kPolygonStepStart = 1,
     kPolygonStepEdge = 2,
