@@ -65,6 +65,12 @@ BYTE Channel(DWORD value, DWORD mask)
     return BYTE(out >> (filled - 8));
 }
 
+size_t RefuseSize(std::string* error, const char* why)
+{
+    Refuse(error, why);
+    return 0;
+}
+
 } // namespace
 
 void BitmapInfoHeaderToBytes(const BITMAPINFOHEADER& h, BYTE out[kBitmapInfoHeaderBytes])
@@ -115,66 +121,68 @@ CDib::CDib(LONG width, LONG height, WORD bitCount)
     *this = std::move(*dib);
 }
 
-std::unique_ptr<CDib> CDib::Create(const BITMAPINFOHEADER& header, const DWORD* masks,
-                                   std::span<const RGBQUAD> colours, std::string* error)
+size_t CDib::CheckHeader(const BITMAPINFOHEADER& header, const DWORD* masks, std::string* error)
 {
     const WORD bits = header.biBitCount;
     if (header.biPlanes != 1)
-        return Refuse(error, "the plane count is not 1");
+        return RefuseSize(error, "the plane count is not 1");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return Refuse(error, "unsupported bit count");
+        return RefuseSize(error, "unsupported bit count");
     if (header.biCompression == BI_BITFIELDS) {
         if (bits != 16 && bits != 32)
-            return Refuse(error, "bit fields need 16 or 32 bits per pixel");
+            return RefuseSize(error, "bit fields need 16 or 32 bits per pixel");
         if (!masks)
-            return Refuse(error, "bit fields without masks");
+            return RefuseSize(error, "bit fields without masks");
+        const DWORD limit = bits == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+        for (int i = 0; i < 3; ++i)
+            if (masks[i] > limit || !IsContiguous(masks[i]))
+                return RefuseSize(error, "bad bit-field mask");
     } else if (header.biCompression != BI_RGB) {
-        return Refuse(error, "unsupported compression");
+        return RefuseSize(error, "unsupported compression");
     }
     if (header.biWidth <= 0)
-        return Refuse(error, "the width is not positive");
+        return RefuseSize(error, "the width is not positive");
     if (header.biHeight == 0 || header.biHeight == std::numeric_limits<LONG>::min())
-        return Refuse(error, "bad height");
+        return RefuseSize(error, "bad height");
+    if (bits <= 8 && header.biClrUsed > (DWORD(1) << bits))
+        return RefuseSize(error, "more colours than the bit count can index");
 
     const std::uint64_t rows = header.biHeight < 0 ? -std::int64_t(header.biHeight) : header.biHeight;
     const std::uint64_t stride = (std::uint64_t(header.biWidth) * bits + 31) / 32 * 4;
     if (stride * rows > kMaxImageBytes)
-        return Refuse(error, "the image is too large");
+        return RefuseSize(error, "the image is too large");
+    return size_t(stride * rows);
+}
 
-    size_t tableSize = 0;
-    if (bits <= 8) {
-        const DWORD full = DWORD(1) << bits;
-        if (header.biClrUsed > full)
-            return Refuse(error, "more colours than the bit count can index");
-        tableSize = header.biClrUsed ? header.biClrUsed : full;
-    }
+std::unique_ptr<CDib> CDib::Create(const BITMAPINFOHEADER& header, const DWORD* masks,
+                                   std::span<const RGBQUAD> colours, std::string* error)
+{
+    const size_t imageSize = CheckHeader(header, masks, error);
+    if (imageSize == 0)
+        return nullptr;
+    const WORD bits = header.biBitCount;
+    const size_t tableSize = bits > 8 ? 0 : header.biClrUsed ? header.biClrUsed : size_t(1) << bits;
     if (colours.size() > tableSize)
         return Refuse(error, "more colours than the table holds");
 
     std::array<DWORD, 3> effective{};
-    if (header.biCompression == BI_BITFIELDS) {
-        const DWORD limit = bits == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-        for (int i = 0; i < 3; ++i) {
-            if (masks[i] > limit || !IsContiguous(masks[i]))
-                return Refuse(error, "bad bit-field mask");
-            effective[i] = masks[i];
-        }
-    } else if (bits == 16) {
+    if (header.biCompression == BI_BITFIELDS)
+        effective = {masks[0], masks[1], masks[2]};
+    else if (bits == 16)
         effective = {0x7C00, 0x03E0, 0x001F};
-    } else if (bits == 32) {
+    else if (bits == 32)
         effective = {0xFF0000, 0x00FF00, 0x0000FF};
-    }
 
     std::unique_ptr<CDib> dib(new CDib);
     dib->m_header = header;
     dib->m_header.biSize = kBitmapInfoHeaderBytes;
-    dib->m_header.biSizeImage = DWORD(stride * rows);
+    dib->m_header.biSizeImage = DWORD(imageSize);
     dib->m_header.biClrUsed = DWORD(tableSize);
     dib->m_masks = effective;
-    dib->m_stride = size_t(stride);
+    dib->m_stride = imageSize / size_t(dib->Height());
     dib->m_colours.assign(tableSize, RGBQUAD{0, 0, 0, 0});
     std::copy(colours.begin(), colours.end(), dib->m_colours.begin());
-    dib->m_bits.assign(size_t(stride * rows), 0);
+    dib->m_bits.assign(imageSize, 0);
     return dib;
 }
 

@@ -47,6 +47,12 @@ public:
     static std::unique_ptr<CDib> Create(const BITMAPINFOHEADER& header, const DWORD* masks = nullptr,
                                         std::span<const RGBQUAD> colours = {}, std::string* error = nullptr);
 
+    // The image size (stride x rows) of the section Create would make from this header, or 0
+    // with the reason in `error` when Create would refuse it. Readers check the bytes present
+    // against it before anything is allocated.
+    static size_t CheckHeader(const BITMAPINFOHEADER& header, const DWORD* masks = nullptr,
+                              std::string* error = nullptr);
+
     // A section from a packed DIB (a bitmap file's contents after the file header: an info header
     // of 40 bytes or more, or a 12-byte core header, then the masks or colour table, then the bits).
     // Returns null and says why when the header is refused or the bytes do not hold what it claims.
