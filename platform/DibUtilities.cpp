@@ -1,5 +1,9 @@
 #include "platform/DibUtilities.h"
 
+#include "platform/Archive.h"
+#include "platform/Exception.h"
+
+#include <algorithm>
 #include <cstring>
 
 PixelImage32 GetBitmapPixels32(const CDib* bitmap)
@@ -57,4 +61,99 @@ int CompareBitmaps(const CDib* a, const CDib* b)
 std::unique_ptr<CDib> CopyDIBSection(const CDib* bitmap)
 {
     return bitmap ? std::make_unique<CDib>(*bitmap) : nullptr;
+}
+
+namespace {
+
+void Put32(BYTE* p, DWORD v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = BYTE(v >> (8 * i));
+}
+
+DWORD Get32(const BYTE* p)
+{
+    return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
+}
+
+void ReadExact(CArchive& ar, void* buffer, size_t count)
+{
+    if (ar.Read(buffer, count) != count)
+        throw CArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+}
+
+[[noreturn]] void BadFormat(const CArchive& ar)
+{
+    throw CArchiveException(CArchiveException::genericException, ar.m_strFileName);
+}
+
+} // namespace
+
+void WriteDIBSection(CArchive& ar, const CDib& bitmap)
+{
+    BITMAPINFOHEADER header = bitmap.Header();
+    const bool bitFields = header.biCompression == BI_BITFIELDS;
+    if (bitFields)
+        header.biSize = kBitmapInfoHeaderBytes + kBitFieldMaskBytes;
+    BYTE bytes[kBitmapInfoHeaderBytes + kBitFieldMaskBytes];
+    BitmapInfoHeaderToBytes(header, bytes);
+    if (bitFields)
+        for (int i = 0; i < 3; ++i)
+            Put32(bytes + kBitmapInfoHeaderBytes + 4 * i, bitmap.Masks()[i]);
+    ar.Write(bytes, header.biSize);
+    ar.Write(bitmap.Bits(), bitmap.ImageSize());
+    // The section's colours-used is always its table's length, so the table is never cut short.
+    for (const RGBQUAD& c : bitmap.ColorTable()) {
+        const BYTE entry[4] = {c.rgbBlue, c.rgbGreen, c.rgbRed, c.rgbReserved};
+        ar.Write(entry, sizeof entry);
+    }
+}
+
+std::unique_ptr<CDib> ReadDIBSection(CArchive& ar)
+{
+    BYTE bytes[kBitmapInfoHeaderBytes];
+    ReadExact(ar, bytes, sizeof bytes);
+    BITMAPINFOHEADER header = BitmapInfoHeaderFromBytes(bytes);
+    if (header.biSize < kBitmapInfoHeaderBytes)
+        BadFormat(ar);
+    DWORD maskValues[3] = {0, 0, 0};
+    const DWORD* masks = nullptr; // bit fields without masks are refused
+    if (header.biSize > kBitmapInfoHeaderBytes) {
+        masks = maskValues;
+        BYTE maskBytes[kBitFieldMaskBytes];
+        ReadExact(ar, maskBytes, sizeof maskBytes);
+        for (int i = 0; i < 3; ++i)
+            maskValues[i] = Get32(maskBytes + 4 * i);
+    }
+
+    // Everything the header claims must fit the section and be present before the section is
+    // made, so a hostile header can neither overrun it nor make us allocate for bytes that are
+    // not there.
+    const size_t imageSize = CDib::CheckHeader(header, masks);
+    if (imageSize == 0)
+        BadFormat(ar);
+    const std::uint64_t storedImage = header.biSizeImage ? header.biSizeImage : imageSize;
+    if (storedImage < imageSize)
+        BadFormat(ar);
+    const std::uint64_t colourCount = header.biBitCount <= 8 ? header.biClrUsed : 0;
+    ar.RequireBytes(storedImage + colourCount * 4);
+
+    header.biClrUsed = DWORD(colourCount);
+    auto dib = CDib::Create(header, masks);
+    if (!dib)
+        BadFormat(ar);
+    ReadExact(ar, dib->Bits(), imageSize);
+    // Bytes beyond the rows belong to this record: pass over them.
+    for (std::uint64_t left = storedImage - imageSize; left > 0;) {
+        BYTE skip[4096];
+        const size_t n = size_t(std::min<std::uint64_t>(left, sizeof skip));
+        ReadExact(ar, skip, n);
+        left -= n;
+    }
+    for (RGBQUAD& c : dib->ColorTable().first(size_t(colourCount))) {
+        BYTE entry[4];
+        ReadExact(ar, entry, sizeof entry);
+        c = RGBQUAD{entry[0], entry[1], entry[2], entry[3]};
+    }
+    return dib;
 }

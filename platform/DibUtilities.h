@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class CArchive;
+
 // A bitmap converted to 32 bits per pixel: rows bottom-up, each pixel blue, green, red and
 // alpha, with alpha forced to 255. Empty for a missing bitmap.
 struct PixelImage32 {
@@ -30,3 +32,14 @@ int CompareBitmaps(const CDib* a, const CDib* b);
 
 // A new section with the same header, bits and colour table; null for a missing bitmap.
 std::unique_ptr<CDib> CopyDIBSection(const CDib* bitmap);
+
+// The archive form of a DIB section: the 40-byte header (its size field 52 and the red, green
+// and blue masks after it when the compression is bit fields), the image-size bytes of pixels,
+// then, at 8 bits per pixel or less, the colours-used entries of the colour table.
+void WriteDIBSection(CArchive& ar, const CDib& bitmap);
+
+// Reads the form above. A header size above 40 means the masks follow; one above 52 is read as
+// 52. A header the section cannot hold (see CDib::CheckHeader), a size below 40, an image size
+// that does not cover the rows, or more bytes claimed than the archive holds raise
+// CArchiveException before anything is allocated for them. Never returns null.
+std::unique_ptr<CDib> ReadDIBSection(CArchive& ar);
