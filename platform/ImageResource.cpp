@@ -1,11 +1,12 @@
 #include "platform/ImageResource.h"
 
+#include "platform/Dib.h"
 #include "platform/ImageDecoder.h"
 
 #include <cstring>
 
-std::unique_ptr<CDib> LoadImageResource(const ResourceName& name, const ResourceName& type,
-                                        const void* module)
+std::unique_ptr<CGpBitmap> LoadImageResource(const ResourceName& name, const ResourceName& type,
+                                             const void* module)
 {
     if (module != nullptr)
         return nullptr;
@@ -25,5 +26,5 @@ std::unique_ptr<CDib> LoadImageResource(const ResourceName& name, const Resource
         return nullptr;
     // Both keep 32-bit rows bottom-up without padding.
     std::memcpy(dib->Bits(), image.bgra.data(), dib->ImageSize());
-    return dib;
+    return CGpBitmap::FromDibArgb(*dib);
 }

@@ -10,14 +10,18 @@ TEST(ImageResourceTest, DecodesAPngResourceWithItsAlpha)
     AddResource(355, "PNG", std::vector<BYTE>(png.begin(), png.end()));
     auto image = LoadImageResource(355, "png"); // types compare without case
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->Width(), 2);
-    EXPECT_EQ(image->Height(), 2);
-    EXPECT_EQ(image->BitCount(), 32);
-    EXPECT_FALSE(image->IsTopDown());
-    EXPECT_EQ(image->GetPixel(0, 0), 0xFFFF0000u); // top left: opaque red
-    EXPECT_EQ(image->GetPixel(1, 0), 0x8000FF00u); // half-transparent green
-    EXPECT_EQ(image->GetPixel(0, 1), 0xFF0000FFu);
-    EXPECT_EQ(image->GetPixel(1, 1) >> 24, 0u);
+    ASSERT_EQ(image->Width(), 2);
+    ASSERT_EQ(image->Height(), 2);
+    cairo_surface_t* surface = image->Surface();
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) + y * stride)[x];
+    };
+    EXPECT_EQ(pixel(0, 0), 0xFFFF0000u); // top left: opaque red
+    EXPECT_EQ(pixel(1, 0), 0x80008000u); // half-transparent green, premultiplied
+    EXPECT_EQ(pixel(0, 1), 0xFF0000FFu);
+    EXPECT_EQ(pixel(1, 1), 0u);
 }
 
 TEST(ImageResourceTest, FailuresGiveNull)
