@@ -409,6 +409,19 @@ void CDib::RowToBgra(LONG y, BYTE* out) const
         }
         return;
     }
+    if (bits <= 8) {
+        const int perByte = 8 / bits;
+        const unsigned mask = (1u << bits) - 1;
+        for (LONG x = 0; x < width; ++x, out += 4) {
+            const unsigned index = (row[x / perByte] >> (8 - bits * (x % perByte + 1))) & mask;
+            const RGBQUAD c = index < m_colours.size() ? m_colours[index] : RGBQUAD{0, 0, 0, 0};
+            out[0] = c.rgbBlue;
+            out[1] = c.rgbGreen;
+            out[2] = c.rgbRed;
+            out[3] = 255;
+        }
+        return;
+    }
     for (LONG x = 0; x < width; ++x, out += 4) {
         const RGBQUAD c = Resolve(GetPixel(x, y));
         out[0] = c.rgbBlue;
