@@ -4,7 +4,15 @@
 
 #include "platform/Resource.h"
 
+namespace {
+
+#include "resources/images/PatternBitmaps.inc"
+
+const ResourceEntry kResources[] = {ZANDREL_PATTERN_RESOURCES};
+
+} // namespace
+
 std::span<const ResourceEntry> CompiledResources()
 {
-    return {};
+    return kResources;
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+// The contents of a text shape: bytes in the edition's ANSI code page, each with its own
+// character style. Lines are separated by line feeds (10); a double-byte character takes two
+// bytes that carry the same style.
+
+#include "platform/Object.h"
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// One character style: colour, then the font. Compared and stored byte for byte, so bytes
+// after the face name's terminator count too.
+struct CStyledTextStyle {
+    COLORREF color; // RGB, or 0x01000000 plus a palette index in the low byte
+    LOGFONTA font;
+
+    friend bool operator==(const CStyledTextStyle& a, const CStyledTextStyle& b);
+};
+static_assert(sizeof(CStyledTextStyle) == 64, "a style is stored as 64 raw bytes");
+
+class CStyledText : public CObject {
+    ZANDREL_SERIAL(CStyledText, CObject, 1)
+public:
+    CStyledText() = default;
+    ~CStyledText() override = default;
+
+    // The first table entry equal to the style, appended when there is none.
+    int FindOrAddStyle(const CStyledTextStyle& style);
+
+    void AppendChar(BYTE ch, const CStyledTextStyle& style);
+    // A position beyond the end first pads with zero bytes in style 0.
+    void InsertChar(int pos, BYTE ch, const CStyledTextStyle& style);
+    void SetCharAt(int pos, BYTE ch, const CStyledTextStyle& style);
+    void SetStyleAt(int pos, const CStyledTextStyle& style);
+    void GetCharAt(int pos, BYTE& ch, CStyledTextStyle& style) const;
+    void GetStyleAt(int pos, CStyledTextStyle& style) const;
+    void Delete(int pos, int count);
+
+    bool IsEmpty() const { return m_bytes.empty(); }
+    void RemoveAll();
+    // Replaces the contents by the other text's; the table keeps only the styles in use, in
+    // order of first use.
+    void Copy(const CStyledText& other);
+    // Always false: an edited text is always treated as changed.
+    bool IsEqual(const CStyledText& other) const;
+
+    // 0, or -1 for an empty text.
+    int GetStartPos() const { return m_bytes.empty() ? -1 : 0; }
+    // The next character's position; the byte count after the last character; -1 past it.
+    int GetNextPos(int pos) const;
+    // The start of the character before pos; -1 at the start.
+    int GetPrevPos(int pos) const;
+    // The run of one style index and no line feed starting at pos; see the definition.
+    void GetRun(int& pos, std::string& run, CStyledTextStyle& style, bool& endOfLine) const;
+    // 0 upper case, 1 lower case, 2 title case over first..last (ASCII letters only).
+    void ChangeCase(int kind, int first, int last);
+    // Every style's font height times numerator / denominator, truncated; 0 becomes 1.
+    void ScaleFontSizes(int numerator, int denominator);
+    // Palette references become the RGB colours of those entries (black past the palette).
+    void ResolvePaletteRefs(std::span<const PALETTEENTRY> palette);
+
+    // Three arrays, each a count and raw little-endian elements: the styles (64 bytes each),
+    // the style indexes (int16) and the bytes. Reading refuses index and byte counts that
+    // differ and indexes outside the style table.
+    void Serialize(CArchive& ar) override;
+
+    int GetLength() const { return int(m_bytes.size()); }
+    const std::string& GetBytes() const { return m_bytes; }
+    const std::vector<CStyledTextStyle>& GetStyles() const { return m_styles; }
+    const std::vector<std::int16_t>& GetStyleIndexes() const { return m_styleIndex; }
+
+private:
+    void CheckPosition(int pos) const;
+
+    std::vector<CStyledTextStyle> m_styles;
+    std::vector<std::int16_t> m_styleIndex;
+    std::string m_bytes;
+};
