@@ -104,7 +104,8 @@ bool CZandrelApp::InitInstance()
         // start-up fails when none of them opens.
         break;
     default:
-        // Print, print-to and the other shell commands are handled with printing.
+        // -p and -pt come with printing. -dde, -register and -unregister have no counterpart
+        // here (no DDE, no registry): the program starts as usual.
         break;
     }
 
@@ -121,6 +122,7 @@ bool CZandrelApp::InitInstance()
 int CZandrelApp::ExitInstance()
 {
     // Releasing the single-instance lock goes here.
+    m_mainFrame = nullptr; // wx has destroyed the top-level windows by now
     SetAppSettings(nullptr);
     m_settings.reset();
     return 0;
