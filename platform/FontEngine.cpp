@@ -225,11 +225,11 @@ struct CFontEngine::Impl {
         }
         double ratio = 1.0;
         if (PangoFont* font = pango_font_map_load_font(fontMap, contexts[0], probe)) {
-            PangoFontMetrics* m = pango_font_get_metrics(font, nullptr);
-            double cell = double(pango_font_metrics_get_ascent(m)) + pango_font_metrics_get_descent(m);
-            if (cell > 0)
-                ratio = cell / (1024.0 * PANGO_SCALE);
-            pango_font_metrics_unref(m);
+            cairo_font_extents_t extents{};
+            if (cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)))
+                cairo_scaled_font_extents(sf, &extents);
+            if (extents.ascent + extents.descent > 0)
+                ratio = (extents.ascent + extents.descent) / 1024.0;
             g_object_unref(font);
         }
         pango_font_description_free(probe);
@@ -319,11 +319,8 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
         pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (lf.lfStrikeOut)
         pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-    PangoLanguage* language = nullptr;
-    if (lf.lfCharSet == SHIFTJIS_CHARSET) {
-        language = pango_language_from_string("ja");
-        pango_attr_list_insert(attrs, pango_attr_language_new(language));
-    }
+    if (lf.lfCharSet == SHIFTJIS_CHARSET)
+        pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string("ja")));
     font->m_attrs = attrs;
 
     font->m_layout = pango_layout_new(context);
@@ -333,17 +330,19 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
 
     TEXTMETRICA& tm = font->m_metrics;
     if (PangoFont* pf = pango_font_map_load_font(m_impl->fontMap, context, desc)) {
-        PangoFontMetrics* m = pango_font_get_metrics(pf, language);
-        tm.tmAscent = RoundPango(pango_font_metrics_get_ascent(m));
-        tm.tmDescent = RoundPango(pango_font_metrics_get_descent(m));
-        const LONG lineHeight = RoundPango(pango_font_metrics_get_height(m));
-        tm.tmAveCharWidth = std::max<LONG>(1, RoundPango(pango_font_metrics_get_approximate_char_width(m)));
-        tm.tmExternalLeading = std::max<LONG>(0, lineHeight - tm.tmAscent - tm.tmDescent);
-        pango_font_metrics_unref(m);
+        // The scaled font's extents, not Pango's metrics: those shape a sample text per font,
+        // which costs as much as loading the font.
         if (cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(pf))) {
             cairo_font_extents_t extents;
             cairo_scaled_font_extents(sf, &extents);
+            tm.tmAscent = LONG(std::lround(extents.ascent));
+            tm.tmDescent = LONG(std::lround(extents.descent));
+            tm.tmExternalLeading =
+                std::max<LONG>(0, LONG(std::lround(extents.height)) - tm.tmAscent - tm.tmDescent);
             tm.tmMaxCharWidth = LONG(std::lround(extents.max_x_advance));
+            cairo_text_extents_t sample;
+            cairo_scaled_font_text_extents(sf, "abcdefghijklmnopqrstuvwxyz", &sample);
+            tm.tmAveCharWidth = std::max<LONG>(1, LONG(std::lround(sample.x_advance / 26.0)));
         }
         if (PangoFontFace* face = pango_font_get_face(pf))
             if (PangoFontFamily* fam = pango_font_face_get_family(face))

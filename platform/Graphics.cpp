@@ -140,6 +140,19 @@ cairo_filter_t Filter(InterpolationMode mode)
 // ---------------------------------------------------------------------------------------------
 // Paths
 
+CGpPath CGpPath::FromFigures(const std::vector<CPathFigure>& figures, FillMode mode)
+{
+    CGpPath path(mode);
+    std::vector<GpPointF> points;
+    for (const CPathFigure& figure : figures) {
+        points.clear();
+        for (const POINT& p : figure.points)
+            points.push_back({float(p.x), float(p.y)});
+        path.AddPolygon(points.data(), int(points.size()));
+    }
+    return path;
+}
+
 void CGpPath::LineToPoint(double x, double y) { m_ops.push_back({Op::Line, {x, 0, 0}, {y, 0, 0}}); }
 
 void CGpPath::CloseFigure()

@@ -14,6 +14,7 @@
 //
 // Status codes are returned as the drawing code expects them and may be ignored.
 
+#include "platform/GdiPath.h"
 #include "platform/Rgn.h"
 #include "platform/WinTypes.h"
 
@@ -72,6 +73,9 @@ struct GpRectF {
 class CGpPath {
 public:
     explicit CGpPath(FillMode mode = FillMode::Alternate) : m_fillMode(mode) {}
+    // The figures of a device-context path as closed polygons: the outline a region made from
+    // that path keeps for smoothed fills.
+    static CGpPath FromFigures(const std::vector<CPathFigure>& figures, FillMode mode);
 
     void SetFillMode(FillMode mode) { m_fillMode = mode; }
     FillMode GetFillMode() const { return m_fillMode; }
