@@ -155,11 +155,31 @@ void SetSourceRgb(cairo_t* cr, COLORREF c)
 
 } // namespace
 
+// Every font of one family, weight, style and quality is laid out at one reference size and
+// drawn scaled: a new size (each zoom step makes new sizes) then costs no font matching. Each
+// glyph's advance is rounded to whole pixels at the drawn size, so extents add up character by
+// character as the platform's do.
+constexpr double kRefEm = 256.0;
+
+struct CFontEngine::RefFont {
+    PangoLayout* layout = nullptr;
+    // At the reference size, in pixels.
+    double ascent = 0, descent = 0, lineHeight = 0, maxAdvance = 0, averageWidth = 0;
+    double underlinePosition = 0, underlineThickness = 0, strikePosition = 0, strikeThickness = 0;
+    bool monospace = false;
+
+    ~RefFont()
+    {
+        if (layout)
+            g_object_unref(layout);
+    }
+};
+
 struct CFontEngine::Impl {
     PangoFontMap* fontMap = nullptr;    // the thread's default map, not owned
     PangoContext* contexts[2] = {};     // [0] anti-aliased text, [1] aliased (NONANTIALIASED_QUALITY)
     std::unordered_map<std::string, std::string> installed; // lower-case name -> family name
-    std::unordered_map<std::string, double> cellPerEm;      // family/weight/style -> cell height per em
+    std::unordered_map<std::string, std::shared_ptr<RefFont>> refFonts;
     std::unordered_map<std::string, std::shared_ptr<Font>> fonts;
 
     Impl()
@@ -169,13 +189,12 @@ struct CFontEngine::Impl {
             contexts[i] = pango_font_map_create_context(fontMap);
             cairo_font_options_t* options = cairo_font_options_create();
             cairo_font_options_set_antialias(options, i == 0 ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-            // Outlines unhinted (they rotate), metrics hinted: whole-pixel advances add up
-            // exactly, as the platform's text extents do.
+            // Unhinted outlines and metrics: they are scaled to every size and rotated.
             cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
             pango_cairo_context_set_font_options(contexts[i], options);
             cairo_font_options_destroy(options);
-            pango_context_set_round_glyph_positions(contexts[i], TRUE);
+            pango_context_set_round_glyph_positions(contexts[i], FALSE);
             pango_context_set_base_dir(contexts[i], PANGO_DIRECTION_LTR);
         }
         PangoFontFamily** families = nullptr;
@@ -191,6 +210,7 @@ struct CFontEngine::Impl {
     ~Impl()
     {
         fonts.clear();
+        refFonts.clear();
         for (PangoContext* c : contexts)
             g_object_unref(c);
     }
@@ -209,44 +229,70 @@ struct CFontEngine::Impl {
         return Candidates(kind).front();
     }
 
-    // Cell height (ascent + descent) per pixel of em, measured once per family and style at a
-    // size where rounding does not matter.
-    double CellPerEm(PangoFontDescription* desc)
+    std::shared_ptr<RefFont> Reference(const std::string& family, LONG weight, bool italic, bool antialias,
+                                       bool japanese)
     {
-        PangoFontDescription* probe = pango_font_description_copy(desc);
-        pango_font_description_set_absolute_size(probe, 1024.0 * PANGO_SCALE);
-        char* key = pango_font_description_to_string(probe);
-        std::string k = key;
-        g_free(key);
-        auto it = cellPerEm.find(k);
-        if (it != cellPerEm.end()) {
-            pango_font_description_free(probe);
+        const std::string key = family + '\n' + std::to_string(weight) + (italic ? "i" : "n") +
+                                (antialias ? "a" : "m") + (japanese ? "j" : "-");
+        if (auto it = refFonts.find(key); it != refFonts.end())
             return it->second;
+
+        auto ref = std::make_shared<RefFont>();
+        PangoFontDescription* desc = pango_font_description_new();
+        pango_font_description_set_family(desc, family.c_str());
+        pango_font_description_set_weight(desc, PangoWeight(weight));
+        pango_font_description_set_style(desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_font_description_set_absolute_size(desc, kRefEm * PANGO_SCALE);
+        PangoContext* context = contexts[antialias ? 0 : 1];
+
+        ref->layout = pango_layout_new(context);
+        pango_layout_set_font_description(ref->layout, desc);
+        pango_layout_set_single_paragraph_mode(ref->layout, TRUE);
+        PangoAttrList* attrs = pango_attr_list_new();
+        // The platform draws without kerning or ligatures: a string's extent is the sum of its
+        // characters' extents.
+        pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
+        PangoLanguage* language = nullptr;
+        if (japanese) {
+            language = pango_language_from_string("ja");
+            pango_attr_list_insert(attrs, pango_attr_language_new(language));
         }
-        double ratio = 1.0;
-        if (PangoFont* font = pango_font_map_load_font(fontMap, contexts[0], probe)) {
-            cairo_font_extents_t extents{};
-            if (cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)))
+        pango_layout_set_attributes(ref->layout, attrs);
+        pango_attr_list_unref(attrs);
+
+        if (PangoFont* pf = pango_font_map_load_font(fontMap, context, desc)) {
+            if (cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(pf))) {
+                cairo_font_extents_t extents;
                 cairo_scaled_font_extents(sf, &extents);
-            if (extents.ascent + extents.descent > 0)
-                ratio = (extents.ascent + extents.descent) / 1024.0;
-            g_object_unref(font);
+                ref->ascent = extents.ascent;
+                ref->descent = extents.descent;
+                ref->lineHeight = extents.height;
+                ref->maxAdvance = extents.max_x_advance;
+                cairo_text_extents_t sample;
+                cairo_scaled_font_text_extents(sf, "abcdefghijklmnopqrstuvwxyz", &sample);
+                ref->averageWidth = sample.x_advance / 26.0;
+            }
+            if (PangoFontFace* face = pango_font_get_face(pf))
+                if (PangoFontFamily* fam = pango_font_face_get_family(face))
+                    ref->monospace = pango_font_family_is_monospace(fam);
+            PangoFontMetrics* m = pango_font_get_metrics(pf, language);
+            ref->underlinePosition = double(pango_font_metrics_get_underline_position(m)) / PANGO_SCALE;
+            ref->underlineThickness = double(pango_font_metrics_get_underline_thickness(m)) / PANGO_SCALE;
+            ref->strikePosition = double(pango_font_metrics_get_strikethrough_position(m)) / PANGO_SCALE;
+            ref->strikeThickness = double(pango_font_metrics_get_strikethrough_thickness(m)) / PANGO_SCALE;
+            pango_font_metrics_unref(m);
+            g_object_unref(pf);
         }
-        pango_font_description_free(probe);
-        cellPerEm.emplace(k, ratio);
-        return ratio;
+        if (!(ref->ascent + ref->descent > 0)) {
+            // No usable font at all: keep the arithmetic sane.
+            ref->ascent = kRefEm * 0.9;
+            ref->descent = kRefEm * 0.2;
+        }
+        pango_font_description_free(desc);
+        refFonts.emplace(key, ref);
+        return ref;
     }
 };
-
-CFontEngine::Font::~Font()
-{
-    if (m_layout)
-        g_object_unref(m_layout);
-    if (m_attrs)
-        pango_attr_list_unref(m_attrs);
-    if (m_desc)
-        pango_font_description_free(m_desc);
-}
 
 CFontEngine::CFontEngine() : m_impl(std::make_unique<Impl>()) {}
 CFontEngine::~CFontEngine() = default;
@@ -279,6 +325,7 @@ std::string CFontEngine::ResolveFamily(const LOGFONTA& lf)
     return m_impl->FirstInstalled(FaceKind::Sans);
 }
 
+
 std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf)
 {
     // The key ignores whatever follows the face name's terminator.
@@ -294,67 +341,32 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
     std::shared_ptr<Font> font(new Font);
     font->m_family = ResolveFamily(lf);
     font->m_angle = lf.lfEscapement / 10.0;
-    font->m_antialias = lf.lfQuality != NONANTIALIASED_QUALITY;
-
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, font->m_family.c_str());
+    font->m_underline = lf.lfUnderline != 0;
+    font->m_strikeOut = lf.lfStrikeOut != 0;
     const LONG weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 1000);
-    pango_font_description_set_weight(desc, PangoWeight(weight));
-    pango_font_description_set_style(desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    font->m_ref = m_impl->Reference(font->m_family, weight, lf.lfItalic != 0,
+                                    lf.lfQuality != NONANTIALIASED_QUALITY, lf.lfCharSet == SHIFTJIS_CHARSET);
+    const RefFont& ref = *font->m_ref;
 
     // Negative heights ask for the em height, positive ones for the cell height.
     const std::int64_t h = lf.lfHeight == 0 ? kDefaultCellHeight : std::int64_t(lf.lfHeight);
-    double em = h < 0 ? double(-h) : double(h) / m_impl->CellPerEm(desc);
+    double em = h < 0 ? double(-h) : double(h) * kRefEm / (ref.ascent + ref.descent);
     em = std::clamp(em, kMinEm, kMaxEm);
     font->m_em = em;
-    pango_font_description_set_absolute_size(desc, em * PANGO_SCALE);
-    font->m_desc = desc;
-
-    PangoContext* context = m_impl->contexts[font->m_antialias ? 0 : 1];
-    PangoAttrList* attrs = pango_attr_list_new();
-    // The platform draws without kerning or ligatures, so a string's extent is the sum of its
-    // characters' extents.
-    pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
-    if (lf.lfUnderline)
-        pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (lf.lfStrikeOut)
-        pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-    if (lf.lfCharSet == SHIFTJIS_CHARSET)
-        pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string("ja")));
-    font->m_attrs = attrs;
-
-    font->m_layout = pango_layout_new(context);
-    pango_layout_set_font_description(font->m_layout, desc);
-    pango_layout_set_attributes(font->m_layout, attrs);
-    pango_layout_set_single_paragraph_mode(font->m_layout, TRUE);
+    font->m_scale = em / kRefEm;
+    const double s = font->m_scale;
 
     TEXTMETRICA& tm = font->m_metrics;
-    if (PangoFont* pf = pango_font_map_load_font(m_impl->fontMap, context, desc)) {
-        // The scaled font's extents, not Pango's metrics: those shape a sample text per font,
-        // which costs as much as loading the font.
-        if (cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(pf))) {
-            cairo_font_extents_t extents;
-            cairo_scaled_font_extents(sf, &extents);
-            tm.tmAscent = LONG(std::lround(extents.ascent));
-            tm.tmDescent = LONG(std::lround(extents.descent));
-            tm.tmExternalLeading =
-                std::max<LONG>(0, LONG(std::lround(extents.height)) - tm.tmAscent - tm.tmDescent);
-            tm.tmMaxCharWidth = LONG(std::lround(extents.max_x_advance));
-            cairo_text_extents_t sample;
-            cairo_scaled_font_text_extents(sf, "abcdefghijklmnopqrstuvwxyz", &sample);
-            tm.tmAveCharWidth = std::max<LONG>(1, LONG(std::lround(sample.x_advance / 26.0)));
-        }
-        if (PangoFontFace* face = pango_font_get_face(pf))
-            if (PangoFontFamily* fam = pango_font_face_get_family(face))
-                tm.tmPitchAndFamily = pango_font_family_is_monospace(fam) ? 0 : TMPF_FIXED_PITCH;
-        g_object_unref(pf);
-    }
-    // Rounding may leave a positive request one pixel off; the cell height is what was asked.
-    if (h > 0 && tm.tmAscent + tm.tmDescent != h && h >= tm.tmAscent)
+    tm.tmAscent = LONG(std::lround(ref.ascent * s));
+    tm.tmDescent = LONG(std::lround(ref.descent * s));
+    // The cell height of a positive request is exactly what was asked.
+    if (h > 0 && h >= tm.tmAscent)
         tm.tmDescent = LONG(h - tm.tmAscent);
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmExternalLeading = std::max<LONG>(0, LONG(std::lround(ref.lineHeight * s)) - tm.tmHeight);
     tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - LONG(std::lround(em)));
-    tm.tmMaxCharWidth = std::max(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+    tm.tmAveCharWidth = std::max<LONG>(1, LONG(std::lround(ref.averageWidth * s)));
+    tm.tmMaxCharWidth = std::max(tm.tmAveCharWidth, LONG(std::lround(ref.maxAdvance * s)));
     tm.tmWeight = weight;
     tm.tmDigitizedAspectX = 96;
     tm.tmDigitizedAspectY = 96;
@@ -365,7 +377,8 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
     tm.tmItalic = lf.lfItalic ? 1 : 0;
     tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
-    tm.tmPitchAndFamily |= BYTE((lf.lfPitchAndFamily & 0xF0) | TMPF_VECTOR | TMPF_TRUETYPE);
+    tm.tmPitchAndFamily =
+        BYTE((lf.lfPitchAndFamily & 0xF0) | TMPF_VECTOR | TMPF_TRUETYPE | (ref.monospace ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = lf.lfCharSet;
 
     if (m_impl->fonts.size() >= kMaxCachedFonts)
@@ -376,6 +389,18 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
 
 TEXTMETRICA CFontEngine::GetTextMetrics(const LOGFONTA& lf) { return Realize(lf)->Metrics(); }
 
+PangoLayoutLine* CFontEngine::Font::Lay(std::string_view utf8) const
+{
+    const std::string text = Sanitize(utf8);
+    pango_layout_set_text(m_ref->layout, text.data(), int(text.size()));
+    return pango_layout_get_line_readonly(m_ref->layout, 0);
+}
+
+LONG CFontEngine::Font::Advance(int refUnits) const
+{
+    return LONG(std::lround(double(refUnits) / PANGO_SCALE * m_scale));
+}
+
 LONG CFontEngine::Font::Width(std::string_view utf8) const
 {
     const bool cache = utf8.size() <= kMaxCachedWidthBytes;
@@ -385,11 +410,12 @@ LONG CFontEngine::Font::Width(std::string_view utf8) const
         if (auto it = m_widths.find(key); it != m_widths.end())
             return it->second;
     }
-    const std::string text = Sanitize(utf8);
-    pango_layout_set_text(m_layout, text.data(), int(text.size()));
-    PangoRectangle logical;
-    pango_layout_line_get_extents(pango_layout_get_line_readonly(m_layout, 0), nullptr, &logical);
-    const LONG width = RoundPango(logical.width);
+    LONG width = 0;
+    for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
+        const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
+        for (int i = 0; i < glyphs->num_glyphs; ++i)
+            width += Advance(glyphs->glyphs[i].geometry.width);
+    }
     if (cache) {
         if (m_widths.size() >= kMaxCachedWidths)
             m_widths.clear();
@@ -400,9 +426,44 @@ LONG CFontEngine::Font::Width(std::string_view utf8) const
 
 void CFontEngine::Font::Show(cairo_t* cr, std::string_view utf8) const
 {
-    const std::string text = Sanitize(utf8);
-    pango_layout_set_text(m_layout, text.data(), int(text.size()));
-    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(m_layout, 0));
+    double x0 = 0, y0 = 0;
+    cairo_get_current_point(cr, &x0, &y0);
+    PangoLayoutLine* line = Lay(utf8);
+    cairo_save(cr);
+    cairo_translate(cr, x0, y0);
+    cairo_save(cr);
+    cairo_scale(cr, m_scale, m_scale);
+    // Glyphs go where the whole-pixel advances at this size put them.
+    LONG x = 0;
+    for (GSList* run = line->runs; run; run = run->next) {
+        auto* item = static_cast<PangoGlyphItem*>(run->data);
+        PangoGlyphString* glyphs = pango_glyph_string_copy(item->glyphs);
+        LONG runWidth = 0;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            const LONG advance = Advance(glyphs->glyphs[i].geometry.width);
+            glyphs->glyphs[i].geometry.width = int(std::lround(advance / m_scale * PANGO_SCALE));
+            runWidth += advance;
+        }
+        cairo_move_to(cr, x / m_scale, 0);
+        pango_cairo_show_glyph_string(cr, item->item->analysis.font, glyphs);
+        pango_glyph_string_free(glyphs);
+        x += runWidth;
+    }
+    cairo_restore(cr);
+    // Underline and strike-out in whole pixels, at least one thick, as the platform draws them.
+    auto bar = [&](double position, double thickness) {
+        const double top = std::round(-position * m_scale);
+        const double height = std::max(1.0, std::round(thickness * m_scale));
+        cairo_rectangle(cr, 0, top, double(x), height);
+    };
+    if (x > 0 && (m_underline || m_strikeOut)) {
+        if (m_underline)
+            bar(m_ref->underlinePosition, m_ref->underlineThickness);
+        if (m_strikeOut)
+            bar(m_ref->strikePosition, m_ref->strikeThickness);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
 }
 
 SIZE CFontEngine::GetTextExtentUtf8(const LOGFONTA& lf, std::string_view utf8)

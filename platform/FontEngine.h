@@ -16,9 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 
-typedef struct _PangoFontDescription PangoFontDescription;
-typedef struct _PangoAttrList PangoAttrList;
-typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoLayoutLine PangoLayoutLine;
 
 // Values of LOGFONTA fields (ANSI_CHARSET and SHIFTJIS_CHARSET come with the edition).
 constexpr LONG FW_DONTCARE = 0;
@@ -134,13 +132,13 @@ public:
                         std::uint32_t argb);
 
 private:
+    struct RefFont;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 
 class CFontEngine::Font {
 public:
-    ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
@@ -153,17 +151,19 @@ public:
 private:
     friend class CFontEngine;
     Font() = default;
+    PangoLayoutLine* Lay(std::string_view utf8) const;
+    LONG Advance(int refUnits) const;
     LONG Width(std::string_view utf8) const;
     // Draws with the baseline's start at the current point.
     void Show(cairo_t* cr, std::string_view utf8) const;
 
-    PangoFontDescription* m_desc = nullptr;
-    PangoAttrList* m_attrs = nullptr;
-    PangoLayout* m_layout = nullptr; // reused for every string of this font
+    std::shared_ptr<RefFont> m_ref; // the family's layout at the reference size
     std::string m_family;
     double m_em = 0;
+    double m_scale = 1; // em / reference em
     double m_angle = 0;
-    bool m_antialias = true;
+    bool m_underline = false;
+    bool m_strikeOut = false;
     TEXTMETRICA m_metrics{};
     // Widths of short strings, since layout measures character by character.
     mutable std::unordered_map<std::string, LONG> m_widths;

@@ -117,6 +117,9 @@ TEST(FontEngineTest, NegativeHeightIsEmPositiveHeightIsCell)
     bold.lfWeight = FW_BOLD;
     EXPECT_GT(engine.GetTextExtentUtf8(bold, "Mmmm").cx, engine.GetTextExtentUtf8(MakeFont("Arial", -40), "Mmmm").cx);
     EXPECT_EQ(engine.GetTextMetrics(bold).tmWeight, FW_BOLD);
+    // The pitch bit is set for proportional fonts only.
+    EXPECT_EQ(engine.GetTextMetrics(bold).tmPitchAndFamily & TMPF_FIXED_PITCH, TMPF_FIXED_PITCH);
+    EXPECT_EQ(engine.GetTextMetrics(MakeFont("Courier New", -12)).tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
     for (LONG h : {INT_MIN, INT_MAX, 0, 1, -1}) {
         const TEXTMETRICA tm = engine.GetTextMetrics(MakeFont("Arial", h));
         EXPECT_GE(tm.tmHeight, 0) << h;
