@@ -153,6 +153,23 @@ void SetSourceRgb(cairo_t* cr, COLORREF c)
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
+// Whether the text cell (in the text's frame at the reference point) meets the clip, with a
+// margin for glyphs that reach out of their cell.
+bool Visible(cairo_t* cr, POINT ref, double radians, double left, double top, double width, double height)
+{
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const double c = std::cos(radians), s = std::sin(radians);
+    const double margin = height + 2;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (double u : {left - margin, left + width + margin})
+        for (double v : {top - margin, top + height + margin}) {
+            const double x = ref.x + u * c + v * s, y = ref.y - u * s + v * c;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    return x1 >= cx0 && x0 <= cx1 && y1 >= cy0 && y0 <= cy1;
+}
+
 } // namespace
 
 // Every font of one family, weight, style and quality is laid out at one reference size and
@@ -505,6 +522,12 @@ void CFontEngine::TextOutUtf8(cairo_t* cr, const LOGFONTA& lf, int x, int y, std
         baseline = -tm.tmDescent;
 
     const double radians = font->AngleDegrees() * kPi / 180.0;
+    if (updateCp && advance != 0) {
+        currentPos->x = ref.x + LONG(std::lround(advance * std::cos(radians)));
+        currentPos->y = ref.y - LONG(std::lround(advance * std::sin(radians)));
+    }
+    if (!Visible(cr, ref, radians, dx, baseline - tm.tmAscent, width, tm.tmHeight))
+        return; // also keeps far-off coordinates away from cairo's fixed point
     cairo_save(cr);
     cairo_translate(cr, ref.x, ref.y);
     if (radians != 0)
@@ -521,11 +544,6 @@ void CFontEngine::TextOutUtf8(cairo_t* cr, const LOGFONTA& lf, int x, int y, std
         font->Show(cr, utf8);
     }
     cairo_restore(cr);
-
-    if (updateCp && advance != 0) {
-        currentPos->x = ref.x + LONG(std::lround(advance * std::cos(radians)));
-        currentPos->y = ref.y - LONG(std::lround(advance * std::sin(radians)));
-    }
 }
 
 void CFontEngine::TextOut(cairo_t* cr, const LOGFONTA& lf, int x, int y, const char* bytes, int count,

@@ -59,23 +59,6 @@ cairo_fill_rule_t Rule(FillMode mode)
     return mode == FillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
 }
 
-// The pixels a rectangle covers under the top-left-corner rule, as a whole-pixel rectangle.
-void AppendPixelRect(cairo_t* cr, double x, double y, double w, double h)
-{
-    if (w < 0) {
-        x += w;
-        w = -w;
-    }
-    if (h < 0) {
-        y += h;
-        h = -h;
-    }
-    const double left = std::ceil(x), top = std::ceil(y);
-    const double right = std::ceil(x + w), bottom = std::ceil(y + h);
-    if (right > left && bottom > top)
-        cairo_rectangle(cr, left, top, right - left, bottom - top);
-}
-
 bool IsAlphaOnly(const ColorMatrix& cm)
 {
     for (int r = 0; r < 5; ++r)
@@ -247,16 +230,187 @@ GpRectF CGpPath::GetBounds() const
     return GpRectF{float(l), float(t), float(r - l), float(b - t)};
 }
 
-void CGpPath::Append(cairo_t* cr, double dx, double dy) const
+namespace {
+
+struct Box {
+    double x0, y0, x1, y1;
+    bool Contains(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// Cairo's fixed-point rasteriser draws geometry far outside the surface wrongly, so geometry that
+// leaves the visible area (plus a margin) is cut to it first, in doubles.
+Box Window(cairo_t* cr, double margin)
 {
+    constexpr double kLimit = 1 << 22;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    return {std::max(x0 - margin, -kLimit), std::max(y0 - margin, -kLimit), std::min(x1 + margin, kLimit),
+            std::min(y1 + margin, kLimit)};
+}
+
+using Polyline = std::vector<std::pair<double, double>>;
+
+// Sutherland-Hodgman against each side of the box: the winding of every point inside the box
+// is kept, so fills inside it are unchanged.
+Polyline ClipPolygon(const Polyline& in, const Box& box)
+{
+    Polyline poly = in;
+    for (int side = 0; side < 4 && !poly.empty(); ++side) {
+        auto inside = [&](const std::pair<double, double>& p) {
+            switch (side) {
+            case 0: return p.first >= box.x0;
+            case 1: return p.first <= box.x1;
+            case 2: return p.second >= box.y0;
+            default: return p.second <= box.y1;
+            }
+        };
+        auto cross = [&](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+            const double edge = side == 0 ? box.x0 : side == 1 ? box.x1 : side == 2 ? box.y0 : box.y1;
+            if (side < 2) {
+                const double t = (edge - a.first) / (b.first - a.first);
+                return std::pair<double, double>{edge, a.second + t * (b.second - a.second)};
+            }
+            const double t = (edge - a.second) / (b.second - a.second);
+            return std::pair<double, double>{a.first + t * (b.first - a.first), edge};
+        };
+        Polyline out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const auto& cur = poly[i];
+            const auto& prev = poly[(i + poly.size() - 1) % poly.size()];
+            if (inside(cur)) {
+                if (!inside(prev))
+                    out.push_back(cross(prev, cur));
+                out.push_back(cur);
+            } else if (inside(prev)) {
+                out.push_back(cross(prev, cur));
+            }
+        }
+        poly.swap(out);
+    }
+    return poly;
+}
+
+// Liang-Barsky: the part of segment a-b inside the box, if any.
+bool ClipSegment(std::pair<double, double>& a, std::pair<double, double>& b, const Box& box)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.first - a.first, dy = b.second - a.second;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.first - box.x0, box.x1 - a.first, a.second - box.y0, box.y1 - a.second};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const std::pair<double, double> start{a.first + t0 * dx, a.second + t0 * dy};
+    b = {a.first + t1 * dx, a.second + t1 * dy};
+    a = start;
+    return true;
+}
+
+} // namespace
+
+bool CGpPath::Within(double x0, double y0, double x1, double y1, double dx, double dy) const
+{
+    const Box box{x0, y0, x1, y1};
+    for (const Step& s : m_ops) {
+        const int n = s.op == Op::Curve ? 3 : (s.op == Op::Close ? 0 : 1);
+        for (int i = 0; i < n; ++i)
+            if (!box.Contains(s.x[i] + dx, s.y[i] + dy))
+                return false;
+    }
+    return true;
+}
+
+void CGpPath::Append(cairo_t* cr, double dx, double dy, double strokeWidth) const
+{
+    const bool stroke = strokeWidth >= 0;
+    const Box box = Window(cr, stroke ? 4 * strokeWidth + 4 : 4);
+    if (Within(box.x0, box.y0, box.x1, box.y1, dx, dy)) {
+        for (const Step& s : m_ops) {
+            switch (s.op) {
+            case Op::Move: cairo_move_to(cr, s.x[0] + dx, s.y[0] + dy); break;
+            case Op::Line: cairo_line_to(cr, s.x[0] + dx, s.y[0] + dy); break;
+            case Op::Curve:
+                cairo_curve_to(cr, s.x[0] + dx, s.y[0] + dy, s.x[1] + dx, s.y[1] + dy, s.x[2] + dx, s.y[2] + dy);
+                break;
+            case Op::Close: cairo_close_path(cr); break;
+            }
+        }
+        return;
+    }
+
+    // Flatten into figures, then cut each to the window.
+    struct Figure {
+        Polyline points;
+        bool closed = false;
+    };
+    std::vector<Figure> figures;
     for (const Step& s : m_ops) {
         switch (s.op) {
-        case Op::Move: cairo_move_to(cr, s.x[0] + dx, s.y[0] + dy); break;
-        case Op::Line: cairo_line_to(cr, s.x[0] + dx, s.y[0] + dy); break;
-        case Op::Curve:
-            cairo_curve_to(cr, s.x[0] + dx, s.y[0] + dy, s.x[1] + dx, s.y[1] + dy, s.x[2] + dx, s.y[2] + dy);
+        case Op::Move: figures.push_back({{{s.x[0] + dx, s.y[0] + dy}}, false}); break;
+        case Op::Line:
+            if (!figures.empty())
+                figures.back().points.push_back({s.x[0] + dx, s.y[0] + dy});
             break;
-        case Op::Close: cairo_close_path(cr); break;
+        case Op::Curve: {
+            if (figures.empty())
+                break;
+            Polyline& pts = figures.back().points;
+            const auto [x0, y0] = pts.back();
+            const double x1 = s.x[0] + dx, y1 = s.y[0] + dy, x2 = s.x[1] + dx, y2 = s.y[1] + dy;
+            const double x3 = s.x[2] + dx, y3 = s.y[2] + dy;
+            // Chords within a quarter pixel of the curve.
+            const double m = std::max({std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
+                                       std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3)});
+            const int n = int(std::clamp(std::ceil(std::sqrt(0.75 * m / 0.25)), 1.0, 100000.0));
+            for (int i = 1; i <= n; ++i) {
+                const double t = double(i) / n, u = 1 - t;
+                const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                pts.push_back({a * x0 + b * x1 + c * x2 + d * x3, a * y0 + b * y1 + c * y2 + d * y3});
+            }
+            break;
+        }
+        case Op::Close:
+            if (!figures.empty())
+                figures.back().closed = true;
+            break;
+        }
+    }
+    for (const Figure& f : figures) {
+        if (!stroke) {
+            const Polyline poly = ClipPolygon(f.points, box);
+            for (size_t i = 0; i < poly.size(); ++i)
+                (i == 0 ? cairo_move_to : cairo_line_to)(cr, poly[i].first, poly[i].second);
+            if (!poly.empty())
+                cairo_close_path(cr);
+            continue;
+        }
+        const size_t n = f.points.size();
+        const size_t segments = f.closed ? n : n - 1;
+        bool connected = false;
+        std::pair<double, double> last{};
+        for (size_t i = 0; i < segments && n > 1; ++i) {
+            auto a = f.points[i], b = f.points[(i + 1) % n];
+            const auto originalEnd = b;
+            if (!ClipSegment(a, b, box)) {
+                connected = false;
+                continue;
+            }
+            if (!connected || a != last)
+                cairo_move_to(cr, a.first, a.second);
+            cairo_line_to(cr, b.first, b.second);
+            last = b;
+            connected = b == originalEnd;
         }
     }
 }
@@ -345,14 +499,37 @@ GpStatus CGpRegion::GetBounds(GpRect* bounds) const
     return GpStatus::Ok;
 }
 
+namespace {
+// A whole-pixel rectangle cut to the window (regions reach far beyond what cairo can take).
+void AppendCutRect(cairo_t* cr, const Box& box, double l, double t, double r, double b)
+{
+    l = std::max(l, std::floor(box.x0));
+    t = std::max(t, std::floor(box.y0));
+    r = std::min(r, std::ceil(box.x1));
+    b = std::min(b, std::ceil(box.y1));
+    if (r > l && b > t)
+        cairo_rectangle(cr, l, t, r - l, b - t);
+}
+} // namespace
+
 void CGpRegion::AppendClip(cairo_t* cr) const
 {
+    const Box box = Window(cr, 2);
     switch (m_kind) {
     case Kind::Infinite: break;
-    case Kind::Rect: AppendPixelRect(cr, m_rect.X, m_rect.Y, m_rect.Width, m_rect.Height); break;
+    case Kind::Rect: {
+        double x = m_rect.X, y = m_rect.Y, w = m_rect.Width, h = m_rect.Height;
+        if (w < 0)
+            x += w, w = -w;
+        if (h < 0)
+            y += h, h = -h;
+        // The pixels whose top-left corner lies inside.
+        AppendCutRect(cr, box, std::ceil(x), std::ceil(y), std::ceil(x + w), std::ceil(y + h));
+        break;
+    }
     case Kind::Pixels:
         for (const RECT& r : m_pixels)
-            cairo_rectangle(cr, r.left, r.top, double(r.right) - r.left, double(r.bottom) - r.top);
+            AppendCutRect(cr, box, r.left, r.top, r.right, r.bottom);
         break;
     case Kind::Path: m_path->Append(cr, kAliasedDx, kAliasedDy); break;
     }
@@ -680,12 +857,12 @@ GpStatus CGraphics::Stroke(const CGpPen& pen)
 }
 
 
-void CGraphics::AppendAliasable(const CGpPath& path)
+void CGraphics::AppendAliasable(const CGpPath& path, double strokeWidth)
 {
     if (Smooth())
-        path.Append(m_cr);
+        path.Append(m_cr, 0, 0, strokeWidth);
     else
-        path.Append(m_cr, kAliasedDx, kAliasedDy);
+        path.Append(m_cr, kAliasedDx, kAliasedDy, strokeWidth);
 }
 
 GpStatus CGraphics::FillRectangle(const CGpBrush& brush, float x, float y, float width, float height)
@@ -747,7 +924,9 @@ GpStatus CGraphics::FillRegion(const CGpBrush& brush, const CGpRegion& region)
         break;
     case CGpRegion::Kind::Rect:
         if (Smooth()) {
-            cairo_rectangle(m_cr, region.m_rect.X, region.m_rect.Y, region.m_rect.Width, region.m_rect.Height);
+            CGpPath rect;
+            rect.AddRectangle(region.m_rect);
+            rect.Append(m_cr);
         } else {
             region.AppendClip(m_cr);
         }
@@ -799,7 +978,7 @@ GpStatus CGraphics::DrawEllipse(const CGpPen& pen, float x, float y, float width
 GpStatus CGraphics::DrawPath(const CGpPen& pen, const CGpPath& path)
 {
     Begin();
-    AppendAliasable(path);
+    AppendAliasable(path, std::max(1.0f, pen.GetWidth()));
     Stroke(pen);
     End();
     return GpStatus::Ok;

@@ -94,8 +94,10 @@ public:
     // The ellipse's box when the path is exactly one ellipse (path gradients need it).
     std::optional<GpRectF> SingleEllipse() const;
 
-    // Appends the figures to cr's path, offset by (dx, dy).
-    void Append(cairo_t* cr, double dx = 0, double dy = 0) const;
+    // Appends the figures to cr's path, offset by (dx, dy): as they are when they lie near the
+    // visible area, otherwise flattened and cut to it (closed polygons for a fill; for a stroke of
+    // the given width, the visible pieces of the lines).
+    void Append(cairo_t* cr, double dx = 0, double dy = 0, double strokeWidth = -1) const;
 
 private:
     enum class Op : std::uint8_t { Move, Line, Curve, Close };
@@ -105,6 +107,7 @@ private:
         double y[3];
     };
     void LineToPoint(double x, double y);
+    bool Within(double x0, double y0, double x1, double y1, double dx, double dy) const;
 
     std::vector<Step> m_ops;
     FillMode m_fillMode;
@@ -314,7 +317,7 @@ private:
     // operator, anti-aliasing, and the half-pixel offset of aliased drawing.
     void Begin(std::uint64_t skipId = 0);
     void End();
-    void AppendAliasable(const CGpPath& path);
+    void AppendAliasable(const CGpPath& path, double strokeWidth = -1);
     GpStatus Fill(const CGpBrush& brush);
     GpStatus Stroke(const CGpPen& pen);
 

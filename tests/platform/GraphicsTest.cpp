@@ -392,3 +392,34 @@ TEST(GraphicsTest, TranslucentStringPerCharacter)
     // Upright: the blocks are wider than tall a row below the cell's top.
     EXPECT_TRUE(canvas.IsWhite(5 + 2 * w + 2, y));
 }
+
+TEST(GraphicsTest, FarOffGeometryDrawsAsItsVisiblePart)
+{
+    // The same diagonal band and line, once with ends near the image and once with ends ten
+    // million pixels away: the visible pixels are the same.
+    for (SmoothingMode mode : {SmoothingMode::None, SmoothingMode::AntiAlias}) {
+        Canvas nearBy(100, 100), farOff(100, 100);
+        auto band = [](float a, float b) {
+            return std::vector<GpPointF>{{a, a - 4}, {b, b - 4}, {b, b + 4}, {a, a + 4}};
+        };
+        const auto n = band(-50, 150), f = band(-1e7f, 1e7f);
+        nearBy.G().SetSmoothingMode(mode);
+        farOff.G().SetSmoothingMode(mode);
+        nearBy.G().FillPolygon(CGpSolidBrush(0xFF000000), n.data(), 4);
+        farOff.G().FillPolygon(CGpSolidBrush(0xFF000000), f.data(), 4);
+        const CGpPen pen(0xFFFF0000, 3);
+        nearBy.G().DrawLine(pen, -50, 150, 150, -50);
+        farOff.G().DrawLine(pen, -1e7f, 1e7f + 100, 1e7f, -1e7f + 100);
+        EXPECT_EQ(farOff.Painted(), nearBy.Painted());
+        EXPECT_FALSE(farOff.IsWhite(50, 50));
+        EXPECT_TRUE(farOff.IsWhite(50, 20));
+        EXPECT_FALSE(farOff.IsWhite(30, 70));
+    }
+    // A region far larger than cairo's range fills the whole image.
+    Canvas canvas(20, 20);
+    CRgn huge;
+    ASSERT_TRUE(huge.CreateRectRgn(-100000000, -100000000, 100000000, 100000000));
+    canvas.G().SetClip(CGpRegion(huge));
+    canvas.G().FillRegion(CGpSolidBrush(0xFF000000), CGpRegion(huge));
+    EXPECT_EQ(canvas.Painted().size(), 400u);
+}
