@@ -14,6 +14,9 @@ using UINT = std::uint32_t;
 using BOOL = std::int32_t;
 using COLORREF = std::uint32_t;
 
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
