@@ -14,8 +14,13 @@ using UINT = std::uint32_t;
 using BOOL = std::int32_t;
 using COLORREF = std::uint32_t;
 
-constexpr BOOL FALSE = 0;
-constexpr BOOL TRUE = 1;
+// Macros, as the toolkit's headers define them the same way.
+#ifndef FALSE
+#define FALSE 0
+#endif
+#ifndef TRUE
+#define TRUE 1
+#endif
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {
