@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
+#include "platform/Graphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +44,7 @@ void CheckCount(std::int32_t count, std::uint64_t bytesLeft, const std::string& 
 
 std::uint32_t ToArgb(std::uint32_t colour, BYTE alpha)
 {
-    return (std::uint32_t(alpha) << 24) | (std::uint32_t(GetRValue(colour)) << 16) |
-           (std::uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
+    return ColorRefToARGB(colour, alpha);
 }
 
 } // namespace
@@ -241,4 +241,63 @@ RadialGradientGeometry CGradientPack::RadialGeometry(const RECT& rect) const
     g.circle = {x, y, x + side, y + side};
     g.centre = {TruncToInt32(x + side / 2.0), TruncToInt32(y + side / 2.0)};
     return g;
+}
+
+void CGradientPack::Fill(CGraphics& graphics, const RECT& rect, int opacity) const
+{
+    if (radial)
+        FillRadial(graphics, rect, opacity);
+    else
+        FillLinear(graphics, rect, angle, opacity);
+}
+
+void CGradientPack::FillLinear(CGraphics& graphics, const RECT& rect, double angle, int opacity) const
+{
+    // Only the low byte of the opacity counts here.
+    const std::vector<GradientBlendEntry> blend = BuildBlend(opacity & 0xFF);
+    if (blend.empty())
+        return;
+    const LinearGradientGeometry g = LinearGeometry(rect, angle);
+    CGpLinearGradientBrush brush(GpPointF{float(g.start.x), float(g.start.y)},
+                                 GpPointF{float(g.end.x), float(g.end.y)}, blend.front().argb,
+                                 blend.back().argb);
+    brush.SetWrapMode(WrapMode::Tile);
+    std::vector<ARGB> colors;
+    std::vector<float> stops;
+    for (const GradientBlendEntry& e : blend) {
+        colors.push_back(e.argb);
+        stops.push_back(e.position);
+    }
+    brush.SetInterpolationColors(colors.data(), stops.data(), int(colors.size()));
+    graphics.FillRectangle(brush, float(g.paint.left), float(g.paint.top),
+                           float(g.paint.right - g.paint.left), float(g.paint.bottom - g.paint.top));
+}
+
+void CGradientPack::FillRadial(CGraphics& graphics, const RECT& rect, int opacity) const
+{
+    const std::vector<GradientBlendEntry> blend = BuildBlend(std::clamp(opacity, 0, 255));
+    if (blend.empty())
+        return;
+    const RadialGradientGeometry g = RadialGeometry(rect);
+    CGpPath path;
+    path.AddEllipse(float(g.circle.left), float(g.circle.top), float(g.circle.right - g.circle.left),
+                    float(g.circle.bottom - g.circle.top));
+    CGpPathGradientBrush brush(path);
+    brush.SetCenterPoint(GpPointF{float(g.centre.x), float(g.centre.y)});
+    brush.SetCenterColor(blend.back().argb);
+    ARGB surround = blend.front().argb;
+    int surroundCount = 1;
+    brush.SetSurroundColors(&surround, &surroundCount);
+    std::vector<ARGB> colors;
+    std::vector<float> stops;
+    for (const GradientBlendEntry& e : blend) {
+        colors.push_back(e.argb);
+        stops.push_back(e.position);
+    }
+    brush.SetInterpolationColors(colors.data(), stops.data(), int(colors.size()));
+
+    const CGraphics::GraphicsState state = graphics.Save();
+    graphics.IntersectClip(GpRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
+    graphics.FillPath(brush, path);
+    graphics.Restore(state);
 }

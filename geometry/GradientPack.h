@@ -11,6 +11,7 @@
 
 class CArchive;
 class CFile;
+class CGraphics;
 
 // One entry of the colour blend handed to the gradient brushes: position 0..1 and an ARGB
 // colour (alpha in the top byte, then red, green, blue).
@@ -57,6 +58,13 @@ public:
     // the bytes left cannot hold raises CArchiveException.
     void ReadRaw(CFile& file);
     void WriteRaw(CFile& file) const;
+
+    // Paints the rectangle (device pixels) with the gradient: radial about the centre, or linear at
+    // the gradient's angle. Opacity 0-255 is the alpha of every stop. A gradient without stops
+    // paints nothing. The caller's clip limits the paint.
+    void Fill(CGraphics& graphics, const RECT& rect, int opacity) const;
+    void FillLinear(CGraphics& graphics, const RECT& rect, double angle, int opacity) const;
+    void FillRadial(CGraphics& graphics, const RECT& rect, int opacity) const;
 
     // The blend both fills use: first colour at 0, the stops, last colour at 1; alpha is the
     // opacity. Empty when there are no stops (nothing is painted then).

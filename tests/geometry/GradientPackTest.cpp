@@ -1,6 +1,7 @@
 #include "geometry/GradientPack.h"
 
 #include "platform/Exception.h"
+#include "platform/Graphics.h"
 #include "platform/MemFile.h"
 #include "support/FakeFillDocument.h"
 
@@ -187,4 +188,57 @@ TEST(GradientPackTest, RadialCircleReachesTheFurthestCorner)
     CGradientPack clamped = g;
     clamped.centreX = 100;
     EXPECT_EQ(g.RadialGeometry(RECT{0, 0, 10, 10}).circle, clamped.RadialGeometry(RECT{0, 0, 10, 10}).circle);
+}
+
+namespace {
+
+// A white image surface to paint gradients on, with pixel reads as 0xRRGGBB.
+struct Canvas {
+    Canvas(int w, int h) : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h))
+    {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    ~Canvas() { cairo_surface_destroy(surface); }
+    std::uint32_t Pixel(int x, int y)
+    {
+        cairo_surface_flush(surface);
+        const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+    cairo_surface_t* surface;
+};
+
+} // namespace
+
+TEST(GradientPackTest, PaintsLinearAndRadialGradients)
+{
+    {
+        Canvas canvas(100, 50);
+        CGraphics graphics(canvas.surface);
+        TwoStops(0.2, 0.8).Fill(graphics, RECT{0, 0, 100, 50}, 255);
+        EXPECT_EQ(canvas.Pixel(50, 2), 0xFF0000u); // solid first colour before the first stop
+        EXPECT_EQ(canvas.Pixel(10, 47), 0x0000FFu);
+        const std::uint32_t middle = canvas.Pixel(50, 25);
+        EXPECT_NEAR(int(middle >> 16), 128, 8);
+        EXPECT_NEAR(int(middle & 0xFF), 128, 8);
+    }
+    {
+        Canvas canvas(100, 100);
+        CGraphics graphics(canvas.surface);
+        CGradientPack g = TwoStops();
+        g.radial = true;
+        g.Fill(graphics, RECT{0, 0, 100, 100}, 255);
+        EXPECT_GT(canvas.Pixel(50, 50) & 0xFF, 0xF0u); // the last stop at the centre
+        EXPECT_LT(canvas.Pixel(50, 50) >> 16, 0x10u);
+        EXPECT_GT(canvas.Pixel(0, 0) >> 16, 0xE0u); // near the first at the corners
+    }
+    {
+        Canvas canvas(10, 10);
+        CGraphics graphics(canvas.surface);
+        CGradientPack().Fill(graphics, RECT{0, 0, 10, 10}, 255); // no stops: nothing, no exception
+        EXPECT_EQ(canvas.Pixel(5, 5), 0xFFFFFFu);
+    }
 }
