@@ -728,6 +728,15 @@ CDC::CairoScope::CairoScope(CDC& dc) : m_dc(dc), m_cr(nullptr)
     dc.SyncFromDib();
     m_cr = cairo_reference(dc.Cairo());
     cairo_save(m_cr);
+    // The context's own aliased drawing leaves its settings behind; start from cairo's defaults.
+    cairo_new_path(m_cr);
+    cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgb(m_cr, 0, 0, 0);
+    cairo_set_line_width(m_cr, 2.0);
+    cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_MITER);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
 }
 
 CDC::CairoScope::~CairoScope()

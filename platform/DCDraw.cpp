@@ -629,6 +629,17 @@ void CDC::DrawLines(const POINT* pts, int count)
         }
         return;
     }
+    if (wide && m_state.rop2 == R2_COPYPEN) {
+        // Plain copying needs no coverage map: cairo paints the same pixels straight onto the
+        // target (its clip is the visible region).
+        SyncFromDib();
+        cairo_t* cr = Cairo();
+        const Paint paint = PenPaint(false);
+        SetCairoSource(cr, *this, paint.color, pen.brush.get());
+        StrokeWide(cr, pen, {std::vector<POINT>(pts, pts + count)}, {false}, vbox);
+        SyncToDib();
+        return;
+    }
     if (wide) {
         std::vector<std::vector<POINT>> fig{std::vector<POINT>(pts, pts + count)};
         std::vector<Figure> figures{{fig[0], false}};
