@@ -742,6 +742,9 @@ CDC::CairoScope::CairoScope(CDC& dc) : m_dc(dc), m_cr(nullptr)
 CDC::CairoScope::~CairoScope()
 {
     if (m_dc.m_surface) {
+        RECT box{};
+        m_dc.VisibleRegion().GetRgnBox(&box);
+        m_dc.AddDamage(box);
         cairo_restore(m_cr);
         cairo_surface_flush(cairo_get_target(m_cr));
         m_dc.SyncToDib();
@@ -765,11 +768,29 @@ CDC::Pixels CDC::LockPixels() const
     return px;
 }
 
+void CDC::AddDamage(const RECT& r)
+{
+    RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, m_width),
+           std::min<LONG>(r.bottom, m_height)};
+    if (c.left >= c.right || c.top >= c.bottom) {
+        return;
+    }
+    if (m_damage.left >= m_damage.right || m_damage.top >= m_damage.bottom) {
+        m_damage = c;
+        return;
+    }
+    m_damage = {std::min(m_damage.left, c.left), std::min(m_damage.top, c.top), std::max(m_damage.right, c.right),
+                std::max(m_damage.bottom, c.bottom)};
+}
+
+RECT CDC::TakeDamage() { return std::exchange(m_damage, RECT{0, 0, 0, 0}); }
+
 void CDC::UnlockPixels(const RECT* dirty)
 {
     if (!m_image || !m_surface) {
         return;
     }
+    AddDamage(dirty ? *dirty : RECT{0, 0, m_width, m_height});
     cairo_surface_t* s = m_surface;
     if (dirty) {
         cairo_surface_mark_dirty_rectangle(s, dirty->left, dirty->top, dirty->right - dirty->left,

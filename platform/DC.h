@@ -302,6 +302,10 @@ public:
     Pixels LockPixels() const;
     void UnlockPixels(const RECT* dirty = nullptr);
 
+    // The device rectangle changed since the last call (empty when nothing was drawn): a
+    // window surface copies it to the screen.
+    RECT TakeDamage();
+
 protected:
     struct State {
         std::shared_ptr<PenData> pen;
@@ -375,6 +379,8 @@ private:
     double m_deviceScale = 1.0; // vector targets: surface units per device pixel
     int m_styleStep = 0;        // steps of a styled cosmetic pen along connected lines
     bool m_crClipValid = false;
+    RECT m_damage{0, 0, 0, 0};
+    void AddDamage(const RECT& r);
     mutable bool m_visibleValid = false;
     mutable CRgn m_visible;
     CDC* m_attrib = this;

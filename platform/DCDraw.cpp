@@ -638,6 +638,15 @@ void CDC::DrawLines(const POINT* pts, int count)
         SetCairoSource(cr, *this, paint.color, pen.brush.get());
         StrokeWide(cr, pen, {std::vector<POINT>(pts, pts + count)}, {false}, vbox);
         SyncToDib();
+        long long l = pts[0].x, t = pts[0].y, r = l, b = t;
+        for (int i = 1; i < count; ++i) {
+            l = std::min<long long>(l, pts[i].x);
+            t = std::min<long long>(t, pts[i].y);
+            r = std::max<long long>(r, pts[i].x);
+            b = std::max<long long>(b, pts[i].y);
+        }
+        const long long m = pen.width + 2;
+        AddDamage(Intersect(Normalized(l - m, t - m, r + m + 1, b + m + 1), vbox));
         return;
     }
     if (wide) {

@@ -1,0 +1,189 @@
+#include "platform/wx/SurfaceWindow.h"
+
+#include <wx/dcclient.h>
+#include <wx/region.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+CSurfaceWindow::CSurfaceWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxWindow(parent, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_invalid.CreateRectRgn(0, 0, 0, 0);
+    wxSize client = GetClientSize();
+    Resize(client.x, client.y);
+    Bind(wxEVT_PAINT, &CSurfaceWindow::OnPaint, this);
+    Bind(wxEVT_SIZE, &CSurfaceWindow::OnSize, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &CSurfaceWindow::OnEraseBackground, this);
+}
+
+CSurfaceWindow::~CSurfaceWindow()
+{
+    if (m_backing) {
+        cairo_surface_destroy(m_backing);
+    }
+}
+
+void CSurfaceWindow::Resize(int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (m_backing && cairo_image_surface_get_width(m_backing) == width &&
+        cairo_image_surface_get_height(m_backing) == height) {
+        return;
+    }
+    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(fresh);
+    if (m_backing) {
+        // Keep what is still valid; the rest is redrawn.
+        cairo_set_source_surface(cr, m_backing, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_surface_destroy(m_backing);
+    }
+    cairo_destroy(cr);
+    m_backing = fresh;
+    // The platform repaints the whole window after a size change.
+    m_invalid.CreateRectRgn(0, 0, width, height);
+}
+
+void CSurfaceWindow::OnSize(wxSizeEvent& event)
+{
+    wxSize client = GetClientSize();
+    Resize(client.x, client.y);
+    Refresh(false);
+    event.Skip();
+}
+
+void CSurfaceWindow::InvalidateRect(const RECT* rect)
+{
+    const int w = cairo_image_surface_get_width(m_backing), h = cairo_image_surface_get_height(m_backing);
+    CRgn r;
+    if (rect) {
+        r.CreateRectRgn(std::max<LONG>(rect->left, 0), std::max<LONG>(rect->top, 0), std::min<LONG>(rect->right, w),
+                        std::min<LONG>(rect->bottom, h));
+    } else {
+        r.CreateRectRgn(0, 0, w, h);
+    }
+    if (r.IsEmpty()) {
+        return;
+    }
+    m_invalid.CombineRgn(&m_invalid, &r, RGN_OR);
+    RECT box{};
+    r.GetRgnBox(&box);
+    RefreshRect(wxRect(box.left, box.top, box.right - box.left, box.bottom - box.top), false);
+}
+
+void CSurfaceWindow::Present(const RECT& rect)
+{
+    if (rect.right > rect.left && rect.bottom > rect.top) {
+        RefreshRect(wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), false);
+    }
+}
+
+void CSurfaceWindow::OnDraw(CDC*) {}
+
+void CSurfaceWindow::RedrawInvalid()
+{
+    if (m_invalid.IsEmpty()) {
+        return;
+    }
+    CDC dc;
+    dc.AttachSurface(m_backing);
+    dc.SelectClipRgn(&m_invalid);
+    const wxColour bg = GetBackgroundColour();
+    RECT box{};
+    m_invalid.GetRgnBox(&box);
+    dc.FillSolidRect(box, RGB(bg.Red(), bg.Green(), bg.Blue()));
+    m_invalid.CreateRectRgn(0, 0, 0, 0);
+    OnDraw(&dc);
+}
+
+void CSurfaceWindow::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC paint(this);
+    RedrawInvalid();
+    auto* cr = static_cast<cairo_t*>(paint.GetImpl()->GetCairoContext());
+    if (!cr) {
+        return;
+    }
+    cairo_save(cr);
+    cairo_new_path(cr);
+    for (wxRegionIterator it(GetUpdateRegion()); it; ++it) {
+        wxRect r = it.GetRect();
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(cr);
+    cairo_surface_flush(m_backing);
+    cairo_set_source_surface(cr, m_backing, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void CSurfaceWindow::ScrollWindow(int dx, int dy, const RECT* scrollRect, const RECT* clipRect)
+{
+    const int w = cairo_image_surface_get_width(m_backing), h = cairo_image_surface_get_height(m_backing);
+    RECT area = scrollRect ? *scrollRect : RECT{0, 0, w, h};
+    area = {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, w),
+            std::min<LONG>(area.bottom, h)};
+    if (clipRect) {
+        area = {std::max(area.left, clipRect->left), std::max(area.top, clipRect->top),
+                std::min(area.right, clipRect->right), std::min(area.bottom, clipRect->bottom)};
+    }
+    if (area.left >= area.right || area.top >= area.bottom || (dx == 0 && dy == 0)) {
+        return;
+    }
+    // Pixels of the area that still come from inside it after the move.
+    const RECT moved{std::max<LONG>(area.left, area.left + dx), std::max<LONG>(area.top, area.top + dy),
+                     std::min<LONG>(area.right, area.right + dx), std::min<LONG>(area.bottom, area.bottom + dy)};
+    cairo_surface_flush(m_backing);
+    auto* data = cairo_image_surface_get_data(m_backing);
+    const int stride = cairo_image_surface_get_stride(m_backing);
+    if (moved.left < moved.right && moved.top < moved.bottom) {
+        const int width = moved.right - moved.left;
+        std::vector<std::uint32_t> copy(size_t(width) * size_t(moved.bottom - moved.top));
+        for (int y = moved.top; y < moved.bottom; ++y) {
+            std::memcpy(&copy[size_t(y - moved.top) * size_t(width)],
+                        data + std::ptrdiff_t(y - dy) * stride + std::ptrdiff_t(moved.left - dx) * 4, size_t(width) * 4);
+        }
+        for (int y = moved.top; y < moved.bottom; ++y) {
+            std::memcpy(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(moved.left) * 4,
+                        &copy[size_t(y - moved.top) * size_t(width)], size_t(width) * 4);
+        }
+    }
+    cairo_surface_mark_dirty(m_backing);
+
+    // Pending redraws inside the area move with their pixels.
+    CRgn areaRgn, inside, rest;
+    areaRgn.CreateRectRgn(area.left, area.top, area.right, area.bottom);
+    inside.CombineRgn(&m_invalid, &areaRgn, RGN_AND);
+    rest.CombineRgn(&m_invalid, &areaRgn, RGN_DIFF);
+    inside.OffsetRgn(dx, dy);
+    inside.CombineRgn(&inside, &areaRgn, RGN_AND);
+    m_invalid.CombineRgn(&rest, &inside, RGN_OR);
+
+    // What the move uncovered is redrawn.
+    CRgn movedRgn, uncovered;
+    movedRgn.CreateRectRgn(moved.left, moved.top, moved.right, moved.bottom);
+    uncovered.CombineRgn(&areaRgn, &movedRgn, RGN_DIFF);
+    m_invalid.CombineRgn(&m_invalid, &uncovered, RGN_OR);
+    RefreshRect(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top), false);
+}
+
+CClientDC::CClientDC(CSurfaceWindow* window) : m_window(window)
+{
+    if (m_window) {
+        AttachSurface(m_window->GetBackingSurface());
+    }
+}
+
+CClientDC::~CClientDC()
+{
+    if (m_window) {
+        m_window->Present(TakeDamage());
+    }
+}

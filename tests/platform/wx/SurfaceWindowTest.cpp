@@ -1,0 +1,200 @@
+#include "platform/wx/SurfaceWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+// Draws a pattern that depends on the scroll offset, so a scrolled and a fresh drawing can be
+// compared.
+class PatternWindow : public CSurfaceWindow {
+public:
+    using CSurfaceWindow::CSurfaceWindow;
+    int offsetY = 0;
+    int draws = 0;
+
+protected:
+    void OnDraw(CDC* dc) override
+    {
+        ++draws;
+        for (int y = 0; y < dc->Height(); ++y) {
+            int row = y + offsetY;
+            CPen pen(PS_SOLID, 1, RGB((row * 7) & 0xFF, (row * 13) & 0xFF, 128));
+            dc->SelectObject(&pen);
+            dc->MoveTo(0, y);
+            dc->LineTo(dc->Width(), y);
+            dc->SelectStockObject(BLACK_PEN);
+        }
+        dc->SelectStockObject(NULL_BRUSH);
+        dc->Rectangle(10, 20 - offsetY, 90, 200 - offsetY);
+    }
+};
+
+Pixels Backing(CSurfaceWindow* w)
+{
+    cairo_surface_t* s = w->GetBackingSurface();
+    cairo_surface_flush(s);
+    const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const auto* data = cairo_image_surface_get_data(s);
+    Pixels out;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) {
+            out.push_back(row[x] & 0xFFFFFF);
+        }
+    }
+    return out;
+}
+
+// What the X server shows of the window's client area. Xlib is loaded at run time: the
+// toolkit's own screen capture is not reliable on every backend.
+Pixels Screen(CSurfaceWindow* w)
+{
+    static void* lib = dlopen("libX11.so.6", RTLD_NOW);
+    Pixels out;
+    if (!lib) {
+        ADD_FAILURE() << "no Xlib";
+        return out;
+    }
+    auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
+    auto close = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XCloseDisplay"));
+    auto root = reinterpret_cast<Window (*)(Display*)>(dlsym(lib, "XDefaultRootWindow"));
+    auto getImage = reinterpret_cast<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
+        dlsym(lib, "XGetImage"));
+    const wxSize size = w->GetClientSize();
+    const wxPoint origin = w->ClientToScreen(wxPoint(0, 0));
+    Display* display = open(nullptr);
+    XImage* image = getImage(display, root(display), origin.x, origin.y, unsigned(size.x), unsigned(size.y), ~0UL,
+                             ZPixmap);
+    if (image && image->bits_per_pixel == 32) {
+        for (int y = 0; y < size.y; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+            for (int x = 0; x < size.x; ++x) {
+                out.push_back(row[x] & 0xFFFFFF);
+            }
+        }
+    }
+    if (image) {
+        image->f.destroy_image(image);
+    }
+    close(display);
+    return out;
+}
+
+void Pump(CSurfaceWindow* w)
+{
+    for (int i = 0; i < 20; ++i) {
+        w->Update();
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+class SurfaceWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!std::getenv("DISPLAY")) {
+            return;
+        }
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        s_ready = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_ready) {
+            wxTheApp->OnExit();
+            wxEntryCleanup();
+            s_ready = false;
+        }
+    }
+    void SetUp() override
+    {
+        if (!s_ready) {
+            GTEST_SKIP() << "needs a display (scripts/test provides one)";
+        }
+        frame = new wxFrame(nullptr, wxID_ANY, "surface", wxPoint(40, 40), wxSize(200, 160));
+        window = new PatternWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(160, 120));
+        frame->Show();
+        frame->Raise();
+        Pump(window);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+    static inline bool s_ready = false;
+    wxFrame* frame = nullptr;
+    PatternWindow* window = nullptr;
+};
+
+TEST_F(SurfaceWindowTest, ExclusiveOrFeedbackAppearsAndVanishesAndRepaintsCopyTheImage)
+{
+    ASSERT_GT(window->draws, 0);
+    const Pixels painted = Backing(window);
+    EXPECT_EQ(Screen(window), painted);
+
+    auto feedback = [&] {
+        CClientDC dc(window);
+        dc.SetROP2(R2_NOT);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(30, 30, 120, 90);
+        dc.MoveTo(0, 0);
+        dc.LineTo(150, 110);
+    };
+    const int draws = window->draws;
+    feedback();
+    Pump(window);
+    const Pixels withFeedback = Backing(window);
+    EXPECT_NE(withFeedback, painted);
+    EXPECT_EQ(Screen(window), withFeedback);
+    feedback();
+    Pump(window);
+    EXPECT_EQ(Backing(window), painted);
+    EXPECT_EQ(Screen(window), painted);
+    EXPECT_EQ(window->draws, draws); // feedback is copied, never redrawn
+
+    // A repaint of the whole window shows the image again.
+    window->Refresh(false);
+    Pump(window);
+    EXPECT_EQ(Screen(window), Backing(window));
+}
+
+TEST_F(SurfaceWindowTest, ScrollingShiftsTheImageAndRedrawsOnlyTheUncoveredStrip)
+{
+    window->offsetY = 15;
+    window->ScrollWindow(0, -15);
+    Pump(window);
+    const Pixels scrolled = Backing(window);
+    EXPECT_EQ(Screen(window), scrolled);
+
+    window->InvalidateRect(nullptr);
+    Pump(window);
+    EXPECT_EQ(Backing(window), scrolled);
+}
+
+} // namespace
