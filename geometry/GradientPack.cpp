@@ -301,3 +301,22 @@ void CGradientPack::FillRadial(CGraphics& graphics, const RECT& rect, int opacit
     graphics.FillPath(brush, path);
     graphics.Restore(state);
 }
+
+HBITMAP CGradientPack::CreateSwatch(int opacity) const
+{
+    constexpr int kSide = 32;
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(nullptr, kSide, kSide) || bitmap.Data()->surface == nullptr)
+        return nullptr;
+    cairo_surface_t* surface = bitmap.Data()->surface;
+    {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        CGraphics graphics(surface);
+        Fill(graphics, RECT{0, 0, kSide, kSide}, opacity);
+    }
+    cairo_surface_flush(surface);
+    return bitmap.Detach();
+}

@@ -4,6 +4,7 @@
 // document keeps 2048 of them by value; fill-list entries of the clipboard and of symbol
 // libraries own their own.
 
+#include "platform/GdiObject.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -65,6 +66,9 @@ public:
     void Fill(CGraphics& graphics, const RECT& rect, int opacity) const;
     void FillLinear(CGraphics& graphics, const RECT& rect, double angle, int opacity) const;
     void FillRadial(CGraphics& graphics, const RECT& rect, int opacity) const;
+
+    // A new 32 x 32 screen bitmap (the caller owns it): white, painted with the gradient.
+    HBITMAP CreateSwatch(int opacity) const;
 
     // The blend both fills use: first colour at 0, the stops, last colour at 1; alpha is the
     // opacity. Empty when there are no stops (nothing is painted then).

@@ -1,6 +1,7 @@
 #include "geometry/PackedDIB.h"
 
 #include "geometry/FillDocument.h"
+#include "geometry/GDI.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 #include "platform/Resource.h"
@@ -68,6 +69,25 @@ std::unique_ptr<CDib> CPackedDIB::CreateDIBSection()
             m_block[20 + i] = BYTE(imageSize >> (8 * i));
     }
     return section;
+}
+
+HBITMAP CPackedDIB::CreateDDB(int) const
+{
+    std::shared_ptr<CDib> dib = CDib::FromPacked(m_block);
+    if (dib == nullptr)
+        return nullptr;
+    const int width = dib->Width();
+    const int height = dib->Height();
+    CBitmap section;
+    CBitmap ddb;
+    if (!section.CreateDIBSection(std::move(dib)) || !ddb.CreateCompatibleBitmap(nullptr, width, height))
+        return nullptr;
+    {
+        CGDIBitmapDC source(nullptr, &section);
+        CGDIBitmapDC target(nullptr, &ddb);
+        target.BitBlt(0, 0, width, height, &source, 0, 0, SRCCOPY);
+    }
+    return ddb.Detach();
 }
 
 bool CPackedDIB::LoadBitmapResource(UINT resourceId)
@@ -146,6 +166,15 @@ void CPackedItem::Free()
     m_pattern = nullptr;
     m_gradient = nullptr;
     m_kind = kEmpty;
+}
+
+HBITMAP CPackedItem::CreateBitmap(int opacity) const
+{
+    if (const CPackedDIB* pattern = GetPattern())
+        return pattern->CreateDDB(opacity);
+    if (const CGradientPack* gradient = GetGradient())
+        return gradient->CreateSwatch(opacity);
+    return nullptr;
 }
 
 int CPackedItem::GetIndex(CFillDocument& document) const

@@ -5,6 +5,7 @@
 
 #include "geometry/GradientPack.h"
 #include "platform/Dib.h"
+#include "platform/GdiObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,10 @@ public:
     // empty or does not hold the bitmap its header describes. A header whose image size is 0
     // gets the section's image size written into it first.
     std::unique_ptr<CDib> CreateDIBSection();
+
+    // A device-dependent bitmap for the screen with the block's pixels (the caller owns it); null
+    // when the block holds no valid bitmap. The argument is not used.
+    HBITMAP CreateDDB(int opacity = 255) const;
 
     // Replaces the contents by a copy of another block.
     void CopyFrom(std::span<const BYTE> block) { m_block.assign(block.begin(), block.end()); }
@@ -87,6 +92,10 @@ public:
     // The object by kind; null for another kind or when none is set.
     CPackedDIB* GetPattern() const { return m_kind == kPattern ? m_pattern : nullptr; }
     CGradientPack* GetGradient() const { return m_kind == kGradient ? m_gradient : nullptr; }
+
+    // A bitmap showing the entry (the caller owns it): the pattern's screen bitmap, or the
+    // gradient's 32 x 32 swatch at that opacity; null for an empty entry.
+    HBITMAP CreateBitmap(int opacity) const;
 
     // The slot number of the entry's object among the document's pattern slots (kind 1) or
     // gradient slots (kind 2); -1 for other kinds and for objects that are not a slot.

@@ -1,5 +1,7 @@
 #include "geometry/PackedDIB.h"
 
+#include "geometry/GDI.h"
+
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
 #include "platform/Resource.h"
@@ -194,4 +196,32 @@ TEST(PackedItemTest, IndexesNameDocumentSlots)
     EXPECT_EQ(empty.GetIndex(doc), -1);
     // An object of its own is no slot.
     EXPECT_EQ(CPackedItem::OwnGradient(std::make_unique<CGradientPack>()).GetIndex(doc), -1);
+}
+
+TEST(PackedItemTest, BitmapsOfEntries)
+{
+    EXPECT_EQ(CPackedItem().CreateBitmap(255), nullptr);
+    EXPECT_EQ(CPackedDIB(Bytes{40, 0, 0, 0}).CreateDDB(), nullptr);
+
+    CPackedDIB diagonal;
+    ASSERT_TRUE(diagonal.LoadBitmapResource(5004));
+    CBitmap ddb;
+    ASSERT_TRUE(
+        ddb.Attach(CPackedItem::OwnPattern(std::make_unique<CPackedDIB>(diagonal)).CreateBitmap(255)));
+    EXPECT_EQ(ddb.GetSize(), (SIZE{8, 8}));
+    {
+        CGDIBitmapDC dc(nullptr, &ddb);
+        EXPECT_EQ(dc.GetPixel(2, 2), RGB(0, 0, 0));
+        EXPECT_EQ(dc.GetPixel(3, 2), RGB(255, 255, 255));
+    }
+
+    auto gradient = std::make_unique<CGradientPack>();
+    gradient->positions = {0.0, 1.0};
+    gradient->colours = {RGB(255, 0, 0), RGB(0, 0, 255)};
+    CBitmap swatch;
+    ASSERT_TRUE(swatch.Attach(CPackedItem::OwnGradient(std::move(gradient)).CreateBitmap(255)));
+    EXPECT_EQ(swatch.GetSize(), (SIZE{32, 32}));
+    CGDIBitmapDC dc(nullptr, &swatch);
+    EXPECT_GT(GetRValue(dc.GetPixel(16, 0)), 0xE0); // first stop at the top
+    EXPECT_GT(GetBValue(dc.GetPixel(16, 31)), 0xE0);
 }
