@@ -55,9 +55,8 @@ void CDC::Reset()
 
 BOOL CDC::DeleteDC()
 {
-    if (m_state.bitmap) {
-        SyncToDib();
-    }
+    // Nothing to write back to a DIB section: every operation already did, and the owner may
+    // have changed the bits since.
     if (m_cr) {
         cairo_destroy(m_cr);
         m_cr = nullptr;
@@ -350,9 +349,6 @@ void CDC::BindBitmap(const std::shared_ptr<BitmapData>& bitmap)
 {
     if (m_state.bitmap == bitmap && m_surface) {
         return;
-    }
-    if (m_state.bitmap) {
-        SyncToDib();
     }
     m_state.bitmap = bitmap;
     SetTarget(cairo_surface_reference(bitmap->surface), bitmap->Width(), bitmap->Height(), true);

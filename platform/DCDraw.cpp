@@ -1336,6 +1336,15 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
     if (RopUsesSource(code)) {
         return FALSE;
     }
+    // A pattern fills a rectangle: negative extents reach left and up from (x, y).
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
     return Blit(x, y, width, height, nullptr, 0, 0, width, height, rop);
 }
 

@@ -452,9 +452,14 @@ TEST_F(DCTest, DibSectionsOfEveryDepthTakeTheDrawing)
         EXPECT_EQ(dib->GetPixelColor(2, 1), (RGBQUAD{255, 255, 255, 0}));
         EXPECT_EQ(dib->GetPixelColor(4, 2), (RGBQUAD{255, 255, 255, 0}));
         EXPECT_EQ(dib->GetPixelColor(5, 2), (RGBQUAD{0, 0, 0, 0}));
-        // Changes made to the bits directly are seen by the next operation.
-        dib->SetPixel(0, 7, bits <= 8 ? 1 : (bits == 16 ? 0x7FFF : 0xFFFFFF));
+        // Changes made to the bits directly are seen by the next operation, and are not
+        // overwritten when the context lets the bitmap go.
+        const DWORD whiteBits = bits <= 8 ? 1 : (bits == 16 ? 0x7FFF : 0xFFFFFF);
+        dib->SetPixel(0, 7, whiteBits);
         EXPECT_EQ(memory.GetPixel(0, 7), RGB(255, 255, 255));
+        dib->SetPixel(1, 7, whiteBits);
+        memory.DeleteDC();
+        EXPECT_EQ(dib->GetPixel(1, 7), whiteBits);
     }
 
     // Changing the colour table recolours the pixels.

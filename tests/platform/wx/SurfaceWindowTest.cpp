@@ -134,7 +134,8 @@ protected:
         if (!s_ready) {
             GTEST_SKIP() << "needs a display (scripts/test provides one)";
         }
-        frame = new wxFrame(nullptr, wxID_ANY, "surface", wxPoint(40, 40), wxSize(200, 160));
+        // Away from where other programs' windows open, since the test reads the screen back.
+        frame = new wxFrame(nullptr, wxID_ANY, "surface", wxPoint(1040, 820), wxSize(200, 160));
         window = new PatternWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(160, 120));
         frame->Show();
         frame->Raise();
