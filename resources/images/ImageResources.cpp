@@ -7,8 +7,9 @@
 namespace {
 
 #include "resources/images/PatternBitmaps.inc"
+#include "resources/images/VertexMarks.inc"
 
-const ResourceEntry kResources[] = {ZANDREL_PATTERN_RESOURCES};
+const ResourceEntry kResources[] = {ZANDREL_PATTERN_RESOURCES, ZANDREL_VERTEX_MARK_RESOURCES};
 
 } // namespace
 

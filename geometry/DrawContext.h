@@ -1,0 +1,163 @@
+#pragma once
+
+// The one object through which shapes, edges, dimensions, tool feedback and previews draw.
+// Built on the stack for one drawing pass around a device context, a mapper and (as a rule)
+// the document; it turns the current pen, fill and text attributes into GDI and GDI+ objects
+// and converts document coordinates to device pixels at the moment it draws.
+//
+// Its operations live in several files: pens, fills and solid fills in DrawContext.cpp,
+// pattern and gradient fills in DrawContextFill.cpp, whole figures in DrawContextOutline.cpp,
+// selection handles and vertex marks in DrawContextMarks.cpp,
+// bitmaps in DrawContextBitmap.cpp, segments and joints in DrawContextStroke.cpp.
+
+#include "geometry/DrawPrim.h"
+#include "geometry/LongPoint.h"
+#include "geometry/LongRect.h"
+#include "platform/GdiObject.h"
+#include "platform/Graphics.h"
+#include "platform/Rgn.h"
+#include "shapes/ShapeAttributes.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+class CDC;
+class CDib;
+class CDrawDocument;
+class CEdge;
+class CMapper;
+struct DimStandard;
+
+// As geometry/Edge.h declares it.
+using CEdgeList = std::list<std::unique_ptr<CEdge>>;
+
+// Pens of layers shown grey.
+constexpr COLORREF kGrayModeColor = 0xD2D2D2;
+
+// Mark arguments: this bit takes the current pen's mark.
+constexpr std::uint16_t kPenMark = 0x8000;
+// Extension flags: the border position may move the start / the end of a segment.
+constexpr std::uint16_t kExtendStart = 0x1000;
+constexpr std::uint16_t kExtendEnd = 0x2000;
+
+class CDrawContext {
+public:
+    CDrawContext(CDC* dc, CMapper* mapper, CDrawDocument* document = nullptr,
+                 CDrawDocument* patternDocument = nullptr);
+    ~CDrawContext();
+    CDrawContext(const CDrawContext&) = delete;
+    CDrawContext& operator=(const CDrawContext&) = delete;
+
+    // --- Attributes and state ------------------------------------------------------------
+    CMapper* GetMapper() const { return mapper; }
+    void SetPen(const PenModel& p);
+    void SetFill(const FillModel& f);
+    void SetOutlineOnly(bool reset);
+    void SetDottedPen();
+    void SetTextParams(const TextParams& params);
+    bool BeginPath();
+    // With a region: the path becomes the region, in the coordinates the region fills take.
+    bool EndPath(CRgn* region = nullptr);
+    bool IsRectVisible(const LongRect& r) const;
+    bool IsGradientPen() const;
+    // The pen has a dash style and line styles are not hidden.
+    bool IsPenDashedAndShown() const;
+    // A whole figure is stroked as one GDI path with the geometric pen.
+    bool PathRuleHolds() const;
+    // A colour value as ARGB for GDI+: palette references resolved, the opacity as alpha.
+    ARGB ToArgb(COLORREF value, int opacity) const;
+
+    // --- Region fills --------------------------------------------------------------------
+    // Regions are in logical units (the device context's viewport origin not applied).
+    void FillRgn(const CRgn& region);
+    void FillRgnWithPen(const CRgn& region);
+    void FillGpRegionWithPen(const CGpRegion& region);
+    void FillRgnSolid(const CRgn& region, const CBrush& brush, int opacity);
+    void FillGpRegionSolid(const CGpRegion& region, const CBrush& brush, int opacity);
+    void FillRgnPattern(const CRgn& region, const CBitmap& tile, int gradientIndex, int opacity);
+    void FillGpRegionPattern(const CGpRegion& region, const CBitmap& tile, int gradientIndex, int opacity);
+    // A region in device pixels for GDI+ (moved by the viewport origin); none when empty.
+    std::unique_ptr<CGpRegion> GpRegionFromHRGN(const CRgn& region) const;
+
+    // --- Segments and joints -------------------------------------------------------------
+    void MoveTo(const LongPoint& p);
+    void LineTo(const LongPoint& p, std::uint16_t startMark = 0, std::uint16_t endMark = 0,
+                std::uint16_t flags = 0);
+    void DrawLine(const LongPoint& a, const LongPoint& b, std::uint16_t startMark = 0,
+                  std::uint16_t endMark = 0, std::uint16_t flags = 0);
+    void OutlineTo(const LongPoint& p);
+    void ResetJoin() { jointPending = false; }
+    void StrokeTo(const LongPoint& p, std::uint16_t startMark, std::uint16_t endMark, std::uint16_t flags);
+    void StrokeSolidSegment(const LongPoint& a, const LongPoint& b);
+    // corners: the new segment's two start corners (and two more, unused), or null.
+    void FillJoint(const LongPoint& start, const POINT* corners);
+    void StoreJointCorners(const LongPoint& end, const POINT corners[2]);
+    void DrawArcSegment(const LongPoint& centre, const LongPoint& radii, const LongPoint& start,
+                        const LongPoint& end, int direction, Fixed rotation, std::uint16_t startMark,
+                        std::uint16_t endMark, bool adjustForBorder, std::uint16_t flags);
+
+    // --- Whole figures -------------------------------------------------------------------
+    void DrawArc(const LongPoint& centre, const LongPoint& radii, const LongPoint& start,
+                 const LongPoint& end, int direction, Fixed rotation, std::uint16_t startMark,
+                 std::uint16_t endMark, bool adjustForBorder);
+    void DrawEllipse(const LongPoint& centre, const LongPoint& radii, Fixed rotation);
+    void PolyBezier(const LongPoint points[4]);
+    void PolyBezierTo(const LongPoint points[3]);
+    void DrawBezier(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2, const LongPoint& p3,
+                    std::uint16_t startMark, std::uint16_t endMark);
+    // n points of the array are used; an n beyond the array throws CInvalidArgException.
+    void DrawPolygon(const LongPoint* points, int arraySize, int n, bool closed, std::uint16_t startMark,
+                     std::uint16_t endMark);
+    void DrawRectangle(const LongPoint& a, const LongPoint& b, Fixed rotation);
+    void DrawRoundRect(const LongPoint& a, const LongPoint& b, const LongPoint& radii, Fixed rotation);
+    void DrawEdgeList(const CEdgeList& edges, bool closed);
+    void DrawParallelLine(const LongPoint& p, const LongPoint& q, const ParallelAttr& attr);
+    void DrawParallelCaps(const LongPoint& p, const LongPoint& q, const ParallelAttr& attr,
+                          std::uint16_t flags);
+    // Exclusive-or marks: drawing one twice removes it.
+    void DrawHandle(const LongPoint& p, bool black);
+    void InvertBitmapMark(const LongPoint& p, int resourceId);
+
+    // --- Bitmaps -------------------------------------------------------------------------
+    // The source pixels S of the image stretched into D, over the current fill.
+    void DrawBitmap(const RECT& source, const LongRect& destination, const CDib* image);
+
+    // --- Fields --------------------------------------------------------------------------
+    bool forceGdiPlus = false;
+    LongRect* extentRect = nullptr; // not owned
+    PenModel pen;
+    CBitmap penBitmap;
+    FillModel fill;
+    CBitmap fillBitmap;
+    TextParams textParams;
+    CDC* dc;         // not owned
+    CMapper* mapper; // not owned
+    CDrawPrim prim;
+    CPen gdiPen;
+    CBrush penBrush;
+    CBrush fillBrush;
+    std::int32_t penGradientIndex = -1;
+    std::int32_t fillGradientIndex = -1;
+    LongPoint currentPoint;
+    CFont* savedFont = nullptr;
+    COLORREF textColor = 0;
+    std::unique_ptr<CGpPen> gdipPen;
+    std::unique_ptr<CGpSolidBrush> gdipBrush;
+    CDrawDocument* document;        // not owned
+    CDrawDocument* patternDocument; // not owned
+    const DimStandard* dimStandard = nullptr;
+    bool pathOpen = false;
+    bool outlineOnly = false;
+    bool grayMode = false;
+    POINT jointQuad[4]{};
+    POINT firstCorners[2]{};
+    bool jointPending = false;
+
+private:
+    void ReleasePenObjects();
+    // The pattern tile of a kind-3 pen or fill: a printer copy or a screen tile.
+    void MakeOwnedTile(const CDib& dib, CBitmap& tile) const;
+    void MakeGeometricPen(int width, const LOGBRUSH& brush);
+    int PenWidthPixels() const;
+};

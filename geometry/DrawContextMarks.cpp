@@ -1,0 +1,41 @@
+// The small exclusive-or marks: selection handles and vertex marks.
+
+#include "geometry/DrawContext.h"
+#include "geometry/DrawDocument.h"
+#include "geometry/Mapper.h"
+#include "platform/DC.h"
+#include "platform/Dib.h"
+#include "platform/Resource.h"
+
+void CDrawContext::DrawHandle(const LongPoint& p, bool black)
+{
+    const POINT c = mapper->PointToView(p);
+    const COLORREF oldBack = dc->SetBkColor(RGB(255, 255, 255));
+    const COLORREF oldText = dc->SetTextColor(black ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    CBrush* oldBrush = dc->SelectObject(GetHalftoneBrush());
+    dc->PatBlt(c.x - 2, c.y - 2, 5, 5, PATINVERT);
+    if (oldBrush)
+        dc->SelectObject(oldBrush);
+    dc->SetTextColor(oldText);
+    dc->SetBkColor(oldBack);
+}
+
+void CDrawContext::InvertBitmapMark(const LongPoint& p, int resourceId)
+{
+    const std::span<const BYTE> bytes =
+        FindResourceBytes(ResourceName(UINT(resourceId)), ResourceName(RT_BITMAP));
+    if (bytes.empty())
+        return;
+    std::unique_ptr<CDib> dib = CDib::FromPacked(bytes);
+    CBitmap bitmap;
+    if (!dib || !CreateScreenTile(*dib, bitmap))
+        return;
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc))
+        return;
+    CBitmap* old = memory.SelectObject(&bitmap);
+    const POINT c = mapper->PointToView(p);
+    dc->BitBlt(c.x, c.y - 4, int(dib->Width()), int(dib->Height()), &memory, 0, 0, SRCINVERT);
+    if (old)
+        memory.SelectObject(old);
+}
