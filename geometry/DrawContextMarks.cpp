@@ -2,6 +2,7 @@
 
 #include "geometry/DrawContext.h"
 #include "geometry/DrawDocument.h"
+#include "geometry/GDI.h"
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 #include "platform/Dib.h"
@@ -10,14 +11,10 @@
 void CDrawContext::DrawHandle(const LongPoint& p, bool black)
 {
     const POINT c = mapper->PointToView(p);
-    const COLORREF oldBack = dc->SetBkColor(RGB(255, 255, 255));
-    const COLORREF oldText = dc->SetTextColor(black ? RGB(0, 0, 0) : RGB(255, 255, 255));
-    CBrush* oldBrush = dc->SelectObject(GetHalftoneBrush());
+    CGDIBackColor back(dc, RGB(255, 255, 255));
+    CGDITextColor text(dc, black ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    CGDIObject<CBrush> brush(dc, GetHalftoneBrush());
     dc->PatBlt(c.x - 2, c.y - 2, 5, 5, PATINVERT);
-    if (oldBrush)
-        dc->SelectObject(oldBrush);
-    dc->SetTextColor(oldText);
-    dc->SetBkColor(oldBack);
 }
 
 void CDrawContext::InvertBitmapMark(const LongPoint& p, int resourceId)
@@ -30,12 +27,7 @@ void CDrawContext::InvertBitmapMark(const LongPoint& p, int resourceId)
     CBitmap bitmap;
     if (!dib || !CreateScreenTile(*dib, bitmap))
         return;
-    CDC memory;
-    if (!memory.CreateCompatibleDC(dc))
-        return;
-    CBitmap* old = memory.SelectObject(&bitmap);
+    CGDIBitmapDC memory(dc, &bitmap);
     const POINT c = mapper->PointToView(p);
     dc->BitBlt(c.x, c.y - 4, int(dib->Width()), int(dib->Height()), &memory, 0, 0, SRCINVERT);
-    if (old)
-        memory.SelectObject(old);
 }

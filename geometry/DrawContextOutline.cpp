@@ -3,6 +3,7 @@
 #include "geometry/Angle.h"
 #include "geometry/DrawContext.h"
 #include "geometry/EndMarks.h"
+#include "geometry/GDI.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/DC.h"
@@ -11,31 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-// Selects the context's GDI pen and pen brush for one operation.
-class CPenBrushScope {
-public:
-    CPenBrushScope(CDC& dc, CPen& pen, CBrush* brush) : m_dc(dc)
-    {
-        m_pen = m_dc.SelectObject(&pen);
-        if (brush)
-            m_brush = m_dc.SelectObject(brush);
-    }
-    ~CPenBrushScope()
-    {
-        if (m_brush)
-            m_dc.SelectObject(m_brush);
-        if (m_pen)
-            m_dc.SelectObject(m_pen);
-    }
-    CPenBrushScope(const CPenBrushScope&) = delete;
-    CPenBrushScope& operator=(const CPenBrushScope&) = delete;
-
-private:
-    CDC& m_dc;
-    CPen* m_pen = nullptr;
-    CBrush* m_brush = nullptr;
-};
 
 std::uint16_t StartMarkOf(std::uint16_t mark, const PenModel& pen)
 {
@@ -70,13 +46,15 @@ void CDrawContext::DrawArc(const LongPoint& centre, const LongPoint& radii, cons
                            const LongPoint& end, int direction, Fixed rotation, std::uint16_t startMark,
                            std::uint16_t endMark, bool adjustForBorder)
 {
-    CPenBrushScope scope(*dc, gdiPen, &penBrush);
+    CGDIObject<CPen> penScope(dc, &gdiPen);
+    CGDIObject<CBrush> brushScope(dc, &penBrush);
     DrawArcSegment(centre, radii, start, end, direction, rotation, startMark, endMark, adjustForBorder, 0);
 }
 
 void CDrawContext::DrawEllipse(const LongPoint& centre, const LongPoint& radii, Fixed rotation)
 {
-    CPenBrushScope scope(*dc, gdiPen, &penBrush);
+    CGDIObject<CPen> penScope(dc, &gdiPen);
+    CGDIObject<CBrush> brushScope(dc, &penBrush);
     const bool path = PathRuleHolds() && BeginPath();
     prim.StrokeEllipse(*this, centre, radii.x, radii.y, rotation, 1);
     if (path) {
@@ -89,7 +67,7 @@ void CDrawContext::DrawEllipse(const LongPoint& centre, const LongPoint& radii, 
 
 void CDrawContext::PolyBezier(const LongPoint points[4])
 {
-    CPenBrushScope scope(*dc, gdiPen, nullptr);
+    CGDIObject<CPen> penScope(dc, &gdiPen);
     POINT device[4];
     for (int i = 0; i < 4; ++i)
         device[i] = mapper->PointToView(points[i]);
@@ -100,7 +78,7 @@ void CDrawContext::PolyBezier(const LongPoint points[4])
 
 void CDrawContext::PolyBezierTo(const LongPoint points[3])
 {
-    CPenBrushScope scope(*dc, gdiPen, nullptr);
+    CGDIObject<CPen> penScope(dc, &gdiPen);
     POINT device[3];
     for (int i = 0; i < 3; ++i)
         device[i] = mapper->PointToView(points[i]);
@@ -111,7 +89,8 @@ void CDrawContext::PolyBezierTo(const LongPoint points[3])
 void CDrawContext::DrawBezier(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2,
                               const LongPoint& p3, std::uint16_t startMark, std::uint16_t endMark)
 {
-    CPenBrushScope scope(*dc, gdiPen, &penBrush);
+    CGDIObject<CPen> penScope(dc, &gdiPen);
+    CGDIObject<CBrush> brushScope(dc, &penBrush);
     const POINT device[4] = {mapper->PointToView(p0), mapper->PointToView(p1), mapper->PointToView(p2),
                              mapper->PointToView(p3)};
     const POINT position = dc->GetCurrentPosition();
@@ -138,7 +117,8 @@ void CDrawContext::DrawPolygon(const LongPoint* points, int arraySize, int n, bo
         return;
     if (n > arraySize || !points)
         throw CInvalidArgException();
-    CPenBrushScope scope(*dc, gdiPen, &penBrush);
+    CGDIObject<CPen> penScope(dc, &gdiPen);
+    CGDIObject<CBrush> brushScope(dc, &penBrush);
     const std::uint16_t s = StartMarkOf(startMark, pen);
     const std::uint16_t e = EndMarkOf(endMark, pen);
     if (n == 2) {
@@ -203,7 +183,8 @@ void CDrawContext::DrawRectangle(const LongPoint& a, const LongPoint& b, Fixed r
 void CDrawContext::DrawRoundRect(const LongPoint& a, const LongPoint& b, const LongPoint& radii,
                                  Fixed rotation)
 {
-    CPenBrushScope scope(*dc, gdiPen, &penBrush);
+    CGDIObject<CPen> penScope(dc, &gdiPen);
+    CGDIObject<CBrush> brushScope(dc, &penBrush);
     const Fixed w = mapper->PenWidthToFixed(std::int16_t(pen.widthCode));
     const Fixed half = (w - 1) >> 1;
     const int border = BorderOf(pen);

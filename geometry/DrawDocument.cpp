@@ -1,7 +1,6 @@
 #include "geometry/DrawDocument.h"
 
 #include "platform/Dib.h"
-#include "platform/Graphics.h"
 
 #include <vector>
 
@@ -27,33 +26,11 @@ bool CreateScreenTile(const CDib& dib, CBitmap& tile)
     return tile.CreateBitmap(int(w), int(h), 1, 32, bits.data()) != FALSE;
 }
 
-bool CreateGradientSwatch(const CGradientPack& gradient, int opacity, CBitmap& swatch)
-{
-    constexpr int kSide = 32;
-    const std::vector<std::uint32_t> white(kSide * kSide, 0xFFFFFF);
-    if (!swatch.CreateBitmap(kSide, kSide, 1, 32, white.data()))
-        return false;
-    cairo_surface_t* surface = swatch.Data()->surface;
-    {
-        CGraphics graphics(surface);
-        gradient.Fill(graphics, RECT{0, 0, kSide, kSide}, opacity);
-    }
-    cairo_surface_flush(surface);
-    return true;
-}
-
 void CDrawDocument::AttachFillBitmap(int index, CBitmap& bitmap, int opacity)
 {
     bitmap.Detach();
     CPackedItemArray& list = GetFillList();
     if (index < 0 || std::size_t(index) >= list.size())
         return;
-    const CPackedItem& item = list[std::size_t(index)];
-    if (const CPackedDIB* pattern = item.GetPattern()) {
-        std::unique_ptr<CDib> dib = CDib::FromPacked(pattern->GetBlock());
-        if (dib)
-            CreateScreenTile(*dib, bitmap);
-    } else if (const CGradientPack* gradient = item.GetGradient()) {
-        CreateGradientSwatch(*gradient, opacity, bitmap);
-    }
+    bitmap.Attach(list[std::size_t(index)].CreateBitmap(opacity));
 }

@@ -30,5 +30,3 @@ COLORREF ResolvePaletteColor(const CPalette* palette, COLORREF value);
 // A pattern tile for the screen: a device-dependent copy of the bitmap, one-bit bitmaps black
 // (0) on white (1) whatever their colour table.
 bool CreateScreenTile(const CDib& dib, CBitmap& tile);
-// The 32 x 32 swatch of a gradient on white, at the opacity.
-bool CreateGradientSwatch(const CGradientPack& gradient, int opacity, CBitmap& swatch);

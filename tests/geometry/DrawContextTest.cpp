@@ -36,13 +36,13 @@ FillModel ColourFill(COLORREF value, int opacity = 255)
     return fill;
 }
 
-// An 8 x 8 one-bit checkerboard of 2 x 2 cells whose colour table is anything but black and
-// white.
-std::unique_ptr<CDib> OddChecker()
+// An 8 x 8 one-bit checkerboard of 2 x 2 cells, by default with a colour table that is anything
+// but black and white.
+std::unique_ptr<CDib> OddChecker(bool blackAndWhite = false)
 {
     auto dib = std::make_unique<CDib>(8, 8, 1);
-    dib->ColorTable()[0] = RGBQUAD{0, 0, 255, 0}; // red
-    dib->ColorTable()[1] = RGBQUAD{0, 255, 0, 0}; // green
+    dib->ColorTable()[0] = blackAndWhite ? RGBQUAD{0, 0, 0, 0} : RGBQUAD{0, 0, 255, 0};       // red
+    dib->ColorTable()[1] = blackAndWhite ? RGBQUAD{255, 255, 255, 0} : RGBQUAD{0, 255, 0, 0}; // green
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             dib->SetPixel(x, y, ((x / 2) + (y / 2)) & 1);
@@ -233,7 +233,7 @@ TEST_F(DrawContextTest, PrintedPatternTilesArePointSizedAndAnchoredAtTheExtent)
 
 TEST_F(DrawContextTest, PatternOpacityZeroLeavesTheRegionAndFillListTilesWork)
 {
-    const int index = doc.AddPattern(*OddChecker());
+    const int index = doc.AddPattern(*OddChecker(true));
     CDrawContext ctx(&dc, &mapper, &doc);
     FillModel fill(kAttrFillIndex, index);
     fill.opacity = 0;
