@@ -229,6 +229,50 @@ TEST_F(DCTest, HalftoneBrushInvertsAsCheckerboardOrSolidByTextColour)
     EXPECT_EQ(Marked(dc).size(), 25u);
 }
 
+TEST_F(DCTest, PatternBrushesTileFromTheBrushOriginAndMonochromeOnesTakeTheContextColours)
+{
+    // 2 by 2 tile: set bits on the diagonal.
+    const BYTE bits[] = {0x80, 0, 0x40, 0};
+    CBitmap tile;
+    ASSERT_TRUE(tile.CreateBitmap(2, 2, 1, 1, bits));
+    CBrush brush;
+    ASSERT_TRUE(brush.CreatePatternBrush(&tile));
+    dc.SetTextColor(RGB(255, 0, 0)); // 0 bits
+    dc.SetBkColor(RGB(0, 0, 255));   // 1 bits
+    dc.FillRect(RECT{0, 0, 4, 4}, &brush);
+    dc.SetBrushOrg(1, 0);
+    dc.FillRect(RECT{10, 0, 14, 4}, &brush);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(dc.GetPixel(x, y), (x + y) % 2 == 0 ? RGB(0, 0, 255) : RGB(255, 0, 0)) << x << "," << y;
+            EXPECT_EQ(dc.GetPixel(10 + x, y), (x + y) % 2 == 1 ? RGB(0, 0, 255) : RGB(255, 0, 0)) << x << "," << y;
+        }
+    }
+
+    // A wide geometric pen painted with the pattern, under plain copying and exclusive-or alike.
+    LOGBRUSH lb{BS_PATTERN, 0, tile.GetSafeHandle()};
+    CPen pen;
+    ASSERT_TRUE(pen.CreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_ROUND, 4, lb));
+    dc.SetBrushOrg(0, 0);
+    dc.SelectObject(&pen);
+    for (int rop : {R2_COPYPEN, R2_XORPEN}) {
+        ASSERT_TRUE(dc.CreateImage(64, 48));
+        dc.SetTextColor(RGB(255, 0, 0));
+        dc.SetBkColor(RGB(0, 0, 255));
+        dc.SelectObject(&pen);
+        dc.SetROP2(rop);
+        dc.MoveTo(10, 20);
+        dc.LineTo(40, 20);
+        const COLORREF on = rop == R2_COPYPEN ? RGB(0, 0, 255) : RGB(255, 255, 0);
+        const COLORREF off = rop == R2_COPYPEN ? RGB(255, 0, 0) : RGB(0, 255, 255);
+        for (int x = 12; x < 38; ++x) {
+            EXPECT_EQ(dc.GetPixel(x, 20), (x + 20) % 2 == 0 ? on : off) << x;
+        }
+        EXPECT_EQ(dc.GetPixel(25, 24), RGB(255, 255, 255));
+        EXPECT_EQ(dc.GetPixel(8, 20), RGB(255, 255, 255)); // flat end
+    }
+}
+
 TEST_F(DCTest, PaletteIndexColoursResolveThroughTheSelectedPalette)
 {
     CPalette palette;

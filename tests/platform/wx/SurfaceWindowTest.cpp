@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -134,8 +135,11 @@ protected:
         if (!s_ready) {
             GTEST_SKIP() << "needs a display (scripts/test provides one)";
         }
-        // Away from where other programs' windows open, since the test reads the screen back.
-        frame = new wxFrame(nullptr, wxID_ANY, "surface", wxPoint(1040, 820), wxSize(200, 160));
+        // Away from where other programs' windows open, and apart from each other (tests run in
+        // parallel on one display), since the tests read the screen back.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const wxPoint where(1040, name.find("Scroll") != std::string::npos ? 560 : 820);
+        frame = new wxFrame(nullptr, wxID_ANY, "surface", where, wxSize(200, 160));
         window = new PatternWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(160, 120));
         frame->Show();
         frame->Raise();
