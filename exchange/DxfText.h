@@ -1,0 +1,44 @@
+#pragma once
+
+// ASCII DXF text as the writers emit it: each group is its code right-aligned in three
+// columns, CR LF, then its value and CR LF. Numbers are formatted as the C locale does,
+// whatever the user's locale, and a string value cannot break the two-line structure:
+// control characters in it (a CR or LF in a layer name, say) become blanks.
+
+#include <string>
+#include <string_view>
+
+class CFile;
+
+class CDxfText {
+public:
+    // "%3d\r\n%s\r\n"
+    CDxfText& Group(int code, std::string_view value);
+    CDxfText& Group(int code, const char* value) { return Group(code, std::string_view(value)); }
+    // "%3d\r\n%3d\r\n"
+    CDxfText& Group(int code, int value);
+    // "%3d\r\n%.6f\r\n"
+    CDxfText& Group(int code, double value);
+    // The word of a keyword table entry as a string value.
+    CDxfText& Keyword(int code, int keywordCode, int kind);
+    // A line-type reference: "%3d\r\nLTYPE%02d\r\n" with the dash index.
+    CDxfText& LineType(int code, int dashIndex);
+
+    const std::string& Text() const { return m_text; }
+    bool IsEmpty() const { return m_text.empty(); }
+    void Clear() { m_text.clear(); }
+    // Writes the collected text to the file (file errors raise its exception) and clears it.
+    void WriteTo(CFile& file);
+
+private:
+    void AppendCode(int code);
+
+    std::string m_text;
+};
+
+// "%3d" in the C locale.
+void AppendDxfInt(std::string& out, int value);
+// "%.6f" in the C locale.
+void AppendDxfReal(std::string& out, double value);
+// The value with every control character (below 0x20, and 0x7F) replaced by a blank.
+void AppendDxfString(std::string& out, std::string_view value);
