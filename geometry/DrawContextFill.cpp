@@ -17,8 +17,13 @@ namespace {
 class CTileBrush : public CGpBrush {
 public:
     CTileBrush(cairo_surface_t* tile, double originX, double originY, double scale)
-        : m_tile(tile), m_originX(originX), m_originY(originY), m_scale(scale)
+        : m_tile(tile), m_scale(scale)
     {
+        // The renderer keeps pattern offsets in 16.16: only the phase within one tile is given.
+        const double periodX = cairo_image_surface_get_width(tile) * scale;
+        const double periodY = cairo_image_surface_get_height(tile) * scale;
+        m_originX = std::fmod(originX, periodX);
+        m_originY = std::fmod(originY, periodY);
     }
     cairo_pattern_t* CreatePattern() const override
     {

@@ -208,6 +208,20 @@ TEST_F(DrawContextTest, OneBitPatternIsBlackOnWhiteAndPhasedAtTheRegionCorner)
     EXPECT_EQ(dc.GetPixel(29, 3), kWhite);
 }
 
+TEST_F(DrawContextTest, PatternOverAHugeRegionKeepsItsPhase)
+{
+    // A patterned shape at high zoom: far larger than any image the fill could afford.
+    CDrawContext ctx(&dc, &mapper, &doc);
+    FillModel fill;
+    fill.SetBitmap(OddChecker());
+    ctx.SetFill(fill);
+    ctx.FillRgn(RectRegion(-1000003, -1000000, 1000000, 1000000));
+    for (int x = 0; x < 8; ++x) {
+        const int i = (x + 1000003) % 8;
+        EXPECT_EQ(dc.GetPixel(x, 0), ((i / 2) & 1) ? kWhite : RGB(0, 0, 0)) << x;
+    }
+}
+
 TEST_F(DrawContextTest, PrintedPatternTilesArePointSizedAndAnchoredAtTheExtent)
 {
     dc.SetPrinting(true);
