@@ -717,9 +717,16 @@ std::unique_ptr<CGpBitmap> CGpBitmap::FromDibOpaque(const CDib& dib)
 // ---------------------------------------------------------------------------------------------
 // Graphics
 
-CGraphics::CGraphics(cairo_t* cr) : m_cr(cairo_reference(cr)) { cairo_save(m_cr); }
+CGraphics::CGraphics(cairo_t* cr) : m_cr(cairo_reference(cr))
+{
+    m_raster = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    cairo_save(m_cr);
+}
 
-CGraphics::CGraphics(cairo_surface_t* surface) : m_cr(cairo_create(surface)) { cairo_save(m_cr); }
+CGraphics::CGraphics(cairo_surface_t* surface) : CGraphics(cairo_create(surface))
+{
+    cairo_destroy(m_cr); // the delegated constructor took its own reference
+}
 
 CGraphics::~CGraphics()
 {
@@ -859,7 +866,8 @@ GpStatus CGraphics::Stroke(const CGpPen& pen)
 
 void CGraphics::AppendAliasable(const CGpPath& path, double strokeWidth)
 {
-    if (Smooth())
+    // Vector targets have no pixels to align to.
+    if (Smooth() || !m_raster)
         path.Append(m_cr, 0, 0, strokeWidth);
     else
         path.Append(m_cr, kAliasedDx, kAliasedDy, strokeWidth);

@@ -322,6 +322,7 @@ private:
     GpStatus Stroke(const CGpPen& pen);
 
     cairo_t* m_cr;
+    bool m_raster = true; // an image target, where aliased drawing aligns to pixels
     State m_state;
     std::vector<State> m_saved;
 };
