@@ -227,6 +227,19 @@ TEST(GraphicsTest, ClipsIntersectAndStateRestores)
     EXPECT_EQ(g.GetSmoothingMode(), SmoothingMode::Default);
     g.FillRectangle(CGpSolidBrush(0xFF000000), 35, 35, 5, 5);
     EXPECT_FALSE(canvas.IsWhite(37, 37));
+
+    // A clip made from a path is the pixel set of a region of the same polygon.
+    Canvas pathClip(40, 40);
+    CGpPath triangle;
+    const GpPointF pts[] = {{3, 3}, {37, 11}, {12, 36}};
+    triangle.AddPolygon(pts, 3);
+    pathClip.G().SetSmoothingMode(SmoothingMode::AntiAlias); // clips stay exact
+    pathClip.G().SetClip(CGpRegion(triangle));
+    pathClip.G().FillRectangle(CGpSolidBrush(0xFF000000), 0, 0, 40, 40);
+    const POINT tri[] = {{3, 3}, {37, 11}, {12, 36}};
+    CRgn triangleRgn;
+    triangleRgn.CreatePolygonRgn(tri, 3, ALTERNATE);
+    EXPECT_EQ(pathClip.Painted(), PixelsOf(triangleRgn));
 }
 
 TEST(GraphicsTest, LinearGradientStopsAndTileWrap)
