@@ -1,5 +1,6 @@
 #include "platform/Graphics.h"
 
+#include "platform/DC.h"
 #include "platform/Dib.h"
 #include "platform/FontEngine.h"
 
@@ -726,6 +727,19 @@ CGraphics::CGraphics(cairo_t* cr) : m_cr(cairo_reference(cr))
 CGraphics::CGraphics(cairo_surface_t* surface) : CGraphics(cairo_create(surface))
 {
     cairo_destroy(m_cr); // the delegated constructor took its own reference
+}
+
+struct CGraphics::DcBinding {
+    CDC::CairoScope scope;
+    explicit DcBinding(CDC& dc) : scope(dc) {}
+};
+
+CGraphics::CGraphics(CDC& dc) : m_dc(std::make_unique<DcBinding>(dc)), m_cr(cairo_reference(m_dc->scope.get()))
+{
+    m_raster = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    cairo_save(m_cr);
+    const POINT origin = dc.GetViewportOrg();
+    cairo_translate(m_cr, origin.x, origin.y);
 }
 
 CGraphics::~CGraphics()

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+class CDC;
 class CDib;
 
 using ARGB = std::uint32_t;
@@ -257,6 +258,9 @@ public:
     explicit CGraphics(cairo_t* cr);
     // Draws on an image or vector surface.
     explicit CGraphics(cairo_surface_t* surface);
+    // Draws on a device context's target in its logical coordinates (the viewport origin
+    // applied) and within its clip; the target has the drawing when this object is destroyed.
+    explicit CGraphics(CDC& dc);
     ~CGraphics();
     CGraphics(const CGraphics&) = delete;
     CGraphics& operator=(const CGraphics&) = delete;
@@ -321,6 +325,8 @@ private:
     GpStatus Fill(const CGpBrush& brush);
     GpStatus Stroke(const CGpPen& pen);
 
+    struct DcBinding;
+    std::unique_ptr<DcBinding> m_dc; // before m_cr: it provides it
     cairo_t* m_cr;
     bool m_raster = true; // an image target, where aliased drawing aligns to pixels
     State m_state;

@@ -1,5 +1,6 @@
 #include "platform/Graphics.h"
 
+#include "platform/DC.h"
 #include "platform/Dib.h"
 #include "platform/FontEngine.h"
 #include "platform/Rgn.h"
@@ -435,4 +436,25 @@ TEST(GraphicsTest, FarOffGeometryDrawsAsItsVisiblePart)
     canvas.G().SetClip(CGpRegion(huge));
     canvas.G().FillRegion(CGpSolidBrush(0xFF000000), CGpRegion(huge));
     EXPECT_EQ(canvas.Painted().size(), 400u);
+}
+
+TEST(GraphicsTest, OnADeviceContextInItsLogicalCoordinatesAndClip)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(40, 40));
+    dc.SetViewportOrg(10, 5);
+    dc.IntersectClipRect(0, 0, 20, 3); // logical units
+    {
+        CGraphics g(dc);
+        g.FillRectangle(CGpSolidBrush(MakeARGB(128, 0, 0, 0)), 0, 0, 4, 4);
+    }
+    // Painted at the viewport origin, only within the clip, blended with the white target.
+    const CDC::Pixels px = dc.LockPixels();
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = x >= 10 && x < 14 && y >= 5 && y < 8;
+            EXPECT_EQ((px.Row(y)[x] & 0xFFFFFF) == 0xFFFFFF, !inside) << x << "," << y;
+        }
+    EXPECT_NEAR(int(px.Row(6)[11] & 0xFF), 127, 1);
+    dc.UnlockPixels();
 }
