@@ -223,10 +223,12 @@ LongRect CArcEdge::GetBounds() const
         const struct {
             Fixed angle;
             LongPoint offset;
-        } extremes[] = {{0, {r, 0}}, {kAngle90, {0, WrapNeg(r)}}, {kAngle180, {WrapNeg(r), 0}}, {kAngle270, {0, r}}};
+        } extremes[] = {
+            {0, {r, 0}}, {kAngle90, {0, WrapNeg(r)}}, {kAngle180, {WrapNeg(r), 0}}, {kAngle270, {0, r}}};
         for (const auto& extreme : extremes) {
             // A full turn reaches every direction.
-            if (IsFullTurn() || NormalizeAngle(WrapSub(extreme.angle, from)) <= NormalizeAngle(WrapSub(to, from)))
+            if (IsFullTurn() ||
+                NormalizeAngle(WrapSub(extreme.angle, from)) <= NormalizeAngle(WrapSub(to, from)))
                 bounds.UnionPoint(centre + extreme.offset);
         }
         return bounds;
@@ -580,9 +582,8 @@ int CArcEdge::IntersectByChords(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeL
     const std::unique_ptr<CEdge> before = Clone();
     const auto& arcBefore = static_cast<const CArcEdge&>(*before);
 
-    if (PointsNearlyEqual(centre, other.centre) &&
-        (other.radii.x == radii.x || other.radii.x == radii.y || other.radii.y == radii.x ||
-         other.radii.y == radii.y))
+    if (PointsNearlyEqual(centre, other.centre) && (other.radii.x == radii.x || other.radii.x == radii.y ||
+                                                    other.radii.y == radii.x || other.radii.y == radii.y))
         return 0;
 
     Fixed as = 0;
@@ -598,7 +599,8 @@ int CArcEdge::IntersectByChords(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeL
     for (;;) {
         a += clockwise ? -step : step;
         const bool last = clockwise ? a <= ae : a >= ae;
-        const LongPoint to = last ? arcBefore.end : arcBefore.PointAtAngle(NormalizeAngle(static_cast<Fixed>(a)));
+        const LongPoint to =
+            last ? arcBefore.end : arcBefore.PointAtAngle(NormalizeAngle(static_cast<Fixed>(a)));
         CEdge chord(from, to);
         if (!met) {
             // The first chord that meets the other arc splits it; this arc is split where it

@@ -11,7 +11,8 @@ class CBezierEdge : public CEdge {
 
 public:
     CBezierEdge() : CEdge({}, {}, kEdgeBezier) {}
-    CBezierEdge(const LongPoint& start, const LongPoint& control1, const LongPoint& control2, const LongPoint& end)
+    CBezierEdge(const LongPoint& start, const LongPoint& control1, const LongPoint& control2,
+                const LongPoint& end)
         : CEdge(start, end, kEdgeBezier), control1(control1), control2(control2)
     {
     }

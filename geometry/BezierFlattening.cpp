@@ -15,7 +15,8 @@ constexpr std::array<BezierWeightRow, 127> MakeBezierWeights()
         const std::int64_t u = 127 - j;
         const std::int64_t numerators[4] = {u * u * u, 3 * j * u * u, 3 * j * j * u, j * j * j};
         for (int i = 0; i < 4; ++i)
-            rows[std::size_t(j - 1)][std::size_t(i)] = static_cast<std::uint16_t>(65535 * numerators[i] / cube);
+            rows[std::size_t(j - 1)][std::size_t(i)] =
+                static_cast<std::uint16_t>(65535 * numerators[i] / cube);
     }
     rows[126] = {0, 0, 0, 65534};
     return rows;
@@ -27,7 +28,8 @@ const std::array<BezierWeightRow, 127> BezierWeights = MakeBezierWeights();
 
 bool IsStraightBezier(const POINT points[4], POINT* from, POINT* to)
 {
-    if ((points[0] == points[1] && points[2] == points[3]) || (points[0] == points[2] && points[1] == points[3])) {
+    if ((points[0] == points[1] && points[2] == points[3]) ||
+        (points[0] == points[2] && points[1] == points[3])) {
         *from = points[0];
         *to = points[3];
         return true;

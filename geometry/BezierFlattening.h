@@ -37,9 +37,9 @@ template <class Visit> bool ForEachBezierPiece(const POINT points[4], int pieces
     for (int j = stride; j < 128; j += stride) {
         const BezierWeightRow& w = BezierWeights[std::size_t(j - 1)];
         const std::int64_t x = std::int64_t(w[0]) * points[0].x + std::int64_t(w[1]) * points[1].x +
-                                std::int64_t(w[2]) * points[2].x + std::int64_t(w[3]) * points[3].x;
+                               std::int64_t(w[2]) * points[2].x + std::int64_t(w[3]) * points[3].x;
         const std::int64_t y = std::int64_t(w[0]) * points[0].y + std::int64_t(w[1]) * points[1].y +
-                                std::int64_t(w[2]) * points[2].y + std::int64_t(w[3]) * points[3].y;
+                               std::int64_t(w[2]) * points[2].y + std::int64_t(w[3]) * points[3].y;
         const POINT q{static_cast<LONG>(x >> 16), static_cast<LONG>(y >> 16)};
         if (q.x == prev.x && q.y == prev.y)
             continue;

@@ -98,7 +98,10 @@ public:
     std::int32_t index = -1;
 
 protected:
-    CEdge(const LongPoint& start, const LongPoint& end, std::int16_t kind) : kind(kind), end(end), start(start) {}
+    CEdge(const LongPoint& start, const LongPoint& end, std::int16_t kind)
+        : kind(kind), end(end), start(start)
+    {
+    }
     CEdge(const CEdge&) = default;
     CEdge& operator=(const CEdge&) = default;
 

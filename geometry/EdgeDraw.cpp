@@ -7,8 +7,14 @@
 #include "geometry/ArcEdge.h"
 #include "geometry/BezierEdge.h"
 
-void CEdge::Draw(CDrawContext& /*dc*/) const {}
+void CEdge::Draw(CDrawContext& /*dc*/) const
+{
+}
 
-void CArcEdge::Draw(CDrawContext& /*dc*/) const {}
+void CArcEdge::Draw(CDrawContext& /*dc*/) const
+{
+}
 
-void CBezierEdge::Draw(CDrawContext& /*dc*/) const {}
+void CBezierEdge::Draw(CDrawContext& /*dc*/) const
+{
+}

@@ -179,15 +179,11 @@ TEST(EdgeTest, PointOnEdgeWithinTheVertexTolerance)
         LongPoint p;
         bool on;
     } cases[] = {
-        {{Pt(0, 0), Pt(10, 0)}, Pt(5, 0), true},
-        {{Pt(0, 0), Pt(10, 0)}, {Pt(5, 0).x, 400}, true},
-        {{Pt(0, 0), Pt(10, 0)}, {Pt(5, 0).x, 401}, false},
-        {{Pt(0, 0), Pt(10, 0)}, Pt(11, 0), false},
+        {{Pt(0, 0), Pt(10, 0)}, Pt(5, 0), true},           {{Pt(0, 0), Pt(10, 0)}, {Pt(5, 0).x, 400}, true},
+        {{Pt(0, 0), Pt(10, 0)}, {Pt(5, 0).x, 401}, false}, {{Pt(0, 0), Pt(10, 0)}, Pt(11, 0), false},
         {{Pt(10, 0), Pt(0, 0)}, Pt(5, 0), true}, // running backwards
-        {{Pt(10, 0), Pt(0, 0)}, Pt(-1, 0), false},
-        {{Pt(0, 0), Pt(10, 10)}, Pt(7, 7), true},
-        {{Pt(0, 0), Pt(10, 10)}, Pt(12, 12), false},
-        {{Pt(0, 10), Pt(0, 0)}, Pt(0, 3), true},
+        {{Pt(10, 0), Pt(0, 0)}, Pt(-1, 0), false},         {{Pt(0, 0), Pt(10, 10)}, Pt(7, 7), true},
+        {{Pt(0, 0), Pt(10, 10)}, Pt(12, 12), false},       {{Pt(0, 10), Pt(0, 0)}, Pt(0, 3), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CEdge(c.edge.start, c.edge.end).PtOnEdge(c.p), c.on) << c.p.x << "," << c.p.y;
@@ -231,7 +227,8 @@ TEST(EdgeTest, TransformsMoveBothEnds)
 TEST(EdgeTest, AreaTermsOfAClosedChainGiveTheArea)
 {
     // A 4 x 3 rectangle, clockwise on the screen.
-    const CEdge edges[] = {{Pt(1, 1), Pt(5, 1)}, {Pt(5, 1), Pt(5, 4)}, {Pt(5, 4), Pt(1, 4)}, {Pt(1, 4), Pt(1, 1)}};
+    const CEdge edges[] = {
+        {Pt(1, 1), Pt(5, 1)}, {Pt(5, 1), Pt(5, 4)}, {Pt(5, 4), Pt(1, 4)}, {Pt(1, 4), Pt(1, 1)}};
     double sum = 0;
     double scaled = 0;
     for (const CEdge& e : edges) {
