@@ -608,7 +608,10 @@ int CArcEdge::IntersectByChords(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeL
             count = chord.Intersect(other, nullptr, piecesOfOther, false);
             if (count != 0) {
                 met = true;
-                SplitAt(other.end, rotation, piecesOfThis);
+                // The meeting point is where the other arc now ends, which it only does when
+                // it was split into its list.
+                if (piecesOfOther != nullptr)
+                    SplitAt(other.end, rotation, piecesOfThis);
             }
         } else {
             count += chord.Intersect(other, nullptr, nullptr, false);

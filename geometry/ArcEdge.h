@@ -37,6 +37,8 @@ public:
     LongRect GetBounds() const override;
     void Offset(const LongPoint& delta) override;
     bool IsEqual(const CEdge& other) const override;
+    // Circle with line, ellipse with line and circle with circle are solved exactly, other arcs
+    // by chords of this one. Pass both lists or neither.
     int Intersect(CEdge& other, CEdgeList* piecesOfThis, CEdgeList* piecesOfOther, bool calledBack) override;
     bool Join(const CEdge& other) override;
     void Rotate(Fixed angle, const LongPoint& c) override;
