@@ -1,7 +1,7 @@
 #include "geometry/BezierEdge.h"
 
 #include "geometry/Angle.h"
-#include "geometry/BezierFlattening.h"
+#include "geometry/DrawPrim.h"
 #include "geometry/Mapper.h"
 #include "platform/Archive.h"
 
@@ -22,8 +22,9 @@ double CBezierEdge::AreaTerm(const ScaleRatio& ratio) const
 
 bool CBezierEdge::HitTest(POINT point, const CMapper& mapper) const
 {
-    return PtOnBezier(mapper.PointToView(start), mapper.PointToView(control1), mapper.PointToView(control2),
-                      mapper.PointToView(end), point, 1);
+    const CDrawPrim prim;
+    return prim.PtOnBezier(mapper.PointToView(start), mapper.PointToView(control1),
+                           mapper.PointToView(control2), mapper.PointToView(end), point, 1);
 }
 
 CBezierEdge::BezierShapeMaker CBezierEdge::SetBezierShapeMaker(BezierShapeMaker maker)

@@ -1,6 +1,5 @@
 #include "geometry/BezierEdge.h"
 #include "geometry/Angle.h"
-#include "geometry/BezierFlattening.h"
 #include "geometry/Mapper.h"
 
 #include <gtest/gtest.h>
@@ -125,70 +124,4 @@ TEST(BezierEdgeTest, HitTestFollowsTheCurve)
     EXPECT_FALSE(curve.HitTest({100, 100}, mapper));
     EXPECT_FALSE(curve.HitTest({100, 40}, mapper));
     EXPECT_EQ(curve.CreateShape(), nullptr);
-}
-
-TEST(BezierFlatteningTest, WeightTable)
-{
-    const struct {
-        int j;
-        BezierWeightRow row;
-    } rows[] = {
-        {1, {63999, 1523, 12, 0}},
-        {63, {8386, 24767, 24380, 7999}},
-        {64, {7999, 24380, 24767, 8386}},
-        {127, {0, 0, 0, 65534}},
-    };
-    for (const auto& r : rows)
-        EXPECT_EQ(BezierWeights[std::size_t(r.j - 1)], r.row) << r.j;
-}
-
-TEST(BezierFlatteningTest, PiecesFollowTheCurvesSize)
-{
-    EXPECT_EQ(BezierPieceCount(300, 100), 40);
-    EXPECT_EQ(BezierPieceCount(10, 10), 16);
-    EXPECT_EQ(BezierPieceCount(5000, 5000), 128);
-
-    auto count = [](const POINT(&p)[4], int pieces) {
-        int n = 0;
-        ForEachBezierPiece(p, pieces, [&](POINT, POINT) {
-            ++n;
-            return false;
-        });
-        return n;
-    };
-    const POINT wide[4] = {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}};
-    EXPECT_EQ(count(wide, 16), 15);  // stride 9
-    EXPECT_EQ(count(wide, 40), 32);  // stride 4
-    EXPECT_EQ(count(wide, 128), 64); // stride 2
-
-    // Pieces chain from the start to the end without gaps.
-    POINT last = wide[0];
-    bool chained = true;
-    ForEachBezierPiece(wide, 40, [&](POINT a, POINT b) {
-        chained = chained && a == last;
-        last = b;
-        return false;
-    });
-    EXPECT_TRUE(chained);
-    EXPECT_EQ(last, wide[3]);
-
-    // Far off the screen the sums do not wrap (they would in 32 bits).
-    const POINT far[4] = {{2000000000, 0}, {2000000000, 10}, {2000000010, 10}, {2000000010, 0}};
-    ForEachBezierPiece(far, 16, [&](POINT a, POINT) {
-        EXPECT_GT(a.x, 1999800000); // the floored weights pull a little toward 0
-        return false;
-    });
-}
-
-TEST(BezierFlatteningTest, HitTestEdgeCases)
-{
-    // Collapsed into one pixel: never hit.
-    EXPECT_FALSE(PtOnBezier({5, 5}, {6, 5}, {5, 6}, {6, 6}, {5, 5}, 3));
-    // Controls on the ends: one straight segment.
-    EXPECT_TRUE(PtOnBezier({0, 0}, {0, 0}, {100, 50}, {100, 50}, {50, 25}, 1));
-    EXPECT_TRUE(PtOnBezier({0, 0}, {100, 50}, {0, 0}, {100, 50}, {50, 25}, 1));
-    EXPECT_FALSE(PtOnBezier({0, 0}, {0, 0}, {100, 50}, {100, 50}, {50, 40}, 1));
-    // Outside the drawable range.
-    EXPECT_FALSE(PtOnBezier({0x7FFFFFFF, 0}, {0, 100}, {100, 100}, {100, 0}, {50, 75}, 1));
-    EXPECT_TRUE(PtOnBezier({0, 0}, {0, 100}, {100, 100}, {100, 0}, {50, 75}, 1));
 }
