@@ -1,6 +1,8 @@
 #include "formats/native/QvdContext.h"
 
 #include "platform/File.h"
+#include "platform/GdiObject.h"
+#include "shapes/ShapeAttributes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -222,4 +224,105 @@ void CQvdContext::PutTextParams(const LOGFONTA& font, std::int16_t* fontNumber, 
     *size = std::int16_t(height < 0 ? MulDiv(-height, 72, kPixelsPerInch) : height);
     *face =
         std::uint8_t((font.lfWeight == 700 ? 1 : 0) | (font.lfItalic ? 2 : 0) | (font.lfUnderline ? 4 : 0));
+}
+
+int CQvdContext::ColorNumber(std::int32_t color)
+{
+    const int count = m_palette != nullptr ? m_palette->GetEntryCount() : 0;
+    PALETTEENTRY wanted{};
+    if ((std::uint32_t(color) & 0xFF000000u) == std::uint32_t(kPaletteRef)) {
+        const int index = color & 0xFFFF;
+        if (index < count)
+            return index + 1;
+        // Past the palette: black, as drawing shows it.
+    } else {
+        wanted = {BYTE(color), BYTE(color >> 8), BYTE(color >> 16), 0};
+    }
+    std::vector<PALETTEENTRY> entries(static_cast<std::size_t>(count));
+    if (count > 0)
+        m_palette->GetPaletteEntries(0, UINT(count), entries.data());
+    for (int i = 0; i < count; ++i)
+        if (entries[std::size_t(i)].peRed == wanted.peRed &&
+            entries[std::size_t(i)].peGreen == wanted.peGreen &&
+            entries[std::size_t(i)].peBlue == wanted.peBlue)
+            return i + 1;
+    if (m_palette == nullptr || count >= 0xFFFF)
+        throw CQvdLimitException(
+            "A colour cannot be numbered in the .qvd palette; the drawing was not saved.");
+    entries.push_back(wanted);
+    m_palette->CreatePalette(entries);
+    return count + 1;
+}
+
+int CQvdContext::EmbedPattern(const CDib* pattern)
+{
+    m_embedded.push_back(pattern);
+    return m_basePatternCount + int(m_embedded.size());
+}
+
+void CQvdContext::PutFill(const FillModel& fill, CQvdRecord& record, std::size_t offset)
+{
+    record.At(offset, 4);
+    int kind = 0;
+    int number = 0;
+    switch (fill.kind) {
+    case kAttrColor:
+        kind = 1, number = ColorNumber(fill.value);
+        break;
+    case kAttrFillIndex:
+        if (fill.value >= 0 && fill.value <= 70)
+            kind = 2, number = fill.value + 1;
+        else
+            kind = 1, number = 1;
+        break;
+    case kAttrBitmap:
+        if (fill.bitmap)
+            kind = 2, number = EmbedPattern(fill.bitmap.get());
+        break;
+    default:
+        break;
+    }
+    record.PutShort(offset, std::int16_t(kind));
+    record.PutShort(offset + 2, std::int16_t(number));
+}
+
+void CQvdContext::PutPenModel(const PenModel& pen, CQvdRecord& record, std::size_t offset)
+{
+    record.At(offset, 8);
+    int kind = 0;
+    int number = 0;
+    switch (pen.kind) {
+    case kAttrColor:
+        kind = 1, number = ColorNumber(pen.value);
+        break;
+    case kAttrFillIndex:
+        if (pen.value >= 0 && pen.value <= 70)
+            kind = 3, number = pen.value + 1;
+        else
+            kind = 1, number = 2;
+        break;
+    case kAttrBitmap:
+        if (pen.bitmap)
+            kind = 3, number = EmbedPattern(pen.bitmap.get());
+        break;
+    default:
+        break;
+    }
+    int flags = pen.endMarks | (pen.style & kPenDashMask) << 8;
+    if (pen.widthCode & 0x80)
+        flags |= 0x8000 | ((pen.widthCode >> 5) & 3) << 12;
+    record.PutShort(offset, std::int16_t(pen.widthCode & 0x1F));
+    record.PutByte(offset + 2, std::uint8_t(((pen.style & kPenBorderMask) >> 4) + 1));
+    record.PutByte(offset + 3, std::uint8_t(kind));
+    record.PutShort(offset + 4, std::int16_t(flags));
+    record.PutShort(offset + 6, std::int16_t(number));
+}
+
+void CQvdContext::PutParallelAttr(const ParallelAttr& attr, CQvdRecord& record, std::size_t offset)
+{
+    record.At(offset, 10);
+    PutFill(attr.fill, record, offset);
+    record.PutLong(offset + 4, attr.width);
+    record.PutShort(offset + 8,
+                    std::int16_t((attr.joints & 1) << 6 | (attr.endCaps & 3) << 2 | (~attr.alignment & 3)));
 }

@@ -24,14 +24,20 @@
 #include <unordered_map>
 #include <vector>
 
+class CDib;
 class CFile;
+class CPalette;
 class CQVShape;
+struct FillModel;
+struct PenModel;
+struct ParallelAttr;
 
 // A record or block whose length does not fit the format's 16-bit length word. Raised
 // before anything of it is written, so a save fails instead of writing a corrupt file.
 class CQvdLimitException : public CException {
 public:
     explicit CQvdLimitException(std::size_t length);
+    explicit CQvdLimitException(std::string message) : CException(std::move(message)) {}
 };
 
 // Point flags of a vertex entry.
@@ -136,6 +142,28 @@ public:
     // per inch, so that a file does not depend on the screen it was saved on.
     void PutTextParams(const LOGFONTA& font, std::int16_t* fontNumber, std::int16_t* size,
                        std::uint8_t* face);
+    // The document's palette, which colour numbering may grow, and the number of the
+    // document's patterns (embedded patterns are numbered after them).
+    void SetPalette(CPalette* palette) { m_palette = palette; }
+    void SetBasePatternCount(int count) { m_basePatternCount = count; }
+    // A colour's 1-based number in the palette: a palette reference (0x01000000 + index,
+    // the index taken as index & 0xFFFF) its index + 1, an index past the palette as
+    // black; an RGB colour the first exactly equal entry, appended when there is none.
+    int ColorNumber(std::int32_t color);
+    // Appends an owned pattern to the embedded patterns; its pattern number.
+    int EmbedPattern(const CDib* pattern);
+    const std::vector<const CDib*>& GetEmbeddedPatterns() const { return m_embedded; }
+
+    // The attribute sub-records in native order at an offset of the record (the cursor
+    // turns them afterwards). Fill, 4 bytes: kind (0 none, 1 colour, 2 pattern) and
+    // number; a fill-list index above 70 becomes colour 1. Pen, 8 bytes: width, border
+    // + 1, kind (1 colour, 3 pattern), flags (end marks, dash, width bits), number; a
+    // fill-list index above 70 becomes colour 2. Parallel attributes, 10 bytes: the fill,
+    // the width and the packed flags.
+    void PutFill(const FillModel& fill, CQvdRecord& record, std::size_t offset);
+    void PutPenModel(const PenModel& pen, CQvdRecord& record, std::size_t offset);
+    void PutParallelAttr(const ParallelAttr& attr, CQvdRecord& record, std::size_t offset);
+
     struct FontEntry {
         std::string faceName;
         std::uint8_t charSet = 0;
@@ -155,4 +183,7 @@ private:
     std::array<std::uint8_t, kMaxExtraBytes + 3> m_extra{}; // groups of four read past the count
     std::size_t m_extraCount = 0;
     std::vector<FontEntry> m_fonts;
+    CPalette* m_palette = nullptr;
+    int m_basePatternCount = 0;
+    std::vector<const CDib*> m_embedded;
 };

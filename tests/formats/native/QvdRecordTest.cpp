@@ -1,7 +1,10 @@
 #include "formats/native/QvdContext.h"
 #include "formats/native/SwapCursor.h"
 
+#include "platform/Dib.h"
+#include "platform/GdiObject.h"
 #include "platform/MemFile.h"
+#include "shapes/ShapeAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +244,104 @@ TEST(QvdContext, CountedStringsFitTheirField)
     EXPECT_EQ(CQvdContext::PutCountedString("\xD8", std::span(field, 3)), 1);
     EXPECT_EQ(Bytes(field, field + 3), (Bytes{1, 0xAF, 'b'}));
     EXPECT_EQ(CQvdContext::PutCountedString("abc", std::span(field, 0)), 0);
+}
+
+} // namespace
+
+namespace {
+
+Bytes Slice(const CQvdRecord& record, std::size_t offset, std::size_t count)
+{
+    return Bytes(record.GetData() + offset, record.GetData() + offset + count);
+}
+
+TEST(QvdContext, FillAndPenNumbersColoursAndPatterns)
+{
+    CPalette palette;
+    palette.CreatePalette({{0, 0, 0, 0}, {255, 255, 255, 0}, {10, 20, 30, 0}});
+    CMemFile file;
+    CQvdContext context(&file);
+    context.SetPalette(&palette);
+    context.SetBasePatternCount(75);
+
+    struct {
+        BYTE kind;
+        std::int32_t value;
+        Bytes fill; // kind, number, native order
+        Bytes penKindAndNumber;
+    } const cases[] = {
+        {kAttrNone, 0, {0, 0, 0, 0}, {0, 0, 0}},
+        {kAttrColor, RGB(10, 20, 30), {1, 0, 3, 0}, {1, 3, 0}},
+        {kAttrColor, kPaletteRef | 1, {1, 0, 2, 0}, {1, 2, 0}},
+        {kAttrColor, kPaletteRef | 0x10001, {1, 0, 2, 0}, {1, 2, 0}}, // index & 0xFFFF
+        {kAttrColor, kPaletteRef | 9, {1, 0, 1, 0}, {1, 1, 0}},       // past the palette: black
+        {kAttrColor, RGB(1, 2, 3), {1, 0, 4, 0}, {1, 4, 0}},          // appended once, then found
+        {kAttrFillIndex, 0, {2, 0, 1, 0}, {3, 1, 0}},
+        {kAttrFillIndex, 70, {2, 0, 71, 0}, {3, 71, 0}},
+        {kAttrFillIndex, 71, {1, 0, 1, 0}, {1, 2, 0}},
+        {kAttrFillIndex, -1, {1, 0, 1, 0}, {1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        CQvdRecord record(12);
+        context.PutFill(FillModel(c.kind, c.value), record, 0);
+        EXPECT_EQ(Slice(record, 0, 4), c.fill) << int(c.kind) << " " << c.value;
+        PenModel pen;
+        pen.kind = c.kind;
+        pen.value = c.value;
+        context.PutPenModel(pen, record, 4);
+        EXPECT_EQ(Slice(record, 7, 1)[0], c.penKindAndNumber[0]) << int(c.kind) << " " << c.value;
+        EXPECT_EQ(Slice(record, 10, 2), Bytes(c.penKindAndNumber.begin() + 1, c.penKindAndNumber.end()));
+    }
+    EXPECT_EQ(palette.GetEntryCount(), 4);
+    PALETTEENTRY added{};
+    palette.GetPaletteEntries(3, 1, &added);
+    EXPECT_EQ(added, (PALETTEENTRY{1, 2, 3, 0}));
+
+    // Owned patterns are numbered after the document's, once per use.
+    FillModel patterned;
+    BITMAPINFOHEADER header{};
+    header.biSize = 40;
+    header.biWidth = 8;
+    header.biHeight = 8;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    patterned.SetBitmap(CDib::Create(header));
+    ASSERT_TRUE(patterned.bitmap);
+    CQvdRecord record(12);
+    context.PutFill(patterned, record, 0);
+    context.PutFill(patterned, record, 4);
+    EXPECT_EQ(Slice(record, 0, 8), (Bytes{2, 0, 76, 0, 2, 0, 77, 0}));
+    EXPECT_EQ(context.GetEmbeddedPatterns().size(), 2u);
+}
+
+TEST(QvdContext, PenAndParallelRecordsInFileOrder)
+{
+    CPalette palette;
+    palette.CreatePalette({{0, 0, 0, 0}});
+    CMemFile file;
+    CQvdContext context(&file);
+    context.SetPalette(&palette);
+
+    PenModel pen;
+    pen.kind = kAttrColor;
+    pen.value = kPaletteRef;
+    pen.style = 0x23;    // dash 3, border outside
+    pen.endMarks = 0x51; // start 1, end 5
+    pen.widthCode = kWidthThreeQuarterPoint;
+    ParallelAttr attr(kAttrColor);
+    attr.alignment = 2;
+    attr.endCaps = 1;
+    attr.joints = 1;
+    attr.width = 0x00048000;
+
+    CQvdRecord record(18);
+    context.PutPenModel(pen, record, 0);
+    context.PutParallelAttr(attr, record, 8);
+    record.Cursor().SwapShorts(1).Skip(2).SwapShorts(2).SwapShorts(2).SwapLongs(1).SwapShorts(1);
+    EXPECT_EQ(Contents(record), (Bytes{0x00, 0x01, 3, 1, 0xA3, 0x51, 0x00, 0x01, // pen
+                                       0x00, 0x01, 0x00, 0x01, 0x00, 0x04, 0x80, 0x00, 0x00, 0x45}));
+    EXPECT_THROW(context.PutPenModel(pen, record, 11), CInvalidArgException);
 }
 
 } // namespace
