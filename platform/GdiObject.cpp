@@ -521,6 +521,38 @@ BOOL CBitmap::CreateDIBSection(std::shared_ptr<CDib> dib)
     return TRUE;
 }
 
+BOOL CBitmap::CreateDIBitmap(CDC* dc, const CDib& dib)
+{
+    bool mono = false;
+    if (dc && dc->GetObjectType() == OBJ_MEMDC) {
+        const CBitmap* current = dc->GetCurrentBitmap();
+        mono = !current || !current->Data() || current->Data()->monochrome;
+    }
+    auto d = NewDdb(dib.Width(), dib.Height(), mono);
+    if (!d) {
+        return FALSE;
+    }
+    cairo_surface_flush(d->surface);
+    auto* data = cairo_image_surface_get_data(d->surface);
+    const int stride = cairo_image_surface_get_stride(d->surface);
+    for (LONG y = 0; y < dib.Height(); ++y) {
+        auto* row = data + std::ptrdiff_t(y) * stride;
+        dib.RowToBgra(y, row);
+        if (mono) {
+            // Colours become black or white, as on a monochrome device.
+            auto* px = reinterpret_cast<std::uint32_t*>(row);
+            for (LONG x = 0; x < dib.Width(); ++x) {
+                std::uint32_t v = px[x];
+                int luma = (int((v >> 16) & 0xFF) * 30 + int((v >> 8) & 0xFF) * 59 + int(v & 0xFF) * 11) / 100;
+                px[x] = luma >= 128 ? 0xFFFFFF : 0;
+            }
+        }
+    }
+    cairo_surface_mark_dirty(d->surface);
+    Adopt(std::move(d));
+    return TRUE;
+}
+
 int CBitmap::GetBitmap(BITMAP* bm) const
 {
     if (!m_hObject || !bm) {

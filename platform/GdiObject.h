@@ -259,6 +259,9 @@ public:
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
     // A DIB section drawing into the DIB's own bits.
     BOOL CreateDIBSection(std::shared_ptr<CDib> dib);
+    // A device-dependent bitmap compatible with dc (null: the screen) holding the DIB's
+    // colours; later changes to the DIB do not reach it.
+    BOOL CreateDIBitmap(CDC* dc, const CDib& dib);
     int GetBitmap(BITMAP* bm) const;
     SIZE GetSize() const;
     const BitmapData* Data() const { return static_cast<const BitmapData*>(m_hObject.get()); }

@@ -506,6 +506,23 @@ TEST_F(DCTest, DibSectionsOfEveryDepthTakeTheDrawing)
         EXPECT_EQ(dib->GetPixel(1, 7), whiteBits);
     }
 
+    // A device bitmap made from a DIB keeps the DIB's colours and no link to its bits.
+    {
+        CDib dib(3, 2, 1);
+        RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+        dib.SetColorTable(0, 2, table);
+        dib.SetPixel(1, 0, 1);
+        CBitmap ddb;
+        ASSERT_TRUE(ddb.CreateDIBitmap(nullptr, dib));
+        dib.SetPixel(2, 1, 1);
+        CDC memory;
+        memory.CreateCompatibleDC(nullptr);
+        memory.SelectObject(&ddb);
+        EXPECT_EQ(memory.GetPixel(1, 0), RGB(255, 255, 255));
+        EXPECT_EQ(memory.GetPixel(0, 0), RGB(0, 0, 0));
+        EXPECT_EQ(memory.GetPixel(2, 1), RGB(0, 0, 0));
+    }
+
     // Changing the colour table recolours the pixels.
     auto dib = std::make_shared<CDib>(4, 4, 8);
     CBitmap bitmap;
