@@ -595,13 +595,16 @@ public:
         double feet = 0;
         if (!c.ReadNumber(feet))
             return false;
-        return AfterFeet(c, feet, inches, [](TextCursor rest, double& value) {
-            double number = 0;
-            if (rest.ReadNumber(number))
-                rest.MatchInchMark();
-            value = number;
-            return rest.AtEnd();
-        }, ParseInches);
+        return AfterFeet(
+            c, feet, inches,
+            [](TextCursor rest, double& value) {
+                double number = 0;
+                if (rest.ReadNumber(number))
+                    rest.MatchInchMark();
+                value = number;
+                return rest.AtEnd();
+            },
+            ParseInches);
     }
 
     // Whole feet and fractional inches.
@@ -624,7 +627,10 @@ public:
         double number = 0;
         if (!c.ReadNumber(number))
             return false;
-        if (c.AtEnd()) {
+        // Trailing blanks alone do not make the number English.
+        TextCursor trailing = c;
+        trailing.SkipBlanks(false);
+        if (trailing.AtEnd()) {
             value = number;
             return true;
         }
@@ -687,7 +693,8 @@ private:
     // directly by something other than a feet mark, as in 6" where feet come first) is the
     // whole text read again as inches alone.
     template <class InchReader, class WholeReader>
-    bool AfterFeet(TextCursor c, double feet, double& inches, InchReader readInches, WholeReader readAll) const
+    bool AfterFeet(TextCursor c, double feet, double& inches, InchReader readInches,
+                   WholeReader readAll) const
     {
         if (c.AtEnd()) {
             inches = feet * 12;

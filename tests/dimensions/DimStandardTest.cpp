@@ -1,5 +1,5 @@
-#include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
+#include "dimensions/DimFormat.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 
@@ -25,7 +25,8 @@ Bytes Store(const std::function<void(CArchive&)>& write)
 }
 
 struct Loader {
-    explicit Loader(Bytes bytes) : data(std::move(bytes)), file(data.data(), data.size()), ar(&file, CArchive::load)
+    explicit Loader(Bytes bytes)
+        : data(std::move(bytes)), file(data.data(), data.size()), ar(&file, CArchive::load)
     {
     }
     Bytes data;
@@ -36,7 +37,7 @@ struct Loader {
 // The eight lengths in field order.
 std::vector<double> Lengths(const DimStandard& s)
 {
-    return {s.witnessExtension, s.witnessLineGap,    s.dimensionTextGap, s.leaderLength,
+    return {s.witnessExtension,  s.witnessLineGap,     s.dimensionTextGap, s.leaderLength,
             s.outsideLineLength, s.circleCentreLength, s.circleCentreGap,  s.circleCentreExtension};
 }
 
@@ -45,7 +46,8 @@ TEST(DimStandardTest, InitGivesTheDefaultsOfEachUnitSystem)
     DimStandard english;
     english.Init(DimStandard::kEnglish);
     EXPECT_EQ(english.units, 0);
-    EXPECT_EQ(Lengths(english), (std::vector<double>{0.125, 0.0625, 0.0625, 0.125, 0.25, 0.25, 0.0625, 0.125}));
+    EXPECT_EQ(Lengths(english),
+              (std::vector<double>{0.125, 0.0625, 0.0625, 0.125, 0.25, 0.25, 0.0625, 0.125}));
     EXPECT_EQ(english, DimStandard()); // the default record is the English standard
 
     DimStandard metric;
@@ -115,17 +117,17 @@ TEST(DimStandardTest, ArchivesSeventyFourBytesInFieldOrder)
 
     const Bytes bytes = Store([&](CArchive& ar) { WriteDimStandard(ar, s); });
     const Bytes expected{
-        0x01, 0x00,                                     // units
-        0, 0, 0, 0, 0, 0, 0xF0, 0x3F,                   // witness extension 1.0
-        0, 0, 0, 0, 0, 0, 0x00, 0x40,                   // witness line gap 2.0
-        0, 0, 0, 0, 0, 0, 0x08, 0x40,                   // dimension text gap 3.0
-        0, 0, 0, 0, 0, 0, 0x10, 0x40,                   // leader length 4.0
-        0, 0, 0, 0, 0, 0, 0xE0, 0x3F,                   // outside line length 0.5
-        0x64, 0x00, 0x00, 0x00,                         // tolerance text scale 100
-        0x04, 0x03, 0x02, 0x01,                         // tolerance space scale
-        0, 0, 0, 0, 0, 0, 0xD0, 0x3F,                   // circle centre length 0.25
-        0, 0, 0, 0, 0, 0, 0xC0, 0x3F,                   // circle centre gap 0.125
-        0, 0, 0, 0, 0, 0, 0xB0, 0x3F,                   // circle centre extension 0.0625
+        0x01, 0x00,                               // units
+        0,    0,    0,    0,    0, 0, 0xF0, 0x3F, // witness extension 1.0
+        0,    0,    0,    0,    0, 0, 0x00, 0x40, // witness line gap 2.0
+        0,    0,    0,    0,    0, 0, 0x08, 0x40, // dimension text gap 3.0
+        0,    0,    0,    0,    0, 0, 0x10, 0x40, // leader length 4.0
+        0,    0,    0,    0,    0, 0, 0xE0, 0x3F, // outside line length 0.5
+        0x64, 0x00, 0x00, 0x00,                   // tolerance text scale 100
+        0x04, 0x03, 0x02, 0x01,                   // tolerance space scale
+        0,    0,    0,    0,    0, 0, 0xD0, 0x3F, // circle centre length 0.25
+        0,    0,    0,    0,    0, 0, 0xC0, 0x3F, // circle centre gap 0.125
+        0,    0,    0,    0,    0, 0, 0xB0, 0x3F, // circle centre extension 0.0625
     };
     ASSERT_EQ(bytes.size(), 74u);
     EXPECT_EQ(bytes, expected);
@@ -221,7 +223,12 @@ TEST(DimFormatTest, ChangeMaskSetsTheBitsOfEachDifferingField)
         {"label", [](DimFormat& f) { f.label = "A"; }, 0x0200},
         {"label shown", [](DimFormat& f) { f.labelShown = true; }, 0x0400},
         {"tolerance 1", [](DimFormat& f) { f.tolerance1 = 0.5000000001; }, 0x0C80},
-        {"tolerance 1 and leader", [](DimFormat& f) { f.tolerance1 = 1; f.leader = 2; }, 0x0CA0},
+        {"tolerance 1 and leader",
+         [](DimFormat& f) {
+             f.tolerance1 = 1;
+             f.leader = 2;
+         },
+         0x0CA0},
     };
     DimFormat base;
     base.Init(DimFormat::kRadial, false);
@@ -276,14 +283,14 @@ TEST(DimFormatTest, ArchivesFieldsInOrderWithTheLabelAsAString)
 
     const Bytes bytes = Store([&](CArchive& ar) { WriteDimFormat(ar, f); });
     const Bytes expected{
-        0x01, 0x00,                   // type
-        1, 0, 1, 0, 1,                // centred, framed, arrows inside, label shown, witness lines
-        0x02, 0x00, 0x01, 0x00,       // text display, leader
-        0x02, 0x00, 0x03, 0x00,       // symbol, tolerance
-        0, 0, 0, 0, 0, 0, 0xE0, 0x3F, // tolerance 1
-        0, 0, 0, 0, 0, 0, 0xD0, 0x3F, // tolerance 2
-        0x02, 'A', 'B',               // label
-        0x05, 0x00,                   // round-off
+        0x01, 0x00,                // type
+        1,    0,    1,    0,    1, // centred, framed, arrows inside, label shown, witness lines
+        0x02, 0x00, 0x01, 0x00,    // text display, leader
+        0x02, 0x00, 0x03, 0x00,    // symbol, tolerance
+        0,    0,    0,    0,    0, 0, 0xE0, 0x3F, // tolerance 1
+        0,    0,    0,    0,    0, 0, 0xD0, 0x3F, // tolerance 2
+        0x02, 'A',  'B',                          // label
+        0x05, 0x00,                               // round-off
     };
     EXPECT_EQ(bytes, expected);
 
@@ -305,9 +312,9 @@ TEST(DimFormatTest, OnlyAFlagByteOfOneReadsAsTrue)
     DimFormat f;
     f.label = "x";
     Bytes bytes = Store([&](CArchive& ar) { WriteDimFormat(ar, f); });
-    bytes[2] = 2; // text centred
+    bytes[2] = 2;    // text centred
     bytes[4] = 0xFF; // arrows inside
-    bytes[6] = 1; // witness lines
+    bytes[6] = 1;    // witness lines
     Loader load(bytes);
     DimFormat read;
     read.textCentred = true;

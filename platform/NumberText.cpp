@@ -1,0 +1,74 @@
+#include "platform/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+std::string FormatFixedPoint(double value, int places, int width)
+{
+    if (places < 0)
+        places = 6;
+    std::string text;
+    if (std::isnan(value)) {
+        text = std::signbit(value) ? "-nan" : "nan";
+    } else if (std::isinf(value)) {
+        text = value < 0 ? "-inf" : "inf";
+    } else {
+        // The integer part of a double has at most 309 digits.
+        text.resize(static_cast<size_t>(places) + 320);
+        const auto result =
+            std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, places);
+        text.resize(static_cast<size_t>(result.ptr - text.data()));
+    }
+    if (width > 0 && text.size() < static_cast<size_t>(width))
+        text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+size_t ReadDecimal(std::string_view text, double& value)
+{
+    size_t pos = 0;
+    while (pos < text.size() && IsDigit(text[pos]))
+        ++pos;
+    const size_t wholeDigits = pos;
+    size_t fractionDigits = 0;
+    if (pos < text.size() && text[pos] == '.') {
+        size_t end = pos + 1;
+        while (end < text.size() && IsDigit(text[end]))
+            ++end;
+        fractionDigits = end - pos - 1;
+        if (wholeDigits > 0 || fractionDigits > 0)
+            pos = end;
+    }
+    if (wholeDigits == 0 && fractionDigits == 0)
+        return 0;
+
+    // from_chars wants digits on both sides of a point written as "3." or ".5".
+    std::string number(text.substr(0, wholeDigits));
+    if (wholeDigits == 0)
+        number = "0";
+    if (fractionDigits > 0) {
+        number += '.';
+        number.append(text.substr(wholeDigits + 1, fractionDigits));
+    }
+    double parsed = 0;
+    const auto result =
+        std::from_chars(number.data(), number.data() + number.size(), parsed, std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large when the whole part has a non-zero digit, else too small.
+        const bool huge = number.find_first_not_of('0') < number.find('.');
+        parsed = huge ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    value = parsed;
+    return pos;
+}
