@@ -7,7 +7,7 @@
 //
 // Its operations live in several files: pens, fills and solid fills in DrawContext.cpp,
 // pattern and gradient fills in DrawContextFill.cpp, whole figures in DrawContextOutline.cpp,
-// selection handles and vertex marks in DrawContextMarks.cpp,
+// selection handles and vertex marks in DrawContextMarks.cpp, edge chains in DrawContextEdges.cpp,
 // bitmaps in DrawContextBitmap.cpp, segments and joints in DrawContextStroke.cpp.
 
 #include "geometry/DrawPrim.h"
