@@ -14,6 +14,7 @@
 
 class CDrawContext;
 class CMapper;
+class CRgn;
 struct PenModel;
 
 constexpr int kDashRowBytes = 16;
@@ -91,6 +92,17 @@ int BezierPieceCount(const POINT points[4]);
 // differs from the one before, then the end point.
 void FlattenBezierPoints(const POINT points[4], int pieces, std::vector<POINT>* out);
 bool IsStraightBezier(const POINT points[4], POINT* from, POINT* to);
+
+// Thick segments as regions, shared by the drawing context and the primitive stroker. The band's
+// corners: start corner 1 and 2, then the end corners in outline order (the one on the side of
+// start corner 2 first), as document and device points, nudged so the band never collapses.
+bool BandCorners(const CMapper& mapper, const LongPoint& a, const LongPoint& b, Fixed width, LongPoint doc[4],
+                 POINT dev[4]);
+// Round caps: two half circles about the ends joined by the band's sides.
+bool MakeRoundSegmentRegion(CDrawContext& ctx, const LongPoint& a, const LongPoint& b, const LongPoint doc[4],
+                            const POINT dev[4], CRgn* region);
+// The band's polygon; one without area (a zero-length segment) paints its box, at least a pixel.
+bool MakeQuadRegion(const POINT dev[4], CRgn* region);
 
 class CDrawPrim {
 public:

@@ -1,0 +1,195 @@
+#include "geometry/DrawContext.h"
+#include "geometry/Mapper.h"
+#include "platform/DC.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+LongPoint P(int x, int y)
+{
+    return {IntToFixed(x), IntToFixed(y)};
+}
+
+PenModel BlackPen(int widthCode, BYTE style)
+{
+    PenModel pen;
+    pen.kind = kAttrColor;
+    pen.value = 0;
+    pen.widthCode = BYTE(widthCode);
+    pen.style = style;
+    return pen;
+}
+
+// Pen styles: border bits 4-5, pen style bits 6-7 (3 blade, 1 round), dash bits 0-3.
+constexpr BYTE kBladeCentred = 0xD0;
+constexpr BYTE kBladeInside = 0xC0;
+constexpr BYTE kRoundCentred = 0x50;
+
+struct Canvas {
+    explicit Canvas(int w = 120, int h = 120) { dc.CreateImage(w, h); }
+    bool Painted(int x, int y) const { return dc.GetPixel(x, y) != kWhite; }
+    int CountRow(int y, int x0, int x1) const
+    {
+        int n = 0;
+        for (int x = x0; x < x1; ++x)
+            n += Painted(x, y);
+        return n;
+    }
+    int CountAll() const
+    {
+        int n = 0;
+        for (int y = 0; y < dc.Height(); ++y)
+            n += CountRow(y, 0, dc.Width());
+        return n;
+    }
+    CDC dc;
+    CMapper mapper;
+};
+
+TEST(Stroke, CentredBladeLineIsHalfAWidthLongerAtEachEnd)
+{
+    Canvas plain, extended, inside;
+    {
+        CDrawContext ctx(&plain.dc, &plain.mapper);
+        ctx.SetPen(BlackPen(8, kBladeCentred));
+        ctx.MoveTo(P(30, 50));
+        ctx.LineTo(P(90, 50), 0, 0, kExtendStart | kExtendEnd);
+    }
+    {
+        CDrawContext ctx(&extended.dc, &extended.mapper);
+        ctx.SetPen(BlackPen(8, kBladeCentred));
+        ctx.DrawLine(P(30, 50), P(90, 50), 0, 0, kExtendStart | kExtendEnd);
+    }
+    {
+        CDrawContext ctx(&inside.dc, &inside.mapper);
+        ctx.SetPen(BlackPen(8, kBladeInside));
+        ctx.DrawLine(P(30, 50), P(90, 50), 0, 0, kExtendStart | kExtendEnd);
+    }
+    EXPECT_EQ(plain.CountRow(50, 0, 120), 60);
+    EXPECT_NEAR(extended.CountRow(50, 0, 120), 68, 1);
+    EXPECT_TRUE(extended.Painted(27, 50));
+    EXPECT_TRUE(extended.Painted(92, 50));
+    EXPECT_EQ(inside.CountRow(50, 0, 120), 60);
+}
+
+TEST(Stroke, BladeJointLeavesNoNotchAndRoundPenNeedsNone)
+{
+    for (const BYTE style : {kBladeCentred, kRoundCentred}) {
+        Canvas c;
+        CDrawContext ctx(&c.dc, &c.mapper);
+        ctx.SetPen(BlackPen(8, style));
+        ctx.MoveTo(P(20, 60));
+        ctx.LineTo(P(60, 60));
+        ctx.LineTo(P(60, 20));
+        // Outside both bands, inside the joint (or the round cap).
+        EXPECT_TRUE(c.Painted(62, 61)) << int(style);
+        EXPECT_FALSE(c.Painted(66, 66)) << int(style);
+    }
+}
+
+TEST(Stroke, ClosingJointUsesTheFirstCorners)
+{
+    Canvas c;
+    CDrawContext ctx(&c.dc, &c.mapper);
+    ctx.SetPen(BlackPen(8, kBladeCentred));
+    ctx.MoveTo(P(30, 30));
+    ctx.LineTo(P(90, 30));
+    ctx.LineTo(P(90, 90));
+    ctx.LineTo(P(30, 90));
+    ctx.LineTo(P(30, 30));
+    EXPECT_FALSE(c.Painted(27, 27));
+    EXPECT_FALSE(c.Painted(28, 28)); // the corner before it is closed
+    ctx.FillJoint(P(30, 30), nullptr);
+    EXPECT_TRUE(c.Painted(28, 29));
+    EXPECT_TRUE(c.Painted(87, 27) || c.Painted(92, 28)); // an inner joint, for comparison
+}
+
+TEST(Stroke, ZeroLengthSegmentPaintsAPixel)
+{
+    for (const int width : {2, 4}) {
+        Canvas c;
+        CDrawContext ctx(&c.dc, &c.mapper);
+        PenModel pen = BlackPen(width, kBladeCentred);
+        pen.kind = kAttrColor;
+        ctx.SetPen(pen);
+        ctx.MoveTo(P(40, 40));
+        ctx.StrokeSolidSegment(P(40, 40), P(40, 40));
+        EXPECT_GE(c.CountAll(), 1) << width;
+    }
+}
+
+TEST(Stroke, EndMarksShortenTheLineAndAreDrawn)
+{
+    Canvas c;
+    CDrawContext ctx(&c.dc, &c.mapper);
+    PenModel pen = BlackPen(1, kBladeCentred);
+    pen.endMarks = 0x20; // solid short arrowhead at the end
+    ctx.SetPen(pen);
+    ctx.MoveTo(P(20, 50));
+    ctx.LineTo(P(80, 50), kPenMark, kPenMark, 0);
+    // The head spans 75..80 and is 6 wide at its base.
+    EXPECT_TRUE(c.Painted(76, 48));
+    EXPECT_TRUE(c.Painted(76, 52));
+    EXPECT_FALSE(c.Painted(76, 55));
+    EXPECT_TRUE(c.Painted(50, 50));
+    EXPECT_EQ(ctx.currentPoint, P(80, 50));
+}
+
+TEST(Stroke, DashPhaseContinuesAcrossSegments)
+{
+    // One 1-point dashed line drawn in one piece, in two joined pieces, and in two pieces with
+    // a restart.
+    Canvas whole, joined, restarted;
+    auto draw = [](Canvas& c, std::initializer_list<std::pair<LongPoint, LongPoint>> segments) {
+        CDrawContext ctx(&c.dc, &c.mapper);
+        ctx.SetPen(BlackPen(1, kBladeCentred | 1)); // style 1: 6 on, 2 off
+        for (const auto& s : segments) {
+            ctx.MoveTo(s.first);
+            ctx.LineTo(s.second);
+        }
+    };
+    draw(whole, {{P(10, 20), P(60, 20)}});
+    draw(joined, {{P(10, 20), P(13, 20)}, {P(13, 20), P(60, 20)}});
+    draw(restarted, {{P(10, 20), P(13, 20)}, {P(14, 20), P(60, 20)}});
+    // The shared vertex is a step of both segments, so the second continues one step on.
+    for (int x = 10; x < 14; ++x)
+        EXPECT_EQ(whole.Painted(x, 20), joined.Painted(x, 20)) << x;
+    for (int x = 14; x < 59; ++x)
+        EXPECT_EQ(whole.Painted(x + 1, 20), joined.Painted(x, 20)) << x;
+    EXPECT_FALSE(whole.Painted(16, 20)); // the first gap
+    EXPECT_TRUE(restarted.Painted(16, 20));
+    EXPECT_TRUE(restarted.Painted(19, 20));
+    EXPECT_FALSE(restarted.Painted(20, 20));
+}
+
+TEST(Stroke, DashedArcWithoutGapsIsSolidWithoutDashesNothing)
+{
+    std::array<BYTE, 256> table{};
+    table.fill(255);
+    const BYTE gapsZero[] = {2, 5, 0};
+    const BYTE dashesZero[] = {2, 0, 5};
+    const BYTE zeros[] = {2, 0, 0};
+    std::copy(std::begin(gapsZero), std::end(gapsZero), table.begin() + 16);
+    std::copy(std::begin(dashesZero), std::end(dashesZero), table.begin() + 32);
+    std::copy(std::begin(zeros), std::end(zeros), table.begin() + 48);
+    table[0] = 0;
+    auto draw = [&](int dash) {
+        Canvas c;
+        CDrawContext ctx(&c.dc, &c.mapper);
+        ctx.prim.SetDashTable(table.data());
+        ctx.SetPen(BlackPen(3, BYTE(kBladeCentred | dash)));
+        ctx.DrawArcSegment(P(60, 60), P(30, 30), P(90, 60), P(30, 60), 1, 0, 0, 0, false, 0);
+        return c.CountAll();
+    };
+    // Row 3 holds only zero lengths: drawn solid rather than never ending.
+    const int solid = draw(3);
+    EXPECT_GT(solid, 100);
+    EXPECT_EQ(draw(1), solid);
+    EXPECT_EQ(draw(2), 0);
+}
+
+} // namespace
