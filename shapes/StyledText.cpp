@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -231,6 +232,13 @@ void CStyledText::ResolvePaletteRefs(std::span<const PALETTEENTRY> palette)
         const PALETTEENTRY entry = index < palette.size() ? palette[index] : PALETTEENTRY{};
         style.color = RGB(entry.peRed, entry.peGreen, entry.peBlue);
     }
+}
+
+void CStyledText::ResolvePaletteRefs(const CPalette& palette)
+{
+    std::vector<PALETTEENTRY> entries(std::size_t(std::max(palette.GetEntryCount(), 0)));
+    entries.resize(palette.GetPaletteEntries(0, UINT(entries.size()), entries.data()));
+    ResolvePaletteRefs(entries);
 }
 
 void CStyledText::Serialize(CArchive& ar)

@@ -4,6 +4,7 @@
 // character style. Lines are separated by line feeds (10); a double-byte character takes two
 // bytes that carry the same style.
 
+#include "platform/GdiObject.h"
 #include "platform/Object.h"
 #include "platform/WinTypes.h"
 
@@ -62,6 +63,7 @@ public:
     void ScaleFontSizes(int numerator, int denominator);
     // Palette references become the RGB colours of those entries (black past the palette).
     void ResolvePaletteRefs(std::span<const PALETTEENTRY> palette);
+    void ResolvePaletteRefs(const CPalette& palette);
 
     // Three arrays, each a count and raw little-endian elements: the styles (64 bytes each),
     // the style indexes (int16) and the bytes. Reading refuses index and byte counts that

@@ -203,7 +203,8 @@ TEST(StyledTextTest, ScaleFontSizesAndPaletteReferences)
     EXPECT_EQ(t.GetStyles()[1].font.lfHeight, 10);
     EXPECT_EQ(t.GetStyles()[2].font.lfHeight, -2);
 
-    const PALETTEENTRY palette[] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {10, 20, 30, 0}};
+    CPalette palette;
+    ASSERT_TRUE(palette.CreatePalette({{0, 0, 0, 0}, {0, 0, 0, 0}, {10, 20, 30, 0}}));
     t.ResolvePaletteRefs(palette);
     EXPECT_EQ(t.GetStyles()[0].color, RGB(10, 20, 30));
     EXPECT_EQ(t.GetStyles()[1].color, RGB(0, 0, 0)); // past the palette
