@@ -1,6 +1,7 @@
 #include "geometry/GradientPack.h"
 
 #include "platform/Archive.h"
+#include "platform/DC.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/Graphics.h"
@@ -300,6 +301,20 @@ void CGradientPack::FillRadial(CGraphics& graphics, const RECT& rect, int opacit
     graphics.IntersectClip(GpRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
     graphics.FillPath(brush, path);
     graphics.Restore(state);
+}
+
+void CGradientPack::Fill(CDC& dc, const RECT& rect, int opacity) const
+{
+    CDC::CairoScope cr(dc);
+    CGraphics graphics(cr.get());
+    Fill(graphics, rect, opacity);
+}
+
+void CGradientPack::FillLinearPreview(CDC& dc, const RECT& rect, double angle, int opacity) const
+{
+    CDC::CairoScope cr(dc);
+    CGraphics graphics(cr.get());
+    FillLinear(graphics, rect, angle, opacity);
 }
 
 HBITMAP CGradientPack::CreateSwatch(int opacity) const

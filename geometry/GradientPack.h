@@ -11,6 +11,7 @@
 #include <vector>
 
 class CArchive;
+class CDC;
 class CFile;
 class CGraphics;
 
@@ -66,6 +67,10 @@ public:
     void Fill(CGraphics& graphics, const RECT& rect, int opacity) const;
     void FillLinear(CGraphics& graphics, const RECT& rect, double angle, int opacity) const;
     void FillRadial(CGraphics& graphics, const RECT& rect, int opacity) const;
+    // The same on a device context, inside its clip.
+    void Fill(CDC& dc, const RECT& rect, int opacity) const;
+    // A linear fill at the caller's angle (the stop bar of the gradient editor passes -90).
+    void FillLinearPreview(CDC& dc, const RECT& rect, double angle, int opacity) const;
 
     // A new 32 x 32 screen bitmap (the caller owns it): white, painted with the gradient.
     HBITMAP CreateSwatch(int opacity) const;

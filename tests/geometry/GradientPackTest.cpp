@@ -1,5 +1,6 @@
 #include "geometry/GradientPack.h"
 
+#include "platform/DC.h"
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
 #include "platform/MemFile.h"
@@ -241,4 +242,23 @@ TEST(GradientPackTest, PaintsLinearAndRadialGradients)
         CGradientPack().Fill(graphics, RECT{0, 0, 10, 10}, 255); // no stops: nothing, no exception
         EXPECT_EQ(canvas.Pixel(5, 5), 0xFFFFFFu);
     }
+}
+
+TEST(GradientPackTest, PaintsOnADeviceContextInsideItsClip)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(20, 20));
+    CRgn clip;
+    ASSERT_TRUE(clip.CreateRectRgn(0, 0, 10, 20));
+    dc.SelectClipRgn(&clip);
+    const CGradientPack g = TwoStops();
+    g.FillLinearPreview(dc, RECT{0, 0, 20, 20}, -90, 255); // stops from left to right
+    dc.SelectClipRgn(nullptr);
+    EXPECT_GT(GetRValue(dc.GetPixel(0, 10)), 0xE0);
+    EXPECT_LT(GetBValue(dc.GetPixel(0, 10)), 0x20);
+    EXPECT_EQ(dc.GetPixel(15, 10), RGB(255, 255, 255)); // outside the clip
+
+    g.Fill(dc, RECT{0, 0, 20, 20}, 255); // angle 0: first stop at the top
+    EXPECT_GT(GetRValue(dc.GetPixel(15, 0)), 0xE0);
+    EXPECT_GT(GetBValue(dc.GetPixel(15, 19)), 0xE0);
 }
