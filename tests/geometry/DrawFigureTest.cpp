@@ -4,6 +4,7 @@
 #include "platform/DC.h"
 #include "platform/Dib.h"
 #include "platform/Exception.h"
+#include "support/DrawTestBase.h"
 #include "support/FakeDrawDocument.h"
 
 #include <gtest/gtest.h>
@@ -51,38 +52,7 @@ std::unique_ptr<CDib> OddChecker()
     return dib;
 }
 
-CRgn RectRegion(int l, int t, int r, int b)
-{
-    CRgn rgn;
-    rgn.CreateRectRgn(l, t, r, b);
-    return rgn;
-}
-
-class DrawFigureTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dc.CreateImage(64, 48)); }
-
-    std::vector<COLORREF> Snapshot() const
-    {
-        std::vector<COLORREF> out;
-        for (int y = 0; y < dc.Height(); ++y)
-            for (int x = 0; x < dc.Width(); ++x)
-                out.push_back(dc.GetPixel(x, y));
-        return out;
-    }
-    int CountNot(COLORREF colour, const RECT& r) const
-    {
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                n += dc.GetPixel(x, y) != colour;
-        return n;
-    }
-
-    CDC dc;
-    CMapper mapper;
-    CFakeDrawDocument doc{{{10, 20, 30, 0}, {200, 0, 0, 0}, {0, 0, 200, 0}}};
-};
+class DrawFigureTest : public CDrawTestBase {};
 
 // A 4 x 2 image: left half opaque blue, right half fully transparent.
 std::unique_ptr<CDib> HalfTransparent()

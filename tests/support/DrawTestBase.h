@@ -1,0 +1,46 @@
+#pragma once
+
+// What the drawing-context tests share: a 64 x 48 image to draw into, a plain mapper, a small
+// document with three colours, and pixel helpers.
+
+#include "geometry/Mapper.h"
+#include "platform/DC.h"
+#include "platform/Rgn.h"
+#include "support/FakeDrawDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+inline CRgn RectRegion(int l, int t, int r, int b)
+{
+    CRgn rgn;
+    rgn.CreateRectRgn(l, t, r, b);
+    return rgn;
+}
+
+class CDrawTestBase : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dc.CreateImage(64, 48)); }
+
+    std::vector<COLORREF> Snapshot() const
+    {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < dc.Height(); ++y)
+            for (int x = 0; x < dc.Width(); ++x)
+                out.push_back(dc.GetPixel(x, y));
+        return out;
+    }
+    int CountNot(COLORREF colour, const RECT& r) const
+    {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += dc.GetPixel(x, y) != colour;
+        return n;
+    }
+
+    CDC dc;
+    CMapper mapper;
+    testsupport::CFakeDrawDocument doc{{{10, 20, 30, 0}, {200, 0, 0, 0}, {0, 0, 200, 0}}};
+};
