@@ -13,30 +13,6 @@ namespace {
 
 using testsupport::CFakeDrawDocument;
 
-LongPoint P(int x, int y)
-{
-    return {IntToFixed(x), IntToFixed(y)};
-}
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-PenModel ColourPen(COLORREF value, int opacity = 255, BYTE widthCode = 1)
-{
-    PenModel pen;
-    pen.kind = kAttrColor;
-    pen.value = std::int32_t(value);
-    pen.opacity = opacity;
-    pen.widthCode = widthCode;
-    return pen;
-}
-
-FillModel ColourFill(COLORREF value, int opacity = 255)
-{
-    FillModel fill(kAttrColor, std::int32_t(value));
-    fill.opacity = opacity;
-    return fill;
-}
-
 // An 8 x 8 one-bit checkerboard of 2 x 2 cells, by default with a colour table that is anything
 // but black and white.
 std::unique_ptr<CDib> OddChecker(bool blackAndWhite = false)

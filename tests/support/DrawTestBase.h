@@ -3,14 +3,41 @@
 // What the drawing-context tests share: a 64 x 48 image to draw into, a plain mapper, a small
 // document with three colours, and pixel helpers.
 
+#include "geometry/Fixed.h"
+#include "geometry/LongPoint.h"
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 #include "platform/Rgn.h"
+#include "shapes/ShapeAttributes.h"
 #include "support/FakeDrawDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+inline LongPoint P(int x, int y)
+{
+    return {IntToFixed(x), IntToFixed(y)};
+}
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+inline PenModel ColourPen(COLORREF value, int opacity = 255, BYTE widthCode = 1)
+{
+    PenModel pen;
+    pen.kind = kAttrColor;
+    pen.value = std::int32_t(value);
+    pen.opacity = opacity;
+    pen.widthCode = widthCode;
+    return pen;
+}
+
+inline FillModel ColourFill(COLORREF value, int opacity = 255)
+{
+    FillModel fill(kAttrColor, std::int32_t(value));
+    fill.opacity = opacity;
+    return fill;
+}
 
 inline CRgn RectRegion(int l, int t, int r, int b)
 {
