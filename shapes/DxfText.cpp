@@ -1,6 +1,6 @@
-#include "exchange/DxfText.h"
+#include "shapes/DxfText.h"
 
-#include "exchange/DxfKeyword.h"
+#include "shapes/DxfKeyword.h"
 #include "platform/File.h"
 
 #include <charconv>

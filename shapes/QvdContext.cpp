@@ -1,4 +1,4 @@
-#include "formats/native/QvdContext.h"
+#include "shapes/QvdContext.h"
 
 #include "platform/File.h"
 #include "platform/GdiObject.h"

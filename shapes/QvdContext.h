@@ -10,7 +10,7 @@
 // step of two keeps "an area's id + 1", the id its label text record takes, unique too.
 
 #include "document/LinkVertex.h"
-#include "formats/native/SwapCursor.h"
+#include "shapes/SwapCursor.h"
 #include "geometry/LongPoint.h"
 #include "platform/Exception.h"
 #include "platform/WinTypes.h"

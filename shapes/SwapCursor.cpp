@@ -1,4 +1,4 @@
-#include "formats/native/SwapCursor.h"
+#include "shapes/SwapCursor.h"
 
 #include "platform/Exception.h"
 

@@ -1,4 +1,4 @@
-#include "exchange/DxfKeyword.h"
+#include "shapes/DxfKeyword.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "formats/native/QvdContext.h"
-#include "formats/native/SwapCursor.h"
+#include "shapes/QvdContext.h"
+#include "shapes/SwapCursor.h"
 
 #include "platform/Dib.h"
 #include "platform/GdiObject.h"
