@@ -290,6 +290,31 @@ void CDrawPrim::DrawThickDashes(CDrawContext& ctx, POINT from, POINT to, const C
 
 // Arcs and ellipses
 
+namespace {
+
+// The device-space frame of an arc or ellipse: centre, radii, rotation and the pen's width and
+// border position; the caller adds the angles and the direction.
+ArcSpan DeviceSpan(const CDrawContext& ctx, const LongPoint& centre, Fixed radiusX, Fixed radiusY,
+                   Fixed rotation)
+{
+    const CMapper& mapper = *ctx.mapper;
+    ArcSpan span;
+    span.centre = mapper.PointToView(centre);
+    span.radiusX = mapper.FixedToView(radiusX) / 65536.0;
+    span.radiusY = mapper.FixedToView(radiusY) / 65536.0;
+    span.rotation = rotation;
+    span.penPixels = std::int16_t(std::clamp(mapper.PenWidthToView(ctx.pen.widthCode), 0, 0x7FFF));
+    span.border = (ctx.pen.style >> 4) & 3;
+    if (rotation != 0) {
+        const DoublePoint sc = AngleSinCos(rotation);
+        span.rotationSin = sc.x;
+        span.rotationCos = sc.y;
+    }
+    return span;
+}
+
+} // namespace
+
 void CDrawPrim::StrokeArc(CDrawContext& ctx, const LongPoint& centre, Fixed radiusX, Fixed radiusY,
                           const LongPoint& start, const LongPoint& end, Fixed rotation, int flag,
                           int direction, bool adjustForBorder)
@@ -298,29 +323,18 @@ void CDrawPrim::StrokeArc(CDrawContext& ctx, const LongPoint& centre, Fixed radi
     if (radiusX < 0 || radiusY < 0)
         return;
     const CMapper& mapper = *ctx.mapper;
-    ArcSpan span;
-    span.centre = mapper.PointToView(centre);
-    span.radiusX = mapper.FixedToView(radiusX) / 65536.0;
-    span.radiusY = mapper.FixedToView(radiusY) / 65536.0;
+    ArcSpan span = DeviceSpan(ctx, centre, radiusX, radiusY, rotation);
     span.startPoint = start;
     span.endPoint = end;
     span.startAngle = EllipseAngle(radiusX, radiusY, RotatePoint(start, WrapNeg(rotation), centre), centre);
     span.endAngle = EllipseAngle(radiusX, radiusY, RotatePoint(end, WrapNeg(rotation), centre), centre);
-    span.rotation = rotation;
     span.closed = 0;
-    span.penPixels = std::int16_t(std::clamp(mapper.PenWidthToView(ctx.pen.widthCode), 0, 0x7FFF));
-    span.border = (ctx.pen.style >> 4) & 3;
     span.direction = direction;
     if (span.radiusX < 2 && span.radiusY < 2) {
         const POINT a = mapper.PointToView(start);
         MoveIfElsewhere(ctx.dc, a);
         StrokeSegment(ctx, a, mapper.PointToView(end), false);
         return;
-    }
-    if (rotation != 0) {
-        const DoublePoint sc = AngleSinCos(rotation);
-        span.rotationSin = sc.x;
-        span.rotationCos = sc.y;
     }
     StrokeArcSpan(ctx, span, adjustForBorder);
 }
@@ -331,28 +345,16 @@ void CDrawPrim::StrokeEllipse(CDrawContext& ctx, const LongPoint& centre, Fixed 
     (void)flag;
     if (radiusX < 0 || radiusY < 0)
         return;
-    const CMapper& mapper = *ctx.mapper;
-    ArcSpan span;
-    span.centre = mapper.PointToView(centre);
-    span.radiusX = mapper.FixedToView(radiusX) / 65536.0;
-    span.radiusY = mapper.FixedToView(radiusY) / 65536.0;
+    ArcSpan span = DeviceSpan(ctx, centre, radiusX, radiusY, rotation);
     span.startPoint = centre + RotateVector({radiusX, 0}, rotation);
     span.endPoint = span.startPoint;
     span.startAngle = 0;
     span.endAngle = kAngle360;
-    span.rotation = rotation;
     span.closed = 1;
-    span.penPixels = std::int16_t(std::clamp(mapper.PenWidthToView(ctx.pen.widthCode), 0, 0x7FFF));
-    span.border = (ctx.pen.style >> 4) & 3;
     span.direction = 1;
     if (span.radiusX < 2 && span.radiusY < 2) {
         StrokeSegment(ctx, span.centre, {span.centre.x + 1, span.centre.y}, false);
         return;
-    }
-    if (rotation != 0) {
-        const DoublePoint sc = AngleSinCos(rotation);
-        span.rotationSin = sc.x;
-        span.rotationCos = sc.y;
     }
     StrokeArcSpan(ctx, span, true);
 }

@@ -41,7 +41,10 @@ void AddStop(cairo_pattern_t* p, double offset, ARGB c)
 constexpr double kAliasedDx = 0.5 - 1.0 / 256;
 constexpr double kAliasedDy = 0.5;
 
-cairo_pattern_t* Transparent() { return cairo_pattern_create_rgba(0, 0, 0, 0); }
+cairo_pattern_t* Transparent()
+{
+    return cairo_pattern_create_rgba(0, 0, 0, 0);
+}
 
 GpStatus CheckPreset(const ARGB* colors, const float* positions, int count)
 {
@@ -52,6 +55,18 @@ GpStatus CheckPreset(const ARGB* colors, const float* positions, int count)
     for (int i = 1; i < count; ++i)
         if (!(positions[i] >= positions[i - 1]))
             return GpStatus::InvalidParameter;
+    return GpStatus::Ok;
+}
+
+// Replaces a gradient's colour stops with a checked preset blend.
+GpStatus SetPreset(std::vector<std::pair<float, ARGB>>& stops, const ARGB* colors, const float* positions,
+                   int count)
+{
+    if (GpStatus s = CheckPreset(colors, positions, count); s != GpStatus::Ok)
+        return s;
+    stops.clear();
+    for (int i = 0; i < count; ++i)
+        stops.emplace_back(positions[i], colors[i]);
     return GpStatus::Ok;
 }
 
@@ -100,7 +115,8 @@ cairo_surface_t* ApplyMatrix(cairo_surface_t* src, const ColorMatrix& cm)
                 o[c] = std::clamp(v, 0.0, 1.0);
             }
             auto byte = [](double v) { return std::uint32_t(std::lround(v * 255.0)); };
-            drow[x] = (byte(o[3]) << 24) | (byte(o[0] * o[3]) << 16) | (byte(o[1] * o[3]) << 8) | byte(o[2] * o[3]);
+            drow[x] =
+                (byte(o[3]) << 24) | (byte(o[0] * o[3]) << 16) | (byte(o[1] * o[3]) << 8) | byte(o[2] * o[3]);
         }
     }
     cairo_surface_mark_dirty(out);
@@ -110,12 +126,16 @@ cairo_surface_t* ApplyMatrix(cairo_surface_t* src, const ColorMatrix& cm)
 cairo_filter_t Filter(InterpolationMode mode)
 {
     switch (mode) {
-    case InterpolationMode::NearestNeighbor: return CAIRO_FILTER_NEAREST;
-    case InterpolationMode::HighQualityBilinear: return CAIRO_FILTER_GOOD;
+    case InterpolationMode::NearestNeighbor:
+        return CAIRO_FILTER_NEAREST;
+    case InterpolationMode::HighQualityBilinear:
+        return CAIRO_FILTER_GOOD;
     case InterpolationMode::HighQuality:
     case InterpolationMode::Bicubic:
-    case InterpolationMode::HighQualityBicubic: return CAIRO_FILTER_BEST;
-    default: return CAIRO_FILTER_BILINEAR;
+    case InterpolationMode::HighQualityBicubic:
+        return CAIRO_FILTER_BEST;
+    default:
+        return CAIRO_FILTER_BILINEAR;
     }
 }
 
@@ -137,7 +157,10 @@ CGpPath CGpPath::FromFigures(const std::vector<CPathFigure>& figures, FillMode m
     return path;
 }
 
-void CGpPath::LineToPoint(double x, double y) { m_ops.push_back({Op::Line, {x, 0, 0}, {y, 0, 0}}); }
+void CGpPath::LineToPoint(double x, double y)
+{
+    m_ops.push_back({Op::Line, {x, 0, 0}, {y, 0, 0}});
+}
 
 void CGpPath::CloseFigure()
 {
@@ -188,7 +211,8 @@ void CGpPath::AddPolygon(const GpPointF* points, int count)
 
 void CGpPath::AddRectangle(const GpRectF& r)
 {
-    const GpPointF pts[4] = {{r.X, r.Y}, {r.X + r.Width, r.Y}, {r.X + r.Width, r.Y + r.Height}, {r.X, r.Y + r.Height}};
+    const GpPointF pts[4] = {
+        {r.X, r.Y}, {r.X + r.Width, r.Y}, {r.X + r.Width, r.Y + r.Height}, {r.X, r.Y + r.Height}};
     AddPolygon(pts, 4);
 }
 
@@ -259,10 +283,14 @@ Polyline ClipPolygon(const Polyline& in, const Box& box)
     for (int side = 0; side < 4 && !poly.empty(); ++side) {
         auto inside = [&](const std::pair<double, double>& p) {
             switch (side) {
-            case 0: return p.first >= box.x0;
-            case 1: return p.first <= box.x1;
-            case 2: return p.second >= box.y0;
-            default: return p.second <= box.y1;
+            case 0:
+                return p.first >= box.x0;
+            case 1:
+                return p.first <= box.x1;
+            case 2:
+                return p.second >= box.y0;
+            default:
+                return p.second <= box.y1;
             }
         };
         auto cross = [&](const std::pair<double, double>& a, const std::pair<double, double>& b) {
@@ -339,12 +367,19 @@ void CGpPath::Append(cairo_t* cr, double dx, double dy, double strokeWidth) cons
     if (Within(box.x0, box.y0, box.x1, box.y1, dx, dy)) {
         for (const Step& s : m_ops) {
             switch (s.op) {
-            case Op::Move: cairo_move_to(cr, s.x[0] + dx, s.y[0] + dy); break;
-            case Op::Line: cairo_line_to(cr, s.x[0] + dx, s.y[0] + dy); break;
-            case Op::Curve:
-                cairo_curve_to(cr, s.x[0] + dx, s.y[0] + dy, s.x[1] + dx, s.y[1] + dy, s.x[2] + dx, s.y[2] + dy);
+            case Op::Move:
+                cairo_move_to(cr, s.x[0] + dx, s.y[0] + dy);
                 break;
-            case Op::Close: cairo_close_path(cr); break;
+            case Op::Line:
+                cairo_line_to(cr, s.x[0] + dx, s.y[0] + dy);
+                break;
+            case Op::Curve:
+                cairo_curve_to(cr, s.x[0] + dx, s.y[0] + dy, s.x[1] + dx, s.y[1] + dy, s.x[2] + dx,
+                               s.y[2] + dy);
+                break;
+            case Op::Close:
+                cairo_close_path(cr);
+                break;
             }
         }
         return;
@@ -358,7 +393,9 @@ void CGpPath::Append(cairo_t* cr, double dx, double dy, double strokeWidth) cons
     std::vector<Figure> figures;
     for (const Step& s : m_ops) {
         switch (s.op) {
-        case Op::Move: figures.push_back({{{s.x[0] + dx, s.y[0] + dy}}, false}); break;
+        case Op::Move:
+            figures.push_back({{{s.x[0] + dx, s.y[0] + dy}}, false});
+            break;
         case Op::Line:
             if (!figures.empty())
                 figures.back().points.push_back({s.x[0] + dx, s.y[0] + dy});
@@ -419,14 +456,19 @@ void CGpPath::Append(cairo_t* cr, double dx, double dy, double strokeWidth) cons
 // ---------------------------------------------------------------------------------------------
 // Regions
 
-CGpRegion::CGpRegion() : m_kind(Kind::Infinite), m_id(NextRegionId()) {}
-
-CGpRegion::CGpRegion(const GpRect& r)
-    : m_kind(Kind::Rect), m_rect{float(r.X), float(r.Y), float(r.Width), float(r.Height)}, m_id(NextRegionId())
+CGpRegion::CGpRegion() : m_kind(Kind::Infinite), m_id(NextRegionId())
 {
 }
 
-CGpRegion::CGpRegion(const GpRectF& r) : m_kind(Kind::Rect), m_rect(r), m_id(NextRegionId()) {}
+CGpRegion::CGpRegion(const GpRect& r)
+    : m_kind(Kind::Rect), m_rect{float(r.X), float(r.Y), float(r.Width), float(r.Height)},
+      m_id(NextRegionId())
+{
+}
+
+CGpRegion::CGpRegion(const GpRectF& r) : m_kind(Kind::Rect), m_rect(r), m_id(NextRegionId())
+{
+}
 
 CGpRegion::CGpRegion(const CRgn& region) : m_kind(Kind::Pixels), m_id(NextRegionId())
 {
@@ -449,10 +491,14 @@ CGpRegion::CGpRegion(const CGpPath& path)
 bool CGpRegion::IsEmpty() const
 {
     switch (m_kind) {
-    case Kind::Infinite: return false;
-    case Kind::Rect: return m_rect.Width == 0 || m_rect.Height == 0;
-    case Kind::Pixels: return m_pixels.empty();
-    case Kind::Path: return m_path->IsEmpty();
+    case Kind::Infinite:
+        return false;
+    case Kind::Rect:
+        return m_rect.Width == 0 || m_rect.Height == 0;
+    case Kind::Pixels:
+        return m_pixels.empty();
+    case Kind::Path:
+        return m_path->IsEmpty();
     }
     return true;
 }
@@ -475,7 +521,9 @@ GpStatus CGpRegion::GetBounds(GpRect* bounds) const
         *bounds = {l, t, int(std::ceil(r.X + r.Width)) - l, int(std::ceil(r.Y + r.Height)) - t};
     };
     switch (m_kind) {
-    case Kind::Infinite: *bounds = kInfiniteBounds; break;
+    case Kind::Infinite:
+        *bounds = kInfiniteBounds;
+        break;
     case Kind::Rect:
         if (!IsEmpty())
             fromFloat(m_rect);
@@ -517,7 +565,8 @@ void CGpRegion::AppendClip(cairo_t* cr) const
 {
     const Box box = Window(cr, 2);
     switch (m_kind) {
-    case Kind::Infinite: break;
+    case Kind::Infinite:
+        break;
     case Kind::Rect: {
         double x = m_rect.X, y = m_rect.Y, w = m_rect.Width, h = m_rect.Height;
         if (w < 0)
@@ -532,7 +581,9 @@ void CGpRegion::AppendClip(cairo_t* cr) const
         for (const RECT& r : m_pixels)
             AppendCutRect(cr, box, r.left, r.top, r.right, r.bottom);
         break;
-    case Kind::Path: m_path->Append(cr, kAliasedDx, kAliasedDy); break;
+    case Kind::Path:
+        m_path->Append(cr, kAliasedDx, kAliasedDy);
+        break;
     }
 }
 
@@ -542,8 +593,8 @@ void CGpRegion::AppendClip(cairo_t* cr) const
 cairo_pattern_t* CGpSolidBrush::CreatePattern() const
 {
     const ARGB c = m_color;
-    return cairo_pattern_create_rgba(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
-                                     ((c >> 24) & 0xFF) / 255.0);
+    return cairo_pattern_create_rgba(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                     (c & 0xFF) / 255.0, ((c >> 24) & 0xFF) / 255.0);
 }
 
 CGpLinearGradientBrush::CGpLinearGradientBrush(GpPointF p1, GpPointF p2, ARGB color1, ARGB color2)
@@ -559,12 +610,7 @@ GpStatus CGpLinearGradientBrush::SetWrapMode(WrapMode mode)
 
 GpStatus CGpLinearGradientBrush::SetInterpolationColors(const ARGB* colors, const float* positions, int count)
 {
-    if (GpStatus s = CheckPreset(colors, positions, count); s != GpStatus::Ok)
-        return s;
-    m_stops.clear();
-    for (int i = 0; i < count; ++i)
-        m_stops.emplace_back(positions[i], colors[i]);
-    return GpStatus::Ok;
+    return SetPreset(m_stops, colors, positions, count);
 }
 
 cairo_pattern_t* CGpLinearGradientBrush::CreatePattern() const
@@ -576,9 +622,15 @@ cairo_pattern_t* CGpLinearGradientBrush::CreatePattern() const
     for (const auto& [pos, color] : m_stops)
         AddStop(p, pos, color);
     switch (m_wrap) {
-    case WrapMode::Tile: cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT); break;
-    case WrapMode::Clamp: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
-    default: cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT); break;
+    case WrapMode::Tile:
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        break;
+    case WrapMode::Clamp:
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        break;
+    default:
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT);
+        break;
     }
     return p;
 }
@@ -614,12 +666,7 @@ GpStatus CGpPathGradientBrush::SetSurroundColors(const ARGB* colors, int* count)
 
 GpStatus CGpPathGradientBrush::SetInterpolationColors(const ARGB* colors, const float* positions, int count)
 {
-    if (GpStatus s = CheckPreset(colors, positions, count); s != GpStatus::Ok)
-        return s;
-    m_preset.clear();
-    for (int i = 0; i < count; ++i)
-        m_preset.emplace_back(positions[i], colors[i]);
-    return GpStatus::Ok;
+    return SetPreset(m_preset, colors, positions, count);
 }
 
 cairo_pattern_t* CGpPathGradientBrush::CreatePattern() const
@@ -661,12 +708,23 @@ CGpBitmap::CGpBitmap(int width, int height)
 {
 }
 
-CGpBitmap::CGpBitmap(cairo_surface_t* imageSurface) : m_surface(cairo_surface_reference(imageSurface)) {}
+CGpBitmap::CGpBitmap(cairo_surface_t* imageSurface) : m_surface(cairo_surface_reference(imageSurface))
+{
+}
 
-CGpBitmap::~CGpBitmap() { cairo_surface_destroy(m_surface); }
+CGpBitmap::~CGpBitmap()
+{
+    cairo_surface_destroy(m_surface);
+}
 
-int CGpBitmap::Width() const { return cairo_image_surface_get_width(m_surface); }
-int CGpBitmap::Height() const { return cairo_image_surface_get_height(m_surface); }
+int CGpBitmap::Width() const
+{
+    return cairo_image_surface_get_width(m_surface);
+}
+int CGpBitmap::Height() const
+{
+    return cairo_image_surface_get_height(m_surface);
+}
 
 std::unique_ptr<CGpBitmap> CGpBitmap::FromDibArgb(const CDib& dib)
 {
@@ -734,7 +792,8 @@ struct CGraphics::DcBinding {
     explicit DcBinding(CDC& dc) : scope(dc) {}
 };
 
-CGraphics::CGraphics(CDC& dc) : m_dc(std::make_unique<DcBinding>(dc)), m_cr(cairo_reference(m_dc->scope.get()))
+CGraphics::CGraphics(CDC& dc)
+    : m_dc(std::make_unique<DcBinding>(dc)), m_cr(cairo_reference(m_dc->scope.get()))
 {
     m_raster = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
     cairo_save(m_cr);
@@ -798,7 +857,10 @@ GpStatus CGraphics::SetClip(const CGpRegion& region, CombineMode mode)
     return GpStatus::Ok;
 }
 
-GpStatus CGraphics::SetClip(const GpRect& r, CombineMode mode) { return SetClip(CGpRegion(r), mode); }
+GpStatus CGraphics::SetClip(const GpRect& r, CombineMode mode)
+{
+    return SetClip(CGpRegion(r), mode);
+}
 
 GpStatus CGraphics::ResetClip()
 {
@@ -837,7 +899,7 @@ void CGraphics::Begin(std::uint64_t skipId)
             continue;
         cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
         cairo_set_fill_rule(m_cr, clip.m_kind == CGpRegion::Kind::Path ? Rule(clip.m_path->GetFillMode())
-                                                                        : CAIRO_FILL_RULE_WINDING);
+                                                                       : CAIRO_FILL_RULE_WINDING);
         clip.AppendClip(m_cr);
         cairo_clip(m_cr);
     }
@@ -876,7 +938,6 @@ GpStatus CGraphics::Stroke(const CGpPen& pen)
     cairo_stroke(m_cr);
     return GpStatus::Ok;
 }
-
 
 void CGraphics::AppendAliasable(const CGpPath& path, double strokeWidth)
 {
@@ -1006,8 +1067,8 @@ GpStatus CGraphics::DrawPath(const CGpPen& pen, const CGpPath& path)
     return GpStatus::Ok;
 }
 
-GpStatus CGraphics::DrawImage(const CGpBitmap& image, const GpRectF& dest, float srcX, float srcY, float srcWidth,
-                              float srcHeight, const CGpImageAttributes* attributes)
+GpStatus CGraphics::DrawImage(const CGpBitmap& image, const GpRectF& dest, float srcX, float srcY,
+                              float srcWidth, float srcHeight, const CGpImageAttributes* attributes)
 {
     if (!(srcWidth > 0) || !(srcHeight > 0) || dest.Width == 0 || dest.Height == 0)
         return GpStatus::InvalidParameter;
