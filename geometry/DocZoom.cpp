@@ -95,3 +95,95 @@ double ZoomValue(const DocZoom& zoom, float x)
 {
     return std::ldexp(static_cast<double>(x), Shift(zoom));
 }
+
+std::int16_t EncodeZoom(std::int32_t shift, double factor)
+{
+    if (factor == 0)
+        return std::int16_t(shift);
+    const long d = std::lround(std::log(factor) * 1024 / std::log(2.0));
+    const std::uint16_t bits = std::uint16_t(d);
+    const bool negative = d < 0;
+    std::uint16_t code = (bits >> 10) & 0x1F;
+    std::uint16_t fraction = bits & 0x3FF;
+    if (negative)
+        fraction = ~fraction & 0x3FF;
+    code |= std::uint16_t(fraction << 5);
+    if (negative)
+        code |= 0x8000;
+    return std::int16_t(code);
+}
+
+namespace {
+
+std::int32_t UnpackZoomCode(std::int32_t code)
+{
+    const std::uint16_t c = std::uint16_t(code);
+    std::uint16_t d = std::uint16_t((c & 0x1F) << 10);
+    if (c & 0x8000)
+        d |= std::uint16_t(0x8000 | (~(c >> 5) & 0x3FF));
+    else
+        d |= (c >> 5) & 0x3FF;
+    return std::int16_t(d);
+}
+
+} // namespace
+
+double ZoomCodeToFactor(std::int32_t code)
+{
+    return std::exp2(UnpackZoomCode(code) / 1024.0);
+}
+
+std::int32_t ZoomFactorToShift(double factor)
+{
+    const double scaled = std::nearbyint(factor * 1024);
+    std::uint16_t v = 0;
+    if (scaled > 0 && scaled < 18446744073709551616.0)
+        v = std::uint16_t(std::uint64_t(scaled));
+    std::int32_t length = 0;
+    while (v != 0) {
+        ++length;
+        v >>= 1;
+    }
+    return length - 11;
+}
+
+void SplitZoomFactor(double factor, std::int32_t& shift, double& outFactor)
+{
+    outFactor = factor;
+    shift = ZoomFactorToShift(factor);
+    if (std::ldexp(1.0, shift) == factor)
+        outFactor = 0;
+}
+
+void DecodeZoom(std::int32_t code, std::int32_t& shift, double& factor)
+{
+    SplitZoomFactor(ZoomCodeToFactor(code), shift, factor);
+}
+
+double GetZoomFactor(std::int32_t shift, double factor)
+{
+    return factor != 0 ? factor : ZoomCodeToFactor(shift);
+}
+
+bool ClampZoom(std::int32_t& shift, double& factor, std::int32_t maxShift)
+{
+    maxShift = std::clamp(maxShift, kMinZoomShift, kMaxZoomShift);
+    const std::int32_t oldShift = shift;
+    const double oldFactor = factor;
+    if (!(factor >= 0) || !std::isfinite(factor))
+        factor = 0;
+    if (factor != 0) {
+        if (factor > std::ldexp(1.0, maxShift)) {
+            shift = maxShift;
+            factor = 0;
+        } else if (factor < std::ldexp(1.0, kMinZoomShift)) {
+            shift = kMinZoomShift;
+            factor = 0;
+        } else {
+            shift = std::clamp(ZoomFactorToShift(factor), kMinZoomShift, maxShift);
+        }
+    } else {
+        shift = std::clamp(shift, kMinZoomShift, maxShift);
+    }
+    return shift != oldShift || factor != oldFactor;
+}

@@ -38,3 +38,22 @@ Fixed ZoomFixed(const DocZoom& zoom, Fixed v);
 Fixed UnzoomFixed(const DocZoom& zoom, Fixed v);
 // x * 2^shift; the factor is not consulted.
 double ZoomValue(const DocZoom& zoom, float x);
+
+// The 16-bit zoom code of files and saved views. With d = round(log2(factor) x 1024) as a
+// 16-bit two's-complement number: bits 0-4 hold d's bits 10-14, bits 5-14 its bits 0-9
+// (inverted when d is negative), bit 15 its sign. A pure power of two 2^s is coded as s.
+std::int16_t EncodeZoom(std::int32_t shift, double factor);
+// The pair a code stands for: factor 0 when it is a pure power of two. Codes from files may
+// name shifts outside the valid range; readers clamp the result (ClampZoom).
+void DecodeZoom(std::int32_t code, std::int32_t& shift, double& factor);
+double ZoomCodeToFactor(std::int32_t code);
+// The bit length of round(factor x 1024) as an unsigned 16-bit number, minus 11: floor(log2)
+// for factors from 1/2048 to below 64.
+std::int32_t ZoomFactorToShift(double factor);
+// shift = ZoomFactorToShift(factor), and factor 0 when it is exactly 2^shift.
+void SplitZoomFactor(double factor, std::int32_t& shift, double& outFactor);
+// The factor of a pair: the factor itself, or 2^shift for factor 0.
+double GetZoomFactor(std::int32_t shift, double factor);
+// Brings a pair into kMinZoomShift..maxShift (a factor outside 2^-3..2^maxShift becomes the
+// nearest pure power of two); true when it had to change.
+bool ClampZoom(std::int32_t& shift, double& factor, std::int32_t maxShift);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(DocZoomTest, FixedToZoomedPixelsAtEveryShift)
 {
     const struct {
@@ -122,4 +124,63 @@ TEST(DocZoomTest, ShiftsOutsideTheRangeAreHeldAtTheLimits)
     EXPECT_EQ(FixedToZoomedPixels({-40, 0.0, false}, 0x80000), 1);
     EXPECT_EQ(PixelsToFixed({-40, 0.0, false}, 1), 0x80000);
     EXPECT_EQ(ScaleByZoom({99, 0.0, false}, 1), 32);
+}
+
+TEST(ZoomCodeTest, EncodesShiftsAndFactors)
+{
+    EXPECT_EQ(EncodeZoom(3, 0), 3);
+    EXPECT_EQ(EncodeZoom(-1, 0), -1);
+    EXPECT_EQ(std::uint16_t(EncodeZoom(0, 1.5)), 19168);
+    EXPECT_EQ(std::uint16_t(EncodeZoom(-1, 0.75)), 0xB51F);
+    // A factor that is a power of two codes like the shift.
+    EXPECT_EQ(EncodeZoom(2, 4.0), 2);
+    EXPECT_EQ(EncodeZoom(-3, 0.125), -3);
+}
+
+TEST(ZoomCodeTest, DecodesCodesBackIntoPairs)
+{
+    struct Case {
+        std::uint16_t code;
+        std::int32_t shift;
+        double factor;
+    };
+    for (const Case& c : {Case{0xFFFF, -1, 0}, Case{3, 3, 0}, Case{0, 0, 0}, Case{19168, 0, 1.4999984},
+                          Case{0xB51F, -1, 0.7499992}}) {
+        std::int32_t shift = 99;
+        double factor = 99;
+        DecodeZoom(c.code, shift, factor);
+        EXPECT_EQ(shift, c.shift) << c.code;
+        EXPECT_NEAR(factor, c.factor, 1e-6) << c.code;
+    }
+    EXPECT_EQ(ZoomFactorToShift(1), 0);
+    EXPECT_EQ(ZoomFactorToShift(2), 1);
+    EXPECT_EQ(ZoomFactorToShift(0.5), -1);
+    EXPECT_EQ(ZoomFactorToShift(1.0 / 4096), -11);
+    EXPECT_EQ(GetZoomFactor(-2, 0), 0.25);
+}
+
+TEST(ZoomCodeTest, ClampBringsFileZoomsIntoRange)
+{
+    // Codes whose integer part is -16 and +16: far outside the zooms there are.
+    std::int32_t shift = 0;
+    double factor = 0;
+    DecodeZoom(0xFFF0, shift, factor);
+    EXPECT_EQ(ZoomCodeToFactor(0xFFF0), std::ldexp(1.0, -16));
+    EXPECT_TRUE(ClampZoom(shift, factor, 5));
+    EXPECT_EQ(shift, -3);
+    EXPECT_EQ(factor, 0);
+    DecodeZoom(0x0010, shift, factor);
+    EXPECT_TRUE(ClampZoom(shift, factor, 5));
+    EXPECT_EQ(shift, 5);
+    EXPECT_EQ(factor, 0);
+
+    shift = 40;
+    factor = 0;
+    EXPECT_TRUE(ClampZoom(shift, factor, 2));
+    EXPECT_EQ(shift, 2);
+
+    shift = 0;
+    factor = 1.5;
+    EXPECT_FALSE(ClampZoom(shift, factor, 5));
+    EXPECT_EQ(factor, 1.5);
 }

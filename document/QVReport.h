@@ -1,0 +1,50 @@
+#pragma once
+
+// A report of the drawing: a six-column table of rows with a title, column widths, a font, a
+// spreadsheet link and an id that survives undo restores. The document owns its reports.
+
+#include "document/QVReportRow.h"
+#include "platform/Object.h"
+#include "platform/WinTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CQVReport : public CObject {
+    ZANDREL_SERIAL(CQVReport, CObject, 2 | VERSIONABLE_SCHEMA)
+
+public:
+    static constexpr int kColumns = CQVReportRow::kColumns;
+
+    // Six empty text rows: what new reports and the archive reader start from (the rows read
+    // take their place).
+    CQVReport() : CQVReport(true) {}
+    // The readers of other formats start without rows and fill the fields themselves.
+    explicit CQVReport(bool defaultRows);
+    ~CQVReport() override = default;
+    CQVReport(const CQVReport&) = delete;
+    CQVReport& operator=(const CQVReport&) = delete;
+
+    // Link name, link mode, link flag, title, six widths, the 60 font bytes, the id (read only
+    // from records of schema 2 on), then the rows as an object array.
+    void Serialize(CArchive& ar) override;
+
+    // Forgets the spreadsheet link.
+    void BreakLink();
+
+    // The next id: the millisecond tick count plus a counter of the reports made in this run,
+    // so two reports made within one millisecond still differ.
+    static std::int32_t NewId();
+
+    std::string title; // in the edition's code page
+    std::array<std::int32_t, kColumns> columnWidths{80, 80, 80, 80, 80, 80};
+    LOGFONTA font{};
+    std::vector<std::unique_ptr<CQVReportRow>> rows;
+    std::string linkName;
+    std::int32_t linkMode = 0; // 0 copy only, 1 results linked, 2 all linked
+    std::int32_t linkFlag = 0;
+    std::int32_t id = 0;
+};
