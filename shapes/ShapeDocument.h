@@ -1,0 +1,36 @@
+#pragma once
+
+// What the shapes need of the drawing document beyond drawing: the active layer's scale, adding
+// and deleting shapes (area labels are shapes of their own), the current text parameters, the
+// area text in the drawing's units, and the pattern tables that moving shapes between documents
+// rewrites. The document implements it; tests use a small stand-in.
+
+#include "geometry/DrawDocument.h"
+#include "geometry/Fixed.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class CQVShape;
+struct TextParams;
+
+class CShapeDocument : public CDrawDocument {
+public:
+    // The active layer's scale ratio (first, second).
+    virtual ScaleRatio GetActiveLayerScale() const = 0;
+    // With replaced null the shape goes to the front of the active layer; otherwise it takes
+    // replaced's place. The layer owns it from then on.
+    virtual void AddShape(CQVShape* shape, CQVShape* replaced) = 0;
+    // Removes the shape and its links from the active layer and deletes it.
+    virtual void DeleteShape(CQVShape* shape) = 0;
+    virtual const TextParams& GetCurrentTextParams() const = 0;
+    // An area in square document units formatted in the drawing's units, with the
+    // superscript two.
+    virtual std::string FormatArea(double area) const = 0;
+    // The hashes of the pattern slots (one per slot, kPatternSlots in all).
+    virtual std::span<std::int32_t> GetPatternHashes() = 0;
+    // The number of pattern and gradient slots in use, after a slot was appended.
+    virtual void SetPatternCount(int count) = 0;
+    virtual void SetGradientCount(int count) = 0;
+};
