@@ -1,6 +1,6 @@
 // The shape records of the .qvd format: the common head, the fill and the trailing records.
 
-#include "formats/native/QvdContext.h"
+#include "shapes/QvdContext.h"
 #include "shapes/QVFillShape.h"
 
 int CQVShape::WriteQvd(CQvdContext&)
