@@ -1,18 +1,87 @@
-// The shape records of the .qvd format: the common head, the fill and the trailing records.
+// The parts of a shape's .qvd record that every class shares: the 40-byte head, the fill of
+// fill shapes, and the trailing object-information and references blocks.
 
-#include "shapes/QvdContext.h"
 #include "shapes/QVFillShape.h"
 
-int CQVShape::WriteQvd(CQvdContext&)
+#include "platform/Exception.h"
+#include "shapes/DimensionServices.h"
+#include "shapes/QvdContext.h"
+
+#include <algorithm>
+
+namespace {
+
+// Head flags.
+constexpr std::int16_t kQvdLocked = 0x0008;
+constexpr std::int16_t kQvdCentreDatum = 0x0020;
+constexpr std::int16_t kQvdFreeDatum = 0x0040;
+constexpr std::int16_t kQvdInMetaPolygon = 0x0100;
+constexpr std::int16_t kQvdPenStyleBit6 = 0x0400;
+constexpr std::int16_t kQvdPenStyleBit7 = 0x0800;
+
+CQvdRecord& CurrentRecord(CQvdContext& context)
 {
+    CQvdRecord* record = context.GetRecord();
+    if (record == nullptr)
+        throw CInvalidArgException("A .qvd record was written without a record buffer.");
+    return *record;
+}
+
+// The attached label when it is an area label, as the shape it also is; else null.
+const CQVShape* AreaLabelShape(CQVDimStr* label)
+{
+    const CDimensionServices* services = GetDimensionServices();
+    if (label == nullptr || services == nullptr || !services->IsAreaLabel(label))
+        return nullptr;
+    return services->LabelAsShape(label);
+}
+
+bool HasInfo(const CQVShape::InfoStrings& info)
+{
+    return std::any_of(info.begin(), info.end(), [](const std::string& s) { return !s.empty(); });
+}
+
+} // namespace
+
+int CQVShape::WriteQvd(CQvdContext& context)
+{
+    CQvdRecord& record = CurrentRecord(context);
+    record.PutLong(0, std::int32_t(context.ObjectId(this)));
+    record.PutLong(6, std::int32_t(context.GetParentId()));
+    record.PutLong(10, rotation);
+    record.PutLong(14, AreaLabelShape(areaLabel) != nullptr ? 1 : 0);
+    context.PutPenModel(pen, record, 18);
+    record.PutPoint(26, datum);
+
+    std::int16_t flags = 0;
+    if (locked)
+        flags |= kQvdLocked;
+    if (datumType == kDatumCentre)
+        flags |= kQvdCentreDatum;
+    else if (datumType == kDatumFree)
+        flags |= kQvdFreeDatum;
+    if (context.IsParentMetaPoly())
+        flags |= kQvdInMetaPolygon;
+    if (pen.style & 0x40)
+        flags |= kQvdPenStyleBit6;
+    if (pen.style & 0x80)
+        flags |= kQvdPenStyleBit7;
+    record.PutShort(34, flags);
+    record.PutLong(36, HasInfo(info) ? 1 : 0);
+
+    context.RegisterShape(this);
     return 0;
 }
 
-void CQVShape::WriteQvdExtras(CQvdContext&)
+void CQVShape::WriteQvdExtras(CQvdContext& context)
 {
+    context.WriteInfoBlock(info);
+    context.WriteReferenceBlock(context.ObjectId(AreaLabelShape(areaLabel)));
 }
 
 int CQVFillShape::WriteQvd(CQvdContext& context)
 {
-    return CQVShape::WriteQvd(context);
+    CQVShape::WriteQvd(context);
+    context.PutFill(fill, CurrentRecord(context), 40);
+    return 0;
 }

@@ -10,10 +10,10 @@
 // step of two keeps "an area's id + 1", the id its label text record takes, unique too.
 
 #include "document/LinkVertex.h"
-#include "shapes/SwapCursor.h"
 #include "geometry/LongPoint.h"
 #include "platform/Exception.h"
 #include "platform/WinTypes.h"
+#include "shapes/SwapCursor.h"
 
 #include <array>
 #include <cstdint>
@@ -98,6 +98,10 @@ public:
     // The identifier of the enclosing group or meta-polygon; 0 at layer level.
     std::uint32_t GetParentId() const { return m_parentId; }
     void SetParentId(std::uint32_t id) { m_parentId = id; }
+    // Whether that parent is a meta-polygon (its children flag it in their heads). A parent
+    // that sets itself sets this too, and restores both afterwards.
+    bool IsParentMetaPoly() const { return m_parentMetaPoly; }
+    void SetParentMetaPoly(bool metaPoly) { m_parentMetaPoly = metaPoly; }
 
     // The identifier of an object in this file: the same object always gets the same one,
     // and nullptr gets 0.
@@ -174,6 +178,7 @@ private:
     CFile* m_file;
     CQvdRecord* m_record = nullptr;
     std::uint32_t m_parentId = 0;
+    bool m_parentMetaPoly = false;
     std::uint32_t m_nextId = 2;
     std::unordered_map<const void*, std::uint32_t> m_ids;
     std::vector<std::shared_ptr<void>> m_keepAlive;
