@@ -212,6 +212,26 @@ TEST(ShapeDxf, EndMarksPullTheLineInToWhereTheMarkBegins)
     EXPECT_EQ(b, P(0, 100));
 }
 
+TEST(ShapeDxf, WidthAdjustmentOnlyForAxisLinesAndLinesLongerThanTheWidthBothWays)
+{
+    struct Case {
+        LongPoint a, b;
+        bool moves;
+    } const cases[] = {
+        {P(0, 0), P(2, 0), true},   // horizontal, however short
+        {P(0, 0), P(0, 50), true},  // vertical
+        {P(0, 0), P(50, 40), true}, // both extents above 4 points
+        {P(0, 0), P(50, 3), false}, // a shallow slope
+        {P(0, 0), P(3, 3), false},
+    };
+    for (const Case& c : cases) {
+        LongPoint a, b;
+        CQVShape::AdjustDXFLineForWidth(4, c.a, c.b, &a, &b);
+        EXPECT_EQ(a != c.a && b != c.b, c.moves) << c.b.x << " " << c.b.y;
+        EXPECT_EQ(a == c.a && b == c.b, !c.moves) << c.b.x << " " << c.b.y;
+    }
+}
+
 TEST(ShapeDxf, HollowArrowheadIsAClosedFiveVertexPolyline)
 {
     DxfOutput out;
