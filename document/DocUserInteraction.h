@@ -1,0 +1,47 @@
+#pragma once
+
+// The questions the drawing document asks the user, in one place: the application answers
+// them with its dialogs and key state, tests script them. Without an application every
+// question gets the cautious answer (see CSilentUserInteraction).
+
+#include "platform/WinTypes.h"
+
+#include <optional>
+#include <string>
+
+class CDocUserInteraction {
+public:
+    virtual ~CDocUserInteraction() = default;
+
+    // The Rename dialog with the current name (UTF-8) and the kind word (a string id). The typed
+    // name in the ANSI code page, or nothing when the user cancelled.
+    virtual std::optional<std::string> AskRename(const std::string& currentName, UINT kindStringId) = 0;
+    // A Yes/No question (string id); true for Yes. defaultYes says which button is the default.
+    virtual bool AskYesNo(UINT messageId, bool defaultYes) = 0;
+    // A message box with its text already formatted from the string messageId.
+    virtual void ShowMessage(UINT messageId, const std::string& text) = 0;
+    // The application's check that enough resources are left for another drawing (it reports
+    // the failure itself); false refuses the new drawing.
+    virtual bool CheckResources() = 0;
+    // The Alt key is down at this moment.
+    virtual bool IsAltKeyDown() = 0;
+    // Ctrl and Break are both down at this moment: a long repaint stops.
+    virtual bool IsCancelKeyDown() = 0;
+};
+
+// Cancels every rename, takes the default of every question, shows nothing, finds resources
+// and sees no key down.
+class CSilentUserInteraction : public CDocUserInteraction {
+public:
+    std::optional<std::string> AskRename(const std::string&, UINT) override { return std::nullopt; }
+    bool AskYesNo(UINT, bool defaultYes) override { return defaultYes; }
+    void ShowMessage(UINT, const std::string&) override {}
+    bool CheckResources() override { return true; }
+    bool IsAltKeyDown() override { return false; }
+    bool IsCancelKeyDown() override { return false; }
+};
+
+// The process's answerer: the application installs its own at start (not owned; null puts the
+// silent one back).
+CDocUserInteraction& AppUserInteraction();
+void SetAppUserInteraction(CDocUserInteraction* interaction);

@@ -1,0 +1,373 @@
+#include "document/Layer.h"
+
+#include "document/ZandrelDoc.h"
+#include "geometry/DrawContext.h"
+#include "geometry/Mapper.h"
+#include "platform/Archive.h"
+#include "platform/DC.h"
+#include "platform/Exception.h"
+#include "shapes/DimensionServices.h"
+#include "shapes/QVShape.h"
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <string_view>
+
+namespace {
+
+bool g_layersOnly = false;
+
+// Classes of other parts of the program, known by name so that the layer does not depend on
+// them.
+bool IsShapeOfClass(const CQVShape* shape, std::string_view className)
+{
+    for (const CRuntimeClass* c = shape->GetRuntimeClass(); c != nullptr; c = c->m_pBaseClass)
+        if (className == c->m_lpszClassName)
+            return true;
+    return false;
+}
+
+bool IsTextShape(const CQVShape* shape)
+{
+    return IsShapeOfClass(shape, "CQVText");
+}
+
+bool IsDimensionText(const CQVShape* shape)
+{
+    const CDimensionServices* services = GetDimensionServices();
+    const CRuntimeClass* labelClass = services ? services->GetLabelClass() : nullptr;
+    return labelClass != nullptr && shape->IsKindOf(labelClass);
+}
+
+// Shape and every shape nested in it when it is a group.
+bool ShapeHolds(CQVShape* shape, const CQVShape* wanted)
+{
+    if (shape == wanted)
+        return true;
+    if (shape->CountShapes() <= 1)
+        return false;
+    std::vector<CQVShape*> leaves;
+    shape->CollectShapes(leaves);
+    return std::find(leaves.begin(), leaves.end(), wanted) != leaves.end();
+}
+
+} // namespace
+
+bool CQVShapeArray::Contains(const CQVShape* shape) const
+{
+    return std::find(begin(), end(), shape) != end();
+}
+
+bool IsLayersOnlyArchive()
+{
+    return g_layersOnly;
+}
+
+CLayersOnlyScope::CLayersOnlyScope() : m_previous(g_layersOnly)
+{
+    g_layersOnly = true;
+}
+
+CLayersOnlyScope::~CLayersOnlyScope()
+{
+    g_layersOnly = m_previous;
+}
+
+CLayer::CLayer(const CLayer& other)
+    : CObject(), m_kind(other.m_kind), m_scaleIndex(other.m_scaleIndex), m_hidden(other.m_hidden),
+      m_greyed(other.m_greyed), m_name(other.m_name), m_nextLinkKey(other.m_nextLinkKey)
+{
+}
+
+CLayer::~CLayer()
+{
+    RemoveAll();
+}
+
+void CLayer::RemoveAll()
+{
+    m_links.DeleteAll();
+    // Front first, one at a time, as a shape being deleted may still look at the others.
+    while (!m_shapes.empty()) {
+        CQVShape* shape = m_shapes.front();
+        m_shapes.erase(m_shapes.begin());
+        delete shape;
+    }
+}
+
+void CLayer::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_greyed << m_hidden << m_name << std::int32_t(m_scaleIndex) << std::int32_t(m_kind);
+        if (IsLayersOnlyArchive())
+            return;
+        ar.WriteCount(m_shapes.size());
+        for (const CQVShape* shape : m_shapes)
+            ar << static_cast<const CObject*>(shape);
+        m_links.Serialize(ar);
+        ar << std::int32_t(m_nextLinkKey);
+        return;
+    }
+    const std::uint32_t schema = ar.GetObjectSchema();
+    std::int32_t scaleIndex = 0;
+    std::int32_t kind = 0;
+    ar >> m_greyed >> m_hidden >> m_name >> scaleIndex >> kind;
+    m_scaleIndex = scaleIndex;
+    m_kind = kind;
+    if (IsLayersOnlyArchive())
+        return;
+    const std::uint64_t count = ar.ReadCount();
+    const auto* document = dynamic_cast<const CZandrelDoc*>(ar.m_pDocument);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const auto mapCount = ar.GetMapCount();
+        std::unique_ptr<CObject> object(ar.ReadObject(RUNTIME_CLASS(CQVShape)));
+        if (object == nullptr)
+            throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        auto* shape = static_cast<CQVShape*>(object.get());
+        if (ar.GetMapCount() == mapCount) {
+            // A reference to a shape read before: legitimate only for an area label that its
+            // owner's record carried, and only once; a shape already in a layer would end up
+            // owned twice.
+            object.release();
+            if (m_shapes.Contains(shape) || (document != nullptr && document->FindShapeLayer(shape) >= 0))
+                throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        }
+        m_shapes.push_back(shape);
+        object.release();
+    }
+    if (schema == 0xFFFFFFFFu || schema >= 2) {
+        m_links.Serialize(ar);
+        std::int32_t nextKey = 0;
+        ar >> nextKey;
+        m_nextLinkKey = nextKey;
+        // Links read as stored: drop those naming a shape of another layer (or one that
+        // nobody owns), then the groups left too small.
+        CLinkVertexList kept;
+        for (const auto& link : m_links)
+            if (m_shapes.Contains(link->shape))
+                kept.AddTail(std::make_unique<CLinkVertex>(*link));
+        m_links = std::move(kept);
+        m_links.RemoveDanglingLinks();
+    }
+}
+
+bool CLayer::Draw(CDrawContext& context, bool isActive, bool hideText, const CQVShape* editedShape) const
+{
+    if (m_hidden)
+        return false;
+    const bool wasGray = context.grayMode;
+    context.grayMode = m_greyed && !isActive;
+    CDocUserInteraction& interaction = AppUserInteraction();
+    bool aborted = false;
+    for (auto it = m_shapes.rbegin(); it != m_shapes.rend(); ++it) {
+        if (interaction.IsCancelKeyDown()) {
+            aborted = true;
+            break;
+        }
+        CQVShape* shape = *it;
+        if (shape == editedShape || (hideText && IsTextShape(shape)))
+            continue;
+        LongRect box = *shape->GetExtents();
+        shape->ExtendForPen(&box);
+        if (context.dc != nullptr && context.mapper != nullptr) {
+            RECT device = context.mapper->RectToView(box);
+            device.right += 1;
+            device.bottom += 1;
+            if (!context.dc->RectVisible(device))
+                continue;
+        }
+        shape->Draw(context);
+    }
+    context.grayMode = wasGray;
+    return aborted;
+}
+
+void CLayer::GetExtents(LongRect& out, bool withoutPen) const
+{
+    out = LongRect{0, 0, -kFixedOne, -kFixedOne};
+    bool first = true;
+    for (CQVShape* shape : m_shapes) {
+        LongRect box;
+        shape->CalcExtents(&box);
+        if (!withoutPen)
+            shape->ExtendForPen(&box);
+        if (first)
+            out = box;
+        else
+            out.Union(box);
+        first = false;
+    }
+}
+
+int CLayer::GetShapeCount(bool deep) const
+{
+    if (!deep)
+        return int(m_shapes.size());
+    int count = 0;
+    for (const CQVShape* shape : m_shapes)
+        count += shape->CountShapes();
+    return count;
+}
+
+bool CLayer::ContainsShape(const CQVShape* shape) const
+{
+    return std::any_of(m_shapes.begin(), m_shapes.end(), [&](CQVShape* s) { return ShapeHolds(s, shape); });
+}
+
+CQVShape* CLayer::HitTest(POINT point, const CMapper& mapper, bool skipText, bool intoGroups,
+                          const CQVShape* startAfter) const
+{
+    const int count = int(m_shapes.size());
+    int start = 0;
+    int tests = count;
+    if (startAfter != nullptr && count > 1) {
+        const int at = FindShape(startAfter);
+        if (at < 0)
+            return nullptr;
+        start = at + 1;
+        tests = count - 1;
+    }
+    (void)intoGroups; // groups answer for themselves until they can be searched member by member
+    for (int k = 0; k < tests; ++k) {
+        CQVShape* shape = m_shapes[std::size_t((start + k) % count)];
+        if (!shape->PtInShape(point, mapper))
+            continue;
+        if (skipText && IsTextShape(shape))
+            continue;
+        return shape;
+    }
+    return nullptr;
+}
+
+bool CLayer::ReplaceShape(CQVShape* oldShape, CQVShape* newShape)
+{
+    const int at = FindShape(oldShape);
+    if (at < 0)
+        return false;
+    m_shapes.insert(m_shapes.begin() + at + 1, newShape);
+    oldShape->RemoveLinks(m_links);
+    m_shapes.erase(m_shapes.begin() + at);
+    delete oldShape;
+    return true;
+}
+
+bool CLayer::ReplaceShapeByList(CQVShape* oldShape, const CQVShapeArray& list)
+{
+    const int at = FindShape(oldShape);
+    if (at < 0)
+        return false;
+    for (CQVShape* shape : list)
+        m_shapes.insert(m_shapes.begin() + at + 1, shape);
+    oldShape->RemoveLinks(m_links);
+    m_shapes.erase(m_shapes.begin() + at);
+    delete oldShape;
+    return true;
+}
+
+bool CLayer::SetScaleIndex(int index, CZandrelDoc& document)
+{
+    return Rescale(index, document, document.GetScale(m_scaleIndex), document.GetScale(index), 0);
+}
+
+bool CLayer::Rescale(int newIndex, CZandrelDoc& document, const ScaleRatio& oldScale,
+                     const ScaleRatio& newScale, double resolutionRatio)
+{
+    // Terms come from tables or the validated custom scale; a zero term still must not divide.
+    std::int64_t num = std::int64_t(oldScale.second) * newScale.first;
+    std::int64_t den = std::int64_t(newScale.second) * oldScale.first;
+    if (num <= 0 || den <= 0)
+        num = den = 1;
+    const std::int64_t divisor = std::gcd(num, den);
+    num /= divisor;
+    den /= divisor;
+    if (num > INT32_MAX || den > INT32_MAX)
+        return false;
+    if (den < num) {
+        LongRect extents;
+        GetExtents(extents, true);
+        const int right = MulDiv(extents.right, int(num), int(den));
+        const int bottom = MulDiv(extents.bottom, int(num), int(den));
+        if (right == -1 || bottom == -1 || !document.FitsDrawingLimit(LongPoint{right, bottom}))
+            return false;
+    }
+    const bool changesSize = num != den || (resolutionRatio != 0 && resolutionRatio != 1);
+    bool asked = false;
+    bool scaleText = true;
+    for (CQVShape* shape : m_shapes) {
+        if (IsTextShape(shape) && changesSize) {
+            if (!asked) {
+                scaleText = document.UserInteraction().AskYesNo(41218, false);
+                asked = true;
+            }
+            if (!scaleText)
+                continue;
+        }
+        shape->DoShapeScale(std::int32_t(num), std::int32_t(den), resolutionRatio);
+    }
+    if (resolutionRatio != 0 && m_kind != 0)
+        m_kind = 3;
+    m_scaleIndex = newIndex;
+    return true;
+}
+
+bool CLayer::FindEdgeHandles(const CEdge& edge, int& out1, int& out2) const
+{
+    for (CQVShape* shape : m_shapes)
+        if (shape->FindEdgeHandles(edge, &out1, &out2) != nullptr)
+            return true;
+    return false;
+}
+
+void CLayer::SortShapesInLayerOrder(CQVShapeArray& list, bool skipLocked) const
+{
+    CQVShapeArray sorted;
+    for (CQVShape* shape : m_shapes)
+        if (list.Contains(shape) && !(skipLocked && shape->locked))
+            sorted.push_back(shape);
+    list = std::move(sorted);
+}
+
+int CLayer::FindFirstShapeInList(const CQVShapeArray& list) const
+{
+    for (CQVShape* shape : m_shapes) {
+        const auto it = std::find(list.begin(), list.end(), shape);
+        if (it != list.end())
+            return int(it - list.begin());
+    }
+    return -1;
+}
+
+void CLayer::ResolvePaletteRefs(CZandrelDoc& document)
+{
+    for (CQVShape* shape : m_shapes)
+        if (!IsDimensionText(shape))
+            shape->ResolvePaletteRefs(&document, true);
+}
+
+void CLayer::RecalcMeasures(CShapeView* view)
+{
+    for (CQVShape* shape : m_shapes)
+        shape->UpdateMeasure(view);
+}
+
+void CLayer::InsertShape(int index, CQVShape* shape)
+{
+    if (index < 0 || index > int(m_shapes.size()))
+        throw CInvalidArgException();
+    m_shapes.insert(m_shapes.begin() + index, shape);
+}
+
+int CLayer::DetachShape(const CQVShape* shape)
+{
+    const int at = FindShape(shape);
+    if (at >= 0)
+        m_shapes.erase(m_shapes.begin() + at);
+    return at;
+}
+
+int CLayer::FindShape(const CQVShape* shape) const
+{
+    const auto it = std::find(m_shapes.begin(), m_shapes.end(), shape);
+    return it == m_shapes.end() ? -1 : int(it - m_shapes.begin());
+}

@@ -1,0 +1,928 @@
+#include "document/ZandrelDoc.h"
+
+#include "document/ScaleTable.h"
+// Every class the archive can create, so that their registrations are linked in.
+#include "document/QVReport.h"
+#include "document/SavedView.h"
+#include "platform/Archive.h"
+#include "platform/CodePage.h"
+#include "platform/DibUtilities.h"
+#include "platform/Exception.h"
+#include "platform/StringTable.h"
+#include "shapes/QVFillShape.h"
+#include "shapes/QVShape.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+CDocUserInteraction* g_appInteraction = nullptr;
+
+constexpr int kMaxPalette = 65535;
+
+std::string FormatInt(const std::string& format, int value)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format.c_str(), value);
+    return buffer;
+}
+
+// Objects of a collection that the document owns: each must be a new object of the class (a
+// null or a reference to an object read before would be owned twice).
+template <class T> std::unique_ptr<T> ReadOwnedObject(CArchive& ar, const CRuntimeClass* runtimeClass)
+{
+    const auto mapCount = ar.GetMapCount();
+    CObject* object = ar.ReadObject(runtimeClass);
+    if (object == nullptr || ar.GetMapCount() == mapCount)
+        throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    return std::unique_ptr<T>(static_cast<T*>(object));
+}
+
+template <class T> void StoreCollection(CArchive& ar, const std::vector<std::unique_ptr<T>>& items)
+{
+    ar.WriteCount(items.size());
+    for (const auto& item : items)
+        ar << static_cast<const CObject*>(item.get());
+}
+
+template <class T>
+void LoadCollection(CArchive& ar, std::vector<std::unique_ptr<T>>& items, const CRuntimeClass* runtimeClass)
+{
+    const std::uint64_t count = ar.ReadCount();
+    if (count != 0 && runtimeClass == nullptr)
+        throw CArchiveException(CArchiveException::badClass, ar.m_strFileName);
+    for (std::uint64_t i = 0; i < count; ++i)
+        items.push_back(ReadOwnedObject<T>(ar, runtimeClass));
+}
+
+void RequireRaw(CArchive& ar, std::uint64_t bytes)
+{
+    if (ar.GetBytesLeft() < bytes)
+        throw CArchiveException(CArchiveException::endOfFile, "Serialize");
+}
+
+} // namespace
+
+CDocUserInteraction& AppUserInteraction()
+{
+    static CSilentUserInteraction silent;
+    return g_appInteraction != nullptr ? *g_appInteraction : silent;
+}
+
+void SetAppUserInteraction(CDocUserInteraction* interaction)
+{
+    g_appInteraction = interaction;
+}
+
+// ---- CVersionDoc ----------------------------------------------------------------------
+
+CVersionDoc::CVersionDoc()
+    : m_patterns(kPatternSlots), m_patternHashes(kPatternSlots, 0), m_gradients(kGradientSlots)
+{
+}
+
+CVersionDoc::~CVersionDoc() = default;
+
+void CVersionDoc::UpdatePatternHash(int i)
+{
+    CPackedDIB& slot = m_patterns.at(std::size_t(i));
+    std::unique_ptr<CDib> dib = slot.IsEmpty() ? nullptr : slot.CreateDIBSection();
+    m_patternHashes[std::size_t(i)] = dib ? HashBitmap(dib.get()) : 0;
+}
+
+void CVersionDoc::SetPatternCount(int count)
+{
+    if (count < 0 || count > kPatternSlots)
+        throw CInvalidArgException();
+    m_patternCount = count;
+}
+
+void CVersionDoc::SetGradientCount(int count)
+{
+    if (count < 0 || count > kGradientSlots)
+        throw CInvalidArgException();
+    m_gradientCount = count;
+}
+
+// ---- CZandrelDoc: framework -----------------------------------------------------------
+
+CZandrelDoc::CZandrelDoc() = default;
+
+CZandrelDoc::~CZandrelDoc()
+{
+    DeleteContents();
+}
+
+void CZandrelDoc::DeleteContents()
+{
+    // Top layer first; each layer removes its links before it deletes its shapes.
+    while (!m_layers.empty())
+        m_layers.pop_back();
+    m_activeLayer = -1;
+    m_savedViews.clear();
+    m_reports.clear();
+    m_palette.DeleteObject();
+}
+
+void CZandrelDoc::AddObserver(CDocObserver* observer)
+{
+    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void CZandrelDoc::RemoveObserver(CDocObserver* observer)
+{
+    std::erase(m_observers, observer);
+}
+
+void CZandrelDoc::UpdateAllViews(CDocObserver* sender, int hint, const DocHintPayload& payload)
+{
+    // A copy: an observer may go away while it handles the hint.
+    const std::vector<CDocObserver*> observers = m_observers;
+    for (CDocObserver* observer : observers)
+        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+            observer->OnDocumentUpdate(*this, sender, hint, payload);
+}
+
+CDocUserInteraction& CZandrelDoc::UserInteraction() const
+{
+    return m_interaction != nullptr ? *m_interaction : AppUserInteraction();
+}
+
+const CPalette* CZandrelDoc::GetColorPalette() const
+{
+    return m_palette.GetSafeHandle() != nullptr ? &m_palette : nullptr;
+}
+
+// ---- layers ---------------------------------------------------------------------------
+
+CLayer& CZandrelDoc::GetLayer(int i) const
+{
+    if (i < 0 || i >= int(m_layers.size()))
+        throw CInvalidArgException();
+    return *m_layers[std::size_t(i)];
+}
+
+CLayer* CZandrelDoc::GetActiveLayer() const
+{
+    return m_activeLayer >= 0 && m_activeLayer < int(m_layers.size())
+               ? m_layers[std::size_t(m_activeLayer)].get()
+               : nullptr;
+}
+
+int CZandrelDoc::FindLayer(const CLayer* layer) const
+{
+    for (std::size_t i = 0; i < m_layers.size(); ++i)
+        if (m_layers[i].get() == layer)
+            return int(i);
+    return -1;
+}
+
+int CZandrelDoc::FindShapeLayer(const CQVShape* shape) const
+{
+    for (std::size_t i = 0; i < m_layers.size(); ++i)
+        if (m_layers[i]->FindShape(shape) >= 0)
+            return int(i);
+    return -1;
+}
+
+void CZandrelDoc::RehideActiveLayer()
+{
+    if (m_activeLayerWasHidden) {
+        if (CLayer* active = GetActiveLayer())
+            active->m_hidden = true;
+        m_activeLayerWasHidden = false;
+    }
+}
+
+void CZandrelDoc::ShowActiveLayer()
+{
+    CLayer* active = GetActiveLayer();
+    m_activeLayerWasHidden = active != nullptr && active->m_hidden;
+    if (m_activeLayerWasHidden)
+        active->m_hidden = false;
+}
+
+bool CZandrelDoc::SetActiveLayer(int i)
+{
+    if (i == m_activeLayer)
+        return false;
+    GetLayer(i);
+    RehideActiveLayer();
+    m_activeLayer = i;
+    ShowActiveLayer();
+    DocHintPayload payload;
+    payload.layer = GetActiveLayer();
+    UpdateAllViews(nullptr, kHintActiveLayer, payload);
+    SetModifiedFlag(true);
+    return true;
+}
+
+void CZandrelDoc::ActivateNextLayer()
+{
+    const int last = GetLastVisibleLayer();
+    for (int i = m_activeLayer + 1; i <= last; ++i)
+        if (!m_layers[std::size_t(i)]->m_hidden) {
+            SetActiveLayer(i);
+            return;
+        }
+}
+
+void CZandrelDoc::ActivatePreviousLayer()
+{
+    const int first = GetFirstVisibleLayer();
+    if (first < 0)
+        return;
+    for (int i = m_activeLayer - 1; i >= first; --i)
+        if (!m_layers[std::size_t(i)]->m_hidden) {
+            SetActiveLayer(i);
+            return;
+        }
+}
+
+int CZandrelDoc::GetFirstVisibleLayer() const
+{
+    for (std::size_t i = 0; i < m_layers.size(); ++i)
+        if (!m_layers[i]->m_hidden)
+            return int(i);
+    return m_activeLayerWasHidden ? m_activeLayer : -1;
+}
+
+int CZandrelDoc::GetLastVisibleLayer() const
+{
+    for (std::size_t i = m_layers.size(); i-- > 0;)
+        if (!m_layers[i]->m_hidden)
+            return int(i);
+    return m_activeLayerWasHidden ? m_activeLayer : -1;
+}
+
+int CZandrelDoc::CountVisibleLayers() const
+{
+    return int(std::count_if(m_layers.begin(), m_layers.end(), [](const auto& l) { return !l->m_hidden; }));
+}
+
+bool CZandrelDoc::IsLayerNameUnique(const std::string& name) const
+{
+    return std::none_of(m_layers.begin(), m_layers.end(), [&](const auto& l) { return l->m_name == name; });
+}
+
+std::unique_ptr<CLayer> CZandrelDoc::NewLayer(const std::string& name) const
+{
+    auto layer = std::make_unique<CLayer>();
+    layer->m_name = name;
+    layer->m_scaleIndex = m_defaultScaleIndex;
+    layer->m_kind = 3;
+    return layer;
+}
+
+CLayer* CZandrelDoc::AddLayer(const std::string* name)
+{
+    RehideActiveLayer();
+    std::string layerName;
+    if (name != nullptr) {
+        layerName = *name;
+        while (!IsLayerNameUnique(layerName)) {
+            std::optional<std::string> typed = UserInteraction().AskRename(layerName, 1160);
+            if (!typed)
+                return nullptr;
+            layerName = ToUtf8(*typed);
+        }
+    } else {
+        const std::string format = LoadString(1152);
+        for (int n = GetLayerCount() + 1;; ++n) {
+            layerName = FormatInt(format, n);
+            if (IsLayerNameUnique(layerName))
+                break;
+        }
+    }
+    m_layers.push_back(NewLayer(layerName));
+    m_activeLayer = GetLayerCount() - 1;
+    DocHintPayload payload;
+    payload.layer = m_layers.back().get();
+    UpdateAllViews(nullptr, kHintActiveLayer, payload);
+    SetModifiedFlag(true);
+    return payload.layer;
+}
+
+CLayer* CZandrelDoc::AddLayerSorted(const std::string& name)
+{
+    RehideActiveLayer();
+    auto layer = NewLayer(name);
+    CLayer* added = layer.get();
+    auto at = std::find_if(m_layers.begin(), m_layers.end(),
+                           [&](const auto& l) { return MbsCompare(l->m_name, name) >= 0; });
+    // The active index stays as it is (importers rely on it).
+    m_layers.insert(at, std::move(layer));
+    DocHintPayload payload;
+    payload.layer = added;
+    UpdateAllViews(nullptr, kHintActiveLayer, payload);
+    SetModifiedFlag(true);
+    return added;
+}
+
+CLayer& CZandrelDoc::AppendLayer(std::unique_ptr<CLayer> layer)
+{
+    m_layers.push_back(std::move(layer));
+    return *m_layers.back();
+}
+
+void CZandrelDoc::DeleteLayer(int i)
+{
+    GetLayer(i);
+    UpdateAllViews(nullptr, kHintEndTextEdit);
+    m_layers.erase(m_layers.begin() + i);
+    if (i < m_activeLayer) {
+        --m_activeLayer;
+    } else if (i == m_activeLayer) {
+        if (m_activeLayer >= GetLayerCount())
+            m_activeLayer = GetLayerCount() - 1;
+        m_activeLayerWasHidden = false;
+        ShowActiveLayer();
+        DocHintPayload payload;
+        payload.layer = GetActiveLayer();
+        UpdateAllViews(nullptr, kHintActiveLayer, payload);
+    }
+    SetModifiedFlag(true);
+}
+
+// ---- reports -------------------------------------------------------------------------
+
+CQVReport* CZandrelDoc::AddReport(const std::string* name)
+{
+    auto report = std::make_unique<CQVReport>();
+    std::string title;
+    if (name != nullptr) {
+        title = *name;
+        while (!IsReportNameUnique(title)) {
+            std::optional<std::string> typed = UserInteraction().AskRename(ToUtf8(title), 1161);
+            if (!typed)
+                return nullptr;
+            title = *typed;
+        }
+    } else {
+        const std::string format = LoadString(1151);
+        for (int n = int(m_reports.size()) + 1;; ++n) {
+            title = FormatInt(format, n);
+            if (IsReportNameUnique(title))
+                break;
+        }
+    }
+    report->title = title;
+    m_reports.push_back(std::move(report));
+    SetModifiedFlag(true);
+    return m_reports.back().get();
+}
+
+std::unique_ptr<CQVReport> CZandrelDoc::DeleteReport(int i)
+{
+    if (i < 0 || i >= int(m_reports.size()))
+        throw CInvalidArgException();
+    DocHintPayload payload;
+    payload.report = m_reports[std::size_t(i)].get();
+    UpdateAllViews(nullptr, kHintReportRemoved, payload);
+    std::unique_ptr<CQVReport> report = std::move(m_reports[std::size_t(i)]);
+    m_reports.erase(m_reports.begin() + i);
+    SetModifiedFlag(true);
+    return report;
+}
+
+bool CZandrelDoc::IsReportNameUnique(const std::string& name) const
+{
+    return std::none_of(m_reports.begin(), m_reports.end(), [&](const auto& r) { return r->title == name; });
+}
+
+CQVReport* CZandrelDoc::FindReport(std::int32_t id) const
+{
+    for (const auto& report : m_reports)
+        if (report->id == id)
+            return report.get();
+    return nullptr;
+}
+
+// ---- layer order ----------------------------------------------------------------------
+
+namespace {
+
+std::int32_t LargestLinkKey(const CLayer& layer)
+{
+    std::int64_t largest = std::max(layer.m_nextLinkKey, 0);
+    for (const auto& link : layer.m_links)
+        largest = std::max<std::int64_t>(largest, link->key < 0 ? -std::int64_t(link->key) : link->key);
+    return std::int32_t(std::min<std::int64_t>(largest, INT32_MAX / 2));
+}
+
+} // namespace
+
+void CZandrelDoc::MergeLayers(int count, const int* indexes)
+{
+    if (count < 1 || indexes == nullptr)
+        throw CInvalidArgException();
+    std::vector<CLayer*> merged;
+    for (int k = 0; k < count; ++k) {
+        CLayer* layer = &GetLayer(indexes[k]);
+        if (std::find(merged.begin(), merged.end(), layer) == merged.end())
+            merged.push_back(layer);
+    }
+    RehideActiveLayer();
+    CLayer* target = merged[0];
+    m_activeLayer = FindLayer(target);
+    for (std::size_t k = merged.size(); k-- > 1;) {
+        CLayer* source = merged[k];
+        // The shapes go behind the target's own, in their order. Their links go with them, so
+        // that vertex groups and dimensions keep following, under keys the target does not use.
+        for (CQVShape* shape : source->m_shapes)
+            target->m_shapes.push_back(shape);
+        source->m_shapes.clear();
+        const std::int32_t base = LargestLinkKey(*target);
+        const std::int32_t sourceLargest = LargestLinkKey(*source);
+        source->m_links.SetAllMarks(true);
+        for (const auto& link : source->m_links)
+            link->key = link->key > 0 ? link->key + base : link->key - base;
+        target->m_links.TakeMarkedFrom(source->m_links);
+        target->m_links.SetAllMarks(false);
+        target->m_nextLinkKey = base + sourceLargest;
+        m_layers.erase(m_layers.begin() + FindLayer(source));
+    }
+    m_activeLayer = FindLayer(target);
+    ShowActiveLayer();
+    target->m_name = FormatInt(LoadString(1158), m_activeLayer + 1);
+    DocHintPayload payload;
+    payload.layer = target;
+    UpdateAllViews(nullptr, kHintActiveLayer, payload);
+    SetModifiedFlag(true);
+}
+
+void CZandrelDoc::MoveLayers(std::vector<int>& indexes, int destination)
+{
+    if (destination < 0 || destination > GetLayerCount())
+        throw CInvalidArgException();
+    CLayer* active = GetActiveLayer();
+    std::vector<CLayer*> moved;
+    for (int i : indexes) {
+        CLayer* layer = &GetLayer(i);
+        if (std::find(moved.begin(), moved.end(), layer) != moved.end())
+            throw CInvalidArgException();
+        moved.push_back(layer);
+    }
+    std::vector<std::unique_ptr<CLayer>> taken;
+    for (CLayer* layer : moved) {
+        const int at = FindLayer(layer);
+        if (at < destination)
+            --destination;
+        taken.push_back(std::move(m_layers[std::size_t(at)]));
+        m_layers.erase(m_layers.begin() + at);
+    }
+    for (std::size_t k = 0; k < taken.size(); ++k)
+        m_layers.insert(m_layers.begin() + destination + std::ptrdiff_t(k), std::move(taken[k]));
+    m_activeLayer = FindLayer(active);
+    indexes.clear();
+    for (CLayer* layer : moved)
+        indexes.push_back(FindLayer(layer));
+    DocHintPayload payload;
+    payload.layer = active;
+    UpdateAllViews(nullptr, kHintActiveLayer, payload);
+    SetModifiedFlag(true);
+}
+
+void CZandrelDoc::MoveLayer(int from, int to)
+{
+    GetLayer(from);
+    GetLayer(to);
+    int active = m_activeLayer;
+    if (from == active)
+        active = to;
+    else if (from < active && to >= active)
+        --active;
+    else if (from > active && active >= to)
+        ++active;
+    const bool changed = active != m_activeLayer;
+    auto layer = std::move(m_layers[std::size_t(from)]);
+    m_layers.erase(m_layers.begin() + from);
+    m_layers.insert(m_layers.begin() + to, std::move(layer));
+    m_activeLayer = active;
+    if (changed) {
+        DocHintPayload payload;
+        payload.layer = GetActiveLayer();
+        UpdateAllViews(nullptr, kHintActiveLayer, payload);
+    }
+    SetModifiedFlag(true);
+}
+
+void CZandrelDoc::NotifyLayersChanged()
+{
+    UpdateMaxZoom();
+    UpdateAllViews(nullptr, kHintRepaintAll);
+    SetModifiedFlag(true);
+}
+
+void CZandrelDoc::OffsetAllShapes(const LongPoint& offset)
+{
+    for (const auto& layer : m_layers)
+        for (CQVShape* shape : layer->m_shapes)
+            shape->DoShapeOffset(offset);
+    SetModifiedFlag(true);
+}
+
+// ---- shapes ---------------------------------------------------------------------------
+
+void CZandrelDoc::AddShape(CQVShape* shape, CQVShape* replaced)
+{
+    CLayer* layer = GetActiveLayer();
+    if (layer == nullptr || shape == nullptr)
+        throw CInvalidArgException();
+    if (replaced != nullptr) {
+        DocHintPayload old;
+        old.shape = replaced;
+        UpdateAllViews(nullptr, kHintShapeChanged, old);
+        if (!layer->ReplaceShape(replaced, shape))
+            layer->InsertShape(0, shape);
+    } else {
+        layer->InsertShape(0, shape);
+    }
+    DocHintPayload payload;
+    payload.shape = shape;
+    UpdateAllViews(nullptr, kHintShapeChanged, payload);
+    SetModifiedFlag(true);
+}
+
+void CZandrelDoc::AddShapes(const CQVShapeArray& list, CQVShape* replaced)
+{
+    CLayer* layer = GetActiveLayer();
+    if (layer == nullptr)
+        throw CInvalidArgException();
+    if (replaced != nullptr) {
+        DocHintPayload old;
+        old.shape = replaced;
+        UpdateAllViews(nullptr, kHintShapeChanged, old);
+        if (!layer->ReplaceShapeByList(replaced, list))
+            for (CQVShape* shape : list)
+                layer->InsertShape(0, shape);
+    } else {
+        for (CQVShape* shape : list)
+            layer->InsertShape(0, shape);
+    }
+    DocHintPayload payload;
+    payload.shapes = &list;
+    UpdateAllViews(nullptr, kHintShapesChanged, payload);
+    SetModifiedFlag(true);
+}
+
+void CZandrelDoc::DeleteShape(CQVShape* shape)
+{
+    CLayer* layer = GetActiveLayer();
+    if (layer != nullptr && layer->FindShape(shape) >= 0) {
+        shape->RemoveLinks(layer->m_links);
+        layer->DetachShape(shape);
+        delete shape;
+    }
+    SetModifiedFlag(true);
+}
+
+int CZandrelDoc::CountActiveLayerShapes(bool deep) const
+{
+    const CLayer* layer = GetActiveLayer();
+    return layer ? layer->GetShapeCount(deep) : 0;
+}
+
+void CZandrelDoc::GetExtents(LongRect& out, bool withoutPen) const
+{
+    out = LongRect{0x7FFFFFFF, 0x7FFFFFFF, std::int32_t(0x80000001), std::int32_t(0x80000001)};
+    for (const auto& layer : m_layers) {
+        LongRect box;
+        layer->GetExtents(box, withoutPen);
+        if (box.right >= box.left || box.bottom >= box.top) {
+            out.left = std::min(out.left, box.left);
+            out.top = std::min(out.top, box.top);
+            out.right = std::max(out.right, box.right);
+            out.bottom = std::max(out.bottom, box.bottom);
+        }
+    }
+}
+
+// ---- other services -------------------------------------------------------------------
+
+std::string CZandrelDoc::GetFrameTitle() const
+{
+    const CLayer* layer = GetActiveLayer();
+    if (layer == nullptr)
+        return {};
+    std::string scale;
+    if (layer->m_scaleIndex == -1) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%d : %d", m_customScale.first, m_customScale.second);
+        scale = buffer;
+    } else {
+        scale = LoadString(CScaleTable::GetScaleNameId(m_englishUnits, layer->m_scaleIndex));
+    }
+    return m_title + " - " + FromUtf8(layer->m_name) + " - " + scale;
+}
+
+void CZandrelDoc::AttachFillBitmap(int index, CBitmap& bitmap, int opacity)
+{
+    CVersionDoc::AttachFillBitmap(index, bitmap, opacity);
+}
+
+ScaleRatio CZandrelDoc::GetScale(int index) const
+{
+    if (index == -1)
+        return m_customScale;
+    return CScaleTable::GetTableScale(m_englishUnits, index);
+}
+
+ScaleRatio CZandrelDoc::GetActiveLayerScale() const
+{
+    const CLayer* layer = GetActiveLayer();
+    return GetScale(layer ? layer->m_scaleIndex : m_defaultScaleIndex);
+}
+
+bool CZandrelDoc::FitsDrawingLimit(const LongPoint& point) const
+{
+    return m_size.FitsDrawingLimit(point);
+}
+
+void CZandrelDoc::UpdateMaxZoom()
+{
+    if (m_zoom.UpdateMaxZoom(m_size.GetDrawingWidth()))
+        UpdateAllViews(nullptr, kHintZoomChanged);
+}
+
+// ---- archive --------------------------------------------------------------------------
+
+void CZandrelDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        m_version = kCurrentVersion;
+        ar.m_pDocument = this;
+        StoreRecord(ar);
+        return;
+    }
+    // Read into a document of its own so that a damaged archive leaves this one untouched.
+    auto incoming = std::make_unique<CZandrelDoc>();
+    CPackedItemArray kinds;
+    for (const CPackedItem& item : m_fillList)
+        kinds.emplace_back(item.GetKind());
+    ar.m_pDocument = incoming.get();
+    try {
+        incoming->LoadRecord(ar, kinds);
+    } catch (...) {
+        ar.m_pDocument = this;
+        throw;
+    }
+    ar.m_pDocument = this;
+    TakeRecordFrom(*incoming, incoming->m_version >= 2);
+    m_dimUnit.SetUnits(m_unitsCode, m_hideMetricUnits, std::int16_t(m_places), m_resolutionCode,
+                       std::int16_t(m_angleSnap.GetAngleDisplay()), std::int16_t(m_anglePlaces));
+}
+
+void CZandrelDoc::StoreRecord(CArchive& ar)
+{
+    ar << std::int16_t(m_unitsCode) << std::int16_t(m_version) << m_hideMetricUnits << std::int32_t(m_places)
+       << std::int32_t(m_angleSnap.GetAngleDisplay()) << std::int32_t(m_angleSnap.GetSelected())
+       << std::int32_t(m_anglePlaces);
+    ar << m_hidePageBreaks << m_hideGridLines << m_showRulers << m_standardRulers << m_englishUnits;
+    ar << std::int32_t(m_resolutionCode);
+    ar << std::int32_t(m_zoom.GetZoomCode()) << std::int32_t(m_zoom.GetPrevZoomCode());
+    ar << std::int32_t(m_zoom.prevScrollX) << std::int32_t(m_zoom.prevScrollY);
+    ar << std::int32_t(m_size.pageWidth) << std::int32_t(m_size.pageHeight);
+    ar << std::int32_t(m_size.pagesAcross) << std::int32_t(m_size.pagesDown);
+    ar << std::int32_t(m_size.printOrder) << std::int32_t(m_size.lastPageFirst);
+    ar << std::int32_t(m_origin.x) << std::int32_t(m_origin.y);
+    ar << std::int32_t(m_defaultScaleIndex);
+    if (m_defaultScaleIndex < 0)
+        ar << std::int32_t(m_customScale.second) << std::int32_t(m_customScale.first);
+    ar << m_hideFills << m_hideText << std::int32_t(m_activeLayer) << m_activeLayerWasHidden;
+
+    StoreCollection(ar, m_layers);
+    StoreCollection(ar, m_reports);
+    StoreCollection(ar, m_savedViews);
+
+    WritePenModel(ar, m_pen);
+    WriteFillModel(ar, m_fill);
+    WriteParallelAttr(ar, m_parallel);
+    WriteTextParams(ar, m_textParams);
+    WriteDimStandard(ar, m_dimStandard);
+    for (const DimFormat& format : m_dimFormats)
+        WriteDimFormat(ar, format);
+    ar << m_dimEndMarks[0] << m_dimEndMarks[1];
+    for (const std::string& name : m_fieldNames)
+        ar << name;
+
+    const int entries = m_palette.GetSafeHandle() != nullptr ? m_palette.GetEntryCount() : 0;
+    ar << std::int32_t(entries);
+    for (int i = entries; i-- > 0;) {
+        PALETTEENTRY entry{};
+        m_palette.GetPaletteEntries(UINT(i), 1, &entry);
+        ar << entry.peRed << entry.peGreen << entry.peBlue << entry.peFlags;
+    }
+
+    ar << std::int32_t(m_patternCount);
+    for (int i = 0; i < m_patternCount; ++i)
+        ar << m_patterns[std::size_t(i)];
+    ar << std::int32_t(m_gradientCount);
+    for (int i = 0; i < m_gradientCount; ++i)
+        ar << m_gradients[std::size_t(i)];
+
+    ar.Write(m_dashStyles.data(), m_dashStyles.size());
+    m_printerSettings.Serialize(ar);
+}
+
+void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds)
+{
+    for (const CPackedItem& item : fillListKinds)
+        m_fillList.emplace_back(item.GetKind());
+
+    std::int16_t units = 0;
+    std::int16_t version = 0;
+    ar >> units >> version;
+    if (version > kCurrentVersion)
+        throw CArchiveException(CArchiveException::genericException, "Serialize");
+    m_unitsCode = units;
+    m_version = version;
+    std::int32_t places = 0, angleDisplay = 0, selected = -1, anglePlaces = 0;
+    ar >> m_hideMetricUnits >> places >> angleDisplay;
+    if (m_version >= 1)
+        ar >> selected;
+    ar >> anglePlaces;
+    m_places = places;
+    m_anglePlaces = anglePlaces;
+    m_angleSnap.SetAngleDisplay(angleDisplay);
+    if (m_version >= 1)
+        m_angleSnap.Select(selected);
+    ar >> m_hidePageBreaks >> m_hideGridLines >> m_showRulers >> m_standardRulers >> m_englishUnits;
+    std::int32_t resolution = 0, zoomCode = 0, prevZoomCode = 0;
+    ar >> resolution >> zoomCode >> prevZoomCode;
+    m_resolutionCode = resolution;
+    m_zoom.SetZoomCodes(zoomCode, prevZoomCode);
+    std::int32_t a = 0, b = 0;
+    RequireRaw(ar, 8);
+    ar >> a >> b;
+    m_zoom.prevScrollX = a;
+    m_zoom.prevScrollY = b;
+    RequireRaw(ar, 8);
+    ar >> a >> b;
+    m_size.pageWidth = a;
+    m_size.pageHeight = b;
+    RequireRaw(ar, 8);
+    ar >> a >> b;
+    m_size.pagesAcross = a;
+    m_size.pagesDown = b;
+    ar >> a >> b;
+    m_size.printOrder = a;
+    m_size.lastPageFirst = b;
+    ar >> a >> b;
+    m_origin = LongPoint{a, b};
+    ar >> a;
+    m_defaultScaleIndex = a;
+    if (m_defaultScaleIndex < 0) {
+        ar >> b >> a;
+        m_customScale = ScaleRatio{a, b};
+    }
+    std::int32_t active = -1;
+    ar >> m_hideFills >> m_hideText >> active >> m_activeLayerWasHidden;
+    m_activeLayer = active;
+
+    LoadCollection(ar, m_layers, RUNTIME_CLASS(CLayer));
+    LoadCollection(ar, m_reports, RUNTIME_CLASS(CQVReport));
+    LoadCollection(ar, m_savedViews, RUNTIME_CLASS(CSavedView));
+
+    ReadPenModel(ar, m_pen);
+    ReadFillModel(ar, m_fill);
+    ReadParallelAttr(ar, m_parallel);
+    ReadTextParams(ar, m_textParams);
+    ReadDimStandard(ar, m_dimStandard);
+    for (DimFormat& format : m_dimFormats)
+        ReadDimFormat(ar, format);
+    ar >> m_dimEndMarks[0] >> m_dimEndMarks[1];
+    for (std::string& name : m_fieldNames)
+        ar >> name;
+
+    std::int32_t entries = 0;
+    ar >> entries;
+    if (entries < 0 || entries > kMaxPalette)
+        throw CArchiveException(CArchiveException::genericException, "Serialize");
+    RequireRaw(ar, std::uint64_t(entries) * 4);
+    m_palette.DeleteObject();
+    if (entries > 0) {
+        std::vector<PALETTEENTRY> colours(static_cast<std::size_t>(entries));
+        for (std::int32_t i = entries; i-- > 0;) {
+            PALETTEENTRY& entry = colours[std::size_t(i)];
+            ar >> entry.peRed >> entry.peGreen >> entry.peBlue >> entry.peFlags;
+        }
+        m_palette.CreatePalette(colours);
+    }
+
+    std::int32_t patternCount = 71;
+    if (m_version >= 2)
+        ar >> patternCount;
+    if (patternCount < 0 || patternCount > kPatternSlots)
+        throw CArchiveException(CArchiveException::genericException, "Serialize");
+    m_patternCount = patternCount;
+    for (int i = 0; i < patternCount; ++i) {
+        ar >> m_patterns[std::size_t(i)];
+        UpdatePatternHash(i);
+    }
+    if (m_version >= 2) {
+        std::int32_t gradientCount = 0;
+        ar >> gradientCount;
+        if (gradientCount < 0 || gradientCount > kGradientSlots)
+            throw CArchiveException(CArchiveException::genericException, "Serialize");
+        m_gradientCount = gradientCount;
+        for (int i = 0; i < gradientCount; ++i)
+            ar >> m_gradients[std::size_t(i)];
+    }
+
+    RequireRaw(ar, m_dashStyles.size());
+    ar.Read(m_dashStyles.data(), m_dashStyles.size());
+    m_printerSettings.Serialize(ar);
+    ValidateLoaded();
+}
+
+void CZandrelDoc::ValidateLoaded()
+{
+    // The rest of the program indexes tables and divides by these: a damaged file must not
+    // carry values that no drawing can have.
+    if (m_resolutionCode != 28 && m_resolutionCode != 72 && m_resolutionCode != 86)
+        m_resolutionCode = CScaleTable::ResolutionCodeForUnits(m_unitsCode);
+    if (m_customScale.first <= 0 || m_customScale.second <= 0)
+        m_customScale = ScaleRatio{1, 1};
+    const std::int32_t oneToOne =
+        m_englishUnits ? CScaleTable::kEnglishOneToOne : CScaleTable::kMetricOneToOne;
+    auto validIndex = [&](std::int32_t index) {
+        return index == -1 || CScaleTable::IsValidIndex(m_englishUnits, index) ? index : oneToOne;
+    };
+    m_defaultScaleIndex = validIndex(m_defaultScaleIndex);
+    for (const auto& layer : m_layers)
+        layer->m_scaleIndex = validIndex(layer->m_scaleIndex);
+    if (m_layers.empty())
+        m_activeLayer = -1;
+    else
+        m_activeLayer = std::clamp(m_activeLayer, 0, GetLayerCount() - 1);
+    if (m_activeLayer < 0)
+        m_activeLayerWasHidden = false;
+    m_size.MakeSafe();
+}
+
+void CZandrelDoc::TakeRecordFrom(CZandrelDoc& other, bool withGradients)
+{
+    m_version = other.m_version;
+    for (int i = 0; i < kPatternSlots; ++i) {
+        m_patterns[std::size_t(i)] = std::move(other.m_patterns[std::size_t(i)]);
+        m_patternHashes[std::size_t(i)] = other.m_patternHashes[std::size_t(i)];
+    }
+    m_patternCount = other.m_patternCount;
+    if (withGradients) {
+        for (int i = 0; i < kGradientSlots; ++i)
+            m_gradients[std::size_t(i)] = other.m_gradients[std::size_t(i)];
+        m_gradientCount = other.m_gradientCount;
+    }
+
+    m_unitsCode = other.m_unitsCode;
+    m_hideMetricUnits = other.m_hideMetricUnits;
+    m_places = other.m_places;
+    m_anglePlaces = other.m_anglePlaces;
+    m_englishUnits = other.m_englishUnits;
+    m_resolutionCode = other.m_resolutionCode;
+    m_defaultScaleIndex = other.m_defaultScaleIndex;
+    m_customScale = other.m_customScale;
+    m_angleSnap = other.m_angleSnap;
+
+    m_hidePageBreaks = other.m_hidePageBreaks;
+    m_hideGridLines = other.m_hideGridLines;
+    m_showRulers = other.m_showRulers;
+    m_standardRulers = other.m_standardRulers;
+    m_hideText = other.m_hideText;
+    m_hideFills = other.m_hideFills;
+    m_origin = other.m_origin;
+    const std::int32_t maxShift = m_zoom.maxShift;
+    m_zoom = other.m_zoom;
+    m_zoom.maxShift = maxShift;
+
+    // Registration marks and the page-size-from-printer flag are not in the record.
+    m_size.pageWidth = other.m_size.pageWidth;
+    m_size.pageHeight = other.m_size.pageHeight;
+    m_size.pagesAcross = other.m_size.pagesAcross;
+    m_size.pagesDown = other.m_size.pagesDown;
+    m_size.printOrder = other.m_size.printOrder;
+    m_size.lastPageFirst = other.m_size.lastPageFirst;
+    m_printerSettings.SetBlocks(other.m_printerSettings.GetBlocks());
+
+    DeleteContents();
+    m_layers = std::move(other.m_layers);
+    m_activeLayer = other.m_activeLayer;
+    m_activeLayerWasHidden = other.m_activeLayerWasHidden;
+    m_reports = std::move(other.m_reports);
+    m_savedViews = std::move(other.m_savedViews);
+    other.m_activeLayer = -1;
+
+    m_pen = other.m_pen;
+    m_fill = other.m_fill;
+    m_parallel = other.m_parallel;
+    m_textParams = other.m_textParams;
+    m_dimStandard = other.m_dimStandard;
+    m_dimFormats = other.m_dimFormats;
+    m_dimEndMarks = other.m_dimEndMarks;
+    m_fieldNames = other.m_fieldNames;
+    m_palette.Attach(other.m_palette.Detach());
+    m_dashStyles = other.m_dashStyles;
+}

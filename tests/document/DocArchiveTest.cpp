@@ -1,0 +1,408 @@
+#include "DocTestSupport.h"
+#include "support/FakeFillDocument.h"
+
+#include "document/ZandrelDoc.h"
+#include "platform/Archive.h"
+#include "platform/Exception.h"
+#include "platform/MemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace doctest;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Offsets of fields in a record whose default scale index is not negative.
+constexpr std::size_t kZoomCodeOffset = 30;
+constexpr std::size_t kPageWidthOffset = 46;
+constexpr std::size_t kActiveLayerOffset = 84;
+// Bytes after the pattern count when there are no patterns and no gradients: the gradient
+// count, the dash styles and two empty printer blocks.
+constexpr std::size_t kTailAfterPatternCount = 4 + 256 + 8;
+
+void PutInt32(Bytes& bytes, std::size_t offset, std::int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.at(offset + std::size_t(i)) = std::uint8_t(std::uint32_t(value) >> (8 * i));
+}
+
+std::int32_t GetInt32(const Bytes& bytes, std::size_t offset)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= std::uint32_t(bytes.at(offset + std::size_t(i))) << (8 * i);
+    return std::int32_t(v);
+}
+
+Bytes Recorded(const std::function<void(CArchive&)>& write)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    write(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+// A drawing with something in every field.
+void FillDocument(CZandrelDoc& doc)
+{
+    doc.m_unitsCode = 0x4000;
+    doc.m_hideMetricUnits = true;
+    doc.m_places = 3;
+    doc.m_anglePlaces = 2;
+    doc.m_angleSnap.SetAngleDisplay(-400);
+    doc.m_angleSnap.Select(2);
+    doc.m_hidePageBreaks = true;
+    doc.m_showRulers = true;
+    doc.m_englishUnits = true;
+    doc.m_resolutionCode = 72;
+    doc.m_zoom.shift = 1;
+    doc.m_zoom.factor = 3.0;
+    doc.m_zoom.prevShift = -1;
+    doc.m_zoom.prevScrollX = 17;
+    doc.m_zoom.prevScrollY = -4;
+    doc.m_size.pageWidth = 558;
+    doc.m_size.pageHeight = 805;
+    doc.m_size.pagesAcross = 2;
+    doc.m_size.pagesDown = 3;
+    doc.m_size.printOrder = 1;
+    doc.m_size.lastPageFirst = 1;
+    doc.m_origin = {5 * kFixedOne, -kFixedOne};
+    doc.m_defaultScaleIndex = -1;
+    doc.m_customScale = {2, 7};
+    doc.m_hideText = true;
+    doc.m_pen.widthCode = 4;
+    doc.m_fill = FillModel(kAttrColor, kPaletteRef | 2);
+    doc.m_textParams.hAlign = 2;
+    doc.m_dimStandard.Init(DimStandard::kMetric);
+    doc.m_dimFormats[1].label = "R";
+    doc.m_dimEndMarks = {6, 3};
+    doc.m_fieldNames = {"Name", "F2", "Cost", "F4", "F5"};
+    doc.m_palette.CreatePalette({{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}});
+    doc.m_patternCount = 2;
+    doc.m_gradientCount = 1;
+    doc.m_dashStyles.fill(0xFF);
+    doc.m_dashStyles[16] = 2;
+    doc.m_printerSettings.SetBlocks(PrinterBlocks{{1, 2, 3}, {4, 5}});
+
+    for (const char* name : {"Floor", "Walls"}) {
+        auto layer = std::make_unique<CLayer>();
+        layer->m_name = name;
+        layer->m_kind = 3;
+        layer->m_scaleIndex = 12;
+        doc.AppendLayer(std::move(layer));
+    }
+    CLayer& walls = doc.GetLayer(1);
+    walls.m_greyed = true;
+    walls.m_hidden = true;
+    auto* a = new CBoxShape(0, 0, kFixedOne, kFixedOne);
+    auto* b = new CBoxShape(kFixedOne, 0, 2 * kFixedOne, 3 * kFixedOne);
+    walls.m_shapes = {a, b};
+    walls.m_links.AddTail(4, a, 1);
+    walls.m_links.AddTail(4, b, 0);
+    walls.m_nextLinkKey = 4;
+    doc.m_activeLayer = 1;
+    doc.m_activeLayerWasHidden = true;
+    doc.AddReport()->title = "Costs";
+    auto view = std::make_unique<CSavedView>();
+    view->name = "Kitchen";
+    view->zoomCode = 19168;
+    doc.m_savedViews.push_back(std::move(view));
+}
+
+TEST(DocArchiveTest, StoredAndLoadedDocumentIsTheSame)
+{
+    CZandrelDoc source;
+    FillDocument(source);
+    const Bytes bytes = StoreDocument(source);
+
+    CZandrelDoc loaded;
+    LoadDocument(loaded, bytes);
+    // Every field of the record comes back: stored again, the bytes are the same.
+    EXPECT_EQ(StoreDocument(loaded), bytes);
+    EXPECT_EQ(loaded.m_version, 2);
+    EXPECT_NEAR(loaded.m_zoom.factor, 3.0, 1e-3);
+    EXPECT_EQ(loaded.m_customScale, (ScaleRatio{2, 7}));
+    EXPECT_EQ(loaded.m_angleSnap.GetDivisions(), source.m_angleSnap.GetDivisions());
+    EXPECT_EQ(loaded.m_printerSettings, source.m_printerSettings);
+    EXPECT_EQ(loaded.m_dimStandard, source.m_dimStandard);
+    EXPECT_EQ(loaded.m_dimUnit.m_places, 3);
+    ASSERT_EQ(loaded.GetLayerCount(), 2);
+    EXPECT_EQ(loaded.GetActiveLayerIndex(), 1);
+    EXPECT_TRUE(loaded.m_activeLayerWasHidden);
+    const CLayer& walls = loaded.GetLayer(1);
+    EXPECT_TRUE(walls.m_greyed && walls.m_hidden);
+    ASSERT_EQ(walls.m_shapes.size(), 2u);
+    ASSERT_EQ(walls.m_links.GetCount(), 2);
+    // Links name the shapes of their own layer.
+    EXPECT_EQ(walls.m_links[0].shape, walls.m_shapes[0]);
+    EXPECT_EQ(walls.m_links[1].shape, walls.m_shapes[1]);
+    EXPECT_EQ(static_cast<CBoxShape*>(walls.m_shapes[1])->b, (LongPoint{2 * kFixedOne, 3 * kFixedOne}));
+    ASSERT_EQ(loaded.m_reports.size(), 1u);
+    EXPECT_EQ(loaded.m_reports[0]->title, "Costs");
+    ASSERT_EQ(loaded.m_savedViews.size(), 1u);
+    EXPECT_EQ(loaded.m_savedViews[0]->name, "Kitchen");
+}
+
+TEST(DocArchiveTest, MinimalDocumentBytes)
+{
+    CZandrelDoc doc;
+    doc.m_patternCount = 0;
+    doc.m_gradientCount = 0;
+    doc.m_zoom.shift = 3;
+    doc.m_zoom.prevFactor = 0.75;
+    doc.m_defaultScaleIndex = 3;
+    doc.m_palette.CreatePalette({{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}});
+    auto layer = std::make_unique<CLayer>();
+    layer->m_name = "L";
+    layer->m_kind = 3;
+    layer->m_scaleIndex = 14;
+    doc.AppendLayer(std::move(layer));
+    doc.m_activeLayer = 0;
+
+    Bytes expected = {
+        0x04, 0x44, 0x02, 0x00, 0x00, // units 0x4404, version 2, hide metric
+        0,    0,    0,    0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, // places, angle display, no
+                                                                                // entry
+        0,    0,    0,    0,                                                    // angle places
+        0,    0,    0,    0,    1,                      // page breaks, grid, rulers, standard, English
+        72,   0,    0,    0,                            // resolution
+        3,    0,    0,    0,    0x1F, 0xB5, 0xFF, 0xFF, // zoom 2^3; previous 0.75 sign-extended
+        0,    0,    0,    0,    0,    0,    0,    0,    // previous scroll position
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,   0,   0,
+        0, // page size, pages
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,   0,   0,
+        0,                                     // order, last first, origin
+        3,    0,    0,    0,                   // default scale 3: no custom terms
+        0,    0,    0,    0,    0,    0,    0, // hide fills, hide text, active 0, was hidden
+        1,    0,    0xFF, 0xFF, 2,    0,    6,    0,    'C',  'L',  'a',  'y',  'e', 'r', // one layer, new
+                                                                                          // class schema 2
+        0,    0,    1,    'L',  14,   0,    0,    0,    3,    0,    0,    0, // greyed, hidden, name, scale,
+                                                                             // kind
+        0,    0,    0,    0,    0,    0,    0,    0,                         // no shapes, no links, next key
+        0,    0,    0,    0,                                                 // no reports, no saved views
+    };
+    const Bytes records = Recorded([&](CArchive& ar) {
+        WritePenModel(ar, doc.m_pen);
+        WriteFillModel(ar, doc.m_fill);
+        WriteParallelAttr(ar, doc.m_parallel);
+        WriteTextParams(ar, doc.m_textParams);
+        WriteDimStandard(ar, doc.m_dimStandard);
+        for (const DimFormat& format : doc.m_dimFormats)
+            WriteDimFormat(ar, format);
+    });
+    expected.insert(expected.end(), records.begin(), records.end());
+    const Bytes tail = {
+        0, 0,                                           // end marks
+        0, 0, 0, 0, 0,                                  // five empty field names
+        3, 0, 0, 0, 7, 8, 9, 0, 4, 5, 6, 0, 1, 2, 3, 0, // palette, last entry first
+        0, 0, 0, 0, 0, 0, 0, 0,                         // no patterns, no gradients
+    };
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    expected.insert(expected.end(), 256, 0); // dash styles
+    expected.insert(expected.end(), 8, 0);   // no printer blocks
+    // The fill list is not part of the record.
+    doc.m_fillList.emplace_back(CPackedItem::kPattern);
+    EXPECT_EQ(StoreDocument(doc), expected);
+
+    CZandrelDoc loaded;
+    LoadDocument(loaded, expected);
+    EXPECT_EQ(loaded.m_zoom.shift, 3);
+    EXPECT_EQ(loaded.m_zoom.factor, 0.0);
+    EXPECT_EQ(loaded.m_zoom.prevShift, -1);
+    EXPECT_NEAR(loaded.m_zoom.prevFactor, 0.7499992, 1e-6);
+    PALETTEENTRY first{};
+    loaded.m_palette.GetPaletteEntries(0, 1, &first);
+    EXPECT_EQ(first, (PALETTEENTRY{1, 2, 3, 0}));
+}
+
+// A record of a drawing with two empty layers, no patterns and no gradients.
+Bytes PlainRecord()
+{
+    CZandrelDoc doc;
+    doc.m_patternCount = 0;
+    doc.m_gradientCount = 0;
+    doc.m_defaultScaleIndex = 4;
+    doc.m_size.pageWidth = 558;
+    doc.m_size.pageHeight = 805;
+    doc.m_size.pagesAcross = 1;
+    doc.m_size.pagesDown = 1;
+    for (int i = 0; i < 2; ++i) {
+        auto layer = std::make_unique<CLayer>();
+        layer->m_scaleIndex = 4;
+        doc.AppendLayer(std::move(layer));
+    }
+    doc.m_activeLayer = 1;
+    return StoreDocument(doc);
+}
+
+TEST(DocArchiveTest, DamagedRecordsAreRefusedOrMadeSafe)
+{
+    const Bytes plain = PlainRecord();
+    ASSERT_EQ(GetInt32(plain, kActiveLayerOffset), 1);
+    ASSERT_EQ(GetInt32(plain, kPageWidthOffset), 558);
+    const std::size_t patternCountOffset = plain.size() - kTailAfterPatternCount - 4;
+    ASSERT_EQ(GetInt32(plain, patternCountOffset), 0);
+
+    struct Refused {
+        const char* what;
+        std::size_t offset;
+        std::int32_t value;
+    };
+    for (const Refused& c : {Refused{"version 3", 2, 3}, Refused{"5000 patterns", patternCountOffset, 5000},
+                             Refused{"5000 gradients", patternCountOffset + 4, 5000},
+                             Refused{"negative patterns", patternCountOffset, -1}}) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = plain;
+        if (c.offset == 2) {
+            bytes[2] = std::uint8_t(c.value);
+        } else {
+            PutInt32(bytes, c.offset, c.value);
+        }
+        CZandrelDoc doc;
+        doc.m_size.pageWidth = 99;
+        EXPECT_THROW(LoadDocument(doc, bytes), CArchiveException);
+        // The document is as it was.
+        EXPECT_EQ(doc.m_size.pageWidth, 99);
+        EXPECT_EQ(doc.GetLayerCount(), 0);
+    }
+
+    Bytes bytes = plain;
+    PutInt32(bytes, kActiveLayerOffset, 7);
+    PutInt32(bytes, kPageWidthOffset, 0);
+    PutInt32(bytes, kZoomCodeOffset, -16);
+    CZandrelDoc doc;
+    LoadDocument(doc, bytes);
+    EXPECT_EQ(doc.GetActiveLayerIndex(), 1);
+    EXPECT_EQ(doc.m_size.pageWidth, 558);
+    EXPECT_GE(doc.m_zoom.shift, kMinZoomShift);
+    EXPECT_LE(doc.m_zoom.shift, kMaxZoomShift);
+
+    // Cut anywhere, the record is refused as a whole.
+    for (std::size_t size : {std::size_t(10), kActiveLayerOffset, plain.size() - 100, plain.size() - 1}) {
+        SCOPED_TRACE(size);
+        CZandrelDoc cut;
+        EXPECT_THROW(LoadDocument(cut, Bytes(plain.begin(), plain.begin() + std::ptrdiff_t(size))),
+                     CArchiveException);
+        EXPECT_EQ(cut.GetLayerCount(), 0);
+    }
+}
+
+TEST(DocArchiveTest, LinksMustNameShapesOfTheirLayer)
+{
+    CZandrelDoc source;
+    auto layer = std::make_unique<CLayer>();
+    auto* a = new CBoxShape;
+    auto* b = new CBoxShape;
+    layer->m_shapes = {a, b};
+    layer->m_links.AddTail(1, a, 0);
+    layer->m_links.AddTail(1, b, 0);
+    source.AppendLayer(std::move(layer));
+    source.m_activeLayer = 0;
+    const Bytes bytes = StoreDocument(source);
+
+    // The first link's shape reference follows its class name and its key.
+    const std::string name = "CLinkVertex";
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    const std::size_t tag = std::size_t(at - bytes.begin()) + name.size() + 4;
+    ASSERT_EQ(bytes[tag], 4); // the first box: layer class 1, layer 2, box class 3, box 4
+
+    Bytes toLayer = bytes;
+    toLayer[tag] = 2; // the layer object instead of a shape
+    CZandrelDoc doc;
+    EXPECT_THROW(LoadDocument(doc, toLayer), CArchiveException);
+    EXPECT_EQ(doc.GetLayerCount(), 0);
+
+    Bytes toNull = bytes;
+    toNull[tag] = 0;
+    EXPECT_THROW(LoadDocument(doc, toNull), CArchiveException);
+}
+
+TEST(DocArchiveTest, OlderVersionsLackLaterFields)
+{
+    CZandrelDoc source;
+    source.m_patternCount = 71;
+    source.m_gradientCount = 0;
+    source.m_defaultScaleIndex = 4;
+    source.m_angleSnap.Select(7); // 15 degrees
+    const Bytes current = StoreDocument(source);
+    const std::size_t patternCountOffset = current.size() - 8 - 256 - 4 - 71 * 4 - 4;
+    ASSERT_EQ(GetInt32(current, patternCountOffset), 71);
+
+    // Attribute records of version 1 have no opacity.
+    const auto attributes = [&](int version) {
+        testsupport::CFakeFillDocument old;
+        old.version = version;
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = &old;
+        WritePenModel(ar, source.m_pen);
+        WriteFillModel(ar, source.m_fill);
+        WriteParallelAttr(ar, source.m_parallel);
+        WriteTextParams(ar, source.m_textParams);
+        ar.Close();
+        return file.Detach();
+    };
+    const Bytes attributes2 = attributes(2);
+    const Bytes attributes1 = attributes(1);
+    const auto at = std::search(current.begin(), current.end(), attributes2.begin(), attributes2.end());
+    ASSERT_NE(at, current.end());
+    Bytes v1(current.begin(), at);
+    v1.insert(v1.end(), attributes1.begin(), attributes1.end());
+    v1.insert(v1.end(), at + std::ptrdiff_t(attributes2.size()), current.end());
+    const std::size_t v1PatternCountOffset = v1.size() - 8 - 256 - 4 - 71 * 4 - 4;
+
+    // Version 1: no pattern count (71 follow) and no gradients.
+    v1.erase(v1.end() - 8 - 256 - 4, v1.end() - 8 - 256);
+    v1.erase(v1.begin() + std::ptrdiff_t(v1PatternCountOffset),
+             v1.begin() + std::ptrdiff_t(v1PatternCountOffset) + 4);
+    v1[2] = 1;
+    // Version 0 also lacks the selected angle-snap entry.
+    Bytes v0 = v1;
+    v0.erase(v0.begin() + 13, v0.begin() + 17);
+    v0[2] = 0;
+
+    for (const Bytes* bytes : {&v1, &v0}) {
+        const int version = (*bytes)[2];
+        SCOPED_TRACE(version);
+        CZandrelDoc doc;
+        doc.m_gradientCount = 5;
+        LoadDocument(doc, *bytes);
+        EXPECT_EQ(doc.m_version, version);
+        EXPECT_EQ(doc.m_patternCount, 71);
+        EXPECT_EQ(doc.m_gradientCount, 5); // kept from the new drawing
+        EXPECT_EQ(doc.m_angleSnap.GetDivisions(), version >= 1 ? 24 : 0);
+    }
+}
+
+TEST(DocArchiveTest, CustomScaleTermsOnlyForTheCustomDefault)
+{
+    CZandrelDoc doc;
+    doc.m_customScale = {1, 250};
+    doc.m_defaultScaleIndex = 3;
+    const Bytes indexed = StoreDocument(doc);
+    doc.m_defaultScaleIndex = -1;
+    const Bytes custom = StoreDocument(doc);
+    ASSERT_EQ(custom.size(), indexed.size() + 8);
+    EXPECT_EQ(GetInt32(custom, 82), 250);
+    EXPECT_EQ(GetInt32(custom, 86), 1);
+
+    // Zero terms from a damaged file fall back to 1 : 1.
+    Bytes zero = custom;
+    PutInt32(zero, 82, 0);
+    CZandrelDoc loaded;
+    LoadDocument(loaded, zero);
+    EXPECT_EQ(loaded.m_customScale, (ScaleRatio{1, 1}));
+}
+
+} // namespace

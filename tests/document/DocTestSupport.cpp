@@ -1,0 +1,34 @@
+#include "DocTestSupport.h"
+
+namespace doctest {
+
+const CRuntimeClass* CFakeText::GetRuntimeClass() const
+{
+    // The real text class when it is linked in, else a stand-in of that name.
+    static const CRuntimeClass* textClass = [] {
+        if (const CRuntimeClass* real = CRuntimeClass::FromName("CQVText"))
+            return real;
+        static const CRuntimeClass own{"CQVText", kNoSchema, nullptr, CBoxShape::StaticClass()};
+        static const CRuntimeClassRegistration registration(&own);
+        return &own;
+    }();
+    return textClass;
+}
+
+std::vector<std::uint8_t> StoreDocument(CZandrelDoc& document)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    document.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+void LoadDocument(CZandrelDoc& document, std::vector<std::uint8_t> bytes)
+{
+    CMemFile file(bytes.data(), bytes.size());
+    CArchive ar(&file, CArchive::load);
+    document.Serialize(ar);
+}
+
+} // namespace doctest

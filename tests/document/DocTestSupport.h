@@ -1,0 +1,131 @@
+#pragma once
+
+// Helpers of the drawing-document tests: scripted answers to the document's questions, a
+// recorder of update hints, and a small shape with two handles that says whether it is hit.
+
+#include "document/ZandrelDoc.h"
+#include "platform/Archive.h"
+#include "platform/MemFile.h"
+#include "shapes/QVShape.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace doctest {
+
+class CScriptedUser : public CDocUserInteraction {
+public:
+    std::optional<std::string> AskRename(const std::string& currentName, UINT kindStringId) override
+    {
+        renameAsked.push_back(currentName);
+        renameKinds.push_back(kindStringId);
+        if (renames.empty())
+            return std::nullopt;
+        std::optional<std::string> answer = renames.front();
+        renames.pop_front();
+        return answer;
+    }
+    bool AskYesNo(UINT messageId, bool defaultYes) override
+    {
+        questions.push_back(messageId);
+        if (answers.empty())
+            return defaultYes;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowMessage(UINT messageId, const std::string& text) override
+    {
+        messages.push_back(messageId);
+        texts.push_back(text);
+    }
+    bool CheckResources() override { return resourcesOk; }
+    bool IsAltKeyDown() override { return altDown; }
+    bool IsCancelKeyDown() override { return cancelDown; }
+
+    std::deque<std::optional<std::string>> renames; // nullopt: Cancel
+    std::vector<std::string> renameAsked;
+    std::vector<UINT> renameKinds;
+    std::deque<bool> answers;
+    std::vector<UINT> questions;
+    std::vector<UINT> messages;
+    std::vector<std::string> texts;
+    bool resourcesOk = true;
+    bool altDown = false;
+    bool cancelDown = false;
+};
+
+struct RecordedHint {
+    int hint;
+    const void* object; // the layer, shape, list or report of the payload
+    friend bool operator==(const RecordedHint&, const RecordedHint&) = default;
+};
+
+class CHintRecorder : public CDocObserver {
+public:
+    void OnDocumentUpdate(CZandrelDoc&, CDocObserver*, int hint, const DocHintPayload& payload) override
+    {
+        const void* object = payload.layer;
+        if (payload.shape)
+            object = payload.shape;
+        if (payload.shapes)
+            object = payload.shapes;
+        if (payload.report)
+            object = payload.report;
+        hints.push_back({hint, object});
+    }
+    std::vector<RecordedHint> hints;
+};
+
+// A shape spanning two handle points; tests decide whether a click hits it.
+class CBoxShape : public CQVShape {
+    ZANDREL_SERIAL(CBoxShape, CQVShape, 1)
+
+public:
+    CBoxShape() = default;
+    CBoxShape(Fixed left, Fixed top, Fixed right, Fixed bottom) : a{left, top}, b{right, bottom}
+    {
+        UpdateExtents();
+    }
+
+    int GetNumShapeHandles() const override { return 2; }
+    LongPoint* GetShapeHandle(LongPoint* out, int index) const override
+    {
+        *out = index == 0 ? a : b;
+        return out;
+    }
+    void SetShapeHandle(int index, const LongPoint& p) override { (index == 0 ? a : b) = p; }
+    bool PtInShape(POINT, const CMapper&) override
+    {
+        ++tested;
+        return hit;
+    }
+    void Serialize(CArchive& ar) override
+    {
+        CQVShape::Serialize(ar);
+        if (ar.IsStoring())
+            ar << a.x << a.y << b.x << b.y;
+        else
+            ar >> a.x >> a.y >> b.x >> b.y;
+    }
+
+    LongPoint a;
+    LongPoint b;
+    bool hit = false;
+    int tested = 0;
+};
+
+// A text shape as the layer recognises one: of the class named "CQVText".
+class CFakeText : public CBoxShape {
+public:
+    using CBoxShape::CBoxShape;
+    const CRuntimeClass* GetRuntimeClass() const override;
+};
+
+// Bytes of the document archived, and a document read from bytes.
+std::vector<std::uint8_t> StoreDocument(CZandrelDoc& document);
+void LoadDocument(CZandrelDoc& document, std::vector<std::uint8_t> bytes);
+
+} // namespace doctest
