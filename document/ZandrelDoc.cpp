@@ -1,6 +1,7 @@
 #include "document/ZandrelDoc.h"
 
 #include "document/ScaleTable.h"
+#include "document/SnapGridTable.h"
 // Every class the archive can create, so that their registrations are linked in.
 #include "document/QVReport.h"
 #include "document/SavedView.h"
@@ -60,6 +61,12 @@ void RequireRaw(CArchive& ar, std::uint64_t bytes)
 {
     if (ar.GetBytesLeft() < bytes)
         throw CArchiveException(CArchiveException::endOfFile, "Serialize");
+}
+
+// A scale of the table (the custom sentinel after the last scale is none).
+bool IsScaleIndex(bool english, std::int32_t index)
+{
+    return index >= 1 && index < CScaleTable::GetCount(english);
 }
 
 } // namespace
@@ -647,6 +654,193 @@ void CZandrelDoc::UpdateMaxZoom()
         UpdateAllViews(nullptr, kHintZoomChanged);
 }
 
+// ---- units, scales and snap grids ----------------------------------------------------
+
+void CZandrelDoc::SetDefaultScaleForSize(std::int32_t size)
+{
+    std::int32_t count = 0;
+    const std::span<const ScaleRatio> table = CScaleTable::GetScaleTable(m_unitsCode, count);
+    std::int32_t best = CScaleTable::IsEnglishUnits(m_unitsCode) ? CScaleTable::kEnglishOneToOne
+                                                                 : CScaleTable::kMetricOneToOne;
+    double bestSize = -1;
+    for (std::int32_t i = 1; i < count && std::size_t(i) < table.size(); ++i) {
+        const ScaleRatio& scale = table[std::size_t(i)];
+        if (scale.second == 0)
+            continue;
+        const double shown = double(scale.first) * size / scale.second;
+        if (shown <= CScaleTable::kScaleLimit && shown > bestSize) {
+            bestSize = shown;
+            best = i;
+        }
+    }
+    m_defaultScaleIndex = best;
+    if (CLayer* active = GetActiveLayer())
+        active->m_scaleIndex = best;
+    m_dimUnit.m_scaleIndex = best;
+}
+
+bool CZandrelDoc::SetScaleAndUnits(const ScaleUnitsSettings& settings)
+{
+    bool ok = true;
+    bool toldLimit = false;
+    auto tellLimit = [&] {
+        ok = false;
+        if (!toldLimit)
+            UserInteraction().ShowMessage(1035, LoadString(1035));
+        toldLimit = true;
+    };
+    const std::int32_t newCode = settings.unitsCode;
+    const bool newEnglish = CScaleTable::IsEnglishUnits(newCode);
+    const std::int32_t newResolution = CScaleTable::ResolutionCodeForUnits(newCode);
+    const std::int32_t newDefault = settings.defaultScaleIndex;
+
+    const ScaleRatio oldDefaultPair = GetScale(m_defaultScaleIndex);
+    ScaleRatio newDefaultPair;
+    if (newDefault == -1) {
+        // Terms of 0 or below would divide by zero later on.
+        if (settings.customScale != nullptr)
+            m_customScale = settings.customScale->first > 0 && settings.customScale->second > 0
+                                ? *settings.customScale
+                                : ScaleRatio{1, 1};
+        newDefaultPair = m_customScale;
+    } else {
+        newDefaultPair = CScaleTable::GetTableScale(newEnglish, newDefault);
+    }
+
+    if (newResolution == m_resolutionCode) {
+        if (newDefault >= -1 && !(oldDefaultPair == newDefaultPair)) {
+            for (const auto& layer : m_layers) {
+                if (layer->m_scaleIndex != m_defaultScaleIndex)
+                    continue;
+                bool done;
+                if (layer->m_scaleIndex == -1 || newDefault == -1)
+                    done = layer->Rescale(newDefault, *this, oldDefaultPair, newDefaultPair, 0);
+                else
+                    done = layer->SetScaleIndex(newDefault, *this);
+                if (!done)
+                    tellLimit();
+            }
+        }
+    } else {
+        const double ratio = GetResolutionRatio(newResolution);
+        for (const auto& layer : m_layers) {
+            const ScaleRatio oldPair = GetScale(layer->m_scaleIndex);
+            const bool onDefault = newDefault >= 0 && layer->m_scaleIndex == m_defaultScaleIndex;
+            const ScaleRatio tablePair =
+                layer->m_scaleIndex < 1 ? ScaleRatio{1, 1}
+                                        : CScaleTable::GetTableScale(m_englishUnits, layer->m_scaleIndex);
+            std::int32_t mapped = 0;
+            if (CScaleTable::FindScaleIndexForUnits(mapped, newCode, tablePair)) {
+                const std::int32_t index = onDefault ? newDefault : mapped;
+                if (!layer->Rescale(index, *this, oldPair, CScaleTable::GetTableScale(newEnglish, index),
+                                    ratio))
+                    tellLimit();
+                continue;
+            }
+            // No equivalent scale: the layer stays unscaled. It keeps its index when the new
+            // table has it, else it takes the nearest scale there; every such layer is named.
+            ok = false;
+            if (layer->m_scaleIndex != -1 && !IsScaleIndex(newEnglish, layer->m_scaleIndex)) {
+                const std::int32_t nearest = CScaleTable::FindScaleIndex(newEnglish, oldPair);
+                layer->m_scaleIndex = nearest > 0 ? nearest : mapped;
+            }
+            if (settings.failureMessageId != 0) {
+                const std::string format = LoadString(settings.failureMessageId);
+                char text[1024];
+                std::snprintf(text, sizeof text, format.c_str(), FromUtf8(layer->m_name).c_str());
+                UserInteraction().ShowMessage(settings.failureMessageId, text);
+            }
+        }
+        m_resolutionCode = newResolution;
+    }
+
+    m_englishUnits = newEnglish;
+    m_unitsCode = newCode;
+    m_hideMetricUnits = settings.hideMetricUnits;
+    m_places = settings.places;
+    m_angleSnap.SetAngleDisplay(settings.angleDisplay);
+    m_anglePlaces = settings.anglePlaces;
+    m_defaultScaleIndex = newDefault;
+    if (settings.standard != nullptr)
+        m_dimStandard = *settings.standard;
+    else
+        m_dimStandard.Init(newEnglish ? DimStandard::kEnglish : DimStandard::kMetric);
+    const CLayer* active = GetActiveLayer();
+    m_dimUnit.m_scaleIndex = active ? active->m_scaleIndex : m_defaultScaleIndex;
+    m_dimUnit.SetUnits(m_unitsCode, m_hideMetricUnits, std::int16_t(m_places), m_resolutionCode,
+                       std::int16_t(m_angleSnap.GetAngleDisplay()), std::int16_t(m_anglePlaces));
+    for (int i = 0; i < int(m_dimFormats.size()); ++i)
+        m_dimFormats[std::size_t(i)].Init(std::int16_t(i), m_dimStandard.units == DimStandard::kMetric);
+    SetModifiedFlag(true);
+    return ok;
+}
+
+bool CZandrelDoc::GetSnapGridNames(std::vector<std::string>& names) const
+{
+    const CLayer* active = GetActiveLayer();
+    const SnapGridRow* row = CSnapGridTable::FindRow(
+        m_unitsCode, active ? active->m_scaleIndex : m_defaultScaleIndex, m_customScale);
+    if (row == nullptr)
+        return false;
+    const std::vector<std::string> found =
+        CSnapGridTable::GetNames(CSnapGridTable::ForUnits(m_unitsCode), *row);
+    names.insert(names.end(), found.begin(), found.end());
+    return true;
+}
+
+void CZandrelDoc::GetSnapGridStep(std::int32_t choice, std::int64_t& num, std::int64_t& den) const
+{
+    const CLayer* active = GetActiveLayer();
+    CSnapGridTable::GetStep(m_unitsCode, active ? active->m_scaleIndex : m_defaultScaleIndex, m_customScale,
+                            m_resolutionCode, choice, num, den);
+}
+
+void CZandrelDoc::GetAngleSnapNames(std::vector<std::string>& names) const
+{
+    const auto& entries = m_angleSnap.GetEntryNames();
+    names.insert(names.end(), entries.begin(), entries.end());
+}
+
+// ---- drawing size and zoom ------------------------------------------------------------
+
+bool CZandrelDoc::GrowDrawingSizeToShapes(bool apply)
+{
+    LongRect extents;
+    GetExtents(extents, true);
+    bool changed = false;
+    const bool holds = m_size.GrowToExtents(extents, apply, changed);
+    if (changed) {
+        UpdateMaxZoom();
+        UpdateAllViews(nullptr, kHintDrawingSize);
+        SetModifiedFlag(true);
+    }
+    return holds;
+}
+
+void CZandrelDoc::GrowDrawingSizeToRect(const LongRect& rect)
+{
+    if (m_size.GrowToRect(rect)) {
+        UpdateMaxZoom();
+        UpdateAllViews(nullptr, kHintDrawingSize);
+        SetModifiedFlag(true);
+    }
+}
+
+double CZandrelDoc::GetFitScale(SIZE size) const
+{
+    LongRect extents;
+    GetExtents(extents, true);
+    return CDrawingSize::GetFitScale(extents, size);
+}
+
+void CZandrelDoc::ZoomBy(double multiplier, std::int32_t steps, std::int32_t scrollX, std::int32_t scrollY)
+{
+    if (m_zoom.ZoomBy(multiplier, steps, scrollX, scrollY)) {
+        UpdateAllViews(nullptr, kHintZoomChanged);
+        SetModifiedFlag(true);
+    }
+}
+
 // ---- archive --------------------------------------------------------------------------
 
 void CZandrelDoc::Serialize(CArchive& ar)
@@ -849,7 +1043,7 @@ void CZandrelDoc::ValidateLoaded()
     const std::int32_t oneToOne =
         m_englishUnits ? CScaleTable::kEnglishOneToOne : CScaleTable::kMetricOneToOne;
     auto validIndex = [&](std::int32_t index) {
-        return index == -1 || CScaleTable::IsValidIndex(m_englishUnits, index) ? index : oneToOne;
+        return index == -1 || IsScaleIndex(m_englishUnits, index) ? index : oneToOne;
     };
     m_defaultScaleIndex = validIndex(m_defaultScaleIndex);
     for (const auto& layer : m_layers)

@@ -18,6 +18,7 @@
 #include "document/PrinterSettings.h"
 #include "document/QVReport.h"
 #include "document/SavedView.h"
+#include "document/ScaleTable.h"
 #include "document/ZoomState.h"
 #include "geometry/DocZoom.h"
 #include "geometry/Mapper.h"
@@ -31,6 +32,19 @@
 #include <vector>
 
 class CArchive;
+
+// What Set Scale/Units applies (see CZandrelDoc::SetScaleAndUnits).
+struct ScaleUnitsSettings {
+    std::int32_t unitsCode = 1;
+    bool hideMetricUnits = false;
+    std::int32_t angleDisplay = 0;
+    std::int32_t places = 2;
+    std::int32_t anglePlaces = 1;
+    std::int32_t defaultScaleIndex = 14;
+    const DimStandard* standard = nullptr; // none: the defaults of the new units system
+    UINT failureMessageId = 0;             // a message with one %s for a layer's name, or 0
+    const ScaleRatio* customScale = nullptr;
+};
 
 // The fill palette and the version of the records being archived.
 class CVersionDoc : public CObject, public CShapeDocument {
@@ -164,6 +178,64 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     bool FitsDrawingLimit(const LongPoint& point) const;
     // The largest zoom shift the drawing width allows; a zoom above it comes down (hint 2).
     void UpdateMaxZoom();
+
+    // ---- units, scales and snap grids ----
+    ScaleRatio GetTableScale(bool english, int index) const
+    {
+        return CScaleTable::GetTableScale(english, index);
+    }
+    // The first index of the current table whose ratio is not above first : second, or -1.
+    int FindScaleIndex(const ScaleRatio& scale) const
+    {
+        return CScaleTable::FindScaleIndex(m_englishUnits, scale);
+    }
+    int FindCustomScaleIndex() const { return FindScaleIndex(m_customScale); }
+    // The default scale (and the active layer's) that shows a drawing of that size in points
+    // within 4095 points, as large as possible.
+    void SetDefaultScaleForSize(std::int32_t size);
+    double GetUnitsPerInch() const { return CScaleTable::GetUnitsPerInch(m_unitsCode); }
+    double GetResolutionRatio(std::int32_t newCode) const
+    {
+        return CScaleTable::GetResolutionRatio(newCode, m_resolutionCode);
+    }
+    // Applies units, angle display, places and the default scale, rescaling the layers that
+    // follow the default scale or change resolution. False when a layer could not be rescaled
+    // (message 1035) or has no equivalent scale in the new units (the failure message).
+    bool SetScaleAndUnits(const ScaleUnitsSettings& settings);
+    // The snap-grid choices of the active layer's scale; false when its scale has none.
+    bool GetSnapGridNames(std::vector<std::string>& names) const;
+    // The step of a choice (1-based) in document units; 0/1 for none.
+    void GetSnapGridStep(std::int32_t choice, std::int64_t& num, std::int64_t& den) const;
+
+    // ---- angle snap ----
+    void GetAngleSnapNames(std::vector<std::string>& names) const;
+    std::int32_t GetAngleUnits() const { return m_angleSnap.GetAngleDisplay(); }
+    void ConstrainToAngleSnap(LongPoint& end, const LongPoint& start, bool toggle) const
+    {
+        m_angleSnap.Constrain(end, start, toggle);
+    }
+
+    // ---- drawing size and zoom ----
+    // Grows the drawing to hold every shape (never shrinks); without apply only answers
+    // whether it holds them. Hint 4 when it grew.
+    bool GrowDrawingSizeToShapes(bool apply);
+    void GrowDrawingSizeToRect(const LongRect& rect);
+    SIZE GetPrintablePageSize() { return m_printerSettings.GetPrintablePageSize(); }
+    SIZE GetZoomedDrawingSize() const { return m_size.GetZoomedDrawingSize(GetDocZoom()); }
+    SIZE GetZoomedPageSize() const { return m_size.GetZoomedPageSize(GetDocZoom()); }
+    double GetFitScale(SIZE size) const;
+    // Changes the zoom within its limits; hint 2 when it changed.
+    void ZoomBy(double multiplier, std::int32_t steps, std::int32_t scrollX, std::int32_t scrollY);
+    std::int32_t FixedToZoomedPixels(Fixed v) const { return ::FixedToZoomedPixels(GetDocZoom(), v); }
+    POINT DocPointToPixels(const LongPoint& p) const { return ::DocPointToPixels(GetDocZoom(), p); }
+    RECT DocRectToPixels(const LongRect& r) const { return ::DocRectToPixels(GetDocZoom(), r); }
+    LongPoint PixelPointToDoc(POINT p) const { return ::PixelPointToDoc(GetDocZoom(), p); }
+    LongRect PixelRectToDoc(const RECT& r) const { return ::PixelRectToDoc(GetDocZoom(), r); }
+    Fixed PixelsToFixed(std::int32_t n) const { return ::PixelsToFixed(GetDocZoom(), n); }
+    Fixed ZoomFixed(Fixed v) const { return ::ZoomFixed(GetDocZoom(), v); }
+    Fixed UnzoomFixed(Fixed v) const { return ::UnzoomFixed(GetDocZoom(), v); }
+    std::int32_t ScaleByZoom(std::int32_t n) const { return ::ScaleByZoom(GetDocZoom(), n); }
+    double ZoomValue(float x) const { return ::ZoomValue(GetDocZoom(), x); }
 
     // ---- fields ----
     // Units and scales

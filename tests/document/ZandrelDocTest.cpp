@@ -319,6 +319,91 @@ TEST_F(ZandrelDocTest, RescalingAsksOnceAboutTextAndLeavesTextOnNo)
     EXPECT_EQ(layer.m_scaleIndex, 13);
 }
 
+class ScaleAndUnitsTest : public ZandrelDocTest {
+protected:
+    void SetUp() override
+    {
+        ZandrelDocTest::SetUp();
+        doc.m_size.pageWidth = 558;
+        doc.m_size.pageHeight = 805;
+        doc.m_size.pagesAcross = 1;
+        doc.m_size.pagesDown = 1;
+    }
+
+    static ScaleUnitsSettings Metric(int defaultIndex)
+    {
+        ScaleUnitsSettings settings;
+        settings.unitsCode = 1;
+        settings.defaultScaleIndex = defaultIndex;
+        settings.failureMessageId = 671;
+        return settings;
+    }
+};
+
+TEST_F(ScaleAndUnitsTest, LayerWithoutAnEquivalentScaleIsNamedAndLeftAlone)
+{
+    // English, 72 units per inch; layers at 1 : 96 (no metric equal), 1 : 2 (metric 7) and
+    // 1 : 12000, whose index the metric table does not have.
+    CLayer& a = AddNamedLayer("Plan");
+    CLayer& b = AddNamedLayer("Detail");
+    CLayer& c = AddNamedLayer("Site");
+    a.m_scaleIndex = 14;
+    b.m_scaleIndex = 5;
+    c.m_scaleIndex = 24;
+    doc.m_defaultScaleIndex = 14;
+    doc.m_activeLayer = 0;
+    auto* box = new CBoxShape(0, 0, 72 * kFixedOne, 72 * kFixedOne);
+    b.InsertShape(0, box);
+    auto* kept = new CBoxShape(0, 0, 72 * kFixedOne, 72 * kFixedOne);
+    a.InsertShape(0, kept);
+
+    EXPECT_FALSE(doc.SetScaleAndUnits(Metric(14)));
+    EXPECT_FALSE(doc.m_englishUnits);
+    EXPECT_EQ(doc.m_resolutionCode, 28);
+    EXPECT_EQ(doc.m_unitsCode, 1);
+    EXPECT_EQ(a.m_scaleIndex, 14);
+    EXPECT_EQ(kept->b.x, 72 * kFixedOne);
+    EXPECT_EQ(b.m_scaleIndex, 7);
+    EXPECT_EQ(box->b.x, TruncToInt32(72 * kFixedOne * 71.12 / 72)); // same paper size in the new units
+    EXPECT_EQ(b.m_kind, 3);
+    EXPECT_GT(c.m_scaleIndex, 0);
+    EXPECT_LT(c.m_scaleIndex, 23);
+    // Every layer without an equivalent is named.
+    EXPECT_EQ(user.messages, (std::vector<UINT>{671, 671}));
+    ASSERT_EQ(user.texts.size(), 2u);
+    EXPECT_NE(user.texts[0].find("Plan"), std::string::npos);
+    EXPECT_NE(user.texts[1].find("Site"), std::string::npos);
+    EXPECT_EQ(doc.m_dimStandard.units, DimStandard::kMetric);
+}
+
+TEST_F(ScaleAndUnitsTest, LayerThatWouldPassTheLimitIsLeftButUnitsApply)
+{
+    doc.m_englishUnits = false;
+    doc.m_unitsCode = 1;
+    doc.m_resolutionCode = 28;
+    doc.m_defaultScaleIndex = 14; // 1 : 100
+    CLayer& small = AddNamedLayer("Small");
+    CLayer& big = AddNamedLayer("Big");
+    small.m_scaleIndex = big.m_scaleIndex = 14;
+    small.InsertShape(0, new CBoxShape(0, 0, 100 * kFixedOne, 100 * kFixedOne));
+    auto* huge = new CBoxShape(0, 0, 3000 * kFixedOne, 100 * kFixedOne);
+    big.InsertShape(0, huge);
+    doc.m_activeLayer = 1;
+
+    ScaleUnitsSettings settings = Metric(13); // 1 : 50 doubles
+    settings.unitsCode = 0;
+    settings.places = 3;
+    EXPECT_FALSE(doc.SetScaleAndUnits(settings));
+    EXPECT_EQ(user.messages, (std::vector<UINT>{1035}));
+    EXPECT_EQ(small.m_scaleIndex, 13);
+    EXPECT_EQ(big.m_scaleIndex, 14);
+    EXPECT_EQ(huge->b.x, 3000 * kFixedOne);
+    EXPECT_EQ(doc.m_unitsCode, 0);
+    EXPECT_EQ(doc.m_defaultScaleIndex, 13);
+    EXPECT_EQ(doc.m_dimUnit.m_places, 3);
+    EXPECT_EQ(doc.m_dimUnit.m_scaleIndex, 14); // the active layer's
+}
+
 TEST_F(ZandrelDocTest, ReportsAreNamedLikeLayers)
 {
     CQVReport* first = doc.AddReport();
