@@ -9,6 +9,8 @@
 #include "platform/CodePage.h"
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
+#include "platform/MemFile.h"
+#include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "shapes/QVFillShape.h"
 #include "shapes/QVShape.h"
@@ -654,6 +656,456 @@ void CZandrelDoc::UpdateMaxZoom()
         UpdateAllViews(nullptr, kHintZoomChanged);
 }
 
+// ---- new drawings and saved defaults --------------------------------------------------
+
+namespace {
+
+constexpr const char* kDefaultsSection = "DocumentDefaults";
+
+struct DefaultsGroup {
+    const char* name;
+    CZandrelDoc::DefaultsCallback callback;
+};
+
+constexpr DefaultsGroup kDefaultsGroups[] = {
+    {"DimEndMarks", &CZandrelDoc::SerializeDimEndMarks},
+    {"DimFormats", &CZandrelDoc::SerializeDimFormats},
+    {"DimStandards", &CZandrelDoc::SerializeDimStandards},
+    {"DrawAndPageSetup", &CZandrelDoc::SerializeDrawAndPageSetup},
+    {"FieldNames", &CZandrelDoc::SerializeFieldNames},
+    {"FillPatternsColors", &CZandrelDoc::SerializeFillPatternsColors},
+    {"LineSettings", &CZandrelDoc::SerializeLineSettings},
+    {"ScaleAndLayerSetup", &CZandrelDoc::SerializeScaleAndLayerSetup},
+    {"TextSettings", &CZandrelDoc::SerializeTextSettings},
+};
+
+int g_untitledCount = 0;
+
+void StorePalette(CArchive& ar, const CPalette& palette)
+{
+    const int entries = palette.GetSafeHandle() != nullptr ? palette.GetEntryCount() : 0;
+    ar << std::int32_t(entries);
+    for (int i = entries; i-- > 0;) {
+        PALETTEENTRY entry{};
+        palette.GetPaletteEntries(UINT(i), 1, &entry);
+        ar << entry.peRed << entry.peGreen << entry.peBlue << entry.peFlags;
+    }
+}
+
+void LoadPalette(CArchive& ar, CPalette& palette)
+{
+    std::int32_t entries = 0;
+    ar >> entries;
+    if (entries < 0 || entries > kMaxPalette)
+        throw CArchiveException(CArchiveException::genericException, "Serialize");
+    RequireRaw(ar, std::uint64_t(entries) * 4);
+    std::vector<PALETTEENTRY> colours(static_cast<std::size_t>(entries));
+    for (std::int32_t i = entries; i-- > 0;) {
+        PALETTEENTRY& entry = colours[std::size_t(i)];
+        ar >> entry.peRed >> entry.peGreen >> entry.peBlue >> entry.peFlags;
+    }
+    palette.DeleteObject();
+    if (entries > 0)
+        palette.CreatePalette(colours);
+}
+
+std::int32_t ReadSlotCount(CArchive& ar, int limit)
+{
+    std::int32_t count = 0;
+    ar >> count;
+    if (count < 0 || count > limit)
+        throw CArchiveException(CArchiveException::genericException, "Serialize");
+    return count;
+}
+
+} // namespace
+
+bool CZandrelDoc::SerializeDimEndMarks(CArchive& ar)
+{
+    if (ar.IsStoring())
+        ar << m_dimEndMarks[0] << m_dimEndMarks[1];
+    else
+        ar >> m_dimEndMarks[0] >> m_dimEndMarks[1];
+    return true;
+}
+
+bool CZandrelDoc::SerializeDimFormats(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        for (const DimFormat& format : m_dimFormats)
+            WriteDimFormat(ar, format);
+        return true;
+    }
+    std::array<DimFormat, 3> formats;
+    for (DimFormat& format : formats)
+        ReadDimFormat(ar, format);
+    m_dimFormats = formats;
+    return true;
+}
+
+bool CZandrelDoc::SerializeDimStandards(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        WriteDimStandard(ar, m_dimStandard);
+        return true;
+    }
+    DimStandard standard;
+    ReadDimStandard(ar, standard);
+    // A standard of the other unit system does not fit this drawing.
+    if ((standard.units == DimStandard::kEnglish) != m_englishUnits)
+        return false;
+    m_dimStandard = standard;
+    return true;
+}
+
+bool CZandrelDoc::SerializeDrawAndPageSetup(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << std::int32_t(m_size.pageWidth) << std::int32_t(m_size.pageHeight);
+        ar << std::int32_t(m_size.pagesAcross) << std::int32_t(m_size.pagesDown);
+        ar << std::int32_t(m_size.printOrder) << std::int32_t(m_size.lastPageFirst);
+        m_printerSettings.Serialize(ar);
+        return true;
+    }
+    CDrawingSize size = m_size;
+    RequireRaw(ar, 16);
+    ar >> size.pageWidth >> size.pageHeight >> size.pagesAcross >> size.pagesDown;
+    ar >> size.printOrder >> size.lastPageFirst;
+    CPrinterSettings printer;
+    printer.Serialize(ar);
+    size.MakeSafe();
+    m_size = size;
+    m_printerSettings.SetBlocks(printer.GetBlocks());
+    return true;
+}
+
+bool CZandrelDoc::SerializeFieldNames(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        for (const std::string& name : m_fieldNames)
+            ar << name;
+        return true;
+    }
+    std::array<std::string, 5> names;
+    for (std::string& name : names)
+        ar >> name;
+    m_fieldNames = names;
+    return true;
+}
+
+bool CZandrelDoc::SerializeFillPatternsColors(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        WriteFillModel(ar, m_fill);
+        StorePalette(ar, m_palette);
+        ar << std::int32_t(m_patternCount);
+        for (int i = 0; i < m_patternCount; ++i)
+            ar << m_patterns[std::size_t(i)];
+        ar << std::int32_t(m_gradientCount);
+        for (int i = 0; i < m_gradientCount; ++i)
+            ar << m_gradients[std::size_t(i)];
+        ar << std::int32_t(m_fillList.size());
+        for (const CPackedItem& item : m_fillList)
+            ar << std::int32_t(item.GetKind()) << std::int32_t(item.GetIndex(*this));
+        return true;
+    }
+    // Everything is read before anything is taken, and the fill list is checked against the
+    // slots it names.
+    FillModel fill;
+    ReadFillModel(ar, fill);
+    CPalette palette;
+    LoadPalette(ar, palette);
+    const std::int32_t patternCount = ReadSlotCount(ar, kPatternSlots);
+    std::vector<CPackedDIB> patterns(static_cast<std::size_t>(patternCount));
+    for (CPackedDIB& pattern : patterns)
+        ar >> pattern;
+    const std::int32_t gradientCount = ReadSlotCount(ar, kGradientSlots);
+    std::vector<CGradientPack> gradients(static_cast<std::size_t>(gradientCount));
+    for (CGradientPack& gradient : gradients)
+        ar >> gradient;
+    std::int32_t entries = 0;
+    ar >> entries;
+    if (entries < 0 || entries > kPatternSlots + kGradientSlots)
+        throw CArchiveException(CArchiveException::genericException, "Serialize");
+    RequireRaw(ar, std::uint64_t(entries) * 8);
+    std::vector<std::pair<std::int32_t, std::int32_t>> list(static_cast<std::size_t>(entries));
+    for (auto& [kind, index] : list) {
+        ar >> kind >> index;
+        const std::int32_t limit = kind == CPackedItem::kPattern    ? patternCount
+                                   : kind == CPackedItem::kGradient ? gradientCount
+                                                                    : 0;
+        if (index < 0 || index >= limit)
+            throw CArchiveException(CArchiveException::genericException, "Serialize");
+    }
+
+    m_fill = fill;
+    m_palette.DeleteObject();
+    m_palette.Attach(palette.Detach());
+    m_patternCount = patternCount;
+    for (int i = 0; i < patternCount; ++i) {
+        m_patterns[std::size_t(i)] = std::move(patterns[std::size_t(i)]);
+        UpdatePatternHash(i);
+    }
+    m_gradientCount = gradientCount;
+    for (int i = 0; i < gradientCount; ++i)
+        m_gradients[std::size_t(i)] = gradients[std::size_t(i)];
+    m_fillList.clear();
+    for (const auto& [kind, index] : list) {
+        m_fillList.emplace_back(kind);
+        m_fillList.back().SetIndex(*this, index);
+    }
+    return true;
+}
+
+bool CZandrelDoc::SerializeLineSettings(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        WritePenModel(ar, m_pen);
+        ar.Write(m_dashStyles.data(), m_dashStyles.size());
+        return true;
+    }
+    PenModel pen;
+    ReadPenModel(ar, pen);
+    std::array<BYTE, 256> dashes{};
+    RequireRaw(ar, dashes.size());
+    ar.Read(dashes.data(), dashes.size());
+    m_pen = pen;
+    m_dashStyles = dashes;
+    return true;
+}
+
+bool CZandrelDoc::SerializeScaleAndLayerSetup(CArchive& ar)
+{
+    CLayersOnlyScope layersOnly;
+    if (ar.IsStoring()) {
+        ar << std::int16_t(m_unitsCode) << std::int16_t(1) << m_hideMetricUnits << std::int32_t(m_places)
+           << std::int32_t(m_angleSnap.GetAngleDisplay()) << std::int32_t(m_angleSnap.GetSelected())
+           << std::int32_t(m_anglePlaces) << m_englishUnits << std::int32_t(m_resolutionCode)
+           << std::int32_t(m_defaultScaleIndex) << std::int32_t(m_activeLayer) << m_activeLayerWasHidden;
+        StoreCollection(ar, m_layers);
+        return true;
+    }
+    std::int16_t units = 0;
+    std::int16_t version = 0;
+    ar >> units >> version;
+    // A later version is not understood: the group is not taken, and the new drawing gets its
+    // default layer instead of none.
+    if (version > 1)
+        return false;
+    bool hideMetric = false, english = false, wasHidden = false;
+    std::int32_t places = 0, angleDisplay = 0, selected = -1, anglePlaces = 0, resolution = 0,
+                 defaultIndex = 0, active = -1;
+    ar >> hideMetric >> places >> angleDisplay;
+    if (version >= 1)
+        ar >> selected;
+    ar >> anglePlaces >> english >> resolution >> defaultIndex >> active >> wasHidden;
+    std::vector<std::unique_ptr<CLayer>> layers;
+    LoadCollection(ar, layers, RUNTIME_CLASS(CLayer));
+
+    m_unitsCode = units;
+    m_hideMetricUnits = hideMetric;
+    m_places = places;
+    m_angleSnap.SetAngleDisplay(angleDisplay);
+    if (version >= 1)
+        m_angleSnap.Select(selected);
+    m_anglePlaces = anglePlaces;
+    m_englishUnits = english;
+    m_resolutionCode = resolution;
+    m_defaultScaleIndex = defaultIndex;
+    m_layers = std::move(layers);
+    m_activeLayer = active;
+    m_activeLayerWasHidden = wasHidden;
+    ValidateLoaded();
+    return true;
+}
+
+bool CZandrelDoc::SerializeTextSettings(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        WriteTextParams(ar, m_textParams);
+        return true;
+    }
+    TextParams params;
+    ReadTextParams(ar, params);
+    m_textParams = params;
+    return true;
+}
+
+bool CZandrelDoc::LoadDocumentDefaults(const char* group, DefaultsCallback callback)
+{
+    std::optional<std::vector<unsigned char>> bytes =
+        AppSettings().GetProfileBinary(kDefaultsSection, std::string(group) + "Data");
+    if (!bytes)
+        return false;
+    CMemFile file(bytes->data(), bytes->size());
+    CArchive ar(&file, CArchive::load);
+    ar.m_pDocument = this;
+    ar.m_strFileName = group;
+    return (this->*callback)(ar);
+}
+
+void CZandrelDoc::StoreDocumentDefaults()
+{
+    CSettingsStore& store = AppSettings();
+    for (const DefaultsGroup& group : kDefaultsGroups) {
+        if (store.GetProfileInt(kDefaultsSection, group.name, 0) == 0)
+            continue;
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ar.m_pDocument = this;
+            (this->*group.callback)(ar);
+            ar.Close();
+        }
+        const std::vector<std::uint8_t> bytes = file.Detach();
+        store.WriteProfileBinary(kDefaultsSection, std::string(group.name) + "Data",
+                                 std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    }
+}
+
+bool CZandrelDoc::OnNewDocument()
+{
+    CDocUserInteraction& user = UserInteraction();
+    if (!user.CheckResources())
+        return false;
+    DeleteContents();
+    SetTitle(LoadString(61443) + "-" + std::to_string(++g_untitledCount));
+
+    const bool alt = user.IsAltKeyDown();
+    CSettingsStore& store = AppSettings();
+    auto flag = [&](const char* name, int fallback) {
+        return store.GetProfileInt(kDefaultsSection, name, fallback) != 0;
+    };
+    auto loadGroup = [&](const char* name, DefaultsCallback callback) {
+        return !alt && flag(name, 0) && LoadDocumentDefaults(name, callback);
+    };
+
+    // Scale and layers.
+    if (loadGroup("ScaleAndLayerSetup", &CZandrelDoc::SerializeScaleAndLayerSetup)) {
+        ScaleUnitsSettings settings;
+        settings.unitsCode = m_unitsCode;
+        settings.hideMetricUnits = m_hideMetricUnits;
+        settings.angleDisplay = m_angleSnap.GetAngleDisplay();
+        settings.places = m_places;
+        settings.anglePlaces = m_anglePlaces;
+        settings.defaultScaleIndex = m_defaultScaleIndex;
+        const ScaleRatio custom = m_customScale;
+        settings.customScale = &custom;
+        SetScaleAndUnits(settings);
+    } else {
+        MakeDefaultLayerAndUnits();
+    }
+
+    if (!loadGroup("FieldNames", &CZandrelDoc::SerializeFieldNames))
+        SetBuiltInFieldNames();
+
+    if (alt) {
+        m_dimEndMarks = {6, 6};
+    } else {
+        loadGroup("DimStandards", &CZandrelDoc::SerializeDimStandards);
+        loadGroup("DimFormats", &CZandrelDoc::SerializeDimFormats);
+        if (!loadGroup("DimEndMarks", &CZandrelDoc::SerializeDimEndMarks))
+            m_dimEndMarks = {6, 6};
+    }
+
+    m_fillList.clear();
+    if (!loadGroup("FillPatternsColors", &CZandrelDoc::SerializeFillPatternsColors)) {
+        BuildBuiltInPalette();
+        m_fill = FillModel(kAttrColor, kPaletteRef | 0);
+        BuildBuiltInFills();
+    }
+
+    if (!loadGroup("LineSettings", &CZandrelDoc::SerializeLineSettings))
+        SetBuiltInDashStyles();
+
+    m_hideFills = false;
+    m_hideText = false;
+    m_hidePageBreaks = !alt && flag("HidePageBreaks", 0);
+    m_hideGridLines = !alt && flag("HideGridLines", 0);
+    m_showRulers = alt || flag("ShowRulers", 1);
+    m_standardRulers = false;
+    m_snapToObject = alt || flag("SnapToObject", 1);
+    m_zoom.shift = m_zoom.prevShift = 0;
+    m_zoom.factor = m_zoom.prevFactor = 0;
+    m_zoom.prevScrollX = m_zoom.prevScrollY = 0;
+
+    if (!loadGroup("DrawAndPageSetup", &CZandrelDoc::SerializeDrawAndPageSetup)) {
+        if (m_size.pageSizeFromPrinter) {
+            m_printerSettings.LoadDefaultPrinter();
+            const SIZE page = GetPrintablePageSize();
+            m_size.pageWidth = page.cx;
+            m_size.pageHeight = page.cy;
+        } else {
+            m_size.pageWidth = CDrawingSize::kDefaultPageWidth;
+            m_size.pageHeight = CDrawingSize::kDefaultPageHeight;
+        }
+        m_size.pagesAcross = m_size.pagesDown = 1;
+        m_size.printOrder = 0;
+        m_size.lastPageFirst = 0;
+        m_size.MakeSafe();
+    }
+    m_origin = LongPoint{0, 0};
+    loadGroup("TextSettings", &CZandrelDoc::SerializeTextSettings);
+
+    m_saveByExtension = true;
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CZandrelDoc::SetBuiltInFieldNames()
+{
+    for (std::size_t i = 0; i < m_fieldNames.size(); ++i)
+        m_fieldNames[i] = LoadString(UINT(674 + i));
+}
+
+void CZandrelDoc::SetBuiltInDashStyles()
+{
+    // The number of lengths, then the on and off lengths; unused bytes 0xFF.
+    static constexpr std::array<std::array<BYTE, 9>, 16> kStyles{{
+        {0},
+        {2, 6, 2},
+        {2, 12, 2},
+        {2, 24, 3},
+        {2, 48, 4},
+        {4, 6, 2, 1, 2},
+        {4, 12, 2, 1, 2},
+        {4, 24, 3, 2, 3},
+        {4, 48, 4, 2, 4},
+        {6, 6, 2, 1, 2, 1, 2},
+        {6, 12, 2, 1, 2, 1, 2},
+        {6, 24, 3, 2, 2, 2, 3},
+        {6, 48, 4, 2, 2, 2, 4},
+        {8, 12, 2, 1, 2, 1, 2, 1, 2},
+        {8, 24, 3, 2, 2, 2, 2, 2, 3},
+        {8, 48, 4, 2, 3, 2, 3, 2, 4},
+    }};
+    m_dashStyles.fill(0xFF);
+    for (std::size_t style = 0; style < kStyles.size(); ++style) {
+        const auto& lengths = kStyles[style];
+        for (std::size_t i = 0; i <= lengths[0]; ++i)
+            m_dashStyles[style * 16 + i] = lengths[i];
+    }
+}
+
+void CZandrelDoc::MakeDefaultLayerAndUnits()
+{
+    m_activeLayer = -1;
+    m_activeLayerWasHidden = false;
+    m_defaultScaleIndex = 14;
+    auto layer = NewLayer(FormatInt(LoadString(1152), 1));
+    layer->m_scaleIndex = 14;
+    m_layers.push_back(std::move(layer));
+    m_activeLayer = 0;
+    ScaleUnitsSettings settings;
+    settings.unitsCode = 1;
+    settings.hideMetricUnits = true;
+    settings.angleDisplay = 0;
+    settings.places = 2;
+    settings.anglePlaces = 1;
+    settings.defaultScaleIndex = 14;
+    SetScaleAndUnits(settings);
+}
+
 // ---- units, scales and snap grids ----------------------------------------------------
 
 void CZandrelDoc::SetDefaultScaleForSize(std::int32_t size)
@@ -1119,4 +1571,12 @@ void CZandrelDoc::TakeRecordFrom(CZandrelDoc& other, bool withGradients)
     m_fieldNames = other.m_fieldNames;
     m_palette.Attach(other.m_palette.Detach());
     m_dashStyles = other.m_dashStyles;
+}
+
+void CZandrelDoc::BuildBuiltInPalette()
+{
+}
+
+void CZandrelDoc::BuildBuiltInFills()
+{
 }

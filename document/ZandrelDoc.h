@@ -179,6 +179,30 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // The largest zoom shift the drawing width allows; a zoom above it comes down (hint 2).
     void UpdateMaxZoom();
 
+    // ---- new drawings and saved defaults ----
+    // Fills a new drawing from the saved document defaults or the built-in values (Alt held:
+    // built-in values only). False when the application's resource check fails.
+    bool OnNewDocument();
+
+    // One callback per group of saved defaults, storing or reading by the archive's
+    // direction; reading answers whether the group was taken.
+    bool SerializeDimEndMarks(CArchive& ar);
+    bool SerializeDimFormats(CArchive& ar);
+    bool SerializeDimStandards(CArchive& ar);
+    bool SerializeDrawAndPageSetup(CArchive& ar);
+    bool SerializeFieldNames(CArchive& ar);
+    bool SerializeFillPatternsColors(CArchive& ar);
+    bool SerializeLineSettings(CArchive& ar);
+    bool SerializeScaleAndLayerSetup(CArchive& ar);
+    bool SerializeTextSettings(CArchive& ar);
+
+    using DefaultsCallback = bool (CZandrelDoc::*)(CArchive&);
+    // Reads the group's binary value "<group>Data" of the section "DocumentDefaults" through
+    // the callback; false when there is no such value or the group was not taken.
+    bool LoadDocumentDefaults(const char* group, DefaultsCallback callback);
+    // Stores every group whose flag is set.
+    void StoreDocumentDefaults();
+
     // ---- units, scales and snap grids ----
     ScaleRatio GetTableScale(bool english, int index) const
     {
@@ -293,6 +317,12 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     bool m_savedAsStationery = false;
 
 private:
+    void BuildBuiltInFills();
+    void BuildBuiltInPalette();
+    void SetBuiltInDashStyles();
+    void SetBuiltInFieldNames();
+    void MakeDefaultLayerAndUnits();
+
     // Hides the active layer again when it is shown only because it is active.
     void RehideActiveLayer();
     // Shows the active layer when it is hidden, remembering that it was.
