@@ -88,12 +88,11 @@ CLayer::~CLayer()
 void CLayer::RemoveAll()
 {
     m_links.DeleteAll();
-    // Front first, one at a time, as a shape being deleted may still look at the others.
-    while (!m_shapes.empty()) {
-        CQVShape* shape = m_shapes.front();
-        m_shapes.erase(m_shapes.begin());
+    // Front first; the layer is empty while they go.
+    CQVShapeArray shapes;
+    shapes.swap(m_shapes);
+    for (CQVShape* shape : shapes)
         delete shape;
-    }
 }
 
 void CLayer::Serialize(CArchive& ar)
