@@ -1,5 +1,6 @@
 #include "document/ZandrelDoc.h"
 
+#include "document/BuiltInFills.h"
 #include "document/ScaleTable.h"
 #include "document/SnapGridTable.h"
 // Every class the archive can create, so that their registrations are linked in.
@@ -1575,8 +1576,14 @@ void CZandrelDoc::TakeRecordFrom(CZandrelDoc& other, bool withGradients)
 
 void CZandrelDoc::BuildBuiltInPalette()
 {
+    CBuiltInFills::CreatePalette(m_palette);
 }
 
 void CZandrelDoc::BuildBuiltInFills()
 {
+    m_patternCount = CBuiltInFills::kPatternCount;
+    m_gradientCount = CBuiltInFills::kGradientCount;
+    CBuiltInFills::BuildFills(*this);
+    for (int i = 0; i < CBuiltInFills::kPatternCount; ++i)
+        UpdatePatternHash(i);
 }

@@ -98,6 +98,15 @@ TEST_F(NewDocumentTest, WithoutSavedDefaultsTheBuiltInDrawing)
     EXPECT_EQ(
         (std::vector<BYTE>(doc.m_dashStyles.begin() + 16 * 9 + 1, doc.m_dashStyles.begin() + 16 * 9 + 8)),
         (std::vector<BYTE>{6, 2, 1, 2, 1, 2, 0xFF}));
+    EXPECT_EQ(doc.GetPatternCount(), 71);
+    EXPECT_EQ(doc.GetGradientCount(), 8);
+    ASSERT_EQ(doc.m_fillList.size(), 79u);
+    EXPECT_EQ(doc.m_fillList[70].GetKind(), CPackedItem::kPattern);
+    EXPECT_EQ(doc.m_fillList[71].GetKind(), CPackedItem::kGradient);
+    EXPECT_NE(doc.m_patternHashes[5], 0);
+    ASSERT_NE(doc.GetColorPalette(), nullptr);
+    EXPECT_EQ(doc.GetColorPalette()->GetEntryCount(), 83);
+    EXPECT_EQ(doc.m_fill.value, kPaletteRef);
     EXPECT_TRUE(doc.m_saveByExtension);
     EXPECT_FALSE(doc.IsModified());
 }
