@@ -46,8 +46,12 @@ bool CDrawingSize::GrowToExtents(const LongRect& extents, bool apply, bool& chan
 
 bool CDrawingSize::GrowToRect(const LongRect& rect)
 {
-    const std::int32_t across = PagesFor(RoundToPoints(rect.right), kMaxWidth, pageWidth, pagesAcross);
-    const std::int32_t down = PagesFor(RoundToPoints(rect.bottom), kMaxHeight, pageHeight, pagesDown);
+    std::int32_t across = pagesAcross;
+    std::int32_t down = pagesDown;
+    if (std::int64_t(rect.right) > (GetDrawingWidth() << 16))
+        across = PagesFor(RoundToPoints(rect.right), kMaxWidth, pageWidth, pagesAcross);
+    if (std::int64_t(rect.bottom) > (GetDrawingHeight() << 16))
+        down = PagesFor(RoundToPoints(rect.bottom), kMaxHeight, pageHeight, pagesDown);
     const bool changed = across != pagesAcross || down != pagesDown;
     pagesAcross = across;
     pagesDown = down;

@@ -319,3 +319,63 @@ const char* CPrinterSettings::GetPaperName(short code)
         return "Letter";
     }
 }
+
+bool CPrinterSettings::GetStandardPaperDimensions(short code, int& width, int& length)
+{
+    struct Paper {
+        short code;
+        int width; // tenths of a millimetre
+        int length;
+    };
+    // The papers GetPaperName names, by their names' sizes.
+    static constexpr Paper kPapers[] = {
+        {1, 2159, 2794},  // Letter, 8 1/2 x 11 in
+        {3, 2794, 4318},  // Tabloid, 11 x 17 in
+        {5, 2159, 3556},  // Legal, 8 1/2 x 14 in
+        {8, 2970, 4200},  // A3
+        {9, 2100, 2970},  // A4
+        {11, 1480, 2100}, // A5
+        {13, 1820, 2570}, // B5
+        {65, 1820, 2570}, // B5
+        {20, 1048, 2413}, // Envelope #10, 4 1/8 x 9 1/2 in
+        {27, 1100, 2200}, // Envelope DL
+        {34, 1760, 2500}, // iso B5
+        {52, 3048, 4572}, // Arch B, 12 x 18 in
+        {58, 3302, 4826}, // 13 x 19 in
+        {73, 1200, 2350}, // Japanese Envelope Choukei 3
+    };
+    for (const Paper& paper : kPapers)
+        if (paper.code == code) {
+            width = paper.width;
+            length = paper.length;
+            return true;
+        }
+    return false;
+}
+
+bool CPrinterSettings::GetPaperDimensions(int& width, int& length) const
+{
+    const auto [customWidth, customLength] = GetCustomPaperSize();
+    if (customWidth > 0 && customLength > 0) {
+        width = customWidth;
+        length = customLength;
+        return true;
+    }
+    return GetStandardPaperDimensions(GetPaperSize(), width, length);
+}
+
+std::string CPrinterSettings::GetDeviceName() const
+{
+    const auto& names = m_printer.devNames;
+    if (names.size() >= 8) {
+        const std::size_t offset = std::size_t(names[2] | (names[3] << 8));
+        if (offset < names.size()) {
+            const char* text = reinterpret_cast<const char*>(names.data() + offset);
+            return std::string(text, strnlen(text, names.size() - offset));
+        }
+    }
+    if (!Has(kDeviceName, kNameBytes))
+        return {};
+    const char* text = reinterpret_cast<const char*>(m_printer.devMode.data() + kDeviceName);
+    return std::string(text, strnlen(text, kNameBytes));
+}

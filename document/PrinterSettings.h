@@ -76,6 +76,14 @@ public:
     // The English name of a paper code ("Letter" for codes without one of their own).
     static const char* GetPaperName(short code);
 
+    // What printing on this platform takes from the settings: the paper's portrait width and
+    // length in tenths of a millimetre (the custom size when set, else the size of a named
+    // paper code; false for codes without a known size) and the printer's name.
+    bool GetPaperDimensions(int& width, int& length) const;
+    static bool GetStandardPaperDimensions(short code, int& width, int& length);
+    // The device name of the DEVNAMES block, else of the DEVMODE; empty without either.
+    std::string GetDeviceName() const;
+
     const PrinterBlocks& GetBlocks() const { return m_printer; }
     void SetBlocks(PrinterBlocks printer) { m_printer = std::move(printer); }
 

@@ -38,6 +38,13 @@ TEST(DrawingSizeTest, GrowsPageByPageUpToTheLimitAndNeverShrinks)
     EXPECT_FALSE(changed);
     EXPECT_EQ(size.pagesAcross, 24);
 
+    // A rectangle grows the drawing only past its edge.
+    CDrawingSize rectSize = OnePage();
+    EXPECT_FALSE(rectSize.GrowToRect(Points(0, 0, 558, 805)));
+    EXPECT_TRUE(rectSize.GrowToRect(Points(0, 0, 559, 805)));
+    EXPECT_EQ(rectSize.pagesAcross, 2);
+    EXPECT_EQ(rectSize.pagesDown, 1);
+
     // More pages than the limit needs (from a file) are kept.
     size.pagesAcross = 30;
     EXPECT_TRUE(size.GrowToExtents(Points(0, 0, 20000, 10), true, changed));

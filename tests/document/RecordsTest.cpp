@@ -258,6 +258,19 @@ TEST(PrinterSettingsTest, PaperSettersAndTheFallbackPrinter)
     settings.SetOrientation(2);
     EXPECT_EQ(settings.GetOrientation(), 2);
 
+    int width = 0;
+    int length = 0;
+    EXPECT_FALSE(settings.GetPaperDimensions(width, length)); // code 600 has no known size
+    settings.SetPaperSize(9);
+    ASSERT_TRUE(settings.GetPaperDimensions(width, length));
+    EXPECT_EQ(width, 2100);
+    EXPECT_EQ(length, 2970);
+    settings.SetCustomPaperSize(1000, 1500);
+    ASSERT_TRUE(settings.GetPaperDimensions(width, length));
+    EXPECT_EQ(width, 1000);
+    EXPECT_EQ(length, 1500);
+    EXPECT_EQ(settings.GetDeviceName(), "dummy");
+
     EXPECT_EQ(settings.GetPrintablePageSize().cx, 558);
     EXPECT_EQ(settings.GetPrintablePageSize().cy, 805);
 }
