@@ -304,7 +304,7 @@ TEST(ShapeRecord, TruncatedRecordRaisesAnArchiveError)
 {
     CQVShape shape;
     std::vector<std::uint8_t> bytes = Stored([&](CArchive& ar) { shape.Serialize(ar); });
-    bytes.resize(bytes.size() - 3);
+    bytes.erase(bytes.end() - 3, bytes.end());
     CMemFile file(bytes.data(), bytes.size());
     CArchive in(&file, CArchive::load);
     CQVShape read;
