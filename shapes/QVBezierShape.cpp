@@ -22,7 +22,9 @@ bool IsAnchor(int i)
 
 } // namespace
 
-CQVBezierShape::CQVBezierShape(int n) : CQVPolygonShape(kPolyBezier, n, false) {}
+CQVBezierShape::CQVBezierShape(int n) : CQVPolygonShape(kPolyBezier, n, false)
+{
+}
 
 bool CQVBezierShape::RegisterEdgeMaker()
 {

@@ -20,7 +20,9 @@ constexpr int kMinCurvePoints = 3;
 
 } // namespace
 
-CQVCubicShape::CQVCubicShape(int count, bool closed) : CQVPolygonShape(kPolyCubic, count, closed) {}
+CQVCubicShape::CQVCubicShape(int count, bool closed) : CQVPolygonShape(kPolyCubic, count, closed)
+{
+}
 
 std::vector<BezierSpan> CQVCubicShape::Segments(const std::vector<LongPoint>& p, bool closed)
 {
@@ -123,8 +125,8 @@ bool CQVCubicShape::PtOnShape(POINT pt, const CMapper& mapper)
     const CDrawPrim prim;
     for (const int k : DrawOrder(int(segments.size()), m_bClosed)) {
         const BezierSpan& s = segments[std::size_t(k)];
-        if (prim.PtOnBezier(mapper.PointToView(s.p[0]), mapper.PointToView(s.p[1]), mapper.PointToView(s.p[2]),
-                            mapper.PointToView(s.p[3]), pt, width))
+        if (prim.PtOnBezier(mapper.PointToView(s.p[0]), mapper.PointToView(s.p[1]),
+                            mapper.PointToView(s.p[2]), mapper.PointToView(s.p[3]), pt, width))
             return true;
     }
     return false;
@@ -165,8 +167,8 @@ int CQVCubicShape::InsertVertex(POINT pt, const CMapper& mapper)
     const CDrawPrim prim;
     for (const int k : DrawOrder(int(segments.size()), m_bClosed)) {
         const BezierSpan& s = segments[std::size_t(k)];
-        if (!prim.PtOnBezier(mapper.PointToView(s.p[0]), mapper.PointToView(s.p[1]), mapper.PointToView(s.p[2]),
-                             mapper.PointToView(s.p[3]), pt, width))
+        if (!prim.PtOnBezier(mapper.PointToView(s.p[0]), mapper.PointToView(s.p[1]),
+                             mapper.PointToView(s.p[2]), mapper.PointToView(s.p[3]), pt, width))
             continue;
         // Between the segment's ends; the closing segment's new vertex goes first.
         const int index = k + 1 < n ? k + 1 : 0;

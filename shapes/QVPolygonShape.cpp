@@ -22,8 +22,7 @@ constexpr int kShowSizeLabelY = 624;
 
 CQVPolygonShape::CQVPolygonShape() = default;
 
-CQVPolygonShape::CQVPolygonShape(int kind, int numPoints, bool closed)
-    : m_nKind(kind), m_bClosed(closed)
+CQVPolygonShape::CQVPolygonShape(int kind, int numPoints, bool closed) : m_nKind(kind), m_bClosed(closed)
 {
     SetNumPoints(numPoints);
 }
@@ -263,7 +262,8 @@ double CQVPolygonShape::GetArea(const ScaleRatio& scale) const
         if (spans.empty())
             return 0.0;
         for (const BezierSpan& s : spans)
-            sum += TrapezoidAreaTerm(scale, s.p[0], s.p[3]) + BezierSpanArea(scale, s.p[0], s.p[1], s.p[2], s.p[3]);
+            sum += TrapezoidAreaTerm(scale, s.p[0], s.p[3]) +
+                   BezierSpanArea(scale, s.p[0], s.p[1], s.p[2], s.p[3]);
         if (!m_bClosed)
             sum += TrapezoidAreaTerm(scale, spans.back().p[3], spans.front().p[0]);
         return std::abs(sum);

@@ -23,7 +23,8 @@ void CQVPolygonShape::DrawShapeOutline(CDrawContext& dc)
 {
     if (IsStraightKind()) {
         if (m_nNumPoints > 0)
-            dc.DrawPolygon(m_Points.data(), int(m_Points.size()), m_nNumPoints, m_bClosed, kPenMark, kPenMark);
+            dc.DrawPolygon(m_Points.data(), int(m_Points.size()), m_nNumPoints, m_bClosed, kPenMark,
+                           kPenMark);
         return;
     }
     const std::vector<BezierSpan> spans = GetSpans();
@@ -100,15 +101,15 @@ bool CQVPolygonShape::PtOnShape(POINT pt, const CMapper& mapper)
     }
     const CDrawPrim prim;
     for (const BezierSpan& s : GetSpans()) {
-        if (prim.PtOnBezier(mapper.PointToView(s.p[0]), mapper.PointToView(s.p[1]), mapper.PointToView(s.p[2]),
-                            mapper.PointToView(s.p[3]), pt, width))
+        if (prim.PtOnBezier(mapper.PointToView(s.p[0]), mapper.PointToView(s.p[1]),
+                            mapper.PointToView(s.p[2]), mapper.PointToView(s.p[3]), pt, width))
             return true;
     }
     return false;
 }
 
-void CQVPolygonShape::CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
-                                        const CMapper& mapper)
+void CQVPolygonShape::CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes,
+                                        POINT pt, const CMapper& mapper)
 {
     for (int i = m_nNumPoints - 1; i >= 0; --i) {
         if (PtNearHandle(pt, mapper.PointToView(m_Points[std::size_t(i)]))) {

@@ -17,10 +17,10 @@
 namespace {
 
 // Panel labels (strings 820 + code) and the vertex-mark bitmaps.
-constexpr int kLabelEdgeALength = 5;  // "XA = "
-constexpr int kLabelEdgeBLength = 6;  // "XB = "
-constexpr int kLabelEdgeAAngle = -1;  // "A° = "
-constexpr int kLabelEdgeBAngle = -2;  // "B° = "
+constexpr int kLabelEdgeALength = 5; // "XA = "
+constexpr int kLabelEdgeBLength = 6; // "XB = "
+constexpr int kLabelEdgeAAngle = -1; // "A° = "
+constexpr int kLabelEdgeBAngle = -2; // "B° = "
 constexpr int kVertexMarkA = 294;
 constexpr int kVertexMarkB = 295;
 

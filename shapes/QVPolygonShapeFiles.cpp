@@ -96,8 +96,8 @@ int CQVPolygonShape::WriteQvd(CQvdContext& context)
     return 1;
 }
 
-void CQVPolygonShape::WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
-                               int zoomShift, Fixed, const CPalette* palette)
+void CQVPolygonShape::WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents,
+                               double units, int zoomShift, Fixed, const CPalette* palette)
 {
     DxfShapeArgs args;
     args.file = file;
