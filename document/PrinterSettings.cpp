@@ -275,6 +275,10 @@ void CPrinterSettings::SetPaperSize(short code)
 
 void CPrinterSettings::SetCustomPaperSize(int width, int length)
 {
+    // Format readers pass the paper rectangle of their files, which some write as zeros: such a
+    // paper would leave the drawing unprintable.
+    if (width <= 0 || length <= 0)
+        return;
     EnsureDevMode();
     auto clampShort = [](int v) {
         return std::int16_t(std::clamp(v, int(std::numeric_limits<std::int16_t>::min()),

@@ -70,7 +70,8 @@ public:
     void SetScale(short percent);
     // A paper code; the form name becomes the paper's name.
     void SetPaperSize(short code);
-    // Width and length in tenths of a millimetre; paper code 0, no form name.
+    // Width and length in tenths of a millimetre; paper code 0, no form name. A zero or
+    // negative size is ignored.
     void SetCustomPaperSize(int width, int length);
 
     // The English name of a paper code ("Letter" for codes without one of their own).

@@ -98,7 +98,8 @@ double ZoomValue(const DocZoom& zoom, float x)
 
 std::int16_t EncodeZoom(std::int32_t shift, double factor)
 {
-    if (factor == 0)
+    // A factor that is no zoom at all (negative, infinite, not a number) codes as the shift.
+    if (factor == 0 || !(factor > 0) || !std::isfinite(factor))
         return std::int16_t(shift);
     const long d = std::lround(std::log(factor) * 1024 / std::log(2.0));
     const std::uint16_t bits = std::uint16_t(d);

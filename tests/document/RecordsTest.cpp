@@ -265,6 +265,8 @@ TEST(PrinterSettingsTest, PaperSettersAndTheFallbackPrinter)
     ASSERT_TRUE(settings.GetPaperDimensions(width, length));
     EXPECT_EQ(width, 2100);
     EXPECT_EQ(length, 2970);
+    settings.SetCustomPaperSize(0, 0); // a blank paper rectangle of a file
+    EXPECT_EQ(settings.GetPaperSize(), 9);
     settings.SetCustomPaperSize(1000, 1500);
     ASSERT_TRUE(settings.GetPaperDimensions(width, length));
     EXPECT_EQ(width, 1000);
