@@ -107,11 +107,17 @@ void CQVShape::Serialize(CArchive& ar)
         for (std::string& s : info)
             ar >> s;
         const CRuntimeClass* labelClass = dims ? dims->GetLabelClass() : nullptr;
+        const std::size_t known = ar.GetMapCount();
         CObject* object = ar.ReadObject(labelClass ? labelClass : RUNTIME_CLASS(CQVShape));
         if (object != nullptr) {
             CQVDimStr* label = dims ? dims->ObjectAsLabel(object) : nullptr;
-            if (label == nullptr)
+            if (label == nullptr) {
+                // Without the label classes there is nothing to hold it: a new object is ours
+                // to drop, a back reference belongs to whoever read it first.
+                if (ar.GetMapCount() > known)
+                    delete object;
                 throw CArchiveException(CArchiveException::badClass, ar.m_strFileName);
+            }
             areaLabel = label;
             dims->SetLabelOwner(label, this);
         }

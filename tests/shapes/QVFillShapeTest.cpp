@@ -170,6 +170,26 @@ TEST(ShapeLabelRecord, AnotherObjectWhereTheLabelBelongsIsABadClass)
     EXPECT_EQ(read.GetAttachedLabel(), nullptr);
 }
 
+TEST(ShapeLabelRecord, WithoutTheLabelClassesALabelIsABadClassAndNothingLeaks)
+{
+    std::vector<std::uint8_t> bytes;
+    {
+        testsupport::CFakeDimensionServices dims;
+        testsupport::CScopedDimensionServices installed(&dims);
+        CQVShape shape;
+        CTestAreaLabel label;
+        shape.SetAreaLabel(testsupport::AsDimStr(&label));
+        bytes = Stored([&](CArchive& ar) { shape.Serialize(ar); });
+        shape.DetachAreaLabel();
+    }
+    testsupport::CScopedDimensionServices none(nullptr);
+    CMemFile file(bytes.data(), bytes.size());
+    CArchive in(&file, CArchive::load);
+    CQVShape read;
+    EXPECT_THROW(read.Serialize(in), CArchiveException);
+    EXPECT_EQ(read.GetAttachedLabel(), nullptr);
+}
+
 TEST(ShapeLabelRecord, CloneCarriesItsOwnCopyOfTheLabel)
 {
     testsupport::CFakeDimensionServices dims;

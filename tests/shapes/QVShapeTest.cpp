@@ -6,6 +6,7 @@
 #include "shapes/DimensionServices.h"
 #include "shapes/ReportRowValues.h"
 #include "shapes/ShowSize.h"
+#include "support/FakeDimensionServices.h"
 #include "support/TestShape.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,27 @@ TEST(ShapePen, ApplyPenModelRefusesEndMarksOnClosedShapes)
     EXPECT_FALSE(box.ApplyPenModel(wanted, 0x2C));
     EXPECT_EQ(box.pen.widthCode, 5);
     EXPECT_EQ(box.pen.endMarks, before.endMarks);
+
+    // Radial and parallel shapes and associative dimensions carry no end marks either.
+    class CRadial : public CTestShape {
+        bool IsRadial() const override { return true; }
+    };
+    class CParallel : public CTestShape {
+        bool IsParallel() const override { return true; }
+    };
+    CRadial radial;
+    CParallel parallel;
+    CTestShape dimension;
+    testsupport::CFakeDimensionServices dims;
+    dims.dimension = &dimension;
+    testsupport::CScopedDimensionServices installed(&dims);
+    for (CTestShape* shape :
+         {static_cast<CTestShape*>(&radial), static_cast<CTestShape*>(&parallel), &dimension}) {
+        shape->Build({P(0, 0), P(10, 0)});
+        EXPECT_FALSE(shape->ApplyPenModel(wanted, 0xFF));
+        EXPECT_EQ(shape->pen.endMarks, 0);
+        EXPECT_EQ(shape->pen.widthCode, 5);
+    }
 
     CTestShape line;
     line.Build({P(0, 0), P(10, 0)});
