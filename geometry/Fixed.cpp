@@ -7,6 +7,11 @@ Fixed DoubleToFixed(double x)
     return TruncToInt32(x >= 0 ? x * 65536 + 0.5 : x * 65536 - 0.5);
 }
 
+std::int32_t RoundHalfAway(double x)
+{
+    return TruncToInt32(x >= 0 ? x + 0.5 : x - 0.5);
+}
+
 Fixed MulFixed(Fixed v, double f)
 {
     const double p = v * f;

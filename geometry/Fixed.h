@@ -43,6 +43,9 @@ constexpr double FixedToDouble(Fixed v)
 // Half away from zero: trunc(x * 65536 + 0.5) for x >= 0, trunc(x * 65536 - 0.5) below.
 Fixed DoubleToFixed(double x);
 
+// A raw double rounded half away from zero to 32 bits (x86 results out of range).
+std::int32_t RoundHalfAway(double x);
+
 // The rule of scaling a Fixed by a double: p = v * f, then rounded half away from zero.
 Fixed MulFixed(Fixed v, double f);
 

@@ -48,6 +48,11 @@ LongPoint MidLongPoint(const LongPoint& a, const LongPoint& b)
     return {WrapAdd(a.x, b.x) >> 1, WrapAdd(a.y, b.y) >> 1};
 }
 
+LongPoint HalfwayPoint(const LongPoint& a, const LongPoint& b)
+{
+    return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
+}
+
 DoublePoint ScaleLongPoint(const ScaleRatio& ratio, const LongPoint& p)
 {
     return {ScaleFixed(ratio, p.x), ScaleFixed(ratio, p.y)};

@@ -72,6 +72,9 @@ double VectorLengthSquared(const LongPoint& v);
 // ((a + b) >> 1) per coordinate, on the wrapped 32-bit sums.
 LongPoint MidLongPoint(const LongPoint& a, const LongPoint& b);
 
+// a + ((b - a) >> 1) per coordinate: the difference halved by an arithmetic shift.
+LongPoint HalfwayPoint(const LongPoint& a, const LongPoint& b);
+
 DoublePoint ScaleLongPoint(const ScaleRatio& ratio, const LongPoint& p);
 
 // Archive form: x then y as two little-endian int32 (the raw values).

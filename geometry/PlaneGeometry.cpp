@@ -283,6 +283,12 @@ const BisectorCache& FirstBisector(const LongPoint& p1, const LongPoint& p2)
 
 } // namespace
 
+LongPoint EllipsePointToward(const LongPoint& centre, Fixed rx, Fixed ry, const LongPoint& p)
+{
+    const Fixed t = EllipsePointAngle(p - centre, rx, ry);
+    return {WrapAdd(centre.x, TruncToInt32(AngleCos(t) * rx)), WrapAdd(centre.y, TruncToInt32(AngleSin(t) * ry))};
+}
+
 bool CircleThrough3Points(LongPoint* centre, Fixed* radius, const LongPoint& p1, const LongPoint& p2,
                           const LongPoint& p3)
 {

@@ -34,6 +34,10 @@ void ConstrainTo45(LongPoint* p, const LongPoint& anchor);
 // Reuses the bisector of the first chord while p1 and p2 stay the same (one thread only).
 bool CircleThrough3Points(LongPoint* centre, Fixed* radius, const LongPoint& p1, const LongPoint& p2,
                           const LongPoint& p3);
+// The point of the axis-parallel ellipse about centre with radii rx and ry in the direction of
+// p: the parametric angle of p (EllipsePointAngle), each coordinate truncated toward zero.
+// Callers turn p into the ellipse's own frame first when it is rotated.
+LongPoint EllipsePointToward(const LongPoint& centre, Fixed rx, Fixed ry, const LongPoint& p);
 void SmoothCurveControls(const LongPoint& prev, const LongPoint& vertex, const LongPoint& next,
                          LongPoint* controlBefore, LongPoint* controlAfter);
 // Halves a cubic Bezier at t = 1/2 on integers.
