@@ -5,9 +5,9 @@
 #include "geometry/Mapper.h"
 #include "platform/MemFile.h"
 #include "platform/UserInteraction.h"
-#include "shapes/QvdContext.h"
 #include "shapes/ShowSize.h"
 #include "support/FakeShapeView.h"
+#include "support/QvdTestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -306,8 +306,9 @@ TEST(ArcShape, CircularArcsWriteADxfArc)
 
 TEST(ArcShape, QvdRecords)
 {
-    CMemFile file;
-    CQvdContext context(&file);
+    testsupport::CQvdTestOutput fileOut;
+    CMemFile& file = fileOut.file;
+    CQvdContext& context = fileOut.context;
     auto radial = QuarterArc(10);
     EXPECT_EQ(radial->WriteQvd(context), 1);
     std::vector<std::uint8_t> bytes(file.GetData(), file.GetData() + file.GetLength());
@@ -318,8 +319,9 @@ TEST(ArcShape, QvdRecords)
     const std::vector<std::uint8_t> angles(bytes.begin() + 2 + 60, bytes.begin() + 2 + 68);
     EXPECT_EQ(angles, (std::vector<std::uint8_t>{0, 0x5A, 0, 0, 0, 0, 0, 0}));
 
-    CMemFile second;
-    CQvdContext other(&second);
+    testsupport::CQvdTestOutput secondOut;
+    CMemFile& second = secondOut.file;
+    CQvdContext& other = secondOut.context;
     auto elliptical = EllipticalQuarter(20, 10, 0);
     EXPECT_EQ(elliptical->WriteQvd(other), 1);
     bytes.assign(second.GetData(), second.GetData() + second.GetLength());

@@ -6,8 +6,8 @@
 #include "geometry/Mapper.h"
 #include "platform/MemFile.h"
 #include "platform/UserInteraction.h"
-#include "shapes/QvdContext.h"
 #include "shapes/ShowSize.h"
+#include "support/QvdTestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -135,8 +135,9 @@ TEST(Ellipse, EqualRadiiWriteWhatACircleWrites)
 TEST(Ellipse, QvdRecord)
 {
     auto ellipse = MakeEllipse(CQVRectangle::kCentred, 0, 0, 100, 40);
-    CMemFile file;
-    CQvdContext context(&file);
+    testsupport::CQvdTestOutput fileOut;
+    CMemFile& file = fileOut.file;
+    CQvdContext& context = fileOut.context;
     EXPECT_EQ(ellipse->WriteQvd(context), 1);
     const std::vector<std::uint8_t> bytes = Written(file);
     ASSERT_GE(bytes.size(), 66u);
@@ -251,8 +252,9 @@ TEST(Circle, ShowSizeRefusesThreePointsWithoutACircle)
 TEST(Circle, QvdRecordCarriesThePointOnTheCircle)
 {
     auto circle = MakeCircle(CQVCircle::kCentreRadius, P(10, 20), P(10, 30));
-    CMemFile file;
-    CQvdContext context(&file);
+    testsupport::CQvdTestOutput fileOut;
+    CMemFile& file = fileOut.file;
+    CQvdContext& context = fileOut.context;
     EXPECT_EQ(circle->WriteQvd(context), 1);
     const std::vector<std::uint8_t> bytes = Written(file);
     ASSERT_GE(bytes.size(), 92u);

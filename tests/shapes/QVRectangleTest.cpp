@@ -4,9 +4,9 @@
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "platform/MemFile.h"
-#include "shapes/QvdContext.h"
 #include "shapes/ShowSize.h"
 #include "support/FakeShapeView.h"
+#include "support/QvdTestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -228,8 +228,9 @@ TEST(Rectangle, ArchiveAndQvdRecord)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(back->corners[i], rect->corners[i]);
 
-    CMemFile file;
-    CQvdContext context(&file);
+    testsupport::CQvdTestOutput fileOut;
+    CMemFile& file = fileOut.file;
+    CQvdContext& context = fileOut.context;
     EXPECT_EQ(rect->WriteQvd(context), 1);
     const std::uint8_t* bytes = file.GetData();
     ASSERT_GE(file.GetLength(), 86u);

@@ -4,8 +4,8 @@
 #include "geometry/Mapper.h"
 #include "platform/MemFile.h"
 #include "shapes/QVArcShape.h"
-#include "shapes/QvdContext.h"
 #include "shapes/ShowSize.h"
+#include "support/QvdTestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -134,8 +134,9 @@ TEST(RoundedRectangle, ShowSizeClampsTheTypedRadius)
 TEST(RoundedRectangle, QvdRecord)
 {
     auto rect = MakeRndRect(CQVRndRectangle::kScaledCorners, 100, 50, 10, 10);
-    CMemFile file;
-    CQvdContext context(&file);
+    testsupport::CQvdTestOutput fileOut;
+    CMemFile& file = fileOut.file;
+    CQvdContext& context = fileOut.context;
     EXPECT_EQ(rect->WriteQvd(context), 1);
     const std::vector<std::uint8_t> bytes(file.GetData(), file.GetData() + file.GetLength());
     ASSERT_GE(bytes.size(), 98u);
