@@ -7,6 +7,7 @@
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
+#include "shapes/QVPolygonShape.h"
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
@@ -192,16 +193,37 @@ void CQVRectangle::AppendEdgeShape(const CEdge& edge, std::vector<std::unique_pt
     out.push_back(std::move(owned));
 }
 
-bool CQVRectangle::ConvertToPolygon(std::unique_ptr<CQVShape>*)
+namespace {
+
+// A closed straight polygon through the given corners with the shape's pen and fill, as the
+// polygon tools finish one.
+std::unique_ptr<CQVShape> CornerPolygon(const CQVShape& shape, const FillModel& fill,
+                                        std::initializer_list<LongPoint> points)
 {
-    // The polygon shape a rectangle becomes is not in yet: until it is, a rectangle has no
-    // polygon equivalent (and a non-uniform map of a turned rectangle is made uniform).
-    return false;
+    auto polygon = std::make_unique<CQVPolygonShape>(kPolyPolygon, int(points.size()), true);
+    std::copy(points.begin(), points.end(), polygon->m_Points.begin());
+    polygon->SetPenModel(shape.pen);
+    polygon->SetFillModel(fill);
+    polygon->UpdateExtents();
+    polygon->SetDatumType(kDatumDefault);
+    return polygon;
 }
 
-void CQVRectangle::RemoveVertex(int, std::unique_ptr<CQVShape>*)
+} // namespace
+
+bool CQVRectangle::ConvertToPolygon(std::unique_ptr<CQVShape>* polygon)
 {
-    // The triangle left is a polygon shape, which is not in yet: nothing is created.
+    if (polygon != nullptr)
+        *polygon = CornerPolygon(*this, fill, {corners[0], corners[1], corners[2], corners[3]});
+    return true;
+}
+
+void CQVRectangle::RemoveVertex(int index, std::unique_ptr<CQVShape>* created)
+{
+    if (index < 0 || index > 3 || created == nullptr)
+        return;
+    *created = CornerPolygon(*this, fill,
+                             {corners[(index + 1) & 3], corners[(index + 2) & 3], corners[(index + 3) & 3]});
 }
 
 void CQVRectangle::InitTrackContext(CRectTrackContext& context, int handle, RotateParams* rotate) const

@@ -4,6 +4,7 @@
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "platform/MemFile.h"
+#include "shapes/QVPolygonShape.h"
 #include "shapes/ShowSize.h"
 #include "support/FakeShapeView.h"
 #include "support/QvdTestOutput.h"
@@ -189,6 +190,52 @@ TEST(Rectangle, MapStretchesOrStaysUniformWhenTurned)
     EXPECT_EQ(replacement, nullptr);
     EXPECT_EQ(thin->corners[0], P(30, 0));
     EXPECT_EQ(thin->corners[2], P(30, 100));
+}
+
+TEST(Rectangle, TurnedRectangleBecomesAPolygonOnANonUniformMap)
+{
+    auto rect = MakeRect(CQVRectangle::kCornered, 0, 0, 100, 50);
+    rect->fill = FillModel(kAttrColor, 0x00FF00);
+    rect->DoShapeRotate(30 * kFixedOne, kPivotCentre, nullptr);
+    const LongRect box = rect->extents;
+    const LongRect wide{box.left, box.top, WrapAdd(box.left, 2 * WrapSub(box.right, box.left)), box.bottom};
+    const LongPoint before = rect->corners[1];
+    CQVShape* replacement = nullptr;
+    rect->DoShapeMap(box, wide, &replacement);
+    std::unique_ptr<CQVShape> owned(replacement);
+    auto* polygon = dynamic_cast<CQVPolygonShape*>(replacement);
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->GetNumPoints(), 4);
+    EXPECT_EQ(polygon->fill.value, 0x00FF00);
+    EXPECT_EQ(polygon->extents, wide);
+    EXPECT_EQ(rect->corners[1], before); // the rectangle itself is left as it was
+
+    // Turned by a right angle it stays a rectangle and stretches.
+    auto upright = MakeRect(CQVRectangle::kCornered, 0, 0, 100, 50);
+    upright->DoShapeRotate(kAngle90, kPivotPoint, &kZeroPoint);
+    replacement = nullptr;
+    const LongRect uprightBox = upright->extents;
+    upright->DoShapeMap(
+        uprightBox,
+        {uprightBox.left, uprightBox.top, WrapAdd(uprightBox.left, IntToFixed(100)), uprightBox.bottom},
+        &replacement);
+    EXPECT_EQ(replacement, nullptr);
+    EXPECT_NEAR(upright->GetHeight(ScaleRatio{}), 100, 1e-3);
+}
+
+TEST(Rectangle, RemovingACornerLeavesATriangle)
+{
+    auto rect = MakeRect(CQVRectangle::kCornered, 0, 0, 100, 50);
+    std::unique_ptr<CQVShape> created;
+    rect->RemoveVertex(4, &created);
+    EXPECT_EQ(created, nullptr);
+    rect->RemoveVertex(1, &created);
+    auto* triangle = dynamic_cast<CQVPolygonShape*>(created.get());
+    ASSERT_NE(triangle, nullptr);
+    ASSERT_EQ(triangle->GetNumPoints(), 3);
+    EXPECT_EQ(triangle->m_Points[0], P(100, 50));
+    EXPECT_EQ(triangle->m_Points[1], P(0, 50));
+    EXPECT_EQ(triangle->m_Points[2], P(0, 0));
 }
 
 TEST(Rectangle, ShowSizeAnchorsByPickedHandle)
