@@ -129,6 +129,7 @@ TEST(Ellipse, EqualRadiiWriteWhatACircleWrites)
     CMemFile fromCircle;
     ellipse->WriteDXF(&fromEllipse, "L1", drawing, 72.0, 0, 0, nullptr);
     circle->WriteDXF(&fromCircle, "L1", drawing, 72.0, 0, 0, nullptr);
+    EXPECT_FALSE(Written(fromCircle).empty());
     EXPECT_EQ(Written(fromEllipse), Written(fromCircle));
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -263,6 +264,30 @@ TEST(Rectangle, ShowSizeAnchorsByPickedHandle)
     const ScaleRatio one;
     EXPECT_NEAR(rect->GetArea(one), 5000, 1e-6);
     EXPECT_NEAR(rect->GetPerimeter(one), 300, 1e-6);
+}
+
+TEST(Rectangle, DxfPolylineOfTheFourCorners)
+{
+    auto rect = MakeRect(CQVRectangle::kCornered, 0, 0, 100, 50);
+    rect->pen.style = 0x13; // dash 3
+    rect->pen.widthCode = 2;
+    CMemFile file;
+    rect->WriteDXF(&file, "Walls", R(0, 0, 200, 100), 2.0, 0, 0, nullptr);
+    const std::string text(reinterpret_cast<const char*>(file.GetData()), std::size_t(file.GetLength()));
+    EXPECT_EQ(
+        text.rfind("  0\r\nPOLYLINE\r\n  8\r\nWalls\r\n  6\r\nLTYPE03\r\n 66\r\n  1\r\n 70\r\n  1\r\n", 0),
+        0u)
+        << text;
+    EXPECT_NE(text.find(" 40\r\n1.000000\r\n 41\r\n1.000000\r\n"), std::string::npos) << text;
+    // Corners 0-3 in order, y counted up from the drawing's bottom, in units of 2 points.
+    std::size_t at = 0;
+    for (const char* corner :
+         {" 10\r\n0.000000\r\n 20\r\n50.000000\r\n", " 10\r\n50.000000\r\n 20\r\n50.000000\r\n",
+          " 10\r\n50.000000\r\n 20\r\n25.000000\r\n", " 10\r\n0.000000\r\n 20\r\n25.000000\r\n"}) {
+        at = text.find(corner, at);
+        ASSERT_NE(at, std::string::npos) << corner << text;
+    }
+    EXPECT_NE(text.find("  0\r\nSEQEND\r\n  8\r\nWalls\r\n", at), std::string::npos);
 }
 
 TEST(Rectangle, ArchiveAndQvdRecord)
