@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -129,6 +130,23 @@ TEST(RoundedRectangle, ShowSizeClampsTheTypedRadius)
     values.entries[2].length = IntToFixed(40);
     rect->ApplyShowSize(&values, -1);
     EXPECT_EQ(rect->radii, P(25, 25));
+}
+
+TEST(RoundedRectangle, DxfPolylineWithCurvedCorners)
+{
+    auto rect = MakeRndRect(CQVRndRectangle::kRoundCorners, 100, 50, 10, 10);
+    CMemFile file;
+    rect->WriteDXF(&file, "L", R(0, 0, 100, 50), 1.0, 0, 0, nullptr);
+    const std::string text(reinterpret_cast<const char*>(file.GetData()), std::size_t(file.GetLength()));
+    // Per corner: the running point, the curve's start, then the curve's 33 points.
+    std::size_t vertices = 0;
+    for (std::size_t at = text.find("VERTEX"); at != std::string::npos; at = text.find("VERTEX", at + 1))
+        ++vertices;
+    EXPECT_EQ(vertices, 4u * 35u);
+    // The first corner starts on the left side, 10 below the top: (0, 40) in DXF axes.
+    EXPECT_NE(text.find("VERTEX\r\n  8\r\nL\r\n 10\r\n0.000000\r\n 20\r\n40.000000\r\n"), std::string::npos)
+        << text.substr(0, 400);
+    EXPECT_NE(text.find("SEQEND"), std::string::npos);
 }
 
 TEST(RoundedRectangle, QvdRecord)
