@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
+#include "platform/File.h"
 #include "platform/MemFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -1292,6 +1294,59 @@ void CZandrelDoc::ZoomBy(double multiplier, std::int32_t steps, std::int32_t scr
         UpdateAllViews(nullptr, kHintZoomChanged);
         SetModifiedFlag(true);
     }
+}
+
+// ---- files ---------------------------------------------------------------------------
+
+void CZandrelDoc::LoadNativeFile(const std::string& path)
+{
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead, &error))
+        throw error;
+    CArchive ar(&file, CArchive::load);
+    ar.m_strFileName = path;
+    Serialize(ar);
+}
+
+void CZandrelDoc::StoreNativeFile(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    std::filesystem::path temporary = target;
+    temporary += ".saving";
+    {
+        CFile file;
+        CFileException error;
+        if (!file.Open(temporary.string(), CFile::modeCreate | CFile::modeWrite, &error))
+            throw error;
+        try {
+            CArchive ar(&file, CArchive::store);
+            ar.m_strFileName = path;
+            Serialize(ar);
+            ar.Close();
+            file.Close();
+        } catch (...) {
+            file.Abort();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw;
+        }
+    }
+    std::error_code failed;
+    std::filesystem::rename(temporary, target, failed);
+    if (failed) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw CFileException(CFileException::genericException, failed.value(), path);
+    }
+}
+
+void CZandrelDoc::SetPathName(const std::string& path)
+{
+    if (path.size() >= 260)
+        throw CFileException(CFileException::badPath, 0, path);
+    m_pathName = path;
+    m_title = std::filesystem::path(path).filename().string();
 }
 
 // ---- archive --------------------------------------------------------------------------

@@ -90,6 +90,16 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // colour palette; the active layer becomes -1.
     void DeleteContents();
 
+    // Reads a drawing archive (stationery or a version-4 drawing) from a file. File and
+    // archive errors raise their exceptions; the document is then unchanged.
+    void LoadNativeFile(const std::string& path);
+    // Writes the archive (stationery) beside the file first and puts it in the file's place only
+    // when the whole write succeeded, so a failure leaves the previous file as it was.
+    void StoreNativeFile(const std::string& path);
+    // The document's path and, from its file name, its title. A path of 260 characters or
+    // more raises the bad-path file exception.
+    void SetPathName(const std::string& path);
+
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     bool IsModified() const { return m_modified; }
     const std::string& GetTitle() const { return m_title; }

@@ -1,5 +1,6 @@
 #include "DocTestSupport.h"
 #include "support/FakeFillDocument.h"
+#include "support/TestSupport.h"
 
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
@@ -10,12 +11,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace doctest;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
 
 namespace {
 
@@ -170,26 +174,26 @@ TEST(DocArchiveTest, MinimalDocumentBytes)
     doc.m_activeLayer = 0;
 
     Bytes expected = {
-        0x04, 0x44, 0x02, 0x00, 0x00, // units 0x4404, version 2, hide metric
-        0,    0,    0,    0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, // places, angle display, no
-                                                                                // entry
-        0,    0,    0,    0,                                                    // angle places
-        0,    0,    0,    0,    1,                      // page breaks, grid, rulers, standard, English
-        72,   0,    0,    0,                            // resolution
-        3,    0,    0,    0,    0x1F, 0xB5, 0xFF, 0xFF, // zoom 2^3; previous 0.75 sign-extended
-        0,    0,    0,    0,    0,    0,    0,    0,    // previous scroll position
-        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,   0,   0,
+        0x04, 0x44, 0x02, 0x00, 0x00,                   // units 0x4404, version 2, hide metric
+        0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, // places, angle display, no
+                                                        // entry
+        0, 0, 0, 0,                                     // angle places
+        0, 0, 0, 0, 1,                                  // page breaks, grid, rulers, standard, English
+        72, 0, 0, 0,                                    // resolution
+        3, 0, 0, 0, 0x1F, 0xB5, 0xFF, 0xFF,             // zoom 2^3; previous 0.75 sign-extended
+        0, 0, 0, 0, 0, 0, 0, 0,                         // previous scroll position
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         0, // page size, pages
-        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,   0,   0,
-        0,                                     // order, last first, origin
-        3,    0,    0,    0,                   // default scale 3: no custom terms
-        0,    0,    0,    0,    0,    0,    0, // hide fills, hide text, active 0, was hidden
-        1,    0,    0xFF, 0xFF, 2,    0,    6,    0,    'C',  'L',  'a',  'y',  'e', 'r', // one layer, new
-                                                                                          // class schema 2
-        0,    0,    1,    'L',  14,   0,    0,    0,    3,    0,    0,    0, // greyed, hidden, name, scale,
-                                                                             // kind
-        0,    0,    0,    0,    0,    0,    0,    0,                         // no shapes, no links, next key
-        0,    0,    0,    0,                                                 // no reports, no saved views
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0,                   // order, last first, origin
+        3, 0, 0, 0,          // default scale 3: no custom terms
+        0, 0, 0, 0, 0, 0, 0, // hide fills, hide text, active 0, was hidden
+        1, 0, 0xFF, 0xFF, 2, 0, 6, 0, 'C', 'L', 'a', 'y', 'e', 'r', // one layer, new
+                                                                    // class schema 2
+        0, 0, 1, 'L', 14, 0, 0, 0, 3, 0, 0, 0,                      // greyed, hidden, name, scale,
+                                                                    // kind
+        0, 0, 0, 0, 0, 0, 0, 0,                                     // no shapes, no links, next key
+        0, 0, 0, 0,                                                 // no reports, no saved views
     };
     const Bytes records = Recorded([&](CArchive& ar) {
         WritePenModel(ar, doc.m_pen);
@@ -403,6 +407,71 @@ TEST(DocArchiveTest, CustomScaleTermsOnlyForTheCustomDefault)
     CZandrelDoc loaded;
     LoadDocument(loaded, zero);
     EXPECT_EQ(loaded.m_customScale, (ScaleRatio{1, 1}));
+}
+
+TEST(DocArchiveTest, SnapshotSelectionNamesTheShapesReadBack)
+{
+    // An undo snapshot: the document, then the selected shapes by reference.
+    CZandrelDoc source;
+    FillDocument(source);
+    CLayer& walls = source.GetLayer(1);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        source.Serialize(ar);
+        ar.WriteCount(1);
+        ar << static_cast<const CObject*>(walls.m_shapes[1]);
+        ar.Close();
+    }
+    Bytes bytes = file.Detach();
+
+    CZandrelDoc restored;
+    CMemFile in(bytes.data(), bytes.size());
+    CArchive ar(&in, CArchive::load);
+    restored.Serialize(ar);
+    EXPECT_EQ(ar.m_pDocument, &restored);
+    ASSERT_EQ(ar.ReadCount(), 1u);
+    const auto mapCount = ar.GetMapCount();
+    CObject* selected = ar.ReadObject(RUNTIME_CLASS(CQVShape));
+    EXPECT_EQ(ar.GetMapCount(), mapCount);
+    EXPECT_EQ(selected, restored.GetLayer(1).m_shapes[1]);
+}
+
+class CFailingShape : public CBoxShape {
+    ZANDREL_SERIAL(CFailingShape, CBoxShape, 1)
+
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            throw CArchiveException(CArchiveException::genericException, "test");
+        CBoxShape::Serialize(ar);
+    }
+};
+
+TEST(DocArchiveTest, FilesKeepThePreviousDrawingWhenAWriteFails)
+{
+    TempDir dir;
+    const std::string path = (dir / "plan.zst").string();
+    CZandrelDoc doc;
+    FillDocument(doc);
+    doc.StoreNativeFile(path);
+    const Bytes saved = ReadFileBytes(path);
+    EXPECT_EQ(saved, StoreDocument(doc));
+
+    CZandrelDoc opened;
+    opened.LoadNativeFile(path);
+    EXPECT_EQ(StoreDocument(opened), saved);
+
+    doc.GetLayer(0).InsertShape(0, new CFailingShape);
+    EXPECT_THROW(doc.StoreNativeFile(path), CArchiveException);
+    EXPECT_EQ(ReadFileBytes(path), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    EXPECT_THROW(opened.LoadNativeFile((dir / "missing.zst").string()), CFileException);
+    EXPECT_THROW(opened.SetPathName(std::string(260, 'a')), CFileException);
+    opened.SetPathName(path);
+    EXPECT_EQ(opened.GetTitle(), "plan.zst");
 }
 
 } // namespace
