@@ -1,6 +1,13 @@
 #include "DocTestSupport.h"
 
+#include "geometry/DrawContext.h"
+
 namespace doctest {
+
+void CBoxShape::Draw(CDrawContext& dc)
+{
+    drawn.push_back(dc.grayMode ? 2 : 1);
+}
 
 const CRuntimeClass* CFakeText::GetRuntimeClass() const
 {

@@ -97,6 +97,7 @@ public:
         return out;
     }
     void SetShapeHandle(int index, const LongPoint& p) override { (index == 0 ? a : b) = p; }
+    void Draw(CDrawContext& dc) override;
     bool PtInShape(POINT, const CMapper&) override
     {
         ++tested;
@@ -115,6 +116,8 @@ public:
     LongPoint b;
     bool hit = false;
     int tested = 0;
+    // The drawing calls this shape saw: 1 drawn normally, 2 drawn grey.
+    std::vector<int> drawn;
 };
 
 // A text shape as the layer recognises one: of the class named "CQVText".

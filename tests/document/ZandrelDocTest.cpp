@@ -1,7 +1,9 @@
 #include "DocTestSupport.h"
 
 #include "document/ZandrelDoc.h"
+#include "geometry/DrawContext.h"
 #include "geometry/Mapper.h"
+#include "platform/DC.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +204,43 @@ TEST_F(ZandrelDocTest, RepeatedHitsCycleThroughOverlappingShapes)
     EXPECT_EQ(single.HitTest({1, 1}, mapper, false, false, only), only);
     EXPECT_EQ(single.HitTest({1, 1}, mapper, false, false, a), only);
     EXPECT_EQ(layer.HitTest({1, 1}, mapper, false, false, only), nullptr);
+}
+
+TEST_F(ZandrelDocTest, LayersDrawBackToFrontInsideTheArea)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(40, 40));
+    CMapper mapper;
+    CDrawContext context(&dc, &mapper);
+    CLayer& layer = AddNamedLayer("A");
+    auto* front = new CBoxShape(0, 0, 10 * kFixedOne, 10 * kFixedOne);
+    auto* back = new CBoxShape(5 * kFixedOne, 5 * kFixedOne, 20 * kFixedOne, 20 * kFixedOne);
+    auto* outside = new CBoxShape(100 * kFixedOne, 100 * kFixedOne, 120 * kFixedOne, 120 * kFixedOne);
+    auto* edited = new CBoxShape(0, 0, 10 * kFixedOne, 10 * kFixedOne);
+    auto* text = new CFakeText(0, 0, 10 * kFixedOne, 10 * kFixedOne);
+    layer.m_shapes = {front, edited, text, outside, back};
+
+    layer.m_greyed = true;
+    EXPECT_FALSE(layer.Draw(context, false, true, edited));
+    EXPECT_EQ(front->drawn, (std::vector<int>{2}));
+    EXPECT_EQ(back->drawn, (std::vector<int>{2}));
+    EXPECT_TRUE(outside->drawn.empty() && edited->drawn.empty() && text->drawn.empty());
+    EXPECT_FALSE(context.grayMode);
+    EXPECT_FALSE(layer.Draw(context, true, false, nullptr));
+    EXPECT_EQ(front->drawn, (std::vector<int>{2, 1}));
+    EXPECT_EQ(text->drawn, (std::vector<int>{1}));
+
+    layer.m_hidden = true;
+    EXPECT_FALSE(layer.Draw(context, true, false, nullptr));
+    EXPECT_EQ(front->drawn.size(), 2u);
+
+    // Ctrl+Break stops before the next shape.
+    layer.m_hidden = false;
+    SetAppUserInteraction(&user);
+    user.cancelDown = true;
+    EXPECT_TRUE(layer.Draw(context, true, false, nullptr));
+    SetAppUserInteraction(nullptr);
+    EXPECT_EQ(front->drawn.size(), 2u);
 }
 
 TEST_F(ZandrelDocTest, MovingLayersKeepsTheActiveLayer)
