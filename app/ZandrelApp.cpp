@@ -4,6 +4,7 @@
 #include "platform/Edition.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxConfigSettingsStore.h"
+#include "platform/wx/WxKeyState.h"
 
 #include <cstdlib>
 #include <string>
@@ -81,6 +82,8 @@ bool CZandrelApp::InitInstance()
     // Settings live under the "Orlenvik" key, in a file named by the application title.
     m_settings = std::make_unique<CWxConfigSettingsStore>(LoadString(IDS_APP_TITLE));
     SetAppSettings(m_settings.get());
+    // Shapes read modifier keys outside input events (Shift while inserting a vertex).
+    InstallWxKeyState();
 
     // Clipboard format, recent-file list, application and document defaults, image lists,
     // document templates and the report view template go here.
