@@ -7,6 +7,7 @@
 #include "platform/MemFile.h"
 #include "platform/UserInteraction.h"
 #include "shapes/ShowSize.h"
+#include "support/FakeDimensionServices.h"
 #include "support/QvdTestOutput.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,11 @@ TEST(Circle, KindsGiveCentreAndRadius)
 
 TEST(Circle, NonSquareMapHandsBackAnEllipse)
 {
+    testsupport::CFakeDimensionServices services;
+    testsupport::CScopedDimensionServices installed(&services);
     auto circle = MakeCircle(CQVCircle::kCentreRadius, P(10, 10), P(10, 20));
+    const std::unique_ptr<testsupport::CTestAreaLabel> label(new testsupport::CTestAreaLabel);
+    circle->SetAreaLabel(testsupport::AsDimStr(label.get()));
     circle->pen.widthCode = 4;
     circle->fill = FillModel(kAttrColor, 0x00FF00);
     circle->SetDatum(P(12, 11));
@@ -190,6 +195,9 @@ TEST(Circle, NonSquareMapHandsBackAnEllipse)
     EXPECT_EQ(ellipse->datum, P(24, 11));
     LongPoint radii;
     EXPECT_EQ(*ellipse->GetRadii(&radii), P(20, 10));
+    EXPECT_EQ(ellipse->GetAttachedLabel(), testsupport::AsDimStr(label.get()));
+    EXPECT_EQ(label->owner, ellipse);
+    EXPECT_EQ(circle->GetAttachedLabel(), nullptr);
 
     // Into a square it stays a circle.
     auto square = MakeCircle(CQVCircle::kCentreRadius, P(10, 10), P(10, 20));
