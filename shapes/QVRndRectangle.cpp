@@ -6,6 +6,7 @@
 #include "geometry/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "platform/Archive.h"
+#include "shapes/QVArcShape.h" // its arc edges explode into arc shapes
 #include "shapes/QVEllipse.h"
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
