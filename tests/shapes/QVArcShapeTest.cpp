@@ -155,6 +155,15 @@ TEST(ArcShape, MirrorAndNonUniformMap)
     arc->DoShapeFlip(true, nullptr);
     EXPECT_EQ(arc->direction, CQVArcShape::kCounterClockwise);
 
+    // A map that mirrors the arc runs it the other way round, so it stays a quarter.
+    auto mirrored = QuarterArc(10);
+    mirrored->DoShapeMap(LongRect{0, IntToFixed(-10), IntToFixed(10), 0},
+                         LongRect{IntToFixed(10), IntToFixed(-10), 0, 0}, nullptr);
+    EXPECT_EQ(mirrored->points[0], P(10, 0));
+    EXPECT_EQ(mirrored->points[1], P(0, 0));
+    EXPECT_EQ(mirrored->direction, CQVArcShape::kClockwise);
+    EXPECT_NEAR(mirrored->GetArea(kOne), 25 * std::numbers::pi, 1e-6);
+
     // Twice as wide: an elliptical arc with radii (20, 10), its ends on the new ellipse.
     auto wide = QuarterArc(10);
     wide->rotation = 40 * kFixedOne; // a circular arc's turn means nothing
