@@ -443,6 +443,38 @@ TEST_F(ScaleAndUnitsTest, LayerThatWouldPassTheLimitIsLeftButUnitsApply)
     EXPECT_EQ(doc.m_dimUnit.m_scaleIndex, 14); // the active layer's
 }
 
+TEST_F(ZandrelDocTest, DrawingGrowsToItsShapesAndNeverShrinks)
+{
+    doc.m_size.pageWidth = 558;
+    doc.m_size.pageHeight = 805;
+    doc.m_size.pagesAcross = doc.m_size.pagesDown = 1;
+    doc.m_zoom.shift = 4;
+    CLayer& layer = AddNamedLayer("A");
+    auto* shape = new CBoxShape(0, 0, 1200 * kFixedOne, 10 * kFixedOne);
+    layer.InsertShape(0, shape);
+    EXPECT_FALSE(doc.GrowDrawingSizeToShapes(false));
+    EXPECT_EQ(doc.m_size.pagesAcross, 1);
+    EXPECT_TRUE(recorder.hints.empty());
+
+    EXPECT_TRUE(doc.GrowDrawingSizeToShapes(true));
+    EXPECT_EQ(doc.m_size.pagesAcross, 3);
+    EXPECT_EQ(doc.m_size.pagesDown, 1);
+    // 1674 points wide: the zoom comes down to the new maximum first.
+    EXPECT_EQ(doc.m_zoom.maxShift, 4);
+    EXPECT_EQ(recorder.hints, (std::vector<RecordedHint>{{kHintDrawingSize, nullptr}}));
+
+    shape->b.x = 20000 * kFixedOne;
+    doc.GrowDrawingSizeToShapes(true);
+    EXPECT_EQ(doc.m_size.pagesAcross, 24);
+    EXPECT_EQ(doc.m_zoom.shift, 1);
+    shape->b.x = 10 * kFixedOne;
+    EXPECT_TRUE(doc.GrowDrawingSizeToShapes(true));
+    EXPECT_EQ(doc.m_size.pagesAcross, 24);
+
+    doc.OffsetAllShapes(LongPoint{kFixedOne, 2 * kFixedOne});
+    EXPECT_EQ(shape->a, (LongPoint{kFixedOne, 2 * kFixedOne}));
+}
+
 TEST_F(ZandrelDocTest, ReportsAreNamedLikeLayers)
 {
     CQVReport* first = doc.AddReport();
