@@ -53,15 +53,18 @@ int CQVPolygonShape::WriteQvd(CQvdContext& context)
     if (m_nKind < kPolyFreehand || m_nKind > kPolySmoothPolygon)
         return 0;
     const int n = m_nNumPoints;
-    const bool smoothed = m_nKind >= kPolySmoothFreehand;
     const std::vector<BezierSpan> spans = GetSpans();
+    // Too few vertices to smooth (only a damaged file gives that): the outline is straight and
+    // goes out as the straight kind.
+    const bool smoothed = m_nKind >= kPolySmoothFreehand && !spans.empty();
+    const int type = smoothed || m_nKind < kPolySmoothFreehand ? m_nKind : m_nKind - 2;
     const std::size_t outlineEntries = smoothed ? 3 * spans.size() + 1 : 0;
     const std::size_t entries = outlineEntries + std::size_t(n);
     // A record past the 16-bit length word is refused here, before anything is written.
     CQvdRecord record(kQvdPolygonHead + kQvdEntry * entries);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
-    record.PutShort(4, kQvdPolygonTypes[m_nKind]);
+    record.PutShort(4, kQvdPolygonTypes[type]);
     record.PutByte(44, m_bClosed ? 1 : 0);
     record.PutByte(45, 0);
     record.PutShort(46, std::int16_t(smoothed ? spans.size() : std::size_t(n)));

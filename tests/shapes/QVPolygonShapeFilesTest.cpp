@@ -215,6 +215,11 @@ TEST(QVPolygonFilesTest, SmoothedQvdRecordsHoldTheOutlineThenTheVertices)
     EXPECT_EQ(EntryAt(record3, 0).p, Pt(0, 0));
     EXPECT_EQ(EntryAt(record3, 6).flags, 0x01);
     EXPECT_EQ(EntryAt(record3, 6).p, Pt(80, 40));
+
+    // Two vertices (only from a damaged file) cannot be smoothed: a straight record.
+    const Bytes two = WriteRecord(*Polygon(kPolySmoothPolygon, true, {Pt(0, 0), Pt(40, 0)}));
+    EXPECT_EQ(two.size(), 68u);
+    EXPECT_EQ(Short(two, 4), 4);
 }
 
 TEST(QVPolygonFilesTest, OtherKindsAndOversizeRecords)
