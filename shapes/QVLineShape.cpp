@@ -1,6 +1,6 @@
 #include "shapes/QVLineShape.h"
 
-#include "formats/native/QvdContext.h"
+#include "shapes/QvdContext.h"
 #include "geometry/Angle.h"
 #include "geometry/DrawContext.h"
 #include "geometry/Edge.h"

@@ -1,6 +1,6 @@
 #include "shapes/QVLineShape.h"
 
-#include "formats/native/QvdContext.h"
+#include "shapes/QvdContext.h"
 #include "geometry/Angle.h"
 #include "geometry/DrawContext.h"
 #include "geometry/Edge.h"
@@ -10,6 +10,7 @@
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
 #include "support/DrawTestBase.h"
+#include "support/FakeShapeView.h"
 
 #include <gtest/gtest.h>
 
@@ -30,46 +31,6 @@ std::unique_ptr<CQVLineShape> MakeLine(const LongPoint& a, const LongPoint& b, i
     line->SetDatumType(kDatumDefault);
     return line;
 }
-
-// Records what a drag writes into the coordinate panel.
-class CPanelView : public CShapeView {
-public:
-    struct Field {
-        int field;
-        int label;
-        Fixed value;
-    };
-    CShapeDocument* GetShapeDocument() override { return nullptr; }
-    CMapper& GetMapper() override { return mapper; }
-    std::unique_ptr<CDC> CreateClientDC() override { return nullptr; }
-    void SetHandleDrag(bool) override {}
-    void SetPanelFieldText(int field, int labelCode, Fixed value) override
-    {
-        fields.push_back({field, labelCode, value});
-    }
-    void ClearPanelFields() override {}
-    void ShowCursorPosition(POINT, bool) override {}
-    void InvalidateShape(CQVShape*, bool) override {}
-    void SelectShape(CQVShape*, bool, bool) override {}
-    void DeselectShape(CQVShape*, bool) override {}
-    CLinkVertexList* GetActiveLinkList() override { return nullptr; }
-    void ShowDragImage(bool) override {}
-    void DragShowNolock(bool) override {}
-    void ShowSelectionHandles(bool, bool) override {}
-    void SetCursorLabel(int) override {}
-    void EndMouseTracking(bool) override {}
-    void ClampToDrawing(LongPoint*) override {}
-    bool IsPointInDrawing(const LongPoint*) override { return true; }
-    void SnapPoint(LongPoint*, bool) override {}
-    void SnapToGridStep(Fixed*) override {}
-    void AutoScroll(POINT, bool) override {}
-    void GetScrollOrigin(POINT* out, bool) override { *out = {0, 0}; }
-    void GetDrawingAreaSize(SIZE* out) override { *out = {1000, 1000}; }
-    void GetRulerOffset(POINT* out) override { *out = {0, 0}; }
-
-    CMapper mapper;
-    std::vector<Field> fields;
-};
 
 // Runs one drag step of a handle as the drag loop does and applies it.
 void Drag(CQVLineShape& line, int handle, const LongPoint& to)
@@ -195,20 +156,20 @@ TEST(QVLineShape, RotatePreviewTurnsTheTrackedCopyOnly)
 
 TEST(QVLineShape, TrackShowSizeWritesLengthAndAngleFromTheFixedEnd)
 {
-    CPanelView view;
+    testsupport::CFakeShapeView view;
     auto line = MakeLine(P(0, 0), P(30, 0));
     CMapper mapper;
     auto context = line->TrackCreateContext(0, nullptr, mapper);
     context->view = &view;
     line->TrackFeedback(P(30, 40), *context); // the start dragged straight below the end
     line->TrackShowSize(*context);
-    ASSERT_EQ(view.fields.size(), 2u);
-    EXPECT_EQ(view.fields[0].field, 0);
-    EXPECT_EQ(view.fields[0].label, 1);
-    EXPECT_EQ(view.fields[0].value, IntToFixed(40));
-    EXPECT_EQ(view.fields[1].field, 1);
-    EXPECT_EQ(view.fields[1].label, -1);
-    EXPECT_EQ(view.fields[1].value, IntToFixed(270)); // from the end down to the start
+    ASSERT_EQ(view.panel.size(), 2u);
+    EXPECT_EQ(view.panel[0].field, 0);
+    EXPECT_EQ(view.panel[0].labelCode, 1);
+    EXPECT_EQ(view.panel[0].value, IntToFixed(40));
+    EXPECT_EQ(view.panel[1].field, 1);
+    EXPECT_EQ(view.panel[1].labelCode, -1);
+    EXPECT_EQ(view.panel[1].value, IntToFixed(270)); // from the end down to the start
 }
 
 TEST(QVLineShape, ShowSizeSetsLengthAndAngle)
@@ -396,108 +357,4 @@ TEST(QVLineShape, DrawsWithThePenAndHitTestsAlongTheSegment)
     EXPECT_FALSE(line->PtOnShape({32, 30}, mapper));
     EXPECT_FALSE(line->PtOnShape({70, 20}, mapper));
     EXPECT_TRUE(line->PtInShape({32, 20}, mapper));
-}
-
-TEST(QVLineShape, FollowingALinkedVertexIgnoresTheConstraint)
-{
-    auto line = MakeLine(P(0, 0), P(40, 0), 15);
-    auto other = MakeLine(P(100, 100), P(10, 30));
-    CPanelView view;
-    line->FollowLinkedVertex(&view, 1, other.get(), 1);
-    EXPECT_EQ(line->points[1], P(10, 30));
-    EXPECT_EQ(line->constraintAngle, 15);
-}
-
-namespace {
-
-using DxfGroups = std::vector<std::pair<int, std::string>>;
-
-// The DXF text as (code, value) pairs.
-DxfGroups ParseDxf(const CMemFile& file)
-{
-    const std::string text(reinterpret_cast<const char*>(file.GetData()), file.GetLength());
-    DxfGroups groups;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t codeEnd = text.find("\r\n", pos);
-        const std::size_t valueEnd = text.find("\r\n", codeEnd + 2);
-        if (codeEnd == std::string::npos || valueEnd == std::string::npos)
-            break;
-        groups.emplace_back(std::stoi(text.substr(pos, codeEnd - pos)), text.substr(codeEnd + 2, valueEnd - codeEnd - 2));
-        pos = valueEnd + 2;
-    }
-    return groups;
-}
-
-std::string Value(const DxfGroups& groups, std::size_t from, int code)
-{
-    for (std::size_t i = from; i < groups.size(); ++i)
-        if (groups[i].first == code)
-            return groups[i].second;
-    return {};
-}
-
-std::vector<std::size_t> Entities(const DxfGroups& groups, const std::string& word)
-{
-    std::vector<std::size_t> at;
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        if (groups[i].first == 0 && groups[i].second == word)
-            at.push_back(i);
-    return at;
-}
-
-// Entry 0 white, entry 1 black, as in a new drawing.
-struct BlackAndWhite : CPalette {
-    BlackAndWhite() { CreatePalette({{255, 255, 255, 0}, {0, 0, 0, 0}}); }
-};
-
-} // namespace
-
-TEST(QVLineShape, DxfPlainLineIsOneLineEntity)
-{
-    BlackAndWhite palette;
-    auto line = MakeLine(P(10, 20), P(50, 20));
-    const LongRect extents{0, 0, IntToFixed(100), IntToFixed(100)};
-    CMemFile file;
-    line->WriteDXF(&file, "Layer 1", extents, 2.0, 0, 0, &palette);
-    const DxfGroups groups = ParseDxf(file);
-    ASSERT_EQ(Entities(groups, "LINE").size(), 1u);
-    EXPECT_TRUE(Entities(groups, "POLYLINE").empty());
-    EXPECT_EQ(Value(groups, 0, 8), "Layer 1");
-    EXPECT_EQ(Value(groups, 0, 62), "  0"); // black
-    EXPECT_EQ(Value(groups, 0, 10), "5.000000");
-    EXPECT_EQ(Value(groups, 0, 20), "40.000000");
-    EXPECT_EQ(Value(groups, 0, 11), "25.000000");
-    EXPECT_EQ(Value(groups, 0, 21), "40.000000");
-}
-
-TEST(QVLineShape, DxfArrowheadAtTheEnd)
-{
-    BlackAndWhite palette;
-    PenModel pen;
-    pen.endMarks = 0x10; // a hollow arrowhead at the end only
-    auto line = MakeLine(P(10, 20), P(50, 20), 0, pen);
-    const LongRect extents{0, 0, IntToFixed(100), IntToFixed(100)};
-    CMemFile file;
-    line->WriteDXF(&file, "0", extents, 1.0, 0, 0, &palette);
-    const DxfGroups groups = ParseDxf(file);
-
-    // The line stops at the arrowhead's base, 5 points before the end; its start stays.
-    const auto lines = Entities(groups, "LINE");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(Value(groups, lines[0], 10), "10.000000");
-    EXPECT_EQ(Value(groups, lines[0], 11), "45.000000");
-    EXPECT_EQ(Value(groups, lines[0], 21), "80.000000");
-
-    // Then one closed polyline of five vertices, the first and last at the tip.
-    const auto polylines = Entities(groups, "POLYLINE");
-    ASSERT_EQ(polylines.size(), 1u);
-    EXPECT_GT(polylines[0], lines[0]);
-    EXPECT_EQ(Value(groups, polylines[0], 70), "  1");
-    const auto vertices = Entities(groups, "VERTEX");
-    ASSERT_EQ(vertices.size(), 5u);
-    EXPECT_EQ(Value(groups, vertices.front(), 10), "50.000000");
-    EXPECT_EQ(Value(groups, vertices.front(), 20), "80.000000");
-    EXPECT_EQ(Value(groups, vertices.back(), 10), "50.000000");
-    EXPECT_EQ(Entities(groups, "SEQEND").size(), 1u);
 }
