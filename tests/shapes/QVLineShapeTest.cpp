@@ -32,6 +32,11 @@ std::unique_ptr<CQVLineShape> MakeLine(const LongPoint& a, const LongPoint& b, i
     return line;
 }
 
+// Entry 0 white, entry 1 black, as in a new drawing.
+struct BlackAndWhite : CPalette {
+    BlackAndWhite() { CreatePalette({{255, 255, 255, 0}, {0, 0, 0, 0}}); }
+};
+
 // Runs one drag step of a handle as the drag loop does and applies it.
 void Drag(CQVLineShape& line, int handle, const LongPoint& to)
 {
@@ -319,7 +324,9 @@ TEST(QVLineShape, QvdRecordHoldsTheConstraintAndBothPoints)
 {
     auto line = MakeLine(P(10, 20), P(30, 40), 15);
     CMemFile file;
+    BlackAndWhite palette;
     CQvdContext context(&file);
+    context.SetPalette(&palette);
     EXPECT_EQ(line->WriteQvd(context), 1);
 
     const std::uint8_t* b = file.GetData();
@@ -329,6 +336,9 @@ TEST(QVLineShape, QvdRecordHoldsTheConstraintAndBothPoints)
     const std::uint8_t* r = b + 2;
     EXPECT_EQ(r[4], 0x80); // type
     EXPECT_EQ(r[5], 0x01);
+    // The head's datum is the start point, a handle datum without a datum flag.
+    EXPECT_EQ(std::vector<std::uint8_t>(r + 26, r + 36),
+              (std::vector<std::uint8_t>{0x00, 0x14, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}));
     const std::vector<std::uint8_t> own(r + 40, r + 62);
     EXPECT_EQ(own, (std::vector<std::uint8_t>{0x00, 0x0F,                                     // constraint
                                               0x00, 0x81, 0x00, 0x14, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, // start
@@ -357,4 +367,93 @@ TEST(QVLineShape, DrawsWithThePenAndHitTestsAlongTheSegment)
     EXPECT_FALSE(line->PtOnShape({32, 30}, mapper));
     EXPECT_FALSE(line->PtOnShape({70, 20}, mapper));
     EXPECT_TRUE(line->PtInShape({32, 20}, mapper));
+}
+
+namespace {
+
+using DxfGroups = std::vector<std::pair<int, std::string>>;
+
+// The DXF text as (code, value) pairs.
+DxfGroups ParseDxf(const CMemFile& file)
+{
+    const std::string text(reinterpret_cast<const char*>(file.GetData()), file.GetLength());
+    DxfGroups groups;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t codeEnd = text.find("\r\n", pos);
+        const std::size_t valueEnd = text.find("\r\n", codeEnd + 2);
+        if (codeEnd == std::string::npos || valueEnd == std::string::npos)
+            break;
+        groups.emplace_back(std::stoi(text.substr(pos, codeEnd - pos)), text.substr(codeEnd + 2, valueEnd - codeEnd - 2));
+        pos = valueEnd + 2;
+    }
+    return groups;
+}
+
+std::string Value(const DxfGroups& groups, std::size_t from, int code)
+{
+    for (std::size_t i = from; i < groups.size(); ++i)
+        if (groups[i].first == code)
+            return groups[i].second;
+    return {};
+}
+
+std::vector<std::size_t> Entities(const DxfGroups& groups, const std::string& word)
+{
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].first == 0 && groups[i].second == word)
+            at.push_back(i);
+    return at;
+}
+
+} // namespace
+
+TEST(QVLineShape, DxfPlainLineIsOneLineEntity)
+{
+    BlackAndWhite palette;
+    auto line = MakeLine(P(10, 20), P(50, 20));
+    const LongRect extents{0, 0, IntToFixed(100), IntToFixed(100)};
+    CMemFile file;
+    line->WriteDXF(&file, "Layer 1", extents, 2.0, 0, 0, &palette);
+    const DxfGroups groups = ParseDxf(file);
+    ASSERT_EQ(Entities(groups, "LINE").size(), 1u);
+    EXPECT_TRUE(Entities(groups, "POLYLINE").empty());
+    EXPECT_EQ(Value(groups, 0, 8), "Layer 1");
+    EXPECT_EQ(Value(groups, 0, 62), "  0"); // black
+    EXPECT_EQ(Value(groups, 0, 10), "5.000000");
+    EXPECT_EQ(Value(groups, 0, 20), "40.000000");
+    EXPECT_EQ(Value(groups, 0, 11), "25.000000");
+    EXPECT_EQ(Value(groups, 0, 21), "40.000000");
+}
+
+TEST(QVLineShape, DxfArrowheadAtTheEnd)
+{
+    BlackAndWhite palette;
+    PenModel pen;
+    pen.endMarks = 0x10; // a hollow arrowhead at the end only
+    auto line = MakeLine(P(10, 20), P(50, 20), 0, pen);
+    const LongRect extents{0, 0, IntToFixed(100), IntToFixed(100)};
+    CMemFile file;
+    line->WriteDXF(&file, "0", extents, 1.0, 0, 0, &palette);
+    const DxfGroups groups = ParseDxf(file);
+
+    // The line stops at the arrowhead's base, 5 points before the end; its start stays.
+    const auto lines = Entities(groups, "LINE");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Value(groups, lines[0], 10), "10.000000");
+    EXPECT_EQ(Value(groups, lines[0], 11), "45.000000");
+    EXPECT_EQ(Value(groups, lines[0], 21), "80.000000");
+
+    // Then one closed polyline of five vertices, the first and last at the tip.
+    const auto polylines = Entities(groups, "POLYLINE");
+    ASSERT_EQ(polylines.size(), 1u);
+    EXPECT_GT(polylines[0], lines[0]);
+    EXPECT_EQ(Value(groups, polylines[0], 70), "  1");
+    const auto vertices = Entities(groups, "VERTEX");
+    ASSERT_EQ(vertices.size(), 5u);
+    EXPECT_EQ(Value(groups, vertices.front(), 10), "50.000000");
+    EXPECT_EQ(Value(groups, vertices.front(), 20), "80.000000");
+    EXPECT_EQ(Value(groups, vertices.back(), 10), "50.000000");
+    EXPECT_EQ(Entities(groups, "SEQEND").size(), 1u);
 }
