@@ -1,12 +1,13 @@
 #include "shapes/QVLineShape.h"
 
-#include "shapes/QvdContext.h"
 #include "geometry/Angle.h"
 #include "geometry/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
+#include "shapes/QVPolygonShape.h"
+#include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
 
@@ -95,11 +96,16 @@ bool CQVLineShape::PtOnShape(POINT pt, const CMapper& mapper)
     return PtOnSegment(pt, a, b, std::int16_t(width), kPenCentred);
 }
 
-bool CQVLineShape::ConvertToPolygon(std::unique_ptr<CQVShape>* /*polygon*/)
+bool CQVLineShape::ConvertToPolygon(std::unique_ptr<CQVShape>* polygon)
 {
-    // The open two-point polygon this converts into does not exist yet; until it does the
-    // line stays a line and callers keep it.
-    return false;
+    auto made = std::make_unique<CQVPolygonShape>(kPolyPolygon, 2, false);
+    made->SetShapeHandle(0, points[0]);
+    made->SetShapeHandle(1, points[1]);
+    made->SetPenModel(pen);
+    made->UpdateExtents();
+    made->SetDatumType(kDatumDefault);
+    *polygon = std::move(made);
+    return true;
 }
 
 std::unique_ptr<CTrackContext> CQVLineShape::TrackCreateContext(int handle, RotateParams* rotate,

@@ -1,12 +1,13 @@
 #include "shapes/QVLineShape.h"
 
-#include "shapes/QvdContext.h"
 #include "geometry/Angle.h"
 #include "geometry/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
+#include "shapes/QVPolygonShape.h"
+#include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
 #include "support/DrawTestBase.h"
@@ -63,7 +64,8 @@ TEST(QVLineShape, ToolLineHasItsDatumAtTheStartPoint)
     line->GetDatum(&datum);
     EXPECT_EQ(datum, P(30, 40));
     EXPECT_EQ(line->datumType, 0);
-    EXPECT_EQ(*line->GetExtents(), (LongRect{IntToFixed(10), IntToFixed(20), IntToFixed(30), IntToFixed(40)}));
+    EXPECT_EQ(*line->GetExtents(),
+              (LongRect{IntToFixed(10), IntToFixed(20), IntToFixed(30), IntToFixed(40)}));
     EXPECT_FALSE(line->IsClosed());
     EXPECT_FALSE(line->IsFilled());
 }
@@ -253,6 +255,25 @@ TEST(QVLineShape, MeasuresEdgesAndConversion)
         EXPECT_EQ(edge->end, P(30, 40));
     }
 
+    // An open two-point polygon with the line's whole pen; the line stays as it was.
+    PenModel pen = ColourPen(RGB(0, 0, 200), 128, 4);
+    pen.endMarks = 0x21;
+    line->SetPenModel(pen);
+    std::unique_ptr<CQVShape> converted;
+    ASSERT_TRUE(line->ConvertToPolygon(&converted));
+    ASSERT_TRUE(converted && converted->IsKindOf(RUNTIME_CLASS(CQVPolygonShape)));
+    const auto& polygon = static_cast<const CQVPolygonShape&>(*converted);
+    EXPECT_EQ(polygon.GetKind(), kPolyPolygon);
+    EXPECT_FALSE(polygon.IsClosed());
+    ASSERT_EQ(polygon.GetNumPoints(), 2);
+    EXPECT_EQ(polygon.GetPoint(0), P(0, 0));
+    EXPECT_EQ(polygon.GetPoint(1), P(30, 40));
+    EXPECT_EQ(polygon.pen.endMarks, 0x21);
+    EXPECT_EQ(polygon.pen.value, pen.value);
+    EXPECT_EQ(polygon.pen.opacity, 128);
+    EXPECT_EQ(polygon.datumType, 0);
+    EXPECT_EQ(line->points[1], P(30, 40));
+
     // A straight edge turns back into a line.
     const CEdge edge(P(1, 2), P(3, 4));
     auto shape = edge.CreateShape();
@@ -293,7 +314,8 @@ TEST(QVLineShape, ArchiveRecordFollowsTheShapeRecord)
     ASSERT_EQ(bytes.size(), head.size() + 20);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
     const std::vector<std::uint8_t> tail(bytes.begin() + std::ptrdiff_t(head.size()), bytes.end());
-    EXPECT_EQ(tail, (std::vector<std::uint8_t>{0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 30, 0, 0, 0, 40, 0, 15, 0, 0, 0}));
+    EXPECT_EQ(tail,
+              (std::vector<std::uint8_t>{0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 30, 0, 0, 0, 40, 0, 15, 0, 0, 0}));
 
     file.Seek(0, CFile::begin);
     CQVLineShape read;
@@ -340,10 +362,10 @@ TEST(QVLineShape, QvdRecordHoldsTheConstraintAndBothPoints)
     EXPECT_EQ(std::vector<std::uint8_t>(r + 26, r + 36),
               (std::vector<std::uint8_t>{0x00, 0x14, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}));
     const std::vector<std::uint8_t> own(r + 40, r + 62);
-    EXPECT_EQ(own, (std::vector<std::uint8_t>{0x00, 0x0F,                                     // constraint
-                                              0x00, 0x81, 0x00, 0x14, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, // start
-                                              0x00, 0x81, 0x00, 0x28, 0x00, 0x00, 0x00, 0x1E, 0x00,
-                                              0x00})); // end
+    EXPECT_EQ(own,
+              (std::vector<std::uint8_t>{0x00, 0x0F, // constraint
+                                         0x00, 0x81, 0x00, 0x14, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, // start
+                                         0x00, 0x81, 0x00, 0x28, 0x00, 0x00, 0x00, 0x1E, 0x00, 0x00})); // end
     // Nothing follows: no object information, no label.
     EXPECT_EQ(file.GetLength(), 64u);
 }
@@ -384,7 +406,8 @@ DxfGroups ParseDxf(const CMemFile& file)
         const std::size_t valueEnd = text.find("\r\n", codeEnd + 2);
         if (codeEnd == std::string::npos || valueEnd == std::string::npos)
             break;
-        groups.emplace_back(std::stoi(text.substr(pos, codeEnd - pos)), text.substr(codeEnd + 2, valueEnd - codeEnd - 2));
+        groups.emplace_back(std::stoi(text.substr(pos, codeEnd - pos)),
+                            text.substr(codeEnd + 2, valueEnd - codeEnd - 2));
         pos = valueEnd + 2;
     }
     return groups;
