@@ -1,0 +1,70 @@
+#pragma once
+
+// The input of a modal tracking loop. A handle drag reads the window system's events one by
+// one, runs idle processing while none is waiting and asks for the keyboard state as it goes;
+// the window behind the drag implements this, tests feed scripted events.
+
+#include "platform/WinTypes.h"
+
+// Virtual keys the tracking loops read (letter keys are their upper-case characters).
+constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_RBUTTON = 0x02;
+constexpr int VK_MBUTTON = 0x04;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12; // Alt
+constexpr int VK_ESCAPE = 0x1B;
+
+// Key and button flags of a mouse message.
+constexpr unsigned MK_LBUTTON = 0x01;
+constexpr unsigned MK_RBUTTON = 0x02;
+constexpr unsigned MK_SHIFT = 0x04;
+constexpr unsigned MK_CONTROL = 0x08;
+constexpr unsigned MK_MBUTTON = 0x10;
+
+// Cursors of the application's resources that a handle drag shows.
+constexpr int kCursorTrack = 176;      // no snap key held
+constexpr int kCursorSnapEnd = 211;    // E: end points
+constexpr int kCursorSnapMiddle = 212; // M: midpoints
+constexpr int kCursorSnapCenter = 213; // C: centres
+
+struct TrackEvent {
+    enum Kind {
+        MouseMove,
+        LButtonUp,
+        RButtonDown,
+        KeyDown,
+        KeyUp,
+        CancelMode,     // the system asks the loop to end
+        CaptureChanged, // another window took the mouse
+        Other,          // anything else: dispatched to its window
+    };
+
+    Kind kind = Other;
+    POINT client{};     // the cursor position the event carries, in the tracking window's client pixels
+    int key = 0;        // the virtual key of a key event
+    unsigned flags = 0; // MK_ flags of a mouse event
+    int id = 0;         // lets a source recognise an Other event it handed out
+};
+
+class CTrackEventSource {
+public:
+    virtual ~CTrackEventSource() = default;
+
+    // Removes and returns the next waiting event of any window; false when none is waiting.
+    virtual bool PeekEvent(TrackEvent& event) = 0;
+    // Hands an event that the loop does not handle itself to its window.
+    virtual void DispatchEvent(const TrackEvent& event) = 0;
+    // One call of the application's idle handler; true when it asks to be called again.
+    virtual bool OnIdle(long count) = 0;
+    // Whether a key (VK_ code or an upper-case letter) or mouse button is held now.
+    virtual bool IsKeyDown(int key) const = 0;
+    // The cursor position now, in the tracking window's client pixels.
+    virtual POINT GetCursorPos() const = 0;
+    // Queues a mouse move to the tracking window, as if the mouse had moved to the point.
+    virtual void PostMouseMove(POINT client, unsigned flags) = 0;
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
+    // Shows one of the application's cursors (kCursor*).
+    virtual void SetCursor(int cursorId) = 0;
+};
