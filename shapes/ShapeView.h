@@ -15,6 +15,7 @@ class CLinkVertexList;
 class CMapper;
 class CQVShape;
 class CShapeDocument;
+class CTrackEventSource;
 
 class CShapeView {
 public:
@@ -56,4 +57,8 @@ public:
     virtual void GetScrollOrigin(POINT* out, bool withMargin) = 0;
     virtual void GetDrawingAreaSize(SIZE* out) = 0;
     virtual void GetRulerOffset(POINT* out) = 0;
+
+    // The input of a handle drag: the window's events, idle processing, key state, capture
+    // and cursor.
+    virtual CTrackEventSource& GetTrackEvents() = 0;
 };

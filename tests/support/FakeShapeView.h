@@ -7,6 +7,7 @@
 #include "platform/DC.h"
 #include "shapes/ShapeView.h"
 #include "support/FakeShapeDocument.h"
+#include "support/ScriptedTrackEvents.h"
 
 #include <memory>
 #include <vector>
@@ -55,10 +56,12 @@ public:
     void GetScrollOrigin(POINT* out, bool) override { *out = {0, 0}; }
     void GetDrawingAreaSize(SIZE* out) override { *out = {64, 64}; }
     void GetRulerOffset(POINT* out) override { *out = {0, 0}; }
+    CTrackEventSource& GetTrackEvents() override { return events; }
 
     CShapeDocument* document;
     CMapper mapper;
     CLinkVertexList* links = nullptr;
+    CScriptedTrackEvents events; // empty: a drag ends at once
     bool handleDrag = false;
     int cursorLabel = 0;
     std::vector<PanelText> panel;
