@@ -12,6 +12,7 @@
 #include "shapes/ShowSize.h"
 #include "support/DrawTestBase.h"
 #include "support/FakeShapeView.h"
+#include "support/ScriptedTrackEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -479,4 +480,39 @@ TEST(QVLineShape, DxfArrowheadAtTheEnd)
     EXPECT_EQ(Value(groups, vertices.front(), 20), "80.000000");
     EXPECT_EQ(Value(groups, vertices.back(), 10), "50.000000");
     EXPECT_EQ(Entities(groups, "SEQEND").size(), 1u);
+}
+TEST(QVLineShape, FollowingALinkedVertexIgnoresTheConstraint)
+{
+    auto line = MakeLine(P(0, 0), P(40, 0), 15);
+    auto other = MakeLine(P(100, 100), P(10, 30));
+    testsupport::CFakeShapeView view;
+    line->FollowLinkedVertex(&view, 1, other.get(), 1);
+    EXPECT_EQ(line->points[1], P(10, 30));
+    EXPECT_EQ(line->constraintAngle, 15);
+}
+
+TEST(QVLineShape, ScriptedDragOfTheEnd)
+{
+    using Script = testsupport::CScriptedTrackEvents;
+    testsupport::CFakeShapeView view;
+    auto line = MakeLine(P(10, 20), P(40, 20), 15);
+
+    // Pressed on the end and moved down and to the right: the constrained line only grows.
+    view.events.Script({Script::Move(45, 30), Script::Move(50, 35), Script::Up(50, 35)});
+    EXPECT_TRUE(line->TrackHandle(1, {40, 20}, &view, nullptr));
+    EXPECT_FALSE(view.events.ranDry);
+    EXPECT_EQ(line->points[0], P(10, 20));
+    EXPECT_EQ(line->points[1], P(50, 20));
+    EXPECT_EQ(*line->GetExtents(), MakeLongRect(P(10, 20), P(50, 20)));
+
+    // Escape after a move leaves the line as it was.
+    view.events.Script({Script::Move(60, 20), Script::KeyDown(VK_ESCAPE, 60, 20)});
+    EXPECT_FALSE(line->TrackHandle(1, {50, 20}, &view, nullptr));
+    EXPECT_EQ(line->points[1], P(50, 20));
+
+    // A free line follows the pointer.
+    line->constraintAngle = 0;
+    view.events.Script({Script::Move(30, 50), Script::Up(30, 50)});
+    EXPECT_TRUE(line->TrackHandle(1, {50, 20}, &view, nullptr));
+    EXPECT_EQ(line->points[1], P(30, 50));
 }
