@@ -157,6 +157,14 @@ public:
     // Appends an owned pattern to the embedded patterns; its pattern number.
     int EmbedPattern(const CDib* pattern);
     const std::vector<const CDib*>& GetEmbeddedPatterns() const { return m_embedded; }
+    // Appends a bitmap shape's image to the images written after the shapes; its index. The
+    // image belongs to the shape, which outlives the write.
+    int AddImage(const CDib* image)
+    {
+        m_images.push_back(image);
+        return int(m_images.size()) - 1;
+    }
+    const std::vector<const CDib*>& GetImages() const { return m_images; }
 
     // The attribute sub-records in native order at an offset of the record (the cursor
     // turns them afterwards). Fill, 4 bytes: kind (0 none, 1 colour, 2 pattern) and
@@ -191,4 +199,5 @@ private:
     CPalette* m_palette = nullptr;
     int m_basePatternCount = 0;
     std::vector<const CDib*> m_embedded;
+    std::vector<const CDib*> m_images;
 };
