@@ -178,6 +178,55 @@ TEST(Group, FlatGroupsDragAndResizeWithoutDividingByZero)
     EXPECT_EQ(group->GetExtents()->right, IntToFixed(100));
 }
 
+// A member that cannot take a map and hands back a new shape in its place.
+class CReplacedShape : public CTestShape {
+public:
+    explicit CReplacedShape(bool* deleted) : deleted(deleted) {}
+    ~CReplacedShape() override { *deleted = true; }
+    void DoShapeMap(const LongRect& from, const LongRect& to, CQVShape** replacement) override
+    {
+        auto* shape = new CTestShape;
+        shape->pen.style = 0;
+        shape->Build({handles[0], handles[1]});
+        shape->CQVShape::DoShapeMap(from, to, nullptr);
+        if (replacement)
+            *replacement = shape;
+    }
+    bool* deleted;
+};
+
+TEST(Group, ResizeReplacesMembersAndDeletesTheOldOnesAfterTheLinkCopy)
+{
+    bool deleted = false;
+    auto* old = new CReplacedShape(&deleted);
+    old->pen.style = 0;
+    old->Build({P(0, 0), P(100, 50)});
+    CTestFillShape* kept = Box(0, 0, 10, 10);
+    auto group = Group({old, kept});
+
+    CLinkVertexList links;
+    links.AddTail(1, old, 0);
+    links.AddTail(1, kept, 0);
+    testsupport::CFakeShapeView view;
+    view.links = &links;
+
+    auto context = group->TrackCreateContext(2, nullptr, view.mapper);
+    context->view = &view;
+    context->altDown = true;
+    group->TrackFeedback(P(200, 100), *context);
+    group->TrackComplete(*context);
+
+    ASSERT_EQ(group->GetMembers().size(), 2u);
+    EXPECT_NE(group->GetMembers()[0], old);
+    EXPECT_EQ(group->GetMembers()[1], kept);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(*group->GetExtents(), R(0, 0, 200, 100));
+    // The link of the old member names its replacement.
+    CQVShape* other = nullptr;
+    EXPECT_TRUE(links.FindLink(kept, 0, &other));
+    EXPECT_EQ(other, group->GetMembers()[0]);
+}
+
 TEST(Group, NestedGroupsCountAndForwardAtEveryLevel)
 {
     auto inner = Group({Box(0, 0, 10, 10), Box(20, 0, 30, 10)});
