@@ -13,6 +13,7 @@
 #include "geometry/DrawPrim.h"
 #include "geometry/LongPoint.h"
 #include "geometry/LongRect.h"
+#include "platform/FontEngine.h"
 #include "platform/GdiObject.h"
 #include "platform/Graphics.h"
 #include "platform/Rgn.h"
@@ -21,12 +22,14 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 
 class CDC;
 class CDib;
 class CDrawDocument;
 class CEdge;
 class CMapper;
+class CStyledText;
 struct DimStandard;
 
 // As geometry/Edge.h declares it.
@@ -123,6 +126,30 @@ public:
     // The source pixels S of the image stretched into D, over the current fill.
     void DrawBitmap(const RECT& source, const LongRect& destination, const CDib* image);
 
+    // --- Text (DrawContextText.cpp) ------------------------------------------------------
+    // Selects the font of the description scaled to the mapper (points at 96 dpi), turned by
+    // angle; with tolerance and a dimension standard, in the tolerance size. Any font an
+    // earlier call selected is restored first.
+    void SetFont(const LOGFONTA& font, Fixed angle = 0, bool tolerance = false);
+    void RestoreFont();
+    void GetTextMetrics(TEXTMETRICA* metrics) const;
+    SIZE GetTextExtent(const char* bytes, int count) const;
+    // Width and height of code-page text in document units, in the given font or the selected one.
+    LongPoint GetTextSize(const std::string& text, const LOGFONTA* font = nullptr, bool tolerance = false);
+    // Lays out the line that starts at start (device units); returns where the next line
+    // starts, or -1 after the last line.
+    int MeasureTextLine(const CStyledText& text, int start, int& ascent, int& descent, int& width, bool noWrap,
+                        int maxWidth);
+    // The size of the whole text (left and top 0), lines spaced as params say; an empty text
+    // is one line of params' font, 1 wide.
+    void MeasureText(const CStyledText& text, const TextParams& params, RECT& rect, bool noWrap, int maxWidth);
+    // The text laid out in the box (corners top-left, top-right, bottom-right, bottom-left) with
+    // the alignment and spacing of textParams; bytes in [selStart, selEnd) are shown inverted.
+    void DrawTextShape(int opacity, const CStyledText& text, const LongPoint box[4], bool noWrap,
+                       const CRgn* clip, int selStart, int selEnd);
+    // A copy of the device context's clip; the whole target when there is none.
+    void GetClipRegion(CRgn& region) const;
+
     // --- Fields --------------------------------------------------------------------------
     bool forceGdiPlus = false;
     LongRect* extentRect = nullptr; // not owned
@@ -141,6 +168,7 @@ public:
     std::int32_t fillGradientIndex = -1;
     LongPoint currentPoint;
     CFont* savedFont = nullptr;
+    CFont textFont; // the font SetFont made
     COLORREF textColor = 0;
     std::unique_ptr<CGpPen> gdipPen;
     std::unique_ptr<CGpSolidBrush> gdipBrush;

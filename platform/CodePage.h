@@ -43,6 +43,11 @@ std::string ToUtf8(std::string_view text, UINT codePage = CP_ACP);
 std::string FromUtf8(std::string_view utf8, UINT codePage = CP_ACP);
 std::u16string ToUtf16(std::string_view text, UINT codePage = CP_ACP);
 std::string FromUtf16(std::u16string_view text, UINT codePage = CP_ACP);
+// The name the drawing code knows the conversion to UTF-16 by.
+inline std::u16string ToWideString(std::string_view text, UINT codePage)
+{
+    return ToUtf16(text, codePage);
+}
 
 // Double-byte structure. Only 932 has lead bytes (0x81-0x9F, 0xE0-0xFC); single-byte code pages
 // and UTF-8 have none.

@@ -1,0 +1,301 @@
+#include "dimensions/DimStandard.h"
+#include "geometry/DrawContext.h"
+#include "geometry/Mapper.h"
+#include "platform/DC.h"
+#include "platform/FontEngine.h"
+#include "shapes/StyledText.h"
+#include "support/DrawTestBase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+LOGFONTA Font(LONG height = -20)
+{
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = FW_NORMAL;
+    std::strcpy(lf.lfFaceName, "DejaVu Sans");
+    return lf;
+}
+
+CStyledText Text(const std::string& bytes, LONG height = -20, COLORREF colour = 0)
+{
+    CStyledText t;
+    const CStyledTextStyle style{colour, Font(height)};
+    for (char c : bytes)
+        t.AppendChar(BYTE(c), style);
+    return t;
+}
+
+// The box of a text drawn at (x, y), w wide and h high.
+std::vector<LongPoint> Box(int x, int y, int w, int h)
+{
+    return {P(x, y), P(x + w, y), P(x + w, y + h), P(x, y + h)};
+}
+
+class DrawTextTest : public CDrawTestBase {
+protected:
+    void SetUp() override { ASSERT_TRUE(dc.CreateImage(320, 160)); }
+
+    // Device width of bytes in the font as the layout sees it.
+    int Width(CDrawContext& ctx, const std::string& bytes, LONG height = -20)
+    {
+        ctx.SetFont(Font(height));
+        int w = 0;
+        for (char c : bytes)
+            w += ctx.GetTextExtent(&c, 1).cx;
+        ctx.RestoreFont();
+        return w;
+    }
+    // The lines of a text as [start, next) pairs.
+    std::vector<int> LineStarts(CDrawContext& ctx, const CStyledText& t, bool noWrap, int max)
+    {
+        std::vector<int> starts;
+        int p = t.GetStartPos();
+        while (p != -1 && starts.size() < 50) {
+            starts.push_back(p);
+            int a, d, w;
+            p = ctx.MeasureTextLine(t, p, a, d, w, noWrap, max);
+        }
+        return starts;
+    }
+    RECT Ink(const RECT& within, COLORREF background = kWhite) const
+    {
+        RECT r{within.right, within.bottom, within.left, within.top};
+        for (int y = within.top; y < within.bottom; ++y)
+            for (int x = within.left; x < within.right; ++x)
+                if (dc.GetPixel(x, y) != background) {
+                    r.left = std::min<LONG>(r.left, x);
+                    r.top = std::min<LONG>(r.top, y);
+                    r.right = std::max<LONG>(r.right, x + 1);
+                    r.bottom = std::max<LONG>(r.bottom, y + 1);
+                }
+        return r;
+    }
+    int Darkest(const RECT& r) const
+    {
+        int darkest = 255;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                darkest = std::min(darkest, int(GetRValue(dc.GetPixel(x, y))));
+        return darkest;
+    }
+    const RECT all{0, 0, 320, 160};
+};
+
+TEST_F(DrawTextTest, FontIsSizedAtNinetySixDpiAndRestored)
+{
+    CDrawContext ctx(&dc, &mapper, &doc);
+    const LOGFONTA before = dc.CurrentLogFont();
+    ctx.SetFont(Font(-20));
+    EXPECT_EQ(dc.CurrentLogFont().lfHeight, -15); // 20 points at 96 dpi
+    ctx.SetFont(Font(0), IntToFixed(90));          // replaces the first without leaking it
+    EXPECT_EQ(dc.CurrentLogFont().lfHeight, 1);
+    EXPECT_EQ(dc.CurrentLogFont().lfEscapement, 900);
+    ctx.RestoreFont();
+    EXPECT_EQ(std::memcmp(&dc.CurrentLogFont(), &before, sizeof before), 0);
+    EXPECT_EQ(ctx.savedFont, nullptr);
+
+    DimStandard standard;
+    standard.toleranceTextScale = 50;
+    ctx.dimStandard = &standard;
+    const LongPoint full = ctx.GetTextSize("Tol", &ctx.textParams.font, false);
+    const LongPoint half = ctx.GetTextSize("Tol", &ctx.textParams.font, true);
+    EXPECT_LT(half.x, full.x);
+    EXPECT_LT(half.y, full.y);
+}
+
+TEST_F(DrawTextTest, TextSizeReadsTheEditionCodePage)
+{
+    CDrawContext ctx(&dc, &mapper, &doc);
+    const LOGFONTA font = Font(-20);
+    // 0xB2 is the superscript two of the English edition's code page, not a UTF-8 fragment.
+    const LongPoint size = ctx.GetTextSize("m\xB2", &font);
+    ctx.SetFont(font);
+    const SIZE expected = CFontEngine::Shared().GetTextExtentUtf8(dc.CurrentLogFont(), "m\xC2\xB2");
+    ctx.RestoreFont();
+    EXPECT_EQ(size.x, IntToFixed(expected.cx));
+    EXPECT_EQ(size.y, IntToFixed(expected.cy));
+}
+
+TEST_F(DrawTextTest, LinesBreakAtWordsThenBetweenCharacters)
+{
+    CDrawContext ctx(&dc, &mapper, &doc);
+    const int wI = Width(ctx, "i");
+    const int wAaBb = Width(ctx, "aa bb ");
+    struct Case {
+        const char* text;
+        bool noWrap;
+        int max;
+        std::vector<int> starts;
+    };
+    const Case cases[] = {
+        // The next word starts the next line; the space stays on the first.
+        {"aa bb cc", false, wAaBb + 2, {0, 6}},
+        // A word that does not fit goes down whole.
+        {"aa bbbb", false, wAaBb + 2, {0, 3}},
+        // A word longer than the box breaks between characters.
+        {"iiiiiiii", false, 3 * wI + 1, {0, 3, 6}},
+        // A character wider than the box takes a line of its own, and no empty line follows.
+        {"iWi", false, wI + 1, {0, 1, 2}},
+        {"W", false, 1, {0}},
+        {"W\nx", false, 1, {0, 2}},
+        // Without wrapping only line feeds end lines; a final line feed adds an empty line.
+        {"aa bb cc\ndd\n", true, 1, {0, 9, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LineStarts(ctx, Text(c.text), c.noWrap, c.max), c.starts);
+    }
+
+    int a, d, w;
+    EXPECT_EQ(ctx.MeasureTextLine(Text("aa bb cc"), 0, a, d, w, false, wAaBb + 2), 6);
+    EXPECT_EQ(w, wAaBb);
+    EXPECT_EQ(ctx.MeasureTextLine(Text("W"), 0, a, d, w, false, 1), -1);
+    EXPECT_EQ(w, Width(ctx, "W"));
+}
+
+TEST_F(DrawTextTest, LineHeightsTakeTheLargestFontOfTheLine)
+{
+    CDrawContext ctx(&dc, &mapper, &doc);
+    CStyledText mixed = Text("ab", -10);
+    mixed.AppendChar('C', {0, Font(-40)});
+    int a1, d1, w1, a2, d2, w2;
+    ctx.MeasureTextLine(Text("ab", -10), 0, a1, d1, w1, true, 0);
+    ctx.MeasureTextLine(mixed, 0, a2, d2, w2, true, 0);
+    EXPECT_GT(a2, a1);
+    EXPECT_GT(d2, d1);
+    EXPECT_EQ(w2, w1 + Width(ctx, "C", -40));
+}
+
+TEST_F(DrawTextTest, SpacingMultipliesOnlyTheBaselineSteps)
+{
+    CDrawContext ctx(&dc, &mapper, &doc);
+    TextParams params;
+    params.font = Font();
+    RECT one{}, lines{};
+    ctx.MeasureText(Text("x"), params, one, true, 0);
+    const int line = one.bottom; // ascent + descent of one line
+    ASSERT_GT(line, 0);
+    const CStyledText three = Text("x\nx\nx");
+    params.spacing = 0;
+    ctx.MeasureText(three, params, lines, true, 0);
+    EXPECT_EQ(lines.bottom, 3 * line);
+    params.spacing = 1;
+    ctx.MeasureText(three, params, lines, true, 0);
+    EXPECT_EQ(lines.bottom, line + 2 * (line * 3 / 2));
+    params.spacing = 2;
+    ctx.MeasureText(three, params, lines, true, 0);
+    EXPECT_EQ(lines.bottom, 5 * line);
+    EXPECT_EQ(lines.left, 0);
+    EXPECT_EQ(lines.top, 0);
+    EXPECT_EQ(lines.right, Width(ctx, "x"));
+
+    // An empty text is one line of the caller's font, one unit wide.
+    RECT empty{};
+    ctx.MeasureText(CStyledText(), params, empty, false, 100);
+    EXPECT_EQ(empty.right, 1);
+    EXPECT_EQ(empty.bottom, line);
+}
+
+TEST_F(DrawTextTest, OpaqueTextIsPlainAndTranslucentTextGoesCharacterByCharacter)
+{
+    const auto box = Box(10, 10, 300, 60);
+    RECT inks[2];
+    int darkest[2];
+    for (int i = 0; i < 2; ++i) {
+        dc.FillSolidRect(all, kWhite);
+        CDrawContext ctx(&dc, &mapper, &doc);
+        ctx.DrawTextShape(i == 0 ? 255 : 254, Text("MHM", -40), box.data(), true, nullptr, -1, -1);
+        inks[i] = Ink(all);
+        darkest[i] = Darkest(all);
+    }
+    // Full opacity paints solid black cells; 254 blends every pixel with the white below.
+    EXPECT_EQ(darkest[0], 0);
+    EXPECT_GT(darkest[1], 0);
+    EXPECT_LT(darkest[1], 8);
+    // Both paths put the characters in the same place.
+    EXPECT_NEAR(inks[0].left, inks[1].left, 2);
+    EXPECT_NEAR(inks[0].right, inks[1].right, 2);
+    EXPECT_NEAR(inks[0].top, inks[1].top, 2);
+    EXPECT_NEAR(inks[0].bottom, inks[1].bottom, 2);
+}
+
+TEST_F(DrawTextTest, SelectionInvertsExactlyTheSelectedCells)
+{
+    CDrawContext ctx(&dc, &mapper, &doc);
+    const CStyledText text = Text("abcdefgh");
+    const auto box = Box(20, 30, 280, 60);
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent);
+        const int opacity = translucent ? 128 : 255;
+        dc.FillSolidRect(all, kWhite);
+        ctx.DrawTextShape(opacity, text, box.data(), true, nullptr, -1, -1);
+        const auto plain = Snapshot();
+        dc.FillSolidRect(all, kWhite);
+        ctx.DrawTextShape(opacity, text, box.data(), true, nullptr, 2, 5);
+        const auto selected = Snapshot();
+        RECT changed{320, 160, 0, 0};
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (plain[std::size_t(y * 320 + x)] != selected[std::size_t(y * 320 + x)]) {
+                    changed.left = std::min<LONG>(changed.left, x);
+                    changed.top = std::min<LONG>(changed.top, y);
+                    changed.right = std::max<LONG>(changed.right, x + 1);
+                    changed.bottom = std::max<LONG>(changed.bottom, y + 1);
+                }
+        int a, d, w;
+        ctx.MeasureTextLine(text, 0, a, d, w, true, 0);
+        const int left = 20 + 3 + Width(ctx, "ab");
+        EXPECT_EQ(changed.left, left);
+        EXPECT_EQ(changed.right, left + Width(ctx, "cde"));
+        EXPECT_EQ(changed.top, 30 + 3);
+        EXPECT_EQ(changed.bottom, 30 + 3 + a + d);
+    }
+}
+
+TEST_F(DrawTextTest, CentredLinesShareTheCentreOfTheInnerWidth)
+{
+    CDrawContext ctx(&dc, &mapper, &doc);
+    ctx.textParams.hAlign = 1;
+    dc.FillSolidRect(all, kWhite);
+    const auto box = Box(10, 10, 300, 140);
+    ctx.DrawTextShape(255, Text("H\nHHHHHHH\nHHH"), box.data(), false, nullptr, -1, -1);
+    int a, d, w;
+    ctx.MeasureTextLine(Text("H"), 0, a, d, w, true, 0);
+    const int step = a + d;
+    const double centre = 10 + 3 + (300 - 6) / 2.0;
+    for (int line = 0; line < 3; ++line) {
+        SCOPED_TRACE(line);
+        const RECT ink = Ink({0, 13 + line * step, 320, 13 + (line + 1) * step});
+        ASSERT_LT(ink.left, ink.right);
+        EXPECT_NEAR((ink.left + ink.right) / 2.0, centre, 2.0);
+    }
+}
+
+TEST_F(DrawTextTest, ClipRegionAndGreyLayers)
+{
+    CDrawContext ctx(&dc, &mapper, &doc);
+    const auto box = Box(10, 10, 300, 60);
+    dc.FillSolidRect(all, kWhite);
+    const CRgn left = RectRegion(0, 0, 60, 160);
+    ctx.DrawTextShape(255, Text("MMMMMMMM", -40), box.data(), true, &left, -1, -1);
+    EXPECT_GT(CountNot(kWhite, {0, 0, 60, 160}), 0);
+    EXPECT_EQ(CountNot(kWhite, {60, 0, 320, 160}), 0);
+    EXPECT_EQ(dc.ClipRegion(), nullptr); // the clip is put back
+
+    dc.FillSolidRect(all, kWhite);
+    ctx.grayMode = true;
+    ctx.SetPen(ColourPen(0));
+    ctx.DrawTextShape(255, Text("MMMMMMMM", -40), box.data(), true, nullptr, -1, -1);
+    EXPECT_EQ(CountNot(kWhite, {12, 12, 308, 68}), 0); // no characters, only the box
+    EXPECT_GT(CountNot(kWhite, {0, 0, 320, 12}), 0);
+}
+
+} // namespace
