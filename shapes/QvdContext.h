@@ -10,6 +10,7 @@
 // step of two keeps "an area's id + 1", the id its label text record takes, unique too.
 
 #include "document/LinkVertex.h"
+#include "geometry/DocZoom.h"
 #include "geometry/LongPoint.h"
 #include "platform/Exception.h"
 #include "platform/WinTypes.h"
@@ -149,6 +150,10 @@ public:
     // The document's palette, which colour numbering may grow, and the number of the
     // document's patterns (embedded patterns are numbered after them).
     void SetPalette(CPalette* palette) { m_palette = palette; }
+    CPalette* GetPalette() const { return m_palette; }
+    // The document's zoom, for the pixel rectangles of text records.
+    void SetDocZoom(const DocZoom& zoom) { m_zoom = zoom; }
+    const DocZoom& GetDocZoom() const { return m_zoom; }
     void SetBasePatternCount(int count) { m_basePatternCount = count; }
     // A colour's 1-based number in the palette: a palette reference (0x01000000 + index,
     // the index taken as index & 0xFFFF) its index + 1, an index past the palette as
@@ -197,6 +202,7 @@ private:
     std::size_t m_extraCount = 0;
     std::vector<FontEntry> m_fonts;
     CPalette* m_palette = nullptr;
+    DocZoom m_zoom;
     int m_basePatternCount = 0;
     std::vector<const CDib*> m_embedded;
     std::vector<const CDib*> m_images;

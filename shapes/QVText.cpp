@@ -1,0 +1,676 @@
+#include "shapes/QVText.h"
+
+#include "geometry/Angle.h"
+#include "geometry/DocZoom.h"
+#include "geometry/DrawContext.h"
+#include "geometry/DrawDocument.h"
+#include "geometry/Mapper.h"
+#include "geometry/PlaneGeometry.h"
+#include "platform/Archive.h"
+#include "platform/CodePage.h"
+#include "platform/DC.h"
+#include "platform/Rgn.h"
+#include "shapes/DxfKeyword.h"
+#include "shapes/DxfText.h"
+#include "shapes/QVRectangle.h"
+#include "shapes/QvdContext.h"
+#include "shapes/ShapeDocument.h"
+#include "shapes/ShapeView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr Fixed kMargin = 3 * kFixedOne; // the text's inset on every side of its box
+constexpr std::size_t kQvdTextLength = 100;
+constexpr std::int16_t kQvdTextType = 40;
+constexpr std::uint16_t kQvdCentred = 0x0400;
+constexpr std::uint16_t kQvdBottom = 0x0800;
+
+int SpacedStep(int step, int spacing)
+{
+    if (spacing == 1)
+        return step * 3 / 2;
+    if (spacing == 2)
+        return step * 2;
+    return step;
+}
+
+LongPoint Halfway(const LongPoint& a, const LongPoint& b)
+{
+    return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
+}
+
+// The corners of the upright box from the top-left corner over w and h, turned about that corner.
+void BoxFrom(const LongPoint& origin, Fixed w, Fixed h, Fixed rotation, LongPoint out[4])
+{
+    const LongPoint own[4] = {origin, {WrapAdd(origin.x, w), origin.y}, {WrapAdd(origin.x, w), WrapAdd(origin.y, h)},
+                              {origin.x, WrapAdd(origin.y, h)}};
+    for (int i = 0; i < 4; ++i)
+        out[i] = RotatePoint(own[i], rotation, origin);
+}
+
+// The corners of the box from a to b in corner order, whichever way round they are given.
+void NormalBox(const LongPoint& a, const LongPoint& b, LongPoint out[4])
+{
+    LongRect r;
+    r.SetPoints(a, b);
+    for (int i = 0; i < 4; ++i)
+        out[i] = r.GetCorner(i);
+}
+
+std::int16_t Clamp16(std::int32_t v)
+{
+    return std::int16_t(std::clamp<std::int32_t>(v, std::numeric_limits<std::int16_t>::min(),
+                                                 std::numeric_limits<std::int16_t>::max()));
+}
+
+// The layout of the text measured on a memory context of the screen at one pixel per point.
+struct ScreenMeasure {
+    ScreenMeasure() : dc(std::make_unique<CDC>()), context(nullptr, &mapper)
+    {
+        dc->CreateCompatibleDC(nullptr);
+        context.dc = dc.get();
+    }
+    CMapper mapper;
+    std::unique_ptr<CDC> dc;
+    CDrawContext context;
+};
+
+COLORREF ResolvedColour(COLORREF colour, const CPalette* palette)
+{
+    if (!(colour & kPaletteRef))
+        return colour & 0x00FFFFFF;
+    return palette != nullptr ? ResolvePaletteColor(palette, colour) : RGB(0, 0, 0);
+}
+
+} // namespace
+
+CQVText::~CQVText() = default;
+
+void CQVText::Serialize(CArchive& ar)
+{
+    CQVFillShape::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << kind;
+        for (const LongPoint& p : framePoints)
+            ar << p;
+        WriteTextParams(ar, textParams);
+    } else {
+        ar >> kind;
+        for (LongPoint& p : framePoints)
+            ar >> p;
+        ReadTextParams(ar, textParams);
+    }
+    styledText.Serialize(ar);
+}
+
+bool CQVText::ApplyPenModel(const PenModel& p, BYTE mask)
+{
+    mask = BYTE(mask & ~0x20);
+    const bool result = CQVFillShape::ApplyPenModel(p, mask);
+    if ((mask & 0x01) && p.kind == kAttrColor && !styledText.IsEmpty()) {
+        for (int i = 0; i < styledText.GetLength(); ++i) {
+            CStyledTextStyle style;
+            styledText.GetStyleAt(i, style);
+            style.color = COLORREF(p.value);
+            styledText.SetStyleAt(i, style);
+        }
+    }
+    return result;
+}
+
+void CQVText::ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext* dc)
+{
+    if (mask & 0x01) {
+        for (int i = 0; i < styledText.GetLength(); ++i) {
+            CStyledTextStyle style;
+            styledText.GetStyleAt(i, style);
+            style.font = params.font;
+            styledText.SetStyleAt(i, style);
+        }
+    }
+    if (mask & 0x10)
+        styledText.ChangeCase(params.textCase, 0, -1);
+    textParams.CopyMasked(params, mask);
+    if (dc != nullptr && kind == kAnchor)
+        FitBox(*dc);
+}
+
+void CQVText::FitBox(CDrawContext& dc)
+{
+    RECT size{};
+    dc.MeasureText(styledText, textParams, size, true, 0);
+    const Fixed w = WrapAdd(dc.mapper->LengthToDoc(size.right), 2 * kMargin);
+    const Fixed h = WrapAdd(dc.mapper->LengthToDoc(size.bottom), 2 * kMargin);
+    BoxFrom(framePoints[0], w, h, rotation, framePoints);
+    UpdateExtents();
+}
+
+LongPoint* CQVText::GetShapeHandle(LongPoint* out, int index) const
+{
+    *out = framePoints[index & 3];
+    return out;
+}
+
+void CQVText::SetShapeHandle(int index, const LongPoint& p)
+{
+    framePoints[index & 3] = p;
+}
+
+LongPoint* CQVText::GetShapePoint(LongPoint* out, int index) const
+{
+    if (index < 4)
+        *out = framePoints[index & 3];
+    else
+        *out = Halfway(framePoints[(index - 4) & 3], framePoints[(index - 3) & 3]);
+    return out;
+}
+
+void CQVText::GetPlacedBox(CDrawContext& dc, LongPoint box[4]) const
+{
+    std::copy(std::begin(framePoints), std::end(framePoints), box);
+    if (kind != kFrame || textParams.vAlign == 0)
+        return;
+    const LongPoint origin = framePoints[0];
+    LongPoint own[4];
+    for (int i = 0; i < 4; ++i)
+        own[i] = RotatePoint(box[i], WrapNeg(rotation), origin);
+    RECT size{};
+    const Fixed inner = WrapSub(VectorLength(own[1] - own[0]), 2 * kMargin);
+    dc.MeasureText(styledText, textParams, size, false, dc.mapper->LengthToView(inner));
+    const Fixed h = WrapAdd(dc.mapper->LengthToDoc(size.bottom), 2 * kMargin);
+    if (textParams.vAlign == 1) {
+        const std::int64_t slack = std::int64_t(own[3].y) - own[0].y - h;
+        const Fixed down = Fixed(slack >= 0 ? slack / 2 : -((-slack + 1) / 2));
+        own[0].y = own[1].y = WrapAdd(own[0].y, down);
+        own[2].y = own[3].y = WrapAdd(own[0].y, h);
+    } else {
+        own[0].y = own[1].y = WrapSub(own[3].y, h);
+    }
+    for (int i = 0; i < 4; ++i)
+        box[i] = RotatePoint(own[i], rotation, origin);
+}
+
+void CQVText::Draw(CDrawContext& dc)
+{
+    DrawFill(dc);
+    if (pen.kind == kAttrNone || (pen.kind != kAttrBitmap && pen.value < 0))
+        return;
+    CRgn clip;
+    if (!GetFillRegion(&clip, dc))
+        return;
+    LongPoint box[4];
+    GetPlacedBox(dc, box);
+    dc.SetPen(pen);
+    dc.SetTextParams(textParams);
+    dc.DrawTextShape(pen.opacity, styledText, box, kind == kAnchor, &clip, -1, -1);
+}
+
+void CQVText::DrawHandles(CDrawContext& dc)
+{
+    CQVFillShape::DrawHandles(dc);
+    if (kind == kFrame) {
+        dc.SetDottedPen();
+        DrawShapeOutline(dc);
+    }
+}
+
+void CQVText::DrawShapeOutline(CDrawContext& dc)
+{
+    dc.MoveTo(framePoints[3]);
+    for (const LongPoint& p : framePoints)
+        dc.LineTo(p);
+}
+
+bool CQVText::PtOnShape(POINT pt, const CMapper& mapper)
+{
+    const LongPoint p = mapper.PointToDoc(pt);
+    bool inside = false;
+    for (int i = 0; i < 4; ++i) {
+        const std::int16_t step = i == 0 ? kPolygonStepStart : (i == 3 ? kPolygonStepLast : kPolygonStepEdge);
+        inside = PtInPolygonStep(step, p, framePoints[i], framePoints[(i + 1) & 3]);
+    }
+    return inside;
+}
+
+void CQVText::DoShapeScale(std::int32_t numerator, std::int32_t denominator, double)
+{
+    if (numerator == denominator || denominator == 0)
+        return;
+    styledText.ScaleFontSizes(numerator, denominator);
+    const double h = std::trunc(double(textParams.font.lfHeight) * numerator / denominator);
+    textParams.font.lfHeight = h == 0 ? 1 : LONG(std::clamp(h, -2147483647.0, 2147483647.0));
+    CQVFillShape::DoShapeScale(numerator, denominator, 0);
+}
+
+void CQVText::DoShapeMap(const LongRect& from, const LongRect& to, CQVShape**)
+{
+    const Fixed fromW = WrapSub(from.right, from.left);
+    const Fixed fromH = WrapSub(from.bottom, from.top);
+    const Fixed toW = WrapSub(to.right, to.left);
+    const Fixed toH = WrapSub(to.bottom, to.top);
+    // A source without width or height has no proportions: the text is only moved.
+    if (kind == kAnchor && fromW != 0 && fromH != 0 &&
+        MulDiv(kFixedOne, toH, fromH) == MulDiv(kFixedOne, toW, fromW)) {
+        const LongPoint fromCentre = from.Center();
+        DoShapeOffset({WrapNeg(fromCentre.x), WrapNeg(fromCentre.y)});
+        DoShapeScale(toH, fromH, 0);
+        DoShapeOffset(to.Center());
+        UpdateExtents();
+        return;
+    }
+    const LongPoint c = Halfway(framePoints[0], framePoints[2]);
+    const auto map = [](Fixed v, Fixed fromStart, Fixed fromSpan, Fixed toStart, Fixed toSpan) {
+        if (fromSpan == 0)
+            return WrapAdd(WrapSub(v, fromStart), toStart);
+        return WrapAdd(MulDiv(WrapSub(v, fromStart), toSpan, fromSpan), toStart);
+    };
+    const LongPoint target{map(c.x, from.left, fromW, to.left, toW), map(c.y, from.top, fromH, to.top, toH)};
+    DoShapeOffset(target - c);
+    if (toH < 0) {
+        UpdateExtents();
+        DoShapeFlip(true, nullptr);
+    }
+    UpdateExtents();
+}
+
+void CQVText::DoShapeMirror(const LongPoint& a, const LongPoint& b)
+{
+    LongRect bounds;
+    bounds.SetPoints(framePoints[0], framePoints[0]);
+    for (const LongPoint& p : framePoints)
+        bounds.UnionPoint(p);
+    const LongPoint centre = bounds.Center();
+    LongPoint foot;
+    if (!PerpendicularFoot(centre, a, b, &foot))
+        return;
+    DoShapeOffset({WrapAdd(WrapSub(foot.x, centre.x), WrapSub(foot.x, centre.x)),
+                   WrapAdd(WrapSub(foot.y, centre.y), WrapSub(foot.y, centre.y))});
+    UpdateExtents();
+}
+
+void CQVText::DoShapeFlip(bool vertical, const LongPoint* doubledCentre)
+{
+    CQVFillShape::DoShapeFlip(vertical, doubledCentre);
+    NormalizeCorners(framePoints);
+    UpdateExtents();
+}
+
+void CQVText::ResolvePaletteRefs(CShapeDocument* document, bool embedPatterns)
+{
+    CQVFillShape::ResolvePaletteRefs(document, embedPatterns);
+    if (document != nullptr && document->GetColorPalette() != nullptr)
+        styledText.ResolvePaletteRefs(*document->GetColorPalette());
+}
+
+std::unique_ptr<CTrackContext> CQVText::TrackCreateContext(int handle, RotateParams* rotate, const CMapper&)
+{
+    auto context = std::make_unique<CTextTrackContext>();
+    context->handle = handle;
+    context->rotate = rotate;
+    std::copy(std::begin(framePoints), std::end(framePoints), context->points);
+    if (handle == -2 && rotate != nullptr) {
+        LongPoint pivot = rotate->pivot;
+        if (rotate->pivotKind == kPivotCentre)
+            pivot = extents.Center();
+        else if (rotate->pivotKind == kPivotDatum)
+            pivot = datum;
+        for (LongPoint& p : context->points)
+            p = RotatePoint(p, rotate->angle, pivot);
+    }
+    return context;
+}
+
+void CQVText::TrackFeedback(const LongPoint& p, CTrackContext& base)
+{
+    auto& context = static_cast<CTextTrackContext&>(base);
+    if (context.handle == -1) {
+        for (LongPoint& q : context.points)
+            q += p;
+        return;
+    }
+    const int handle = context.handle;
+    if (handle < 0 || handle >= GetNumShapePoints())
+        return;
+    const Fixed back = WrapNeg(rotation);
+    LongPoint pts[4];
+    for (int i = 0; i < 4; ++i)
+        pts[i] = RotateVector(context.points[i], back);
+    const LongPoint np = RotateVector(p, back);
+    if (kind == kFrame) {
+        const LongPoint d = np - pts[handle & 3];
+        switch (handle) {
+        case 0:
+            pts[0] += d;
+            break;
+        case 1:
+            pts[0].y = WrapAdd(pts[0].y, d.y);
+            pts[2].x = WrapAdd(pts[2].x, d.x);
+            break;
+        case 2:
+            pts[2] += d;
+            break;
+        case 3:
+            pts[0].x = WrapAdd(pts[0].x, d.x);
+            pts[2].y = WrapAdd(pts[2].y, d.y);
+            break;
+        case 4:
+            pts[0].y = WrapAdd(pts[0].y, d.y);
+            break;
+        case 5:
+            pts[2].x = WrapAdd(pts[2].x, d.x);
+            break;
+        case 6:
+            pts[2].y = WrapAdd(pts[2].y, d.y);
+            break;
+        default:
+            pts[0].x = WrapAdd(pts[0].x, d.x);
+            break;
+        }
+        pts[1] = {pts[2].x, pts[0].y};
+        pts[3] = {pts[0].x, pts[2].y};
+    } else {
+        // The box keeps its proportions about the opposite corner of the current box.
+        LongPoint box[4];
+        NormalBox(RotateVector(framePoints[0], back), RotateVector(framePoints[2], back), box);
+        const LongPoint fixedCorner = box[handle ^ 2];
+        const double w = double(box[2].x) - box[0].x;
+        const double h = double(box[2].y) - box[0].y;
+        double dx = std::fabs(double(np.x) - fixedCorner.x);
+        double dy = std::fabs(double(np.y) - fixedCorner.y);
+        // A box without width or height has no proportions to keep.
+        if (w > 0 && h > 0) {
+            if (dy / h > dx / w)
+                dy = std::round(h * dx / w);
+            else
+                dx = std::round(w * dy / h);
+        }
+        const auto fx = Fixed(std::clamp(dx, 0.0, 2147483647.0));
+        const auto fy = Fixed(std::clamp(dy, 0.0, 2147483647.0));
+        const LongPoint dragged{(handle == 0 || handle == 3) ? WrapSub(fixedCorner.x, fx) : WrapAdd(fixedCorner.x, fx),
+                                handle < 2 ? WrapSub(fixedCorner.y, fy) : WrapAdd(fixedCorner.y, fy)};
+        NormalBox(dragged, fixedCorner, pts);
+    }
+    for (int i = 0; i < 4; ++i)
+        context.points[i] = RotateVector(pts[i], rotation);
+}
+
+void CQVText::TrackShowSize(CTrackContext& base)
+{
+    auto& context = static_cast<CTextTrackContext&>(base);
+    if (context.view == nullptr)
+        return;
+    context.view->SetPanelFieldText(0, 1, VectorLength(context.points[1] - context.points[0]));
+    context.view->SetPanelFieldText(1, 2, VectorLength(context.points[2] - context.points[1]));
+}
+
+void CQVText::TrackWireFrame(CDrawContext& dc, CTrackContext& base)
+{
+    auto& context = static_cast<CTextTrackContext&>(base);
+    dc.MoveTo(context.points[3]);
+    for (const LongPoint& p : context.points)
+        dc.LineTo(p);
+}
+
+void CQVText::TrackComplete(CTrackContext& base)
+{
+    auto& context = static_cast<CTextTrackContext&>(base);
+    const Fixed back = WrapNeg(rotation);
+    if (kind == kFrame || context.handle < 0) {
+        LongPoint box[4];
+        NormalBox(RotateVector(context.points[0], back), RotateVector(context.points[2], back), box);
+        for (int i = 0; i < 4; ++i)
+            framePoints[i] = RotateVector(box[i], rotation);
+        UpdateExtents();
+        return;
+    }
+    const Fixed tracked = std::abs(WrapSub(RotateVector(context.points[2], back).x,
+                                           RotateVector(context.points[0], back).x));
+    const Fixed current = std::abs(WrapSub(RotateVector(framePoints[2], back).x,
+                                           RotateVector(framePoints[0], back).x));
+    if (current != 0 && tracked != 0)
+        DoShapeScale(tracked, current, 0);
+    // Measured at one pixel per point, whatever the view's zoom.
+    ScreenMeasure measure;
+    FitBox(measure.context);
+    DoShapeOffset(context.points[0] - framePoints[0]);
+    UpdateExtents();
+}
+
+void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect& drawingExtents, double units,
+                       int zoomShift, Fixed, const CPalette* palette)
+{
+    if (styledText.IsEmpty() || file == nullptr)
+        return;
+    const DxfShapeArgs args{file, layerName, drawingExtents, units, zoomShift, palette};
+    const auto dxfX = [&](Fixed x) { return (double(x) - double(drawingExtents.left)) / 65536.0 / units; };
+    const auto dxfY = [&](Fixed y) { return (double(drawingExtents.bottom) - double(y)) / 65536.0 / units; };
+    const int limit = WrapAdd(VectorLength(framePoints[1] - framePoints[0]), 2 * kMargin) / kFixedOne;
+    const double degrees = FixedToDouble(rotation);
+
+    ScreenMeasure measure;
+    CDrawContext& dc = measure.context;
+    CDxfText dxf;
+    bool first = true;
+    bool lineEnded = false;
+    int linePos = 0;
+    int previousDescent = 0;
+    int x = 0;
+    int pos = styledText.GetStartPos();
+    std::string run;
+    while (pos != -1) {
+        const int runStart = pos;
+        CStyledTextStyle style;
+        bool endOfLine = false;
+        styledText.GetRun(pos, run, style, endOfLine);
+        int ascent = 0, descent = 0, lineWidth = 0;
+        if (runStart < styledText.GetLength())
+            dc.MeasureTextLine(styledText, runStart, ascent, descent, lineWidth, true, 0);
+        // The colour number of the palette entry nearest to the run's colour.
+        std::int16_t colour = 0;
+        {
+            const COLORREF rgb = ResolvedColour(style.color, palette);
+            PenModel probe;
+            probe.kind = kAttrColor;
+            probe.value = std::int32_t(rgb);
+            const int entries = palette != nullptr ? palette->GetEntryCount() : 0;
+            long best = -1;
+            for (int i = 0; i < entries; ++i) {
+                PALETTEENTRY e{};
+                palette->GetPaletteEntries(UINT(i), 1, &e);
+                const long dr = long(e.peRed) - GetRValue(rgb), dg = long(e.peGreen) - GetGValue(rgb),
+                           db = long(e.peBlue) - GetBValue(rgb);
+                const long distance = dr * dr + dg * dg + db * db;
+                if (best < 0 || distance < best) {
+                    best = distance;
+                    probe.value = kPaletteRef | i;
+                }
+            }
+            colour = GetDXFColorNumber(probe, palette);
+            if (colour != 0)
+                --colour;
+        }
+        const double textHeight = std::abs(double(style.font.lfHeight)) * 72.0 / 96.0;
+
+        const auto emit = [&](const std::string& piece, int pieceWidth) {
+            if (first) {
+                linePos = ascent;
+                first = false;
+            } else if (lineEnded) {
+                linePos += SpacedStep(previousDescent + ascent, textParams.spacing);
+            }
+            lineEnded = false;
+            previousDescent = descent;
+            int align = 0;
+            if (textParams.hAlign == 1)
+                align = (limit - pieceWidth) / 2;
+            else if (textParams.hAlign == 2)
+                align = limit - pieceWidth;
+            if (!piece.empty()) {
+                const LongPoint local{IntToFixed(x + align), WrapAdd(IntToFixed(linePos), DoubleToFixed(textHeight))};
+                const LongPoint p = framePoints[0] + RotateVector(local, rotation);
+                const LongPoint q = p + RotateVector({IntToFixed(pieceWidth), 0}, rotation);
+                dxf.Keyword(0, kDxfText, kDxfEntityWords).Group(8, layerName).Group(62, int(colour));
+                dxf.Group(10, dxfX(p.x)).Group(20, dxfY(p.y)).Group(30, 0.0);
+                dxf.Group(40, textHeight / units).Group(1, piece);
+                if (rotation != 0)
+                    dxf.Group(50, degrees);
+                dxf.Group(72, 5);
+                dxf.Group(11, dxfX(q.x)).Group(21, dxfY(q.y)).Group(31, 0.0);
+            }
+            x += pieceWidth;
+        };
+
+        dc.SetFont(style.font);
+        std::string piece;
+        int pieceWidth = 0;
+        for (std::size_t i = 0; i < run.size();) {
+            const std::size_t length = MbcsCharLength(run, i);
+            const int w = dc.GetTextExtent(run.data() + i, int(length)).cx;
+            if (!piece.empty() && pieceWidth + w + x > limit) {
+                emit(piece, pieceWidth);
+                lineEnded = true;
+                x = 0;
+                piece.clear();
+                pieceWidth = 0;
+            }
+            piece.append(run, i, length);
+            pieceWidth += w;
+            i += length;
+        }
+        dc.RestoreFont();
+        emit(piece, pieceWidth);
+        if (endOfLine) {
+            lineEnded = true;
+            x = 0;
+        }
+    }
+    (void)args;
+    dxf.WriteTo(*file);
+}
+
+int CQVText::WriteQvd(CQvdContext& context)
+{
+    if (styledText.IsEmpty())
+        return 0;
+    const std::string& bytes = styledText.GetBytes();
+    const int count = styledText.GetLength();
+
+    // The runs first: their count and the byte count must fit their 16-bit fields before
+    // anything of the record is written.
+    struct Run {
+        int first;
+        CStyledTextStyle style;
+    };
+    std::vector<Run> runs;
+    context.ClearExtraBytes();
+    for (int pos = styledText.GetStartPos(); pos != -1 && pos < count;) {
+        Run r{pos, {}};
+        std::string text;
+        bool endOfLine = false;
+        styledText.GetRun(pos, text, r.style, endOfLine);
+        if (runs.size() < CQvdContext::kMaxExtraBytes)
+            context.AddExtraByte(r.style.font.lfCharSet);
+        runs.push_back(r);
+    }
+    if (count > std::numeric_limits<std::int16_t>::max())
+        throw CQvdLimitException("A text of " + std::to_string(count) + " bytes is too long for a .qvd file.");
+    if (runs.size() > std::size_t(std::numeric_limits<std::int16_t>::max()))
+        throw CQvdLimitException("A text of " + std::to_string(runs.size()) +
+                                 " style runs has too many for a .qvd file.");
+
+    CQvdRecord record(kQvdTextLength);
+    context.SetRecord(&record);
+    CQVFillShape::WriteQvd(context);
+    record.PutShort(4, kQvdTextType);
+    record.PutLong(14, 1);
+    std::uint16_t flags = 0;
+    std::memcpy(&flags, record.At(34, 2), 2);
+    if (textParams.vAlign == 1)
+        flags |= kQvdCentred;
+    else if (textParams.vAlign == 2)
+        flags |= kQvdBottom;
+    std::memcpy(record.At(34, 2), &flags, 2);
+    record.PutByte(44, kind == kFrame ? 1 : 0);
+    record.PutByte(56, std::uint8_t(253 + std::clamp<int>(textParams.spacing, 0, 2)));
+    record.PutShort(58, textParams.hAlign == 2 ? -1 : std::int16_t(textParams.hAlign == 1 ? 1 : 0));
+    for (int i = 0; i < 4; ++i) {
+        record.PutShort(60 + 10 * std::size_t(i), 0);
+        record.PutPoint(62 + 10 * std::size_t(i), framePoints[i]);
+    }
+    record.Cursor().SwapShapeHeader().SwapShorts(2).Skip(14).SwapShorts(1).SwapPointsAfterShort(4);
+    context.WriteRecord(record);
+    context.SetRecord(nullptr);
+    WriteQvdExtras(context);
+
+    // The text header: the destination and view rectangles (equal; zero for a rotated text),
+    // the byte count and the length of the style block.
+    std::vector<std::uint8_t> out;
+    const auto putShort = [&out](std::int32_t v) {
+        out.push_back(std::uint8_t(std::uint16_t(v) >> 8));
+        out.push_back(std::uint8_t(v));
+    };
+    const auto putLong = [&out](std::int32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(std::uint8_t(std::uint32_t(v) >> shift));
+    };
+    std::int16_t rect[4] = {0, 0, 0, 0};
+    if (rotation == 0) {
+        const DocZoom& zoom = context.GetDocZoom();
+        rect[0] = Clamp16(FixedToZoomedPixels(zoom, framePoints[0].y));
+        rect[1] = Clamp16(FixedToZoomedPixels(zoom, framePoints[0].x));
+        rect[2] = Clamp16(FixedToZoomedPixels(zoom, framePoints[2].y));
+        rect[3] = Clamp16(FixedToZoomedPixels(zoom, framePoints[2].x));
+    }
+    for (int k = 0; k < 2; ++k)
+        for (std::int16_t v : rect)
+            putShort(v);
+    putShort(count);
+    putLong(std::int32_t(20 * runs.size() + 2));
+    for (char c : bytes)
+        out.push_back(c == '\n' ? 13 : std::uint8_t(c));
+    putShort(std::int32_t(runs.size()));
+    const CPalette* palette = context.GetPalette();
+    for (const Run& r : runs) {
+        std::int16_t fontNumber = 0, size = 0;
+        std::uint8_t face = 0;
+        context.PutTextParams(r.style.font, &fontNumber, &size, &face);
+        putLong(r.first);
+        putShort(std::abs(r.style.font.lfHeight));
+        putShort(size);
+        putShort(fontNumber);
+        out.push_back(face);
+        out.push_back(0);
+        putShort(size);
+        const COLORREF rgb = ResolvedColour(r.style.color, palette);
+        putShort(GetRValue(rgb) << 8);
+        putShort(GetGValue(rgb) << 8);
+        putShort(GetBValue(rgb) << 8);
+    }
+    context.Write(out.data(), out.size());
+    return 1;
+}
+
+void CQVText::FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex)
+{
+    if (other != nullptr && other->IsKindOf(RUNTIME_CLASS(CQVRectangle)))
+        rotation = other->rotation;
+    CQVFillShape::FollowLinkedVertex(view, vertex, other, otherVertex);
+}
+
+void CQVText::CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
+                                const CMapper& mapper)
+{
+    if (kind != kFrame)
+        return;
+    const int hit = HitTestHandle(pt, mapper);
+    if (hit >= 0) {
+        handles.push_back(unsigned(hit));
+        shapes.push_back(this);
+    }
+}
