@@ -1,11 +1,10 @@
 #include "document/ZandrelDoc.h"
 
 #include "document/BuiltInFills.h"
-#include "document/ScaleTable.h"
-#include "document/SnapGridTable.h"
-// Every class the archive can create, so that their registrations are linked in.
 #include "document/QVReport.h"
 #include "document/SavedView.h"
+#include "document/ScaleTable.h"
+#include "document/SnapGridTable.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/DibUtilities.h"
@@ -16,6 +15,25 @@
 #include "platform/StringTable.h"
 #include "shapes/QVFillShape.h"
 #include "shapes/QVShape.h"
+
+// Every class a drawing archive can hold registers itself from its header; with static
+// libraries a class whose header no linked file includes cannot be read back. Keep this list
+// complete.
+#include "document/PrinterSettings.h"
+#include "document/QVReportRow.h"
+#include "shapes/QVArcShape.h"
+#include "shapes/QVBezierShape.h"
+#include "shapes/QVBitmap.h"
+#include "shapes/QVCircle.h"
+#include "shapes/QVCubicShape.h"
+#include "shapes/QVEllipse.h"
+#include "shapes/QVGroupShape.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVPolygonShape.h"
+#include "shapes/QVRectangle.h"
+#include "shapes/QVRndRectangle.h"
+#include "shapes/QVText.h"
+#include "shapes/StyledText.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -11,5 +11,11 @@ using KeyDownQuery = bool (*)(int virtualKey);
 KeyDownQuery SetKeyDownQuery(KeyDownQuery query);
 bool IsKeyDownNow(int virtualKey);
 
-// Virtual-key code of the Shift keys.
-constexpr int kVirtualKeyShift = 0x10;
+// Virtual keys of the keyboard and mouse (letter keys are their upper-case characters).
+constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_RBUTTON = 0x02;
+constexpr int VK_MBUTTON = 0x04;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12; // Alt
+constexpr int VK_ESCAPE = 0x1B;

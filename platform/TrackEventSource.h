@@ -4,16 +4,8 @@
 // one, runs idle processing while none is waiting and asks for the keyboard state as it goes;
 // the window behind the drag implements this, tests feed scripted events.
 
+#include "platform/KeyState.h"
 #include "platform/WinTypes.h"
-
-// Virtual keys the tracking loops read (letter keys are their upper-case characters).
-constexpr int VK_LBUTTON = 0x01;
-constexpr int VK_RBUTTON = 0x02;
-constexpr int VK_MBUTTON = 0x04;
-constexpr int VK_SHIFT = 0x10;
-constexpr int VK_CONTROL = 0x11;
-constexpr int VK_MENU = 0x12; // Alt
-constexpr int VK_ESCAPE = 0x1B;
 
 // Key and button flags of a mouse message.
 constexpr unsigned MK_LBUTTON = 0x01;

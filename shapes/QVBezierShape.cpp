@@ -155,7 +155,7 @@ int CQVBezierShape::InsertVertex(POINT pt, const CMapper& mapper)
             continue;
         const LongPoint a = p[0], c1 = p[1], c2 = p[2], b = p[3];
         LongPoint inserted[3];
-        if (IsKeyDownNow(kVirtualKeyShift)) {
+        if (IsKeyDownNow(VK_SHIFT)) {
             // The segment split in two halves at its middle.
             const LongPoint m01 = MidLongPoint(a, c1);
             const LongPoint m12 = MidLongPoint(c1, c2);

@@ -158,7 +158,7 @@ int CQVCubicShape::InsertVertex(POINT pt, const CMapper& mapper)
                          std::int16_t(width), kPenInside))
             return -1;
         const LongPoint vertex =
-            IsKeyDownNow(kVirtualKeyShift) ? EdgeMidpoint(m_Points[0], m_Points[1]) : mapper.PointToDoc(pt);
+            IsKeyDownNow(VK_SHIFT) ? EdgeMidpoint(m_Points[0], m_Points[1]) : mapper.PointToDoc(pt);
         m_Points.insert(m_Points.begin() + 1, vertex);
         m_nNumPoints = int(m_Points.size());
         return 1;

@@ -7,6 +7,8 @@
 #include "platform/Exception.h"
 // Exploded smoothed outlines are Bezier shapes, made through the Bezier edge.
 #include "shapes/QVBezierShape.h"
+// Straight edges explode into line shapes through the line's edge maker, which this links in.
+#include "shapes/QVLineShape.h"
 #include "shapes/ShowSize.h"
 
 #include <cmath>

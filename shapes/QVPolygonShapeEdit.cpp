@@ -111,7 +111,7 @@ int CQVPolygonShape::InsertVertex(POINT pt, const CMapper& mapper)
     }
     if (index < 0)
         return -1;
-    const LongPoint vertex = IsKeyDownNow(kVirtualKeyShift)
+    const LongPoint vertex = IsKeyDownNow(VK_SHIFT)
                                  ? EdgeMidpoint(m_Points[std::size_t(from)], m_Points[std::size_t(to)])
                                  : mapper.PointToDoc(pt);
     m_Points.insert(m_Points.begin() + index, vertex);

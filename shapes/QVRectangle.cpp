@@ -8,6 +8,8 @@
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
 #include "shapes/QVPolygonShape.h"
+// Straight edges explode into line shapes through the line's edge maker, which this links in.
+#include "shapes/QVLineShape.h"
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"

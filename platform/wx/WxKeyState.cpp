@@ -9,7 +9,7 @@ namespace {
 bool IsWxKeyDown(int virtualKey)
 {
     switch (virtualKey) {
-    case kVirtualKeyShift:
+    case VK_SHIFT:
         return wxGetKeyState(WXK_SHIFT);
     case 0x11: // Control
         return wxGetKeyState(WXK_CONTROL);

@@ -54,7 +54,7 @@ std::unique_ptr<CQVBezierShape> TwoSegments()
 
 class ShiftHeld {
 public:
-    ShiftHeld() : m_previous(SetKeyDownQuery([](int key) { return key == kVirtualKeyShift; })) {}
+    ShiftHeld() : m_previous(SetKeyDownQuery([](int key) { return key == VK_SHIFT; })) {}
     ~ShiftHeld() { SetKeyDownQuery(m_previous); }
 
 private:

@@ -38,7 +38,7 @@ std::unique_ptr<CQVPolygonShape> MakePolygon(int kind, bool closed, std::initial
 // Holds Shift down for the life of the object.
 class ShiftHeld {
 public:
-    ShiftHeld() : m_previous(SetKeyDownQuery([](int key) { return key == kVirtualKeyShift; })) {}
+    ShiftHeld() : m_previous(SetKeyDownQuery([](int key) { return key == VK_SHIFT; })) {}
     ~ShiftHeld() { SetKeyDownQuery(m_previous); }
 
 private:
