@@ -7,6 +7,7 @@
 // or clipboard) are left alone rather than followed.
 
 #include "shapes/QVFillShape.h"
+#include "shapes/FillPatternRefs.h"
 
 #include "geometry/DrawDocument.h"
 #include "platform/DibUtilities.h"
@@ -319,5 +320,38 @@ void CQVFillShape::RemapCopiedPatterns(CShapeDocument* destination, CShapeDocume
 void CQVFillShape::MergePatterns(CShapeDocument* destination, CShapeDocument* source)
 {
     CQVShape::MergePatterns(destination, source);
+    Merge(RefOf(fill), destination, source);
+}
+
+// --- A further fill of a shape -----------------------------------------------------------------
+
+void ResolveFillPaletteRef(FillModel& fill, CShapeDocument* document, bool embedPatterns)
+{
+    ResolvePaletteRef(RefOf(fill), document, embedPatterns);
+}
+
+void MarkUsedFillPattern(FillModel& fill, std::span<int> used)
+{
+    MarkUsed(RefOf(fill), used);
+}
+
+void InternFillPattern(FillModel& fill, CShapeDocument* document, std::span<const int> remap)
+{
+    Intern(RefOf(fill), document, remap);
+}
+
+void EmbedFillPattern(FillModel& fill, const std::vector<CPackedItem>& fillList, std::span<const int> remap)
+{
+    Embed(RefOf(fill), fillList, remap);
+}
+
+void RemapCopiedFillPattern(FillModel& fill, CShapeDocument* destination, CShapeDocument* source,
+                            std::span<int> remap)
+{
+    RemapCopied(RefOf(fill), destination, source, remap);
+}
+
+void MergeFillPattern(FillModel& fill, CShapeDocument* destination, CShapeDocument* source)
+{
     Merge(RefOf(fill), destination, source);
 }
