@@ -20,7 +20,8 @@ constexpr std::size_t kQvdParallelLineLength = 112;
 // The pen of the pieces after the first: everything but the end marks.
 constexpr BYTE kPenWithoutMarks = 0xF3;
 
-std::unique_ptr<CQVLineShape> NewPiece(const LongPoint& a, const LongPoint& b, const PenModel& pen, bool marks)
+std::unique_ptr<CQVLineShape> NewPiece(const LongPoint& a, const LongPoint& b, const PenModel& pen,
+                                       bool marks)
 {
     auto line = std::make_unique<CQVLineShape>(a, b, 0);
     if (marks)
@@ -34,7 +35,9 @@ std::unique_ptr<CQVLineShape> NewPiece(const LongPoint& a, const LongPoint& b, c
 
 } // namespace
 
-CQVParallelLine::CQVParallelLine() : CQVLineShape(kZeroPoint, kZeroPoint, 0) {}
+CQVParallelLine::CQVParallelLine() : CQVLineShape(kZeroPoint, kZeroPoint, 0)
+{
+}
 
 CQVParallelLine::CQVParallelLine(const LongPoint& start, const LongPoint& end, const ParallelAttr& attr)
     : CQVLineShape(start, end, 0), parallelAttr(attr)
@@ -51,7 +54,8 @@ ParallelLines CQVParallelLine::ComputeLines(const LongPoint& start, const LongPo
     return lines;
 }
 
-Fixed CQVParallelLine::ScaleWidth(Fixed width, std::int32_t numerator, std::int32_t denominator, double factor)
+Fixed CQVParallelLine::ScaleWidth(Fixed width, std::int32_t numerator, std::int32_t denominator,
+                                  double factor)
 {
     if (factor != 0.0)
         width = MulFixed(width, factor);

@@ -65,7 +65,9 @@ ParallelSides CQVParallelPolygon::BuildSides(const std::vector<LongPoint>& p, bo
     sides.b = p;
     if (n < 2)
         return sides;
-    auto offset = [&](int i, int j) { return CQVParallelLine::ComputeLines(p[std::size_t(i)], p[std::size_t(j)], attr); };
+    auto offset = [&](int i, int j) {
+        return CQVParallelLine::ComputeLines(p[std::size_t(i)], p[std::size_t(j)], attr);
+    };
     LongPoint curA[2];
     LongPoint curB[2];
     if (!closed) {
@@ -188,7 +190,8 @@ void CQVParallelPolygon::DrawShapeOutline(CDrawContext& dc)
         }
     }
     if (!m_bClosed && (parallelAttr.endCaps & 2))
-        dc.DrawParallelCaps(m_Points[std::size_t(n - 2)], m_Points[std::size_t(n - 1)], parallelAttr, kExtendEnd);
+        dc.DrawParallelCaps(m_Points[std::size_t(n - 2)], m_Points[std::size_t(n - 1)], parallelAttr,
+                            kExtendEnd);
     dc.DrawPolygon(sides.a.data(), n, n, m_bClosed, 0, 0);
     dc.ResetJoin();
     dc.DrawPolygon(sides.b.data(), n, n, m_bClosed, 0, 0);

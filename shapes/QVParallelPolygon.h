@@ -31,8 +31,8 @@ public:
     // The walk along the path. A joint whose lines do not meet (collinear or parallel edges)
     // falls back to the end of the incoming line. keepFirstJoint: a closed path keeps its
     // first computation of the vertex-0 joints instead of the one at the end of the walk.
-    static ParallelSides BuildSides(const std::vector<LongPoint>& points, bool closed, const ParallelAttr& attr,
-                                    bool keepFirstJoint = false);
+    static ParallelSides BuildSides(const std::vector<LongPoint>& points, bool closed,
+                                    const ParallelAttr& attr, bool keepFirstJoint = false);
     ParallelSides BuildSides() const { return BuildSides(m_Points, m_bClosed, parallelAttr); }
 
     // The polygon's record, then the attributes.

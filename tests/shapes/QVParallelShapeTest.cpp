@@ -68,7 +68,8 @@ struct BlackAndWhite : CPalette {
 
 std::int32_t BigLong(const std::uint8_t* b)
 {
-    return std::int32_t(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3]);
+    return std::int32_t(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 |
+                        b[3]);
 }
 
 std::int16_t BigShort(const std::uint8_t* b)
@@ -122,10 +123,8 @@ TEST(QVParallelLine, ExplodeRunsAroundTheBand)
     std::vector<std::unique_ptr<CQVShape>> parts;
     line->Explode(parts);
     ASSERT_EQ(parts.size(), 4u);
-    const std::vector<std::vector<LongPoint>> expected{{P(0, 10), P(100, 10)},
-                                                       {P(100, 10), P(100, 0)},
-                                                       {P(100, 0), P(0, 0)},
-                                                       {P(0, 0), P(0, 10)}};
+    const std::vector<std::vector<LongPoint>> expected{
+        {P(0, 10), P(100, 10)}, {P(100, 10), P(100, 0)}, {P(100, 0), P(0, 0)}, {P(0, 0), P(0, 10)}};
     for (std::size_t i = 0; i < parts.size(); ++i) {
         ASSERT_NE(dynamic_cast<CQVLineShape*>(parts[i].get()), nullptr);
         EXPECT_EQ(dynamic_cast<CQVParallelLine*>(parts[i].get()), nullptr);
@@ -193,7 +192,7 @@ TEST(QVParallelLine, QvdRecordIs112Bytes)
     EXPECT_EQ(b[1], 0x70);
     const std::uint8_t* r = b + 2;
     EXPECT_EQ(BigShort(r + 4), std::int16_t(0x8064));
-    EXPECT_EQ(BigShort(r + 40), 1);              // band fill: a colour
+    EXPECT_EQ(BigShort(r + 40), 1);             // band fill: a colour
     EXPECT_EQ(BigLong(r + 44), IntToFixed(10)); // width
     EXPECT_EQ(BigShort(r + 48), 0x000E);        // centred, both caps, no joints
     EXPECT_EQ(BigShort(r + 50), 0);
@@ -215,7 +214,8 @@ TEST(QVParallelLine, DxfWritesTheExplodedLines)
     line->WriteDXF(&file, "Walls", extents, 1.0, 0, 0, &palette);
     const std::string text(reinterpret_cast<const char*>(file.GetData()), file.GetLength());
     std::size_t count = 0;
-    for (std::size_t at = text.find("\r\nLINE\r\n"); at != std::string::npos; at = text.find("\r\nLINE\r\n", at + 1))
+    for (std::size_t at = text.find("\r\nLINE\r\n"); at != std::string::npos;
+         at = text.find("\r\nLINE\r\n", at + 1))
         ++count;
     EXPECT_EQ(count, 4u);
     EXPECT_EQ(text.find("SOLID"), std::string::npos); // the band fill is not written
