@@ -29,6 +29,8 @@
 #include "shapes/QVEllipse.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
+#include "shapes/QVParallelLine.h"
+#include "shapes/QVParallelPolygon.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
