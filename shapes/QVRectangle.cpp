@@ -8,6 +8,7 @@
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
 #include "shapes/QVPolygonShape.h"
+#include "shapes/QVText.h"
 // Straight edges explode into line shapes through the line's edge maker, which this links in.
 #include "shapes/QVLineShape.h"
 #include "shapes/QvdContext.h"
@@ -500,8 +501,9 @@ int CQVRectangle::WriteQvd(CQvdContext& context)
 
 void CQVRectangle::FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex)
 {
-    // A rectangle following a linked text block first takes the block's rotation; the text
-    // shape is not in yet, so no shape is recognised as one here.
+    // A rectangle following a linked text block first takes the block's rotation.
+    if (other != nullptr && other->IsKindOf(RUNTIME_CLASS(CQVText)))
+        rotation = other->rotation;
     struct RestoreKind {
         std::int32_t& kind;
         std::int32_t saved;

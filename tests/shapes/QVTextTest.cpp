@@ -279,6 +279,19 @@ TEST(QVTextTest, FollowingARectangleTakesItsRotation)
     EXPECT_EQ(text->rotation, DoubleToFixed(30));
 }
 
+TEST(QVTextTest, ARectangleFollowingATextTakesItsRotation)
+{
+    auto text = MakeText(CQVText::kAnchor, "a");
+    text->rotation = DoubleToFixed(40);
+    CQVRectangle follower;
+    CQVRectangle otherRectangle;
+    otherRectangle.rotation = DoubleToFixed(20);
+    follower.FollowLinkedVertex(nullptr, 0, &otherRectangle, 0);
+    EXPECT_EQ(follower.rotation, 0);
+    follower.FollowLinkedVertex(nullptr, 0, text.get(), 0);
+    EXPECT_EQ(follower.rotation, DoubleToFixed(40));
+}
+
 TEST(QVTextTest, HitInsideTheTurnedBox)
 {
     auto text = MakeText(CQVText::kAnchor, "a", 100, 50, 200, 100);
@@ -327,7 +340,8 @@ TEST(QVTextTest, QvdRecordWithTextHeaderBytesAndRuns)
         EXPECT_EQ(r[44], 1);           // frame
         EXPECT_EQ(r[56], 255);         // double spacing
         EXPECT_EQ((Bytes{r[58], r[59]}), (Bytes{0xFF, 0xFF}));
-        EXPECT_EQ((Bytes{r[60], r[61], r[62], r[63], r[64], r[65]}), (Bytes{0, 0, 0, 50, 0, 0})); // point 0: y first
+        EXPECT_EQ((Bytes{r[60], r[61], r[62], r[63], r[64], r[65]}),
+                  (Bytes{0, 0, 0, 50, 0, 0})); // point 0: y first
 
         // The record, the reference block with the runs' two character sets, then the text.
         ASSERT_EQ(out.size(), 102u + 38 + 22 + 5 + 2 + 2 * 20);
@@ -369,7 +383,8 @@ TEST(QVTextTest, DxfTextPiecesWithRotationAndCleanValues)
         text->WriteDXF(&file, "Layer", {0, 0, IntToFixed(400), IntToFixed(400)}, 1.0, 0, 0, nullptr);
         const std::string dxf(file.GetData(), file.GetData() + file.GetLength());
         std::size_t entities = 0;
-        for (std::size_t at = dxf.find("TEXT\r\n"); at != std::string::npos; at = dxf.find("TEXT\r\n", at + 1))
+        for (std::size_t at = dxf.find("TEXT\r\n"); at != std::string::npos;
+             at = dxf.find("TEXT\r\n", at + 1))
             ++entities;
         EXPECT_EQ(entities, 2u); // one piece per line
         EXPECT_NE(dxf.find("  1\r\nab c\r\n"), std::string::npos);
