@@ -54,6 +54,40 @@ void LongRect::Intersect(const LongRect& r)
         *this = LongRect{};
 }
 
+void LongRect::SetHandle(int handle, const LongPoint& p)
+{
+    switch (handle) {
+    case 0:
+        left = p.x;
+        top = p.y;
+        break;
+    case 1:
+        right = p.x;
+        top = p.y;
+        break;
+    case 2:
+        right = p.x;
+        bottom = p.y;
+        break;
+    case 3:
+        left = p.x;
+        bottom = p.y;
+        break;
+    case 4:
+        top = p.y;
+        break;
+    case 5:
+        right = p.x;
+        break;
+    case 6:
+        bottom = p.y;
+        break;
+    case 7:
+        left = p.x;
+        break;
+    }
+}
+
 LongPoint LongRect::GetCorner(int i) const
 {
     switch (i) {

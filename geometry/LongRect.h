@@ -26,6 +26,9 @@ struct LongRect {
     void Intersect(const LongRect& r);
     // 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left; the zero point otherwise.
     LongPoint GetCorner(int i) const;
+    // Moves a box handle to p: corners 0-3 as GetCorner numbers them take both coordinates,
+    // edge midpoints 4 top, 5 right, 6 bottom, 7 left only theirs; other numbers do nothing.
+    void SetHandle(int handle, const LongPoint& p);
     // Border included.
     bool Contains(const LongPoint& p) const;
     LongPoint Center() const;

@@ -248,36 +248,7 @@ void CQVBitmap::TrackFeedback(const LongPoint& point, CTrackContext& context)
     const Fixed w = WrapSub(r.right, r.left), ht = WrapSub(r.bottom, r.top);
     if (!track.shiftDown || (h < 4 && (w == 0 || ht == 0))) {
         // Free resizing (also for a flat rectangle, which has no proportion to keep).
-        switch (h) {
-        case 0:
-            r.left = p.x;
-            r.top = p.y;
-            break;
-        case 1:
-            r.right = p.x;
-            r.top = p.y;
-            break;
-        case 2:
-            r.right = p.x;
-            r.bottom = p.y;
-            break;
-        case 3:
-            r.left = p.x;
-            r.bottom = p.y;
-            break;
-        case 4:
-            r.top = p.y;
-            break;
-        case 5:
-            r.right = p.x;
-            break;
-        case 6:
-            r.bottom = p.y;
-            break;
-        case 7:
-            r.left = p.x;
-            break;
-        }
+        r.SetHandle(h, p);
         return;
     }
     if (h < 4) {

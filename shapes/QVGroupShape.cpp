@@ -493,36 +493,7 @@ void CQVGroupShape::TrackFeedback(const LongPoint& p, CTrackContext& context)
         };
         corner = {clampFixed(fixed.x + dx), clampFixed(fixed.y + dy)};
     }
-    switch (h) {
-    case 0:
-        r.left = corner.x;
-        r.top = corner.y;
-        break;
-    case 1:
-        r.right = corner.x;
-        r.top = corner.y;
-        break;
-    case 2:
-        r.right = corner.x;
-        r.bottom = corner.y;
-        break;
-    case 3:
-        r.left = corner.x;
-        r.bottom = corner.y;
-        break;
-    case 4:
-        r.top = p.y;
-        break;
-    case 5:
-        r.right = p.x;
-        break;
-    case 6:
-        r.bottom = p.y;
-        break;
-    case 7:
-        r.left = p.x;
-        break;
-    }
+    r.SetHandle(h, h < 4 ? corner : p);
 }
 
 void CQVGroupShape::TrackShowSize(CTrackContext& context)
