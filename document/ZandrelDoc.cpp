@@ -5,6 +5,7 @@
 #include "document/SavedView.h"
 #include "document/ScaleTable.h"
 #include "document/SnapGridTable.h"
+#include "geometry/DrawPrim.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/DibUtilities.h"
@@ -1083,31 +1084,7 @@ void CZandrelDoc::SetBuiltInFieldNames()
 
 void CZandrelDoc::SetBuiltInDashStyles()
 {
-    // The number of lengths, then the on and off lengths; unused bytes 0xFF.
-    static constexpr std::array<std::array<BYTE, 9>, 16> kStyles{{
-        {0},
-        {2, 6, 2},
-        {2, 12, 2},
-        {2, 24, 3},
-        {2, 48, 4},
-        {4, 6, 2, 1, 2},
-        {4, 12, 2, 1, 2},
-        {4, 24, 3, 2, 3},
-        {4, 48, 4, 2, 4},
-        {6, 6, 2, 1, 2, 1, 2},
-        {6, 12, 2, 1, 2, 1, 2},
-        {6, 24, 3, 2, 2, 2, 3},
-        {6, 48, 4, 2, 2, 2, 4},
-        {8, 12, 2, 1, 2, 1, 2, 1, 2},
-        {8, 24, 3, 2, 2, 2, 2, 2, 3},
-        {8, 48, 4, 2, 3, 2, 3, 2, 4},
-    }};
-    m_dashStyles.fill(0xFF);
-    for (std::size_t style = 0; style < kStyles.size(); ++style) {
-        const auto& lengths = kStyles[style];
-        for (std::size_t i = 0; i <= lengths[0]; ++i)
-            m_dashStyles[style * 16 + i] = lengths[i];
-    }
+    m_dashStyles = kDefaultDashTable;
 }
 
 void CZandrelDoc::MakeDefaultLayerAndUnits()
