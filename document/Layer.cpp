@@ -7,6 +7,7 @@
 #include "platform/DC.h"
 #include "platform/Exception.h"
 #include "shapes/DimensionServices.h"
+#include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
 
 #include <algorithm>
@@ -227,12 +228,14 @@ CQVShape* CLayer::HitTest(POINT point, const CMapper& mapper, bool skipText, boo
         start = at + 1;
         tests = count - 1;
     }
-    (void)intoGroups; // groups answer for themselves until they can be searched member by member
     for (int k = 0; k < tests; ++k) {
         CQVShape* shape = m_shapes[std::size_t((start + k) % count)];
-        if (!shape->PtInShape(point, mapper))
-            continue;
-        if (skipText && IsTextShape(shape))
+        // Into groups, a group is not hit itself: the member under the point is.
+        if (auto* group = intoGroups ? dynamic_cast<CQVGroupShape*>(shape) : nullptr)
+            shape = group->FindShapeAt(point, mapper, true);
+        else if (!shape->PtInShape(point, mapper))
+            shape = nullptr;
+        if (shape == nullptr || (skipText && IsTextShape(shape)))
             continue;
         return shape;
     }

@@ -5,6 +5,7 @@
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 #include "platform/Exception.h"
+#include "shapes/QVGroupShape.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,23 @@ TEST_F(ZandrelDocTest, RepeatedHitsCycleThroughOverlappingShapes)
     EXPECT_EQ(single.HitTest({1, 1}, mapper, false, false, only), only);
     EXPECT_EQ(single.HitTest({1, 1}, mapper, false, false, a), only);
     EXPECT_EQ(layer.HitTest({1, 1}, mapper, false, false, only), nullptr);
+}
+
+TEST_F(ZandrelDocTest, HitsIntoGroupsReturnTheMemberUnderThePoint)
+{
+    CLayer& layer = AddNamedLayer("A");
+    auto* missed = new CBoxShape(0, 0, 10 * kFixedOne, 10 * kFixedOne);
+    auto* inner = new CBoxShape(0, 0, 10 * kFixedOne, 10 * kFixedOne);
+    inner->hit = true;
+    auto* nested = new CQVGroupShape(std::vector<CQVShape*>{inner});
+    auto* group = new CQVGroupShape(std::vector<CQVShape*>{missed, nested});
+    layer.InsertShape(0, group);
+    const CMapper mapper;
+    // Without it the group answers for itself (and never hands out a member).
+    EXPECT_NE(layer.HitTest({1, 1}, mapper, false, false, nullptr), inner);
+    EXPECT_EQ(layer.HitTest({1, 1}, mapper, false, true, nullptr), inner);
+    inner->hit = false;
+    EXPECT_EQ(layer.HitTest({1, 1}, mapper, false, true, nullptr), nullptr);
 }
 
 TEST_F(ZandrelDocTest, LayersDrawBackToFrontInsideTheArea)
