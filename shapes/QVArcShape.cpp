@@ -505,7 +505,7 @@ int CQVArcShape::WriteQvd(CQvdContext& context)
     const LongPoint centre = Center();
     const LongPoint radii = Radii();
     if (kind == kElliptical) {
-        CQvdRecord record(kQvdEllipticalLength);
+        CShapeRecord record(kQvdEllipticalLength);
         context.SetRecord(&record);
         CQVFillShape::WriteQvd(context);
         record.PutShort(4, 22);
@@ -539,7 +539,7 @@ int CQVArcShape::WriteQvd(CQvdContext& context)
             .SwapPointsAfterShort(3);
         context.WriteRecord(record);
     } else {
-        CQvdRecord record(kQvdCircularLength);
+        CShapeRecord record(kQvdCircularLength);
         context.SetRecord(&record);
         CQVFillShape::WriteQvd(context);
         const bool threePoint = kind == kThreePoint;

@@ -282,7 +282,7 @@ int CQVBezierShape::WriteQvd(CQvdContext& context)
 {
     const std::size_t n = m_Points.size();
     // A record past the 16-bit length word is refused here, before anything is written.
-    CQvdRecord record(48 + 10 * n);
+    CShapeRecord record(48 + 10 * n);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdBezierType);

@@ -349,7 +349,7 @@ int CQVBitmap::WriteQvd(CQvdContext& context)
     // Without pixels there is nothing a reader could show.
     if (!image)
         return 0;
-    CQvdRecord record(kQvdBitmapLength);
+    CShapeRecord record(kQvdBitmapLength);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdBitmapType);

@@ -339,7 +339,7 @@ void CQVCircle::WriteDXF(CFile* file, const std::string& layerName, const LongRe
 
 int CQVCircle::WriteQvd(CQvdContext& context)
 {
-    CQvdRecord record(kQvdCircleLength);
+    CShapeRecord record(kQvdCircleLength);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdCircleType);

@@ -232,7 +232,7 @@ int CQVCubicShape::WriteQvd(CQvdContext& context)
         return 0;
     const std::size_t entries = 3 * segments.size() + 1;
     // A record past the 16-bit length word is refused here, before anything is written.
-    CQvdRecord record(48 + 10 * entries);
+    CShapeRecord record(48 + 10 * entries);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdCubicType);

@@ -164,7 +164,7 @@ void CQVEllipse::WriteDXF(CFile* file, const std::string& layerName, const LongR
 
 int CQVEllipse::WriteQvd(CQvdContext& context)
 {
-    CQvdRecord record(kQvdEllipseLength);
+    CShapeRecord record(kQvdEllipseLength);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdEllipseType);

@@ -25,6 +25,8 @@ public:
     bool PtInFill(POINT pt, const CMapper& mapper) override;
     void ResolvePaletteRefs(CShapeDocument* document, bool embedPatterns) override;
     int WriteQvd(CQvdContext& context) override;
+    // The common header and the fill record at 42 of the context's record; writes nothing.
+    int WriteZ55(CZ55Context& context) override;
     void MarkUsedPatterns(CShapeDocument* document, std::span<int> used) override;
     void InternPatterns(CShapeDocument* document, std::span<const int> remap) override;
     void EmbedPatterns(const std::vector<CPackedItem>& fillList, std::span<const int> remap) override;

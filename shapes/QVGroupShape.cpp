@@ -667,7 +667,7 @@ int CQVGroupShape::WriteQvd(CQvdContext& context)
         return 0;
 
     const std::size_t n = written.size();
-    CQvdRecord record(kQvdGroupHead + 4 * n);
+    CShapeRecord record(kQvdGroupHead + 4 * n);
     context.SetRecord(&record);
     CQVShape::WriteQvd(context);
     record.PutShort(4, kQvdGroupType);

@@ -275,7 +275,7 @@ void CQVLineShape::WriteDXF(CFile* file, const std::string& layerName, const Lon
 
 int CQVLineShape::WriteQvd(CQvdContext& context)
 {
-    CQvdRecord record(kQvdLineLength);
+    CShapeRecord record(kQvdLineLength);
     context.SetRecord(&record);
     CQVShape::WriteQvd(context);
     record.PutShort(4, kQvdLineType);

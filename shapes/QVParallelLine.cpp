@@ -193,7 +193,7 @@ void CQVParallelLine::WriteDXF(CFile* file, const std::string& layerName, const 
 int CQVParallelLine::WriteQvd(CQvdContext& context)
 {
     const ParallelLines l = GetLines();
-    CQvdRecord record(kQvdParallelLineLength);
+    CShapeRecord record(kQvdParallelLineLength);
     context.SetRecord(&record);
     CQVShape::WriteQvd(context);
     record.PutShort(4, kQvdParallelLineType);

@@ -332,7 +332,7 @@ int CQVParallelPolygon::WriteQvd(CQvdContext& context)
 {
     const int n = m_nNumPoints;
     // Past 2182 vertices the length word would wrap: the record refuses itself here.
-    CQvdRecord record(kQvdParallelPolygonHead + 3 * kQvdEntry * std::size_t(n));
+    CShapeRecord record(kQvdParallelPolygonHead + 3 * kQvdEntry * std::size_t(n));
     const ParallelSides sides = BuildSides(m_Points, m_bClosed, parallelAttr, true);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);

@@ -61,7 +61,7 @@ int CQVPolygonShape::WriteQvd(CQvdContext& context)
     const std::size_t outlineEntries = smoothed ? 3 * spans.size() + 1 : 0;
     const std::size_t entries = outlineEntries + std::size_t(n);
     // A record past the 16-bit length word is refused here, before anything is written.
-    CQvdRecord record(kQvdPolygonHead + kQvdEntry * entries);
+    CShapeRecord record(kQvdPolygonHead + kQvdEntry * entries);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdPolygonTypes[type]);

@@ -486,7 +486,7 @@ void CQVRectangle::WriteDXF(CFile* file, const std::string& layerName, const Lon
 
 int CQVRectangle::WriteQvd(CQvdContext& context)
 {
-    CQvdRecord record(kQvdRectLength);
+    CShapeRecord record(kQvdRectLength);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kind == kCentred ? 9 : 10);

@@ -302,7 +302,7 @@ void CQVRndRectangle::WriteDXF(CFile* file, const std::string& layerName, const 
 
 int CQVRndRectangle::WriteQvd(CQvdContext& context)
 {
-    CQvdRecord record(kQvdRndRectLength);
+    CShapeRecord record(kQvdRndRectLength);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdRndRectType);

@@ -825,10 +825,6 @@ int CQVShape::HitTestVertex(POINT pt, const CMapper& mapper) const
     return HitTestHandle(pt, mapper);
 }
 
-void CQVShape::WriteZ55(CZ55Context&)
-{
-}
-
 void CQVShape::WriteQV60(CQV60Archive&)
 {
 }

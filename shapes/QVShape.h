@@ -212,7 +212,10 @@ public:
                           int zoomShift, Fixed resolution, const CPalette* palette);
     // Writes the shape's complete record(s); the number of object records written.
     virtual int WriteQvd(CQvdContext& context);
-    virtual void WriteZ55(CZ55Context& context);
+    // Writes the shape's .z55 record(s) and their extra data; the number of records written.
+    // The base fills the common header of the context's current record (none: nothing),
+    // stamps the shape's links with its sequence number and counts it.
+    virtual int WriteZ55(CZ55Context& context);
     virtual void WriteQV60(CQV60Archive& archive);
     virtual void WriteQV70(CQV70Archive& archive);
     virtual int CountShapes() const;
@@ -297,6 +300,9 @@ public:
 
     // The trailing records of the shape's .qvd record.
     void WriteQvdExtras(CQvdContext& context);
+    // The extra data after the shape's .z55 record: object information, then the references
+    // block (area label, run character sets).
+    void WriteZ55Extras(CZ55Context& context);
 
     PenModel pen;
     Fixed rotation = 0; // degrees, kept in [0, 360)

@@ -19,9 +19,9 @@ constexpr std::int16_t kQvdInMetaPolygon = 0x0100;
 constexpr std::int16_t kQvdPenStyleBit6 = 0x0400;
 constexpr std::int16_t kQvdPenStyleBit7 = 0x0800;
 
-CQvdRecord& CurrentRecord(CQvdContext& context)
+CShapeRecord& CurrentRecord(CQvdContext& context)
 {
-    CQvdRecord* record = context.GetRecord();
+    CShapeRecord* record = context.GetRecord();
     if (record == nullptr)
         throw CInvalidArgException("A .qvd record was written without a record buffer.");
     return *record;
@@ -45,7 +45,7 @@ bool HasInfo(const CQVShape::InfoStrings& info)
 
 int CQVShape::WriteQvd(CQvdContext& context)
 {
-    CQvdRecord& record = CurrentRecord(context);
+    CShapeRecord& record = CurrentRecord(context);
     record.PutLong(0, std::int32_t(context.ObjectId(this)));
     record.PutLong(6, std::int32_t(context.GetParentId()));
     record.PutLong(10, rotation);

@@ -584,7 +584,7 @@ int CQVText::WriteQvd(CQvdContext& context)
         throw CQvdLimitException("A text of " + std::to_string(runs.size()) +
                                  " style runs has too many for a .qvd file.");
 
-    CQvdRecord record(kQvdTextLength);
+    CShapeRecord record(kQvdTextLength);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdTextType);

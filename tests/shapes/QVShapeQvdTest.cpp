@@ -21,7 +21,7 @@ public:
     int WriteQvd(CQvdContext& context) override
     {
         const bool filled = std::is_base_of_v<CQVFillShape, Base>;
-        CQvdRecord record(filled ? 44 : 40);
+        CShapeRecord record(filled ? 44 : 40);
         context.SetRecord(&record);
         Base::WriteQvd(context);
         record.PutShort(4, 0x7777);

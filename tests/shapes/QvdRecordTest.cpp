@@ -20,7 +20,7 @@ Bytes Contents(const CMemFile& file)
     return Bytes(file.GetData(), file.GetData() + file.GetLength());
 }
 
-Bytes Contents(const CQvdRecord& record)
+Bytes Contents(const CShapeRecord& record)
 {
     return Bytes(record.GetData(), record.GetData() + record.GetLength());
 }
@@ -35,7 +35,7 @@ CQVShape* FakeShape(int n)
 // file order the way the shape writers do it.
 TEST(QvdRecord, HeadAndVertexEntriesInFileOrder)
 {
-    CQvdRecord record(62);
+    CShapeRecord record(62);
     record.PutLong(0, 0x11223344);               // id
     record.PutShort(4, std::int16_t(0x8001));    // type: line
     record.PutLong(6, 0x01020304);               // parent
@@ -98,7 +98,7 @@ TEST(QvdRecord, CursorAndFieldsStayInsideTheRecord)
     EXPECT_EQ(cursor.TakeShort(), 0);
     EXPECT_EQ(cursor.GetRemaining(), 1u);
 
-    CQvdRecord record(10);
+    CShapeRecord record(10);
     EXPECT_THROW(record.PutPoint(3, {}), CInvalidArgException);
     EXPECT_THROW(record.PutVertex(1, kQvdPathPoint, {}), CInvalidArgException);
     EXPECT_THROW(record.At(SIZE_MAX, 2), CInvalidArgException);
@@ -106,8 +106,8 @@ TEST(QvdRecord, CursorAndFieldsStayInsideTheRecord)
 
 TEST(QvdRecord, LengthsBeyondSixteenBitsFailBeforeWriting)
 {
-    EXPECT_THROW(CQvdRecord(48 + 10 * 6549), CQvdLimitException); // a polygon of 6549 vertices
-    CQvdRecord largest(0xFFFF);
+    EXPECT_THROW(CShapeRecord(48 + 10 * 6549), CQvdLimitException); // a polygon of 6549 vertices
+    CShapeRecord largest(0xFFFF);
     CMemFile file;
     CQvdContext context(&file);
     context.WriteRecord(largest);
@@ -250,7 +250,7 @@ TEST(QvdContext, CountedStringsFitTheirField)
 
 namespace {
 
-Bytes Slice(const CQvdRecord& record, std::size_t offset, std::size_t count)
+Bytes Slice(const CShapeRecord& record, std::size_t offset, std::size_t count)
 {
     return Bytes(record.GetData() + offset, record.GetData() + offset + count);
 }
@@ -282,7 +282,7 @@ TEST(QvdContext, FillAndPenNumbersColoursAndPatterns)
         {kAttrFillIndex, -1, {1, 0, 1, 0}, {1, 2, 0}},
     };
     for (const auto& c : cases) {
-        CQvdRecord record(12);
+        CShapeRecord record(12);
         context.PutFill(FillModel(c.kind, c.value), record, 0);
         EXPECT_EQ(Slice(record, 0, 4), c.fill) << int(c.kind) << " " << c.value;
         PenModel pen;
@@ -308,7 +308,7 @@ TEST(QvdContext, FillAndPenNumbersColoursAndPatterns)
     header.biCompression = BI_RGB;
     patterned.SetBitmap(CDib::Create(header));
     ASSERT_TRUE(patterned.bitmap);
-    CQvdRecord record(12);
+    CShapeRecord record(12);
     context.PutFill(patterned, record, 0);
     context.PutFill(patterned, record, 4);
     EXPECT_EQ(Slice(record, 0, 8), (Bytes{2, 0, 76, 0, 2, 0, 77, 0}));
@@ -335,7 +335,7 @@ TEST(QvdContext, PenAndParallelRecordsInFileOrder)
     attr.joints = 1;
     attr.width = 0x00048000;
 
-    CQvdRecord record(18);
+    CShapeRecord record(18);
     context.PutPenModel(pen, record, 0);
     context.PutParallelAttr(attr, record, 8);
     record.Cursor().SwapShorts(1).Skip(2).SwapShorts(2).SwapShorts(2).SwapLongs(1).SwapShorts(1);
