@@ -1,0 +1,22 @@
+#pragma once
+
+// The font numbers of the big-endian drawing files ("FNUS"): entries back to back, each a
+// u16 font number, a length byte and the text "face|charset" (the character set in decimal
+// digits), without character conversion. Records name their fonts by these numbers.
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+// The entries of a font list: font i (face name and character set) has the number i + 1.
+// Raises CQvdLimitException when the list outgrows the 16-bit numbers.
+std::vector<std::uint8_t> BuildFontResource(std::span<const std::string> faceNames,
+                                            std::span<const std::uint8_t> charSets);
+
+// Fills the number -> face name and number -> character set maps. A text without "|" is
+// all face name and gives its number no character set; so does one whose digits do not
+// make a character set. Entries running past the data raise CArchiveException.
+void ReadFontResource(std::span<const std::uint8_t> data, std::map<int, std::string>& faceNames,
+                      std::map<int, std::uint8_t>& charSets);

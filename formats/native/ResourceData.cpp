@@ -1,0 +1,69 @@
+#include "formats/native/ResourceData.h"
+
+#include "platform/Exception.h"
+
+void CResourceDataWriter::PutU16(std::uint16_t value)
+{
+    m_bytes.push_back(std::uint8_t(value >> 8));
+    m_bytes.push_back(std::uint8_t(value));
+}
+
+void CResourceDataWriter::PutU32(std::uint32_t value)
+{
+    PutU16(std::uint16_t(value >> 16));
+    PutU16(std::uint16_t(value));
+}
+
+void CResourceDataWriter::PutType(std::string_view type)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        m_bytes.push_back(i < type.size() ? std::uint8_t(type[i]) : std::uint8_t(' '));
+}
+
+void CResourceDataWriter::PutLittleU32(std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        m_bytes.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+void CResourceDataWriter::PutBytes(std::span<const std::uint8_t> bytes)
+{
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+}
+
+std::span<const std::uint8_t> CResourceDataReader::TakeBytes(std::size_t count)
+{
+    if (count > GetRemaining())
+        throw CArchiveException(CArchiveException::endOfFile);
+    const auto taken = m_data.subspan(m_position, count);
+    m_position += count;
+    return taken;
+}
+
+std::uint8_t CResourceDataReader::TakeU8()
+{
+    return TakeBytes(1)[0];
+}
+
+std::uint16_t CResourceDataReader::TakeU16()
+{
+    const auto b = TakeBytes(2);
+    return std::uint16_t(b[0] << 8 | b[1]);
+}
+
+std::uint32_t CResourceDataReader::TakeU32()
+{
+    const auto b = TakeBytes(4);
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+}
+
+std::uint32_t CResourceDataReader::TakeLittleU32()
+{
+    const auto b = TakeBytes(4);
+    return std::uint32_t(b[3]) << 24 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[1]) << 8 | b[0];
+}
+
+void ThrowBadResourceData()
+{
+    throw CArchiveException(CArchiveException::genericException);
+}
