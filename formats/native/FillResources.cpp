@@ -50,7 +50,7 @@ std::vector<std::uint8_t> BuildFillListResource(CFillDocument& document)
 }
 
 void ReadFillListResource(std::span<const std::uint8_t> data, CFillDocument& document,
-                          std::span<const std::uint16_t> remap)
+                          std::span<const std::int16_t> remap)
 {
     CResourceDataReader in(data);
     const std::uint32_t count = in.TakeLittleU32();

@@ -33,4 +33,4 @@ std::vector<std::uint8_t> BuildFillListResource(CFillDocument& document);
 // cannot hold, or above the number of pattern and gradient slots, raises CArchiveException
 // and leaves the list as it was. Read after the gradients and the pattern list.
 void ReadFillListResource(std::span<const std::uint8_t> data, CFillDocument& document,
-                          std::span<const std::uint16_t> remap);
+                          std::span<const std::int16_t> remap);

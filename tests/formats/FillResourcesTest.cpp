@@ -120,7 +120,7 @@ TEST(FillResourcesTest, FillListRoundTripsWithAppendedPatternsRemapped)
     CFakeShapeDocument target;
     target.patternCount = 80;
     target.gradientCount = 3;
-    const std::vector<std::uint16_t> remap{71, 72, 73, 74, 12};
+    const std::vector<std::int16_t> remap{71, 72, 73, 74, 12};
     ReadFillListResource(data, target, remap);
     EXPECT_EQ(EntriesOf(target), (std::vector<std::pair<int, int>>{{CPackedItem::kPattern, 5},
                                                                    {CPackedItem::kPattern, 12},
@@ -150,7 +150,7 @@ TEST(FillResourcesTest, SlotsOutsideTheTablesGiveEmptyEntries)
     CFakeShapeDocument document;
     document.patternCount = 71;
     document.gradientCount = 3;
-    const std::vector<std::uint16_t> remap{30, 200};
+    const std::vector<std::int16_t> remap{30, 200};
     ReadFillListResource(out.GetBytes(), document, remap);
     EXPECT_EQ(EntriesOf(document),
               (std::vector<std::pair<int, int>>{
