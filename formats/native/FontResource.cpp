@@ -1,7 +1,8 @@
 #include "formats/native/FontResource.h"
 
 #include "formats/native/ResourceData.h"
-#include "shapes/QvdContext.h"
+#include "platform/Dib.h" // the context header deletes bitmaps inline
+#include "shapes/Z55Context.h"
 
 #include <charconv>
 #include <limits>
@@ -13,15 +14,14 @@ constexpr std::size_t kMaxText = 255;
 
 } // namespace
 
-std::vector<std::uint8_t> BuildFontResource(std::span<const std::string> faceNames,
-                                            std::span<const std::uint8_t> charSets)
+std::vector<std::uint8_t> BuildFontResource(std::span<const CRecordContext::FontEntry> fonts)
 {
-    if (faceNames.size() > std::numeric_limits<std::uint16_t>::max())
+    if (fonts.size() > std::numeric_limits<std::uint16_t>::max())
         throw CQvdLimitException("The drawing uses too many fonts to be saved in this format.");
     CResourceDataWriter out;
-    for (std::size_t i = 0; i < faceNames.size(); ++i) {
-        const std::string suffix = "|" + std::to_string(i < charSets.size() ? charSets[i] : 0);
-        const std::string_view face(faceNames[i]);
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        const std::string suffix = "|" + std::to_string(fonts[i].charSet);
+        const std::string_view face(fonts[i].faceName);
         const std::string text = std::string(face.substr(0, kMaxText - suffix.size())) + suffix;
         out.PutU16(std::uint16_t(i + 1));
         out.PutU8(std::uint8_t(text.size()));
@@ -48,5 +48,16 @@ void ReadFontResource(std::span<const std::uint8_t> data, std::map<int, std::str
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (error == std::errc() && end != digits.data() && value <= 255)
             charSets.insert_or_assign(number, std::uint8_t(value));
+    }
+}
+
+void ReadFontResource(std::span<const std::uint8_t> data, CZ55Context& context)
+{
+    std::map<int, std::string> faceNames;
+    std::map<int, std::uint8_t> charSets;
+    ReadFontResource(data, faceNames, charSets);
+    for (auto& [number, face] : faceNames) {
+        const auto charSet = charSets.find(number);
+        context.SetReadFont(number, std::move(face), charSet == charSets.end() ? 0 : charSet->second);
     }
 }

@@ -4,7 +4,7 @@
 #include "document/LinkVertex.h"
 #include "formats/native/ResourceData.h"
 #include "platform/Exception.h"
-#include "shapes/QvdContext.h"
+#include "shapes/RecordContext.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -111,6 +111,13 @@ void CLinkGroupWriter::AddLayer(const CLinkVertexList& links, const SequenceOf& 
             open.push_back({seq, link.vertex, 0});
     }
     CloseGroup(openKind, open);
+}
+
+void CLinkGroupWriter::AddLayer(CRecordContext& context)
+{
+    AddLayer(context.GetLinks(), [&context](const CLinkVertex& link) {
+        return link.mark ? -1 : context.GetShapeNumber(link.shape);
+    });
 }
 
 // ---- reading ----------------------------------------------------------------------------

@@ -17,6 +17,7 @@ class CLayer;
 class CLinkVertex;
 class CLinkVertexList;
 class CQVShape;
+class CRecordContext;
 
 namespace linkgroups {
 constexpr std::int16_t kFirstId = 256;
@@ -41,6 +42,9 @@ public:
     // links, or a whole-shape link without its partner, is dropped whole. Raises
     // CQvdLimitException when the groups outgrow the 16-bit resource ids.
     void AddLayer(const CLinkVertexList& links, const SequenceOf& sequenceOf);
+    // The same for the context's working list after the layer's records: a link its shape's
+    // record has unmarked carries that record's sequence number.
+    void AddLayer(CRecordContext& context);
 
     // The data of every group; group i has the id kFirstId + i.
     const std::vector<std::vector<std::uint8_t>>& GetGroups() const { return m_groups; }

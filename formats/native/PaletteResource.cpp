@@ -2,7 +2,7 @@
 
 #include "formats/native/ResourceData.h"
 #include "platform/GdiObject.h"
-#include "shapes/QvdContext.h"
+#include "shapes/RecordContext.h"
 
 #include <limits>
 

@@ -1,6 +1,8 @@
 #include "formats/native/FontResource.h"
 
+#include "platform/Dib.h" // the context header deletes bitmaps inline
 #include "platform/Exception.h"
+#include "shapes/Z55Context.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +22,13 @@ std::vector<std::uint8_t> Entry(std::uint16_t number, const std::string& text)
 
 TEST(FontResourceTest, OneFaceInTwoCharacterSetsIsTwoNumbers)
 {
-    const std::vector<std::string> faces{"Arial", "Arial", "MS Gothic"};
-    const std::vector<std::uint8_t> charSets{0, 238, 128};
-    const auto data = BuildFontResource(faces, charSets);
+    // The writer's font table as text records fill it.
+    CZ55Context writing(nullptr, nullptr);
+    EXPECT_EQ(writing.FindFontNumber("Arial", 0), 1);
+    EXPECT_EQ(writing.FindFontNumber("Arial", 238), 2);
+    EXPECT_EQ(writing.FindFontNumber("MS Gothic", 128), 3);
+    EXPECT_EQ(writing.FindFontNumber("Arial", 238), 2);
+    const auto data = BuildFontResource(writing.GetFontTable());
 
     std::vector<std::uint8_t> expected = Entry(1, "Arial|0");
     for (const auto& more : {Entry(2, "Arial|238"), Entry(3, "MS Gothic|128")})
@@ -34,6 +40,12 @@ TEST(FontResourceTest, OneFaceInTwoCharacterSetsIsTwoNumbers)
     ReadFontResource(data, names, sets);
     EXPECT_EQ(names, (std::map<int, std::string>{{1, "Arial"}, {2, "Arial"}, {3, "MS Gothic"}}));
     EXPECT_EQ(sets, (std::map<int, std::uint8_t>{{1, 0}, {2, 238}, {3, 128}}));
+
+    CZ55Context reading(nullptr, nullptr);
+    ReadFontResource(data, reading);
+    const LOGFONTA font = reading.GetTextParams(2, 12, 0);
+    EXPECT_STREQ(font.lfFaceName, "Arial");
+    EXPECT_EQ(font.lfCharSet, 238);
 }
 
 TEST(FontResourceTest, TextsWithoutACharacterSetGiveOnlyTheFace)

@@ -3,7 +3,9 @@
 #include "document/Layer.h"
 #include "document/LinkVertex.h"
 #include "formats/native/ResourceData.h"
+#include "platform/Dib.h" // the context header deletes bitmaps inline
 #include "platform/Exception.h"
+#include "shapes/Z55Context.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,24 @@ TEST(LinkGroupsTest, LinksOfShapesThatWroteNothingAreLeftOut)
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(ItemsOf(groups[0]), (std::vector<std::array<std::int32_t, 3>>{{0, 0, 0}}));
     EXPECT_EQ(ReadBack(groups, 2), (std::vector<Link>{{257, Shape(0), 3}, {257, Shape(1), 4}}));
+}
+
+TEST(LinkGroupsTest, TheRecordContextNumbersTheLinksOfTheShapesItWrote)
+{
+    CZ55Context context(nullptr, nullptr);
+    CLinkVertexList& working = context.GetLinks();
+    working.AddTail(9, Shape(2), 1, true);
+    working.AddTail(9, Shape(6), 0, true);
+    working.AddTail(9, Shape(1), 4, true); // wrote no record
+    context.RegisterShape(Shape(0));
+    context.RegisterShape(Shape(6));
+    context.RegisterShape(Shape(2));
+
+    CLinkGroupWriter writer;
+    writer.AddLayer(context);
+    ASSERT_EQ(writer.GetGroups().size(), 1u);
+    EXPECT_EQ(ItemsOf(writer.GetGroups()[0]),
+              (std::vector<std::array<std::int32_t, 3>>{{2, 1, 0}, {1, 0, 0}}));
 }
 
 TEST(LinkGroupsTest, ShortOrHostileGroupsGiveNoLinks)
