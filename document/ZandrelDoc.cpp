@@ -30,6 +30,7 @@
 #include "shapes/QVEllipse.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
+#include "shapes/QVMetaPolyShape.h"
 #include "shapes/QVParallelLine.h"
 #include "shapes/QVParallelPolygon.h"
 #include "shapes/QVPolygonShape.h"
