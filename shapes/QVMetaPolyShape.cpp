@@ -448,7 +448,7 @@ int CQVMetaPolyShape::WriteQvd(CQvdContext& context)
         return 0;
 
     const std::size_t c = ids.size();
-    CQvdRecord record(kQvdMetaPolyHead + 4 * c);
+    CShapeRecord record(kQvdMetaPolyHead + 4 * c);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdMetaPolyType);
