@@ -12,6 +12,7 @@
 #include "shapes/DxfText.h"
 #include "shapes/QvdContext.h"
 #include "shapes/ShowSize.h"
+#include "shapes/Z55Context.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,8 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr std::size_t kQvdEllipticalLength = 102;
 constexpr std::size_t kQvdCircularLength = 98;
+constexpr std::size_t kZ55EllipticalLength = 106;
+constexpr std::size_t kZ55CircularLength = 102;
 
 std::int16_t ClampToInt16(int v)
 {
@@ -505,6 +508,7 @@ int CQVArcShape::WriteQvd(CQvdContext& context)
     const LongPoint centre = Center();
     const LongPoint radii = Radii();
     if (kind == kElliptical) {
+        const EllipticalArcValues v = EllipticalValues(centre, radii);
         CShapeRecord record(kQvdEllipticalLength);
         context.SetRecord(&record);
         CQVFillShape::WriteQvd(context);
@@ -514,22 +518,11 @@ int CQVArcShape::WriteQvd(CQvdContext& context)
         record.PutPoint(48, centre);
         record.PutLong(56, radii.x);
         record.PutLong(60, radii.y);
-        // The angles of the stored points, rotation not removed, as the sister format has them.
-        const LongPoint first = direction == kClockwise ? points[2] : points[1];
-        const LongPoint second = direction == kClockwise ? points[1] : points[2];
-        const Fixed a1 = QvdAngle(EllipseAngle(radii.x, radii.y, first, centre));
-        const Fixed a2 = QvdAngle(EllipseAngle(radii.x, radii.y, second, centre));
-        Fixed d = WrapSub(a2, a1);
-        if (d < 0)
-            d += kAngle360;
-        const Fixed m = NormalizeAngle(WrapAdd(a1, d >> 1));
-        const LongPoint third{WrapAdd(centre.x, RoundHalfAway(radii.x * AngleCos(m))),
-                              WrapAdd(centre.y, RoundHalfAway(radii.y * AngleSin(m)))};
-        record.PutLong(64, a1);
-        record.PutLong(68, a2);
-        record.PutVertex(72, kQvdPathPoint, first);
-        record.PutVertex(82, kQvdPathPoint, second);
-        record.PutVertex(92, kQvdPathPoint, RotatePoint(third, rotation, centre));
+        record.PutLong(64, v.firstAngle);
+        record.PutLong(68, v.secondAngle);
+        record.PutVertex(72, kQvdPathPoint, v.first);
+        record.PutVertex(82, kQvdPathPoint, v.second);
+        record.PutVertex(92, kQvdPathPoint, v.middle);
         record.Cursor()
             .SwapShapeHeader()
             .SwapShorts(2)
@@ -548,12 +541,10 @@ int CQVArcShape::WriteQvd(CQvdContext& context)
         record.PutByte(47, kQvdPathPoint);
         record.PutPoint(48, centre);
         record.PutLong(56, radii.x);
-        const LongPoint start = StartPoint();
-        const LongPoint firstForAngle = direction == kClockwise ? points[2] : start;
-        const LongPoint otherForAngle = direction == kClockwise ? start : points[2];
-        record.PutLong(60, QvdAngle(VectorAngle(firstForAngle - centre)));
-        record.PutLong(64, QvdAngle(VectorAngle(otherForAngle - centre)));
-        record.PutVertex(68, kQvdPathPoint, start);
+        const auto [a1, a2] = CircularAngles(centre);
+        record.PutLong(60, a1);
+        record.PutLong(64, a2);
+        record.PutVertex(68, kQvdPathPoint, StartPoint());
         record.PutVertex(78, kQvdPathPoint, points[2]);
         if (threePoint)
             record.PutVertex(88, kQvdPathPoint, points[1]);
@@ -568,6 +559,82 @@ int CQVArcShape::WriteQvd(CQvdContext& context)
     }
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+CQVArcShape::EllipticalArcValues CQVArcShape::EllipticalValues(const LongPoint& centre,
+                                                               const LongPoint& radii) const
+{
+    EllipticalArcValues v;
+    // The angles of the stored points, rotation not removed, as the sister format has them.
+    v.first = direction == kClockwise ? points[2] : points[1];
+    v.second = direction == kClockwise ? points[1] : points[2];
+    v.firstAngle = QvdAngle(EllipseAngle(radii.x, radii.y, v.first, centre));
+    v.secondAngle = QvdAngle(EllipseAngle(radii.x, radii.y, v.second, centre));
+    Fixed d = WrapSub(v.secondAngle, v.firstAngle);
+    if (d < 0)
+        d += kAngle360;
+    const Fixed m = NormalizeAngle(WrapAdd(v.firstAngle, d >> 1));
+    const LongPoint third{WrapAdd(centre.x, RoundHalfAway(radii.x * AngleCos(m))),
+                          WrapAdd(centre.y, RoundHalfAway(radii.y * AngleSin(m)))};
+    v.middle = RotatePoint(third, rotation, centre);
+    return v;
+}
+
+std::pair<Fixed, Fixed> CQVArcShape::CircularAngles(const LongPoint& centre) const
+{
+    const LongPoint start = StartPoint();
+    const LongPoint first = direction == kClockwise ? points[2] : start;
+    const LongPoint other = direction == kClockwise ? start : points[2];
+    return {QvdAngle(VectorAngle(first - centre)), QvdAngle(VectorAngle(other - centre))};
+}
+
+int CQVArcShape::WriteZ55(CZ55Context& context)
+{
+    const LongPoint centre = Center();
+    const LongPoint radii = Radii();
+    if (kind == kElliptical) {
+        const EllipticalArcValues v = EllipticalValues(centre, radii);
+        CShapeRecord record(kZ55EllipticalLength);
+        const CRecordScope scope(context, record);
+        CQVFillShape::WriteZ55(context);
+        record.PutShort(CZ55Context::kHeaderType, 22);
+        record.PutByte(48, 0x03);
+        record.PutVertex(50, kQvdPathPoint, centre);
+        record.PutLong(60, radii.x);
+        record.PutLong(64, radii.y);
+        record.PutLong(68, v.firstAngle);
+        record.PutLong(72, v.secondAngle);
+        record.PutVertex(76, kQvdPathPoint, v.first);
+        record.PutVertex(86, kQvdPathPoint, v.second);
+        record.PutVertex(96, kQvdPathPoint, v.middle);
+        SwapZ55Head(record).SwapShorts(3).Skip(2).SwapPointsAfterShort(1).SwapLongs(4).SwapPointsAfterShort(
+            3);
+        context.WriteRecord(record);
+    } else {
+        CShapeRecord record(kZ55CircularLength);
+        const CRecordScope scope(context, record);
+        CQVFillShape::WriteZ55(context);
+        const bool threePoint = kind == kThreePoint;
+        record.PutShort(CZ55Context::kHeaderType, threePoint ? 23 : 21);
+        record.PutByte(48, threePoint ? 2 : 0);
+        record.PutVertex(50, kQvdPathPoint, centre);
+        record.PutLong(60, radii.x);
+        const auto [a1, a2] = CircularAngles(centre);
+        record.PutLong(64, a1);
+        record.PutLong(68, a2);
+        // Kind 0: second and third point, then an unused entry; three points: first, third, second.
+        record.PutVertex(72, kQvdPathPoint, StartPoint());
+        record.PutVertex(82, kQvdPathPoint, points[2]);
+        if (threePoint)
+            record.PutVertex(92, kQvdPathPoint, points[1]);
+        else
+            record.PutVertex(92, 0, LongPoint{});
+        SwapZ55Head(record).SwapShorts(3).Skip(2).SwapPointsAfterShort(1).SwapLongs(3).SwapPointsAfterShort(
+            3);
+        context.WriteRecord(record);
+    }
+    WriteZ55Extras(context);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "shapes/QVFillShape.h"
 
 #include <cstdint>
+#include <utility>
 
 class CArcEdge;
 
@@ -77,6 +78,7 @@ public:
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
+    int WriteZ55(CZ55Context& context) override;
     // Only the centre of a radial or elliptical arc takes part in vertex links.
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;
@@ -90,6 +92,15 @@ public:
     // Centre and radii by kind; (0, 0) for kinds without them and for three points on a line.
     LongPoint Center() const;
     LongPoint Radii() const;
+    // The values the binary records store: an elliptical arc's end points in the order of
+    // the clockwise-from-up angles, those angles and the point at the middle angle; a
+    // circular arc's two angles.
+    struct EllipticalArcValues {
+        LongPoint first, second, middle;
+        Fixed firstAngle = 0, secondAngle = 0;
+    };
+    EllipticalArcValues EllipticalValues(const LongPoint& centre, const LongPoint& radii) const;
+    std::pair<Fixed, Fixed> CircularAngles(const LongPoint& centre) const;
     LongPoint StartPoint() const { return kind == kThreePoint ? points[0] : points[1]; }
     // Centre, radii and the start and end angles as the area and the .qvd writer take them:
     // the normalised vector angles of the ends (exchanged for a clockwise arc), the start

@@ -8,6 +8,7 @@
 #include "platform/Archive.h"
 #include "platform/KeyState.h"
 #include "shapes/QvdContext.h"
+#include "shapes/Z55Context.h"
 
 #include <cmath>
 
@@ -295,5 +296,23 @@ int CQVBezierShape::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVBezierShape::WriteZ55(CZ55Context& context)
+{
+    const std::size_t n = m_Points.size();
+    // A record past the 16-bit length word is refused here, before anything is written.
+    CShapeRecord record(52 + 10 * n);
+    const CRecordScope scope(context, record);
+    CQVFillShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kQvdBezierType);
+    record.PutByte(48, m_bClosed ? 1 : 0);
+    record.PutShort(50, std::int16_t(GetNumSegments()));
+    for (std::size_t i = 0; i < n; ++i)
+        record.PutVertex(52 + 10 * i, kQvdPathPoint, m_Points[i]);
+    SwapZ55Head(record).SwapShorts(3).Skip(2).SwapShorts(1).SwapPointsAfterShort(n);
+    context.WriteRecord(record);
+    WriteZ55Extras(context);
     return 1;
 }

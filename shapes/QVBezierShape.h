@@ -42,6 +42,7 @@ public:
     bool HasArea() const override;
     double GetArea(const ScaleRatio& scale) const override;
     int WriteQvd(CQvdContext& context) override;
+    int WriteZ55(CZ55Context& context) override;
 
     int GetNumSegments() const { return m_nNumPoints >= 4 ? (m_nNumPoints - 1) / 3 : 0; }
 

@@ -11,12 +11,14 @@
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
+#include "shapes/Z55Context.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr std::size_t kQvdCircleLength = 90;
+constexpr std::size_t kZ55CircleLength = 94;
 constexpr std::int16_t kQvdCircleType = 20;
 constexpr std::int16_t kQvdPointEntry = 129;
 constexpr double kPi = 3.141592653589793;
@@ -373,6 +375,28 @@ int CQVCircle::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVCircle::WriteZ55(CZ55Context& context)
+{
+    CShapeRecord record(kZ55CircleLength);
+    const CRecordScope scope(context, record);
+    CQVFillShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kQvdCircleType);
+    // Record kind 0 is centre and radius, 1 the diameter's two points.
+    record.PutByte(48, kind == kDiameter ? 1 : kind == kThreePoint ? 2 : 0);
+    record.PutByte(51, kQvdPathPoint);
+    record.PutPoint(52, Center());
+    record.PutLong(60, Radius());
+    record.PutVertex(64, kQvdPathPoint, kind == kCentreRadius ? points[1] : points[0]);
+    if (kind != kCentreRadius)
+        record.PutVertex(74, kQvdPathPoint, points[1]);
+    if (kind == kThreePoint)
+        record.PutVertex(84, kQvdPathPoint, points[2]);
+    SwapZ55Head(record).SwapShorts(3).Skip(4).SwapPoints(1).SwapLongs(1).SwapPointsAfterShort(3);
+    context.WriteRecord(record);
+    WriteZ55Extras(context);
     return 1;
 }
 

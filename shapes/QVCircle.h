@@ -61,6 +61,7 @@ public:
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
+    int WriteZ55(CZ55Context& context) override;
     // Only a centre-and-radius circle links, and only through its centre.
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;

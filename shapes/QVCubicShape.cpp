@@ -9,6 +9,7 @@
 // Exploded cubics are Bezier shapes, made through the Bezier edge.
 #include "shapes/QVBezierShape.h"
 #include "shapes/QvdContext.h"
+#include "shapes/Z55Context.h"
 
 #include <cmath>
 
@@ -249,5 +250,34 @@ int CQVCubicShape::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVCubicShape::WriteZ55(CZ55Context& context)
+{
+    std::vector<BezierSpan> segments = Segments(m_Points, m_bClosed);
+    if (segments.empty())
+        return 0;
+    // A closed curve of two points is one span there and back; written as two, so that its
+    // segment count gives its two points back.
+    if (m_bClosed && m_Points.size() == 2 && segments.size() == 1)
+        segments.push_back({{m_Points[1], m_Points[1], m_Points[0], m_Points[0]}});
+    const std::size_t entries = 3 * segments.size() + 1;
+    // A record past the 16-bit length word is refused here, before anything is written.
+    CShapeRecord record(52 + 10 * entries);
+    const CRecordScope scope(context, record);
+    CQVFillShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kQvdCubicType);
+    record.PutByte(48, m_bClosed ? 1 : 0);
+    record.PutShort(50, std::int16_t(segments.size()));
+    std::size_t offset = 52;
+    record.PutVertex(offset, kQvdPathPoint, segments.front().p[0]);
+    for (const BezierSpan& s : segments) {
+        for (int i = 1; i <= 3; ++i)
+            record.PutVertex(offset += 10, kQvdPathPoint, s.p[i]);
+    }
+    SwapZ55Head(record).SwapShorts(3).Skip(2).SwapShorts(1).SwapPointsAfterShort(entries);
+    context.WriteRecord(record);
+    WriteZ55Extras(context);
     return 1;
 }

@@ -31,6 +31,7 @@ public:
     bool HasArea() const override;
     double GetArea(const ScaleRatio& scale) const override;
     int WriteQvd(CQvdContext& context) override;
+    int WriteZ55(CZ55Context& context) override;
 
     // The segments of a curve through these points, segment k from P[k] to P[k + 1] (the last
     // of a closed curve back to P[0]); one straight segment for two points.

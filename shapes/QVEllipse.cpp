@@ -8,6 +8,7 @@
 #include "shapes/QVCircle.h"
 #include "shapes/QvdContext.h"
 #include "shapes/ShowSize.h"
+#include "shapes/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr std::size_t kQvdEllipseLength = 64;
+constexpr std::size_t kZ55EllipseLength = 68;
 constexpr std::int16_t kQvdEllipseType = 24;
 constexpr double kPi = 3.141592653589793;
 
@@ -178,5 +180,23 @@ int CQVEllipse::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVEllipse::WriteZ55(CZ55Context& context)
+{
+    CShapeRecord record(kZ55EllipseLength);
+    const CRecordScope scope(context, record);
+    CQVFillShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kQvdEllipseType);
+    record.PutByte(48, kind != kCentred ? 1 : 0);
+    record.PutByte(51, kQvdPathPoint);
+    const LongPoint radii = Radii();
+    record.PutPoint(52, Center());
+    record.PutLong(60, radii.x);
+    record.PutLong(64, radii.y);
+    SwapZ55Head(record).SwapShorts(3).Skip(4).SwapPoints(1).SwapLongs(2);
+    context.WriteRecord(record);
+    WriteZ55Extras(context);
     return 1;
 }

@@ -45,6 +45,7 @@ public:
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
+    int WriteZ55(CZ55Context& context) override;
     // An ellipse offers no handle for vertex links.
     void CollectHitHandles(std::vector<unsigned>&, std::vector<CQVShape*>&, POINT, const CMapper&) override {}
 

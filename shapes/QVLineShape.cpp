@@ -10,6 +10,7 @@
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
+#include "shapes/Z55Context.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr std::uint16_t kPenMarks = 0xFFFF;
 
 constexpr std::int16_t kQvdLineType = std::int16_t(0x8001);
 constexpr std::size_t kQvdLineLength = 62;
+constexpr std::size_t kZ55LineLength = 64;
 
 // Marks written as DXF entities: where they sit and how long the tails of reversed marks are.
 constexpr std::uint16_t kDxfMarkAtStart = 0x1000;
@@ -286,6 +288,21 @@ int CQVLineShape::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVLineShape::WriteZ55(CZ55Context& context)
+{
+    CShapeRecord record(kZ55LineLength);
+    const CRecordScope scope(context, record);
+    CQVShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kQvdLineType);
+    record.PutShort(42, std::int16_t(constraintAngle));
+    record.PutVertex(44, kQvdPathPoint, points[0]);
+    record.PutVertex(54, kQvdPathPoint, points[1]);
+    SwapZ55Head(record).SwapShorts(1).SwapPointsAfterShort(2);
+    context.WriteRecord(record);
+    WriteZ55Extras(context);
     return 1;
 }
 

@@ -57,6 +57,7 @@ public:
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
+    int WriteZ55(CZ55Context& context) override;
     // A linked end moves freely, even on a constrained line.
     void FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex) override;
 

@@ -99,6 +99,7 @@ public:
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
+    int WriteZ55(CZ55Context& context) override;
     // Every vertex under the point, the last first; edge midpoints are not collected.
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;

@@ -1,10 +1,11 @@
-// The polygon's .qvd object record and its DXF entities.
+// The polygon's .qvd and .z55 object records and its DXF entities.
 
 #include "shapes/QVPolygonShape.h"
 
 #include "geometry/BezierEdge.h"
 #include "shapes/DxfText.h"
 #include "shapes/QvdContext.h"
+#include "shapes/Z55Context.h"
 
 #include <cmath>
 
@@ -13,6 +14,7 @@ namespace {
 // .qvd object types of the kinds 0 to 3.
 constexpr std::int16_t kQvdPolygonTypes[] = {3, 4, 13, 14};
 constexpr std::size_t kQvdPolygonHead = 48;
+constexpr std::size_t kZ55PolygonHead = 52;
 constexpr std::size_t kQvdEntry = 10;
 // Point flags of a smoothed outline's entries.
 constexpr std::uint8_t kQvdSpanAnchor = 0x01;
@@ -46,56 +48,93 @@ void FlattenForDxf(const LongPoint& s, const LongPoint& c1, const LongPoint& c2,
         out.push_back({coordinate(s.x, c1.x, c2.x, e.x, d), coordinate(s.y, c1.y, c2.y, e.y, d)});
 }
 
+// What a polygon record holds after its head: the type, the count field (vertices, or spans of
+// a smoothed outline) and the vertex entries (the outline as a chain of cubic spans for the
+// smoothed kinds, then the polygon's own vertices).
+struct PolygonRecordEntries {
+    std::int16_t type = 0;
+    std::int16_t count = 0;
+    std::vector<std::pair<std::uint8_t, LongPoint>> entries;
+};
+
+PolygonRecordEntries PolygonEntries(std::int32_t kind, bool closed, const std::vector<LongPoint>& points,
+                                    const std::vector<BezierSpan>& spans)
+{
+    PolygonRecordEntries out;
+    // Too few vertices to smooth (only a damaged file gives that): the outline is straight and
+    // goes out as the straight kind.
+    const bool smoothed = kind >= kPolySmoothFreehand && !spans.empty();
+    out.type = kQvdPolygonTypes[smoothed || kind < kPolySmoothFreehand ? kind : kind - 2];
+    out.count = std::int16_t(smoothed ? spans.size() : points.size());
+    if (smoothed) {
+        out.entries.push_back({kQvdSpanAnchor, spans.front().p[0]});
+        for (const BezierSpan& s : spans) {
+            out.entries.push_back({kQvdSpanControl, s.p[1]});
+            out.entries.push_back({kQvdSpanControl, s.p[2]});
+            out.entries.push_back({kQvdSpanAnchor, s.p[3]});
+        }
+        // An open stroke's first and last controls lie on its ends: all four are path points.
+        if (kind == kPolySmoothFreehand && !closed) {
+            auto& e = out.entries;
+            e[0].first = e[1].first = kQvdPathPoint;
+            e[e.size() - 1].first = e[e.size() - 2].first = kQvdPathPoint;
+        }
+    }
+    for (const LongPoint& p : points)
+        out.entries.push_back({kQvdPathPoint, p});
+    return out;
+}
+
 } // namespace
 
 int CQVPolygonShape::WriteQvd(CQvdContext& context)
 {
     if (m_nKind < kPolyFreehand || m_nKind > kPolySmoothPolygon)
         return 0;
-    const int n = m_nNumPoints;
-    const std::vector<BezierSpan> spans = GetSpans();
-    // Too few vertices to smooth (only a damaged file gives that): the outline is straight and
-    // goes out as the straight kind.
-    const bool smoothed = m_nKind >= kPolySmoothFreehand && !spans.empty();
-    const int type = smoothed || m_nKind < kPolySmoothFreehand ? m_nKind : m_nKind - 2;
-    const std::size_t outlineEntries = smoothed ? 3 * spans.size() + 1 : 0;
-    const std::size_t entries = outlineEntries + std::size_t(n);
+    const PolygonRecordEntries body = PolygonEntries(m_nKind, m_bClosed, m_Points, GetSpans());
+    const std::size_t entries = body.entries.size();
     // A record past the 16-bit length word is refused here, before anything is written.
     CShapeRecord record(kQvdPolygonHead + kQvdEntry * entries);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
-    record.PutShort(4, kQvdPolygonTypes[type]);
+    record.PutShort(4, body.type);
     record.PutByte(44, m_bClosed ? 1 : 0);
     record.PutByte(45, 0);
-    record.PutShort(46, std::int16_t(smoothed ? spans.size() : std::size_t(n)));
-
+    record.PutShort(46, body.count);
     std::size_t offset = kQvdPolygonHead;
-    if (smoothed) {
-        std::vector<std::pair<std::uint8_t, LongPoint>> outline;
-        outline.push_back({kQvdSpanAnchor, spans.front().p[0]});
-        for (const BezierSpan& s : spans) {
-            outline.push_back({kQvdSpanControl, s.p[1]});
-            outline.push_back({kQvdSpanControl, s.p[2]});
-            outline.push_back({kQvdSpanAnchor, s.p[3]});
-        }
-        // An open stroke's first and last controls lie on its ends: all four are path points.
-        if (m_nKind == kPolySmoothFreehand && !m_bClosed) {
-            outline[0].first = outline[1].first = kQvdPathPoint;
-            outline[outline.size() - 1].first = outline[outline.size() - 2].first = kQvdPathPoint;
-        }
-        for (const auto& [flags, p] : outline) {
-            record.PutVertex(offset, flags, p);
-            offset += kQvdEntry;
-        }
-    }
-    for (const LongPoint& p : m_Points) {
-        record.PutVertex(offset, kQvdPathPoint, p);
+    for (const auto& [flags, p] : body.entries) {
+        record.PutVertex(offset, flags, p);
         offset += kQvdEntry;
     }
     record.Cursor().SwapShapeHeader().SwapShorts(2).Skip(2).SwapShorts(1).SwapPointsAfterShort(entries);
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVPolygonShape::WriteZ55(CZ55Context& context)
+{
+    // Bezier and cubic curves write their own records; double lines are written by their class.
+    if (m_nKind < kPolyFreehand || m_nKind > kPolySmoothPolygon)
+        return 0;
+    const PolygonRecordEntries body = PolygonEntries(m_nKind, m_bClosed, m_Points, GetSpans());
+    const std::size_t entries = body.entries.size();
+    // A record past the 16-bit length word is refused here, before anything is written.
+    CShapeRecord record(kZ55PolygonHead + kQvdEntry * entries);
+    const CRecordScope scope(context, record);
+    CQVFillShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, body.type);
+    record.PutByte(48, m_bClosed ? 1 : 0);
+    record.PutShort(50, body.count);
+    std::size_t offset = kZ55PolygonHead;
+    for (const auto& [flags, p] : body.entries) {
+        record.PutVertex(offset, flags, p);
+        offset += kQvdEntry;
+    }
+    SwapZ55Head(record).SwapShorts(3).Skip(2).SwapShorts(1).SwapPointsAfterShort(entries);
+    context.WriteRecord(record);
+    WriteZ55Extras(context);
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
+#include "shapes/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr std::size_t kQvdRectLength = 84;
+constexpr std::size_t kZ55RectLength = 88;
 
 std::int16_t PenAlignment(const PenModel& pen)
 {
@@ -496,6 +498,20 @@ int CQVRectangle::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVRectangle::WriteZ55(CZ55Context& context)
+{
+    CShapeRecord record(kZ55RectLength);
+    const CRecordScope scope(context, record);
+    CQVFillShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kind == kCentred ? 9 : 10);
+    for (int i = 0; i < 4; ++i)
+        record.PutVertex(48 + 10 * std::size_t(i), kQvdPathPoint, corners[i]);
+    SwapZ55Head(record).SwapShorts(3).SwapPointsAfterShort(4);
+    context.WriteRecord(record);
+    WriteZ55Extras(context);
     return 1;
 }
 

@@ -73,6 +73,7 @@ public:
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
+    int WriteZ55(CZ55Context& context) override;
     // The linked corner moves alone, also on a centred rectangle.
     void FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex) override;
     // Only the corners take part in vertex links.

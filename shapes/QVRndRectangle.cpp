@@ -11,6 +11,7 @@
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
+#include "shapes/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr std::size_t kQvdRndRectLength = 96;
+constexpr std::size_t kZ55RndRectLength = 100;
 constexpr std::int16_t kQvdRndRectType = 11;
 constexpr double kQuarterPiLessOne = -0.2146018366025517;
 
@@ -318,5 +320,24 @@ int CQVRndRectangle::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVRndRectangle::WriteZ55(CZ55Context& context)
+{
+    CShapeRecord record(kZ55RndRectLength);
+    const CRecordScope scope(context, record);
+    CQVFillShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kQvdRndRectType);
+    // The corners unrotated about the centre; the head carries the rotation.
+    const LongPoint centre = HalfwayPoint(corners[1], corners[3]);
+    for (int i = 0; i < 4; ++i)
+        record.PutVertex(48 + 10 * std::size_t(i), kQvdPathPoint,
+                         RotatePoint(corners[i], WrapNeg(rotation), centre));
+    record.PutByte(88, cornerKind == kEllipticalCorners ? 3 : cornerKind == kRoundCorners ? 2 : 1);
+    record.PutPoint(92, {WrapAdd(radii.x, radii.x), WrapAdd(radii.y, radii.y)});
+    SwapZ55Head(record).SwapShorts(3).SwapPointsAfterShort(4).Skip(4).SwapPoints(1);
+    context.WriteRecord(record);
+    WriteZ55Extras(context);
     return 1;
 }

@@ -202,3 +202,21 @@ private:
     std::vector<const CDib*> m_embedded;
     std::vector<const CDib*> m_images;
 };
+
+// Points the context at a record while one object writes it, and back afterwards, also when
+// the write fails (no later shape may fill a record that is gone).
+class CRecordScope {
+public:
+    CRecordScope(CRecordContext& context, CShapeRecord& record)
+        : m_context(context), m_saved(context.GetRecord())
+    {
+        context.SetRecord(&record);
+    }
+    ~CRecordScope() { m_context.SetRecord(m_saved); }
+    CRecordScope(const CRecordScope&) = delete;
+    CRecordScope& operator=(const CRecordScope&) = delete;
+
+private:
+    CRecordContext& m_context;
+    CShapeRecord* m_saved;
+};

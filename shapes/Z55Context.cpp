@@ -510,8 +510,10 @@ DimFormat CZ55Context::GetDimFormat(std::span<const std::uint8_t> record, std::s
     return format;
 }
 
-void SwapZ55Header(CSwapCursor& cursor)
+CSwapCursor SwapZ55Head(CShapeRecord& record)
 {
+    CSwapCursor cursor = record.Cursor();
+    // L1 S1 L1 L1 L1 S1 +2 S3 P1 S1 L1
     cursor.SwapLongs(1)
         .SwapShorts(1)
         .SwapLongs(3)
@@ -521,4 +523,5 @@ void SwapZ55Header(CSwapCursor& cursor)
         .SwapPoints(1)
         .SwapShorts(1)
         .SwapLongs(1);
+    return cursor;
 }

@@ -186,6 +186,6 @@ private:
     std::vector<std::unique_ptr<CDib>> m_temporaryBitmaps;
 };
 
-// The record framing the .z55 shapes share: the common header is filled by
-// CQVShape::WriteZ55; this turns the 42 header bytes between native and file order.
-void SwapZ55Header(CSwapCursor& cursor);
+// A cursor over the record with its 42-byte common header already turned between native and
+// file order; the body's own program follows on it.
+CSwapCursor SwapZ55Head(CShapeRecord& record);
