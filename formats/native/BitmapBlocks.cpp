@@ -1,0 +1,185 @@
+#include "formats/native/BitmapBlocks.h"
+
+#include "formats/native/BigEndian.h"
+#include "formats/native/PixMap.h"
+#include "platform/File.h"
+#include "shapes/QvdContext.h"
+
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kListHeaderBytes = 30;
+constexpr std::size_t kOneBitHeadBytes = 14;
+
+// Checked before the bitmap is made, so that a bound claims no memory the data cannot fill.
+void RequireRows(const CBigEndianReader& in, const PixMapHeader& header)
+{
+    if (std::uint64_t(header.rowBytes) * std::uint64_t(header.Height()) > in.GetRemaining())
+        throw CArchiveException(CArchiveException::endOfFile, "BITL");
+}
+
+// The rows, rowBytes each, top row first.
+void ReadRows(CBigEndianReader& in, const PixMapHeader& header, int depth, CDib& bitmap)
+{
+    for (LONG y = 0; y < bitmap.Height(); ++y)
+        CopyPixMapRow(in.Bytes(header.rowBytes).data(), header.Width(), depth, bitmap.Row(y));
+}
+
+std::unique_ptr<CDib> ReadPixMapBlock(CBigEndianReader& in)
+{
+    const PixMapHeader header = ReadPixMapHeader(in);
+    const int depth = header.pixelSize;
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        ThrowPixMapFormatError("BITL: unsupported depth");
+    CheckPixMapSize(header);
+    RequireRows(in, header);
+    auto bitmap = std::make_unique<CDib>(header.Width(), header.Height(), WORD(depth == 2 ? 4 : depth));
+    ReadRows(in, header, depth, *bitmap);
+    if (depth < 16) {
+        const std::vector<RGBQUAD> colours = ReadPixMapColorTable(in, std::size_t(1) << depth);
+        bitmap->SetColorTable(0, UINT(colours.size()), colours.data());
+    }
+    return bitmap;
+}
+
+std::unique_ptr<CDib> ReadOneBitBlock(CBigEndianReader& in)
+{
+    if (in.GetRemaining() < kOneBitHeadBytes)
+        throw CArchiveException(CArchiveException::endOfFile);
+    PixMapHeader header;
+    in.Skip(4);
+    header.rowBytes = std::uint16_t(in.U16() & kMaxPixMapRowBytes);
+    header.top = in.I16();
+    header.left = in.I16();
+    header.bottom = in.I16();
+    header.right = in.I16();
+    header.pixelSize = 1;
+    CheckPixMapSize(header);
+    RequireRows(in, header);
+    auto bitmap = std::make_unique<CDib>(header.Width(), header.Height(), WORD(1));
+    const RGBQUAD colours[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+    bitmap->SetColorTable(0, 2, colours);
+    ReadRows(in, header, 1, *bitmap);
+    return bitmap;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> MakeBitmapBlock(const CDib& bitmap)
+{
+    const std::unique_ptr<CDib> copy = MakeStorablePixMap(bitmap);
+    const CDib& stored = copy ? *copy : bitmap;
+    const std::size_t tableBytes = PixMapColorTableBytes(stored);
+    const PixMapHeader header = MakePixMapHeader(stored, std::uint32_t(tableBytes));
+    const std::size_t total = tableBytes + kPixMapHeaderBytes + header.imageSize;
+
+    std::vector<std::uint8_t> block;
+    block.reserve(4 + total);
+    AppendBig32(block, std::uint32_t(total));
+    AppendPixMapHeader(block, header);
+    AppendPixMapRows(block, stored);
+    AppendPixMapColorTable(block, stored);
+    return block;
+}
+
+namespace {
+
+void CheckBitmapCount(std::size_t count)
+{
+    if (count > kMaxBitmapBlocks)
+        throw CQvdLimitException(
+            "The drawing has " + std::to_string(count) +
+            " bitmaps, more than the format can hold (32767); the drawing was not saved.");
+}
+
+} // namespace
+
+std::vector<std::uint8_t> WriteBitmapBlocks(CFile& file, std::span<const CDib* const> bitmaps)
+{
+    CheckBitmapCount(bitmaps.size());
+    std::vector<BitmapListEntry> entries;
+    entries.reserve(bitmaps.size());
+    for (const CDib* bitmap : bitmaps) {
+        const std::vector<std::uint8_t> block = MakeBitmapBlock(*bitmap);
+        const std::uint64_t offset = file.GetPosition();
+        if (offset + block.size() > std::numeric_limits<std::uint32_t>::max())
+            throw CQvdLimitException(
+                "The bitmaps of the drawing reach past 4 GB into the file, more than the "
+                "format can address; the drawing was not saved.");
+        file.Write(block.data(), block.size());
+        entries.push_back({std::uint32_t(offset), std::uint32_t(block.size()), kBitmapBlockPixMap});
+    }
+    return MakeBitmapList(entries);
+}
+
+std::vector<std::uint8_t> MakeBitmapList(std::span<const BitmapListEntry> entries)
+{
+    CheckBitmapCount(entries.size());
+    const auto count = std::uint16_t(entries.size());
+    std::vector<std::uint8_t> data;
+    data.reserve(kListHeaderBytes + entries.size() * kBitmapListEntryBytes);
+    AppendBig16(data, 0);
+    AppendBig32(data, 0);
+    AppendBig16(data, count);
+    AppendBig32(data, kBitmapListEntryBytes);
+    AppendBig32(data, std::uint32_t(count * kBitmapListEntryBytes));
+    AppendBig32(data, kBitmapListEntryBytes);
+    AppendBig16(data, 0);
+    AppendBig16(data, 4);
+    AppendBig16(data, 0);
+    AppendBig32(data, 0);
+    for (const BitmapListEntry& entry : entries) {
+        AppendBig32(data, entry.offset);
+        AppendBig32(data, entry.length);
+        AppendBig16(data, 1);
+        data.push_back(entry.kind);
+        data.push_back(0);
+    }
+    return data;
+}
+
+std::vector<BitmapListEntry> ReadBitmapList(std::span<const std::uint8_t> data, std::uint64_t fileLength)
+{
+    CBigEndianReader in(data);
+    in.Skip(6);
+    const std::size_t count = in.U16();
+    in.Seek(kListHeaderBytes);
+    if (count > in.GetRemaining() / kBitmapListEntryBytes)
+        throw CArchiveException(CArchiveException::endOfFile, "BITL");
+    std::vector<BitmapListEntry> entries(count);
+    for (BitmapListEntry& entry : entries) {
+        entry.offset = in.U32();
+        entry.length = in.U32();
+        in.Skip(2);
+        entry.kind = in.U8();
+        in.Skip(1);
+        if (entry.length < 4 || std::uint64_t(entry.offset) + entry.length > fileLength)
+            ThrowPixMapFormatError("BITL: block outside the file");
+        if (entry.kind != kBitmapBlockOneBit && entry.kind != kBitmapBlockPixMap)
+            ThrowPixMapFormatError("BITL: unknown block kind");
+    }
+    return entries;
+}
+
+std::unique_ptr<CDib> ReadBitmapBlock(std::span<const std::uint8_t> block, std::uint8_t kind)
+{
+    CBigEndianReader in(block);
+    if (kind == kBitmapBlockPixMap)
+        return ReadPixMapBlock(in);
+    if (kind == kBitmapBlockOneBit)
+        return ReadOneBitBlock(in);
+    ThrowPixMapFormatError("BITL: unknown block kind");
+}
+
+std::unique_ptr<CDib> ReadBitmapBlock(CFile& file, const BitmapListEntry& entry)
+{
+    if (entry.length < 4 || std::uint64_t(entry.offset) + entry.length > file.GetLength())
+        ThrowPixMapFormatError("BITL: block outside the file");
+    std::vector<std::uint8_t> block(entry.length - 4);
+    file.Seek(std::int64_t(entry.offset) + 4, CFile::begin);
+    if (file.Read(block.data(), block.size()) != block.size())
+        throw CArchiveException(CArchiveException::endOfFile, "BITL");
+    return ReadBitmapBlock(block, entry.kind);
+}
