@@ -3,7 +3,7 @@
 #include "formats/native/BigEndian.h"
 #include "formats/native/PixMap.h"
 #include "platform/File.h"
-#include "shapes/QvdContext.h"
+#include "shapes/RecordContext.h"
 
 #include <limits>
 #include <string>

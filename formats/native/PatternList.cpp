@@ -6,7 +6,7 @@
 #include "geometry/FillDocument.h"
 #include "geometry/PackedDIB.h"
 #include "platform/DibUtilities.h"
-#include "shapes/QvdContext.h"
+#include "shapes/RecordContext.h"
 
 #include <map>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 #include "formats/native/PixMap.h"
 
-#include "shapes/QvdContext.h"
+#include "shapes/RecordContext.h"
 
 #include <algorithm>
 #include <cstring>
