@@ -3,7 +3,7 @@
 #include "formats/native/PixMap.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
-#include "shapes/QvdContext.h"
+#include "shapes/RecordContext.h"
 
 #include <gtest/gtest.h>
 
