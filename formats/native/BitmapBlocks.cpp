@@ -1,6 +1,5 @@
 #include "formats/native/BitmapBlocks.h"
 
-#include "formats/native/BigEndian.h"
 #include "formats/native/PixMap.h"
 #include "platform/File.h"
 #include "shapes/RecordContext.h"
@@ -14,25 +13,25 @@ constexpr std::size_t kListHeaderBytes = 30;
 constexpr std::size_t kOneBitHeadBytes = 14;
 
 // Checked before the bitmap is made, so that a bound claims no memory the data cannot fill.
-void RequireRows(const CBigEndianReader& in, const PixMapHeader& header)
+void RequireRows(const CResourceDataReader& in, const PixMapHeader& header)
 {
     if (std::uint64_t(header.rowBytes) * std::uint64_t(header.Height()) > in.GetRemaining())
         throw CArchiveException(CArchiveException::endOfFile, "BITL");
 }
 
 // The rows, rowBytes each, top row first.
-void ReadRows(CBigEndianReader& in, const PixMapHeader& header, int depth, CDib& bitmap)
+void ReadRows(CResourceDataReader& in, const PixMapHeader& header, int depth, CDib& bitmap)
 {
     for (LONG y = 0; y < bitmap.Height(); ++y)
-        CopyPixMapRow(in.Bytes(header.rowBytes).data(), header.Width(), depth, bitmap.Row(y));
+        CopyPixMapRow(in.TakeBytes(header.rowBytes).data(), header.Width(), depth, bitmap.Row(y));
 }
 
-std::unique_ptr<CDib> ReadPixMapBlock(CBigEndianReader& in)
+std::unique_ptr<CDib> ReadPixMapBlock(CResourceDataReader& in)
 {
     const PixMapHeader header = ReadPixMapHeader(in);
     const int depth = header.pixelSize;
     if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
-        ThrowPixMapFormatError("BITL: unsupported depth");
+        ThrowBadResourceData();
     CheckPixMapSize(header);
     RequireRows(in, header);
     auto bitmap = std::make_unique<CDib>(header.Width(), header.Height(), WORD(depth == 2 ? 4 : depth));
@@ -44,17 +43,17 @@ std::unique_ptr<CDib> ReadPixMapBlock(CBigEndianReader& in)
     return bitmap;
 }
 
-std::unique_ptr<CDib> ReadOneBitBlock(CBigEndianReader& in)
+std::unique_ptr<CDib> ReadOneBitBlock(CResourceDataReader& in)
 {
     if (in.GetRemaining() < kOneBitHeadBytes)
         throw CArchiveException(CArchiveException::endOfFile);
     PixMapHeader header;
     in.Skip(4);
-    header.rowBytes = std::uint16_t(in.U16() & kMaxPixMapRowBytes);
-    header.top = in.I16();
-    header.left = in.I16();
-    header.bottom = in.I16();
-    header.right = in.I16();
+    header.rowBytes = std::uint16_t(in.TakeU16() & kMaxPixMapRowBytes);
+    header.top = in.TakeI16();
+    header.left = in.TakeI16();
+    header.bottom = in.TakeI16();
+    header.right = in.TakeI16();
     header.pixelSize = 1;
     CheckPixMapSize(header);
     RequireRows(in, header);
@@ -73,15 +72,13 @@ std::vector<std::uint8_t> MakeBitmapBlock(const CDib& bitmap)
     const CDib& stored = copy ? *copy : bitmap;
     const std::size_t tableBytes = PixMapColorTableBytes(stored);
     const PixMapHeader header = MakePixMapHeader(stored, std::uint32_t(tableBytes));
-    const std::size_t total = tableBytes + kPixMapHeaderBytes + header.imageSize;
 
-    std::vector<std::uint8_t> block;
-    block.reserve(4 + total);
-    AppendBig32(block, std::uint32_t(total));
+    CResourceDataWriter block;
+    block.PutU32(std::uint32_t(tableBytes + kPixMapHeaderBytes + header.imageSize));
     AppendPixMapHeader(block, header);
     AppendPixMapRows(block, stored);
     AppendPixMapColorTable(block, stored);
-    return block;
+    return block.Detach();
 }
 
 namespace {
@@ -118,65 +115,64 @@ std::vector<std::uint8_t> MakeBitmapList(std::span<const BitmapListEntry> entrie
 {
     CheckBitmapCount(entries.size());
     const auto count = std::uint16_t(entries.size());
-    std::vector<std::uint8_t> data;
-    data.reserve(kListHeaderBytes + entries.size() * kBitmapListEntryBytes);
-    AppendBig16(data, 0);
-    AppendBig32(data, 0);
-    AppendBig16(data, count);
-    AppendBig32(data, kBitmapListEntryBytes);
-    AppendBig32(data, std::uint32_t(count * kBitmapListEntryBytes));
-    AppendBig32(data, kBitmapListEntryBytes);
-    AppendBig16(data, 0);
-    AppendBig16(data, 4);
-    AppendBig16(data, 0);
-    AppendBig32(data, 0);
+    CResourceDataWriter data;
+    data.PutU16(0);
+    data.PutU32(0);
+    data.PutU16(count);
+    data.PutU32(kBitmapListEntryBytes);
+    data.PutU32(std::uint32_t(count * kBitmapListEntryBytes));
+    data.PutU32(kBitmapListEntryBytes);
+    data.PutU16(0);
+    data.PutU16(4);
+    data.PutU16(0);
+    data.PutU32(0);
     for (const BitmapListEntry& entry : entries) {
-        AppendBig32(data, entry.offset);
-        AppendBig32(data, entry.length);
-        AppendBig16(data, 1);
-        data.push_back(entry.kind);
-        data.push_back(0);
+        data.PutU32(entry.offset);
+        data.PutU32(entry.length);
+        data.PutU16(1);
+        data.PutU8(entry.kind);
+        data.PutU8(0);
     }
-    return data;
+    return data.Detach();
 }
 
 std::vector<BitmapListEntry> ReadBitmapList(std::span<const std::uint8_t> data, std::uint64_t fileLength)
 {
-    CBigEndianReader in(data);
+    CResourceDataReader in(data);
     in.Skip(6);
-    const std::size_t count = in.U16();
-    in.Seek(kListHeaderBytes);
+    const std::size_t count = in.TakeU16();
+    in.Skip(kListHeaderBytes - 8);
     if (count > in.GetRemaining() / kBitmapListEntryBytes)
         throw CArchiveException(CArchiveException::endOfFile, "BITL");
     std::vector<BitmapListEntry> entries(count);
     for (BitmapListEntry& entry : entries) {
-        entry.offset = in.U32();
-        entry.length = in.U32();
+        entry.offset = in.TakeU32();
+        entry.length = in.TakeU32();
         in.Skip(2);
-        entry.kind = in.U8();
+        entry.kind = in.TakeU8();
         in.Skip(1);
         if (entry.length < 4 || std::uint64_t(entry.offset) + entry.length > fileLength)
-            ThrowPixMapFormatError("BITL: block outside the file");
+            ThrowBadResourceData();
         if (entry.kind != kBitmapBlockOneBit && entry.kind != kBitmapBlockPixMap)
-            ThrowPixMapFormatError("BITL: unknown block kind");
+            ThrowBadResourceData();
     }
     return entries;
 }
 
 std::unique_ptr<CDib> ReadBitmapBlock(std::span<const std::uint8_t> block, std::uint8_t kind)
 {
-    CBigEndianReader in(block);
+    CResourceDataReader in(block);
     if (kind == kBitmapBlockPixMap)
         return ReadPixMapBlock(in);
     if (kind == kBitmapBlockOneBit)
         return ReadOneBitBlock(in);
-    ThrowPixMapFormatError("BITL: unknown block kind");
+    ThrowBadResourceData();
 }
 
 std::unique_ptr<CDib> ReadBitmapBlock(CFile& file, const BitmapListEntry& entry)
 {
     if (entry.length < 4 || std::uint64_t(entry.offset) + entry.length > file.GetLength())
-        ThrowPixMapFormatError("BITL: block outside the file");
+        ThrowBadResourceData();
     std::vector<std::uint8_t> block(entry.length - 4);
     file.Seek(std::int64_t(entry.offset) + 4, CFile::begin);
     if (file.Read(block.data(), block.size()) != block.size())

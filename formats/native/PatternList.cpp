@@ -1,7 +1,6 @@
 #include "formats/native/PatternList.h"
 
 #include "document/ZandrelDoc.h"
-#include "formats/native/BigEndian.h"
 #include "formats/native/PixMap.h"
 #include "geometry/FillDocument.h"
 #include "geometry/PackedDIB.h"
@@ -13,9 +12,9 @@
 
 namespace {
 
-constexpr std::uint32_t kTypePATL = FourCharCode("PATL");
-constexpr std::uint32_t kTypePLDT = FourCharCode("PLDT");
-constexpr std::uint32_t kTypePpat = FourCharCode("ppat");
+constexpr std::uint32_t kTypePATL = CPatternList::kListType;
+constexpr std::uint32_t kTypePLDT = CPatternList::kEntriesType;
+constexpr std::uint32_t kTypePpat = CPatternList::kColorPatternType;
 constexpr std::int16_t kListId = 128;
 constexpr std::int16_t kFirstColorPatternId = 128;
 constexpr std::size_t kEntryBytes = 12;
@@ -56,13 +55,13 @@ std::uint8_t ColourIndex(const std::uint8_t* row, std::size_t x, int depth)
     }
 }
 
-void AppendEntry(std::vector<std::uint8_t>& out, std::int16_t kind, std::int16_t id,
+void AppendEntry(CResourceDataWriter& out, std::int16_t kind, std::int16_t id,
                  std::span<const std::uint8_t> bytes = {})
 {
-    AppendBig16(out, std::uint16_t(kind));
-    AppendBig16(out, std::uint16_t(id));
+    out.PutI16(kind);
+    out.PutI16(id);
     for (std::size_t i = 0; i < 8; ++i)
-        out.push_back(i < bytes.size() ? bytes[i] : 0);
+        out.PutU8(i < bytes.size() ? bytes[i] : 0);
 }
 
 // The document's patterns by their pixels, so that each entry finds the first equal pattern
@@ -139,25 +138,23 @@ std::vector<std::uint8_t> CPatternList::MakeColorPattern(const CDib& pattern)
 
     PixMapHeader header = MakePixMapHeader(stored, 0);
     header.colorTable = header.imageSize + kColorPatternRows;
-    const std::uint32_t imageSize = header.imageSize;
     header.imageSize = 0;
 
-    std::vector<std::uint8_t> data;
-    data.reserve(kColorPatternRows + imageSize + PixMapColorTableBytes(stored));
-    AppendBig16(data, 1);
-    AppendBig32(data, kColorPatternHeadBytes);
-    AppendBig32(data, kColorPatternRows);
-    AppendBig32(data, 0);
-    AppendBig16(data, 0xFFFF);
-    AppendBig32(data, 0);
+    CResourceDataWriter data;
+    data.PutU16(1);
+    data.PutU32(kColorPatternHeadBytes);
+    data.PutU32(kColorPatternRows);
+    data.PutU32(0);
+    data.PutI16(-1);
+    data.PutU32(0);
     for (int i = 0; i < 4; ++i) {
-        data.push_back(0xAA);
-        data.push_back(0x55);
+        data.PutU8(0xAA);
+        data.PutU8(0x55);
     }
     AppendPixMapHeader(data, header);
     AppendPixMapRows(data, stored);
     AppendPixMapColorTable(data, stored);
-    return data;
+    return data.Detach();
 }
 
 void CPatternList::Write(CFillDocument& document, int documentPatternCount,
@@ -171,21 +168,20 @@ void CPatternList::Write(CFillDocument& document, int documentPatternCount,
         throw CQvdLimitException("The drawing uses " + std::to_string(count - 1) +
                                  " patterns, more than the format can hold; the drawing was not saved.");
 
-    std::vector<std::uint8_t> list;
-    AppendBig16(list, std::uint16_t(kListId));
-    AppendBig32(list, kTypePATL);
-    AppendBig16(list, std::uint16_t(count));
-    AppendBig32(list, kEntryBytes);
-    AppendBig32(list, kEntryBytes);
-    AppendBig32(list, kEntryBytes);
-    AppendBig16(list, 0);
-    AppendBig16(list, 6);
-    AppendBig16(list, std::uint16_t(kListId));
-    AppendBig32(list, kTypePLDT);
-    sink(kTypePATL, kListId, list);
+    CResourceDataWriter list;
+    list.PutI16(kListId);
+    list.PutU32(kTypePATL);
+    list.PutU16(std::uint16_t(count));
+    list.PutU32(kEntryBytes);
+    list.PutU32(kEntryBytes);
+    list.PutU32(kEntryBytes);
+    list.PutU16(0);
+    list.PutU16(6);
+    list.PutI16(kListId);
+    list.PutU32(kTypePLDT);
+    sink(kTypePATL, kListId, list.GetBytes());
 
-    std::vector<std::uint8_t> entries;
-    entries.reserve(count * kEntryBytes);
+    CResourceDataWriter entries;
     AppendEntry(entries, kKindColor, -1);
     int nextId = kFirstColorPatternId;
     auto add = [&](const CDib* pattern) {
@@ -212,16 +208,16 @@ void CPatternList::Write(CFillDocument& document, int documentPatternCount,
     }
     for (const CDib* pattern : embedded)
         add(pattern);
-    sink(kTypePLDT, kListId, entries);
+    sink(kTypePLDT, kListId, entries.GetBytes());
 }
 
 std::unique_ptr<CDib> CPatternList::ReadColorPattern(std::span<const std::uint8_t> data)
 {
-    CBigEndianReader in(data);
-    in.Skip(2);
-    const std::uint32_t pixMapOffset = in.U32();
-    const std::uint32_t rowsOffset = in.U32();
-    in.Seek(pixMapOffset);
+    CResourceDataReader head(data);
+    head.Skip(2);
+    const std::uint32_t pixMapOffset = head.TakeU32();
+    const std::uint32_t rowsOffset = head.TakeU32();
+    CResourceDataReader in = PixMapReaderAt(data, pixMapOffset);
     const PixMapHeader header = ReadPixMapHeader(in);
     const int depth = header.pixelSize;
     if (header.pixelType == kPixMapIndexed) {
@@ -231,7 +227,7 @@ std::unique_ptr<CDib> CPatternList::ReadColorPattern(std::span<const std::uint8_
         if (depth != 32)
             return nullptr;
     } else {
-        ThrowPixMapFormatError("ppat: unknown pixel type");
+        ThrowBadResourceData();
     }
     CheckPixMapSize(header);
     const std::uint64_t rowBytes = header.rowBytes;
@@ -240,8 +236,8 @@ std::unique_ptr<CDib> CPatternList::ReadColorPattern(std::span<const std::uint8_
 
     std::vector<RGBQUAD> colours;
     if (header.pixelType == kPixMapIndexed) {
-        in.Seek(header.colorTable);
-        colours = ReadPixMapColorTable(in, std::size_t(1) << depth);
+        CResourceDataReader table = PixMapReaderAt(data, header.colorTable);
+        colours = ReadPixMapColorTable(table, std::size_t(1) << depth);
     }
     auto pattern = std::make_unique<CDib>(header.Width(), header.Height(), WORD(32));
     const std::size_t width = std::size_t(header.Width());
@@ -255,7 +251,7 @@ std::unique_ptr<CDib> CPatternList::ReadColorPattern(std::span<const std::uint8_
         for (std::size_t x = 0; x < width; ++x) {
             const std::uint8_t index = ColourIndex(row, x, depth);
             if (index >= colours.size())
-                ThrowPixMapFormatError("ppat: colour index past the colour table");
+                ThrowBadResourceData();
             out[4 * x] = colours[index].rgbBlue;
             out[4 * x + 1] = colours[index].rgbGreen;
             out[4 * x + 2] = colours[index].rgbRed;
@@ -270,22 +266,22 @@ bool CPatternList::Read(CVersionDoc& document, const ResourceLookup& find, bool 
     const std::optional<std::span<const std::uint8_t>> list = find(kTypePATL, kListId);
     if (!list)
         return false;
-    CBigEndianReader head(*list);
+    CResourceDataReader head(*list);
     head.Skip(6);
-    const std::size_t count = head.U16();
-    const std::uint32_t entrySize = head.U32();
-    head.Seek(24);
-    const std::int16_t entriesId = head.I16();
-    const std::uint32_t entriesType = head.U32();
+    const std::size_t count = head.TakeU16();
+    const std::uint32_t entrySize = head.TakeU32();
+    head.Skip(12);
+    const std::int16_t entriesId = head.TakeI16();
+    const std::uint32_t entriesType = head.TakeU32();
     if (entrySize != kEntryBytes)
-        ThrowPixMapFormatError("PATL: entry size");
+        ThrowBadResourceData();
 
     // The entries follow the header unless it names the resource that holds them.
     std::span<const std::uint8_t> entryBytes = list->subspan(kListHeaderBytes);
     if (entriesId != 0 || entriesType != 0) {
         const std::optional<std::span<const std::uint8_t>> holder = find(entriesType, entriesId);
         if (!holder)
-            ThrowPixMapFormatError("PATL: pattern entries missing");
+            ThrowBadResourceData();
         entryBytes = *holder;
     }
     if (count > entryBytes.size() / kEntryBytes)
@@ -296,12 +292,12 @@ bool CPatternList::Read(CVersionDoc& document, const ResourceLookup& find, bool 
     std::vector<std::shared_ptr<const CDib>> entries(count);
     std::map<std::int16_t, std::shared_ptr<const CDib>> colourPatterns;
     std::uint64_t pixels = 0;
-    CBigEndianReader in(entryBytes);
+    CResourceDataReader in(entryBytes);
     in.Skip(kEntryBytes); // entry 0 is a placeholder
     for (std::size_t k = 1; k < count; ++k) {
-        const std::int16_t kind = in.I16();
-        const std::int16_t id = in.I16();
-        const std::span<const std::uint8_t> bytes = in.Bytes(8);
+        const std::int16_t kind = in.TakeI16();
+        const std::int16_t id = in.TakeI16();
+        const std::span<const std::uint8_t> bytes = in.TakeBytes(8);
         if (kind == kKindPlain) {
             entries[k] = MakePlainPattern(bytes);
         } else if (kind == kKindColor && id != -1) {
@@ -313,7 +309,7 @@ bool CPatternList::Read(CVersionDoc& document, const ResourceLookup& find, bool 
             if (at->second) {
                 pixels += std::uint64_t(at->second->Width()) * std::uint64_t(at->second->Height());
                 if (pixels > kMaxListPixels)
-                    ThrowPixMapFormatError("ppat: colour patterns too large");
+                    ThrowBadResourceData();
             }
             entries[k] = at->second;
         }

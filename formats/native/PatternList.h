@@ -34,6 +34,10 @@ class CVersionDoc;
 
 class CPatternList {
 public:
+    static constexpr std::uint32_t kListType = 0x5041544C;         // "PATL"
+    static constexpr std::uint32_t kEntriesType = 0x504C4454;      // "PLDT"
+    static constexpr std::uint32_t kColorPatternType = 0x70706174; // "ppat"
+
     // Entries from this one on are matched and remapped.
     static constexpr int kFirstRemappedEntry = 72;
     // The pixels of the colour patterns of all entries of one list together stay below this.

@@ -2,8 +2,11 @@
 
 #include "shapes/RecordContext.h"
 
+#include "platform/Exception.h"
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -16,11 +19,6 @@ bool HasMasks(const CDib& bitmap, std::array<DWORD, 3> masks)
 }
 
 } // namespace
-
-void ThrowPixMapFormatError(const std::string& what)
-{
-    throw CArchiveException(CArchiveException::genericException, what);
-}
 
 std::unique_ptr<CDib> MakeStorablePixMap(const CDib& bitmap)
 {
@@ -72,63 +70,62 @@ PixMapHeader MakePixMapHeader(const CDib& bitmap, std::uint32_t colorTable)
     return header;
 }
 
-void AppendPixMapHeader(std::vector<std::uint8_t>& out, const PixMapHeader& header)
+void AppendPixMapHeader(CResourceDataWriter& out, const PixMapHeader& header)
 {
-    AppendBig32(out, header.imageSize);
-    AppendBig16(out, std::uint16_t(header.rowBytes | 0x8000));
-    AppendBig16(out, std::uint16_t(header.top));
-    AppendBig16(out, std::uint16_t(header.left));
-    AppendBig16(out, std::uint16_t(header.bottom));
-    AppendBig16(out, std::uint16_t(header.right));
-    AppendBig16(out, 0); // version
-    AppendBig16(out, 0); // packing
-    AppendBig32(out, 0); // packed size
-    AppendBig32(out, kResolution72);
-    AppendBig32(out, kResolution72);
-    AppendBig16(out, header.pixelType);
-    AppendBig16(out, header.pixelSize);
-    AppendBig16(out, header.componentCount);
-    AppendBig16(out, header.componentSize);
-    AppendBig32(out, 0);
-    AppendBig32(out, header.colorTable);
-    AppendBig32(out, 0);
+    out.PutU32(header.imageSize);
+    out.PutU16(std::uint16_t(header.rowBytes | 0x8000));
+    out.PutU16(std::uint16_t(header.top));
+    out.PutU16(std::uint16_t(header.left));
+    out.PutU16(std::uint16_t(header.bottom));
+    out.PutU16(std::uint16_t(header.right));
+    out.PutU16(0); // version
+    out.PutU16(0); // packing
+    out.PutU32(0); // packed size
+    out.PutU32(kResolution72);
+    out.PutU32(kResolution72);
+    out.PutU16(header.pixelType);
+    out.PutU16(header.pixelSize);
+    out.PutU16(header.componentCount);
+    out.PutU16(header.componentSize);
+    out.PutU32(0);
+    out.PutU32(header.colorTable);
+    out.PutU32(0);
 }
 
-PixMapHeader ReadPixMapHeader(CBigEndianReader& in)
+PixMapHeader ReadPixMapHeader(CResourceDataReader& in)
 {
     if (in.GetRemaining() < kPixMapHeaderBytes)
         throw CArchiveException(CArchiveException::endOfFile);
     PixMapHeader header;
-    header.imageSize = in.U32();
-    header.rowBytes = std::uint16_t(in.U16() & kMaxPixMapRowBytes);
-    header.top = in.I16();
-    header.left = in.I16();
-    header.bottom = in.I16();
-    header.right = in.I16();
+    header.imageSize = in.TakeU32();
+    header.rowBytes = std::uint16_t(in.TakeU16() & kMaxPixMapRowBytes);
+    header.top = in.TakeI16();
+    header.left = in.TakeI16();
+    header.bottom = in.TakeI16();
+    header.right = in.TakeI16();
     in.Skip(16); // version, packing, packed size, resolutions
-    header.pixelType = in.U16();
-    header.pixelSize = in.U16();
-    header.componentCount = in.U16();
-    header.componentSize = in.U16();
+    header.pixelType = in.TakeU16();
+    header.pixelSize = in.TakeU16();
+    header.componentCount = in.TakeU16();
+    header.componentSize = in.TakeU16();
     in.Skip(4);
-    header.colorTable = in.U32();
+    header.colorTable = in.TakeU32();
     in.Skip(4);
     return header;
 }
 
-void AppendPixMapRows(std::vector<std::uint8_t>& out, const CDib& bitmap)
+void AppendPixMapRows(CResourceDataWriter& out, const CDib& bitmap)
 {
     const std::size_t stride = bitmap.Stride();
     const WORD bits = bitmap.BitCount();
     const std::size_t unit = bits == 16 ? 2 : bits == 32 ? 4 : 1;
-    out.reserve(out.size() + stride * std::size_t(bitmap.Height()));
+    std::vector<std::uint8_t> row(stride);
     for (LONG y = 0; y < bitmap.Height(); ++y) {
-        const std::size_t at = out.size();
-        const BYTE* row = bitmap.Row(y);
-        out.insert(out.end(), row, row + stride);
+        std::copy_n(bitmap.Row(y), stride, row.begin());
         if (unit > 1)
-            for (std::size_t i = at; i + unit <= out.size(); i += unit)
-                std::reverse(out.begin() + std::ptrdiff_t(i), out.begin() + std::ptrdiff_t(i + unit));
+            for (std::size_t i = 0; i + unit <= stride; i += unit)
+                std::reverse(row.begin() + std::ptrdiff_t(i), row.begin() + std::ptrdiff_t(i + unit));
+        out.PutBytes(row);
     }
 }
 
@@ -137,39 +134,46 @@ std::size_t PixMapColorTableBytes(const CDib& bitmap)
     return bitmap.BitCount() < 16 ? bitmap.ColorTable().size() * 8 + 8 : 16;
 }
 
-void AppendPixMapColorTable(std::vector<std::uint8_t>& out, const CDib& bitmap)
+void AppendPixMapColorTable(CResourceDataWriter& out, const CDib& bitmap)
 {
     if (bitmap.BitCount() >= 16) {
-        out.insert(out.end(), 16, 0);
+        out.PutZeros(16);
         return;
     }
     const auto colours = bitmap.ColorTable();
-    AppendBig32(out, 0);
-    AppendBig16(out, 0);
-    AppendBig16(out, std::uint16_t(colours.size() - 1));
+    out.PutU32(0);
+    out.PutU16(0);
+    out.PutU16(std::uint16_t(colours.size() - 1));
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        AppendBig16(out, std::uint16_t(i));
-        AppendBig16(out, std::uint16_t(colours[i].rgbRed * 257));
-        AppendBig16(out, std::uint16_t(colours[i].rgbGreen * 257));
-        AppendBig16(out, std::uint16_t(colours[i].rgbBlue * 257));
+        out.PutU16(std::uint16_t(i));
+        out.PutU16(std::uint16_t(colours[i].rgbRed * 257));
+        out.PutU16(std::uint16_t(colours[i].rgbGreen * 257));
+        out.PutU16(std::uint16_t(colours[i].rgbBlue * 257));
     }
 }
 
-std::vector<RGBQUAD> ReadPixMapColorTable(CBigEndianReader& in, std::size_t limit)
+std::vector<RGBQUAD> ReadPixMapColorTable(CResourceDataReader& in, std::size_t limit)
 {
     in.Skip(6); // seed and flags
-    const std::size_t count = (std::size_t(in.U16()) + 1) & 0xFFFF;
+    const std::size_t count = (std::size_t(in.TakeU16()) + 1) & 0xFFFF;
     const std::size_t taken = std::min(count, limit);
     if (taken > in.GetRemaining() / 8)
         throw CArchiveException(CArchiveException::endOfFile);
     std::vector<RGBQUAD> colours(taken);
     for (RGBQUAD& colour : colours) {
         in.Skip(2); // the entry's own index
-        colour.rgbRed = BYTE(in.U16() >> 8);
-        colour.rgbGreen = BYTE(in.U16() >> 8);
-        colour.rgbBlue = BYTE(in.U16() >> 8);
+        colour.rgbRed = BYTE(in.TakeU16() >> 8);
+        colour.rgbGreen = BYTE(in.TakeU16() >> 8);
+        colour.rgbBlue = BYTE(in.TakeU16() >> 8);
     }
     return colours;
+}
+
+CResourceDataReader PixMapReaderAt(std::span<const std::uint8_t> data, std::uint64_t offset)
+{
+    if (offset > data.size())
+        throw CArchiveException(CArchiveException::endOfFile);
+    return CResourceDataReader(data.subspan(std::size_t(offset)));
 }
 
 void CheckPixMapSize(const PixMapHeader& header)
@@ -177,11 +181,11 @@ void CheckPixMapSize(const PixMapHeader& header)
     const std::int64_t width = header.Width();
     const std::int64_t height = header.Height();
     if (width <= 0 || height <= 0)
-        ThrowPixMapFormatError("pixel map without pixels");
+        ThrowBadResourceData();
     if (std::uint64_t(width * height) > kMaxPixMapPixels)
-        ThrowPixMapFormatError("pixel map too large");
+        ThrowBadResourceData();
     if ((width * header.pixelSize + 7) / 8 > header.rowBytes)
-        ThrowPixMapFormatError("pixel map rows shorter than their pixels");
+        ThrowBadResourceData();
 }
 
 void CopyPixMapRow(const std::uint8_t* in, int width, int depth, std::uint8_t* out)

@@ -7,17 +7,16 @@
 // Errors. Writing raises CQvdLimitException for a bitmap the format cannot describe (a side
 // above 32767 pixels, or rows longer than 0x3FFF bytes), before anything of it is produced.
 // Reading raises CArchiveException: end of file when the data ends before what the header
-// claims, a format error (ThrowPixMapFormatError) for values the reader refuses: a depth it
+// claims, a format error (ThrowBadResourceData) for values the reader refuses: a depth it
 // cannot make, an empty or oversized bitmap, rows shorter than their pixels, a colour index
 // past the colour table.
 
-#include "formats/native/BigEndian.h"
+#include "formats/native/ResourceData.h"
 #include "platform/Dib.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 constexpr std::size_t kPixMapHeaderBytes = 50;
@@ -25,9 +24,6 @@ constexpr std::size_t kPixMapHeaderBytes = 50;
 constexpr std::uint32_t kMaxPixMapRowBytes = 0x3FFF;
 // Readers make no bitmap of more pixels than this.
 constexpr std::uint64_t kMaxPixMapPixels = std::uint64_t(1) << 26;
-
-// Raises the format error of the readers (CArchiveException) naming what was refused.
-[[noreturn]] void ThrowPixMapFormatError(const std::string& what);
 
 struct PixMapHeader {
     std::uint32_t imageSize = 0;
@@ -64,21 +60,25 @@ std::unique_ptr<CDib> MakeStorablePixMap(const CDib& bitmap);
 // CQvdLimitException when the bitmap is too large for the fields.
 PixMapHeader MakePixMapHeader(const CDib& bitmap, std::uint32_t colorTable);
 // The 50 bytes; bit 15 of the row bytes is set.
-void AppendPixMapHeader(std::vector<std::uint8_t>& out, const PixMapHeader& header);
+void AppendPixMapHeader(CResourceDataWriter& out, const PixMapHeader& header);
 // Takes 50 bytes; the row bytes lose their flag bits. Values are not checked here.
-PixMapHeader ReadPixMapHeader(CBigEndianReader& in);
+PixMapHeader ReadPixMapHeader(CResourceDataReader& in);
 
 // The rows of a storable bitmap, top row first, stride bytes each, pixels of 16 and 32 bits
 // big-endian.
-void AppendPixMapRows(std::vector<std::uint8_t>& out, const CDib& bitmap);
+void AppendPixMapRows(CResourceDataWriter& out, const CDib& bitmap);
 
 // Behind the rows: the colour table below 16 bits per pixel (u32 0, u16 0, u16 colours - 1,
 // then per colour the index and red, green, blue x 257), else 16 zero bytes; its size.
 std::size_t PixMapColorTableBytes(const CDib& bitmap);
-void AppendPixMapColorTable(std::vector<std::uint8_t>& out, const CDib& bitmap);
+void AppendPixMapColorTable(CResourceDataWriter& out, const CDib& bitmap);
 // Reads a colour table at the reader's position: at most `limit` colours from the high bytes
 // of red, green and blue (a table may hold fewer, or none when its size field is 0xFFFF).
-std::vector<RGBQUAD> ReadPixMapColorTable(CBigEndianReader& in, std::size_t limit);
+std::vector<RGBQUAD> ReadPixMapColorTable(CResourceDataReader& in, std::size_t limit);
+
+// A reader over the data from an offset on; an offset past the end raises CArchiveException
+// (end of file).
+CResourceDataReader PixMapReaderAt(std::span<const std::uint8_t> data, std::uint64_t offset);
 
 // Checks a header read from a file for a bitmap that can be made: width and height above 0,
 // at most kMaxPixMapPixels pixels, and rows of at least the bytes their pixels need.

@@ -2,7 +2,6 @@
 
 #include "document/BuiltInFills.h"
 #include "document/ZandrelDoc.h"
-#include "formats/native/BigEndian.h"
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
 
@@ -17,9 +16,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kPATL = FourCharCode("PATL");
-constexpr std::uint32_t kPLDT = FourCharCode("PLDT");
-constexpr std::uint32_t kPpat = FourCharCode("ppat");
+constexpr std::uint32_t kPATL = CPatternList::kListType;
+constexpr std::uint32_t kPLDT = CPatternList::kEntriesType;
+constexpr std::uint32_t kPpat = CPatternList::kColorPatternType;
 
 // The resources of a file, in the order they were written.
 struct ResourceStore {
