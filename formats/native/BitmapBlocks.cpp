@@ -26,7 +26,7 @@ void ReadRows(CResourceDataReader& in, const PixMapHeader& header, int depth, CD
         CopyPixMapRow(in.TakeBytes(header.rowBytes).data(), header.Width(), depth, bitmap.Row(y));
 }
 
-std::unique_ptr<CDib> ReadPixMapBlock(CResourceDataReader& in)
+std::unique_ptr<CDib> ReadPixMapBlock(CResourceDataReader& in, POINT* boundsOrigin)
 {
     const PixMapHeader header = ReadPixMapHeader(in);
     const int depth = header.pixelSize;
@@ -34,6 +34,8 @@ std::unique_ptr<CDib> ReadPixMapBlock(CResourceDataReader& in)
         ThrowBadResourceData();
     CheckPixMapSize(header);
     RequireRows(in, header);
+    if (boundsOrigin)
+        *boundsOrigin = POINT{header.left, header.top};
     auto bitmap = std::make_unique<CDib>(header.Width(), header.Height(), WORD(depth == 2 ? 4 : depth));
     ReadRows(in, header, depth, *bitmap);
     if (depth < 16) {
@@ -43,7 +45,7 @@ std::unique_ptr<CDib> ReadPixMapBlock(CResourceDataReader& in)
     return bitmap;
 }
 
-std::unique_ptr<CDib> ReadOneBitBlock(CResourceDataReader& in)
+std::unique_ptr<CDib> ReadOneBitBlock(CResourceDataReader& in, POINT* boundsOrigin)
 {
     if (in.GetRemaining() < kOneBitHeadBytes)
         throw CArchiveException(CArchiveException::endOfFile);
@@ -57,6 +59,8 @@ std::unique_ptr<CDib> ReadOneBitBlock(CResourceDataReader& in)
     header.pixelSize = 1;
     CheckPixMapSize(header);
     RequireRows(in, header);
+    if (boundsOrigin)
+        *boundsOrigin = POINT{header.left, header.top};
     auto bitmap = std::make_unique<CDib>(header.Width(), header.Height(), WORD(1));
     const RGBQUAD colours[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
     bitmap->SetColorTable(0, 2, colours);
@@ -159,17 +163,18 @@ std::vector<BitmapListEntry> ReadBitmapList(std::span<const std::uint8_t> data, 
     return entries;
 }
 
-std::unique_ptr<CDib> ReadBitmapBlock(std::span<const std::uint8_t> block, std::uint8_t kind)
+std::unique_ptr<CDib> ReadBitmapBlock(std::span<const std::uint8_t> block, std::uint8_t kind,
+                                      POINT* boundsOrigin)
 {
     CResourceDataReader in(block);
     if (kind == kBitmapBlockPixMap)
-        return ReadPixMapBlock(in);
+        return ReadPixMapBlock(in, boundsOrigin);
     if (kind == kBitmapBlockOneBit)
-        return ReadOneBitBlock(in);
+        return ReadOneBitBlock(in, boundsOrigin);
     ThrowBadResourceData();
 }
 
-std::unique_ptr<CDib> ReadBitmapBlock(CFile& file, const BitmapListEntry& entry)
+std::unique_ptr<CDib> ReadBitmapBlock(CFile& file, const BitmapListEntry& entry, POINT* boundsOrigin)
 {
     if (entry.length < 4 || std::uint64_t(entry.offset) + entry.length > file.GetLength())
         ThrowBadResourceData();
@@ -177,5 +182,5 @@ std::unique_ptr<CDib> ReadBitmapBlock(CFile& file, const BitmapListEntry& entry)
     file.Seek(std::int64_t(entry.offset) + 4, CFile::begin);
     if (file.Read(block.data(), block.size()) != block.size())
         throw CArchiveException(CArchiveException::endOfFile, "BITL");
-    return ReadBitmapBlock(block, entry.kind);
+    return ReadBitmapBlock(block, entry.kind, boundsOrigin);
 }

@@ -50,6 +50,10 @@ std::vector<BitmapListEntry> ReadBitmapList(std::span<const std::uint8_t> data, 
 // Kind 1: a bottom-up bitmap of the stored size and depth (2-bit pixel maps become 4-bit),
 // its colour table from the file below 16 bits per pixel, the entries it lacks black. Kind
 // 0: a one-bit bitmap of right - left by bottom - top pixels, colour 0 white, colour 1 black.
-std::unique_ptr<CDib> ReadBitmapBlock(std::span<const std::uint8_t> block, std::uint8_t kind);
+// boundsOrigin, when given, receives the bounds' left and top (what a bitmap shape's source
+// rectangle is moved by).
+std::unique_ptr<CDib> ReadBitmapBlock(std::span<const std::uint8_t> block, std::uint8_t kind,
+                                      POINT* boundsOrigin = nullptr);
 // The same, reading the entry's block from the file (its position changes).
-std::unique_ptr<CDib> ReadBitmapBlock(CFile& file, const BitmapListEntry& entry);
+std::unique_ptr<CDib> ReadBitmapBlock(CFile& file, const BitmapListEntry& entry,
+                                      POINT* boundsOrigin = nullptr);

@@ -151,15 +151,20 @@ TEST(BitmapBlocksTest, BlockLayout)
 
 TEST(BitmapBlocksTest, OlderBlockForms)
 {
-    // Kind 0: a 14-byte head, then rows; colour 0 white, colour 1 black.
+    // Kind 0: a 14-byte head, then rows; colour 0 white, colour 1 black. Bounds that do not
+    // start at 0 give the origin the shape's source rectangle is moved by.
     Bytes oneBit(14 + 2 * 2, 0);
-    PutBig16(oneBit, 4, 2);  // row bytes
-    PutBig16(oneBit, 10, 2); // bottom
-    PutBig16(oneBit, 12, 9); // right
-    oneBit[14] = 0x80;       // top row: first pixel
-    oneBit[16 + 1] = 0x80;   // second row: ninth pixel
-    const auto plain = ReadBitmapBlock(oneBit, kBitmapBlockOneBit);
+    PutBig16(oneBit, 4, 2);   // row bytes
+    PutBig16(oneBit, 6, 3);   // top
+    PutBig16(oneBit, 8, 4);   // left
+    PutBig16(oneBit, 10, 5);  // bottom
+    PutBig16(oneBit, 12, 13); // right
+    oneBit[14] = 0x80;        // top row: first pixel
+    oneBit[16 + 1] = 0x80;    // second row: ninth pixel
+    POINT origin{};
+    const auto plain = ReadBitmapBlock(oneBit, kBitmapBlockOneBit, &origin);
     ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(origin, (POINT{4, 3}));
     EXPECT_EQ(plain->Width(), 9);
     EXPECT_EQ(plain->Height(), 2);
     EXPECT_EQ(plain->GetPixelColor(0, 0), (RGBQUAD{0, 0, 0, 0}));
