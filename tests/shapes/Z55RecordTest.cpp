@@ -16,6 +16,7 @@
 #include "shapes/QVRndRectangle.h"
 #include "shapes/ShapeAttributes.h"
 #include "support/FakeShapeDocument.h"
+#include "support/TestShape.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,27 @@ TEST(Z55Record, CirclePointsAndArcAngles)
     EXPECT_EQ(Long(all, 2 + 78), IntToFixed(10));  // x of (10, 0)
     EXPECT_EQ(Long(all, 2 + 84), IntToFixed(-10)); // y of (0, -10)
     EXPECT_EQ(UShort(all, 2 + 92), 0);
+}
+
+TEST(Z55Record, FillShapeWithoutItsOwnRecord)
+{
+    Z55Output out;
+    testsupport::CTestFillShape shape;
+    shape.fill = FillModel(kAttrColor, kPaletteRef | 2);
+    // No record to fill: nothing written, nothing counted.
+    EXPECT_EQ(shape.WriteZ55(out.context), 0);
+    EXPECT_EQ(out.context.GetShapeCount(), 0);
+    // A record set by a caller gets the header and the fill record, and nothing is written.
+    CShapeRecord record(48);
+    {
+        const CRecordScope scope(out.context, record);
+        EXPECT_EQ(shape.WriteZ55(out.context), 0);
+    }
+    EXPECT_EQ(out.context.GetRecord(), nullptr);
+    EXPECT_EQ(out.file.GetLength(), 0u);
+    EXPECT_EQ(out.context.GetShapeCount(), 1);
+    EXPECT_EQ(record.GetData()[0], 2); // the id
+    EXPECT_EQ(Bytes(record.GetData() + 42, record.GetData() + 48), (Bytes{1, 0, 3, 0, 255, 0}));
 }
 
 TEST(Z55Record, OversizeRecordIsRefusedBeforeWriting)
