@@ -510,7 +510,7 @@ int CQVArcShape::WriteQvd(CQvdContext& context)
     if (kind == kElliptical) {
         const EllipticalArcValues v = EllipticalValues(centre, radii);
         CShapeRecord record(kQvdEllipticalLength);
-        context.SetRecord(&record);
+        const CRecordScope scope(context, record);
         CQVFillShape::WriteQvd(context);
         record.PutShort(4, 22);
         record.PutByte(44, 0x03);
@@ -533,7 +533,7 @@ int CQVArcShape::WriteQvd(CQvdContext& context)
         context.WriteRecord(record);
     } else {
         CShapeRecord record(kQvdCircularLength);
-        context.SetRecord(&record);
+        const CRecordScope scope(context, record);
         CQVFillShape::WriteQvd(context);
         const bool threePoint = kind == kThreePoint;
         record.PutShort(4, threePoint ? 23 : 21);
@@ -557,7 +557,6 @@ int CQVArcShape::WriteQvd(CQvdContext& context)
             .SwapPointsAfterShort(threePoint ? 3 : 2);
         context.WriteRecord(record);
     }
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }

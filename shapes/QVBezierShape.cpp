@@ -284,7 +284,7 @@ int CQVBezierShape::WriteQvd(CQvdContext& context)
     const std::size_t n = m_Points.size();
     // A record past the 16-bit length word is refused here, before anything is written.
     CShapeRecord record(48 + 10 * n);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdBezierType);
     record.PutByte(44, m_bClosed ? 1 : 0);
@@ -294,7 +294,6 @@ int CQVBezierShape::WriteQvd(CQvdContext& context)
         record.PutVertex(48 + 10 * i, kQvdPathPoint, m_Points[i]);
     record.Cursor().SwapShapeHeader().SwapShorts(2).Skip(2).SwapShorts(1).SwapPointsAfterShort(n);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }

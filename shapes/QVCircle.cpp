@@ -342,7 +342,7 @@ void CQVCircle::WriteDXF(CFile* file, const std::string& layerName, const LongRe
 int CQVCircle::WriteQvd(CQvdContext& context)
 {
     CShapeRecord record(kQvdCircleLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdCircleType);
     record.PutByte(44, kind == kDiameter ? 1 : kind == kThreePoint ? 2 : 0);
@@ -373,7 +373,6 @@ int CQVCircle::WriteQvd(CQvdContext& context)
         .SwapShorts(1)
         .SwapPoints(1);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }

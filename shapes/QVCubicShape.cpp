@@ -234,7 +234,7 @@ int CQVCubicShape::WriteQvd(CQvdContext& context)
     const std::size_t entries = 3 * segments.size() + 1;
     // A record past the 16-bit length word is refused here, before anything is written.
     CShapeRecord record(48 + 10 * entries);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdCubicType);
     record.PutByte(44, m_bClosed ? 1 : 0);
@@ -248,7 +248,6 @@ int CQVCubicShape::WriteQvd(CQvdContext& context)
     }
     record.Cursor().SwapShapeHeader().SwapShorts(2).Skip(2).SwapShorts(1).SwapPointsAfterShort(entries);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }

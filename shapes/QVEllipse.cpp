@@ -167,7 +167,7 @@ void CQVEllipse::WriteDXF(CFile* file, const std::string& layerName, const LongR
 int CQVEllipse::WriteQvd(CQvdContext& context)
 {
     CShapeRecord record(kQvdEllipseLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdEllipseType);
     record.PutByte(44, kind != kCentred ? 1 : 0);
@@ -178,7 +178,6 @@ int CQVEllipse::WriteQvd(CQvdContext& context)
     record.PutLong(60, radii.y);
     record.Cursor().SwapShapeHeader().SwapShorts(2).Skip(4).SwapPoints(1).SwapLongs(2);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }

@@ -278,7 +278,7 @@ void CQVLineShape::WriteDXF(CFile* file, const std::string& layerName, const Lon
 int CQVLineShape::WriteQvd(CQvdContext& context)
 {
     CShapeRecord record(kQvdLineLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVShape::WriteQvd(context);
     record.PutShort(4, kQvdLineType);
     record.PutShort(40, std::int16_t(constraintAngle));
@@ -286,7 +286,6 @@ int CQVLineShape::WriteQvd(CQvdContext& context)
     record.PutVertex(52, kQvdPathPoint, points[1]);
     record.Cursor().SwapShapeHeader().SwapShorts(1).SwapPointsAfterShort(2);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }

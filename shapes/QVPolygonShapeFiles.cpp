@@ -95,7 +95,7 @@ int CQVPolygonShape::WriteQvd(CQvdContext& context)
     const std::size_t entries = body.entries.size();
     // A record past the 16-bit length word is refused here, before anything is written.
     CShapeRecord record(kQvdPolygonHead + kQvdEntry * entries);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, body.type);
     record.PutByte(44, m_bClosed ? 1 : 0);
@@ -108,7 +108,6 @@ int CQVPolygonShape::WriteQvd(CQvdContext& context)
     }
     record.Cursor().SwapShapeHeader().SwapShorts(2).Skip(2).SwapShorts(1).SwapPointsAfterShort(entries);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }

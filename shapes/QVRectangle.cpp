@@ -489,14 +489,13 @@ void CQVRectangle::WriteDXF(CFile* file, const std::string& layerName, const Lon
 int CQVRectangle::WriteQvd(CQvdContext& context)
 {
     CShapeRecord record(kQvdRectLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kind == kCentred ? 9 : 10);
     for (int i = 0; i < 4; ++i)
         record.PutVertex(44 + 10 * std::size_t(i), kQvdPathPoint, corners[i]);
     record.Cursor().SwapShapeHeader().SwapShorts(2).SwapPointsAfterShort(4);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }

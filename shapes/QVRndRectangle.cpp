@@ -305,7 +305,7 @@ void CQVRndRectangle::WriteDXF(CFile* file, const std::string& layerName, const 
 int CQVRndRectangle::WriteQvd(CQvdContext& context)
 {
     CShapeRecord record(kQvdRndRectLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdRndRectType);
     // The corners unrotated about the centre; the head carries the rotation.
@@ -318,7 +318,6 @@ int CQVRndRectangle::WriteQvd(CQvdContext& context)
     record.PutLong(92, WrapAdd(radii.x, radii.x));
     record.Cursor().SwapShapeHeader().SwapShorts(2).SwapPointsAfterShort(4).Skip(4).SwapLongs(2);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }
