@@ -441,3 +441,97 @@ void MbsUpper(std::string& text, UINT codePage)
 {
     ChangeAscii(text, codePage, [](unsigned c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; });
 }
+
+namespace {
+
+// Unicode of the Mac OS Roman bytes 0x80-0xFF (the published mapping; 0xDB is the euro sign).
+constexpr std::array<char16_t, 128> kMacRomanHigh = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
+    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
+    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
+    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265,
+    0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF,
+    0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
+    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
+    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+// Unicode of the Windows-1252 bytes 0x80-0x9F, 0 for its five unassigned bytes; 0xA0-0xFF are
+// the Latin-1 characters of the same value.
+constexpr std::array<char16_t, 32> kWesternC1 = {
+    0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x0000, 0x017D, 0x0000, 0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x0000, 0x017E, 0x0178,
+};
+
+struct FileCharTables {
+    std::array<BYTE, 128> toMac{};     // indexed by byte - 0x80
+    std::array<BYTE, 128> toWestern{}; // the inverse
+};
+
+constexpr FileCharTables BuildFileCharTables()
+{
+    FileCharTables t;
+    std::array<bool, 128> macTaken{};
+    std::array<bool, 128> mapped{};
+    for (std::size_t b = 0; b < 128; ++b) {
+        const char16_t c = b < 0x20 ? kWesternC1[b] : char16_t(0x80 + b);
+        for (std::size_t m = 0; c != 0 && m < 128; ++m) {
+            if (kMacRomanHigh[m] == c) {
+                t.toMac[b] = BYTE(0x80 + m);
+                macTaken[m] = mapped[b] = true;
+            }
+        }
+    }
+    // A Mac OS Roman byte not taken yet shows a character Windows-1252 lacks.
+    const std::array<bool, 128> foreign = [&] {
+        std::array<bool, 128> f{};
+        for (std::size_t m = 0; m < 128; ++m)
+            f[m] = !macTaken[m];
+        return f;
+    }();
+    for (std::size_t b = 0; b < 128; ++b) {
+        if (!mapped[b] && foreign[b]) {
+            t.toMac[b] = BYTE(0x80 + b);
+            macTaken[b] = mapped[b] = true;
+        }
+    }
+    std::size_t m = 0;
+    for (std::size_t b = 0; b < 128; ++b) {
+        if (mapped[b])
+            continue;
+        while (macTaken[m])
+            ++m;
+        t.toMac[b] = BYTE(0x80 + m);
+        macTaken[m] = mapped[b] = true;
+    }
+    for (std::size_t b = 0; b < 128; ++b)
+        t.toWestern[t.toMac[b] - 0x80] = BYTE(0x80 + b);
+    return t;
+}
+
+constexpr FileCharTables kFileCharTables = BuildFileCharTables();
+
+} // namespace
+
+BYTE MacRomanFromWestern(BYTE byte)
+{
+    return byte < 0x80 ? byte : kFileCharTables.toMac[byte - 0x80];
+}
+
+BYTE WesternFromMacRoman(BYTE byte)
+{
+    return byte < 0x80 ? byte : kFileCharTables.toWestern[byte - 0x80];
+}
+
+BYTE FileCharFromText(BYTE byte)
+{
+    return GetEdition() == Edition::Japanese ? byte : MacRomanFromWestern(byte);
+}
+
+BYTE TextCharFromFile(BYTE byte)
+{
+    return GetEdition() == Edition::Japanese ? byte : WesternFromMacRoman(byte);
+}

@@ -74,3 +74,17 @@ int MbsICompare(std::string_view a, std::string_view b, UINT codePage = CP_ACP);
 // ASCII-only case change that steps over double-byte characters whole.
 void MbsLower(std::string& text, UINT codePage = CP_ACP);
 void MbsUpper(std::string& text, UINT codePage = CP_ACP);
+
+// The character tables of the big-endian drawing files. Writing maps Windows-1252 to Mac OS
+// Roman by the published mapping for every character both sets have; a byte whose character
+// Mac OS Roman lacks keeps its value when that Mac OS Roman byte's own character is one
+// Windows-1252 lacks (so older files read the same), and is otherwise paired, in ascending
+// order, with the remaining Mac OS Roman bytes Windows-1252 cannot show. The writing table is
+// thus a bijection on 0x80-0xFF and reading is its exact inverse: every byte survives a save
+// and a load. Bytes below 0x80 pass unchanged.
+BYTE MacRomanFromWestern(BYTE byte);
+BYTE WesternFromMacRoman(BYTE byte);
+// The tables as the edition applies them to the strings of those files: the pair above in the
+// English edition, none in the Japanese edition (they would corrupt double-byte text).
+BYTE FileCharFromText(BYTE byte);
+BYTE TextCharFromFile(BYTE byte);

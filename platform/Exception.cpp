@@ -30,6 +30,9 @@ std::string ArchiveMessage(int cause, const std::string& name)
     case CArchiveException::badSchema:
         text = "Unsupported class version in archive";
         break;
+    case CArchiveException::badFormat:
+        text = "Damaged or unsupported file format";
+        break;
     default:
         break;
     }

@@ -33,6 +33,7 @@ public:
         badIndex,  // an object or class index that the archive's map does not hold
         badClass,  // an unknown class name, or an object of another class than expected
         badSchema, // a stored schema the class cannot read
+        badFormat, // data that breaks the rules of the file's format
     };
 
     explicit CArchiveException(int cause = none, std::string archiveName = {});

@@ -11,9 +11,8 @@ namespace {
 
 // The .qvd writing character table: every byte stays except 0xD8, which the other
 // product reads as 0xAF's character.
-std::uint8_t QvdWriteChar(char c)
+std::uint8_t QvdWriteChar(std::uint8_t byte)
 {
-    const auto byte = static_cast<std::uint8_t>(c);
     return byte == 0xD8 ? 0xAF : byte;
 }
 
@@ -27,13 +26,7 @@ CQvdContext::~CQvdContext() = default;
 
 int CQvdContext::PutCountedString(std::string_view text, std::span<std::uint8_t> field)
 {
-    if (field.empty())
-        return 0;
-    const std::size_t chars = std::min(text.size(), std::min<std::size_t>(field.size() - 1, 255));
-    field[0] = std::uint8_t(chars);
-    for (std::size_t i = 0; i < chars; ++i)
-        field[1 + i] = QvdWriteChar(text[i]);
-    return int(chars);
+    return ::PutCountedString(text, field, QvdWriteChar);
 }
 
 void CQvdContext::PutFill(const FillModel& fill, CShapeRecord& record, std::size_t offset)

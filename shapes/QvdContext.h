@@ -18,9 +18,8 @@ public:
     explicit CQvdContext(CFile* file);
     ~CQvdContext() override;
 
-    // A length byte min(length, field size - 1), then that many characters through the
-    // writing character table (only 0xD8 changes, to 0xAF); the rest of the field is left
-    // as it is. Returns the number of characters.
+    // The counted-string writer (SwapCursor.h) with the .qvd writing table, in which only
+    // 0xD8 changes (to 0xAF). Returns the number of characters.
     static int PutCountedString(std::string_view text, std::span<std::uint8_t> field);
     static int PutPascalString(std::string_view text, std::span<std::uint8_t> field)
     {

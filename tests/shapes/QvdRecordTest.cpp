@@ -242,7 +242,7 @@ TEST(QvdContext, CountedStringsFitTheirField)
     EXPECT_EQ(CQvdContext::PutCountedString("abcdefghij", field), 7);
     EXPECT_EQ(Bytes(field, field + 8), (Bytes{7, 'a', 'b', 'c', 'd', 'e', 'f', 'g'}));
     EXPECT_EQ(CQvdContext::PutCountedString("\xD8", std::span(field, 3)), 1);
-    EXPECT_EQ(Bytes(field, field + 3), (Bytes{1, 0xAF, 'b'}));
+    EXPECT_EQ(Bytes(field, field + 3), (Bytes{1, 0xAF, 0})); // zeros behind the characters
     EXPECT_EQ(CQvdContext::PutCountedString("abc", std::span(field, 0)), 0);
 }
 
