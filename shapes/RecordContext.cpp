@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "platform/GdiObject.h"
+#include "shapes/ListResourceHeader.h"
 #include "shapes/ShapeAttributes.h"
 
 #include <algorithm>
@@ -160,17 +161,9 @@ void CRecordContext::WriteReferenceBlock(std::uint32_t labelId)
     const std::size_t groups = (m_extraCount + 3) / 4;
     const auto count = std::int32_t(groups + (hasLabel ? 1 : 0));
     std::vector<std::uint8_t> block;
-    AppendShort(block, 6 * count + 30);
-    AppendShort(block, 0);
-    AppendLong(block, 0);
-    AppendShort(block, count);
-    AppendLong(block, 6);
-    AppendLong(block, 6 * count);
-    AppendLong(block, 6);
-    AppendShort(block, 0);
-    AppendShort(block, 2);
-    AppendShort(block, 0);
-    AppendLong(block, 0);
+    AppendShort(block, 6 * count + std::int32_t(ListResourceHeader::kSize));
+    ListResourceHeader{0, 0, std::uint16_t(count), 6, std::uint32_t(6 * count), 6, 0, 2, 0, 0}.AppendTo(
+        block);
     if (hasLabel) {
         AppendShort(block, 102);
         AppendLong(block, std::int32_t(labelId));

@@ -54,34 +54,11 @@ private:
     std::size_t m_offset;
 };
 
-// The writing character table (Windows-1252 to Mac OS Roman).
-// TODO(records): use the platform's table once it lands in platform/CodePage.
-std::uint8_t MacRomanFromWestern(std::uint8_t byte)
-{
-    return byte;
-}
-
-// Bytes of the edition's code page written into a counted field: at most size - 1 (and 255)
-// bytes, cut on a character boundary; in the English edition through the writing table.
+// Bytes of the edition's code page written into a counted field through the edition's
+// writing table.
 int PutCodePageBytes(std::string_view bytes, std::span<std::uint8_t> field)
 {
-    if (field.empty())
-        return 0;
-    const std::size_t limit = std::min<std::size_t>(field.size() - 1, 255);
-    std::size_t count = 0;
-    while (count < bytes.size()) {
-        const std::size_t next = count + std::max<std::size_t>(1, MbcsCharLength(bytes, count));
-        if (next > limit)
-            break;
-        count = next;
-    }
-    const bool western = GetACP() != CP_SHIFT_JIS;
-    field[0] = std::uint8_t(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto byte = static_cast<std::uint8_t>(bytes[i]);
-        field[1 + i] = western ? MacRomanFromWestern(byte) : byte;
-    }
-    return int(count);
+    return PutCountedString(bytes, field, FileCharFromText);
 }
 
 } // namespace
@@ -513,15 +490,6 @@ DimFormat CZ55Context::GetDimFormat(std::span<const std::uint8_t> record, std::s
 CSwapCursor SwapZ55Head(CShapeRecord& record)
 {
     CSwapCursor cursor = record.Cursor();
-    // L1 S1 L1 L1 L1 S1 +2 S3 P1 S1 L1
-    cursor.SwapLongs(1)
-        .SwapShorts(1)
-        .SwapLongs(3)
-        .SwapShorts(1)
-        .Skip(2)
-        .SwapShorts(3)
-        .SwapPoints(1)
-        .SwapShorts(1)
-        .SwapLongs(1);
+    cursor.SwapZ55ShapeHeader();
     return cursor;
 }

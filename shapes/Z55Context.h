@@ -122,7 +122,7 @@ public:
 
     // A length byte n, then n characters: UTF-8 text converted to the edition's code page and,
     // in the English edition, through the writing character table; n at most field size - 1
-    // and 255, never half of a double-byte character. The rest of the field stays. Returns n.
+    // and 255, never half of a double-byte character; zeros fill the rest of the field. Returns n.
     int PutCountedString(std::string_view text, std::span<std::uint8_t> field) const;
     // The same for text already in the edition's code page (styled text, dimension labels).
     int PutCountedBytes(std::string_view bytes, std::span<std::uint8_t> field) const;
