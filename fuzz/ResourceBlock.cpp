@@ -1,10 +1,17 @@
 // Reads arbitrary bytes as a resource block and as a whole drawing container. Whatever is
-// accepted must write back to a block that reads to the same entries.
+// accepted must write back to a block that reads to the same entries; the saved views and
+// reports of an accepted block read or fail with an archive exception.
 
 #include "formats/native/ResourceBlock.h"
+#include "document/QVReport.h"
+#include "document/SavedView.h"
 #include "formats/native/DrawingContainer.h"
+#include "formats/native/ReportResources.h"
+#include "formats/native/ViewResource.h"
+#include "platform/Dib.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
+#include "shapes/Z55Context.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,6 +36,20 @@ void CheckRewrite(const CResourceBlock& block)
     }
 }
 
+void ReadViewsAndReports(const CResourceBlock& block)
+{
+    try {
+        if (const auto views = block.FindResource(kViewResourceType, kViewResourceId))
+            ReadViewResource(*views);
+    } catch (const CArchiveException&) {
+    }
+    try {
+        CZ55Context context(nullptr, nullptr);
+        ReadReportResources(block, context);
+    } catch (const CArchiveException&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -36,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const CResourceBlock block(std::vector<std::uint8_t>(data, data + size));
         CheckRewrite(block);
+        ReadViewsAndReports(block);
     } catch (const CArchiveException& e) {
         if (e.m_cause != CArchiveException::badFormat)
             std::abort();

@@ -1,0 +1,243 @@
+// Report resources: row resources split by twenty with their ids, every row kind and cell
+// byte round-tripped, the report record's fields, and damaged or missing row data.
+
+#include "formats/native/ReportResources.h"
+#include "document/QVReport.h"
+#include "formats/native/ResourceBlock.h"
+#include "platform/Dib.h"
+#include "platform/Exception.h"
+#include "platform/MemFile.h"
+#include "shapes/Z55Context.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<CQVReportRow> TextRow(const std::string& first)
+{
+    auto row = std::make_unique<CQVReportRow>();
+    row->kind = CQVReportRow::kText;
+    row->cells[0] = first;
+    row->styles[0] = 2;
+    return row;
+}
+
+std::unique_ptr<CQVReport> Report(const std::string& title, int textRows)
+{
+    auto report = std::make_unique<CQVReport>(false);
+    report->title = title;
+    report->columnWidths = {10, 20, 30, 40, 50, -1};
+    std::strcpy(report->font.lfFaceName, "Arial");
+    report->font.lfHeight = -16;
+    report->font.lfWeight = 700;
+    for (int i = 0; i < textRows; ++i)
+        report->rows.push_back(TextRow("row " + std::to_string(i)));
+    return report;
+}
+
+const std::array<std::string, 5> kFieldNames = {"Name", "Cost", "Part", "Maker", "Info"};
+
+using FontTable = std::vector<CRecordContext::FontEntry>;
+
+// The resources of the reports and the font table their fonts joined.
+struct Written {
+    CResourceBlock block;
+    FontTable fonts;
+};
+
+Written Write(const std::vector<std::unique_ptr<CQVReport>>& reports)
+{
+    CMemFile file;
+    CZ55Context context(&file, nullptr);
+    std::uint32_t total = 0;
+    WriteReportResources(file, total, reports, kFieldNames, context);
+    return {CResourceBlock(file.Detach()), context.GetFontTable()};
+}
+
+std::vector<std::unique_ptr<CQVReport>> Read(const CResourceBlock& block, const FontTable& fonts)
+{
+    CZ55Context context(nullptr, nullptr);
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        context.SetReadFont(int(i + 1), fonts[i].faceName, fonts[i].charSet);
+    return ReadReportResources(block, context);
+}
+
+std::vector<std::unique_ptr<CQVReport>> Read(const Written& written)
+{
+    return Read(written.block, written.fonts);
+}
+
+std::uint16_t FirstShort(std::span<const std::uint8_t> data)
+{
+    return std::uint16_t(data[0] << 8 | data[1]);
+}
+
+} // namespace
+
+TEST(ReportResources, FortyFiveRowsGoToIdsRAndHundredsAbove)
+{
+    std::vector<std::unique_ptr<CQVReport>> reports;
+    reports.push_back(Report("First", 1));
+    reports.push_back(Report("Second", 45));
+    const Written written = Write(reports);
+    const int r = 2;
+    const int expected[] = {20, 20, 5};
+    for (int k = 0; k < 3; ++k) {
+        const auto rows = written.block.FindResource(kTextRowsType, k * 100 + r);
+        ASSERT_TRUE(rows) << k;
+        EXPECT_EQ(FirstShort(*rows), expected[k]);
+    }
+    EXPECT_FALSE(written.block.FindResource(kTextRowsType, 300 + r));
+    EXPECT_FALSE(written.block.FindResource(kCriteriaRowsType, r));
+    const auto list = written.block.FindResource(kReportRowListType, r);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size(), 45u * 8);
+    const std::uint8_t entry[] = {0, 1, 0, 0, 0, 0, 0, 1};
+    EXPECT_TRUE(std::equal(std::begin(entry), std::end(entry), list->begin()));
+
+    const auto back = Read(written);
+    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back[1]->rows.size(), 45u);
+    for (std::size_t i = 0; i < 45; ++i)
+        EXPECT_EQ(*back[1]->rows[i], *reports[1]->rows[i]) << i;
+}
+
+TEST(ReportResources, RecordFieldsEveryRowKindAndEveryCellByte)
+{
+    std::vector<std::unique_ptr<CQVReport>> reports;
+    reports.push_back(Report(std::string(70, 't'), 0));
+    CQVReport& report = *reports[0];
+    auto criteria = std::make_unique<CQVReportRow>();
+    criteria->kind = CQVReportRow::kCriteria;
+    criteria->criteria = {CQVReportRow::kName, 2, 3, CQVReportRow::kFxName, CQVReportRow::kResults, -1};
+    auto function = std::make_unique<CQVReportRow>();
+    function->kind = CQVReportRow::kFunction;
+    function->functionCode = 9;
+    function->styles = {0, 1, 2, 0, 1, 2};
+    function->cells = {"sum", "", "\xFF\xE9", "", "", std::string(300, 'c')};
+    auto lowCode = std::make_unique<CQVReportRow>(*function);
+    lowCode->functionCode = 8;
+    std::string high(128, ' ');
+    std::iota(high.begin(), high.end(), char(0x80));
+    auto text = TextRow(high);
+    report.rows.push_back(std::move(criteria));
+    report.rows.push_back(std::move(function));
+    report.rows.push_back(std::move(lowCode));
+    report.rows.push_back(std::move(text));
+    report.rows.push_back(std::make_unique<CQVReportRow>()); // an empty text row
+    auto odd = std::make_unique<CQVReportRow>();
+    odd->kind = 0; // no kind: listed, without a record
+    report.rows.push_back(std::move(odd));
+
+    const Written written = Write(reports);
+    const auto record = written.block.FindResource(kReportResourceType, 1);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->size(), kReportRecordLength);
+    EXPECT_EQ((*record)[3], 3);
+    EXPECT_EQ((*record)[8], 63); // title keeps 63 characters
+    EXPECT_EQ((*record)[120], 4);
+    EXPECT_EQ(std::string(record->begin() + 121, record->begin() + 125), "Cost");
+    EXPECT_EQ(FirstShort(record->subspan(248)), 6);
+    const auto functions = written.block.FindResource(kFunctionRowsType, 1);
+    ASSERT_TRUE(functions);
+    EXPECT_EQ((*functions)[2 + 2 + 3], 10); // code 9 is stored plus 1
+
+    const auto back = Read(written);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->title, std::string(63, 't'));
+    EXPECT_EQ(back[0]->columnWidths, report.columnWidths);
+    EXPECT_STREQ(back[0]->font.lfFaceName, "Arial");
+    EXPECT_EQ(back[0]->font.lfHeight, -16);
+    EXPECT_EQ(back[0]->font.lfWeight, 700);
+    ASSERT_EQ(back[0]->rows.size(), 6u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        CQVReportRow expected = *report.rows[i];
+        expected.cells[5].resize(std::min<std::size_t>(expected.cells[5].size(), 255));
+        EXPECT_EQ(*back[0]->rows[i], expected) << i;
+    }
+    EXPECT_EQ(*back[0]->rows[5], CQVReportRow());
+}
+
+TEST(ReportResources, DamagedAndMissingRowData)
+{
+    std::vector<std::unique_ptr<CQVReport>> reports;
+    reports.push_back(Report("R", 3));
+    const Written good = Write(reports);
+
+    // The block with one resource's data changed (or dropped when change returns false).
+    auto with = [&](std::uint32_t type, int id, auto change) {
+        CMemFile file;
+        std::uint32_t total = 0;
+        for (const auto& entry : good.block.GetEntries()) {
+            const auto data = good.block.GetData(entry);
+            std::vector<std::uint8_t> bytes(data.begin(), data.end());
+            if (entry.type == type && entry.id == id && !change(bytes))
+                continue;
+            WriteResource(file, total, bytes, entry.type, entry.id);
+        }
+        return CResourceBlock(file.Detach());
+    };
+    struct Case {
+        const char* what;
+        CResourceBlock block;
+    };
+    const Case cases[] = {
+        {"record past its resource", with(kTextRowsType, 1,
+                                          [](auto& b) {
+                                              b[3] = 200;
+                                              return true;
+                                          })},
+        {"record cut", with(kTextRowsType, 1,
+                            [](auto& b) {
+                                b.resize(4);
+                                return true;
+                            })},
+        {"record shorter than a text row", with(kTextRowsType, 1,
+                                                [](auto& b) {
+                                                    b[3] = 4;
+                                                    return true;
+                                                })},
+        {"row list short", with(kReportRowListType, 1,
+                                [](auto& b) {
+                                    b.resize(16);
+                                    return true;
+                                })},
+        {"row list missing", with(kReportRowListType, 1, [](auto&) { return false; })},
+        {"report record short", with(kReportResourceType, 1,
+                                     [](auto& b) {
+                                         b.resize(249);
+                                         return true;
+                                     })},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(Read(c.block, good.fonts), CArchiveException) << c.what;
+
+    // A missing row resource gives empty rows of their kind.
+    const auto back = Read(with(kTextRowsType, 1, [](auto&) { return false; }), good.fonts);
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0]->rows.size(), 3u);
+    EXPECT_EQ(*back[0]->rows[0], CQVReportRow());
+}
+
+TEST(ReportResources, IdsThatWouldMeetAreRefusedBeforeWriting)
+{
+    std::vector<std::unique_ptr<CQVReport>> reports;
+    reports.push_back(Report("long", 21)); // its second text resource takes id 101
+    for (int i = 0; i < 100; ++i)
+        reports.push_back(Report("r", 1));
+    CMemFile file;
+    CZ55Context context(&file, nullptr);
+    std::uint32_t total = 0;
+    EXPECT_THROW(WriteReportResources(file, total, reports, kFieldNames, context), CQvdLimitException);
+    reports.pop_back();
+    file.SetLength(0);
+    total = 0;
+    EXPECT_NO_THROW(WriteReportResources(file, total, reports, kFieldNames, context));
+}
