@@ -3,33 +3,19 @@
 #include "document/Layer.h"
 #include "formats/native/ResourceData.h"
 #include "platform/CodePage.h"
+#include "shapes/ListResourceHeader.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t kListHeaderBytes = 30;
 constexpr std::uint16_t kAlwaysFlags = 0x2C;
 constexpr std::uint16_t kActiveFlag = 1;
 constexpr std::uint16_t kShownFlag = 2;
 constexpr std::uint16_t kNotGreyedFlag = 0x10;
 // Metric scale tables have one index fewer than the file's numbering above 20.
 constexpr std::int32_t kMetricGapIndex = 20;
-
-void PutListHeader(CResourceDataWriter& out, std::uint16_t count)
-{
-    out.PutU16(0);
-    out.PutU32(0);
-    out.PutU16(count);
-    out.PutU32(CLayerIndexResource::kEntryBytes);
-    out.PutU32(0);
-    out.PutU32(CLayerIndexResource::kEntryBytes);
-    out.PutU16(0);
-    out.PutU16(16);
-    out.PutU16(0);
-    out.PutU32(0);
-}
 
 } // namespace
 
@@ -91,20 +77,19 @@ void CLayerIndexResource::AddEntry(const LayerIndexEntry& entry, bool metric)
 
 std::vector<std::uint8_t> CLayerIndexResource::GetData() const
 {
-    CResourceDataWriter out;
     // The count field has 16 bits; the writer never has that many layers.
-    PutListHeader(out, std::uint16_t(m_count));
-    out.PutBytes(m_entries);
-    return out.Detach();
+    const ListResourceHeader header{0, 0, std::uint16_t(m_count), kEntryBytes, 0, kEntryBytes, 0, 16, 0, 0};
+    std::vector<std::uint8_t> data;
+    header.AppendTo(data);
+    data.insert(data.end(), m_entries.begin(), m_entries.end());
+    return data;
 }
 
 std::vector<LayerIndexEntry> CLayerIndexResource::Read(std::span<const std::uint8_t> data, bool metric,
                                                        std::uint64_t blocksBegin, std::uint64_t blocksEnd)
 {
     CResourceDataReader in(data);
-    in.Skip(6);
-    const std::uint16_t count = in.TakeU16();
-    in.Skip(kListHeaderBytes - 8);
+    const std::uint16_t count = ListResourceHeader::FromBytes(in.TakeBytes(ListResourceHeader::kSize)).count;
     if (std::size_t(count) * kEntryBytes > in.GetRemaining())
         ThrowBadResourceData();
 

@@ -65,5 +65,5 @@ std::uint32_t CResourceDataReader::TakeLittleU32()
 
 void ThrowBadResourceData()
 {
-    throw CArchiveException(CArchiveException::genericException);
+    throw CArchiveException(CArchiveException::badFormat);
 }

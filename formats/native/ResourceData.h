@@ -58,5 +58,5 @@ private:
 };
 
 // A value the data hold but no valid resource has (a count its data cannot hold, an index
-// outside its table): raises CArchiveException(genericException).
+// outside its table): raises CArchiveException(badFormat).
 [[noreturn]] void ThrowBadResourceData();
