@@ -9,6 +9,7 @@
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
+#include "shapes/Z55Context.h"
 // The edges turn into these shapes when the outline is exploded or written as children;
 // including them links their edge makers (and the arc's area hook) in.
 #include "shapes/QVArcShape.h"
@@ -21,8 +22,9 @@
 
 namespace {
 
-constexpr std::int16_t kQvdMetaPolyType = 53;
+constexpr std::int16_t kMetaPolyType = 53;
 constexpr std::size_t kQvdMetaPolyHead = 60;
+constexpr std::size_t kZ55MetaPolyHead = 64;
 
 // String ids and the percentage kind of the Show Size row.
 constexpr int kMetaPolyTitle = 642;
@@ -52,6 +54,34 @@ std::unique_ptr<CQVShape> EdgePiece(const CEdge& edge, const PenModel& pen)
     piece->SetDatumType(kDatumDefault);
     return piece;
 }
+
+// While the parts are written: the output goes to a buffer and the meta-polygon is their
+// parent. Everything is restored at the end, also when a part fails.
+class CPartsScope {
+public:
+    CPartsScope(CRecordContext& context, CFile* buffer, std::uint32_t parentId)
+        : m_context(context), m_file(context.GetFile()), m_parent(context.GetParentId()),
+          m_metaPoly(context.IsParentMetaPoly())
+    {
+        context.SetFile(buffer);
+        context.SetParentId(parentId);
+        context.SetParentMetaPoly(true);
+    }
+    ~CPartsScope()
+    {
+        m_context.SetFile(m_file);
+        m_context.SetParentId(m_parent);
+        m_context.SetParentMetaPoly(m_metaPoly);
+    }
+    CPartsScope(const CPartsScope&) = delete;
+    CPartsScope& operator=(const CPartsScope&) = delete;
+
+private:
+    CRecordContext& m_context;
+    CFile* m_file;
+    std::uint32_t m_parent;
+    bool m_metaPoly;
+};
 
 } // namespace
 
@@ -410,27 +440,12 @@ int CQVMetaPolyShape::WriteQvd(CQvdContext& context)
     if (edges.size() > kQvdMaxChildren)
         throw CQvdLimitException(kQvdMetaPolyHead + 4 * edges.size());
 
-    struct Restore {
-        CQvdContext& context;
-        CFile* file;
-        std::uint32_t parent;
-        bool metaPoly;
-        ~Restore()
-        {
-            context.SetFile(file);
-            context.SetParentId(parent);
-            context.SetParentMetaPoly(metaPoly);
-        }
-    };
     // The children follow the meta-polygon's own record: they are collected first.
     CMemFile children(1024);
     std::vector<std::uint32_t> ids;
     int sum = 0;
     {
-        Restore restore{context, context.GetFile(), context.GetParentId(), context.IsParentMetaPoly()};
-        context.SetFile(&children);
-        context.SetParentId(context.ObjectId(this));
-        context.SetParentMetaPoly(true);
+        const CPartsScope scope(context, &children, context.ObjectId(this));
         for (const std::unique_ptr<CEdge>& edge : edges) {
             std::unique_ptr<CQVShape> child = EdgePiece(*edge, pen);
             if (!child)
@@ -451,7 +466,7 @@ int CQVMetaPolyShape::WriteQvd(CQvdContext& context)
     CShapeRecord record(kQvdMetaPolyHead + 4 * c);
     context.SetRecord(&record);
     CQVFillShape::WriteQvd(context);
-    record.PutShort(4, kQvdMetaPolyType);
+    record.PutShort(4, kMetaPolyType);
     LongPoint start;
     record.PutPoint(44, *GetStartPoint(&start));
     record.PutByte(52, IsClosed() ? 1 : 0);
@@ -466,6 +481,64 @@ int CQVMetaPolyShape::WriteQvd(CQvdContext& context)
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
     context.Write(children.GetData(), std::size_t(children.GetLength()));
+    return sum + 1;
+}
+
+int CQVMetaPolyShape::WriteZ55(CZ55Context& context)
+{
+    if (edges.empty())
+        return 0;
+    // Refused before anything is written: the record could not list every part.
+    if (edges.size() > kZ55MaxChildren)
+        throw CQvdLimitException(kZ55MetaPolyHead + 4 * edges.size());
+
+    // The head is filled before the parts write, so that the meta-polygon's sequence number
+    // comes before theirs, as the reader counts the records in file order.
+    CShapeRecord head(kZ55MetaPolyHead);
+    context.SetRecord(&head);
+    CQVFillShape::WriteZ55(context);
+    context.SetRecord(nullptr);
+
+    CMemFile parts(1024);
+    std::vector<std::uint32_t> ids;
+    int sum = 0;
+    {
+        const CPartsScope scope(context, &parts, context.ObjectId(this));
+        for (const std::unique_ptr<CEdge>& edge : edges) {
+            std::unique_ptr<CQVShape> part = EdgePiece(*edge, pen);
+            if (!part)
+                continue;
+            // Kept until the file is written: its identifier stays its own.
+            CQVShape* kept = context.AddTemporaryShape(std::move(part));
+            const int n = kept->WriteZ55(context);
+            if (n > 0) {
+                ids.push_back(context.ObjectId(kept));
+                sum += n;
+            }
+        }
+    }
+    if (sum == 0)
+        return 0;
+
+    const std::size_t c = ids.size();
+    CShapeRecord record(kZ55MetaPolyHead + 4 * c);
+    std::copy_n(head.GetData(), kZ55MetaPolyHead, record.GetData());
+    record.PutShort(CZ55Context::kHeaderType, kMetaPolyType);
+    LongPoint start;
+    record.PutPoint(48, *GetStartPoint(&start));
+    record.PutByte(56, IsClosed() ? 1 : 0);
+    record.PutByte(57, 0);
+    record.PutShort(58, std::int16_t(c));
+    record.PutShort(60, 0);
+    record.PutShort(62, std::int16_t(c));
+    for (std::size_t i = 0; i < c; ++i)
+        record.PutLong(kZ55MetaPolyHead + 4 * i, std::int32_t(ids[i]));
+    CSwapCursor cursor = record.Cursor();
+    SwapZ55Header(cursor);
+    cursor.SwapShorts(3).SwapPoints(1).Skip(2).SwapShorts(3).SwapLongs(c);
+    context.WriteRecord(record);
+    WriteZ55Extras(context);
+    context.Write(parts.GetData(), std::size_t(parts.GetLength()));
     return sum + 1;
 }
 

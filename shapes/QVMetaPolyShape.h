@@ -79,6 +79,8 @@ public:
     // as parent. A chain too long for the record's 16-bit length is refused
     // (CQvdLimitException) before anything is written.
     int WriteQvd(CQvdContext& context) override;
+    // The same in the .z55 form; the parts are kept by the context as temporary shapes.
+    int WriteZ55(CZ55Context& context) override;
     // The corners are never collected for a drag of several shapes' handles.
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;
@@ -92,8 +94,9 @@ public:
 
     const CEdgeList& GetEdges() const { return edges; }
 
-    // The most children a .qvd meta-polygon record can list.
+    // The most children a meta-polygon record can list within its 16-bit length.
     static constexpr std::size_t kQvdMaxChildren = 16368;
+    static constexpr std::size_t kZ55MaxChildren = 16367;
 
 private:
     // The pivot of a rotation by kind: the centre of the extents, the datum or the given point.

@@ -11,6 +11,7 @@
 #include "shapes/QVLineShape.h"
 #include "shapes/QvdContext.h"
 #include "shapes/ShowSize.h"
+#include "shapes/Z55Context.h"
 #include "support/DrawTestBase.h"
 #include "support/FakeShapeView.h"
 #include "support/QvdTestOutput.h"
@@ -412,6 +413,66 @@ TEST(QVMetaPolyShape, QvdRecordListsTheChildrenThatFollowIt)
     CQVMetaPolyShape empty;
     EXPECT_EQ(empty.WriteQvd(out.context), 0);
     EXPECT_EQ(out.file.GetLength(), bytes.size());
+}
+
+TEST(QVMetaPolyShape, Z55RecordComesFirstAndListsItsParts)
+{
+    std::vector<std::unique_ptr<CEdge>> list;
+    list.push_back(Line(P(-20, 0), P(20, 0)));
+    list.push_back(std::make_unique<CArcEdge>(P(0, 0), P(20, 20), P(20, 0), P(-20, 0), 1, 0));
+    auto meta = Meta(std::move(list));
+    meta->fill = FillModel(kAttrColor, 0x01000000); // palette entry 0
+    meta->fill.opacity = 128;
+    CMemFile file;
+    CZ55Context context(&file, nullptr);
+    context.SetParentId(77);
+    EXPECT_EQ(meta->WriteZ55(context), 3);
+    EXPECT_EQ(context.GetParentId(), 77u);
+    EXPECT_FALSE(context.IsParentMetaPoly());
+    EXPECT_EQ(context.GetFile(), &file);
+    EXPECT_EQ(context.GetTemporaryShapeCount(), 2u);
+
+    const std::vector<std::uint8_t> bytes(file.GetData(), file.GetData() + file.GetLength());
+    std::vector<const std::uint8_t*> records;
+    for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2 + BE16(&bytes[at]))
+        records.push_back(&bytes[at + 2]);
+    ASSERT_EQ(records.size(), 3u);
+    const std::uint8_t* m = records[0];
+    const std::uint32_t id = context.ObjectId(meta.get());
+    EXPECT_EQ(BE16(m - 2), 64u + 8);
+    EXPECT_EQ(BE32(m), id);
+    EXPECT_EQ(BE16(m + 4), 53u);
+    EXPECT_EQ(BE32(m + 6), 77u);
+    const std::vector<std::uint8_t> fill(m + 42, m + 48);
+    EXPECT_EQ(fill, (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 128}));
+    EXPECT_EQ(BE32(m + 48), 0u);                             // start y
+    EXPECT_EQ(BE32(m + 52), std::uint32_t(IntToFixed(-20))); // start x
+    EXPECT_EQ(m[56], 1);
+    EXPECT_EQ(m[57], 0);
+    EXPECT_EQ(BE16(m + 58), 2u);
+    EXPECT_EQ(BE16(m + 60), 0u);
+    EXPECT_EQ(BE16(m + 62), 2u);
+    for (std::size_t i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(BE32(m + 60 + 4 * i), BE32(records[i]));
+        EXPECT_EQ(BE32(records[i] + 6), id);
+        EXPECT_EQ(BE16(records[i] + 36) & 0x0100u, 0x0100u);
+    }
+    EXPECT_EQ(BE16(records[1] + 4), 0x8001u); // the line
+    EXPECT_EQ(BE16(records[2] + 4), 21u);     // the arc
+    // Sequence numbers follow the records' order in the file.
+    EXPECT_EQ(context.GetShapeNumber(meta.get()), 0);
+    EXPECT_EQ(context.GetShapeCount(), 3);
+
+    // Too many parts for the record's 16-bit length: refused before anything is written.
+    std::vector<std::unique_ptr<CEdge>> many;
+    for (std::size_t i = 0; i <= CQVMetaPolyShape::kZ55MaxChildren; ++i)
+        many.push_back(Line(P(0, 0), P(1, 1)));
+    EXPECT_THROW(Meta(std::move(many))->WriteZ55(context), CQvdLimitException);
+    CQVMetaPolyShape empty;
+    EXPECT_EQ(empty.WriteZ55(context), 0);
+    EXPECT_EQ(file.GetLength(), bytes.size());
+    EXPECT_EQ(context.GetShapeCount(), 3);
 }
 
 TEST(QVMetaPolyShape, ExplodeAndDxfGoThroughTheEdgeShapes)
