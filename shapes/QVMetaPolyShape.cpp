@@ -495,9 +495,10 @@ int CQVMetaPolyShape::WriteZ55(CZ55Context& context)
     // The head is filled before the parts write, so that the meta-polygon's sequence number
     // comes before theirs, as the reader counts the records in file order.
     CShapeRecord head(kZ55MetaPolyHead);
-    context.SetRecord(&head);
-    CQVFillShape::WriteZ55(context);
-    context.SetRecord(nullptr);
+    {
+        const CRecordScope scope(context, head);
+        CQVFillShape::WriteZ55(context);
+    }
 
     CMemFile parts(1024);
     std::vector<std::uint32_t> ids;
@@ -533,9 +534,7 @@ int CQVMetaPolyShape::WriteZ55(CZ55Context& context)
     record.PutShort(62, std::int16_t(c));
     for (std::size_t i = 0; i < c; ++i)
         record.PutLong(kZ55MetaPolyHead + 4 * i, std::int32_t(ids[i]));
-    CSwapCursor cursor = record.Cursor();
-    SwapZ55Header(cursor);
-    cursor.SwapShorts(3).SwapPoints(1).Skip(2).SwapShorts(3).SwapLongs(c);
+    SwapZ55Head(record).SwapShorts(3).SwapPoints(1).Skip(2).SwapShorts(3).SwapLongs(c);
     context.WriteRecord(record);
     WriteZ55Extras(context);
     context.Write(parts.GetData(), std::size_t(parts.GetLength()));

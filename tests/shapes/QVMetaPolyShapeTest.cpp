@@ -444,7 +444,8 @@ TEST(QVMetaPolyShape, Z55RecordComesFirstAndListsItsParts)
     EXPECT_EQ(BE16(m + 4), 53u);
     EXPECT_EQ(BE32(m + 6), 77u);
     const std::vector<std::uint8_t> fill(m + 42, m + 48);
-    EXPECT_EQ(fill, (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 128}));
+    // Kind and its zero byte turn as one 16-bit value, as the fill record's program has it.
+    EXPECT_EQ(fill, (std::vector<std::uint8_t>{0, 1, 0, 1, 0, 128}));
     EXPECT_EQ(BE32(m + 48), 0u);                             // start y
     EXPECT_EQ(BE32(m + 52), std::uint32_t(IntToFixed(-20))); // start x
     EXPECT_EQ(m[56], 1);
