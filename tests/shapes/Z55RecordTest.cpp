@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -507,6 +508,15 @@ TEST(Z55Converters, TextAttributesRoundTrip)
     EXPECT_EQ(in.GetTextParams(1, 12, 0, 2).lfCharSet, 2);
     EXPECT_STREQ(in.GetTextParams(9, 12, 4).lfFaceName, "");
     EXPECT_EQ(in.GetTextParams(9, 12, 4).lfUnderline, 1);
+}
+
+TEST(Z55Converters, CountedStringsTakeTheWritingTable)
+{
+    // UTF-8 to Windows-1252 to Mac OS Roman: e acute is 0xE9, then 0x8E; the field keeps size - 1.
+    Z55Output out;
+    std::array<std::uint8_t, 5> field{};
+    EXPECT_EQ(out.context.PutCountedString("Caf\xC3\xA9s", field), 4);
+    EXPECT_EQ(field, (std::array<std::uint8_t, 5>{4, 'C', 'a', 'f', 0x8E}));
 }
 
 TEST(Z55Converters, ParallelAttributesRoundTrip)
