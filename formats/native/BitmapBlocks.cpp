@@ -2,6 +2,7 @@
 
 #include "formats/native/PixMap.h"
 #include "platform/File.h"
+#include "shapes/ListResourceHeader.h"
 #include "shapes/RecordContext.h"
 
 #include <limits>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kListHeaderBytes = 30;
 constexpr std::size_t kOneBitHeadBytes = 14;
 
 // Checked before the bitmap is made, so that a bound claims no memory the data cannot fill.
@@ -119,17 +119,18 @@ std::vector<std::uint8_t> MakeBitmapList(std::span<const BitmapListEntry> entrie
 {
     CheckBitmapCount(entries.size());
     const auto count = std::uint16_t(entries.size());
+    const ListResourceHeader header{0,
+                                    0,
+                                    count,
+                                    kBitmapListEntryBytes,
+                                    std::uint32_t(count * kBitmapListEntryBytes),
+                                    kBitmapListEntryBytes,
+                                    0,
+                                    4,
+                                    0,
+                                    0};
     CResourceDataWriter data;
-    data.PutU16(0);
-    data.PutU32(0);
-    data.PutU16(count);
-    data.PutU32(kBitmapListEntryBytes);
-    data.PutU32(std::uint32_t(count * kBitmapListEntryBytes));
-    data.PutU32(kBitmapListEntryBytes);
-    data.PutU16(0);
-    data.PutU16(4);
-    data.PutU16(0);
-    data.PutU32(0);
+    data.PutBytes(header.ToBytes());
     for (const BitmapListEntry& entry : entries) {
         data.PutU32(entry.offset);
         data.PutU32(entry.length);
@@ -142,10 +143,8 @@ std::vector<std::uint8_t> MakeBitmapList(std::span<const BitmapListEntry> entrie
 
 std::vector<BitmapListEntry> ReadBitmapList(std::span<const std::uint8_t> data, std::uint64_t fileLength)
 {
-    CResourceDataReader in(data);
-    in.Skip(6);
-    const std::size_t count = in.TakeU16();
-    in.Skip(kListHeaderBytes - 8);
+    const std::size_t count = ListResourceHeader::FromBytes(data).count;
+    CResourceDataReader in(data.subspan(ListResourceHeader::kSize));
     if (count > in.GetRemaining() / kBitmapListEntryBytes)
         throw CArchiveException(CArchiveException::endOfFile, "BITL");
     std::vector<BitmapListEntry> entries(count);

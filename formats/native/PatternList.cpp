@@ -5,6 +5,7 @@
 #include "geometry/FillDocument.h"
 #include "geometry/PackedDIB.h"
 #include "platform/DibUtilities.h"
+#include "shapes/ListResourceHeader.h"
 #include "shapes/RecordContext.h"
 
 #include <map>
@@ -18,7 +19,6 @@ constexpr std::uint32_t kTypePpat = CPatternList::kColorPatternType;
 constexpr std::int16_t kListId = 128;
 constexpr std::int16_t kFirstColorPatternId = 128;
 constexpr std::size_t kEntryBytes = 12;
-constexpr std::size_t kListHeaderBytes = 30;
 constexpr std::size_t kColorPatternHeadBytes = 28;
 constexpr std::uint32_t kColorPatternRows = kColorPatternHeadBytes + kPixMapHeaderBytes; // 78
 
@@ -168,18 +168,10 @@ void CPatternList::Write(CFillDocument& document, int documentPatternCount,
         throw CQvdLimitException("The drawing uses " + std::to_string(count - 1) +
                                  " patterns, more than the format can hold; the drawing was not saved.");
 
-    CResourceDataWriter list;
-    list.PutI16(kListId);
-    list.PutU32(kTypePATL);
-    list.PutU16(std::uint16_t(count));
-    list.PutU32(kEntryBytes);
-    list.PutU32(kEntryBytes);
-    list.PutU32(kEntryBytes);
-    list.PutU16(0);
-    list.PutU16(6);
-    list.PutI16(kListId);
-    list.PutU32(kTypePLDT);
-    sink(kTypePATL, kListId, list.GetBytes());
+    const ListResourceHeader list{
+        kListId, kTypePATL, std::uint16_t(count), kEntryBytes, kEntryBytes, kEntryBytes, 0, 6,
+        kListId, kTypePLDT};
+    sink(kTypePATL, kListId, list.ToBytes());
 
     CResourceDataWriter entries;
     AppendEntry(entries, kKindColor, -1);
@@ -266,20 +258,15 @@ bool CPatternList::Read(CVersionDoc& document, const ResourceLookup& find, bool 
     const std::optional<std::span<const std::uint8_t>> list = find(kTypePATL, kListId);
     if (!list)
         return false;
-    CResourceDataReader head(*list);
-    head.Skip(6);
-    const std::size_t count = head.TakeU16();
-    const std::uint32_t entrySize = head.TakeU32();
-    head.Skip(12);
-    const std::int16_t entriesId = head.TakeI16();
-    const std::uint32_t entriesType = head.TakeU32();
-    if (entrySize != kEntryBytes)
+    const ListResourceHeader head = ListResourceHeader::FromBytes(*list);
+    const std::size_t count = head.count;
+    if (head.entrySize != kEntryBytes)
         ThrowBadResourceData();
 
     // The entries follow the header unless it names the resource that holds them.
-    std::span<const std::uint8_t> entryBytes = list->subspan(kListHeaderBytes);
-    if (entriesId != 0 || entriesType != 0) {
-        const std::optional<std::span<const std::uint8_t>> holder = find(entriesType, entriesId);
+    std::span<const std::uint8_t> entryBytes = list->subspan(ListResourceHeader::kSize);
+    if (head.entriesId != 0 || head.entriesType != 0) {
+        const std::optional<std::span<const std::uint8_t>> holder = find(head.entriesType, head.entriesId);
         if (!holder)
             ThrowBadResourceData();
         entryBytes = *holder;

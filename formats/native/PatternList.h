@@ -21,6 +21,8 @@
 // reading raises CArchiveException (end of file when data runs short, a format error for
 // counts, sizes, depths and colour indexes the reader refuses) before the document changes.
 
+#include "shapes/ListResourceHeader.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,9 +36,9 @@ class CVersionDoc;
 
 class CPatternList {
 public:
-    static constexpr std::uint32_t kListType = 0x5041544C;         // "PATL"
-    static constexpr std::uint32_t kEntriesType = 0x504C4454;      // "PLDT"
-    static constexpr std::uint32_t kColorPatternType = 0x70706174; // "ppat"
+    static constexpr std::uint32_t kListType = ResourceType("PATL");
+    static constexpr std::uint32_t kEntriesType = ResourceType("PLDT");
+    static constexpr std::uint32_t kColorPatternType = ResourceType("ppat");
 
     // Entries from this one on are matched and remapped.
     static constexpr int kFirstRemappedEntry = 72;
