@@ -88,6 +88,100 @@ COLORREF ResolvedColour(COLORREF colour, const CPalette* palette)
     return palette != nullptr ? ResolvePaletteColor(palette, colour) : RGB(0, 0, 0);
 }
 
+// A style run of a text as the binary formats write it.
+struct TextRun {
+    int first;
+    CStyledTextStyle style;
+};
+
+// The runs of a non-empty text; the character sets of the first 400 become the context's
+// extra bytes for the references block. The byte and run counts must fit their 16-bit
+// fields: a text that does not is refused before anything of its record is written.
+std::vector<TextRun> CollectTextRuns(const CStyledText& text, CQvdContext& context)
+{
+    const int count = text.GetLength();
+    std::vector<TextRun> runs;
+    context.ClearExtraBytes();
+    for (int pos = text.GetStartPos(); pos != -1 && pos < count;) {
+        TextRun r{pos, {}};
+        std::string bytes;
+        bool endOfLine = false;
+        text.GetRun(pos, bytes, r.style, endOfLine);
+        context.AddExtraByte(r.style.font.lfCharSet);
+        runs.push_back(r);
+    }
+    if (count > std::numeric_limits<std::int16_t>::max())
+        throw CQvdLimitException("A text of " + std::to_string(count) +
+                                 " bytes is too long for its record; the drawing was not saved.");
+    if (runs.size() > std::size_t(std::numeric_limits<std::int16_t>::max()))
+        throw CQvdLimitException("A text of " + std::to_string(runs.size()) +
+                                 " style runs has too many for its record; the drawing was not saved.");
+    return runs;
+}
+
+// What follows a text's record and its trailing blocks, big-endian: the destination and view
+// rectangles (equal; zero for a rotated text), the byte count and the length of the style
+// block, the bytes (line feeds as carriage returns), the run count and the 20-byte runs.
+void WriteTextBody(CQvdContext& context, const CStyledText& text, const std::vector<TextRun>& runs,
+                   const LongPoint framePoints[4], Fixed rotation)
+{
+    std::vector<std::uint8_t> out;
+    const auto putShort = [&out](std::int32_t v) {
+        out.push_back(std::uint8_t(std::uint16_t(v) >> 8));
+        out.push_back(std::uint8_t(v));
+    };
+    const auto putLong = [&out](std::int32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(std::uint8_t(std::uint32_t(v) >> shift));
+    };
+    std::int16_t rect[4] = {0, 0, 0, 0};
+    if (rotation == 0) {
+        const DocZoom& zoom = context.GetDocZoom();
+        rect[0] = Clamp16(FixedToZoomedPixels(zoom, framePoints[0].y));
+        rect[1] = Clamp16(FixedToZoomedPixels(zoom, framePoints[0].x));
+        rect[2] = Clamp16(FixedToZoomedPixels(zoom, framePoints[2].y));
+        rect[3] = Clamp16(FixedToZoomedPixels(zoom, framePoints[2].x));
+    }
+    for (int k = 0; k < 2; ++k)
+        for (std::int16_t v : rect)
+            putShort(v);
+    putShort(text.GetLength());
+    putLong(std::int32_t(20 * runs.size() + 2));
+    for (char c : text.GetBytes())
+        out.push_back(c == '\n' ? 13 : std::uint8_t(c));
+    putShort(std::int32_t(runs.size()));
+    const CPalette* palette = context.GetPalette();
+    for (const TextRun& r : runs) {
+        std::int16_t fontNumber = 0, size = 0;
+        std::uint8_t face = 0;
+        context.PutTextParams(r.style.font, &fontNumber, &size, &face);
+        putLong(r.first);
+        putShort(std::int32_t(std::abs(std::int64_t(r.style.font.lfHeight))));
+        putShort(size);
+        putShort(fontNumber);
+        out.push_back(face);
+        out.push_back(0);
+        putShort(size);
+        const COLORREF rgb = ResolvedColour(r.style.color, palette);
+        putShort(GetRValue(rgb) << 8);
+        putShort(GetGValue(rgb) << 8);
+        putShort(GetBValue(rgb) << 8);
+    }
+    context.Write(out.data(), out.size());
+}
+
+// The line spacing code of a text record: 253, 254, 255 for single, one and a half, double.
+std::uint8_t SpacingCode(const TextParams& params)
+{
+    return std::uint8_t(253 + std::clamp<int>(params.spacing, 0, 2));
+}
+
+// The justification of a text record: 0 left, 1 centred, -1 right.
+std::int16_t JustificationCode(const TextParams& params)
+{
+    return params.hAlign == 2 ? -1 : std::int16_t(params.hAlign == 1 ? 1 : 0);
+}
+
 } // namespace
 
 CQVText::~CQVText() = default;
@@ -558,31 +652,7 @@ int CQVText::WriteQvd(CQvdContext& context)
 {
     if (styledText.IsEmpty())
         return 0;
-    const std::string& bytes = styledText.GetBytes();
-    const int count = styledText.GetLength();
-
-    // The runs first: their count and the byte count must fit their 16-bit fields before
-    // anything of the record is written.
-    struct Run {
-        int first;
-        CStyledTextStyle style;
-    };
-    std::vector<Run> runs;
-    context.ClearExtraBytes();
-    for (int pos = styledText.GetStartPos(); pos != -1 && pos < count;) {
-        Run r{pos, {}};
-        std::string text;
-        bool endOfLine = false;
-        styledText.GetRun(pos, text, r.style, endOfLine);
-        if (runs.size() < CQvdContext::kMaxExtraBytes)
-            context.AddExtraByte(r.style.font.lfCharSet);
-        runs.push_back(r);
-    }
-    if (count > std::numeric_limits<std::int16_t>::max())
-        throw CQvdLimitException("A text of " + std::to_string(count) + " bytes is too long for a .qvd file.");
-    if (runs.size() > std::size_t(std::numeric_limits<std::int16_t>::max()))
-        throw CQvdLimitException("A text of " + std::to_string(runs.size()) +
-                                 " style runs has too many for a .qvd file.");
+    const std::vector<TextRun> runs = CollectTextRuns(styledText, context);
 
     CShapeRecord record(kQvdTextLength);
     context.SetRecord(&record);
@@ -597,8 +667,8 @@ int CQVText::WriteQvd(CQvdContext& context)
         flags |= kQvdBottom;
     std::memcpy(record.At(34, 2), &flags, 2);
     record.PutByte(44, kind == kFrame ? 1 : 0);
-    record.PutByte(56, std::uint8_t(253 + std::clamp<int>(textParams.spacing, 0, 2)));
-    record.PutShort(58, textParams.hAlign == 2 ? -1 : std::int16_t(textParams.hAlign == 1 ? 1 : 0));
+    record.PutByte(56, SpacingCode(textParams));
+    record.PutShort(58, JustificationCode(textParams));
     for (int i = 0; i < 4; ++i) {
         record.PutShort(60 + 10 * std::size_t(i), 0);
         record.PutPoint(62 + 10 * std::size_t(i), framePoints[i]);
@@ -607,52 +677,7 @@ int CQVText::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
-
-    // The text header: the destination and view rectangles (equal; zero for a rotated text),
-    // the byte count and the length of the style block.
-    std::vector<std::uint8_t> out;
-    const auto putShort = [&out](std::int32_t v) {
-        out.push_back(std::uint8_t(std::uint16_t(v) >> 8));
-        out.push_back(std::uint8_t(v));
-    };
-    const auto putLong = [&out](std::int32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(std::uint8_t(std::uint32_t(v) >> shift));
-    };
-    std::int16_t rect[4] = {0, 0, 0, 0};
-    if (rotation == 0) {
-        const DocZoom& zoom = context.GetDocZoom();
-        rect[0] = Clamp16(FixedToZoomedPixels(zoom, framePoints[0].y));
-        rect[1] = Clamp16(FixedToZoomedPixels(zoom, framePoints[0].x));
-        rect[2] = Clamp16(FixedToZoomedPixels(zoom, framePoints[2].y));
-        rect[3] = Clamp16(FixedToZoomedPixels(zoom, framePoints[2].x));
-    }
-    for (int k = 0; k < 2; ++k)
-        for (std::int16_t v : rect)
-            putShort(v);
-    putShort(count);
-    putLong(std::int32_t(20 * runs.size() + 2));
-    for (char c : bytes)
-        out.push_back(c == '\n' ? 13 : std::uint8_t(c));
-    putShort(std::int32_t(runs.size()));
-    const CPalette* palette = context.GetPalette();
-    for (const Run& r : runs) {
-        std::int16_t fontNumber = 0, size = 0;
-        std::uint8_t face = 0;
-        context.PutTextParams(r.style.font, &fontNumber, &size, &face);
-        putLong(r.first);
-        putShort(std::abs(r.style.font.lfHeight));
-        putShort(size);
-        putShort(fontNumber);
-        out.push_back(face);
-        out.push_back(0);
-        putShort(size);
-        const COLORREF rgb = ResolvedColour(r.style.color, palette);
-        putShort(GetRValue(rgb) << 8);
-        putShort(GetGValue(rgb) << 8);
-        putShort(GetBValue(rgb) << 8);
-    }
-    context.Write(out.data(), out.size());
+    WriteTextBody(context, styledText, runs, framePoints, rotation);
     return 1;
 }
 
