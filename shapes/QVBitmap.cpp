@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
+#include "shapes/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr std::int16_t kQvdBitmapType = 48;
 constexpr std::size_t kQvdBitmapLength = 94;
+constexpr std::int16_t kZ55BitmapType = 48;
+constexpr std::size_t kZ55BitmapLength = 98;
 
 LongPoint Midpoint(const LongPoint& a, const LongPoint& b)
 {
@@ -364,6 +367,31 @@ int CQVBitmap::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVBitmap::WriteZ55(CZ55Context& context)
+{
+    // Without pixels there is no image to number.
+    if (!image)
+        return 0;
+    CShapeRecord record(kZ55BitmapLength);
+    context.SetRecord(&record);
+    CQVFillShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kZ55BitmapType);
+    for (int i = 0; i < 4; ++i)
+        record.PutVertex(48 + 10 * std::size_t(i), 0, placement.GetCorner(i));
+    // Kept to their low 16 bits, as the field holds them.
+    record.PutShort(88, std::int16_t(source.left));
+    record.PutShort(90, std::int16_t(source.top));
+    record.PutShort(92, std::int16_t(source.right));
+    record.PutShort(94, std::int16_t(source.bottom));
+    record.PutShort(96, std::int16_t(context.AddImage(image.get())));
+    // The source rectangle turns as two longs: the file holds it top, left, bottom, right.
+    SwapZ55Head(record).SwapShorts(3).SwapPointsAfterShort(4).SwapLongs(2).SwapShorts(1);
+    context.WriteRecord(record);
+    context.SetRecord(nullptr);
+    WriteZ55Extras(context);
     return 1;
 }
 

@@ -10,7 +10,6 @@
 #include <memory>
 
 class CMapper;
-
 class CBitmapTrackContext : public CTrackContext {
 public:
     bool cropping = false;
@@ -49,6 +48,9 @@ public:
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
     void TrackComplete(CTrackContext& context) override;
     int WriteQvd(CQvdContext& context) override;
+    // One record whose bitmap number is the image's place in the context's image list;
+    // nothing (0) without an image.
+    int WriteZ55(CZ55Context& context) override;
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;
 

@@ -11,6 +11,7 @@
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
+#include "shapes/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,33 @@ constexpr std::int16_t kQvdGroupType = std::int16_t(0x8033);
 constexpr std::size_t kQvdGroupHead = 42;
 // The most member identifiers a record with a 16-bit length can hold.
 constexpr std::size_t kQvdMaxGroupMembers = (0xFFFF - kQvdGroupHead) / 4;
+constexpr std::int16_t kZ55GroupType = std::int16_t(0x8033);
+constexpr std::size_t kZ55GroupHead = 44;
+constexpr std::size_t kZ55MaxGroupMembers = (0xFFFF - kZ55GroupHead) / 4;
+
+// While it lives, the records written name the group as their parent (members are never
+// meta-polygon parts); the enclosing parent comes back afterwards, also on an exception.
+class CParentScope {
+public:
+    CParentScope(CRecordContext& context, const CQVShape* group)
+        : m_context(context), m_parent(context.GetParentId()), m_metaPoly(context.IsParentMetaPoly())
+    {
+        context.SetParentId(context.ObjectId(group));
+        context.SetParentMetaPoly(false);
+    }
+    ~CParentScope()
+    {
+        m_context.SetParentId(m_parent);
+        m_context.SetParentMetaPoly(m_metaPoly);
+    }
+    CParentScope(const CParentScope&) = delete;
+    CParentScope& operator=(const CParentScope&) = delete;
+
+private:
+    CRecordContext& m_context;
+    std::uint32_t m_parent;
+    bool m_metaPoly;
+};
 
 // String ids of the Show Size row.
 constexpr int kGroupTitle = 607;
@@ -637,24 +665,10 @@ int CQVGroupShape::WriteQvd(CQvdContext& context)
     // Refused before any member writes: the group's record could not name them all.
     if (members.size() > kQvdMaxGroupMembers)
         throw CQvdLimitException(kQvdGroupHead + 4 * members.size());
-    const std::uint32_t parent = context.GetParentId();
-    const bool parentMetaPoly = context.IsParentMetaPoly();
-    struct Restore {
-        CQvdContext& context;
-        std::uint32_t parent;
-        bool metaPoly;
-        ~Restore()
-        {
-            context.SetParentId(parent);
-            context.SetParentMetaPoly(metaPoly);
-        }
-    };
     std::vector<std::uint32_t> written;
     int sum = 0;
     {
-        Restore restore{context, parent, parentMetaPoly};
-        context.SetParentId(context.ObjectId(this));
-        context.SetParentMetaPoly(false);
+        CParentScope scope(context, this);
         for (auto it = members.rbegin(); it != members.rend(); ++it) {
             const int n = (*it)->WriteQvd(context);
             if (n > 0) {
@@ -678,6 +692,42 @@ int CQVGroupShape::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return sum + 1;
+}
+
+int CQVGroupShape::WriteZ55(CZ55Context& context)
+{
+    // Refused before any member writes: the group's record could not name them all.
+    if (members.size() > kZ55MaxGroupMembers)
+        throw CQvdLimitException(kZ55GroupHead + 4 * members.size());
+    std::vector<std::uint32_t> written;
+    int sum = 0;
+    {
+        CParentScope scope(context, this);
+        // Head first: the reader appends the members in the order they come.
+        for (CQVShape* member : members) {
+            const int n = member->WriteZ55(context);
+            if (n > 0) {
+                written.push_back(context.ObjectId(member));
+                sum += n;
+            }
+        }
+    }
+    if (sum == 0)
+        return 0;
+
+    const std::size_t n = written.size();
+    CShapeRecord record(kZ55GroupHead + 4 * n);
+    context.SetRecord(&record);
+    CQVShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kZ55GroupType);
+    record.PutShort(42, std::int16_t(n));
+    for (std::size_t i = 0; i < n; ++i)
+        record.PutLong(kZ55GroupHead + 4 * i, std::int32_t(written[i]));
+    SwapZ55Head(record).SwapShorts(1).SwapLongs(n);
+    context.WriteRecord(record);
+    context.SetRecord(nullptr);
+    WriteZ55Extras(context);
     return sum + 1;
 }
 

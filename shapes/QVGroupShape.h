@@ -72,6 +72,10 @@ public:
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
+    // The members' records first (head first, the group as their parent), then the group's
+    // record listing the members that wrote one; the records written, or 0 and nothing when
+    // no member wrote any.
+    int WriteZ55(CZ55Context& context) override;
     int CountShapes() const override;
     void MarkUsedPatterns(CShapeDocument* document, std::span<int> used) override;
     void InternPatterns(CShapeDocument* document, std::span<const int> remap) override;

@@ -9,6 +9,7 @@
 #include "shapes/FillPatternRefs.h"
 #include "shapes/QVParallelPolygon.h"
 #include "shapes/QvdContext.h"
+#include "shapes/Z55Context.h"
 
 #include <algorithm>
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::int16_t kQvdParallelLineType = std::int16_t(0x8064);
 constexpr std::size_t kQvdParallelLineLength = 112;
+constexpr std::int16_t kZ55ParallelLineType = std::int16_t(0x8064);
+constexpr std::size_t kZ55ParallelLineLength = 116;
 
 // The pen of the pieces after the first: everything but the end marks.
 constexpr BYTE kPenWithoutMarks = 0xF3;
@@ -209,6 +212,30 @@ int CQVParallelLine::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVParallelLine::WriteZ55(CZ55Context& context)
+{
+    const ParallelLines l = GetLines();
+    CShapeRecord record(kZ55ParallelLineLength);
+    context.SetRecord(&record);
+    CQVShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kZ55ParallelLineType);
+    context.PutParallelAttr(parallelAttr, record, 42);
+    record.PutShort(54, 0);
+    record.PutVertex(56, kQvdPathPoint, points[0]);
+    record.PutVertex(66, kQvdDerivedPoint, l.a0);
+    record.PutVertex(76, kQvdDerivedPoint, l.b0);
+    record.PutVertex(86, kQvdPathPoint, points[1]);
+    record.PutVertex(96, kQvdDerivedPoint, l.a1);
+    record.PutVertex(106, kQvdDerivedPoint, l.b1);
+    // The format's program turns the parallel fill as 4 bytes although it has 6, so from
+    // there on its steps lag the fields by two bytes; files are written and read this way.
+    SwapZ55Head(record).SwapShorts(2).SwapLongs(1).SwapShorts(2).SwapPointsAfterShort(6);
+    context.WriteRecord(record);
+    context.SetRecord(nullptr);
+    WriteZ55Extras(context);
     return 1;
 }
 

@@ -56,6 +56,8 @@ public:
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
+    // One record of 116 bytes: the attributes, the path's two points and the two lines'.
+    int WriteZ55(CZ55Context& context) override;
     void MarkUsedPatterns(CShapeDocument* document, std::span<int> used) override;
     void InternPatterns(CShapeDocument* document, std::span<const int> remap) override;
     void EmbedPatterns(const std::vector<CPackedItem>& fillList, std::span<const int> remap) override;

@@ -10,12 +10,15 @@
 #include "shapes/QVLineShape.h"
 #include "shapes/QVParallelLine.h"
 #include "shapes/QvdContext.h"
+#include "shapes/Z55Context.h"
 
 namespace {
 
 constexpr std::int16_t kQvdParallelPolygonType = 101;
 constexpr std::size_t kQvdParallelPolygonHead = 58;
 constexpr std::size_t kQvdEntry = 10;
+constexpr std::int16_t kZ55ParallelPolygonType = 101;
+constexpr std::size_t kZ55ParallelPolygonHead = 64;
 
 constexpr BYTE kPenWithoutMarks = 0xF3;
 
@@ -363,6 +366,48 @@ int CQVParallelPolygon::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVParallelPolygon::WriteZ55(CZ55Context& context)
+{
+    const std::size_t n = m_Points.size();
+    // Past 2182 vertices the length word would wrap: the record refuses itself here, before
+    // the shape is counted or anything is written.
+    CShapeRecord record(kZ55ParallelPolygonHead + 3 * kQvdEntry * n);
+    const ParallelSides sides = BuildSides(m_Points, m_bClosed, parallelAttr, true);
+    context.SetRecord(&record);
+    CQVFillShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kZ55ParallelPolygonType);
+    context.PutParallelAttr(parallelAttr, record, 48);
+    record.PutByte(60, m_bClosed ? 1 : 0);
+    record.PutByte(61, 0);
+    record.PutShort(62, std::int16_t(n));
+    std::size_t offset = kZ55ParallelPolygonHead;
+    for (const LongPoint& p : m_Points) {
+        record.PutVertex(offset, kQvdPathPoint, p);
+        offset += kQvdEntry;
+    }
+    for (const std::vector<LongPoint>* side : {&sides.a, &sides.b}) {
+        for (const LongPoint& p : *side) {
+            record.PutVertex(offset, kQvdDerivedPoint, p);
+            offset += kQvdEntry;
+        }
+    }
+    // The format's program turns the parallel fill as 4 bytes although it has 6: its vertex
+    // windows start at 62, two bytes before the entries, so the count at 62 stays as it is.
+    // Files are written and read this way.
+    SwapZ55Head(record)
+        .SwapShorts(3)
+        .SwapShorts(2)
+        .SwapLongs(1)
+        .SwapShorts(1)
+        .Skip(2)
+        .SwapShorts(1)
+        .SwapPointsAfterShort(3 * n);
+    context.WriteRecord(record);
+    context.SetRecord(nullptr);
+    WriteZ55Extras(context);
     return 1;
 }
 

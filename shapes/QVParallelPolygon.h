@@ -64,6 +64,10 @@ public:
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     // Refuses (CQvdLimitException) a polygon whose record would not fit the 16-bit length.
     int WriteQvd(CQvdContext& context) override;
+    // One record of 64 + 30n bytes: the attributes, the n vertices, then the n corners of
+    // each side. Refuses (CQvdLimitException) a polygon whose record would not fit the
+    // 16-bit length, before anything is written.
+    int WriteZ55(CZ55Context& context) override;
     void MarkUsedPatterns(CShapeDocument* document, std::span<int> used) override;
     void InternPatterns(CShapeDocument* document, std::span<const int> remap) override;
     void EmbedPatterns(const std::vector<CPackedItem>& fillList, std::span<const int> remap) override;

@@ -16,6 +16,7 @@
 #include "shapes/QvdContext.h"
 #include "shapes/ShapeDocument.h"
 #include "shapes/ShapeView.h"
+#include "shapes/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,10 @@ constexpr std::size_t kQvdTextLength = 100;
 constexpr std::int16_t kQvdTextType = 40;
 constexpr std::uint16_t kQvdCentred = 0x0400;
 constexpr std::uint16_t kQvdBottom = 0x0800;
+constexpr std::size_t kZ55TextLength = 104;
+constexpr std::int16_t kZ55TextType = 40;
+constexpr std::uint16_t kZ55Centred = 0x0400;
+constexpr std::uint16_t kZ55Bottom = 0x0800;
 
 int SpacedStep(int step, int spacing)
 {
@@ -97,7 +102,7 @@ struct TextRun {
 // The runs of a non-empty text; the character sets of the first 400 become the context's
 // extra bytes for the references block. The byte and run counts must fit their 16-bit
 // fields: a text that does not is refused before anything of its record is written.
-std::vector<TextRun> CollectTextRuns(const CStyledText& text, CQvdContext& context)
+std::vector<TextRun> CollectTextRuns(const CStyledText& text, CRecordContext& context)
 {
     const int count = text.GetLength();
     std::vector<TextRun> runs;
@@ -122,7 +127,7 @@ std::vector<TextRun> CollectTextRuns(const CStyledText& text, CQvdContext& conte
 // What follows a text's record and its trailing blocks, big-endian: the destination and view
 // rectangles (equal; zero for a rotated text), the byte count and the length of the style
 // block, the bytes (line feeds as carriage returns), the run count and the 20-byte runs.
-void WriteTextBody(CQvdContext& context, const CStyledText& text, const std::vector<TextRun>& runs,
+void WriteTextBody(CRecordContext& context, const CStyledText& text, const std::vector<TextRun>& runs,
                    const LongPoint framePoints[4], Fixed rotation)
 {
     std::vector<std::uint8_t> out;
@@ -677,6 +682,48 @@ int CQVText::WriteQvd(CQvdContext& context)
     context.WriteRecord(record);
     context.SetRecord(nullptr);
     WriteQvdExtras(context);
+    WriteTextBody(context, styledText, runs, framePoints, rotation);
+    return 1;
+}
+
+int CQVText::WriteZ55(CZ55Context& context)
+{
+    if (styledText.IsEmpty())
+        return 0;
+    const std::vector<TextRun> runs = CollectTextRuns(styledText, context);
+
+    CShapeRecord record(kZ55TextLength);
+    context.SetRecord(&record);
+    CQVFillShape::WriteZ55(context);
+    record.PutShort(CZ55Context::kHeaderType, kZ55TextType);
+    // Always set here: the run character sets follow in the references block. Whether the
+    // text has an area label is what the block itself says.
+    record.PutLong(CZ55Context::kHeaderAreaLabel, 1);
+    // On a text record the two pen style bits carry the vertical alignment instead.
+    std::uint16_t flags = 0;
+    std::memcpy(&flags, record.At(CZ55Context::kHeaderFlags, 2), 2);
+    flags &= std::uint16_t(~(CZ55Context::kFlagPenStyleBit6 | CZ55Context::kFlagPenStyleBit7));
+    if (textParams.vAlign == 1)
+        flags |= kZ55Centred;
+    else if (textParams.vAlign == 2)
+        flags |= kZ55Bottom;
+    std::memcpy(record.At(CZ55Context::kHeaderFlags, 2), &flags, 2);
+    record.PutByte(48, kind == kFrame ? 1 : 0);
+    record.PutByte(60, SpacingCode(textParams));
+    record.PutShort(62, JustificationCode(textParams));
+    for (int i = 0; i < 4; ++i)
+        record.PutVertex(64 + 10 * std::size_t(i), 0, framePoints[i]);
+    SwapZ55Head(record)
+        .SwapShorts(3)
+        .Skip(2)
+        .SwapLongs(2)
+        .SwapShorts(1)
+        .Skip(2)
+        .SwapShorts(1)
+        .SwapPointsAfterShort(4);
+    context.WriteRecord(record);
+    context.SetRecord(nullptr);
+    WriteZ55Extras(context);
     WriteTextBody(context, styledText, runs, framePoints, rotation);
     return 1;
 }

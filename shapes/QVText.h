@@ -72,6 +72,9 @@ public:
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     // Nothing for a text without bytes (0); otherwise one record.
     int WriteQvd(CQvdContext& context) override;
+    // Nothing for a text without bytes (0); otherwise one record, its extra data and the
+    // text body after it.
+    int WriteZ55(CZ55Context& context) override;
     // Following a rectangle, the text first takes its rotation.
     void FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex) override;
     // Frame texts only.

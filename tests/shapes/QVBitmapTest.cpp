@@ -8,6 +8,7 @@
 #include "shapes/QvdContext.h"
 #include "support/DrawTestBase.h"
 #include "support/FakeShapeView.h"
+#include "support/Z55TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,40 @@ TEST(Bitmap, QvdRecordKeepsTheLowBitsOfTheSourceAndNoDxf)
     CMemFile dxf;
     shape->WriteDXF(&dxf, "0", R(0, 0, 100, 100), 72.0, 0, 0, &palette);
     EXPECT_EQ(dxf.GetLength(), 0u);
+}
+
+TEST(Bitmap, Z55RecordNumbersTheImagesInTheOrderWritten)
+{
+    testsupport::CZ55TestOutput out;
+    auto first = MakeBitmap(4, 4, R(1, 2, 3, 4));
+    first->fill = FillModel();
+    first->source = RECT{0x12345, -1, 0x10002, 40000};
+    auto second = MakeBitmap(2, 2, R(0, 0, 8, 8));
+    CQVBitmap empty;
+    EXPECT_EQ(empty.WriteZ55(out.context), 0); // no image: nothing to number
+    EXPECT_EQ(out.file.GetLength(), 0u);
+    EXPECT_EQ(first->WriteZ55(out.context), 1);
+    EXPECT_EQ(second->WriteZ55(out.context), 1);
+
+    ASSERT_EQ(out.file.GetLength(), 2 * (2 + 98u));
+    const BYTE* b = out.file.GetData();
+    EXPECT_EQ(testsupport::Be16(b), 98u);
+    EXPECT_EQ(testsupport::Be16(b + 2 + 4), 48u);
+    const std::vector<BYTE> body(b + 2 + 42, b + 2 + 98);
+    const std::vector<BYTE> expected = {
+        0x00, 0x00, 0x00, 0x00, 0x00, 0xFF,                         // no fill
+        0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, // top-left, y first
+        0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, // top-right
+        0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, // bottom-right
+        0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, // bottom-left
+        0xFF, 0xFF, 0x23, 0x45, 0x9C, 0x40, 0x00, 0x02,             // top, left, bottom, right: low bits
+        0x00, 0x00,                                                 // bitmap 0
+    };
+    EXPECT_EQ(body, expected);
+    EXPECT_EQ(testsupport::Be16(b + 100 + 2 + 96), 1u);
+    ASSERT_EQ(out.context.GetImages().size(), 2u);
+    EXPECT_EQ(out.context.GetImages()[0], first->GetImage());
+    EXPECT_EQ(out.context.GetImages()[1], second->GetImage());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "shapes/ShowSize.h"
 #include "support/FakeShapeView.h"
 #include "support/TestShape.h"
+#include "support/Z55TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +318,86 @@ TEST(Group, QvdMembersNameTheGroupAsParentAndTheGroupListsThem)
     const auto before = file.GetLength();
     EXPECT_EQ(empty.WriteQvd(context), 0);
     EXPECT_EQ(file.GetLength(), before);
+}
+
+// The records of a .z55 output, split by their length words (the records here have no
+// trailing blocks).
+std::vector<const BYTE*> Z55Records(const CMemFile& file)
+{
+    std::vector<const BYTE*> records;
+    for (std::size_t at = 0; at + 2 <= file.GetLength(); at += 2 + testsupport::Be16(file.GetData() + at))
+        records.push_back(file.GetData() + at + 2);
+    return records;
+}
+
+TEST(Group, Z55MembersComeFirstInMemberOrderAndTheGroupListsThoseThatWrote)
+{
+    using testsupport::Be16;
+    using testsupport::Be32;
+    auto bitmap = [](int x) {
+        auto* shape = new CQVBitmap(RECT{0, 0, 2, 2}, R(x, 0, x + 10, 10), std::make_unique<CDib>(2, 2, 32));
+        shape->UpdateExtents();
+        return shape;
+    };
+    CQVBitmap* front = bitmap(0);
+    CQVBitmap* nested = bitmap(40);
+    auto* inner = new CQVGroupShape(nested); // one member that writes
+    inner->UpdateExtents();
+    auto group = Group({front, Box(0, 0, 5, 5), inner}); // the box writes nothing
+    group->datum = P(3, 4);
+
+    testsupport::CZ55TestOutput out;
+    out.context.SetParentId(77);
+    EXPECT_EQ(group->WriteZ55(out.context), 4);
+    EXPECT_EQ(out.context.GetParentId(), 77u);
+    EXPECT_EQ(out.context.GetShapeCount(), 4);
+
+    // Head first, each group after its members: front, nested, inner group, outer group.
+    const std::vector<const BYTE*> records = Z55Records(out.file);
+    ASSERT_EQ(records.size(), 4u);
+    const std::uint32_t outerId = Be32(records[3]);
+    const std::uint32_t innerId = Be32(records[2]);
+    EXPECT_EQ(Be32(records[0] + 6), outerId);
+    EXPECT_EQ(Be32(records[1] + 6), innerId);
+    EXPECT_EQ(Be32(records[2] + 6), outerId);
+    EXPECT_EQ(Be32(records[3] + 6), 77u);
+
+    const BYTE* g = records[2];
+    EXPECT_EQ(Be16(g - 2), 44u + 4);
+    EXPECT_EQ(Be16(g + 4), 0x8033u);
+    EXPECT_EQ(Be16(g + 42), 1u);
+    EXPECT_EQ(Be32(g + 44), Be32(records[1]));
+
+    g = records[3];
+    EXPECT_EQ(Be16(g - 2), 44u + 8);
+    EXPECT_EQ(Be16(g + 42), 2u);
+    EXPECT_EQ(Be32(g + 44), Be32(records[0]));
+    EXPECT_EQ(Be32(g + 48), innerId);
+    // The group keeps its own datum (y first).
+    EXPECT_EQ(Be32(g + 28), std::uint32_t(IntToFixed(4)));
+    EXPECT_EQ(Be32(g + 32), std::uint32_t(IntToFixed(3)));
+}
+
+TEST(Group, Z55GroupWithoutWrittenMembersWritesNothingAndHugeGroupsAreRefused)
+{
+    testsupport::CZ55TestOutput out;
+    out.context.SetParentId(77);
+    auto silent = Group({Box(0, 0, 5, 5), new CQVGroupShape(Box(10, 10, 20, 20))});
+    EXPECT_EQ(silent->WriteZ55(out.context), 0);
+    EXPECT_EQ(out.file.GetLength(), 0u);
+    EXPECT_EQ(out.context.GetShapeCount(), 0);
+    EXPECT_EQ(out.context.GetParentId(), 77u);
+
+    // The most ids a 16-bit record length can hold is 16372: one more is refused before any
+    // member writes.
+    CQVGroupShape fits;
+    for (int i = 0; i < 16372; ++i)
+        fits.AddTail(new CTestShape);
+    EXPECT_EQ(fits.WriteZ55(out.context), 0);
+    fits.AddTail(new CQVBitmap(RECT{0, 0, 2, 2}, R(0, 0, 10, 10), std::make_unique<CDib>(2, 2, 32)));
+    EXPECT_THROW(fits.WriteZ55(out.context), CQvdLimitException);
+    EXPECT_EQ(out.file.GetLength(), 0u);
+    EXPECT_EQ(out.context.GetParentId(), 77u);
 }
 
 std::vector<BYTE> Store(CQVGroupShape& group)

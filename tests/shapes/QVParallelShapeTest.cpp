@@ -7,6 +7,7 @@
 #include "platform/MemFile.h"
 #include "shapes/QvdContext.h"
 #include "support/DrawTestBase.h"
+#include "support/Z55TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,21 @@ void ExpectVertex(const std::uint8_t* entry, std::uint8_t kind, const LongPoint&
     EXPECT_EQ(entry[1], kind);
     EXPECT_EQ(BigLong(entry + 2), p.y);
     EXPECT_EQ(BigLong(entry + 6), p.x);
+}
+
+// A .z55 vertex entry of the double-line records, whose swap windows start two bytes early:
+// the file holds the point's y bytes 1 and 0, x big-endian, the flag byte, 0, then y bytes 2
+// and 3.
+void ExpectLaggedVertex(const std::uint8_t* entry, std::uint8_t kind, const LongPoint& p)
+{
+    const auto y = std::uint32_t(p.y);
+    EXPECT_EQ(entry[0], std::uint8_t(y >> 8));
+    EXPECT_EQ(entry[1], std::uint8_t(y));
+    EXPECT_EQ(BigLong(entry + 2), p.x);
+    EXPECT_EQ(entry[6], kind);
+    EXPECT_EQ(entry[7], 0x00);
+    EXPECT_EQ(entry[8], std::uint8_t(y >> 16));
+    EXPECT_EQ(entry[9], std::uint8_t(y >> 24));
 }
 
 } // namespace
@@ -203,6 +219,30 @@ TEST(QVParallelLine, QvdRecordIs112Bytes)
     ExpectVertex(r + 82, kQvdPathPoint, P(50, 20));
     ExpectVertex(r + 92, kQvdDerivedPoint, l.a1);
     ExpectVertex(r + 102, kQvdDerivedPoint, l.b1);
+}
+
+TEST(QVParallelLine, Z55RecordIs116BytesWithPathAndDerivedPoints)
+{
+    auto line = MakeLine(P(10, 20), P(50, 20), Attr(1, 3));
+    testsupport::CZ55TestOutput out;
+    EXPECT_EQ(line->WriteZ55(out.context), 1);
+
+    ASSERT_EQ(out.file.GetLength(), 2 + 116u);
+    const std::uint8_t* b = out.file.GetData();
+    EXPECT_EQ(BigShort(b), 116);
+    const std::uint8_t* r = b + 2;
+    EXPECT_EQ(BigShort(r + 4), std::int16_t(0x8064));
+    // Band fill (palette entry 0, opaque), width 10, centred with both caps, then 0.
+    const std::vector<std::uint8_t> attr(r + 42, r + 56);
+    EXPECT_EQ(attr, (std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x0A,
+                                               0x00, 0x0E, 0x00, 0x00}));
+    const ParallelLines l = line->GetLines();
+    ExpectLaggedVertex(r + 56, kQvdPathPoint, P(10, 20));
+    ExpectLaggedVertex(r + 66, kQvdDerivedPoint, l.a0);
+    ExpectLaggedVertex(r + 76, kQvdDerivedPoint, l.b0);
+    ExpectLaggedVertex(r + 86, kQvdPathPoint, P(50, 20));
+    ExpectLaggedVertex(r + 96, kQvdDerivedPoint, l.a1);
+    ExpectLaggedVertex(r + 106, kQvdDerivedPoint, l.b1);
 }
 
 TEST(QVParallelLine, DxfWritesTheExplodedLines)
@@ -438,6 +478,52 @@ TEST(QVParallelPolygon, QvdRefusesAWallWhoseLengthWouldWrap)
         } else {
             EXPECT_THROW(wall->WriteQvd(context), CQvdLimitException);
             EXPECT_EQ(file.GetLength(), 0u);
+        }
+    }
+}
+
+TEST(QVParallelPolygon, Z55RecordHoldsVerticesAndBothSides)
+{
+    auto wall = MakeWall(Square(), true, Attr(0, 3, 1));
+    wall->fill = FillModel();
+    testsupport::CZ55TestOutput out;
+    EXPECT_EQ(wall->WriteZ55(out.context), 1);
+
+    ASSERT_EQ(out.file.GetLength(), 2 + 64 + 30 * 4u);
+    const std::uint8_t* b = out.file.GetData();
+    EXPECT_EQ(BigShort(b), 184);
+    const std::uint8_t* r = b + 2;
+    EXPECT_EQ(BigShort(r + 4), 101);
+    // Own fill; band fill and width as the program turns them; right of the path with both
+    // caps and joints; closed; the count, which no step turns.
+    const std::vector<std::uint8_t> head(r + 42, r + 64);
+    EXPECT_EQ(head,
+              (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x01, 0x00, 0x01, 0x00,
+                                         0x00, 0x00, 0xFF, 0x00, 0x0A, 0x4F, 0x00, 0x00, 0x01, 0x04, 0x00}));
+    const std::vector<LongPoint> inner{P(10, 10), P(90, 10), P(90, 90), P(10, 90)};
+    for (int k = 0; k < 4; ++k) {
+        ExpectLaggedVertex(r + 64 + 10 * k, kQvdPathPoint, Square()[std::size_t(k)]);
+        ExpectLaggedVertex(r + 104 + 10 * k, kQvdDerivedPoint, inner[std::size_t(k)]);
+        ExpectLaggedVertex(r + 144 + 10 * k, kQvdDerivedPoint, Square()[std::size_t(k)]);
+    }
+}
+
+TEST(QVParallelPolygon, Z55RefusesAWallWhoseLengthWouldWrap)
+{
+    for (const int n : {2182, 2183}) {
+        SCOPED_TRACE(n);
+        std::vector<LongPoint> points;
+        for (int i = 0; i < n; ++i)
+            points.push_back(P(i, i % 2 * 10));
+        auto wall = MakeWall(points, false, Attr(1, 3));
+        testsupport::CZ55TestOutput out;
+        if (n == 2182) {
+            EXPECT_EQ(wall->WriteZ55(out.context), 1);
+            EXPECT_EQ(BigShort(out.file.GetData()), std::int16_t(0xFFF4)); // 64 + 30 x 2182 = 65524
+        } else {
+            EXPECT_THROW(wall->WriteZ55(out.context), CQvdLimitException);
+            EXPECT_EQ(out.file.GetLength(), 0u);
+            EXPECT_EQ(out.context.GetShapeCount(), 0);
         }
     }
 }

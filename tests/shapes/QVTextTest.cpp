@@ -9,6 +9,7 @@
 #include "shapes/QvdContext.h"
 #include "support/FakeFillDocument.h"
 #include "support/FakeShapeView.h"
+#include "support/Z55TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,107 @@ TEST(QVTextTest, QvdRefusesTextLongerThanItsLengthField)
     auto text = MakeText(CQVText::kAnchor, std::string(40000, 'x'));
     EXPECT_THROW(text->WriteQvd(context), CQvdLimitException);
     EXPECT_EQ(file.GetLength(), 0u);
+}
+
+TEST(QVTextTest, Z55GoldenRecordExtraDataAndTextBody)
+{
+    testsupport::CZ55TestOutput out;
+    auto text = std::make_unique<CQVText>(CQVText::kFrame);
+    text->textParams.font = Font();
+    LOGFONTA japanese = Font();
+    japanese.lfCharSet = 128;
+    for (char c : std::string("ab\n"))
+        text->styledText.AppendChar(BYTE(c), {RGB(10, 20, 30), Font()});
+    for (char c : std::string("cd"))
+        text->styledText.AppendChar(BYTE(c), {RGB(10, 20, 30), japanese});
+    text->framePoints[0] = P(100, 50);
+    text->framePoints[1] = P(300, 50);
+    text->framePoints[2] = P(300, 150);
+    text->framePoints[3] = P(100, 150);
+    text->UpdateExtents();
+    text->datumType = kDatumCentre;
+    text->datum = P(7, 9);
+    text->fill = FillModel(kAttrColor, kPaletteRef | 2);
+    text->fill.opacity = 128;
+    text->pen.style = 0x90;      // pen style bit 7: not stored on a text record
+    text->textParams.vAlign = 1; // ... whose bit 10 says "centred" instead
+    text->textParams.spacing = 2;
+    text->textParams.hAlign = 2;
+    ASSERT_EQ(text->WriteZ55(out.context), 1);
+
+    // clang-format off
+    const Bytes expected = {
+        0x00, 0x68,                                     // record length 104
+        0x00, 0x00, 0x00, 0x02,                         // object id
+        0x00, 0x28,                                     // type 40
+        0x00, 0x00, 0x00, 0x00,                         // parent
+        0x00, 0x00, 0x00, 0x00,                         // rotation
+        0x00, 0x00, 0x00, 0x01,                         // always 1 on a text record
+        0x00, 0x01, 0x02, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0xFF, // pen: black, centred
+        0x00, 0x09, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, // datum, y first
+        0x04, 0x20,                                     // centred text, datum at the centre
+        0x00, 0x00, 0x00, 0x00,                         // no object information
+        0x00, 0x01, 0x00, 0x03, 0x00, 0x80,             // fill: red, half opaque (kind and 0 as a short)
+        0x01, 0x00,                                     // frame text
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0xFF, 0x00,                                     // double spacing
+        0xFF, 0xFF,                                     // right
+        0x00, 0x00, 0x00, 0x32, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, // corners
+        0x00, 0x00, 0x00, 0x32, 0x00, 0x00, 0x01, 0x2C, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x96, 0x00, 0x00, 0x01, 0x2C, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x96, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00,
+        // references block: one item with the runs' character sets 0 and 128
+        0x00, 0x24, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06,
+        0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x02, 0x58, 0x00, 0x00, 0x80, 0x00,
+        // text header: the frame in pixels twice, 5 bytes, 2 runs
+        0x00, 0x32, 0x00, 0x64, 0x00, 0x96, 0x01, 0x2C, 0x00, 0x32, 0x00, 0x64, 0x00, 0x96, 0x01, 0x2C,
+        0x00, 0x05, 0x00, 0x00, 0x00, 0x2A,
+        'a', 'b', '\r', 'c', 'd',
+        0x00, 0x02,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x14, 0x00, 0x0F, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0F,
+        0x0A, 0x00, 0x14, 0x00, 0x1E, 0x00,
+        0x00, 0x00, 0x00, 0x03, 0x00, 0x14, 0x00, 0x0F, 0x00, 0x02, 0x00, 0x00, 0x00, 0x0F,
+        0x0A, 0x00, 0x14, 0x00, 0x1E, 0x00,
+    };
+    // clang-format on
+    EXPECT_EQ(out.Contents(), expected);
+}
+
+TEST(QVTextTest, Z55KeepsTheCharacterSetsOfTheFirst400Runs)
+{
+    testsupport::CZ55TestOutput out;
+    auto text = MakeText(CQVText::kAnchor, "");
+    for (int i = 0; i < 401; ++i) {
+        LOGFONTA font = Font();
+        font.lfCharSet = BYTE(i % 251);
+        text->styledText.AppendChar('x', {RGB(0, 0, 0), font});
+    }
+    ASSERT_EQ(text->WriteZ55(out.context), 1);
+    const Bytes bytes = out.Contents();
+    const std::uint8_t* block = bytes.data() + 2 + 104;
+    // 100 items of four sets: 30 + 6 x 100 bytes.
+    ASSERT_EQ(testsupport::Be16(block), 630);
+    EXPECT_EQ(testsupport::Be16(block + 8), 100);
+    const std::uint8_t* last = block + 2 + 30 + 6 * 99;
+    EXPECT_EQ(testsupport::Be16(last), 699);
+    EXPECT_EQ(testsupport::Be32(last + 2), 148u << 24 | 147u << 16 | 146u << 8 | 145u); // runs 396-399
+    // Every run is still written after the text.
+    const std::uint8_t* body = block + 2 + 630;
+    EXPECT_EQ(testsupport::Be32(body + 18), 20u * 401 + 2);
+    EXPECT_EQ(testsupport::Be16(body + 22 + 401), 401);
+    EXPECT_EQ(bytes.size(), 2 + 104 + 632 + 22 + 401 + 2 + 20 * 401u);
+}
+
+TEST(QVTextTest, Z55WritesNothingForAnEmptyTextAndRefusesAnOverlongOne)
+{
+    testsupport::CZ55TestOutput out;
+    CQVText empty(CQVText::kAnchor);
+    EXPECT_EQ(empty.WriteZ55(out.context), 0);
+    auto overlong = MakeText(CQVText::kAnchor, std::string(40000, 'x'));
+    EXPECT_THROW(overlong->WriteZ55(out.context), CQvdLimitException);
+    EXPECT_EQ(out.file.GetLength(), 0u);
+    EXPECT_EQ(out.context.GetShapeCount(), 0);
 }
 
 TEST(QVTextTest, DxfTextPiecesWithRotationAndCleanValues)

@@ -1,0 +1,38 @@
+#pragma once
+
+// A .z55 writer context on a memory file with a small palette (white, black, red) and no
+// document, for tests of the shapes' records; and readers of big-endian values.
+
+#include "platform/GdiObject.h"
+#include "platform/MemFile.h"
+#include "shapes/Z55Context.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+struct CZ55TestOutput {
+    CZ55TestOutput() : context(&file, nullptr)
+    {
+        palette.CreatePalette({{255, 255, 255, 0}, {0, 0, 0, 0}, {255, 0, 0, 0}});
+        context.SetPalette(&palette);
+    }
+    std::vector<std::uint8_t> Contents() const { return {file.GetData(), file.GetData() + file.GetLength()}; }
+
+    CMemFile file;
+    CPalette palette;
+    CZ55Context context;
+};
+
+inline std::uint16_t Be16(const std::uint8_t* b)
+{
+    return std::uint16_t(b[0] << 8 | b[1]);
+}
+
+inline std::uint32_t Be32(const std::uint8_t* b)
+{
+    return std::uint32_t(Be16(b)) << 16 | Be16(b + 2);
+}
+
+} // namespace testsupport
