@@ -353,7 +353,7 @@ int CQVBitmap::WriteQvd(CQvdContext& context)
     if (!image)
         return 0;
     CShapeRecord record(kQvdBitmapLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdBitmapType);
     for (int i = 0; i < 4; ++i)
@@ -365,7 +365,6 @@ int CQVBitmap::WriteQvd(CQvdContext& context)
     record.PutShort(92, std::int16_t(context.AddImage(image.get())));
     record.Cursor().SwapShapeHeader().SwapShorts(2).SwapPointsAfterShort(4).SwapShorts(5);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }
@@ -376,7 +375,7 @@ int CQVBitmap::WriteZ55(CZ55Context& context)
     if (!image)
         return 0;
     CShapeRecord record(kZ55BitmapLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteZ55(context);
     record.PutShort(CZ55Context::kHeaderType, kZ55BitmapType);
     for (int i = 0; i < 4; ++i)
@@ -390,7 +389,6 @@ int CQVBitmap::WriteZ55(CZ55Context& context)
     // The source rectangle turns as two longs: the file holds it top, left, bottom, right.
     SwapZ55Head(record).SwapShorts(3).SwapPointsAfterShort(4).SwapLongs(2).SwapShorts(1);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteZ55Extras(context);
     return 1;
 }

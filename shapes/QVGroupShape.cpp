@@ -682,7 +682,7 @@ int CQVGroupShape::WriteQvd(CQvdContext& context)
 
     const std::size_t n = written.size();
     CShapeRecord record(kQvdGroupHead + 4 * n);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVShape::WriteQvd(context);
     record.PutShort(4, kQvdGroupType);
     record.PutShort(40, std::int16_t(n));
@@ -690,7 +690,6 @@ int CQVGroupShape::WriteQvd(CQvdContext& context)
         record.PutLong(kQvdGroupHead + 4 * i, std::int32_t(written[i]));
     record.Cursor().SwapShapeHeader().SwapShorts(1).SwapLongs(n);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return sum + 1;
 }
@@ -718,7 +717,7 @@ int CQVGroupShape::WriteZ55(CZ55Context& context)
 
     const std::size_t n = written.size();
     CShapeRecord record(kZ55GroupHead + 4 * n);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVShape::WriteZ55(context);
     record.PutShort(CZ55Context::kHeaderType, kZ55GroupType);
     record.PutShort(42, std::int16_t(n));
@@ -726,7 +725,6 @@ int CQVGroupShape::WriteZ55(CZ55Context& context)
         record.PutLong(kZ55GroupHead + 4 * i, std::int32_t(written[i]));
     SwapZ55Head(record).SwapShorts(1).SwapLongs(n);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteZ55Extras(context);
     return sum + 1;
 }

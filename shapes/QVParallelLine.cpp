@@ -197,7 +197,7 @@ int CQVParallelLine::WriteQvd(CQvdContext& context)
 {
     const ParallelLines l = GetLines();
     CShapeRecord record(kQvdParallelLineLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVShape::WriteQvd(context);
     record.PutShort(4, kQvdParallelLineType);
     context.PutParallelAttr(parallelAttr, record, 40);
@@ -210,7 +210,6 @@ int CQVParallelLine::WriteQvd(CQvdContext& context)
     record.PutVertex(102, kQvdDerivedPoint, l.b1);
     record.Cursor().SwapShapeHeader().SwapShorts(2).SwapLongs(1).SwapShorts(2).SwapPointsAfterShort(6);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }
@@ -219,7 +218,7 @@ int CQVParallelLine::WriteZ55(CZ55Context& context)
 {
     const ParallelLines l = GetLines();
     CShapeRecord record(kZ55ParallelLineLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVShape::WriteZ55(context);
     record.PutShort(CZ55Context::kHeaderType, kZ55ParallelLineType);
     context.PutParallelAttr(parallelAttr, record, 42);
@@ -234,7 +233,6 @@ int CQVParallelLine::WriteZ55(CZ55Context& context)
     // there on its steps lag the fields by two bytes; files are written and read this way.
     SwapZ55Head(record).SwapShorts(2).SwapLongs(1).SwapShorts(2).SwapPointsAfterShort(6);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteZ55Extras(context);
     return 1;
 }

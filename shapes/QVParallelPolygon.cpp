@@ -337,7 +337,7 @@ int CQVParallelPolygon::WriteQvd(CQvdContext& context)
     // Past 2182 vertices the length word would wrap: the record refuses itself here.
     CShapeRecord record(kQvdParallelPolygonHead + 3 * kQvdEntry * std::size_t(n));
     const ParallelSides sides = BuildSides(m_Points, m_bClosed, parallelAttr, true);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdParallelPolygonType);
     context.PutParallelAttr(parallelAttr, record, 44);
@@ -364,7 +364,6 @@ int CQVParallelPolygon::WriteQvd(CQvdContext& context)
         .SwapShorts(1)
         .SwapPointsAfterShort(3 * std::size_t(n));
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     return 1;
 }
@@ -376,7 +375,7 @@ int CQVParallelPolygon::WriteZ55(CZ55Context& context)
     // the shape is counted or anything is written.
     CShapeRecord record(kZ55ParallelPolygonHead + 3 * kQvdEntry * n);
     const ParallelSides sides = BuildSides(m_Points, m_bClosed, parallelAttr, true);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteZ55(context);
     record.PutShort(CZ55Context::kHeaderType, kZ55ParallelPolygonType);
     context.PutParallelAttr(parallelAttr, record, 48);
@@ -406,7 +405,6 @@ int CQVParallelPolygon::WriteZ55(CZ55Context& context)
         .SwapShorts(1)
         .SwapPointsAfterShort(3 * n);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteZ55Extras(context);
     return 1;
 }

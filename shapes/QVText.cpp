@@ -660,7 +660,7 @@ int CQVText::WriteQvd(CQvdContext& context)
     const std::vector<TextRun> runs = CollectTextRuns(styledText, context);
 
     CShapeRecord record(kQvdTextLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, kQvdTextType);
     record.PutLong(14, 1);
@@ -680,7 +680,6 @@ int CQVText::WriteQvd(CQvdContext& context)
     }
     record.Cursor().SwapShapeHeader().SwapShorts(2).Skip(14).SwapShorts(1).SwapPointsAfterShort(4);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteQvdExtras(context);
     WriteTextBody(context, styledText, runs, framePoints, rotation);
     return 1;
@@ -693,7 +692,7 @@ int CQVText::WriteZ55(CZ55Context& context)
     const std::vector<TextRun> runs = CollectTextRuns(styledText, context);
 
     CShapeRecord record(kZ55TextLength);
-    context.SetRecord(&record);
+    const CRecordScope scope(context, record);
     CQVFillShape::WriteZ55(context);
     record.PutShort(CZ55Context::kHeaderType, kZ55TextType);
     // Always set here: the run character sets follow in the references block. Whether the
@@ -722,7 +721,6 @@ int CQVText::WriteZ55(CZ55Context& context)
         .SwapShorts(1)
         .SwapPointsAfterShort(4);
     context.WriteRecord(record);
-    context.SetRecord(nullptr);
     WriteZ55Extras(context);
     WriteTextBody(context, styledText, runs, framePoints, rotation);
     return 1;
