@@ -1,0 +1,837 @@
+#include "formats/native/Z55LayerReader.h"
+
+#include "document/Layer.h"
+#include "formats/native/ResourceData.h"
+#include "geometry/Angle.h"
+#include "geometry/Fixed.h"
+#include "platform/CodePage.h"
+#include "platform/Dib.h"
+#include "platform/Exception.h"
+#include "shapes/QVArcShape.h"
+#include "shapes/QVBezierShape.h"
+#include "shapes/QVBitmap.h"
+#include "shapes/QVCircle.h"
+#include "shapes/QVCubicShape.h"
+#include "shapes/QVEllipse.h"
+#include "shapes/QVGroupShape.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVMetaPolyShape.h"
+#include "shapes/QVParallelLine.h"
+#include "shapes/QVParallelPolygon.h"
+#include "shapes/QVPolygonShape.h"
+#include "shapes/QVRectangle.h"
+#include "shapes/QVRndRectangle.h"
+#include "shapes/QVText.h"
+#include "shapes/SwapCursor.h"
+#include "shapes/Z55Context.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+// Type words of the records.
+enum : std::uint16_t {
+    kTypeFreehand = 3,
+    kTypePolygon = 4,
+    kTypeRectangle = 9,
+    kTypeCorneredRectangle = 10,
+    kTypeRndRectangle = 11,
+    kTypeSmoothFreehand = 13,
+    kTypeSmoothPolygon = 14,
+    kTypeCircle = 20,
+    kTypeRadialArc = 21,
+    kTypeEllipticalArc = 22,
+    kTypeThreePointArc = 23,
+    kTypeEllipse = 24,
+    kTypeBezier = 30,
+    kTypeCubic = 31,
+    kTypeText = 40,
+    kTypeBitmap = 48,
+    kTypeMetaPoly = 53,
+    kTypeDimText = 99,
+    kTypeParallelPolygon = 101,
+    kTypeLine = 0x8001,
+    kTypeGroup = 0x8033,
+    kTypeFirstLinearDim = 0x8051,
+    kTypeLastRadialDim = 0x8056,
+    kTypeCenterDim = 0x8057,
+    kTypeAngularDim = 0x8058,
+    kTypeDimLine = 0x805A,
+    kTypeAreaLabel = 0x805E,
+    kTypeParallelLine = 0x8064,
+};
+
+constexpr std::size_t kHeader = CZ55Context::kHeaderLength;
+// The extra data's list header and items.
+constexpr std::size_t kListHeader = 30;
+constexpr std::size_t kExtraItem = 6;
+constexpr std::int16_t kFirstCharSetTag = 600;
+constexpr std::int16_t kLastCharSetTag = 699;
+// The text body's head before the characters.
+constexpr std::size_t kTextHead = 22;
+constexpr std::size_t kStyleRun = 20;
+
+[[noreturn]] void ThrowBadFormat()
+{
+    throw CArchiveException(CArchiveException::badFormat);
+}
+
+bool IsDimensionType(std::uint16_t type)
+{
+    return (type >= kTypeFirstLinearDim && type <= kTypeAngularDim) || type == kTypeDimLine ||
+           type == kTypeAreaLabel || type == kTypeDimText;
+}
+
+// Records whose fill record stands at 42 (all fill shapes).
+bool HasFillAt42(std::uint16_t type)
+{
+    return type != kTypeLine && type != kTypeGroup && type != kTypeParallelLine;
+}
+
+// Clockwise from the upward direction, as the records store angles: 90 degrees minus a
+// counter-clockwise angle, in [0, 360).
+Fixed FileAngle(Fixed counterClockwise)
+{
+    return NormalizeAngle(WrapSub(kAngle90, counterClockwise));
+}
+
+// Bytes of the edition's code page from the file's characters.
+std::string TextFromFile(std::span<const std::uint8_t> bytes)
+{
+    std::string out(bytes.size(), '\0');
+    std::transform(bytes.begin(), bytes.end(), out.begin(),
+                   [](std::uint8_t b) { return char(TextCharFromFile(b)); });
+    return out;
+}
+
+} // namespace
+
+// One record, copied so that its swap program can turn it into native order in place.
+class CZ55LayerReader::CRecord {
+public:
+    explicit CRecord(std::span<const std::uint8_t> bytes) : m_record(bytes.size())
+    {
+        std::copy(bytes.begin(), bytes.end(), m_record.GetData());
+    }
+
+    std::span<const std::uint8_t> Bytes() const { return m_record.Bytes(); }
+    CSwapCursor Cursor() { return m_record.Cursor(); }
+    // The common header turned into native order; a cursor behind it.
+    CSwapCursor SwapHeader() { return SwapZ55Head(m_record); }
+
+    // A record shorter than its type's fixed part, or than its counts say, is malformed.
+    void Need(std::uint64_t length) const
+    {
+        if (length > m_record.GetLength())
+            ThrowBadFormat();
+    }
+
+    std::uint8_t U8(std::size_t at) const { return *At(at, 1); }
+    std::int16_t I16(std::size_t at) const
+    {
+        const std::uint8_t* p = At(at, 2);
+        return std::int16_t(std::uint16_t(p[0] | p[1] << 8));
+    }
+    std::uint16_t U16(std::size_t at) const { return std::uint16_t(I16(at)); }
+    std::int32_t I32(std::size_t at) const
+    {
+        const std::uint8_t* p = At(at, 4);
+        return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                            std::uint32_t(p[3]) << 24);
+    }
+    std::uint32_t U32(std::size_t at) const { return std::uint32_t(I32(at)); }
+    LongPoint Point(std::size_t at) const { return {I32(at), I32(at + 4)}; }
+    // A big-endian value of a part the swap program leaves as it is.
+    std::uint32_t BigU32(std::size_t at) const
+    {
+        const std::uint8_t* p = At(at, 4);
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    }
+    std::uint16_t BigU16(std::size_t at) const
+    {
+        const std::uint8_t* p = At(at, 2);
+        return std::uint16_t(p[0] << 8 | p[1]);
+    }
+
+private:
+    const std::uint8_t* At(std::size_t at, std::size_t n) const
+    {
+        if (at > m_record.GetLength() || n > m_record.GetLength() - at)
+            throw CArchiveException(CArchiveException::endOfFile);
+        return m_record.GetData() + at;
+    }
+
+    CShapeRecord m_record;
+};
+
+namespace {
+
+// A count field that must be at least `minimum`.
+int CheckedCount(int count, int minimum)
+{
+    if (count < minimum)
+        ThrowBadFormat();
+    return count;
+}
+
+// The object-information block: u16 length, two u16, five strings {n, n characters, 0}.
+void ReadInfoBlock(CResourceDataReader& in, CQVShape::InfoStrings& info)
+{
+    const std::uint16_t length = in.TakeU16();
+    CResourceDataReader block(in.TakeBytes(length));
+    block.TakeBytes(4);
+    for (std::string& s : info) {
+        const std::uint8_t n = block.TakeU8();
+        s = ToUtf8(TextFromFile(block.TakeBytes(n)), CP_ACP);
+        block.TakeU8();
+    }
+}
+
+// The extra-data block: u16 length, a list header, 6-byte items {i16 tag, u32 value}. With
+// charSets, the run character sets of items 600 to 699 (four per item) are collected.
+void ReadExtraBlock(CResourceDataReader& in, std::vector<std::uint8_t>* charSets)
+{
+    const std::uint16_t length = in.TakeU16();
+    const std::span<const std::uint8_t> data = in.TakeBytes(length);
+    if (charSets == nullptr)
+        return;
+    if (length < kListHeader)
+        ThrowBadFormat();
+    const std::size_t count = std::size_t(data[6]) << 8 | data[7];
+    if (count > (length - kListHeader) / kExtraItem)
+        ThrowBadFormat();
+    CResourceDataReader items(data.subspan(kListHeader, count * kExtraItem));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int16_t tag = std::int16_t(items.TakeU16());
+        const std::uint32_t value = items.TakeU32();
+        if (tag < kFirstCharSetTag || tag > kLastCharSetTag)
+            continue;
+        const std::size_t first = std::size_t(tag - kFirstCharSetTag) * 4;
+        if (charSets->size() < first + 4)
+            charSets->resize(first + 4, 0);
+        for (std::size_t j = 0; j < 4; ++j)
+            (*charSets)[first + j] = std::uint8_t(value >> (8 * j));
+    }
+}
+
+} // namespace
+
+CZ55LayerReader::CZ55LayerReader(CZ55Context& context) : m_context(context)
+{
+}
+
+CZ55LayerReader::~CZ55LayerReader() = default;
+
+void CZ55LayerReader::ReadLayer(std::span<const std::uint8_t> block, std::uint32_t recordCount, CLayer& layer)
+{
+    ClearTables();
+    // Each record's shape goes in front of the layer's shapes; they are appended while
+    // reading and moved to the front in that order once the records are read.
+    const std::size_t before = layer.m_shapes.size();
+    struct ToFront {
+        CLayer& layer;
+        std::size_t before;
+        ~ToFront()
+        {
+            auto& shapes = layer.m_shapes;
+            std::reverse(shapes.begin() + std::ptrdiff_t(before), shapes.end());
+            std::rotate(shapes.begin(), shapes.begin() + std::ptrdiff_t(before), shapes.end());
+        }
+    };
+    struct Clear {
+        CZ55LayerReader& reader;
+        ~Clear() { reader.ClearTables(); }
+    } clear{*this};
+    {
+        ToFront toFront{layer, before};
+        CResourceDataReader in(block);
+        if (recordCount > 0)
+            in.TakeBytes(4); // the block's own record count; the layer entry's is the one read
+        for (std::uint32_t i = 0; i < recordCount; ++i)
+            ReadRecord(in, layer);
+    }
+    if (m_links.takeResolved)
+        m_links.takeResolved(layer);
+    Assemble(layer);
+}
+
+void CZ55LayerReader::ClearTables()
+{
+    m_read.clear();
+    m_shapesById.clear();
+    m_groupsById.clear();
+    m_metaPolysById.clear();
+    m_runCharSets.clear();
+}
+
+void CZ55LayerReader::ReadRecord(CResourceDataReader& in, CLayer& layer)
+{
+    const std::uint16_t length = in.TakeU16();
+    CRecord record(in.TakeBytes(length));
+    record.Need(kHeader);
+    record.SwapHeader();
+    const std::uint16_t type = record.U16(CZ55Context::kHeaderType);
+    m_runCharSets.clear();
+
+    std::unique_ptr<CQVShape> shape =
+        IsDimensionType(type) ? ReadDimension(record, in, type) : MakeShape(record, type);
+
+    CQVShape::InfoStrings info;
+    const bool hasInfo = record.U32(CZ55Context::kHeaderInfo) != 0;
+    if (hasInfo)
+        ReadInfoBlock(in, info);
+    if (record.U32(CZ55Context::kHeaderAreaLabel) != 0)
+        ReadExtraBlock(in, type == kTypeText ? &m_runCharSets : nullptr);
+    if (type == kTypeText)
+        ReadTextBody(static_cast<CQVText&>(*shape), in);
+    if (!shape)
+        return;
+
+    if (hasInfo)
+        shape->SetValueStrings(info);
+    ApplyHeader(*shape, record, type);
+
+    CQVShape* made = shape.get();
+    layer.m_shapes.push_back(shape.release());
+    const std::uint32_t id = record.U32(CZ55Context::kHeaderId);
+    m_read.push_back({made, record.U32(CZ55Context::kHeaderParent)});
+    m_shapesById.emplace(id, made);
+    if (type == kTypeGroup)
+        m_groupsById.emplace(id, static_cast<CQVGroupShape*>(made));
+    else if (type == kTypeMetaPoly)
+        m_metaPolysById.emplace(id, made);
+    if (m_links.resolveShape)
+        m_links.resolveShape(m_sequence, made);
+    ++m_sequence;
+}
+
+void CZ55LayerReader::ApplyHeader(CQVShape& shape, const CRecord& record, std::uint16_t type)
+{
+    const std::span<const std::uint8_t> bytes = record.Bytes();
+    if (HasFillAt42(type))
+        shape.SetFillModel(m_context.GetFill(bytes, 42));
+    const std::uint16_t flags = record.U16(CZ55Context::kHeaderFlags);
+    PenModel pen = m_context.GetPenModel(bytes, CZ55Context::kHeaderPen);
+    // Text records carry their vertical alignment in these bits instead.
+    if (type != kTypeText) {
+        pen.style &= BYTE(~kPenStyleMask);
+        if (flags & CZ55Context::kFlagPenStyleBit6)
+            pen.style |= 0x40;
+        if (flags & CZ55Context::kFlagPenStyleBit7)
+            pen.style |= 0x80;
+    }
+    shape.CopyPenModel(pen);
+    shape.locked = (flags & CZ55Context::kFlagLocked) != 0;
+    shape.rotation = NormalizeAngle(record.I32(CZ55Context::kHeaderRotation));
+    shape.datum = record.Point(CZ55Context::kHeaderDatum);
+    // The datum type is not stored as such: a datum at a handle sets neither flag.
+    if (flags & CZ55Context::kFlagCentreDatum) {
+        shape.datumType = kDatumCentre;
+    } else if (flags & CZ55Context::kFlagFreeDatum) {
+        shape.datumType = kDatumFree;
+    } else {
+        const int handle = shape.FindShapeHandle(shape.datum);
+        shape.datumType = std::int16_t(handle >= 0 ? handle : kDatumFree);
+    }
+    if (type != kTypeGroup)
+        shape.UpdateExtents();
+}
+
+std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint16_t type)
+{
+    CSwapCursor c = record.Cursor();
+    c.Skip(kHeader);
+    const Fixed rotation = record.I32(CZ55Context::kHeaderRotation);
+
+    switch (type) {
+    case kTypeLine: {
+        record.Need(64);
+        c.SwapShorts(1).Skip(2).SwapPoints(1).Skip(2).SwapPoints(1);
+        return std::make_unique<CQVLineShape>(record.Point(46), record.Point(56), record.I16(42));
+    }
+    case kTypeGroup: {
+        // The member ids are not needed: members name their group as parent.
+        record.Need(44);
+        const std::uint16_t n = record.BigU16(42);
+        record.Need(44 + 4 * std::uint64_t(n));
+        return std::make_unique<CQVGroupShape>();
+    }
+    case kTypeParallelLine: {
+        record.Need(116);
+        c.SwapShorts(2).SwapLongs(1).SwapShorts(1).SwapShorts(1).SwapPointsAfterShort(6);
+        ParallelAttr attr(kAttrColor);
+        m_context.GetParallelAttr(record.Bytes(), 42, attr);
+        return std::make_unique<CQVParallelLine>(record.Point(58), record.Point(88), attr);
+    }
+    case kTypeFreehand:
+    case kTypePolygon: {
+        record.Need(52);
+        c.SwapShorts(3).Skip(2).SwapShorts(1);
+        const int n = CheckedCount(record.I16(50), 2);
+        record.Need(52 + 10 * std::uint64_t(n));
+        c.SwapPointsAfterShort(std::size_t(n));
+        auto polygon = std::make_unique<CQVPolygonShape>(type == kTypeFreehand ? kPolyFreehand : kPolyPolygon,
+                                                         n, record.U8(48) != 0);
+        for (int i = 0; i < n; ++i)
+            polygon->SetShapeHandle(i, record.Point(54 + 10 * std::size_t(i)));
+        return polygon;
+    }
+    case kTypeSmoothFreehand:
+    case kTypeSmoothPolygon: {
+        record.Need(52);
+        c.SwapShorts(3).Skip(2).SwapShorts(1);
+        const bool closed = record.U8(48) != 0;
+        const int s = CheckedCount(record.I16(50), 0);
+        const std::size_t chain = 3 * std::size_t(s) + 1;
+        const int n = closed ? s : s + (type == kTypeSmoothFreehand ? 1 : 2);
+        CheckedCount(n, 2);
+        record.Need(52 + 10 * (std::uint64_t(chain) + std::uint64_t(n)));
+        c.SwapPointsAfterShort(chain + std::size_t(n));
+        auto polygon = std::make_unique<CQVPolygonShape>(
+            type == kTypeSmoothFreehand ? kPolySmoothFreehand : kPolySmoothPolygon, n, closed);
+        const std::size_t first = 52 + 10 * chain + 2;
+        for (int i = 0; i < n; ++i)
+            polygon->SetShapeHandle(i, record.Point(first + 10 * std::size_t(i)));
+        return polygon;
+    }
+    case kTypeRectangle:
+    case kTypeCorneredRectangle: {
+        record.Need(88);
+        c.SwapShorts(3);
+        for (int i = 0; i < 4; ++i)
+            c.Skip(2).SwapPoints(1);
+        auto rect = std::make_unique<CQVRectangle>(type == kTypeRectangle ? CQVRectangle::kCentred
+                                                                          : CQVRectangle::kCornered);
+        for (int i = 0; i < 4; ++i)
+            rect->SetShapeHandle(i, record.Point(50 + 10 * std::size_t(i)));
+        return rect;
+    }
+    case kTypeRndRectangle: {
+        record.Need(100);
+        c.SwapShorts(3);
+        for (int i = 0; i < 4; ++i)
+            c.Skip(2).SwapPoints(1);
+        c.Skip(4).SwapPoints(1);
+        std::int32_t cornerKind = CQVRndRectangle::kEllipticalCorners;
+        if (record.U8(88) == 1)
+            cornerKind = CQVRndRectangle::kScaledCorners;
+        else if (record.U8(88) == 2)
+            cornerKind = CQVRndRectangle::kRoundCorners;
+        auto rect = std::make_unique<CQVRndRectangle>(cornerKind);
+        // The corners are stored turned back to the rectangle's own frame, about the
+        // midpoint of corners 1 and 3, which that turn does not move.
+        const LongPoint c1 = record.Point(60), c3 = record.Point(80);
+        const LongPoint centre{WrapAdd(c1.x, WrapSub(c3.x, c1.x) / 2),
+                               WrapAdd(c1.y, WrapSub(c3.y, c1.y) / 2)};
+        for (int i = 0; i < 4; ++i)
+            rect->SetShapeHandle(i, RotatePoint(record.Point(50 + 10 * std::size_t(i)), rotation, centre));
+        rect->radii = {std::abs(record.I32(92) / 2), std::abs(record.I32(96) / 2)};
+        return rect;
+    }
+    case kTypeCircle: {
+        record.Need(94);
+        c.SwapShorts(3).Skip(4).SwapPoints(1).SwapLongs(1);
+        for (int i = 0; i < 3; ++i)
+            c.Skip(2).SwapPoints(1);
+        std::unique_ptr<CQVCircle> circle;
+        switch (record.U8(48)) {
+        case 0:
+            circle = std::make_unique<CQVCircle>(CQVCircle::kCentreRadius);
+            circle->SetShapeHandle(0, record.Point(52));
+            circle->SetShapeHandle(1, record.Point(66));
+            break;
+        case 1:
+            circle = std::make_unique<CQVCircle>(CQVCircle::kDiameter);
+            circle->SetShapeHandle(0, record.Point(66));
+            circle->SetShapeHandle(1, record.Point(76));
+            break;
+        case 2:
+            circle = std::make_unique<CQVCircle>(CQVCircle::kThreePoint);
+            for (int i = 0; i < 3; ++i)
+                circle->SetShapeHandle(i, record.Point(66 + 10 * std::size_t(i)));
+            break;
+        default:
+            ThrowBadFormat();
+        }
+        return circle;
+    }
+    case kTypeRadialArc:
+    case kTypeThreePointArc: {
+        record.Need(102);
+        c.SwapShorts(3).Skip(2).SwapPointsAfterShort(1).SwapLongs(3).SwapPointsAfterShort(3);
+        const std::uint8_t kind = record.U8(48);
+        if (kind != CQVArcShape::kRadial && kind != CQVArcShape::kThreePoint)
+            ThrowBadFormat();
+        auto arc = std::make_unique<CQVArcShape>(kind);
+        if (kind == CQVArcShape::kRadial) {
+            arc->SetShapeHandle(0, record.Point(52));
+            arc->SetShapeHandle(1, record.Point(74));
+            arc->SetShapeHandle(2, record.Point(84));
+        } else {
+            arc->SetShapeHandle(0, record.Point(74));
+            arc->SetShapeHandle(1, record.Point(94));
+            arc->SetShapeHandle(2, record.Point(84));
+        }
+        // The first angle is the first vertex's unless the arc runs clockwise, when the
+        // writer exchanged the two angles.
+        const Fixed expected = FileAngle(VectorAngle(record.Point(74) - record.Point(52)));
+        Fixed difference = NormalizeAngle(WrapSub(record.I32(64), expected));
+        difference = std::min(difference, WrapSub(kAngle360, difference));
+        arc->direction = difference > 400 ? CQVArcShape::kClockwise : CQVArcShape::kCounterClockwise;
+        return arc;
+    }
+    case kTypeEllipticalArc: {
+        record.Need(106);
+        c.SwapShorts(3).Skip(2).SwapPointsAfterShort(1).SwapLongs(4).SwapPointsAfterShort(3);
+        auto arc = std::make_unique<CQVArcShape>(CQVArcShape::kElliptical);
+        const LongPoint centre = record.Point(52);
+        arc->SetShapeHandle(0, centre);
+        arc->SetShapeHandle(1, record.Point(78));
+        arc->SetShapeHandle(2, record.Point(88));
+        arc->SetShapeHandle(3, centre + RotateVector({record.I32(60), record.I32(64)}, rotation));
+        arc->direction = CQVArcShape::kCounterClockwise;
+        return arc;
+    }
+    case kTypeEllipse: {
+        record.Need(68);
+        c.SwapShorts(3).Skip(4).SwapPoints(1).SwapLongs(2);
+        auto ellipse = std::make_unique<CQVEllipse>(record.U8(48) != 0 ? CQVRectangle::kCornered
+                                                                       : CQVRectangle::kCentred);
+        const LongPoint centre = record.Point(52);
+        const Fixed rx = record.I32(60), ry = record.I32(64);
+        const LongPoint offsets[4] = {
+            {WrapNeg(rx), WrapNeg(ry)}, {rx, WrapNeg(ry)}, {rx, ry}, {WrapNeg(rx), ry}};
+        for (int i = 0; i < 4; ++i)
+            ellipse->SetShapeHandle(i, centre + RotateVector(offsets[i], rotation));
+        return ellipse;
+    }
+    case kTypeBezier: {
+        record.Need(52);
+        c.SwapShorts(3).Skip(2).SwapShorts(1);
+        const int s = CheckedCount(record.I16(50), 1);
+        const int n = 3 * s + 1;
+        record.Need(52 + 10 * std::uint64_t(n));
+        c.SwapPointsAfterShort(std::size_t(n));
+        auto bezier = std::make_unique<CQVBezierShape>(n);
+        bezier->SetClosed(record.U8(48) != 0);
+        for (int i = 0; i < n; ++i)
+            bezier->SetShapeHandle(i, record.Point(54 + 10 * std::size_t(i)));
+        return bezier;
+    }
+    case kTypeCubic: {
+        record.Need(52);
+        c.SwapShorts(3).Skip(2).SwapShorts(1);
+        const bool closed = record.U8(48) != 0;
+        const int s = CheckedCount(record.I16(50), 1);
+        const std::size_t chain = 3 * std::size_t(s) + 1;
+        record.Need(52 + 10 * std::uint64_t(chain));
+        c.SwapPointsAfterShort(chain);
+        const int n = CheckedCount(closed ? s : s + 1, 2);
+        auto cubic = std::make_unique<CQVCubicShape>(n, closed);
+        // The points are the on-curve vertices of the chain.
+        for (int i = 0; i < n; ++i)
+            cubic->SetShapeHandle(i, record.Point(54 + 30 * std::size_t(i)));
+        return cubic;
+    }
+    case kTypeBitmap:
+        return MakeBitmap(record);
+    case kTypeText:
+        return MakeText(record);
+    case kTypeMetaPoly: {
+        record.Need(64);
+        c.SwapShorts(3).SwapPoints(1).Skip(2).SwapShorts(3);
+        const int n = CheckedCount(record.I16(62), 0);
+        record.Need(64 + 4 * std::uint64_t(n));
+        // Empty: its parts name it as parent and give it their edges after the layer.
+        return std::make_unique<CQVMetaPolyShape>();
+    }
+    case kTypeParallelPolygon: {
+        record.Need(64);
+        c.SwapShorts(3).SwapShorts(2).SwapLongs(1).SwapShorts(1).Skip(2).SwapShorts(1);
+        // The vertex windows start at 62 and leave the count in front of them as it is.
+        const int n = CheckedCount(record.I16(62), 2);
+        record.Need(64 + 30 * std::uint64_t(n));
+        c.SwapPointsAfterShort(3 * std::size_t(n));
+        ParallelAttr attr(kAttrColor);
+        m_context.GetParallelAttr(record.Bytes(), 48, attr);
+        auto wall = std::make_unique<CQVParallelPolygon>(n, record.U8(60) != 0, attr);
+        for (int i = 0; i < n; ++i)
+            wall->SetShapeHandle(i, record.Point(66 + 10 * std::size_t(i)));
+        return wall;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CQVShape> CZ55LayerReader::MakeBitmap(CRecord& record)
+{
+    record.Need(98);
+    CSwapCursor c = record.Cursor();
+    c.Skip(kHeader).SwapShorts(3).SwapPointsAfterShort(4).SwapLongs(2).SwapShorts(1);
+    const int number = record.I16(96);
+    if (number < 0 || number >= m_bitmaps.count || !m_bitmaps.read)
+        return nullptr;
+    POINT origin{};
+    std::unique_ptr<CDib> image = m_bitmaps.read(number, origin);
+    if (!image)
+        return nullptr;
+    // The source rectangle in the bitmap's own pixels, kept inside them.
+    const auto clampTo = [](std::int64_t v, LONG limit) {
+        return LONG(std::clamp<std::int64_t>(v, 0, limit));
+    };
+    RECT source{clampTo(std::int64_t(record.I16(88)) - origin.x, image->Width()),
+                clampTo(std::int64_t(record.I16(90)) - origin.y, image->Height()),
+                clampTo(std::int64_t(record.I16(92)) - origin.x, image->Width()),
+                clampTo(std::int64_t(record.I16(94)) - origin.y, image->Height())};
+    const LongPoint topLeft = record.Point(50), bottomRight = record.Point(70);
+    const LongRect placement{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    return std::make_unique<CQVBitmap>(source, placement, std::move(image));
+}
+
+std::unique_ptr<CQVShape> CZ55LayerReader::MakeText(CRecord& record)
+{
+    record.Need(104);
+    CSwapCursor c = record.Cursor();
+    c.Skip(kHeader).SwapShorts(3).Skip(2).SwapLongs(2).SwapShorts(1).Skip(2).SwapShorts(1);
+    for (int i = 0; i < 4; ++i)
+        c.Skip(2).SwapPoints(1);
+
+    auto text = std::make_unique<CQVText>(record.U8(48) != 0 ? CQVText::kFrame : CQVText::kAnchor);
+    for (int i = 0; i < 4; ++i)
+        text->SetShapeHandle(i, record.Point(66 + 10 * std::size_t(i)));
+    TextParams& params = text->textParams;
+    const std::int16_t justification = record.I16(62);
+    params.hAlign = justification == -1 ? 2 : justification == 1 ? 1 : 0;
+    const int vertical = (record.U16(CZ55Context::kHeaderFlags) >> 10) & 3;
+    params.vAlign = vertical == 1 || vertical == 2 ? BYTE(vertical) : 0;
+    const std::uint8_t spacing = record.U8(60);
+    params.spacing = spacing == 254 ? 1 : spacing == 255 ? 2 : 0;
+    return text;
+}
+
+void CZ55LayerReader::ReadTextBody(CQVText& text, CResourceDataReader& in)
+{
+    // The layout of a TextEdit record: a head, the characters, the style runs.
+    std::vector<std::uint8_t> head(kTextHead);
+    const auto headBytes = in.TakeBytes(kTextHead);
+    std::copy(headBytes.begin(), headBytes.end(), head.begin());
+    CSwapCursor(head.data(), head.size()).SwapLongs(4).SwapShorts(1).SwapLongs(1);
+    const std::size_t length = std::size_t(head[16]) | std::size_t(head[17]) << 8;
+    const std::span<const std::uint8_t> chars = in.TakeBytes(length);
+    const std::size_t runCount = in.TakeU16();
+    const std::span<const std::uint8_t> runBytes = in.TakeBytes(runCount * kStyleRun);
+    if (runCount == 0 && length != 0)
+        ThrowBadFormat();
+
+    struct Run {
+        std::size_t first;
+        CStyledTextStyle style;
+    };
+    std::vector<Run> runs;
+    runs.reserve(runCount);
+    std::vector<std::uint8_t> native(runBytes.begin(), runBytes.end());
+    for (std::size_t j = 0; j < runCount; ++j) {
+        std::uint8_t* r = native.data() + j * kStyleRun;
+        CSwapCursor(r, kStyleRun).SwapLongs(1).SwapShorts(3).Skip(2).SwapShorts(4);
+        const CRecord run(std::span<const std::uint8_t>(r, kStyleRun));
+        const std::int32_t first = run.I32(0);
+        // Runs start inside the text, in order.
+        if (first < 0 || std::size_t(first) > length ||
+            (!runs.empty() && std::size_t(first) < runs.back().first))
+            ThrowBadFormat();
+        // Runs past the character sets given take the last one.
+        const int charSet = m_runCharSets.empty() ? -1 : m_runCharSets[std::min(j, m_runCharSets.size() - 1)];
+        Run out{std::size_t(first), {}};
+        std::memset(&out.style, 0, sizeof out.style);
+        const int size = run.I16(12);
+        out.style.font = m_context.GetTextParams(run.U16(8), size, run.U8(10), charSet);
+        // The font's own height comes back exactly when it agrees with the size in points.
+        const int height = run.I16(4);
+        if (height > 0 && MulDiv(height, 72, 96) == size)
+            out.style.font.lfHeight = -height;
+        out.style.color = RGB(run.U16(14) >> 8, run.U16(16) >> 8, run.U16(18) >> 8);
+        runs.push_back(out);
+    }
+
+    // The shape's own font is its first run's.
+    if (!runs.empty())
+        text.textParams.font = runs.front().style.font;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        while (run + 1 < runs.size() && runs[run + 1].first <= i)
+            ++run;
+        // The characters are the edition's code page as they stand, lines ended by CR.
+        const std::uint8_t ch = chars[i];
+        text.styledText.AppendChar(ch == 13 ? BYTE(10) : BYTE(ch), runs[run].style);
+    }
+}
+
+std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResourceDataReader& in,
+                                                         std::uint16_t type)
+{
+    std::size_t fixed = 378;
+    if (type == kTypeCenterDim)
+        fixed = 266;
+    else if (type == kTypeAngularDim)
+        fixed = 382;
+    else if (type == kTypeDimLine)
+        fixed = 82;
+    else if (type == kTypeAreaLabel)
+        fixed = 64;
+    else if (type == kTypeDimText)
+        fixed = 102;
+    record.Need(fixed);
+    // The format record at 66: its label flag at 71 and, at 90, whether the label is written.
+    if ((type >= kTypeFirstLinearDim && type <= kTypeLastRadialDim) || type == kTypeAngularDim) {
+        if (record.U8(71) != 0 && record.BigU32(90) != 0)
+            in.TakeBytes(in.TakeU16());
+    }
+    return nullptr;
+}
+
+void CZ55LayerReader::Assemble(CLayer& layer)
+{
+    std::unordered_set<const CQVShape*> groups, metaPolys;
+    for (const auto& [id, group] : m_groupsById)
+        groups.insert(group);
+    for (const auto& [id, meta] : m_metaPolysById)
+        metaPolys.insert(meta);
+
+    // Membership by parent id: a meta-polygon of the layer first, then a group. A parent
+    // that is the shape itself or one of its descendants is refused, so that no shape comes
+    // to contain itself; the shape then stays a shape of the layer. Ancestry is tracked in a
+    // union-find forest whose roots are the topmost accepted ancestors.
+    std::unordered_map<const CQVShape*, CQVShape*> forest;
+    const auto root = [&forest](CQVShape* s) {
+        CQVShape* r = s;
+        for (auto it = forest.find(r); it != forest.end(); it = forest.find(r))
+            r = it->second;
+        while (s != r)
+            s = std::exchange(forest[s], r);
+        return r;
+    };
+    std::unordered_map<const CQVShape*, CQVShape*> parentOf;
+    std::unordered_map<const CQVShape*, std::vector<CQVShape*>> parts, members;
+    for (const Entry& e : m_read) {
+        if (e.parentId == 0)
+            continue;
+        CQVShape* parent = nullptr;
+        bool metaPoly = false;
+        if (const auto m = m_metaPolysById.find(e.parentId); m != m_metaPolysById.end()) {
+            parent = m->second;
+            metaPoly = true;
+        } else if (const auto g = m_groupsById.find(e.parentId); g != m_groupsById.end()) {
+            parent = g->second;
+        }
+        if (parent == nullptr || parent == e.shape)
+            continue;
+        // Parts give up their edges and are deleted: groups, meta-polygons and closed
+        // shapes are not taken as parts.
+        if (metaPoly && (groups.count(e.shape) != 0 || metaPolys.count(e.shape) != 0 || e.shape->IsClosed()))
+            continue;
+        if (root(parent) == e.shape)
+            continue;
+        forest[e.shape] = parent;
+        parentOf[e.shape] = parent;
+        (metaPoly ? parts : members)[parent].push_back(e.shape);
+    }
+
+    // Shapes that leave the layer's list, and those of them that are deleted; both are
+    // taken out of the list in one pass.
+    std::unordered_set<const CQVShape*> leaving;
+    std::vector<CQVShape*> toDelete;
+    const auto remove = [&](CQVShape* s) {
+        leaving.insert(s);
+        toDelete.push_back(s);
+    };
+
+    // 1. Meta-polygons take the edges of their parts, pass after pass while a pass takes
+    // any; the parts taken are deleted, the others stay shapes of the layer. A meta-polygon
+    // that took no edges leaves the layer.
+    for (const Entry& e : m_read) {
+        if (metaPolys.count(e.shape) == 0)
+            continue;
+        auto* meta = static_cast<CQVMetaPolyShape*>(e.shape);
+        std::vector<CQVShape*>& list = parts[meta];
+        for (bool progress = true; progress && !list.empty();) {
+            progress = false;
+            for (auto it = list.begin(); it != list.end();) {
+                if (meta->AppendShapeEdges(*it)) {
+                    remove(*it);
+                    it = list.erase(it);
+                    progress = true;
+                } else {
+                    ++it;
+                }
+            }
+        }
+        if (meta->GetNumShapeEdges() == 0)
+            remove(meta);
+        else
+            meta->UpdateExtents();
+    }
+
+    // 2. Groups take their members in the order written, innermost groups first, so that
+    // an empty group is known before its own group counts its members. A group left without
+    // members leaves the layer.
+    std::unordered_map<const CQVShape*, std::size_t> depth;
+    const auto depthOf = [&](CQVShape* s) {
+        std::vector<const CQVShape*> chain;
+        std::size_t d = 0;
+        for (const CQVShape* at = s;;) {
+            if (const auto known = depth.find(at); known != depth.end()) {
+                d = known->second + 1;
+                break;
+            }
+            chain.push_back(at);
+            const auto up = parentOf.find(at);
+            if (up == parentOf.end())
+                break;
+            at = up->second;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            depth[*it] = d++;
+        return depth[s];
+    };
+    std::vector<std::pair<std::size_t, CQVGroupShape*>> order;
+    for (const Entry& e : m_read)
+        if (groups.count(e.shape) != 0)
+            order.emplace_back(depthOf(e.shape), static_cast<CQVGroupShape*>(e.shape));
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    std::vector<std::pair<CQVGroupShape*, std::vector<CQVShape*>>> filled;
+    for (const auto& [d, group] : order) {
+        std::vector<CQVShape*> list;
+        for (CQVShape* m : members[group])
+            if (leaving.count(m) == 0)
+                list.push_back(m);
+        if (list.empty()) {
+            remove(group);
+            continue;
+        }
+        for (CQVShape* m : list)
+            leaving.insert(m);
+        filled.emplace_back(group, std::move(list));
+    }
+
+    std::erase_if(layer.m_shapes, [&](CQVShape* s) { return leaving.count(s) != 0; });
+    for (CQVShape* s : toDelete) {
+        layer.m_links.RemoveShapeLinks(s);
+        delete s;
+    }
+    // 3. Members join their groups; each group's extents, and its datum, which the record
+    // does not hold, follow its members.
+    for (auto& [group, list] : filled) {
+        for (CQVShape* m : list)
+            group->AddTail(m);
+        group->UpdateExtents();
+        if (group->datumType != kDatumFree)
+            group->SetDatumType(group->datumType);
+    }
+}

@@ -1,0 +1,275 @@
+// Shapes written through their own .z55 records and read back by the layer reader.
+
+#include "document/Layer.h"
+#include "formats/native/Z55LayerReader.h"
+#include "geometry/Angle.h"
+#include "platform/DibUtilities.h"
+#include "platform/MemFile.h"
+#include "shapes/QVArcShape.h"
+#include "shapes/QVBezierShape.h"
+#include "shapes/QVBitmap.h"
+#include "shapes/QVCircle.h"
+#include "shapes/QVCubicShape.h"
+#include "shapes/QVEllipse.h"
+#include "shapes/QVGroupShape.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVParallelLine.h"
+#include "shapes/QVParallelPolygon.h"
+#include "shapes/QVRndRectangle.h"
+#include "shapes/QVText.h"
+#include "shapes/Z55Context.h"
+#include "support/FakeShapeDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr Fixed F(int v)
+{
+    return v * 65536;
+}
+
+// Writes shapes as a layer's records (the last first, as the layer is written) and reads
+// them back into a layer.
+class Z55RecordRoundTripTest : public ::testing::Test {
+protected:
+    void Write(CQVShape& shape) { m_records += std::uint32_t(shape.WriteZ55(*m_writing)); }
+    // A new file, for the next shape.
+    void Reset()
+    {
+        m_writing.reset();
+        m_file = std::make_unique<CMemFile>();
+        m_writing = std::make_unique<CZ55Context>(m_file.get(), &m_document);
+        m_records = 0;
+        layer.RemoveAll();
+    }
+
+    void ReadBack()
+    {
+        std::vector<std::uint8_t> block{std::uint8_t(m_records >> 24), std::uint8_t(m_records >> 16),
+                                        std::uint8_t(m_records >> 8), std::uint8_t(m_records)};
+        block.insert(block.end(), m_file->GetData(), m_file->GetData() + m_file->GetLength());
+        CZ55Context reading(nullptr, &m_document);
+        const auto& fonts = m_writing->GetFontTable();
+        for (std::size_t i = 0; i < fonts.size(); ++i)
+            reading.SetReadFont(int(i) + 1, fonts[i].faceName, fonts[i].charSet);
+        CZ55LayerReader reader(reading);
+        const auto& images = m_writing->GetImages();
+        reader.SetBitmapSource({int(images.size()), [&images](int number, POINT& origin) {
+                                    origin = {0, 0};
+                                    return CopyDIBSection(images[std::size_t(number)]);
+                                }});
+        reader.ReadLayer(block, m_records, layer);
+    }
+
+    static LOGFONTA Font(const char* face, LONG height, BYTE charSet)
+    {
+        LOGFONTA f{};
+        f.lfHeight = height;
+        f.lfWeight = 400;
+        f.lfCharSet = charSet;
+        std::strncpy(f.lfFaceName, face, LF_FACESIZE - 1);
+        return f;
+    }
+
+    testsupport::CFakeShapeDocument m_document{
+        {{255, 255, 255, 0}, {0, 0, 0, 0}, {255, 0, 0, 0}, {0, 0, 255, 0}}};
+    std::unique_ptr<CMemFile> m_file = std::make_unique<CMemFile>();
+    std::unique_ptr<CZ55Context> m_writing = std::make_unique<CZ55Context>(m_file.get(), &m_document);
+    std::uint32_t m_records = 0;
+    CLayer layer;
+};
+
+std::vector<LongPoint> Handles(CQVShape& shape)
+{
+    std::vector<LongPoint> out(std::size_t(shape.GetNumShapeHandles()));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        shape.GetShapeHandle(&out[i], int(i));
+    return out;
+}
+
+// Shapes of every geometry record, each with a pen, a fill where it has one, a turn where
+// its record keeps one, and the attributes of its class.
+std::vector<std::pair<const char*, std::function<std::unique_ptr<CQVShape>()>>> GeometryShapes()
+{
+    const LongPoint a{F(10), F(20)}, b{F(70), F(25)}, c{F(60), F(90)}, d{F(5), F(80)};
+    const auto polygon = [=](int kind, bool closed, int n) {
+        auto p = std::make_unique<CQVPolygonShape>(kind, n, closed);
+        const LongPoint pts[5] = {a, b, c, d, {F(30), F(40)}};
+        for (int i = 0; i < n; ++i)
+            p->SetShapeHandle(i, pts[i]);
+        return p;
+    };
+    return {
+        {"line", [=] { return std::make_unique<CQVLineShape>(a, b, 45); }},
+        {"freehand", [=] { return polygon(kPolyFreehand, false, 4); }},
+        {"closed polygon", [=] { return polygon(kPolyPolygon, true, 5); }},
+        {"open smoothed freehand", [=] { return polygon(kPolySmoothFreehand, false, 5); }},
+        {"closed smoothed polygon", [=] { return polygon(kPolySmoothPolygon, true, 4); }},
+        {"open smoothed polygon", [=] { return polygon(kPolySmoothPolygon, false, 5); }},
+        {"Bezier",
+         [=] {
+             auto s = std::make_unique<CQVBezierShape>(4);
+             for (int i = 0; i < 4; ++i)
+                 s->SetShapeHandle(i, std::array{a, b, c, d}[std::size_t(i)]);
+             return s;
+         }},
+        {"closed cubic",
+         [=] {
+             auto s = std::make_unique<CQVCubicShape>(3, true);
+             for (int i = 0; i < 3; ++i)
+                 s->SetShapeHandle(i, std::array{a, b, c}[std::size_t(i)]);
+             return s;
+         }},
+        {"centred rectangle",
+         [=] {
+             auto s = std::make_unique<CQVRectangle>(CQVRectangle::kCentred);
+             const LongPoint r[4] = {{0, 0}, {F(40), 0}, {F(40), F(30)}, {0, F(30)}};
+             for (int i = 0; i < 4; ++i)
+                 s->SetShapeHandle(i, r[i]);
+             return s;
+         }},
+        {"turned rounded rectangle",
+         [=] {
+             auto s = std::make_unique<CQVRndRectangle>(CQVRndRectangle::kRoundCorners);
+             s->rotation = F(30);
+             const LongPoint centre{F(20), F(15)};
+             const LongPoint r[4] = {{0, 0}, {F(40), 0}, {F(40), F(30)}, {0, F(30)}};
+             for (int i = 0; i < 4; ++i)
+                 s->SetShapeHandle(i, RotatePoint(r[i], s->rotation, centre));
+             s->radii = {F(4), F(3)};
+             return s;
+         }},
+        {"circle by centre and radius",
+         [=] {
+             auto s = std::make_unique<CQVCircle>(CQVCircle::kCentreRadius);
+             s->SetShapeHandle(0, a);
+             s->SetShapeHandle(1, {F(30), F(20)});
+             return s;
+         }},
+        {"circle by diameter",
+         [=] {
+             auto s = std::make_unique<CQVCircle>(CQVCircle::kDiameter);
+             s->SetShapeHandle(0, a);
+             s->SetShapeHandle(1, b);
+             return s;
+         }},
+        {"circle through three points",
+         [=] {
+             auto s = std::make_unique<CQVCircle>(CQVCircle::kThreePoint);
+             s->SetShapeHandle(0, {0, F(10)});
+             s->SetShapeHandle(1, {F(10), 0});
+             s->SetShapeHandle(2, {0, F(-10)});
+             return s;
+         }},
+        {"turned ellipse",
+         [=] {
+             auto s = std::make_unique<CQVEllipse>(CQVRectangle::kCornered);
+             s->rotation = F(20);
+             const LongPoint centre{F(50), F(40)};
+             const LongPoint r[4] = {{F(30), F(30)}, {F(70), F(30)}, {F(70), F(50)}, {F(30), F(50)}};
+             for (int i = 0; i < 4; ++i)
+                 s->SetShapeHandle(i, RotatePoint(r[i], s->rotation, centre));
+             return s;
+         }},
+        {"radial arc",
+         [=] {
+             auto s = std::make_unique<CQVArcShape>(CQVArcShape::kRadial);
+             s->SetShapeHandle(0, {0, 0});
+             s->SetShapeHandle(1, {F(10), 0});
+             s->SetShapeHandle(2, {0, F(-10)});
+             return s;
+         }},
+        {"clockwise radial arc",
+         [=] {
+             auto s = std::make_unique<CQVArcShape>(CQVArcShape::kRadial);
+             s->SetShapeHandle(0, {0, 0});
+             s->SetShapeHandle(1, {F(10), 0});
+             s->SetShapeHandle(2, {0, F(-10)});
+             s->direction = CQVArcShape::kClockwise;
+             return s;
+         }},
+        {"three-point arc",
+         [=] {
+             auto s = std::make_unique<CQVArcShape>(CQVArcShape::kThreePoint);
+             s->SetShapeHandle(0, {F(10), 0});
+             s->SetShapeHandle(1, {F(7), F(-7)});
+             s->SetShapeHandle(2, {0, F(-10)});
+             return s;
+         }},
+        {"elliptical arc",
+         [=] {
+             auto s = std::make_unique<CQVArcShape>(CQVArcShape::kElliptical);
+             s->SetShapeHandle(0, {0, 0});
+             s->SetShapeHandle(1, {F(20), 0});
+             s->SetShapeHandle(2, {0, F(-10)});
+             s->SetShapeHandle(3, {F(20), F(10)});
+             return s;
+         }},
+    };
+}
+
+TEST_F(Z55RecordRoundTripTest, EveryGeometryShapeComesBackWithItsHandlesAndAttributes)
+{
+    for (const auto& [name, make] : GeometryShapes()) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<CQVShape> shape = make();
+        shape->pen.value = kPaletteRef | 3;
+        shape->pen.widthCode = 3;
+        shape->pen.style = 0x10 | 0x02 | 0x40; // centred, dash 2, round
+        shape->SetFillModel(FillModel(kAttrColor, kPaletteRef | 2));
+        shape->UpdateExtents();
+        shape->datumType = kDatumCentre;
+        shape->CalcCenterDatum(&shape->datum);
+        shape->info[1] = "Caf\xC3\xA9 \xC3\xBF"; // through the file's character table both ways
+
+        Reset();
+        Write(*shape);
+        ReadBack();
+
+        ASSERT_EQ(layer.m_shapes.size(), 1u);
+        CQVShape& back = *layer.m_shapes[0];
+        EXPECT_EQ(back.GetRuntimeClass(), shape->GetRuntimeClass());
+        const auto want = Handles(*shape), got = Handles(back);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            // Turned shapes are stored in their own frame: within a unit of rounding.
+            EXPECT_NEAR(got[i].x, want[i].x, 2) << i;
+            EXPECT_NEAR(got[i].y, want[i].y, 2) << i;
+        }
+        EXPECT_EQ(back.rotation, shape->rotation);
+        EXPECT_EQ(back.pen.value, shape->pen.value);
+        EXPECT_EQ(back.pen.widthCode, shape->pen.widthCode);
+        EXPECT_EQ(back.pen.style, shape->pen.style);
+        EXPECT_EQ(back.IsFilled(), shape->IsFilled());
+        if (shape->IsFilled())
+            EXPECT_EQ(back.GetFillModel()->value, kPaletteRef | 2);
+        EXPECT_EQ(back.datumType, kDatumCentre);
+        EXPECT_EQ(back.datum, shape->datum);
+        EXPECT_EQ(back.IsClosed(), shape->IsClosed());
+        EXPECT_EQ(back.info, shape->info);
+        if (auto* p = dynamic_cast<CQVPolygonShape*>(shape.get())) {
+            EXPECT_EQ(static_cast<CQVPolygonShape&>(back).m_nKind, p->m_nKind);
+        } else if (auto* arc = dynamic_cast<CQVArcShape*>(shape.get())) {
+            EXPECT_EQ(static_cast<CQVArcShape&>(back).kind, arc->kind);
+            EXPECT_EQ(static_cast<CQVArcShape&>(back).direction, arc->direction);
+        } else if (auto* circle = dynamic_cast<CQVCircle*>(shape.get())) {
+            EXPECT_EQ(static_cast<CQVCircle&>(back).kind, circle->kind);
+        } else if (auto* rnd = dynamic_cast<CQVRndRectangle*>(shape.get())) {
+            EXPECT_EQ(static_cast<CQVRndRectangle&>(back).cornerKind, rnd->cornerKind);
+            EXPECT_EQ(static_cast<CQVRndRectangle&>(back).radii, rnd->radii);
+        } else if (auto* rect = dynamic_cast<CQVRectangle*>(shape.get())) {
+            EXPECT_EQ(static_cast<CQVRectangle&>(back).kind, rect->kind);
+        } else if (auto* line = dynamic_cast<CQVLineShape*>(shape.get())) {
+            EXPECT_EQ(static_cast<CQVLineShape&>(back).constraintAngle, line->constraintAngle);
+        }
+    }
+}
+
+} // namespace
