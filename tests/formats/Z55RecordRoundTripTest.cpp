@@ -272,4 +272,148 @@ TEST_F(Z55RecordRoundTripTest, EveryGeometryShapeComesBackWithItsHandlesAndAttri
     }
 }
 
+TEST_F(Z55RecordRoundTripTest, TextComesBackWithItsRunsBoxAndParameters)
+{
+    CQVText text(CQVText::kFrame);
+    const CStyledTextStyle sans{RGB(10, 20, 30), Font("DejaVu Sans", -15, 0)};
+    const CStyledTextStyle serif{RGB(200, 0, 0), Font("DejaVu Serif", -32, 128)};
+    for (char c : std::string("ab\nc"))
+        text.styledText.AppendChar(BYTE(c), sans);
+    for (char c : std::string("d\xE9\xFF"))
+        text.styledText.AppendChar(BYTE(c), serif);
+    text.textParams.font = sans.font;
+    text.textParams.hAlign = 1;
+    text.textParams.vAlign = 2;
+    text.textParams.spacing = 1;
+    const LongPoint box[4] = {{F(10), F(5)}, {F(110), F(5)}, {F(110), F(55)}, {F(10), F(55)}};
+    for (int i = 0; i < 4; ++i)
+        text.framePoints[i] = box[i];
+    text.fill = FillModel(kAttrColor, kPaletteRef | 2);
+    text.pen.value = kPaletteRef | 3;
+    text.locked = true;
+    text.info[0] = "Label";
+    text.UpdateExtents();
+    Write(text);
+    ReadBack();
+
+    ASSERT_EQ(layer.m_shapes.size(), 1u);
+    auto* back = dynamic_cast<CQVText*>(layer.m_shapes[0]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->kind, CQVText::kFrame);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(back->framePoints[i], box[i]);
+    EXPECT_EQ(back->textParams.hAlign, 1);
+    EXPECT_EQ(back->textParams.vAlign, 2);
+    EXPECT_EQ(back->textParams.spacing, 1);
+    EXPECT_EQ(back->fill.value, kPaletteRef | 2);
+    EXPECT_EQ(back->pen.value, kPaletteRef | 3);
+    EXPECT_TRUE(back->locked);
+    EXPECT_EQ(back->info[0], "Label");
+    EXPECT_EQ(back->styledText.GetBytes(), text.styledText.GetBytes());
+    for (int pos = 0; pos < text.styledText.GetLength(); ++pos) {
+        CStyledTextStyle want, got;
+        text.styledText.GetStyleAt(pos, want);
+        back->styledText.GetStyleAt(pos, got);
+        EXPECT_EQ(got.color, want.color) << pos;
+        EXPECT_STREQ(got.font.lfFaceName, want.font.lfFaceName) << pos;
+        EXPECT_EQ(got.font.lfHeight, want.font.lfHeight) << pos;
+        EXPECT_EQ(got.font.lfCharSet, want.font.lfCharSet) << pos;
+    }
+}
+
+TEST_F(Z55RecordRoundTripTest, BitmapComesBackWithItsImageSourceAndPlacement)
+{
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = 6;
+    h.biHeight = 4;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    CQVBitmap bitmap(RECT{1, 1, 5, 3}, LongRect{F(10), F(20), F(70), F(60)}, CDib::Create(h));
+    bitmap.UpdateExtents();
+    Write(bitmap);
+    ReadBack();
+
+    ASSERT_EQ(layer.m_shapes.size(), 1u);
+    auto* back = dynamic_cast<CQVBitmap*>(layer.m_shapes[0]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->placement, bitmap.placement);
+    EXPECT_EQ(back->source.left, 1);
+    EXPECT_EQ(back->source.top, 1);
+    EXPECT_EQ(back->source.right, 5);
+    EXPECT_EQ(back->source.bottom, 3);
+    ASSERT_NE(back->GetImage(), nullptr);
+    EXPECT_EQ(back->GetImage()->Width(), 6);
+}
+
+TEST_F(Z55RecordRoundTripTest, DoubleLinesAndWallsComeBackWithTheirAttributes)
+{
+    ParallelAttr attr(kAttrColor);
+    attr.alignment = 2;
+    attr.endCaps = 1;
+    attr.joints = 1;
+    attr.width = F(6);
+    attr.fill = FillModel(kAttrColor, kPaletteRef | 3);
+    CQVParallelLine line({F(1), F(2)}, {F(50), F(2)}, attr);
+    line.UpdateExtents();
+    CQVParallelPolygon wall(3, true, attr);
+    const LongPoint corners[3] = {{0, 0}, {F(40), 0}, {F(40), F(30)}};
+    for (int i = 0; i < 3; ++i)
+        wall.SetShapeHandle(i, corners[i]);
+    wall.fill = FillModel(kAttrColor, kPaletteRef | 2);
+    wall.UpdateExtents();
+    // The layer's last shape is written first.
+    Write(wall);
+    Write(line);
+    ReadBack();
+
+    ASSERT_EQ(layer.m_shapes.size(), 2u);
+    auto* backLine = dynamic_cast<CQVParallelLine*>(layer.m_shapes[0]);
+    auto* backWall = dynamic_cast<CQVParallelPolygon*>(layer.m_shapes[1]);
+    ASSERT_NE(backLine, nullptr);
+    ASSERT_NE(backWall, nullptr);
+    EXPECT_EQ(backLine->points[0], line.points[0]);
+    EXPECT_EQ(backLine->points[1], line.points[1]);
+    EXPECT_EQ(backWall->m_Points, wall.m_Points);
+    EXPECT_TRUE(backWall->m_bClosed);
+    EXPECT_EQ(backWall->fill.value, kPaletteRef | 2);
+    for (CQVShape* s : {static_cast<CQVShape*>(backLine), static_cast<CQVShape*>(backWall)}) {
+        const ParallelAttr* a = s->GetParallelAttr();
+        EXPECT_EQ(a->alignment, 2);
+        EXPECT_EQ(a->endCaps, 1);
+        EXPECT_EQ(a->joints, 1);
+        EXPECT_EQ(a->width, F(6));
+        EXPECT_EQ(a->fill.value, kPaletteRef | 3);
+    }
+}
+
+TEST_F(Z55RecordRoundTripTest, GroupsComeBackNestedInTheirOrder)
+{
+    ParallelAttr attr(kAttrColor);
+    auto* a = new CQVParallelLine({0, 0}, {F(10), 0}, attr);
+    auto* b = new CQVParallelLine({0, F(5)}, {F(10), F(5)}, attr);
+    auto* c = new CQVParallelLine({0, F(9)}, {F(20), F(9)}, attr);
+    for (CQVShape* s : {a, b, c})
+        s->UpdateExtents();
+    auto* inner = new CQVGroupShape(std::vector<CQVShape*>{a, b});
+    inner->UpdateExtents();
+    CQVGroupShape outer(std::vector<CQVShape*>{c, inner});
+    outer.UpdateExtents();
+    Write(outer);
+    ReadBack();
+
+    ASSERT_EQ(layer.m_shapes.size(), 1u);
+    auto* back = dynamic_cast<CQVGroupShape*>(layer.m_shapes[0]);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetMembers().size(), 2u);
+    LongPoint p;
+    EXPECT_EQ(*back->GetMembers()[0]->GetShapeHandle(&p, 1), (LongPoint{F(20), F(9)}));
+    auto* backInner = dynamic_cast<CQVGroupShape*>(back->GetMembers()[1]);
+    ASSERT_NE(backInner, nullptr);
+    ASSERT_EQ(backInner->GetMembers().size(), 2u);
+    EXPECT_EQ(*backInner->GetMembers()[0]->GetShapeHandle(&p, 0), (LongPoint{0, 0}));
+    EXPECT_EQ(*backInner->GetMembers()[1]->GetShapeHandle(&p, 0), (LongPoint{0, F(5)}));
+    EXPECT_EQ(*back->GetExtents(), *outer.GetExtents());
+}
+
 } // namespace
