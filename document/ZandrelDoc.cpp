@@ -1307,7 +1307,7 @@ void CZandrelDoc::LoadNativeFile(const std::string& path)
     Serialize(ar);
 }
 
-void CZandrelDoc::StoreNativeFile(const std::string& path)
+void CZandrelDoc::WriteFileReplacing(const std::string& path, const std::function<void(CFile&)>& write)
 {
     const std::filesystem::path target(path);
     std::filesystem::path temporary = target;
@@ -1315,13 +1315,11 @@ void CZandrelDoc::StoreNativeFile(const std::string& path)
     {
         CFile file;
         CFileException error;
-        if (!file.Open(temporary.string(), CFile::modeCreate | CFile::modeWrite, &error))
+        if (!file.Open(temporary.string(), CFile::modeCreate | CFile::modeReadWrite, &error))
             throw error;
         try {
-            CArchive ar(&file, CArchive::store);
-            ar.m_strFileName = path;
-            Serialize(ar);
-            ar.Close();
+            write(file);
+            file.Flush();
             file.Close();
         } catch (...) {
             file.Abort();
@@ -1337,6 +1335,16 @@ void CZandrelDoc::StoreNativeFile(const std::string& path)
         std::filesystem::remove(temporary, ignored);
         throw CFileException(CFileException::genericException, failed.value(), path);
     }
+}
+
+void CZandrelDoc::StoreNativeFile(const std::string& path)
+{
+    WriteFileReplacing(path, [&](CFile& file) {
+        CArchive ar(&file, CArchive::store);
+        ar.m_strFileName = path;
+        Serialize(ar);
+        ar.Close();
+    });
 }
 
 void CZandrelDoc::SetPathName(const std::string& path)

@@ -11,9 +11,11 @@
 #include "dimensions/DimStandard.h"
 #include "dimensions/DimUnit.h"
 #include "document/AngleSnap.h"
+#include "document/DocFirstView.h"
 #include "document/DocObserver.h"
 #include "document/DocUserInteraction.h"
 #include "document/DrawingSize.h"
+#include "document/FilletChamferSettings.h"
 #include "document/Layer.h"
 #include "document/PrinterSettings.h"
 #include "document/QVReport.h"
@@ -27,11 +29,13 @@
 #include "shapes/ShapeDocument.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CArchive;
+class CFile;
 
 // What Set Scale/Units applies (see CZandrelDoc::SetScaleAndUnits).
 struct ScaleUnitsSettings {
@@ -96,6 +100,21 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // Writes the archive (stationery) beside the file first and puts it in the file's place only
     // when the whole write succeeded, so a failure leaves the previous file as it was.
     void StoreNativeFile(const std::string& path);
+    // Writes the file through write into a temporary file beside it, flushed to disk, and puts
+    // it in the file's place only when the whole write succeeded; otherwise the temporary file
+    // is removed and the exception passes on, the previous file untouched. A temporary file
+    // that cannot be created raises the file exception before write is called.
+    static void WriteFileReplacing(const std::string& path, const std::function<void(CFile&)>& write);
+
+    // The program's own big-endian drawing file (.z55). Saving does not change the document;
+    // a failure is reported (61696 when the file cannot be created, else 61698) and answers
+    // false, the previous file intact. Loading answers false, the document unchanged, when
+    // the file cannot be opened or is not a whole .z55 file; damage found inside records or
+    // resources afterwards raises the archive exception (the caller opens into a fresh
+    // document).
+    bool SaveZ55(const std::string& path);
+    bool LoadZ55(const std::string& path);
+
     // The document's path and, from its file name, its title. A path of 260 characters or
     // more raises the bad-path file exception.
     void SetPathName(const std::string& path);
@@ -114,6 +133,10 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // application's.
     void SetUserInteraction(CDocUserInteraction* interaction) { m_interaction = interaction; }
     CDocUserInteraction& UserInteraction() const;
+
+    // The first view of the drawing, or none (not owned; the view removes itself).
+    void SetFirstView(CDocFirstView* view) { m_firstView = view; }
+    CDocFirstView* GetFirstView() const { return m_firstView; }
 
     // ---- interfaces of the drawing code ----
     const CPalette* GetColorPalette() const override;
@@ -316,6 +339,7 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     DimStandard m_dimStandard;
     std::array<DimFormat, 3> m_dimFormats; // linear, radial, angular
     std::array<BYTE, 2> m_dimEndMarks{0, 0};
+    FilletChamferSettings m_filletChamfer;
     std::array<std::string, 5> m_fieldNames;
     CPalette m_palette;
     std::array<BYTE, 256> m_dashStyles{};
@@ -353,4 +377,5 @@ private:
     bool m_modified = false;
     std::vector<CDocObserver*> m_observers;
     CDocUserInteraction* m_interaction = nullptr;
+    CDocFirstView* m_firstView = nullptr;
 };

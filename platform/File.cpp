@@ -160,6 +160,9 @@ void CFile::SetLength(std::uint64_t length)
 
 void CFile::Flush()
 {
-    if (m_file != nullptr && std::fflush(m_file) != 0)
+    if (m_file == nullptr)
+        return;
+    // To the disk, not just to the system: a save renames its file into place only after this.
+    if (std::fflush(m_file) != 0 || fsync(fileno(m_file)) != 0)
         ThrowOsError(errno);
 }

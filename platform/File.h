@@ -45,6 +45,7 @@ public:
     virtual std::uint64_t GetPosition() const;
     virtual std::uint64_t GetLength() const;
     virtual void SetLength(std::uint64_t length);
+    // Writes the buffered bytes through to the disk.
     virtual void Flush();
 
     const std::string& GetFilePath() const { return m_path; }
