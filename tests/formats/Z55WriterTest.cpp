@@ -1,0 +1,130 @@
+// Saving .z55 files as whole documents: the header's fields, the layer blocks and the
+// resources a save writes, and a failed save.
+
+#include "Z55TestSupport.h"
+
+#include "document/ScaleTable.h"
+#include "formats/native/DrawingContainer.h"
+#include "formats/native/LayerIndexResource.h"
+#include "formats/native/Z55Header.h"
+#include "platform/Exception.h"
+#include "platform/File.h"
+#include "platform/SettingsStore.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/Z55Context.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace z55test;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+
+namespace {
+
+std::uint16_t BigEndian16(const Bytes& bytes, std::size_t offset)
+{
+    return std::uint16_t(bytes.at(offset) << 8 | bytes.at(offset + 1));
+}
+
+class CThrowingShape : public CQVLineShape {
+public:
+    using CQVLineShape::CQVLineShape;
+    int WriteZ55(CZ55Context&) override { throw CFileException(CFileException::diskFull, 28, "test"); }
+};
+
+} // namespace
+
+TEST(Z55Header, FileHoldsTheFixedFieldsBigEndian)
+{
+    struct Case {
+        short orientation;
+        std::int32_t angleDisplay;
+        std::uint16_t orientationCode;
+        std::uint16_t angleCode;
+    };
+    for (const Case c : {Case{2, 0, 869, 0}, Case{1, -400, 871, 1424}, Case{1, 2, 871, 512}}) {
+        SCOPED_TRACE(c.angleDisplay);
+        auto doc = NewDocument();
+        doc->m_printerSettings.SetOrientation(c.orientation);
+        doc->m_angleSnap.SetAngleDisplay(c.angleDisplay);
+        const Bytes file = SaveToBytes(*doc);
+        EXPECT_EQ(BigEndian16(file, 4), 0x3230);
+        EXPECT_EQ(BigEndian16(file, 6), 55);
+        EXPECT_EQ(BigEndian16(file, 12), 72);
+        EXPECT_EQ(BigEndian16(file, 14), 72);
+        EXPECT_EQ(BigEndian16(file, 32), c.orientationCode);
+        EXPECT_EQ(BigEndian16(file, 150), c.angleCode);
+        EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "QVDC");
+    }
+}
+
+TEST(Z55Writer, LayerBlocksAndOptionalResources)
+{
+    auto doc = NewDocument();
+    doc->AddLayer();
+    doc->SetActiveLayer(0);
+    doc->AddShape(new CQVLineShape(P(10, 10), P(50, 20), 0), nullptr);
+    const Bytes file = SaveToBytes(*doc);
+    const CDrawingContainer container = ReadContainer(file);
+    const auto layi = container.GetResources().FindResource(ResourceType("LAYI"), 0);
+    ASSERT_TRUE(layi);
+    const auto entries = CLayerIndexResource::Read(*layi, false, kZ55HeaderSize, container.GetBlockStart());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].recordCount, 1u);
+    EXPECT_EQ(entries[0].offset, kZ55HeaderSize);
+    EXPECT_EQ(BigEndian16(file, entries[0].offset + 2), 1); // the count, big-endian
+    // An empty layer: a block of just a zero count.
+    EXPECT_EQ(entries[1].recordCount, 0u);
+    EXPECT_EQ(entries[1].length, 4u);
+    EXPECT_EQ(entries[1].offset, entries[0].offset + entries[0].length);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(file[entries[1].offset + i], 0);
+    // No saved views, no bitmaps: neither resource.
+    EXPECT_FALSE(container.GetResources().FindResource(ResourceType("VIEW"), 1));
+    EXPECT_FALSE(container.GetResources().FindResource(ResourceType("BITL"), 0));
+    EXPECT_TRUE(container.GetResources().FindResource(ResourceType("PCKI"), 128));
+}
+
+TEST(Z55Writer, SavingLeavesTheDocumentAsItWas)
+{
+    // A colour the palette lacks is appended to the file's palette only.
+    auto doc = NewDocument();
+    auto* line = new CQVLineShape(P(10, 10), P(50, 20), 0);
+    line->pen.value = RGB(1, 2, 3);
+    doc->AddShape(line, nullptr);
+    doc->SetModifiedFlag(false);
+    const int colours = doc->m_palette.GetEntryCount();
+    const CDrawingContainer container = ReadContainer(SaveToBytes(*doc));
+    EXPECT_EQ(doc->m_palette.GetEntryCount(), colours);
+    EXPECT_FALSE(doc->IsModified());
+    const auto palette = container.GetResources().FindResource(ResourceType("pltt"), 128);
+    ASSERT_TRUE(palette);
+    EXPECT_EQ((*palette)[0] << 8 | (*palette)[1], colours + 1);
+}
+
+TEST(Z55Writer, AFailedSaveKeepsThePreviousFile)
+{
+    TempDir dir;
+    const std::string path = (dir / "drawing.z55").string();
+    auto doc = NewDocument();
+    CScriptedUser user;
+    doc->SetUserInteraction(&user);
+    doc->AddShape(new CQVLineShape(P(10, 10), P(50, 20), 0), nullptr);
+    ASSERT_TRUE(doc->SaveZ55(path));
+    const Bytes before = ReadFileBytes(path);
+
+    // A failure after the header and some records were written.
+    doc->AddShape(new CQVLineShape(P(1, 1), P(5, 5), 0), nullptr);
+    doc->GetActiveLayer()->InsertShape(1, new CThrowingShape(P(2, 2), P(6, 6), 0));
+    EXPECT_FALSE(doc->SaveZ55(path));
+    EXPECT_EQ(user.messages, (std::vector<UINT>{61698}));
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    // A file that cannot be created.
+    user.messages.clear();
+    EXPECT_FALSE(doc->SaveZ55((dir / "missing" / "drawing.z55").string()));
+    EXPECT_EQ(user.messages, (std::vector<UINT>{61696}));
+}
