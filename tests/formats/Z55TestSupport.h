@@ -7,6 +7,7 @@
 
 #include "document/ZandrelDoc.h"
 #include "formats/native/DrawingContainer.h"
+#include "formats/native/Z55Reader.h"
 #include "formats/native/Z55Writer.h"
 #include "geometry/DrawDocument.h"
 #include "platform/MemFile.h"
@@ -40,6 +41,13 @@ inline Bytes SaveToBytes(CZandrelDoc& doc)
     CMemFile file;
     CZ55Writer(doc).Write(file);
     return file.Detach();
+}
+
+// False when the file is refused; exceptions of damaged contents pass on.
+inline bool LoadFromBytes(CZandrelDoc& doc, Bytes bytes)
+{
+    CMemFile file(bytes.data(), bytes.size());
+    return CZ55Reader(doc).Read(file);
 }
 
 inline CDrawingContainer ReadContainer(Bytes bytes)
