@@ -17,6 +17,7 @@
 // entry i - F of the file's pattern list (the document's patterns, then the embedded ones),
 // which is how a pattern bitmap owned by a shape travels.
 
+#include "platform/Dib.h"
 #include "platform/GdiObject.h"
 #include "shapes/RecordContext.h"
 
@@ -28,7 +29,6 @@
 #include <string_view>
 #include <vector>
 
-class CDib;
 class CFillDocument;
 class CShapeDocument;
 struct DimFormat;

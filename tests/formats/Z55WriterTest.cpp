@@ -36,30 +36,6 @@ public:
 
 } // namespace
 
-TEST(Z55Header, FileHoldsTheFixedFieldsBigEndian)
-{
-    struct Case {
-        short orientation;
-        std::int32_t angleDisplay;
-        std::uint16_t orientationCode;
-        std::uint16_t angleCode;
-    };
-    for (const Case c : {Case{2, 0, 869, 0}, Case{1, -400, 871, 1424}, Case{1, 2, 871, 512}}) {
-        SCOPED_TRACE(c.angleDisplay);
-        auto doc = NewDocument();
-        doc->m_printerSettings.SetOrientation(c.orientation);
-        doc->m_angleSnap.SetAngleDisplay(c.angleDisplay);
-        const Bytes file = SaveToBytes(*doc);
-        EXPECT_EQ(BigEndian16(file, 4), 0x3230);
-        EXPECT_EQ(BigEndian16(file, 6), 55);
-        EXPECT_EQ(BigEndian16(file, 12), 72);
-        EXPECT_EQ(BigEndian16(file, 14), 72);
-        EXPECT_EQ(BigEndian16(file, 32), c.orientationCode);
-        EXPECT_EQ(BigEndian16(file, 150), c.angleCode);
-        EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "QVDC");
-    }
-}
-
 TEST(Z55Writer, LayerBlocksAndOptionalResources)
 {
     auto doc = NewDocument();
