@@ -360,6 +360,18 @@ size_t MbcsCharLength(std::string_view text, size_t pos, UINT codePage)
     return 1;
 }
 
+size_t MbcsPrefixLength(std::string_view text, size_t maxBytes, UINT codePage)
+{
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t next = end + MbcsCharLength(text, end, codePage);
+        if (next > maxBytes)
+            break;
+        end = next;
+    }
+    return end;
+}
+
 unsigned MbcsCharAt(std::string_view text, size_t pos, UINT codePage)
 {
     size_t n = MbcsCharLength(text, pos, codePage);

@@ -57,6 +57,9 @@ bool IsDBCSLeadByte(BYTE byte);
 // Bytes of the character that starts at pos: 2 for a lead byte followed by a byte other than
 // NUL, otherwise 1; 0 at or past the end.
 size_t MbcsCharLength(std::string_view text, size_t pos, UINT codePage = CP_ACP);
+// The length of the longest start of the text that holds only whole characters and at most
+// maxBytes bytes: a cut there never leaves half of a double-byte character.
+size_t MbcsPrefixLength(std::string_view text, size_t maxBytes, UINT codePage = CP_ACP);
 // The character at pos as one code: the byte, or lead * 256 + trail for a double-byte character.
 // 0 at or past the end.
 unsigned MbcsCharAt(std::string_view text, size_t pos, UINT codePage = CP_ACP);

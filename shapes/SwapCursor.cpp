@@ -200,13 +200,7 @@ int PutCountedString(std::string_view text, std::span<std::uint8_t> field, CharT
     if (field.empty())
         return 0;
     const std::size_t room = std::min<std::size_t>(field.size() - 1, 255);
-    std::size_t chars = 0;
-    while (chars < text.size()) {
-        const std::size_t next = chars + std::max<std::size_t>(MbcsCharLength(text, chars), 1);
-        if (next > room)
-            break;
-        chars = next;
-    }
+    const std::size_t chars = MbcsPrefixLength(text, room);
     field[0] = std::uint8_t(chars);
     for (std::size_t i = 0; i < chars; ++i)
         field[1 + i] = table(static_cast<std::uint8_t>(text[i]));

@@ -21,16 +21,9 @@ constexpr std::int32_t kMetricGapIndex = 20;
 
 std::string CLayerIndexResource::NameForFile(std::string_view utf8)
 {
-    const std::string text = FromUtf8(utf8, CP_ACP);
-    const std::size_t limit = kNameBytes - 1;
-    std::size_t end = 0;
-    while (end < text.size() && text[end] != '\0') {
-        const std::size_t next = end + MbcsCharLength(text, end, CP_ACP);
-        if (next > limit)
-            break;
-        end = next;
-    }
-    return text.substr(0, end);
+    std::string text = FromUtf8(utf8, CP_ACP);
+    text.resize(std::min(text.find('\0'), text.size()));
+    return text.substr(0, MbcsPrefixLength(text, kNameBytes - 1, CP_ACP));
 }
 
 void CLayerIndexResource::AddLayer(const CLayer& layer, bool active, bool metric, std::uint32_t recordCount,
