@@ -1,14 +1,14 @@
 #include "shapes/QVBitmap.h"
 
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeView.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,20 +198,10 @@ void CQVBitmap::DoShapeFlip(bool vertical, const LongPoint*)
     image = std::move(flipped);
 }
 
-const CMapper* CQVBitmap::TrackMapper(const CBitmapTrackContext& track) const
-{
-    return track.view ? &track.view->GetMapper() : track.mapper;
-}
-
 std::unique_ptr<CTrackContext> CQVBitmap::TrackCreateContext(int handle, RotateParams* rotate,
                                                              const CMapper& mapper)
 {
-    auto context = std::make_unique<CBitmapTrackContext>();
-    context->handle = handle;
-    context->rotate = rotate;
-    context->rect = placement;
-    context->mapper = &mapper;
-    return context;
+    return std::make_unique<CBitmapTrackContext>(handle, rotate, placement, mapper);
 }
 
 void CQVBitmap::TrackFeedback(const LongPoint& point, CTrackContext& context)
@@ -230,7 +220,7 @@ void CQVBitmap::TrackFeedback(const LongPoint& point, CTrackContext& context)
         return;
     track.cropping = track.shiftDown && track.altDown;
     LongPoint p = point;
-    const CMapper* mapper = TrackMapper(track);
+    const CMapper* mapper = track.Mapper();
     const std::int32_t sw = source.right - source.left, sh = source.bottom - source.top;
     if (track.cropping && mapper && image && sw > 0 && sh > 0) {
         // Cropping cannot reach past the image's own pixels at the current scale.
@@ -326,7 +316,7 @@ void CQVBitmap::TrackComplete(CTrackContext& context)
     auto& track = static_cast<CBitmapTrackContext&>(context);
     LongRect r = track.rect;
     r.Normalize();
-    const CMapper* mapper = TrackMapper(track);
+    const CMapper* mapper = track.Mapper();
     if (track.cropping && mapper) {
         const RECT dev = mapper->RectToView(placement);
         const int dw = dev.right - dev.left, dh = dev.bottom - dev.top;

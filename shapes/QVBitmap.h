@@ -5,16 +5,16 @@
 // DXF; takes no part in vertex linking.
 
 #include "platform/Dib.h"
+#include "shapes/BoxTrackContext.h"
 #include "shapes/QVFillShape.h"
 
 #include <memory>
 
-class CMapper;
-class CBitmapTrackContext : public CTrackContext {
+// The box is the placement being dragged.
+class CBitmapTrackContext : public CBoxTrackContext {
 public:
+    using CBoxTrackContext::CBoxTrackContext;
     bool cropping = false;
-    LongRect rect;                   // the placement being dragged
-    const CMapper* mapper = nullptr; // the mapper the drag was created with
 };
 
 class CQVBitmap : public CQVFillShape {
@@ -61,5 +61,4 @@ public:
     std::unique_ptr<CDib> image;
 
 private:
-    const CMapper* TrackMapper(const CBitmapTrackContext& track) const;
 };

@@ -1,17 +1,17 @@
 #include "shapes/QVGroupShape.h"
 
 #include "geometry/Angle.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "platform/Archive.h"
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
 #include "shapes/DimensionServices.h"
-#include "shapes/LinkVertexContext.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/LinkVertexContext.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -466,20 +466,10 @@ int CQVGroupShape::FindHandleInRect(LongPoint* out, const LongRect& rect, int fl
     return -1;
 }
 
-const CMapper* CQVGroupShape::TrackMapper(const CGroupTrackContext& track) const
-{
-    return track.view ? &track.view->GetMapper() : track.mapper;
-}
-
 std::unique_ptr<CTrackContext> CQVGroupShape::TrackCreateContext(int handle, RotateParams* rotate,
                                                                  const CMapper& mapper)
 {
-    auto context = std::make_unique<CGroupTrackContext>();
-    context->handle = handle;
-    context->rotate = rotate;
-    context->rect = extents;
-    context->mapper = &mapper;
-    return context;
+    return std::make_unique<CGroupTrackContext>(handle, rotate, extents, mapper);
 }
 
 void CQVGroupShape::TrackFeedback(const LongPoint& p, CTrackContext& context)
@@ -536,7 +526,7 @@ void CQVGroupShape::TrackShowSize(CTrackContext& context)
 void CQVGroupShape::TrackWireFrame(CDrawContext& dc, CTrackContext& context)
 {
     auto& track = static_cast<CGroupTrackContext&>(context);
-    const CMapper* mapper = TrackMapper(track);
+    const CMapper* mapper = track.Mapper();
     if (track.handle == -2 || track.handle == -1) {
         if (!mapper)
             return;
@@ -578,7 +568,7 @@ void CQVGroupShape::TrackComplete(CTrackContext& context)
         if (CLinkVertexList* links = track.view->GetActiveLinkList())
             CopyLinksOfClones(*links);
     }
-    if (const CMapper* mapper = TrackMapper(track))
+    if (const CMapper* mapper = track.Mapper())
         RecalcDim(*mapper);
     UpdateMeasure(track.view);
 }

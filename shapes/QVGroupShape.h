@@ -5,16 +5,17 @@
 // of its own beyond the cached extents and datum, and reports the pen and fill its unlocked
 // members share.
 
+#include "shapes/BoxTrackContext.h"
 #include "shapes/QVShape.h"
 
 #include <deque>
 #include <vector>
 
-class CGroupTrackContext : public CTrackContext {
+// The box is the group's extents when the drag began, then dragged.
+class CGroupTrackContext : public CBoxTrackContext {
 public:
-    LongRect rect;                   // the group's extents when the drag began, then dragged
-    LongPoint offset;                // the last displacement of a whole-shape move
-    const CMapper* mapper = nullptr; // the mapper the drag was created with
+    using CBoxTrackContext::CBoxTrackContext;
+    LongPoint offset; // the last displacement of a whole-shape move
 };
 
 class CQVGroupShape : public CQVShape {
@@ -117,7 +118,6 @@ public:
 
 private:
     int CommonFillOpacity();
-    const CMapper* TrackMapper(const CGroupTrackContext& track) const;
 
     std::deque<CQVShape*> members; // owned; the head is the front-most
 };
