@@ -1,7 +1,7 @@
 // Rulers, the coordinate panel and reports format many lengths per repaint; numeric fields
 // parse on every keystroke.
 
-#include "dimensions/DimUnit.h"
+#include "dimensions/units/DimUnit.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // A drawing's lines in each pen family, stroked through the drawing context into a full-HD
 // image, against raw cairo stroking the same segments (the ratio_to_cairo counter).
 
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 

@@ -1,7 +1,7 @@
 #include "document/Layer.h"
 
 #include "document/ZandrelDoc.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "platform/Archive.h"
 #include "platform/DC.h"

@@ -4,7 +4,7 @@
 // The layer owns both. Layers are archived with their class name and schema (2, versionable:
 // schema 1 layers carry no links).
 
-#include "document/LinkVertex.h"
+#include "document/links/LinkVertex.h"
 #include "geometry/LongRect.h"
 #include "platform/Object.h"
 #include "platform/WinTypes.h"

@@ -37,7 +37,7 @@
 #include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
-#include "shapes/StyledText.h"
+#include "shapes/attributes/StyledText.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,9 +7,9 @@
 // modified and tells the observers (views) with an update hint. Headless: the questions it
 // asks go through CDocUserInteraction.
 
-#include "dimensions/DimFormat.h"
-#include "dimensions/DimStandard.h"
-#include "dimensions/DimUnit.h"
+#include "dimensions/units/DimFormat.h"
+#include "dimensions/units/DimStandard.h"
+#include "dimensions/units/DimUnit.h"
 #include "document/AngleSnap.h"
 #include "document/DocFirstView.h"
 #include "document/DocObserver.h"
@@ -25,7 +25,7 @@
 #include "geometry/DocZoom.h"
 #include "geometry/Mapper.h"
 #include "platform/GdiObject.h"
-#include "shapes/ShapeAttributes.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "shapes/ShapeDocument.h"
 
 #include <array>

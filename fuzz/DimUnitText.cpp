@@ -1,7 +1,7 @@
 // Reads arbitrary typed text as lengths and angles in every unit kind and both editions,
 // then writes what was read: nothing may crash, hang or misbehave on huge or odd numbers.
 
-#include "dimensions/DimUnit.h"
+#include "dimensions/units/DimUnit.h"
 #include "platform/Edition.h"
 
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
-#include "shapes/ShapeAttributes.h"
-#include "shapes/StyledText.h"
+#include "shapes/attributes/ShapeAttributes.h"
+#include "shapes/attributes/StyledText.h"
 #include "tests/support/FakeFillDocument.h"
 
 #include <cstdlib>

@@ -12,7 +12,7 @@
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVCubicShape.h"
 #include "shapes/QVPolygonShape.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 #include "tests/support/FakeFillDocument.h"
 
 #include <cstdlib>

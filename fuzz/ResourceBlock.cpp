@@ -11,7 +11,7 @@
 #include "platform/Dib.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cstdlib>

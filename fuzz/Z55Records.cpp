@@ -9,7 +9,7 @@
 #include "platform/Dib.h"
 #include "platform/Exception.h"
 #include "shapes/QVShape.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // The pattern and palette rules of the shapes, for a fill that a shape holds beside its own
 // pen and fill (the band of a double line): the same rules as for the shape's own fill.
 
-#include "shapes/ShapeAttributes.h"
+#include "shapes/attributes/ShapeAttributes.h"
 
 #include <span>
 #include <vector>

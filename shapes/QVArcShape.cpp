@@ -2,17 +2,17 @@
 
 #include "geometry/Angle.h"
 #include "geometry/ArcEdge.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/UserInteraction.h"
-#include "shapes/DxfKeyword.h"
-#include "shapes/DxfText.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/DxfKeyword.h"
+#include "shapes/records/DxfText.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/ShowSize.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cstdio>

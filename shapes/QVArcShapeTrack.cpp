@@ -3,7 +3,7 @@
 // and any point of a three-point arc moves freely.
 
 #include "geometry/Angle.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/PlaneGeometry.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/ShapeView.h"

@@ -1,14 +1,14 @@
 #include "shapes/QVBezierShape.h"
 
 #include "geometry/BezierEdge.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/DrawPrim.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
 #include "platform/KeyState.h"
-#include "shapes/QvdContext.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/QvdContext.h"
+#include "shapes/records/Z55Context.h"
 
 #include <cmath>
 

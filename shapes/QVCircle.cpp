@@ -2,16 +2,16 @@
 
 #include "geometry/Angle.h"
 #include "geometry/ArcEdge.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
 #include "platform/UserInteraction.h"
 #include "shapes/QVEllipse.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 #include "shapes/QVCubicShape.h"
 
 #include "geometry/BezierEdge.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/DrawPrim.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/KeyState.h"
 // Exploded cubics are Bezier shapes, made through the Bezier edge.
 #include "shapes/QVBezierShape.h"
-#include "shapes/QvdContext.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/QvdContext.h"
+#include "shapes/records/Z55Context.h"
 
 #include <cmath>
 

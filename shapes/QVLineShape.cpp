@@ -1,16 +1,16 @@
 #include "shapes/QVLineShape.h"
 
 #include "geometry/Angle.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
 #include "shapes/QVPolygonShape.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 namespace {
 

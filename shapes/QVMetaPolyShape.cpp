@@ -2,14 +2,14 @@
 
 #include "geometry/ArcEdge.h"
 #include "geometry/BezierEdge.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 // The edges turn into these shapes when the outline is exploded or written as children;
 // including them links their edge makers (and the arc's area hook) in.
 #include "shapes/QVArcShape.h"

@@ -1,6 +1,6 @@
 #include "shapes/QVParallelLine.h"
 
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
@@ -8,8 +8,8 @@
 #include "platform/Rgn.h"
 #include "shapes/FillPatternRefs.h"
 #include "shapes/QVParallelPolygon.h"
-#include "shapes/QvdContext.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/QvdContext.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 

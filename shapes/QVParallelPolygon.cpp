@@ -1,6 +1,6 @@
 #include "shapes/QVParallelPolygon.h"
 
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
@@ -9,8 +9,8 @@
 #include "shapes/FillPatternRefs.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVParallelLine.h"
-#include "shapes/QvdContext.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/QvdContext.h"
+#include "shapes/records/Z55Context.h"
 
 namespace {
 

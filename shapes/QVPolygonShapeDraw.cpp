@@ -2,7 +2,7 @@
 
 #include "shapes/QVPolygonShape.h"
 
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/DrawPrim.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"

@@ -3,9 +3,9 @@
 #include "shapes/QVPolygonShape.h"
 
 #include "geometry/BezierEdge.h"
-#include "shapes/DxfText.h"
-#include "shapes/QvdContext.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/DxfText.h"
+#include "shapes/records/QvdContext.h"
+#include "shapes/records/Z55Context.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "shapes/QVRectangle.h"
 
-#include "document/LinkVertex.h"
+#include "document/links/LinkVertex.h"
 #include "geometry/Angle.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
@@ -11,10 +11,10 @@
 #include "shapes/QVText.h"
 // Straight edges explode into line shapes through the line's edge maker, which this links in.
 #include "shapes/QVLineShape.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>

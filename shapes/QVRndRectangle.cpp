@@ -3,15 +3,15 @@
 #include "geometry/Angle.h"
 #include "geometry/ArcEdge.h"
 #include "geometry/BezierEdge.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "platform/Archive.h"
 #include "shapes/QVArcShape.h" // its arc edges explode into arc shapes
 #include "shapes/QVEllipse.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>

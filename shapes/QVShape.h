@@ -14,7 +14,7 @@
 #include "geometry/LongRect.h"
 #include "platform/Object.h"
 #include "platform/WinTypes.h"
-#include "shapes/ShapeAttributes.h"
+#include "shapes/attributes/ShapeAttributes.h"
 
 #include <array>
 #include <cstdint>

@@ -9,12 +9,12 @@
 
 #include "geometry/Angle.h"
 #include "geometry/BezierEdge.h"
-#include "geometry/DrawDocument.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "geometry/EndMarks.h"
 #include "platform/File.h"
 #include "platform/GdiObject.h"
-#include "shapes/DxfKeyword.h"
-#include "shapes/DxfText.h"
+#include "shapes/records/DxfKeyword.h"
+#include "shapes/records/DxfText.h"
 
 #include <algorithm>
 #include <array>

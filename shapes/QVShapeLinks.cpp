@@ -1,11 +1,11 @@
 // Area labels and vertex links of shapes.
 
-#include "document/LinkVertex.h"
-#include "geometry/DrawContext.h"
+#include "document/links/LinkVertex.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/DC.h"
 #include "platform/Exception.h"
 #include "shapes/DimensionServices.h"
-#include "shapes/LinkVertexContext.h"
+#include "shapes/records/LinkVertexContext.h"
 #include "shapes/QVShape.h"
 #include "shapes/ShapeDocument.h"
 #include "shapes/ShapeView.h"

@@ -9,7 +9,7 @@
 #include "shapes/QVFillShape.h"
 #include "shapes/FillPatternRefs.h"
 
-#include "geometry/DrawDocument.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
 #include "shapes/ShapeDocument.h"

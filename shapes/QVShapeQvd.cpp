@@ -5,7 +5,7 @@
 
 #include "platform/Exception.h"
 #include "shapes/DimensionServices.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 
 #include <algorithm>
 

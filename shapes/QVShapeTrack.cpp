@@ -1,6 +1,6 @@
 // Handle tracking of shapes: the drag loop and the base's track operations.
 
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/GDI.h"
 #include "geometry/Mapper.h"
 #include "platform/DC.h"

@@ -4,7 +4,7 @@
 #include "shapes/QVFillShape.h"
 
 #include "shapes/DimensionServices.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 

@@ -2,21 +2,21 @@
 
 #include "geometry/Angle.h"
 #include "geometry/DocZoom.h"
-#include "geometry/DrawContext.h"
-#include "geometry/DrawDocument.h"
+#include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/Rgn.h"
-#include "shapes/DxfKeyword.h"
-#include "shapes/DxfText.h"
+#include "shapes/records/DxfKeyword.h"
+#include "shapes/records/DxfText.h"
 #include "shapes/QVRectangle.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeDocument.h"
 #include "shapes/ShapeView.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // direction.
 
 #include "shapes/QVFillShape.h"
-#include "shapes/StyledText.h"
+#include "shapes/attributes/StyledText.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // area text in the drawing's units, and the pattern tables that moving shapes between documents
 // rewrites. The document implements it; tests use a small stand-in.
 
-#include "geometry/DrawDocument.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "geometry/Fixed.h"
 
 #include <cstdint>

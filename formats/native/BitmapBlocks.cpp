@@ -2,8 +2,8 @@
 
 #include "formats/native/PixMap.h"
 #include "platform/File.h"
-#include "shapes/ListResourceHeader.h"
-#include "shapes/RecordContext.h"
+#include "shapes/records/ListResourceHeader.h"
+#include "shapes/records/RecordContext.h"
 
 #include <limits>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/File.h"
-#include "shapes/SwapCursor.h"
+#include "shapes/records/SwapCursor.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include "formats/native/ResourceData.h"
 #include "platform/Dib.h" // the context header deletes bitmaps inline
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <charconv>
 #include <limits>

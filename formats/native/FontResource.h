@@ -4,7 +4,7 @@
 // u16 font number, a length byte and the text "face|charset" (the character set in decimal
 // digits), without character conversion. Records name their fonts by these numbers.
 
-#include "shapes/RecordContext.h"
+#include "shapes/records/RecordContext.h"
 
 #include <cstdint>
 #include <map>

@@ -3,7 +3,7 @@
 #include "document/Layer.h"
 #include "formats/native/ResourceData.h"
 #include "platform/CodePage.h"
-#include "shapes/ListResourceHeader.h"
+#include "shapes/records/ListResourceHeader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "formats/native/LinkGroups.h"
 
 #include "document/Layer.h"
-#include "document/LinkVertex.h"
+#include "document/links/LinkVertex.h"
 #include "formats/native/ResourceData.h"
 #include "platform/Exception.h"
-#include "shapes/RecordContext.h"
+#include "shapes/records/RecordContext.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "formats/native/ResourceData.h"
 #include "platform/GdiObject.h"
-#include "shapes/RecordContext.h"
+#include "shapes/records/RecordContext.h"
 
 #include <limits>
 

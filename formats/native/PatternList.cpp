@@ -5,8 +5,8 @@
 #include "geometry/FillDocument.h"
 #include "geometry/PackedDIB.h"
 #include "platform/DibUtilities.h"
-#include "shapes/ListResourceHeader.h"
-#include "shapes/RecordContext.h"
+#include "shapes/records/ListResourceHeader.h"
+#include "shapes/records/RecordContext.h"
 
 #include <map>
 #include <unordered_map>

@@ -21,7 +21,7 @@
 // reading raises CArchiveException (end of file when data runs short, a format error for
 // counts, sizes, depths and colour indexes the reader refuses) before the document changes.
 
-#include "shapes/ListResourceHeader.h"
+#include "shapes/records/ListResourceHeader.h"
 
 #include <cstdint>
 #include <functional>

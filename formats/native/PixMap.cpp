@@ -1,6 +1,6 @@
 #include "formats/native/PixMap.h"
 
-#include "shapes/RecordContext.h"
+#include "shapes/records/RecordContext.h"
 
 #include "platform/Exception.h"
 

@@ -4,9 +4,9 @@
 #include "formats/native/ResourceBlock.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
-#include "shapes/ShapeAttributes.h"
-#include "shapes/SwapCursor.h"
-#include "shapes/Z55Context.h"
+#include "shapes/attributes/ShapeAttributes.h"
+#include "shapes/records/SwapCursor.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cstring>

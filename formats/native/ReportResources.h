@@ -7,7 +7,7 @@
 // r, 100 + r, 200 + r, ...; "qvrl" id r lists the kind of every row in order. Cell texts go
 // through the file character tables both ways.
 
-#include "shapes/ListResourceHeader.h"
+#include "shapes/records/ListResourceHeader.h"
 
 #include <array>
 #include <cstdint>

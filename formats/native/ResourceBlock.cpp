@@ -2,8 +2,8 @@
 
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
-#include "shapes/QvdContext.h"
-#include "shapes/SwapCursor.h"
+#include "shapes/records/QvdContext.h"
+#include "shapes/records/SwapCursor.h"
 
 #include <algorithm>
 #include <cstring>

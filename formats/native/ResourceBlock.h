@@ -7,7 +7,7 @@
 // An entry: u32 entry length (16 + name length + data length), u32 data length, u32 type,
 // i16 id, a zero byte, the name length byte, the name, the data. Writers write no names.
 
-#include "shapes/ListResourceHeader.h"
+#include "shapes/records/ListResourceHeader.h"
 
 #include <array>
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include "formats/native/ResourceBlock.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
-#include "shapes/SwapCursor.h"
+#include "shapes/records/SwapCursor.h"
 
 #include <algorithm>
 #include <limits>

@@ -5,7 +5,7 @@
 // (0 none, else shortcut + 52), a reserved byte, the scroll position (vertical first) and
 // the zoom code.
 
-#include "shapes/ListResourceHeader.h"
+#include "shapes/records/ListResourceHeader.h"
 
 #include <cstdint>
 #include <memory>

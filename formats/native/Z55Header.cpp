@@ -2,7 +2,7 @@
 
 #include "document/ScaleTable.h"
 #include "document/ZandrelDoc.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cstring>

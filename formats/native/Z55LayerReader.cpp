@@ -22,8 +22,8 @@
 #include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
-#include "shapes/SwapCursor.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/SwapCursor.h"
+#include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cstdlib>

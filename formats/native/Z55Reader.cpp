@@ -21,7 +21,7 @@
 #include "platform/File.h"
 #include "platform/SettingsStore.h"
 #include "shapes/QVShape.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <memory>
 #include <optional>

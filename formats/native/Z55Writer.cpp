@@ -19,7 +19,7 @@
 #include "platform/MemFile.h"
 #include "platform/StringTable.h"
 #include "shapes/QVShape.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
-#include "dimensions/DimStandard.h"
-#include "dimensions/DimFormat.h"
+#include "dimensions/units/DimStandard.h"
+#include "dimensions/units/DimFormat.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 

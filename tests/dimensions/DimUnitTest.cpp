@@ -1,4 +1,4 @@
-#include "dimensions/DimUnit.h"
+#include "dimensions/units/DimUnit.h"
 #include "geometry/Angle.h"
 #include "platform/CodePage.h"
 

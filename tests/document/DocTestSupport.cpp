@@ -1,6 +1,6 @@
 #include "DocTestSupport.h"
 
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 
 namespace doctest {
 

@@ -1,4 +1,4 @@
-#include "document/LinkVertex.h"
+#include "document/links/LinkVertex.h"
 
 #include "platform/Archive.h"
 #include "platform/Exception.h"

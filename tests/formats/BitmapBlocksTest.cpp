@@ -3,7 +3,7 @@
 #include "formats/native/PixMap.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
-#include "shapes/RecordContext.h"
+#include "shapes/records/RecordContext.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Edition.h"
 #include "platform/Exception.h"
-#include "shapes/SwapCursor.h"
+#include "shapes/records/SwapCursor.h"
 
 #include <gtest/gtest.h>
 

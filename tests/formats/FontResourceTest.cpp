@@ -2,7 +2,7 @@
 
 #include "platform/Dib.h" // the context header deletes bitmaps inline
 #include "platform/Exception.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "formats/native/LinkGroups.h"
 
 #include "document/Layer.h"
-#include "document/LinkVertex.h"
+#include "document/links/LinkVertex.h"
 #include "formats/native/ResourceData.h"
 #include "platform/Dib.h" // the context header deletes bitmaps inline
 #include "platform/Exception.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "formats/native/DrawingContainer.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
-#include "shapes/ListResourceHeader.h"
-#include "shapes/SwapCursor.h"
+#include "shapes/records/ListResourceHeader.h"
+#include "shapes/records/SwapCursor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "formats/native/ViewResource.h"
 #include "document/SavedView.h"
 #include "platform/Exception.h"
-#include "shapes/ListResourceHeader.h"
+#include "shapes/records/ListResourceHeader.h"
 
 #include <gtest/gtest.h>
 

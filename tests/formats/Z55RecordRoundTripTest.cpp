@@ -17,7 +17,7 @@
 #include "shapes/QVParallelPolygon.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 #include "support/FakeShapeDocument.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "formats/native/DrawingContainer.h"
 #include "formats/native/Z55Reader.h"
 #include "formats/native/Z55Writer.h"
-#include "geometry/DrawDocument.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "platform/MemFile.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "platform/File.h"
 #include "platform/SettingsStore.h"
 #include "shapes/QVLineShape.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 

@@ -1,9 +1,9 @@
-#include "dimensions/DimStandard.h"
-#include "geometry/DrawContext.h"
+#include "dimensions/units/DimStandard.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 #include "platform/FontEngine.h"
-#include "shapes/StyledText.h"
+#include "shapes/attributes/StyledText.h"
 #include "support/DrawTestBase.h"
 
 #include <gtest/gtest.h>

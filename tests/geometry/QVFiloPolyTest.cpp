@@ -1,5 +1,5 @@
-#include "geometry/QVFiloPoly.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/QVFiloPoly.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 

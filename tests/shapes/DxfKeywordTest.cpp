@@ -1,4 +1,4 @@
-#include "shapes/DxfKeyword.h"
+#include "shapes/records/DxfKeyword.h"
 
 #include <gtest/gtest.h>
 

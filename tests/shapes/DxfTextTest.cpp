@@ -1,6 +1,6 @@
-#include "shapes/DxfText.h"
+#include "shapes/records/DxfText.h"
 
-#include "shapes/DxfKeyword.h"
+#include "shapes/records/DxfKeyword.h"
 #include "platform/MemFile.h"
 
 #include <gtest/gtest.h>

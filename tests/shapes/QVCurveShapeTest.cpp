@@ -2,7 +2,7 @@
 #include "shapes/QVCubicShape.h"
 
 #include "geometry/BezierEdge.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/DC.h"

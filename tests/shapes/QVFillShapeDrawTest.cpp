@@ -1,4 +1,4 @@
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "support/DrawTestBase.h"
 #include "support/TestShape.h"
 

@@ -1,11 +1,11 @@
 #include "shapes/QVParallelLine.h"
 #include "shapes/QVParallelPolygon.h"
 
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "platform/MemFile.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 #include "support/DrawTestBase.h"
 #include "support/Z55TestOutput.h"
 

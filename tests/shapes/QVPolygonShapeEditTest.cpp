@@ -1,8 +1,8 @@
 #include "shapes/QVPolygonShape.h"
 
-#include "document/LinkVertex.h"
+#include "document/links/LinkVertex.h"
 #include "geometry/Angle.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "platform/DC.h"

@@ -4,7 +4,7 @@
 
 #include "platform/GdiObject.h"
 #include "platform/MemFile.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 
 #include <gtest/gtest.h>
 

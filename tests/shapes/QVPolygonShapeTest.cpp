@@ -1,7 +1,7 @@
 #include "shapes/QVPolygonShape.h"
 
 #include "geometry/BezierEdge.h"
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "platform/Archive.h"

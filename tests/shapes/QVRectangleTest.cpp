@@ -1,6 +1,6 @@
 #include "shapes/QVRectangle.h"
 
-#include "document/LinkVertex.h"
+#include "document/links/LinkVertex.h"
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "platform/MemFile.h"

@@ -3,7 +3,7 @@
 #include "TrackTestSupport.h"
 
 #include "platform/Exception.h"
-#include "shapes/LinkVertexContext.h"
+#include "shapes/records/LinkVertexContext.h"
 
 #include <gtest/gtest.h>
 

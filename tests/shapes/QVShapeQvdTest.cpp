@@ -2,7 +2,7 @@
 #include "platform/GdiObject.h"
 #include "platform/MemFile.h"
 #include "shapes/DimensionServices.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 #include "support/TestShape.h"
 
 #include <gtest/gtest.h>

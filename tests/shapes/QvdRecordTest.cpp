@@ -1,10 +1,10 @@
-#include "shapes/QvdContext.h"
-#include "shapes/SwapCursor.h"
+#include "shapes/records/QvdContext.h"
+#include "shapes/records/SwapCursor.h"
 
 #include "platform/Dib.h"
 #include "platform/GdiObject.h"
 #include "platform/MemFile.h"
-#include "shapes/ShapeAttributes.h"
+#include "shapes/attributes/ShapeAttributes.h"
 
 #include <gtest/gtest.h>
 

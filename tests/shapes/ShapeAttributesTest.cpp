@@ -1,4 +1,4 @@
-#include "shapes/ShapeAttributes.h"
+#include "shapes/attributes/ShapeAttributes.h"
 
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"

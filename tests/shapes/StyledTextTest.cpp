@@ -1,4 +1,4 @@
-#include "shapes/StyledText.h"
+#include "shapes/attributes/StyledText.h"
 
 #include "platform/Edition.h"
 #include "platform/Exception.h"

@@ -3,8 +3,8 @@
 // What the tracking and link tests share: a shape that can be dragged by its handles, and a
 // view that draws on one surface and records the feedback it is asked for.
 
-#include "document/LinkVertex.h"
-#include "geometry/DrawContext.h"
+#include "document/links/LinkVertex.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/DC.h"
 #include "support/FakeDimensionServices.h"
 #include "support/FakeShapeView.h"

@@ -1,7 +1,7 @@
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
-#include "dimensions/DimFormat.h"
-#include "dimensions/DimStandard.h"
+#include "dimensions/units/DimFormat.h"
+#include "dimensions/units/DimStandard.h"
 #include "geometry/Fixed.h"
 #include "platform/Dib.h"
 #include "platform/MemFile.h"
@@ -14,7 +14,7 @@
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
-#include "shapes/ShapeAttributes.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "support/FakeShapeDocument.h"
 #include "support/TestShape.h"
 

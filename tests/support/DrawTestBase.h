@@ -8,7 +8,7 @@
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 #include "platform/Rgn.h"
-#include "shapes/ShapeAttributes.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "support/FakeDrawDocument.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // A stand-in for the drawing document in tests of the drawing context: a palette, the dash
 // table, a fill list of owned patterns and gradients, and the Hide Fills flag.
 
-#include "geometry/DrawDocument.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "geometry/DrawPrim.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include "platform/GdiObject.h"
 #include "platform/MemFile.h"
-#include "shapes/QvdContext.h"
+#include "shapes/records/QvdContext.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 // Small shapes for tests of the shape base: a shape that is just its handles (open or closed)
 // and a filled one. They archive their handles after the base record so that clones work.
 
-#include "geometry/DrawContext.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "platform/Archive.h"
 #include "shapes/QVFillShape.h"

@@ -5,7 +5,7 @@
 
 #include "platform/GdiObject.h"
 #include "platform/MemFile.h"
-#include "shapes/Z55Context.h"
+#include "shapes/records/Z55Context.h"
 
 #include <cstdint>
 #include <vector>

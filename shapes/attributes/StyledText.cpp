@@ -1,0 +1,286 @@
+#include "shapes/attributes/StyledText.h"
+
+#include "platform/Archive.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kStyleBytes = 64;
+
+void StyleToBytes(const CStyledTextStyle& style, BYTE out[kStyleBytes])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = BYTE(style.color >> (8 * i));
+    LogFontToBytes(style.font, out + 4);
+}
+
+CStyledTextStyle StyleFromBytes(const BYTE in[kStyleBytes])
+{
+    CStyledTextStyle style{};
+    style.color =
+        COLORREF(in[0]) | (COLORREF(in[1]) << 8) | (COLORREF(in[2]) << 16) | (COLORREF(in[3]) << 24);
+    style.font = LogFontFromBytes(in + 4);
+    return style;
+}
+
+bool IsWhite(BYTE c)
+{
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+
+} // namespace
+
+bool operator==(const CStyledTextStyle& a, const CStyledTextStyle& b)
+{
+    BYTE x[kStyleBytes];
+    BYTE y[kStyleBytes];
+    StyleToBytes(a, x);
+    StyleToBytes(b, y);
+    return std::memcmp(x, y, kStyleBytes) == 0;
+}
+
+int CStyledText::FindOrAddStyle(const CStyledTextStyle& style)
+{
+    for (std::size_t i = 0; i < m_styles.size(); ++i)
+        if (m_styles[i] == style)
+            return int(i);
+    // Style indexes are 16-bit in memory and in files.
+    if (m_styles.size() > 0x7FFF)
+        throw CInvalidArgException("Too many character styles.");
+    m_styles.push_back(style);
+    return int(m_styles.size() - 1);
+}
+
+void CStyledText::CheckPosition(int pos) const
+{
+    if (pos < 0 || pos >= GetLength())
+        throw CInvalidArgException();
+}
+
+void CStyledText::AppendChar(BYTE ch, const CStyledTextStyle& style)
+{
+    const int index = FindOrAddStyle(style);
+    m_bytes.push_back(char(ch));
+    m_styleIndex.push_back(std::int16_t(index));
+}
+
+void CStyledText::InsertChar(int pos, BYTE ch, const CStyledTextStyle& style)
+{
+    if (pos < 0)
+        throw CInvalidArgException();
+    const int index = FindOrAddStyle(style);
+    if (pos > GetLength()) {
+        m_bytes.resize(std::size_t(pos), '\0');
+        m_styleIndex.resize(std::size_t(pos), 0);
+    }
+    m_bytes.insert(m_bytes.begin() + pos, char(ch));
+    m_styleIndex.insert(m_styleIndex.begin() + pos, std::int16_t(index));
+}
+
+void CStyledText::SetCharAt(int pos, BYTE ch, const CStyledTextStyle& style)
+{
+    const int index = FindOrAddStyle(style);
+    CheckPosition(pos);
+    m_bytes[std::size_t(pos)] = char(ch);
+    m_styleIndex[std::size_t(pos)] = std::int16_t(index);
+}
+
+void CStyledText::SetStyleAt(int pos, const CStyledTextStyle& style)
+{
+    const int index = FindOrAddStyle(style);
+    CheckPosition(pos);
+    m_styleIndex[std::size_t(pos)] = std::int16_t(index);
+}
+
+void CStyledText::GetCharAt(int pos, BYTE& ch, CStyledTextStyle& style) const
+{
+    CheckPosition(pos);
+    ch = BYTE(m_bytes[std::size_t(pos)]);
+    style = m_styles[std::size_t(m_styleIndex[std::size_t(pos)])];
+}
+
+void CStyledText::GetStyleAt(int pos, CStyledTextStyle& style) const
+{
+    CheckPosition(pos);
+    style = m_styles[std::size_t(m_styleIndex[std::size_t(pos)])];
+}
+
+void CStyledText::Delete(int pos, int count)
+{
+    CheckPosition(pos);
+    if (count < 0 || count > GetLength() - pos)
+        throw CInvalidArgException();
+    m_bytes.erase(std::size_t(pos), std::size_t(count));
+    m_styleIndex.erase(m_styleIndex.begin() + pos, m_styleIndex.begin() + pos + count);
+}
+
+void CStyledText::RemoveAll()
+{
+    std::vector<CStyledTextStyle>().swap(m_styles);
+    std::vector<std::int16_t>().swap(m_styleIndex);
+    std::string().swap(m_bytes);
+}
+
+void CStyledText::Copy(const CStyledText& other)
+{
+    if (this == &other) {
+        const CStyledText source(other);
+        Copy(source);
+        return;
+    }
+    RemoveAll();
+    m_bytes.reserve(other.m_bytes.size());
+    m_styleIndex.reserve(other.m_styleIndex.size());
+    for (std::size_t i = 0; i < other.m_bytes.size(); ++i)
+        AppendChar(BYTE(other.m_bytes[i]), other.m_styles[std::size_t(other.m_styleIndex[i])]);
+}
+
+bool CStyledText::IsEqual(const CStyledText&) const
+{
+    return false;
+}
+
+int CStyledText::GetNextPos(int pos) const
+{
+    if (pos < 0 || pos >= GetLength())
+        return -1;
+    return pos + int(MbcsCharLength(m_bytes, std::size_t(pos)));
+}
+
+int CStyledText::GetPrevPos(int pos) const
+{
+    if (pos <= 0)
+        return -1;
+    if (pos > GetLength())
+        pos = GetLength();
+    // Character boundaries are only certain from the start of the text.
+    int start = 0;
+    for (int next = 0; next < pos; next += int(MbcsCharLength(m_bytes, std::size_t(next))))
+        start = next;
+    return start;
+}
+
+void CStyledText::GetRun(int& pos, std::string& run, CStyledTextStyle& style, bool& endOfLine) const
+{
+    run.clear();
+    const int n = GetLength();
+    if (pos < 0 || pos >= n) {
+        style = n > 0 ? m_styles[std::size_t(m_styleIndex[std::size_t(n - 1)])] : CStyledTextStyle{};
+        pos = -1;
+        endOfLine = true;
+        return;
+    }
+    const std::int16_t index = m_styleIndex[std::size_t(pos)];
+    style = m_styles[std::size_t(index)];
+    while (pos < n && m_bytes[std::size_t(pos)] != '\n' && m_styleIndex[std::size_t(pos)] == index)
+        run.push_back(m_bytes[std::size_t(pos++)]);
+    endOfLine = pos < n && m_bytes[std::size_t(pos)] == '\n';
+    if (endOfLine)
+        ++pos;
+}
+
+void CStyledText::ChangeCase(int kind, int first, int last)
+{
+    if (kind < 0 || kind > 2 || m_bytes.empty())
+        return;
+    const int n = GetLength();
+    const int from = first < 0 ? 0 : first;
+    const int to = last < 0 || last >= n ? n - 1 : last;
+    bool wordStart = true;
+    for (int i = from; i <= to;) {
+        const int length = int(MbcsCharLength(m_bytes, std::size_t(i)));
+        char& c = m_bytes[std::size_t(i)];
+        if (length == 1) {
+            const bool upper = kind == 0 || (kind == 2 && wordStart);
+            if (kind == 2 && IsWhite(BYTE(c))) {
+                wordStart = true;
+            } else {
+                if (upper && c >= 'a' && c <= 'z')
+                    c = char(c - 'a' + 'A');
+                else if (!upper && c >= 'A' && c <= 'Z')
+                    c = char(c - 'A' + 'a');
+                wordStart = false;
+            }
+        } else {
+            wordStart = false;
+        }
+        i += length;
+    }
+}
+
+void CStyledText::ScaleFontSizes(int numerator, int denominator)
+{
+    if (denominator == 0)
+        return;
+    for (CStyledTextStyle& style : m_styles) {
+        const LONG height = TruncToInt32(double(numerator) * style.font.lfHeight / denominator);
+        style.font.lfHeight = height == 0 ? 1 : height;
+    }
+}
+
+void CStyledText::ResolvePaletteRefs(std::span<const PALETTEENTRY> palette)
+{
+    for (CStyledTextStyle& style : m_styles) {
+        if ((style.color & 0x01000000u) == 0)
+            continue;
+        const std::size_t index = style.color & 0xFF;
+        const PALETTEENTRY entry = index < palette.size() ? palette[index] : PALETTEENTRY{};
+        style.color = RGB(entry.peRed, entry.peGreen, entry.peBlue);
+    }
+}
+
+void CStyledText::ResolvePaletteRefs(const CPalette& palette)
+{
+    std::vector<PALETTEENTRY> entries(std::size_t(std::max(palette.GetEntryCount(), 0)));
+    entries.resize(palette.GetPaletteEntries(0, UINT(entries.size()), entries.data()));
+    ResolvePaletteRefs(entries);
+}
+
+void CStyledText::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount(m_styles.size());
+        for (const CStyledTextStyle& style : m_styles) {
+            BYTE bytes[kStyleBytes];
+            StyleToBytes(style, bytes);
+            ar.Write(bytes, kStyleBytes);
+        }
+        ar.WriteCount(m_styleIndex.size());
+        for (std::int16_t index : m_styleIndex)
+            ar << index;
+        ar.WriteCount(m_bytes.size());
+        ar.Write(m_bytes.data(), m_bytes.size());
+        return;
+    }
+
+    // Read into fresh arrays and take them only when they keep the invariants.
+    const std::uint64_t styleCount = ar.ReadCount();
+    ar.RequireBytes(styleCount * kStyleBytes);
+    std::vector<CStyledTextStyle> styles(styleCount);
+    for (CStyledTextStyle& style : styles) {
+        BYTE bytes[kStyleBytes];
+        ar.Read(bytes, kStyleBytes);
+        style = StyleFromBytes(bytes);
+    }
+    const std::uint64_t indexCount = ar.ReadCount();
+    ar.RequireBytes(indexCount * 2);
+    std::vector<std::int16_t> indexes(indexCount);
+    for (std::int16_t& index : indexes) {
+        ar >> index;
+        if (index < 0 || std::size_t(index) >= styles.size())
+            throw CArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    }
+    const std::uint64_t byteCount = ar.ReadCount();
+    if (byteCount != indexes.size())
+        throw CArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    std::string bytes(byteCount, '\0');
+    ar.Read(bytes.data(), bytes.size());
+    m_styles = std::move(styles);
+    m_styleIndex = std::move(indexes);
+    m_bytes = std::move(bytes);
+}
