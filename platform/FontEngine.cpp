@@ -129,6 +129,15 @@ std::string FaceName(const LOGFONTA& lf)
     return face;
 }
 
+const FaceAlias* FindAlias(const std::string& face)
+{
+    const std::string lower = Lower(face);
+    for (const FaceAlias& alias : kAliases)
+        if (lower == alias.face)
+            return &alias;
+    return nullptr;
+}
+
 // Text Pango can take: valid UTF-8 without NUL bytes (it would stop or warn at them).
 std::string Sanitize(std::string_view utf8)
 {
@@ -326,10 +335,8 @@ std::string CFontEngine::ResolveFamily(const LOGFONTA& lf)
     if (!face.empty()) {
         if (const std::string* found = m_impl->Installed(face))
             return *found;
-        const std::string lower = Lower(face);
-        for (const FaceAlias& alias : kAliases)
-            if (lower == alias.face)
-                return m_impl->FirstInstalled(alias.kind);
+        if (const FaceAlias* alias = FindAlias(face))
+            return m_impl->FirstInstalled(alias->kind);
     }
     const int family = lf.lfPitchAndFamily & 0xF0;
     const bool fixed = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN;
@@ -342,6 +349,16 @@ std::string CFontEngine::ResolveFamily(const LOGFONTA& lf)
     return m_impl->FirstInstalled(FaceKind::Sans);
 }
 
+bool CFontEngine::IsFaceInstalled(const LOGFONTA& lf)
+{
+    const std::string face = FaceName(lf);
+    if (face.empty())
+        return false;
+    if (m_impl->Installed(face))
+        return true;
+    const FaceAlias* alias = FindAlias(face);
+    return alias && m_impl->Installed(m_impl->FirstInstalled(alias->kind)) != nullptr;
+}
 
 std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf)
 {

@@ -110,6 +110,9 @@ public:
 
     // The installed family a LOGFONTA face resolves to ("DejaVu Sans" for "Arial", ...).
     std::string ResolveFamily(const LOGFONTA& lf);
+    // Whether a face name resolves to an installed family by itself or through its alias;
+    // false for an empty name.
+    bool IsFaceInstalled(const LOGFONTA& lf);
 
     TEXTMETRICA GetTextMetrics(const LOGFONTA& lf);
 
