@@ -317,6 +317,36 @@ std::string FromUtf8(std::string_view utf8, UINT codePage)
     return ConvertText(utf8, CP_UTF8, codePage).value_or(std::string());
 }
 
+std::string CodePageCharFromUnicode(char32_t ch, UINT codePage)
+{
+    if (ch == 0 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+        return {};
+    std::string utf8;
+    if (ch < 0x80) {
+        utf8 += char(ch);
+    } else if (ch < 0x800) {
+        utf8 += char(0xC0 | (ch >> 6));
+        utf8 += char(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        utf8 += char(0xE0 | (ch >> 12));
+        utf8 += char(0x80 | ((ch >> 6) & 0x3F));
+        utf8 += char(0x80 | (ch & 0x3F));
+    } else {
+        utf8 += char(0xF0 | (ch >> 18));
+        utf8 += char(0x80 | ((ch >> 12) & 0x3F));
+        utf8 += char(0x80 | ((ch >> 6) & 0x3F));
+        utf8 += char(0x80 | (ch & 0x3F));
+    }
+    // The conversion puts '?' for what the code page lacks, so a character counts as held
+    // only when its bytes read back as the same character.
+    std::string bytes = FromUtf8(utf8, codePage);
+    if (bytes.empty() || bytes.size() > 2 || MbcsCharLength(bytes, 0, codePage) != bytes.size())
+        return {};
+    if (ToUtf8(bytes, codePage) != utf8)
+        return {};
+    return bytes;
+}
+
 std::u16string ToUtf16(std::string_view text, UINT codePage)
 {
     auto from = EncodingOf(codePage);

@@ -43,6 +43,9 @@ std::string ToUtf8(std::string_view text, UINT codePage = CP_ACP);
 std::string FromUtf8(std::string_view utf8, UINT codePage = CP_ACP);
 std::u16string ToUtf16(std::string_view text, UINT codePage = CP_ACP);
 std::string FromUtf16(std::u16string_view text, UINT codePage = CP_ACP);
+// The bytes of one typed character in the code page: one byte, or two for a double-byte
+// character. Empty when the code page cannot hold the character.
+std::string CodePageCharFromUnicode(char32_t ch, UINT codePage = CP_ACP);
 // The name the drawing code knows the conversion to UTF-16 by.
 inline std::u16string ToWideString(std::string_view text, UINT codePage)
 {

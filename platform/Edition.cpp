@@ -27,3 +27,8 @@ BYTE EditionCharSet()
 {
     return GetEdition() == Edition::Japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
 }
+
+void SetCharsetFromKeyboard(LOGFONTA& font)
+{
+    font.lfCharSet = EditionCharSet();
+}

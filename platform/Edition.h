@@ -23,3 +23,6 @@ Edition GetEdition();
 LANGID EditionLanguage();
 // The font character set that matches the edition's code page (ANSI_CHARSET or SHIFTJIS_CHARSET).
 BYTE EditionCharSet();
+// Gives a font the character set of what the keyboard types. Typed text is always stored in
+// the edition's code page, so that is the edition's character set.
+void SetCharsetFromKeyboard(LOGFONTA& font);

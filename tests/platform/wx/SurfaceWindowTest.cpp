@@ -1,5 +1,7 @@
 #include "platform/wx/SurfaceWindow.h"
 
+#include "WxTestApp.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -111,28 +113,11 @@ void Pump(CSurfaceWindow* w)
 
 class SurfaceWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!std::getenv("DISPLAY")) {
-            return;
-        }
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        s_ready = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_ready) {
-            wxTheApp->OnExit();
-            wxEntryCleanup();
-            s_ready = false;
-        }
-    }
+    static void SetUpTestSuite() { testsupport::CWxTestApp::Start(); }
+    static void TearDownTestSuite() { testsupport::CWxTestApp::Stop(); }
     void SetUp() override
     {
-        if (!s_ready) {
+        if (!testsupport::CWxTestApp::IsReady()) {
             GTEST_SKIP() << "needs a display (scripts/test provides one)";
         }
         // Away from where other programs' windows open, and apart from each other (tests run in
@@ -152,7 +137,6 @@ protected:
             wxTheApp->Yield(true);
         }
     }
-    static inline bool s_ready = false;
     wxFrame* frame = nullptr;
     PatternWindow* window = nullptr;
 };

@@ -1,0 +1,160 @@
+// One keystroke in the in-place text editor (the insert, the layout of the box, the repaint
+// and the caret) in a 5,000-character, 100-line text, against measuring the same text once
+// (the ratio_to_measure_text counter). The editor lays the text out again from its first byte
+// on every key, so this ratio is the price of keeping no layout cache.
+
+#include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/Clipboard.h"
+#include "platform/DC.h"
+#include "platform/TrackEventSource.h"
+#include "text/InplaceEdit.h"
+#include "text/InplaceEditHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class CNoClipboard : public CClipboard {
+public:
+    bool Open() override { return false; }
+    bool Empty() override { return false; }
+    void Close() override {}
+    bool IsFormatAvailable(const std::string&) const override { return false; }
+    bool IsTextAvailable() const override { return false; }
+    bool SetData(const std::string&, const std::vector<std::uint8_t>&) override { return false; }
+    bool GetData(const std::string&, std::vector<std::uint8_t>&) override { return false; }
+    bool SetText(const std::string&) override { return false; }
+    bool GetText(std::string&) override { return false; }
+};
+
+class CNoEvents : public CTrackEventSource {
+public:
+    bool PeekEvent(TrackEvent& event) override
+    {
+        event.kind = TrackEvent::CancelMode;
+        return true;
+    }
+    void DispatchEvent(const TrackEvent&) override {}
+    bool OnIdle(long) override { return false; }
+    bool IsKeyDown(int) const override { return false; }
+    POINT GetCursorPos() const override { return {}; }
+    void PostMouseMove(POINT, unsigned) override {}
+    void SetCapture() override {}
+    void ReleaseCapture() override {}
+    void SetCursor(int) override {}
+};
+
+// A window that repaints the editor into its image whenever it is asked to update.
+class CPaintingHost : public CInplaceEditHost {
+public:
+    CPaintingHost() { surface.CreateImage(900, 2200); }
+    std::unique_ptr<CDC> CreateClientDC() override
+    {
+        auto dc = std::make_unique<CDC>();
+        dc->CreateImage(8, 8);
+        return dc;
+    }
+    void CreateCaret(int, int) override {}
+    void SetCaretPos(POINT) override {}
+    void ShowCaret() override {}
+    void HideCaret() override {}
+    void DestroyCaret() override {}
+    void InvalidateRect(const RECT&, bool) override {}
+    void UpdateWindow() override
+    {
+        CDrawContext context(&surface, &mapper);
+        TextParams params;
+        edit->GetTypingParams(params);
+        context.SetTextParams(params);
+        edit->Draw(context);
+    }
+    CTrackEventSource& GetTrackEvents() override { return events; }
+    CClipboard& GetClipboard() override { return clipboard; }
+    void GrowDrawingToRect(const LongRect&) override {}
+
+    CDC surface;
+    CMapper mapper;
+    CInplaceEdit* edit = nullptr;
+    CNoClipboard clipboard;
+    CNoEvents events;
+};
+
+CStyledText HundredLines(const LOGFONTA& font)
+{
+    CStyledText text;
+    const CStyledTextStyle style{0, font};
+    const std::string line = "The quick brown fox jumps over the lazy dog again.";
+    for (int i = 0; i < 100; ++i) {
+        for (char c : line.substr(0, i == 99 ? 50 : 49))
+            text.AppendChar(BYTE(c), style);
+        if (i != 99)
+            text.AppendChar('\n', style);
+    }
+    return text;
+}
+
+LOGFONTA Font()
+{
+    LOGFONTA lf{};
+    lf.lfHeight = -16;
+    lf.lfWeight = 400;
+    std::strcpy(lf.lfFaceName, "DejaVu Sans");
+    return lf;
+}
+
+double MeasureTextSeconds(const CStyledText& text, const TextParams& params)
+{
+    CDC dc;
+    dc.CreateImage(8, 8);
+    CMapper mapper;
+    CDrawContext context(&dc, &mapper);
+    RECT rect{};
+    context.MeasureText(text, params, rect, true, 0); // warm the font cache
+    const int rounds = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i)
+        context.MeasureText(text, params, rect, true, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+void BM_InplaceEditKeystroke(benchmark::State& state)
+{
+    TextParams params;
+    params.font = Font();
+    const CStyledText text = HundredLines(params.font);
+    const double baseline = MeasureTextSeconds(text, params);
+
+    CPaintingHost host;
+    CInplaceEdit edit;
+    host.edit = &edit;
+    edit.SetAnchor(10, 10);
+    edit.SetTextParams(params);
+    edit.SetText(text);
+    edit.SetSelection(2500, 2500, 2500);
+    edit.SetView(&host);
+    edit.SetMapper(&host.mapper);
+    edit.UpdateDisplay(false);
+
+    double seconds = 0;
+    int typed = 0;
+    for (auto _ : state) {
+        // Keep the text at its size: start again every so often, outside the timing.
+        if (++typed == 50) {
+            edit.SetText(text);
+            edit.SetSelection(2500, 2500, 2500);
+            typed = 0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        edit.InsertChar('x');
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ratio_to_measure_text"] = seconds / double(state.iterations()) / baseline;
+}
+BENCHMARK(BM_InplaceEditKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "platform/wx/WxClipboard.h"
+
+#include "platform/CodePage.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+namespace {
+
+// Asks the clipboard about its formats, opening it for the question when it is not open.
+bool IsSupported(bool open, const wxDataFormat& format)
+{
+    if (open)
+        return wxTheClipboard->IsSupported(format);
+    if (!wxTheClipboard->Open())
+        return false;
+    const bool supported = wxTheClipboard->IsSupported(format);
+    wxTheClipboard->Close();
+    return supported;
+}
+
+} // namespace
+
+CWxClipboard::~CWxClipboard()
+{
+    if (m_open)
+        wxTheClipboard->Close();
+}
+
+bool CWxClipboard::Open()
+{
+    if (m_open || !wxTheClipboard->Open())
+        return false;
+    m_open = true;
+    m_emptied = false;
+    m_formats.clear();
+    m_utf8.reset();
+    return true;
+}
+
+bool CWxClipboard::Empty()
+{
+    if (!m_open)
+        return false;
+    wxTheClipboard->Clear();
+    m_emptied = true;
+    m_formats.clear();
+    m_utf8.reset();
+    return true;
+}
+
+void CWxClipboard::Close()
+{
+    if (!m_open)
+        return;
+    if (m_emptied && (!m_formats.empty() || m_utf8)) {
+        auto* offer = new wxDataObjectComposite;
+        for (const auto& [name, bytes] : m_formats) {
+            auto* custom = new wxCustomDataObject(wxDataFormat(wxString::FromUTF8(name)));
+            custom->SetData(bytes.size(), bytes.data());
+            offer->Add(custom);
+        }
+        if (m_utf8)
+            offer->Add(new wxTextDataObject(wxString::FromUTF8(*m_utf8)), true);
+        wxTheClipboard->SetData(offer);
+    }
+    wxTheClipboard->Close();
+    m_open = false;
+    m_emptied = false;
+    m_formats.clear();
+    m_utf8.reset();
+}
+
+bool CWxClipboard::IsFormatAvailable(const std::string& format) const
+{
+    return IsSupported(m_open, wxDataFormat(wxString::FromUTF8(format)));
+}
+
+bool CWxClipboard::IsTextAvailable() const
+{
+    return IsSupported(m_open, wxDataFormat(wxDF_UNICODETEXT)) ||
+           IsSupported(m_open, wxDataFormat(wxDF_TEXT));
+}
+
+bool CWxClipboard::SetData(const std::string& format, const std::vector<std::uint8_t>& bytes)
+{
+    if (!m_open || !m_emptied)
+        return false;
+    m_formats[format] = bytes;
+    return true;
+}
+
+bool CWxClipboard::GetData(const std::string& format, std::vector<std::uint8_t>& bytes)
+{
+    if (!m_open)
+        return false;
+    wxCustomDataObject custom(wxDataFormat(wxString::FromUTF8(format)));
+    if (!wxTheClipboard->GetData(custom))
+        return false;
+    const auto* data = static_cast<const std::uint8_t*>(custom.GetData());
+    bytes.assign(data, data + custom.GetSize());
+    return true;
+}
+
+bool CWxClipboard::SetText(const std::string& text)
+{
+    if (!m_open || !m_emptied)
+        return false;
+    // Line feeds alone, as text on this platform has them.
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            lines += text[i];
+    m_utf8 = ToUtf8(lines);
+    return true;
+}
+
+bool CWxClipboard::GetText(std::string& text)
+{
+    if (!m_open)
+        return false;
+    wxTextDataObject data;
+    if (!wxTheClipboard->GetData(data))
+        return false;
+    const std::string utf8 = data.GetText().utf8_string();
+    text = FromUtf8(utf8);
+    return true;
+}

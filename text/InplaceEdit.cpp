@@ -1,0 +1,1145 @@
+#include "text/InplaceEdit.h"
+
+#include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/Archive.h"
+#include "platform/Clipboard.h"
+#include "platform/CodePage.h"
+#include "platform/DC.h"
+#include "platform/Edition.h"
+#include "platform/Exception.h"
+#include "platform/GdiObject.h"
+#include "platform/KeyState.h"
+#include "platform/MemFile.h"
+#include "platform/TrackEventSource.h"
+#include "platform/UserInteraction.h"
+#include "text/InplaceEditHost.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Document units (Fixed) between a text shape's box and its text.
+constexpr Fixed kTextMargin = 0x30000;
+
+// Baseline step of one more line: (previous descent + ascent) times the spacing.
+int SpacedStep(int step, int spacing)
+{
+    if (spacing == 1)
+        return step * 3 / 2;
+    if (spacing == 2)
+        return step * 2;
+    return step;
+}
+
+// One pixel per document unit, whatever the view's zoom.
+CMapper& UnitMapper()
+{
+    static CMapper mapper;
+    return mapper;
+}
+
+// A drawing context on a client device context of the view, for measuring. Without a view
+// (or a view that cannot give one) a small image stands in, which measures the same.
+class CClientContext {
+public:
+    CClientContext(CInplaceEditHost* view, CMapper* mapper)
+    {
+        if (view != nullptr)
+            m_dc = view->CreateClientDC();
+        if (!m_dc) {
+            m_dc = std::make_unique<CDC>();
+            m_dc->CreateImage(1, 1);
+        }
+        m_context = std::make_unique<CDrawContext>(m_dc.get(), mapper);
+    }
+    CDrawContext& operator*() { return *m_context; }
+
+private:
+    std::unique_ptr<CDC> m_dc;
+    std::unique_ptr<CDrawContext> m_context; // destroyed before the device context
+};
+
+class CClipboardSession {
+public:
+    explicit CClipboardSession(CClipboard& clipboard) : m_clipboard(clipboard), m_open(clipboard.Open()) {}
+    ~CClipboardSession()
+    {
+        if (m_open)
+            m_clipboard.Close();
+    }
+    CClipboardSession(const CClipboardSession&) = delete;
+    CClipboardSession& operator=(const CClipboardSession&) = delete;
+    bool IsOpen() const { return m_open; }
+
+private:
+    CClipboard& m_clipboard;
+    bool m_open;
+};
+
+void StyleToBytes(const CStyledTextStyle& style, BYTE out[sizeof(CStyledTextStyle)])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = BYTE(style.color >> (8 * i));
+    LogFontToBytes(style.font, out + 4);
+}
+
+CStyledTextStyle StyleFromBytes(const BYTE in[sizeof(CStyledTextStyle)])
+{
+    CStyledTextStyle style{};
+    style.color =
+        COLORREF(in[0]) | (COLORREF(in[1]) << 8) | (COLORREF(in[2]) << 16) | (COLORREF(in[3]) << 24);
+    style.font = LogFontFromBytes(in + 4);
+    return style;
+}
+
+LOGFONTA DefaultGuiFont()
+{
+    LOGFONTA lf{};
+    if (auto* font = static_cast<CFont*>(GetStockGdiObject(DEFAULT_GUI_FONT)))
+        font->GetLogFont(&lf);
+    return lf;
+}
+
+bool ShiftHeld()
+{
+    return IsKeyDownNow(VK_SHIFT);
+}
+
+bool ControlHeld()
+{
+    return IsKeyDownNow(VK_CONTROL);
+}
+
+} // namespace
+
+CInplaceEdit::CInplaceEdit()
+{
+    m_typingStyle.color = 0;
+    m_typingStyle.font = DefaultGuiFont();
+}
+
+CInplaceEdit::~CInplaceEdit() = default;
+
+// --- Setup and queries --------------------------------------------------------------------
+
+void CInplaceEdit::SetFrame(const RECT& frame)
+{
+    m_autoSize = false;
+    m_frameRect = frame;
+    m_textRect = frame;
+}
+
+void CInplaceEdit::SetAnchor(int x, int y)
+{
+    m_autoSize = true;
+    m_anchor = {x, y};
+}
+
+void CInplaceEdit::SetTextParams(const TextParams& params)
+{
+    m_typingStyle.font = params.font;
+    m_hAlign = params.hAlign;
+    m_vAlign = params.vAlign;
+    m_spacing = params.spacing;
+    m_case = params.textCase;
+}
+
+void CInplaceEdit::SetText(const CStyledText& text)
+{
+    m_text.Copy(text);
+}
+
+void CInplaceEdit::SetTypingColor(COLORREF color)
+{
+    m_typingStyle.color = color;
+}
+
+void CInplaceEdit::GetSelection(int& start, int& end) const
+{
+    start = m_selStart;
+    end = m_selEnd;
+}
+
+void CInplaceEdit::GetEditRect(RECT& rect) const
+{
+    rect = m_autoSize ? m_textRect : m_frameRect;
+}
+
+void CInplaceEdit::GetTypingParams(TextParams& params) const
+{
+    params.font = m_typingStyle.font;
+    params.hAlign = BYTE(m_hAlign);
+    params.vAlign = m_vAlign;
+    params.spacing = std::int16_t(m_spacing);
+    params.textCase = m_case;
+}
+
+void CInplaceEdit::GetSelectionParams(TextParams& params) const
+{
+    GetTypingParams(params);
+    const bool useText = m_selStart != m_selEnd || (m_selEnd != -1 && m_selEnd != m_text.GetLength());
+    if (useText && m_selStart >= 0 && m_selStart < m_text.GetLength()) {
+        CStyledTextStyle style{};
+        m_text.GetStyleAt(m_selStart, style);
+        params.font = style.font;
+    }
+}
+
+void CInplaceEdit::GetTextBounds(LongRect& bounds)
+{
+    CMapper* mapper = m_mapper != nullptr ? m_mapper : &UnitMapper();
+    const LongRect before = mapper->RectToDoc(m_textRect);
+
+    // Laid out at one pixel per document unit through a mapper of our own, so the size is
+    // the same at every zoom and the document's zoom is never touched mid-edit.
+    const RECT savedText = m_textRect;
+    const RECT savedFrame = m_frameRect;
+    const POINT savedAnchor = m_anchor;
+    CMapper& unit = UnitMapper();
+    m_textRect = unit.RectToView(before);
+    m_frameRect = unit.RectToView(mapper->RectToDoc(m_frameRect));
+    m_anchor = {m_textRect.left, m_textRect.top};
+    {
+        CClientContext context(m_view, &unit);
+        CalcTextRect(*context);
+    }
+    const LongRect after = unit.RectToDoc(m_textRect);
+    m_textRect = savedText;
+    m_frameRect = savedFrame;
+    m_anchor = savedAnchor;
+
+    bounds.left = before.left;
+    bounds.top = before.top;
+    bounds.right = before.left + (after.right - after.left);
+    bounds.bottom = before.top + (after.bottom - after.top);
+}
+
+// --- Layout -------------------------------------------------------------------------------
+
+std::vector<CInplaceEdit::Line> CInplaceEdit::LayOut(CDrawContext& dc) const
+{
+    std::vector<Line> lines;
+    const int wrapWidth = m_textRect.right - m_textRect.left;
+    int p = m_text.GetStartPos();
+    while (p != -1) {
+        Line line;
+        line.start = p;
+        line.next =
+            dc.MeasureTextLine(m_text, p, line.ascent, line.descent, line.width, m_autoSize, wrapWidth);
+        if (lines.empty())
+            line.baseline = line.ascent;
+        else
+            line.baseline = lines.back().baseline + SpacedStep(line.ascent + lines.back().descent, m_spacing);
+        lines.push_back(line);
+        if (line.next != -1 && line.next <= line.start)
+            break;
+        p = line.next;
+    }
+    return lines;
+}
+
+int CInplaceEdit::TypingFontHeight(CDrawContext& dc) const
+{
+    dc.SetFont(m_typingStyle.font);
+    TEXTMETRICA tm{};
+    dc.GetTextMetrics(&tm);
+    dc.RestoreFont();
+    return tm.tmAscent + tm.tmDescent + tm.tmExternalLeading;
+}
+
+int CInplaceEdit::TextHeight(CDrawContext& dc, const std::vector<Line>& lines) const
+{
+    if (lines.empty())
+        return TypingFontHeight(dc);
+    return lines.back().baseline + lines.back().descent;
+}
+
+int CInplaceEdit::LineOffset(int lineWidth) const
+{
+    const int width = m_textRect.right - m_textRect.left;
+    if (m_hAlign == 1)
+        return (width - lineWidth) / 2;
+    if (m_hAlign == 2)
+        return width - lineWidth;
+    return 0;
+}
+
+void CInplaceEdit::CalcTextRect(CDrawContext& dc)
+{
+    const std::vector<Line> lines = LayOut(dc);
+    const int height = TextHeight(dc, lines);
+    if (!m_autoSize) {
+        m_textRect = {m_frameRect.left, 0, m_frameRect.right, height};
+        return;
+    }
+    int width = lines.empty() ? 1 : 0;
+    for (const Line& line : lines)
+        width = std::max(width, line.width);
+    int left = m_anchor.x;
+    if (m_hAlign == 1)
+        left -= width / 2;
+    else if (m_hAlign == 2)
+        left -= width;
+    m_textRect = {left, m_anchor.y, left + width, m_anchor.y + height};
+}
+
+template <class Visit> void CInplaceEdit::WalkLine(CDrawContext& dc, const Line& line, Visit&& visit) const
+{
+    int x = LineOffset(line.width);
+    int index = line.start;
+    int p = line.start;
+    std::string run;
+    CStyledTextStyle style{};
+    bool lineDone = false;
+    while (!lineDone && p != -1) {
+        bool endOfLine = false;
+        m_text.GetRun(p, run, style, endOfLine);
+        dc.SetFont(style.font);
+        for (std::size_t i = 0; i < run.size();) {
+            // A wrapped line ends where the next one starts, which may be inside a run.
+            if (index == line.next) {
+                lineDone = true;
+                break;
+            }
+            const int length = int(MbcsCharLength(run, i));
+            if (visit(index, x)) {
+                dc.RestoreFont();
+                return;
+            }
+            x += dc.GetTextExtent(run.data() + i, length).cx;
+            index += length;
+            i += std::size_t(length);
+        }
+        dc.RestoreFont();
+        if (endOfLine || index == line.next)
+            lineDone = true;
+    }
+    // The boundary after the line's last character.
+    visit(index, x);
+}
+
+int CInplaceEdit::HitTest(CDrawContext& dc, int x, int y)
+{
+    x -= m_textRect.left;
+    y -= m_textRect.top;
+    const std::vector<Line> lines = LayOut(dc);
+    const Line* hit = nullptr;
+    for (const Line& line : lines) {
+        if (y < line.baseline + line.descent) {
+            hit = &line;
+            break;
+        }
+    }
+    if (hit == nullptr)
+        return m_text.GetLength();
+
+    // The nearer of the two boundaries around the point; a tie goes to the right-hand one.
+    int result = -1;
+    int previousIndex = -1;
+    int previousX = 0;
+    WalkLine(dc, *hit, [&](int index, int left) {
+        if (previousIndex == -1)
+            previousX = left;
+        if (x < left) {
+            result =
+                std::abs(x - left) <= std::abs(x - previousX) || previousIndex == -1 ? index : previousIndex;
+            return true;
+        }
+        previousIndex = index;
+        previousX = left;
+        return false;
+    });
+    return result != -1 ? result : previousIndex;
+}
+
+void CInplaceEdit::GetCaretRect(CDrawContext& dc, POINT& topLeft, SIZE& size)
+{
+    if (m_caret == -1 || m_text.IsEmpty()) {
+        const int width = m_textRect.right - m_textRect.left;
+        const int x = m_hAlign == 1 ? width / 2 : m_hAlign == 2 ? width : 0;
+        topLeft = {m_textRect.left + x, m_textRect.top};
+        size = {1, TypingFontHeight(dc)};
+        return;
+    }
+    const std::vector<Line> lines = LayOut(dc);
+    for (const Line& line : lines) {
+        bool found = false;
+        // The first match wins: a caret at a wrap point stands at the end of the upper line.
+        WalkLine(dc, line, [&](int index, int left) {
+            topLeft = {m_textRect.left + left, m_textRect.top + line.baseline - line.ascent};
+            size = {1, line.ascent + line.descent};
+            found = index == m_caret;
+            return found;
+        });
+        if (found)
+            return;
+    }
+    // Not on a character boundary: the end of the last line, where the walk stopped.
+}
+
+void CInplaceEdit::ShowCaret()
+{
+    if (m_view == nullptr || m_caret == -1)
+        return;
+    POINT topLeft{};
+    SIZE size{};
+    {
+        CClientContext context(m_view, m_mapper != nullptr ? m_mapper : &UnitMapper());
+        GetCaretRect(*context, topLeft, size);
+    }
+    HideCaret();
+    m_view->CreateCaret(size.cx, size.cy);
+    m_caretCreated = true;
+    m_view->SetCaretPos({topLeft.x - m_scrollOffset.x, topLeft.y - m_scrollOffset.y});
+    m_view->ShowCaret();
+}
+
+void CInplaceEdit::HideCaret()
+{
+    // Only a caret we made: the view calls this on focus loss whatever the state.
+    if (m_view == nullptr || !m_caretCreated)
+        return;
+    m_view->HideCaret();
+    m_view->DestroyCaret();
+    m_caretCreated = false;
+}
+
+void CInplaceEdit::InvalidateClient(const RECT& editorRect)
+{
+    RECT r = editorRect;
+    r.left -= m_scrollOffset.x + 3;
+    r.right -= m_scrollOffset.x - 3;
+    r.top -= m_scrollOffset.y + 3;
+    r.bottom -= m_scrollOffset.y - 3;
+    m_view->InvalidateRect(r, true);
+}
+
+void CInplaceEdit::PlaceInFrame(CDrawContext& dc)
+{
+    CalcTextRect(dc);
+    const int height = m_textRect.bottom - m_textRect.top;
+    const int frameHeight = m_frameRect.bottom - m_frameRect.top;
+    const int top =
+        m_vAlign == 1 ? m_frameRect.top + (frameHeight - height) / 2 : m_frameRect.bottom - height;
+    m_textRect = {m_frameRect.left, top, m_frameRect.right, top + height};
+}
+
+void CInplaceEdit::UpdateDisplay(bool caretOnly)
+{
+    if (m_view == nullptr)
+        return;
+    HideCaret();
+    if (!caretOnly) {
+        CMapper* mapper = m_mapper != nullptr ? m_mapper : &UnitMapper();
+        if (m_autoSize) {
+            InvalidateClient(m_textRect);
+            {
+                CClientContext context(m_view, mapper);
+                CalcTextRect(*context);
+            }
+            m_view->GrowDrawingToRect(mapper->RectToDoc(m_textRect));
+            InvalidateClient(m_textRect);
+        } else {
+            // The caret follows a middle or bottom text as soon as it moves, not only once
+            // the text is painted.
+            if (m_vAlign != 0) {
+                CClientContext context(m_view, mapper);
+                PlaceInFrame(*context);
+            }
+            InvalidateClient(m_frameRect);
+        }
+        m_view->UpdateWindow();
+    }
+    ShowCaret();
+}
+
+void CInplaceEdit::Draw(CDrawContext& dc)
+{
+    CDC* device = dc.dc;
+    const RECT background = m_autoSize ? m_textRect : m_frameRect;
+    const COLORREF oldBack = device->SetBkColor(m_backColor);
+    device->FillSolidRect(background, m_backColor);
+    device->SetBkColor(oldBack);
+
+    if (!m_autoSize && m_vAlign != 0)
+        PlaceInFrame(dc);
+
+    CMapper* mapper = m_mapper != nullptr ? m_mapper : dc.GetMapper();
+    LongRect box = mapper->RectToDoc(m_textRect);
+    box.left -= kTextMargin;
+    box.top -= kTextMargin;
+    box.right += kTextMargin;
+    box.bottom += kTextMargin;
+    const LongPoint corners[4] = {box.GetCorner(0), box.GetCorner(1), box.GetCorner(2), box.GetCorner(3)};
+    CRgn frame;
+    if (!m_autoSize)
+        frame.CreateRectRgn(m_frameRect.left, m_frameRect.top, m_frameRect.right, m_frameRect.bottom);
+    dc.DrawTextShape(255, m_text, corners, m_autoSize, m_autoSize ? nullptr : &frame, m_selStart, m_selEnd);
+}
+
+// --- Selection ----------------------------------------------------------------------------
+
+void CInplaceEdit::SetSelection(int start, int end, int caret)
+{
+    const int length = m_text.GetLength();
+    if (start != end) {
+        if (end == -1 || end > length)
+            end = length;
+        start = std::clamp(start, 0, length);
+        // The ends are kept in order, so that a selection made backwards still shows, copies
+        // and formats what it covers.
+        if (start > end)
+            std::swap(start, end);
+        if (start == end)
+            caret = start;
+        m_selStart = start;
+        m_selEnd = end;
+        m_caret = caret < 0 ? caret : std::min(caret, length);
+    } else {
+        const int at = start == -1 ? -1 : std::clamp(start, 0, length);
+        m_selStart = m_selEnd = m_caret = at;
+    }
+    if (m_selStart == -1 && m_selEnd == -1)
+        return;
+    TextParams params;
+    GetSelectionParams(params);
+    m_typingStyle.font = params.font;
+}
+
+void CInplaceEdit::SelectAll()
+{
+    if (!IsActive())
+        return;
+    m_selStart = 0;
+    m_selEnd = m_caret = m_text.GetLength();
+    UpdateDisplay(false);
+}
+
+bool CInplaceEdit::IsSeparator(int index) const
+{
+    return IsMbcsSpace(MbcsCharAt(m_text.GetBytes(), std::size_t(index)));
+}
+
+int CInplaceEdit::FindWordStart(int index) const
+{
+    int a = m_text.GetPrevPos(index);
+    while (a > 0 && IsSeparator(a))
+        a = m_text.GetPrevPos(a);
+    while (a > 0) {
+        if (IsSeparator(a))
+            return m_text.GetNextPos(a);
+        a = m_text.GetPrevPos(a);
+    }
+    return std::max(a, 0);
+}
+
+int CInplaceEdit::FindWordEnd(int index) const
+{
+    const int length = m_text.GetLength();
+    int p = std::max(index, 0);
+    while (p < length && !IsSeparator(p))
+        p = m_text.GetNextPos(p);
+    while (p < length && IsSeparator(p))
+        p = m_text.GetNextPos(p);
+    return std::min(p, length);
+}
+
+int CInplaceEdit::WordStartAt(int index) const
+{
+    // The start of the word the character at index belongs to: FindWordStart from a word's
+    // first character would give the word before it.
+    if (index >= 0 && index < m_text.GetLength())
+        return FindWordStart(m_text.GetNextPos(index));
+    return FindWordStart(index);
+}
+
+// --- Caret keys ---------------------------------------------------------------------------
+
+void CInplaceEdit::FinishMove(bool wasEmpty)
+{
+    UpdateDisplay(wasEmpty && m_selStart == m_selEnd);
+}
+
+void CInplaceEdit::MoveLeftTo(int target)
+{
+    target = std::max(target, 0);
+    const bool wasEmpty = m_selStart == m_selEnd;
+    if (!ShiftHeld())
+        SetSelection(target, target, target);
+    else if (m_caret == m_selStart)
+        SetSelection(target, m_selEnd, target);
+    else
+        SetSelection(m_selStart, target, target);
+    FinishMove(wasEmpty);
+}
+
+void CInplaceEdit::MoveRightTo(int target)
+{
+    target = std::min(target, m_text.GetLength());
+    const bool wasEmpty = m_selStart == m_selEnd;
+    if (!ShiftHeld())
+        SetSelection(target, target, target);
+    else if (m_caret == m_selEnd)
+        SetSelection(m_selStart, target, target);
+    else
+        SetSelection(target, m_selEnd, target);
+    FinishMove(wasEmpty);
+}
+
+void CInplaceEdit::MoveLeft()
+{
+    if (m_caret <= 0)
+        return;
+    MoveLeftTo(ControlHeld() ? FindWordStart(m_caret) : m_text.GetPrevPos(m_caret));
+}
+
+void CInplaceEdit::MoveRight()
+{
+    if (m_caret < 0 || m_caret >= m_text.GetLength())
+        return;
+    MoveRightTo(ControlHeld() ? FindWordEnd(m_caret) : m_text.GetNextPos(m_caret));
+}
+
+void CInplaceEdit::MoveDown()
+{
+    const int length = m_text.GetLength();
+    if (m_caret < 0 || m_caret >= length)
+        return;
+    CClientContext context(m_view, m_mapper != nullptr ? m_mapper : &UnitMapper());
+    POINT origin{};
+    POINT point{};
+    SIZE size{};
+    GetCaretRect(*context, origin, size);
+    const int saved = m_caret;
+    bool found = false;
+    while (m_caret < length) {
+        m_caret = m_text.GetNextPos(m_caret);
+        GetCaretRect(*context, point, size);
+        if (point.y != origin.y) {
+            found = true;
+            break;
+        }
+    }
+    m_caret = saved;
+    MoveRightTo(found ? HitTest(*context, origin.x, point.y) : m_text.GetNextPos(m_caret));
+}
+
+void CInplaceEdit::MoveUp()
+{
+    if (m_caret <= 0)
+        return;
+    CClientContext context(m_view, m_mapper != nullptr ? m_mapper : &UnitMapper());
+    POINT origin{};
+    POINT point{};
+    SIZE size{};
+    GetCaretRect(*context, origin, size);
+    const int saved = m_caret;
+    bool found = false;
+    while (m_caret > 0) {
+        m_caret = m_text.GetPrevPos(m_caret);
+        GetCaretRect(*context, point, size);
+        if (point.y != origin.y) {
+            found = true;
+            break;
+        }
+    }
+    m_caret = saved;
+    MoveLeftTo(found ? HitTest(*context, origin.x, point.y) : m_text.GetPrevPos(m_caret));
+}
+
+void CInplaceEdit::MoveToStart()
+{
+    if (!IsActive())
+        return;
+    const bool wasEmpty = m_selStart == m_selEnd;
+    if (ShiftHeld())
+        SetSelection(0, m_selEnd, 0);
+    else
+        SetSelection(0, 0, 0);
+    FinishMove(wasEmpty);
+}
+
+void CInplaceEdit::MoveToEnd()
+{
+    if (!IsActive())
+        return;
+    const int length = m_text.GetLength();
+    const bool wasEmpty = m_selStart == m_selEnd;
+    if (ShiftHeld())
+        SetSelection(m_selStart, length, length);
+    else
+        SetSelection(length, length, length);
+    FinishMove(wasEmpty);
+}
+
+// --- Editing ------------------------------------------------------------------------------
+
+void CInplaceEdit::ReplaceSelection(std::string_view bytes)
+{
+    if (m_selStart == -1 && m_selEnd == -1)
+        return;
+    SetCharsetFromKeyboard(m_typingStyle.font);
+    int start = m_selStart;
+    const int end = m_selEnd;
+    for (char ch : bytes) {
+        if (start < end)
+            m_text.SetCharAt(start, BYTE(ch), m_typingStyle);
+        else
+            m_text.InsertChar(start, BYTE(ch), m_typingStyle);
+        ++start;
+    }
+    if (start < end)
+        m_text.Delete(start, end - start);
+    m_selStart = m_selEnd = m_caret = start;
+    UpdateDisplay(false);
+}
+
+void CInplaceEdit::InsertStyledText(const CStyledText& text)
+{
+    if (m_selStart == -1 && m_selEnd == -1)
+        return;
+    int start = m_selStart;
+    const int end = m_selEnd;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        BYTE ch = 0;
+        CStyledTextStyle style{};
+        text.GetCharAt(i, ch, style);
+        // Styles may come from another program's clipboard data: a face name always ends.
+        style.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+        if (start < end)
+            m_text.SetCharAt(start, ch, style);
+        else
+            m_text.InsertChar(start, ch, style);
+        ++start;
+    }
+    if (start < end)
+        m_text.Delete(start, end - start);
+    m_selStart = m_selEnd = m_caret = start;
+    UpdateDisplay(false);
+}
+
+void CInplaceEdit::InsertChar(BYTE ch)
+{
+    InsertImeString(std::string_view(reinterpret_cast<const char*>(&ch), 1));
+}
+
+void CInplaceEdit::InsertImeString(std::string_view bytes)
+{
+    if (!IsActive())
+        return;
+    // Consecutive typed characters make one undo step.
+    if (!m_typingRun) {
+        BeginUndo();
+        m_typingRun = true;
+    }
+    ReplaceSelection(bytes);
+}
+
+bool CInplaceEdit::InsertTypedChar(char32_t ch)
+{
+    const std::string bytes = CodePageCharFromUnicode(ch);
+    if (bytes.empty()) {
+        MessageBeep(MB_OK);
+        return false;
+    }
+    InsertImeString(bytes);
+    return true;
+}
+
+void CInplaceEdit::InsertNewline()
+{
+    if (!IsActive())
+        return;
+    BeginUndo();
+    ReplaceSelection("\n");
+}
+
+void CInplaceEdit::Backspace()
+{
+    if (!IsActive())
+        return;
+    BeginUndo();
+    if (m_selStart == m_selEnd) {
+        if (m_selStart <= 0)
+            return;
+        m_selStart = m_text.GetPrevPos(m_selStart);
+    }
+    ReplaceSelection({});
+}
+
+void CInplaceEdit::DeleteForward()
+{
+    if (!IsActive())
+        return;
+    BeginUndo();
+    if (m_selStart == m_selEnd) {
+        if (m_selStart < 0 || m_selStart >= m_text.GetLength())
+            return;
+        m_selEnd = m_text.GetNextPos(m_selStart);
+    }
+    ReplaceSelection({});
+}
+
+// --- Mouse --------------------------------------------------------------------------------
+
+void CInplaceEdit::PlaceCaret(int x, int y)
+{
+    if (!IsActive())
+        return;
+    int c = 0;
+    {
+        CClientContext context(m_view, m_mapper != nullptr ? m_mapper : &UnitMapper());
+        c = HitTest(*context, x, y);
+    }
+    const bool wasEmpty = m_selStart == m_selEnd;
+    SetSelection(c, c, -1);
+    UpdateDisplay(wasEmpty);
+}
+
+template <class Step> void CInplaceEdit::RunTrackLoop(Step&& step)
+{
+    CTrackEventSource& events = m_view->GetTrackEvents();
+    events.SetCapture();
+    struct Release {
+        CTrackEventSource& events;
+        ~Release() { events.ReleaseCapture(); }
+    } release{events};
+    for (;;) {
+        TrackEvent event;
+        if (!events.PeekEvent(event)) {
+            for (long count = 0; events.OnIdle(count); ++count) {
+            }
+            continue;
+        }
+        switch (event.kind) {
+        case TrackEvent::MouseMove:
+            step(event.client.x + m_scrollOffset.x, event.client.y + m_scrollOffset.y);
+            break;
+        case TrackEvent::LButtonUp:
+        case TrackEvent::CancelMode:
+        case TrackEvent::CaptureChanged:
+            // A drag that loses the mouse keeps what it selected so far.
+            return;
+        case TrackEvent::KeyDown:
+        case TrackEvent::KeyUp:
+        case TrackEvent::RButtonDown:
+            break;
+        case TrackEvent::Other:
+            events.DispatchEvent(event);
+            break;
+        }
+    }
+}
+
+void CInplaceEdit::TrackSelection(int x, int y)
+{
+    if (!IsActive())
+        return;
+    CClientContext context(m_view, m_mapper != nullptr ? m_mapper : &UnitMapper());
+    const int c = HitTest(*context, x, y);
+    const bool wasEmpty = m_selStart == m_selEnd;
+    SetSelection(c, c, -1);
+    UpdateDisplay(wasEmpty);
+    if (m_view == nullptr)
+        return;
+    RunTrackLoop([&](int px, int py) {
+        const int d = HitTest(*context, px, py);
+        const int start = std::min(c, d);
+        const int end = std::max(c, d);
+        if (start == m_selStart && end == m_selEnd && (start == end || d == m_caret))
+            return;
+        SetSelection(start, end, d);
+        UpdateDisplay(false);
+    });
+}
+
+void CInplaceEdit::TrackWordSelection(int x, int y)
+{
+    if (!IsActive())
+        return;
+    CClientContext context(m_view, m_mapper != nullptr ? m_mapper : &UnitMapper());
+    const int c = HitTest(*context, x, y);
+    const int ws = WordStartAt(c);
+    const int we = FindWordEnd(c);
+    SetSelection(ws, we, we);
+    UpdateDisplay(false);
+    if (m_view == nullptr)
+        return;
+    // The first word stays selected while the selection grows or shrinks by whole words.
+    RunTrackLoop([&](int px, int py) {
+        const int f = HitTest(*context, px, py);
+        const int start = m_selStart;
+        const int end = m_selEnd;
+        int low = ws;
+        int high = we;
+        if (f < start) {
+            low = WordStartAt(f);
+            high = we;
+        } else if (f > end) {
+            low = ws;
+            high = FindWordEnd(f);
+        } else if (f < ws) {
+            low = WordStartAt(f);
+            high = end;
+        } else if (f > we) {
+            low = start;
+            high = FindWordEnd(f);
+        }
+        if (low == start && high == end)
+            return;
+        SetSelection(low, high, high);
+        UpdateDisplay(false);
+    });
+}
+
+// --- Formatting ---------------------------------------------------------------------------
+
+void CInplaceEdit::SetTypingParams(const TextParams& params)
+{
+    m_typingStyle.font = params.font;
+    // A caret of the new font's height.
+    HideCaret();
+    ShowCaret();
+}
+
+void CInplaceEdit::SetSelectionParams(const TextParams& params)
+{
+    if (!IsActive())
+        return;
+    for (int i = std::max(m_selStart, 0); i < m_selEnd; ++i) {
+        CStyledTextStyle style{};
+        m_text.GetStyleAt(i, style);
+        style.font = params.font;
+        m_text.SetStyleAt(i, style);
+    }
+    UpdateDisplay(false);
+}
+
+void CInplaceEdit::SetSelectionColor(COLORREF color)
+{
+    if (!IsActive())
+        return;
+    for (int i = std::max(m_selStart, 0); i < m_selEnd; ++i) {
+        CStyledTextStyle style{};
+        m_text.GetStyleAt(i, style);
+        style.color = color;
+        m_text.SetStyleAt(i, style);
+    }
+    UpdateDisplay(false);
+}
+
+void CInplaceEdit::SetJustification(int alignment)
+{
+    m_hAlign = alignment;
+    // The text stays where it is and grows from the new edge.
+    if (alignment == 1)
+        m_anchor.x = (m_textRect.left + m_textRect.right) / 2;
+    else if (alignment == 2)
+        m_anchor.x = m_textRect.right;
+    else
+        m_anchor.x = m_textRect.left;
+    UpdateDisplay(false);
+}
+
+void CInplaceEdit::SetSpacing(int spacing)
+{
+    m_spacing = spacing;
+    UpdateDisplay(false);
+}
+
+void CInplaceEdit::ChangeCase(int kind)
+{
+    if (!IsActive())
+        return;
+    if (m_selStart == m_selEnd)
+        m_text.ChangeCase(kind, 0, -1);
+    else
+        m_text.ChangeCase(kind, m_selStart, m_selEnd - 1);
+    UpdateDisplay(false);
+}
+
+// --- Clipboard ----------------------------------------------------------------------------
+
+bool CInplaceEdit::CopyToClipboard()
+{
+    if (m_view == nullptr || !IsActive())
+        return false;
+    CClipboard& clipboard = m_view->GetClipboard();
+    CClipboardSession session(clipboard);
+    if (!session.IsOpen() || !clipboard.Empty())
+        return false;
+
+    CStyledText selected;
+    std::string plain;
+    for (int i = std::max(m_selStart, 0); i < m_selEnd; ++i) {
+        BYTE ch = 0;
+        CStyledTextStyle style{};
+        m_text.GetCharAt(i, ch, style);
+        selected.AppendChar(ch, style);
+        if (ch == '\n')
+            plain += '\r';
+        plain += char(ch);
+    }
+    CMemFile file(1024);
+    {
+        CArchive archive(&file, CArchive::store, 4096);
+        selected.Serialize(archive);
+        archive.Close();
+    }
+    const std::vector<std::uint8_t> bytes(file.GetData(), file.GetData() + file.GetLength());
+    const bool privateSet = clipboard.SetData(kInplaceEditClipboardFormat, bytes);
+    const bool textSet = clipboard.SetText(plain);
+    return privateSet && textSet;
+}
+
+void CInplaceEdit::Cut()
+{
+    if (!IsActive())
+        return;
+    BeginUndo();
+    if (CopyToClipboard())
+        ReplaceSelection({});
+}
+
+void CInplaceEdit::Paste()
+{
+    if (m_view == nullptr || !IsActive())
+        return;
+    BeginUndo();
+    CClipboard& clipboard = m_view->GetClipboard();
+    CClipboardSession session(clipboard);
+    if (!session.IsOpen())
+        return;
+    if (clipboard.IsFormatAvailable(kInplaceEditClipboardFormat)) {
+        std::vector<std::uint8_t> bytes;
+        if (!clipboard.GetData(kInplaceEditClipboardFormat, bytes))
+            return;
+        CStyledText pasted;
+        try {
+            CMemFile file(bytes.data(), bytes.size());
+            CArchive archive(&file, CArchive::load, 4096);
+            pasted.Serialize(archive);
+        } catch (const CException&) {
+            // Another program's block that does not read as a styled text pastes nothing.
+            return;
+        }
+        InsertStyledText(pasted);
+    } else if (clipboard.IsTextAvailable()) {
+        std::string text;
+        if (!clipboard.GetText(text))
+            return;
+        text.resize(std::min(text.size(), text.find('\0')));
+        std::string kept;
+        kept.reserve(text.size());
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t length = MbcsCharLength(text, i);
+            if (!(length == 1 && text[i] == '\r'))
+                kept.append(text, i, length);
+            i += length;
+        }
+        ReplaceSelection(kept);
+    }
+}
+
+bool CInplaceEdit::CanPaste() const
+{
+    if (m_view == nullptr)
+        return false;
+    const CClipboard& clipboard = m_view->GetClipboard();
+    return clipboard.IsFormatAvailable(kInplaceEditClipboardFormat) || clipboard.IsTextAvailable();
+}
+
+// --- Undo ---------------------------------------------------------------------------------
+
+void CInplaceEdit::BeginUndo()
+{
+    m_redo.reset();
+    m_redoState = false;
+    m_typingRun = false;
+    m_undo = std::make_unique<CMemFile>(1024);
+    SaveSnapshot(*m_undo);
+}
+
+void CInplaceEdit::DiscardUndo()
+{
+    m_undo.reset();
+    m_redo.reset();
+    m_redoState = false;
+    m_typingRun = false;
+}
+
+void CInplaceEdit::Undo()
+{
+    if (!m_undo)
+        return;
+    if (m_redoState && m_redo) {
+        RestoreSnapshot(*m_redo);
+    } else {
+        // The redo snapshot always holds the state before the first Undo after a change.
+        if (!m_redo) {
+            m_redo = std::make_unique<CMemFile>(1024);
+            SaveSnapshot(*m_redo);
+        }
+        RestoreSnapshot(*m_undo);
+        m_typingRun = false;
+    }
+    m_redoState = !m_redoState;
+}
+
+int CInplaceEdit::GetUndoStringId() const
+{
+    if (!m_undo)
+        return 0;
+    return m_redoState ? kUndoStringRedo : kUndoStringUndo;
+}
+
+void CInplaceEdit::SaveSnapshot(CMemFile& file)
+{
+    file.SetLength(0);
+    file.SeekToBegin();
+    CArchive archive(&file, CArchive::store, 4096);
+    archive << std::int32_t(m_textRect.left) << std::int32_t(m_textRect.top) << std::int32_t(m_textRect.right)
+            << std::int32_t(m_textRect.bottom);
+    archive << std::int32_t(m_hAlign) << m_case << std::uint8_t(m_vAlign) << std::int32_t(m_spacing);
+    archive << std::int32_t(m_selStart) << std::int32_t(m_selEnd) << std::int32_t(m_caret);
+    BYTE style[sizeof(CStyledTextStyle)];
+    StyleToBytes(m_typingStyle, style);
+    archive.Write(style, sizeof(style));
+    m_text.Serialize(archive);
+    archive.Close();
+}
+
+void CInplaceEdit::RestoreSnapshot(CMemFile& file)
+{
+    if (m_view != nullptr)
+        InvalidateClient(m_textRect);
+    file.SeekToBegin();
+    CArchive archive(&file, CArchive::load, 4096);
+    std::int32_t rect[4];
+    for (std::int32_t& v : rect)
+        archive >> v;
+    std::int32_t hAlign = 0, spacing = 0, start = 0, end = 0, caret = 0;
+    std::int16_t textCase = 0;
+    std::uint8_t vAlign = 0;
+    archive >> hAlign >> textCase >> vAlign >> spacing >> start >> end >> caret;
+    BYTE style[sizeof(CStyledTextStyle)];
+    archive.RequireBytes(sizeof(style));
+    archive.Read(style, sizeof(style));
+    CStyledText text;
+    text.Serialize(archive);
+
+    // Taken only once the whole snapshot has read.
+    m_textRect = {rect[0], rect[1], rect[2], rect[3]};
+    m_hAlign = hAlign;
+    m_case = textCase;
+    m_vAlign = vAlign;
+    m_spacing = spacing;
+    m_text.Copy(text);
+    m_selStart = start;
+    m_selEnd = end;
+    m_caret = caret;
+    m_typingStyle = StyleFromBytes(style);
+    UpdateDisplay(false);
+}
