@@ -36,15 +36,6 @@ constexpr std::int16_t kZ55TextType = 40;
 constexpr std::uint16_t kZ55Centred = 0x0400;
 constexpr std::uint16_t kZ55Bottom = 0x0800;
 
-int SpacedStep(int step, int spacing)
-{
-    if (spacing == 1)
-        return step * 3 / 2;
-    if (spacing == 2)
-        return step * 2;
-    return step;
-}
-
 LongPoint Halfway(const LongPoint& a, const LongPoint& b)
 {
     return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
@@ -601,7 +592,7 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
                 linePos = ascent;
                 first = false;
             } else if (lineEnded) {
-                linePos += SpacedStep(previousDescent + ascent, textParams.spacing);
+                linePos += SpacedLineStep(previousDescent + ascent, textParams.spacing);
             }
             lineEnded = false;
             previousDescent = descent;

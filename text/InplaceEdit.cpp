@@ -23,16 +23,6 @@ namespace {
 // Document units (Fixed) between a text shape's box and its text.
 constexpr Fixed kTextMargin = 0x30000;
 
-// Baseline step of one more line: (previous descent + ascent) times the spacing.
-int SpacedStep(int step, int spacing)
-{
-    if (spacing == 1)
-        return step * 3 / 2;
-    if (spacing == 2)
-        return step * 2;
-    return step;
-}
-
 // One pixel per document unit, whatever the view's zoom.
 CMapper& UnitMapper()
 {
@@ -231,7 +221,8 @@ std::vector<CInplaceEdit::Line> CInplaceEdit::LayOut(CDrawContext& dc) const
         if (lines.empty())
             line.baseline = line.ascent;
         else
-            line.baseline = lines.back().baseline + SpacedStep(line.ascent + lines.back().descent, m_spacing);
+            line.baseline =
+                lines.back().baseline + SpacedLineStep(line.ascent + lines.back().descent, m_spacing);
         lines.push_back(line);
         if (line.next != -1 && line.next <= line.start)
             break;
@@ -602,51 +593,41 @@ void CInplaceEdit::MoveRight()
     MoveRightTo(ControlHeld() ? FindWordEnd(m_caret) : m_text.GetNextPos(m_caret));
 }
 
-void CInplaceEdit::MoveDown()
+int CInplaceEdit::LineStepTarget(bool down)
 {
-    const int length = m_text.GetLength();
-    if (m_caret < 0 || m_caret >= length)
-        return;
     CClientContext context(m_view, m_mapper != nullptr ? m_mapper : &UnitMapper());
     POINT origin{};
     POINT point{};
     SIZE size{};
     GetCaretRect(*context, origin, size);
+    // Step one character at a time until the caret shows on another line.
     const int saved = m_caret;
+    const int limit = down ? m_text.GetLength() : 0;
     bool found = false;
-    while (m_caret < length) {
-        m_caret = m_text.GetNextPos(m_caret);
+    while (m_caret != limit && !found) {
+        m_caret = down ? m_text.GetNextPos(m_caret) : m_text.GetPrevPos(m_caret);
         GetCaretRect(*context, point, size);
-        if (point.y != origin.y) {
-            found = true;
-            break;
-        }
+        found = point.y != origin.y;
     }
     m_caret = saved;
-    MoveRightTo(found ? HitTest(*context, origin.x, point.y) : m_text.GetNextPos(m_caret));
+    if (found)
+        return HitTest(*context, origin.x, point.y);
+    // On the last (first) line: one character on.
+    return down ? m_text.GetNextPos(m_caret) : m_text.GetPrevPos(m_caret);
+}
+
+void CInplaceEdit::MoveDown()
+{
+    if (m_caret < 0 || m_caret >= m_text.GetLength())
+        return;
+    MoveRightTo(LineStepTarget(true));
 }
 
 void CInplaceEdit::MoveUp()
 {
     if (m_caret <= 0)
         return;
-    CClientContext context(m_view, m_mapper != nullptr ? m_mapper : &UnitMapper());
-    POINT origin{};
-    POINT point{};
-    SIZE size{};
-    GetCaretRect(*context, origin, size);
-    const int saved = m_caret;
-    bool found = false;
-    while (m_caret > 0) {
-        m_caret = m_text.GetPrevPos(m_caret);
-        GetCaretRect(*context, point, size);
-        if (point.y != origin.y) {
-            found = true;
-            break;
-        }
-    }
-    m_caret = saved;
-    MoveLeftTo(found ? HitTest(*context, origin.x, point.y) : m_text.GetPrevPos(m_caret));
+    MoveLeftTo(LineStepTarget(false));
 }
 
 void CInplaceEdit::MoveToStart()

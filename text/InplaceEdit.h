@@ -162,6 +162,8 @@ private:
     template <class Visit> void WalkLine(CDrawContext& dc, const Line& line, Visit&& visit) const;
     bool IsSeparator(int index) const;
     int WordStartAt(int index) const;
+    // Up or Down: the boundary on the neighbouring line nearest the caret's column.
+    int LineStepTarget(bool down);
     void MoveLeftTo(int target);
     void MoveRightTo(int target);
     void FinishMove(bool wasEmpty);

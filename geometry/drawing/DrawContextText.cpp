@@ -18,20 +18,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Baseline step of one more line: (previous descent + ascent) times the spacing.
-int SpacedStep(int step, int spacing)
-{
-    if (spacing == 1)
-        return step * 3 / 2;
-    if (spacing == 2)
-        return step * 2;
-    return step;
-}
-
-} // namespace
-
 void CDrawContext::SetFont(const LOGFONTA& font, Fixed angle, bool tolerance)
 {
     RestoreFont();
@@ -177,7 +163,7 @@ void CDrawContext::MeasureText(const CStyledText& text, const TextParams& params
         if (y == -1) {
             y = ascent;
         } else {
-            d = SpacedStep(d + ascent, params.spacing);
+            d = SpacedLineStep(d + ascent, params.spacing);
             y += d;
         }
         d = descent;
@@ -233,7 +219,7 @@ void CDrawContext::DrawTextShape(int opacity, const CStyledText& text, const Lon
             if (y == -1) {
                 y = ascent;
             } else {
-                d = SpacedStep(d + ascent, textParams.spacing);
+                d = SpacedLineStep(d + ascent, textParams.spacing);
                 y += d;
             }
             switch (textParams.hAlign) {
