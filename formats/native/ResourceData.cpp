@@ -2,6 +2,8 @@
 
 #include "platform/Exception.h"
 
+#include <bit>
+
 void CResourceDataWriter::PutU16(std::uint16_t value)
 {
     m_bytes.push_back(std::uint8_t(value >> 8));
@@ -12,6 +14,22 @@ void CResourceDataWriter::PutU32(std::uint32_t value)
 {
     PutU16(std::uint16_t(value >> 16));
     PutU16(std::uint16_t(value));
+}
+
+void CResourceDataWriter::PutU64(std::uint64_t value)
+{
+    PutU32(std::uint32_t(value >> 32));
+    PutU32(std::uint32_t(value));
+}
+
+void CResourceDataWriter::PutF32(float value)
+{
+    PutU32(std::bit_cast<std::uint32_t>(value));
+}
+
+void CResourceDataWriter::PutF64(double value)
+{
+    PutU64(std::bit_cast<std::uint64_t>(value));
 }
 
 void CResourceDataWriter::PutType(std::string_view type)
@@ -55,6 +73,25 @@ std::uint32_t CResourceDataReader::TakeU32()
 {
     const auto b = TakeBytes(4);
     return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+}
+
+std::uint64_t CResourceDataReader::TakeU64()
+{
+    const auto b = TakeBytes(8);
+    std::uint64_t value = 0;
+    for (const auto byte : b)
+        value = value << 8 | byte;
+    return value;
+}
+
+float CResourceDataReader::TakeF32()
+{
+    return std::bit_cast<float>(TakeU32());
+}
+
+double CResourceDataReader::TakeF64()
+{
+    return std::bit_cast<double>(TakeU64());
 }
 
 std::uint32_t CResourceDataReader::TakeLittleU32()

@@ -18,6 +18,11 @@ public:
     void PutU32(std::uint32_t value);
     void PutI16(std::int16_t value) { PutU16(std::uint16_t(value)); }
     void PutI32(std::int32_t value) { PutU32(std::uint32_t(value)); }
+    void PutU64(std::uint64_t value);
+    void PutI64(std::int64_t value) { PutU64(std::uint64_t(value)); }
+    // IEEE single and double precision, big-endian like the integers.
+    void PutF32(float value);
+    void PutF64(double value);
     // A four-character type such as "QV40", first character first.
     void PutType(std::string_view type);
     void PutLittleU32(std::uint32_t value);
@@ -42,6 +47,10 @@ public:
     std::uint32_t TakeU32();
     std::int16_t TakeI16() { return std::int16_t(TakeU16()); }
     std::int32_t TakeI32() { return std::int32_t(TakeU32()); }
+    std::uint64_t TakeU64();
+    std::int64_t TakeI64() { return std::int64_t(TakeU64()); }
+    float TakeF32();
+    double TakeF64();
     std::uint32_t TakeLittleU32();
     std::int32_t TakeLittleI32() { return std::int32_t(TakeLittleU32()); }
     std::span<const std::uint8_t> TakeBytes(std::size_t count);
