@@ -19,7 +19,8 @@
 
 // Every class a drawing archive can hold registers itself from its header; with static
 // libraries a class whose header no linked file includes cannot be read back. Keep this list
-// complete.
+// complete. The dimension classes also install the services the shapes reach them through.
+#include "dimensions/DimensionClasses.h"
 #include "document/PrinterSettings.h"
 #include "document/QVReportRow.h"
 #include "shapes/QVArcShape.h"

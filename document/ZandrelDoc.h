@@ -207,6 +207,8 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     ScaleRatio GetActiveLayerScale() const override;
     const TextParams& GetCurrentTextParams() const override { return m_textParams; }
     std::string FormatArea(double area) const override { return m_dimUnit.FormatArea(area); }
+    const CDimUnit& GetDimUnit() const override { return m_dimUnit; }
+    std::int16_t GetDimUnitSystem() const override { return m_englishUnits ? 0 : 1; }
     // The point fits the drawing limit of 4095 points when the drawing grows to hold it.
     bool FitsDrawingLimit(const LongPoint& point) const;
     // The largest zoom shift the drawing width allows; a zoom above it comes down (hint 2).

@@ -144,12 +144,21 @@ Fixed CDocMapper::LengthToDoc(int n) const
     return PixelsToFixed(m_document->GetDocZoom(), n);
 }
 
-Fixed CDocMapper::ValueToFixed(double x) const
+namespace {
+
+Fixed DocumentValueToFixed(const CDocZoomSource& document, double x)
 {
-    double y = x * m_document->GetResolutionCode();
-    if (!m_document->IsEnglishUnits())
+    double y = x * document.GetResolutionCode();
+    if (!document.IsEnglishUnits())
         y *= 0.100006103515625; // the Fixed 0x199A, not exactly 0.1
     return TruncToInt32(y * 65536 + 0.5);
+}
+
+} // namespace
+
+Fixed CDocMapper::ValueToFixed(double x) const
+{
+    return DocumentValueToFixed(*m_document, x);
 }
 
 int CDocMapper::PenWidthToView(std::int16_t code) const
@@ -199,6 +208,11 @@ RECT CFactorMapper::RectToView(const LongRect& r) const
     const POINT topLeft = PointToView(r.GetCorner(0));
     const POINT bottomRight = PointToView(r.GetCorner(2));
     return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+Fixed CFactorMapper::ValueToFixed(double x) const
+{
+    return units != nullptr ? DocumentValueToFixed(*units, x) : CMapper::ValueToFixed(x);
 }
 
 Fixed CFactorMapper::LengthToDoc(int n) const

@@ -74,7 +74,12 @@ private:
 // Reports the run-time class of CMapper.
 class CFactorMapper : public CMapper {
 public:
-    CFactorMapper(double factor, const LongPoint& origin) : factor(factor), origin(origin) {}
+    // With a document, values typed in user units (the dimension standard's lengths) convert
+    // by the document's unit rule, as on the screen: printed dimensions keep their sizes.
+    CFactorMapper(double factor, const LongPoint& origin, const CDocZoomSource* units = nullptr)
+        : factor(factor), origin(origin), units(units)
+    {
+    }
 
     Fixed FixedToView(Fixed v) const override;
     int IntToView(int n) const override;
@@ -84,9 +89,11 @@ public:
     LongRect RectToDoc(const RECT& r) const override;
     LongPoint PointToDoc(POINT p) const override;
     Fixed LengthToDoc(int n) const override;
+    Fixed ValueToFixed(double x) const override;
 
     const double factor;    // device pixels per document point
     const LongPoint origin; // the document point shown at device (0, 0)
+    const CDocZoomSource* const units; // not owned; may be null
 };
 
 // Pixels per inch of the screen for conversions that reach a file: a fixed logical 96.

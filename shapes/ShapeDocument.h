@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+class CDimUnit;
 class CQVShape;
 struct TextParams;
 
@@ -28,6 +29,10 @@ public:
     // An area in square document units formatted in the drawing's units, with the
     // superscript two.
     virtual std::string FormatArea(double area) const = 0;
+    // The drawing's units as measure texts show them, and its unit system as dimension
+    // standards count it (1 metric, 0 English).
+    virtual const CDimUnit& GetDimUnit() const = 0;
+    virtual std::int16_t GetDimUnitSystem() const = 0;
     // The hashes of the pattern slots (one per slot, kPatternSlots in all).
     virtual std::span<std::int32_t> GetPatternHashes() = 0;
     // The number of pattern and gradient slots in use, after a slot was appended.

@@ -1,7 +1,11 @@
 #include "formats/native/Z55LayerReader.h"
 
+#include "dimensions/DimensionClasses.h"
 #include "document/Layer.h"
 #include "formats/native/ResourceData.h"
+#include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/DC.h"
 #include "geometry/Angle.h"
 #include "geometry/Fixed.h"
 #include "platform/CodePage.h"
@@ -22,6 +26,7 @@
 #include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
+#include "shapes/ShapeDocument.h"
 #include "shapes/records/SwapCursor.h"
 #include "shapes/records/Z55Context.h"
 
@@ -254,6 +259,17 @@ void CZ55LayerReader::ReadLayer(std::span<const std::uint8_t> block, std::uint32
         for (std::uint32_t i = 0; i < recordCount; ++i)
             ReadRecord(in, layer);
     }
+    // Labels whose owners came after them join them now; those without one leave.
+    for (const auto& [label, ownerId] : m_unattached) {
+        const auto owner = m_shapesById.find(ownerId);
+        if (owner != m_shapesById.end() && owner->second->GetAttachedLabel() == nullptr) {
+            owner->second->SetAreaLabel(label);
+            continue;
+        }
+        std::erase(layer.m_shapes, static_cast<CQVShape*>(label));
+        delete label;
+    }
+    m_unattached.clear();
     if (m_links.takeResolved)
         m_links.takeResolved(layer);
     Assemble(layer);
@@ -266,6 +282,9 @@ void CZ55LayerReader::ClearTables()
     m_groupsById.clear();
     m_metaPolysById.clear();
     m_runCharSets.clear();
+    m_areaLabelsById.clear();
+    m_dimLinesById.clear();
+    m_unattached.clear();
 }
 
 void CZ55LayerReader::ReadRecord(CResourceDataReader& in, CLayer& layer)
@@ -298,12 +317,17 @@ void CZ55LayerReader::ReadRecord(CResourceDataReader& in, CLayer& layer)
     CQVShape* made = shape.get();
     layer.m_shapes.push_back(shape.release());
     const std::uint32_t id = record.U32(CZ55Context::kHeaderId);
+    // Labels are written without a sequence number: they are no link targets.
+    if (type == kTypeDimText)
+        return;
     m_read.push_back({made, record.U32(CZ55Context::kHeaderParent)});
     m_shapesById.emplace(id, made);
     if (type == kTypeGroup)
         m_groupsById.emplace(id, static_cast<CQVGroupShape*>(made));
     else if (type == kTypeMetaPoly)
         m_metaPolysById.emplace(id, made);
+    else if (type == kTypeDimLine)
+        m_dimLinesById.emplace(id, static_cast<CQVDimLine*>(made));
     if (m_links.resolveShape)
         m_links.resolveShape(m_sequence, made);
     ++m_sequence;
@@ -686,12 +710,105 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
     else if (type == kTypeDimText)
         fixed = 102;
     record.Need(fixed);
+    CSwapCursor body = record.Cursor();
+    body.Skip(kHeader);
+    const std::span<const std::uint8_t> bytes = record.Bytes();
+    switch (type) {
+    case kTypeCenterDim: {
+        CQVAssocDim::SwapZ55DimensionBody(body).SwapPointsAfterShort(1).SwapLongs(2);
+        DimFormat format = m_context.GetDimFormat(bytes, 66);
+        format.roundOff = std::int16_t((record.U16(48) >> 8) & 0x0F);
+        auto mark = std::make_unique<CQVCenterDim>(m_context.GetDimStandard(bytes, 94), format, record.Point(250),
+                                                   record.I32(258), record.I32(262));
+        if (const auto* units = dynamic_cast<const CDocZoomSource*>(m_context.GetDocument()))
+            mark->RecalcDim(CDocMapper(units));
+        return mark;
+    }
+    case kTypeDimLine: {
+        body.SwapShorts(1).SwapPointsAfterShort(2).SwapShorts(1).Skip(12).SwapLongs(1);
+        auto line = std::make_unique<CQVDimLine>(record.Point(46), record.Point(56), CQVDimLine::kHorizontal);
+        line->role = CQVDimLine::RoleFromFlags(record.U16(64), nullptr);
+        if (line->role == CQVDimLine::kHorizontal && record.I16(42) == CQVDimLine::kBelow)
+            line->role = CQVDimLine::kBelow;
+        return line;
+    }
+    case kTypeAreaLabel: {
+        body.SwapShorts(1).Skip(12).SwapLongs(2);
+        auto label = std::make_unique<CQVArea>((record.U8(42) & 1) != 0, nullptr);
+        m_areaLabelsById[record.U32(CZ55Context::kHeaderId)] = {std::move(label), record.U32(56)};
+        return nullptr;
+    }
+    case kTypeDimText:
+        body.SwapShorts(3).SwapShorts(3).SwapPointsAfterShort(2).SwapLongs(1);
+        return ReadDimText(record);
+    default:
+        break;
+    }
     // The format record at 66: its label flag at 71 and, at 90, whether the label is written.
     if ((type >= kTypeFirstLinearDim && type <= kTypeLastRadialDim) || type == kTypeAngularDim) {
         if (record.U8(71) != 0 && record.BigU32(90) != 0)
             in.TakeBytes(in.TakeU16());
     }
     return nullptr;
+}
+
+std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimText(CRecord& record)
+{
+    const std::uint32_t ownerId = record.U32(74);
+    std::unique_ptr<CQVDimStr> text;
+    std::uint32_t areaOwner = 0;
+    if (auto area = m_areaLabelsById.find(ownerId); area != m_areaLabelsById.end()) {
+        areaOwner = area->second.ownerId;
+        text = std::move(area->second.label);
+        m_areaLabelsById.erase(area);
+    } else if (auto line = m_dimLinesById.find(ownerId); line != m_dimLinesById.end()) {
+        text = std::make_unique<CQVDimStr>((record.U8(48) & 1) != 0, line->second);
+    } else {
+        return nullptr;
+    }
+    const std::uint8_t charSet = text->font.lfCharSet;
+    text->font = m_context.GetTextParams(record.I16(50), record.I16(52), 0);
+    if (dynamic_cast<CQVArea*>(text.get()) != nullptr)
+        text->font.lfCharSet = charSet;
+    text->anchor = record.Point(56) + record.Point(66);
+    text->rotation = NormalizeAngle(record.I32(CZ55Context::kHeaderRotation));
+    const std::uint8_t n = std::min<std::uint8_t>(record.U8(78), 23);
+    text->value = TextFromFile(record.Bytes().subspan(79, n));
+    LayOutText(*text);
+
+    // A shape takes one label; a second one for it is dropped.
+    if (auto* area = dynamic_cast<CQVArea*>(text.get())) {
+        const auto owner = m_shapesById.find(areaOwner);
+        if (owner == m_shapesById.end())
+            m_unattached.emplace_back(area, areaOwner);
+        else if (owner->second->GetAttachedLabel() == nullptr)
+            owner->second->SetAreaLabel(area);
+        else
+            return nullptr;
+    } else {
+        CQVDimLine* line = m_dimLinesById.at(ownerId);
+        if (line->GetAttachedLabel() != nullptr)
+            return nullptr;
+        if (line->role == CQVDimLine::kBelow)
+            text->placement = kTextBelow;
+        else if (line->role == CQVDimLine::kAbove)
+            text->placement = kTextAbove;
+        text->Layout();
+        line->SetAreaLabel(text.get());
+    }
+    return text;
+}
+
+void CZ55LayerReader::LayOutText(CQVDimStr& text) const
+{
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr))
+        return;
+    const auto* units = dynamic_cast<const CDocZoomSource*>(m_context.GetDocument());
+    CMapper plain;
+    std::unique_ptr<CDocMapper> docMapper = units ? std::make_unique<CDocMapper>(units) : nullptr;
+    CDrawContext context(&dc, docMapper ? docMapper.get() : &plain);
+    text.SetStrings(&context, text.value, text.tolerance1, text.tolerance2);
 }
 
 void CZ55LayerReader::Assemble(CLayer& layer)

@@ -27,6 +27,9 @@
 class CResourceDataReader;
 class CDib;
 class CLayer;
+class CQVArea;
+class CQVDimLine;
+class CQVDimStr;
 class CQVGroupShape;
 class CQVShape;
 class CQVText;
@@ -75,11 +78,15 @@ private:
     // The text behind a text record and its extra data: characters and style runs.
     void ReadTextBody(CQVText& text, CResourceDataReader& in);
     std::unique_ptr<CQVShape> MakeBitmap(CRecord& record);
-    // Dimension records (linear, radial, centre mark, angular, dimension line, area label
-    // and dimension text): the dimension classes read them here once they exist. Until then
-    // the record is only stepped over (with the label text that may follow it) and makes
-    // no shape, so it counts no sequence number.
+    // Dimension records: centre marks, dimension lines, area labels and the texts of both.
+    // An area label's own record makes no shape; its text record makes the label, which
+    // joins its owner (after the layer when the owner comes later). Linear, radial and
+    // angular dimensions are stepped over (with the label that may follow them) and make no
+    // shape.
     std::unique_ptr<CQVShape> ReadDimension(CRecord& record, CResourceDataReader& in, std::uint16_t type);
+    std::unique_ptr<CQVShape> ReadDimText(CRecord& record);
+    // Lays a text read from a record out at one pixel per point of the document's zoom.
+    void LayOutText(CQVDimStr& text) const;
     void ApplyHeader(CQVShape& shape, const CRecord& record, std::uint16_t type);
     // After the layer's records: meta-polygons take their parts' edges, groups their
     // members; empty ones leave the layer.
@@ -102,4 +109,13 @@ private:
     std::unordered_map<std::uint32_t, CQVShape*> m_metaPolysById;
     // Run character sets of the text record being read (the extra data's items 600 on).
     std::vector<std::uint8_t> m_runCharSets;
+    // Area labels waiting for their text record, by id, with their owners' ids.
+    struct PendingArea {
+        std::unique_ptr<CQVArea> label;
+        std::uint32_t ownerId;
+    };
+    std::unordered_map<std::uint32_t, PendingArea> m_areaLabelsById;
+    // Area labels made whose owners had not been read yet.
+    std::vector<std::pair<CQVArea*, std::uint32_t>> m_unattached;
+    std::unordered_map<std::uint32_t, CQVDimLine*> m_dimLinesById;
 };

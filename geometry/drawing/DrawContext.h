@@ -30,7 +30,10 @@ class CDrawDocument;
 class CEdge;
 class CMapper;
 class CStyledText;
+struct AngularDimData;
+struct DimData;
 struct DimStandard;
+struct LineDimData;
 
 // As geometry/Edge.h declares it.
 using CEdgeList = std::list<std::unique_ptr<CEdge>>;
@@ -149,6 +152,21 @@ public:
                        const CRgn* clip, int selStart, int selEnd);
     // A copy of the device context's clip; the whole target when there is none.
     void GetClipRegion(CRgn& region) const;
+
+    // --- Dimensions (DrawContextDim.cpp) -------------------------------------------------
+    // The lines of a dimension from its geometry record, with the current pen. Marks are
+    // end-mark kinds (0 none); no line crosses the text region (logical units) when one is
+    // given. A linear dimension is drawn with flat ends whatever the pen.
+    void DrawLineDim(const LineDimData& data, std::uint16_t startMark, std::uint16_t endMark,
+                     const CRgn* textRegion);
+    void DrawRadialDim(const DimData& data, std::uint16_t startMark, std::uint16_t endMark,
+                       const CRgn* textRegion);
+    void DrawAngularDim(const AngularDimData& data, std::uint16_t startMark, std::uint16_t endMark,
+                        const CRgn* textRegion);
+    // The value and its tolerance lines in the box (corners top-left, top-right,
+    // bottom-right, bottom-left), in the font of params; the box's outline in grey mode.
+    void DrawDimText(const std::string& value, const std::string& tolerance1, const std::string& tolerance2,
+                     const LongPoint box[4], const TextParams& params);
 
     // --- Fields --------------------------------------------------------------------------
     bool forceGdiPlus = false;

@@ -1,5 +1,8 @@
 #include "shapes/records/RecordContext.h"
 
+#include "dimensions/units/DimFormat.h"
+#include "dimensions/units/DimStandard.h"
+
 #include "platform/File.h"
 #include "platform/GdiObject.h"
 #include "shapes/records/ListResourceHeader.h"
@@ -109,6 +112,8 @@ std::uint32_t CRecordContext::ObjectId(const void* object)
 
 int CRecordContext::RegisterShape(const CQVShape* shape)
 {
+    if (!m_countingShapes)
+        return -1;
     const int number = m_shapeCount++;
     m_shapeNumbers[shape] = number;
     m_links.ReplaceMarkedShape(shape, const_cast<CQVShape*>(shape));
@@ -234,4 +239,38 @@ int CRecordContext::EmbedPattern(const CDib* pattern)
 {
     m_embedded.push_back(pattern);
     return m_basePatternCount + int(m_embedded.size());
+}
+
+void CRecordContext::PutDimStandard(const DimStandard& standard, CShapeRecord& record, std::size_t offset)
+{
+    record.At(offset, kDimStandardRecordLength);
+    record.PutShort(offset, standard.units);
+    const double lengths[5] = {standard.witnessExtension, standard.witnessLineGap, standard.dimensionTextGap,
+                               standard.leaderLength, standard.outsideLineLength};
+    for (std::size_t i = 0; i < 5; ++i)
+        record.PutLong(offset + 2 + 4 * i, DoubleToFixed(lengths[i]));
+    record.PutLong(offset + 22, standard.toleranceTextScale);
+    record.PutLong(offset + 26, standard.toleranceSpaceScale);
+    record.PutLong(offset + 30, DoubleToFixed(standard.circleCentreLength));
+    record.PutLong(offset + 34, DoubleToFixed(standard.circleCentreGap));
+    record.PutLong(offset + 38, DoubleToFixed(standard.circleCentreExtension));
+}
+
+void CRecordContext::PutDimFormat(const DimFormat& format, CShapeRecord& record, std::size_t offset)
+{
+    record.At(offset, kDimFormatRecordLength);
+    record.PutShort(offset, format.type);
+    record.PutByte(offset + 2, format.textCentred ? 1 : 0);
+    record.PutByte(offset + 3, format.textFramed ? 1 : 0);
+    record.PutByte(offset + 4, format.arrowsInside ? 1 : 0);
+    record.PutByte(offset + 5, format.labelShown ? 1 : 0);
+    record.PutByte(offset + 6, format.witnessLines ? 1 : 0);
+    record.PutByte(offset + 7, 0);
+    record.PutShort(offset + 8, format.textDisplay);
+    record.PutShort(offset + 10, format.leader);
+    record.PutShort(offset + 12, format.radiusDiameterSymbol);
+    record.PutShort(offset + 14, format.tolerance);
+    record.PutLong(offset + 16, DoubleToFixed(format.tolerance1));
+    record.PutLong(offset + 20, DoubleToFixed(format.tolerance2));
+    record.PutLong(offset + 24, format.labelShown && !format.label.empty() ? 1 : 0);
 }

@@ -29,6 +29,8 @@
 
 class CDib;
 class CFile;
+struct DimFormat;
+struct DimStandard;
 class CPalette;
 class CQVShape;
 
@@ -81,6 +83,8 @@ private:
 class CRecordContext {
 public:
     static constexpr std::size_t kMaxExtraBytes = 400;
+    static constexpr std::size_t kDimStandardRecordLength = 42;
+    static constexpr std::size_t kDimFormatRecordLength = 28;
     static constexpr int kInfoStringChars = 30;
 
     explicit CRecordContext(CFile* file);
@@ -118,6 +122,10 @@ public:
     // Gives the shape the next shape (sequence) number and unmarks its marked links in the
     // working link list: those links now name that number. Returns the number.
     int RegisterShape(const CQVShape* shape);
+    // While off, RegisterShape numbers nothing and returns -1: labels and dimension texts
+    // become no shapes of a layer when read, so they take no sequence number either.
+    void SetCountingShapes(bool counting) { m_countingShapes = counting; }
+    bool IsCountingShapes() const { return m_countingShapes; }
     int GetShapeCount() const { return m_shapeCount; }
     // The number of a registered shape, or -1.
     int GetShapeNumber(const CQVShape* shape) const;
@@ -145,6 +153,12 @@ public:
     // pixels per inch, so that a file does not depend on the screen it was saved on.
     void PutTextParams(const LOGFONTA& font, std::int16_t* fontNumber, std::int16_t* size,
                        std::uint8_t* face);
+    // The dimension standard (42 bytes: units, then its lengths as Fixed values in the
+    // standard's unit and its two percentages) and format (28 bytes: type, five flags, four
+    // words, both tolerances as Fixed, whether a label follows) in native order, as both
+    // formats store them.
+    static void PutDimStandard(const DimStandard& standard, CShapeRecord& record, std::size_t offset);
+    static void PutDimFormat(const DimFormat& format, CShapeRecord& record, std::size_t offset);
     struct FontEntry {
         std::string faceName;
         std::uint8_t charSet = 0;
@@ -191,6 +205,7 @@ private:
     std::unordered_map<const void*, std::uint32_t> m_ids;
     std::vector<std::shared_ptr<void>> m_keepAlive;
     int m_shapeCount = 0;
+    bool m_countingShapes = true;
     std::unordered_map<const CQVShape*, int> m_shapeNumbers;
     CLinkVertexList m_links;
     std::array<std::uint8_t, kMaxExtraBytes + 3> m_extra{}; // groups of four read past the count
@@ -201,6 +216,22 @@ private:
     int m_basePatternCount = 0;
     std::vector<const CDib*> m_embedded;
     std::vector<const CDib*> m_images;
+};
+
+// Stops the shape count for one record's write, and restarts it afterwards.
+class CUncountedScope {
+public:
+    explicit CUncountedScope(CRecordContext& context) : m_context(context), m_saved(context.IsCountingShapes())
+    {
+        context.SetCountingShapes(false);
+    }
+    ~CUncountedScope() { m_context.SetCountingShapes(m_saved); }
+    CUncountedScope(const CUncountedScope&) = delete;
+    CUncountedScope& operator=(const CUncountedScope&) = delete;
+
+private:
+    CRecordContext& m_context;
+    bool m_saved;
 };
 
 // Points the context at a record while one object writes it, and back afterwards, also when

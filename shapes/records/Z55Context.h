@@ -46,8 +46,8 @@ public:
     static constexpr std::size_t kPenLength = 10;
     static constexpr std::size_t kTextAttrLength = 10;
     static constexpr std::size_t kParallelLength = 11;
-    static constexpr std::size_t kDimStandardLength = 42;
-    static constexpr std::size_t kDimFormatLength = 28;
+    static constexpr std::size_t kDimStandardLength = kDimStandardRecordLength;
+    static constexpr std::size_t kDimFormatLength = kDimFormatRecordLength;
     // Run character sets kept for one text shape.
     static constexpr std::size_t kMaxRunCharSets = kMaxExtraBytes;
     // Pattern numbers from this one on are read through the remap table.
@@ -134,11 +134,8 @@ public:
     void PutTextAttributes(const TextParams& params, CShapeRecord& record, std::size_t offset);
     // 11 bytes: fill, width, flags.
     void PutParallelAttr(const ParallelAttr& attr, CShapeRecord& record, std::size_t offset);
-    // 42 bytes (program S1 L10).
-    void PutDimStandard(const DimStandard& standard, CShapeRecord& record, std::size_t offset);
-    // 28 bytes (program S1 +6 S4 L3).
-    void PutDimFormat(const DimFormat& format, CShapeRecord& record, std::size_t offset);
-    // PutTextParams and FindFontNumber are the common record context's.
+    // PutTextParams, FindFontNumber, PutDimStandard and PutDimFormat are the common record
+    // context's.
 
     // --- Reading converters (native-order bytes of a record at an offset) ---
     // A record too short for the converter raises CArchiveException(endOfFile).

@@ -3,6 +3,7 @@
 // byte-order mistake shared by a writer and this reader still shows.
 
 #include "formats/native/Z55LayerReader.h"
+#include "dimensions/DimensionClasses.h"
 
 #include "document/Layer.h"
 #include "geometry/Angle.h"
@@ -810,7 +811,8 @@ TEST_F(Z55LayerReaderTest, BitmapsComeFromTheFilesListAndABadNumberMakesNoShape)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Dimension records, stepped over until the dimension classes read them.
+// Dimension records: measuring dimensions are stepped over with their labels (their classes
+// come later), a text without an owner makes nothing.
 
 TEST_F(Z55LayerReaderTest, DimensionRecordsAreSteppedOverWithTheirLabels)
 {
@@ -824,9 +826,10 @@ TEST_F(Z55LayerReaderTest, DimensionRecordsAreSteppedOverWithTheirLabels)
     block.Add(Shape(64, 0x8001, 8));
     Read(block);
 
-    ASSERT_EQ(layer.m_shapes.size(), 1u);
+    ASSERT_EQ(layer.m_shapes.size(), 2u);
     EXPECT_EQ(layer.m_shapes[0]->GetRuntimeClass(), RUNTIME_CLASS(CQVLineShape));
-    EXPECT_EQ(reader.GetSequence(), 1u);
+    EXPECT_EQ(layer.m_shapes[1]->GetRuntimeClass(), RUNTIME_CLASS(CQVCenterDim));
+    EXPECT_EQ(reader.GetSequence(), 2u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Shapes written through their own .z55 records and read back by the layer reader.
 
+#include "dimensions/DimensionClasses.h"
 #include "document/Layer.h"
 #include "formats/native/Z55LayerReader.h"
 #include "geometry/Angle.h"
@@ -414,6 +415,82 @@ TEST_F(Z55RecordRoundTripTest, GroupsComeBackNestedInTheirOrder)
     EXPECT_EQ(*backInner->GetMembers()[0]->GetShapeHandle(&p, 0), (LongPoint{0, 0}));
     EXPECT_EQ(*backInner->GetMembers()[1]->GetShapeHandle(&p, 0), (LongPoint{0, F(5)}));
     EXPECT_EQ(*back->GetExtents(), *outer.GetExtents());
+}
+
+TEST_F(Z55RecordRoundTripTest, AreaLabelsCentreMarksAndDimensionLinesComeBack)
+{
+    // Written back to front as the layer writer does: the label, then its owner, a centre
+    // mark, a dimension line and its label below it; then a line after them all.
+    CQVRectangle owner;
+    owner.SetShapeHandle(0, {F(0), F(0)});
+    owner.SetShapeHandle(2, {F(40), F(20)});
+    owner.UpdateExtents();
+    CQVArea area(true, &owner);
+    area.font = Font("DejaVu Sans", -16, 0);
+    area.SetStrings(nullptr, "800", "", "");
+    area.SetShapeHandle(0, {F(20), F(10)});
+    area.fill = FillModel(kAttrColor, kPaletteRef | 2);
+    owner.SetAreaLabel(&area);
+
+    DimStandard standard;
+    standard.Init(DimStandard::kMetric);
+    DimFormat format;
+    format.roundOff = 2;
+    CQVCenterDim mark(standard, format, {F(50), F(60)}, F(10), F(5));
+    mark.startMark = 3;
+
+    CQVDimLine dimLine({F(0), F(100)}, {F(30), F(100)}, CQVDimLine::kBelow);
+    CQVDimStr lineLabel(true, nullptr);
+    lineLabel.SetStrings(nullptr, "30", "", "");
+    dimLine.SetAreaLabel(&lineLabel);
+    CQVLineShape after({F(1), F(1)}, {F(2), F(2)}, 0);
+
+    Write(area);
+    Write(owner);
+    Write(mark);
+    Write(dimLine);
+    Write(lineLabel);
+    Write(after);
+    owner.DetachAreaLabel();
+    dimLine.DetachAreaLabel();
+    // Labels and their texts take no shape numbers: the line after them is the fourth shape.
+    EXPECT_EQ(m_writing->GetShapeNumber(&after), 3);
+    ReadBack();
+
+    std::vector<std::string> classes;
+    for (CQVShape* shape : layer.m_shapes)
+        classes.push_back(shape->GetRuntimeClass()->m_lpszClassName);
+    EXPECT_EQ(classes, (std::vector<std::string>{"CQVLineShape", "CQVDimStr", "CQVDimLine", "CQVCenterDim",
+                                                 "CQVRectangle", "CQVArea"}));
+    auto* readArea = dynamic_cast<CQVArea*>(layer.m_shapes[5]);
+    auto* readOwner = dynamic_cast<CQVRectangle*>(layer.m_shapes[4]);
+    ASSERT_NE(readArea, nullptr);
+    ASSERT_NE(readOwner, nullptr);
+    // The owner came after its label in the layer: the label joined it after the layer.
+    EXPECT_EQ(readOwner->GetAttachedLabel(), readArea);
+    EXPECT_EQ(readArea->owner, readOwner);
+    EXPECT_TRUE(readArea->shown);
+    EXPECT_EQ(readArea->value, "800");
+    EXPECT_EQ(readArea->anchor, (LongPoint{F(20), F(10)}));
+    EXPECT_EQ(readArea->fill.kind, kAttrColor);
+    EXPECT_EQ(std::string(readArea->font.lfFaceName), "DejaVu Sans");
+
+    auto* readMark = dynamic_cast<CQVCenterDim*>(layer.m_shapes[3]);
+    ASSERT_NE(readMark, nullptr);
+    EXPECT_EQ(readMark->centre, mark.centre);
+    EXPECT_EQ(readMark->radii, mark.radii);
+    EXPECT_EQ(readMark->standard, standard);
+    EXPECT_EQ(readMark->format.roundOff, 2);
+    EXPECT_EQ(readMark->startMark, 3);
+    EXPECT_EQ(readMark->endMark, 6);
+
+    auto* readLine = dynamic_cast<CQVDimLine*>(layer.m_shapes[2]);
+    ASSERT_NE(readLine, nullptr);
+    EXPECT_EQ(readLine->role, CQVDimLine::kBelow);
+    ASSERT_NE(readLine->GetAttachedLabel(), nullptr);
+    EXPECT_EQ(readLine->GetAttachedLabel(), layer.m_shapes[1]);
+    EXPECT_EQ(readLine->GetAttachedLabel()->value, "30");
+    EXPECT_EQ(readLine->GetAttachedLabel()->placement, kTextBelow);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "platform/MemFile.h"
 #include "platform/UserInteraction.h"
 #include "shapes/ShowSize.h"
-#include "support/FakeDimensionServices.h"
+#include "support/ScopedDimensionServices.h"
 #include "support/QvdTestOutput.h"
 
 #include <gtest/gtest.h>
@@ -176,11 +176,9 @@ TEST(Circle, KindsGiveCentreAndRadius)
 
 TEST(Circle, NonSquareMapHandsBackAnEllipse)
 {
-    testsupport::CFakeDimensionServices services;
-    testsupport::CScopedDimensionServices installed(&services);
     auto circle = MakeCircle(CQVCircle::kCentreRadius, P(10, 10), P(10, 20));
-    const std::unique_ptr<testsupport::CTestAreaLabel> label(new testsupport::CTestAreaLabel);
-    circle->SetAreaLabel(testsupport::AsDimStr(label.get()));
+    const auto label = std::make_unique<CQVArea>(true, nullptr);
+    circle->SetAreaLabel(label.get());
     circle->pen.widthCode = 4;
     circle->fill = FillModel(kAttrColor, 0x00FF00);
     circle->SetDatum(P(12, 11));
@@ -195,7 +193,7 @@ TEST(Circle, NonSquareMapHandsBackAnEllipse)
     EXPECT_EQ(ellipse->datum, P(24, 11));
     LongPoint radii;
     EXPECT_EQ(*ellipse->GetRadii(&radii), P(20, 10));
-    EXPECT_EQ(ellipse->GetAttachedLabel(), testsupport::AsDimStr(label.get()));
+    EXPECT_EQ(ellipse->GetAttachedLabel(), label.get());
     EXPECT_EQ(label->owner, ellipse);
     EXPECT_EQ(circle->GetAttachedLabel(), nullptr);
 

@@ -2,14 +2,13 @@
 #include "geometry/Mapper.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
-#include "support/FakeDimensionServices.h"
+#include "support/ScopedDimensionServices.h"
 #include "support/TestShape.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-using testsupport::CTestAreaLabel;
 using testsupport::CTestFillShape;
 using testsupport::CTestShape;
 
@@ -118,42 +117,37 @@ TEST(FillShape, NormalizeCornersRelabelsFromTheTopLeftInTheShapesFrame)
 
 TEST(ShapeLabelRecord, ALabelIsWrittenAsAnObjectAfterTheStrings)
 {
-    testsupport::CFakeDimensionServices dims;
-    testsupport::CScopedDimensionServices installed(&dims);
-    CQVShape shape;
-    CTestAreaLabel label;
-    label.position = P(3, 4);
-    shape.SetAreaLabel(testsupport::AsDimStr(&label));
+    CTestShape shape;
+    CQVArea label(true, nullptr);
+    label.SetShapeHandle(0, P(3, 4));
+    shape.SetAreaLabel(&label);
     EXPECT_EQ(label.owner, &shape);
 
-    const std::vector<std::uint8_t> withLabel = Stored([&](CArchive& ar) { shape.Serialize(ar); });
+    const std::vector<std::uint8_t> withLabel = Stored([&](CArchive& ar) { ar << static_cast<CObject*>(&shape); });
     shape.DetachAreaLabel();
-    const std::vector<std::uint8_t> without = Stored([&](CArchive& ar) { shape.Serialize(ar); });
+    const std::vector<std::uint8_t> without = Stored([&](CArchive& ar) { ar << static_cast<CObject*>(&shape); });
 
     // Up to the reference both records agree; then a new-class tag with the label's class.
     ASSERT_GT(withLabel.size(), without.size());
     const std::size_t at = without.size() - 2;
     EXPECT_TRUE(std::equal(without.begin(), without.begin() + std::ptrdiff_t(at), withLabel.begin()));
-    const std::string name = "CTestAreaLabel";
+    const std::string name = "CQVArea";
     const std::vector<std::uint8_t> tag{0xFF, 0xFF, 0x01, 0x00, std::uint8_t(name.size()), 0x00};
     EXPECT_TRUE(std::equal(tag.begin(), tag.end(), withLabel.begin() + std::ptrdiff_t(at)));
     EXPECT_TRUE(std::equal(name.begin(), name.end(), withLabel.begin() + std::ptrdiff_t(at + tag.size())));
 
     CMemFile file(const_cast<std::uint8_t*>(withLabel.data()), withLabel.size());
     CArchive in(&file, CArchive::load);
-    CQVShape read;
-    read.Serialize(in);
-    ASSERT_NE(read.GetAttachedLabel(), nullptr);
-    CTestAreaLabel* readLabel = testsupport::AsTestLabel(read.GetAttachedLabel());
-    EXPECT_EQ(readLabel->owner, &read);
-    EXPECT_EQ(readLabel->position, P(3, 4));
-    read.DeleteAreaLabel();
+    std::unique_ptr<CQVShape> read(static_cast<CQVShape*>(in.ReadObject(RUNTIME_CLASS(CQVShape))));
+    auto* readLabel = dynamic_cast<CQVArea*>(read->GetAttachedLabel());
+    ASSERT_NE(readLabel, nullptr);
+    EXPECT_EQ(readLabel->owner, read.get());
+    EXPECT_EQ(readLabel->anchor, P(3, 4));
+    read->DeleteAreaLabel();
 }
 
 TEST(ShapeLabelRecord, AnotherObjectWhereTheLabelBelongsIsABadClass)
 {
-    testsupport::CFakeDimensionServices dims;
-    testsupport::CScopedDimensionServices installed(&dims);
     CQVShape shape;
     std::vector<std::uint8_t> bytes = Stored([&](CArchive& ar) { shape.Serialize(ar); });
     // Replace the null reference by a shape of another class.
@@ -174,38 +168,32 @@ TEST(ShapeLabelRecord, WithoutTheLabelClassesALabelIsABadClassAndNothingLeaks)
 {
     std::vector<std::uint8_t> bytes;
     {
-        testsupport::CFakeDimensionServices dims;
-        testsupport::CScopedDimensionServices installed(&dims);
-        CQVShape shape;
-        CTestAreaLabel label;
-        shape.SetAreaLabel(testsupport::AsDimStr(&label));
-        bytes = Stored([&](CArchive& ar) { shape.Serialize(ar); });
+        CTestShape shape;
+        CQVArea label(true, nullptr);
+        shape.SetAreaLabel(&label);
+        bytes = Stored([&](CArchive& ar) { ar << static_cast<CObject*>(&shape); });
         shape.DetachAreaLabel();
     }
     testsupport::CScopedDimensionServices none(nullptr);
     CMemFile file(bytes.data(), bytes.size());
     CArchive in(&file, CArchive::load);
-    CQVShape read;
-    EXPECT_THROW(read.Serialize(in), CArchiveException);
-    EXPECT_EQ(read.GetAttachedLabel(), nullptr);
+    EXPECT_THROW(in.ReadObject(RUNTIME_CLASS(CQVShape)), CArchiveException);
 }
 
 TEST(ShapeLabelRecord, CloneCarriesItsOwnCopyOfTheLabel)
 {
-    testsupport::CFakeDimensionServices dims;
-    testsupport::CScopedDimensionServices installed(&dims);
     CTestShape shape;
     shape.Build({P(0, 0), P(8, 8)});
-    CTestAreaLabel label;
-    label.position = P(4, 4);
-    shape.SetAreaLabel(testsupport::AsDimStr(&label));
+    CQVArea label(true, nullptr);
+    label.SetShapeHandle(0, P(4, 4));
+    shape.SetAreaLabel(&label);
 
     std::unique_ptr<CQVShape> copy = shape.Clone();
-    CQVDimStr* copied = copy->GetAttachedLabel();
+    auto* copied = dynamic_cast<CQVArea*>(copy->GetAttachedLabel());
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, shape.GetAttachedLabel());
-    EXPECT_EQ(testsupport::AsTestLabel(copied)->owner, copy.get());
-    EXPECT_EQ(testsupport::AsTestLabel(copied)->position, P(4, 4));
+    EXPECT_EQ(copied->owner, copy.get());
+    EXPECT_EQ(copied->anchor, P(4, 4));
 
     // Measuring a rotated shape clones it; the clone's label must not outlive it.
     shape.rotation = IntToFixed(90);

@@ -168,8 +168,6 @@ protected:
         view.document = &document;
     }
 
-    testsupport::CFakeDimensionServices dims;
-    testsupport::CScopedDimensionServices installed{&dims};
     testsupport::CFakeShapeDocument document;
     testsupport::CFakeShapeView view;
     std::unique_ptr<CDragShape> shape;
@@ -182,12 +180,12 @@ TEST_F(AreaLabelTest, ShowingMakesALabelAtTheCentreWithTheAreaOnce)
     shape->ShowAreaLabel(true, &view);
 
     ASSERT_EQ(document.added.size(), 1u);
-    auto* label = static_cast<testsupport::CTestAreaLabel*>(document.added[0].get());
-    EXPECT_EQ(reinterpret_cast<CQVShape*>(shape->GetAreaLabel()), label);
+    auto* label = static_cast<CQVArea*>(document.added[0].get());
+    EXPECT_EQ(shape->GetAreaLabel(), label);
     EXPECT_EQ(label->owner, shape.get());
     EXPECT_TRUE(label->shown);
     EXPECT_EQ(label->value, document.FormatArea(600.0));
-    EXPECT_EQ(label->position, Pt(25, 20));
+    EXPECT_EQ(label->anchor, Pt(25, 20));
     EXPECT_EQ(label->pen.widthCode, 3);
     EXPECT_EQ(label->datumType, kDatumCentre);
     EXPECT_EQ(view.selected, (std::vector<CQVShape*>{label}));
@@ -199,14 +197,14 @@ TEST_F(AreaLabelTest, ShowingMakesALabelAtTheCentreWithTheAreaOnce)
 TEST_F(AreaLabelTest, UpdateMeasureRewritesTheTextInPlace)
 {
     shape->ShowAreaLabel(true, &view);
-    auto* label = static_cast<testsupport::CTestAreaLabel*>(document.added[0].get());
+    auto* label = static_cast<CQVArea*>(document.added[0].get());
     shape->handles[2] = Pt(40, 50);
     shape->UpdateExtents();
 
     shape->UpdateMeasure(&view);
 
     EXPECT_EQ(label->value, document.FormatArea(1200.0));
-    EXPECT_EQ(label->position, Pt(25, 20));
+    EXPECT_EQ(label->anchor, Pt(25, 20));
 }
 
 TEST_F(AreaLabelTest, RemovingDeselectsAndDeletesTheLabel)
@@ -226,14 +224,14 @@ TEST_F(AreaLabelTest, RemovingDeselectsAndDeletesTheLabel)
 TEST_F(AreaLabelTest, AFollowingShapeTakesItsLabelAlong)
 {
     shape->ShowAreaLabel(true, &view);
-    auto* label = static_cast<testsupport::CTestAreaLabel*>(document.added[0].get());
+    auto* label = static_cast<CQVArea*>(document.added[0].get());
     auto other = MakeShape({Pt(60, 30)});
 
     // Extents (10,10)-(40,30) become (10,10)-(60,30): the centre moves by (10, 0).
     shape->FollowLinkedVertex(&view, 2, other.get(), 0);
 
     EXPECT_EQ(shape->handles[2], Pt(60, 30));
-    EXPECT_EQ(label->position, Pt(35, 20));
+    EXPECT_EQ(label->anchor, Pt(35, 20));
     EXPECT_EQ(label->value, document.FormatArea(1000.0));
 }
 

@@ -1,7 +1,7 @@
 #include "platform/Exception.h"
 #include "platform/GdiObject.h"
 #include "platform/MemFile.h"
-#include "shapes/DimensionServices.h"
+#include "dimensions/DimensionClasses.h"
 #include "shapes/records/QvdContext.h"
 #include "support/TestShape.h"
 
@@ -37,25 +37,6 @@ public:
 };
 using CRecordLine = CRecordShape<testsupport::CTestShape>;
 using CRecordFill = CRecordShape<testsupport::CTestFillShape>;
-
-// Labels are test shapes; whether one counts as an area label is up to the test.
-class CFakeDimensionServices : public CDimensionServices {
-public:
-    const CRuntimeClass* GetLabelClass() const override { return nullptr; }
-    CQVShape* LabelAsShape(CQVDimStr* label) const override { return reinterpret_cast<CQVShape*>(label); }
-    CQVDimStr* ObjectAsLabel(CObject*) const override { return nullptr; }
-    bool IsLabelShown(const CQVDimStr*) const override { return true; }
-    void SetLabelShown(CQVDimStr*, bool) const override {}
-    void SetLabelOwner(CQVDimStr*, CQVShape*) const override {}
-    bool IsAreaLabel(const CQVDimStr*) const override { return areaLabels; }
-    bool IsAssociativeDimension(const CQVShape*) const override { return false; }
-    CQVDimStr* NewAreaLabel(bool, CQVShape*) const override { return nullptr; }
-    void SetLabelStrings(CQVDimStr*, CDrawContext*, const std::string&, const std::string&,
-                         const std::string&) const override
-    {
-    }
-    bool areaLabels = true;
-};
 
 struct QvdOutput {
     QvdOutput() : context(&file)
@@ -127,15 +108,15 @@ TEST(ShapeQvd, DatumFlagsAndNoBlocksForAPlainShape)
 
 TEST(ShapeQvd, AnAreaLabelIsAReferenceBlockOfThirtySixBytes)
 {
-    CFakeDimensionServices services;
-    CDimensionServices* previous = SetDimensionServices(&services);
-    testsupport::CTestFillShape label;
+    // An area label is referenced; another measure text attached to a shape is not.
+    CQVArea area(true, nullptr);
+    CQVDimStr text(true, nullptr);
     for (const bool isArea : {true, false}) {
-        services.areaLabels = isArea;
+        CQVDimStr* label = isArea ? &area : &text;
         QvdOutput out;
         CRecordFill shape;
         shape.Build({{0, 0}, {0x10000, 0x10000}});
-        shape.SetAreaLabel(reinterpret_cast<CQVDimStr*>(static_cast<CQVShape*>(&label)));
+        shape.SetAreaLabel(label);
         shape.WriteQvd(out.context);
         shape.DetachAreaLabel();
         const Bytes bytes = out.Contents();
@@ -145,14 +126,13 @@ TEST(ShapeQvd, AnAreaLabelIsAReferenceBlockOfThirtySixBytes)
             continue;
         }
         // The label is numbered as it will be when it writes its own record.
-        const std::uint32_t labelId = out.context.ObjectId(static_cast<CQVShape*>(&label));
+        const std::uint32_t labelId = out.context.ObjectId(label);
         ASSERT_EQ(bytes.size(), 46u + 38u);
         EXPECT_EQ(Bytes(bytes.begin() + 46, bytes.begin() + 50), (Bytes{0x00, 36, 0x00, 0x00}));
         EXPECT_EQ(bytes[46 + 2 + 7], 1); // one entry
         EXPECT_EQ(Bytes(bytes.end() - 6, bytes.end()),
                   (Bytes{0x00, 102, 0x00, 0x00, std::uint8_t(labelId >> 8), std::uint8_t(labelId)}));
     }
-    SetDimensionServices(previous);
 }
 
 TEST(ShapeQvd, FillShapesAddTheFillAfterTheHead)

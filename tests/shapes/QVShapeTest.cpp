@@ -6,7 +6,7 @@
 #include "shapes/DimensionServices.h"
 #include "shapes/ReportRowValues.h"
 #include "shapes/ShowSize.h"
-#include "support/FakeDimensionServices.h"
+#include "support/ScopedDimensionServices.h"
 #include "support/TestShape.h"
 
 #include <gtest/gtest.h>
@@ -193,13 +193,10 @@ TEST(ShapePen, ApplyPenModelRefusesEndMarksOnClosedShapes)
     };
     CRadial radial;
     CParallel parallel;
-    CTestShape dimension;
-    testsupport::CFakeDimensionServices dims;
-    dims.dimension = &dimension;
-    testsupport::CScopedDimensionServices installed(&dims);
-    for (CTestShape* shape :
-         {static_cast<CTestShape*>(&radial), static_cast<CTestShape*>(&parallel), &dimension}) {
-        shape->Build({P(0, 0), P(10, 0)});
+    radial.Build({P(0, 0), P(10, 0)});
+    parallel.Build({P(0, 0), P(10, 0)});
+    CQVCenterDim dimension(DimStandard{}, DimFormat{}, P(5, 5), IntToFixed(3), IntToFixed(3));
+    for (CQVShape* shape : std::initializer_list<CQVShape*>{&radial, &parallel, &dimension}) {
         EXPECT_FALSE(shape->ApplyPenModel(wanted, 0xFF));
         EXPECT_EQ(shape->pen.endMarks, 0);
         EXPECT_EQ(shape->pen.widthCode, 5);

@@ -231,20 +231,18 @@ TEST_F(TrackHandleTest, AnExceptionInsideTheDragRestoresTheView)
 
 TEST_F(TrackHandleTest, AShownAreaLabelMovesWithTheCentreOfTheExtents)
 {
-    testsupport::CFakeDimensionServices dims;
-    testsupport::CScopedDimensionServices installed(&dims);
     testsupport::CFakeShapeDocument document;
     view.document = &document;
     shape->withArea = true;
     shape->ShowAreaLabel(true, &view);
-    testsupport::CTestAreaLabel* label = testsupport::AsTestLabel(shape->GetAreaLabel());
+    auto* label = static_cast<CQVArea*>(shape->GetAreaLabel());
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->position, Pt(25, 20));
+    EXPECT_EQ(label->anchor, Pt(25, 20));
 
     // Extents (10,10)-(40,30) become (10,10)-(60,36): the centre moves by (10, 3).
     EXPECT_TRUE(Drag({Script::Move(60, 36), Script::Up(60, 36)}));
 
-    EXPECT_EQ(label->position, Pt(35, 23));
+    EXPECT_EQ(label->anchor, Pt(35, 23));
     EXPECT_EQ(label->value, document.FormatArea(50.0 * 26.0));
 }
 

@@ -2,7 +2,7 @@
 #include "shapes/QVShape.h"
 #include "shapes/ReportRowValues.h"
 #include "shapes/ShowSize.h"
-#include "support/FakeDimensionServices.h"
+#include "support/ScopedDimensionServices.h"
 #include "support/TestShape.h"
 
 #include <gtest/gtest.h>
@@ -41,22 +41,20 @@ TEST(ShapeTransform, OffsetShiftsTheCachedExtentsWithoutRecomputingThem)
 
 TEST(ShapeTransform, MovePutsTheDatumOnTheTargetAndTakesAShownLabelAlong)
 {
-    testsupport::CFakeDimensionServices dims;
-    testsupport::CScopedDimensionServices installed(&dims);
     CTestShape shape;
     shape.Build({P(1, 1), P(5, 5)});
-    testsupport::CTestAreaLabel label;
-    label.position = P(3, 3);
-    shape.SetAreaLabel(testsupport::AsDimStr(&label));
+    CQVArea label(true, nullptr);
+    label.SetShapeHandle(0, P(3, 3));
+    shape.SetAreaLabel(&label);
 
     shape.DoShapeMove(P(11, 21));
     EXPECT_EQ(shape.datum, P(11, 21));
     EXPECT_EQ(shape.handles[1], P(15, 25));
-    EXPECT_EQ(label.position, P(13, 23));
+    EXPECT_EQ(label.anchor, P(13, 23));
 
     label.shown = false; // a hidden label stays where it is
     shape.DoShapeMove(P(1, 1));
-    EXPECT_EQ(label.position, P(13, 23));
+    EXPECT_EQ(label.anchor, P(13, 23));
     shape.DetachAreaLabel();
 }
 

@@ -6,7 +6,7 @@
 #include "document/links/LinkVertex.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/DC.h"
-#include "support/FakeDimensionServices.h"
+#include "support/ScopedDimensionServices.h"
 #include "support/FakeShapeView.h"
 #include "support/TestShape.h"
 

@@ -3,6 +3,7 @@
 // A stand-in for the drawing document in shape tests: the drawing document's tables plus the
 // services the shapes call, recording the shapes added and deleted.
 
+#include "dimensions/units/DimUnit.h"
 #include "geometry/DrawPrim.h"
 #include "shapes/QVShape.h"
 #include "shapes/ShapeDocument.h"
@@ -43,6 +44,8 @@ public:
     }
     const TextParams& GetCurrentTextParams() const override { return textParams; }
     std::string FormatArea(double area) const override { return std::to_string(area); }
+    const CDimUnit& GetDimUnit() const override { return dimUnit; }
+    std::int16_t GetDimUnitSystem() const override { return unitSystem; }
     std::span<std::int32_t> GetPatternHashes() override { return hashes; }
     void SetPatternCount(int count) override { patternCount = count; }
     void SetGradientCount(int count) override { gradientCount = count; }
@@ -57,6 +60,8 @@ public:
     CPackedItemArray fillList;
     ScaleRatio scale;
     TextParams textParams;
+    CDimUnit dimUnit;
+    std::int16_t unitSystem = 0; // English
     std::vector<std::unique_ptr<CQVShape>> added; // owned like a layer owns them
     std::vector<CQVShape*> deleted;               // addresses only: they are gone
 };

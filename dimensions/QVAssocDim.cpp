@@ -1,0 +1,407 @@
+#include "dimensions/QVAssocDim.h"
+
+#include "dimensions/QVDimStr.h"
+#include "geometry/EndMarks.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/Archive.h"
+#include "platform/Exception.h"
+#include "shapes/ShapeDocument.h"
+#include "shapes/ShapeView.h"
+#include "shapes/records/QvdContext.h"
+#include "shapes/records/SwapCursor.h"
+#include "shapes/records/Z55Context.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::size_t kLabelBytes = 255;
+
+// The text's fill, font and strings, or those of no text.
+struct TextPart {
+    explicit TextPart(const CQVDimStr* text)
+    {
+        if (text == nullptr)
+            return;
+        fill = text->fill;
+        font = text->font;
+        text->GetStrings(value, tolerance1, tolerance2);
+    }
+    FillModel fill;
+    LOGFONTA font = TextParams().font;
+    std::string value, tolerance1, tolerance2;
+};
+
+void PutEndMarks(CShapeRecord& record, std::size_t penFlags, BYTE startMark, BYTE endMark)
+{
+    record.PutByte(penFlags, BYTE((startMark & 0x0F) | (endMark & 0x0F) << 4));
+}
+
+} // namespace
+
+CQVAssocDim::CQVAssocDim() = default;
+
+CQVAssocDim::CQVAssocDim(const DimStandard& s, const DimFormat& f, BYTE start, BYTE end)
+    : standard(s), format(f), startMark(start), endMark(end), m_text(new CQVDimStr(true, nullptr))
+{
+}
+
+CQVAssocDim::~CQVAssocDim()
+{
+    delete m_text;
+}
+
+void CQVAssocDim::Serialize(CArchive& ar)
+{
+    CQVShape::Serialize(ar);
+    if (ar.IsStoring()) {
+        WriteDimStandard(ar, standard);
+        WriteDimFormat(ar, format);
+        ar << std::uint8_t(startMark) << std::uint8_t(endMark);
+        ar.WriteObject(m_text);
+        return;
+    }
+    ReadDimStandard(ar, standard);
+    ReadDimFormat(ar, format);
+    std::uint8_t start = 0, end = 0;
+    ar >> start >> end;
+    startMark = start;
+    endMark = end;
+    const std::size_t known = ar.GetMapCount();
+    CObject* object = ar.ReadObject(RUNTIME_CLASS(CQVDimStr));
+    // A text read before belongs to another shape already: two owners would delete it twice.
+    if (object != nullptr && ar.GetMapCount() == known)
+        throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    SetDimStr(static_cast<CQVDimStr*>(object));
+}
+
+Fixed CQVAssocDim::OutsideLineGrowth(const DimStandard& s)
+{
+    // Metric lengths convert as the drawing's mapper converts millimetres (28 resolution
+    // steps of 0x199A); inches at 86 units, above both English resolutions.
+    const double perUnit = s.units == DimStandard::kMetric ? 28 * 0.100006103515625 : 86.0;
+    return TruncToInt32(s.outsideLineLength * perUnit * 65536 + 0.5);
+}
+
+LongRect* CQVAssocDim::ExtendForPen(LongRect* rect) const
+{
+    CQVShape::ExtendForPen(rect);
+    const DimData* data = GetDimData();
+    if (data == nullptr)
+        return rect;
+    const auto addMark = [&](BYTE mark, const LongPoint& p) {
+        if (mark == 0)
+            return;
+        const Fixed s = IntToFixed(GetEndMarkRow(mark, pen.widthCode & 0x1F).length);
+        rect->left = std::min(rect->left, WrapSub(p.x, s));
+        rect->top = std::min(rect->top, WrapSub(p.y, s));
+        rect->right = std::max(rect->right, WrapAdd(p.x, WrapAdd(s, kFixedOne)));
+        rect->bottom = std::max(rect->bottom, WrapAdd(p.y, WrapAdd(s, kFixedOne)));
+    };
+    addMark(startMark, data->lineStart);
+    addMark(endMark, data->lineEnd);
+    if (!format.arrowsInside) {
+        const Fixed grow = OutsideLineGrowth(standard);
+        rect->left = WrapSub(rect->left, grow);
+        rect->top = WrapSub(rect->top, grow);
+        rect->right = WrapAdd(rect->right, grow);
+        rect->bottom = WrapAdd(rect->bottom, grow);
+    }
+    return rect;
+}
+
+void CQVAssocDim::UpdateExtents()
+{
+    if (m_text != nullptr)
+        m_text->UpdateExtents();
+    CQVShape::UpdateExtents();
+}
+
+void CQVAssocDim::SetPenModel(const PenModel& p)
+{
+    if (m_text != nullptr)
+        m_text->SetPenModel(p);
+    ApplyPenModel(p, 0xFF);
+}
+
+bool CQVAssocDim::ApplyPenModel(const PenModel& p, BYTE mask)
+{
+    if (m_text != nullptr)
+        m_text->ApplyPenModel(p, mask);
+    return CQVShape::ApplyPenModel(p, mask);
+}
+
+void CQVAssocDim::CopyPenModel(const PenModel& p)
+{
+    pen = p;
+    startMark = BYTE(p.endMarks & 0x0F);
+    endMark = BYTE((p.endMarks >> 4) & 0x0F);
+    pen.endMarks = 0;
+}
+
+void CQVAssocDim::SetFillModel(const FillModel& f)
+{
+    if (m_text != nullptr)
+        m_text->SetFillModel(f);
+}
+
+bool CQVAssocDim::HasTextParams(BYTE mask) const
+{
+    return (mask & 1) != 0 && m_text != nullptr;
+}
+
+TextParams* CQVAssocDim::GetTextParams()
+{
+    return m_text != nullptr ? m_text->GetTextParams() : CQVShape::GetTextParams();
+}
+
+void CQVAssocDim::ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext* dc)
+{
+    if (m_text == nullptr)
+        return;
+    // The text re-measures with this dimension's gap and tolerance spacing.
+    if (dc != nullptr)
+        dc->dimStandard = &standard;
+    m_text->ApplyTextParams(params, mask, dc);
+    if (dc != nullptr)
+        dc->dimStandard = nullptr;
+}
+
+void CQVAssocDim::DrawHandles(CDrawContext& dc)
+{
+    CQVShape::DrawHandles(dc);
+    if (m_text != nullptr)
+        m_text->DrawHandles(dc);
+}
+
+bool CQVAssocDim::PtInFill(POINT pt, const CMapper& mapper)
+{
+    return m_text != nullptr && m_text->PtInFill(pt, mapper);
+}
+
+int CQVAssocDim::HitTestHandle(POINT pt, const CMapper& mapper) const
+{
+    if (m_text != nullptr && m_text->PtInShape(pt, mapper))
+        return 2;
+    return CQVShape::HitTestHandle(pt, mapper);
+}
+
+void CQVAssocDim::DoShapeOffset(const LongPoint& delta)
+{
+    if (m_text != nullptr)
+        m_text->DoShapeOffset(delta);
+    CQVShape::DoShapeOffset(delta);
+}
+
+void CQVAssocDim::DoShapeScale(std::int32_t numerator, std::int32_t denominator, double factor)
+{
+    if (m_text != nullptr)
+        m_text->DoShapeScale(numerator, denominator, factor);
+    CQVShape::DoShapeScale(numerator, denominator, factor);
+}
+
+void CQVAssocDim::DoShapeMap(const LongRect& from, const LongRect& to, CQVShape** replacement)
+{
+    if (m_text != nullptr)
+        m_text->DoShapeMap(from, to, nullptr);
+    CQVShape::DoShapeMap(from, to, replacement);
+}
+
+void CQVAssocDim::DoShapeMirror(const LongPoint& a, const LongPoint& b)
+{
+    if (m_text != nullptr)
+        m_text->DoShapeMirror(a, b);
+    CQVShape::DoShapeMirror(a, b);
+}
+
+void CQVAssocDim::UpdateMeasure(CShapeView* view)
+{
+    if (view == nullptr || view->GetShapeDocument() == nullptr)
+        return;
+    standard.ConvertUnits(view->GetShapeDocument()->GetDimUnitSystem());
+}
+
+void CQVAssocDim::ResolvePaletteRefs(CShapeDocument* document, bool embedPatterns)
+{
+    CQVShape::ResolvePaletteRefs(document, embedPatterns);
+    if (m_text != nullptr)
+        m_text->ResolvePaletteRefs(document, embedPatterns);
+}
+
+double CQVAssocDim::GetWidth(const ScaleRatio&) const
+{
+    return 0;
+}
+
+double CQVAssocDim::GetHeight(const ScaleRatio&) const
+{
+    return 0;
+}
+
+double CQVAssocDim::GetLength(const ScaleRatio&) const
+{
+    return 0;
+}
+
+double CQVAssocDim::GetPerimeter(const ScaleRatio&) const
+{
+    return 0;
+}
+
+double CQVAssocDim::GetExtentWidth(const ScaleRatio&) const
+{
+    return 0;
+}
+
+double CQVAssocDim::GetExtentHeight(const ScaleRatio&) const
+{
+    return 0;
+}
+
+void CQVAssocDim::WriteDXF(CFile* file, const std::string& layerName, const LongRect& drawingExtents,
+                           double units, int zoomShift, Fixed resolution, const CPalette* palette)
+{
+    if (m_text == nullptr)
+        return;
+    if (format.textFramed)
+        m_text->WriteDXFFrame(file, layerName, drawingExtents, units, zoomShift, palette);
+    m_text->WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
+}
+
+int CQVAssocDim::WriteQvd(CQvdContext& context)
+{
+    CShapeRecord* record = context.GetRecord();
+    if (record == nullptr)
+        return 0;
+    const TextPart text(m_text);
+    CQVShape::WriteQvd(context);
+    context.PutFill(text.fill, *record, 40);
+    PutEndMarks(*record, 22, startMark, endMark);
+    record->PutShort(44, std::int16_t(2 | (format.roundOff & 0x0F) << 8));
+    std::int16_t number = 0, points = 0;
+    std::uint8_t face = 0;
+    context.PutTextParams(text.font, &number, &points, &face);
+    record->PutShort(46, number);
+    record->PutShort(48, points);
+    CRecordContext::PutDimFormat(format, *record, 62);
+    CRecordContext::PutDimStandard(standard, *record, 90);
+    CQvdContext::PutPascalString(text.value, record->Span(196, 24));
+    CQvdContext::PutPascalString(text.tolerance1, record->Span(220, 12));
+    CQvdContext::PutPascalString(text.tolerance2, record->Span(232, 12));
+    return 0;
+}
+
+void CQVAssocDim::WriteZ55Dimension(CZ55Context& context)
+{
+    CShapeRecord* record = context.GetRecord();
+    if (record == nullptr)
+        return;
+    const TextPart text(m_text);
+    CQVShape::WriteZ55(context);
+    context.PutFill(text.fill, *record, 42);
+    PutEndMarks(*record, CZ55Context::kHeaderPen + 4, startMark, endMark);
+    // Round-off travels in this word only: bits 8-11 of the header flags are the pen style's.
+    record->PutShort(48, std::int16_t(2 | (format.roundOff & 0x0F) << 8));
+    std::int16_t number = 0, points = 0;
+    std::uint8_t face = 0;
+    context.PutTextParams(text.font, &number, &points, &face);
+    record->PutShort(50, number);
+    record->PutShort(52, points);
+    CRecordContext::PutDimFormat(format, *record, 66);
+    CRecordContext::PutDimStandard(standard, *record, 94);
+    context.PutCountedBytes(text.value, record->Span(200, 24));
+    context.PutCountedBytes(text.tolerance1, record->Span(224, 12));
+    context.PutCountedBytes(text.tolerance2, record->Span(236, 12));
+}
+
+CSwapCursor CQVAssocDim::SwapQvdDimension(CShapeRecord& record)
+{
+    CSwapCursor cursor = record.Cursor();
+    cursor.SwapShapeHeader().SwapShorts(2).SwapShorts(3).Skip(12).SwapShorts(1).Skip(6).SwapShorts(4);
+    cursor.SwapLongs(3).SwapShorts(1).SwapLongs(10).SwapPoints(8).Skip(48);
+    return cursor;
+}
+
+CSwapCursor CQVAssocDim::SwapZ55Dimension(CShapeRecord& record)
+{
+    CSwapCursor cursor = SwapZ55Head(record);
+    SwapZ55DimensionBody(cursor);
+    return cursor;
+}
+
+CSwapCursor& CQVAssocDim::SwapZ55DimensionBody(CSwapCursor& cursor)
+{
+    cursor.SwapShorts(3).SwapShorts(3).Skip(12).SwapShorts(1).Skip(6).SwapShorts(4);
+    return cursor.SwapLongs(3).SwapShorts(1).SwapLongs(10).SwapPoints(8).Skip(48);
+}
+
+void CQVAssocDim::WriteQvdLabel(CQvdContext& context) const
+{
+    if (!format.labelShown || format.label.empty())
+        return;
+    // The length byte holds at most 255; the word before it counts what is written.
+    const std::size_t n = std::min(format.label.size(), kLabelBytes);
+    std::array<std::uint8_t, 3 + kLabelBytes> bytes{};
+    bytes[0] = std::uint8_t((n + 1) >> 8);
+    bytes[1] = std::uint8_t(n + 1);
+    bytes[2] = std::uint8_t(n);
+    std::copy_n(format.label.begin(), n, bytes.begin() + 3);
+    context.Write(bytes.data(), 3 + n);
+}
+
+void CQVAssocDim::WriteZ55Label(CZ55Context& context) const
+{
+    if (!format.labelShown || format.label.empty())
+        return;
+    std::array<std::uint8_t, 3 + kLabelBytes> bytes{};
+    const int n = context.PutCountedBytes(format.label, std::span(bytes).subspan(2, 1 + kLabelBytes));
+    bytes[0] = std::uint8_t((n + 1) >> 8);
+    bytes[1] = std::uint8_t(n + 1);
+    context.Write(bytes.data(), 3 + std::size_t(n));
+}
+
+void CQVAssocDim::MarkUsedPatterns(CShapeDocument* document, std::span<int> used)
+{
+    CQVShape::MarkUsedPatterns(document, used);
+    if (m_text != nullptr)
+        m_text->MarkUsedPatterns(document, used);
+}
+
+void CQVAssocDim::InternPatterns(CShapeDocument* document, std::span<const int> remap)
+{
+    CQVShape::InternPatterns(document, remap);
+    if (m_text != nullptr)
+        m_text->InternPatterns(document, remap);
+}
+
+void CQVAssocDim::EmbedPatterns(const std::vector<CPackedItem>& fillList, std::span<const int> remap)
+{
+    CQVShape::EmbedPatterns(fillList, remap);
+    if (m_text != nullptr)
+        m_text->EmbedPatterns(fillList, remap);
+}
+
+DimData* CQVAssocDim::GetDimData()
+{
+    return nullptr;
+}
+
+void CQVAssocDim::DrawDimText(CDrawContext& dc)
+{
+    if (m_text == nullptr)
+        return;
+    dc.dimStandard = &standard;
+    m_text->Draw(dc);
+    if (format.textFramed)
+        m_text->DrawShapeOutline(dc);
+    dc.dimStandard = nullptr;
+}
+
+void CQVAssocDim::SetDimStr(CQVDimStr* text)
+{
+    if (text == m_text)
+        return;
+    delete m_text;
+    m_text = text;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// The base of every dimension: its own copies of a dimension standard and of the format of its
+// type, the text object that shows the value, and the two end-mark kinds of its line. The text
+// follows every transformation, pen, fill and text change of the dimension, a click on the
+// text grabs handle 2, and the standard follows the drawing's unit system. The geometry, the
+// handles and the measured value are the subclasses'.
+
+#include "dimensions/units/DimData.h"
+#include "dimensions/units/DimFormat.h"
+#include "dimensions/units/DimStandard.h"
+#include "shapes/QVShape.h"
+
+#include <utility>
+
+class CQVDimStr;
+class CQvdContext;
+class CShapeRecord;
+class CSwapCursor;
+class CZ55Context;
+
+class CQVAssocDim : public CQVShape {
+    ZANDREL_SERIAL(CQVAssocDim, CQVShape, 1)
+
+public:
+    // For reading: a default format, marks 6 and 6, no text.
+    CQVAssocDim();
+    // Copies of the standard and the format (label included), the marks, and a new text that
+    // is shown and has no owner.
+    CQVAssocDim(const DimStandard& standard, const DimFormat& format, BYTE startMark, BYTE endMark);
+    ~CQVAssocDim() override;
+
+    // The shape, the standard, the format, the two marks and the text, which must be a new
+    // object of the text class.
+    void Serialize(CArchive& ar) override;
+    // The pen's margin, a square around each marked end of the dimension line, and the outside
+    // lines when the marks sit outside.
+    LongRect* ExtendForPen(LongRect* rect) const override;
+    void UpdateExtents() override;
+    void SetPenModel(const PenModel& pen) override;
+    bool ApplyPenModel(const PenModel& pen, BYTE mask) override;
+    // The pen's marks become the dimension's; its own pen keeps none.
+    void CopyPenModel(const PenModel& pen) override;
+    void SetFillModel(const FillModel& fill) override;
+    bool HasTextParams(BYTE mask) const override;
+    TextParams* GetTextParams() override;
+    void ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext* dc) override;
+    void DrawHandles(CDrawContext& dc) override;
+    bool PtInFill(POINT pt, const CMapper& mapper) override;
+    // 2 in the text, else the shape points.
+    int HitTestHandle(POINT pt, const CMapper& mapper) const override;
+    void DoShapeOffset(const LongPoint& delta) override;
+    void DoShapeScale(std::int32_t numerator, std::int32_t denominator, double factor) override;
+    void DoShapeMap(const LongRect& from, const LongRect& to, CQVShape** replacement) override;
+    void DoShapeMirror(const LongPoint& a, const LongPoint& b) override;
+    // The standard follows the drawing's unit system.
+    void UpdateMeasure(CShapeView* view) override;
+    void ResolvePaletteRefs(CShapeDocument* document, bool embedPatterns) override;
+    bool CanExplode() const override { return true; }
+    double GetWidth(const ScaleRatio& scale) const override;
+    double GetHeight(const ScaleRatio& scale) const override;
+    double GetLength(const ScaleRatio& scale) const override;
+    double GetPerimeter(const ScaleRatio& scale) const override;
+    double GetExtentWidth(const ScaleRatio& scale) const override;
+    double GetExtentHeight(const ScaleRatio& scale) const override;
+    // The text step: its frame when the format frames it, then its entities.
+    void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
+                  int zoomShift, Fixed resolution, const CPalette* palette) override;
+    // The dimension part (offsets 0 to 243) of the record the context points at.
+    int WriteQvd(CQvdContext& context) override;
+    void MarkUsedPatterns(CShapeDocument* document, std::span<int> used) override;
+    void InternPatterns(CShapeDocument* document, std::span<const int> remap) override;
+    void EmbedPatterns(const std::vector<CPackedItem>& fillList, std::span<const int> remap) override;
+
+    // The geometry record of the measuring dimensions; none here (nor for centre marks).
+    virtual DimData* GetDimData();
+    const DimData* GetDimData() const { return const_cast<CQVAssocDim*>(this)->GetDimData(); }
+
+    // Draws the text with the dimension's standard, and its frame when the format asks.
+    void DrawDimText(CDrawContext& dc);
+    // Replaces the text (the old one is deleted); the dimension owns the new one.
+    void SetDimStr(CQVDimStr* text);
+    CQVDimStr* GetDimStr() const { return m_text; }
+    // Gives up the text (the caller owns it); the dimension has none afterwards.
+    CQVDimStr* DetachDimStr() { return std::exchange(m_text, nullptr); }
+    // The label record after a dimension's record when the format shows a non-empty label:
+    // a length word n + 1, a length byte n and the label bytes (n at most 255).
+    void WriteQvdLabel(CQvdContext& context) const;
+    void WriteZ55Label(CZ55Context& context) const;
+    // The dimension part (offsets 42 to 247) of the .z55 record the context points at.
+    void WriteZ55Dimension(CZ55Context& context);
+    // The byte-order programs of the dimension parts: the cursor ends where the class's part
+    // begins (244 in .qvd records, 248 in .z55 ones).
+    static CSwapCursor SwapQvdDimension(CShapeRecord& record);
+    static CSwapCursor SwapZ55Dimension(CShapeRecord& record);
+    // The .z55 program from the end of the common header (42) on.
+    static CSwapCursor& SwapZ55DimensionBody(CSwapCursor& cursor);
+    // The extents' growth of outside lines of this length in the standard's unit: 86 units
+    // an inch, or as the drawing's mapper converts millimetres.
+    static Fixed OutsideLineGrowth(const DimStandard& standard);
+
+    DimStandard standard;
+    DimFormat format;
+    BYTE startMark = 6;
+    BYTE endMark = 6;
+
+private:
+    CQVDimStr* m_text = nullptr; // owned
+};

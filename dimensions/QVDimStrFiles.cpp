@@ -1,0 +1,179 @@
+// The dimension text in files: its DXF TEXT entities and frame, and its records of the .qvd
+// and .z55 formats.
+
+#include "dimensions/QVDimStr.h"
+
+#include "geometry/Angle.h"
+#include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/DC.h"
+#include "shapes/records/DxfKeyword.h"
+#include "shapes/records/DxfText.h"
+#include "shapes/records/QvdContext.h"
+#include "shapes/records/Z55Context.h"
+
+#include <memory>
+
+namespace {
+
+constexpr std::size_t kQvdTextLength = 98;
+constexpr std::size_t kZ55TextLength = 102;
+constexpr std::int16_t kTextType = 99;
+constexpr std::size_t kValueField = 24;
+
+LongPoint Mid(const LongPoint& a, const LongPoint& b)
+{
+    return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
+}
+
+// Sizes measured on a memory context of the screen at one pixel per point (96 dpi fonts).
+struct ScreenMeasure {
+    ScreenMeasure() : context(nullptr, &mapper)
+    {
+        dc.CreateCompatibleDC(nullptr);
+        context.dc = &dc;
+    }
+    CMapper mapper;
+    CDC dc;
+    CDrawContext context;
+};
+
+} // namespace
+
+void CQVDimStr::WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units, int,
+                         Fixed, const CPalette* palette)
+{
+    if (file == nullptr)
+        return;
+    const auto dxfX = [&](Fixed x) { return (double(x) - double(extents.left)) / 65536.0 / units; };
+    const auto dxfY = [&](Fixed y) { return (double(extents.bottom) - double(y)) / 65536.0 / units; };
+    const int heightPoints = font.lfHeight < 0 ? MulDiv(-font.lfHeight, 72, GetScreenDpi()) : font.lfHeight;
+    const Fixed angle = VectorAngle(corners[1] - corners[0]);
+    const Fixed three = IntToFixed(3);
+    const std::int16_t colour = GetDXFColorNumber(pen, palette);
+    ScreenMeasure measure;
+
+    const std::string* strings[3] = {&value, &tolerance1, &tolerance2};
+    CDxfText dxf;
+    for (int i = 0; i < 3; ++i) {
+        const std::string& text = *strings[i];
+        if (text.empty())
+            continue;
+        const LongPoint size = measure.context.GetTextSize(text, &font, false);
+        const Fixed w = size.x, h = size.y;
+        LongPoint base, offset;
+        bool left = false, up = false;
+        if (i == 0) {
+            base = Mid(corners[0], corners[3]);
+            offset = {three, -(h / 2)};
+        } else if (i == 1) {
+            left = true;
+            if (tolerance2.empty()) {
+                base = Mid(corners[1], corners[2]);
+                offset = {-three, -(h / 2)};
+            } else if (value.empty()) {
+                base = Mid(corners[0], corners[1]);
+                offset = {w / 2, three};
+            } else {
+                base = Mid(corners[1], corners[2]);
+                offset = {-three, -h};
+            }
+        } else {
+            left = up = true;
+            if (value.empty()) {
+                base = Mid(corners[2], corners[3]);
+                offset = {w / 2, -three};
+            } else {
+                base = Mid(corners[1], corners[2]);
+                offset = {-three, h};
+            }
+        }
+        LongPoint p = base + RotateVector(offset, angle);
+        if (left)
+            p.x = WrapSub(p.x, w);
+        if (up)
+            p.y = WrapSub(p.y, h);
+        dxf.Keyword(0, kDxfText, kDxfEntityWords).Group(8, layerName).Group(62, int(colour));
+        dxf.Group(10, dxfX(p.x)).Group(20, dxfY(p.y)).Group(30, 0.0);
+        dxf.Group(40, heightPoints / units).Group(1, text);
+        if (rotation != 0)
+            dxf.Group(50, FixedToDouble(rotation));
+        dxf.Group(72, 5);
+        dxf.Group(11, dxfX(WrapAdd(p.x, w))).Group(21, dxfY(p.y)).Group(31, 0.0);
+    }
+    if (!dxf.IsEmpty())
+        dxf.WriteTo(*file);
+}
+
+void CQVDimStr::WriteDXFFrame(CFile* file, const std::string& layerName, const LongRect& extents, double units,
+                              int zoomShift, const CPalette* palette)
+{
+    const DxfShapeArgs args{file, layerName, extents, units, zoomShift, palette};
+    const PenModel framePen = pen;
+    for (int i = 0; i < 4; ++i)
+        WriteDXFLine(args, framePen, corners[i], corners[(i + 1) % 4]);
+}
+
+void CQVDimStr::WriteQvdTextRecord(CQvdContext& context, std::uint32_t id, std::int16_t kindWord,
+                                   std::uint32_t ownerId)
+{
+    CShapeRecord record(kQvdTextLength);
+    {
+        const CRecordScope scope(context, record);
+        const CUncountedScope uncounted(context);
+        CQVFillShape::WriteQvd(context);
+    }
+    record.PutLong(0, std::int32_t(id));
+    record.PutShort(4, kTextType);
+    record.PutShort(44, kindWord);
+    std::int16_t number = 0, points = 0;
+    std::uint8_t face = 0;
+    context.PutTextParams(font, &number, &points, &face);
+    record.PutShort(46, number);
+    record.PutShort(48, points);
+    record.PutVertex(50, kQvdPathPoint, anchor);
+    record.PutVertex(60, kQvdPathPoint, kZeroPoint);
+    record.PutLong(70, std::int32_t(ownerId));
+    CQvdContext::PutPascalString(value, record.Span(74, kValueField));
+    record.Cursor().SwapShapeHeader().SwapShorts(5).SwapPointsAfterShort(2).SwapLongs(1);
+    context.WriteRecord(record);
+    WriteQvdExtras(context);
+}
+
+int CQVDimStr::WriteQvd(CQvdContext& context)
+{
+    WriteQvdTextRecord(context, context.ObjectId(this), shown ? 3 : 2, context.ObjectId(owner));
+    return 1;
+}
+
+void CQVDimStr::WriteZ55TextRecord(CZ55Context& context, std::uint32_t id, std::int16_t kindWord,
+                                   std::uint32_t ownerId)
+{
+    CShapeRecord record(kZ55TextLength);
+    {
+        const CRecordScope scope(context, record);
+        const CUncountedScope uncounted(context);
+        CQVFillShape::WriteZ55(context);
+    }
+    record.PutLong(CZ55Context::kHeaderId, std::int32_t(id));
+    record.PutShort(CZ55Context::kHeaderType, kTextType);
+    record.PutShort(48, kindWord);
+    std::int16_t number = 0, points = 0;
+    std::uint8_t face = 0;
+    context.PutTextParams(font, &number, &points, &face);
+    record.PutShort(50, number);
+    record.PutShort(52, points);
+    record.PutVertex(54, kQvdPathPoint, anchor);
+    record.PutVertex(64, kQvdPathPoint, kZeroPoint);
+    record.PutLong(74, std::int32_t(ownerId));
+    context.PutCountedBytes(value, record.Span(78, kValueField));
+    SwapZ55Head(record).SwapShorts(3).SwapShorts(3).SwapPointsAfterShort(2).SwapLongs(1);
+    context.WriteRecord(record);
+    WriteZ55Extras(context);
+}
+
+int CQVDimStr::WriteZ55(CZ55Context& context)
+{
+    WriteZ55TextRecord(context, context.ObjectId(this), shown ? 3 : 2, context.ObjectId(owner));
+    return 1;
+}
