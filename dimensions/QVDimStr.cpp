@@ -65,9 +65,10 @@ void CQVDimStr::Serialize(CArchive& ar)
     std::uint8_t shownByte = 0;
     ar >> shownByte;
     shown = shownByte == 1;
-    // The owner is the labelled shape, which owns this text: a reference to anything else is
-    // refused.
-    owner = static_cast<CQVShape*>(ar.ReadObject(RUNTIME_CLASS(CQVShape)));
+    // The owner reference must name a shape. The owner itself is the shape whose own record
+    // names this text as its label (SetLabelOwner, before or after this point), so a file
+    // cannot tie a text to a shape that does not hold it.
+    ar.ReadObject(RUNTIME_CLASS(CQVShape));
 }
 
 LongRect* CQVDimStr::CalcExtents(LongRect* out) const

@@ -150,6 +150,10 @@ TEST(DimensionBase, ArchiveRefusesATextOfAnotherClassOrOfAnotherDimension)
     ASSERT_NE(read->GetDimStr(), nullptr);
     EXPECT_EQ(read->GetDimStr()->value, "v");
 
+    for (std::size_t n = 0; n < bytes.size(); ++n)
+        EXPECT_THROW(Loaded<CQVCenterDim>(Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n))), CArchiveException)
+            << n;
+
     ReplaceName(bytes, "CQVDimStr", "CQVCircle");
     EXPECT_THROW(Loaded<CQVCenterDim>(bytes), CArchiveException);
 

@@ -2,7 +2,9 @@
 #include "support/FakeFillDocument.h"
 #include "support/TestSupport.h"
 
+#include "dimensions/DimensionClasses.h"
 #include "document/ZandrelDoc.h"
+#include "shapes/QVRectangle.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
@@ -472,6 +474,49 @@ TEST(DocArchiveTest, FilesKeepThePreviousDrawingWhenAWriteFails)
     EXPECT_THROW(opened.SetPathName(std::string(260, 'a')), CFileException);
     opened.SetPathName(path);
     EXPECT_EQ(opened.GetTitle(), "plan.zst");
+}
+
+TEST(DocArchiveTest, DimensionShapesAndAreaLabelsComeBack)
+{
+    CZandrelDoc source;
+    auto layer = std::make_unique<CLayer>();
+    auto* box = new CQVRectangle;
+    box->SetShapeHandle(0, {IntToFixed(0), IntToFixed(0)});
+    box->SetShapeHandle(2, {IntToFixed(40), IntToFixed(20)});
+    auto* area = new CQVArea(true, nullptr);
+    area->SetStrings(nullptr, "800", "", "");
+    box->SetAreaLabel(area);
+    DimStandard standard;
+    standard.Init(DimStandard::kMetric);
+    auto* mark = new CQVCenterDim(standard, DimFormat{}, {IntToFixed(5), IntToFixed(6)}, IntToFixed(7), IntToFixed(8));
+    auto* line = new CQVDimLine({0, 0}, {IntToFixed(30), 0}, CQVDimLine::kAbove);
+    auto* lineLabel = new CQVDimStr(true, nullptr);
+    lineLabel->placement = kTextAbove;
+    line->SetAreaLabel(lineLabel);
+    // The labels lie in front of their shapes, as showing a label puts them.
+    layer->m_shapes = {area, box, mark, lineLabel, line};
+    source.AppendLayer(std::move(layer));
+    source.m_activeLayer = 0;
+    const Bytes bytes = StoreDocument(source);
+
+    CZandrelDoc doc;
+    LoadDocument(doc, bytes);
+    ASSERT_EQ(doc.GetLayerCount(), 1);
+    const auto& shapes = doc.GetLayer(0).m_shapes;
+    ASSERT_EQ(shapes.size(), 5u);
+    auto* readArea = dynamic_cast<CQVArea*>(shapes[0]);
+    ASSERT_NE(readArea, nullptr);
+    EXPECT_EQ(shapes[1]->GetAttachedLabel(), readArea);
+    EXPECT_EQ(readArea->owner, shapes[1]);
+    EXPECT_EQ(readArea->value, "800");
+    auto* readMark = dynamic_cast<CQVCenterDim*>(shapes[2]);
+    ASSERT_NE(readMark, nullptr);
+    EXPECT_EQ(readMark->standard, standard);
+    auto* readLine = dynamic_cast<CQVDimLine*>(shapes[4]);
+    ASSERT_NE(readLine, nullptr);
+    EXPECT_EQ(readLine->role, CQVDimLine::kAbove);
+    EXPECT_EQ(readLine->GetAttachedLabel(), shapes[3]);
+    EXPECT_EQ(StoreDocument(doc), bytes);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "formats/native/Z55LayerReader.h"
 #include "geometry/Angle.h"
 #include "platform/DibUtilities.h"
+#include "platform/Exception.h"
 #include "platform/MemFile.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
@@ -491,6 +492,17 @@ TEST_F(Z55RecordRoundTripTest, AreaLabelsCentreMarksAndDimensionLinesComeBack)
     EXPECT_EQ(readLine->GetAttachedLabel(), layer.m_shapes[1]);
     EXPECT_EQ(readLine->GetAttachedLabel()->value, "30");
     EXPECT_EQ(readLine->GetAttachedLabel()->placement, kTextBelow);
+
+    // Cut anywhere, the block fails cleanly and what was read deletes cleanly.
+    const std::vector<std::uint8_t> records(m_file->GetData(), m_file->GetData() + m_file->GetLength());
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        CZ55Context reading(nullptr, &m_document);
+        CZ55LayerReader reader(reading);
+        CLayer cut;
+        std::vector<std::uint8_t> block{0, 0, 0, std::uint8_t(m_records)};
+        block.insert(block.end(), records.begin(), records.begin() + std::ptrdiff_t(n));
+        EXPECT_THROW(reader.ReadLayer(block, m_records, cut), CArchiveException) << n;
+    }
 }
 
 } // namespace
