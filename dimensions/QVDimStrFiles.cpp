@@ -21,11 +21,6 @@ constexpr std::size_t kZ55TextLength = 102;
 constexpr std::int16_t kTextType = 99;
 constexpr std::size_t kValueField = 24;
 
-LongPoint Mid(const LongPoint& a, const LongPoint& b)
-{
-    return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
-}
-
 // Sizes measured on a memory context of the screen at one pixel per point (96 dpi fonts).
 struct ScreenMeasure {
     ScreenMeasure() : context(nullptr, &mapper)
@@ -64,27 +59,27 @@ void CQVDimStr::WriteDXF(CFile* file, const std::string& layerName, const LongRe
         LongPoint base, offset;
         bool left = false, up = false;
         if (i == 0) {
-            base = Mid(corners[0], corners[3]);
+            base = HalfwayPoint(corners[0], corners[3]);
             offset = {three, -(h / 2)};
         } else if (i == 1) {
             left = true;
             if (tolerance2.empty()) {
-                base = Mid(corners[1], corners[2]);
+                base = HalfwayPoint(corners[1], corners[2]);
                 offset = {-three, -(h / 2)};
             } else if (value.empty()) {
-                base = Mid(corners[0], corners[1]);
+                base = HalfwayPoint(corners[0], corners[1]);
                 offset = {w / 2, three};
             } else {
-                base = Mid(corners[1], corners[2]);
+                base = HalfwayPoint(corners[1], corners[2]);
                 offset = {-three, -h};
             }
         } else {
             left = up = true;
             if (value.empty()) {
-                base = Mid(corners[2], corners[3]);
+                base = HalfwayPoint(corners[2], corners[3]);
                 offset = {w / 2, -three};
             } else {
-                base = Mid(corners[1], corners[2]);
+                base = HalfwayPoint(corners[1], corners[2]);
                 offset = {-three, h};
             }
         }

@@ -48,11 +48,6 @@ private:
     bool m_hadClip = false;
 };
 
-LongPoint Mid(const LongPoint& a, const LongPoint& b)
-{
-    return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
-}
-
 // A tolerance line's share of the height when the standard spaces the lines.
 Fixed SpacedHeight(Fixed h, const DimStandard* standard)
 {
@@ -183,24 +178,24 @@ void CDrawContext::DrawDimText(const std::string& value, const std::string& tole
     if (!value.empty()) {
         SetFont(params.font, angle, false);
         const LongPoint size = GetTextSize(value);
-        textOut(Mid(box[0], box[3]), {gap, -(size.y >> 1)}, TA_LEFT | TA_TOP, value);
+        textOut(HalfwayPoint(box[0], box[3]), {gap, -(size.y >> 1)}, TA_LEFT | TA_TOP, value);
     }
     if (!tolerance1.empty()) {
         SetFont(params.font, angle, true);
         const LongPoint size1 = GetTextSize(tolerance1);
         if (tolerance2.empty())
-            textOut(Mid(box[1], box[2]), {-gap, -(size1.y >> 1)}, TA_RIGHT | TA_TOP, tolerance1);
+            textOut(HalfwayPoint(box[1], box[2]), {-gap, -(size1.y >> 1)}, TA_RIGHT | TA_TOP, tolerance1);
         else if (value.empty())
-            textOut(Mid(box[0], box[1]), {size1.x >> 1, three}, TA_RIGHT | TA_TOP, tolerance1);
+            textOut(HalfwayPoint(box[0], box[1]), {size1.x >> 1, three}, TA_RIGHT | TA_TOP, tolerance1);
         else
-            textOut(Mid(box[1], box[2]), {-gap, -SpacedHeight(size1.y, dimStandard)}, TA_RIGHT | TA_TOP,
+            textOut(HalfwayPoint(box[1], box[2]), {-gap, -SpacedHeight(size1.y, dimStandard)}, TA_RIGHT | TA_TOP,
                     tolerance1);
         if (!tolerance2.empty()) {
             const LongPoint size2 = GetTextSize(tolerance2);
             if (value.empty())
-                textOut(Mid(box[2], box[3]), {size2.x >> 1, -three}, TA_RIGHT | TA_BOTTOM, tolerance2);
+                textOut(HalfwayPoint(box[2], box[3]), {size2.x >> 1, -three}, TA_RIGHT | TA_BOTTOM, tolerance2);
             else
-                textOut(Mid(box[1], box[2]), {-gap, SpacedHeight(size2.y, dimStandard)}, TA_RIGHT | TA_BOTTOM,
+                textOut(HalfwayPoint(box[1], box[2]), {-gap, SpacedHeight(size2.y, dimStandard)}, TA_RIGHT | TA_BOTTOM,
                         tolerance2);
         }
     }

@@ -117,7 +117,7 @@ TEST(FillShape, NormalizeCornersRelabelsFromTheTopLeftInTheShapesFrame)
 
 TEST(ShapeLabelRecord, ALabelIsWrittenAsAnObjectAfterTheStrings)
 {
-    CTestShape shape;
+    CQVShape shape;
     CQVArea label(true, nullptr);
     label.SetShapeHandle(0, P(3, 4));
     shape.SetAreaLabel(&label);
