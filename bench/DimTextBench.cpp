@@ -19,9 +19,10 @@ namespace {
 constexpr int kTexts = 10000;
 
 struct Scene {
-    Scene() : measure(&dc, &mapper)
+    Scene()
     {
         dc.CreateImage(1920, 1080);
+        CDrawContext measure(&dc, &mapper);
         texts.reserve(kTexts);
         for (int i = 0; i < kTexts; ++i) {
             auto text = std::make_unique<CQVDimStr>(true, nullptr);
@@ -34,7 +35,6 @@ struct Scene {
     }
     CDC dc;
     CMapper mapper;
-    CDrawContext measure;
     std::vector<std::unique_ptr<CQVDimStr>> texts;
 };
 
