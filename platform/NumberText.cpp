@@ -23,8 +23,14 @@ std::string FormatFixedPoint(double value, int places, int width)
         text = std::signbit(value) ? "-nan" : "nan";
     } else if (std::isinf(value)) {
         text = value < 0 ? "-inf" : "inf";
+    } else if (places <= 60) {
+        // The integer part of a double has at most 309 digits. On the stack, so that the
+        // short results of the file writers cost no allocation.
+        char digits[400];
+        const auto result =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, places);
+        text.assign(digits, static_cast<size_t>(result.ptr - digits));
     } else {
-        // The integer part of a double has at most 309 digits.
         text.resize(static_cast<size_t>(places) + 320);
         const auto result =
             std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, places);
@@ -32,6 +38,21 @@ std::string FormatFixedPoint(double value, int places, int width)
     }
     if (width > 0 && text.size() < static_cast<size_t>(width))
         text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+std::string FormatInteger(long long value, int width, bool zeroPad)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    std::string text(digits, static_cast<size_t>(result.ptr - digits));
+    if (width > 0 && text.size() < static_cast<size_t>(width)) {
+        const size_t pad = static_cast<size_t>(width) - text.size();
+        if (zeroPad)
+            text.insert(value < 0 ? 1 : 0, pad, '0');
+        else
+            text.insert(0, pad, ' ');
+    }
     return text;
 }
 

@@ -12,6 +12,10 @@
 // Infinities and NaN give "inf", "-inf" and "nan".
 std::string FormatFixedPoint(double value, int places, int width = 0);
 
+// printf's "%*d", or "%0*d" with zeroPad (zeros after the sign): the digits padded on the
+// left to width characters.
+std::string FormatInteger(long long value, int width = 0, bool zeroPad = false);
+
 // Reads digits, an optional point and digits (at least one digit in all, no sign, no
 // exponent) from the start of text, correctly rounded. Returns the characters read, 0 when
 // text does not start with such a number. A number too large for a double reads as infinity.

@@ -288,6 +288,8 @@ public:
                                          std::uint16_t flags, LongPoint* outA, LongPoint* outB, int zoom);
     static void AdjustDXFLineForBorder(const PenModel& pen, const LongPoint& a, const LongPoint& b,
                                        LongPoint* outA, LongPoint* outB, int zoom);
+    // A dashed line, horizontal, vertical or longer than the width both ways, is lengthened
+    // at both ends along itself by half the width rounded down to an even number of points.
     static void AdjustDXFLineForWidth(int widthPoints, const LongPoint& a, const LongPoint& b,
                                       LongPoint* outA, LongPoint* outB);
     static void WriteDXFEndMarks(const DxfShapeArgs& args, const LongPoint& a, const LongPoint& b, int kind,

@@ -399,21 +399,23 @@ void CQVShape::AdjustDXFLineForWidth(int widthPoints, const LongPoint& a, const 
                                      LongPoint* outB)
 {
     LongPoint first = a, second = b;
-    const std::int64_t dx = std::abs(std::int64_t(a.x) - b.x);
-    const std::int64_t dy = std::abs(std::int64_t(a.y) - b.y);
+    std::int64_t vx = std::int64_t(a.x) - b.x;
+    std::int64_t vy = std::int64_t(a.y) - b.y;
+    const std::int64_t dx = std::abs(vx);
+    const std::int64_t dy = std::abs(vy);
     const std::int64_t width = std::int64_t(widthPoints) << 16;
-    if (dx == 0 || dy == 0 || (dx > width && dy > width)) {
-        const Fixed n = Fixed((widthPoints & ~1) * 0x8000);
-        const Fixed angle = PointToAngle({Fixed(std::int64_t(a.x) - b.x), Fixed(std::int64_t(a.y) - b.y)});
-        auto toFixed = [](std::int32_t fract) {
-            return Fixed((std::int64_t(fract) + (fract < 0 ? -0x7FFF : 0x7FFF)) >> 14);
-        };
-        const Fixed c = toFixed(AngleCosFract(angle));
-        const Fixed s = toFixed(AngleSinFract(angle));
-        first.y += Times(n, c);
-        first.x += Times(n, s);
-        second.y -= Times(n, c);
-        second.x -= Times(n, s);
+    if ((dx != 0 || dy != 0) && (dx == 0 || dy == 0 || (dx > width && dy > width))) {
+        // Half the width rounded down to an even number of points, as Fixed.
+        const double n = double((widthPoints & ~1) * 0x8000);
+        // The direction only: halved, a difference that leaves 32 bits keeps it.
+        while (vx != Fixed(vx) || vy != Fixed(vy))
+            vx /= 2, vy /= 2;
+        // The unit vector from b to a: both ends move outwards along the line.
+        const Fixed angle = PointToAngle({Fixed(vx), Fixed(vy)});
+        const LongPoint step{Fixed(std::lround(n * AngleCos(angle))),
+                             Fixed(std::lround(n * AngleSin(angle)))};
+        first = {WrapAdd(first.x, step.x), WrapAdd(first.y, step.y)};
+        second = {WrapSub(second.x, step.x), WrapSub(second.y, step.y)};
     }
     *outA = first;
     *outB = second;

@@ -1,27 +1,8 @@
 #include "shapes/records/DxfText.h"
 
-#include "shapes/records/DxfKeyword.h"
 #include "platform/File.h"
-
-#include <charconv>
-
-void AppendDxfInt(std::string& out, int value)
-{
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    const auto length = std::size_t(result.ptr - digits);
-    if (length < 3)
-        out.append(3 - length, ' ');
-    out.append(digits, length);
-}
-
-void AppendDxfReal(std::string& out, double value)
-{
-    // Wide enough for the fixed form of any double (309 integer digits).
-    char digits[400];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
-    out.append(digits, std::size_t(result.ptr - digits));
-}
+#include "platform/NumberText.h"
+#include "shapes/records/DxfKeyword.h"
 
 void AppendDxfString(std::string& out, std::string_view value)
 {
@@ -33,7 +14,7 @@ void AppendDxfString(std::string& out, std::string_view value)
 
 void CDxfText::AppendCode(int code)
 {
-    AppendDxfInt(m_text, code);
+    m_text += FormatInteger(code, 3);
     m_text += "\r\n";
 }
 
@@ -45,10 +26,10 @@ CDxfText& CDxfText::Group(int code, std::string_view value)
     return *this;
 }
 
-CDxfText& CDxfText::Group(int code, int value)
+CDxfText& CDxfText::Group(int code, int value, int width)
 {
     AppendCode(code);
-    AppendDxfInt(m_text, value);
+    m_text += FormatInteger(value, width);
     m_text += "\r\n";
     return *this;
 }
@@ -56,7 +37,7 @@ CDxfText& CDxfText::Group(int code, int value)
 CDxfText& CDxfText::Group(int code, double value)
 {
     AppendCode(code);
-    AppendDxfReal(m_text, value);
+    m_text += FormatFixedPoint(value, 6);
     m_text += "\r\n";
     return *this;
 }
@@ -74,13 +55,7 @@ CDxfText& CDxfText::LineType(int code, int dashIndex)
     GetDxfKeyword(kDxfLType, &word, kDxfTableWords);
     AppendCode(code);
     m_text += word;
-    // "%02d": at least two digits, a minus sign counted in the width.
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, dashIndex);
-    const auto length = std::size_t(result.ptr - digits);
-    if (length < 2)
-        m_text.push_back('0');
-    m_text.append(digits, length);
+    m_text += FormatInteger(dashIndex, 2, true);
     m_text += "\r\n";
     return *this;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // ASCII DXF text as the writers emit it: each group is its code right-aligned in three
-// columns, CR LF, then its value and CR LF. Numbers are formatted as the C locale does,
-// whatever the user's locale, and a string value cannot break the two-line structure:
-// control characters in it (a CR or LF in a layer name, say) become blanks.
+// columns, CR LF, then its value and CR LF. Numbers go through platform/NumberText (the C
+// locale, whatever the user's locale), and a string value cannot break the two-line
+// structure: control characters in it (a CR or LF in a layer name, say) become blanks.
 
 #include <string>
 #include <string_view>
@@ -15,8 +15,9 @@ public:
     // "%3d\r\n%s\r\n"
     CDxfText& Group(int code, std::string_view value);
     CDxfText& Group(int code, const char* value) { return Group(code, std::string_view(value)); }
-    // "%3d\r\n%3d\r\n"
-    CDxfText& Group(int code, int value);
+    // "%3d\r\n%*d\r\n": the shapes print integers in three columns ("%3d"), the document
+    // writer with no padding (width 0) and the text style's flags in six.
+    CDxfText& Group(int code, int value, int width = 3);
     // "%3d\r\n%.6f\r\n"
     CDxfText& Group(int code, double value);
     // The word of a keyword table entry as a string value.
@@ -36,9 +37,5 @@ private:
     std::string m_text;
 };
 
-// "%3d" in the C locale.
-void AppendDxfInt(std::string& out, int value);
-// "%.6f" in the C locale.
-void AppendDxfReal(std::string& out, double value);
 // The value with every control character (below 0x20, and 0x7F) replaced by a blank.
 void AppendDxfString(std::string& out, std::string_view value);

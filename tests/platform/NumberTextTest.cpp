@@ -29,6 +29,22 @@ TEST(NumberTextTest, FormatFixedPointWritesWhatPrintfWritesInTheCLocale)
     EXPECT_EQ(FormatFixedPoint(1e308, 1).size(), 311u);
 }
 
+TEST(NumberTextTest, FormatIntegerWritesWhatPrintfWrites)
+{
+    constexpr long long kLowest = std::numeric_limits<long long>::min();
+    constexpr long long kHighest = std::numeric_limits<long long>::max();
+    const long long values[] = {0, 7, -7, 42, -42, 123456, kLowest, kHighest};
+    for (long long v : values) {
+        for (int width : {0, 2, 3, 6}) {
+            char spaced[40], zeroed[40];
+            std::snprintf(spaced, sizeof spaced, "%*lld", width, v);
+            std::snprintf(zeroed, sizeof zeroed, "%0*lld", width, v);
+            EXPECT_EQ(FormatInteger(v, width), spaced) << v << " width " << width;
+            EXPECT_EQ(FormatInteger(v, width, true), zeroed) << v << " width " << width;
+        }
+    }
+}
+
 TEST(NumberTextTest, ReadDecimalReadsDigitsAndOnePoint)
 {
     struct Case {

@@ -19,6 +19,8 @@ TEST(DxfText, GroupsFollowThePrintfForms)
         .Group(10, 12.5)
         .Group(20, -0.0000004)
         .Group(1000, 123456)
+        .Group(70, 16, 0)
+        .Group(70, 1, 6)
         .LineType(6, 3)
         .LineType(6, 15)
         .Group(40, -2.25);
@@ -28,6 +30,8 @@ TEST(DxfText, GroupsFollowThePrintfForms)
                           " 10\r\n12.500000\r\n"
                           " 20\r\n-0.000000\r\n"
                           "1000\r\n123456\r\n"
+                          " 70\r\n16\r\n"
+                          " 70\r\n     1\r\n"
                           "  6\r\nLTYPE03\r\n"
                           "  6\r\nLTYPE15\r\n"
                           " 40\r\n-2.250000\r\n");
@@ -43,13 +47,13 @@ TEST(DxfText, RealsKeepSixDecimalsAtAnyMagnitude)
         {-71.1047988, "-71.104799"}, {1e15, "1000000000000000.000000"}, {0.0000015, "0.000002"},
     };
     for (const auto& c : cases) {
-        std::string out;
-        AppendDxfReal(out, c.value);
-        EXPECT_EQ(out, c.text) << c.value;
+        CDxfText dxf;
+        dxf.Group(40, c.value);
+        EXPECT_EQ(dxf.Text(), " 40\r\n" + std::string(c.text) + "\r\n") << c.value;
     }
-    std::string huge;
-    AppendDxfReal(huge, -1.7976931348623157e308);
-    EXPECT_EQ(huge.size(), 1 + 309 + 7u);
+    CDxfText huge;
+    huge.Group(40, -1.7976931348623157e308);
+    EXPECT_EQ(huge.Text().size(), 5 + 1 + 309 + 7 + 2u);
 }
 
 TEST(DxfText, ControlCharactersCannotInjectGroups)

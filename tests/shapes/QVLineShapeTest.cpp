@@ -481,6 +481,44 @@ TEST(QVLineShape, DxfArrowheadAtTheEnd)
     EXPECT_EQ(Value(groups, vertices.back(), 10), "50.000000");
     EXPECT_EQ(Entities(groups, "SEQEND").size(), 1u);
 }
+
+// A dashed wide line is lengthened along itself at its free ends, by half its width rounded
+// down to even points, so that its dashes cover the drawn line's ends; it stays parallel.
+TEST(QVLineShape, DxfDashedWideLineGrowsAlongItselfAtItsFreeEnds)
+{
+    BlackAndWhite palette;
+    // Points relative to the extents' left and bottom: x + 100 and 100 - y.
+    const LongRect extents{IntToFixed(-100), IntToFixed(-100), IntToFixed(200), IntToFixed(100)};
+    auto endsOf = [&](const LongPoint& a, const LongPoint& b, BYTE style, BYTE marks) {
+        PenModel pen;
+        pen.widthCode = 4;
+        pen.style = style;
+        pen.endMarks = marks;
+        CMemFile file;
+        MakeLine(a, b, 0, pen)->WriteDXF(&file, "0", extents, 1.0, 0, 0, &palette);
+        const DxfGroups groups = ParseDxf(file);
+        const std::size_t at = Entities(groups, "LINE").at(0);
+        return std::vector<std::string>{Value(groups, at, 10), Value(groups, at, 20), Value(groups, at, 11),
+                                        Value(groups, at, 21)};
+    };
+    using Ends = std::vector<std::string>;
+    // (-2, 0) to (102, 0).
+    EXPECT_EQ(endsOf(P(0, 0), P(100, 0), 0x13, 0),
+              (Ends{"98.000000", "100.000000", "202.000000", "100.000000"}));
+    // Drawn upwards: (0, 50) to (0, -2).
+    EXPECT_EQ(endsOf(P(0, 50), P(0, 0), 0x13, 0),
+              (Ends{"100.000000", "48.000000", "100.000000", "102.000000"}));
+    // A solid line keeps its length.
+    EXPECT_EQ(endsOf(P(0, 0), P(100, 0), 0x10, 0),
+              (Ends{"100.000000", "100.000000", "200.000000", "100.000000"}));
+    // A start mark keeps the start where the mark puts it; only the free end grows.
+    const Ends solid = endsOf(P(0, 0), P(100, 0), 0x10, 0x01);
+    const Ends dashed = endsOf(P(0, 0), P(100, 0), 0x13, 0x01);
+    EXPECT_EQ(dashed[0], solid[0]);
+    EXPECT_NE(solid[0], "100.000000");
+    EXPECT_EQ(dashed[2], "202.000000");
+}
+
 TEST(QVLineShape, FollowingALinkedVertexIgnoresTheConstraint)
 {
     auto line = MakeLine(P(0, 0), P(40, 0), 15);

@@ -232,6 +232,34 @@ TEST(ShapeDxf, WidthAdjustmentOnlyForAxisLinesAndLinesLongerThanTheWidthBothWays
     }
 }
 
+TEST(ShapeDxf, WidthAdjustmentMovesTheEndsOutwardsAlongTheLine)
+{
+    struct Case {
+        int width;
+        LongPoint a, b, outA, outB;
+    } const cases[] = {
+        {4, P(0, 0), P(100, 0), P(-2, 0), P(102, 0)},
+        {5, P(100, 0), P(0, 0), P(102, 0), P(-2, 0)}, // rounded down to 4 points
+        {4, P(0, 0), P(0, 50), P(0, -2), P(0, 52)},
+        {6, P(0, 40), P(30, 0), P(-1.8, 42.4), P(31.8, -2.4)}, // 3 points along (3, -4) / 5
+        {1, P(0, 0), P(100, 0), P(0, 0), P(100, 0)},           // less than two points: no change
+        {4, P(7, 7), P(7, 7), P(7, 7), P(7, 7)},               // no direction: left alone
+    };
+    for (const Case& c : cases) {
+        LongPoint a, b;
+        CQVShape::AdjustDXFLineForWidth(c.width, c.a, c.b, &a, &b);
+        EXPECT_NEAR(a.x, c.outA.x, 1) << c.width << " " << c.a.x;
+        EXPECT_NEAR(a.y, c.outA.y, 1) << c.width << " " << c.a.x;
+        EXPECT_NEAR(b.x, c.outB.x, 1) << c.width << " " << c.a.x;
+        EXPECT_NEAR(b.y, c.outB.y, 1) << c.width << " " << c.a.x;
+    }
+    // Ends far apart still find the direction.
+    LongPoint a, b;
+    CQVShape::AdjustDXFLineForWidth(4, {-0x7FF00000, 0}, {0x7FF00000, 0}, &a, &b);
+    EXPECT_EQ(a, (LongPoint{-0x7FF00000 - 0x20000, 0}));
+    EXPECT_EQ(b, (LongPoint{0x7FF00000 + 0x20000, 0}));
+}
+
 TEST(ShapeDxf, HollowArrowheadIsAClosedFiveVertexPolyline)
 {
     DxfOutput out;
