@@ -1338,6 +1338,26 @@ void CZandrelDoc::WriteFileReplacing(const std::string& path, const std::functio
     }
 }
 
+bool CZandrelDoc::WriteFileReported(const std::string& path, const std::function<void(CFile&)>& write)
+{
+    bool created = false;
+    try {
+        WriteFileReplacing(path, [&](CFile& file) {
+            created = true;
+            write(file);
+        });
+        return true;
+    } catch (const std::exception& e) {
+        const UINT id = created ? 61698 : 61696;
+        std::string text = LoadString(id);
+        // Says what the format could not hold, or why the file failed.
+        if (e.what() != nullptr && *e.what() != 0)
+            text += "\n" + std::string(e.what());
+        UserInteraction().ShowMessage(id, text);
+        return false;
+    }
+}
+
 void CZandrelDoc::StoreNativeFile(const std::string& path)
 {
     WriteFileReplacing(path, [&](CFile& file) {

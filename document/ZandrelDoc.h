@@ -105,6 +105,9 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // is removed and the exception passes on, the previous file untouched. A temporary file
     // that cannot be created raises the file exception before write is called.
     static void WriteFileReplacing(const std::string& path, const std::function<void(CFile&)>& write);
+    // WriteFileReplacing for the Save As formats: a failure is reported (61696 when the file
+    // cannot be created, else 61698, with what went wrong) and answers false.
+    bool WriteFileReported(const std::string& path, const std::function<void(CFile&)>& write);
 
     // The program's own big-endian drawing file (.z55). Saving does not change the document;
     // a failure is reported (61696 when the file cannot be created, else 61698) and answers
@@ -114,6 +117,11 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // document).
     bool SaveZ55(const std::string& path);
     bool LoadZ55(const std::string& path);
+
+    // The drawing as ASCII DXF (exchange/DxfWriter.cpp), an export: the document does not
+    // change. Written beside the file and put in its place only when whole; a failure is
+    // reported as WriteFileReported does and answers false, the previous file intact.
+    bool WriteDXF(const std::string& path);
 
     // The document's path and, from its file name, its title. A path of 260 characters or
     // more raises the bad-path file exception.
@@ -364,6 +372,14 @@ private:
     // Shows the active layer when it is hidden, remembering that it was.
     void ShowActiveLayer();
     std::unique_ptr<CLayer> NewLayer(const std::string& name) const;
+    // The sections of the DXF file, in this order. layerNames are the layers' names as the
+    // file holds them, by layer index.
+    void WriteDXFHeader(CFile& file, const std::vector<std::string>& layerNames) const;
+    void WriteDXFTables(CFile& file, const std::vector<std::string>& layerNames) const;
+    void WriteDXFLineTypes(CFile& file) const;
+    void WriteDXFLayers(CFile& file, const std::vector<std::string>& layerNames) const;
+    void WriteDXFBlocks(CFile& file) const;
+    void WriteDXFEntities(CFile& file, const std::vector<std::string>& layerNames) const;
     void StoreRecord(CArchive& ar);
     // Reads the record into this freshly made document.
     void LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds);

@@ -17,7 +17,6 @@
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
-#include "platform/StringTable.h"
 #include "shapes/QVShape.h"
 #include "shapes/records/Z55Context.h"
 
@@ -139,20 +138,5 @@ void CZ55Writer::Write(CFile& file)
 
 bool CZandrelDoc::SaveZ55(const std::string& path)
 {
-    bool created = false;
-    try {
-        WriteFileReplacing(path, [&](CFile& file) {
-            created = true;
-            CZ55Writer(*this).Write(file);
-        });
-        return true;
-    } catch (const std::exception& e) {
-        const UINT id = created ? 61698 : 61696;
-        std::string text = LoadString(id);
-        // Says what the format could not hold, or why the file failed.
-        if (e.what() != nullptr && *e.what() != 0)
-            text += "\n" + std::string(e.what());
-        UserInteraction().ShowMessage(id, text);
-        return false;
-    }
+    return WriteFileReported(path, [&](CFile& file) { CZ55Writer(*this).Write(file); });
 }

@@ -3,6 +3,7 @@
 // Helpers of the .z55 document tests: new drawings, saving to and opening from bytes, the
 // container of saved bytes, scripted answers and recorded hints.
 
+#include "support/MessageRecorder.h"
 #include "support/TestSupport.h"
 
 #include "document/ZandrelDoc.h"
@@ -63,22 +64,7 @@ inline COLORREF ResolvedColor(const CZandrelDoc& doc, std::int32_t value)
     return ResolvePaletteColor(doc.GetColorPalette(), COLORREF(value));
 }
 
-class CScriptedUser : public CDocUserInteraction {
-public:
-    std::optional<std::string> AskRename(const std::string&, UINT) override { return std::nullopt; }
-    bool AskYesNo(UINT, bool defaultYes) override { return defaultYes; }
-    void ShowMessage(UINT messageId, const std::string& text) override
-    {
-        messages.push_back(messageId);
-        texts.push_back(text);
-    }
-    bool CheckResources() override { return true; }
-    bool IsAltKeyDown() override { return false; }
-    bool IsCancelKeyDown() override { return false; }
-
-    std::vector<UINT> messages;
-    std::vector<std::string> texts;
-};
+using CScriptedUser = testsupport::CMessageRecorder;
 
 class CHintRecorder : public CDocObserver {
 public:

@@ -1,4 +1,5 @@
 #include "platform/Archive.h"
+#include "platform/BufferedWriteFile.h"
 #include "platform/MemFile.h"
 #include "support/TestSupport.h"
 
@@ -61,6 +62,37 @@ TEST(MemFileTest, AttachedBuffers)
     EXPECT_EQ(std::memcmp(grower.GetData(), "abcdefgh", 8), 0);
     const Bytes detached = grower.Detach();
     EXPECT_EQ(detached, (Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}));
+}
+
+// Small writes reach the file as whole buffers; what was not passed on when the writer is
+// dropped never reaches it.
+TEST(BufferedWriteFileTest, PassesOnWholeBuffers)
+{
+    struct CountingFile : CMemFile {
+        void Write(const void* buffer, std::size_t count) override
+        {
+            sizes.push_back(count);
+            CMemFile::Write(buffer, count);
+        }
+        std::vector<std::size_t> sizes;
+    } target;
+    std::vector<std::uint8_t> expected;
+    {
+        CBufferedWriteFile file(target);
+        for (int i = 0; i < 12000; ++i) {
+            const std::uint8_t piece[13] = {
+                std::uint8_t(i), std::uint8_t(i >> 8), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+            file.Write(piece, sizeof piece);
+            expected.insert(expected.end(), piece, piece + sizeof piece);
+        }
+        EXPECT_EQ(file.GetPosition(), expected.size());
+        file.Close();
+        file.Write("dropped", 7);
+    }
+    const std::size_t full = CBufferedWriteFile::kBufferSize;
+    EXPECT_EQ(target.sizes, (std::vector<std::size_t>{full, full, expected.size() - 2 * full}));
+    ASSERT_EQ(target.GetLength(), expected.size());
+    EXPECT_EQ(std::memcmp(target.GetData(), expected.data(), expected.size()), 0);
 }
 
 TEST(DiskFileTest, ArchiveRoundTripThroughADiskFile)

@@ -1,0 +1,43 @@
+#pragma once
+
+// Runs two DXF readers that are not ours on a written file: ezdxf (its audit, and what it
+// reads) and LibreCAD (drawing the file into a PDF, under a timeout, since it hangs on some
+// files). scripts/deps installs both; a missing reader is a failure, not a skip.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dxftest {
+
+struct EzdxfLine {
+    std::string layer;
+    double x1, y1, x2, y2;
+};
+
+struct EzdxfReport {
+    std::string failure; // empty when ezdxf ran and read the file
+    std::string codepage;
+    int errors = -1;
+    std::vector<std::string> errorMessages;
+    int fixes = -1;
+    std::vector<std::string> layers;       // the LAYER table, UTF-8
+    std::vector<std::string> entityLayers; // each entity's layer, UTF-8
+    std::vector<std::string> texts;        // each TEXT's value, UTF-8
+    std::vector<EzdxfLine> lines;
+    std::map<std::string, int> counts; // entities by type; VERTEX counted inside POLYLINEs
+};
+
+// ezdxf's audit (the recovering reader, as its command line audits) and plain read of a file.
+EzdxfReport ReadWithEzdxf(const std::filesystem::path& dxf);
+
+struct PdfReport {
+    std::string failure; // empty when LibreCAD wrote the PDF within the time
+    int painted = -1;    // painting operators in the PDF's content streams
+};
+
+// LibreCAD's dxf2pdf on the file, with a home of its own, ended after 30 seconds.
+PdfReport DrawWithLibreCad(const std::filesystem::path& dxf);
+
+} // namespace dxftest
