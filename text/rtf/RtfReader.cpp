@@ -1,5 +1,6 @@
 #include "text/rtf/RtfReader.h"
 
+#include <algorithm>
 #include <new>
 
 namespace text_format_rtf::impl {
