@@ -5,11 +5,9 @@
 
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/Clipboard.h"
 #include "platform/DC.h"
-#include "platform/TrackEventSource.h"
+#include "tests/support/QuietEditHost.h"
 #include "text/InplaceEdit.h"
-#include "text/InplaceEditHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,52 +17,10 @@
 
 namespace {
 
-class CNoClipboard : public CClipboard {
-public:
-    bool Open() override { return false; }
-    bool Empty() override { return false; }
-    void Close() override {}
-    bool IsFormatAvailable(const std::string&) const override { return false; }
-    bool IsTextAvailable() const override { return false; }
-    bool SetData(const std::string&, const std::vector<std::uint8_t>&) override { return false; }
-    bool GetData(const std::string&, std::vector<std::uint8_t>&) override { return false; }
-    bool SetText(const std::string&) override { return false; }
-    bool GetText(std::string&) override { return false; }
-};
-
-class CNoEvents : public CTrackEventSource {
-public:
-    bool PeekEvent(TrackEvent& event) override
-    {
-        event.kind = TrackEvent::CancelMode;
-        return true;
-    }
-    void DispatchEvent(const TrackEvent&) override {}
-    bool OnIdle(long) override { return false; }
-    bool IsKeyDown(int) const override { return false; }
-    POINT GetCursorPos() const override { return {}; }
-    void PostMouseMove(POINT, unsigned) override {}
-    void SetCapture() override {}
-    void ReleaseCapture() override {}
-    void SetCursor(int) override {}
-};
-
 // A window that repaints the editor into its image whenever it is asked to update.
-class CPaintingHost : public CInplaceEditHost {
+class CPaintingHost : public testsupport::CQuietEditHost {
 public:
     CPaintingHost() { surface.CreateImage(900, 2200); }
-    std::unique_ptr<CDC> CreateClientDC() override
-    {
-        auto dc = std::make_unique<CDC>();
-        dc->CreateImage(8, 8);
-        return dc;
-    }
-    void CreateCaret(int, int) override {}
-    void SetCaretPos(POINT) override {}
-    void ShowCaret() override {}
-    void HideCaret() override {}
-    void DestroyCaret() override {}
-    void InvalidateRect(const RECT&, bool) override {}
     void UpdateWindow() override
     {
         CDrawContext context(&surface, &mapper);
@@ -73,15 +29,10 @@ public:
         context.SetTextParams(params);
         edit->Draw(context);
     }
-    CTrackEventSource& GetTrackEvents() override { return events; }
-    CClipboard& GetClipboard() override { return clipboard; }
-    void GrowDrawingToRect(const LongRect&) override {}
 
     CDC surface;
     CMapper mapper;
     CInplaceEdit* edit = nullptr;
-    CNoClipboard clipboard;
-    CNoEvents events;
 };
 
 CStyledText HundredLines(const LOGFONTA& font)

@@ -44,7 +44,9 @@ protected:
     CWxClipboardHost wxHost;
 };
 
-TEST_F(WxClipboardTest, CopyPutsUtf8TextAndThePrivateBytesOnTheSystemClipboard)
+// One test: the tests of a run share one display, so two could take the clipboard from
+// each other.
+TEST_F(WxClipboardTest, CopyAndPasteGoThroughTheSystemClipboard)
 {
     BeginOnSystemClipboard("caf\xE9\nline");
     Select(0, 9, 9);
@@ -74,10 +76,8 @@ TEST_F(WxClipboardTest, CopyPutsUtf8TextAndThePrivateBytesOnTheSystemClipboard)
     EXPECT_TRUE(edit.CanPaste());
     edit.Paste();
     EXPECT_EQ(Bytes(), "caf\xE9\nlinecaf\xE9\nline");
-}
 
-TEST_F(WxClipboardTest, TextPutThereByAnotherProgramPastesInTheCodePage)
-{
+    // Text another program put there pastes in the edition's code page.
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8("na\xC3\xAFve\r\n\xE2\x82\xAC")));
     wxTheClipboard->Close();
