@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 namespace {
 
@@ -112,18 +113,44 @@ void SetAppUserInteraction(CDocUserInteraction* interaction)
 
 // ---- CVersionDoc ----------------------------------------------------------------------
 
-CVersionDoc::CVersionDoc()
-    : m_patterns(kPatternSlots), m_patternHashes(kPatternSlots, 0), m_gradients(kGradientSlots)
-{
-}
+CVersionDoc::CVersionDoc() = default;
 
 CVersionDoc::~CVersionDoc() = default;
 
+void CVersionDoc::MakeSlots()
+{
+    if (!m_patterns.empty())
+        return;
+    m_patterns.resize(kPatternSlots);
+    m_patternHashes.assign(kPatternSlots, 0);
+    m_gradients.resize(kGradientSlots);
+}
+
+std::span<CPackedDIB> CVersionDoc::GetPatternSlots()
+{
+    MakeSlots();
+    return m_patterns;
+}
+
+std::span<CGradientPack> CVersionDoc::GetGradientSlots()
+{
+    MakeSlots();
+    return m_gradients;
+}
+
+std::span<std::int32_t> CVersionDoc::GetPatternHashes()
+{
+    MakeSlots();
+    return m_patternHashes;
+}
+
 void CVersionDoc::UpdatePatternHash(int i)
 {
-    CPackedDIB& slot = m_patterns.at(std::size_t(i));
+    if (i < 0 || i >= kPatternSlots)
+        throw std::out_of_range("pattern slot");
+    CPackedDIB& slot = GetPatternSlots()[std::size_t(i)];
     std::unique_ptr<CDib> dib = slot.IsEmpty() ? nullptr : slot.CreateDIBSection();
-    m_patternHashes[std::size_t(i)] = dib ? HashBitmap(dib.get()) : 0;
+    GetPatternHashes()[std::size_t(i)] = dib ? HashBitmap(dib.get()) : 0;
 }
 
 void CVersionDoc::SetPatternCount(int count)
@@ -826,10 +853,10 @@ bool CZandrelDoc::SerializeFillPatternsColors(CArchive& ar)
         StorePalette(ar, m_palette);
         ar << std::int32_t(m_patternCount);
         for (int i = 0; i < m_patternCount; ++i)
-            ar << m_patterns[std::size_t(i)];
+            ar << GetPatternSlots()[std::size_t(i)];
         ar << std::int32_t(m_gradientCount);
         for (int i = 0; i < m_gradientCount; ++i)
-            ar << m_gradients[std::size_t(i)];
+            ar << GetGradientSlots()[std::size_t(i)];
         ar << std::int32_t(m_fillList.size());
         for (const CPackedItem& item : m_fillList)
             ar << std::int32_t(item.GetKind()) << std::int32_t(item.GetIndex(*this));
@@ -869,12 +896,12 @@ bool CZandrelDoc::SerializeFillPatternsColors(CArchive& ar)
     m_palette.Attach(palette.Detach());
     m_patternCount = patternCount;
     for (int i = 0; i < patternCount; ++i) {
-        m_patterns[std::size_t(i)] = std::move(patterns[std::size_t(i)]);
+        GetPatternSlots()[std::size_t(i)] = std::move(patterns[std::size_t(i)]);
         UpdatePatternHash(i);
     }
     m_gradientCount = gradientCount;
     for (int i = 0; i < gradientCount; ++i)
-        m_gradients[std::size_t(i)] = gradients[std::size_t(i)];
+        GetGradientSlots()[std::size_t(i)] = gradients[std::size_t(i)];
     m_fillList.clear();
     for (const auto& [kind, index] : list) {
         m_fillList.emplace_back(kind);
@@ -1447,10 +1474,10 @@ void CZandrelDoc::StoreRecord(CArchive& ar)
 
     ar << std::int32_t(m_patternCount);
     for (int i = 0; i < m_patternCount; ++i)
-        ar << m_patterns[std::size_t(i)];
+        ar << GetPatternSlots()[std::size_t(i)];
     ar << std::int32_t(m_gradientCount);
     for (int i = 0; i < m_gradientCount; ++i)
-        ar << m_gradients[std::size_t(i)];
+        ar << GetGradientSlots()[std::size_t(i)];
 
     ar.Write(m_dashStyles.data(), m_dashStyles.size());
     m_printerSettings.Serialize(ar);
@@ -1548,7 +1575,7 @@ void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds
         throw CArchiveException(CArchiveException::genericException, "Serialize");
     m_patternCount = patternCount;
     for (int i = 0; i < patternCount; ++i) {
-        ar >> m_patterns[std::size_t(i)];
+        ar >> GetPatternSlots()[std::size_t(i)];
         UpdatePatternHash(i);
     }
     if (m_version >= 2) {
@@ -1558,7 +1585,7 @@ void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds
             throw CArchiveException(CArchiveException::genericException, "Serialize");
         m_gradientCount = gradientCount;
         for (int i = 0; i < gradientCount; ++i)
-            ar >> m_gradients[std::size_t(i)];
+            ar >> GetGradientSlots()[std::size_t(i)];
     }
 
     RequireRaw(ar, m_dashStyles.size());
@@ -1595,14 +1622,12 @@ void CZandrelDoc::ValidateLoaded()
 void CZandrelDoc::TakeRecordFrom(CZandrelDoc& other, bool withGradients)
 {
     m_version = other.m_version;
-    for (int i = 0; i < kPatternSlots; ++i) {
-        m_patterns[std::size_t(i)] = std::move(other.m_patterns[std::size_t(i)]);
-        m_patternHashes[std::size_t(i)] = other.m_patternHashes[std::size_t(i)];
-    }
+    // Slot by slot: the fill-list items point into this document's slots.
+    std::ranges::move(other.GetPatternSlots(), GetPatternSlots().begin());
+    std::ranges::copy(other.GetPatternHashes(), GetPatternHashes().begin());
     m_patternCount = other.m_patternCount;
     if (withGradients) {
-        for (int i = 0; i < kGradientSlots; ++i)
-            m_gradients[std::size_t(i)] = other.m_gradients[std::size_t(i)];
+        std::ranges::copy(other.GetGradientSlots(), GetGradientSlots().begin());
         m_gradientCount = other.m_gradientCount;
     }
 

@@ -57,12 +57,12 @@ public:
     ~CVersionDoc() override;
 
     int GetDocVersion() const override { return m_version; }
-    std::span<CPackedDIB> GetPatternSlots() override { return m_patterns; }
+    std::span<CPackedDIB> GetPatternSlots() override;
     int GetPatternCount() const override { return m_patternCount; }
-    std::span<CGradientPack> GetGradientSlots() override { return m_gradients; }
+    std::span<CGradientPack> GetGradientSlots() override;
     int GetGradientCount() const override { return m_gradientCount; }
     CPackedItemArray& GetFillList() override { return m_fillList; }
-    std::span<std::int32_t> GetPatternHashes() override { return m_patternHashes; }
+    std::span<std::int32_t> GetPatternHashes() override;
     void SetPatternCount(int count) override;
     void SetGradientCount(int count) override;
 
@@ -70,12 +70,19 @@ public:
     void UpdatePatternHash(int i);
 
     std::int32_t m_version = kCurrentVersion;
-    std::vector<CPackedDIB> m_patterns;        // kPatternSlots
-    std::vector<std::int32_t> m_patternHashes; // one per slot
     std::int32_t m_patternCount = 71;
-    std::vector<CGradientPack> m_gradients; // kGradientSlots
     std::int32_t m_gradientCount = 8;
     CPackedItemArray m_fillList;
+
+private:
+    void MakeSlots();
+
+    // kPatternSlots and kGradientSlots slots and a hash per pattern slot, made on first use
+    // and never moved after (fill-list items point into them): a document that never reaches
+    // its fills, such as the one a damaged archive fails to load into, does not pay for them.
+    std::vector<CPackedDIB> m_patterns;
+    std::vector<std::int32_t> m_patternHashes;
+    std::vector<CGradientPack> m_gradients;
 };
 
 class CZandrelDoc : public CVersionDoc, public CDocZoomSource {

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
-    CFakeFillDocument doc;
+    // The slots of the fill list and a few beyond, not the document's full 4096.
+    CFakeFillDocument doc(80, 16);
     doc.version = data[0] & 0x80 ? 1 : 2;
     doc.BuildFillList(71, 8);
 

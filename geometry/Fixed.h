@@ -30,6 +30,14 @@ constexpr std::int32_t WrapShiftLeft(std::int32_t a, int s)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) << s);
 }
 
+// A 64-bit intermediate saturated to the 32-bit range, for results that must not wrap: a
+// point written out to another format stops at the edge of the range instead of jumping
+// across the drawing.
+constexpr Fixed ClampToFixed(std::int64_t v)
+{
+    return v > kFixedMax ? kFixedMax : (v < -std::int64_t(kFixedMax) - 1 ? -kFixedMax - 1 : Fixed(v));
+}
+
 // n << 16 in 32 bits: integer parts above 16 bits are lost.
 constexpr Fixed IntToFixed(std::int32_t n)
 {

@@ -22,6 +22,9 @@ constexpr std::uint16_t kMaxClassNameLength = 255;
 // Real drawings nest only as deep as groups of groups go.
 constexpr int kMaxObjectDepth = 1024;
 
+// The loading archives alive on this thread, for ForgetObject.
+thread_local CArchive* t_loadingArchives = nullptr;
+
 } // namespace
 
 CArchive::CArchive(CFile* file, unsigned mode, int, void*) : m_file(file), m_loading((mode & load) != 0)
@@ -30,8 +33,36 @@ CArchive::CArchive(CFile* file, unsigned mode, int, void*) : m_file(file), m_loa
         throw CInvalidArgException("An archive needs a file.");
     m_strFileName = file->GetFilePath();
     // The file does not change while it is being read, so its end is fixed.
-    if (m_loading)
+    if (m_loading) {
         m_loadLength = file->GetLength();
+        // Last, so that an archive whose construction failed is never in the list.
+        m_nextLoading = t_loadingArchives;
+        t_loadingArchives = this;
+    }
+}
+
+CArchive::~CArchive()
+{
+    if (!m_loading)
+        return;
+    for (CArchive** link = &t_loadingArchives; *link != nullptr; link = &(*link)->m_nextLoading) {
+        if (*link == this) {
+            *link = m_nextLoading;
+            break;
+        }
+    }
+}
+
+void CArchive::ForgetObject(const CObject* object) noexcept
+{
+    for (CArchive* ar = t_loadingArchives; ar != nullptr; ar = ar->m_nextLoading) {
+        if (ar->m_loadIndex.empty())
+            continue;
+        if (auto it = ar->m_loadIndex.find(object); it != ar->m_loadIndex.end()) {
+            ar->m_loadMap[it->second].object = nullptr;
+            ar->m_loadIndex.erase(it);
+        }
+    }
 }
 
 void CArchive::ThrowArchive(int cause) const
@@ -307,6 +338,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
         throw CMemoryException();
     }
     m_loadMap.push_back(LoadEntry{runtimeClass, object, schema, false});
+    m_loadIndex.emplace(object, index);
     const std::uint32_t outerSchema = m_objectSchema;
     m_objectSchema = schema;
     ++m_objectDepth;
@@ -315,8 +347,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
     } catch (...) {
         --m_objectDepth;
         // Whatever was read inside the object is gone with it: no later tag may reach it.
-        for (std::size_t i = index; i < m_loadMap.size(); ++i)
+        for (std::size_t i = index; i < m_loadMap.size(); ++i) {
+            if (m_loadMap[i].object != nullptr)
+                m_loadIndex.erase(m_loadMap[i].object);
             m_loadMap[i].object = nullptr;
+        }
         m_objectSchema = outerSchema;
         delete object;
         throw;

@@ -35,7 +35,7 @@ public:
     // Bytes go straight to the file, which buffers as it likes; the buffer arguments are
     // accepted for the callers' sake.
     CArchive(CFile* file, unsigned mode, int bufferSize = 4096, void* buffer = nullptr);
-    ~CArchive() = default;
+    ~CArchive();
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
 
@@ -139,6 +139,12 @@ public:
     // Classes and objects numbered so far, plus one for null.
     std::size_t GetMapCount() const { return m_loading ? m_loadMap.size() : m_nextIndex; }
 
+    // Every object calls this as it is destroyed: the loading archives of the thread drop it
+    // from their maps, so a later back reference to it raises bad index instead of reaching
+    // freed memory, whoever deleted it and why (a reader refusing what it read, a record
+    // replacing what it read by copies, a collection unwinding).
+    static void ForgetObject(const CObject* object) noexcept;
+
     // The document whose records are being archived (a CZandrelDoc); nullptr for
     // clipboard payloads, clones and snapshots taken without one.
     CObject* m_pDocument = nullptr;
@@ -185,4 +191,6 @@ private:
     std::uint32_t m_nextIndex = 1;
     std::unordered_map<const void*, std::uint32_t> m_storeMap; // objects and classes
     std::vector<LoadEntry> m_loadMap{LoadEntry{}};
+    std::unordered_map<const CObject*, std::uint32_t> m_loadIndex; // live objects of m_loadMap
+    CArchive* m_nextLoading = nullptr; // the thread's loading archives, newest first
 };

@@ -256,11 +256,16 @@ std::unique_ptr<CDib> CDib::FromPacked(std::span<const BYTE> packed, std::string
     }
 
     header.biClrUsed = DWORD(colours.size());
+    // The pixels come from the bytes present: a header claiming more is refused before a
+    // section of its size is allocated.
+    const size_t imageSize = CheckHeader(header, masks, error);
+    if (imageSize == 0)
+        return nullptr;
+    if (packed.size() - offset < imageSize)
+        return Refuse(error, "the packed bitmap holds fewer bits than its header claims");
     auto dib = Create(header, masks, colours, error);
     if (!dib)
         return nullptr;
-    if (packed.size() - offset < dib->m_bits.size())
-        return Refuse(error, "the packed bitmap holds fewer bits than its header claims");
     std::memcpy(dib->m_bits.data(), packed.data() + offset, dib->m_bits.size());
     return dib;
 }

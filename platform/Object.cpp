@@ -1,5 +1,7 @@
 #include "platform/Object.h"
 
+#include "platform/Archive.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -47,6 +49,11 @@ CRuntimeClassRegistration::CRuntimeClassRegistration(const CRuntimeClass* runtim
         std::fprintf(stderr, "two run-time classes are named %s\n", runtimeClass->m_lpszClassName);
         std::abort();
     }
+}
+
+CObject::~CObject()
+{
+    CArchive::ForgetObject(this);
 }
 
 void CObject::Serialize(CArchive&)

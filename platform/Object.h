@@ -59,7 +59,8 @@ struct CRuntimeClassRegistration {
 
 class CObject {
 public:
-    virtual ~CObject() = default;
+    // Also makes every loading archive forget the object (see CArchive::ForgetObject).
+    virtual ~CObject();
 
     static constexpr const CRuntimeClass* StaticClass() { return &s_runtimeClass_; }
     virtual const CRuntimeClass* GetRuntimeClass() const { return &s_runtimeClass_; }

@@ -465,9 +465,6 @@ void CQVArcShape::WriteDXF(CFile* file, const std::string& layerName, const Long
     const DxfShapeArgs args{file, layerName, drawingExtents, units, zoomShift, palette};
     const int dash = pen.style & kPenDashMask;
     const LongPoint centre = Center();
-    const auto relative = [&](const LongPoint& p) {
-        return LongPoint{WrapSub(p.x, drawingExtents.left), WrapSub(drawingExtents.bottom, p.y)};
-    };
     if (kind == kElliptical) {
         const LongPoint radii = AbsPoint(Radii());
         const Fixed back = WrapNeg(rotation);
@@ -485,7 +482,7 @@ void CQVArcShape::WriteDXF(CFile* file, const std::string& layerName, const Long
         WriteDXFPolylineHeader(args, penCopy, 0);
         WriteDXFPolylinePoint(args, flat.front(), dash);
         for (const LongPoint& p : flat)
-            WriteDXFVertex(args, relative(p), dash);
+            WriteDXFVertex(args, p, dash);
         WriteDXFSeqEnd(args);
         return;
     }

@@ -154,13 +154,10 @@ void CQVEllipse::WriteDXF(CFile* file, const std::string& layerName, const LongR
         return;
     const DxfShapeArgs args{file, layerName, drawingExtents, units, zoomShift, palette};
     const int dash = penCopy.style & kPenDashMask;
-    const auto relative = [&](const LongPoint& p) {
-        return LongPoint{WrapSub(p.x, drawingExtents.left), WrapSub(drawingExtents.bottom, p.y)};
-    };
     WriteDXFPolylineHeader(args, penCopy, 0);
     WriteDXFPolylinePoint(args, points.front(), dash);
     for (const LongPoint& p : points)
-        WriteDXFVertex(args, relative(p), dash);
+        WriteDXFVertex(args, p, dash);
     WriteDXFSeqEnd(args);
 }
 

@@ -27,11 +27,6 @@ constexpr double kDxfTailLength = 12.0;
 constexpr std::size_t kDxfPiecePoints = 300;
 constexpr int kDxfStepsPerEdge = 32;
 
-LongPoint RelativeToExtents(const DxfShapeArgs& args, const LongPoint& p)
-{
-    return {WrapSub(p.x, args.extents.left), WrapSub(args.extents.bottom, p.y)};
-}
-
 // The points of a cubic at d / 32 (d = 1 to 31), on whole document units.
 void FlattenForDxf(const LongPoint& s, const LongPoint& c1, const LongPoint& c2, const LongPoint& e,
                    std::vector<LongPoint>& out)
@@ -155,7 +150,7 @@ void CQVPolygonShape::WriteDXF(CFile* file, const std::string& layerName, const 
     const int dash = pen.style & kPenDashMask;
     WriteDXFPolylineHeader(args, pen, m_bClosed ? 1 : 0);
     for (const LongPoint& p : m_Points)
-        WriteDXFVertex(args, RelativeToExtents(args, p), dash);
+        WriteDXFVertex(args, p, dash);
     WriteDXFSeqEnd(args);
     if (dash != 0 && file != nullptr) {
         // The SEQEND carries the line type too.
@@ -195,9 +190,9 @@ void CQVPolygonShape::WriteDXFCurves(const DxfShapeArgs& args)
         WriteDXFPolylineHeader(args, pen, 0);
         WriteDXFPolylinePoint(args, q[start], dash);
         if (end - start == 1)
-            WriteDXFVertex(args, RelativeToExtents(args, q[start]), dash);
+            WriteDXFVertex(args, q[start], dash);
         for (std::size_t i = start; i <= end; ++i)
-            WriteDXFVertex(args, RelativeToExtents(args, q[i]), dash);
+            WriteDXFVertex(args, q[i], dash);
         WriteDXFSeqEnd(args);
         start = end;
     }

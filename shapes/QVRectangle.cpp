@@ -482,7 +482,7 @@ void CQVRectangle::WriteDXF(CFile* file, const std::string& layerName, const Lon
     const int dash = pen.style & kPenDashMask;
     WriteDXFPolylineHeader(args, pen, 1);
     for (const LongPoint& c : corners)
-        WriteDXFVertex(args, {WrapSub(c.x, drawingExtents.left), WrapSub(drawingExtents.bottom, c.y)}, dash);
+        WriteDXFVertex(args, c, dash);
     WriteDXFSeqEnd(args);
 }
 

@@ -283,9 +283,6 @@ void CQVRndRectangle::WriteDXF(CFile* file, const std::string& layerName, const 
         c[2] += LongPoint{WrapNeg(h), WrapNeg(h)};
         c[3] += LongPoint{h, WrapNeg(h)};
     }
-    const auto relative = [&](const LongPoint& p) {
-        return LongPoint{WrapSub(p.x, drawingExtents.left), WrapSub(drawingExtents.bottom, p.y)};
-    };
     const LongPoint u[4] = {b, -a, -b, a};
     const LongPoint w[4] = {a, b, -a, -b};
     LongPoint s = c[3] - b;
@@ -293,8 +290,8 @@ void CQVRndRectangle::WriteDXF(CFile* file, const std::string& layerName, const 
     WriteDXFPolylinePoint(args, c[1], dash);
     for (int v = 0; v < 4; ++v) {
         const LongPoint& p = c[v];
-        WriteDXFVertex(args, relative(s), dash);
-        WriteDXFVertex(args, relative(p + u[v]), dash);
+        WriteDXFVertex(args, s, dash);
+        WriteDXFVertex(args, p + u[v], dash);
         const CBezierEdge corner(p + u[v], p + Halved(u[v]), p + Halved(w[v]), p + w[v]);
         WriteDXFBezier(args, corner, dash);
         s = p + w[v];

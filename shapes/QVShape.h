@@ -277,7 +277,7 @@ public:
                                const PenModel& pen);
     static void WriteDXFPolylineHeader(const DxfShapeArgs& args, const PenModel& pen, int flag);
     static void WriteDXFPolylinePoint(const DxfShapeArgs& args, const LongPoint& p, int dashIndex);
-    // p relative to the drawing's extents already (x - left, bottom - y), in document units.
+    // p in drawing coordinates, written relative to the drawing's extents (x - left, bottom - y).
     static void WriteDXFVertex(const DxfShapeArgs& args, const LongPoint& p, int dashIndex);
     static void WriteDXFSeqEnd(const DxfShapeArgs& args);
     static std::int16_t GetDXFColorNumber(const PenModel& pen, const CPalette* palette);

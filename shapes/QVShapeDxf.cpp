@@ -107,6 +107,13 @@ Fixed Times(Fixed length, Fixed fraction)
     return MulDiv(length, fraction, 0x10000);
 }
 
+// p moved by (dx, dy), computed in 64 bits: marks and adjustments of a point at the edge of
+// the coordinate range stop at the edge instead of wrapping to the other side.
+LongPoint Moved(const LongPoint& p, std::int64_t dx, std::int64_t dy)
+{
+    return {ClampToFixed(p.x + dx), ClampToFixed(p.y + dy)};
+}
+
 // Left by a positive shift, right by a negative one.
 Fixed ShiftByZoom(Fixed value, int zoom)
 {
@@ -165,14 +172,9 @@ void WriteTails(const DxfShapeArgs& args, const LongPoint& a, const LongPoint& b
     const Fixed t = Fixed(tailLength * 65536.0);
     const LongPoint step{Times(t, cs.cos), Times(t, cs.sin)};
     if (flags & kMarkAtStart)
-        CQVShape::WriteDXFLine(args, pen, a, {a.x - step.x, a.y - step.y});
+        CQVShape::WriteDXFLine(args, pen, a, Moved(a, -std::int64_t(step.x), -std::int64_t(step.y)));
     if (flags & kMarkAtEnd)
-        CQVShape::WriteDXFLine(args, pen, b, {b.x + step.x, b.y + step.y});
-}
-
-LongPoint RelativeToExtents(const DxfShapeArgs& args, const LongPoint& p)
-{
-    return {p.x - args.extents.left, args.extents.bottom - p.y};
+        CQVShape::WriteDXFLine(args, pen, b, Moved(b, step.x, step.y));
 }
 
 void WritePolyline(const DxfShapeArgs& args, const PenModel& pen, int flag,
@@ -180,7 +182,7 @@ void WritePolyline(const DxfShapeArgs& args, const PenModel& pen, int flag,
 {
     CQVShape::WriteDXFPolylineHeader(args, pen, flag);
     for (const LongPoint& p : points)
-        CQVShape::WriteDXFVertex(args, RelativeToExtents(args, p), 0);
+        CQVShape::WriteDXFVertex(args, p, 0);
     CQVShape::WriteDXFSeqEnd(args);
 }
 
@@ -212,14 +214,15 @@ void WriteArrowMark(const DxfShapeArgs& args, LongPoint a, LongPoint b, const En
         const int sign = end == kMarkAtStart ? 1 : -1;
         const LongPoint& p = end == kMarkAtStart ? a : b;
         const LongPoint tipStep = along(adjust - tipOffset);
-        const LongPoint tip{p.x + sign * tipStep.x, p.y + sign * tipStep.y};
+        const LongPoint tip = Moved(p, sign * std::int64_t(tipStep.x), sign * std::int64_t(tipStep.y));
         const LongPoint back = along(length);
-        const LongPoint centre{tip.x - sign * back.x, tip.y - sign * back.y};
+        const LongPoint centre = Moved(tip, -sign * std::int64_t(back.x), -sign * std::int64_t(back.y));
         const LongPoint side{Times(halfWidth, cs.sin), Times(halfWidth, cs.cos)};
-        const LongPoint cornerA{centre.x - side.x, centre.y + side.y};
-        const LongPoint cornerB{centre.x + side.x, centre.y - side.y};
+        const LongPoint cornerA = Moved(centre, -std::int64_t(side.x), side.y);
+        const LongPoint cornerB = Moved(centre, side.x, -std::int64_t(side.y));
         const LongPoint notchStep = along(notch);
-        const LongPoint notchPoint{centre.x + sign * notchStep.x, centre.y + sign * notchStep.y};
+        const LongPoint notchPoint =
+            Moved(centre, sign * std::int64_t(notchStep.x), sign * std::int64_t(notchStep.y));
         if (row.shape == kMarkArrow)
             WritePolyline(args, markPen, 1, {tip, cornerB, notchPoint, cornerA, tip});
         else if (row.style == kMarkLineClosed)
@@ -242,7 +245,8 @@ void WriteSlashes(const DxfShapeArgs& args, const LongPoint& a, const LongPoint&
             const FixedCosSin cs = CosSin(phi + turn * kFixedHalfPi);
             const Fixed c = Times(halfLength, cs.cos);
             const Fixed d = Times(halfLength, cs.sin);
-            CQVShape::WriteDXFLine(args, markPen, {p.x - d, p.y + c}, {p.x + d, p.y - c});
+            CQVShape::WriteDXFLine(args, markPen, Moved(p, -std::int64_t(d), c),
+                                   Moved(p, d, -std::int64_t(c)));
         }
     }
 }
@@ -303,7 +307,7 @@ void CQVShape::WriteDXFVertex(const DxfShapeArgs& args, const LongPoint& p, int 
     BeginEntity(dxf, args, kDxfVertex);
     if (dashIndex != 0)
         dxf.LineType(6, dashIndex);
-    dxf.Group(10, DxfLength(args, p.x)).Group(20, DxfLength(args, p.y)).Group(30, 0.0);
+    dxf.Group(10, DxfX(args, p.x)).Group(20, DxfY(args, p.y)).Group(30, 0.0);
     Flush(args, dxf);
 }
 
@@ -339,14 +343,10 @@ int CQVShape::GetPenPoints(int widthCode)
 void CQVShape::ShortenSegmentEnds(LongPoint* a, LongPoint* b, Fixed amountA, Fixed amountB)
 {
     const FixedCosSin cs = CosSin(SegmentRadians(*a, *b));
-    if (amountA != 0) {
-        a->x -= Times(amountA, cs.cos);
-        a->y -= Times(amountA, cs.sin);
-    }
-    if (amountB != 0) {
-        b->x += Times(amountB, cs.cos);
-        b->y += Times(amountB, cs.sin);
-    }
+    if (amountA != 0)
+        *a = Moved(*a, -std::int64_t(Times(amountA, cs.cos)), -std::int64_t(Times(amountA, cs.sin)));
+    if (amountB != 0)
+        *b = Moved(*b, Times(amountB, cs.cos), Times(amountB, cs.sin));
 }
 
 void CQVShape::AdjustDXFLineForEndMarks(const LongPoint& a, const LongPoint& b, const PenModel& pen,
@@ -387,9 +387,9 @@ void CQVShape::AdjustDXFLineForBorder(const PenModel& pen, const LongPoint& a, c
         const FixedCosSin cs = CosSin(SegmentRadians(a, b));
         const LongPoint step{Times(h, cs.cos), Times(h, cs.sin)};
         if (!startMark)
-            first = {first.x + step.x, first.y + step.y};
+            first = Moved(first, step.x, step.y);
         if (!endMark)
-            second = {second.x - step.x, second.y - step.y};
+            second = Moved(second, -std::int64_t(step.x), -std::int64_t(step.y));
     }
     *outA = first;
     *outB = second;
@@ -414,8 +414,8 @@ void CQVShape::AdjustDXFLineForWidth(int widthPoints, const LongPoint& a, const 
         const Fixed angle = PointToAngle({Fixed(vx), Fixed(vy)});
         const LongPoint step{Fixed(std::lround(n * AngleCos(angle))),
                              Fixed(std::lround(n * AngleSin(angle)))};
-        first = {WrapAdd(first.x, step.x), WrapAdd(first.y, step.y)};
-        second = {WrapSub(second.x, step.x), WrapSub(second.y, step.y)};
+        first = Moved(first, step.x, step.y);
+        second = Moved(second, -std::int64_t(step.x), -std::int64_t(step.y));
     }
     *outA = first;
     *outB = second;
@@ -522,7 +522,7 @@ void CQVShape::WriteDXFBezier(const DxfShapeArgs& args, const CBezierEdge& edge,
                            double(std::int64_t(c2) - s) * double(3 * u * k * k) +
                            double(std::int64_t(e) - s) * double(std::int64_t(k) * k * k);
         const double whole = double(std::int16_t(s / 65536)) + sum / 65536.0 / 32768.0;
-        return Fixed(std::trunc(whole)) * 65536;
+        return ClampToFixed(std::int64_t(std::trunc(whole)) * 65536);
     };
     for (int k = 0; k <= kSteps; ++k) {
         LongPoint p;
@@ -533,6 +533,6 @@ void CQVShape::WriteDXFBezier(const DxfShapeArgs& args, const CBezierEdge& edge,
         else
             p = {coordinate(start.x, edge.control1.x, edge.control2.x, edge.end.x, k),
                  coordinate(start.y, edge.control1.y, edge.control2.y, edge.end.y, k)};
-        WriteDXFVertex(args, RelativeToExtents(args, p), dashIndex);
+        WriteDXFVertex(args, p, dashIndex);
     }
 }

@@ -68,12 +68,14 @@ bool CDrawingContainer::ReadChecked(CFile& file, std::size_t headerSize,
 
     // Word 0 counts back from the end of the file to the block, word 1 is its length: the
     // block must lie between the header and the trailer.
+    // Both come from the file, so the length is bounded by the bytes between the block's
+    // start and the trailer before anything is allocated for it.
     const std::uint64_t back = BigLong(trailer);
     const std::uint64_t blockLength = BigLong(trailer + 4);
-    if (back > fileLength || fileLength - back < headerSize)
+    if (back < kResourceTrailerSize || back > fileLength - headerSize)
         return false;
     const std::uint64_t blockStart = fileLength - back;
-    if (blockLength > fileLength - kResourceTrailerSize - blockStart)
+    if (blockLength > back - kResourceTrailerSize)
         return false;
 
     std::vector<std::uint8_t> block(blockLength);

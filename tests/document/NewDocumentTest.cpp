@@ -103,7 +103,7 @@ TEST_F(NewDocumentTest, WithoutSavedDefaultsTheBuiltInDrawing)
     ASSERT_EQ(doc.m_fillList.size(), 79u);
     EXPECT_EQ(doc.m_fillList[70].GetKind(), CPackedItem::kPattern);
     EXPECT_EQ(doc.m_fillList[71].GetKind(), CPackedItem::kGradient);
-    EXPECT_NE(doc.m_patternHashes[5], 0);
+    EXPECT_NE(doc.GetPatternHashes()[5], 0);
     ASSERT_NE(doc.GetColorPalette(), nullptr);
     EXPECT_EQ(doc.GetColorPalette()->GetEntryCount(), 83);
     EXPECT_EQ(doc.m_fill.value, kPaletteRef);

@@ -7,6 +7,7 @@
 #include "platform/MemFile.h"
 #include "shapes/records/ListResourceHeader.h"
 #include "shapes/records/SwapCursor.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,16 @@ TEST_F(DrawingContainerTest, BrokenContainersDoNotOpen)
         {"block starting inside the header", [&](auto& b) { PutWord(b, 0, std::uint32_t(b.size() - 100)); }},
         {"block starting before the file", [&](auto& b) { PutWord(b, 0, std::uint32_t(b.size() + 1)); }},
         {"block running into the trailer", [&](auto& b) { PutWord(b, 1, m_blockLength + 1); }},
+        {"block starting inside the trailer",
+         [&](auto& b) {
+             PutWord(b, 0, 12);
+             PutWord(b, 1, 0);
+         }},
+        {"block starting at the end of the file",
+         [&](auto& b) {
+             PutWord(b, 0, 0);
+             PutWord(b, 1, 8);
+         }},
         {"entry past the block", [&](auto& b) { PutWord(b, 1, m_blockLength - 1); }},
         {"entry length 0", [&](auto& b) { std::memset(b.data() + kZ55HeaderSize + kDataLength, 0, 4); }},
         {"cut short", [](auto& b) { b.resize(kZ55HeaderSize + 20); }},
@@ -241,6 +252,16 @@ TEST_F(DrawingContainerTest, BrokenContainersDoNotOpen)
         EXPECT_TRUE(container.GetHeader().empty()) << c.what;
         EXPECT_TRUE(container.GetResources().GetEntries().empty()) << c.what;
     }
+    // A length that no bytes of the file back is refused before anything is allocated for it.
+    auto huge = m_file;
+    PutWord(huge, 0, 0);
+    PutWord(huge, 1, 0x87008700);
+    const std::size_t growth = testsupport::PeakMemoryGrowth([&] {
+        CDrawingContainer container;
+        EXPECT_FALSE(Open(huge, container));
+    });
+    EXPECT_LT(growth, std::size_t(64) << 20);
+
     // Words 0, 1 and 4 may differ as long as the block stays in its place.
     auto bytes = m_file;
     PutWord(bytes, 4, 0);

@@ -88,7 +88,7 @@ struct Drawing {
     {
         CZandrelDoc& d = *doc;
         // A user pattern in slot 71 whose fill-list entry comes after the built-in ones.
-        d.m_patterns[71] = CPackedDIB(MakeImage(8, 8, 32, 5)->ToPacked());
+        d.GetPatternSlots()[71] = CPackedDIB(MakeImage(8, 8, 32, 5)->ToPacked());
         d.SetPatternCount(72);
         d.UpdatePatternHash(71);
         CPackedItem item(CPackedItem::kPattern);
@@ -378,7 +378,7 @@ TEST(Z55RoundTrip, EveryStoredFieldComesBack)
     EXPECT_EQ(read->m_fillList[std::size_t(drawing.userPatternEntry)].GetIndex(*read), 71);
     // (Patterns that shapes own come back as document patterns as well, behind it.)
     EXPECT_GE(read->GetPatternCount(), 72);
-    EXPECT_EQ(read->m_patternHashes[71], doc.m_patternHashes[71]);
+    EXPECT_EQ(read->GetPatternHashes()[71], doc.GetPatternHashes()[71]);
 
     ASSERT_EQ(read->m_reports.size(), 1u);
     const CQVReport& report = *read->m_reports[0];

@@ -443,6 +443,45 @@ TEST(ArchiveTest, ObjectsOfAFailedReadCannotBeReachedLater)
     }
 }
 
+TEST(ArchiveTest, BackReferencesToObjectsDeletedAfterReadingAreRefused)
+{
+    // A reader that refuses what it read deletes it (or replaces it by a copy); a later tag
+    // naming it raises bad index, with or without an expected class, never handing out
+    // the freed object.
+    const Bytes item = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CTestItem"), {0x07}});
+    for (const CRuntimeClass* expected :
+         {static_cast<const CRuntimeClass*>(nullptr), RUNTIME_CLASS(CTestItem)}) {
+        Loader in(Concat({item, {0x02, 0x00}}));
+        delete in.ar.ReadObject(expected);
+        try {
+            in.ar.ReadObject(expected);
+            ADD_FAILURE() << "deleted object handed out";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        }
+    }
+
+    // So is an object that its owner freed: node 2 owns node 3. While node 2 lives, tag 3
+    // reaches its child, also with a second archive loading meanwhile; once node 2 is
+    // deleted, tags 3 and 2 are refused.
+    const Bytes node =
+        Concat({{0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00}, Text("CTestNode"), {0x01, 0x80, 0x00, 0x00}});
+    Loader in(Concat({node, {0x03, 0x00, 0x03, 0x00, 0x02, 0x00}}));
+    std::unique_ptr<CObject> root(in.ar.ReadObject(RUNTIME_CLASS(CTestNode)));
+    Loader other(node);
+    const std::unique_ptr<CObject> unrelated(other.ar.ReadObject(nullptr));
+    EXPECT_EQ(in.ar.ReadObject(nullptr), static_cast<CTestNode*>(root.get())->m_child);
+    root.reset();
+    for (int i = 0; i < 2; ++i) {
+        try {
+            in.ar.ReadObject(nullptr);
+            ADD_FAILURE() << "deleted object handed out";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        }
+    }
+}
+
 TEST(ArchiveTest, NestingDepthIsBounded)
 {
     // A chain of new nodes, each the child of the one before: 1024 deep reads, 1025 is refused.

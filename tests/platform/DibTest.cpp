@@ -1,4 +1,5 @@
 #include "platform/Dib.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,21 @@ TEST(DibTest, PackedBytesThatDoNotFitTheirHeaderAreRefused)
         EXPECT_FALSE(error.empty()) << c.name;
     }
     EXPECT_NE(CDib::FromPacked(good), nullptr);
+}
+
+TEST(DibTest, PackedHeaderClaimingMorePixelsThanItsBytesIsRefusedBeforeAllocating)
+{
+    // A header and colour table of a few hundred bytes claiming a 1 GB image: refused without
+    // a section of that size ever being made.
+    CDib small(4, 4, 8);
+    auto packed = small.ToPacked();
+    PutLE32(packed, 4, 16384);
+    PutLE32(packed, 8, 16384);
+    std::string error;
+    const std::size_t growth =
+        testsupport::PeakMemoryGrowth([&] { EXPECT_EQ(CDib::FromPacked(packed, &error), nullptr); });
+    EXPECT_EQ(error, "the packed bitmap holds fewer bits than its header claims");
+    EXPECT_LT(growth, std::size_t(64) << 20);
 }
 
 TEST(DibTest, CopiesAreIndependent)

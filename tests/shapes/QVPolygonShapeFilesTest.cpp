@@ -349,3 +349,29 @@ TEST(QVPolygonFilesTest, OpenCurvesCarryTheirEndMarks)
     closed.Write(*stroke);
     EXPECT_EQ(closed.PolylineFlags(), std::vector<int>{0});
 }
+
+TEST(QVPolygonFilesTest, CurvesAtTheCornersOfTheCoordinateRangeWriteWithoutWrapping)
+{
+    // A stroke between opposite corners of the range, in a drawing that spans it, with every
+    // kind of end mark: each coordinate written lies inside the drawing (0 to 65536 points
+    // from its left and bottom), none wrapped round to the other side.
+    constexpr Fixed kMin = -0x7FFFFFFF - 1;
+    constexpr Fixed kMax = 0x7FFFFFFF;
+    auto stroke =
+        Polygon(kPolySmoothFreehand, false, {{kMin, kMin}, {kMax, kMin}, {kMin, kMax}, {kMax, kMax}});
+    for (int kind = 1; kind < 16; ++kind) {
+        stroke->pen.endMarks = BYTE(kind | kind << 4);
+        DxfOutput out;
+        out.extents = {kMin, kMin, kMax, kMax};
+        out.Write(*stroke);
+        int coordinates = 0;
+        for (const auto& [code, value] : out.Groups()) {
+            if (code == 10 || code == 11 || code == 20 || code == 21) {
+                const double v = std::stod(value);
+                EXPECT_TRUE(v >= 0.0 && v <= 65536.0) << "mark " << kind << ", group " << code << ": " << v;
+                ++coordinates;
+            }
+        }
+        EXPECT_GT(coordinates, 2 * 33) << kind;
+    }
+}

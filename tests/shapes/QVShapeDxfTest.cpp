@@ -136,7 +136,7 @@ TEST(ShapeDxf, LineCircleAndPolylineRecords)
     CQVShape::WriteDXFLine(out.args, Pen(1), P(10, 20), P(30, 40));
     CQVShape::WriteDXFCircle(out.args, P(50, 50), 5 * 65536, Pen(1, 0x13));
     CQVShape::WriteDXFPolylineHeader(out.args, Pen(4, 0x13), 1);
-    CQVShape::WriteDXFVertex(out.args, P(3, 4), 0);
+    CQVShape::WriteDXFVertex(out.args, P(3, 96), 0); // drawing coordinates, as the line's
     CQVShape::WriteDXFSeqEnd(out.args);
     EXPECT_EQ(out.Text(), "  0\r\nLINE\r\n  8\r\nA    0  LINE\r\n 62\r\n  0\r\n"
                           " 10\r\n5.000000\r\n 20\r\n40.000000\r\n 30\r\n0.000000\r\n"

@@ -14,6 +14,14 @@ namespace testsupport {
 
 class CFakeFillDocument : public CObject, public CFillDocument {
 public:
+    CFakeFillDocument() = default;
+    // Fewer slots than a document has, for a fuzz target that needs only a few: making the
+    // full 4096 for every input would cost more than reading it.
+    CFakeFillDocument(std::size_t patternSlots, std::size_t gradientSlots)
+        : patterns(patternSlots), gradients(gradientSlots)
+    {
+    }
+
     int GetDocVersion() const override { return version; }
     std::span<CPackedDIB> GetPatternSlots() override { return patterns; }
     int GetPatternCount() const override { return patternCount; }

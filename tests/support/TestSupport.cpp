@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -21,6 +23,25 @@ std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << "cannot read " << path;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+namespace {
+
+std::size_t PeakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::size_t(usage.ru_maxrss) * 1024; // kilobytes on Linux
+}
+
+} // namespace
+
+std::size_t PeakMemoryGrowth(const std::function<void()>& work)
+{
+    const std::size_t before = PeakResidentBytes();
+    work();
+    const std::size_t after = PeakResidentBytes();
+    return after > before ? after - before : 0;
 }
 
 TempDir::TempDir()
