@@ -103,6 +103,17 @@ Bytes Text(const std::string& s)
     return Bytes(s.begin(), s.end());
 }
 
+// The next object reference must be refused as a bad index, not hand out a deleted object.
+void ExpectBadIndex(CArchive& ar, const CRuntimeClass* expected)
+{
+    try {
+        ar.ReadObject(expected);
+        ADD_FAILURE() << "deleted object handed out";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+    }
+}
+
 } // namespace
 
 TEST(ArchiveTest, PrimitivesAreLittleEndianAndBoolsAreOneByte)
@@ -433,14 +444,8 @@ TEST(ArchiveTest, ObjectsOfAFailedReadCannotBeReachedLater)
                                  Text("CTestItem")});
     Loader in(Concat({prefix, {0x03, 0x00, 0x02, 0x00}}));
     EXPECT_THROW(in.ar.ReadObject(nullptr), CArchiveException);
-    for (int i = 0; i < 2; ++i) {
-        try {
-            in.ar.ReadObject(nullptr);
-            ADD_FAILURE() << "deleted object handed out";
-        } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
-        }
-    }
+    for (int i = 0; i < 2; ++i)
+        ExpectBadIndex(in.ar, nullptr);
 }
 
 TEST(ArchiveTest, BackReferencesToObjectsDeletedAfterReadingAreRefused)
@@ -453,12 +458,7 @@ TEST(ArchiveTest, BackReferencesToObjectsDeletedAfterReadingAreRefused)
          {static_cast<const CRuntimeClass*>(nullptr), RUNTIME_CLASS(CTestItem)}) {
         Loader in(Concat({item, {0x02, 0x00}}));
         delete in.ar.ReadObject(expected);
-        try {
-            in.ar.ReadObject(expected);
-            ADD_FAILURE() << "deleted object handed out";
-        } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
-        }
+        ExpectBadIndex(in.ar, expected);
     }
 
     // So is an object that its owner freed: node 2 owns node 3. While node 2 lives, tag 3
@@ -472,14 +472,8 @@ TEST(ArchiveTest, BackReferencesToObjectsDeletedAfterReadingAreRefused)
     const std::unique_ptr<CObject> unrelated(other.ar.ReadObject(nullptr));
     EXPECT_EQ(in.ar.ReadObject(nullptr), static_cast<CTestNode*>(root.get())->m_child);
     root.reset();
-    for (int i = 0; i < 2; ++i) {
-        try {
-            in.ar.ReadObject(nullptr);
-            ADD_FAILURE() << "deleted object handed out";
-        } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
-        }
-    }
+    for (int i = 0; i < 2; ++i)
+        ExpectBadIndex(in.ar, nullptr);
 }
 
 TEST(ArchiveTest, NestingDepthIsBounded)
