@@ -832,24 +832,39 @@ void CZ55LayerReader::Assemble(CLayer& layer)
             s = std::exchange(forest[s], r);
         return r;
     };
+    // A label goes wherever the shape it labels goes, whatever parent its own record names, so
+    // that neither ends up inside a group the other is not in.
+    std::unordered_map<const CQVShape*, std::uint32_t> parentIdOf;
+    for (const Entry& e : m_read)
+        parentIdOf.emplace(e.shape, e.parentId);
+    const auto isLabel = [](const CQVShape* s) { return dynamic_cast<const CQVDimStr*>(s) != nullptr; };
+    const auto parentIdFor = [&](const Entry& e) -> std::uint32_t {
+        if (!isLabel(e.shape))
+            return e.parentId;
+        const CQVShape* owner = static_cast<const CQVDimStr*>(e.shape)->owner;
+        const auto it = owner ? parentIdOf.find(owner) : parentIdOf.end();
+        return it == parentIdOf.end() ? 0 : it->second;
+    };
     std::unordered_map<const CQVShape*, CQVShape*> parentOf;
     std::unordered_map<const CQVShape*, std::vector<CQVShape*>> parts, members;
     for (const Entry& e : m_read) {
-        if (e.parentId == 0)
+        const std::uint32_t parentId = parentIdFor(e);
+        if (parentId == 0)
             continue;
         CQVShape* parent = nullptr;
         bool metaPoly = false;
-        if (const auto m = m_metaPolysById.find(e.parentId); m != m_metaPolysById.end()) {
+        if (const auto m = m_metaPolysById.find(parentId); m != m_metaPolysById.end()) {
             parent = m->second;
             metaPoly = true;
-        } else if (const auto g = m_groupsById.find(e.parentId); g != m_groupsById.end()) {
+        } else if (const auto g = m_groupsById.find(parentId); g != m_groupsById.end()) {
             parent = g->second;
         }
         if (parent == nullptr || parent == e.shape)
             continue;
-        // Parts give up their edges and are deleted: groups, meta-polygons and closed
-        // shapes are not taken as parts.
-        if (metaPoly && (groups.count(e.shape) != 0 || metaPolys.count(e.shape) != 0 || e.shape->IsClosed()))
+        // Parts give up their edges and are deleted: groups, meta-polygons, closed shapes,
+        // labels and labelled shapes are not taken as parts.
+        if (metaPoly && (groups.count(e.shape) != 0 || metaPolys.count(e.shape) != 0 || e.shape->IsClosed() ||
+                         isLabel(e.shape) || e.shape->GetAttachedLabel() != nullptr))
             continue;
         if (root(parent) == e.shape)
             continue;
@@ -862,9 +877,13 @@ void CZ55LayerReader::Assemble(CLayer& layer)
     // taken out of the list in one pass.
     std::unordered_set<const CQVShape*> leaving;
     std::vector<CQVShape*> toDelete;
+    // A deleted shape takes its label with it: the label would point at a deleted shape.
     const auto remove = [&](CQVShape* s) {
-        leaving.insert(s);
-        toDelete.push_back(s);
+        for (CQVShape* gone = s; gone != nullptr && leaving.insert(gone).second;) {
+            toDelete.push_back(gone);
+            CQVDimStr* label = gone->DetachAreaLabel();
+            gone = label;
+        }
     };
 
     // 1. Meta-polygons take the edges of their parts, pass after pass while a pass takes

@@ -15,6 +15,7 @@
 #include "shapes/QVEllipse.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
+#include "shapes/QVMetaPolyShape.h"
 #include "shapes/QVParallelLine.h"
 #include "shapes/QVParallelPolygon.h"
 #include "shapes/QVRndRectangle.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -506,3 +508,36 @@ TEST_F(Z55RecordRoundTripTest, AreaLabelsCentreMarksAndDimensionLinesComeBack)
 }
 
 } // namespace
+
+TEST_F(Z55RecordRoundTripTest, ALabelAndItsShapeStayTogetherWhateverParentTheFileNames)
+{
+    // A damaged file names a meta-polygon as the parent of a dimension line that meets its
+    // chain, and of the line's text. Taken as a part, the line would be deleted while its text,
+    // a shape of the layer, still pointed at it.
+    CQVLineShape edge({F(0), F(0)}, {F(30), F(0)}, 0);
+    CQVMetaPolyShape meta;
+    ASSERT_TRUE(meta.AppendShapeEdges(&edge));
+    meta.UpdateExtents();
+    CQVDimLine dimLine({F(30), F(0)}, {F(60), F(0)}, CQVDimLine::kBelow);
+    CQVDimStr label(true, nullptr);
+    label.SetStrings(nullptr, "30", "", "");
+    dimLine.SetAreaLabel(&label);
+
+    Write(meta);
+    m_writing->SetParentId(m_writing->ObjectId(&meta));
+    Write(dimLine);
+    Write(label);
+    m_writing->SetParentId(0);
+    dimLine.DetachAreaLabel();
+    ReadBack();
+
+    CQVDimLine* readLine = nullptr;
+    for (CQVShape* shape : layer.m_shapes)
+        if (auto* line = dynamic_cast<CQVDimLine*>(shape))
+            readLine = line;
+    ASSERT_NE(readLine, nullptr);
+    CQVDimStr* readLabel = readLine->GetAttachedLabel();
+    ASSERT_NE(readLabel, nullptr);
+    EXPECT_EQ(readLabel->owner, readLine);
+    EXPECT_EQ(std::count(layer.m_shapes.begin(), layer.m_shapes.end(), static_cast<CQVShape*>(readLabel)), 1);
+}
