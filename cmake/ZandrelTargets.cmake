@@ -40,6 +40,10 @@ function(zandrel_add_test_area dir)
         target_link_libraries(${exe} PRIVATE zandrel_core)
     endif()
     target_link_libraries(${exe} PRIVATE zandrel_test_support GTest::gmock GTest::gtest_main)
+    # Test programs parse the same system headers in every file: precompile them once per
+    # program. They are built without optimisation; the code they test keeps its own flags.
+    target_precompile_headers(${exe} PRIVATE ${ZANDREL_TEST_PRECOMPILED})
+    target_compile_options(${exe} PRIVATE -O0)
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
