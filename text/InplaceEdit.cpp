@@ -23,6 +23,13 @@ namespace {
 // Document units (Fixed) between a text shape's box and its text.
 constexpr Fixed kTextMargin = 0x30000;
 
+// Font sizes a pasted style may ask for, in either sign; another program's block could ask for
+// sizes whose layout does not fit in int coordinates.
+constexpr LONG kMaxFontSize = 16384;
+
+// Layout coordinates stop growing here (pixels), far beyond any drawing.
+constexpr std::int64_t kLayoutLimit = std::int64_t(1) << 28;
+
 // One pixel per document unit, whatever the view's zoom.
 CMapper& UnitMapper()
 {
@@ -218,11 +225,14 @@ std::vector<CInplaceEdit::Line> CInplaceEdit::LayOut(CDrawContext& dc) const
         line.start = p;
         line.next =
             dc.MeasureTextLine(m_text, p, line.ascent, line.descent, line.width, m_autoSize, wrapWidth);
-        if (lines.empty())
+        if (lines.empty()) {
             line.baseline = line.ascent;
-        else
-            line.baseline =
-                lines.back().baseline + SpacedLineStep(line.ascent + lines.back().descent, m_spacing);
+        } else {
+            const std::int64_t step = SpacedLineStep(
+                int(std::min<std::int64_t>(std::int64_t(line.ascent) + lines.back().descent, kLayoutLimit)),
+                m_spacing);
+            line.baseline = int(std::min(std::int64_t(lines.back().baseline) + step, kLayoutLimit));
+        }
         lines.push_back(line);
         if (line.next != -1 && line.next <= line.start)
             break;
@@ -687,8 +697,11 @@ void CInplaceEdit::InsertStyledText(const CStyledText& text)
         BYTE ch = 0;
         CStyledTextStyle style{};
         text.GetCharAt(i, ch, style);
-        // Styles may come from another program's clipboard data: a face name always ends.
+        // Styles may come from another program's clipboard data: a face name always ends, and
+        // sizes stay within what a layout can hold.
         style.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+        style.font.lfHeight = std::clamp(style.font.lfHeight, -kMaxFontSize, kMaxFontSize);
+        style.font.lfWidth = std::clamp(style.font.lfWidth, -kMaxFontSize, kMaxFontSize);
         if (start < end)
             m_text.SetCharAt(start, ch, style);
         else

@@ -427,6 +427,10 @@ TEST_F(InplaceEditEditingTest, HostilePrivateBlocksPasteNothingOrATerminatedFace
     auto longFace = valid;
     std::fill(longFace.begin() + faceAt, longFace.begin() + faceAt + 32, std::uint8_t('F'));
     cases.push_back({"face name without terminator", longFace, true});
+    auto giantFont = valid;
+    const std::uint8_t giantHeight[] = {0x70, 0x61, 0x6E, 0x67}; // 1,735,287,152 pixels
+    std::copy(std::begin(giantHeight), std::end(giantHeight), giantFont.begin() + 2 + 4);
+    cases.push_back({"font size beyond any layout", giantFont, true});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,7 +445,10 @@ TEST_F(InplaceEditEditingTest, HostilePrivateBlocksPasteNothingOrATerminatedFace
             CStyledTextStyle style{};
             edit.Text().GetStyleAt(1, style);
             EXPECT_EQ(style.font.lfFaceName[31], '\0');
-            EXPECT_EQ(std::string(style.font.lfFaceName), std::string(31, 'F'));
+            if (c.bytes == longFace)
+                EXPECT_EQ(std::string(style.font.lfFaceName), std::string(31, 'F'));
+            else
+                EXPECT_EQ(style.font.lfHeight, 16384);
         }
     }
 }
