@@ -1,7 +1,7 @@
-// Reads version-6.0 records from arbitrary bytes: the first byte chooses what (a layer's object
-// stream of framed shape records, a report, a layer entry, the header, the fill list, the font
-// table, the print ticket), the rest is the block. Whatever loads must store, load again and
-// store to the same bytes.
+// Reads version-6.0 records from arbitrary bytes: the first byte chooses what (a framed shape
+// record, a report, a layer entry, the header, the fill list, the font table, the print ticket,
+// a bitmap chunk, the palette and field names, the report blob), the rest is the block. Whatever loads must
+// store, load again and store to the same bytes.
 
 #include "formats/qv60/QV60Records.h"
 #include "dimensions/units/DimFormat.h"
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
-    switch (data[0] % 7) {
+    switch (data[0] % 10) {
     case 0: {
         std::unique_ptr<PhQVShape> record;
         RecordTrailer trailer;
@@ -131,6 +131,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 6:
         ReadTicketBlob(bytes);
+        break;
+    case 7: {
+        PhBitmapIOStruct entry;
+        entry.isPixMap = data[0] & 0x80 ? 0 : 1;
+        PhBitmapChunk chunk;
+        RoundTrip(
+            bytes,
+            [&](archive& ar) {
+                chunk = PhBitmapChunk();
+                chunk.pixMap = entry.isPixMap != 0;
+                chunk.serialize(ar);
+            },
+            [&](archive& ar) { chunk.serialize(ar); });
+        break;
+    }
+    case 8:
+        try {
+            ReadPaletteBlob(bytes);
+            ReadFieldNamesBlob(bytes);
+        } catch (const CArchiveException&) {
+        }
+        break;
+    case 9:
+        try {
+            ReadReportsBlob(bytes);
+        } catch (const CArchiveException&) {
+        }
         break;
     }
     return 0;

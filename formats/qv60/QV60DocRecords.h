@@ -98,6 +98,9 @@ struct PhFunctionRow : serializable {
     void serialize(archive& ar) override;
 };
 
+// The fixed fields of a report, with empty strings and no rows.
+constexpr std::size_t kReportMinBytes = 135;
+
 // One report of the report blob.
 struct PhReport : serializable {
     std::int16_t reportShort1 = 0;

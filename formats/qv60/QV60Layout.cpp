@@ -143,4 +143,111 @@ void PhBitmapIOStruct::serialize(archive& ar)
     ar.Value(bitmapFlag2);
 }
 
+void PhBitmapChunk::serialize(archive& ar)
+{
+    ar.Value(dataSize);
+    ar.Value(rowBytes);
+    ar.Value(bounds);
+    if (ar.IsLoading())
+        pixMap = pixMap && (std::uint16_t(rowBytes) & kPixMapFlag) != 0;
+    if (pixMap) {
+        ar.Value(pmVersion);
+        ar.Value(packType);
+        ar.Value(packSize);
+        ar.Value(hRes);
+        ar.Value(vRes);
+        ar.Value(pixelType);
+        ar.Value(pixelSize);
+        ar.Value(cmpCount);
+        ar.Value(cmpSize);
+        ar.Value(planeBytes);
+        ar.Value(tableSize);
+        ar.Value(pmReserved);
+    }
+    if (dataSize < 0 || tableSize < 0)
+        ThrowBadResourceData();
+    ar.Array(pixels, std::uint64_t(dataSize), 1);
+    if (pixMap)
+        ar.Array(colourTable, std::uint64_t(tableSize), 1);
+}
+
+PhBitmapChunk ReadBitmapChunk(std::span<const std::uint8_t> chunk, const PhBitmapIOStruct& entry)
+{
+    archive ar;
+    ar.SetBlock(chunk);
+    PhBitmapChunk bitmap;
+    bitmap.pixMap = entry.isPixMap != 0;
+    bitmap.serialize(ar);
+    return bitmap;
+}
+
+std::vector<std::uint8_t> MakePaletteBlob(const std::vector<PhPaletteEntry>& entries)
+{
+    CMemFile file;
+    archive ar(&file);
+    std::int64_t rest = entries.empty() ? 0 : std::int64_t(16 + entries.size() * kPaletteEntryBytes);
+    ar.Value(rest);
+    if (!entries.empty()) {
+        auto count = std::uint16_t(entries.size());
+        ar.Value(count);
+        std::array<std::uint16_t, 7> reserved{};
+        ar.Value(reserved);
+        for (PhPaletteEntry entry : entries)
+            entry.serialize(ar);
+    }
+    return file.Detach();
+}
+
+std::vector<PhPaletteEntry> ReadPaletteBlob(std::span<const std::uint8_t> blob)
+{
+    std::vector<PhPaletteEntry> entries;
+    archive ar;
+    ar.SetBlock(blob);
+    if (ar.ReadU64() == 0)
+        return entries;
+    const std::uint16_t count = ar.ReadU16();
+    std::array<std::uint16_t, 7> reserved{};
+    ar.Value(reserved);
+    ar.Array(entries, count, kPaletteEntryBytes);
+    return entries;
+}
+
+std::vector<PhReport> ReadReportsBlob(std::span<const std::uint8_t> blob)
+{
+    std::vector<PhReport> reports;
+    archive ar;
+    ar.SetBlock(blob);
+    if (ar.ReadU32() == 0)
+        return reports;
+    std::int16_t count = 0;
+    ar.Value(count);
+    if (count < 0)
+        ThrowBadResourceData();
+    // A report holds at least its fixed fields, so the count is checked against them first.
+    ar.CheckCount(std::uint64_t(count), kReportMinBytes);
+    reports.resize(std::size_t(count));
+    for (PhReport& report : reports)
+        report.serialize(ar);
+    return reports;
+}
+
+std::vector<std::uint8_t> MakeFieldNamesBlob(const std::array<std::string, 4>& names)
+{
+    CMemFile file;
+    archive ar(&file);
+    for (std::string name : names)
+        ar.String(name);
+    return file.Detach();
+}
+
+std::array<std::string, 4> ReadFieldNamesBlob(std::span<const std::uint8_t> blob)
+{
+    std::array<std::string, 4> names;
+    archive ar;
+    ar.SetBlock(blob);
+    for (auto& name : names)
+        ar.String(name);
+    return names;
+}
+
 } // namespace formatQV60

@@ -2,10 +2,13 @@
 
 // Where the parts of a version-6.0 file lie: the 25 blob references after the header, loading
 // a blob into memory, the writer's placeholder references and blob placement, and the forms of
-// the small blobs (print ticket, font table, dash table, bitmap table entries).
+// the blobs (print ticket, font table, dash table, bitmap table and chunks, palette, reports,
+// field names).
 
 #include "formats/qv60/QV60Archive.h"
+#include "formats/qv60/QV60DocRecords.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -80,5 +83,46 @@ struct PhBitmapIOStruct {
     void serialize(archive& ar);
 };
 constexpr std::size_t kBitmapIOStructBytes = 12;
+
+// The description of one bitmap of the bitmap table, then its pixel rows: a plain bitmap
+// (rows of bits after the bounds) or, when its entry says so and the row-bytes word carries
+// the pixel-map bit, a pixel map with its depth, resolution and colour-table fields.
+struct PhBitmapChunk {
+    static constexpr std::uint16_t kPixMapFlag = 0x8000;
+    bool pixMap = true; // the form; loading sets it from the entry and the row-bytes word
+    std::int32_t dataSize = 0;
+    std::int16_t rowBytes = 0;
+    std::array<std::int16_t, 4> bounds{}; // top, left, bottom, right
+    std::int16_t pmVersion = 0;
+    std::int16_t packType = 0;
+    std::int32_t packSize = 0;
+    std::int32_t hRes = 72 << 16;
+    std::int32_t vRes = 72 << 16;
+    std::int16_t pixelType = 0;
+    std::int16_t pixelSize = 0;
+    std::int16_t cmpCount = 0;
+    std::int16_t cmpSize = 0;
+    std::uint32_t planeBytes = 0;
+    std::int32_t tableSize = 0;
+    std::int32_t pmReserved = 0;
+    std::vector<std::uint8_t> pixels;      // dataSize bytes
+    std::vector<std::uint8_t> colourTable; // tableSize bytes, pixel maps only
+    // A negative size, or sizes the chunk cannot hold, raise CArchiveException.
+    void serialize(archive& ar);
+};
+// Reads the chunk of a bitmap-table entry.
+PhBitmapChunk ReadBitmapChunk(std::span<const std::uint8_t> chunk, const PhBitmapIOStruct& entry);
+
+// The colour palette blob: the byte count of the rest, then (when not 0) the entry count,
+// seven reserved words and the entries. No entries, no palette: the count alone, 0.
+std::vector<std::uint8_t> MakePaletteBlob(const std::vector<PhPaletteEntry>& entries);
+std::vector<PhPaletteEntry> ReadPaletteBlob(std::span<const std::uint8_t> blob);
+
+// The report blob: a word that is 0 without reports, the report count, the reports.
+std::vector<PhReport> ReadReportsBlob(std::span<const std::uint8_t> blob);
+
+// The object-information field names 2 to 5, as four strings.
+std::vector<std::uint8_t> MakeFieldNamesBlob(const std::array<std::string, 4>& names);
+std::array<std::string, 4> ReadFieldNamesBlob(std::span<const std::uint8_t> blob);
 
 } // namespace formatQV60

@@ -455,3 +455,81 @@ TEST(QV60Layout, BlobsAndTheirReferences)
     // A font count the blob cannot hold.
     EXPECT_THROW(ReadFontTableBlob(Bytes{0, 0, 1, 0, 0, 1, 1, 'A'}), CArchiveException);
 }
+
+TEST(QV60Layout, BitmapChunksPalettesReportsAndFieldNames)
+{
+    // A 32-bit pixel map and its entry.
+    PhBitmapChunk pixMap;
+    pixMap.rowBytes = std::int16_t(8 | PhBitmapChunk::kPixMapFlag);
+    pixMap.bounds = {0, 0, 1, 2};
+    pixMap.pixelType = 16;
+    pixMap.pixelSize = 32;
+    pixMap.cmpCount = 3;
+    pixMap.cmpSize = 8;
+    pixMap.dataSize = 8;
+    pixMap.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    const auto chunk = Store([&](archive& ar) { pixMap.serialize(ar); });
+    EXPECT_EQ(chunk.size(), 50u + 8);
+    PhBitmapIOStruct entry;
+    const PhBitmapChunk back = ReadBitmapChunk(chunk, entry);
+    EXPECT_TRUE(back.pixMap);
+    EXPECT_EQ(back.pixels, pixMap.pixels);
+    EXPECT_EQ(back.hRes, 72 << 16);
+
+    // A plain bitmap (no pixel-map bit in the row bytes) reads in its own form whatever the entry says.
+    PhBitmapChunk bitMap;
+    bitMap.pixMap = false;
+    bitMap.rowBytes = 2;
+    bitMap.bounds = {0, 0, 2, 9};
+    bitMap.dataSize = 4;
+    bitMap.pixels = {0x80, 0, 0xFF, 0x80};
+    const auto plain = Store([&](archive& ar) { bitMap.serialize(ar); });
+    EXPECT_EQ(plain.size(), 14u + 4);
+    const PhBitmapChunk plainBack = ReadBitmapChunk(plain, entry);
+    EXPECT_FALSE(plainBack.pixMap);
+    EXPECT_EQ(plainBack.pixels, bitMap.pixels);
+
+    // Sizes the chunk cannot hold, or negative ones, are refused.
+    auto huge = chunk;
+    huge[0] = 0x7F;
+    EXPECT_THROW(ReadBitmapChunk(huge, entry), CArchiveException);
+    auto negative = plain;
+    negative[0] = 0xFF;
+    EXPECT_THROW(ReadBitmapChunk(negative, entry), CArchiveException);
+
+    std::vector<PhPaletteEntry> palette(3);
+    palette[2].entryColor.blue = 0x1212;
+    const auto paletteBlob = MakePaletteBlob(palette);
+    EXPECT_EQ(paletteBlob.size(), 8u + 16 + 3 * 16);
+    EXPECT_EQ(paletteBlob[7], 16 + 3 * 16);
+    const auto paletteBack = ReadPaletteBlob(paletteBlob);
+    ASSERT_EQ(paletteBack.size(), 3u);
+    EXPECT_EQ(paletteBack[2].entryColor.blue, 0x1212);
+    EXPECT_EQ(MakePaletteBlob({}), Bytes(8, 0));
+    EXPECT_TRUE(ReadPaletteBlob(Bytes(8, 0)).empty());
+    auto shortPalette = paletteBlob;
+    shortPalette.resize(shortPalette.size() - 1);
+    EXPECT_THROW(ReadPaletteBlob(shortPalette), CArchiveException);
+
+    EXPECT_TRUE(ReadReportsBlob(Bytes{0, 0, 0, 0}).empty());
+    PhReport report;
+    report.reportTitle = "T";
+    const auto reportBytes = Store([&](archive& ar) {
+        std::uint32_t present = 1;
+        std::int16_t count = 2;
+        ar.Value(present);
+        ar.Value(count);
+        report.serialize(ar);
+        report.serialize(ar);
+    });
+    const auto reports = ReadReportsBlob(reportBytes);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].reportTitle, "T");
+    EXPECT_EQ(reportBytes.size(), 6 + 2 * (kReportMinBytes + 1));
+    auto manyReports = reportBytes;
+    manyReports[4] = 0x7F;
+    EXPECT_THROW(ReadReportsBlob(manyReports), CArchiveException);
+
+    const std::array<std::string, 4> names = {"Part", "", "Cost", "Maker"};
+    EXPECT_EQ(ReadFieldNamesBlob(MakeFieldNamesBlob(names)), names);
+}
