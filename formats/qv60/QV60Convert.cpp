@@ -273,7 +273,7 @@ PenModel PenFromFile(const PhPenInfo& info)
     PenModel pen;
     ColourFromFile(info.penFill, pen.kind, pen.value, pen.opacity);
     pen.endMarks = BYTE((info.startMark & 0x0F) | (info.endMark & 0x0F) << 4);
-    const int border = (info.borderPosition - 1) & 3;
+    const int border = int((std::uint32_t(info.borderPosition) - 1) & 3);
     const int dash = DashIndexFromFile(info.dashPattern);
     pen.style = BYTE(dash | border << 4);
     pen.widthCode = WidthCodeFromFile(info.penWidth);

@@ -102,13 +102,10 @@ CXmlWriteOptions& CXmlWriteOptions::Default()
     return options;
 }
 
-// The parser over one text: positions are pointers into [begin, end).
+// The parser over one text: positions are pointers before end.
 class CXmlParser {
 public:
-    CXmlParser(const char* begin, const char* end, CXmlParseInfo& info)
-        : m_begin(begin), m_end(end), m_info(info)
-    {
-    }
+    CXmlParser(const char* end, CXmlParseInfo& info) : m_end(end), m_info(info) {}
 
     const char* ParseElement(CXmlNode& node, const char* p, int depth);
     // Instructions, DOCTYPE, comments and CDATA sections at p; stopped is set after an item
@@ -165,7 +162,6 @@ private:
     }
     const char* ParseAttributes(CXmlNode& node, const char* p, const char* bound);
 
-    const char* m_begin;
     const char* m_end;
     CXmlParseInfo& m_info;
 };
@@ -608,7 +604,7 @@ CXmlDocument::~CXmlDocument() = default;
 const char* CXmlDocument::Load(std::string_view text, CXmlParseInfo* info)
 {
     CXmlParseInfo& parse = info ? *info : parseInfo;
-    CXmlParser parser(text.data(), text.data() + text.size(), parse);
+    CXmlParser parser(text.data() + text.size(), parse);
     auto root = std::make_unique<CXmlNode>();
     root->parent = this;
     root->document = this;

@@ -190,10 +190,11 @@ TEST(QV60Convert, PenAndFill)
     EXPECT_EQ(back.endMarks, 0x31);
     EXPECT_EQ(back.widthCode, 161);
 
-    // A dash pattern of no row of the table gives solid.
+    // A dash pattern of no row of the table gives solid; any border code reads as one of four.
     PhPenInfo odd = info;
     odd.dashPattern.fill(7);
-    EXPECT_EQ(PenFromFile(odd).style & kPenDashMask, 0);
+    odd.borderPosition = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(PenFromFile(odd).style, 0x30);
 
     // Fill-list patterns are numbered from 1; owned bitmaps after the document's patterns.
     FillModel fill(kAttrFillIndex, 0);
