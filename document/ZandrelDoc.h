@@ -381,12 +381,12 @@ private:
     std::unique_ptr<CLayer> NewLayer(const std::string& name) const;
     // The sections of the DXF file, in this order. layerNames are the layers' names as the
     // file holds them, by layer index.
-    void WriteDXFHeader(CFile& file, const std::vector<std::string>& layerNames) const;
+    void WriteDXFHeader(CFile& file, const std::vector<std::string>& layerNames, const LongRect& extents) const;
     void WriteDXFTables(CFile& file, const std::vector<std::string>& layerNames) const;
     void WriteDXFLineTypes(CFile& file) const;
     void WriteDXFLayers(CFile& file, const std::vector<std::string>& layerNames) const;
     void WriteDXFBlocks(CFile& file) const;
-    void WriteDXFEntities(CFile& file, const std::vector<std::string>& layerNames) const;
+    void WriteDXFEntities(CFile& file, const std::vector<std::string>& layerNames, const LongRect& extents) const;
     void StoreRecord(CArchive& ar);
     // Reads the record into this freshly made document.
     void LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds);

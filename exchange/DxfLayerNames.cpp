@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/NumberText.h"
+#include "shapes/records/DxfText.h"
 
 #include <string_view>
 #include <unordered_set>
@@ -53,8 +54,7 @@ std::string CleanName(const std::string& utf8Name, UINT codePage)
         const std::size_t length = MbcsCharLength(converted, at, codePage);
         if (length == 1) {
             const char c = converted[at];
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F)
+            if (IsDxfControlChar(c))
                 name.push_back(' ');
             else
                 name.push_back(IsRefusedInName(c) ? '_' : c);

@@ -43,20 +43,23 @@ bool CZandrelDoc::WriteDXF(const std::string& path)
         // The layer names in the code page the header declares.
         const std::vector<std::string> layerNames = MakeDxfLayerNames(utf8Names, CP_ACP);
 
+        // The drawing's extents, once: the header states them and every entity is placed by them.
+        LongRect extents;
+        GetExtents(extents, true);
+
         CBufferedWriteFile buffered(file);
-        WriteDXFHeader(buffered, layerNames);
+        WriteDXFHeader(buffered, layerNames, extents);
         WriteDXFTables(buffered, layerNames);
         WriteDXFBlocks(buffered);
-        WriteDXFEntities(buffered, layerNames);
+        WriteDXFEntities(buffered, layerNames, extents);
         CDxfText().Group(0, "EOF").WriteTo(buffered);
         buffered.Close();
     });
 }
 
-void CZandrelDoc::WriteDXFHeader(CFile& file, const std::vector<std::string>& layerNames) const
+void CZandrelDoc::WriteDXFHeader(CFile& file, const std::vector<std::string>& layerNames,
+                                 const LongRect& extents) const
 {
-    LongRect extents;
-    GetExtents(extents, true);
     const double units = GetUnitsPerInch();
     const bool activeExists = m_activeLayer >= 0 && std::size_t(m_activeLayer) < layerNames.size();
 
@@ -171,7 +174,8 @@ void CZandrelDoc::WriteDXFBlocks(CFile& file) const
         .WriteTo(file);
 }
 
-void CZandrelDoc::WriteDXFEntities(CFile& file, const std::vector<std::string>& layerNames) const
+void CZandrelDoc::WriteDXFEntities(CFile& file, const std::vector<std::string>& layerNames,
+                                   const LongRect& extents) const
 {
     CDxfText().Keyword(0, 624, kDxfEntityWords).Keyword(2, 623, kDxfEntityWords).WriteTo(file);
 
@@ -180,8 +184,6 @@ void CZandrelDoc::WriteDXFEntities(CFile& file, const std::vector<std::string>& 
     // shapes do not read it).
     const std::uint32_t code = std::uint32_t(m_resolutionCode);
     const Fixed resolution = Fixed(m_englishUnits ? code * 65536u : code * 6554u);
-    LongRect extents;
-    GetExtents(extents, true);
     const CPalette* palette = GetColorPalette();
 
     for (std::size_t i = 0; i < m_layers.size(); ++i) {

@@ -36,13 +36,8 @@ std::uint64_t archive::TakeInteger(std::size_t width)
         throw CArchiveException(CArchiveException::writeOnly);
     const auto b = m_reader.TakeBytes(width);
     std::uint64_t value = 0;
-    if (m_swap) {
-        for (const auto byte : b)
-            value = value << 8 | byte;
-    } else {
-        for (std::size_t i = width; i-- > 0;)
-            value = value << 8 | b[i];
-    }
+    for (const auto byte : b)
+        value = value << 8 | byte;
     return value;
 }
 
@@ -53,7 +48,7 @@ template <class U> void archive::Integer(U& v)
     if (IsStoring()) {
         std::uint8_t bytes[width];
         for (std::size_t i = 0; i < width; ++i) {
-            const std::size_t shift = 8 * (m_swap ? width - 1 - i : i);
+            const std::size_t shift = 8 * (width - 1 - i);
             bytes[i] = std::uint8_t(std::uint64_t(v) >> shift);
         }
         Put(bytes, width);

@@ -60,9 +60,6 @@ public:
     std::int32_t GetRatioNum() const { return m_ratioNum; }
     std::int32_t GetRatioDen() const { return m_ratioDen; }
 
-    // Pixels of a pattern keep their memory order: swapping is switched off around them.
-    void SetSwap(bool swap) { m_swap = swap; }
-
     // One value each way.
     void Value(std::uint8_t& v);
     void Value(std::int8_t& v);
@@ -106,12 +103,6 @@ public:
         for (std::size_t i = 0; i < std::size_t(count); ++i)
             Element(elements[i]);
     }
-    template <class T> void ScaledArray(std::vector<T>& elements, std::uint64_t count)
-    {
-        SizeArray(elements, count, sizeof(T));
-        for (std::size_t i = 0; i < std::size_t(count); ++i)
-            Scaled(elements[i]);
-    }
 
     // Value reads that return the value (loading only): framing fields, counts, lengths.
     std::uint8_t ReadU8();
@@ -145,7 +136,6 @@ private:
     CResourceDataReader m_reader{{}};
     std::int32_t m_ratioNum = 1;
     std::int32_t m_ratioDen = 1;
-    bool m_swap = true;
 };
 
 // The context of one import or export run, beside the values: the tables the record

@@ -4,12 +4,16 @@
 #include "platform/NumberText.h"
 #include "shapes/records/DxfKeyword.h"
 
+bool IsDxfControlChar(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 void AppendDxfString(std::string& out, std::string_view value)
 {
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        out.push_back(byte < 0x20 || byte == 0x7F ? ' ' : c);
-    }
+    for (const char c : value)
+        out.push_back(IsDxfControlChar(c) ? ' ' : c);
 }
 
 void CDxfText::AppendCode(int code)

@@ -38,4 +38,6 @@ private:
 };
 
 // The value with every control character (below 0x20, and 0x7F) replaced by a blank.
+// A control character, which a DXF string cannot hold (written as a blank).
+bool IsDxfControlChar(char c);
 void AppendDxfString(std::string& out, std::string_view value);

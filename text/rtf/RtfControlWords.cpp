@@ -49,12 +49,8 @@ void toggle_with_value(processor& e, token& word, int number)
 
 void expansion(processor& e, token& word, int number)
 {
-    if (!word.has_param)
-        return;
-    if (word.param == 0)
-        e.user().unset(number);
-    else
-        e.user().set(number, word.param);
+    if (word.has_param)
+        toggle_with_value(e, word, number);
 }
 
 void remove_underlines(processor& e, token&, int)
