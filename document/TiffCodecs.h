@@ -15,11 +15,11 @@ namespace tiffread {
 // log see the reason.
 enum Status : int {
     kOk = 0,
-    kBadFormat = 1,           // byte order, value type or conversion, a required value missing
-    kNoMemory = 2,            // a buffer could not be allocated
-    kNoWidth = 4,             // ImageWidth missing
-    kNoLength = 5,            // ImageLength missing
-    kNoStripOffsets = 6,      //
+    kBadFormat = 1, // byte order, value type or conversion, a required value missing
+    kNoMemory = 2,  // a buffer could not be allocated
+    kNoWidth = 4,   // ImageWidth missing
+    kNoLength = 5,  // ImageLength missing
+    kNoStripOffsets = 6,
     kBadSamplesPerPixel = 7,  // not 1 or 3
     kBadCompression = 8,      // not 1, 2, 5 or 32773
     kBadPhotometric = 9,      // above 3
@@ -29,19 +29,19 @@ enum Status : int {
     kStripCountMismatch = 13, // StripOffsets count differs from the strips
     kZeroWidth = 16,
     kZeroLength = 17,
-    kPredictorBits = 18,        // differencing needs 8-bit samples
-    kByteCountMismatch = 23,    // StripByteCounts count differs from the strips
-    kNoByteCounts = 24,         // compressed data needs StripByteCounts
-    kZeroRowsPerStrip = 29,     //
-    kPackBitsRow = 33,          // a PackBits row that is not exactly one row
-    kFaxBadCode = 34,           // Modified Huffman bits that are no code of the current colour
-    kFaxRunPastRow = 35,        // Modified Huffman run beyond the row's end
-    kUncompressed = 36,         // not an error: uncompressed rows come straight from the file
-    kTooLarge = 37,             // wider or taller than 65535, or a bitmap beyond CDib::kMaxImageBytes
-    kUnsupportedLayout = 38,    // samples, colours and compression that make no bitmap
-    kLzwBadCode = 2001,         // a code beyond the table, too much output, or no end code
-    kLzwNoClear = 2002,         // the strip does not begin with Clear
-    kReadFailed = -1,           // bytes the file does not hold
+    kPredictorBits = 18,     // differencing needs 8-bit samples
+    kByteCountMismatch = 23, // StripByteCounts count differs from the strips
+    kNoByteCounts = 24,      // compressed data needs StripByteCounts
+    kZeroRowsPerStrip = 29,
+    kPackBitsRow = 33,       // a PackBits row that is not exactly one row
+    kFaxBadCode = 34,        // Modified Huffman bits that are no code of the current colour
+    kFaxRunPastRow = 35,     // Modified Huffman run beyond the row's end
+    kUncompressed = 36,      // not an error: uncompressed rows come straight from the file
+    kTooLarge = 37,          // wider or taller than 65535, or a bitmap beyond CDib::kMaxImageBytes
+    kUnsupportedLayout = 38, // samples, colours and compression that make no bitmap
+    kLzwBadCode = 2001,      // a code beyond the table, too much output, or no end code
+    kLzwNoClear = 2002,      // the strip does not begin with Clear
+    kReadFailed = -1,        // bytes the file does not hold
 };
 
 // Decodes an LZW strip (TIFF's variant: most significant bit first, early change) into `out`,
@@ -57,7 +57,8 @@ Status DecodePackBits(std::span<const std::uint8_t> in, std::span<std::uint8_t> 
 // Decodes Modified Huffman rows of `width` pixels into `out` (rows of (width + 7) / 8 bytes), 1 bits
 // for white and 0 for black whatever the file's photometric interpretation. Each row starts on a byte
 // boundary of the input.
-Status DecodeModifiedHuffman(std::span<const std::uint8_t> in, std::span<std::uint8_t> out, std::uint32_t width);
+Status DecodeModifiedHuffman(std::span<const std::uint8_t> in, std::span<std::uint8_t> out,
+                             std::uint32_t width);
 
 // Undoes horizontal differencing of 8-bit samples in place: each byte adds the byte one pixel
 // (`samplesPerPixel` bytes) before it, modulo 256.

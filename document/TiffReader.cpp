@@ -113,7 +113,9 @@ struct CTiffReader::Directory {
     }
 };
 
-CTiffReader::CTiffReader(CFile& file) : m_file(file), m_length(file.GetLength()) {}
+CTiffReader::CTiffReader(CFile& file) : m_file(file), m_length(file.GetLength())
+{
+}
 
 std::uint16_t CTiffReader::Get16(const std::uint8_t* p) const
 {
@@ -122,8 +124,9 @@ std::uint16_t CTiffReader::Get16(const std::uint8_t* p) const
 
 std::uint32_t CTiffReader::Get32(const std::uint8_t* p) const
 {
-    return m_bigEndian ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]
-                       : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    return m_bigEndian
+               ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]
+               : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
 }
 
 bool CTiffReader::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
@@ -269,7 +272,10 @@ void CTiffReader::ReadEntry(const std::uint8_t* entry, Directory& dir)
                 // Rounded half away from zero; no denominator gives 0.
                 const std::uint64_t num = Get32(p);
                 const std::uint64_t den = Get32(p + 4);
-                values[i] = den == 0 ? 0 : std::uint32_t(std::min<std::uint64_t>((2 * num + den) / (2 * den), 0xFFFFFFFFu));
+                values[i] =
+                    den == 0
+                        ? 0
+                        : std::uint32_t(std::min<std::uint64_t>((2 * num + den) / (2 * den), 0xFFFFFFFFu));
                 break;
             }
             }
@@ -504,9 +510,9 @@ Status CTiffReader::ReadImage(Directory& dir, std::unique_ptr<CDib>& bitmap)
 Status CTiffReader::ReadRow(Directory& dir, std::uint32_t row, std::uint8_t* buffer)
 {
     if (dir.compression == kNone) {
-        const std::uint64_t offset =
-            dir.oneBlock ? dir.stripOffsets[0] + std::uint64_t(row) * dir.rowBytes
-                         : dir.stripOffsets[row / dir.rowsPerStrip] + std::uint64_t(row % dir.rowsPerStrip) * dir.rowBytes;
+        const std::uint64_t offset = dir.oneBlock ? dir.stripOffsets[0] + std::uint64_t(row) * dir.rowBytes
+                                                  : dir.stripOffsets[row / dir.rowsPerStrip] +
+                                                        std::uint64_t(row % dir.rowsPerStrip) * dir.rowBytes;
         return ReadAt(offset, buffer, std::size_t(dir.rowBytes)) ? kOk : kReadFailed;
     }
     const std::uint32_t strip = row / dir.rowsPerStrip;

@@ -88,7 +88,8 @@ private:
     }
     std::uint16_t Get16(std::size_t at) const
     {
-        return m_big ? std::uint16_t(m_bytes[at] << 8 | m_bytes[at + 1]) : std::uint16_t(m_bytes[at + 1] << 8 | m_bytes[at]);
+        return m_big ? std::uint16_t(m_bytes[at] << 8 | m_bytes[at + 1])
+                     : std::uint16_t(m_bytes[at + 1] << 8 | m_bytes[at]);
     }
     void Put16(std::size_t at, std::uint16_t v)
     {
@@ -105,16 +106,22 @@ private:
     std::vector<BYTE> m_bytes;
 };
 
-Entry Short(std::vector<std::uint32_t> v) { return {3, std::move(v)}; }
-Entry Long(std::vector<std::uint32_t> v) { return {4, std::move(v)}; }
+Entry Short(std::vector<std::uint32_t> v)
+{
+    return {3, std::move(v)};
+}
+Entry Long(std::vector<std::uint32_t> v)
+{
+    return {4, std::move(v)};
+}
 
 // The tags of one uncompressed strip of `width` x `height` pixels at `offset`.
 Entries ImageEntries(std::uint32_t width, std::uint32_t height, std::uint32_t bits, std::uint32_t photometric,
                      std::uint32_t offset, std::uint32_t byteCount)
 {
-    return {{256, Short({width})},         {257, Short({height})}, {258, Short({bits})},
-            {259, Short({1})},             {262, Short({photometric})}, {273, Long({offset})},
-            {278, Short({height})},        {279, Long({byteCount})}};
+    return {{256, Short({width})},  {257, Short({height})},      {258, Short({bits})},
+            {259, Short({1})},      {262, Short({photometric})}, {273, Long({offset})},
+            {278, Short({height})}, {279, Long({byteCount})}};
 }
 
 // A file with one image of those tags whose first strip is `data`.
@@ -182,7 +189,8 @@ std::vector<std::uint32_t> Colours(const CDib& dib)
 }
 
 // libtiff's colours of the first image, as Colours gives them; empty when libtiff cannot read it.
-std::vector<std::uint32_t> LibtiffColours(const std::string& path, std::uint32_t& width, std::uint32_t& height)
+std::vector<std::uint32_t> LibtiffColours(const std::string& path, std::uint32_t& width,
+                                          std::uint32_t& height)
 {
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
@@ -305,9 +313,10 @@ TEST(TiffReader, RgbIsStoredBlueFirstAndTheFirstOfTwoImagesIsRead)
 
 TEST(TiffReader, RefusedFixturesSayWhy)
 {
-    for (const auto& [name, status] : {std::pair{"refused-grey16.tif", kBadBitsPerSample},
-                                       std::pair{"refused-g3.tif", kBadCompression}}) {
-        EXPECT_EQ(ReadBytes(testsupport::ReadFileBytes(testsupport::DataPath(std::string("tiff/") + name))), status)
+    for (const auto& [name, status] :
+         {std::pair{"refused-grey16.tif", kBadBitsPerSample}, std::pair{"refused-g3.tif", kBadCompression}}) {
+        EXPECT_EQ(ReadBytes(testsupport::ReadFileBytes(testsupport::DataPath(std::string("tiff/") + name))),
+                  status)
             << name;
     }
     std::unique_ptr<CDib> dib;
@@ -339,20 +348,41 @@ TEST(TiffReader, DirectoryChecksGiveTheirStatus)
         {"no strip offsets", [](Entries& e) { e.erase(273); }, kNoStripOffsets},
         {"16 bits", [](Entries& e) { e[258] = Short({16}); }, kBadBitsPerSample},
         {"2 samples", [](Entries& e) { e[277] = Short({2}); }, kBadSamplesPerPixel},
-        {"planar", [](Entries& e) { e[277] = Short({3}); e[262] = Short({2}); e[284] = Short({2}); }, kBadPlanar},
+        {"planar",
+         [](Entries& e) {
+             e[277] = Short({3});
+             e[262] = Short({2});
+             e[284] = Short({2});
+         },
+         kBadPlanar},
         {"photometric 4", [](Entries& e) { e[262] = Short({4}); }, kBadPhotometric},
         {"predictor 3", [](Entries& e) { e[317] = Short({3}); }, kBadPredictor},
-        {"predictor 2 at 4 bits", [](Entries& e) { e[258] = Short({4}); e[317] = Short({2}); }, kPredictorBits},
+        {"predictor 2 at 4 bits",
+         [](Entries& e) {
+             e[258] = Short({4});
+             e[317] = Short({2});
+         },
+         kPredictorBits},
         {"rows per strip 0", [](Entries& e) { e[278] = Short({0}); }, kZeroRowsPerStrip},
         {"two offsets for one strip", [](Entries& e) { e[273].values.push_back(8); }, kStripCountMismatch},
         {"two byte counts", [](Entries& e) { e[279].values.push_back(8); }, kByteCountMismatch},
-        {"packbits without byte counts", [](Entries& e) { e[259] = Short({32773}); e.erase(279); }, kNoByteCounts},
+        {"packbits without byte counts",
+         [](Entries& e) {
+             e[259] = Short({32773});
+             e.erase(279);
+         },
+         kNoByteCounts},
         {"compression 7", [](Entries& e) { e[259] = Short({7}); }, kBadCompression},
         {"6 bits make no bitmap", [](Entries& e) { e[258] = Short({6}); }, kUnsupportedLayout},
         {"RGB of one sample", [](Entries& e) { e[262] = Short({2}); }, kUnsupportedLayout},
         {"fax code at 8 bits", [](Entries& e) { e[259] = Short({2}); }, kUnsupportedLayout},
         {"65535 x 65535 beyond the bitmap limit",
-         [](Entries& e) { e[256] = Short({65535}); e[257] = Short({65535}); e.erase(278); }, kTooLarge},
+         [](Entries& e) {
+             e[256] = Short({65535});
+             e[257] = Short({65535});
+             e.erase(278);
+         },
+         kTooLarge},
         {"strip beyond the file", [](Entries& e) { e[273] = Long({1u << 30}); }, kReadFailed},
     };
     for (const Case& c : cases) {
@@ -364,7 +394,8 @@ TEST(TiffReader, DirectoryChecksGiveTheirStatus)
             entries[273].values[0] = data;
         b.SetFirstDirectory(b.AddDirectory(entries));
         const std::vector<BYTE> bytes = b.Bytes();
-        const std::size_t growth = testsupport::PeakMemoryGrowth([&] { EXPECT_EQ(ReadBytes(bytes), c.status) << c.name; });
+        const std::size_t growth =
+            testsupport::PeakMemoryGrowth([&] { EXPECT_EQ(ReadBytes(bytes), c.status) << c.name; });
         EXPECT_LT(growth, 64u << 20) << c.name;
     }
 }
@@ -374,9 +405,9 @@ TEST(TiffReader, ValuesConvertAndEitherByteOrderReads)
     for (bool big : {false, true}) {
         TiffBuilder b(big);
         const std::uint32_t offset = b.AddData(kPixels4x3);
-        b.SetFirstDirectory(b.AddDirectory({{256, {1, {4}}},            // BYTE
-                                            {257, Long({3})},            // LONG
-                                            {258, {5, {17, 2}}},         // RATIONAL
+        b.SetFirstDirectory(b.AddDirectory({{256, {1, {4}}},     // BYTE
+                                            {257, Long({3})},    // LONG
+                                            {258, {5, {17, 2}}}, // RATIONAL
                                             {262, Short({1})},
                                             {273, Short({offset})},
                                             {279, Short({12})},
@@ -387,8 +418,12 @@ TEST(TiffReader, ValuesConvertAndEitherByteOrderReads)
     for (bool big : {false, true}) {
         TiffBuilder b(big);
         const std::uint32_t offset = b.AddData(kPixels4x3);
-        b.SetFirstDirectory(b.AddDirectory({{256, {1, {4}}}, {257, Long({3})}, {258, {5, {15, 2}}},
-                                            {262, Short({1})}, {273, Short({offset})}, {279, Short({12})}}));
+        b.SetFirstDirectory(b.AddDirectory({{256, {1, {4}}},
+                                            {257, Long({3})},
+                                            {258, {5, {15, 2}}},
+                                            {262, Short({1})},
+                                            {273, Short({offset})},
+                                            {279, Short({12})}}));
         std::unique_ptr<CDib> dib;
         ASSERT_EQ(ReadBytes(b.Bytes(), &dib), kOk) << big;
         EXPECT_EQ(std::vector<BYTE>(dib->Row(2), dib->Row(2) + 4), (std::vector<BYTE>{90, 100, 110, 120}));
@@ -432,9 +467,9 @@ TEST(TiffReader, ColourTables)
     // A 4-bit palette of 16 entries, 16-bit values.
     std::vector<std::uint32_t> map(48);
     for (std::uint32_t k = 0; k < 16; ++k) {
-        map[k] = (k * 16) * 257;             // red
-        map[16 + k] = (255 - k * 3) * 257;   // green
-        map[32 + k] = (k * 7) * 257;         // blue
+        map[k] = (k * 16) * 257;           // red
+        map[16 + k] = (255 - k * 3) * 257; // green
+        map[32 + k] = (k * 7) * 257;       // blue
     }
     Entries e = ImageEntries(4, 2, 4, 3, 0, 4);
     e[320] = Short(map);
@@ -521,12 +556,11 @@ TEST(TiffReader, LzwStrips)
     EXPECT_EQ(std::vector<BYTE>(dib->Row(0), dib->Row(0) + 4), (std::vector<BYTE>{7, 7, 7, 7}));
 
     const std::pair<std::vector<unsigned>, Status> cases[] = {
-        {{7, 7, 7, 7, 257}, kLzwNoClear},
-        {{256, 7, 7, 7}, kLzwBadCode},            // no end code
-        {{256, 7, 300, 7, 257}, kLzwBadCode},     // beyond the table
-        {{256, 7, 7, 257}, kLzwBadCode},          // one byte short
-        {{256, 7, 7, 7, 7, 7, 257}, kLzwBadCode}, // one byte too many
-        {{256, 258, 7, 7, 257}, kLzwBadCode},     // a string code with no previous string
+        {{7, 7, 7, 7, 257}, kLzwNoClear},         {{256, 7, 7, 7}, kLzwBadCode}, // no end code
+        {{256, 7, 300, 7, 257}, kLzwBadCode},                                    // beyond the table
+        {{256, 7, 7, 257}, kLzwBadCode},                                         // one byte short
+        {{256, 7, 7, 7, 7, 7, 257}, kLzwBadCode},                                // one byte too many
+        {{256, 258, 7, 7, 257}, kLzwBadCode}, // a string code with no previous string
     };
     for (const auto& [codes, status] : cases)
         EXPECT_EQ(ReadBytes(OneImage(LzwCodes(codes), e)), status) << codes.size();
@@ -573,8 +607,8 @@ TEST(TiffReader, PackBitsRowsAreExactlyOneRow)
     ASSERT_EQ(ReadBytes(OneImage({1, 5, 6, 128, 0xFF, 9, 0xFD, 3}, e), &dib), kOk);
     EXPECT_EQ(std::vector<BYTE>(dib->Row(0), dib->Row(0) + 4), (std::vector<BYTE>{5, 6, 9, 9}));
     EXPECT_EQ(std::vector<BYTE>(dib->Row(1), dib->Row(1) + 4), (std::vector<BYTE>{3, 3, 3, 3}));
-    EXPECT_EQ(ReadBytes(OneImage({0xF9, 3}, e)), kPackBitsRow);               // 8 bytes across two rows
-    EXPECT_EQ(ReadBytes(OneImage({0xFD, 3, 0xFD}, e)), kPackBitsRow);         // data ends in a run
+    EXPECT_EQ(ReadBytes(OneImage({0xF9, 3}, e)), kPackBitsRow);          // 8 bytes across two rows
+    EXPECT_EQ(ReadBytes(OneImage({0xFD, 3, 0xFD}, e)), kPackBitsRow);    // data ends in a run
     EXPECT_EQ(ReadBytes(OneImage({0xFD, 3, 3, 1, 2}, e)), kPackBitsRow); // literal past the data
 }
 

@@ -44,6 +44,7 @@ tiffcp -c packbits -r 7 grey8-200x120.tif grey8-200x120-packbits-r7.tif
 raw grey13x10 '[0 if (x // 4 + y) % 3 == 0 else (x * 19 + y * 7) % 256 for y in range(10) for x in range(13)]'
 raw2tiff -M -c none -w 13 -l 10 -p minisblack "$WORK/grey13x10.raw" grey8-13x10.tif
 tiffcp -c packbits -r 4 grey8-13x10.tif grey8-13x10-packbits-r4.tif
+tiffcp -c lzw -r 4 grey8-13x10.tif grey8-13x10-lzw-r4.tif
 
 # Two images: the first is the one read.
 tiffcp grey8-3x2.tif rgb24-5x3.tif two-images.tif
