@@ -8,6 +8,18 @@ namespace tiffread {
 
 namespace {
 
+// The 24 bits from the byte that holds bit `bit`, most significant first; zeros past the end.
+inline std::uint32_t Window24(std::span<const std::uint8_t> in, std::uint64_t bit)
+{
+    const std::size_t byte = std::size_t(bit >> 3);
+    if (byte + 3 <= in.size())
+        return std::uint32_t(in[byte]) << 16 | std::uint32_t(in[byte + 1]) << 8 | in[byte + 2];
+    std::uint32_t window = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+        window = window << 8 | (byte + i < in.size() ? in[byte + i] : 0u);
+    return window;
+}
+
 // --- LZW ---------------------------------------------------------------------------------------
 
 constexpr unsigned kClear = 256;
@@ -37,15 +49,7 @@ public:
     {
         if (m_bit + width > m_totalBits)
             return false;
-        const std::size_t byte = std::size_t(m_bit >> 3);
-        std::uint32_t window;
-        if (byte + 3 <= m_in.size()) {
-            window = std::uint32_t(m_in[byte]) << 16 | std::uint32_t(m_in[byte + 1]) << 8 | m_in[byte + 2];
-        } else {
-            window = 0;
-            for (std::size_t i = 0; i < 3; ++i)
-                window = window << 8 | (byte + i < m_in.size() ? m_in[byte + i] : 0u);
-        }
+        const std::uint32_t window = Window24(m_in, m_bit);
         const unsigned shift = 24 - unsigned(m_bit & 7) - width;
         code = (window >> shift) & ((1u << width) - 1);
         m_bit += width;
@@ -390,15 +394,7 @@ Status DecodeModifiedHuffman(std::span<const std::uint8_t> in, std::span<std::ui
             const FaxTable& table = black ? tables.black : tables.white;
             std::uint32_t run = 0;
             for (;;) {
-                const std::size_t byte = std::size_t(bit >> 3);
-                std::uint32_t window;
-                if (byte + 3 <= in.size()) {
-                    window = std::uint32_t(in[byte]) << 16 | std::uint32_t(in[byte + 1]) << 8 | in[byte + 2];
-                } else {
-                    window = 0;
-                    for (std::size_t i = 0; i < 3; ++i)
-                        window = window << 8 | (byte + i < in.size() ? in[byte + i] : 0u);
-                }
+                const std::uint32_t window = Window24(in, bit);
                 const unsigned index =
                     (window >> (24 - kLookupBits - unsigned(bit & 7))) & ((1u << kLookupBits) - 1);
                 const FaxLookup entry = table[index];
