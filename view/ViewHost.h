@@ -1,0 +1,104 @@
+#pragma once
+
+// What the drawing view needs of the window it lives in. The view's logic is headless: it
+// paints into device contexts the window hands it, keeps its scroll bars' state itself and
+// asks the window, through this interface, to repaint, scroll its pixels, show the bars and the
+// small texts at the bottom edge, run timers, show a caret and run the saved-view dialogs.
+// The wx window implements it; tests use a fake.
+
+#include "platform/WinTypes.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class CDC;
+class CClipboard;
+class CTrackEventSource;
+class CZandrelDoc;
+
+// Ids of the view's child windows.
+constexpr int kViewVScrollBarId = 8000;
+constexpr int kViewHScrollBarId = 8001;
+constexpr int kViewStatusTextId = 8004;
+constexpr int kViewZoomTextId = 8005;
+constexpr int kViewCornerBoxId = 8007;
+constexpr int kViewFillSwatchId = 32998;
+constexpr int kViewLineStyleSwatchId = 32999;
+
+// Width of a vertical and height of a horizontal scroll bar, in pixels: the view lays its
+// children out with it, whatever the toolkit's own metric (overlay bars have none).
+constexpr int kScrollBarSize = 17;
+
+// Scroll-bar requests, as the view's bars and keys send them.
+constexpr UINT SB_LINEUP = 0;
+constexpr UINT SB_LINEDOWN = 1;
+constexpr UINT SB_PAGEUP = 2;
+constexpr UINT SB_PAGEDOWN = 3;
+constexpr UINT SB_THUMBPOSITION = 4;
+constexpr UINT SB_THUMBTRACK = 5;
+constexpr UINT SB_TOP = 6;
+constexpr UINT SB_BOTTOM = 7;
+constexpr UINT SB_ENDSCROLL = 8;
+
+// A scroll bar as the view wants it shown. Positions run from minPos to maxPos - page + 1.
+struct ViewScrollBarState {
+    bool enabled = false;
+    int minPos = 0;
+    int maxPos = 0;
+    int page = 0;
+    int pos = 0;
+};
+
+// What the Save View dialog gives back on OK.
+struct SaveViewChoice {
+    std::string name; // in the edition's code page
+    int shortcut = 0; // 1 to 5 for Ctrl+5 to Ctrl+9, 0 for none
+};
+
+class CViewHost {
+public:
+    virtual ~CViewHost() = default;
+
+    // The client area, scroll bars and bottom texts included.
+    virtual SIZE GetClientSize() const = 0;
+
+    // Marks a client rectangle (null: the whole client area) for repainting; the view's OnPaint
+    // redraws it at the next paint.
+    virtual void InvalidateRect(const RECT* client, bool erase) = 0;
+    // Paints now what is marked.
+    virtual void UpdateWindow() = 0;
+    // Moves the pixels of scrollRect by (dx, dy), keeping to clipRect (each null: the client
+    // area), and marks what the move uncovers.
+    virtual void ScrollWindow(int dx, int dy, const RECT* scrollRect, const RECT* clipRect) = 0;
+    // Holds the window's repainting while a document changes many things (hints 52 and 53).
+    virtual void LockWindowUpdate(bool lock) = 0;
+    // A device context on the window's client area; drawing reaches the screen when it is
+    // dropped.
+    virtual std::unique_ptr<CDC> CreateClientDC() = 0;
+
+    // Input of modal loops: events, idle processing, key state, capture and cursor.
+    virtual CTrackEventSource& GetTrackEvents() = 0;
+    virtual CClipboard& GetClipboard() = 0;
+
+    // Shows one of the view's scroll bars (kViewVScrollBarId, kViewHScrollBarId) as given.
+    virtual void SetScrollBar(int barId, const ViewScrollBarState& state) = 0;
+    // The text of a child text window (kViewStatusTextId, kViewZoomTextId), UTF-8.
+    virtual void SetChildText(int childId, const std::string& text) = 0;
+
+    // A timer that calls CZandrelView::OnTimer(id) every elapse milliseconds until killed.
+    virtual void SetTimer(UINT id, UINT elapse) = 0;
+    virtual void KillTimer(UINT id) = 0;
+
+    // A solid caret, one at a time, in client pixels.
+    virtual void CreateCaret(int width, int height) = 0;
+    virtual void SetCaretPos(POINT client) = 0;
+    virtual void ShowCaret() = 0;
+    virtual void HideCaret() = 0;
+    virtual void DestroyCaret() = 0;
+
+    // The saved-view dialogs: a name and a shortcut for a new saved view, or which saved view
+    // to go to (an index into the document's list). Nothing when the user cancelled.
+    virtual std::optional<SaveViewChoice> AskSaveView(const CZandrelDoc& document) = 0;
+    virtual std::optional<int> AskSelectView(const CZandrelDoc& document) = 0;
+};
