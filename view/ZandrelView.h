@@ -65,6 +65,9 @@ struct ViewChildRects {
     RECT cornerBox;
 };
 
+// The zoom text: "2x", "-4x", "1.5x", "-1.3x".
+std::string FormatZoomText(std::int32_t shift, double factor);
+
 class CZandrelView : public CCmdTarget,
                      public CShapeView,
                      public CDocObserver,
@@ -107,6 +110,8 @@ public:
     void DrawRulers(CDC& dc, const CRgn& savedClip);
     void DrawGrid(CDC& dc, int x0, int y0);
     void DrawPageBreaks(CDC& dc, int x0, int y0);
+    // The label of major tick index with the label step of the ruler parameters.
+    std::string GetRulerLabel(int index, int labelStep) const;
     // The visible part of the drawing, in client pixels.
     RECT GetDrawingClipRect() const;
     // The area the drawing is shown in: the client area less the scroll bars and rulers.
@@ -138,8 +143,18 @@ public:
     const ViewScrollBarState& GetScrollBarState(int barId) const;
 
     void ZoomAroundCentre(double factor, int steps);
+    // Whether the zoom may go steps further in (up to the drawing's maximum shift) or out
+    // (down to 1/8).
+    bool CanZoomIn(int steps) const;
+    bool CanZoomOut(int steps) const;
+    // Back to the zoom and scroll origin before the last zoom change; twice returns.
+    void RestorePreviousZoom();
     void UpdateZoomText();
     void GoToSavedView(int index);
+    // Save View: asks for a name and shortcut and adds the view (shortcut order first).
+    void SaveView();
+    // Delete All Views, after asking.
+    void DeleteAllViews();
 
     // --- Selection ---------------------------------------------------------------------------
     // Selected shapes of the active layer, in selection order (not owned).
@@ -220,9 +235,8 @@ public:
     void GrowDrawingToRect(const LongRect& rect) override;
 
 private:
-    struct Impl;
-    friend struct Impl;
     void RegisterCommands();
+    void DrawCursorMark(CDC* dc, bool crosshair);
     void InvalidateAll();
     int RulerOffset() const;
     ViewScrollBarState& Bar(int barId);
