@@ -1694,3 +1694,9 @@ void CZandrelDoc::BuildBuiltInFills()
     for (int i = 0; i < CBuiltInFills::kPatternCount; ++i)
         UpdatePatternHash(i);
 }
+
+void CZandrelDoc::DeleteSavedViews()
+{
+    m_savedViews.clear();
+    SetModifiedFlag(true);
+}

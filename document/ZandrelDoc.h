@@ -295,6 +295,8 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     bool GrowDrawingSizeToShapes(bool apply);
     void GrowDrawingSizeToRect(const LongRect& rect);
     SIZE GetPrintablePageSize() { return m_printerSettings.GetPrintablePageSize(); }
+    // Empties the saved views and marks the drawing modified.
+    void DeleteSavedViews();
     SIZE GetZoomedDrawingSize() const { return m_size.GetZoomedDrawingSize(GetDocZoom()); }
     SIZE GetZoomedPageSize() const { return m_size.GetZoomedPageSize(GetDocZoom()); }
     double GetFitScale(SIZE size) const;
@@ -347,6 +349,9 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     bool m_activeLayerWasHidden = false;
     std::vector<std::unique_ptr<CQVReport>> m_reports;
     std::vector<std::unique_ptr<CSavedView>> m_savedViews;
+    // Shapes, handles and the text editor are painted only while set: an import clears it while
+    // it fills the drawing.
+    bool m_shapesReady = true;
 
     // Attributes for new shapes and palettes
     PenModel m_pen;

@@ -1,0 +1,159 @@
+#pragma once
+
+// A window for the headless drawing view: a backing image the size of the client area, the
+// repaint requests, scroll bars, texts and dialogs recorded, and a paint that runs the view's
+// OnPaint over what was marked.
+
+#include "document/ZandrelDoc.h"
+#include "platform/DC.h"
+#include "platform/Rgn.h"
+#include "shapes/QVRectangle.h"
+#include "support/ScriptedTrackEvents.h"
+#include "view/ZandrelView.h"
+
+#include <cairo.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace viewtest {
+
+class CFakeViewHost : public CViewHost {
+public:
+    explicit CFakeViewHost(SIZE client = {800, 600}) { Resize(client); }
+    ~CFakeViewHost() override
+    {
+        if (backing != nullptr)
+            cairo_surface_destroy(backing);
+    }
+
+    void Resize(SIZE size)
+    {
+        client = size;
+        if (backing != nullptr)
+            cairo_surface_destroy(backing);
+        backing = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.cx, size.cy);
+        cairo_t* cr = cairo_create(backing);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+
+    SIZE GetClientSize() const override { return client; }
+    void InvalidateRect(const RECT* rc, bool) override
+    {
+        const RECT all{0, 0, client.cx, client.cy};
+        invalidated.push_back(rc != nullptr ? *rc : all);
+    }
+    void UpdateWindow() override { ++updates; }
+    void ScrollWindow(int dx, int dy, const RECT* scrollRect, const RECT*) override
+    {
+        const RECT all{0, 0, client.cx, client.cy};
+        scrolls.push_back({dx, dy, scrollRect != nullptr ? *scrollRect : all});
+    }
+    void LockWindowUpdate(bool lock) override { locked = lock; }
+    std::unique_ptr<CDC> CreateClientDC() override
+    {
+        auto dc = std::make_unique<CDC>();
+        dc->AttachSurface(backing);
+        return dc;
+    }
+    CTrackEventSource& GetTrackEvents() override { return events; }
+    CClipboard& GetClipboard() override { std::abort(); }
+    void SetScrollBar(int id, const ViewScrollBarState& state) override { bars[id] = state; }
+    void SetChildText(int id, const std::string& text) override { texts[id] = text; }
+    void SetTimer(UINT, UINT) override {}
+    void KillTimer(UINT) override {}
+    void CreateCaret(int, int) override {}
+    void SetCaretPos(POINT) override {}
+    void ShowCaret() override {}
+    void HideCaret() override { ++caretHides; }
+    void DestroyCaret() override {}
+    std::optional<SaveViewChoice> AskSaveView(const CZandrelDoc&) override
+    {
+        ++saveAsked;
+        return saveAnswer;
+    }
+    std::optional<int> AskSelectView(const CZandrelDoc&) override { return selectAnswer; }
+
+    // Paints the rectangle (the whole client area by default) through the view.
+    void Paint(CZandrelView& view, std::optional<RECT> part = std::nullopt)
+    {
+        CDC dc;
+        dc.AttachSurface(backing);
+        const RECT rc = part.value_or(RECT{0, 0, client.cx, client.cy});
+        CRgn clip;
+        clip.CreateRectRgn(rc.left, rc.top, rc.right, rc.bottom);
+        dc.SelectClipRgn(&clip);
+        view.OnPaint(dc);
+        cairo_surface_flush(backing);
+    }
+
+    COLORREF Pixel(int x, int y) const
+    {
+        cairo_surface_flush(backing);
+        const unsigned char* data = cairo_image_surface_get_data(backing);
+        const int stride = cairo_image_surface_get_stride(backing);
+        const std::uint32_t v = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+        return RGB(BYTE(v >> 16), BYTE(v >> 8), BYTE(v));
+    }
+
+    std::vector<unsigned char> Snapshot() const
+    {
+        cairo_surface_flush(backing);
+        const unsigned char* data = cairo_image_surface_get_data(backing);
+        const int stride = cairo_image_surface_get_stride(backing);
+        std::vector<unsigned char> bytes(data, data + std::size_t(stride) * std::size_t(client.cy));
+        // The unused byte of each pixel carries nothing.
+        for (std::size_t i = 3; i < bytes.size(); i += 4)
+            bytes[i] = 0;
+        return bytes;
+    }
+
+    struct Scroll {
+        int dx, dy;
+        RECT rect;
+    };
+
+    SIZE client;
+    cairo_surface_t* backing = nullptr;
+    testsupport::CScriptedTrackEvents events;
+    std::vector<RECT> invalidated;
+    std::vector<Scroll> scrolls;
+    std::map<int, ViewScrollBarState> bars;
+    std::map<int, std::string> texts;
+    std::optional<SaveViewChoice> saveAnswer;
+    std::optional<int> selectAnswer;
+    int saveAsked = 0;
+    int updates = 0;
+    int caretHides = 0;
+    bool locked = false;
+};
+
+inline LongRect DocRect(int l, int t, int r, int b)
+{
+    return {IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
+}
+
+// A filled rectangle in document points.
+inline CQVRectangle* NewFilledRect(int l, int t, int r, int b, COLORREF color)
+{
+    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+    const LongRect box = DocRect(l, t, r, b);
+    for (int i = 0; i < 4; ++i)
+        rect->corners[i] = box.GetCorner(i);
+    rect->fill = FillModel(kAttrColor, std::int32_t(color));
+    rect->pen.kind = kAttrNone;
+    rect->UpdateExtents();
+    return rect;
+}
+
+// A new drawing with its default layer, pages of width x height points, one page, no
+// rulers, grid or page breaks unless asked.
+std::unique_ptr<CZandrelDoc> NewDrawing(int width, int height);
+
+} // namespace viewtest

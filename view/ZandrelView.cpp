@@ -1,0 +1,937 @@
+#include "view/ZandrelView.h"
+
+#include "dimensions/QVArea.h"
+#include "dimensions/QVDimStr.h"
+#include "document/Layer.h"
+#include "document/SavedView.h"
+#include "document/ZandrelDoc.h"
+#include "geometry/DocZoom.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/CmdUI.h"
+#include "platform/DC.h"
+#include "platform/GdiObject.h"
+#include "platform/Rgn.h"
+#include "platform/StringTable.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVText.h"
+#include "view/AppServices.h"
+#include "view/RulerGrid.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+OperationContextFactory g_contextFactory = nullptr;
+
+// Saved views a drawing may hold before Save View stops offering more: the Delete View menu
+// numbers them 37000 to 37099.
+constexpr std::size_t kMaxSavedViews = 100;
+
+bool IsEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (IsEmpty(r))
+        return {0, 0, 0, 0};
+    return r;
+}
+
+bool Contains(const RECT& r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+COLORREF Scaled(COLORREF c, double k)
+{
+    return RGB(BYTE(GetRValue(c) * k), BYTE(GetGValue(c) * k), BYTE(GetBValue(c) * k));
+}
+
+// The ring of one-pixel edges round r, in one colour.
+void FrameRect(CDC& dc, const RECT& r, COLORREF color)
+{
+    dc.FillSolidRect({r.left, r.top, r.right, r.top + 1}, color);
+    dc.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, color);
+    dc.FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, color);
+    dc.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, color);
+}
+
+// A monochrome dotted line pattern as an image: black every spacing from 0, white between.
+std::unique_ptr<CDC> MakePattern(int width, int height, int spacing)
+{
+    auto dc = std::make_unique<CDC>();
+    dc->CreateImage(std::max(width, 1), std::max(height, 1));
+    const int length = std::max(width, height);
+    if (spacing > 0)
+        for (int i = 0; i < length; i += spacing)
+            dc->SetPixelV(width > 1 ? i : 0, width > 1 ? 0 : i, RGB(0, 0, 0));
+    return dc;
+}
+
+double CurrentFactor(const CZandrelDoc& doc)
+{
+    return doc.m_zoom.factor != 0 ? doc.m_zoom.factor : ZoomCodeToFactor(doc.m_zoom.GetZoomCode());
+}
+
+} // namespace
+
+void SetOperationContextFactory(OperationContextFactory factory)
+{
+    g_contextFactory = factory;
+}
+
+CZandrelView::CZandrelView(CViewHost& host) : m_host(host)
+{
+    if (g_contextFactory != nullptr)
+        for (int i = 0; i < kOperationSlotCount; ++i)
+            m_contexts[std::size_t(i)] = g_contextFactory(OperationSlot(i));
+    m_inplaceEdit.SetView(this);
+    m_inplaceEdit.SetMapper(&m_mapper);
+    RegisterCommands();
+}
+
+CZandrelView::~CZandrelView()
+{
+    OnDestroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void CZandrelView::OnInitialUpdate(CZandrelDoc& document)
+{
+    if (m_document != &document) {
+        OnDestroy();
+        m_document = &document;
+        document.AddObserver(this);
+        if (document.GetFirstView() == nullptr)
+            document.SetFirstView(this);
+    }
+    m_mapper = CDocMapper(&document);
+    m_client = m_host.GetClientSize();
+    UpdateDrawingMetrics();
+    m_editedShape = nullptr;
+    m_editingText = false;
+    UpdateZoomText();
+    if (!AppServices().GetShowCursorPosition())
+        m_host.SetChildText(kViewStatusTextId, document.GetTitle());
+    if (document.GetPathName().empty() && AppServices().GetOpenAtCenter() &&
+        !document.UserInteraction().IsAltKeyDown()) {
+        const SIZE area = GetDrawingAreaSize();
+        ScrollTo(std::max(0, (m_drawingWidth - area.cx) >> 1), std::max(0, (m_drawingHeight - area.cy) >> 1));
+    }
+    m_initialised = true;
+}
+
+void CZandrelView::OnDestroy()
+{
+    if (m_document == nullptr)
+        return;
+    m_document->RemoveObserver(this);
+    if (m_document->GetFirstView() == static_cast<CDocFirstView*>(this))
+        m_document->SetFirstView(nullptr);
+    m_document = nullptr;
+    m_initialised = false;
+    m_selection.clear();
+    m_editedShape = nullptr;
+    m_editingText = false;
+}
+
+void CZandrelView::OnActivateView(bool activate)
+{
+    if (!activate)
+        EndTextEdit();
+    else
+        AppServices().RefreshLayersWindow();
+}
+
+void CZandrelView::OnSize(int width, int height)
+{
+    m_client = {width, height};
+    if (m_document != nullptr)
+        UpdateScrollBars();
+}
+
+ViewChildRects CZandrelView::LayoutChildren(SIZE client)
+{
+    const int w = client.cx;
+    const int h = client.cy;
+    const int b = kScrollBarSize;
+    const int s = kScrollBarSize;
+    ViewChildRects r;
+    r.vScrollBar = {w - b, 57, w, h - s};
+    r.fillSwatch = {-1, h - s, b + 1, h + 1};
+    r.lineStyleSwatch = {b, h - s, 3 * b + 1, h + 1};
+    r.statusText = {3 * b, h - s, 13 * b + 1, h + 1};
+    r.zoomText = {13 * b, h - s, 15 * b, h + 1};
+    r.hScrollBar = {15 * b, h - s, w - b, h};
+    r.cornerBox = {w - b, h - s, w, h};
+    return r;
+}
+
+void CZandrelView::OnSetFocus()
+{
+    if (m_editingText)
+        m_inplaceEdit.ShowCaret();
+}
+
+void CZandrelView::OnKillFocus()
+{
+    if (m_editingText)
+        m_inplaceEdit.HideCaret();
+}
+
+void CZandrelView::OnTimer(UINT)
+{
+}
+
+int CZandrelView::RulerOffset() const
+{
+    return m_document != nullptr && m_document->m_showRulers ? kRulerSize : 0;
+}
+
+void CZandrelView::InvalidateAll()
+{
+    m_host.InvalidateRect(nullptr, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+SIZE CZandrelView::GetDrawingAreaSize() const
+{
+    const int r = RulerOffset();
+    return {m_client.cx - kScrollBarSize - r, m_client.cy - kScrollBarSize - r};
+}
+
+POINT CZandrelView::GetScrollOrigin(bool withMargin) const
+{
+    if (!withMargin)
+        return {m_hBar.pos, m_vBar.pos};
+    const int x = m_drawingWidth >= m_client.cx ? m_hBar.pos - kDrawingMargin
+                                                : m_hBar.pos - (m_client.cx - m_drawingWidth) / 2;
+    return {x, m_vBar.pos - kDrawingMargin};
+}
+
+RECT CZandrelView::GetDrawingClipRect() const
+{
+    const int r = RulerOffset();
+    const RECT area{r, r, m_client.cx - kScrollBarSize, m_client.cy - kScrollBarSize};
+    const POINT o = GetScrollOrigin(true);
+    const RECT drawing{r - o.x, r - o.y, r - o.x + m_drawingWidth, r - o.y + m_drawingHeight};
+    return Intersect(area, drawing);
+}
+
+bool CZandrelView::IsPointInDrawing(const LongPoint* p)
+{
+    if (m_document == nullptr || p == nullptr)
+        return false;
+    if (p->x < 0 || p->y < 0)
+        return false;
+    const CDrawingSize& size = m_document->m_size;
+    const std::int64_t x = (std::int64_t(p->x) + 0x7FFF) >> 16;
+    const std::int64_t y = (std::int64_t(p->y) + 0x7FFF) >> 16;
+    return x <= std::int64_t(size.pagesAcross) * size.pageWidth &&
+           y <= std::int64_t(size.pagesDown) * size.pageHeight;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+ViewScrollBarState& CZandrelView::Bar(int barId)
+{
+    return barId == kViewVScrollBarId ? m_vBar : m_hBar;
+}
+
+const ViewScrollBarState& CZandrelView::GetScrollBarState(int barId) const
+{
+    return barId == kViewVScrollBarId ? m_vBar : m_hBar;
+}
+
+namespace {
+
+int ScrollLimit(const ViewScrollBarState& bar)
+{
+    return std::max(bar.minPos, bar.maxPos - std::max(bar.page, 1) + 1);
+}
+
+} // namespace
+
+void CZandrelView::UpdateDrawingMetrics()
+{
+    if (m_document == nullptr)
+        return;
+    const SIZE size = m_document->GetZoomedDrawingSize();
+    m_drawingWidth = size.cx;
+    m_drawingHeight = size.cy;
+    m_lineStepX = m_lineStepY = 36;
+    m_pageStepX = m_pageStepY = 360;
+    UpdateScrollBars();
+    InvalidateAll();
+
+    // The dotted patterns the grid and page breaks are copied from.
+    const int r = m_document->GetResolutionCode();
+    const int c = m_document->ScaleByZoom(r) * (r == 28 ? 2 : 1);
+    const GridSpacing g = ComputeGridSpacing(r, c);
+    const int w = m_drawingWidth + 2 * c + 1;
+    const int h = m_drawingHeight + 2 * c + 1;
+    m_patterns[0] = MakePattern(w, 1, g.dot);
+    m_patterns[1] = MakePattern(1, h, g.dot);
+    m_patterns[2] = MakePattern(w, 1, g.minor);
+    m_patterns[3] = MakePattern(m_drawingWidth + 1, 1, 2);
+    m_patterns[4] = MakePattern(1, m_drawingHeight + 1, 2);
+}
+
+void CZandrelView::UpdateScrollBars()
+{
+    if (m_document == nullptr)
+        return;
+    const SIZE area = GetDrawingAreaSize();
+    const int ex = m_drawingWidth - area.cx;
+    const int ey = m_drawingHeight - area.cy;
+    POINT o = GetScrollOrigin(true);
+    if (ex < -99)
+        o.x = -100;
+    if (ey < -99)
+        o.y = -100;
+    if (ex > 0 && o.x >= ex)
+        o.x = ex;
+    if (ey > 0 && o.y >= ey)
+        o.y = ey;
+    ScrollTo(o.x, o.y);
+
+    const auto update = [&](int id, bool needed, int range, int page) {
+        ViewScrollBarState& bar = Bar(id);
+        if (needed) {
+            bar.enabled = true;
+            bar.minPos = 0;
+            bar.maxPos = range;
+            bar.page = std::max(page, 0);
+            bar.pos = std::clamp(bar.pos, 0, ScrollLimit(bar));
+            m_host.SetScrollBar(id, bar);
+        } else if (bar.enabled) {
+            bar.enabled = false;
+            m_host.SetScrollBar(id, bar);
+        }
+    };
+    update(kViewHScrollBarId, ex >= -99, m_drawingWidth + 99, area.cx);
+    update(kViewVScrollBarId, ey >= -99, m_drawingHeight + 99, area.cy);
+}
+
+void CZandrelView::ScrollTo(int x, int y)
+{
+    // The inverse of GetScrollOrigin, so that a scroll origin read before goes back exactly.
+    const int tx =
+        m_drawingWidth >= m_client.cx ? x + kDrawingMargin : x + (m_client.cx - m_drawingWidth) / 2;
+    const int ty = y + kDrawingMargin;
+    const POINT old{m_hBar.pos, m_vBar.pos};
+    const auto move = [&](int id, int target) {
+        ViewScrollBarState& bar = Bar(id);
+        if (!bar.enabled || bar.pos == target)
+            return;
+        bar.pos = std::clamp(target, bar.minPos, ScrollLimit(bar));
+        m_host.SetScrollBar(id, bar);
+    };
+    move(kViewHScrollBarId, tx);
+    move(kViewVScrollBarId, ty);
+    ScrollContents(old.x - m_hBar.pos, old.y - m_vBar.pos);
+}
+
+void CZandrelView::ScrollContents(int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    EndTextEdit();
+    const int b = kScrollBarSize;
+    const int s = kScrollBarSize;
+    const int w = m_client.cx;
+    const int h = m_client.cy;
+    if (RulerOffset() == 0) {
+        const RECT rc{0, 0, w - b, h - s + 1};
+        m_host.ScrollWindow(dx, dy, &rc, &rc);
+        return;
+    }
+    const RECT area{kRulerSize, kRulerSize, w - b, h - s + 1};
+    if (dx == 0) {
+        const RECT rc{0, kRulerSize, area.right, area.bottom};
+        m_host.ScrollWindow(0, dy, &rc, &rc);
+    } else if (dy == 0) {
+        const RECT rc{kRulerSize, 0, area.right, area.bottom};
+        m_host.ScrollWindow(dx, 0, &rc, &rc);
+    } else {
+        m_host.ScrollWindow(dx, dy, &area, &area);
+        const RECT top{kRulerSize, 0, area.right, kRulerSize - 1};
+        m_host.ScrollWindow(dx, 0, &top, &top);
+        const RECT left{0, kRulerSize, kRulerSize - 1, area.bottom};
+        m_host.ScrollWindow(0, dy, &left, &left);
+    }
+}
+
+bool CZandrelView::OnScroll(UINT code, int pos, bool doScroll)
+{
+    const auto request = [&](UINT req, int current, bool vertical) -> long long {
+        switch (req) {
+        case SB_LINEUP:
+            return current - 36LL;
+        case SB_LINEDOWN:
+            return current + 36LL;
+        case SB_PAGEUP:
+            return current - 360LL;
+        case SB_PAGEDOWN:
+            return current + 360LL;
+        case SB_THUMBTRACK:
+            return pos;
+        case SB_TOP:
+            return 0;
+        case SB_BOTTOM:
+            return INT_MAX;
+        case 0x10:
+            return vertical ? current + (long long)pos : current;
+        default:
+            return current;
+        }
+    };
+    const long long nx = request(code & 0xFF, m_hBar.pos, false);
+    const long long ny = code > 0x10FF ? m_vBar.pos : request((code >> 8) & 0xFF, m_vBar.pos, true);
+    const auto delta = [](long long target, int current) {
+        return int(std::clamp(target - current, (long long)INT_MIN / 2, (long long)INT_MAX / 2));
+    };
+    const bool scrolled = OnScrollBy({delta(nx, m_hBar.pos), delta(ny, m_vBar.pos)}, doScroll);
+    if (scrolled && doScroll)
+        m_host.UpdateWindow();
+    return scrolled;
+}
+
+bool CZandrelView::OnScrollBy(SIZE d, bool doScroll)
+{
+    const auto target = [](const ViewScrollBarState& bar, int delta) {
+        if (!bar.enabled)
+            return bar.pos;
+        return int(std::clamp((long long)bar.pos + delta, (long long)0, (long long)ScrollLimit(bar)));
+    };
+    const int nx = target(m_hBar, d.cx);
+    const int ny = target(m_vBar, d.cy);
+    if (nx == m_hBar.pos && ny == m_vBar.pos)
+        return false;
+    if (!doScroll)
+        return true;
+    const int dx = m_hBar.pos - nx;
+    const int dy = m_vBar.pos - ny;
+    // The positions first: the strips the scroll uncovers are painted at the new origin.
+    if (nx != m_hBar.pos) {
+        m_hBar.pos = nx;
+        m_host.SetScrollBar(kViewHScrollBarId, m_hBar);
+    }
+    if (ny != m_vBar.pos) {
+        m_vBar.pos = ny;
+        m_host.SetScrollBar(kViewVScrollBarId, m_vBar);
+    }
+    ScrollContents(dx, dy);
+    return true;
+}
+
+void CZandrelView::OnHScroll(UINT code, int pos)
+{
+    OnScroll((code & 0xFF) | 0xFF00, pos, true);
+}
+
+void CZandrelView::OnVScroll(UINT code, int pos)
+{
+    OnScroll(((code & 0xFF) << 8) | 0xFF, pos, true);
+}
+
+bool CZandrelView::OnMouseWheel(int delta)
+{
+    ShowCursorMarks(false);
+    OnScroll(0x10FF, -delta / 2, true);
+    ShowCursorMarks(true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zoom and saved views
+
+std::string FormatZoomText(std::int32_t shift, double factor)
+{
+    char buffer[32];
+    if (factor == 0) {
+        const int magnitude = 1 << std::min(std::abs(shift), 30);
+        std::snprintf(buffer, sizeof buffer, "%s%d", shift < 0 ? "-" : "", magnitude);
+    } else if (factor > 1) {
+        std::snprintf(buffer, sizeof buffer, "%.1f", factor);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "-%.1f", 1.0 / factor);
+    }
+    return buffer + LoadString(737);
+}
+
+void CZandrelView::UpdateZoomText()
+{
+    if (m_document != nullptr)
+        m_host.SetChildText(kViewZoomTextId,
+                            FormatZoomText(m_document->m_zoom.shift, m_document->m_zoom.factor));
+}
+
+bool CZandrelView::CanZoomIn(int steps) const
+{
+    return m_document != nullptr && m_document->m_zoom.maxShift >= m_document->m_zoom.shift + steps;
+}
+
+bool CZandrelView::CanZoomOut(int steps) const
+{
+    return m_document != nullptr && m_document->m_zoom.shift - steps >= kMinZoomShift;
+}
+
+void CZandrelView::ZoomAroundCentre(double factor, int steps)
+{
+    if (m_document == nullptr)
+        return;
+    // Computed in drawing pixels, so the middle point stays exactly where it was whether or
+    // not the rulers are shown.
+    const int r = RulerOffset();
+    const SIZE area = GetDrawingAreaSize();
+    const int vw = std::min(m_drawingWidth, int(area.cx));
+    const int vh = std::min(m_drawingHeight, int(area.cy));
+    const POINT o = GetScrollOrigin(true);
+    const POINT c{std::min(m_drawingWidth, o.x + vw / 2), std::min(m_drawingHeight, o.y + vh / 2)};
+    const LongPoint d = m_mapper.PointToDoc({c.x + r, c.y + r});
+    m_document->ZoomBy(factor, steps, o.x, o.y);
+    const POINT p = m_mapper.PointToView(d);
+    POINT n{p.x - r - vw / 2, p.y - r - vh / 2};
+    if (n.x < 0 || vw >= m_drawingWidth)
+        n.x = 0;
+    if (n.y < 0 || vh >= m_drawingHeight)
+        n.y = 0;
+    ScrollTo(n.x, n.y);
+}
+
+void CZandrelView::RestorePreviousZoom()
+{
+    CZandrelDoc& doc = *m_document;
+    const CZoomState before = doc.m_zoom;
+    const POINT o = GetScrollOrigin(true);
+    doc.ZoomBy(before.prevFactor / CurrentFactor(doc), before.prevShift - before.shift, o.x, o.y);
+    ScrollTo(before.prevScrollX, before.prevScrollY);
+}
+
+void CZandrelView::GoToSavedView(int index)
+{
+    if (m_document == nullptr || index < 0 || std::size_t(index) >= m_document->m_savedViews.size())
+        return;
+    CZandrelDoc& doc = *m_document;
+    const CSavedView entry = *doc.m_savedViews[std::size_t(index)];
+    std::int32_t shift = 0;
+    double factor = 0;
+    DecodeZoom(entry.zoomCode, shift, factor);
+    const POINT o = GetScrollOrigin(true);
+    doc.ZoomBy(factor / CurrentFactor(doc), shift - doc.m_zoom.shift, o.x, o.y);
+    ScrollTo(entry.x, entry.y);
+    SaveUndo(0);
+}
+
+void CZandrelView::SaveView()
+{
+    if (m_document == nullptr || m_document->m_savedViews.size() >= kMaxSavedViews)
+        return;
+    std::optional<SaveViewChoice> choice = m_host.AskSaveView(*m_document);
+    if (!choice)
+        return;
+    CZandrelDoc& doc = *m_document;
+    auto view = std::make_unique<CSavedView>();
+    view->name = choice->name;
+    const POINT o = GetScrollOrigin(true);
+    view->x = o.x;
+    view->y = o.y;
+    view->zoomCode = EncodeZoom(doc.m_zoom.shift, doc.m_zoom.factor);
+    view->shortcut = std::clamp(choice->shortcut, 0, CSavedView::kMaxShortcut);
+    auto& list = doc.m_savedViews;
+    auto at = list.end();
+    if (view->shortcut != 0)
+        at = std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<CSavedView>& v) {
+            return v->shortcut == 0 || v->shortcut > view->shortcut;
+        });
+    list.insert(at, std::move(view));
+    doc.SetModifiedFlag(true);
+}
+
+void CZandrelView::DeleteAllViews()
+{
+    if (m_document == nullptr || !m_document->UserInteraction().AskYesNo(249, false))
+        return;
+    m_document->DeleteSavedViews();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void CZandrelView::RegisterCommands()
+{
+    const auto haveDoc = [this](CCmdUI& ui) { ui.Enable(m_document != nullptr); };
+    // Zooming in runs the zoom-in rectangle tool, which the tools bring; until then the
+    // commands stay disabled whatever the zoom.
+    OnUpdateRange(40500, 40501, [](CCmdUI& ui) { ui.Enable(false); });
+    OnCommand(40502, [this] { ZoomAroundCentre(0.5, -1); });
+    OnUpdate(40502, [this](CCmdUI& ui) { ui.Enable(CanZoomOut(1)); });
+    OnCommand(40503, [this] { ZoomAroundCentre(0.25, -2); });
+    OnUpdate(40503, [this](CCmdUI& ui) { ui.Enable(CanZoomOut(2)); });
+    OnCommand(40504, [this] { RestorePreviousZoom(); });
+    OnUpdate(40504, haveDoc);
+    OnCommand(40505, [this] {
+        ZoomAroundCentre(0, -m_document->m_zoom.shift);
+        ScrollTo(0, 0);
+    });
+    OnUpdate(40505, haveDoc);
+    OnCommand(41115, [this] { ZoomAroundCentre(0, -m_document->m_zoom.shift); });
+    OnUpdate(41115, haveDoc);
+    OnCommand(40506, [this] {
+        const bool show = !AppServices().GetShowCursorPosition();
+        AppServices().SetShowCursorPosition(show);
+        if (!show && m_document != nullptr)
+            m_host.SetChildText(kViewStatusTextId, m_document->GetTitle());
+    });
+    OnUpdate(40506, [](CCmdUI& ui) { ui.SetCheck(AppServices().GetShowCursorPosition() ? 1 : 0); });
+    OnCommand(40510, [this] { SaveView(); });
+    OnUpdate(40510, [this](CCmdUI& ui) {
+        ui.Enable(m_document != nullptr && m_document->m_savedViews.size() < kMaxSavedViews);
+    });
+    OnCommand(40511, [this] { DeleteAllViews(); });
+    OnUpdate(40511, haveDoc);
+    OnCommandRange(40512, 40516, [this](UINT id) { GoToSavedView(int(id) - 40512); });
+    OnUpdateRange(40512, 40516, haveDoc);
+    OnCommand(40517, [this] {
+        if (m_document == nullptr)
+            return;
+        if (std::optional<int> index = m_host.AskSelectView(*m_document))
+            GoToSavedView(*index);
+    });
+    OnUpdate(40517, haveDoc);
+    OnCommandRange(40530, 40534, [this](UINT id) {
+        if (m_document == nullptr)
+            return;
+        const auto& list = m_document->m_savedViews;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]->shortcut + 40529 == int(id)) {
+                GoToSavedView(int(i));
+                return;
+            }
+    });
+    OnUpdateRange(40530, 40534, haveDoc);
+    OnCommandRange(37000, 37099, [this](UINT id) {
+        if (m_document == nullptr)
+            return;
+        auto& list = m_document->m_savedViews;
+        const std::size_t i = id - 37000;
+        if (i < list.size()) {
+            list.erase(list.begin() + std::ptrdiff_t(i));
+            m_document->SetModifiedFlag(true);
+        }
+    });
+    OnUpdateRange(37000, 37099, haveDoc);
+    // Show and hide area labels come with the selection commands, the slide show with its
+    // own window.
+    OnUpdateRange(40507, 40509, [](CCmdUI& ui) { ui.Enable(false); });
+    OnUpdate(40550, [](CCmdUI& ui) { ui.Enable(false); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document updates
+
+void CZandrelView::OnDocumentUpdate(CZandrelDoc& document, CDocObserver*, int hint,
+                                    const DocHintPayload& payload)
+{
+    if (&document != m_document)
+        return;
+    switch (hint) {
+    case kHintRecompute:
+        UpdateScrollBars();
+        InvalidateAll();
+        break;
+    case kHintZoomChanged:
+        UpdateZoomText();
+        [[fallthrough]];
+    case kHintDrawingSize:
+        UpdateDrawingMetrics();
+        if (payload.point)
+            ScrollTo(payload.point->x, payload.point->y);
+        break;
+    case kHintRepaintAll:
+        InvalidateAll();
+        m_lastCreatedShape = nullptr;
+        AppServices().RefreshLayersWindow();
+        break;
+    case kHintActiveLayer:
+        EndTextEdit();
+        ClearSelection(false);
+        InvalidateAll();
+        SaveUndo(0);
+        break;
+    case kHintClearSelection:
+        ClearSelection(false);
+        break;
+    case kHintShapeChanged:
+        if (payload.shape != nullptr)
+            InvalidateShape(payload.shape, true);
+        AppServices().RefreshLayersWindow();
+        break;
+    case kHintShapesChanged:
+        if (payload.shapes != nullptr)
+            for (CQVShape* shape : *payload.shapes)
+                InvalidateShape(shape, true);
+        break;
+    case kHintEndTextEdit:
+        EndTextEdit();
+        break;
+    case kHintLockUpdates:
+        m_host.LockWindowUpdate(true);
+        break;
+    case kHintUnlockUpdates:
+        m_host.LockWindowUpdate(false);
+        break;
+    case kHintRepaintSelection:
+        InvalidateSelection();
+        break;
+    default:
+        // 21, 50, 51 and the newest fill (applied by the fill commands) need nothing here.
+        break;
+    }
+}
+
+void CZandrelView::SaveUndo(int)
+{
+}
+
+COperationContext* CZandrelView::GetOperationContext(OperationSlot slot) const
+{
+    return m_contexts[std::size_t(slot)].get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+bool CZandrelView::IsShapeSelected(const CQVShape* shape) const
+{
+    return std::find(m_selection.begin(), m_selection.end(), shape) != m_selection.end();
+}
+
+void CZandrelView::ClearSelection(bool invalidate)
+{
+    if (invalidate)
+        InvalidateSelection();
+    m_selection.clear();
+}
+
+void CZandrelView::DropFromSelection(int flags)
+{
+    for (auto it = m_selection.begin(); it != m_selection.end();) {
+        CQVShape* shape = *it;
+        const bool drop = ((flags & 1) != 0 && shape->locked) ||
+                          ((flags & 2) != 0 && shape->IsKindOf(RUNTIME_CLASS(CQVDimStr)));
+        if (drop) {
+            it = m_selection.erase(it);
+            InvalidateShape(shape, true);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CZandrelView::DeleteSelection()
+{
+    if (m_document == nullptr)
+        return;
+    DropFromSelection(1);
+    while (!m_selection.empty()) {
+        CQVShape* shape = m_selection.front();
+        m_selection.pop_front();
+        if (shape->IsKindOf(RUNTIME_CLASS(CQVArea))) {
+            // An area label leaves its shape, which stays.
+            auto* label = static_cast<CQVArea*>(shape);
+            if (label->owner != nullptr && label->owner->GetAreaLabel() == label)
+                label->owner->DetachAreaLabel();
+        } else {
+            // The shape deletes its own label: a selected label must leave the list first.
+            if (CQVDimStr* label = shape->GetAreaLabel())
+                m_selection.remove(static_cast<CQVShape*>(label));
+            shape->RemoveAreaLabel(this);
+        }
+        InvalidateShape(shape, false);
+        m_document->DeleteShape(shape);
+    }
+}
+
+void CZandrelView::InvalidateSelection()
+{
+    for (CQVShape* shape : m_selection)
+        InvalidateShape(shape, true);
+}
+
+void CZandrelView::SelectShape(CQVShape* shape, bool keepSelection, bool)
+{
+    if (shape == nullptr)
+        return;
+    if (!keepSelection)
+        ClearSelection(true);
+    if (!IsShapeSelected(shape))
+        m_selection.push_back(shape);
+    InvalidateShape(shape, true);
+}
+
+void CZandrelView::DeselectShape(CQVShape* shape, bool)
+{
+    if (shape == nullptr || !IsShapeSelected(shape))
+        return;
+    m_selection.remove(shape);
+    InvalidateShape(shape, true);
+}
+
+void CZandrelView::ShowSelectionHandles(bool, bool redrawNow)
+{
+    InvalidateSelection();
+    if (redrawNow)
+        m_host.UpdateWindow();
+}
+
+CLinkVertexList* CZandrelView::GetActiveLinkList()
+{
+    CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
+    return layer != nullptr ? &layer->m_links : nullptr;
+}
+
+CShapeDocument* CZandrelView::GetShapeDocument()
+{
+    return m_document;
+}
+
+// ---------------------------------------------------------------------------------------------
+// In-place text editing
+
+void CZandrelView::BeginTextEdit(CQVShape* shape, std::optional<std::pair<Fixed, LongPoint>> rotation)
+{
+    EndTextEdit();
+    m_editedShape = shape;
+    m_editRotation = rotation;
+    m_editingText = shape != nullptr;
+    const POINT o = GetScrollOrigin(true);
+    m_inplaceEdit.SetScrollOffset(o.x, o.y);
+}
+
+void CZandrelView::EndTextEdit()
+{
+    if (!m_editingText)
+        return;
+    m_inplaceEdit.HideCaret();
+    CStyledText text;
+    m_inplaceEdit.GetText(text);
+    CQVShape* shape = m_editedShape;
+    auto* textShape = dynamic_cast<CQVText*>(shape);
+    if (shape == nullptr) {
+        // nothing to put the text into
+    } else if (text.IsEmpty()) {
+        // Only the edited text (and its label) goes, whatever else is selected.
+        m_selection.clear();
+        m_selection.push_back(shape);
+        DeleteSelection();
+        shape = nullptr;
+    } else {
+        if (textShape != nullptr && !text.IsEqual(textShape->styledText)) {
+            InvalidateShape(shape, true);
+            textShape->styledText.Copy(text);
+            LongRect frame;
+            if (textShape->kind == CQVText::kFrame) {
+                RECT edit{};
+                m_inplaceEdit.GetEditRect(edit);
+                frame = m_mapper.RectToDoc(edit);
+            } else {
+                m_inplaceEdit.GetTextBounds(frame);
+            }
+            const Fixed grow = 3 << 16;
+            frame.left -= grow;
+            frame.top -= grow;
+            frame.right += grow;
+            frame.bottom += grow;
+            for (int i = 0; i < 4; ++i)
+                shape->SetShapeHandle(i, frame.GetCorner(i));
+            TextParams params;
+            m_inplaceEdit.GetTypingParams(params);
+            shape->SetTextParams(params);
+            shape->UpdateExtents();
+            if (m_document != nullptr)
+                m_document->SetModifiedFlag(true);
+        }
+        InvalidateShape(shape, true);
+        if (m_editRotation && m_editRotation->first != 0) {
+            const LongPoint centre = m_editRotation->second;
+            shape->DoShapeRotate(m_editRotation->first, 2, &centre);
+            InvalidateShape(shape, true);
+        }
+    }
+    m_editedShape = nullptr;
+    m_editRotation.reset();
+    m_editingText = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host services
+
+std::unique_ptr<CDC> CZandrelView::CreateClientDC()
+{
+    return m_host.CreateClientDC();
+}
+
+CTrackEventSource& CZandrelView::GetTrackEvents()
+{
+    return m_host.GetTrackEvents();
+}
+
+void CZandrelView::CreateCaret(int width, int height)
+{
+    m_host.CreateCaret(width, height);
+}
+
+void CZandrelView::SetCaretPos(POINT client)
+{
+    m_host.SetCaretPos(client);
+}
+
+void CZandrelView::ShowCaret()
+{
+    m_host.ShowCaret();
+}
+
+void CZandrelView::HideCaret()
+{
+    m_host.HideCaret();
+}
+
+void CZandrelView::DestroyCaret()
+{
+    m_host.DestroyCaret();
+}
+
+void CZandrelView::InvalidateRect(const RECT& client, bool erase)
+{
+    m_host.InvalidateRect(&client, erase);
+}
+
+void CZandrelView::UpdateWindow()
+{
+    m_host.UpdateWindow();
+}
+
+CClipboard& CZandrelView::GetClipboard()
+{
+    return m_host.GetClipboard();
+}
+
+void CZandrelView::GrowDrawingToRect(const LongRect& rect)
+{
+    if (m_document != nullptr)
+        m_document->GrowDrawingSizeToRect(rect);
+}

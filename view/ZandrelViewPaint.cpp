@@ -1,0 +1,536 @@
+// How a drawing view paints: background, rulers, layer buttons, grid, page breaks, shapes,
+// handles, the text editor and the exclusive-or cursor marks.
+
+#include "dimensions/units/DimUnit.h"
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "geometry/DocZoom.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/DC.h"
+#include "platform/GdiObject.h"
+#include "platform/Rgn.h"
+#include "shapes/QVShape.h"
+#include "view/AppServices.h"
+#include "view/RulerGrid.h"
+#include "view/ZandrelView.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsEmptyRect(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT IntersectRects(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    return IsEmptyRect(r) ? RECT{0, 0, 0, 0} : r;
+}
+
+COLORREF Shade(COLORREF c, double k)
+{
+    return RGB(BYTE(GetRValue(c) * k), BYTE(GetGValue(c) * k), BYTE(GetBValue(c) * k));
+}
+
+void FillClipped(CDC& dc, const RECT& r, const RECT& clip, COLORREF color)
+{
+    const RECT part = IntersectRects(r, clip);
+    if (!IsEmptyRect(part))
+        dc.FillSolidRect(part, color);
+}
+
+void OutlineRect(CDC& dc, const RECT& r, COLORREF color)
+{
+    dc.FillSolidRect({r.left, r.top, r.right - 1, r.top + 1}, color);
+    dc.FillSolidRect({r.left, r.top, r.left + 1, r.bottom - 1}, color);
+    dc.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, color);
+    dc.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, color);
+}
+
+LOGFONTA RulerFont(bool vertical)
+{
+    LOGFONTA font{};
+    font.lfHeight = -10;
+    font.lfWeight = 400;
+    font.lfEscapement = vertical ? 900 : 0;
+    font.lfOrientation = font.lfEscapement;
+    std::strncpy(font.lfFaceName, "Geneva", LF_FACESIZE - 1);
+    return font;
+}
+
+// Decimal places of scale-ruler labels by units code and scale index.
+std::int16_t ScaleRulerPlaces(int units, int s, bool english)
+{
+    const int t = english ? 4 : 5;
+    const bool big = s >= t;
+    switch (units) {
+    case 0:
+        return 0;
+    case 1:
+        return big ? 0 : 1;
+    case 2:
+        return big ? (s < 9 ? 1 : 0) : 2;
+    case 3:
+        return big ? (s < 13 ? 2 : 0) : 3;
+    case 0x4002:
+        return big ? (s < 16 ? 1 : 0) : (s == 2 ? 3 : 2);
+    default:
+        return big ? 0 : 2;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void CZandrelView::OnPaint(CDC& dc)
+{
+    // The marks are taken down and put back over the whole image, not only the part being
+    // repainted, so that the exclusive-or stays balanced everywhere.
+    ShowCursorMarks(false);
+    PaintBackground(dc);
+    OnDraw(dc);
+    ShowCursorMarks(true);
+}
+
+void CZandrelView::PaintBackground(CDC& dc)
+{
+    RECT a{};
+    dc.GetClipBox(&a);
+    if (IsEmptyRect(a))
+        a = {0, 0, m_client.cx, m_client.cy};
+    const RECT d = GetDrawingClipRect();
+    const int r = RulerOffset();
+    const RECT area{r, r, m_client.cx - kScrollBarSize, m_client.cy - kScrollBarSize};
+
+    if (!IsEmptyRect(d))
+        FillClipped(dc, d, a, RGB(0xFF, 0xFF, 0xFF));
+    if (IsEmptyRect(d)) {
+        FillClipped(dc, area, a, kColor3DLight);
+        return;
+    }
+    const LONG right = std::min(d.right + 1, area.right);
+    FillClipped(dc, {area.left, area.top, d.left - 1, area.bottom}, a, kColor3DLight);
+    FillClipped(dc, {d.left - 1, area.top, right, d.top}, a, kColor3DLight);
+    FillClipped(dc, {d.right + 1, area.top, area.right, area.bottom}, a, kColor3DLight);
+    FillClipped(dc, {d.left - 1, d.bottom, right, area.bottom}, a, kColor3DLight);
+
+    // A soft frame of four rings fading into the background.
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(area);
+    RECT ring{d.left, d.top, d.right + 1, d.bottom + 1};
+    const double shades[] = {0.9, 0.933, 0.966, 0.999};
+    for (double k : shades) {
+        ring = {ring.left - 1, ring.top - 1, ring.right + 1, ring.bottom + 1};
+        OutlineRect(dc, ring, Shade(kColor3DLight, k));
+    }
+    dc.RestoreDC(saved);
+}
+
+void CZandrelView::OnDraw(CDC& dc)
+{
+    if (!m_initialised || m_document == nullptr)
+        return;
+    RECT clip{};
+    dc.GetClipBox(&clip);
+    if (IsEmptyRect(clip))
+        return;
+    CZandrelDoc& doc = *m_document;
+    const int saved = dc.SaveDC();
+    CRgn savedClip;
+    const bool hadClip = dc.GetClipRgn(&savedClip) == 1;
+    const CRgn* restoreClip = hadClip ? &savedClip : nullptr;
+
+    if (doc.m_showRulers)
+        DrawRulers(dc, savedClip);
+    DrawLayerButtons(dc);
+
+    CPalette* oldPalette = dc.SelectPalette(&doc.m_palette, FALSE);
+    dc.RealizePalette();
+
+    const int r = RulerOffset();
+    dc.IntersectClipRect(r, r, m_client.cx - kScrollBarSize + 1, m_client.cy - kScrollBarSize + 1);
+    const POINT o = GetScrollOrigin(true);
+    dc.SetViewportOrg(-o.x, -o.y);
+    if (!doc.m_hideGridLines)
+        DrawGrid(dc, o.x, o.y);
+    if (!doc.m_hidePageBreaks)
+        DrawPageBreaks(dc, o.x, o.y);
+    dc.SelectClipRgn(restoreClip);
+
+    if (doc.m_shapesReady) {
+        DrawShapes(dc);
+        DrawSelectionHandles(dc);
+        if (m_editingText) {
+            CDrawContext context(&dc, &m_mapper, &doc);
+            TextParams params;
+            m_inplaceEdit.GetTypingParams(params);
+            context.SetTextParams(params);
+            m_inplaceEdit.Draw(context);
+        }
+    }
+    if (oldPalette != nullptr)
+        dc.SelectPalette(oldPalette, FALSE);
+    dc.RestoreDC(saved);
+}
+
+void CZandrelView::DrawShapes(CDC& dc)
+{
+    CZandrelDoc& doc = *m_document;
+    CDrawContext context(&dc, &m_mapper, &doc);
+    const int saved = dc.SaveDC();
+    // Regions are in device coordinates: the client rectangle applies as it is.
+    CRgn visible;
+    const RECT d = GetDrawingClipRect();
+    visible.CreateRectRgn(d.left, d.top, d.right, d.bottom);
+    dc.ExtSelectClipRgn(&visible, RGN_AND);
+
+    const int active = doc.GetActiveLayerIndex();
+    for (int i = 0; i < doc.GetLayerCount(); ++i)
+        if (doc.GetLayer(i).Draw(context, i == active, doc.m_hideText, m_editedShape))
+            break; // stopped with Ctrl+Break
+
+    if (m_currentTool == kToolEditDatum && !m_selection.empty()) {
+        LongPoint datum;
+        m_selection.front()->GetDatum(&datum);
+        const POINT p = m_mapper.PointToView(datum);
+        dc.SetROP2(R2_NOT);
+        dc.MoveTo(p.x - 4, p.y - 4);
+        dc.LineTo(p.x + 5, p.y + 5);
+        dc.MoveTo(p.x + 4, p.y - 4);
+        dc.LineTo(p.x - 5, p.y + 5);
+    }
+    dc.RestoreDC(saved);
+}
+
+void CZandrelView::DrawSelectionHandles(CDC& dc)
+{
+    CDrawContext context(&dc, &m_mapper, m_document);
+    for (CQVShape* shape : m_selection)
+        shape->DrawHandles(context);
+}
+
+void CZandrelView::InvalidateShape(CQVShape* shape, bool withHandles)
+{
+    if (shape == nullptr || m_document == nullptr)
+        return;
+    LongRect box = *shape->GetExtents();
+    shape->ExtendForPen(&box);
+    const Fixed grow = 0xD0000;
+    box.left -= grow;
+    box.top -= grow;
+    box.right += grow;
+    box.bottom += grow;
+    RECT rc = m_mapper.RectToView(box);
+    const int more = withHandles ? 3 : 1;
+    const POINT o = GetScrollOrigin(true);
+    rc = {rc.left - more - o.x, rc.top - more - o.y, rc.right + more - o.x, rc.bottom + more - o.y};
+    m_host.InvalidateRect(&rc, true);
+}
+
+void CZandrelView::DrawLayerButtons(CDC& dc)
+{
+    const int w = m_client.cx;
+    const int b = kScrollBarSize;
+    CZandrelDoc& doc = *m_document;
+    dc.FillSolidRect({w - b + 1, 0, w, 57}, RGB(0xFF, 0xFF, 0xFF));
+    dc.FillSolidRect({w - b, 0, w - b + 1, 57}, kColorScrollBar);
+    dc.FillSolidRect({w - b + 1, 20, w, 21}, kColorScrollBar);
+    dc.FillSolidRect({w - b + 1, 37, w, 38}, kColorScrollBar);
+
+    const int active = doc.GetActiveLayerIndex();
+    const bool oneVisible = doc.CountVisibleLayers() <= 1;
+    struct Button {
+        int y, height, imageY, image;
+        bool blend;
+    };
+    const Button buttons[] = {
+        {0, 9, 9, active == doc.GetLastVisibleLayer() ? 5 : 4, false},
+        {10, 9, 9, active == doc.GetFirstVisibleLayer() ? 7 : 6, false},
+        {22, 13, 5, oneVisible ? 3 : 2, false},
+        {39, 18, 0, oneVisible ? 1 : 0, m_pickMode == kPickLayer},
+    };
+    const int x = w + (b - 13) / 2 - b + 1;
+    for (const Button& button : buttons) {
+        CDC* image = AppServices().GetLayerButtonImage(button.image);
+        if (image == nullptr)
+            continue;
+        dc.BitBlt(x, button.y, 13, button.height, image, 0, button.imageY, SRCCOPY);
+        if (button.blend) {
+            // Half-way to the selection colour, as a pressed button shows.
+            for (int yy = button.y; yy < button.y + button.height; ++yy)
+                for (int xx = x; xx < x + 13; ++xx) {
+                    const COLORREF c = dc.GetPixel(xx, yy);
+                    if (c == CLR_INVALID)
+                        continue;
+                    dc.SetPixelV(
+                        xx, yy,
+                        RGB(BYTE(GetRValue(c) / 2), BYTE(GetGValue(c) / 2), BYTE((GetBValue(c) + 0xFF) / 2)));
+                }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rulers, grid and page breaks
+
+namespace {
+
+double RulerZoom(const CZandrelDoc& doc)
+{
+    return doc.m_zoom.factor != 0 ? doc.m_zoom.factor : ZoomCodeToFactor(EncodeZoom(doc.m_zoom.shift, 0));
+}
+
+} // namespace
+
+std::string CZandrelView::GetRulerLabel(int index, int labelStep) const
+{
+    const CZandrelDoc& doc = *m_document;
+    const long long k = std::llabs((long long)index * labelStep);
+    if (doc.m_standardRulers)
+        return std::to_string(k);
+    const int r = doc.GetResolutionCode();
+    const CLayer* layer = doc.GetActiveLayer();
+    int s = layer != nullptr ? layer->m_scaleIndex : 0;
+    if (s < 0)
+        s = doc.FindCustomScaleIndex();
+    int units = doc.m_unitsCode;
+    if (units == 0x4001 && s >= 10)
+        units = 0x404;
+    CDimUnit unit;
+    unit.SetUnits(units, false, ScaleRulerPlaces(units, s, doc.m_englishUnits), r, 0, 0);
+    if (!doc.m_englishUnits)
+        unit.m_unitKind = CDimUnit::kNumberOnly;
+    const Fixed length = Fixed(std::min<long long>(k * r * 65536LL, 0x7FFFFFFF));
+    return unit.FormatValue(unit.FixedToValue(doc.GetActiveLayerScale(), length), false);
+}
+
+void CZandrelView::DrawRulers(CDC& dc, const CRgn& savedClip)
+{
+    CZandrelDoc& doc = *m_document;
+    const int w = m_client.cx - kScrollBarSize;
+    const int h = m_client.cy - kScrollBarSize;
+    const POINT o = GetScrollOrigin(true);
+    const POINT origin = doc.DocPointToPixels(doc.m_origin);
+    const int ox = origin.x - kRulerSize;
+    const int oy = origin.y - kRulerSize;
+    const RulerTickParams params =
+        GetRulerTickParams(doc.m_englishUnits, doc.GetResolutionCode(), RulerZoom(doc));
+    const CRgn* clip = savedClip.IsCreated() ? &savedClip : nullptr;
+
+    dc.SetBkColor(RGB(0xFF, 0xFF, 0xFF));
+    dc.FillSolidRect({0, 0, kRulerSize, kRulerSize}, RGB(0xFF, 0xFF, 0xFF));
+
+    CFont horizontalFont;
+    horizontalFont.CreateFontIndirect(RulerFont(false));
+    CFont verticalFont;
+    verticalFont.CreateFontIndirect(RulerFont(true));
+
+    const auto strip = [&](bool vertical) {
+        const int saved = dc.SaveDC();
+        dc.SelectClipRgn(clip);
+        const RECT rc =
+            vertical ? RECT{0, kRulerSize, kRulerSize, h + 1} : RECT{kRulerSize, 0, w + 1, kRulerSize};
+        dc.IntersectClipRect(rc);
+        RECT box{};
+        if (dc.GetClipBox(&box) == NULLREGION || IsEmptyRect(box)) {
+            dc.RestoreDC(saved);
+            return;
+        }
+        dc.FillSolidRect(rc, RGB(0xFF, 0xFF, 0xFF));
+        const int start = vertical ? o.y : o.x;
+        const int extent = vertical ? h : w;
+        dc.SetViewportOrg(vertical ? 0 : -o.x, vertical ? -o.y : 0);
+        dc.SelectObject(vertical ? &verticalFont : &horizontalFont);
+        dc.SetBkMode(TRANSPARENT);
+        const RulerLayout layout = LayoutRuler(params, vertical ? oy : ox, start, extent);
+        for (const RulerTick& tick : layout.ticks) {
+            if (vertical) {
+                dc.MoveTo(16, tick.pos);
+                dc.LineTo(15 - tick.length, tick.pos);
+            } else {
+                dc.MoveTo(tick.pos, 16);
+                dc.LineTo(tick.pos, 15 - tick.length);
+            }
+        }
+        for (const RulerLabel& label : layout.labels) {
+            const std::string text = GetRulerLabel(label.index, params.labelStep);
+            if (text.empty())
+                continue;
+            const std::size_t lead = text.size() >= 4 ? 2 : 1;
+            if (vertical) {
+                // Text runs upwards: each character ends where the next begins.
+                int y = label.pos + RulerLabelLeadY(text.size());
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    if (i == lead)
+                        y = label.pos - 1;
+                    dc.TextOut(0, y, &text[i], 1);
+                    y -= dc.GetTextExtent(&text[i], 1).cx;
+                }
+            } else {
+                int x = label.pos + RulerLabelLeadX(text.size());
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    if (i == lead)
+                        x = label.pos + 2;
+                    dc.TextOut(x, 0, &text[i], 1);
+                    x += dc.GetTextExtent(&text[i], 1).cx;
+                }
+            }
+        }
+        dc.RestoreDC(saved);
+    };
+    strip(false);
+    strip(true);
+
+    const int saved = dc.SaveDC();
+    dc.SelectClipRgn(clip);
+    dc.MoveTo(0, 16);
+    dc.LineTo(w, 16);
+    dc.MoveTo(16, 0);
+    dc.LineTo(16, h);
+    dc.RestoreDC(saved);
+}
+
+void CZandrelView::DrawGrid(CDC& dc, int x0, int y0)
+{
+    CZandrelDoc& doc = *m_document;
+    const int e = RulerOffset();
+    const int r = doc.GetResolutionCode();
+    const int c = doc.ScaleByZoom(r) * (r == 28 ? 2 : 1);
+    if (c <= 0 || !m_patterns[0])
+        return;
+    const POINT origin = doc.DocPointToPixels(doc.m_origin);
+    const int ox = origin.x - e;
+    const int oy = origin.y - e;
+    const int W = m_drawingWidth;
+    const int H = m_drawingHeight;
+    for (int x : GridMajorLines(c, ox, x0, W))
+        dc.BitBlt(x + e, e, 1, H + 1, m_patterns[1].get(), 0, c - oy % c, SRCCOPY);
+    for (int y : GridMajorLines(c, oy, y0, H))
+        dc.BitBlt(e, y + e, W + 1, 1, m_patterns[0].get(), c - ox % c, 0, SRCCOPY);
+    if (!GridShowsMinorPoints(r, doc.m_zoom.factor, doc.m_zoom.shift))
+        return;
+    for (int y : GridMinorRows(r, c, oy, y0, H))
+        dc.BitBlt(e, y + e, W + 1, 1, m_patterns[2].get(), c - ox % c, 0, SRCCOPY);
+}
+
+void CZandrelView::DrawPageBreaks(CDC& dc, int x0, int y0)
+{
+    CZandrelDoc& doc = *m_document;
+    if (!m_patterns[3])
+        return;
+    const int e = RulerOffset();
+    const SIZE page = doc.GetZoomedPageSize();
+    const SIZE area = GetDrawingAreaSize();
+    for (int i = 0; i <= doc.m_size.pagesAcross; ++i) {
+        const long long x = (long long)i * page.cx;
+        if (x >= x0 && x <= x0 + area.cx && x <= m_drawingWidth)
+            dc.BitBlt(int(x) + e, e, 1, m_drawingHeight + 1, m_patterns[4].get(), 0, 0, SRCCOPY);
+    }
+    for (int j = 0; j <= doc.m_size.pagesDown; ++j) {
+        const long long y = (long long)j * page.cy;
+        if (y >= y0 && y <= y0 + area.cy && y <= m_drawingHeight)
+            dc.BitBlt(e, int(y) + e, m_drawingWidth + 1, 1, m_patterns[3].get(), 0, 0, SRCCOPY);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursor marks
+
+bool CZandrelView::IsCrossHairAllowed() const
+{
+    if (m_pickMode != 0 && m_pickMode != kPickCrosshairKept)
+        return false;
+    const int t = m_currentTool;
+    if (t == kToolArrow && !m_handleDrag)
+        return false;
+    if (t == 41001 || (t >= 41010 && t <= 41016) || t == 41031 || t == 41035 || t == 41050 || t > 41051)
+        return false;
+    return AppServices().GetCrossCursor();
+}
+
+void CZandrelView::DrawCursorMark(CDC* given, bool crosshair)
+{
+    if (m_document == nullptr)
+        return;
+    const bool rulers = m_document->m_showRulers;
+    if (!crosshair && !rulers)
+        return;
+    RECT d = GetDrawingClipRect();
+    if (IsEmptyRect(d) || m_lastCursor.x < d.left || m_lastCursor.x >= d.right || m_lastCursor.y < d.top ||
+        m_lastCursor.y >= d.bottom)
+        return;
+    std::unique_ptr<CDC> own;
+    CDC* dc = given;
+    if (dc == nullptr) {
+        own = m_host.CreateClientDC();
+        dc = own.get();
+    }
+    if (dc == nullptr)
+        return;
+    const int saved = dc->SaveDC();
+    // Device to logical: the context may carry a viewport origin.
+    const POINT v = dc->GetViewportOrg();
+    const POINT p{m_lastCursor.x - v.x, m_lastCursor.y - v.y};
+    const POINT c{-v.x, -v.y};
+    d = {d.left - v.x, d.top - v.y, d.right - v.x, d.bottom - v.y};
+    if (rulers) {
+        d.left = c.x;
+        d.top = c.y;
+    }
+    CPen pen(PS_DOT, 0, RGB(0, 0, 0));
+    dc->SelectObject(&pen);
+    dc->SetROP2(R2_XORPEN);
+    if (crosshair) {
+        dc->MoveTo(d.left, p.y);
+        dc->LineTo(d.right, p.y);
+        dc->MoveTo(p.x, d.top);
+        dc->LineTo(p.x, d.bottom);
+    } else {
+        dc->MoveTo(c.x, p.y);
+        dc->LineTo(c.x + 16, p.y);
+        dc->MoveTo(p.x, c.y);
+        dc->LineTo(p.x, c.y + 16);
+    }
+    dc->RestoreDC(saved);
+}
+
+void CZandrelView::DrawCrossHair(CDC* dc)
+{
+    DrawCursorMark(dc, true);
+}
+
+void CZandrelView::DrawRulerMarks(CDC* dc)
+{
+    DrawCursorMark(dc, false);
+}
+
+void CZandrelView::ShowCursorMarks(bool show)
+{
+    if (show) {
+        if (++m_overlayCount == 1 && IsCrossHairAllowed()) {
+            DrawRulerMarks(nullptr);
+            DrawCrossHair(nullptr);
+        }
+    } else {
+        if (--m_overlayCount == 0 && IsCrossHairAllowed()) {
+            DrawCrossHair(nullptr);
+            DrawRulerMarks(nullptr);
+        }
+    }
+}
+
+void CZandrelView::OnMouseLeave()
+{
+    if (!m_mouseLeaveTracking)
+        return;
+    m_mouseLeaveTracking = false;
+    // Both marks go, so none is left behind to be inverted again later.
+    ShowCursorMarks(false);
+}
