@@ -75,6 +75,23 @@ std::unique_ptr<CDC> MakePattern(int width, int height, int spacing)
     return dc;
 }
 
+// Same characters with the same styles: an edit that changed nothing leaves the shape's frame,
+// handles and parameters alone.
+bool SameStyledText(const CStyledText& a, const CStyledText& b)
+{
+    if (a.GetBytes() != b.GetBytes())
+        return false;
+    for (int i = 0; i < a.GetLength(); ++i) {
+        CStyledTextStyle sa;
+        CStyledTextStyle sb;
+        a.GetStyleAt(i, sa);
+        b.GetStyleAt(i, sb);
+        if (!(sa == sb))
+            return false;
+    }
+    return true;
+}
+
 double CurrentFactor(const CZandrelDoc& doc)
 {
     return doc.m_zoom.factor != 0 ? doc.m_zoom.factor : ZoomCodeToFactor(doc.m_zoom.GetZoomCode());
@@ -840,7 +857,7 @@ void CZandrelView::EndTextEdit()
         DeleteSelection();
         shape = nullptr;
     } else {
-        if (textShape != nullptr && !text.IsEqual(textShape->styledText)) {
+        if (textShape != nullptr && !SameStyledText(text, textShape->styledText)) {
             InvalidateShape(shape, true);
             textShape->styledText.Copy(text);
             LongRect frame;

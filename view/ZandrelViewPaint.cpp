@@ -104,7 +104,7 @@ void CZandrelView::PaintBackground(CDC& dc)
     RECT a{};
     dc.GetClipBox(&a);
     if (IsEmptyRect(a))
-        a = {0, 0, m_client.cx, m_client.cy};
+        return;
     const RECT d = GetDrawingClipRect();
     const int r = RulerOffset();
     const RECT area{r, r, m_client.cx - kScrollBarSize, m_client.cy - kScrollBarSize};

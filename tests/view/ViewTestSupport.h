@@ -149,6 +149,7 @@ inline CQVRectangle* NewFilledRect(int l, int t, int r, int b, COLORREF color)
     rect->fill = FillModel(kAttrColor, std::int32_t(color));
     rect->pen.kind = kAttrNone;
     rect->UpdateExtents();
+    rect->SetDatumType(kDatumDefault);
     return rect;
 }
 

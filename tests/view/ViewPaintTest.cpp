@@ -1,0 +1,503 @@
+// Painting, cursor marks, rulers and grid, selection and text editing of the drawing view.
+
+#include "ViewTestSupport.h"
+
+#include "dimensions/QVArea.h"
+#include "dimensions/QVDimStr.h"
+#include "document/Layer.h"
+#include "shapes/QVText.h"
+#include "platform/SettingsStore.h"
+#include "support/TestSupport.h"
+#include "view/AppServices.h"
+#include "view/RulerGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace viewtest;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(0xFF, 0, 0);
+constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
+
+// ---------------------------------------------------------------------------------------------
+// Rulers and grid as coordinate lists
+
+std::vector<int> Positions(const std::vector<RulerTick>& ticks, std::size_t count)
+{
+    std::vector<int> out;
+    for (std::size_t i = 0; i < count && i < ticks.size(); ++i)
+        out.push_back(ticks[i].pos);
+    return out;
+}
+
+TEST(RulerGridTest, TickParametersByUnitsAndZoom)
+{
+    struct Case {
+        bool english;
+        int r;
+        double z;
+        int spacing, labelStep, divisions, second;
+    } cases[] = {
+        {true, 72, 1.0, 72, 1, 8, 2},       {true, 72, 0.25, 72, 4, 8, 2},   {true, 72, 0.125, 90, 10, 10, 2},
+        {true, 72, 0.5, 36, 1, 8, 2},       {true, 86, 1.0, 86, 1, 2, 8},    {true, 86, 0.125, 86, 10, 2, 8},
+        {false, 28, 1.0, 56, 2, 4, 4},      {false, 28, 0.25, 56, 8, 4, 4},  {false, 28, 0.125, 56, 20, 4, 4},
+        {true, 72, 0.1, 84, 12, 2, 8},      {false, 28, 0.1, 50, 20, 4, 4},
+    };
+    for (const Case& c : cases) {
+        const RulerTickParams p = GetRulerTickParams(c.english, c.r, c.z);
+        EXPECT_EQ(p.spacing, c.spacing) << c.r << " at " << c.z;
+        EXPECT_EQ(p.labelStep, c.labelStep) << c.r << " at " << c.z;
+        EXPECT_EQ(p.divisions, c.divisions) << c.r << " at " << c.z;
+        EXPECT_EQ(p.lengths[0], 16);
+        EXPECT_EQ(p.lengths[1], c.second) << c.r << " at " << c.z;
+    }
+}
+
+TEST(RulerGridTest, EnglishAndMetricAtFullSize)
+{
+    // English: ticks every 9 pixels, eight to an inch of 72, major index k at 18 + 72k.
+    const RulerLayout english = LayoutRuler(GetRulerTickParams(true, 72, 1.0), 0, -50, 300);
+    EXPECT_EQ(Positions(english.ticks, 9), (std::vector<int>{18, 27, 36, 45, 54, 63, 72, 81, 90}));
+    EXPECT_EQ(english.ticks[4].length, 8);
+    ASSERT_GE(english.labels.size(), 4u);
+    EXPECT_EQ(english.labels[1].index, 1);
+    EXPECT_EQ(english.labels[1].pos, 90);
+    EXPECT_EQ(english.labels[3].pos, 234);
+
+    const RulerLayout metric = LayoutRuler(GetRulerTickParams(false, 28, 1.0), 0, -50, 300);
+    EXPECT_EQ(Positions(metric.ticks, 5), (std::vector<int>{18, 32, 46, 60, 74}));
+    EXPECT_EQ(metric.labels[1].pos, 74);
+
+    EXPECT_EQ(ComputeGridSpacing(72, 72).dot, 6); // 72 halves to 9, drawn as 6
+    EXPECT_EQ(ComputeGridSpacing(72, 72).minor, 18);
+    EXPECT_EQ(ComputeGridSpacing(28, 56).dot, 7);
+    EXPECT_EQ(ComputeGridSpacing(28, 56).minor, 14);
+    EXPECT_EQ(GridMajorLines(72, 0, -50, 300), (std::vector<int>{0, 72, 144, 216, 288}));
+    EXPECT_EQ(GridMinorRows(72, 72, 0, -50, 150), (std::vector<int>{18, 36, 54, 90, 108, 126}));
+    EXPECT_EQ(GridMinorRows(28, 56, 0, -50, 60), (std::vector<int>{14, 28, 42}));
+}
+
+TEST(RulerGridTest, MinorPointsAndOrigin)
+{
+    EXPECT_TRUE(GridShowsMinorPoints(72, 0, -1));
+    EXPECT_FALSE(GridShowsMinorPoints(72, 0, -2));
+    EXPECT_FALSE(GridShowsMinorPoints(86, 0, 0));
+    EXPECT_TRUE(GridShowsMinorPoints(72, 0.3, -3));
+
+    // An origin 100 pixels in: 0 falls on it, the tick before it is index -1.
+    const RulerLayout r = LayoutRuler(GetRulerTickParams(true, 72, 1.0), 100, -50, 300);
+    ASSERT_GE(r.labels.size(), 3u);
+    EXPECT_EQ(r.labels[0].index, -2);
+    EXPECT_EQ(r.labels[2].index, 0);
+    EXPECT_EQ(r.labels[2].pos, 118);
+    EXPECT_EQ(GridMajorLines(72, 100, -50, 300), (std::vector<int>{28, 100, 172, 244}));
+    // Scrolled far in, the ruler starts at the interval before the visible start.
+    const RulerLayout far = LayoutRuler(GetRulerTickParams(true, 72, 1.0), 0, 1000, 300);
+    EXPECT_EQ(far.labels[0].index, 13);
+    EXPECT_EQ(far.labels[0].pos, 13 * 72 + 18);
+
+    // One character right of the tick, two or three straddle it, four put two before it.
+    EXPECT_EQ(RulerLabelLeadX(1), 2);
+    EXPECT_EQ(RulerLabelLeadX(3), -6);
+    EXPECT_EQ(RulerLabelLeadX(4), -12);
+    EXPECT_EQ(RulerLabelLeadY(1), -1);
+    EXPECT_EQ(RulerLabelLeadY(4), 14);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class ViewPaintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppSettings(&settings);
+        SetAppUserInteraction(&user);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        SetAppUserInteraction(nullptr);
+        SetAppSettings(nullptr);
+    }
+
+    CZandrelView& Open(int w, int h, bool rulers = false)
+    {
+        view.reset();
+        doc = NewDrawing(w, h);
+        doc->m_showRulers = rulers;
+        view = std::make_unique<CZandrelView>(host);
+        view->OnSize(host.client.cx, host.client.cy);
+        view->OnInitialUpdate(*doc);
+        return *view;
+    }
+
+    // Client pixel of a document point given in whole points.
+    POINT Client(int x, int y)
+    {
+        const POINT v = view->GetMapper().PointToView({IntToFixed(x), IntToFixed(y)});
+        const POINT o = view->GetScrollOrigin(true);
+        return {v.x - o.x, v.y - o.y};
+    }
+    COLORREF At(int x, int y)
+    {
+        const POINT p = Client(x, y);
+        return host.Pixel(p.x, p.y);
+    }
+
+    // Cancels from the n-th question on, as Ctrl+Break held in the middle of a repaint.
+    struct User : CSilentUserInteraction {
+        bool IsCancelKeyDown() override { return cancelFrom > 0 && ++polls >= cancelFrom; }
+        int cancelFrom = 0;
+        int polls = 0;
+    };
+
+    CMemorySettingsStore settings;
+    User user;
+    CFakeViewHost host{SIZE{400, 300}};
+    std::unique_ptr<CZandrelDoc> doc;
+    std::unique_ptr<CZandrelView> view;
+};
+
+TEST_F(ViewPaintTest, PaintsTheDrawingOnlyAfterTheInitialUpdate)
+{
+    doc = NewDrawing(200, 100);
+    doc->GetLayer(0).InsertShape(0, NewFilledRect(10, 10, 60, 40, kRed));
+    view = std::make_unique<CZandrelView>(host);
+    view->OnSize(400, 300);
+    host.Paint(*view);
+    EXPECT_NE(host.Pixel(200, 100), kRed);
+    EXPECT_NE(host.Pixel(200, 100), kWhite);
+
+    view->OnInitialUpdate(*doc);
+    host.Paint(*view);
+    EXPECT_EQ(At(30, 20), kRed);
+    EXPECT_EQ(At(100, 80), kWhite);
+    const RECT d = view->GetDrawingClipRect();
+    EXPECT_EQ(host.Pixel(d.left - 10, d.top + 5), kColor3DLight);
+    // A paint of nothing draws nothing.
+    const auto before = host.Snapshot();
+    doc->m_showRulers = true;
+    host.Paint(*view, RECT{0, 0, 0, 0});
+    EXPECT_EQ(host.Snapshot(), before);
+}
+
+TEST_F(ViewPaintTest, LayersEditedTextGreyedLayersAndCtrlBreak)
+{
+    Open(200, 100);
+    CLayer& bottom = doc->GetLayer(0);
+    bottom.InsertShape(0, NewFilledRect(10, 10, 60, 40, kRed));
+    const std::string name = "Top";
+    CLayer* top = doc->AddLayer(&name);
+    ASSERT_NE(top, nullptr);
+    CQVRectangle* upper = NewFilledRect(100, 10, 150, 40, kRed);
+    top->InsertShape(0, upper);
+
+    // Ctrl+Break at the second shape: the upper layer stays undrawn, the next paint draws all.
+    user.cancelFrom = 2;
+    host.Paint(*view);
+    EXPECT_EQ(At(30, 20), kRed);
+    EXPECT_EQ(At(120, 20), kWhite);
+    user.cancelFrom = 0;
+    host.Paint(*view);
+    EXPECT_EQ(At(120, 20), kRed);
+
+    // A greyed layer draws grey unless it is the active one.
+    bottom.m_greyed = true;
+    doc->SetActiveLayer(1);
+    host.Paint(*view);
+    EXPECT_NE(At(30, 20), kRed);
+    doc->SetActiveLayer(0);
+    host.Paint(*view);
+    EXPECT_EQ(At(30, 20), kRed);
+
+    // The text being edited in place is drawn by the editor, not by its layer.
+    view->BeginTextEdit(upper, std::nullopt);
+    host.Paint(*view);
+    EXPECT_EQ(At(120, 20), kWhite);
+
+    // While an import fills the drawing, shapes wait.
+    view->EndTextEdit();
+    doc->m_shapesReady = false;
+    host.Paint(*view);
+    EXPECT_EQ(At(30, 20), kWhite);
+}
+
+TEST_F(ViewPaintTest, CrossHairIsAllowedByToolAndSetting)
+{
+    CZandrelView& v = Open(200, 100);
+    struct Case {
+        int tool;
+        int pick;
+        bool drag;
+        bool allowed;
+    } cases[] = {
+        {41000, 0, false, false}, {41000, 0, true, true},    {41001, 0, false, false}, {41012, 0, false, false},
+        {41020, 0, false, true},  {41051, 0, false, true},   {41052, 0, false, false}, {41020, 41156, false, false},
+        {41020, 41169, false, true},
+    };
+    for (const Case& c : cases) {
+        v.SetCurrentTool(c.tool);
+        v.SetPickMode(c.pick);
+        v.SetHandleDrag(c.drag);
+        EXPECT_EQ(v.IsCrossHairAllowed(), c.allowed) << c.tool << " " << c.pick;
+    }
+    settings.WriteProfileInt("ApplicationDefaults", "CrossCursor", 0);
+    v.SetCurrentTool(41020);
+    v.SetPickMode(0);
+    EXPECT_FALSE(v.IsCrossHairAllowed());
+}
+
+TEST_F(ViewPaintTest, CursorMarksRunThroughTheRulersAndEraseThemselves)
+{
+    for (bool rulers : {true, false}) {
+        CZandrelView& v = Open(300, 200, rulers);
+        v.SetCurrentTool(41020);
+        host.Paint(v);
+        const POINT p = Client(50, 50);
+        v.SetLastCursorPoint(p);
+        const auto clean = host.Snapshot();
+        v.ShowCursorMarks(true);
+        const auto marked = host.Snapshot();
+        EXPECT_NE(marked, clean);
+        // On the horizontal ruler, beside the tick area, straight above the point.
+        const bool changedInRuler = host.Pixel(p.x, 3) != RGB(0xFF, 0xFF, 0xFF) || host.Pixel(p.x + 1, 3) != kWhite;
+        if (rulers)
+            EXPECT_TRUE(changedInRuler);
+        // A repaint keeps the marks as they were.
+        host.Paint(v);
+        EXPECT_EQ(host.Snapshot(), marked);
+        v.ShowCursorMarks(false);
+        EXPECT_EQ(host.Snapshot(), clean) << "rulers " << rulers;
+    }
+}
+
+TEST_F(ViewPaintTest, EditDatumToolMarksTheFirstSelectedShapeOnly)
+{
+    CZandrelView& v = Open(300, 200);
+    CQVRectangle* first = NewFilledRect(10, 10, 50, 50, kWhite);
+    CQVRectangle* second = NewFilledRect(100, 10, 140, 50, kWhite);
+    doc->GetLayer(0).InsertShape(0, first);
+    doc->GetLayer(0).InsertShape(0, second);
+    v.SelectShape(first, false, false);
+    v.SelectShape(second, true, false);
+    v.SetCurrentTool(kToolEditDatum);
+    host.Paint(v);
+    LongPoint d1, d2;
+    first->GetDatum(&d1);
+    second->GetDatum(&d2);
+    const POINT o = v.GetScrollOrigin(true);
+    const POINT p1 = v.GetMapper().PointToView(d1);
+    const POINT p2 = v.GetMapper().PointToView(d2);
+    ASSERT_NE(p1.x, p2.x);
+    // Beyond the handle drawn at the datum, on the X's diagonals.
+    EXPECT_EQ(host.Pixel(p1.x - o.x + 4, p1.y - o.y + 4), RGB(0, 0, 0));
+    EXPECT_EQ(host.Pixel(p1.x - o.x - 4, p1.y - o.y + 4), RGB(0, 0, 0));
+    EXPECT_EQ(host.Pixel(p2.x - o.x + 4, p2.y - o.y + 4), kWhite);
+}
+
+TEST_F(ViewPaintTest, InvalidateShapeCoversItsExtentsWithAMargin)
+{
+    CZandrelView& v = Open(300, 200);
+    CQVRectangle* rect = NewFilledRect(10, 20, 30, 40, kRed);
+    doc->GetLayer(0).InsertShape(0, rect);
+    const POINT o = v.GetScrollOrigin(true);
+    LongRect box = *rect->GetExtents();
+    rect->ExtendForPen(&box);
+    const RECT shape = v.GetMapper().RectToView(box);
+    for (bool handles : {true, false}) {
+        host.invalidated.clear();
+        v.InvalidateShape(rect, handles);
+        ASSERT_EQ(host.invalidated.size(), 1u);
+        const RECT& r = host.invalidated[0];
+        const int m = handles ? 3 : 1;
+        // 13 points round the shape (13 pixels at full size), then m pixels, in client pixels.
+        EXPECT_NEAR(shape.left - o.x - r.left, 13 + m, 1);
+        EXPECT_NEAR(shape.top - o.y - r.top, 13 + m, 1);
+        EXPECT_NEAR(r.right - (shape.right - o.x), 13 + m, 1);
+        EXPECT_NEAR(r.bottom - (shape.bottom - o.y), 13 + m, 1);
+    }
+}
+
+TEST_F(ViewPaintTest, LayerButtonsShowWhichWaysAreOpen)
+{
+    CZandrelView& v = Open(300, 200);
+    const std::string name = "Second";
+    doc->AddLayer(&name);
+    doc->SetActiveLayer(0);
+    host.Paint(v);
+    const int x = host.client.cx + (kScrollBarSize - 13) / 2 - kScrollBarSize + 1;
+    // Image n's pixel (ix, iy) as drawn in a button at y with its image origin.
+    const auto same = [&](int image, int y, int originY, int height) {
+        CDC* img = AppServices().GetLayerButtonImage(image);
+        for (int iy = 0; iy < height; ++iy)
+            for (int ix = 0; ix < 13; ++ix)
+                if (host.Pixel(x + ix, y + iy) != img->GetPixel(ix, originY + iy))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(same(4, 0, 9, 9));   // up: open
+    EXPECT_TRUE(same(7, 10, 9, 9));  // down: the lowest visible layer is active
+    EXPECT_TRUE(same(2, 22, 5, 13)); // two layers visible
+    EXPECT_TRUE(same(0, 39, 0, 18));
+    doc->GetLayer(1).m_hidden = true;
+    host.Paint(v);
+    EXPECT_TRUE(same(5, 0, 9, 9));
+    EXPECT_TRUE(same(3, 22, 5, 13));
+    EXPECT_TRUE(same(1, 39, 0, 18));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection, hints and text editing
+
+TEST_F(ViewPaintTest, HintsEmptyTheSelectionAndRepaint)
+{
+    CZandrelView& v = Open(300, 200);
+    CQVRectangle* rect = NewFilledRect(10, 20, 30, 40, kRed);
+    doc->GetLayer(0).InsertShape(0, rect);
+    v.SelectShape(rect, false, false);
+    host.invalidated.clear();
+    doc->UpdateAllViews(nullptr, kHintClearSelection);
+    EXPECT_TRUE(v.GetSelection().empty());
+    EXPECT_TRUE(host.invalidated.empty());
+
+    v.SelectShape(rect, false, false);
+    host.invalidated.clear();
+    doc->UpdateAllViews(nullptr, kHintRepaintSelection);
+    EXPECT_EQ(host.invalidated.size(), 1u);
+    doc->UpdateAllViews(nullptr, kHintLockUpdates);
+    EXPECT_TRUE(host.locked);
+    doc->UpdateAllViews(nullptr, kHintUnlockUpdates);
+    EXPECT_FALSE(host.locked);
+}
+
+TEST_F(ViewPaintTest, DropFromSelectionTakesLockedShapesAndDimensionTextsInOnePass)
+{
+    CZandrelView& v = Open(300, 200);
+    CQVRectangle* locked = NewFilledRect(10, 20, 30, 40, kRed);
+    locked->locked = true;
+    CQVRectangle* plain = NewFilledRect(50, 20, 70, 40, kRed);
+    auto* label = new CQVDimStr(true, nullptr);
+    label->extents = DocRect(0, 0, 5, 5);
+    for (CQVShape* s : std::initializer_list<CQVShape*>{locked, plain, label}) {
+        doc->GetLayer(0).InsertShape(0, s);
+        v.SelectShape(s, true, false);
+    }
+    v.DropFromSelection(1);
+    EXPECT_EQ(v.GetSelection().size(), 2u);
+    v.SelectShape(locked, true, false);
+    v.DropFromSelection(1 | 2);
+    EXPECT_EQ(v.GetSelection(), (std::list<CQVShape*>{plain}));
+}
+
+TEST_F(ViewPaintTest, DeletingAShapeWithItsSelectedAreaLabelTouchesNoFreedLabel)
+{
+    // Both orders: the label first, then the shape; the shape first, then the label.
+    for (bool labelFirst : {true, false}) {
+        CZandrelView& v = Open(300, 200);
+        CQVRectangle* rect = NewFilledRect(10, 20, 60, 60, kRed);
+        doc->GetLayer(0).InsertShape(0, rect);
+        rect->ShowAreaLabel(true, &v); // selects the new label
+        ASSERT_TRUE(rect->HasAreaLabel());
+        CQVShape* labelShape = v.GetSelection().back();
+        v.GetSelection().clear();
+        v.SelectShape(labelFirst ? labelShape : rect, true, false);
+        v.SelectShape(labelFirst ? rect : labelShape, true, false);
+        v.DeleteSelection();
+        EXPECT_TRUE(v.GetSelection().empty());
+        EXPECT_EQ(doc->GetLayer(0).m_shapes.size(), 0u) << labelFirst;
+    }
+}
+
+CQVText* NewText(const char* bytes, LongRect box)
+{
+    auto* text = new CQVText(CQVText::kFrame);
+    for (int i = 0; i < 4; ++i)
+        text->SetShapeHandle(i, box.GetCorner(i));
+    CStyledTextStyle style;
+    for (const char* c = bytes; *c != 0; ++c)
+        text->styledText.AppendChar(BYTE(*c), style);
+    text->SetExtents(box);
+    return text;
+}
+
+TEST_F(ViewPaintTest, EndingTextEditingKeepsDeletesOrTurnsTheText)
+{
+    CZandrelView& v = Open(300, 200);
+    CQVRectangle* other = NewFilledRect(100, 100, 120, 120, kRed);
+    CQVText* text = NewText("abc", DocRect(10, 10, 80, 40));
+    doc->GetLayer(0).InsertShape(0, other);
+    doc->GetLayer(0).InsertShape(0, text);
+
+    // Unchanged text: frame and handles stay as they were.
+    const LongRect extents = *text->GetExtents();
+    LongPoint handle0;
+    text->GetShapeHandle(&handle0, 0);
+    v.BeginTextEdit(text, std::nullopt);
+    v.GetInplaceEdit().SetText(text->styledText);
+    v.GetInplaceEdit().GetText(text->styledText); // the editor's form of the same text
+    v.EndTextEdit();
+    EXPECT_FALSE(v.IsEditingText());
+    EXPECT_EQ(*text->GetExtents(), extents);
+    LongPoint after;
+    text->GetShapeHandle(&after, 0);
+    EXPECT_EQ(after, handle0);
+    EXPECT_FALSE(doc->IsModified());
+
+    // A text that was turned back for editing is turned again.
+    const LongPoint centre = extents.Center();
+    v.BeginTextEdit(text, std::pair{IntToFixed(30), centre});
+    v.GetInplaceEdit().SetText(text->styledText);
+    v.EndTextEdit();
+    EXPECT_EQ(text->rotation, IntToFixed(30));
+
+    // Emptied: the text alone goes, the other selected shape stays.
+    v.SelectShape(other, false, false);
+    v.SelectShape(text, true, false);
+    v.BeginTextEdit(text, std::nullopt);
+    v.GetInplaceEdit().SetText(CStyledText());
+    v.EndTextEdit();
+    ASSERT_EQ(doc->GetLayer(0).m_shapes.size(), 1u);
+    EXPECT_EQ(doc->GetLayer(0).m_shapes[0], other);
+    EXPECT_EQ(v.GetEditedTextShape(), nullptr);
+}
+
+TEST_F(ViewPaintTest, ClosedViewLeavesNeitherFirstViewNorObserver)
+{
+    Open(300, 200);
+    EXPECT_EQ(doc->GetFirstView(), static_cast<CDocFirstView*>(view.get()));
+    CFakeViewHost otherHost;
+    {
+        CZandrelView second(otherHost);
+        second.OnInitialUpdate(*doc);
+        EXPECT_EQ(doc->GetFirstView(), static_cast<CDocFirstView*>(view.get()));
+    }
+    view.reset();
+    EXPECT_EQ(doc->GetFirstView(), nullptr);
+    doc->UpdateAllViews(nullptr, kHintRecompute); // would reach a freed view under ASan
+}
+
+TEST_F(ViewPaintTest, ScrolledViewSavesItsOriginInTheDrawingFile)
+{
+    CZandrelView& v = Open(3000, 3000);
+    v.OnScroll((SB_THUMBTRACK << 8) | SB_THUMBTRACK, 321, true);
+    const POINT origin = v.GetScrollOrigin(true);
+    testsupport::TempDir dir;
+    const std::string path = (dir / "scrolled.z55").string();
+    ASSERT_TRUE(doc->SaveZ55(path));
+
+    CFakeViewHost otherHost{SIZE{400, 300}};
+    auto loaded = std::make_unique<CZandrelDoc>();
+    loaded->OnNewDocument();
+    CZandrelView other(otherHost);
+    other.OnSize(400, 300);
+    other.OnInitialUpdate(*loaded);
+    ASSERT_TRUE(loaded->LoadZ55(path));
+    EXPECT_EQ(other.GetScrollOrigin(true).x, origin.x);
+    EXPECT_EQ(other.GetScrollOrigin(true).y, origin.y);
+    other.OnDestroy();
+}
+
+} // namespace
