@@ -5,8 +5,8 @@
 #include "dimensions/QVArea.h"
 #include "dimensions/QVDimStr.h"
 #include "document/Layer.h"
-#include "shapes/QVText.h"
 #include "platform/SettingsStore.h"
+#include "shapes/QVText.h"
 #include "support/TestSupport.h"
 #include "view/AppServices.h"
 #include "view/RulerGrid.h"
@@ -41,10 +41,10 @@ TEST(RulerGridTest, TickParametersByUnitsAndZoom)
         double z;
         int spacing, labelStep, divisions, second;
     } cases[] = {
-        {true, 72, 1.0, 72, 1, 8, 2},       {true, 72, 0.25, 72, 4, 8, 2},   {true, 72, 0.125, 90, 10, 10, 2},
-        {true, 72, 0.5, 36, 1, 8, 2},       {true, 86, 1.0, 86, 1, 2, 8},    {true, 86, 0.125, 86, 10, 2, 8},
-        {false, 28, 1.0, 56, 2, 4, 4},      {false, 28, 0.25, 56, 8, 4, 4},  {false, 28, 0.125, 56, 20, 4, 4},
-        {true, 72, 0.1, 84, 12, 2, 8},      {false, 28, 0.1, 50, 20, 4, 4},
+        {true, 72, 1.0, 72, 1, 8, 2},  {true, 72, 0.25, 72, 4, 8, 2},  {true, 72, 0.125, 90, 10, 10, 2},
+        {true, 72, 0.5, 36, 1, 8, 2},  {true, 86, 1.0, 86, 1, 2, 8},   {true, 86, 0.125, 86, 10, 2, 8},
+        {false, 28, 1.0, 56, 2, 4, 4}, {false, 28, 0.25, 56, 8, 4, 4}, {false, 28, 0.125, 56, 20, 4, 4},
+        {true, 72, 0.1, 84, 12, 2, 8}, {false, 28, 0.1, 50, 20, 4, 4},
     };
     for (const Case& c : cases) {
         const RulerTickParams p = GetRulerTickParams(c.english, c.r, c.z);
@@ -234,9 +234,9 @@ TEST_F(ViewPaintTest, CrossHairIsAllowedByToolAndSetting)
         bool drag;
         bool allowed;
     } cases[] = {
-        {41000, 0, false, false}, {41000, 0, true, true},    {41001, 0, false, false}, {41012, 0, false, false},
-        {41020, 0, false, true},  {41051, 0, false, true},   {41052, 0, false, false}, {41020, 41156, false, false},
-        {41020, 41169, false, true},
+        {41000, 0, false, false}, {41000, 0, true, true},       {41001, 0, false, false},
+        {41012, 0, false, false}, {41020, 0, false, true},      {41051, 0, false, true},
+        {41052, 0, false, false}, {41020, 41156, false, false}, {41020, 41169, false, true},
     };
     for (const Case& c : cases) {
         v.SetCurrentTool(c.tool);
@@ -263,7 +263,8 @@ TEST_F(ViewPaintTest, CursorMarksRunThroughTheRulersAndEraseThemselves)
         const auto marked = host.Snapshot();
         EXPECT_NE(marked, clean);
         // On the horizontal ruler, beside the tick area, straight above the point.
-        const bool changedInRuler = host.Pixel(p.x, 3) != RGB(0xFF, 0xFF, 0xFF) || host.Pixel(p.x + 1, 3) != kWhite;
+        const bool changedInRuler =
+            host.Pixel(p.x, 3) != RGB(0xFF, 0xFF, 0xFF) || host.Pixel(p.x + 1, 3) != kWhite;
         if (rulers)
             EXPECT_TRUE(changedInRuler);
         // A repaint keeps the marks as they were.

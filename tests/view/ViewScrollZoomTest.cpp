@@ -99,8 +99,8 @@ TEST_F(ViewScrollTest, ScrollRequestsMoveAsTheTableSays)
         int start;
         int expected;
     } cases[] = {
-        {SB_LINEDOWN, 0, 100, 136},      {SB_LINEUP, 0, 100, 64},       {SB_PAGEDOWN, 0, 100, 460},
-        {SB_PAGEUP, 0, 400, 40},         {SB_PAGEUP, 0, 100, 0},        {SB_THUMBTRACK, 777, 100, 777},
+        {SB_LINEDOWN, 0, 100, 136},        {SB_LINEUP, 0, 100, 64},     {SB_PAGEDOWN, 0, 100, 460},
+        {SB_PAGEUP, 0, 400, 40},           {SB_PAGEUP, 0, 100, 0},      {SB_THUMBTRACK, 777, 100, 777},
         {SB_THUMBPOSITION, 777, 100, 100}, {SB_ENDSCROLL, 0, 100, 100}, {SB_TOP, 0, 500, 0},
         {SB_BOTTOM, 0, 100, limit},
     };
