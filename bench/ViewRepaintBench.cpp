@@ -2,6 +2,7 @@
 // family, against raw cairo stroking the same segments (ratio_to_cairo); and a 64 x 64 repaint
 // against the full one (ratio_to_full).
 
+#include "PenFamilies.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/DC.h"
@@ -21,60 +22,7 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr std::size_t kSegments = 100000;
-
-struct Segment {
-    int x0, y0, x1, y1;
-};
-
-std::vector<Segment> MakeSegments()
-{
-    std::vector<Segment> out(kSegments);
-    std::uint32_t seed = 12345;
-    auto next = [&seed](int range) {
-        seed = seed * 1664525u + 1013904223u;
-        return int((seed >> 8) % std::uint32_t(range));
-    };
-    for (Segment& s : out) {
-        s.x0 = next(kWidth - 200) + 100;
-        s.y0 = next(kHeight - 200) + 100;
-        s.x1 = s.x0 + next(121) - 60;
-        s.y1 = s.y0 + next(121) - 60;
-    }
-    return out;
-}
-
-const std::vector<Segment>& Segments()
-{
-    static const std::vector<Segment> segments = MakeSegments();
-    return segments;
-}
-
-enum Family { kSolid1, kBlade4, kDashed, kTranslucent };
-
-PenModel PenOf(Family family)
-{
-    PenModel pen;
-    pen.kind = kAttrColor;
-    pen.value = 0x00203040;
-    switch (family) {
-    case kSolid1:
-        break;
-    case kBlade4:
-        pen.widthCode = 4;
-        pen.SetBladePen();
-        break;
-    case kDashed:
-        pen.style = BYTE(pen.style | 5);
-        break;
-    case kTranslucent:
-        pen.opacity = 128;
-        break;
-    }
-    return pen;
-}
+using namespace penfamilies;
 
 // The view's window: a backing image and nothing else.
 class CBenchHost : public CViewHost {
@@ -136,8 +84,7 @@ struct Fixture {
         CLayer& layer = doc.GetLayer(0);
         const PenModel pen = PenOf(family);
         for (const Segment& s : Segments()) {
-            auto* line = new CQVLineShape({IntToFixed(s.x0), IntToFixed(s.y0)},
-                                          {IntToFixed(s.x1), IntToFixed(s.y1)}, 0);
+            auto* line = new CQVLineShape(s.a, s.b, 0);
             line->pen = pen;
             line->UpdateExtents();
             layer.m_shapes.push_back(line);
@@ -158,29 +105,6 @@ struct Fixture {
     CZandrelDoc doc;
     CZandrelView view{host};
 };
-
-double RawCairoSeconds(Family family)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgba(cr, 0x40 / 255.0, 0x30 / 255.0, 0x20 / 255.0, family == kTranslucent ? 0.5 : 1.0);
-    cairo_set_line_width(cr, family == kBlade4 ? 4.0 : 1.0);
-    if (family == kDashed) {
-        const double dashes[] = {6, 2, 1, 2};
-        cairo_set_dash(cr, dashes, 4, 0);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (const Segment& s : Segments()) {
-        cairo_move_to(cr, s.x0 + 0.5, s.y0 + 0.5);
-        cairo_line_to(cr, s.x1 + 0.5, s.y1 + 0.5);
-        cairo_stroke(cr);
-    }
-    cairo_surface_flush(surface);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return seconds;
-}
 
 void BM_FullRepaint(benchmark::State& state)
 {

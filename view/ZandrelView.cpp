@@ -15,6 +15,7 @@
 #include "shapes/QVShape.h"
 #include "shapes/QVText.h"
 #include "view/AppServices.h"
+#include "view/ClientRect.h"
 #include "view/RulerGrid.h"
 
 #include <algorithm>
@@ -29,39 +30,6 @@ OperationContextFactory g_contextFactory = nullptr;
 // Saved views a drawing may hold before Save View stops offering more: the Delete View menu
 // numbers them 37000 to 37099.
 constexpr std::size_t kMaxSavedViews = 100;
-
-bool IsEmpty(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-RECT Intersect(const RECT& a, const RECT& b)
-{
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (IsEmpty(r))
-        return {0, 0, 0, 0};
-    return r;
-}
-
-bool Contains(const RECT& r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-COLORREF Scaled(COLORREF c, double k)
-{
-    return RGB(BYTE(GetRValue(c) * k), BYTE(GetGValue(c) * k), BYTE(GetBValue(c) * k));
-}
-
-// The ring of one-pixel edges round r, in one colour.
-void FrameRect(CDC& dc, const RECT& r, COLORREF color)
-{
-    dc.FillSolidRect({r.left, r.top, r.right, r.top + 1}, color);
-    dc.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, color);
-    dc.FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, color);
-    dc.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, color);
-}
 
 // A monochrome dotted line pattern as an image: black every spacing from 0, white between.
 std::unique_ptr<CDC> MakePattern(int width, int height, int spacing)
@@ -243,7 +211,7 @@ RECT CZandrelView::GetDrawingClipRect() const
     const RECT area{r, r, m_client.cx - kScrollBarSize, m_client.cy - kScrollBarSize};
     const POINT o = GetScrollOrigin(true);
     const RECT drawing{r - o.x, r - o.y, r - o.x + m_drawingWidth, r - o.y + m_drawingHeight};
-    return Intersect(area, drawing);
+    return IntersectRects(area, drawing);
 }
 
 bool CZandrelView::IsPointInDrawing(const LongPoint* p)

@@ -11,6 +11,7 @@
 #include "platform/Rgn.h"
 #include "shapes/QVShape.h"
 #include "view/AppServices.h"
+#include "view/ClientRect.h"
 #include "view/RulerGrid.h"
 #include "view/ZandrelView.h"
 
@@ -20,18 +21,6 @@
 #include <cstring>
 
 namespace {
-
-bool IsEmptyRect(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-RECT IntersectRects(const RECT& a, const RECT& b)
-{
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    return IsEmptyRect(r) ? RECT{0, 0, 0, 0} : r;
-}
 
 COLORREF Shade(COLORREF c, double k)
 {

@@ -109,30 +109,9 @@ TEST(RulerGridTest, MinorPointsAndOrigin)
 
 // ---------------------------------------------------------------------------------------------
 
-class ViewPaintTest : public ::testing::Test {
+class ViewPaintTest : public ViewTest {
 protected:
-    void SetUp() override
-    {
-        SetAppSettings(&settings);
-        SetAppUserInteraction(&user);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        SetAppUserInteraction(nullptr);
-        SetAppSettings(nullptr);
-    }
-
-    CZandrelView& Open(int w, int h, bool rulers = false)
-    {
-        view.reset();
-        doc = NewDrawing(w, h);
-        doc->m_showRulers = rulers;
-        view = std::make_unique<CZandrelView>(host);
-        view->OnSize(host.client.cx, host.client.cy);
-        view->OnInitialUpdate(*doc);
-        return *view;
-    }
+    ViewPaintTest() : ViewTest({400, 300}) {}
 
     // Client pixel of a document point given in whole points.
     POINT Client(int x, int y)
@@ -146,19 +125,6 @@ protected:
         const POINT p = Client(x, y);
         return host.Pixel(p.x, p.y);
     }
-
-    // Cancels from the n-th question on, as Ctrl+Break held in the middle of a repaint.
-    struct User : CSilentUserInteraction {
-        bool IsCancelKeyDown() override { return cancelFrom > 0 && ++polls >= cancelFrom; }
-        int cancelFrom = 0;
-        int polls = 0;
-    };
-
-    CMemorySettingsStore settings;
-    User user;
-    CFakeViewHost host{SIZE{400, 300}};
-    std::unique_ptr<CZandrelDoc> doc;
-    std::unique_ptr<CZandrelView> view;
 };
 
 TEST_F(ViewPaintTest, PaintsTheDrawingOnlyAfterTheInitialUpdate)
@@ -259,14 +225,14 @@ TEST_F(ViewPaintTest, CursorMarksRunThroughTheRulersAndEraseThemselves)
         const POINT p = Client(50, 50);
         v.SetLastCursorPoint(p);
         const auto clean = host.Snapshot();
+        // Within the ruler the ruler mark and the crosshair cover each other; below the tick
+        // area the crosshair alone shows.
+        const COLORREF above[] = {host.Pixel(p.x, 17), host.Pixel(p.x + 1, 17)};
         v.ShowCursorMarks(true);
         const auto marked = host.Snapshot();
         EXPECT_NE(marked, clean);
-        // On the horizontal ruler, beside the tick area, straight above the point.
-        const bool changedInRuler =
-            host.Pixel(p.x, 3) != RGB(0xFF, 0xFF, 0xFF) || host.Pixel(p.x + 1, 3) != kWhite;
-        if (rulers)
-            EXPECT_TRUE(changedInRuler);
+        const bool changedInRuler = host.Pixel(p.x, 17) != above[0] || host.Pixel(p.x + 1, 17) != above[1];
+        EXPECT_EQ(changedInRuler, rulers);
         // A repaint keeps the marks as they were.
         host.Paint(v);
         EXPECT_EQ(host.Snapshot(), marked);

@@ -12,33 +12,8 @@ using namespace viewtest;
 
 namespace {
 
-class ViewScrollTest : public ::testing::Test {
+class ViewScrollTest : public ViewTest {
 protected:
-    void SetUp() override
-    {
-        SetAppSettings(&settings);
-        SetAppUserInteraction(&user);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        SetAppUserInteraction(nullptr);
-        SetAppSettings(nullptr);
-    }
-
-    // A view of a drawing of w x h points in a window of the given client size.
-    CZandrelView& Open(int w, int h, SIZE client = {800, 600}, bool rulers = false)
-    {
-        view.reset();
-        host.Resize(client);
-        doc = NewDrawing(w, h);
-        doc->m_showRulers = rulers;
-        view = std::make_unique<CZandrelView>(host);
-        view->OnSize(client.cx, client.cy);
-        view->OnInitialUpdate(*doc);
-        return *view;
-    }
-
     bool Enabled(UINT id)
     {
         CCmdUI ui(id);
@@ -50,24 +25,6 @@ protected:
         CCmdTarget* route[] = {view.get()};
         DispatchCommand(route, id);
     }
-
-    struct User : CSilentUserInteraction {
-        bool AskYesNo(UINT id, bool) override
-        {
-            asked.push_back(id);
-            return yes;
-        }
-        bool IsAltKeyDown() override { return alt; }
-        std::vector<UINT> asked;
-        bool yes = false;
-        bool alt = false;
-    };
-
-    CMemorySettingsStore settings;
-    User user;
-    CFakeViewHost host;
-    std::unique_ptr<CZandrelDoc> doc;
-    std::unique_ptr<CZandrelView> view;
 };
 
 TEST_F(ViewScrollTest, DrawingWithRoomToSpareIsCentredWithBothBarsDisabled)
@@ -141,7 +98,7 @@ TEST_F(ViewScrollTest, WheelNotchScrollsSixtyPixelsUpOrDownNeverSideways)
 
 TEST_F(ViewScrollTest, WithRulersEachStripMovesAlongItsOwnAxis)
 {
-    CZandrelView& v = Open(2000, 3000, {800, 600}, true);
+    CZandrelView& v = Open(2000, 3000, true);
     const int right = 800 - kScrollBarSize;
     const int bottom = 600 - kScrollBarSize + 1;
     host.scrolls.clear();
@@ -193,7 +150,7 @@ TEST_F(ViewScrollTest, ZoomTextAndZoomRules)
 TEST_F(ViewScrollTest, ZoomAroundCentreKeepsTheMiddlePointOnItsPixel)
 {
     for (bool rulers : {false, true}) {
-        CZandrelView& v = Open(3000, 3000, {800, 600}, rulers);
+        CZandrelView& v = Open(3000, 3000, rulers);
         v.OnScroll((SB_THUMBTRACK << 8) | SB_THUMBTRACK, 700, true);
         const SIZE area = v.GetDrawingAreaSize();
         const int r = rulers ? kRulerSize : 0;

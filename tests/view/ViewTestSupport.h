@@ -7,11 +7,13 @@
 #include "document/ZandrelDoc.h"
 #include "platform/DC.h"
 #include "platform/Rgn.h"
+#include "platform/SettingsStore.h"
 #include "shapes/QVRectangle.h"
 #include "support/ScriptedTrackEvents.h"
 #include "view/ZandrelView.h"
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <map>
@@ -156,5 +158,58 @@ inline CQVRectangle* NewFilledRect(int l, int t, int r, int b, COLORREF color)
 // A new drawing with its default layer, pages of width x height points, one page, no
 // rulers, grid or page breaks unless asked.
 std::unique_ptr<CZandrelDoc> NewDrawing(int width, int height);
+
+// The user's answers: Yes or No, Alt held, and Ctrl+Break from the n-th question of a repaint.
+struct CScriptedViewUser : CSilentUserInteraction {
+    bool AskYesNo(UINT id, bool) override
+    {
+        asked.push_back(id);
+        return yes;
+    }
+    bool IsAltKeyDown() override { return alt; }
+    bool IsCancelKeyDown() override { return cancelFrom > 0 && ++polls >= cancelFrom; }
+    std::vector<UINT> asked;
+    bool yes = false;
+    bool alt = false;
+    int cancelFrom = 0;
+    int polls = 0;
+};
+
+// A view of a new drawing in a fake window, with settings in memory.
+class ViewTest : public ::testing::Test {
+protected:
+    explicit ViewTest(SIZE client = {800, 600}) : host(client) {}
+    void SetUp() override
+    {
+        SetAppSettings(&settings);
+        SetAppUserInteraction(&user);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        SetAppUserInteraction(nullptr);
+        SetAppSettings(nullptr);
+    }
+
+    // A view of a drawing of w x h points, in a window of the given client size.
+    CZandrelView& Open(int w, int h, bool rulers = false, std::optional<SIZE> client = std::nullopt)
+    {
+        view.reset();
+        if (client)
+            host.Resize(*client);
+        doc = NewDrawing(w, h);
+        doc->m_showRulers = rulers;
+        view = std::make_unique<CZandrelView>(host);
+        view->OnSize(host.client.cx, host.client.cy);
+        view->OnInitialUpdate(*doc);
+        return *view;
+    }
+
+    CMemorySettingsStore settings;
+    CScriptedViewUser user;
+    CFakeViewHost host;
+    std::unique_ptr<CZandrelDoc> doc;
+    std::unique_ptr<CZandrelView> view;
+};
 
 } // namespace viewtest
