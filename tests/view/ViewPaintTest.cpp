@@ -468,3 +468,25 @@ TEST_F(ViewPaintTest, ScrolledViewSavesItsOriginInTheDrawingFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewPaintTest, RulerLabelsCountUnitsOrScaledLengths)
+{
+    CZandrelView& v = Open(600, 400, true);
+    doc->m_standardRulers = true;
+    EXPECT_EQ(v.GetRulerLabel(3, 1), "3");
+    EXPECT_EQ(v.GetRulerLabel(-2, 4), "8"); // left of the origin still positive
+
+    // Scale rulers: the length of k label steps at the active layer's scale, in its unit.
+    doc->m_standardRulers = false;
+    ScaleUnitsSettings inches;
+    inches.unitsCode = 0x4000; // decimal inches
+    inches.defaultScaleIndex = 0;
+    doc->SetScaleAndUnits(inches);
+    // The first English scale is 1/8" = 1': an inch of paper reads 96 inches.
+    EXPECT_EQ(v.GetRulerLabel(1, 1), "96\"");
+    EXPECT_EQ(v.GetRulerLabel(-2, 1), "192\"");
+}
+
+} // namespace
