@@ -27,9 +27,12 @@ public:
     virtual bool IsAltKeyDown() = 0;
     // Ctrl and Break are both down at this moment: a long repaint stops.
     virtual bool IsCancelKeyDown() = 0;
+    // The Password dialog for a protected drawing (name in UTF-8): the password as typed (UTF-8,
+    // case kept, possibly empty), or nothing when the user cancelled. Never logged or kept.
+    virtual std::optional<std::string> AskPassword(const std::string& drawingName) = 0;
 };
 
-// Cancels every rename, takes the default of every question, shows nothing, finds resources
+// Cancels every rename and password, takes the default of every question, shows nothing, finds resources
 // and sees no key down.
 class CSilentUserInteraction : public CDocUserInteraction {
 public:
@@ -39,6 +42,7 @@ public:
     bool CheckResources() override { return true; }
     bool IsAltKeyDown() override { return false; }
     bool IsCancelKeyDown() override { return false; }
+    std::optional<std::string> AskPassword(const std::string&) override { return std::nullopt; }
 };
 
 // The process's answerer: the application installs its own at start (not owned; null puts the

@@ -7,7 +7,53 @@
 namespace {
 
 // The encodings we convert between; the order indexes the descriptor cache.
-enum Encoding { kCp437, kCp932, kCp1252, kMacRoman, kUtf8, kUtf16, kEncodingCount };
+enum Encoding {
+    kCp437,
+    kCp932,
+    kCp1252,
+    kMacRoman,
+    kUtf8,
+    kUtf16,
+    // Code pages that only drawings of other programs declare (DXF).
+    kCp850,
+    kCp874,
+    kCp936,
+    kCp949,
+    kCp950,
+    kCp1250,
+    kCp1251,
+    kCp1253,
+    kCp1254,
+    kCp1255,
+    kCp1256,
+    kCp1257,
+    kCp1258,
+    kCp1361,
+    kEncodingCount
+};
+
+struct ForeignPage {
+    UINT codePage;
+    Encoding encoding;
+    const char* iconvName;
+    bool doubleByte;
+};
+
+constexpr ForeignPage kForeignPages[] = {
+    {850, kCp850, "IBM850", false},     {874, kCp874, "CP874", false},     {936, kCp936, "CP936", true},
+    {949, kCp949, "CP949", true},       {950, kCp950, "CP950", true},      {1250, kCp1250, "CP1250", false},
+    {1251, kCp1251, "CP1251", false},   {1253, kCp1253, "CP1253", false},  {1254, kCp1254, "CP1254", false},
+    {1255, kCp1255, "CP1255", false},   {1256, kCp1256, "CP1256", false},  {1257, kCp1257, "CP1257", false},
+    {1258, kCp1258, "CP1258", false},   {1361, kCp1361, "JOHAB", true},
+};
+
+const ForeignPage* ForeignPageOf(Encoding e)
+{
+    for (const ForeignPage& page : kForeignPages)
+        if (page.encoding == e)
+            return &page;
+    return nullptr;
+}
 
 const char* IconvName(Encoding e)
 {
@@ -25,6 +71,8 @@ const char* IconvName(Encoding e)
     case kUtf16:
         return "UTF-16LE";
     default:
+        if (const ForeignPage* page = ForeignPageOf(e))
+            return page->iconvName;
         return "";
     }
 }
@@ -47,6 +95,9 @@ std::optional<Encoding> EncodingOf(UINT codePage)
     case CP_UTF8:
         return kUtf8;
     default:
+        for (const ForeignPage& page : kForeignPages)
+            if (page.codePage == codePage)
+                return page.encoding;
         return std::nullopt;
     }
 }
@@ -149,8 +200,10 @@ size_t CharBytes(Encoding e, const unsigned char* p, size_t left)
         }
         return 2;
     }
-    default:
-        return 1;
+    default: {
+        const ForeignPage* page = ForeignPageOf(e);
+        return page != nullptr && page->doubleByte && left >= 2 && p[0] >= 0x81 && p[0] <= 0xFE ? 2 : 1;
+    }
     }
 }
 
@@ -296,6 +349,33 @@ UINT GetOEMCP()
 bool IsSupportedCodePage(UINT codePage)
 {
     return EncodingOf(codePage).has_value();
+}
+
+std::optional<UINT> CodePageFromName(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    std::string_view digits;
+    if (lower.starts_with("ansi_"))
+        digits = std::string_view(lower).substr(5);
+    else if (lower.starts_with("dos"))
+        digits = std::string_view(lower).substr(3);
+    else
+        return std::nullopt;
+    UINT codePage = 0;
+    if (digits.empty() || digits.size() > 5)
+        return std::nullopt;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        codePage = codePage * 10 + static_cast<UINT>(c - '0');
+    }
+    // The Windows code pages come as ANSI_n, the DOS ones (and the Japanese 932) as DOSn.
+    if (codePage < 100 || !IsSupportedCodePage(codePage))
+        return std::nullopt;
+    return codePage;
 }
 
 std::optional<std::string> ConvertText(std::string_view text, UINT fromCodePage, UINT toCodePage)

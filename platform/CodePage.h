@@ -31,8 +31,13 @@ UINT GetACP();
 // 437 for the English edition, 932 for the Japanese one.
 UINT GetOEMCP();
 
-// True for the code pages above (CP_ACP, CP_OEMCP and CP_THREAD_ACP included).
+// True for the code pages above (CP_ACP, CP_OEMCP and CP_THREAD_ACP included), and for those
+// that drawings of other programs name: 850, 874, 936, 949, 950, 1250-1258 and 1361 (Johab).
 bool IsSupportedCodePage(UINT codePage);
+
+// The code page of a name as drawing exchange files give it ("ANSI_1252", "DOS850", "dos932",
+// compared without regard to case); empty for a name we do not know or cannot convert.
+std::optional<UINT> CodePageFromName(std::string_view name);
 
 // Converts text between two code pages (either may be CP_UTF8). Empty optional only when a
 // code page is not supported.

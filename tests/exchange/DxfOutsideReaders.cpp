@@ -73,15 +73,17 @@ std::vector<std::string> Fields(const std::string& line)
 
 using Records = std::vector<std::vector<std::string>>;
 
-// The helper script's records for the file in that mode; on failure, why in *failure.
-Records RunScript(const std::string& mode, const std::filesystem::path& file, std::string* failure)
+// The records a helper script under tests/data prints for the file in that mode; on failure,
+// why in *failure.
+Records RunScriptAt(const std::string& scriptPath, const std::string& mode, const std::filesystem::path& file,
+                    std::string* failure)
 {
     const std::string python = PythonWithEzdxf();
     if (python.empty()) {
         *failure = "no python3 imports ezdxf: run scripts/deps (python3-ezdxf)";
         return {};
     }
-    const std::string script = testsupport::DataPath("exchange/dxf_outside_readers.py").string();
+    const std::string script = testsupport::DataPath(scriptPath).string();
     std::string out;
     if (Run(python + " " + Quoted(script) + " " + mode + " " + Quoted(file.string()), &out) != 0) {
         *failure = mode + " failed: " + out;
@@ -98,7 +100,23 @@ Records RunScript(const std::string& mode, const std::filesystem::path& file, st
     return records;
 }
 
+Records RunScript(const std::string& mode, const std::filesystem::path& file, std::string* failure)
+{
+    return RunScriptAt("exchange/dxf_outside_readers.py", mode, file, failure);
+}
+
 } // namespace
+
+std::vector<std::vector<std::string>> DumpWithEzdxf(const std::string& mode, const std::filesystem::path& dxf,
+                                                    std::string* failure)
+{
+    Records records = RunScriptAt("dxf/ezdxf_dump.py", mode, dxf, failure);
+    for (auto& record : records)
+        for (std::size_t i = 1; i < record.size(); ++i)
+            if (mode == "entities" && (i == 1 || i == 3))
+                record[i] = Unhex(record[i]);
+    return records;
+}
 
 EzdxfReport ReadWithEzdxf(const std::filesystem::path& dxf)
 {

@@ -1,4 +1,5 @@
 #include "DxfOutsideReaders.h"
+#include "DxfReadSupport.h"
 #include "DxfTestSupport.h"
 
 #include "document/Layer.h"
@@ -178,6 +179,16 @@ TEST(DxfOutsideReaders, EzdxfAuditsAndReadsWhatWeWrote)
     ASSERT_EQ(report.failure, "");
     EXPECT_EQ(report.errors, 0) << testing::PrintToString(report.errorMessages);
     EXPECT_EQ(report.counts, written);
+
+    // Our own reader reads back the same kinds and counts.
+    std::map<std::string, int> ours;
+    const auto db = ReadBytes(FileText(dir / "all.dxf"));
+    for (const auto& e : db->modelSpace) {
+        ++ours[e->typeName];
+        if (e->kind == DxfKind::Polyline2d)
+            ours["VERTEX"] += int(static_cast<const DxfPolyline&>(*e).vertices.size());
+    }
+    EXPECT_EQ(ours, written);
     // ezdxf adds the layers every file has to ours.
     for (const char* layer : {"Shapes", "Marks", "Texts_groups"})
         EXPECT_EQ(std::count(report.layers.begin(), report.layers.end(), layer), 1) << layer;

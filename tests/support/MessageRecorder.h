@@ -23,6 +23,7 @@ public:
     bool CheckResources() override { return true; }
     bool IsAltKeyDown() override { return false; }
     bool IsCancelKeyDown() override { return false; }
+    std::optional<std::string> AskPassword(const std::string&) override { return std::nullopt; }
 
     std::vector<UINT> messages;
     std::vector<std::string> texts;

@@ -1,0 +1,366 @@
+#include "exchange/DxfExtents.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+// Block references nest at most this deep, and one entity visits at most this many primitives
+// through its blocks: a hostile file can nest references so that their count doubles per level.
+constexpr int kMaxDepth = 32;
+constexpr long kMaxVisits = 2'000'000;
+
+// An affine map of space: rows of (x, y, z, translation).
+struct Affine {
+    double m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+
+    DxfPoint Apply(const DxfPoint& p) const
+    {
+        return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+                m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+                m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+    }
+    DxfPoint Linear(const DxfPoint& v) const
+    {
+        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    }
+    // this after other: p -> this(other(p)).
+    Affine Then(const Affine& other) const
+    {
+        Affine r;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double v = j == 3 ? m[i][3] : 0;
+                for (int k = 0; k < 3; ++k)
+                    v += m[i][k] * other.m[k][j];
+                r.m[i][j] = v;
+            }
+        return r;
+    }
+};
+
+double Coord(const DxfPoint& p, int axis)
+{
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+
+class CMeasure {
+public:
+    CMeasure(const CDxfDatabase& db) : m_db(db) {}
+
+    std::optional<DxfExtents> Result() const
+    {
+        if (!m_any || m_tooMuch)
+            return std::nullopt;
+        for (int axis = 0; axis < 3; ++axis)
+            if (!std::isfinite(Coord(m_box.min, axis)) || !std::isfinite(Coord(m_box.max, axis)))
+                return std::nullopt;
+        return m_box;
+    }
+
+    void Entity(const DxfEntity& e, const Affine& to, int depth);
+
+private:
+    bool Visit()
+    {
+        if (++m_visits > kMaxVisits)
+            m_tooMuch = true;
+        return !m_tooMuch;
+    }
+    void AddWorld(const DxfPoint& p)
+    {
+        if (!m_any) {
+            m_box.min = m_box.max = p;
+            m_any = true;
+            return;
+        }
+        m_box.min = {std::min(m_box.min.x, p.x), std::min(m_box.min.y, p.y), std::min(m_box.min.z, p.z)};
+        m_box.max = {std::max(m_box.max.x, p.x), std::max(m_box.max.y, p.y), std::max(m_box.max.z, p.z)};
+    }
+    void Point(const Affine& to, const DxfPoint& p)
+    {
+        if (Visit())
+            AddWorld(to.Apply(p));
+    }
+    void OcsPoint(const Affine& to, const DxfPoint& extrusion, const DxfPoint& p)
+    {
+        Point(to, DxfOcsToWcs(extrusion, p));
+    }
+    // The curve c + u cos t + v sin t for t from t0 up to t1 (t1 >= t0), in local coordinates.
+    void Arc(const Affine& to, const DxfPoint& c, const DxfPoint& u, const DxfPoint& v, double t0, double t1);
+    // A circle or an arc of the object coordinate system of the extrusion; angles in radians.
+    void OcsArc(const Affine& to, const DxfPoint& extrusion, const DxfPoint& center, double r, double t0,
+                double t1)
+    {
+        Arc(to, DxfOcsToWcs(extrusion, center), DxfOcsToWcs(extrusion, {r, 0, 0}),
+            DxfOcsToWcs(extrusion, {0, r, 0}), t0, t1);
+    }
+    void Bulged(const Affine& to, const DxfPoint& extrusion, const DxfLwPolyline& poly, double elevation);
+    void Block(const std::string& name, const Affine& to, int depth);
+    void Insert(const DxfInsert& insert, const Affine& to, int depth);
+
+    const CDxfDatabase& m_db;
+    DxfExtents m_box;
+    bool m_any = false;
+    bool m_tooMuch = false;
+    long m_visits = 0;
+};
+
+void CMeasure::Arc(const Affine& to, const DxfPoint& c, const DxfPoint& u, const DxfPoint& v, double t0,
+                   double t1)
+{
+    if (!Visit())
+        return;
+    const DxfPoint wc = to.Apply(c), wu = to.Linear(u), wv = to.Linear(v);
+    auto at = [&](double t) {
+        const double cs = std::cos(t), sn = std::sin(t);
+        return DxfPoint{wc.x + wu.x * cs + wv.x * sn, wc.y + wu.y * cs + wv.y * sn, wc.z + wu.z * cs + wv.z * sn};
+    };
+    AddWorld(at(t0));
+    AddWorld(at(t1));
+    // Each coordinate is extreme where its derivative vanishes: at atan2(v, u) and half a turn on.
+    for (int axis = 0; axis < 3; ++axis) {
+        const double a = Coord(wu, axis), b = Coord(wv, axis);
+        if (a == 0 && b == 0)
+            continue;
+        const double base = std::atan2(b, a);
+        for (double t : {base, base + kPi}) {
+            // The first turn of t at or after t0.
+            const double k = std::ceil((t0 - t) / kTwoPi);
+            const double tt = t + k * kTwoPi;
+            if (tt <= t1)
+                AddWorld(at(tt));
+        }
+    }
+}
+
+void CMeasure::Bulged(const Affine& to, const DxfPoint& extrusion, const DxfLwPolyline& poly, double elevation)
+{
+    for (std::size_t k = 0; k < poly.vertices.size(); ++k) {
+        const DxfLwVertex& v = poly.vertices[k];
+        OcsPoint(to, extrusion, {v.x, v.y, elevation});
+        DxfArcSegment arc;
+        if (poly.ArcSegment(k, arc)) {
+            double t1 = arc.endAngle;
+            while (t1 < arc.startAngle)
+                t1 += kTwoPi;
+            OcsArc(to, extrusion, {arc.cx, arc.cy, elevation}, arc.radius, arc.startAngle, t1);
+        }
+    }
+}
+
+void CMeasure::Block(const std::string& name, const Affine& to, int depth)
+{
+    const DxfBlock* block = m_db.FindBlock(name);
+    if (block == nullptr || block->selfReferencing)
+        return;
+    if (depth >= kMaxDepth) {
+        m_tooMuch = true;
+        return;
+    }
+    for (const auto& e : block->entities) {
+        if (m_tooMuch)
+            return;
+        Entity(*e, to, depth + 1);
+    }
+}
+
+void CMeasure::Insert(const DxfInsert& insert, const Affine& to, int depth)
+{
+    const DxfBlock* block = m_db.FindBlock(insert.blockName);
+    const DxfPoint base = block != nullptr ? block->basePoint : DxfPoint{};
+    const double rot = insert.rotation * kPi / 180, cs = std::cos(rot), sn = std::sin(rot);
+    // Object coordinates of the reference: the arbitrary axes as columns.
+    const DxfPoint ax = DxfOcsToWcs(insert.extrusion, {1, 0, 0});
+    const DxfPoint ay = DxfOcsToWcs(insert.extrusion, {0, 1, 0});
+    const DxfPoint az = DxfOcsToWcs(insert.extrusion, {0, 0, 1});
+    const DxfPoint at = DxfOcsToWcs(insert.extrusion, insert.insertion);
+    Affine ocs;
+    const DxfPoint cols[3] = {ax, ay, az};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            ocs.m[i][j] = Coord(cols[j], i);
+        ocs.m[i][3] = Coord(at, i);
+    }
+    Affine local; // rotation, scale and the base point
+    local.m[0][0] = cs * insert.scaleX;
+    local.m[0][1] = -sn * insert.scaleY;
+    local.m[1][0] = sn * insert.scaleX;
+    local.m[1][1] = cs * insert.scaleY;
+    local.m[2][2] = insert.scaleZ;
+    const DxfPoint shifted = local.Linear(base);
+    local.m[0][3] = -shifted.x;
+    local.m[1][3] = -shifted.y;
+    local.m[2][3] = -shifted.z;
+    const Affine cell = to.Then(ocs).Then(local);
+
+    // The cells of a multiple insert differ by translations only, so the box of all cells is the
+    // box of the four corner cells.
+    CMeasure one(m_db);
+    one.m_visits = m_visits;
+    one.Block(insert.blockName, cell, depth);
+    m_visits = one.m_visits;
+    m_tooMuch = m_tooMuch || one.m_tooMuch;
+    if (one.m_any) {
+        const int lastColumn = std::max(insert.columns, 1) - 1, lastRow = std::max(insert.rows, 1) - 1;
+        for (int i : {0, lastColumn})
+            for (int j : {0, lastRow}) {
+                const double ox = i * insert.columnSpacing, oy = j * insert.rowSpacing;
+                const DxfPoint offset = to.Then(ocs).Linear({ox * cs - oy * sn, ox * sn + oy * cs, 0});
+                AddWorld({one.m_box.min.x + offset.x, one.m_box.min.y + offset.y, one.m_box.min.z + offset.z});
+                AddWorld({one.m_box.max.x + offset.x, one.m_box.max.y + offset.y, one.m_box.max.z + offset.z});
+            }
+    }
+    for (const auto& attribute : insert.attributes)
+        Entity(*attribute, to, depth);
+}
+
+void CMeasure::Entity(const DxfEntity& e, const Affine& to, int depth)
+{
+    if (m_tooMuch)
+        return;
+    const DxfPoint& n = e.extrusion;
+    switch (e.kind) {
+    case DxfKind::Line: {
+        const auto& line = static_cast<const DxfLine&>(e);
+        Point(to, line.start);
+        Point(to, line.end);
+        break;
+    }
+    case DxfKind::Point:
+        Point(to, static_cast<const DxfPointEntity&>(e).position);
+        break;
+    case DxfKind::Circle: {
+        const auto& circle = static_cast<const DxfCircle&>(e);
+        OcsArc(to, n, circle.center, circle.radius, 0, kTwoPi);
+        break;
+    }
+    case DxfKind::Arc: {
+        const auto& arc = static_cast<const DxfArc&>(e);
+        const double t0 = arc.startAngle * kPi / 180;
+        double t1 = arc.endAngle * kPi / 180;
+        if (!std::isfinite(t0) || !std::isfinite(t1))
+            break;
+        t1 = t0 + std::fmod(std::fmod(t1 - t0, kTwoPi) + kTwoPi, kTwoPi);
+        if (t1 == t0)
+            t1 += kTwoPi;
+        OcsArc(to, n, arc.center, arc.radius, t0, t1);
+        break;
+    }
+    case DxfKind::Ellipse: {
+        const auto& ellipse = static_cast<const DxfEllipse&>(e);
+        const double t0 = ellipse.startParam;
+        double t1 = ellipse.endParam;
+        if (!std::isfinite(t0) || !std::isfinite(t1))
+            break;
+        if (ellipse.IsClosed())
+            t1 = t0 + kTwoPi;
+        else
+            t1 = t0 + std::fmod(std::fmod(t1 - t0, kTwoPi) + kTwoPi, kTwoPi);
+        Arc(to, ellipse.center, ellipse.majorAxis, ellipse.MinorAxis(), t0, t1);
+        break;
+    }
+    case DxfKind::Spline: {
+        const auto& spline = static_cast<const DxfSpline&>(e);
+        for (const DxfPoint& p : spline.controlPoints.empty() ? spline.fitPoints : spline.controlPoints)
+            Point(to, p);
+        break;
+    }
+    case DxfKind::LwPolyline: {
+        const auto& poly = static_cast<const DxfLwPolyline&>(e);
+        Bulged(to, n, poly, poly.elevation);
+        break;
+    }
+    case DxfKind::Polyline2d: {
+        // The vertices (control points of a splined one left out) with their bulges.
+        const auto& poly = static_cast<const DxfPolyline&>(e);
+        DxfLwPolyline flat;
+        flat.flags = poly.flags & 1;
+        for (const DxfVertex& v : poly.vertices)
+            if (v.Kind() != DxfVertexKind::ControlPoint)
+                flat.vertices.push_back({v.position.x, v.position.y, 0, 0,
+                                         poly.PolyType() == DxfPolyline::Type::Simple ? v.bulge : 0});
+        Bulged(to, n, flat, poly.elevation);
+        break;
+    }
+    case DxfKind::Polyline3d:
+    case DxfKind::PolygonMesh:
+    case DxfKind::PolyFaceMesh:
+        for (const DxfVertex& v : static_cast<const DxfPolyline&>(e).vertices)
+            if (v.Kind() != DxfVertexKind::ControlPoint && v.Kind() != DxfVertexKind::MeshFace)
+                Point(to, v.position);
+        break;
+    case DxfKind::Text:
+    case DxfKind::Attrib:
+    case DxfKind::AttDef:
+        OcsPoint(to, n, static_cast<const DxfText&>(e).position);
+        break;
+    case DxfKind::MText:
+        Point(to, static_cast<const DxfMText&>(e).location);
+        break;
+    case DxfKind::Insert:
+    case DxfKind::MInsert:
+        Insert(static_cast<const DxfInsert&>(e), to, depth);
+        break;
+    case DxfKind::Dimension: {
+        // The drawn dimension is its block, in world coordinates; without one, its points.
+        const auto& dim = static_cast<const DxfDimension&>(e);
+        const DxfBlock* block = m_db.FindBlock(dim.blockName);
+        if (block != nullptr && !block->entities.empty() && !block->selfReferencing) {
+            Block(dim.blockName, to, depth);
+        } else {
+            Point(to, dim.definition);
+            Point(to, dim.textMiddle);
+        }
+        break;
+    }
+    case DxfKind::Leader:
+        for (const DxfPoint& p : static_cast<const DxfLeader&>(e).vertices)
+            Point(to, p);
+        break;
+    case DxfKind::Trace:
+    case DxfKind::Solid:
+        for (const DxfPoint& p : static_cast<const DxfFace&>(e).corners)
+            OcsPoint(to, n, p);
+        break;
+    case DxfKind::Face:
+        for (const DxfPoint& p : static_cast<const DxfFace&>(e).corners)
+            Point(to, p);
+        break;
+    case DxfKind::Image:
+    case DxfKind::Wipeout: {
+        const auto& pts = static_cast<const DxfOtherEntity&>(e).points;
+        if (pts.empty())
+            break;
+        Point(to, pts[0]);
+        if (pts.size() == 4) {
+            const DxfPoint u{pts[1].x * pts[3].x, pts[1].y * pts[3].x, pts[1].z * pts[3].x};
+            const DxfPoint v{pts[2].x * pts[3].y, pts[2].y * pts[3].y, pts[2].z * pts[3].y};
+            Point(to, {pts[0].x + u.x, pts[0].y + u.y, pts[0].z + u.z});
+            Point(to, {pts[0].x + v.x, pts[0].y + v.y, pts[0].z + v.z});
+            Point(to, {pts[0].x + u.x + v.x, pts[0].y + u.y + v.y, pts[0].z + u.z + v.z});
+        }
+        break;
+    }
+    case DxfKind::Tolerance:
+    case DxfKind::OleFrame:
+    case DxfKind::MLine:
+        for (const DxfPoint& p : static_cast<const DxfOtherEntity&>(e).points)
+            Point(to, p);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::optional<DxfExtents> DxfEntityExtents(const CDxfDatabase& db, const DxfEntity& entity)
+{
+    CMeasure measure(db);
+    measure.Entity(entity, Affine{}, 0);
+    return measure.Result();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// The geometric extents of the entities of a DXF drawing, in world coordinates: exact bounds of
+// circles, arcs, ellipses and bulge segments, the control points of splines, the anchor point of
+// texts, and block references through their transform.
+
+#include "exchange/DxfDatabase.h"
+
+#include <optional>
+
+struct DxfExtents {
+    DxfPoint min, max;
+};
+
+// None for the kinds that have no finite extents (rays, construction lines), those whose shape
+// is not kept (regions, solids, bodies, hatches, unknown kinds), entities without points, and a
+// reference whose blocks would take too long to measure (nested too deep or too often).
+std::optional<DxfExtents> DxfEntityExtents(const CDxfDatabase& db, const DxfEntity& entity);

@@ -1,0 +1,1035 @@
+#include "exchange/DxfReader.h"
+
+#include "exchange/DxfStrings.h"
+#include "platform/CodePage.h"
+#include "platform/StringTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kMaxMTextBytes = 1024 * 1024;
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Sets the coordinate of a point group: 10, 20, 30 are x, y, z of point 0; 11, 21, 31 of point
+// 1; 210, 220, 230 the extrusion.
+void SetCoordinate(DxfPoint& p, int code, double v)
+{
+    switch ((code % 100) / 10) {
+    case 1:
+        p.x = v;
+        break;
+    case 2:
+        p.y = v;
+        break;
+    default:
+        p.z = v;
+        break;
+    }
+}
+
+// The point index (0 for 10/20/30, 1 for 11/21/31, ...) of a point group, or -1.
+int PointIndex(int code)
+{
+    if (code >= 10 && code <= 39)
+        return code % 10;
+    return -1;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool Hex4(std::string_view s, std::size_t at, unsigned& out)
+{
+    if (at + 4 > s.size())
+        return false;
+    out = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int d = HexDigit(s[at + i]);
+        if (d < 0)
+            return false;
+        out = out * 16 + static_cast<unsigned>(d);
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, unsigned cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+DxfKind KindOfName(std::string_view name)
+{
+    struct Entry {
+        const char* name;
+        DxfKind kind;
+    };
+    static constexpr Entry kKinds[] = {
+        {"LINE", DxfKind::Line},         {"POINT", DxfKind::Point},         {"CIRCLE", DxfKind::Circle},
+        {"ARC", DxfKind::Arc},           {"ELLIPSE", DxfKind::Ellipse},     {"SPLINE", DxfKind::Spline},
+        {"LWPOLYLINE", DxfKind::LwPolyline}, {"POLYLINE", DxfKind::Polyline2d}, {"INSERT", DxfKind::Insert},
+        {"ACAD_TABLE", DxfKind::Insert}, {"TEXT", DxfKind::Text},           {"ATTRIB", DxfKind::Attrib},
+        {"ATTDEF", DxfKind::AttDef},     {"MTEXT", DxfKind::MText},         {"DIMENSION", DxfKind::Dimension},
+        {"LEADER", DxfKind::Leader},     {"TRACE", DxfKind::Trace},         {"SOLID", DxfKind::Solid},
+        {"3DFACE", DxfKind::Face},       {"RAY", DxfKind::Ray},             {"XLINE", DxfKind::XLine},
+        {"REGION", DxfKind::Region},     {"HATCH", DxfKind::Hatch},         {"IMAGE", DxfKind::Image},
+        {"WIPEOUT", DxfKind::Wipeout},   {"TOLERANCE", DxfKind::Tolerance}, {"3DSOLID", DxfKind::Solid3d},
+        {"OLEFRAME", DxfKind::OleFrame}, {"OLE2FRAME", DxfKind::OleFrame},  {"BODY", DxfKind::Body},
+        {"MLINE", DxfKind::MLine},
+    };
+    for (const Entry& e : kKinds)
+        if (name == e.name)
+            return e.kind;
+    return DxfKind::Other;
+}
+
+std::unique_ptr<DxfEntity> MakeEntity(DxfKind kind)
+{
+    switch (kind) {
+    case DxfKind::Line:
+        return std::make_unique<DxfLine>();
+    case DxfKind::Point:
+        return std::make_unique<DxfPointEntity>();
+    case DxfKind::Circle:
+        return std::make_unique<DxfCircle>();
+    case DxfKind::Arc:
+        return std::make_unique<DxfArc>();
+    case DxfKind::Ellipse:
+        return std::make_unique<DxfEllipse>();
+    case DxfKind::Spline:
+        return std::make_unique<DxfSpline>();
+    case DxfKind::LwPolyline:
+        return std::make_unique<DxfLwPolyline>();
+    case DxfKind::Polyline2d:
+        return std::make_unique<DxfPolyline>(kind);
+    case DxfKind::Insert:
+        return std::make_unique<DxfInsert>();
+    case DxfKind::Text:
+    case DxfKind::AttDef:
+        return std::make_unique<DxfText>(kind);
+    case DxfKind::Attrib:
+        return std::make_unique<DxfAttrib>();
+    case DxfKind::MText:
+        return std::make_unique<DxfMText>();
+    case DxfKind::Dimension:
+        return std::make_unique<DxfDimension>();
+    case DxfKind::Leader:
+        return std::make_unique<DxfLeader>();
+    case DxfKind::Trace:
+    case DxfKind::Solid:
+    case DxfKind::Face:
+        return std::make_unique<DxfFace>(kind);
+    default:
+        return std::make_unique<DxfOtherEntity>(kind);
+    }
+}
+
+class CReader {
+public:
+    CReader(CFile& file, std::function<void()> onBlock) : m_tok(file, std::move(onBlock)) {}
+
+    std::unique_ptr<CDxfDatabase> Read();
+
+private:
+    // The next group; the data must not end here.
+    const DxfGroup& Need()
+    {
+        if (!m_tok.Next(m_g))
+            CDxfTokenizer::EndsEarly();
+        return m_g;
+    }
+    // The next group, which must open an object (code 0); its name trimmed.
+    std::string_view NeedObject()
+    {
+        Need();
+        if (m_g.code != 0)
+            m_tok.Damaged();
+        return Trim(m_g.text);
+    }
+    // Runs fn on each group up to the next code 0, which is given back.
+    template <typename Fn> void ForGroups(Fn&& fn)
+    {
+        for (;;) {
+            Need();
+            if (m_g.code == 0) {
+                m_tok.Unget();
+                return;
+            }
+            fn(m_g);
+        }
+    }
+
+    std::string Text(const DxfGroup& g) const;
+    std::string Name(const DxfGroup& g) const { return DecodeDxfNameEscapes(Text(g)); }
+
+    void ReadHeader();
+    void ReadTables();
+    void ReadLayer();
+    void ReadLineType();
+    void ReadTextStyle();
+    void ReadBlocks();
+    // Entities up to the object named end, which is consumed with its groups.
+    void ReadEntities(DxfEntityList& list, std::string_view end, bool dropPaperSpace);
+    std::unique_ptr<DxfEntity> ReadEntity(std::string_view typeName);
+    bool ApplyCommon(DxfEntity& e, const DxfGroup& g);
+    void Apply(DxfEntity& e, const DxfGroup& g);
+    void SkipSection();
+
+    CDxfTokenizer m_tok;
+    DxfGroup m_g;
+    std::unique_ptr<CDxfDatabase> m_db;
+    bool m_utf8 = false;
+    UINT m_codePage = CP_WESTERN;
+    bool m_ignoreRest = false; // set by an embedded object of the entity being read
+    bool m_mtextHasDirection = false;
+};
+
+std::string CReader::Text(const DxfGroup& g) const
+{
+    if (m_utf8)
+        return ConvertText(g.text, CP_UTF8, CP_UTF8).value_or(std::string());
+    return ToUtf8(g.text, m_codePage);
+}
+
+std::unique_ptr<CDxfDatabase> CReader::Read()
+{
+    switch (m_tok.Detect()) {
+    case CDxfTokenizer::Form::Dwg:
+        throw CDxfReadError(LoadString(kIdsDwgNotSupported));
+    case CDxfTokenizer::Form::Neither:
+        throw CDxfReadError(LoadString(kIdsNotDxfOrDwg));
+    default:
+        break;
+    }
+    m_db = std::make_unique<CDxfDatabase>();
+    for (;;) {
+        const std::string_view object = NeedObject();
+        if (object == "EOF")
+            break;
+        if (object != "SECTION")
+            m_tok.Damaged();
+        Need();
+        if (m_g.code != 2)
+            m_tok.Damaged();
+        const std::string section(Trim(m_g.text));
+        if (section == "HEADER")
+            ReadHeader();
+        else if (section == "TABLES")
+            ReadTables();
+        else if (section == "BLOCKS")
+            ReadBlocks();
+        else if (section == "ENTITIES")
+            ReadEntities(m_db->modelSpace, "ENDSEC", true);
+        else
+            SkipSection();
+    }
+
+    auto zero = std::find_if(m_db->layers.begin(), m_db->layers.end(),
+                             [](const DxfLayer& layer) { return layer.name == "0"; });
+    if (zero == m_db->layers.end()) {
+        DxfLayer layer;
+        layer.name = "0";
+        m_db->layers.insert(m_db->layers.begin(), std::move(layer));
+    } else {
+        std::rotate(m_db->layers.begin(), zero, zero + 1);
+    }
+    m_db->FinishBlocks();
+    return std::move(m_db);
+}
+
+void CReader::SkipSection()
+{
+    for (;;) {
+        Need();
+        if (m_g.code != 0)
+            continue;
+        const std::string_view name = Trim(m_g.text);
+        if (name == "ENDSEC")
+            return;
+        if (name == "EOF" || name == "SECTION")
+            m_tok.Damaged();
+    }
+}
+
+void CReader::ReadHeader()
+{
+    std::string variable;
+    for (;;) {
+        Need();
+        if (m_g.code == 0) {
+            if (Trim(m_g.text) != "ENDSEC")
+                m_tok.Damaged();
+            break;
+        }
+        if (m_g.code == 9)
+            variable = Trim(m_g.text);
+        else if (variable == "$ACADVER" && m_g.code == 1)
+            m_db->version = Trim(m_g.text);
+        else if (variable == "$DWGCODEPAGE" && m_g.code == 3)
+            m_db->codePage = Trim(m_g.text);
+    }
+    // Before AC1021 strings are in the declared code page; from then on UTF-8.
+    m_utf8 = m_db->version.size() == 6 && m_db->version.starts_with("AC") && m_db->version >= "AC1021";
+    m_codePage = CodePageFromName(m_db->codePage).value_or(CP_WESTERN);
+}
+
+void CReader::ReadTables()
+{
+    for (;;) {
+        const std::string_view object = NeedObject();
+        if (object == "ENDSEC")
+            return;
+        if (object != "TABLE")
+            m_tok.Damaged();
+        std::string table;
+        ForGroups([&](const DxfGroup& g) {
+            if (g.code == 2 && table.empty())
+                table = Trim(g.text);
+        });
+        for (;;) {
+            const std::string_view record = NeedObject();
+            if (record == "ENDTAB") {
+                ForGroups([](const DxfGroup&) {});
+                break;
+            }
+            if (record == "ENDSEC" || record == "EOF" || record == "TABLE" || record == "SECTION")
+                m_tok.Damaged();
+            if (table == "LAYER" && record == "LAYER")
+                ReadLayer();
+            else if (table == "LTYPE" && record == "LTYPE")
+                ReadLineType();
+            else if (table == "STYLE" && record == "STYLE")
+                ReadTextStyle();
+            else
+                ForGroups([](const DxfGroup&) {});
+        }
+    }
+}
+
+void CReader::ReadLayer()
+{
+    DxfLayer layer;
+    ForGroups([&](const DxfGroup& g) {
+        switch (g.code) {
+        case 2:
+            layer.name = Name(g);
+            break;
+        case 62:
+            layer.color = g.Int();
+            break;
+        case 70:
+            layer.frozen = (g.integer & 1) != 0;
+            layer.locked = (g.integer & 4) != 0;
+            break;
+        case 6:
+            layer.lineType = Name(g);
+            break;
+        case 370:
+            layer.lineWeight = g.Int();
+            break;
+        case 420:
+            layer.trueColor = static_cast<std::int32_t>(g.integer & 0xFFFFFF);
+            break;
+        default:
+            break;
+        }
+    });
+    m_db->layers.push_back(std::move(layer));
+}
+
+void CReader::ReadLineType()
+{
+    DxfLineType type;
+    ForGroups([&](const DxfGroup& g) {
+        switch (g.code) {
+        case 2:
+            type.name = Name(g);
+            break;
+        case 3:
+            type.description = Text(g);
+            break;
+        case 40:
+            type.patternLength = g.real;
+            break;
+        case 73:
+            type.declaredDashes = g.Int();
+            break;
+        case 49:
+            type.dashes.push_back(g.real);
+            break;
+        default:
+            break;
+        }
+    });
+    m_db->lineTypes.push_back(std::move(type));
+}
+
+void CReader::ReadTextStyle()
+{
+    DxfTextStyle style;
+    bool inAcadData = false;
+    bool haveTypeface = false;
+    ForGroups([&](const DxfGroup& g) {
+        switch (g.code) {
+        case 2:
+            style.name = Name(g);
+            break;
+        case 70:
+            style.flags = g.Int();
+            break;
+        case 40:
+            style.fixedHeight = g.real;
+            break;
+        case 41:
+            style.widthFactor = g.real;
+            break;
+        case 50:
+            style.oblique = g.real;
+            break;
+        case 3:
+            style.fontFile = Text(g);
+            break;
+        case 4:
+            style.bigFontFile = Text(g);
+            break;
+        case 1001:
+            inAcadData = Trim(g.text) == "ACAD";
+            break;
+        case 1000:
+            if (inAcadData && !haveTypeface) {
+                style.typeface = Text(g);
+                haveTypeface = true;
+            }
+            break;
+        case 1071:
+            if (inAcadData) {
+                const auto flags = static_cast<std::uint32_t>(g.integer);
+                style.italic = (flags & 0x1000000) != 0;
+                style.bold = (flags & 0x2000000) != 0;
+                style.charset = static_cast<int>((flags >> 8) & 0xFF);
+                style.pitchAndFamily = static_cast<int>(flags & 0xFF);
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    m_db->textStyles.push_back(std::move(style));
+}
+
+void CReader::ReadBlocks()
+{
+    for (;;) {
+        const std::string_view object = NeedObject();
+        if (object == "ENDSEC")
+            return;
+        if (object != "BLOCK")
+            m_tok.Damaged();
+        auto block = std::make_unique<DxfBlock>();
+        ForGroups([&](const DxfGroup& g) {
+            if (g.code == 2)
+                block->name = Name(g);
+            else if (g.code == 70)
+                block->flags = g.Int();
+            else if (g.code == 8)
+                block->layer = Name(g);
+            else if (g.code == 10 || g.code == 20 || g.code == 30)
+                SetCoordinate(block->basePoint, g.code, g.real);
+        });
+        ReadEntities(block->entities, "ENDBLK", false);
+        m_db->blocks.push_back(std::move(block));
+    }
+}
+
+void CReader::ReadEntities(DxfEntityList& list, std::string_view end, bool dropPaperSpace)
+{
+    for (;;) {
+        const std::string_view object = NeedObject();
+        if (object == end) {
+            ForGroups([](const DxfGroup&) {});
+            return;
+        }
+        if (object == "EOF" || object == "SECTION" || object == "ENDSEC" || object == "BLOCK" ||
+            object == "ENDBLK" || object == "TABLE" || object == "ENDTAB")
+            m_tok.Damaged();
+        const std::string typeName(object);
+        std::unique_ptr<DxfEntity> entity = ReadEntity(typeName);
+        if (entity != nullptr && !(dropPaperSpace && entity->paperSpace))
+            list.push_back(std::move(entity));
+    }
+}
+
+std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
+{
+    const DxfKind kind = KindOfName(typeName);
+    std::unique_ptr<DxfEntity> entity = MakeEntity(kind);
+    entity->typeName = typeName;
+    m_ignoreRest = false;
+    m_mtextHasDirection = false;
+    bool attributesFollow = false;
+    ForGroups([&](const DxfGroup& g) {
+        if (g.code == 66)
+            attributesFollow = g.integer != 0;
+        Apply(*entity, g);
+    });
+
+    if (auto* poly = dynamic_cast<DxfPolyline*>(entity.get())) {
+        poly->kind = DxfPolyline::KindForFlags(poly->flags);
+        // The vertex run, ended by SEQEND (a missing SEQEND ends it at the next entity).
+        for (;;) {
+            const std::string_view object = NeedObject();
+            if (object == "VERTEX") {
+                DxfVertex vertex;
+                ForGroups([&](const DxfGroup& g) {
+                    switch (g.code) {
+                    case 10:
+                    case 20:
+                    case 30:
+                        SetCoordinate(vertex.position, g.code, g.real);
+                        break;
+                    case 40:
+                        vertex.startWidth = g.real;
+                        break;
+                    case 41:
+                        vertex.endWidth = g.real;
+                        break;
+                    case 42:
+                        vertex.bulge = g.real;
+                        break;
+                    case 70:
+                        vertex.flags = g.Int();
+                        break;
+                    case 71:
+                    case 72:
+                    case 73:
+                    case 74:
+                        vertex.faceIndices[g.code - 71] = g.Int();
+                        break;
+                    default:
+                        break;
+                    }
+                });
+                poly->vertices.push_back(vertex);
+            } else {
+                if (object == "SEQEND")
+                    ForGroups([](const DxfGroup&) {});
+                else
+                    m_tok.Unget();
+                break;
+            }
+        }
+    } else if (auto* insert = dynamic_cast<DxfInsert*>(entity.get())) {
+        if (insert->columns > 1 || insert->rows > 1)
+            insert->kind = DxfKind::MInsert;
+        while (attributesFollow) {
+            const std::string_view object = NeedObject();
+            if (object == "ATTRIB") {
+                auto attribute = std::make_unique<DxfAttrib>();
+                attribute->typeName = "ATTRIB";
+                m_ignoreRest = false;
+                ForGroups([&](const DxfGroup& g) { Apply(*attribute, g); });
+                insert->attributes.push_back(std::move(attribute));
+            } else {
+                if (object == "SEQEND")
+                    ForGroups([](const DxfGroup&) {});
+                else
+                    m_tok.Unget();
+                break;
+            }
+        }
+    } else if (auto* face = dynamic_cast<DxfFace*>(entity.get())) {
+        if (!face->hasCorner3)
+            face->corners[3] = face->corners[2];
+    }
+    return entity;
+}
+
+bool CReader::ApplyCommon(DxfEntity& e, const DxfGroup& g)
+{
+    switch (g.code) {
+    case 8:
+        e.layer = Name(g);
+        return true;
+    case 6:
+        e.lineType = Name(g);
+        return true;
+    case 62:
+        e.color = g.Int();
+        return true;
+    case 420:
+        e.trueColor = static_cast<std::int32_t>(g.integer & 0xFFFFFF);
+        return true;
+    case 370:
+        e.lineWeight = g.Int();
+        return true;
+    case 60:
+        e.invisible = g.integer != 0;
+        return true;
+    case 67:
+        e.paperSpace = g.integer != 0;
+        return true;
+    case 210:
+    case 220:
+    case 230:
+        SetCoordinate(e.extrusion, g.code, g.real);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CReader::Apply(DxfEntity& e, const DxfGroup& g)
+{
+    if (g.code == 101) // an embedded object (columns of a text) follows, with groups of its own
+        m_ignoreRest = true;
+    if (m_ignoreRest || ApplyCommon(e, g))
+        return;
+    const int code = g.code;
+    const int point = PointIndex(code);
+    switch (e.kind) {
+    case DxfKind::Line: {
+        auto& line = static_cast<DxfLine&>(e);
+        if (point == 0)
+            SetCoordinate(line.start, code, g.real);
+        else if (point == 1)
+            SetCoordinate(line.end, code, g.real);
+        break;
+    }
+    case DxfKind::Point:
+        if (point == 0)
+            SetCoordinate(static_cast<DxfPointEntity&>(e).position, code, g.real);
+        break;
+    case DxfKind::Circle:
+    case DxfKind::Arc: {
+        auto& circle = static_cast<DxfCircle&>(e);
+        if (point == 0)
+            SetCoordinate(circle.center, code, g.real);
+        else if (code == 40)
+            circle.radius = g.real;
+        else if (e.kind == DxfKind::Arc && code == 50)
+            static_cast<DxfArc&>(e).startAngle = g.real;
+        else if (e.kind == DxfKind::Arc && code == 51)
+            static_cast<DxfArc&>(e).endAngle = g.real;
+        break;
+    }
+    case DxfKind::Ellipse: {
+        auto& ellipse = static_cast<DxfEllipse&>(e);
+        if (point == 0)
+            SetCoordinate(ellipse.center, code, g.real);
+        else if (point == 1)
+            SetCoordinate(ellipse.majorAxis, code, g.real);
+        else if (code == 40)
+            ellipse.ratio = g.real;
+        else if (code == 41)
+            ellipse.startParam = g.real;
+        else if (code == 42)
+            ellipse.endParam = g.real;
+        break;
+    }
+    case DxfKind::Spline: {
+        auto& spline = static_cast<DxfSpline&>(e);
+        if (code == 70)
+            spline.flags = g.Int();
+        else if (code == 71)
+            spline.degree = g.Int();
+        else if (code == 40)
+            spline.knots.push_back(g.real);
+        else if (code == 41)
+            spline.weights.push_back(g.real);
+        else if (point == 0 || point == 1) {
+            auto& list = point == 0 ? spline.controlPoints : spline.fitPoints;
+            if (code < 20)
+                list.emplace_back();
+            if (!list.empty())
+                SetCoordinate(list.back(), code, g.real);
+        }
+        break;
+    }
+    case DxfKind::LwPolyline: {
+        auto& poly = static_cast<DxfLwPolyline&>(e);
+        auto& v = poly.vertices;
+        switch (code) {
+        case 70:
+            poly.flags = g.Int();
+            break;
+        case 43:
+            poly.constantWidth = g.real;
+            break;
+        case 38:
+            poly.elevation = g.real;
+            break;
+        case 10:
+            v.emplace_back().x = g.real;
+            break;
+        case 20:
+            if (!v.empty())
+                v.back().y = g.real;
+            break;
+        case 40:
+            if (!v.empty())
+                v.back().startWidth = g.real;
+            break;
+        case 41:
+            if (!v.empty())
+                v.back().endWidth = g.real;
+            break;
+        case 42:
+            if (!v.empty())
+                v.back().bulge = g.real;
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case DxfKind::Polyline2d: {
+        auto& poly = static_cast<DxfPolyline&>(e);
+        switch (code) {
+        case 70:
+            poly.flags = g.Int();
+            break;
+        case 75:
+            poly.curveType = g.Int();
+            break;
+        case 30:
+            poly.elevation = g.real;
+            break;
+        case 40:
+            poly.defaultStartWidth = g.real;
+            break;
+        case 41:
+            poly.defaultEndWidth = g.real;
+            break;
+        case 71:
+            poly.meshM = g.Int();
+            break;
+        case 72:
+            poly.meshN = g.Int();
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case DxfKind::Insert: {
+        auto& insert = static_cast<DxfInsert&>(e);
+        const bool table = e.typeName == "ACAD_TABLE";
+        if (code == 2)
+            insert.blockName = Name(g);
+        else if (point == 0)
+            SetCoordinate(insert.insertion, code, g.real);
+        else if (table)
+            break; // a table's other groups describe its cells
+        else if (code >= 41 && code <= 43)
+            (code == 41 ? insert.scaleX : code == 42 ? insert.scaleY : insert.scaleZ) = g.real;
+        else if (code == 50)
+            insert.rotation = g.real;
+        else if (code == 70)
+            insert.columns = g.Int();
+        else if (code == 71)
+            insert.rows = g.Int();
+        else if (code == 44)
+            insert.columnSpacing = g.real;
+        else if (code == 45)
+            insert.rowSpacing = g.real;
+        break;
+    }
+    case DxfKind::Text:
+    case DxfKind::Attrib:
+    case DxfKind::AttDef: {
+        auto& text = static_cast<DxfText&>(e);
+        const bool attribute = e.kind != DxfKind::Text;
+        switch (code) {
+        case 1:
+            text.text = Text(g);
+            break;
+        case 2:
+            if (attribute)
+                text.tag = Text(g);
+            break;
+        case 3:
+            if (attribute)
+                text.prompt = Text(g);
+            break;
+        case 7:
+            text.style = Name(g);
+            break;
+        case 40:
+            text.height = g.real;
+            break;
+        case 41:
+            text.widthFactor = g.real;
+            break;
+        case 50:
+            text.rotation = g.real;
+            break;
+        case 51:
+            text.oblique = g.real;
+            break;
+        case 70:
+            if (attribute)
+                text.attributeFlags = g.Int();
+            break;
+        case 71:
+            text.generation = g.Int();
+            break;
+        case 72:
+            text.horizontal = g.Int();
+            break;
+        case 73:
+            if (!attribute)
+                text.vertical = g.Int();
+            break;
+        case 74:
+            if (attribute)
+                text.vertical = g.Int();
+            break;
+        default:
+            if (point == 0) {
+                SetCoordinate(text.position, code, g.real);
+            } else if (point == 1) {
+                SetCoordinate(text.alignPoint, code, g.real);
+                text.hasAlignPoint = true;
+            }
+            break;
+        }
+        break;
+    }
+    case DxfKind::MText: {
+        auto& mtext = static_cast<DxfMText&>(e);
+        switch (code) {
+        case 1:
+        case 3: {
+            std::string chunk = Text(g);
+            if (mtext.contents.size() + chunk.size() <= kMaxMTextBytes)
+                mtext.contents += chunk;
+            break;
+        }
+        case 7:
+            mtext.style = Name(g);
+            break;
+        case 40:
+            mtext.height = g.real;
+            break;
+        case 41:
+            mtext.referenceWidth = g.real;
+            break;
+        case 42:
+            mtext.actualWidth = g.real;
+            break;
+        case 43:
+            mtext.actualHeight = g.real;
+            break;
+        case 44:
+            mtext.lineSpacing = g.real;
+            break;
+        case 71:
+            mtext.attachment = g.Int();
+            break;
+        case 72:
+            mtext.direction = g.Int();
+            break;
+        case 50: {
+            // The rotation (radians) stands for the direction when no direction came before it.
+            if (!m_mtextHasDirection)
+                mtext.xDirection = {std::cos(g.real), std::sin(g.real), 0};
+            break;
+        }
+        default:
+            if (point == 0) {
+                SetCoordinate(mtext.location, code, g.real);
+            } else if (point == 1) {
+                if (!m_mtextHasDirection)
+                    mtext.xDirection = {};
+                m_mtextHasDirection = true;
+                SetCoordinate(mtext.xDirection, code, g.real);
+            }
+            break;
+        }
+        break;
+    }
+    case DxfKind::Dimension: {
+        auto& dim = static_cast<DxfDimension&>(e);
+        switch (code) {
+        case 1:
+            dim.text = Text(g);
+            break;
+        case 2:
+            dim.blockName = Name(g);
+            break;
+        case 3:
+            dim.style = Name(g);
+            break;
+        case 40:
+            dim.leaderLength = g.real;
+            break;
+        case 50:
+            dim.rotation = g.real;
+            break;
+        case 70:
+            dim.flags = g.Int();
+            break;
+        default:
+            if (point == 0)
+                SetCoordinate(dim.definition, code, g.real);
+            else if (point == 1)
+                SetCoordinate(dim.textMiddle, code, g.real);
+            else if (point >= 3 && point <= 6)
+                SetCoordinate(dim.points[point - 3], code, g.real);
+            break;
+        }
+        break;
+    }
+    case DxfKind::Leader: {
+        auto& leader = static_cast<DxfLeader&>(e);
+        switch (code) {
+        case 71:
+            leader.arrowhead = g.integer != 0;
+            break;
+        case 72:
+            leader.pathType = g.Int();
+            break;
+        case 74:
+            leader.hookOnX = g.integer != 0;
+            break;
+        case 75:
+            leader.hookLine = g.integer != 0;
+            break;
+        case 40:
+            leader.textHeight = g.real;
+            break;
+        case 41:
+            leader.textWidth = g.real;
+            break;
+        case 211:
+        case 221:
+        case 231:
+            SetCoordinate(leader.horizontalDirection, code, g.real);
+            break;
+        default:
+            if (point == 0) {
+                if (code == 10)
+                    leader.vertices.emplace_back();
+                if (!leader.vertices.empty())
+                    SetCoordinate(leader.vertices.back(), code, g.real);
+            }
+            break;
+        }
+        break;
+    }
+    case DxfKind::Trace:
+    case DxfKind::Solid:
+    case DxfKind::Face: {
+        auto& face = static_cast<DxfFace&>(e);
+        if (point >= 0 && point <= 3) {
+            SetCoordinate(face.corners[point], code, g.real);
+            if (point == 3)
+                face.hasCorner3 = true;
+        } else if (code == 70) {
+            face.invisibleEdges = g.Int();
+        }
+        break;
+    }
+    case DxfKind::Image:
+    case DxfKind::Wipeout:
+    case DxfKind::Tolerance:
+    case DxfKind::OleFrame:
+    case DxfKind::MLine:
+    case DxfKind::Ray:
+    case DxfKind::XLine: {
+        auto& other = static_cast<DxfOtherEntity&>(e);
+        auto& pts = other.points;
+        if (point < 0)
+            break;
+        if (e.kind == DxfKind::MLine) {
+            // The start point, then one group 11 for each vertex.
+            if (pts.empty())
+                pts.emplace_back();
+            if (point == 0)
+                SetCoordinate(pts[0], code, g.real);
+            else if (point == 1 && code == 11)
+                pts.emplace_back();
+            if (point == 1 && pts.size() > 1)
+                SetCoordinate(pts.back(), code, g.real);
+            break;
+        }
+        // Images: insertion, u, v, size; frames: two corners; rays and lines: base, direction.
+        const int limit = e.kind == DxfKind::Image || e.kind == DxfKind::Wipeout ? 4
+                          : e.kind == DxfKind::Tolerance                          ? 1
+                                                                                   : 2;
+        if (point >= limit)
+            break;
+        if (pts.size() <= static_cast<std::size_t>(point))
+            pts.resize(static_cast<std::size_t>(point) + 1);
+        SetCoordinate(pts[static_cast<std::size_t>(point)], code, g.real);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<CDxfDatabase> ReadDxf(CFile& file, std::function<void()> onBlock)
+{
+    CReader reader(file, std::move(onBlock));
+    return reader.Read();
+}
+
+std::string DecodeDxfNameEscapes(std::string_view s)
+{
+    if (s.find('\\') == std::string_view::npos)
+        return std::string(s);
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned value = 0;
+        if (s[i] == '\\' && i + 2 < s.size() && (s[i + 1] == 'U' || s[i + 1] == 'u') && s[i + 2] == '+' &&
+            Hex4(s, i + 3, value) && value != 0 && !(value >= 0xD800 && value <= 0xDFFF)) {
+            AppendUtf8(out, value);
+            i += 7;
+            continue;
+        }
+        if (s[i] == '\\' && i + 3 < s.size() && (s[i + 1] == 'M' || s[i + 1] == 'm') && s[i + 2] == '+' &&
+            s[i + 3] >= '1' && s[i + 3] <= '5' && Hex4(s, i + 4, value) && value >= 0x100) {
+            static constexpr UINT kPages[] = {932, 950, 949, 1361, 936};
+            const char bytes[2] = {static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
+            auto utf8 = ConvertText(std::string_view(bytes, 2), kPages[s[i + 3] - '1'], CP_UTF8);
+            if (utf8 && !utf8->empty()) {
+                out += *utf8;
+                i += 8;
+                continue;
+            }
+        }
+        out += s[i++];
+    }
+    return out;
+}

@@ -1,0 +1,73 @@
+#include "exchange/HostAppServices.h"
+
+#include "document/DocUserInteraction.h"
+#include "exchange/DxfReader.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+#include "platform/File.h"
+#include "platform/StringTable.h"
+
+#include <climits>
+
+void CProgressMeter::start(const std::string&)
+{
+    Create();
+    SetRange(0, m_limit);
+    SetStep(1);
+    SetPos(0);
+}
+
+void CProgressMeter::stop()
+{
+    if (HasWindow())
+        DestroyWindow();
+}
+
+void CProgressMeter::meterProgress()
+{
+    if (!HasWindow())
+        return;
+    StepIt();
+    if (CheckCancelButton())
+        throw UserBreak();
+}
+
+void CProgressMeter::setLimit(int limit)
+{
+    m_limit = limit > 0 ? limit : 1;
+    if (HasWindow())
+        SetRange(0, m_limit);
+}
+
+CHostAppServicesEx::CHostAppServicesEx(CDocUserInteraction* user)
+    : m_user(user != nullptr ? *user : AppUserInteraction())
+{
+}
+
+bool CHostAppServicesEx::getPassword(const std::u16string& drawingName, bool, std::u16string& password)
+{
+    std::optional<std::string> typed = m_user.AskPassword(FromUtf16(drawingName, CP_UTF8));
+    if (!typed)
+        return false;
+    password = ToUtf16(*typed, CP_UTF8);
+    return true;
+}
+
+std::unique_ptr<CDxfDatabase> CHostAppServicesEx::readFile(const std::string& path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
+        throw CDxfReadError(LoadString(kIdsDxfCannotOpen));
+    const std::uint64_t blocks = (file.GetLength() + CDxfTokenizer::kBlockSize - 1) / CDxfTokenizer::kBlockSize;
+    CHostProgressMeter* meter = newProgressMeter();
+    meter->setLimit(static_cast<int>(std::min<std::uint64_t>(blocks, INT_MAX)));
+    meter->start();
+    try {
+        std::unique_ptr<CDxfDatabase> db = ReadDxf(file, [meter] { meter->meterProgress(); });
+        meter->stop();
+        return db;
+    } catch (...) {
+        meter->stop();
+        throw;
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// The host side of reading a drawing: the reading progress meter with Cancel, the password
+// prompt, and reading a file by its content.
+
+#include "exchange/DxfDatabase.h"
+#include "exchange/DxfStrings.h"
+#include "platform/ProgressDialog.h"
+
+#include <memory>
+#include <string>
+
+class CDocUserInteraction;
+
+// Thrown by value from a meter's next step after the user pressed Cancel.
+class UserBreak {};
+
+// The meter a reader drives: setLimit, start, one meterProgress per unit of work, stop.
+class CHostProgressMeter {
+public:
+    virtual ~CHostProgressMeter() = default;
+    virtual void start(const std::string& displayText = {}) = 0;
+    virtual void stop() = 0;
+    virtual void meterProgress() = 0;
+    virtual void setLimit(int limit) = 0;
+};
+
+// The meter on the progress dialog. It steps and checks Cancel only while its window exists,
+// so before start, after stop, or when the dialog could not be made, steps do nothing.
+class CProgressMeter : public CProgressDlg, public CHostProgressMeter {
+public:
+    explicit CProgressMeter(UINT captionId = kIdsReadingDwgFile) : CProgressDlg(captionId) {}
+
+    void start(const std::string& displayText = {}) override;
+    void stop() override;
+    // Throws UserBreak when Cancel was pressed since the last step.
+    void meterProgress() override;
+    // A limit of 0 or less counts as 1.
+    void setLimit(int limit) override;
+    int GetLimit() const { return m_limit; }
+
+private:
+    int m_limit = 1;
+};
+
+class COutProgressMeter : public CProgressMeter {
+public:
+    COutProgressMeter() : CProgressMeter(kIdsWritingDwgFile) {}
+};
+
+class CHostAppServicesEx {
+public:
+    // Asks its questions through user (the application's answerer when null).
+    explicit CHostAppServicesEx(CDocUserInteraction* user = nullptr);
+
+    // The same meter at every call.
+    CHostProgressMeter* newProgressMeter() { return &m_meter; }
+    CProgressMeter& GetMeter() { return m_meter; }
+
+    // The password of a protected drawing (its name as the reader gives it): true with the
+    // password as typed, false when the user cancelled (password left alone).
+    bool getPassword(const std::u16string& drawingName, bool isXref, std::u16string& password);
+
+    // Reads the file by its content: a DXF file, ASCII or binary, under the meter. Throws
+    // CDxfReadError with a description for a file that cannot be read (a DWG file, any other
+    // file, a damaged one), UserBreak when the user cancelled; nothing is kept then.
+    std::unique_ptr<CDxfDatabase> readFile(const std::string& path);
+
+private:
+    CDocUserInteraction& m_user;
+    CProgressMeter m_meter;
+};
