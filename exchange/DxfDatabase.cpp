@@ -57,7 +57,7 @@ DxfPoint DxfOcsToWcs(const DxfPoint& extrusion, const DxfPoint& p)
     // The arbitrary axis rule: the x axis is perpendicular to world y, or to world z when the
     // normal lies close to world z.
     const DxfPoint ax = std::abs(n.x) < 1.0 / 64 && std::abs(n.y) < 1.0 / 64 ? Unit(Cross({0, 1, 0}, n))
-                                                                              : Unit(Cross({0, 0, 1}, n));
+                                                                             : Unit(Cross({0, 0, 1}, n));
     const DxfPoint ay = Unit(Cross(n, ax));
     return {p.x * ax.x + p.y * ay.x + p.z * n.x, p.x * ax.y + p.y * ay.y + p.z * n.y,
             p.x * ax.z + p.y * ay.z + p.z * n.z};
@@ -82,13 +82,15 @@ bool DxfIsKindOf(DxfKind kind, DxfKind base)
 DxfPoint DxfArc::StartPoint() const
 {
     const double a = startAngle * kPi / 180;
-    return DxfOcsToWcs(extrusion, {center.x + radius * std::cos(a), center.y + radius * std::sin(a), center.z});
+    return DxfOcsToWcs(extrusion,
+                       {center.x + radius * std::cos(a), center.y + radius * std::sin(a), center.z});
 }
 
 DxfPoint DxfArc::EndPoint() const
 {
     const double a = endAngle * kPi / 180;
-    return DxfOcsToWcs(extrusion, {center.x + radius * std::cos(a), center.y + radius * std::sin(a), center.z});
+    return DxfOcsToWcs(extrusion,
+                       {center.x + radius * std::cos(a), center.y + radius * std::sin(a), center.z});
 }
 
 DxfPoint DxfEllipse::MinorAxis() const

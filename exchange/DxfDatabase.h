@@ -44,8 +44,8 @@ struct DxfLayer {
 struct DxfLineType {
     std::string name;
     std::string description;
-    double patternLength = 0; // 40
-    int declaredDashes = 0;   // 73, as the file states it
+    double patternLength = 0;   // 40
+    int declaredDashes = 0;     // 73, as the file states it
     std::vector<double> dashes; // 49, as many as arrived
 };
 
@@ -119,7 +119,7 @@ struct DxfEntity {
     int color = kDxfColorByLayer;
     std::optional<std::int32_t> trueColor; // 420, 0x00RRGGBB
     int lineWeight = kDxfWeightByLayer;
-    bool invisible = false; // 60
+    bool invisible = false;  // 60
     bool paperSpace = false; // 67
     DxfPoint extrusion{0, 0, 1};
 };
@@ -157,7 +157,7 @@ struct DxfArc : DxfCircle {
     static constexpr DxfKind kKind = DxfKind::Arc;
     DxfArc() : DxfCircle(kKind) {}
     double startAngle = 0, endAngle = 360; // degrees, counter-clockwise about the extrusion
-    DxfPoint StartPoint() const; // world coordinates
+    DxfPoint StartPoint() const;           // world coordinates
     DxfPoint EndPoint() const;
 };
 
@@ -209,7 +209,7 @@ struct DxfLwPolyline : DxfEntity {
     std::vector<DxfLwVertex> vertices;
 
     bool IsClosed() const { return (flags & 1) != 0; }
-    bool HasWidth() const;  // some vertex has a start or end width
+    bool HasWidth() const; // some vertex has a start or end width
     bool HasBulges() const;
     bool IsOnlyLines() const { return !HasWidth() && !HasBulges(); }
     // Segment k runs from vertex k to vertex k + 1 (to vertex 0 for the last of a closed one).
@@ -224,7 +224,7 @@ struct DxfVertex {
     DxfPoint position;
     double startWidth = 0, endWidth = 0;
     double bulge = 0;
-    int flags = 0; // 70
+    int flags = 0;                     // 70
     int faceIndices[4] = {0, 0, 0, 0}; // 71-74 of a polyface face record
     DxfVertexKind Kind() const;
 };
@@ -233,7 +233,7 @@ struct DxfVertex {
 // the flags make it.
 struct DxfPolyline : DxfEntity {
     explicit DxfPolyline(DxfKind k) : DxfEntity(k) {}
-    int flags = 0; // 70: 1 closed, 2 curve fit, 4 spline fit, 8 3D, 16 mesh, 32 closed in N, 64 polyface
+    int flags = 0;     // 70: 1 closed, 2 curve fit, 4 spline fit, 8 3D, 16 mesh, 32 closed in N, 64 polyface
     int curveType = 0; // 75: 5 quadratic, 6 cubic, 8 Bezier
     double elevation = 0;
     double defaultStartWidth = 0, defaultEndWidth = 0;
@@ -249,9 +249,9 @@ struct DxfPolyline : DxfEntity {
 struct DxfText : DxfEntity {
     static constexpr DxfKind kKind = DxfKind::Text;
     explicit DxfText(DxfKind k = kKind) : DxfEntity(k) {}
-    std::string text;       // format codes kept
-    DxfPoint position;      // 10, object coordinates
-    DxfPoint alignPoint;    // 11
+    std::string text;    // format codes kept
+    DxfPoint position;   // 10, object coordinates
+    DxfPoint alignPoint; // 11
     bool hasAlignPoint = false;
     double height = 0;
     double widthFactor = 1;
@@ -309,21 +309,21 @@ struct DxfDimension : DxfEntity {
     int flags = 0;
     std::string blockName;
     std::string style;
-    std::string text; // override, format codes kept
-    DxfPoint definition;  // 10
-    DxfPoint textMiddle;  // 11
-    DxfPoint points[4];   // 13, 14, 15, 16 (16: the arc point of the two-line angular kind)
-    double rotation = 0;  // 50, degrees
+    std::string text;        // override, format codes kept
+    DxfPoint definition;     // 10
+    DxfPoint textMiddle;     // 11
+    DxfPoint points[4];      // 13, 14, 15, 16 (16: the arc point of the two-line angular kind)
+    double rotation = 0;     // 50, degrees
     double leaderLength = 0; // 40
 };
 
 struct DxfLeader : DxfEntity {
     static constexpr DxfKind kKind = DxfKind::Leader;
     DxfLeader() : DxfEntity(kKind) {}
-    bool arrowhead = true;  // 71
-    int pathType = 0;       // 72: 0 straight, 1 spline
-    bool hookLine = false;  // 75
-    bool hookOnX = false;   // 74: the hook line runs along the x direction
+    bool arrowhead = true;                // 71
+    int pathType = 0;                     // 72: 0 straight, 1 spline
+    bool hookLine = false;                // 75
+    bool hookOnX = false;                 // 74: the hook line runs along the x direction
     double textHeight = 0, textWidth = 0; // 40, 41
     std::vector<DxfPoint> vertices;
     DxfPoint horizontalDirection{1, 0, 0}; // 211

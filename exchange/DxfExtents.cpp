@@ -117,7 +117,8 @@ void CMeasure::Arc(const Affine& to, const DxfPoint& c, const DxfPoint& u, const
     const DxfPoint wc = to.Apply(c), wu = to.Linear(u), wv = to.Linear(v);
     auto at = [&](double t) {
         const double cs = std::cos(t), sn = std::sin(t);
-        return DxfPoint{wc.x + wu.x * cs + wv.x * sn, wc.y + wu.y * cs + wv.y * sn, wc.z + wu.z * cs + wv.z * sn};
+        return DxfPoint{wc.x + wu.x * cs + wv.x * sn, wc.y + wu.y * cs + wv.y * sn,
+                        wc.z + wu.z * cs + wv.z * sn};
     };
     AddWorld(at(t0));
     AddWorld(at(t1));
@@ -137,7 +138,8 @@ void CMeasure::Arc(const Affine& to, const DxfPoint& c, const DxfPoint& u, const
     }
 }
 
-void CMeasure::Bulged(const Affine& to, const DxfPoint& extrusion, const DxfLwPolyline& poly, double elevation)
+void CMeasure::Bulged(const Affine& to, const DxfPoint& extrusion, const DxfLwPolyline& poly,
+                      double elevation)
 {
     for (std::size_t k = 0; k < poly.vertices.size(); ++k) {
         const DxfLwVertex& v = poly.vertices[k];
@@ -210,8 +212,10 @@ void CMeasure::Insert(const DxfInsert& insert, const Affine& to, int depth)
             for (int j : {0, lastRow}) {
                 const double ox = i * insert.columnSpacing, oy = j * insert.rowSpacing;
                 const DxfPoint offset = to.Then(ocs).Linear({ox * cs - oy * sn, ox * sn + oy * cs, 0});
-                AddWorld({one.m_box.min.x + offset.x, one.m_box.min.y + offset.y, one.m_box.min.z + offset.z});
-                AddWorld({one.m_box.max.x + offset.x, one.m_box.max.y + offset.y, one.m_box.max.z + offset.z});
+                AddWorld(
+                    {one.m_box.min.x + offset.x, one.m_box.min.y + offset.y, one.m_box.min.z + offset.z});
+                AddWorld(
+                    {one.m_box.max.x + offset.x, one.m_box.max.y + offset.y, one.m_box.max.z + offset.z});
             }
     }
     for (const auto& attribute : insert.attributes)

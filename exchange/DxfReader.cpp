@@ -71,20 +71,6 @@ bool Hex4(std::string_view s, std::size_t at, unsigned& out)
     return true;
 }
 
-void AppendUtf8(std::string& out, unsigned cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 DxfKind KindOfName(std::string_view name)
 {
     struct Entry {
@@ -92,16 +78,36 @@ DxfKind KindOfName(std::string_view name)
         DxfKind kind;
     };
     static constexpr Entry kKinds[] = {
-        {"LINE", DxfKind::Line},         {"POINT", DxfKind::Point},         {"CIRCLE", DxfKind::Circle},
-        {"ARC", DxfKind::Arc},           {"ELLIPSE", DxfKind::Ellipse},     {"SPLINE", DxfKind::Spline},
-        {"LWPOLYLINE", DxfKind::LwPolyline}, {"POLYLINE", DxfKind::Polyline2d}, {"INSERT", DxfKind::Insert},
-        {"ACAD_TABLE", DxfKind::Insert}, {"TEXT", DxfKind::Text},           {"ATTRIB", DxfKind::Attrib},
-        {"ATTDEF", DxfKind::AttDef},     {"MTEXT", DxfKind::MText},         {"DIMENSION", DxfKind::Dimension},
-        {"LEADER", DxfKind::Leader},     {"TRACE", DxfKind::Trace},         {"SOLID", DxfKind::Solid},
-        {"3DFACE", DxfKind::Face},       {"RAY", DxfKind::Ray},             {"XLINE", DxfKind::XLine},
-        {"REGION", DxfKind::Region},     {"HATCH", DxfKind::Hatch},         {"IMAGE", DxfKind::Image},
-        {"WIPEOUT", DxfKind::Wipeout},   {"TOLERANCE", DxfKind::Tolerance}, {"3DSOLID", DxfKind::Solid3d},
-        {"OLEFRAME", DxfKind::OleFrame}, {"OLE2FRAME", DxfKind::OleFrame},  {"BODY", DxfKind::Body},
+        {"LINE", DxfKind::Line},
+        {"POINT", DxfKind::Point},
+        {"CIRCLE", DxfKind::Circle},
+        {"ARC", DxfKind::Arc},
+        {"ELLIPSE", DxfKind::Ellipse},
+        {"SPLINE", DxfKind::Spline},
+        {"LWPOLYLINE", DxfKind::LwPolyline},
+        {"POLYLINE", DxfKind::Polyline2d},
+        {"INSERT", DxfKind::Insert},
+        {"ACAD_TABLE", DxfKind::Insert},
+        {"TEXT", DxfKind::Text},
+        {"ATTRIB", DxfKind::Attrib},
+        {"ATTDEF", DxfKind::AttDef},
+        {"MTEXT", DxfKind::MText},
+        {"DIMENSION", DxfKind::Dimension},
+        {"LEADER", DxfKind::Leader},
+        {"TRACE", DxfKind::Trace},
+        {"SOLID", DxfKind::Solid},
+        {"3DFACE", DxfKind::Face},
+        {"RAY", DxfKind::Ray},
+        {"XLINE", DxfKind::XLine},
+        {"REGION", DxfKind::Region},
+        {"HATCH", DxfKind::Hatch},
+        {"IMAGE", DxfKind::Image},
+        {"WIPEOUT", DxfKind::Wipeout},
+        {"TOLERANCE", DxfKind::Tolerance},
+        {"3DSOLID", DxfKind::Solid3d},
+        {"OLEFRAME", DxfKind::OleFrame},
+        {"OLE2FRAME", DxfKind::OleFrame},
+        {"BODY", DxfKind::Body},
         {"MLINE", DxfKind::MLine},
     };
     for (const Entry& e : kKinds)
@@ -161,33 +167,40 @@ private:
     // The next group; the data must not end here.
     const DxfGroup& Need()
     {
-        if (!m_tok.Next(m_g))
+        m_g = m_tok.Next();
+        if (m_g == nullptr)
             CDxfTokenizer::EndsEarly();
-        return m_g;
+        return *m_g;
     }
     // The next group, which must open an object (code 0); its name trimmed.
     std::string_view NeedObject()
     {
         Need();
-        if (m_g.code != 0)
+        if (m_g->code != 0)
             m_tok.Damaged();
-        return Trim(m_g.text);
+        return Trim(m_g->text);
     }
     // Runs fn on each group up to the next code 0, which is given back.
     template <typename Fn> void ForGroups(Fn&& fn)
     {
         for (;;) {
             Need();
-            if (m_g.code == 0) {
+            if (m_g->code == 0) {
                 m_tok.Unget();
                 return;
             }
-            fn(m_g);
+            fn(*m_g);
         }
     }
 
     std::string Text(const DxfGroup& g) const;
-    std::string Name(const DxfGroup& g) const { return DecodeDxfNameEscapes(Text(g)); }
+    std::string Name(const DxfGroup& g) const
+    {
+        std::string text = Text(g);
+        if (text.find('\\') != std::string::npos)
+            text = DecodeDxfNameEscapes(text);
+        return text;
+    }
 
     void ReadHeader();
     void ReadTables();
@@ -201,9 +214,25 @@ private:
     bool ApplyCommon(DxfEntity& e, const DxfGroup& g);
     void Apply(DxfEntity& e, const DxfGroup& g);
     void SkipSection();
+    // The run of objects named item after a polyline or a reference, each read by readOne, ended
+    // by SEQEND (a missing SEQEND ends it at the next other object).
+    template <typename Fn> void ReadRun(std::string_view item, Fn&& readOne)
+    {
+        for (;;) {
+            const std::string_view object = NeedObject();
+            if (object != item) {
+                if (object == "SEQEND")
+                    ForGroups([](const DxfGroup&) {});
+                else
+                    m_tok.Unget();
+                return;
+            }
+            readOne();
+        }
+    }
 
     CDxfTokenizer m_tok;
-    DxfGroup m_g;
+    const DxfGroup* m_g = nullptr; // the group read last
     std::unique_ptr<CDxfDatabase> m_db;
     bool m_utf8 = false;
     UINT m_codePage = CP_WESTERN;
@@ -213,6 +242,9 @@ private:
 
 std::string CReader::Text(const DxfGroup& g) const
 {
+    if (std::all_of(g.text.begin(), g.text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return g.text;
     if (m_utf8)
         return ConvertText(g.text, CP_UTF8, CP_UTF8).value_or(std::string());
     return ToUtf8(g.text, m_codePage);
@@ -236,9 +268,9 @@ std::unique_ptr<CDxfDatabase> CReader::Read()
         if (object != "SECTION")
             m_tok.Damaged();
         Need();
-        if (m_g.code != 2)
+        if (m_g->code != 2)
             m_tok.Damaged();
-        const std::string section(Trim(m_g.text));
+        const std::string section(Trim(m_g->text));
         if (section == "HEADER")
             ReadHeader();
         else if (section == "TABLES")
@@ -268,9 +300,9 @@ void CReader::SkipSection()
 {
     for (;;) {
         Need();
-        if (m_g.code != 0)
+        if (m_g->code != 0)
             continue;
-        const std::string_view name = Trim(m_g.text);
+        const std::string_view name = Trim(m_g->text);
         if (name == "ENDSEC")
             return;
         if (name == "EOF" || name == "SECTION")
@@ -283,17 +315,17 @@ void CReader::ReadHeader()
     std::string variable;
     for (;;) {
         Need();
-        if (m_g.code == 0) {
-            if (Trim(m_g.text) != "ENDSEC")
+        if (m_g->code == 0) {
+            if (Trim(m_g->text) != "ENDSEC")
                 m_tok.Damaged();
             break;
         }
-        if (m_g.code == 9)
-            variable = Trim(m_g.text);
-        else if (variable == "$ACADVER" && m_g.code == 1)
-            m_db->version = Trim(m_g.text);
-        else if (variable == "$DWGCODEPAGE" && m_g.code == 3)
-            m_db->codePage = Trim(m_g.text);
+        if (m_g->code == 9)
+            variable = Trim(m_g->text);
+        else if (variable == "$ACADVER" && m_g->code == 1)
+            m_db->version = Trim(m_g->text);
+        else if (variable == "$DWGCODEPAGE" && m_g->code == 3)
+            m_db->codePage = Trim(m_g->text);
     }
     // Before AC1021 strings are in the declared code page; from then on UTF-8.
     m_utf8 = m_db->version.size() == 6 && m_db->version.starts_with("AC") && m_db->version >= "AC1021";
@@ -500,71 +532,56 @@ std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
         Apply(*entity, g);
     });
 
-    if (auto* poly = dynamic_cast<DxfPolyline*>(entity.get())) {
+    if (kind == DxfKind::Polyline2d) {
+        auto* poly = static_cast<DxfPolyline*>(entity.get());
         poly->kind = DxfPolyline::KindForFlags(poly->flags);
-        // The vertex run, ended by SEQEND (a missing SEQEND ends it at the next entity).
-        for (;;) {
-            const std::string_view object = NeedObject();
-            if (object == "VERTEX") {
-                DxfVertex vertex;
-                ForGroups([&](const DxfGroup& g) {
-                    switch (g.code) {
-                    case 10:
-                    case 20:
-                    case 30:
-                        SetCoordinate(vertex.position, g.code, g.real);
-                        break;
-                    case 40:
-                        vertex.startWidth = g.real;
-                        break;
-                    case 41:
-                        vertex.endWidth = g.real;
-                        break;
-                    case 42:
-                        vertex.bulge = g.real;
-                        break;
-                    case 70:
-                        vertex.flags = g.Int();
-                        break;
-                    case 71:
-                    case 72:
-                    case 73:
-                    case 74:
-                        vertex.faceIndices[g.code - 71] = g.Int();
-                        break;
-                    default:
-                        break;
-                    }
-                });
-                poly->vertices.push_back(vertex);
-            } else {
-                if (object == "SEQEND")
-                    ForGroups([](const DxfGroup&) {});
-                else
-                    m_tok.Unget();
-                break;
-            }
-        }
-    } else if (auto* insert = dynamic_cast<DxfInsert*>(entity.get())) {
+        ReadRun("VERTEX", [&] {
+            DxfVertex vertex;
+            ForGroups([&](const DxfGroup& g) {
+                switch (g.code) {
+                case 10:
+                case 20:
+                case 30:
+                    SetCoordinate(vertex.position, g.code, g.real);
+                    break;
+                case 40:
+                    vertex.startWidth = g.real;
+                    break;
+                case 41:
+                    vertex.endWidth = g.real;
+                    break;
+                case 42:
+                    vertex.bulge = g.real;
+                    break;
+                case 70:
+                    vertex.flags = g.Int();
+                    break;
+                case 71:
+                case 72:
+                case 73:
+                case 74:
+                    vertex.faceIndices[g.code - 71] = g.Int();
+                    break;
+                default:
+                    break;
+                }
+            });
+            poly->vertices.push_back(vertex);
+        });
+    } else if (kind == DxfKind::Insert) {
+        auto* insert = static_cast<DxfInsert*>(entity.get());
         if (insert->columns > 1 || insert->rows > 1)
             insert->kind = DxfKind::MInsert;
-        while (attributesFollow) {
-            const std::string_view object = NeedObject();
-            if (object == "ATTRIB") {
+        if (attributesFollow)
+            ReadRun("ATTRIB", [&] {
                 auto attribute = std::make_unique<DxfAttrib>();
                 attribute->typeName = "ATTRIB";
                 m_ignoreRest = false;
                 ForGroups([&](const DxfGroup& g) { Apply(*attribute, g); });
                 insert->attributes.push_back(std::move(attribute));
-            } else {
-                if (object == "SEQEND")
-                    ForGroups([](const DxfGroup&) {});
-                else
-                    m_tok.Unget();
-                break;
-            }
-        }
-    } else if (auto* face = dynamic_cast<DxfFace*>(entity.get())) {
+            });
+    } else if (kind == DxfKind::Trace || kind == DxfKind::Solid || kind == DxfKind::Face) {
+        auto* face = static_cast<DxfFace*>(entity.get());
         if (!face->hasCorner3)
             face->corners[3] = face->corners[2];
     }
@@ -982,8 +999,8 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
         }
         // Images: insertion, u, v, size; frames: two corners; rays and lines: base, direction.
         const int limit = e.kind == DxfKind::Image || e.kind == DxfKind::Wipeout ? 4
-                          : e.kind == DxfKind::Tolerance                          ? 1
-                                                                                   : 2;
+                          : e.kind == DxfKind::Tolerance                         ? 1
+                                                                                 : 2;
         if (point >= limit)
             break;
         if (pts.size() <= static_cast<std::size_t>(point))
@@ -1014,7 +1031,7 @@ std::string DecodeDxfNameEscapes(std::string_view s)
         unsigned value = 0;
         if (s[i] == '\\' && i + 2 < s.size() && (s[i + 1] == 'U' || s[i + 1] == 'u') && s[i + 2] == '+' &&
             Hex4(s, i + 3, value) && value != 0 && !(value >= 0xD800 && value <= 0xDFFF)) {
-            AppendUtf8(out, value);
+            out += FromUtf16(std::u16string(1, static_cast<char16_t>(value)), CP_UTF8);
             i += 7;
             continue;
         }

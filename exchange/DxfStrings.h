@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr UINT kIdsReadingDxfFile = 1007;  // the progress dialog's own caption
+constexpr UINT kIdsReadingDxfFile = 1007; // the progress dialog's own caption
 constexpr UINT kIdsWritingDwgFile = 1165;
-constexpr UINT kIdsReadingDwgFile = 1166;  // the caption of the reading meter, also for DXF
+constexpr UINT kIdsReadingDwgFile = 1166; // the caption of the reading meter, also for DXF
 constexpr UINT kIdsDxfDamagedNearLine = 1170;
 constexpr UINT kIdsDxfDamagedAtByte = 1171;
 constexpr UINT kIdsDxfEndsEarly = 1172;

@@ -170,17 +170,14 @@ CDxfTokenizer::Form CDxfTokenizer::Detect()
     return m_form = Form::Neither;
 }
 
-bool CDxfTokenizer::Next(DxfGroup& group)
+const DxfGroup* CDxfTokenizer::Next()
 {
     if (m_unget) {
         m_unget = false;
-        group = m_last;
-        return true;
+        return &m_last;
     }
     const bool got = m_form == Form::Binary ? NextBinary(m_last) : NextAscii(m_last);
-    if (got)
-        group = m_last;
-    return got;
+    return got ? &m_last : nullptr;
 }
 
 bool CDxfTokenizer::ReadLine(std::string& line)

@@ -26,8 +26,8 @@ DxfValueType DxfValueTypeOf(int code);
 struct DxfGroup {
     int code = 0;
     DxfValueType type = DxfValueType::String;
-    std::string text;     // strings and binary chunks (raw bytes); also the text of any ASCII value
-    double real = 0;      // reals
+    std::string text;         // strings and binary chunks (raw bytes); also the text of any ASCII value
+    double real = 0;          // reals
     std::int64_t integer = 0; // integers and booleans
     std::uint64_t line = 0;   // ASCII: the code's line; binary: the code's byte offset
 
@@ -47,9 +47,9 @@ public:
     // Looks at the start of the file; must come first. Ascii and Binary leave the tokenizer ready.
     Form Detect();
 
-    // The next group (comments skipped); false at the end of the data between two groups. A file
-    // that ends inside a group throws "ends before its end".
-    bool Next(DxfGroup& group);
+    // The next group (comments skipped), valid until the next call; null at the end of the data
+    // between two groups. A file that ends inside a group throws "ends before its end".
+    const DxfGroup* Next();
     // Gives the group just read back, so the next Next returns it again (one group deep).
     void Unget() { m_unget = true; }
     const DxfGroup& Last() const { return m_last; }

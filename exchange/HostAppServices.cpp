@@ -58,7 +58,8 @@ std::unique_ptr<CDxfDatabase> CHostAppServicesEx::readFile(const std::string& pa
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         throw CDxfReadError(LoadString(kIdsDxfCannotOpen));
-    const std::uint64_t blocks = (file.GetLength() + CDxfTokenizer::kBlockSize - 1) / CDxfTokenizer::kBlockSize;
+    const std::uint64_t blocks =
+        (file.GetLength() + CDxfTokenizer::kBlockSize - 1) / CDxfTokenizer::kBlockSize;
     CHostProgressMeter* meter = newProgressMeter();
     meter->setLimit(static_cast<int>(std::min<std::uint64_t>(blocks, INT_MAX)));
     meter->start();

@@ -20,7 +20,9 @@ void SetProgressWindowFactory(ProgressWindowFactory factory)
     Factory() = std::move(factory);
 }
 
-CProgressDlg::CProgressDlg(UINT captionId) : m_captionId(captionId != 0 ? captionId : kDefaultCaption) {}
+CProgressDlg::CProgressDlg(UINT captionId) : m_captionId(captionId != 0 ? captionId : kDefaultCaption)
+{
+}
 
 CProgressDlg::~CProgressDlg() = default;
 

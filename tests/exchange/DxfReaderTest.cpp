@@ -102,8 +102,9 @@ void ExpectSameDump(const std::vector<DumpRecord>& expected, const std::vector<D
     }
 }
 
-const char* const kDrawingFixtures[] = {"drawing_r12.dxf",   "drawing_r12.bin.dxf",   "drawing_r2000.dxf",
-                                        "drawing_r2000.bin.dxf", "drawing_r2018.dxf", "drawing_r2018.bin.dxf"};
+const char* const kDrawingFixtures[] = {"drawing_r12.dxf",   "drawing_r12.bin.dxf",
+                                        "drawing_r2000.dxf", "drawing_r2000.bin.dxf",
+                                        "drawing_r2018.dxf", "drawing_r2018.bin.dxf"};
 
 TEST(DxfReaderTest, EveryVersionAsciiOrBinaryReadsAsTheSameDrawing)
 {
@@ -145,7 +146,8 @@ TEST(DxfReaderTest, EzdxfReadsEachFixtureAsWeDo)
 {
     for (const char* name : kDrawingFixtures) {
         std::string failure;
-        const auto records = DumpWithEzdxf("entities", testsupport::DataPath(std::string("dxf/") + name), &failure);
+        const auto records =
+            DumpWithEzdxf("entities", testsupport::DataPath(std::string("dxf/") + name), &failure);
         ASSERT_EQ(failure, "");
         std::vector<DumpRecord> expected;
         for (const auto& f : records) {
@@ -181,9 +183,9 @@ using Groups = std::vector<std::pair<int, std::string>>;
 // A file with a header naming the version and code page, and a LAYER table of these records.
 std::string LayersFile(const std::string& version, const std::string& codePage, const Groups& records)
 {
-    Groups groups = {{0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"}, {1, version},   {9, "$DWGCODEPAGE"},
-                     {3, codePage},  {0, "ENDSEC"},  {0, "SECTION"},  {2, "TABLES"}, {0, "TABLE"},
-                     {2, "LAYER"},   {70, "2"}};
+    Groups groups = {{0, "SECTION"},      {2, "HEADER"}, {9, "$ACADVER"}, {1, version},
+                     {9, "$DWGCODEPAGE"}, {3, codePage}, {0, "ENDSEC"},   {0, "SECTION"},
+                     {2, "TABLES"},       {0, "TABLE"},  {2, "LAYER"},    {70, "2"}};
     groups.insert(groups.end(), records.begin(), records.end());
     groups.insert(groups.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
     return DxfFrom(groups);
@@ -207,7 +209,8 @@ TEST(DxfReaderTables, LayerZeroComesFirstAndIsMadeWhenMissing)
     EXPECT_TRUE(listed->layers[1].IsOff());
     EXPECT_EQ(listed->layers[1].color, -3);
 
-    const auto missing = ReadBytes(LayersFile("AC1015", "ANSI_1252", {{0, "LAYER"}, {2, "Walls"}, {62, "1"}}));
+    const auto missing =
+        ReadBytes(LayersFile("AC1015", "ANSI_1252", {{0, "LAYER"}, {2, "Walls"}, {62, "1"}}));
     EXPECT_EQ(LayerNames(*missing), (std::vector<std::string>{"0", "Walls"}));
     EXPECT_FALSE(missing->layers[0].IsOff());
 
@@ -224,11 +227,11 @@ TEST(DxfReaderTables, NamesReadAsUtf8FromTheirCodePage)
         std::string expected;
     } cases[] = {
         {"AC1015", "ANSI_1252", "Caf\xE9", "Café"},
-        {"AC1009", "", "Caf\xE9", "Café"}, // no code page: 1252
+        {"AC1009", "", "Caf\xE9", "Café"},          // no code page: 1252
         {"AC1015", "ANSI_9999", "Caf\xE9", "Café"}, // unknown: 1252
         {"AC1015", "dos932", "\x90\x7d\x96\xca", "図面"},
         {"AC1015", "ANSI_1251", "\xCF\xEB\xE0\xED", "План"},
-        {"AC1024", "ANSI_1252", "図面", "図面"}, // from AC1021 on, UTF-8 whatever the code page
+        {"AC1024", "ANSI_1252", "図面", "図面"},               // from AC1021 on, UTF-8 whatever the code page
         {"AC1024", "ANSI_1252", "Caf\xE9", "Caf\xEF\xBF\xBD"}, // bad UTF-8 is replaced, not kept
         {"AC1015", "ANSI_1252", "Caf\\U+00E9", "Café"},
         {"AC1015", "ANSI_1252", "\\U+56F3\\u+9762", "図面"},
@@ -241,8 +244,8 @@ TEST(DxfReaderTables, NamesReadAsUtf8FromTheirCodePage)
     }
 
     // Entity texts keep their escapes for the text converter; their layer names decode like the table's.
-    const auto db = ReadBytes(
-        EntitiesFile({{0, "TEXT"}, {8, "Caf\\U+00E9"}, {1, "x\\U+00E9 \\P"}, {40, "1"}}));
+    const auto db =
+        ReadBytes(EntitiesFile({{0, "TEXT"}, {8, "Caf\\U+00E9"}, {1, "x\\U+00E9 \\P"}, {40, "1"}}));
     const auto* text = DxfCast<DxfText>(*db->modelSpace.at(0));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->layer, "Café");
@@ -251,12 +254,11 @@ TEST(DxfReaderTables, NamesReadAsUtf8FromTheirCodePage)
 
 TEST(DxfReaderTables, LineTypesAndTextStyles)
 {
-    const std::string file = DxfFrom({{0, "SECTION"}, {2, "TABLES"},   {0, "TABLE"},  {2, "LTYPE"},
-                                      {0, "LTYPE"},   {2, "DASHED"},   {3, "__ __"},  {73, "2"},
-                                      {40, "0.75"},   {49, "0.5"},     {49, "-0.25"}, {0, "ENDTAB"},
-                                      {0, "TABLE"},   {2, "STYLE"},    {0, "STYLE"},  {2, "Title"},
-                                      {3, "arial.ttf"}, {1001, "ACAD"}, {1000, "Arial"}, {1071, "50331682"},
-                                      {0, "ENDTAB"},  {0, "ENDSEC"},   {0, "EOF"}});
+    const std::string file = DxfFrom(
+        {{0, "SECTION"},  {2, "TABLES"},      {0, "TABLE"},  {2, "LTYPE"},  {0, "LTYPE"},     {2, "DASHED"},
+         {3, "__ __"},    {73, "2"},          {40, "0.75"},  {49, "0.5"},   {49, "-0.25"},    {0, "ENDTAB"},
+         {0, "TABLE"},    {2, "STYLE"},       {0, "STYLE"},  {2, "Title"},  {3, "arial.ttf"}, {1001, "ACAD"},
+         {1000, "Arial"}, {1071, "50331682"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
     const auto db = ReadBytes(file);
     const DxfLineType* dashed = db->FindLineType("dashed");
     ASSERT_NE(dashed, nullptr);
@@ -280,8 +282,18 @@ std::unique_ptr<CDxfDatabase> OneEntity(const Groups& groups)
 
 TEST(DxfReaderEntities, LightPolylineSegments)
 {
-    const auto db = OneEntity({{0, "LWPOLYLINE"}, {90, "4"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "1"},
-                               {10, "2"},         {20, "0"}, {10, "2"}, {20, "0"}, {10, "2"}, {20, "3"}});
+    const auto db = OneEntity({{0, "LWPOLYLINE"},
+                               {90, "4"},
+                               {70, "1"},
+                               {10, "0"},
+                               {20, "0"},
+                               {42, "1"},
+                               {10, "2"},
+                               {20, "0"},
+                               {10, "2"},
+                               {20, "0"},
+                               {10, "2"},
+                               {20, "3"}});
     const auto& poly = static_cast<const DxfLwPolyline&>(*db->modelSpace[0]);
     ASSERT_EQ(poly.vertices.size(), 4u);
     EXPECT_TRUE(poly.IsClosed());
@@ -330,9 +342,19 @@ TEST(DxfReaderEntities, PolylineKindsAndTypesFollowTheirFlags)
         {"64", "0", DxfKind::PolyFaceMesh, DxfPolyline::Type::Simple},
     };
     for (const Case& c : cases) {
-        const auto db = OneEntity({{0, "POLYLINE"}, {66, "1"}, {70, c.flags}, {75, c.curve}, {0, "VERTEX"},
-                                   {10, "1"}, {20, "2"}, {70, "16"}, {0, "VERTEX"}, {10, "3"}, {20, "4"},
-                                   {70, "8"}, {0, "SEQEND"}});
+        const auto db = OneEntity({{0, "POLYLINE"},
+                                   {66, "1"},
+                                   {70, c.flags},
+                                   {75, c.curve},
+                                   {0, "VERTEX"},
+                                   {10, "1"},
+                                   {20, "2"},
+                                   {70, "16"},
+                                   {0, "VERTEX"},
+                                   {10, "3"},
+                                   {20, "4"},
+                                   {70, "8"},
+                                   {0, "SEQEND"}});
         const auto& poly = static_cast<const DxfPolyline&>(*db->modelSpace[0]);
         EXPECT_EQ(poly.kind, c.kind) << c.flags;
         EXPECT_EQ(poly.PolyType(), c.type) << c.flags;
@@ -344,15 +366,13 @@ TEST(DxfReaderEntities, PolylineKindsAndTypesFollowTheirFlags)
 
 TEST(DxfReaderEntities, KindsReferencesDimensionsAndPaperSpace)
 {
-    Groups groups = {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"},
-              {0, "LINE"},    {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
-              {0, "INSERT"},  {2, "b"},      {70, "3"},     {71, "2"},      {44, "5"}, {45, "4"},
-              {0, "INSERT"},  {2, "B"},      {70, "1"},     {71, "1"},
-              {0, "INSERT"},  {2, "Missing"},
-              {0, "ATTDEF"},  {2, "TAG"},    {1, "x"},
-              {0, "WIPEOUT"}, {0, "ACAD_TABLE"}, {2, "B"},   {10, "3"},
-              {0, "LINE"},    {67, "1"},
-              {0, "HELIX"}};
+    Groups groups = {{0, "SECTION"},  {2, "BLOCKS"},  {0, "BLOCK"},      {2, "B"},      {10, "0"},
+                     {20, "0"},       {0, "LINE"},    {0, "ENDBLK"},     {0, "ENDSEC"}, {0, "SECTION"},
+                     {2, "ENTITIES"}, {0, "INSERT"},  {2, "b"},          {70, "3"},     {71, "2"},
+                     {44, "5"},       {45, "4"},      {0, "INSERT"},     {2, "B"},      {70, "1"},
+                     {71, "1"},       {0, "INSERT"},  {2, "Missing"},    {0, "ATTDEF"}, {2, "TAG"},
+                     {1, "x"},        {0, "WIPEOUT"}, {0, "ACAD_TABLE"}, {2, "B"},      {10, "3"},
+                     {0, "LINE"},     {67, "1"},      {0, "HELIX"}};
     for (int type = 0; type <= 6; ++type)
         groups.insert(groups.end(), {{0, "DIMENSION"}, {70, std::to_string(type | 32)}});
     groups.insert(groups.end(), {{0, "ENDSEC"}, {0, "EOF"}});
@@ -378,13 +398,21 @@ TEST(DxfReaderEntities, KindsReferencesDimensionsAndPaperSpace)
 TEST(DxfReaderEntities, BlocksThatReachThemselvesAreMarkedAndNotFollowed)
 {
     auto block = [](const std::string& name, const std::string& inserts) {
-        return Groups{{0, "BLOCK"}, {2, name}, {0, "INSERT"}, {2, inserts}, {0, "LINE"}, {11, "1"}, {0, "ENDBLK"}};
+        return Groups{{0, "BLOCK"}, {2, name}, {0, "INSERT"}, {2, inserts},
+                      {0, "LINE"},  {11, "1"}, {0, "ENDBLK"}};
     };
     Groups groups = {{0, "SECTION"}, {2, "BLOCKS"}};
     for (const Groups& g : {block("Self", "Self"), block("A", "B"), block("B", "A"), block("C", "A")})
         groups.insert(groups.end(), g.begin(), g.end());
-    groups.insert(groups.end(), {{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {2, "C"},
-                                 {0, "INSERT"}, {2, "Self"}, {0, "ENDSEC"}, {0, "EOF"}});
+    groups.insert(groups.end(), {{0, "ENDSEC"},
+                                 {0, "SECTION"},
+                                 {2, "ENTITIES"},
+                                 {0, "INSERT"},
+                                 {2, "C"},
+                                 {0, "INSERT"},
+                                 {2, "Self"},
+                                 {0, "ENDSEC"},
+                                 {0, "EOF"}});
     const auto db = ReadBytes(DxfFrom(groups));
     EXPECT_TRUE(db->FindBlock("Self")->selfReferencing);
     EXPECT_TRUE(db->FindBlock("A")->selfReferencing);
@@ -407,15 +435,26 @@ TEST(DxfReaderExtents, CurvesAndReferencesHaveExactBounds)
         // An arc from 45 to 135 degrees peaks at 90.
         {{{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "45"}, {51, "135"}}, {-r2, r2, 0}, {r2, 1, 0}},
         // Across 0 degrees.
-        {{{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "2"}, {50, "300"}, {51, "30"}}, {1, -std::sqrt(3.0), 0},
+        {{{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "2"}, {50, "300"}, {51, "30"}},
+         {1, -std::sqrt(3.0), 0},
          {2, 1, 0}},
         // A circle seen from below (extrusion -z) mirrors x.
         {{{0, "CIRCLE"}, {10, "5"}, {20, "0"}, {40, "1"}, {230, "-1"}}, {-6, -1, 0}, {-4, 1, 0}},
         // A tilted ellipse: major (3, 4), ratio 0.5.
-        {{{0, "ELLIPSE"}, {10, "0"}, {20, "0"}, {11, "3"}, {21, "4"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"}},
-         {-std::sqrt(9 + 4.0), -std::sqrt(16 + 2.25), 0}, {std::sqrt(9 + 4.0), std::sqrt(16 + 2.25), 0}},
+        {{{0, "ELLIPSE"},
+          {10, "0"},
+          {20, "0"},
+          {11, "3"},
+          {21, "4"},
+          {40, "0.5"},
+          {41, "0"},
+          {42, "6.283185307179586"}},
+         {-std::sqrt(9 + 4.0), -std::sqrt(16 + 2.25), 0},
+         {std::sqrt(9 + 4.0), std::sqrt(16 + 2.25), 0}},
         {{{0, "TEXT"}, {10, "2"}, {20, "3"}, {1, "anchor only"}}, {2, 3, 0}, {2, 3, 0}},
-        {{{0, "SPLINE"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "-2"}, {10, "1"}, {20, "7"}}, {0, -2, 0}, {5, 7, 0}},
+        {{{0, "SPLINE"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "-2"}, {10, "1"}, {20, "7"}},
+         {0, -2, 0},
+         {5, 7, 0}},
     };
     for (const Case& c : cases) {
         const auto db = OneEntity(c.entity);
@@ -435,11 +474,11 @@ TEST(DxfReaderExtents, CurvesAndReferencesHaveExactBounds)
     // A block of a unit circle around (1, 0), based at (1, 0), placed at (10, 10) scaled 2 by 1 and
     // turned a quarter: its box is 2 high and 4 wide turned, so 2 wide and 4 high; an array of 3
     // columns 5 apart (turned: along y) stretches it by 10.
-    const std::string file = DxfFrom({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "O"}, {10, "1"},
-                                      {0, "CIRCLE"}, {10, "1"}, {40, "1"}, {0, "ENDBLK"}, {0, "ENDSEC"},
-                                      {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {2, "O"}, {10, "10"},
-                                      {20, "10"}, {41, "2"}, {50, "90"}, {70, "3"}, {44, "5"}, {0, "ENDSEC"},
-                                      {0, "EOF"}});
+    const std::string file =
+        DxfFrom({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {2, "O"},      {10, "1"},      {0, "CIRCLE"},
+                 {10, "1"},      {40, "1"},     {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
+                 {0, "INSERT"},  {2, "O"},      {10, "10"},    {20, "10"},    {41, "2"},      {50, "90"},
+                 {70, "3"},      {44, "5"},     {0, "ENDSEC"}, {0, "EOF"}});
     const auto db = ReadBytes(file);
     const auto box = DxfEntityExtents(*db, *db->modelSpace[0]);
     ASSERT_TRUE(box.has_value());
@@ -453,9 +492,18 @@ TEST(DxfReaderHostile, CountsSizeNothing)
 {
     std::unique_ptr<CDxfDatabase> db;
     const std::size_t growth = testsupport::PeakMemoryGrowth([&] {
-        db = ReadBytes(EntitiesFile({{0, "LWPOLYLINE"}, {90, "1000000000"}, {10, "0"}, {20, "0"}, {10, "1"},
-                                     {20, "0"}, {10, "1"}, {20, "1"}, {0, "SPLINE"}, {72, "2000000000"},
-                                     {73, "2000000000"}, {74, "2000000000"}}));
+        db = ReadBytes(EntitiesFile({{0, "LWPOLYLINE"},
+                                     {90, "1000000000"},
+                                     {10, "0"},
+                                     {20, "0"},
+                                     {10, "1"},
+                                     {20, "0"},
+                                     {10, "1"},
+                                     {20, "1"},
+                                     {0, "SPLINE"},
+                                     {72, "2000000000"},
+                                     {73, "2000000000"},
+                                     {74, "2000000000"}}));
     });
     ASSERT_EQ(db->modelSpace.size(), 2u);
     EXPECT_EQ(static_cast<const DxfLwPolyline&>(*db->modelSpace[0]).vertices.size(), 3u);
@@ -480,35 +528,43 @@ TEST(DxfReaderHostile, DamagedFilesNameWhereAndWhy)
 {
     const std::string endsEarly = "The file ends before its end.";
     // A binary file up to its first section's name, 43 bytes.
-    const std::string binary = std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string("\0\0SECTION\0", 10) +
-                               std::string("\x02\0ENTITIES\0", 11);
+    const std::string binary = std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) +
+                               std::string("\0\0SECTION\0", 10) + std::string("\x02\0ENTITIES\0", 11);
     struct Case {
         std::string bytes;
         std::string message;
     } cases[] = {
-        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}}), endsEarly},               // no EOF
-        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}}), endsEarly},                 // open section
+        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}}), endsEarly}, // no EOF
+        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}}), endsEarly},   // open section
         {DxfFrom({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "ENDSEC"}, {0, "EOF"}}),
-         "The DXF file is damaged near line 9."},                                             // open table
-        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "1,5"}}), "The DXF file is damaged near line 8."},
-        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "nan"}}), "The DXF file is damaged near line 8."},
-        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "1e999"}}), "The DXF file is damaged near line 8."},
-        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {62, "red"}}), "The DXF file is damaged near line 8."},
-        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}}) + "x\n1\n", "The DXF file is damaged near line 7."},
-        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, std::string(10 << 20, 'A')}}).substr(0, 10 << 20),
+         "The DXF file is damaged near line 9."}, // open table
+        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "1,5"}}),
+         "The DXF file is damaged near line 8."},
+        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "nan"}}),
+         "The DXF file is damaged near line 8."},
+        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "1e999"}}),
+         "The DXF file is damaged near line 8."},
+        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {62, "red"}}),
+         "The DXF file is damaged near line 8."},
+        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}}) + "x\n1\n",
+         "The DXF file is damaged near line 7."},
+        {DxfFrom({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, std::string(10 << 20, 'A')}})
+             .substr(0, 10 << 20),
          "The DXF file is damaged near line 8."}, // a 10 MB value without a line end stops at the cap
         {"AC1018\0\0\0\0" + std::string(100, '\0'), "DWG files cannot be opened in this version."},
         {"Hello, world\n", "This file is neither DXF nor DWG."},
         {"", "This file is neither DXF nor DWG."},
-        {binary + std::string("\x01\x02", 2), "The DXF file is damaged at byte 43."}, // code 513: length unknown
+        {binary + std::string("\x01\x02", 2),
+         "The DXF file is damaged at byte 43."},                           // code 513: length unknown
         {binary + std::string("\0\0LINE\0\x0a\0\x01\x02", 10), endsEarly}, // a real cut short
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadError(c.bytes), c.message) << c.bytes.substr(0, 80);
 
     // Blanks around codes and numbers, CR LF line ends and a final line without its end are fine.
-    const auto db = ReadBytes("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n 10\r\n  1.5 \r\n  0\r\nENDSEC\r\n"
-                              "  0\r\nEOF");
+    const auto db =
+        ReadBytes("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n 10\r\n  1.5 \r\n  0\r\nENDSEC\r\n"
+                  "  0\r\nEOF");
     ASSERT_EQ(db->modelSpace.size(), 1u);
     EXPECT_EQ(static_cast<const DxfLine&>(*db->modelSpace[0]).start.x, 1.5);
 }

@@ -185,7 +185,8 @@ TEST(HostAppServicesTest, ReadFileTellsWhatItCannotRead)
         std::string path;
         std::string message;
     } cases[] = {
-        {write("old.dwg", "AC1018" + std::string(200, '\x01')), "DWG files cannot be opened in this version."},
+        {write("old.dwg", "AC1018" + std::string(200, '\x01')),
+         "DWG files cannot be opened in this version."},
         {write("picture.dxf", "\x89PNG\r\n"), "This file is neither DXF nor DWG."},
         {write("cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n"), "The file ends before its end."},
         {(dir / "missing.dxf").string(), "The file cannot be opened."},
