@@ -238,6 +238,7 @@ private:
     UINT m_codePage = CP_WESTERN;
     bool m_ignoreRest = false; // set by an embedded object of the entity being read
     bool m_mtextHasDirection = false;
+    bool m_mtextFull = false;
 };
 
 std::string CReader::Text(const DxfGroup& g) const
@@ -525,6 +526,7 @@ std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
     entity->typeName = typeName;
     m_ignoreRest = false;
     m_mtextHasDirection = false;
+    m_mtextFull = false;
     bool attributesFollow = false;
     ForGroups([&](const DxfGroup& g) {
         if (g.code == 66)
@@ -844,9 +846,12 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
         switch (code) {
         case 1:
         case 3: {
+            // Whole chunks up to the cap; after the first that does not fit, nothing more.
             std::string chunk = Text(g);
-            if (mtext.contents.size() + chunk.size() <= kMaxMTextBytes)
+            if (!m_mtextFull && mtext.contents.size() + chunk.size() <= kMaxMTextBytes)
                 mtext.contents += chunk;
+            else
+                m_mtextFull = true;
             break;
         }
         case 7:

@@ -510,6 +510,19 @@ TEST(DxfReaderHostile, CountsSizeNothing)
     EXPECT_LT(growth, 4u << 20);
 }
 
+TEST(DxfReaderHostile, MultiLineTextStopsGrowingAtOneMebibyte)
+{
+    Groups groups = {{0, "MTEXT"}};
+    const std::string chunk(60000, 'x');
+    for (int i = 0; i < 20; ++i) // 1.2 MB in chunks under the line cap
+        groups.push_back({3, chunk});
+    groups.push_back({1, "end"});
+    const auto db = OneEntity(groups);
+    const std::string& contents = static_cast<const DxfMText&>(*db->modelSpace[0]).contents;
+    EXPECT_EQ(contents.size(), 17u * 60000u); // whole chunks up to the cap, nothing after it
+    EXPECT_EQ(contents.find("end"), std::string::npos);
+}
+
 TEST(DxfReaderHostile, EveryCutBeforeTheEndFails)
 {
     for (const char* name : {"drawing_r12.dxf", "drawing_r12.bin.dxf"}) {
