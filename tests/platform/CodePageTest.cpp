@@ -105,10 +105,37 @@ TEST_F(CodePageTest, AnsiCodePageFollowsTheEdition)
 
 TEST_F(CodePageTest, UnknownCodePageGivesNothing)
 {
-    EXPECT_FALSE(ConvertText("abc", 1250, CP_UTF8).has_value());
+    EXPECT_FALSE(ConvertText("abc", 1100, CP_UTF8).has_value());
     EXPECT_EQ(ToUtf8("abc", 42), "");
     EXPECT_EQ(ToUtf16("abc", 42), u"");
     EXPECT_EQ(FromUtf8("abc", 42), "");
+}
+
+TEST_F(CodePageTest, CodePagesThatDrawingFilesName)
+{
+    struct Case {
+        const char* name;
+        std::optional<UINT> codePage;
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {"ANSI_1250", 1250, "\x8A", "Š"},    {"ansi_1251", 1251, "\xCF", "П"},
+        {"ANSI_1253", 1253, "\xE1", "α"},    {"ANSI_874", 874, "\xA1", "ก"},
+        {"ANSI_936", 936, "\xD6\xD0", "中"}, {"ANSI_949", 949, "\xB0\xA1", "가"},
+        {"ANSI_950", 950, "\xA4\xA4", "中"}, {"DOS850", 850, "\x82", "é"},
+        {"dos932", 932, "\x82\xA0", "あ"},   {"ANSI_1252", 1252, "\xE9", "é"},
+        {"ANSI_42", std::nullopt, "", ""},   {"UTF8", std::nullopt, "", ""},
+        {"ANSI_", std::nullopt, "", ""},     {"ANSI_1252x", std::nullopt, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CodePageFromName(c.name), c.codePage) << c.name;
+        if (c.codePage)
+            EXPECT_EQ(ToUtf8(c.bytes, *c.codePage), c.utf8) << c.name;
+    }
+    // Back again, and a character the code page lacks becomes '?'.
+    EXPECT_EQ(FromUtf8("中a", 950), "\xA4\xA4"
+                                    "a");
+    EXPECT_EQ(FromUtf8("あ", 1250), "?");
 }
 
 TEST_F(CodePageTest, LeadBytesOnlyInTheDoubleByteCodePage)
