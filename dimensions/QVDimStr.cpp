@@ -67,8 +67,9 @@ void CQVDimStr::Serialize(CArchive& ar)
     shown = shownByte == 1;
     // The owner reference must name a shape. The owner itself is the shape whose own record
     // names this text as its label (SetLabelOwner, before or after this point), so a file
-    // cannot tie a text to a shape that does not hold it.
-    ar.ReadObject(RUNTIME_CLASS(CQVShape));
+    // cannot tie a text to a shape that does not hold it. The reference does not own the
+    // shape: when it comes first, the layer that lists the shape later claims it.
+    ar.ReadReference(RUNTIME_CLASS(CQVShape));
 }
 
 LongRect* CQVDimStr::CalcExtents(LongRect* out) const

@@ -1591,6 +1591,9 @@ void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds
     RequireRaw(ar, m_dashStyles.size());
     ar.Read(m_dashStyles.data(), m_dashStyles.size());
     m_printerSettings.Serialize(ar);
+    // A shape named only by a label's owner reference belongs to no layer: damage.
+    if (ar.HoldsUnownedObjects())
+        throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     ValidateLoaded();
 }
 

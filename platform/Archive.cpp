@@ -45,6 +45,12 @@ CArchive::~CArchive()
 {
     if (!m_loading)
         return;
+    // Deleting one may delete others it holds (each forgets itself first), so take them out.
+    while (!m_unowned.empty()) {
+        CObject* object = *m_unowned.begin();
+        m_unowned.erase(m_unowned.begin());
+        delete object;
+    }
     for (CArchive** link = &t_loadingArchives; *link != nullptr; link = &(*link)->m_nextLoading) {
         if (*link == this) {
             *link = m_nextLoading;
@@ -62,6 +68,7 @@ void CArchive::ForgetObject(const CObject* object) noexcept
             ar->m_loadMap[it->second].object = nullptr;
             ar->m_loadIndex.erase(it);
         }
+        ar->m_unowned.erase(const_cast<CObject*>(object));
     }
 }
 
@@ -314,6 +321,16 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, std::uin
 
 CObject* CArchive::ReadObject(const CRuntimeClass* expected)
 {
+    return ReadObject(expected, true);
+}
+
+CObject* CArchive::ReadReference(const CRuntimeClass* expected)
+{
+    return ReadObject(expected, false);
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool owning)
+{
     std::uint32_t schema = 0;
     std::uint32_t tag = 0;
     const CRuntimeClass* runtimeClass = ReadClass(expected, &schema, &tag);
@@ -325,6 +342,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
         CObject* object = m_loadMap[tag].object;
         if (expected != nullptr && !object->IsKindOf(expected))
             ThrowArchive(CArchiveException::badClass);
+        if (owning)
+            m_unowned.erase(object);
         return object;
     }
 
@@ -358,5 +377,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
     }
     --m_objectDepth;
     m_objectSchema = outerSchema;
+    if (!owning)
+        m_unowned.insert(object);
     return object;
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CFile;
@@ -126,6 +127,13 @@ public:
     // another class raises bad class. An object whose reading fails is deleted. New objects
     // nested more than 1024 deep raise the generic error.
     CObject* ReadObject(const CRuntimeClass* expected);
+    // A reference that does not own what it names, read like ReadObject. An object first met
+    // here stays the archive's until an owning ReadObject meets it again; the archive deletes
+    // those that nobody claimed when it goes.
+    CObject* ReadReference(const CRuntimeClass* expected);
+    // Whether an object read through ReadReference is still unclaimed: in a sound file every
+    // object has an owner, so a reader may take this as damage once it has read everything.
+    bool HoldsUnownedObjects() const { return !m_unowned.empty(); }
 
     void WriteClass(const CRuntimeClass* runtimeClass);
     // Reads a class tag. Returns nullptr when the tag is an object tag (null or a back
@@ -165,6 +173,7 @@ private:
     void ReadExact(void* buffer, std::size_t count);
     std::uint32_t NextIndex();
     void WriteIndexTag(std::uint32_t index, bool isClass);
+    CObject* ReadObject(const CRuntimeClass* expected, bool owning);
 
     template <class T> CArchive& WriteLE(T v)
     {
@@ -192,5 +201,6 @@ private:
     std::unordered_map<const void*, std::uint32_t> m_storeMap; // objects and classes
     std::vector<LoadEntry> m_loadMap{LoadEntry{}};
     std::unordered_map<const CObject*, std::uint32_t> m_loadIndex; // live objects of m_loadMap
+    std::unordered_set<CObject*> m_unowned; // read through ReadReference and not yet claimed
     CArchive* m_nextLoading = nullptr; // the thread's loading archives, newest first
 };

@@ -476,6 +476,27 @@ TEST(ArchiveTest, BackReferencesToObjectsDeletedAfterReadingAreRefused)
         ExpectBadIndex(in.ar, nullptr);
 }
 
+TEST(ArchiveTest, ReferencesOwnNothingAndTheArchiveFreesWhatNobodyClaimed)
+{
+    // Item 2 met first through a reference, then claimed by an owning read of tag 2: the
+    // caller owns it and the archive holds nothing.
+    const Bytes item = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CTestItem"), {0x07}});
+    {
+        Loader in(Concat({item, {0x02, 0x00}}));
+        CObject* named = in.ar.ReadReference(RUNTIME_CLASS(CTestItem));
+        EXPECT_TRUE(in.ar.HoldsUnownedObjects());
+        std::unique_ptr<CObject> owned(in.ar.ReadObject(RUNTIME_CLASS(CTestItem)));
+        EXPECT_EQ(owned.get(), named);
+        EXPECT_FALSE(in.ar.HoldsUnownedObjects());
+    }
+    // Never claimed: the archive says so and deletes it as it goes (a leak under ASan
+    // otherwise). A second reference to it does not claim it either.
+    Loader in(Concat({item, {0x02, 0x00}}));
+    CObject* named = in.ar.ReadReference(nullptr);
+    EXPECT_EQ(in.ar.ReadReference(nullptr), named);
+    EXPECT_TRUE(in.ar.HoldsUnownedObjects());
+}
+
 TEST(ArchiveTest, NestingDepthIsBounded)
 {
     // A chain of new nodes, each the child of the one before: 1024 deep reads, 1025 is refused.
