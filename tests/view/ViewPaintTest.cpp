@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 using namespace viewtest;
@@ -383,7 +384,10 @@ CQVText* NewText(const char* bytes, LongRect box)
     auto* text = new CQVText(CQVText::kFrame);
     for (int i = 0; i < 4; ++i)
         text->SetShapeHandle(i, box.GetCorner(i));
-    CStyledTextStyle style;
+    CStyledTextStyle style{};
+    style.font.lfHeight = -24;
+    style.font.lfWeight = 400;
+    std::strcpy(style.font.lfFaceName, "DejaVu Sans");
     for (const char* c = bytes; *c != 0; ++c)
         text->styledText.AppendChar(BYTE(*c), style);
     text->SetExtents(box);
@@ -487,6 +491,29 @@ TEST_F(ViewPaintTest, RulerLabelsCountUnitsOrScaledLengths)
     // The first English scale is 1/8" = 1': an inch of paper reads 96 inches.
     EXPECT_EQ(v.GetRulerLabel(1, 1), "96\"");
     EXPECT_EQ(v.GetRulerLabel(-2, 1), "192\"");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewPaintTest, HideTextLeavesTextsUndrawn)
+{
+    CZandrelView& v = Open(300, 200);
+    CQVText* text = NewText("WWWW", DocRect(10, 10, 150, 60));
+    doc->GetLayer(0).InsertShape(0, text);
+    const auto inked = [&] {
+        int dark = 0;
+        for (int y = 10; y < 60; ++y)
+            for (int x = 10; x < 150; ++x)
+                dark += At(x, y) != kWhite ? 1 : 0;
+        return dark;
+    };
+    host.Paint(v);
+    EXPECT_GT(inked(), 20);
+    doc->m_hideText = true;
+    host.Paint(v);
+    EXPECT_EQ(inked(), 0);
 }
 
 } // namespace
