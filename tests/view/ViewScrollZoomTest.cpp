@@ -317,3 +317,27 @@ TEST_F(ViewScrollTest, MoreViewsGoesToThePickedView)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewScrollTest, PointsInTheDrawingRoundToWholePoints)
+{
+    CZandrelView& v = Open(600, 400);
+    struct Case {
+        Fixed x, y;
+        bool inside;
+    } cases[] = {
+        {0, 0, true},
+        {-1, 0, false},
+        {IntToFixed(600), IntToFixed(400), true},
+        {IntToFixed(600) + 0x8000, 0, true}, // half a point rounds down
+        {IntToFixed(600) + 0x8001, 0, false},
+        {0, IntToFixed(401), false},
+    };
+    for (const Case& c : cases) {
+        const LongPoint p{c.x, c.y};
+        EXPECT_EQ(v.IsPointInDrawing(&p), c.inside) << c.x << "," << c.y;
+    }
+}
+
+} // namespace
