@@ -160,6 +160,10 @@ bool CLayer::Draw(CDrawContext& context, bool isActive, bool hideText, const CQV
     context.grayMode = m_greyed && !isActive;
     CDocUserInteraction& interaction = AppUserInteraction();
     bool aborted = false;
+    // The clip's bounding box turns most shapes away before the exact region test, which is
+    // far dearer: a small repaint of a large drawing then costs little.
+    RECT clipBox{};
+    const bool haveClipBox = context.dc != nullptr && context.dc->GetClipBox(&clipBox) != RGN_ERROR;
     for (auto it = m_shapes.rbegin(); it != m_shapes.rend(); ++it) {
         if (interaction.IsCancelKeyDown()) {
             aborted = true;
@@ -174,6 +178,9 @@ bool CLayer::Draw(CDrawContext& context, bool isActive, bool hideText, const CQV
             RECT device = context.mapper->RectToView(box);
             device.right += 1;
             device.bottom += 1;
+            if (haveClipBox && (device.right <= clipBox.left || device.left >= clipBox.right ||
+                                device.bottom <= clipBox.top || device.top >= clipBox.bottom))
+                continue;
             if (!context.dc->RectVisible(device))
                 continue;
         }
