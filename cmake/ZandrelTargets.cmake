@@ -34,7 +34,7 @@ function(zandrel_add_test_area dir)
     string(REPLACE "/" "_" area ${dir})
     set(exe test_${area})
     add_executable(${exe} ${sources} $<TARGET_OBJECTS:zandrel_leak_suppressions>)
-    if(dir MATCHES "^(app|view|tools|dialogs|platform/wx)(/|$)")
+    if(dir MATCHES "^(app|view|tools|dialogs|gui|platform/wx)(/|$)")
         target_link_libraries(${exe} PRIVATE zandrel_ui)
     else()
         target_link_libraries(${exe} PRIVATE zandrel_core)
@@ -44,8 +44,13 @@ function(zandrel_add_test_area dir)
     # program. They are built without optimisation; the code they test keeps its own flags.
     target_precompile_headers(${exe} PRIVATE ${ZANDREL_TEST_PRECOMPILED})
     target_compile_options(${exe} PRIVATE -O0)
+    set(properties ENVIRONMENT "${ZANDREL_TEST_ENVIRONMENT}")
+    if(dir STREQUAL "gui")
+        # These tests move the one pointer of the shared test display and read its screen.
+        list(APPEND properties RESOURCE_LOCK test_display)
+    endif()
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${ZANDREL_TEST_ENVIRONMENT}")
+        PROPERTIES ${properties})
 endfunction()

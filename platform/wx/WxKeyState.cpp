@@ -4,17 +4,23 @@
 
 #include <wx/utils.h>
 
-namespace {
-
 bool IsWxKeyDown(int virtualKey)
 {
     switch (virtualKey) {
+    case VK_LBUTTON:
+        return wxGetMouseState().LeftIsDown();
+    case VK_RBUTTON:
+        return wxGetMouseState().RightIsDown();
+    case VK_MBUTTON:
+        return wxGetMouseState().MiddleIsDown();
     case VK_SHIFT:
         return wxGetKeyState(WXK_SHIFT);
-    case 0x11: // Control
+    case VK_CONTROL:
         return wxGetKeyState(WXK_CONTROL);
-    case 0x12: // Alt
+    case VK_MENU:
         return wxGetKeyState(WXK_ALT);
+    case VK_ESCAPE:
+        return wxGetKeyState(WXK_ESCAPE);
     default:
         // Letters and digits share their codes with the virtual keys.
         if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
@@ -22,8 +28,6 @@ bool IsWxKeyDown(int virtualKey)
         return false;
     }
 }
-
-} // namespace
 
 void InstallWxKeyState()
 {

@@ -1,0 +1,328 @@
+#include "platform/wx/WxTrackEventSource.h"
+
+#include "platform/wx/WxKeyState.h"
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <array>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int VK_BACK = 0x08;
+constexpr int VK_TAB = 0x09;
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+constexpr int VK_DELETE = 0x2E;
+
+// While nothing is waiting after an idle pass, the loop sleeps this long in the window
+// system instead of spinning.
+constexpr int kIdleWaitMs = 10;
+
+unsigned MouseFlags(const wxMouseState& state)
+{
+    unsigned flags = 0;
+    if (state.LeftIsDown())
+        flags |= MK_LBUTTON;
+    if (state.RightIsDown())
+        flags |= MK_RBUTTON;
+    if (state.MiddleIsDown())
+        flags |= MK_MBUTTON;
+    if (state.ShiftDown())
+        flags |= MK_SHIFT;
+    if (state.ControlDown())
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+// A 5 x 7 letter in the snap cursors, one row a byte, bit 4 leftmost.
+using Glyph = std::array<unsigned char, 7>;
+constexpr Glyph kGlyphE{0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F};
+constexpr Glyph kGlyphM{0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11};
+constexpr Glyph kGlyphC{0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E};
+
+// A thin cross with its hot spot in the middle, black with a white rim so it shows on any
+// drawing; the snap cursors carry their key's letter below right.
+wxCursor DrawCursor(const Glyph* letter)
+{
+    constexpr int size = 32, hot = 15, arm = 10;
+    // 0 transparent, 1 black, 2 white rim.
+    std::array<std::array<unsigned char, size>, size> cells{};
+    auto ink = [&](int x, int y) { cells[y][x] = 1; };
+    for (int d = -arm; d <= arm; ++d) {
+        if (d >= -1 && d <= 1)
+            continue; // a gap at the centre keeps the picked pixel visible
+        ink(hot + d, hot);
+        ink(hot, hot + d);
+    }
+    ink(hot, hot);
+    if (letter) {
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col)
+                if ((*letter)[row] & (0x10 >> col))
+                    ink(hot + 5 + col, hot + 5 + row);
+    }
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            if (cells[y][x] != 0)
+                continue;
+            for (int dy = -1; dy <= 1 && cells[y][x] == 0; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < size && ny < size && cells[ny][nx] == 1) {
+                        cells[y][x] = 2;
+                        break;
+                    }
+                }
+        }
+    wxImage image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const unsigned char c = cells[y][x];
+            const unsigned char v = c == 1 ? 0 : c == 2 ? 255 : 1;
+            image.SetRGB(x, y, v, c == 0 ? 2 : v, c == 0 ? 3 : v);
+        }
+    image.SetMaskColour(1, 2, 3);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, hot);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, hot);
+    return wxCursor(image);
+}
+
+} // namespace
+
+const wxCursor& AppCursor(int cursorId)
+{
+    // Made once on first use and kept to the end: the window system frees them at exit.
+    static auto* cursors = new std::map<int, wxCursor>;
+    auto found = cursors->find(cursorId);
+    if (found != cursors->end())
+        return found->second;
+    wxCursor cursor;
+    switch (cursorId) {
+    case kCursorTrack:
+        cursor = DrawCursor(nullptr);
+        break;
+    case kCursorSnapEnd:
+        cursor = DrawCursor(&kGlyphE);
+        break;
+    case kCursorSnapMiddle:
+        cursor = DrawCursor(&kGlyphM);
+        break;
+    case kCursorSnapCenter:
+        cursor = DrawCursor(&kGlyphC);
+        break;
+    default:
+        cursor = wxCursor(wxCURSOR_ARROW);
+        break;
+    }
+    return cursors->emplace(cursorId, cursor).first->second;
+}
+
+int VirtualKeyFromWx(int code)
+{
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+        return code;
+    if (code >= 'a' && code <= 'z')
+        return code - 'a' + 'A';
+    switch (code) {
+    case WXK_ESCAPE:
+        return VK_ESCAPE;
+    case WXK_BACK:
+        return VK_BACK;
+    case WXK_TAB:
+        return VK_TAB;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        return VK_RETURN;
+    case WXK_SHIFT:
+        return VK_SHIFT;
+    case WXK_CONTROL:
+        return VK_CONTROL;
+    case WXK_ALT:
+        return VK_MENU;
+    case WXK_LEFT:
+        return VK_LEFT;
+    case WXK_UP:
+        return VK_UP;
+    case WXK_RIGHT:
+        return VK_RIGHT;
+    case WXK_DOWN:
+        return VK_DOWN;
+    case WXK_DELETE:
+        return VK_DELETE;
+    default:
+        return 0;
+    }
+}
+
+CWxTrackEventSource::CWxTrackEventSource(wxWindow* window) : m_window(window)
+{
+    wxEvtHandler::AddFilter(this);
+}
+
+CWxTrackEventSource::~CWxTrackEventSource()
+{
+    wxEvtHandler::RemoveFilter(this);
+    if (m_heldCapture && m_window->HasCapture())
+        m_window->ReleaseMouse();
+}
+
+void CWxTrackEventSource::Pump(bool wait)
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxEventLoopBase> own;
+    std::unique_ptr<wxEventLoopActivator> activate;
+    if (loop == nullptr) {
+        // A loop run outside the application's event loop (start-up, a test) brings its own.
+        own.reset(wxTheApp ? wxTheApp->GetTraits()->CreateEventLoop() : nullptr);
+        if (!own)
+            return;
+        loop = own.get();
+        activate = std::make_unique<wxEventLoopActivator>(loop);
+    }
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
+    while (m_queue.empty() && loop->Pending())
+        loop->Dispatch();
+    if (wait && m_queue.empty())
+        loop->DispatchTimeout(kIdleWaitMs);
+}
+
+bool CWxTrackEventSource::PeekEvent(TrackEvent& event)
+{
+    if (m_queue.empty())
+        Pump(m_idleSinceEvent);
+    if (m_queue.empty()) {
+        m_idleSinceEvent = true;
+        return false;
+    }
+    m_idleSinceEvent = false;
+    event = m_queue.front();
+    m_queue.pop_front();
+    return true;
+}
+
+void CWxTrackEventSource::DispatchEvent(const TrackEvent&)
+{
+    // Only events the loop reads are queued; wx has dispatched all others already.
+}
+
+bool CWxTrackEventSource::OnIdle(long)
+{
+    return wxTheApp != nullptr && wxTheApp->ProcessIdle();
+}
+
+bool CWxTrackEventSource::IsKeyDown(int key) const
+{
+    return IsWxKeyDown(key);
+}
+
+POINT CWxTrackEventSource::GetCursorPos() const
+{
+    const wxPoint p = m_window->ScreenToClient(wxGetMousePosition());
+    return {p.x, p.y};
+}
+
+void CWxTrackEventSource::PostMouseMove(POINT client, unsigned flags)
+{
+    m_queue.push_back({TrackEvent::MouseMove, client, 0, flags});
+}
+
+void CWxTrackEventSource::SetCapture()
+{
+    if (m_captureDepth++ > 0)
+        return;
+    m_queue.clear();
+    m_idleSinceEvent = false;
+    if (!m_window->HasCapture()) {
+        m_window->CaptureMouse();
+        m_heldCapture = true;
+    }
+}
+
+void CWxTrackEventSource::ReleaseCapture()
+{
+    if (m_captureDepth == 0 || --m_captureDepth > 0)
+        return;
+    // A capture taken away by the system is not released again.
+    if (m_heldCapture && m_window->HasCapture())
+        m_window->ReleaseMouse();
+    m_heldCapture = false;
+    // What the loop left unread belonged to it.
+    m_queue.clear();
+}
+
+void CWxTrackEventSource::SetCursor(int cursorId)
+{
+    m_window->SetCursor(AppCursor(cursorId));
+}
+
+POINT CWxTrackEventSource::ToClient(wxWindow* from, wxPoint point) const
+{
+    if (from != nullptr && from != m_window)
+        point = m_window->ScreenToClient(from->ClientToScreen(point));
+    return {point.x, point.y};
+}
+
+bool CWxTrackEventSource::QueueMouseEvent(wxMouseEvent& mouse)
+{
+    TrackEvent event;
+    event.client = ToClient(dynamic_cast<wxWindow*>(mouse.GetEventObject()), mouse.GetPosition());
+    event.flags = MouseFlags(mouse);
+    const wxEventType type = mouse.GetEventType();
+    if (type == wxEVT_MOTION)
+        event.kind = TrackEvent::MouseMove;
+    else if (type == wxEVT_LEFT_UP)
+        event.kind = TrackEvent::LButtonUp;
+    else if (type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_DCLICK)
+        event.kind = TrackEvent::RButtonDown;
+    else if (type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW)
+        return false; // the window keeps its hover bookkeeping
+    else
+        return true; // other buttons and the wheel: taken by the loop, which ignores them
+    m_queue.push_back(event);
+    return true;
+}
+
+int CWxTrackEventSource::FilterEvent(wxEvent& event)
+{
+    if (!IsTracking())
+        return Event_Skip;
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MOUSE_CAPTURE_LOST) {
+        if (event.GetEventObject() != m_window)
+            return Event_Skip;
+        m_heldCapture = false;
+        m_queue.push_back({TrackEvent::CaptureChanged, GetCursorPos()});
+        return Event_Processed;
+    }
+    if (event.IsKindOf(wxCLASSINFO(wxMouseEvent))) {
+        if (event.GetEventObject() != m_window)
+            return Event_Skip;
+        return QueueMouseEvent(static_cast<wxMouseEvent&>(event)) ? Event_Processed : Event_Skip;
+    }
+    // A key press reaches wx first as the top-level window's hook event; taken there, it never
+    // becomes a key-down event of its own.
+    if (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) {
+        auto& key = static_cast<wxKeyEvent&>(event);
+        TrackEvent queued;
+        queued.kind = type == wxEVT_KEY_UP ? TrackEvent::KeyUp : TrackEvent::KeyDown;
+        queued.key = VirtualKeyFromWx(key.GetKeyCode());
+        queued.client = GetCursorPos();
+        queued.flags = MouseFlags(wxGetMouseState());
+        m_queue.push_back(queued);
+        return Event_Processed;
+    }
+    if (type == wxEVT_CHAR)
+        return Event_Processed; // the loop has read the key already
+    return Event_Skip;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The input of a tracking loop on a real window. While the loop holds the mouse capture, an
+// event filter takes the window's mouse events and every key event out of wx's dispatch and
+// queues them for the loop; painting, timers and everything else keep being dispatched as
+// usual while the loop waits for its next event.
+
+#include "platform/TrackEventSource.h"
+
+#include <wx/cursor.h>
+#include <wx/event.h>
+#include <wx/eventfilter.h>
+
+#include <deque>
+#include <map>
+
+class wxWindow;
+
+class CWxTrackEventSource : public CTrackEventSource, private wxEventFilter {
+public:
+    explicit CWxTrackEventSource(wxWindow* window);
+    ~CWxTrackEventSource() override;
+    CWxTrackEventSource(const CWxTrackEventSource&) = delete;
+    CWxTrackEventSource& operator=(const CWxTrackEventSource&) = delete;
+
+    bool PeekEvent(TrackEvent& event) override;
+    void DispatchEvent(const TrackEvent& event) override;
+    bool OnIdle(long count) override;
+    bool IsKeyDown(int key) const override;
+    POINT GetCursorPos() const override;
+    void PostMouseMove(POINT client, unsigned flags) override;
+    void SetCapture() override;
+    void ReleaseCapture() override;
+    void SetCursor(int cursorId) override;
+
+    // Whether a loop holds the capture now (its events are being queued).
+    bool IsTracking() const { return m_captureDepth > 0; }
+
+private:
+    int FilterEvent(wxEvent& event) override;
+    bool QueueMouseEvent(wxMouseEvent& event);
+    POINT ToClient(wxWindow* from, wxPoint point) const;
+    void Pump(bool wait);
+
+    wxWindow* m_window;
+    std::deque<TrackEvent> m_queue;
+    int m_captureDepth = 0;
+    bool m_heldCapture = false; // the window took the capture itself (and must give it back)
+    bool m_idleSinceEvent = false;
+};
+
+// The application's own cursors by resource id (kCursorTrack, kCursorSnapEnd, ...), drawn by
+// the program; the standard arrow for an unknown id.
+const wxCursor& AppCursor(int cursorId);
+
+// The Windows virtual key of a wx key code, 0 for keys the program does not read.
+int VirtualKeyFromWx(int wxKeyCode);

@@ -1,0 +1,129 @@
+// The tracking loop's input on a real window: simulated pointer and key input reaches the loop
+// as queued events in client pixels while painting and timers keep running.
+
+#include "platform/KeyState.h"
+#include "platform/wx/SurfaceWindow.h"
+#include "platform/wx/WxTrackEventSource.h"
+
+#include "GuiTestSupport.h"
+#include "platform/wx/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include <vector>
+
+namespace {
+
+class TrackEventSourceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testsupport::CWxTestApp::Start(); }
+    static void TearDownTestSuite() { testsupport::CWxTestApp::Stop(); }
+    void SetUp() override
+    {
+        if (!testsupport::CWxTestApp::IsReady())
+            GTEST_SKIP() << "needs a display (scripts/test provides one)";
+        frame = new wxFrame(nullptr, wxID_ANY, "track", wxPoint(40, 40), wxSize(300, 240));
+        window = new CSurfaceWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(260, 200));
+        frame->Show();
+        frame->Raise();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return window->IsShownOnScreen(); }));
+        window->SetFocus();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+    wxPoint Screen(int x, int y) const { return window->ClientToScreen(wxPoint(x, y)); }
+
+    // Reads events the way a handle drag does, until a terminating one; the events it read.
+    std::vector<TrackEvent> RunLoop(CTrackEventSource& events, int& idleCalls)
+    {
+        std::vector<TrackEvent> read;
+        events.SetCapture();
+        for (int guard = 0; guard < 20000; ++guard) {
+            TrackEvent event;
+            if (!events.PeekEvent(event)) {
+                ++idleCalls;
+                for (long count = 0; events.OnIdle(count); ++count) {
+                }
+                continue;
+            }
+            read.push_back(event);
+            if (event.kind == TrackEvent::LButtonUp || event.kind == TrackEvent::CaptureChanged ||
+                (event.kind == TrackEvent::KeyDown && event.key == VK_ESCAPE))
+                break;
+        }
+        events.ReleaseCapture();
+        return read;
+    }
+
+    wxFrame* frame = nullptr;
+    CSurfaceWindow* window = nullptr;
+};
+
+TEST_F(TrackEventSourceTest, QueuesMovesAndTheReleaseInClientPixelsAndGivesTheCaptureBack)
+{
+    CWxTrackEventSource events(window);
+    testsupport::CInputPlayer player({
+        [&](wxUIActionSimulator& sim) { sim.MouseMove(Screen(30, 40)); },
+        [&](wxUIActionSimulator& sim) { sim.MouseDown(); },
+        [&](wxUIActionSimulator& sim) { sim.MouseMove(Screen(70, 90)); },
+        [&](wxUIActionSimulator& sim) { sim.MouseMove(Screen(120, 100)); },
+        [&](wxUIActionSimulator& sim) { sim.MouseUp(); },
+    });
+    player.Play();
+    int idle = 0;
+    const std::vector<TrackEvent> read = RunLoop(events, idle);
+
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read.back().kind, TrackEvent::LButtonUp);
+    EXPECT_EQ(read.back().client.x, 120);
+    EXPECT_EQ(read.back().client.y, 100);
+    bool sawMiddle = false;
+    for (const TrackEvent& e : read)
+        sawMiddle = sawMiddle || (e.kind == TrackEvent::MouseMove && e.client.x == 70 && e.client.y == 90);
+    EXPECT_TRUE(sawMiddle);
+    EXPECT_GT(idle, 0);
+    EXPECT_FALSE(events.IsTracking());
+    EXPECT_FALSE(window->HasCapture());
+    EXPECT_FALSE(events.IsKeyDown(VK_LBUTTON));
+}
+
+TEST_F(TrackEventSourceTest, EscapeArrivesAsAKeyAndAPostedMoveComesBackFirstInLine)
+{
+    CWxTrackEventSource events(window);
+    events.SetCapture();
+    events.PostMouseMove({5, 6}, MK_SHIFT);
+    TrackEvent first;
+    ASSERT_TRUE(events.PeekEvent(first));
+    EXPECT_EQ(first.kind, TrackEvent::MouseMove);
+    EXPECT_EQ(first.flags, MK_SHIFT);
+    EXPECT_EQ(first.client.x, 5);
+    events.ReleaseCapture();
+
+    testsupport::CInputPlayer player({
+        [&](wxUIActionSimulator& sim) { sim.MouseMove(Screen(50, 50)); },
+        [&](wxUIActionSimulator& sim) { sim.Char(WXK_ESCAPE); },
+    });
+    player.Play();
+    int idle = 0;
+    const std::vector<TrackEvent> read = RunLoop(events, idle);
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read.back().kind, TrackEvent::KeyDown);
+    EXPECT_EQ(read.back().key, VK_ESCAPE);
+}
+
+TEST_F(TrackEventSourceTest, TheSnapCursorsAreDrawnByTheProgram)
+{
+    for (int id : {kCursorTrack, kCursorSnapEnd, kCursorSnapMiddle, kCursorSnapCenter})
+        EXPECT_TRUE(AppCursor(id).IsOk()) << id;
+    EXPECT_NE(&AppCursor(kCursorSnapEnd), &AppCursor(kCursorSnapMiddle));
+    EXPECT_EQ(&AppCursor(kCursorSnapEnd), &AppCursor(kCursorSnapEnd));
+}
+
+} // namespace
