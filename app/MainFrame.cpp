@@ -1,12 +1,28 @@
 #include "app/MainFrame.h"
 
+#include "app/ChildFrame.h"
+#include "app/MoreWindowsDlg.h"
+#include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
+#include "platform/wx/WxCmdUI.h"
+#include "view/ViewWindow.h"
+#include "view/ZandrelView.h"
 
+#include <wx/app.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
 #include <string>
 
 namespace {
 
 constexpr UINT IDR_MAINFRAME = 128;
+constexpr int ID_WINDOW_MORE = 65289;
+// Cascade, Tile and Arrange Icons: drawing windows always fill the main window.
+constexpr int ID_WINDOW_ARRANGE = 57649;
+constexpr int ID_WINDOW_CASCADE = 57650;
+constexpr int ID_WINDOW_TILE_HORZ = 57651;
 
 // The window title is the first '\n'-separated field of the main frame's resource string.
 std::string FrameTitle()
@@ -17,8 +33,149 @@ std::string FrameTitle()
 
 } // namespace
 
+CMainFrame::CMainFrame()
+{
+    OnCommand(ID_WINDOW_MORE, [this] {
+        CMoreWindowsDlg dlg(this);
+        dlg.ShowModal();
+    });
+    OnUpdate(ID_WINDOW_MORE, [this](CCmdUI& ui) { ui.Enable(!m_zOrder.empty()); });
+    OnUpdateRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_HORZ, [](CCmdUI& ui) { ui.Enable(false); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The drawing windows go while the main window can still hear of it.
+    m_closing = true;
+    if (m_book != nullptr)
+        m_book->DeleteAllPages();
+}
+
 bool CMainFrame::LoadFrame()
 {
-    return Create(nullptr, wxID_ANY, wxString::FromUTF8(FrameTitle()), wxDefaultPosition, wxDefaultSize,
-                  wxDEFAULT_FRAME_STYLE);
+    m_productTitle = FrameTitle();
+    if (!Create(nullptr, wxID_ANY, wxString::FromUTF8(m_productTitle), wxDefaultPosition, wxDefaultSize,
+                wxDEFAULT_FRAME_STYLE))
+        return false;
+    m_book = new wxSimplebook(this, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_book, 1, wxEXPAND);
+    SetSizer(sizer);
+    // A drawing window is never smaller than its minimum client area.
+    m_book->SetMinClientSize(wxSize(kChildMinClientWidth, kChildMinClientHeight));
+    SetMinClientSize(sizer->GetMinSize());
+
+    Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this);
+    Bind(wxEVT_BUTTON, &CMainFrame::OnCommandEvent, this);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommandEvent, this);
+    return true;
+}
+
+CChildFrame* CMainFrame::CreateChildFrame()
+{
+    auto* child = new CChildFrame(this);
+    m_book->AddPage(child, wxEmptyString, false);
+    m_zOrder.push_back(child);
+    MDIActivate(child);
+    return child;
+}
+
+CChildFrame* CMainFrame::MDIGetActive() const
+{
+    return m_zOrder.empty() ? nullptr : m_zOrder.front();
+}
+
+void CMainFrame::MDIActivate(CChildFrame* child)
+{
+    auto found = std::find(m_zOrder.begin(), m_zOrder.end(), child);
+    if (found == m_zOrder.end())
+        return;
+    CChildFrame* previous = MDIGetActive();
+    std::rotate(m_zOrder.begin(), found, found + 1);
+    const int page = m_book->FindPage(child);
+    if (page != wxNOT_FOUND && m_book->GetSelection() != page)
+        m_book->ChangeSelection(static_cast<size_t>(page));
+    if (previous != child && previous != nullptr)
+        if (CZandrelView* view = previous->GetActiveView())
+            view->OnActivateView(false);
+    if (CZandrelView* view = child->GetActiveView())
+        view->OnActivateView(true);
+    if (CViewWindow* viewWindow = child->GetViewWindow())
+        viewWindow->SetFocus();
+    child->OnUpdateFrameTitle();
+    OnUpdateFrameTitle();
+}
+
+void CMainFrame::OnChildFrameGone(CChildFrame* child)
+{
+    auto found = std::find(m_zOrder.begin(), m_zOrder.end(), child);
+    if (found == m_zOrder.end())
+        return;
+    const bool wasActive = found == m_zOrder.begin();
+    m_zOrder.erase(found);
+    if (m_closing)
+        return;
+    if (wasActive && !m_zOrder.empty())
+        CallAfter([this, next = m_zOrder.front()] {
+            if (!m_zOrder.empty() && m_zOrder.front() == next)
+                MDIActivate(next);
+        });
+    else
+        OnUpdateFrameTitle();
+}
+
+void CMainFrame::OnUpdateFrameTitle()
+{
+    std::string title = m_productTitle;
+    if (CChildFrame* child = MDIGetActive()) {
+        const std::string childTitle = child->GetFrameTitle();
+        if (!childTitle.empty())
+            title += " - " + childTitle;
+    }
+    SetTitle(wxString::FromUTF8(title));
+}
+
+std::vector<CCmdTarget*> CMainFrame::GetCommandRoute() const
+{
+    std::vector<CCmdTarget*> route;
+    if (CChildFrame* child = MDIGetActive()) {
+        if (CZandrelView* view = child->GetActiveView()) {
+            route.push_back(view);
+            if (auto* document = dynamic_cast<CCmdTarget*>(view->GetDocument()))
+                route.push_back(document);
+        }
+        route.push_back(child);
+    }
+    route.push_back(const_cast<CMainFrame*>(this));
+    if (auto* app = dynamic_cast<CCmdTarget*>(wxTheApp))
+        route.push_back(app);
+    return route;
+}
+
+void CMainFrame::PostCommand(int id)
+{
+    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, id));
+}
+
+void CMainFrame::OnCommandEvent(wxCommandEvent& event)
+{
+    if (!IsProgramCommandId(event.GetId())) {
+        event.Skip();
+        return;
+    }
+    // Asked again at the moment it runs: a command its update handler disables is dropped,
+    // however it was sent.
+    const std::vector<CCmdTarget*> route = GetCommandRoute();
+    DispatchCommand(route, static_cast<UINT>(event.GetId()));
+}
+
+void CMainFrame::OnUpdateCommandEvent(wxUpdateUIEvent& event)
+{
+    if (!IsProgramCommandId(event.GetId())) {
+        event.Skip();
+        return;
+    }
+    CWxCmdUI ui(event);
+    const std::vector<CCmdTarget*> route = GetCommandRoute();
+    UpdateCommandUI(route, ui);
 }

@@ -1,6 +1,10 @@
 #include "app/ZandrelApp.h"
 
+#include "app/ChildFrame.h"
+#include "app/DrawingOpener.h"
 #include "app/MainFrame.h"
+#include "app/WxUserInteraction.h"
+#include "document/ZandrelDoc.h"
 #include "platform/Edition.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxConfigSettingsStore.h"
@@ -42,6 +46,8 @@ CZandrelApp::CZandrelApp() = default;
 CZandrelApp::~CZandrelApp()
 {
     SetAppSettings(nullptr);
+    SetAppUserInteraction(nullptr);
+    SetUserInteraction(nullptr);
 }
 
 bool CZandrelApp::OnInit()
@@ -84,6 +90,10 @@ bool CZandrelApp::InitInstance()
     SetAppSettings(m_settings.get());
     // Shapes read modifier keys outside input events (Shift while inserting a vertex).
     InstallWxKeyState();
+    // Questions and messages of the document and the platform are asked with message boxes.
+    m_interaction = std::make_unique<CWxUserInteraction>();
+    SetAppUserInteraction(m_interaction.get());
+    SetUserInteraction(m_interaction.get());
 
     // Clipboard format, recent-file list, application and document defaults, image lists,
     // document templates and the report view template go here.
@@ -102,10 +112,18 @@ bool CZandrelApp::InitInstance()
     case CCommandLineInfo::FileNew:
         m_commandLine.m_shellCommand = CCommandLineInfo::FileNothing;
         break;
-    case CCommandLineInfo::FileOpen:
-        // Opening m_commandLine.m_fileNames in order through OpenDocumentFile plugs in here;
-        // start-up fails when none of them opens.
+    case CCommandLineInfo::FileOpen: {
+        // Start-up fails when none of the files opens.
+        bool opened = false;
+        for (const std::string& name : m_commandLine.m_fileNames)
+            opened = OpenDocumentFile(name) || opened;
+        if (!opened) {
+            frame->Destroy();
+            m_mainFrame = nullptr;
+            return false;
+        }
         break;
+    }
     default:
         // -p and -pt come with printing. -dde, -register and -unregister have no counterpart
         // here (no DDE, no registry): the program starts as usual.
@@ -122,11 +140,25 @@ bool CZandrelApp::InitInstance()
     return true;
 }
 
+bool CZandrelApp::OpenDocumentFile(const std::string& path)
+{
+    if (m_mainFrame == nullptr)
+        return false;
+    std::unique_ptr<CZandrelDoc> document = OpenDrawingFile(path);
+    if (!document)
+        return false;
+    m_mainFrame->CreateChildFrame()->CreateView(std::move(document));
+    return true;
+}
+
 int CZandrelApp::ExitInstance()
 {
     // Releasing the single-instance lock goes here.
     m_mainFrame = nullptr; // wx has destroyed the top-level windows by now
     SetAppSettings(nullptr);
     m_settings.reset();
+    SetAppUserInteraction(nullptr);
+    SetUserInteraction(nullptr);
+    m_interaction.reset();
     return 0;
 }

@@ -4,6 +4,7 @@
 // down again.
 
 #include "app/CommandLineInfoEx.h"
+#include "platform/CmdTarget.h"
 #include "platform/Edition.h"
 
 #include <wx/app.h>
@@ -18,8 +19,10 @@ Edition EditionForLocale(std::string_view localeName);
 
 class CMainFrame;
 class CSettingsStore;
+class CWxUserInteraction;
 
-class CZandrelApp : public wxApp {
+// Last on every command's route.
+class CZandrelApp : public wxApp, public CCmdTarget {
 public:
     CZandrelApp();
     ~CZandrelApp() override;
@@ -36,9 +39,14 @@ public:
     const CCommandLineInfoEx& CommandLine() const { return m_commandLine; }
     CMainFrame* MainFrame() const { return m_mainFrame; }
 
+    // Opens a drawing file in a window of its own; false when it could not be read (the
+    // failure has been reported).
+    bool OpenDocumentFile(const std::string& path);
+
 private:
     std::string m_productName;
     CCommandLineInfoEx m_commandLine;
     std::unique_ptr<CSettingsStore> m_settings;
+    std::unique_ptr<CWxUserInteraction> m_interaction;
     CMainFrame* m_mainFrame = nullptr; // owned by wx as a top-level window
 };

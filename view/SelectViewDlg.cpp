@@ -1,4 +1,4 @@
-#include "dialogs/SelectViewDlg.h"
+#include "view/SelectViewDlg.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>

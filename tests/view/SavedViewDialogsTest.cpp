@@ -1,8 +1,8 @@
 // The saved-view dialogs: the shortcut offered, when OK may be pressed, and the answers; the
 // windows follow their models.
 
-#include "dialogs/SaveViewDlg.h"
-#include "dialogs/SelectViewDlg.h"
+#include "view/SaveViewDlg.h"
+#include "view/SelectViewDlg.h"
 #include "document/SavedView.h"
 #include "document/ZandrelDoc.h"
 

@@ -2,7 +2,7 @@
 
 // The Select View dialog: the drawing's saved views by name, to go to one of them.
 
-#include "dialogs/SavedViewDialogs.h"
+#include "view/SavedViewDialogs.h"
 
 #include <wx/dialog.h>
 

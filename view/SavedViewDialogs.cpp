@@ -1,4 +1,4 @@
-#include "dialogs/SavedViewDialogs.h"
+#include "view/SavedViewDialogs.h"
 
 #include "document/SavedView.h"
 #include "document/ZandrelDoc.h"

@@ -1,4 +1,4 @@
-#include "dialogs/SaveViewDlg.h"
+#include "view/SaveViewDlg.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

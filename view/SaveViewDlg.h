@@ -3,7 +3,7 @@
 // The Save View dialog: a name for the current view and, when one is free, a Ctrl+5 to Ctrl+9
 // shortcut to go back to it.
 
-#include "dialogs/SavedViewDialogs.h"
+#include "view/SavedViewDialogs.h"
 
 #include <wx/dialog.h>
 

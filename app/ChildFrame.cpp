@@ -1,0 +1,96 @@
+#include "app/ChildFrame.h"
+
+#include "app/MainFrame.h"
+#include "document/ZandrelDoc.h"
+#include "platform/CodePage.h"
+#include "view/ViewWindow.h"
+#include "view/ZandrelView.h"
+
+#include <wx/accel.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+
+#include <array>
+
+namespace {
+
+// The drawing view's keyboard shortcuts: the zoom commands and the saved views.
+wxAcceleratorTable ViewAccelerators()
+{
+    const std::array<wxAcceleratorEntry, 15> entries{{
+        {wxACCEL_CTRL, '1', 40500}, // Zoom In 4X
+        {wxACCEL_CTRL, '2', 40501}, // Zoom In 2X
+        {wxACCEL_CTRL, '3', 40502}, // Zoom Out 2X
+        {wxACCEL_CTRL, '4', 40503}, // Zoom Out 4X
+        {wxACCEL_CTRL, '[', 40504}, // Restore Prev. Zoom
+        {wxACCEL_CTRL, 'H', 40505}, // Home View
+        {wxACCEL_CTRL, '5', 40530}, // saved views with shortcuts 1 to 5
+        {wxACCEL_CTRL, '6', 40531},
+        {wxACCEL_CTRL, '7', 40532},
+        {wxACCEL_CTRL, '8', 40533},
+        {wxACCEL_CTRL, '9', 40534},
+        {wxACCEL_CTRL, WXK_NUMPAD1, 40500},
+        {wxACCEL_CTRL, WXK_NUMPAD2, 40501},
+        {wxACCEL_CTRL, WXK_NUMPAD3, 40502},
+        {wxACCEL_CTRL, WXK_NUMPAD4, 40503},
+    }};
+    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+}
+
+} // namespace
+
+CChildFrame::CChildFrame(CMainFrame* mainFrame)
+    : wxPanel(mainFrame->GetClientBook(), wxID_ANY), m_mainFrame(mainFrame)
+{
+    SetMinClientSize(wxSize(kChildMinClientWidth, kChildMinClientHeight));
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    SetAcceleratorTable(ViewAccelerators());
+}
+
+CChildFrame::~CChildFrame()
+{
+    // The view window leaves the document while the document still exists.
+    if (m_viewWindow != nullptr) {
+        m_viewWindow->Destroy();
+        m_viewWindow = nullptr;
+    }
+    m_mainFrame->OnChildFrameGone(this);
+}
+
+CViewWindow* CChildFrame::CreateView(std::unique_ptr<CZandrelDoc> document)
+{
+    m_document = std::move(document);
+    m_viewWindow = new CViewWindow(this);
+    GetSizer()->Add(m_viewWindow, 1, wxEXPAND);
+    Layout();
+    m_viewWindow->GetView().OnInitialUpdate(*m_document);
+    OnUpdateFrameTitle();
+    return m_viewWindow;
+}
+
+CZandrelView* CChildFrame::GetActiveView() const
+{
+    return m_viewWindow != nullptr ? &m_viewWindow->GetView() : nullptr;
+}
+
+std::string CChildFrame::GetFrameTitle() const
+{
+    if (m_document != nullptr && m_viewWindow != nullptr) {
+        // The file name is UTF-8 already; the layer name and scale follow in the drawing's
+        // code page.
+        const std::string title = m_document->GetFrameTitle();
+        const std::string& name = m_document->GetTitle();
+        if (!title.empty() && title.compare(0, name.size(), name) == 0)
+            return name + ToUtf8(title.substr(name.size()));
+        if (!title.empty())
+            return ToUtf8(title);
+    }
+    return m_title;
+}
+
+void CChildFrame::OnUpdateFrameTitle()
+{
+    SetLabel(wxString::FromUTF8(GetFrameTitle()));
+    if (m_mainFrame->MDIGetActive() == this)
+        m_mainFrame->OnUpdateFrameTitle();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// A drawing window: one page of the main window's page container, always filling it (there
+// are no overlapping or minimised drawing windows), holding one drawing view. It carries the
+// view's keyboard shortcuts and routes commands after the view and its document.
+
+#include "platform/CmdTarget.h"
+
+#include <wx/panel.h>
+
+#include <memory>
+#include <string>
+
+class CMainFrame;
+class CViewWindow;
+class CZandrelDoc;
+class CZandrelView;
+
+// The smallest client area of a drawing window.
+constexpr int kChildMinClientWidth = 304;
+constexpr int kChildMinClientHeight = 104;
+
+class CChildFrame : public wxPanel, public CCmdTarget {
+public:
+    // A new, empty page of the main window's container.
+    explicit CChildFrame(CMainFrame* mainFrame);
+    ~CChildFrame() override;
+
+    // Gives the window its document (owned) and creates the drawing view on it, with the
+    // view's initial update.
+    CViewWindow* CreateView(std::unique_ptr<CZandrelDoc> document);
+
+    CZandrelView* GetActiveView() const;
+    CViewWindow* GetViewWindow() const { return m_viewWindow; }
+    CZandrelDoc* GetDocument() const { return m_document.get(); }
+
+    // The window's title: the drawing's frame title while it shows a drawing, else the
+    // title it was given (UTF-8).
+    std::string GetFrameTitle() const;
+    void SetFallbackTitle(const std::string& title) { m_title = title; }
+    // Recomputes the title; the main window's caption follows when this is the active one.
+    void OnUpdateFrameTitle();
+
+private:
+    CMainFrame* m_mainFrame;
+    // The view goes before its document.
+    std::unique_ptr<CZandrelDoc> m_document;
+    CViewWindow* m_viewWindow = nullptr; // a child window, destroyed by wx
+    std::string m_title;
+};

@@ -1,0 +1,353 @@
+#include "view/ViewWindow.h"
+
+#include "view/SaveViewDlg.h"
+#include "view/SelectViewDlg.h"
+#include "platform/wx/WxClipboard.h"
+#include "view/ZandrelView.h"
+
+#include <wx/button.h>
+#include <wx/caret.h>
+#include <wx/scrolbar.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCommandFillSwatch = 32998;
+constexpr int kCommandLineStyleSwatch = 32999;
+
+wxRect ToWx(const RECT& r)
+{
+    return {r.left, r.top, std::max<int>(r.right - r.left, 0), std::max<int>(r.bottom - r.top, 0)};
+}
+
+// The scroll request a wx scroll event stands for.
+UINT ScrollCode(wxEventType type)
+{
+    if (type == wxEVT_SCROLL_TOP)
+        return SB_TOP;
+    if (type == wxEVT_SCROLL_BOTTOM)
+        return SB_BOTTOM;
+    if (type == wxEVT_SCROLL_LINEUP)
+        return SB_LINEUP;
+    if (type == wxEVT_SCROLL_LINEDOWN)
+        return SB_LINEDOWN;
+    if (type == wxEVT_SCROLL_PAGEUP)
+        return SB_PAGEUP;
+    if (type == wxEVT_SCROLL_PAGEDOWN)
+        return SB_PAGEDOWN;
+    if (type == wxEVT_SCROLL_THUMBTRACK)
+        return SB_THUMBTRACK;
+    if (type == wxEVT_SCROLL_THUMBRELEASE)
+        return SB_THUMBPOSITION;
+    return SB_ENDSCROLL;
+}
+
+} // namespace
+
+class CViewWindow::CViewTimer : public wxTimer {
+public:
+    CViewTimer(CZandrelView& view, UINT id) : m_view(view), m_id(id) {}
+    void Notify() override { m_view.OnTimer(m_id); }
+
+private:
+    CZandrelView& m_view;
+    UINT m_id;
+};
+
+CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
+    : CSurfaceWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS), m_events(this),
+      m_clipboard(std::make_unique<CWxClipboard>())
+{
+    m_vBar = new wxScrollBar(this, kViewVScrollBarId, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    m_hBar = new wxScrollBar(this, kViewHScrollBarId, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+    m_vBar->Enable(false);
+    m_hBar->Enable(false);
+    m_statusText = new wxStaticText(this, kViewStatusTextId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                    wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    m_zoomText = new wxStaticText(this, kViewZoomTextId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                  wxST_NO_AUTORESIZE | wxALIGN_CENTRE_HORIZONTAL);
+    m_cornerBox = new wxWindow(this, kViewCornerBoxId);
+    // The swatches stay disabled until the palettes answer their commands.
+    m_fillSwatch = new wxButton(this, kCommandFillSwatch, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxBU_EXACTFIT | wxBORDER_NONE);
+    m_lineStyleSwatch = new wxButton(this, kCommandLineStyleSwatch, wxEmptyString, wxDefaultPosition,
+                                     wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+    for (wxWindow* child : {static_cast<wxWindow*>(m_statusText), static_cast<wxWindow*>(m_zoomText), m_cornerBox})
+        child->SetBackgroundColour(wxColour(0xE3, 0xE3, 0xE3));
+
+    m_view = std::make_unique<CZandrelView>(*this);
+
+    for (wxScrollBar* bar : {m_vBar, m_hBar})
+        for (const wxEventTypeTag<wxScrollEvent>& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+                                 wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
+                                 wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+            bar->Bind(type, &CViewWindow::OnScrollEvent, this);
+    Bind(wxEVT_SIZE, &CViewWindow::OnSizeEvent, this);
+    Bind(wxEVT_MOUSEWHEEL, &CViewWindow::OnWheel, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CViewWindow::OnLeave, this);
+    Bind(wxEVT_SET_FOCUS, &CViewWindow::OnFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &CViewWindow::OnFocus, this);
+    LayoutChildren();
+}
+
+CViewWindow::~CViewWindow()
+{
+    m_caretTimer.reset();
+    m_timers.clear();
+    // The view leaves its document before its window goes.
+    m_view->OnDestroy();
+    m_view.reset();
+}
+
+void CViewWindow::LayoutChildren()
+{
+    const ViewChildRects r = CZandrelView::LayoutChildren(GetClientSize());
+    m_vBar->SetSize(ToWx(r.vScrollBar));
+    m_hBar->SetSize(ToWx(r.hScrollBar));
+    m_fillSwatch->SetSize(ToWx(r.fillSwatch));
+    m_lineStyleSwatch->SetSize(ToWx(r.lineStyleSwatch));
+    m_statusText->SetSize(ToWx(r.statusText));
+    m_zoomText->SetSize(ToWx(r.zoomText));
+    m_cornerBox->SetSize(ToWx(r.cornerBox));
+}
+
+void CViewWindow::OnSizeEvent(wxSizeEvent& event)
+{
+    const SIZE client = GetClientSize();
+    LayoutChildren();
+    m_view->OnSize(client.cx, client.cy);
+    event.Skip(); // the backing image follows the size
+}
+
+void CViewWindow::OnDraw(CDC* dc)
+{
+    m_view->OnPaint(*dc);
+    // What was repainted lost the caret; it comes back where it was inverted before.
+    if (m_caretOn)
+        InvertCaret(*dc);
+}
+
+SIZE CViewWindow::GetClientSize() const
+{
+    const wxSize size = CSurfaceWindow::GetClientSize();
+    return {size.x, size.y};
+}
+
+void CViewWindow::InvalidateRect(const RECT* client, bool)
+{
+    CSurfaceWindow::InvalidateRect(client);
+}
+
+void CViewWindow::UpdateWindow()
+{
+    if (m_lockCount == 0)
+        CSurfaceWindow::UpdateWindow();
+}
+
+void CViewWindow::ScrollWindow(int dx, int dy, const RECT* scrollRect, const RECT* clipRect)
+{
+    // The caret does not travel with the pixels.
+    const bool caretWasOn = m_caretOn;
+    if (caretWasOn)
+        ToggleCaretOnScreen();
+    CSurfaceWindow::ScrollWindow(dx, dy, scrollRect, clipRect);
+    if (caretWasOn)
+        ToggleCaretOnScreen();
+}
+
+void CViewWindow::LockWindowUpdate(bool lock)
+{
+    if (lock) {
+        if (m_lockCount++ == 0)
+            Freeze();
+    } else if (m_lockCount > 0 && --m_lockCount == 0) {
+        Thaw();
+    }
+}
+
+std::unique_ptr<CDC> CViewWindow::CreateClientDC()
+{
+    return std::make_unique<CClientDC>(this);
+}
+
+CClipboard& CViewWindow::GetClipboard()
+{
+    return *m_clipboard;
+}
+
+wxScrollBar* CViewWindow::GetScrollBarWindow(int barId) const
+{
+    return barId == kViewVScrollBarId ? m_vBar : barId == kViewHScrollBarId ? m_hBar : nullptr;
+}
+
+wxStaticText* CViewWindow::GetTextWindow(int childId) const
+{
+    return childId == kViewStatusTextId ? m_statusText : childId == kViewZoomTextId ? m_zoomText : nullptr;
+}
+
+void CViewWindow::SetScrollBar(int barId, const ViewScrollBarState& state)
+{
+    wxScrollBar* bar = GetScrollBarWindow(barId);
+    if (bar == nullptr)
+        return;
+    (barId == kViewVScrollBarId ? m_vState : m_hState) = state;
+    const int range = std::max(state.maxPos - state.minPos + 1, 0);
+    bar->SetScrollbar(state.pos - state.minPos, state.page, range, state.page);
+    bar->Enable(state.enabled);
+}
+
+void CViewWindow::OnScrollEvent(wxScrollEvent& event)
+{
+    const bool vertical = event.GetEventObject() == m_vBar;
+    const ViewScrollBarState& state = vertical ? m_vState : m_hState;
+    const UINT code = ScrollCode(event.GetEventType());
+    const int pos = event.GetPosition() + state.minPos;
+    if (vertical)
+        m_view->OnVScroll(code, pos);
+    else
+        m_view->OnHScroll(code, pos);
+}
+
+void CViewWindow::OnWheel(wxMouseEvent& event)
+{
+    // Only the vertical wheel scrolls the drawing.
+    if (event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL)
+        m_view->OnMouseWheel(event.GetWheelRotation());
+}
+
+void CViewWindow::OnLeave(wxMouseEvent& event)
+{
+    if (!m_events.IsTracking())
+        m_view->OnMouseLeave();
+    event.Skip();
+}
+
+void CViewWindow::OnFocus(wxFocusEvent& event)
+{
+    if (event.GetEventType() == wxEVT_SET_FOCUS)
+        m_view->OnSetFocus();
+    else
+        m_view->OnKillFocus();
+    event.Skip();
+}
+
+void CViewWindow::SetChildText(int childId, const std::string& text)
+{
+    if (wxStaticText* window = GetTextWindow(childId))
+        window->SetLabel(wxString::FromUTF8(text));
+}
+
+void CViewWindow::SetTimer(UINT id, UINT elapse)
+{
+    auto& timer = m_timers[id];
+    if (!timer)
+        timer = std::make_unique<CViewTimer>(*m_view, id);
+    timer->Start(static_cast<int>(std::max<UINT>(elapse, 1)));
+}
+
+void CViewWindow::KillTimer(UINT id)
+{
+    auto found = m_timers.find(id);
+    if (found != m_timers.end())
+        found->second->Stop();
+}
+
+// --- Caret ---------------------------------------------------------------------------------
+
+void CViewWindow::InvertCaret(CDC& dc)
+{
+    dc.PatBlt(m_caret.left, m_caret.top, m_caret.right - m_caret.left, m_caret.bottom - m_caret.top, DSTINVERT);
+}
+
+void CViewWindow::ToggleCaretOnScreen()
+{
+    CClientDC dc(this);
+    InvertCaret(dc);
+    m_caretOn = !m_caretOn;
+}
+
+void CViewWindow::OnCaretBlink()
+{
+    if (m_caretExists && (m_caretShowCount > 0 || m_caretOn))
+        ToggleCaretOnScreen();
+}
+
+void CViewWindow::CreateCaret(int width, int height)
+{
+    DestroyCaret();
+    m_caret = {0, 0, std::max(width, 1), std::max(height, 1)};
+    m_caretExists = true;
+    m_caretShowCount = 0; // a new caret starts hidden
+    if (!m_caretTimer) {
+        class CBlink : public wxTimer {
+        public:
+            explicit CBlink(CViewWindow& window) : m_window(window) {}
+            void Notify() override { m_window.OnCaretBlink(); }
+
+        private:
+            CViewWindow& m_window;
+        };
+        m_caretTimer = std::make_unique<CBlink>(*this);
+    }
+}
+
+void CViewWindow::SetCaretPos(POINT client)
+{
+    if (!m_caretExists)
+        return;
+    const bool wasOn = m_caretOn;
+    if (wasOn)
+        ToggleCaretOnScreen();
+    const int w = m_caret.right - m_caret.left, h = m_caret.bottom - m_caret.top;
+    m_caret = {client.x, client.y, client.x + w, client.y + h};
+    if (wasOn || m_caretShowCount > 0)
+        if (!m_caretOn)
+            ToggleCaretOnScreen();
+}
+
+void CViewWindow::ShowCaret()
+{
+    if (!m_caretExists || m_caretShowCount++ > 0)
+        return;
+    if (!m_caretOn)
+        ToggleCaretOnScreen();
+    m_caretTimer->Start(wxCaret::GetBlinkTime() > 0 ? wxCaret::GetBlinkTime() : 500);
+}
+
+void CViewWindow::HideCaret()
+{
+    if (!m_caretExists || m_caretShowCount == 0 || --m_caretShowCount > 0)
+        return;
+    m_caretTimer->Stop();
+    if (m_caretOn)
+        ToggleCaretOnScreen();
+}
+
+void CViewWindow::DestroyCaret()
+{
+    if (!m_caretExists)
+        return;
+    if (m_caretTimer)
+        m_caretTimer->Stop();
+    if (m_caretOn)
+        ToggleCaretOnScreen();
+    m_caretExists = false;
+    m_caretShowCount = 0;
+}
+
+// --- Dialogs -------------------------------------------------------------------------------
+
+std::optional<SaveViewChoice> CViewWindow::AskSaveView(const CZandrelDoc& document)
+{
+    CSaveViewDlg dlg(this, document);
+    return dlg.Run();
+}
+
+std::optional<int> CViewWindow::AskSelectView(const CZandrelDoc& document)
+{
+    CSelectViewDlg dlg(this, document);
+    return dlg.Run();
+}
