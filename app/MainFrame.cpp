@@ -66,7 +66,6 @@ bool CMainFrame::LoadFrame()
     SetMinClientSize(sizer->GetMinSize());
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this);
-    Bind(wxEVT_BUTTON, &CMainFrame::OnCommandEvent, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommandEvent, this);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "view/SaveViewDlg.h"
 #include "view/SelectViewDlg.h"
+#include "platform/wx/CommandButton.h"
 #include "platform/wx/WxClipboard.h"
 #include "view/ZandrelView.h"
 
@@ -71,10 +72,8 @@ CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
                                   wxST_NO_AUTORESIZE | wxALIGN_CENTRE_HORIZONTAL);
     m_cornerBox = new wxWindow(this, kViewCornerBoxId);
     // The swatches stay disabled until the palettes answer their commands.
-    m_fillSwatch = new wxButton(this, kCommandFillSwatch, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxBU_EXACTFIT | wxBORDER_NONE);
-    m_lineStyleSwatch = new wxButton(this, kCommandLineStyleSwatch, wxEmptyString, wxDefaultPosition,
-                                     wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+    m_fillSwatch = new CCommandButton(this, kCommandFillSwatch, wxBU_EXACTFIT | wxBORDER_NONE);
+    m_lineStyleSwatch = new CCommandButton(this, kCommandLineStyleSwatch, wxBU_EXACTFIT | wxBORDER_NONE);
     for (wxWindow* child : {static_cast<wxWindow*>(m_statusText), static_cast<wxWindow*>(m_zoomText), m_cornerBox})
         child->SetBackgroundColour(wxColour(0xE3, 0xE3, 0xE3));
 

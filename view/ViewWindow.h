@@ -14,7 +14,7 @@
 
 class CClipboard;
 class CZandrelView;
-class wxButton;
+class CCommandButton;
 class wxScrollBar;
 class wxScrollEvent;
 class wxStaticText;
@@ -76,8 +76,8 @@ private:
     wxStaticText* m_statusText = nullptr;
     wxStaticText* m_zoomText = nullptr;
     wxWindow* m_cornerBox = nullptr;
-    wxButton* m_fillSwatch = nullptr;
-    wxButton* m_lineStyleSwatch = nullptr;
+    CCommandButton* m_fillSwatch = nullptr;
+    CCommandButton* m_lineStyleSwatch = nullptr;
     ViewScrollBarState m_vState;
     ViewScrollBarState m_hState;
     std::map<UINT, std::unique_ptr<wxTimer>> m_timers;
