@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
+#include "platform/wx/WxCmdUI.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
@@ -18,21 +19,21 @@ namespace {
 wxAcceleratorTable ViewAccelerators()
 {
     const std::array<wxAcceleratorEntry, 15> entries{{
-        {wxACCEL_CTRL, '1', 40500}, // Zoom In 4X
-        {wxACCEL_CTRL, '2', 40501}, // Zoom In 2X
-        {wxACCEL_CTRL, '3', 40502}, // Zoom Out 2X
-        {wxACCEL_CTRL, '4', 40503}, // Zoom Out 4X
-        {wxACCEL_CTRL, '[', 40504}, // Restore Prev. Zoom
-        {wxACCEL_CTRL, 'H', 40505}, // Home View
-        {wxACCEL_CTRL, '5', 40530}, // saved views with shortcuts 1 to 5
-        {wxACCEL_CTRL, '6', 40531},
-        {wxACCEL_CTRL, '7', 40532},
-        {wxACCEL_CTRL, '8', 40533},
-        {wxACCEL_CTRL, '9', 40534},
-        {wxACCEL_CTRL, WXK_NUMPAD1, 40500},
-        {wxACCEL_CTRL, WXK_NUMPAD2, 40501},
-        {wxACCEL_CTRL, WXK_NUMPAD3, 40502},
-        {wxACCEL_CTRL, WXK_NUMPAD4, 40503},
+        {wxACCEL_CTRL, '1', WxIdFromCommand(40500)}, // Zoom In 4X
+        {wxACCEL_CTRL, '2', WxIdFromCommand(40501)}, // Zoom In 2X
+        {wxACCEL_CTRL, '3', WxIdFromCommand(40502)}, // Zoom Out 2X
+        {wxACCEL_CTRL, '4', WxIdFromCommand(40503)}, // Zoom Out 4X
+        {wxACCEL_CTRL, '[', WxIdFromCommand(40504)}, // Restore Prev. Zoom
+        {wxACCEL_CTRL, 'H', WxIdFromCommand(40505)}, // Home View
+        {wxACCEL_CTRL, '5', WxIdFromCommand(40530)}, // saved views with shortcuts 1 to 5
+        {wxACCEL_CTRL, '6', WxIdFromCommand(40531)},
+        {wxACCEL_CTRL, '7', WxIdFromCommand(40532)},
+        {wxACCEL_CTRL, '8', WxIdFromCommand(40533)},
+        {wxACCEL_CTRL, '9', WxIdFromCommand(40534)},
+        {wxACCEL_CTRL, WXK_NUMPAD1, WxIdFromCommand(40500)},
+        {wxACCEL_CTRL, WXK_NUMPAD2, WxIdFromCommand(40501)},
+        {wxACCEL_CTRL, WXK_NUMPAD3, WxIdFromCommand(40502)},
+        {wxACCEL_CTRL, WXK_NUMPAD4, WxIdFromCommand(40503)},
     }};
     return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
 }

@@ -114,6 +114,10 @@ void CMainFrame::OnChildFrameGone(CChildFrame* child)
     m_zOrder.erase(found);
     if (m_closing)
         return;
+    // The container forgets the page before the window is gone.
+    const int page = m_book->FindPage(child);
+    if (page != wxNOT_FOUND)
+        m_book->RemovePage(static_cast<size_t>(page));
     if (wasActive && !m_zOrder.empty())
         CallAfter([this, next = m_zOrder.front()] {
             if (!m_zOrder.empty() && m_zOrder.front() == next)
@@ -151,30 +155,32 @@ std::vector<CCmdTarget*> CMainFrame::GetCommandRoute() const
     return route;
 }
 
-void CMainFrame::PostCommand(int id)
+void CMainFrame::PostCommand(UINT command)
 {
-    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, id));
+    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, WxIdFromCommand(command)));
 }
 
 void CMainFrame::OnCommandEvent(wxCommandEvent& event)
 {
-    if (!IsProgramCommandId(event.GetId())) {
+    const std::optional<UINT> command = CommandFromWxId(event.GetId());
+    if (!command) {
         event.Skip();
         return;
     }
     // Asked again at the moment it runs: a command its update handler disables is dropped,
     // however it was sent.
     const std::vector<CCmdTarget*> route = GetCommandRoute();
-    DispatchCommand(route, static_cast<UINT>(event.GetId()));
+    DispatchCommand(route, *command);
 }
 
 void CMainFrame::OnUpdateCommandEvent(wxUpdateUIEvent& event)
 {
-    if (!IsProgramCommandId(event.GetId())) {
+    const std::optional<UINT> command = CommandFromWxId(event.GetId());
+    if (!command) {
         event.Skip();
         return;
     }
-    CWxCmdUI ui(event);
+    CWxCmdUI ui(event, *command);
     const std::vector<CCmdTarget*> route = GetCommandRoute();
     UpdateCommandUI(route, ui);
 }

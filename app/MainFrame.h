@@ -41,7 +41,7 @@ public:
     // The targets a command visits, in order.
     std::vector<CCmdTarget*> GetCommandRoute() const;
     // Queues a command as a menu would; when its turn comes it runs only if enabled then.
-    void PostCommand(int id);
+    void PostCommand(UINT command);
 
 private:
     void OnCommandEvent(wxCommandEvent& event);

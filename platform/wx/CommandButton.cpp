@@ -1,23 +1,18 @@
 #include "platform/wx/CommandButton.h"
 
-CCommandButton::CCommandButton(wxWindow* parent, int commandId, long style)
-    : wxButton(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, style), m_commandId(commandId)
+#include "platform/wx/WxCmdUI.h"
+
+CCommandButton::CCommandButton(wxWindow* parent, UINT command, long style)
+    : wxButton(parent, WxIdFromCommand(command), wxEmptyString, wxDefaultPosition, wxDefaultSize, style),
+      m_command(command)
 {
     Bind(wxEVT_BUTTON, &CCommandButton::OnClick, this);
-}
-
-void CCommandButton::UpdateWindowUI(long)
-{
-    wxUpdateUIEvent event(m_commandId);
-    event.SetEventObject(this);
-    if (GetEventHandler()->ProcessEvent(event))
-        DoUpdateWindowUI(event);
 }
 
 void CCommandButton::OnClick(wxCommandEvent&)
 {
     // Up the parent chain to whoever routes the program's commands.
-    wxCommandEvent command(wxEVT_MENU, m_commandId);
+    wxCommandEvent command(wxEVT_MENU, GetId());
     command.SetEventObject(this);
     GetEventHandler()->ProcessEvent(command);
 }

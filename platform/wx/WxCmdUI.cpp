@@ -3,9 +3,53 @@
 #include <wx/event.h>
 #include <wx/window.h>
 
-CWxCmdUI::CWxCmdUI(wxUpdateUIEvent& event)
-    : CCmdUI(static_cast<UINT>(event.GetId())), m_event(event),
-      m_control(dynamic_cast<wxWindow*>(event.GetEventObject()))
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The block of wx ids given to commands: above every fixed window id of the program, below
+// the largest id wx accepts.
+constexpr int kFirstCommandWxId = 20000;
+constexpr int kLastCommandWxId = 32766;
+
+struct CommandIds {
+    std::unordered_map<UINT, int> wxIds;
+    std::vector<UINT> commands; // by wx id - kFirstCommandWxId
+};
+
+CommandIds& Ids()
+{
+    static CommandIds ids;
+    return ids;
+}
+
+} // namespace
+
+int WxIdFromCommand(UINT command)
+{
+    CommandIds& ids = Ids();
+    auto found = ids.wxIds.find(command);
+    if (found != ids.wxIds.end())
+        return found->second;
+    const int id = kFirstCommandWxId + static_cast<int>(ids.commands.size());
+    if (id > kLastCommandWxId)
+        return wxID_NONE; // more commands than the program has
+    ids.commands.push_back(command);
+    ids.wxIds.emplace(command, id);
+    return id;
+}
+
+std::optional<UINT> CommandFromWxId(int wxId)
+{
+    const CommandIds& ids = Ids();
+    if (wxId < kFirstCommandWxId || wxId - kFirstCommandWxId >= static_cast<int>(ids.commands.size()))
+        return std::nullopt;
+    return ids.commands[static_cast<std::size_t>(wxId - kFirstCommandWxId)];
+}
+
+CWxCmdUI::CWxCmdUI(wxUpdateUIEvent& event, UINT command)
+    : CCmdUI(command), m_event(event), m_control(dynamic_cast<wxWindow*>(event.GetEventObject()))
 {
 }
 

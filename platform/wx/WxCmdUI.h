@@ -1,17 +1,26 @@
 #pragma once
 
-// A menu item, tool or control as its update handler sees it: wx asks for each one with an
-// update event (menus when they open, windows at idle time), and what the handler sets goes
-// back to the item through the event.
+// The program's commands on wx: their wx ids, and a menu item, tool or control as its update
+// handler sees it. wx asks for each item with an update event (menus when they open, windows
+// at idle time); what the handler sets goes back to the item through the event.
 
 #include "platform/CmdUI.h"
+
+#include <optional>
 
 class wxUpdateUIEvent;
 class wxWindow;
 
+// Command ids run from 0x8000 up, past the ids wx accepts for windows and menu items, so every
+// command gets a wx id of its own from a block that plain windows do not use. Menus, tools,
+// accelerators and command buttons carry that id; the command routing turns it back.
+int WxIdFromCommand(UINT command);
+// The command behind a wx id; nothing for an id that stands for no command.
+std::optional<UINT> CommandFromWxId(int wxId);
+
 class CWxCmdUI : public CCmdUI {
 public:
-    explicit CWxCmdUI(wxUpdateUIEvent& event);
+    CWxCmdUI(wxUpdateUIEvent& event, UINT command);
 
     void Enable(bool enable = true) override;
     void SetCheck(int check = 1) override;
@@ -25,10 +34,3 @@ private:
     wxUpdateUIEvent& m_event;
     wxWindow* m_control;
 };
-
-// Whether a wx id is one of the program's commands (the range the command tables use), as
-// opposed to wx's own ids and the ids of plain child windows.
-constexpr bool IsProgramCommandId(int id)
-{
-    return id >= 0x8000 && id <= 0xFFFF;
-}

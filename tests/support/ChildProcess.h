@@ -79,7 +79,7 @@ private:
 inline std::string WaitForMainWindow(CChild& child, std::chrono::seconds patience, std::string& failure)
 {
     using namespace std::chrono_literals;
-    const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(child.Pid()) +
+    const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(child.Pid()) +
                                " --name '^Zandrel' 2>/dev/null";
     for (auto start = std::chrono::steady_clock::now();;) {
         if (auto status = child.Poll()) {

@@ -1,0 +1,160 @@
+// Drawing windows in the main window: pages that fill it, titled by their drawing, picked in
+// Select Window; commands and update handlers routed to the active view first, a disabled
+// command dropped however it arrives, the view's shortcuts.
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/MoreWindowsDlg.h"
+#include "document/ZandrelDoc.h"
+#include "platform/wx/CommandButton.h"
+#include "platform/wx/WxCmdUI.h"
+#include "view/ViewWindow.h"
+#include "view/ZandrelView.h"
+
+#include "platform/wx/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/accel.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/simplebook.h>
+
+namespace {
+
+constexpr UINT kZoomOut2X = 40502;
+constexpr UINT kZoomOut4X = 40503;
+constexpr UINT kHomeView = 40505;
+constexpr UINT kSavedViewCtrl7 = 40532;
+constexpr UINT kFillSwatch = 32998;
+
+class ChildFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testsupport::CWxTestApp::Start(); }
+    static void TearDownTestSuite() { testsupport::CWxTestApp::Stop(); }
+    void SetUp() override
+    {
+        if (!testsupport::CWxTestApp::IsReady())
+            GTEST_SKIP() << "needs a display (scripts/test provides one)";
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->SetSize(wxRect(700, 40, 560, 420));
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+    CChildFrame* OpenDrawing(const std::string& title)
+    {
+        auto doc = std::make_unique<CZandrelDoc>();
+        EXPECT_TRUE(doc->OnNewDocument());
+        doc->SetTitle(title);
+        CChildFrame* child = frame->CreateChildFrame();
+        child->CreateView(std::move(doc));
+        wxTheApp->Yield(true);
+        return child;
+    }
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(ChildFrameTest, PagesFillTheMainWindowAndTakeTheirDrawingsTitles)
+{
+    CChildFrame* a = OpenDrawing("a.z55");
+    CChildFrame* b = OpenDrawing("b.z55");
+    EXPECT_EQ(frame->MDIGetActive(), b);
+    EXPECT_EQ(frame->GetChildFrames(), (std::vector<CChildFrame*>{b, a}));
+    EXPECT_EQ(frame->GetClientBook()->GetCurrentPage(), b);
+    EXPECT_EQ(b->GetSize(), frame->GetClientBook()->GetClientSize());
+    EXPECT_EQ(b->GetFrameTitle(), "b.z55 - Layer-1 - 1 : 100");
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - b.z55 - Layer-1 - 1 : 100");
+    EXPECT_EQ(b->GetMinClientSize(), wxSize(304, 104));
+    EXPECT_GE(frame->GetMinClientSize().x, 304);
+    EXPECT_GE(frame->GetMinClientSize().y, 104);
+
+    frame->MDIActivate(a);
+    EXPECT_EQ(frame->GetClientBook()->GetCurrentPage(), a);
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - a.z55 - Layer-1 - 1 : 100");
+
+    // Closing the active page activates the one used before it.
+    a->Destroy();
+    ASSERT_EQ(frame->GetChildFrames(), (std::vector<CChildFrame*>{b}));
+    wxTheApp->Yield(true);
+    EXPECT_EQ(frame->MDIGetActive(), b);
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - b.z55 - Layer-1 - 1 : 100");
+}
+
+TEST_F(ChildFrameTest, SelectWindowListsThePagesMostRecentFirstAndActivatesTheChosenOne)
+{
+    CChildFrame* a = OpenDrawing("a.z55");
+    CChildFrame* b = OpenDrawing("b.z55");
+    CMoreWindowsDlg dlg(frame);
+    ASSERT_EQ(dlg.GetList()->GetCount(), 2u);
+    EXPECT_EQ(dlg.GetList()->GetString(0), b->GetFrameTitle());
+    EXPECT_EQ(dlg.GetList()->GetSelection(), 0);
+    dlg.GetList()->SetSelection(1);
+    dlg.OnOK();
+    EXPECT_EQ(frame->MDIGetActive(), a);
+    EXPECT_EQ(frame->GetClientBook()->GetCurrentPage(), a);
+}
+
+TEST_F(ChildFrameTest, CommandsReachTheActiveViewOnlyWhenItsUpdateHandlerEnablesThem)
+{
+    CChildFrame* child = OpenDrawing("a.z55");
+    CZandrelDoc& doc = *child->GetDocument();
+    ASSERT_EQ(doc.m_zoom.shift, 0);
+
+    // Update handlers set the menu items.
+    wxMenu menu;
+    menu.Append(WxIdFromCommand(kZoomOut2X), "Zoom Out 2X");
+    menu.Append(WxIdFromCommand(kZoomOut4X), "Zoom Out 4X");
+    menu.Append(WxIdFromCommand(41998), "nobody handles this");
+    menu.UpdateUI(frame);
+    EXPECT_TRUE(menu.IsEnabled(WxIdFromCommand(kZoomOut2X)));
+    EXPECT_TRUE(menu.IsEnabled(WxIdFromCommand(kZoomOut4X)));
+    EXPECT_FALSE(menu.IsEnabled(WxIdFromCommand(41998)));
+
+    frame->PostCommand(kZoomOut4X); // shift 0 -> -2
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(doc.m_zoom.shift, -2);
+    menu.UpdateUI(frame);
+    EXPECT_FALSE(menu.IsEnabled(WxIdFromCommand(kZoomOut4X)));
+
+    // Posted while disabled, it is dropped when its turn comes.
+    frame->PostCommand(kZoomOut4X);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(doc.m_zoom.shift, -2);
+    frame->PostCommand(kHomeView);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(doc.m_zoom.shift, 0);
+
+    // Controls standing for a command without a handler are disabled at idle.
+    child->GetViewWindow()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    bool sawSwatch = false;
+    for (wxWindow* w : child->GetViewWindow()->GetChildren())
+        if (auto* button = dynamic_cast<CCommandButton*>(w); button && button->GetCommand() == kFillSwatch) {
+            sawSwatch = true;
+            EXPECT_FALSE(button->IsEnabled());
+        }
+    EXPECT_TRUE(sawSwatch);
+}
+
+TEST_F(ChildFrameTest, TheViewsShortcutsAreTheDrawingWindowsAccelerators)
+{
+    CChildFrame* child = OpenDrawing("a.z55");
+    const struct {
+        int key;
+        UINT command;
+    } cases[] = {{'3', kZoomOut2X}, {'4', kZoomOut4X}, {'H', kHomeView}, {'7', kSavedViewCtrl7}, {'[', 40504}};
+    for (const auto& c : cases) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = c.key;
+        key.m_controlDown = true;
+        EXPECT_EQ(CommandFromWxId(child->GetAcceleratorTable()->GetCommand(key)), c.command) << char(c.key);
+    }
+}
+
+} // namespace
