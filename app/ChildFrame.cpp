@@ -91,7 +91,9 @@ std::string CChildFrame::GetFrameTitle() const
 
 void CChildFrame::OnUpdateFrameTitle()
 {
-    SetLabel(wxString::FromUTF8(GetFrameTitle()));
+    const wxString title = wxString::FromUTF8(GetFrameTitle());
+    if (GetLabel() != title)
+        SetLabel(title);
     if (m_mainFrame->MDIGetActive() == this)
         m_mainFrame->OnUpdateFrameTitle();
 }

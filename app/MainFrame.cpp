@@ -67,6 +67,12 @@ bool CMainFrame::LoadFrame()
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommandEvent, this);
+    // Titles follow the drawing (its active layer and scale) at idle time.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        if (CChildFrame* child = MDIGetActive())
+            child->OnUpdateFrameTitle();
+        event.Skip();
+    });
     return true;
 }
 
@@ -135,7 +141,9 @@ void CMainFrame::OnUpdateFrameTitle()
         if (!childTitle.empty())
             title += " - " + childTitle;
     }
-    SetTitle(wxString::FromUTF8(title));
+    const wxString text = wxString::FromUTF8(title);
+    if (GetTitle() != text)
+        SetTitle(text);
 }
 
 std::vector<CCmdTarget*> CMainFrame::GetCommandRoute() const

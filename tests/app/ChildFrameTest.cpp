@@ -75,6 +75,11 @@ TEST_F(ChildFrameTest, PagesFillTheMainWindowAndTakeTheirDrawingsTitles)
     EXPECT_GE(frame->GetMinClientSize().x, 304);
     EXPECT_GE(frame->GetMinClientSize().y, 104);
 
+    // The title follows the drawing at idle time.
+    b->GetDocument()->GetLayer(0).m_name = "Walls";
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - b.z55 - Walls - 1 : 100");
+
     frame->MDIActivate(a);
     EXPECT_EQ(frame->GetClientBook()->GetCurrentPage(), a);
     EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - a.z55 - Layer-1 - 1 : 100");
@@ -84,7 +89,7 @@ TEST_F(ChildFrameTest, PagesFillTheMainWindowAndTakeTheirDrawingsTitles)
     ASSERT_EQ(frame->GetChildFrames(), (std::vector<CChildFrame*>{b}));
     wxTheApp->Yield(true);
     EXPECT_EQ(frame->MDIGetActive(), b);
-    EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - b.z55 - Layer-1 - 1 : 100");
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - b.z55 - Walls - 1 : 100");
 }
 
 TEST_F(ChildFrameTest, SelectWindowListsThePagesMostRecentFirstAndActivatesTheChosenOne)
