@@ -26,8 +26,9 @@ std::optional<std::string> CWxUserInteraction::AskRename(const std::string&, UIN
 
 bool CWxUserInteraction::AskYesNo(UINT messageId, bool defaultYes)
 {
-    wxMessageDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString::FromUTF8(LoadString(messageId)),
-                        Caption(), wxYES_NO | wxICON_WARNING | (defaultYes ? wxYES_DEFAULT : wxNO_DEFAULT));
+    wxMessageDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
+                        wxString::FromUTF8(LoadString(messageId)), Caption(),
+                        wxYES_NO | wxICON_WARNING | (defaultYes ? wxYES_DEFAULT : wxNO_DEFAULT));
     return dlg.ShowModal() == wxID_YES;
 }
 

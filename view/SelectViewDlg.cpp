@@ -18,16 +18,13 @@ CSelectViewDlg::CSelectViewDlg(wxWindow* parent, const CZandrelDoc& document)
     for (const std::string& row : m_model.GetRows())
         m_list->Append(wxString::FromUTF8(row));
 
-    m_ok = new wxButton(this, wxID_OK, "OK");
-    m_ok->SetDefault();
+    wxSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL);
+    m_ok = static_cast<wxButton*>(FindWindow(wxID_OK));
     m_ok->Enable(false);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(m_ok, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(m_list, 1, wxEXPAND | wxALL, 10);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
 
     m_list->Bind(wxEVT_LISTBOX, &CSelectViewDlg::OnSelectionChanged, this);

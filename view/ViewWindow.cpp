@@ -1,9 +1,9 @@
 #include "view/ViewWindow.h"
 
-#include "view/SaveViewDlg.h"
-#include "view/SelectViewDlg.h"
 #include "platform/wx/CommandButton.h"
 #include "platform/wx/WxClipboard.h"
+#include "view/SaveViewDlg.h"
+#include "view/SelectViewDlg.h"
 #include "view/ZandrelView.h"
 
 #include <wx/button.h>
@@ -74,15 +74,17 @@ CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
     // The swatches stay disabled until the palettes answer their commands.
     m_fillSwatch = new CCommandButton(this, kCommandFillSwatch, wxBU_EXACTFIT | wxBORDER_NONE);
     m_lineStyleSwatch = new CCommandButton(this, kCommandLineStyleSwatch, wxBU_EXACTFIT | wxBORDER_NONE);
-    for (wxWindow* child : {static_cast<wxWindow*>(m_statusText), static_cast<wxWindow*>(m_zoomText), m_cornerBox})
+    for (wxWindow* child :
+         {static_cast<wxWindow*>(m_statusText), static_cast<wxWindow*>(m_zoomText), m_cornerBox})
         child->SetBackgroundColour(wxColour(0xE3, 0xE3, 0xE3));
 
     m_view = std::make_unique<CZandrelView>(*this);
 
     for (wxScrollBar* bar : {m_vBar, m_hBar})
-        for (const wxEventTypeTag<wxScrollEvent>& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
-                                 wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
-                                 wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+        for (const wxEventTypeTag<wxScrollEvent>& type :
+             {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+              wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE,
+              wxEVT_SCROLL_CHANGED})
             bar->Bind(type, &CViewWindow::OnScrollEvent, this);
     Bind(wxEVT_SIZE, &CViewWindow::OnSizeEvent, this);
     Bind(wxEVT_MOUSEWHEEL, &CViewWindow::OnWheel, this);
@@ -258,7 +260,8 @@ void CViewWindow::KillTimer(UINT id)
 
 void CViewWindow::InvertCaret(CDC& dc)
 {
-    dc.PatBlt(m_caret.left, m_caret.top, m_caret.right - m_caret.left, m_caret.bottom - m_caret.top, DSTINVERT);
+    dc.PatBlt(m_caret.left, m_caret.top, m_caret.right - m_caret.left, m_caret.bottom - m_caret.top,
+              DSTINVERT);
 }
 
 void CViewWindow::ToggleCaretOnScreen()

@@ -28,14 +28,13 @@ constexpr UINT kHomeView = 40505;
 constexpr UINT kSavedViewCtrl7 = 40532;
 constexpr UINT kFillSwatch = 32998;
 
-class ChildFrameTest : public ::testing::Test {
+class ChildFrameTest : public testsupport::CWxTest {
 protected:
-    static void SetUpTestSuite() { testsupport::CWxTestApp::Start(); }
-    static void TearDownTestSuite() { testsupport::CWxTestApp::Stop(); }
     void SetUp() override
     {
-        if (!testsupport::CWxTestApp::IsReady())
-            GTEST_SKIP() << "needs a display (scripts/test provides one)";
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
         frame = new CMainFrame;
         ASSERT_TRUE(frame->LoadFrame());
         frame->SetSize(wxRect(700, 40, 560, 420));
@@ -153,7 +152,8 @@ TEST_F(ChildFrameTest, TheViewsShortcutsAreTheDrawingWindowsAccelerators)
     const struct {
         int key;
         UINT command;
-    } cases[] = {{'3', kZoomOut2X}, {'4', kZoomOut4X}, {'H', kHomeView}, {'7', kSavedViewCtrl7}, {'[', 40504}};
+    } cases[] = {
+        {'3', kZoomOut2X}, {'4', kZoomOut4X}, {'H', kHomeView}, {'7', kSavedViewCtrl7}, {'[', 40504}};
     for (const auto& c : cases) {
         wxKeyEvent key(wxEVT_KEY_DOWN);
         key.m_keyCode = c.key;

@@ -86,7 +86,8 @@ constexpr unsigned long kRed = 0xFF0000;
 std::optional<Box> WaitForRed(const std::function<bool(const Box&)>& accept)
 {
     std::optional<Box> last;
-    for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < kPatience;) {
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < kPatience;) {
         CScreenShot shot;
         if (!shot.IsOk())
             return std::nullopt;
@@ -123,14 +124,16 @@ TEST(ProgramView, ShowsASavedRectangleAtItsPixelSizeAndOneWheelNotchMovesItUpSix
 
     CChild child({ZANDREL_PROGRAM, path},
                  {"HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                  "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string()});
+                  "XDG_DATA_HOME=" + (home / "data").string(),
+                  "XDG_CACHE_HOME=" + (home / "cache").string()});
     ASSERT_GT(child.Pid(), 0);
     std::string failure;
     const std::string window = WaitForMainWindow(child, kPatience, failure);
     ASSERT_FALSE(window.empty()) << failure;
 
     // The 120 x 60 point rectangle at 100 %, its one-point pen centred on the outline.
-    const std::optional<Box> before = WaitForRed([](const Box& b) { return b.Width() >= 120 && b.Height() >= 60; });
+    const std::optional<Box> before =
+        WaitForRed([](const Box& b) { return b.Width() >= 120 && b.Height() >= 60; });
     ASSERT_TRUE(before) << "no red rectangle on the screen";
     EXPECT_EQ(before->Width(), 121);
     EXPECT_EQ(before->Height(), 61);
@@ -141,8 +144,8 @@ TEST(ProgramView, ShowsASavedRectangleAtItsPixelSizeAndOneWheelNotchMovesItUpSix
         ASSERT_TRUE(shot.IsOk());
         EXPECT_EQ(shot.Pixel(before->left + 10, before->top - 10), 0xFFFFFFu);
         EXPECT_EQ(shot.Pixel(before->left + 10, before->top - 20 - 25),
-                  static_cast<unsigned long>(GetRValue(kColor3DLight)) << 16 |
-                      GetGValue(kColor3DLight) << 8 | GetBValue(kColor3DLight));
+                  static_cast<unsigned long>(GetRValue(kColor3DLight)) << 16 | GetGValue(kColor3DLight) << 8 |
+                      GetBValue(kColor3DLight));
     }
 
     const int cx = (before->left + before->right) / 2, cy = (before->top + before->bottom) / 2;

@@ -16,14 +16,13 @@
 
 namespace {
 
-class TrackEventSourceTest : public ::testing::Test {
+class TrackEventSourceTest : public testsupport::CWxTest {
 protected:
-    static void SetUpTestSuite() { testsupport::CWxTestApp::Start(); }
-    static void TearDownTestSuite() { testsupport::CWxTestApp::Stop(); }
     void SetUp() override
     {
-        if (!testsupport::CWxTestApp::IsReady())
-            GTEST_SKIP() << "needs a display (scripts/test provides one)";
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
         frame = new wxFrame(nullptr, wxID_ANY, "track", wxPoint(40, 40), wxSize(300, 240));
         window = new CSurfaceWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(260, 200));
         frame->Show();

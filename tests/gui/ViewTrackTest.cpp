@@ -32,14 +32,13 @@ std::vector<unsigned char> Image(CSurfaceWindow* window)
     return {data, data + cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s)};
 }
 
-class ViewTrackTest : public ::testing::Test {
+class ViewTrackTest : public testsupport::CWxTest {
 protected:
-    static void SetUpTestSuite() { testsupport::CWxTestApp::Start(); }
-    static void TearDownTestSuite() { testsupport::CWxTestApp::Stop(); }
     void SetUp() override
     {
-        if (!testsupport::CWxTestApp::IsReady())
-            GTEST_SKIP() << "needs a display (scripts/test provides one)";
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(doc.OnNewDocument());
         line = new CQVLineShape(Pt(60, 80), Pt(160, 80), 0);
         doc.AddShape(line, nullptr);

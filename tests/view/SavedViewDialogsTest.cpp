@@ -1,10 +1,10 @@
 // The saved-view dialogs: the shortcut offered, when OK may be pressed, and the answers; the
 // windows follow their models.
 
-#include "view/SaveViewDlg.h"
-#include "view/SelectViewDlg.h"
 #include "document/SavedView.h"
 #include "document/ZandrelDoc.h"
+#include "view/SaveViewDlg.h"
+#include "view/SelectViewDlg.h"
 
 #include "platform/wx/WxTestApp.h"
 
@@ -36,12 +36,9 @@ TEST(SaveViewDlgModel, OffersTheFirstFreeShortcutCheckedAndHidesTheBoxWhenAllAre
         int offered;
         const char* text;
     } cases[] = {
-        {{}, 1, "Use Ctrl+5"},
-        {{1, 2, 4}, 3, "Use Ctrl+7"},
-        {{0, 0, 5}, 1, "Use Ctrl+5"},
-        {{2, 3, 4, 5, 0}, 1, "Use Ctrl+5"},
-        {{1, 2, 3, 4, 5}, 0, nullptr},
-        {{1, 2, 3, 4, 5, 0}, 0, nullptr},
+        {{}, 1, "Use Ctrl+5"},         {{1, 2, 4}, 3, "Use Ctrl+7"},
+        {{0, 0, 5}, 1, "Use Ctrl+5"},  {{2, 3, 4, 5, 0}, 1, "Use Ctrl+5"},
+        {{1, 2, 3, 4, 5}, 0, nullptr}, {{1, 2, 3, 4, 5, 0}, 0, nullptr},
     };
     for (const auto& c : cases) {
         CZandrelDoc doc;
@@ -95,16 +92,7 @@ TEST(SelectViewDlgModel, ListsTheViewsInOrderAndEnablesOkOnlyForAPickedRow)
     EXPECT_FALSE(model.IsOkEnabled());
 }
 
-class SavedViewDialogWindows : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { testsupport::CWxTestApp::Start(); }
-    static void TearDownTestSuite() { testsupport::CWxTestApp::Stop(); }
-    void SetUp() override
-    {
-        if (!testsupport::CWxTestApp::IsReady())
-            GTEST_SKIP() << "needs a display (scripts/test provides one)";
-    }
-};
+class SavedViewDialogWindows : public testsupport::CWxTest {};
 
 TEST_F(SavedViewDialogWindows, TypingANameEnablesOkAndTheBoxAndAnEmptyListKeepsOkDisabled)
 {

@@ -3,6 +3,8 @@
 // Starts wx once for a test suite that needs the display, and stops it after the suite.
 // Without a display the suite's tests skip themselves.
 
+#include <gtest/gtest.h>
+
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -34,6 +36,18 @@ public:
 
 private:
     static inline bool s_ready = false;
+};
+
+// A test suite on the display: wx started for the suite, each test skipped without a display.
+class CWxTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { CWxTestApp::Start(); }
+    static void TearDownTestSuite() { CWxTestApp::Stop(); }
+    void SetUp() override
+    {
+        if (!CWxTestApp::IsReady())
+            GTEST_SKIP() << "needs a display (scripts/test provides one)";
+    }
 };
 
 } // namespace testsupport
