@@ -8,8 +8,9 @@
 
 class CWxUserInteraction : public CDocUserInteraction, public CUserInteraction {
 public:
-    // Renaming waits for its dialog: until then every rename is cancelled.
+    // Renaming and passwords wait for their dialogs: until then both are cancelled.
     std::optional<std::string> AskRename(const std::string& currentName, UINT kindStringId) override;
+    std::optional<std::string> AskPassword(const std::string&) override { return std::nullopt; }
     bool AskYesNo(UINT messageId, bool defaultYes) override;
     void ShowMessage(UINT messageId, const std::string& text) override;
     bool CheckResources() override { return true; }
