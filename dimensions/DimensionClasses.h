@@ -4,11 +4,14 @@
 // dimension services the shape base reaches them through, so that area labels are real
 // shapes from the start. The document includes it where it links every persistent class.
 
+#include "dimensions/QVAngularDim.h"
 #include "dimensions/QVArea.h"
 #include "dimensions/QVAssocDim.h"
 #include "dimensions/QVCenterDim.h"
 #include "dimensions/QVDimLine.h"
 #include "dimensions/QVDimStr.h"
+#include "dimensions/QVLineDim.h"
+#include "dimensions/QVRadialDim.h"
 
 class CDimensionServices;
 

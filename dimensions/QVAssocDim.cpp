@@ -1,6 +1,12 @@
 #include "dimensions/QVAssocDim.h"
 
+#include "dimensions/QVDimLine.h"
 #include "dimensions/QVDimStr.h"
+#include "dimensions/DimLayout.h"
+#include "geometry/Mapper.h"
+#include "geometry/PlaneGeometry.h"
+#include "platform/Rgn.h"
+#include "shapes/QVLineShape.h"
 #include "geometry/EndMarks.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/Archive.h"
@@ -404,4 +410,129 @@ void CQVAssocDim::SetDimStr(CQVDimStr* text)
         return;
     delete m_text;
     m_text = text;
+}
+
+CDimTrackContext::CDimTrackContext() = default;
+CDimTrackContext::~CDimTrackContext() = default;
+
+std::unique_ptr<CQVDimStr> CQVAssocDim::CloneDimStr() const
+{
+    if (m_text == nullptr)
+        return nullptr;
+    return std::unique_ptr<CQVDimStr>(static_cast<CQVDimStr*>(m_text->Clone().release()));
+}
+
+void CQVAssocDim::TakeTrackedText(CDimTrackContext& context)
+{
+    if (context.text)
+        SetDimStr(context.text.release());
+}
+
+LongPoint CQVAssocDim::RotationCentre(const RotateParams& rotate) const
+{
+    if (rotate.pivotKind == kPivotDatum)
+        return datum;
+    if (rotate.pivotKind == kPivotPoint)
+        return rotate.pivot;
+    return extents.Center();
+}
+
+std::unique_ptr<CRgn> CQVAssocDim::BeginDimDraw(CDrawContext& dc)
+{
+    std::unique_ptr<CRgn> region = m_text != nullptr ? m_text->GetClipRegion(dc) : nullptr;
+    dc.SetPen(pen);
+    return region;
+}
+
+void CQVAssocDim::ExplodeDimLine(std::vector<std::unique_ptr<CQVShape>>& out, const LongPoint& start,
+                                 const LongPoint& end, BYTE endMarks) const
+{
+    const std::int16_t role =
+        format.textDisplay == DimFormat::kBelow ? std::int16_t(DimFormat::kAbove) : format.textDisplay;
+    auto line = std::make_unique<CQVDimLine>(start, end, role);
+    auto label = std::make_unique<CQVDimStr>(true, line.get());
+    if (m_text != nullptr) {
+        label->font = m_text->font;
+        label->value = m_text->value;
+        label->tolerance1 = m_text->tolerance1;
+        label->tolerance2 = m_text->tolerance2;
+        label->size = m_text->size;
+        label->rotation = m_text->rotation;
+        label->placement = m_text->placement;
+        label->SetPenModel(pen);
+    }
+    label->SetShapeHandle(0, DimMidPoint(start, end));
+    label->SetDatumType(kDatumDefault);
+    label->UpdateExtents();
+    PenModel linePen = pen;
+    linePen.endMarks = endMarks;
+    line->SetPenModel(linePen);
+    if (m_text != nullptr)
+        label->SetFillModel(m_text->fill);
+    line->SetAreaLabel(label.get());
+    out.push_back(std::move(label));
+    line->UpdateExtents();
+    line->SetDatumType(kDatumDefault);
+    out.push_back(std::move(line));
+}
+
+std::unique_ptr<CQVShape> CQVAssocDim::ExplodeLine(const LongPoint& start, const LongPoint& end) const
+{
+    auto line = std::make_unique<CQVLineShape>(start, end, 0);
+    line->SetPenModel(pen);
+    line->UpdateExtents();
+    line->SetDatumType(kDatumDefault);
+    return line;
+}
+
+bool CQVAssocDim::PtOnSegments(POINT pt, const CMapper& mapper,
+                               std::initializer_list<std::pair<LongPoint, LongPoint>> segments) const
+{
+    const auto width = std::int16_t(mapper.PenWidthToView(pen.widthCode));
+    const auto border = std::int16_t((pen.style & kPenBorderMask) >> 4);
+    for (const auto& [a, b] : segments)
+        if (PtOnSegment(pt, mapper.PointToView(a), mapper.PointToView(b), width, border))
+            return true;
+    return false;
+}
+
+DxfShapeArgs CQVAssocDim::DxfArgs(CFile* file, const std::string& layerName, const LongRect& drawingExtents,
+                                  double units, int zoomShift, const CPalette* palette) const
+{
+    DxfShapeArgs args;
+    args.file = file;
+    args.layerName = layerName;
+    args.extents = drawingExtents;
+    args.units = units;
+    args.zoomShift = zoomShift;
+    args.palette = palette;
+    return args;
+}
+
+double CQVAssocDim::DxfOutsideLength(Fixed unitFactor) const
+{
+    if (format.arrowsInside)
+        return 0.0;
+    return RoundHalfAway(standard.outsideLineLength * double(unitFactor)) / 65536.0;
+}
+
+void CQVAssocDim::WriteDXFDimLine(const DxfShapeArgs& args, const LongPoint& start, const LongPoint& end,
+                                  bool startMarked, bool endMarked) const
+{
+    LongPoint a = start, b = end;
+    if ((pen.style & kPenBorderMask) >> 4 != 1) {
+        LongPoint movedA, movedB;
+        AdjustDXFLineForBorder(pen, a, b, &movedA, &movedB, args.zoomShift);
+        a = movedA;
+        b = movedB;
+    }
+    if ((pen.style & kPenDashMask) != 0) {
+        LongPoint movedA = a, movedB = b;
+        AdjustDXFLineForWidth(GetPenPoints(pen.widthCode), a, b, &movedA, &movedB);
+        if (!startMarked)
+            a = movedA;
+        if (!endMarked)
+            b = movedB;
+    }
+    WriteDXFLine(args, pen, a, b);
 }

@@ -11,13 +11,25 @@
 #include "dimensions/units/DimStandard.h"
 #include "shapes/QVShape.h"
 
+#include <initializer_list>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class CQVDimStr;
 class CQvdContext;
 class CShapeRecord;
 class CSwapCursor;
 class CZ55Context;
+
+// The part of a measuring dimension's drag that every kind shares: an owned copy of the
+// text, laid out with the copied geometry and given to the shape when the drag completes.
+class CDimTrackContext : public CTrackContext {
+public:
+    CDimTrackContext();
+    ~CDimTrackContext() override;
+    std::unique_ptr<CQVDimStr> text;
+};
 
 class CQVAssocDim : public CQVShape {
     ZANDREL_SERIAL(CQVAssocDim, CQVShape, 1)
@@ -103,6 +115,34 @@ public:
     DimFormat format;
     BYTE startMark = 6;
     BYTE endMark = 6;
+
+protected:
+    // A drag's copy of the text (none without a text).
+    std::unique_ptr<CQVDimStr> CloneDimStr() const;
+    // The text copy of a finished drag replaces the text.
+    void TakeTrackedText(CDimTrackContext& context);
+    // The centre of a rotation preview: the extents' centre, the datum or the given point.
+    LongPoint RotationCentre(const RotateParams& rotate) const;
+    // The text's box for the lines to leave out (none without a text, or for a filled box);
+    // the shape's pen made current.
+    std::unique_ptr<CRgn> BeginDimDraw(CDrawContext& dc);
+    // Explode's dimension line from start to end: a shown label at its middle goes into the
+    // list first, then the line with the given end-mark byte and the text's fill.
+    void ExplodeDimLine(std::vector<std::unique_ptr<CQVShape>>& out, const LongPoint& start, const LongPoint& end,
+                        BYTE endMarks) const;
+    // A plain line with the dimension's pen, for explode.
+    std::unique_ptr<CQVShape> ExplodeLine(const LongPoint& start, const LongPoint& end) const;
+    // The tolerance of the hit tests: the pen's width in pixels and its border position.
+    bool PtOnSegments(POINT pt, const CMapper& mapper, std::initializer_list<std::pair<LongPoint, LongPoint>> segments) const;
+    // The arguments of the DXF writers, and the length of outside lines in document units
+    // (the standard's outside line length by the unit factor, 0 with the marks inside).
+    DxfShapeArgs DxfArgs(CFile* file, const std::string& layerName, const LongRect& extents, double units,
+                         int zoomShift, const CPalette* palette) const;
+    double DxfOutsideLength(Fixed unitFactor) const;
+    // The dimension line of the DXF output with arrows inside: moved for the border, a dashed
+    // line set off by its width at the ends without a mark.
+    void WriteDXFDimLine(const DxfShapeArgs& args, const LongPoint& start, const LongPoint& end,
+                         bool startMarked, bool endMarked) const;
 
 private:
     CQVDimStr* m_text = nullptr; // owned

@@ -279,7 +279,7 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // The snap-grid choices of the active layer's scale; false when its scale has none.
     bool GetSnapGridNames(std::vector<std::string>& names) const;
     // The step of a choice (1-based) in document units; 0/1 for none.
-    void GetSnapGridStep(std::int32_t choice, std::int64_t& num, std::int64_t& den) const;
+    void GetSnapGridStep(std::int32_t choice, std::int64_t& num, std::int64_t& den) const override;
 
     // ---- angle snap ----
     void GetAngleSnapNames(std::vector<std::string>& names) const;

@@ -16,6 +16,8 @@ constexpr unsigned MK_MBUTTON = 0x10;
 
 // Cursors of the application's resources that a handle drag shows.
 constexpr int kCursorTrack = 176;      // no snap key held
+constexpr int kCursorSlideHorizontal = 191; // a dimension's text slides along a horizontal line
+constexpr int kCursorSlideVertical = 192;   // along a vertical line
 constexpr int kCursorSnapEnd = 211;    // E: end points
 constexpr int kCursorSnapMiddle = 212; // M: midpoints
 constexpr int kCursorSnapCenter = 213; // C: centres

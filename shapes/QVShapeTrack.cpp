@@ -312,9 +312,11 @@ private:
 
 bool CQVShape::TrackHandle(int handle, POINT downPoint, CShapeView* view, const RECT* clip)
 {
-    // Only a shape point can be picked up; the whole-shape and rotation drags have callers
-    // of their own.
-    if (view == nullptr || handle < 0 || handle >= GetNumShapePoints())
+    // Only a shape point can be picked up, or a dimension's text, which is its handle 2; the
+    // whole-shape and rotation drags have callers of their own.
+    const CDimensionServices* dims = GetDimensionServices();
+    const bool dimensionText = handle == 2 && dims != nullptr && dims->IsAssociativeDimension(this);
+    if (view == nullptr || handle < 0 || (handle >= GetNumShapePoints() && !dimensionText))
         return false;
     std::unique_ptr<CTrackContext> context = TrackCreateContext(handle, nullptr, view->GetMapper());
     if (!context)

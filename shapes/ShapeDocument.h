@@ -33,6 +33,9 @@ public:
     // standards count it (1 metric, 0 English).
     virtual const CDimUnit& GetDimUnit() const = 0;
     virtual std::int16_t GetDimUnitSystem() const = 0;
+    // The step of snap-grid choice number choice (1-based) of the active layer's scale, as a
+    // fraction num / den of document units; 0 / 1 for none.
+    virtual void GetSnapGridStep(std::int32_t choice, std::int64_t& num, std::int64_t& den) const = 0;
     // The hashes of the pattern slots (one per slot, kPatternSlots in all).
     virtual std::span<std::int32_t> GetPatternHashes() = 0;
     // The number of pattern and gradient slots in use, after a slot was appended.

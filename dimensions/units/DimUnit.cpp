@@ -26,6 +26,8 @@ struct DimSymbols {
     // Skipped after a matched mark like a blank; empty where the code page has none.
     std::string noBreakSpace;
     std::string areaMark;
+    std::array<std::string, 4> radial; // 710-713: leading and trailing diameter, radius marks
+    std::string plusMinus;             // 714
 };
 
 // The text in the code page when the code page can hold it, else empty.
@@ -57,6 +59,9 @@ DimSymbols LoadSymbols(LANGID language, UINT codePage)
     for (int i = 0; i < 9; ++i)
         s.suffix[i] = load(720 + i);
     s.noBreakSpace = ExactInCodePage("\u00A0", codePage);
+    for (int i = 0; i < 4; ++i)
+        s.radial[i] = load(710 + i);
+    s.plusMinus = load(714);
     s.areaMark = ExactInCodePage("\u00B2", codePage);
     if (s.areaMark.empty())
         s.areaMark = "2";
@@ -489,6 +494,21 @@ std::string CDimUnit::FormatLength(double length, bool numberOnly) const
 const std::string& CDimUnit::AreaMark()
 {
     return Symbols().areaMark;
+}
+
+const std::string& CDimUnit::DiameterMark(bool trailing)
+{
+    return Symbols().radial[trailing ? 1 : 0];
+}
+
+const std::string& CDimUnit::RadiusMark(bool trailing)
+{
+    return Symbols().radial[trailing ? 3 : 2];
+}
+
+const std::string& CDimUnit::PlusMinusMark()
+{
+    return Symbols().plusMinus;
 }
 
 std::string CDimUnit::FormatArea(double area) const

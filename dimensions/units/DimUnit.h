@@ -85,6 +85,12 @@ public:
     // The squared mark of areas in the edition's code page: superscript two where the code
     // page has one, else a plain 2.
     static const std::string& AreaMark();
+    // The marks of radial values and of a symmetric tolerance, from the string table in the
+    // edition's code page: the diameter mark (leading or trailing), the radius mark, the
+    // plus-minus sign.
+    static const std::string& DiameterMark(bool trailing);
+    static const std::string& RadiusMark(bool trailing);
+    static const std::string& PlusMinusMark();
 
     std::int32_t m_unitKind = 0;
     // The active layer's scale index (or the document's default); written by the document,

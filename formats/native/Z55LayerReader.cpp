@@ -31,6 +31,7 @@
 #include "shapes/records/Z55Context.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -62,6 +63,7 @@ enum : std::uint16_t {
     kTypeLine = 0x8001,
     kTypeGroup = 0x8033,
     kTypeFirstLinearDim = 0x8051,
+    kTypeFirstRadialDim = 0x8055,
     kTypeLastRadialDim = 0x8056,
     kTypeCenterDim = 0x8057,
     kTypeAngularDim = 0x8058,
@@ -744,12 +746,65 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
     default:
         break;
     }
-    // The format record at 66: its label flag at 71 and, at 90, whether the label is written.
-    if ((type >= kTypeFirstLinearDim && type <= kTypeLastRadialDim) || type == kTypeAngularDim) {
-        if (record.U8(71) != 0 && record.BigU32(90) != 0)
-            in.TakeBytes(in.TakeU16());
+    // Linear, radial and angular dimensions: the dimension part, then the class's points.
+    CQVAssocDim::SwapZ55DimensionBody(body);
+    const bool angular = type == kTypeAngularDim;
+    if (angular)
+        body.SwapPointsAfterShort(11).SwapLongs(3).SwapShorts(1).SwapLongs(2).SwapShorts(1);
+    else
+        body.SwapPointsAfterShort(13);
+    DimFormat format = m_context.GetDimFormat(bytes, 66);
+    format.roundOff = std::int16_t((record.U16(48) >> 8) & 0x0F);
+    // The label follows the record when the format's last word says so.
+    if (record.U32(90) != 0) {
+        const std::span<const std::uint8_t> label = in.TakeBytes(in.TakeU16());
+        if (label.empty() || std::size_t(label[0]) + 1 > label.size())
+            ThrowBadFormat();
+        format.label = TextFromFile(label.subspan(1, label[0]));
     }
-    return nullptr;
+    const DimStandard standard = m_context.GetDimStandard(bytes, 94);
+    const auto item = [&](std::size_t i) { return record.Point(250 + 10 * i); };
+    std::unique_ptr<CQVAssocDim> dim;
+    if (angular) {
+        std::array<LongPoint, 11> points;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            points[i] = item(i);
+        auto angularDim = std::make_unique<CQVAngularDim>(standard, format, 6, 6, true);
+        angularDim->SetRecordPoints(points);
+        angularDim->smallerAngle = CQVAngularDim::IsSmallerArc(angularDim->data);
+        dim = std::move(angularDim);
+    } else {
+        std::array<LongPoint, 13> points;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            points[i] = item(i);
+        if (type >= kTypeFirstRadialDim) {
+            auto radial = std::make_unique<CQVRadialDim>(standard, format, 6, 6, type == kTypeLastRadialDim,
+                                                         LongPoint{}, 0, LongPoint{});
+            radial->SetRecordPoints(points);
+            dim = std::move(radial);
+        } else {
+            auto linear = std::make_unique<CQVLineDim>(standard, format, 6, 6, type - kTypeFirstLinearDim,
+                                                       record.I32(CZ55Context::kHeaderRotation));
+            linear->SetRecordPoints(points);
+            dim = std::move(linear);
+        }
+    }
+    CQVDimStr& text = *dim->GetDimStr();
+    text.font = m_context.GetTextParams(record.I16(50), record.I16(52), 0);
+    const auto counted = [&](std::size_t at, std::size_t field) {
+        const std::size_t n = std::min<std::size_t>(record.U8(at), field - 1);
+        return TextFromFile(record.Bytes().subspan(at + 1, n));
+    };
+    text.value = counted(200, 24);
+    text.tolerance1 = counted(224, 12);
+    text.tolerance2 = counted(236, 12);
+    LayOutText(text);
+    // The text's point, angle and placement are not stored: the layout gives them again.
+    if (const auto* units = dynamic_cast<const CDocZoomSource*>(m_context.GetDocument()))
+        dim->RecalcDim(CDocMapper(units));
+    else
+        dim->RecalcDim(CMapper());
+    return dim;
 }
 
 std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimText(CRecord& record)

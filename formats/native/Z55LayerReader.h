@@ -81,8 +81,8 @@ private:
     // Dimension records: centre marks, dimension lines, area labels and the texts of both.
     // An area label's own record makes no shape; its text record makes the label, which
     // joins its owner (after the layer when the owner comes later). Linear, radial and
-    // angular dimensions are stepped over (with the label that may follow them) and make no
-    // shape.
+    // angular dimensions are laid out again from their points (the records keep no text
+    // placement), with the label that may follow them.
     std::unique_ptr<CQVShape> ReadDimension(CRecord& record, CResourceDataReader& in, std::uint16_t type);
     std::unique_ptr<CQVShape> ReadDimText(CRecord& record);
     // Lays a text read from a record out at one pixel per point of the document's zoom.

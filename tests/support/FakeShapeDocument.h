@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -46,6 +47,12 @@ public:
     std::string FormatArea(double area) const override { return std::to_string(area); }
     const CDimUnit& GetDimUnit() const override { return dimUnit; }
     std::int16_t GetDimUnitSystem() const override { return unitSystem; }
+    // Every choice is the step snapStep (num, den); choice 0 is none.
+    void GetSnapGridStep(std::int32_t choice, std::int64_t& num, std::int64_t& den) const override
+    {
+        num = choice > 0 ? snapStep.first : 0;
+        den = choice > 0 ? snapStep.second : 1;
+    }
     std::span<std::int32_t> GetPatternHashes() override { return hashes; }
     void SetPatternCount(int count) override { patternCount = count; }
     void SetGradientCount(int count) override { gradientCount = count; }
@@ -62,6 +69,7 @@ public:
     TextParams textParams;
     CDimUnit dimUnit;
     std::int16_t unitSystem = 0; // English
+    std::pair<std::int64_t, std::int64_t> snapStep{0, 1};
     std::vector<std::unique_ptr<CQVShape>> added; // owned like a layer owns them
     std::vector<CQVShape*> deleted;               // addresses only: they are gone
 };

@@ -1,0 +1,469 @@
+#include "dimensions/QVAngularDim.h"
+
+#include "dimensions/DimLayout.h"
+#include "dimensions/DimMeasure.h"
+#include "dimensions/QVDimStr.h"
+#include "geometry/Angle.h"
+#include "geometry/ArcEdge.h"
+#include "geometry/EndMarks.h"
+#include "geometry/Mapper.h"
+#include "geometry/PlaneGeometry.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/Archive.h"
+#include "platform/Exception.h"
+#include "platform/Rgn.h"
+#include "shapes/QVArcShape.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/ShapeView.h"
+#include "shapes/ShowSize.h"
+#include "shapes/records/QvdContext.h"
+#include "shapes/records/SwapCursor.h"
+#include "shapes/records/Z55Context.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::int16_t kAngularDimType = std::int16_t(0x8058);
+constexpr std::size_t kQvdAngularDimLength = 378;
+constexpr std::size_t kZ55AngularDimLength = 382;
+constexpr std::size_t kPointItems = 11;
+constexpr std::uint8_t kQvdArcPoint = 0x00;
+constexpr std::uint8_t kQvdVertexPoint = 0x91;
+
+// Show Size row: "Angular Dimension:", "1st A°", "End A°", "Radius".
+constexpr ShowSizeLayout kAngularDimLayout{
+    629, 3, {{{631, kShowSizeAngle}, {632, kShowSizeAngle}, {618, kShowSizeLength}}}};
+
+const CMapper& ViewMapper(CShapeView* view)
+{
+    static const CMapper plain;
+    return view != nullptr ? view->GetMapper() : plain;
+}
+
+// The record's point items, its six trailing numbers (radius, first angle, sweep to the
+// second leg, second angle, sweep to the leader's end) written from offset base on.
+void PutAngularBody(CShapeRecord& record, std::size_t base, const AngularDimData& d,
+                    const std::array<LongPoint, kPointItems>& points)
+{
+    constexpr std::uint8_t flags[kPointItems] = {kQvdPathPoint, kQvdPathPoint, kQvdArcPoint,    kQvdArcPoint,
+                                                 kQvdPathPoint, kQvdArcPoint,  kQvdVertexPoint, kQvdArcPoint,
+                                                 kQvdArcPoint,  kQvdArcPoint,  kQvdArcPoint};
+    for (std::size_t i = 0; i < kPointItems; ++i)
+        record.PutVertex(base + 10 * i, flags[i], points[i]);
+    const Fixed a1 = VectorAngle(d.anchor1 - d.vertex);
+    const Fixed a2 = VectorAngle(d.anchor2 - d.vertex);
+    const std::size_t numbers = base + 10 * kPointItems;
+    record.PutLong(numbers, VectorLength(d.position - d.vertex));
+    record.PutLong(numbers + 4, a1);
+    record.PutLong(numbers + 8, a2 - a1);
+    record.PutLong(numbers + 14, a2);
+    record.PutLong(numbers + 18, VectorAngle(d.leaderPoint - d.vertex) - a2);
+}
+
+CSwapCursor& SwapAngularBody(CSwapCursor& cursor)
+{
+    return cursor.SwapPointsAfterShort(kPointItems).SwapLongs(3).SwapShorts(1).SwapLongs(2).SwapShorts(1);
+}
+
+LongPoint AtDistance(const LongPoint& centre, Fixed distance, Fixed angle)
+{
+    return RotatePoint({WrapAdd(centre.x, distance), centre.y}, angle, centre);
+}
+
+} // namespace
+
+bool IsArcDirection(std::int32_t direction)
+{
+    return direction == 1 || direction == 2;
+}
+
+CQVAngularDim::CQVAngularDim() : data(&standard, &format) {}
+
+CQVAngularDim::CQVAngularDim(const DimStandard& s, const DimFormat& f, BYTE start, BYTE end, bool smaller)
+    : CQVAssocDim(s, f, start, end), smallerAngle(smaller), data(&standard, &format)
+{
+}
+
+void CQVAngularDim::Serialize(CArchive& ar)
+{
+    CQVAssocDim::Serialize(ar);
+    AngularDimData& d = data;
+    if (ar.IsStoring()) {
+        ar << std::uint8_t(smallerAngle ? 1 : 0) << d.anchor1 << d.anchor2 << d.position << d.vertex << d.lineStart
+           << d.lineEnd << d.leaderPoint << d.shoulderPoint << d.witness1Start << d.witness1End << d.witness2Start
+           << d.witness2End << d.textPoint << d.textPlacement << d.textAngle << d.direction;
+        return;
+    }
+    std::uint8_t flag = 0;
+    ar >> flag >> d.anchor1 >> d.anchor2 >> d.position >> d.vertex >> d.lineStart >> d.lineEnd >> d.leaderPoint >>
+        d.shoulderPoint >> d.witness1Start >> d.witness1End >> d.witness2Start >> d.witness2End >> d.textPoint >>
+        d.textPlacement >> d.textAngle >> d.direction;
+    if (!IsArcDirection(d.direction))
+        throw CArchiveException(CArchiveException::badFormat, ar.m_strFileName);
+    smallerAngle = flag == 1;
+    d.standard = &standard;
+    d.format = &format;
+}
+
+LongRect* CQVAngularDim::CalcExtents(LongRect* out) const
+{
+    const AngularDimData& d = data;
+    const Fixed r = VectorLength(d.position - d.vertex);
+    *out = CArcEdge(d.vertex, {r, r}, d.lineStart, d.leaderPoint, d.direction, 0).GetBounds();
+    for (int i = 0; i < kVertex; ++i) {
+        LongPoint p;
+        out->UnionPoint(*GetShapeHandle(&p, i));
+    }
+    if (CQVDimStr* text = GetDimStr())
+        out->Union(*text->GetExtents());
+    return out;
+}
+
+LongPoint* CQVAngularDim::GetShapeHandle(LongPoint* out, int index) const
+{
+    const AngularDimData& d = data;
+    const LongPoint* points[] = {&d.anchor1,       &d.anchor2,     &d.position,      &d.lineStart,   &d.lineEnd,
+                                 &d.leaderPoint,   &d.shoulderPoint, &d.textPoint,   &d.witness1Start,
+                                 &d.witness1End,   &d.witness2Start, &d.witness2End, &d.vertex};
+    *out = index >= 0 && index <= kVertex ? *points[index] : LongPoint{};
+    return out;
+}
+
+void CQVAngularDim::SetShapeHandle(int index, const LongPoint& p)
+{
+    AngularDimData& d = data;
+    LongPoint* points[] = {&d.anchor1,     &d.anchor2,       &d.position,      &d.lineStart,   &d.lineEnd,
+                           &d.leaderPoint, &d.shoulderPoint, &d.textPoint,     &d.witness1Start,
+                           &d.witness1End, &d.witness2Start, &d.witness2End,   &d.vertex};
+    if (index >= 0 && index <= kVertex)
+        *points[index] = p;
+}
+
+std::array<LongPoint, 11> CQVAngularDim::GetRecordPoints() const
+{
+    const AngularDimData& d = data;
+    return {d.anchor1,       d.anchor2,     d.lineStart,     d.lineEnd,    d.position,   d.leaderPoint,
+            d.vertex,        d.witness1Start, d.witness1End, d.witness2Start, d.witness2End};
+}
+
+void CQVAngularDim::SetRecordPoints(const std::array<LongPoint, 11>& points)
+{
+    AngularDimData& d = data;
+    d.anchor1 = points[0];
+    d.anchor2 = points[1];
+    d.lineStart = points[2];
+    d.lineEnd = points[3];
+    d.position = points[4];
+    d.leaderPoint = d.shoulderPoint = points[5];
+    d.vertex = points[6];
+    d.witness1Start = points[7];
+    d.witness1End = points[8];
+    d.witness2Start = points[9];
+    d.witness2End = points[10];
+}
+
+bool CQVAngularDim::IsSmallerArc(const AngularDimData& d)
+{
+    const Fixed a1 = VectorAngle(d.anchor1 - d.vertex);
+    const Fixed a2 = VectorAngle(d.anchor2 - d.vertex);
+    const Fixed t = VectorAngle(d.position - d.vertex);
+    const Fixed sweep = NormalizeAngle(a2 - a1);
+    const bool inSmallerSector =
+        sweep <= kAngle180 ? NormalizeAngle(t - a1) <= sweep : NormalizeAngle(t - a2) <= kAngle360 - sweep;
+    // A text within the arc lies in the arc's sector; one outside it lies in the other.
+    const bool withinArc = d.leaderPoint == d.lineEnd;
+    return inSmallerSector == withinArc;
+}
+
+void CQVAngularDim::Draw(CDrawContext& dc)
+{
+    const std::unique_ptr<CRgn> region = BeginDimDraw(dc);
+    dc.DrawAngularDim(data, startMark, endMark, region.get());
+    DrawDimText(dc);
+}
+
+void CQVAngularDim::DrawShapeOutline(CDrawContext& dc)
+{
+    dc.DrawAngularDim(data, startMark, endMark, nullptr);
+}
+
+bool CQVAngularDim::PtOnShape(POINT pt, const CMapper& mapper)
+{
+    const AngularDimData& d = data;
+    const Fixed r = VectorLength(d.position - d.vertex);
+    if (CArcEdge(d.vertex, {r, r}, d.lineStart, d.lineEnd, d.direction, 0).HitTest(pt, mapper))
+        return true;
+    if (d.leaderPoint != d.lineEnd &&
+        CArcEdge(d.vertex, {r, r}, d.lineEnd, d.leaderPoint, d.direction, 0).HitTest(pt, mapper))
+        return true;
+    return PtOnSegments(pt, mapper, {{d.witness1Start, d.witness1End}, {d.witness2Start, d.witness2End}});
+}
+
+Fixed CQVAngularDim::MeasuredAngle(const AngularDimData& d, bool smaller)
+{
+    Fixed angle = std::abs(VectorAngle(d.anchor1 - d.vertex) - VectorAngle(d.anchor2 - d.vertex));
+    if ((angle < kAngle180) != smaller)
+        angle = kAngle360 - angle;
+    return angle;
+}
+
+void CQVAngularDim::MeasureText(CQVDimStr& text, const AngularDimData& d, bool smaller, CShapeView& view) const
+{
+    SetDimTextStrings(text, AngleDimStrings(format, MeasuredAngle(d, smaller), view), standard, d, view);
+}
+
+void CQVAngularDim::UpdateMeasure(CShapeView* view)
+{
+    CQVAssocDim::UpdateMeasure(view);
+    if (GetDimStr() == nullptr || view == nullptr)
+        return;
+    MeasureText(*GetDimStr(), data, smallerAngle, *view);
+}
+
+void CQVAngularDim::CalcGeometry(const CMapper& mapper)
+{
+    CalcAngularDimGeometry(smallerAngle, data, mapper);
+}
+
+void CQVAngularDim::RecalcDim(const CMapper& mapper)
+{
+    CalcGeometry(mapper);
+    if (CQVDimStr* text = GetDimStr())
+        PlaceDimText(*text, data);
+    UpdateExtents();
+}
+
+void CQVAngularDim::Explode(std::vector<std::unique_ptr<CQVShape>>& out)
+{
+    const AngularDimData& d = data;
+    if (format.witnessLines) {
+        if (d.witness1Start != d.witness1End)
+            out.push_back(ExplodeLine(d.witness1Start, d.witness1End));
+        if (d.witness2Start != d.witness2End)
+            out.push_back(ExplodeLine(d.witness2Start, d.witness2End));
+    }
+    const auto arc = [&](const LongPoint& from, const LongPoint& to, BYTE marks) {
+        auto shape = std::make_unique<CQVArcShape>(CQVArcShape::kRadial);
+        shape->direction = d.direction;
+        shape->SetShapeHandle(0, d.vertex);
+        shape->SetShapeHandle(1, from);
+        shape->SetShapeHandle(2, to);
+        PenModel arcPen = pen;
+        arcPen.endMarks = marks;
+        shape->SetPenModel(arcPen);
+        shape->UpdateExtents();
+        shape->SetDatumType(kDatumDefault);
+        out.push_back(std::move(shape));
+    };
+    arc(d.lineStart, d.lineEnd, BYTE((startMark & 0x0F) | (endMark & 0x0F) << 4));
+    if (d.leaderPoint != d.lineEnd)
+        arc(d.lineEnd, d.leaderPoint, 0);
+}
+
+std::unique_ptr<CTrackContext> CQVAngularDim::TrackCreateContext(int handle, RotateParams* rotate,
+                                                                 const CMapper& mapper)
+{
+    auto context = std::make_unique<CAngDimTrackContext>();
+    context->handle = handle;
+    context->rotate = rotate;
+    context->data = data;
+    context->smallerAngle = smallerAngle;
+    context->text = CloneDimStr();
+    AngularDimData& d = context->data;
+    if (handle == -2 && rotate != nullptr) {
+        const LongPoint centre = RotationCentre(*rotate);
+        for (LongPoint* p : {&d.anchor1, &d.anchor2, &d.position, &d.vertex})
+            *p = RotatePoint(*p, rotate->angle, centre);
+    }
+    CalcAngularDimGeometry(smallerAngle, d, mapper);
+    if (context->text)
+        PlaceDimText(*context->text, d);
+    return context;
+}
+
+void CQVAngularDim::TrackFeedback(const LongPoint& p, CTrackContext& context)
+{
+    auto& track = static_cast<CAngDimTrackContext&>(context);
+    AngularDimData& d = track.data;
+    switch (track.handle) {
+    case kAnchor1:
+        d.anchor1 = p;
+        break;
+    case kAnchor2:
+        d.anchor2 = p;
+        break;
+    case kPosition:
+        // With Shift the text slides along the arc.
+        d.position = track.shiftDown ? AtDistance(d.vertex, VectorLength(d.position - d.vertex), VectorAngle(p - d.vertex))
+                                     : p;
+        break;
+    case -1:
+        d.anchor1 += p;
+        d.anchor2 += p;
+        d.position += p;
+        d.vertex += p;
+        break;
+    default:
+        break;
+    }
+    CalcAngularDimGeometry(track.smallerAngle, d, ViewMapper(track.view));
+    if (!track.text)
+        return;
+    if (track.view != nullptr)
+        MeasureText(*track.text, d, track.smallerAngle, *track.view);
+    else
+        PlaceDimText(*track.text, d);
+}
+
+void CQVAngularDim::TrackWireFrame(CDrawContext& dc, CTrackContext& context)
+{
+    auto& track = static_cast<CAngDimTrackContext&>(context);
+    dc.DrawAngularDim(track.data, 0, 0, nullptr);
+    if (track.text)
+        track.text->DrawShapeOutline(dc);
+}
+
+void CQVAngularDim::TrackComplete(CTrackContext& context)
+{
+    auto& track = static_cast<CAngDimTrackContext&>(context);
+    data = track.data;
+    data.standard = &standard;
+    data.format = &format;
+    TakeTrackedText(track);
+    UpdateExtents();
+}
+
+const ShowSizeLayout* CQVAngularDim::GetShowSizeLayout() const
+{
+    return &kAngularDimLayout;
+}
+
+void CQVAngularDim::FillShowSize(ShowSizeValues* values, std::int32_t handle)
+{
+    CQVShape::FillShowSize(values, handle);
+    values->entries[0].angle = VectorAngle(data.anchor1 - data.vertex);
+    values->entries[1].angle = VectorAngle(data.anchor2 - data.vertex);
+    values->entries[2].length = VectorLength(data.position - data.vertex);
+}
+
+void CQVAngularDim::ApplyShowSize(const ShowSizeValues* values, std::int32_t handle)
+{
+    CQVShape::ApplyShowSize(values, handle);
+    AngularDimData& d = data;
+    const LongPoint& v = d.vertex;
+    // Each point keeps what was not edited: its direction or its distance from the vertex.
+    d.position = AtDistance(v, values->entries[2].length, VectorAngle(d.position - v));
+    d.anchor1 = AtDistance(v, VectorLength(d.anchor1 - v), values->entries[0].angle);
+    d.anchor2 = AtDistance(v, VectorLength(d.anchor2 - v), values->entries[1].angle);
+}
+
+void CQVAngularDim::FollowLinkedDim(CShapeView* view, int vertex, CQVShape* other, int startVertex, int endVertex)
+{
+    if (view == nullptr || other == nullptr || (vertex != kAnchor1 && vertex != kAnchor2))
+        return;
+    const int points = other->GetNumShapePoints();
+    if (startVertex < 0 || endVertex < 0 || startVertex >= points || endVertex >= points)
+        return;
+    LongPoint a, b;
+    other->GetShapePoint(&a, startVertex);
+    other->GetShapePoint(&b, endVertex);
+    const LongPoint& otherLeg = vertex == kAnchor1 ? data.anchor2 : data.anchor1;
+    LongPoint meet;
+    // Parallel legs never meet: the vertex goes between the leg points.
+    if (!IntersectLines(a, b, data.vertex, otherLeg, &meet))
+        meet = DimMidPoint(data.anchor1, data.anchor2);
+    data.vertex = meet;
+    std::unique_ptr<CTrackContext> context = TrackCreateContext(vertex, nullptr, view->GetMapper());
+    context->view = view;
+    TrackFeedback(a, *context);
+    TrackComplete(*context);
+}
+
+void CQVAngularDim::CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
+                                      const CMapper& mapper)
+{
+    const int hit = HitTestHandle(pt, mapper);
+    if (hit == kAnchor1 || hit == kAnchor2) {
+        handles.push_back(unsigned(hit));
+        shapes.push_back(this);
+    }
+}
+
+void CQVAngularDim::WriteDXF(CFile* file, const std::string& layerName, const LongRect& drawingExtents,
+                             double units, int zoomShift, Fixed resolution, const CPalette* palette)
+{
+    const DxfShapeArgs args = DxfArgs(file, layerName, drawingExtents, units, zoomShift, palette);
+    const AngularDimData& d = data;
+    // The mark segments are tangents of the arc at its ends, turned so that the marks face
+    // as on the screen whichever way the arc runs: along the arc with the marks inside, off
+    // it with the marks outside.
+    const bool along = format.arrowsInside;
+    const bool counterClockwise = d.direction != 2;
+    const Fixed startTurn = (counterClockwise == along) ? WrapNeg(kAngle90) : kAngle90;
+    if (startMark != 0)
+        WriteDXFEndMarks(args, d.lineStart, RotatePoint(d.vertex, startTurn, d.lineStart), startMark, kMarkAtStart,
+                         pen, false, 0.0);
+    if (endMark != 0)
+        WriteDXFEndMarks(args, d.lineEnd, RotatePoint(d.vertex, WrapNeg(startTurn), d.lineEnd), endMark,
+                         kMarkAtStart, pen, false, 0.0);
+    // As on the screen, hidden witness lines are not written.
+    if (format.witnessLines) {
+        for (const auto& [from, to] : {std::pair{d.witness1Start, d.witness1End}, {d.witness2Start, d.witness2End}}) {
+            if (from == to)
+                continue;
+            CQVLineShape line(from, to, 0);
+            line.SetPenModel(pen);
+            line.WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
+        }
+    }
+    CQVArcShape arc(CQVArcShape::kRadial);
+    arc.SetPenModel(pen);
+    arc.SetFillModel(FillModel{});
+    arc.direction = d.direction;
+    arc.SetShapeHandle(0, d.vertex);
+    arc.SetShapeHandle(1, d.lineStart);
+    arc.SetShapeHandle(2, d.lineEnd);
+    CQVAssocDim::WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
+    arc.WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
+    if (d.lineEnd != d.leaderPoint) {
+        arc.SetShapeHandle(1, d.lineEnd);
+        arc.SetShapeHandle(2, d.leaderPoint);
+        arc.WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
+    }
+}
+
+int CQVAngularDim::WriteQvd(CQvdContext& context)
+{
+    CShapeRecord record(kQvdAngularDimLength);
+    {
+        const CRecordScope scope(context, record);
+        CQVAssocDim::WriteQvd(context);
+    }
+    record.PutShort(4, kAngularDimType);
+    PutAngularBody(record, 244, data, GetRecordPoints());
+    CSwapCursor cursor = SwapQvdDimension(record);
+    SwapAngularBody(cursor);
+    context.WriteRecord(record);
+    WriteQvdLabel(context);
+    WriteQvdExtras(context);
+    return 1;
+}
+
+int CQVAngularDim::WriteZ55(CZ55Context& context)
+{
+    CShapeRecord record(kZ55AngularDimLength);
+    {
+        const CRecordScope scope(context, record);
+        WriteZ55Dimension(context);
+    }
+    record.PutShort(CZ55Context::kHeaderType, kAngularDimType);
+    PutAngularBody(record, 248, data, GetRecordPoints());
+    CSwapCursor cursor = SwapZ55Dimension(record);
+    SwapAngularBody(cursor);
+    context.WriteRecord(record);
+    WriteZ55Label(context);
+    WriteZ55Extras(context);
+    return 1;
+}

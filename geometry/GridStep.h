@@ -1,0 +1,16 @@
+#pragma once
+
+// Rounding of lengths to a grid step given as a fraction num / den of document units: the
+// tools round lengths and radii with it, the dimensions their measured values. Computed in
+// wide integers, so that a large step numerator (custom scales multiply their terms) gives
+// the exact result where narrow arithmetic would overflow.
+
+#include "geometry/Fixed.h"
+
+#include <cstdint>
+
+// v plus half a step, rounded down to whole steps: halves round up. A step of 0 (num or den
+// 0) leaves v as it is.
+Fixed SnapToGridStep(Fixed v, std::int64_t num, std::int64_t den);
+// |v| rounded as above with the sign put back: halves round away from zero.
+Fixed SnapToStep(Fixed v, std::int64_t num, std::int64_t den);
