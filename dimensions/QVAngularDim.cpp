@@ -227,6 +227,24 @@ void CQVAngularDim::CalcGeometry(const CMapper& mapper)
     CalcAngularDimGeometry(smallerAngle, data, mapper);
 }
 
+void CQVAngularDim::RestoreTextLayout(const CMapper& mapper)
+{
+    AngularDimData laidOut = data;
+    CalcAngularDimGeometry(smallerAngle, laidOut, mapper);
+    // Taken relative to the position, which a turning layout may move by a rounding unit.
+    data.textPoint = data.position + (laidOut.textPoint - laidOut.position);
+    data.textAngle = laidOut.textAngle;
+    data.textPlacement = laidOut.textPlacement;
+    // The arc runs from the stored start to the stored end: the layout's direction holds
+    // unless it exchanged the ends.
+    const bool sameEnds = VectorLengthDouble(laidOut.lineStart - data.lineStart) <=
+                          VectorLengthDouble(laidOut.lineStart - data.lineEnd);
+    data.direction = sameEnds ? laidOut.direction : 3 - laidOut.direction;
+    if (CQVDimStr* text = GetDimStr())
+        PlaceDimText(*text, data);
+    UpdateExtents();
+}
+
 void CQVAngularDim::RecalcDim(const CMapper& mapper)
 {
     CalcGeometry(mapper);
@@ -252,7 +270,7 @@ void CQVAngularDim::Explode(std::vector<std::unique_ptr<CQVShape>>& out)
         shape->SetShapeHandle(2, to);
         PenModel arcPen = pen;
         arcPen.endMarks = marks;
-        shape->SetPenModel(arcPen);
+        shape->CopyPenModel(arcPen);
         shape->UpdateExtents();
         shape->SetDatumType(kDatumDefault);
         out.push_back(std::move(shape));

@@ -75,6 +75,7 @@ public:
     // The angle between the legs: the smaller one or the reflex one, by the flag.
     static Fixed MeasuredAngle(const AngularDimData& data, bool smallerAngle);
     void CalcGeometry(const CMapper& mapper);
+    void RestoreTextLayout(const CMapper& mapper) override;
     // The points of the record items (anchors, arc ends, position, leader's end, vertex,
     // witness lines), and back.
     std::array<LongPoint, 11> GetRecordPoints() const;

@@ -88,6 +88,12 @@ public:
     virtual DimData* GetDimData();
     const DimData* GetDimData() const { return const_cast<CQVAssocDim*>(this)->GetDimData(); }
 
+    // After reading a record that keeps the points but not the text's place: the text point,
+    // angle and placement as the layout gives them, the stored points kept as they are (a
+    // layout again could move them by a rounding unit, and a file would not save back to the
+    // same bytes). Without a geometry record, the recalculation.
+    virtual void RestoreTextLayout(const CMapper& mapper) { RecalcDim(mapper); }
+
     // Draws the text with the dimension's standard, and its frame when the format asks.
     void DrawDimText(CDrawContext& dc);
     // Replaces the text (the old one is deleted); the dimension owns the new one.

@@ -179,6 +179,19 @@ void CQVLineDim::CalcGeometry(const CMapper& mapper)
     CalcLineDimGeometry(kind, refAngle, data, mapper);
 }
 
+void CQVLineDim::RestoreTextLayout(const CMapper& mapper)
+{
+    LineDimData laidOut = data;
+    CalcLineDimGeometry(kind, refAngle, laidOut, mapper);
+    // Taken relative to the position, which a turning layout may move by a rounding unit.
+    data.textPoint = data.position + (laidOut.textPoint - laidOut.position);
+    data.textAngle = laidOut.textAngle;
+    data.textPlacement = laidOut.textPlacement;
+    if (CQVDimStr* text = GetDimStr())
+        PlaceDimText(*text, data);
+    UpdateExtents();
+}
+
 void CQVLineDim::RecalcDim(const CMapper& mapper)
 {
     CalcGeometry(mapper);

@@ -81,6 +81,7 @@ public:
     Fixed GetMeasuredValue() const;
 
     void CalcGeometry(const CMapper& mapper);
+    void RestoreTextLayout(const CMapper& mapper) override;
     // The points of the record items, in the order both file formats store them, and back.
     std::array<LongPoint, 13> GetRecordPoints() const;
     void SetRecordPoints(const std::array<LongPoint, 13>& points);

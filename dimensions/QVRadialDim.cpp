@@ -217,6 +217,19 @@ void CQVRadialDim::CalcGeometry(const CMapper& mapper)
     CalcRadialDimGeometry(diameter, data, mapper);
 }
 
+void CQVRadialDim::RestoreTextLayout(const CMapper& mapper)
+{
+    RadialDimData laidOut = data;
+    CalcRadialDimGeometry(diameter, laidOut, mapper);
+    // Taken relative to the position, which a turning layout may move by a rounding unit.
+    data.textPoint = data.position + (laidOut.textPoint - laidOut.position);
+    data.textAngle = laidOut.textAngle;
+    data.textPlacement = laidOut.textPlacement;
+    if (CQVDimStr* text = GetDimStr())
+        PlaceDimText(*text, data);
+    UpdateExtents();
+}
+
 void CQVRadialDim::RecalcDim(const CMapper& mapper)
 {
     CalcGeometry(mapper);

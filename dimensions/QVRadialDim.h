@@ -75,6 +75,7 @@ public:
     DimData* GetDimData() override { return &data; }
 
     void CalcGeometry(const CMapper& mapper);
+    void RestoreTextLayout(const CMapper& mapper) override;
     // The points of the record items (the centre twice, the position, four zero points, the
     // line, leader and shoulder), and back: the radius is the line's length, halved for a
     // diameter.

@@ -801,9 +801,9 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
     LayOutText(text);
     // The text's point, angle and placement are not stored: the layout gives them again.
     if (const auto* units = dynamic_cast<const CDocZoomSource*>(m_context.GetDocument()))
-        dim->RecalcDim(CDocMapper(units));
+        dim->RestoreTextLayout(CDocMapper(units));
     else
-        dim->RecalcDim(CMapper());
+        dim->RestoreTextLayout(CMapper());
     return dim;
 }
 

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "dimensions/DimensionClasses.h"
+#include "geometry/Mapper.h"
 #include "document/ZandrelDoc.h"
 #include "shapes/QVRectangle.h"
 #include "platform/Archive.h"
@@ -493,8 +494,20 @@ TEST(DocArchiveTest, DimensionShapesAndAreaLabelsComeBack)
     auto* lineLabel = new CQVDimStr(true, nullptr);
     lineLabel->placement = kTextAbove;
     line->SetAreaLabel(lineLabel);
+    auto* linear = new CQVLineDim(standard, DimFormat{}, 2, 3, CQVLineDim::kSlope, IntToFixed(30));
+    linear->SetShapeHandle(CQVLineDim::kAnchor2, {IntToFixed(40), IntToFixed(-23)});
+    linear->SetShapeHandle(CQVLineDim::kPosition, {IntToFixed(30), IntToFixed(-40)});
+    linear->RecalcDim(CMapper());
+    auto* radial = new CQVRadialDim(standard, DimFormat{}, 4, 4, true, {IntToFixed(50), IntToFixed(50)},
+                                    IntToFixed(10), {IntToFixed(70), IntToFixed(60)});
+    radial->RecalcDim(CMapper());
+    auto* angular = new CQVAngularDim(standard, DimFormat{}, 2, 2, false);
+    angular->SetShapeHandle(CQVAngularDim::kAnchor1, {IntToFixed(10), 0});
+    angular->SetShapeHandle(CQVAngularDim::kAnchor2, {0, IntToFixed(-10)});
+    angular->SetShapeHandle(CQVAngularDim::kPosition, {IntToFixed(-20), IntToFixed(5)});
+    angular->RecalcDim(CMapper());
     // The labels lie in front of their shapes, as showing a label puts them.
-    layer->m_shapes = {area, box, mark, lineLabel, line};
+    layer->m_shapes = {area, box, mark, lineLabel, line, linear, radial, angular};
     source.AppendLayer(std::move(layer));
     source.m_activeLayer = 0;
     const Bytes bytes = StoreDocument(source);
@@ -503,7 +516,7 @@ TEST(DocArchiveTest, DimensionShapesAndAreaLabelsComeBack)
     LoadDocument(doc, bytes);
     ASSERT_EQ(doc.GetLayerCount(), 1);
     const auto& shapes = doc.GetLayer(0).m_shapes;
-    ASSERT_EQ(shapes.size(), 5u);
+    ASSERT_EQ(shapes.size(), 8u);
     auto* readArea = dynamic_cast<CQVArea*>(shapes[0]);
     ASSERT_NE(readArea, nullptr);
     EXPECT_EQ(shapes[1]->GetAttachedLabel(), readArea);
@@ -516,6 +529,18 @@ TEST(DocArchiveTest, DimensionShapesAndAreaLabelsComeBack)
     ASSERT_NE(readLine, nullptr);
     EXPECT_EQ(readLine->role, CQVDimLine::kAbove);
     EXPECT_EQ(readLine->GetAttachedLabel(), shapes[3]);
+    auto* readLinear = dynamic_cast<CQVLineDim*>(shapes[5]);
+    ASSERT_NE(readLinear, nullptr);
+    EXPECT_EQ(readLinear->data.lineEnd, linear->data.lineEnd);
+    EXPECT_EQ(readLinear->refAngle, IntToFixed(30));
+    auto* readRadial = dynamic_cast<CQVRadialDim*>(shapes[6]);
+    ASSERT_NE(readRadial, nullptr);
+    EXPECT_TRUE(readRadial->diameter);
+    EXPECT_EQ(readRadial->data.radius, IntToFixed(10));
+    auto* readAngular = dynamic_cast<CQVAngularDim*>(shapes[7]);
+    ASSERT_NE(readAngular, nullptr);
+    EXPECT_FALSE(readAngular->smallerAngle);
+    EXPECT_EQ(readAngular->data.leaderPoint, angular->data.leaderPoint);
     // Saved again, the drawing reads and saves to the same bytes.
     const Bytes saved = StoreDocument(doc);
     CZandrelDoc reopened;

@@ -4,6 +4,7 @@
 #include "document/Layer.h"
 #include "formats/native/Z55LayerReader.h"
 #include "geometry/Angle.h"
+#include "geometry/Mapper.h"
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
@@ -494,6 +495,81 @@ TEST_F(Z55RecordRoundTripTest, AreaLabelsCentreMarksAndDimensionLinesComeBack)
     EXPECT_EQ(readLine->GetAttachedLabel(), layer.m_shapes[1]);
     EXPECT_EQ(readLine->GetAttachedLabel()->value, "30");
     EXPECT_EQ(readLine->GetAttachedLabel()->placement, kTextBelow);
+
+    // Cut anywhere, the block fails cleanly and what was read deletes cleanly.
+    const std::vector<std::uint8_t> records(m_file->GetData(), m_file->GetData() + m_file->GetLength());
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        CZ55Context reading(nullptr, &m_document);
+        CZ55LayerReader reader(reading);
+        CLayer cut;
+        std::vector<std::uint8_t> block{0, 0, 0, std::uint8_t(m_records)};
+        block.insert(block.end(), records.begin(), records.begin() + std::ptrdiff_t(n));
+        EXPECT_THROW(reader.ReadLayer(block, m_records, cut), CArchiveException) << n;
+    }
+}
+
+TEST_F(Z55RecordRoundTripTest, MeasuringDimensionsComeBackLaidOutFromTheirPoints)
+{
+    DimStandard standard;
+    standard.witnessLineGap = 2;
+    standard.witnessExtension = 3;
+    standard.leaderLength = 10;
+    DimFormat format;
+    format.leader = DimFormat::kLeaderRight;
+    format.roundOff = 1;
+    DimFormat labelled;
+    labelled.labelShown = true;
+    labelled.label = "Gap";
+
+    CQVLineDim horizontal(standard, labelled, 3, 5, CQVLineDim::kHorizontal, 0);
+    horizontal.SetShapeHandle(CQVLineDim::kAnchor2, {F(100), F(0)});
+    horizontal.SetShapeHandle(CQVLineDim::kPosition, {F(130), F(-20)});
+    CQVLineDim slope(standard, format, 2, 2, CQVLineDim::kSlope, 0x1E0000); // 30 degrees
+    slope.SetShapeHandle(CQVLineDim::kAnchor1, {F(10), F(10)});
+    slope.SetShapeHandle(CQVLineDim::kAnchor2, LongPoint{F(10), F(10)} + RotateVector({F(80), 0}, 0x1E0000));
+    slope.SetShapeHandle(CQVLineDim::kPosition, {F(40), F(-30)});
+    CQVRadialDim diameter(standard, format, 4, 4, true, {F(200), F(200)}, F(25), {F(260), F(180)});
+    CQVAngularDim reflex(standard, format, 2, 2, false);
+    reflex.SetShapeHandle(CQVAngularDim::kVertex, {F(300), F(300)});
+    reflex.SetShapeHandle(CQVAngularDim::kAnchor1, {F(350), F(300)});
+    reflex.SetShapeHandle(CQVAngularDim::kAnchor2, {F(300), F(250)});
+    reflex.SetShapeHandle(CQVAngularDim::kPosition, {F(240), F(330)});
+    std::vector<CQVAssocDim*> dims{&horizontal, &slope, &diameter, &reflex};
+    for (CQVAssocDim* dim : dims) {
+        dim->RecalcDim(CMapper());
+        dim->GetDimStr()->SetStrings(nullptr, "12.5", "+1", "-2");
+        dim->GetDimStr()->font = Font("DejaVu Sans", -16, 0);
+        dim->SetFillModel(FillModel(kAttrColor, kPaletteRef | 2));
+    }
+    for (auto it = dims.rbegin(); it != dims.rend(); ++it)
+        Write(**it);
+    ReadBack();
+
+    ASSERT_EQ(layer.m_shapes.size(), dims.size());
+    for (std::size_t i = 0; i < dims.size(); ++i) {
+        CQVShape* read = layer.m_shapes[i];
+        ASSERT_EQ(read->GetRuntimeClass(), dims[i]->GetRuntimeClass()) << i;
+        EXPECT_EQ(Handles(*read), Handles(*dims[i])) << i;
+        auto* dim = static_cast<CQVAssocDim*>(read);
+        EXPECT_EQ(dim->startMark, dims[i]->startMark) << i;
+        EXPECT_EQ(dim->endMark, dims[i]->endMark) << i;
+        EXPECT_EQ(dim->format.roundOff, dims[i]->format.roundOff) << i;
+        EXPECT_EQ(dim->format.label, dims[i]->format.label) << i;
+        EXPECT_EQ(dim->standard, standard) << i;
+        EXPECT_EQ(dim->GetDimStr()->value, "12.5") << i;
+        EXPECT_EQ(dim->GetDimStr()->tolerance2, "-2") << i;
+        EXPECT_EQ(dim->GetDimStr()->fill.kind, kAttrColor) << i;
+        EXPECT_EQ(std::string(dim->GetDimStr()->font.lfFaceName), "DejaVu Sans") << i;
+        EXPECT_EQ(dim->GetDimData()->textPoint, dims[i]->GetDimData()->textPoint) << i;
+    }
+    EXPECT_EQ(static_cast<CQVLineDim*>(layer.m_shapes[1])->refAngle, 0x1E0000);
+    EXPECT_EQ(static_cast<CQVLineDim*>(layer.m_shapes[0])->kind, CQVLineDim::kHorizontal);
+    auto* readDiameter = static_cast<CQVRadialDim*>(layer.m_shapes[2]);
+    EXPECT_TRUE(readDiameter->diameter);
+    EXPECT_EQ(readDiameter->data.radius, F(25));
+    auto* readReflex = static_cast<CQVAngularDim*>(layer.m_shapes[3]);
+    EXPECT_FALSE(readReflex->smallerAngle);
+    EXPECT_EQ(readReflex->data.direction, reflex.data.direction);
 
     // Cut anywhere, the block fails cleanly and what was read deletes cleanly.
     const std::vector<std::uint8_t> records(m_file->GetData(), m_file->GetData() + m_file->GetLength());
