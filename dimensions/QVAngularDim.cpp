@@ -231,37 +231,24 @@ void CQVAngularDim::RestoreTextLayout(const CMapper& mapper)
 {
     AngularDimData laidOut = data;
     CalcAngularDimGeometry(smallerAngle, laidOut, mapper);
-    // Taken relative to the position, which a turning layout may move by a rounding unit.
-    data.textPoint = data.position + (laidOut.textPoint - laidOut.position);
-    data.textAngle = laidOut.textAngle;
-    data.textPlacement = laidOut.textPlacement;
     // The arc runs from the stored start to the stored end: the layout's direction holds
     // unless it exchanged the ends.
     const bool sameEnds = VectorLengthDouble(laidOut.lineStart - data.lineStart) <=
                           VectorLengthDouble(laidOut.lineStart - data.lineEnd);
     data.direction = sameEnds ? laidOut.direction : 3 - laidOut.direction;
-    if (CQVDimStr* text = GetDimStr())
-        PlaceDimText(*text, data);
-    UpdateExtents();
+    TakeTextLayout(laidOut);
 }
 
 void CQVAngularDim::RecalcDim(const CMapper& mapper)
 {
     CalcGeometry(mapper);
-    if (CQVDimStr* text = GetDimStr())
-        PlaceDimText(*text, data);
-    UpdateExtents();
+    PlaceTextAndExtents();
 }
 
 void CQVAngularDim::Explode(std::vector<std::unique_ptr<CQVShape>>& out)
 {
     const AngularDimData& d = data;
-    if (format.witnessLines) {
-        if (d.witness1Start != d.witness1End)
-            out.push_back(ExplodeLine(d.witness1Start, d.witness1End));
-        if (d.witness2Start != d.witness2End)
-            out.push_back(ExplodeLine(d.witness2Start, d.witness2End));
-    }
+    ExplodeWitnessLines(out, d.witness1Start, d.witness1End, d.witness2Start, d.witness2End);
     const auto arc = [&](const LongPoint& from, const LongPoint& to, BYTE marks) {
         auto shape = std::make_unique<CQVArcShape>(CQVArcShape::kRadial);
         shape->direction = d.direction;
@@ -402,11 +389,7 @@ void CQVAngularDim::FollowLinkedDim(CShapeView* view, int vertex, CQVShape* othe
 void CQVAngularDim::CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                                       const CMapper& mapper)
 {
-    const int hit = HitTestHandle(pt, mapper);
-    if (hit == kAnchor1 || hit == kAnchor2) {
-        handles.push_back(unsigned(hit));
-        shapes.push_back(this);
-    }
+    CollectAnchorHandles(handles, shapes, pt, mapper);
 }
 
 void CQVAngularDim::WriteDXF(CFile* file, const std::string& layerName, const LongRect& drawingExtents,

@@ -3,6 +3,7 @@
 #include "dimensions/QVDimLine.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/DimLayout.h"
+#include "dimensions/DimMeasure.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Rgn.h"
@@ -483,6 +484,56 @@ std::unique_ptr<CQVShape> CQVAssocDim::ExplodeLine(const LongPoint& start, const
     line->UpdateExtents();
     line->SetDatumType(kDatumDefault);
     return line;
+}
+
+void CQVAssocDim::ExplodeWitnessLines(std::vector<std::unique_ptr<CQVShape>>& out, const LongPoint& start1,
+                                      const LongPoint& end1, const LongPoint& start2, const LongPoint& end2) const
+{
+    if (!format.witnessLines)
+        return;
+    if (start1 != end1)
+        out.push_back(ExplodeLine(start1, end1));
+    if (start2 != end2)
+        out.push_back(ExplodeLine(start2, end2));
+}
+
+void CQVAssocDim::ExplodeLeader(std::vector<std::unique_ptr<CQVShape>>& out)
+{
+    const DimData* d = GetDimData();
+    if (d == nullptr || d->leaderPoint == d->lineEnd)
+        return;
+    out.push_back(ExplodeLine(d->lineEnd, d->leaderPoint));
+    if (d->shoulderPoint != d->leaderPoint)
+        out.push_back(ExplodeLine(d->leaderPoint, d->shoulderPoint));
+}
+
+void CQVAssocDim::PlaceTextAndExtents()
+{
+    if (m_text != nullptr && GetDimData() != nullptr)
+        PlaceDimText(*m_text, *GetDimData());
+    UpdateExtents();
+}
+
+void CQVAssocDim::TakeTextLayout(const DimData& laidOut)
+{
+    DimData* d = GetDimData();
+    if (d == nullptr)
+        return;
+    // Taken relative to the position, which a turning layout may move by a rounding unit.
+    d->textPoint = d->position + (laidOut.textPoint - laidOut.position);
+    d->textAngle = laidOut.textAngle;
+    d->textPlacement = laidOut.textPlacement;
+    PlaceTextAndExtents();
+}
+
+void CQVAssocDim::CollectAnchorHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
+                                       const CMapper& mapper)
+{
+    const int hit = HitTestHandle(pt, mapper);
+    if (hit == 0 || hit == 1) {
+        handles.push_back(unsigned(hit));
+        shapes.push_back(this);
+    }
 }
 
 bool CQVAssocDim::PtOnSegments(POINT pt, const CMapper& mapper,

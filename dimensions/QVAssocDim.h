@@ -138,6 +138,18 @@ protected:
                         BYTE endMarks) const;
     // A plain line with the dimension's pen, for explode.
     std::unique_ptr<CQVShape> ExplodeLine(const LongPoint& start, const LongPoint& end) const;
+    // Explode's witness lines (when the format shows them) that have a length.
+    void ExplodeWitnessLines(std::vector<std::unique_ptr<CQVShape>>& out, const LongPoint& start1,
+                             const LongPoint& end1, const LongPoint& start2, const LongPoint& end2) const;
+    // Explode's leader and shoulder of the geometry record, each where it has a length.
+    void ExplodeLeader(std::vector<std::unique_ptr<CQVShape>>& out);
+    // The text at the geometry record's text point, then the extents.
+    void PlaceTextAndExtents();
+    // RestoreTextLayout's step: the text's place from a layout of a copy of the record.
+    void TakeTextLayout(const DimData& laidOut);
+    // The anchors (handles 0 and 1) as link points under the device point.
+    void CollectAnchorHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
+                              const CMapper& mapper);
     // The tolerance of the hit tests: the pen's width in pixels and its border position.
     bool PtOnSegments(POINT pt, const CMapper& mapper, std::initializer_list<std::pair<LongPoint, LongPoint>> segments) const;
     // The arguments of the DXF writers, and the length of outside lines in document units

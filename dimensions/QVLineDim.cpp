@@ -183,38 +183,21 @@ void CQVLineDim::RestoreTextLayout(const CMapper& mapper)
 {
     LineDimData laidOut = data;
     CalcLineDimGeometry(kind, refAngle, laidOut, mapper);
-    // Taken relative to the position, which a turning layout may move by a rounding unit.
-    data.textPoint = data.position + (laidOut.textPoint - laidOut.position);
-    data.textAngle = laidOut.textAngle;
-    data.textPlacement = laidOut.textPlacement;
-    if (CQVDimStr* text = GetDimStr())
-        PlaceDimText(*text, data);
-    UpdateExtents();
+    TakeTextLayout(laidOut);
 }
 
 void CQVLineDim::RecalcDim(const CMapper& mapper)
 {
     CalcGeometry(mapper);
-    if (CQVDimStr* text = GetDimStr())
-        PlaceDimText(*text, data);
-    UpdateExtents();
+    PlaceTextAndExtents();
 }
 
 void CQVLineDim::Explode(std::vector<std::unique_ptr<CQVShape>>& out)
 {
     const LineDimData& d = data;
-    if (format.witnessLines) {
-        if (d.witness1Start != d.witness1End)
-            out.push_back(ExplodeLine(d.witness1Start, d.witness1End));
-        if (d.witness2Start != d.witness2End)
-            out.push_back(ExplodeLine(d.witness2Start, d.witness2End));
-    }
+    ExplodeWitnessLines(out, d.witness1Start, d.witness1End, d.witness2Start, d.witness2End);
     ExplodeDimLine(out, d.lineStart, d.lineEnd, BYTE((startMark & 0x0F) | (endMark & 0x0F) << 4));
-    if (d.leaderPoint != d.lineEnd) {
-        out.push_back(ExplodeLine(d.lineEnd, d.leaderPoint));
-        if (d.shoulderPoint != d.leaderPoint)
-            out.push_back(ExplodeLine(d.leaderPoint, d.shoulderPoint));
-    }
+    ExplodeLeader(out);
 }
 
 std::unique_ptr<CTrackContext> CQVLineDim::TrackCreateContext(int handle, RotateParams* rotate,
@@ -421,11 +404,7 @@ void CQVLineDim::FollowLinkedDim(CShapeView* view, int vertex, CQVShape* other, 
 void CQVLineDim::CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                                    const CMapper& mapper)
 {
-    const int hit = HitTestHandle(pt, mapper);
-    if (hit == kAnchor1 || hit == kAnchor2) {
-        handles.push_back(unsigned(hit));
-        shapes.push_back(this);
-    }
+    CollectAnchorHandles(handles, shapes, pt, mapper);
 }
 
 void CQVLineDim::WriteDXF(CFile* file, const std::string& layerName, const LongRect& drawingExtents,

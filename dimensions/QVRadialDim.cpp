@@ -221,21 +221,13 @@ void CQVRadialDim::RestoreTextLayout(const CMapper& mapper)
 {
     RadialDimData laidOut = data;
     CalcRadialDimGeometry(diameter, laidOut, mapper);
-    // Taken relative to the position, which a turning layout may move by a rounding unit.
-    data.textPoint = data.position + (laidOut.textPoint - laidOut.position);
-    data.textAngle = laidOut.textAngle;
-    data.textPlacement = laidOut.textPlacement;
-    if (CQVDimStr* text = GetDimStr())
-        PlaceDimText(*text, data);
-    UpdateExtents();
+    TakeTextLayout(laidOut);
 }
 
 void CQVRadialDim::RecalcDim(const CMapper& mapper)
 {
     CalcGeometry(mapper);
-    if (CQVDimStr* text = GetDimStr())
-        PlaceDimText(*text, data);
-    UpdateExtents();
+    PlaceTextAndExtents();
 }
 
 void CQVRadialDim::Explode(std::vector<std::unique_ptr<CQVShape>>& out)
@@ -244,11 +236,7 @@ void CQVRadialDim::Explode(std::vector<std::unique_ptr<CQVShape>>& out)
     // A radius line has no start mark of its own: it keeps the pen's.
     const BYTE low = diameter ? BYTE(startMark & 0x0F) : BYTE(pen.endMarks & 0x0F);
     ExplodeDimLine(out, d.lineStart, d.lineEnd, BYTE(low | (endMark & 0x0F) << 4));
-    if (d.leaderPoint != d.lineEnd) {
-        out.push_back(ExplodeLine(d.lineEnd, d.leaderPoint));
-        if (d.shoulderPoint != d.leaderPoint)
-            out.push_back(ExplodeLine(d.leaderPoint, d.shoulderPoint));
-    }
+    ExplodeLeader(out);
 }
 
 Fixed CQVRadialDim::RadiusOfShape(const CQVShape& shape, const LongPoint& centre, const LongPoint& position)

@@ -811,10 +811,10 @@ TEST_F(Z55LayerReaderTest, BitmapsComeFromTheFilesListAndABadNumberMakesNoShape)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Dimension records: measuring dimensions are stepped over with their labels (their classes
-// come later), a text without an owner makes nothing.
+// Dimension records: a measuring dimension takes the label that follows its record, a text
+// without an owner makes nothing.
 
-TEST_F(Z55LayerReaderTest, DimensionRecordsAreSteppedOverWithTheirLabels)
+TEST_F(Z55LayerReaderTest, DimensionRecordsTakeTheirLabels)
 {
     Block block;
     // A linear dimension whose format has a label: the label follows the record.
@@ -826,10 +826,20 @@ TEST_F(Z55LayerReaderTest, DimensionRecordsAreSteppedOverWithTheirLabels)
     block.Add(Shape(64, 0x8001, 8));
     Read(block);
 
-    ASSERT_EQ(layer.m_shapes.size(), 2u);
+    ASSERT_EQ(layer.m_shapes.size(), 3u);
     EXPECT_EQ(layer.m_shapes[0]->GetRuntimeClass(), RUNTIME_CLASS(CQVLineShape));
     EXPECT_EQ(layer.m_shapes[1]->GetRuntimeClass(), RUNTIME_CLASS(CQVCenterDim));
-    EXPECT_EQ(reader.GetSequence(), 2u);
+    auto* linear = dynamic_cast<CQVLineDim*>(layer.m_shapes[2]);
+    ASSERT_NE(linear, nullptr);
+    EXPECT_TRUE(linear->format.labelShown);
+    EXPECT_EQ(linear->format.label, "abc");
+    EXPECT_EQ(reader.GetSequence(), 3u);
+
+    // A label whose length byte runs past its record is a bad format.
+    Block bad;
+    bad.Add(Shape(378, 0x8051, 2).U8(71, 1).BE32(90, 1));
+    bad.Raw({0, 2, 3, 'a'});
+    EXPECT_THROW(Read(bad), CArchiveException);
 }
 
 } // namespace
