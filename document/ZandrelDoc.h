@@ -125,6 +125,33 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     bool SaveZ55(const std::string& path);
     bool LoadZ55(const std::string& path);
 
+    // The older big-endian drawing file shared with the sister product (.qvd, version 6).
+    // Saving does not change the document (a custom scale is written at the nearest table
+    // scale not above it, from a converted copy); a failure is reported as SaveZ55 does and
+    // answers false, the previous file intact. Loading hands files of the sister product's
+    // 6.0 and 7.0 formats to their readers (CUnsupportedFileException while none is
+    // installed) and other container versions to LoadZ55; it answers false, the document
+    // unchanged, when the file is not a whole drawing file, and raises the archive exception
+    // for damage found inside records or resources (the caller opens into a fresh document).
+    bool SaveQvd(const std::string& path);
+    bool LoadQvd(const std::string& path);
+    // What a .qvd file cannot hold of this drawing, so that Save As can warn before writing.
+    struct QvdLosses {
+        bool opacity = false;   // a pen or fill that is not opaque
+        bool gradients = false; // a gradient fill, written as a plain colour
+        bool patterns = false;  // a pattern past the 71 the format numbers, written as a colour
+        bool Any() const { return opacity || gradients || patterns; }
+    };
+    QvdLosses GetQvdLosses() const;
+    // Imports a drawing of the older sister product (.kfx) into this new drawing: false when
+    // the file is not one (or its page size is 0), the document then as it was; damage found
+    // inside raises the archive exception.
+    bool LoadKfx(const std::string& path);
+    // The sister product's 6.0 and 7.0 files, through the installed readers
+    // (document/ForeignFormats.h); CUnsupportedFileException while none is installed.
+    bool LoadQV60(const std::string& path, int flag);
+    bool LoadQV70(const std::string& path, int flag);
+
     // The drawing as ASCII DXF (exchange/DxfWriter.cpp), an export: the document does not
     // change. Written beside the file and put in its place only when whole; a failure is
     // reported as WriteFileReported does and answers false, the previous file intact.

@@ -659,10 +659,11 @@ int CQVGroupShape::WriteQvd(CQvdContext& context)
     int sum = 0;
     {
         CParentScope scope(context, this);
-        for (auto it = members.rbegin(); it != members.rend(); ++it) {
-            const int n = (*it)->WriteQvd(context);
+        // In member order: the reader appends the members in the order they come.
+        for (CQVShape* member : members) {
+            const int n = member->WriteQvd(context);
             if (n > 0) {
-                written.push_back(context.ObjectId(*it));
+                written.push_back(context.ObjectId(member));
                 sum += n;
             }
         }

@@ -204,7 +204,7 @@ std::unique_ptr<CQVReportRow> ReadRow(int kind, std::vector<std::uint8_t> record
 
 void WriteReportResources(CFile& file, std::uint32_t& total,
                           const std::vector<std::unique_ptr<CQVReport>>& reports,
-                          const std::array<std::string, 5>& fieldNames, CZ55Context& context)
+                          const std::array<std::string, 5>& fieldNames, CRecordContext& context)
 {
     std::set<std::pair<std::uint32_t, int>> taken;
     for (std::size_t i = 0; i < reports.size(); ++i) {

@@ -18,6 +18,7 @@
 class CFile;
 class CQVReport;
 class CResourceBlock;
+class CRecordContext;
 class CZ55Context;
 
 constexpr std::uint32_t kReportResourceType = ResourceType("qvrp");
@@ -33,7 +34,7 @@ constexpr int kRowsPerResource = 20;
 // the format's 16 bits raises CQvdLimitException before anything of it is written.
 void WriteReportResources(CFile& file, std::uint32_t& total,
                           const std::vector<std::unique_ptr<CQVReport>>& reports,
-                          const std::array<std::string, 5>& fieldNames, CZ55Context& context);
+                          const std::array<std::string, 5>& fieldNames, CRecordContext& context);
 
 // Reads reports 1, 2, ... until a "qvrp" is missing. Fonts are looked up in the context's
 // font map, so the font resource is read first. A report record, row list or row record that

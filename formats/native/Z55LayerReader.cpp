@@ -2,6 +2,7 @@
 
 #include "dimensions/DimensionClasses.h"
 #include "document/Layer.h"
+#include "formats/native/QvdRecords.h"
 #include "formats/native/ResourceData.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
@@ -120,15 +121,28 @@ std::string TextFromFile(std::span<const std::uint8_t> bytes)
 // One record, copied so that its swap program can turn it into native order in place.
 class CZ55LayerReader::CRecord {
 public:
-    explicit CRecord(std::span<const std::uint8_t> bytes) : m_record(bytes.size())
+    // native: the bytes are in native order already (a widened .qvd record); the swap
+    // programs then only walk and check them.
+    CRecord(std::span<const std::uint8_t> bytes, bool native = false) : m_record(bytes.size()), m_native(native)
     {
         std::copy(bytes.begin(), bytes.end(), m_record.GetData());
     }
 
     std::span<const std::uint8_t> Bytes() const { return m_record.Bytes(); }
-    CSwapCursor Cursor() { return m_record.Cursor(); }
+    CSwapCursor Cursor()
+    {
+        CSwapCursor cursor = m_record.Cursor();
+        if (m_native)
+            cursor.KeepOrder();
+        return cursor;
+    }
     // The common header turned into native order; a cursor behind it.
-    CSwapCursor SwapHeader() { return SwapZ55Head(m_record); }
+    CSwapCursor SwapHeader()
+    {
+        CSwapCursor cursor = Cursor();
+        cursor.SwapZ55ShapeHeader();
+        return cursor;
+    }
 
     // A record shorter than its type's fixed part, or than its counts say, is malformed.
     void Need(std::uint64_t length) const
@@ -173,6 +187,7 @@ private:
     }
 
     CShapeRecord m_record;
+    bool m_native;
 };
 
 namespace {
@@ -193,7 +208,7 @@ void ReadInfoBlock(CResourceDataReader& in, CQVShape::InfoStrings& info)
     block.TakeBytes(4);
     for (std::string& s : info) {
         const std::uint8_t n = block.TakeU8();
-        s = ToUtf8(TextFromFile(block.TakeBytes(n)), CP_ACP);
+        s = TextFromFile(block.TakeBytes(n));
         block.TakeU8();
     }
 }
@@ -292,7 +307,8 @@ void CZ55LayerReader::ClearTables()
 void CZ55LayerReader::ReadRecord(CResourceDataReader& in, CLayer& layer)
 {
     const std::uint16_t length = in.TakeU16();
-    CRecord record(in.TakeBytes(length));
+    const std::span<const std::uint8_t> bytes = in.TakeBytes(length);
+    CRecord record = m_qvdRecords ? CRecord(WidenQvdRecord(bytes), true) : CRecord(bytes);
     record.Need(kHeader);
     record.SwapHeader();
     const std::uint16_t type = record.U16(CZ55Context::kHeaderType);

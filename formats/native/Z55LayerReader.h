@@ -59,6 +59,8 @@ public:
 
     void SetLinkHooks(LinkHooks hooks) { m_links = std::move(hooks); }
     void SetBitmapSource(BitmapSource source) { m_bitmaps = std::move(source); }
+    // The records are those of a .qvd file, read in their widened .z55 form.
+    void SetQvdRecords(bool qvd) { m_qvdRecords = qvd; }
 
     // block: the layer's whole data block (its u32 record count first, ignored here);
     // recordCount: the count of the layer's "LAYI" entry. The shapes are inserted in front
@@ -97,6 +99,7 @@ private:
     LinkHooks m_links;
     BitmapSource m_bitmaps;
     std::uint32_t m_sequence = 0;
+    bool m_qvdRecords = false;
 
     // Per layer, while its records are read.
     struct Entry {

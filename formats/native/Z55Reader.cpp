@@ -11,6 +11,7 @@
 #include "formats/native/LinkGroups.h"
 #include "formats/native/PaletteResource.h"
 #include "formats/native/PatternList.h"
+#include "formats/native/QvdHeader.h"
 #include "formats/native/ReportResources.h"
 #include "formats/native/ResourceBlock.h"
 #include "formats/native/ViewResource.h"
@@ -23,6 +24,7 @@
 #include "shapes/QVShape.h"
 #include "shapes/records/Z55Context.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,18 +32,30 @@
 namespace {
 
 constexpr const char* kApplicationDefaults = "ApplicationDefaults";
+// In .qvd files colour numbers from this one on name the RGB of their palette entry.
+constexpr int kQvdFirstRgbIndex = 200;
 
 } // namespace
 
 bool CZ55Reader::Read(CFile& file)
 {
     // Everything that locates data is checked before the document changes.
+    const bool qvd = m_format == Format::kQvd;
     CDrawingContainer container;
-    if (!container.Read(file, kZ55HeaderSize, CZ55Header::kVersion))
+    if (!container.Read(file, qvd ? kQvdHeaderSize : kZ55HeaderSize, qvd ? kQvdVersion : CZ55Header::kVersion))
         return false;
     CZ55Header header;
-    if (!header.Assign(container.GetHeader()) || !header.IsValid())
+    if (qvd) {
+        const std::span<const std::uint8_t> bytes = container.GetHeader();
+        if (bytes.size() != kQvdHeaderLength)
+            return false;
+        header = WidenQvdHeader(bytes.first<kQvdHeaderLength>());
+    } else if (!header.Assign(container.GetHeader())) {
         return false;
+    }
+    if (!header.IsValid())
+        return false;
+    const std::size_t headerSize = qvd ? kQvdHeaderSize : kZ55HeaderSize;
     const CResourceBlock& resources = container.GetResources();
     const auto find = [&](const char(&type)[5], int id) {
         return resources.FindResource(ResourceType(type), id);
@@ -54,7 +68,7 @@ bool CZ55Reader::Read(CFile& file)
     std::vector<LayerIndexEntry> entries;
     std::vector<BitmapListEntry> bitmaps;
     try {
-        entries = CLayerIndexResource::Read(*layerData, !english, kZ55HeaderSize, container.GetBlockStart());
+        entries = CLayerIndexResource::Read(*layerData, !english, headerSize, container.GetBlockStart());
         if (const auto list = find("BITL", 0))
             bitmaps = ReadBitmapList(*list, container.GetBlockStart());
     } catch (const CArchiveException&) {
@@ -65,6 +79,8 @@ bool CZ55Reader::Read(CFile& file)
         recordLimit += entry.recordCount;
 
     CZ55Context context(&file, &m_doc);
+    if (qvd)
+        context.SetFirstRgbIndex(kQvdFirstRgbIndex);
 
     if (const auto fonts = find("FNUS", 1))
         ReadFontResource(*fonts, context);
@@ -84,9 +100,13 @@ bool CZ55Reader::Read(CFile& file)
                   [&](std::uint32_t type, std::int16_t id) { return resources.FindResource(type, id); });
     const std::vector<std::int16_t>& remap = patterns.GetRemap();
     context.SetPatternRemap(remap);
-    if (const auto gradients = find("GRAD", 128))
+    // The .qvd format has neither gradients nor a fill list.
+    const auto z55Only = [&](const char(&type)[5], int id) { return qvd ? decltype(find(type, id)){} : find(type, id); };
+    const auto gradients = z55Only("GRAD", 128);
+    if (gradients)
         ReadGradientResource(*gradients, m_doc);
-    if (const auto fillList = find("PCKI", 128)) {
+    const auto fillList = z55Only("PCKI", 128);
+    if (fillList) {
         ReadFillListResource(*fillList, m_doc, remap);
         context.SetFillListRead(true);
     } else {
@@ -107,6 +127,7 @@ bool CZ55Reader::Read(CFile& file)
         links.ReadAll([&](std::int16_t id) { return find("Link", id); });
 
     CZ55LayerReader layerReader(context);
+    layerReader.SetQvdRecords(qvd);
     layerReader.SetLinkHooks(
         {[&](std::uint32_t sequence, CQVShape* shape) { links.ResolveShape(sequence, shape); },
          [&](CLayer& layer) { links.TakeResolved(layer); }});
@@ -155,7 +176,7 @@ bool CZ55Reader::Read(CFile& file)
 
     // Field names 2 to 5 lie behind the last layer's block (behind the header without layers).
     const std::uint64_t namesAt =
-        entries.empty() ? kZ55HeaderSize : std::uint64_t(entries.back().offset) + entries.back().length;
+        entries.empty() ? headerSize : std::uint64_t(entries.back().offset) + entries.back().length;
     if (container.IsInData(namesAt, 128)) {
         std::array<std::uint8_t, 128> names{};
         file.Seek(std::int64_t(namesAt), CFile::begin);
@@ -188,4 +209,33 @@ bool CZandrelDoc::LoadZ55(const std::string& path)
     if (!file.Open(path, CFile::modeRead))
         return false;
     return CZ55Reader(*this).Read(file);
+}
+
+bool CZandrelDoc::LoadQvd(const std::string& path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead))
+        return false;
+    std::uint8_t head[8] = {};
+    const std::size_t got = file.Read(head, sizeof head);
+    const auto tagIs = [&](const char* tag) { return got >= 4 && std::memcmp(head, tag, 4) == 0; };
+    // The sister product's own files open through their readers, whatever their extension.
+    if (tagIs("QV60")) {
+        file.Close();
+        return LoadQV60(path, 0);
+    }
+    if (tagIs("QV70")) {
+        file.Close();
+        return LoadQV70(path, 0);
+    }
+    if (got < sizeof head || !(tagIs("QVDC") || tagIs("QPAD")))
+        return false;
+    const int marker = head[4] << 8 | head[5];
+    const int version = head[6] << 8 | head[7];
+    if (marker != CZ55Header::kMarker || version != kQvdVersion) {
+        file.Close();
+        return LoadZ55(path);
+    }
+    file.SeekToBegin();
+    return CZ55Reader(*this, CZ55Reader::Format::kQvd).Read(file);
 }

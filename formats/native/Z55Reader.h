@@ -13,11 +13,17 @@ class CZandrelDoc;
 
 class CZ55Reader {
 public:
-    explicit CZ55Reader(CZandrelDoc& document) : m_doc(document) {}
+    // The container's two versions: the program's own .z55 and the .qvd it shares with the
+    // sister product (a narrower header and records, no gradients, no fill list, colour
+    // numbers from 200 on naming the palette entry's RGB).
+    enum class Format { kZ55, kQvd };
 
-    // False when the file is not a whole .z55 file (nothing changed then).
+    explicit CZ55Reader(CZandrelDoc& document, Format format = Format::kZ55) : m_doc(document), m_format(format) {}
+
+    // False when the file is not a whole file of the format (nothing changed then).
     bool Read(CFile& file);
 
 private:
     CZandrelDoc& m_doc;
+    Format m_format;
 };

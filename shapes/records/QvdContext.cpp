@@ -1,32 +1,53 @@
 #include "shapes/records/QvdContext.h"
 
+#include "geometry/FillDocument.h"
+#include "geometry/PackedDIB.h"
+#include "platform/CodePage.h"
 #include "platform/File.h"
+#include "shapes/ShapeDocument.h"
 #include "platform/GdiObject.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// The .qvd writing character table: every byte stays except 0xD8, which the other
-// product reads as 0xAF's character.
-std::uint8_t QvdWriteChar(std::uint8_t byte)
+CQvdContext::CQvdContext(CFile* file, CShapeDocument* document) : CRecordContext(file), m_document(document)
 {
-    return byte == 0xD8 ? 0xAF : byte;
-}
-
-} // namespace
-
-CQvdContext::CQvdContext(CFile* file) : CRecordContext(file)
-{
+    if (document == nullptr)
+        return;
+    std::vector<PALETTEENTRY> entries;
+    if (const CPalette* palette = document->GetColorPalette(); palette != nullptr) {
+        entries.resize(std::size_t(palette->GetEntryCount()));
+        if (!entries.empty())
+            palette->GetPaletteEntries(0, UINT(entries.size()), entries.data());
+    }
+    m_palette.CreatePalette(entries);
+    SetPalette(&m_palette);
+    SetBasePatternCount(document->GetPatternCount());
 }
 
 CQvdContext::~CQvdContext() = default;
 
 int CQvdContext::PutCountedString(std::string_view text, std::span<std::uint8_t> field)
 {
-    return ::PutCountedString(text, field, QvdWriteChar);
+    return ::PutCountedString(text, field, FileCharFromText);
+}
+
+int CQvdContext::PatternNumber(std::int32_t fillListIndex) const
+{
+    constexpr int kLastSlot = 70;
+    if (fillListIndex < 0)
+        return 0;
+    if (m_document == nullptr)
+        return fillListIndex <= kLastSlot ? fillListIndex + 1 : 0;
+    CPackedItemArray& fillList = m_document->GetFillList();
+    if (std::size_t(fillListIndex) >= fillList.size())
+        return 0;
+    const CPackedItem& item = fillList[std::size_t(fillListIndex)];
+    if (item.GetKind() != CPackedItem::kPattern)
+        return 0;
+    const int slot = item.GetIndex(*m_document);
+    return slot >= 0 && slot <= kLastSlot ? slot + 1 : 0;
 }
 
 void CQvdContext::PutFill(const FillModel& fill, CShapeRecord& record, std::size_t offset)
@@ -39,8 +60,9 @@ void CQvdContext::PutFill(const FillModel& fill, CShapeRecord& record, std::size
         kind = 1, number = ColorNumber(fill.value);
         break;
     case kAttrFillIndex:
-        if (fill.value >= 0 && fill.value <= 70)
-            kind = 2, number = fill.value + 1;
+        number = PatternNumber(fill.value);
+        if (number != 0)
+            kind = 2;
         else
             kind = 1, number = 1;
         break;
@@ -65,8 +87,9 @@ void CQvdContext::PutPenModel(const PenModel& pen, CShapeRecord& record, std::si
         kind = 1, number = ColorNumber(pen.value);
         break;
     case kAttrFillIndex:
-        if (pen.value >= 0 && pen.value <= 70)
-            kind = 3, number = pen.value + 1;
+        number = PatternNumber(pen.value);
+        if (number != 0)
+            kind = 3;
         else
             kind = 1, number = 2;
         break;

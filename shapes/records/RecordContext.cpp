@@ -274,3 +274,19 @@ void CRecordContext::PutDimFormat(const DimFormat& format, CShapeRecord& record,
     record.PutLong(offset + 20, DoubleToFixed(format.tolerance2));
     record.PutLong(offset + 24, format.labelShown && !format.label.empty() ? 1 : 0);
 }
+
+void CRecordContext::PutTextAttributes(const TextParams& params, CShapeRecord& record, std::size_t offset)
+{
+    record.At(offset, 10);
+    std::int16_t fontNumber = 0;
+    std::int16_t size = 0;
+    std::uint8_t style = 0;
+    PutTextParams(params.font, &fontNumber, &size, &style);
+    record.PutShort(offset, fontNumber);
+    record.PutShort(offset + 2, size);
+    record.PutByte(offset + 4, style);
+    record.PutByte(offset + 5, 0);
+    record.PutShort(offset + 6, std::int16_t(params.hAlign == 2 ? -1 : params.hAlign == 1 ? 1 : 0));
+    record.PutByte(offset + 8, std::uint8_t(253 + std::clamp<int>(params.spacing, 0, 2)));
+    record.PutByte(offset + 9, std::uint8_t(2 + std::clamp<int>(params.textCase, -1, 2)));
+}

@@ -31,6 +31,7 @@ class CDib;
 class CFile;
 struct DimFormat;
 struct DimStandard;
+struct TextParams;
 class CPalette;
 class CQVShape;
 
@@ -153,6 +154,9 @@ public:
     // pixels per inch, so that a file does not depend on the screen it was saved on.
     void PutTextParams(const LOGFONTA& font, std::int16_t* fontNumber, std::int16_t* size,
                        std::uint8_t* face);
+    // The 10-byte text attribute record of the file headers: font number, size, style, 0,
+    // justification, spacing code, case code.
+    void PutTextAttributes(const TextParams& params, CShapeRecord& record, std::size_t offset);
     // The dimension standard (42 bytes: units, then its lengths as Fixed values in the
     // standard's unit and its two percentages) and format (28 bytes: type, five flags, four
     // words, both tolerances as Fixed, whether a label follows) in native order, as both

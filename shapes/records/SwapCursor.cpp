@@ -20,6 +20,8 @@ CSwapCursor& CSwapCursor::Reverse(std::size_t unit, std::size_t n)
     if (n > (m_size - m_position) / unit)
         throw CArchiveException(CArchiveException::endOfFile);
     std::uint8_t* at = Claim(unit * n);
+    if (m_keepOrder)
+        return *this;
     for (std::size_t i = 0; i < n; ++i, at += unit)
         std::reverse(at, at + unit);
     return *this;

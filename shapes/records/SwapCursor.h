@@ -18,6 +18,14 @@ class CSwapCursor {
 public:
     CSwapCursor(std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
 
+    // From now on the cursor moves and checks as the steps say but changes no byte: for data
+    // already in native order that a reader walks with the program of its file order.
+    CSwapCursor& KeepOrder()
+    {
+        m_keepOrder = true;
+        return *this;
+    }
+
     // n 16-bit values.
     CSwapCursor& SwapShorts(std::size_t n = 1);
     // n 32-bit values.
@@ -65,6 +73,7 @@ private:
     std::uint8_t* m_data;
     std::size_t m_size;
     std::size_t m_position = 0;
+    bool m_keepOrder = false;
 };
 
 // Writes a counted string into a fixed field of size s: a length byte, then at most s - 1

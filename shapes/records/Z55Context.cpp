@@ -19,7 +19,6 @@ constexpr std::uint16_t kGrayLevels[10] = {0x0000, 0xE665, 0xCCCC, 0xB332, 0x999
                                            0x7FFF, 0x6666, 0x4CCC, 0x3333, 0x1999};
 
 // The first palette index that reads as the entry's RGB rather than a reference to it.
-constexpr int kFirstRgbIndex = 500;
 
 // File kinds.
 constexpr int kFileFillNone = 0;
@@ -215,22 +214,6 @@ void CZ55Context::PutPenModel(const PenModel& pen, CShapeRecord& record, std::si
     record.PutShort(offset + 8, std::int16_t(std::clamp(pen.opacity, 0, 255)));
 }
 
-void CZ55Context::PutTextAttributes(const TextParams& params, CShapeRecord& record, std::size_t offset)
-{
-    record.At(offset, kTextAttrLength);
-    std::int16_t fontNumber = 0;
-    std::int16_t size = 0;
-    std::uint8_t style = 0;
-    PutTextParams(params.font, &fontNumber, &size, &style);
-    record.PutShort(offset, fontNumber);
-    record.PutShort(offset + 2, size);
-    record.PutByte(offset + 4, style);
-    record.PutByte(offset + 5, 0);
-    record.PutShort(offset + 6, std::int16_t(params.hAlign == 2 ? -1 : params.hAlign == 1 ? 1 : 0));
-    record.PutByte(offset + 8, std::uint8_t(253 + std::clamp<int>(params.spacing, 0, 2)));
-    record.PutByte(offset + 9, std::uint8_t(2 + std::clamp<int>(params.textCase, -1, 2)));
-}
-
 void CZ55Context::PutParallelAttr(const ParallelAttr& attr, CShapeRecord& record, std::size_t offset)
 {
     record.At(offset, kParallelLength);
@@ -248,7 +231,7 @@ std::int32_t CZ55Context::ReadColor(int index) const
     const int count = palette != nullptr ? palette->GetEntryCount() : 0;
     if (index < 1 || index > count)
         return RGB(0, 0, 0);
-    if (index < kFirstRgbIndex)
+    if (index < m_firstRgbIndex)
         return kPaletteRef | (index - 1);
     PALETTEENTRY entry{};
     palette->GetPaletteEntries(UINT(index - 1), 1, &entry);

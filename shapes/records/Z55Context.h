@@ -130,8 +130,6 @@ public:
     void PutFill(const FillModel& fill, CShapeRecord& record, std::size_t offset);
     // 10 bytes: width, border + 1, kind (0 none, 1 colour, 3 pattern), flags, index, opacity.
     void PutPenModel(const PenModel& pen, CShapeRecord& record, std::size_t offset);
-    // 10 bytes: font number, size, style, 0, justification, spacing code, case code.
-    void PutTextAttributes(const TextParams& params, CShapeRecord& record, std::size_t offset);
     // 11 bytes: fill, width, flags.
     void PutParallelAttr(const ParallelAttr& attr, CShapeRecord& record, std::size_t offset);
     // PutTextParams, FindFontNumber, PutDimStandard and PutDimFormat are the common record
@@ -157,12 +155,15 @@ public:
     // reference, from 500 on the entry's RGB; 0 or past the palette black) and of a gray
     // index (level index / 10 of ten; 100 and above black).
     std::int32_t ReadColor(int index) const;
+    // The first stored colour index that names its entry's RGB (500; 200 in .qvd files).
+    void SetFirstRgbIndex(int index) { m_firstRgbIndex = index; }
     static std::int32_t ReadGray(int index);
 
 protected:
+    // Object information is held in the edition's code page, as all drawing text.
     int PutInfoString(std::string_view text, std::span<std::uint8_t> field) override
     {
-        return PutCountedString(text, field);
+        return PutCountedBytes(text, field);
     }
 
 private:
@@ -180,6 +181,7 @@ private:
     std::map<int, FontEntry> m_readFonts;
     std::vector<std::int16_t> m_patternRemap;
     bool m_fillListRead = true;
+    int m_firstRgbIndex = 500;
     std::vector<std::unique_ptr<CDib>> m_temporaryBitmaps;
 };
 

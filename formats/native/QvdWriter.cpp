@@ -1,0 +1,209 @@
+#include "formats/native/QvdWriter.h"
+
+#include "document/ScaleTable.h"
+#include "document/ZandrelDoc.h"
+#include "formats/native/BitmapBlocks.h"
+#include "formats/native/DashResource.h"
+#include "formats/native/DrawingContainer.h"
+#include "formats/native/FontResource.h"
+#include "formats/native/LayerIndexResource.h"
+#include "formats/native/LinkGroups.h"
+#include "formats/native/PaletteResource.h"
+#include "formats/native/PatternList.h"
+#include "formats/native/QvdHeader.h"
+#include "formats/native/ReportResources.h"
+#include "formats/native/ResourceBlock.h"
+#include "formats/native/ViewResource.h"
+#include "platform/Archive.h"
+#include "platform/Exception.h"
+#include "platform/File.h"
+#include "platform/MemFile.h"
+#include "geometry/PackedDIB.h"
+#include "platform/CodePage.h"
+#include "shapes/QVShape.h"
+#include "shapes/attributes/ShapeAttributes.h"
+#include "shapes/records/QvdContext.h"
+
+#include <array>
+
+namespace {
+
+std::uint32_t FileOffset(std::uint64_t v)
+{
+    if (v > 0xFFFFFFFFu)
+        throw CQvdLimitException("The drawing is too large for the file format.");
+    return std::uint32_t(v);
+}
+
+void PutBigEndian32(std::uint8_t* out, std::uint32_t v)
+{
+    out[0] = std::uint8_t(v >> 24);
+    out[1] = std::uint8_t(v >> 16);
+    out[2] = std::uint8_t(v >> 8);
+    out[3] = std::uint8_t(v);
+}
+
+} // namespace
+
+std::int32_t CQvdWriter::TableScaleFor(bool english, std::int32_t numerator, std::int32_t denominator)
+{
+    const std::int32_t index = CScaleTable::FindScaleIndex(english, {numerator, denominator});
+    // The entry behind the last scale is no scale of its own.
+    if (index < 1 || index >= CScaleTable::GetCount(english))
+        return english ? CScaleTable::kEnglishOneToOne : CScaleTable::kMetricOneToOne;
+    return index;
+}
+
+void CQvdWriter::Write(CFile& file)
+{
+    if (m_doc.m_defaultScaleIndex != -1) {
+        WriteDrawing(file, m_doc, m_doc.m_defaultScaleIndex);
+        return;
+    }
+    // The shapes are converted to the table scale in a copy, so that the drawing keeps its
+    // scale and shapes whatever happens to the write.
+    const std::int32_t index =
+        TableScaleFor(m_doc.m_englishUnits, m_doc.m_customScale.first, m_doc.m_customScale.second);
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        m_doc.Serialize(ar);
+        ar.Close();
+    }
+    std::vector<std::uint8_t> bytes = memory.Detach();
+    CZandrelDoc copy;
+    {
+        CMemFile in(bytes.data(), bytes.size());
+        CArchive ar(&in, CArchive::load);
+        copy.Serialize(ar);
+    }
+    copy.SetUserInteraction(&m_doc.UserInteraction());
+    ScaleUnitsSettings units;
+    units.unitsCode = copy.m_unitsCode;
+    units.hideMetricUnits = copy.m_hideMetricUnits;
+    units.angleDisplay = copy.GetAngleUnits();
+    units.places = copy.m_places;
+    units.anglePlaces = copy.m_anglePlaces;
+    units.defaultScaleIndex = index;
+    units.standard = &copy.m_dimStandard;
+    copy.SetScaleAndUnits(units);
+    WriteDrawing(file, copy, index);
+}
+
+void CQvdWriter::WriteDrawing(CFile& file, CZandrelDoc& shapes, std::int32_t scaleIndex)
+{
+    CQvdContext context(&file, &shapes);
+    context.SetDocZoom(m_doc.GetDocZoom());
+
+    const QvdHeaderBytes header = BuildQvdHeader(m_doc, context, scaleIndex);
+    WriteDrawingHeader(file, header);
+
+    const bool metric = !shapes.m_englishUnits;
+    CLayerIndexResource layerIndex;
+    CLinkGroupWriter linkGroups;
+    for (int i = 0; i < shapes.GetLayerCount(); ++i) {
+        CLayer& layer = shapes.GetLayer(i);
+        const std::uint64_t offset = file.GetPosition();
+        const std::uint8_t zero[4] = {0, 0, 0, 0};
+        file.Write(zero, 4);
+
+        CLinkVertexList& links = context.GetLinks();
+        links.DeleteAll();
+        for (const auto& link : layer.m_links)
+            links.AddTail(link->key, link->shape, link->vertex, true);
+
+        // Back to front: the reader puts each shape in front of those read before it.
+        std::uint32_t count = 0;
+        for (int s = int(layer.m_shapes.size()) - 1; s >= 0; --s)
+            count += std::uint32_t(layer.m_shapes[std::size_t(s)]->WriteQvd(context));
+        const std::uint64_t end = file.GetPosition();
+        if (count != 0) {
+            std::uint8_t bytes[4];
+            PutBigEndian32(bytes, count);
+            file.Seek(std::int64_t(offset), CFile::begin);
+            file.Write(bytes, 4);
+            file.Seek(std::int64_t(end), CFile::begin);
+        }
+        LayerIndexEntry entry;
+        entry.name = layer.m_name;
+        entry.active = i == shapes.GetActiveLayerIndex();
+        entry.greyed = layer.m_greyed;
+        entry.hidden = layer.m_hidden || (entry.active && shapes.m_activeLayerWasHidden);
+        entry.scaleIndex = layer.m_scaleIndex == -1 ? scaleIndex : layer.m_scaleIndex;
+        entry.kind = layer.m_kind;
+        entry.recordCount = count;
+        entry.offset = FileOffset(offset);
+        entry.length = FileOffset(end - offset);
+        layerIndex.AddEntry(entry, metric);
+        linkGroups.AddLayer(context);
+        links.DeleteAll();
+    }
+
+    std::array<std::uint8_t, 128> names{};
+    for (std::size_t i = 0; i < 4; ++i)
+        context.PutCountedString(FromUtf8(m_doc.m_fieldNames[i + 1]), std::span(names).subspan(i * 32, 31));
+    file.Write(names.data(), names.size());
+
+    CMemFile reports;
+    std::uint32_t reportsTotal = 0;
+    WriteReportResources(reports, reportsTotal, m_doc.m_reports, m_doc.m_fieldNames, context);
+
+    std::vector<std::uint8_t> bitmapList;
+    if (!context.GetImages().empty())
+        bitmapList = WriteBitmapBlocks(file, context.GetImages());
+
+    std::uint32_t total = 0;
+    if (!bitmapList.empty())
+        WriteResource(file, total, bitmapList, ResourceType("BITL"), 0);
+    WriteResource(file, total, layerIndex.GetData(), ResourceType("LAYI"), 0);
+    int linkId = linkgroups::kFirstId;
+    for (const auto& group : linkGroups.GetGroups())
+        WriteResource(file, total, group, ResourceType("Link"), linkId++);
+    WriteResource(file, total, BuildDashResource(m_doc.m_dashStyles), ResourceType("DASH"), 128);
+    WriteResource(file, total, BuildFontResource(context.GetFontTable()), ResourceType("FNUS"), 1);
+    WriteResource(file, total, BuildPaletteResource(context.GetPaletteCopy()), ResourceType("pltt"), 128);
+    CPatternList::Write(shapes, context.GetBasePatternCount(), context.GetEmbeddedPatterns(),
+                        [&](std::uint32_t type, std::int16_t id, std::span<const std::uint8_t> data) {
+                            WriteResource(file, total, data, type, id);
+                        });
+    WriteViewResource(file, total, m_doc.m_savedViews);
+    if (reportsTotal > 0xFFFFFFFFu - total)
+        throw CQvdLimitException("The drawing is too large for the file format.");
+    file.Write(reports.GetData(), std::size_t(reports.GetLength()));
+    total += reportsTotal;
+    WriteResourceTrailer(file, total);
+}
+
+bool CZandrelDoc::SaveQvd(const std::string& path)
+{
+    return WriteFileReported(path, [&](CFile& file) { CQvdWriter(*this).Write(file); });
+}
+
+CZandrelDoc::QvdLosses CZandrelDoc::GetQvdLosses() const
+{
+    QvdLosses losses;
+    auto& self = const_cast<CZandrelDoc&>(*this);
+    CPackedItemArray& fillList = self.GetFillList();
+    // A fill-list reference the format cannot name: a gradient, or a pattern slot past 70.
+    const auto check = [&](BYTE kind, std::int32_t value, std::int32_t opacity) {
+        if (kind != kAttrNone && opacity != 255)
+            losses.opacity = true;
+        if (kind != kAttrFillIndex || value < 0 || std::size_t(value) >= fillList.size())
+            return;
+        const CPackedItem& item = fillList[std::size_t(value)];
+        if (item.GetKind() == CPackedItem::kGradient)
+            losses.gradients = true;
+        else if (item.GetKind() == CPackedItem::kPattern && item.GetIndex(self) > 70)
+            losses.patterns = true;
+    };
+    std::vector<CQVShape*> all;
+    for (const auto& layer : m_layers)
+        for (CQVShape* shape : layer->m_shapes)
+            shape->CollectShapes(all);
+    for (CQVShape* shape : all) {
+        check(shape->pen.kind, shape->pen.value, shape->pen.opacity);
+        if (const FillModel* fill = shape->GetFillModel())
+            check(fill->kind, fill->value, fill->opacity);
+    }
+    return losses;
+}
