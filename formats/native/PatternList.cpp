@@ -30,16 +30,6 @@ bool SameColour(const RGBQUAD& a, BYTE red, BYTE green, BYTE blue)
     return a.rgbRed == red && a.rgbGreen == green && a.rgbBlue == blue;
 }
 
-// An 8 x 8 one-bit pattern, black and white, from the inverted bytes of a kind-0 entry.
-std::unique_ptr<CDib> MakePlainPattern(std::span<const std::uint8_t> bytes)
-{
-    auto pattern = std::make_unique<CDib>(8, 8, WORD(1));
-    const RGBQUAD colours[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-    pattern->SetColorTable(0, 2, colours);
-    for (LONG i = 0; i < 8; ++i)
-        pattern->Row(7 - i)[0] = std::uint8_t(~bytes[std::size_t(i)]);
-    return pattern;
-}
 
 std::uint8_t ColourIndex(const std::uint8_t* row, std::size_t x, int depth)
 {
@@ -350,4 +340,14 @@ const CDib* CPatternList::GetEntryBitmap(int entry) const
     if (entry < 0 || std::size_t(entry) >= m_entries.size())
         return nullptr;
     return m_entries[std::size_t(entry)].get();
+}
+
+std::unique_ptr<CDib> CPatternList::MakePlainPattern(std::span<const std::uint8_t> bytes)
+{
+    auto pattern = std::make_unique<CDib>(8, 8, WORD(1));
+    const RGBQUAD colours[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    pattern->SetColorTable(0, 2, colours);
+    for (LONG i = 0; i < 8; ++i)
+        pattern->Row(7 - i)[0] = std::uint8_t(~bytes[std::size_t(i)]);
+    return pattern;
 }

@@ -83,6 +83,9 @@ public:
     static std::unique_ptr<CDib> ReadColorPattern(std::span<const std::uint8_t> data);
     // The "ppat" data of a pattern bitmap.
     static std::vector<std::uint8_t> MakeColorPattern(const CDib& pattern);
+    // An 8 x 8 one-bit pattern, colour 0 black and colour 1 white, from eight rows of which a
+    // set bit is black, the first at the bottom.
+    static std::unique_ptr<CDib> MakePlainPattern(std::span<const std::uint8_t> rows);
     // Whether a pattern is stored as kind 0 (8 x 8, one bit, colours black and white).
     static bool IsPlainPattern(const CDib& pattern);
 

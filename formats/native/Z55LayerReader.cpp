@@ -872,10 +872,15 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimText(CRecord& record)
 
 void CZ55LayerReader::LayOutText(CQVDimStr& text) const
 {
+    LayOutReadText(text, m_context.GetDocument());
+}
+
+void LayOutReadText(CQVDimStr& text, const CShapeDocument* document)
+{
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr))
         return;
-    const auto* units = dynamic_cast<const CDocZoomSource*>(m_context.GetDocument());
+    const auto* units = dynamic_cast<const CDocZoomSource*>(document);
     CMapper plain;
     std::unique_ptr<CDocMapper> docMapper = units ? std::make_unique<CDocMapper>(units) : nullptr;
     CDrawContext context(&dc, docMapper ? docMapper.get() : &plain);

@@ -33,6 +33,7 @@ class CQVDimStr;
 class CQVGroupShape;
 class CQVShape;
 class CQVText;
+class CShapeDocument;
 class CZ55Context;
 
 class CZ55LayerReader {
@@ -122,3 +123,7 @@ private:
     std::vector<std::pair<CQVArea*, std::uint32_t>> m_unattached;
     std::unordered_map<std::uint32_t, CQVDimLine*> m_dimLinesById;
 };
+
+// Lays a dimension text read from a file out at one pixel per point of the document's zoom
+// (plainly without a document).
+void LayOutReadText(CQVDimStr& text, const CShapeDocument* document);
