@@ -154,7 +154,7 @@ int CQVDimLine::WriteQvd(CQvdContext& context)
         CQVShape::WriteQvd(context);
     }
     record.PutShort(4, kDimLineType);
-    record.PutShort(40, std::int16_t(constraintAngle));
+    record.PutShort(40, role);
     record.PutVertex(42, kQvdPathPoint, points[0]);
     record.PutVertex(52, kQvdPathPoint, points[1]);
     record.PutShort(62, std::int16_t(RecordFlags(role, areaLabel != nullptr)));

@@ -3,6 +3,7 @@
 
 #include "NativeDrawingFixture.h"
 
+#include "dimensions/DimensionClasses.h"
 #include "document/ForeignFormats.h"
 #include "formats/native/LayerIndexResource.h"
 #include "formats/native/QvdHeader.h"
@@ -484,4 +485,92 @@ TEST(QvdReader, RemoveLinksSettingReadsNoLinks)
         ASSERT_TRUE(loaded);
         EXPECT_EQ(read->GetLayer(0).m_links.GetCount(), remove ? 0 : 2);
     }
+}
+
+TEST(QvdRoundTrip, DimensionLinesAreaLabelsAndCentreMarks)
+{
+    auto doc = NewDocument();
+    CLayer& layer = doc->GetLayer(0);
+    auto* box = new CQVRectangle;
+    box->SetShapeHandle(0, P(0, 0));
+    box->SetShapeHandle(2, P(40, 20));
+    auto* area = new CQVArea(true, nullptr);
+    area->SetStrings(nullptr, "800", "", "");
+    box->SetAreaLabel(area);
+    DimStandard standard;
+    standard.Init(DimStandard::kEnglish);
+    DimFormat format;
+    format.roundOff = 5;
+    auto* mark = new CQVCenterDim(standard, format, P(5, 6), IntToFixed(7), IntToFixed(8));
+    mark->pen.widthCode = 129;
+    layer.m_shapes = {area, box, mark};
+    for (const auto role : {CQVDimLine::kAbove, CQVDimLine::kBelow}) {
+        auto* line = new CQVDimLine(P(0, 50), P(30, 50), role);
+        auto* label = new CQVDimStr(true, nullptr);
+        label->placement = role == CQVDimLine::kAbove ? kTextAbove : kTextBelow;
+        line->SetAreaLabel(label);
+        label->SetStrings(nullptr, "30", "", "");
+        layer.m_shapes.push_back(label);
+        layer.m_shapes.push_back(line);
+    }
+    for (CQVShape* s : layer.m_shapes)
+        s->UpdateExtents();
+
+    const Bytes first = SaveQvdBytes(*doc);
+    auto read = NewDocument();
+    ASSERT_TRUE(LoadQvdBytes(*read, first));
+    const Bytes second = SaveQvdBytes(*read);
+    auto again = NewDocument();
+    ASSERT_TRUE(LoadQvdBytes(*again, second));
+    EXPECT_EQ(SaveQvdBytes(*again), second);
+
+    const auto& shapes = read->GetLayer(0).m_shapes;
+    ASSERT_EQ(shapes.size(), layer.m_shapes.size());
+    const auto* readArea = dynamic_cast<const CQVArea*>(shapes[0]);
+    ASSERT_NE(readArea, nullptr);
+    EXPECT_EQ(shapes[1]->GetAttachedLabel(), readArea);
+    EXPECT_EQ(readArea->value, "800");
+    const auto* readMark = dynamic_cast<const CQVCenterDim*>(shapes[2]);
+    ASSERT_NE(readMark, nullptr);
+    EXPECT_EQ(readMark->format.roundOff, 5);
+    EXPECT_EQ(readMark->pen.widthCode, 129);
+    for (const std::size_t at : {std::size_t(4), std::size_t(6)}) {
+        const auto* line = dynamic_cast<const CQVDimLine*>(shapes[at]);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->role, static_cast<const CQVDimLine*>(layer.m_shapes[at])->role);
+        EXPECT_EQ(line->GetAttachedLabel(), shapes[at - 1]);
+    }
+}
+
+TEST(QvdWriter, HeaderFields)
+{
+    auto doc = NewDocument();
+    doc->m_printerSettings.SetOrientation(2);
+    doc->m_zoom.SetZoomCodes(doc->m_zoom.GetZoomCode(), 0x0123); // a second zoom code above 255
+    doc->m_angleSnap.SetDivisions(0x0208);
+    doc->m_hideGridLines = false;
+    doc->m_snapToObject = true;
+    const Bytes file = SaveQvdBytes(*doc);
+    struct Field {
+        std::size_t offset;
+        std::uint16_t value;
+    };
+    for (const Field f : {Field{4, 0x3230}, Field{6, 6}, Field{12, 72}, Field{14, 72}, Field{32, 869},
+                          Field{34, 1320}, Field{36, 1020}, Field{160, 4}}) {
+        SCOPED_TRACE(f.offset);
+        EXPECT_EQ(Big16(file, f.offset), f.value);
+    }
+    EXPECT_EQ(file.at(39), 2);
+    EXPECT_EQ(file.at(463), 1); // grid shown
+    EXPECT_EQ(file.at(478), 1); // snap to object
+    EXPECT_EQ(file.at(485), 0x02);
+    EXPECT_EQ(file.at(489), 0x08);
+    EXPECT_EQ(file.at(488), 0x23);
+
+    auto read = NewDocument();
+    ASSERT_TRUE(LoadQvdBytes(*read, file));
+    EXPECT_EQ(read->m_zoom.GetPrevZoomCode(), doc->m_zoom.GetPrevZoomCode());
+    EXPECT_EQ(read->m_angleSnap.GetDivisions(), 0x0208);
+    EXPECT_EQ(read->m_printerSettings.GetOrientation(), 2);
+    EXPECT_TRUE(read->m_snapToObject);
 }
