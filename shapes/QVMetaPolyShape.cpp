@@ -440,7 +440,14 @@ int CQVMetaPolyShape::WriteQvd(CQvdContext& context)
     if (edges.size() > kQvdMaxChildren)
         throw CQvdLimitException(kQvdMetaPolyHead + 4 * edges.size());
 
-    // The children follow the meta-polygon's own record: they are collected first.
+    // The head is filled before the children write, so that the meta-polygon's sequence
+    // number comes before theirs, as the reader counts the records in file order. The
+    // children follow the meta-polygon's own record: they are collected first.
+    CShapeRecord head(kQvdMetaPolyHead);
+    {
+        const CRecordScope scope(context, head);
+        CQVFillShape::WriteQvd(context);
+    }
     CMemFile children(1024);
     std::vector<std::uint32_t> ids;
     int sum = 0;
@@ -464,8 +471,7 @@ int CQVMetaPolyShape::WriteQvd(CQvdContext& context)
 
     const std::size_t c = ids.size();
     CShapeRecord record(kQvdMetaPolyHead + 4 * c);
-    context.SetRecord(&record);
-    CQVFillShape::WriteQvd(context);
+    std::copy_n(head.GetData(), kQvdMetaPolyHead, record.GetData());
     record.PutShort(4, kMetaPolyType);
     LongPoint start;
     record.PutPoint(44, *GetStartPoint(&start));

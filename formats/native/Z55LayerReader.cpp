@@ -486,18 +486,17 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
             circle->SetShapeHandle(0, record.Point(52));
             circle->SetShapeHandle(1, record.Point(66));
             break;
-        case 1:
-            circle = std::make_unique<CQVCircle>(CQVCircle::kDiameter);
-            circle->SetShapeHandle(0, record.Point(66));
-            circle->SetShapeHandle(1, record.Point(76));
-            break;
         case 2:
             circle = std::make_unique<CQVCircle>(CQVCircle::kThreePoint);
             for (int i = 0; i < 3; ++i)
                 circle->SetShapeHandle(i, record.Point(66 + 10 * std::size_t(i)));
             break;
         default:
-            ThrowBadFormat();
+            // Code 1, and codes no writer makes: a circle through two points.
+            circle = std::make_unique<CQVCircle>(CQVCircle::kDiameter);
+            circle->SetShapeHandle(0, record.Point(66));
+            circle->SetShapeHandle(1, record.Point(76));
+            break;
         }
         return circle;
     }
@@ -505,9 +504,9 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
     case kTypeThreePointArc: {
         record.Need(102);
         c.SwapShorts(3).Skip(2).SwapPointsAfterShort(1).SwapLongs(3).SwapPointsAfterShort(3);
-        const std::uint8_t kind = record.U8(48);
-        if (kind != CQVArcShape::kRadial && kind != CQVArcShape::kThreePoint)
-            ThrowBadFormat();
+        // Kinds no writer makes read as a radial arc.
+        const std::uint8_t kind = record.U8(48) == CQVArcShape::kThreePoint ? CQVArcShape::kThreePoint
+                                                                              : CQVArcShape::kRadial;
         auto arc = std::make_unique<CQVArcShape>(kind);
         if (kind == CQVArcShape::kRadial) {
             arc->SetShapeHandle(0, record.Point(52));

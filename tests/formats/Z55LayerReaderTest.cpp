@@ -441,8 +441,6 @@ TEST_F(Z55LayerReaderTest, MalformedRecordsFailTheLoadKeepingWhatWasRead)
              r.bytes[62] = 3; // the count stays in native order
              return Block().Add(r);
          }},
-        {"circle of an unknown kind", [] { return Block().Add(Shape(94, 20, 4).U8(48, 3)); }},
-        {"arc of an unknown kind", [] { return Block().Add(Shape(102, 21, 4).U8(48, 1)); }},
         {"record past the block",
          [] {
              Block b;
@@ -479,6 +477,18 @@ TEST_F(Z55LayerReaderTest, MalformedRecordsFailTheLoadKeepingWhatWasRead)
         ASSERT_EQ(layer.m_shapes.size(), 1u);
         EXPECT_EQ(layer.m_shapes[0]->GetRuntimeClass(), RUNTIME_CLASS(CQVLineShape));
     }
+}
+
+TEST_F(Z55LayerReaderTest, CodesNoWriterMakesReadAsTheFirstKind)
+{
+    Read(Block().Add(Shape(94, 20, 4).U8(48, 3)).Add(Shape(102, 21, 4).U8(48, 1)));
+    ASSERT_EQ(layer.m_shapes.size(), 2u);
+    const auto* circle = dynamic_cast<const CQVCircle*>(InReadingOrder()[0]);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->kind, CQVCircle::kDiameter);
+    const auto* arc = dynamic_cast<const CQVArcShape*>(InReadingOrder()[1]);
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->kind, CQVArcShape::kRadial);
 }
 
 // ---------------------------------------------------------------------------------------------
