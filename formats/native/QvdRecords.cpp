@@ -1,44 +1,16 @@
 #include "formats/native/QvdRecords.h"
 
 #include "formats/native/QvdHeader.h"
+#include "formats/native/RecordTypes.h"
 #include "platform/Exception.h"
 #include "shapes/records/SwapCursor.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
+using namespace recordtype;
 
-enum : std::uint16_t {
-    kTypeFreehand = 3,
-    kTypePolygon = 4,
-    kTypeRectangle = 9,
-    kTypeCorneredRectangle = 10,
-    kTypeRndRectangle = 11,
-    kTypeSmoothFreehand = 13,
-    kTypeSmoothPolygon = 14,
-    kTypeCircle = 20,
-    kTypeRadialArc = 21,
-    kTypeEllipticalArc = 22,
-    kTypeThreePointArc = 23,
-    kTypeEllipse = 24,
-    kTypeBezier = 30,
-    kTypeCubic = 31,
-    kTypeText = 40,
-    kTypeBitmap = 48,
-    kTypeMetaPoly = 53,
-    kTypeDimText = 99,
-    kTypeParallelPolygon = 101,
-    kTypeLine = 0x8001,
-    kTypeGroup = 0x8033,
-    kTypeFirstLinearDim = 0x8051,
-    kTypeLastRadialDim = 0x8056,
-    kTypeCenterDim = 0x8057,
-    kTypeAngularDim = 0x8058,
-    kTypeDimLine = 0x805A,
-    kTypeAreaLabel = 0x805E,
-    kTypeParallelLine = 0x8064,
-};
+namespace {
 
 constexpr std::size_t kQvdHead = 40;
 constexpr std::size_t kZ55Head = 42;

@@ -6,6 +6,7 @@
 #include "formats/native/DashResource.h"
 #include "formats/native/DrawingContainer.h"
 #include "formats/native/FontResource.h"
+#include "formats/native/LayerBlocks.h"
 #include "formats/native/LayerIndexResource.h"
 #include "formats/native/LinkGroups.h"
 #include "formats/native/PaletteResource.h"
@@ -26,24 +27,6 @@
 
 #include <array>
 
-namespace {
-
-std::uint32_t FileOffset(std::uint64_t v)
-{
-    if (v > 0xFFFFFFFFu)
-        throw CQvdLimitException("The drawing is too large for the file format.");
-    return std::uint32_t(v);
-}
-
-void PutBigEndian32(std::uint8_t* out, std::uint32_t v)
-{
-    out[0] = std::uint8_t(v >> 24);
-    out[1] = std::uint8_t(v >> 16);
-    out[2] = std::uint8_t(v >> 8);
-    out[3] = std::uint8_t(v);
-}
-
-} // namespace
 
 std::int32_t CQvdWriter::TableScaleFor(bool english, std::int32_t numerator, std::int32_t denominator)
 {
@@ -98,51 +81,14 @@ void CQvdWriter::WriteDrawing(CFile& file, CZandrelDoc& shapes, std::int32_t sca
     const QvdHeaderBytes header = BuildQvdHeader(m_doc, context, scaleIndex);
     WriteDrawingHeader(file, header);
 
-    const bool metric = !shapes.m_englishUnits;
     CLayerIndexResource layerIndex;
     CLinkGroupWriter linkGroups;
-    for (int i = 0; i < shapes.GetLayerCount(); ++i) {
-        CLayer& layer = shapes.GetLayer(i);
-        const std::uint64_t offset = file.GetPosition();
-        const std::uint8_t zero[4] = {0, 0, 0, 0};
-        file.Write(zero, 4);
-
-        CLinkVertexList& links = context.GetLinks();
-        links.DeleteAll();
-        for (const auto& link : layer.m_links)
-            links.AddTail(link->key, link->shape, link->vertex, true);
-
-        // Back to front: the reader puts each shape in front of those read before it.
-        std::uint32_t count = 0;
-        for (int s = int(layer.m_shapes.size()) - 1; s >= 0; --s)
-            count += std::uint32_t(layer.m_shapes[std::size_t(s)]->WriteQvd(context));
-        const std::uint64_t end = file.GetPosition();
-        if (count != 0) {
-            std::uint8_t bytes[4];
-            PutBigEndian32(bytes, count);
-            file.Seek(std::int64_t(offset), CFile::begin);
-            file.Write(bytes, 4);
-            file.Seek(std::int64_t(end), CFile::begin);
-        }
-        LayerIndexEntry entry;
-        entry.name = layer.m_name;
-        entry.active = i == shapes.GetActiveLayerIndex();
-        entry.greyed = layer.m_greyed;
-        entry.hidden = layer.m_hidden || (entry.active && shapes.m_activeLayerWasHidden);
-        entry.scaleIndex = layer.m_scaleIndex == -1 ? scaleIndex : layer.m_scaleIndex;
-        entry.kind = layer.m_kind;
-        entry.recordCount = count;
-        entry.offset = FileOffset(offset);
-        entry.length = FileOffset(end - offset);
-        layerIndex.AddEntry(entry, metric);
-        linkGroups.AddLayer(context);
-        links.DeleteAll();
-    }
-
-    std::array<std::uint8_t, 128> names{};
-    for (std::size_t i = 0; i < 4; ++i)
-        context.PutCountedString(FromUtf8(m_doc.m_fieldNames[i + 1]), std::span(names).subspan(i * 32, 31));
-    file.Write(names.data(), names.size());
+    // A layer at the custom scale is stored at the table scale the file takes.
+    WriteLayerBlocks(
+        file, shapes, context, [&](CQVShape& shape) { return shape.WriteQvd(context); },
+        [&](const CLayer& layer) { return layer.m_scaleIndex == -1 ? scaleIndex : layer.m_scaleIndex; }, layerIndex,
+        linkGroups);
+    WriteFieldNames(file, m_doc.m_fieldNames);
 
     CMemFile reports;
     std::uint32_t reportsTotal = 0;

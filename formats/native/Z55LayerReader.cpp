@@ -3,6 +3,7 @@
 #include "dimensions/DimensionClasses.h"
 #include "document/Layer.h"
 #include "formats/native/QvdRecords.h"
+#include "formats/native/RecordTypes.h"
 #include "formats/native/ResourceData.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
@@ -38,40 +39,9 @@
 #include <unordered_set>
 #include <utility>
 
-namespace {
+using namespace recordtype;
 
-// Type words of the records.
-enum : std::uint16_t {
-    kTypeFreehand = 3,
-    kTypePolygon = 4,
-    kTypeRectangle = 9,
-    kTypeCorneredRectangle = 10,
-    kTypeRndRectangle = 11,
-    kTypeSmoothFreehand = 13,
-    kTypeSmoothPolygon = 14,
-    kTypeCircle = 20,
-    kTypeRadialArc = 21,
-    kTypeEllipticalArc = 22,
-    kTypeThreePointArc = 23,
-    kTypeEllipse = 24,
-    kTypeBezier = 30,
-    kTypeCubic = 31,
-    kTypeText = 40,
-    kTypeBitmap = 48,
-    kTypeMetaPoly = 53,
-    kTypeDimText = 99,
-    kTypeParallelPolygon = 101,
-    kTypeLine = 0x8001,
-    kTypeGroup = 0x8033,
-    kTypeFirstLinearDim = 0x8051,
-    kTypeFirstRadialDim = 0x8055,
-    kTypeLastRadialDim = 0x8056,
-    kTypeCenterDim = 0x8057,
-    kTypeAngularDim = 0x8058,
-    kTypeDimLine = 0x805A,
-    kTypeAreaLabel = 0x805E,
-    kTypeParallelLine = 0x8064,
-};
+namespace {
 
 constexpr std::size_t kHeader = CZ55Context::kHeaderLength;
 // The extra data's list header and items.

@@ -288,4 +288,67 @@ inline void ExpectSameHandles(const CQVShape& a, const CQVShape& b)
 }
 
 
+
+// The file read back, saved again, read and saved once more: the last two files are the same.
+// Returns the drawing of the first read.
+template <class Load, class Save>
+std::unique_ptr<CZandrelDoc> ReadBackTwice(const Bytes& first, Load load, Save save)
+{
+    auto read = NewDocument();
+    EXPECT_TRUE(load(*read, first));
+    const Bytes second = save(*read);
+    auto again = NewDocument();
+    EXPECT_TRUE(load(*again, second));
+    const Bytes third = save(*again);
+    EXPECT_EQ(third.size(), second.size());
+    const auto differ = std::mismatch(third.begin(), third.end(), second.begin(), second.end());
+    EXPECT_EQ(differ.first, third.end()) << "first difference at " << (differ.first - third.begin());
+    return read;
+}
+
+// Layers and shapes read back: names, classes, locks, information, pens and handles; with
+// allAttributes also pen kinds, owned pattern bitmaps and fills.
+inline void ExpectSameShapes(const CZandrelDoc& doc, const CZandrelDoc& read, bool allAttributes)
+{
+    ASSERT_EQ(read.GetLayerCount(), doc.GetLayerCount());
+    EXPECT_TRUE(read.GetLayer(1).m_shapes.empty());
+    EXPECT_TRUE(read.GetLayer(2).m_hidden);
+    for (int l = 0; l < doc.GetLayerCount(); ++l) {
+        const CLayer& a = doc.GetLayer(l);
+        const CLayer& b = read.GetLayer(l);
+        EXPECT_EQ(b.m_name, a.m_name);
+        ASSERT_EQ(b.m_shapes.size(), a.m_shapes.size()) << "layer " << l;
+        for (std::size_t s = 0; s < a.m_shapes.size(); ++s) {
+            const CQVShape& x = *a.m_shapes[s];
+            const CQVShape& y = *b.m_shapes[s];
+            SCOPED_TRACE(x.GetRuntimeClass()->m_lpszClassName);
+            ASSERT_EQ(x.GetRuntimeClass(), y.GetRuntimeClass());
+            EXPECT_EQ(y.locked, x.locked);
+            EXPECT_EQ(y.info, x.info);
+            EXPECT_EQ(y.pen.widthCode, x.pen.widthCode);
+            EXPECT_EQ(y.pen.endMarks, x.pen.endMarks);
+            if (x.pen.kind == kAttrColor)
+                EXPECT_EQ(ResolvedColor(read, y.pen.value), ResolvedColor(doc, x.pen.value));
+            if (dynamic_cast<const CQVGroupShape*>(&x) == nullptr) {
+                ExpectSameHandles(x, y);
+            }
+            if (!allAttributes)
+                continue;
+            EXPECT_EQ(y.pen.kind, x.pen.kind);
+            if (x.pen.kind == kAttrBitmap)
+                EXPECT_TRUE(SamePixels(y.pen.bitmap.get(), x.pen.bitmap.get()));
+            if (const FillModel* fx = const_cast<CQVShape&>(x).GetFillModel()) {
+                const FillModel* fy = const_cast<CQVShape&>(y).GetFillModel();
+                ASSERT_NE(fy, nullptr);
+                EXPECT_EQ(fy->kind, fx->kind);
+                EXPECT_EQ(fy->opacity, fx->opacity);
+                if (fx->kind == kAttrFillIndex)
+                    EXPECT_EQ(fy->value, fx->value);
+                if (fx->kind == kAttrBitmap)
+                    EXPECT_TRUE(SamePixels(fy->bitmap.get(), fx->bitmap.get()));
+            }
+        }
+    }
+}
+
 } // namespace z55test

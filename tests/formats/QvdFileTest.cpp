@@ -10,7 +10,6 @@
 #include "formats/native/QvdWriter.h"
 #include "formats/native/ResourceBlock.h"
 #include "platform/Exception.h"
-#include "platform/SettingsStore.h"
 #include "shapes/records/ListResourceHeader.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +20,6 @@
 using namespace z55test;
 
 namespace {
-
-Bytes SaveQvdBytes(CZandrelDoc& doc)
-{
-    CMemFile file;
-    CQvdWriter(doc).Write(file);
-    return file.Detach();
-}
-
-bool LoadQvdBytes(CZandrelDoc& doc, Bytes bytes)
-{
-    CMemFile file(bytes.data(), bytes.size());
-    return CZ55Reader(doc, CZ55Reader::Format::kQvd).Read(file);
-}
 
 CDrawingContainer QvdContainer(Bytes bytes)
 {
@@ -99,40 +85,9 @@ TEST(QvdRoundTrip, EveryShapeClassComesBackAndSavesAgainTheSame)
     EXPECT_EQ(std::string(first.begin(), first.begin() + 4), "QVDC");
     EXPECT_EQ(Big16(first, 6), 6);
 
-    auto read = NewDocument();
-    ASSERT_TRUE(LoadQvdBytes(*read, first));
-    const Bytes second = SaveQvdBytes(*read);
-    auto again = NewDocument();
-    ASSERT_TRUE(LoadQvdBytes(*again, second));
-    const Bytes third = SaveQvdBytes(*again);
-    ASSERT_EQ(third.size(), second.size());
-    const auto differ = std::mismatch(third.begin(), third.end(), second.begin(), second.end());
-    EXPECT_EQ(differ.first, third.end()) << "first difference at " << (differ.first - third.begin());
+    const auto read = ReadBackTwice(first, LoadQvdBytes, SaveQvdBytes);
+    ExpectSameShapes(doc, *read, false);
 
-    ASSERT_EQ(read->GetLayerCount(), 3);
-    EXPECT_TRUE(read->GetLayer(1).m_shapes.empty());
-    EXPECT_TRUE(read->GetLayer(2).m_hidden);
-    for (int l = 0; l < 3; ++l) {
-        const CLayer& a = doc.GetLayer(l);
-        const CLayer& b = read->GetLayer(l);
-        EXPECT_EQ(b.m_name, a.m_name);
-        ASSERT_EQ(b.m_shapes.size(), a.m_shapes.size()) << "layer " << l;
-        for (std::size_t s = 0; s < a.m_shapes.size(); ++s) {
-            const CQVShape& x = *a.m_shapes[s];
-            const CQVShape& y = *b.m_shapes[s];
-            SCOPED_TRACE(x.GetRuntimeClass()->m_lpszClassName);
-            ASSERT_EQ(x.GetRuntimeClass(), y.GetRuntimeClass());
-            EXPECT_EQ(y.locked, x.locked);
-            EXPECT_EQ(y.info, x.info);
-            EXPECT_EQ(y.pen.widthCode, x.pen.widthCode);
-            EXPECT_EQ(y.pen.endMarks, x.pen.endMarks);
-            if (x.pen.kind == kAttrColor)
-                EXPECT_EQ(ResolvedColor(*read, y.pen.value), ResolvedColor(doc, x.pen.value));
-            if (dynamic_cast<const CQVGroupShape*>(&x) == nullptr) {
-                ExpectSameHandles(x, y);
-            }
-        }
-    }
     // The user pattern's slot (71) lies past those the format numbers: the fill became a colour.
     EXPECT_TRUE(doc.GetQvdLosses().patterns);
     const auto* polygon = Find<CQVPolygonShape>(read->GetLayer(0));
@@ -351,6 +306,8 @@ TEST(QvdWriter, ColoursAndPatternsTheFormatCannotNameAndWhatTheDrawingLoses)
     rect->SetShapeHandle(2, P(10, 10));
     rect->SetShapeHandle(3, P(0, 10));
     rect->fill = FillModel(kAttrFillIndex, 72); // a gradient of the built-in fill list
+    rect->pen.kind = kAttrFillIndex;
+    rect->pen.value = 72;
     rect->pen.opacity = 128;
     doc->AddShape(rect, nullptr);
     const CZandrelDoc::QvdLosses losses = doc->GetQvdLosses();
@@ -376,6 +333,9 @@ TEST(QvdWriter, ColoursAndPatternsTheFormatCannotNameAndWhatTheDrawingLoses)
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->kind, kAttrColor);
     EXPECT_EQ(fill->value, std::int32_t(kPaletteRef | 0));
+    // A pen of it became colour 2.
+    EXPECT_EQ(readRect->pen.kind, kAttrColor);
+    EXPECT_EQ(readRect->pen.value, std::int32_t(kPaletteRef | 1));
 }
 
 TEST(QvdWriter, AFailedSaveKeepsTheOldFileAndNamesTheReason)
@@ -461,29 +421,6 @@ TEST(QvdReader, HandsOverOtherVersionsAndRefusesWhatIsNotADrawing)
         EXPECT_FALSE(target->LoadQvd(write("bad.qvd", bad)));
         EXPECT_EQ(target->m_size.pagesAcross, 7);
         EXPECT_EQ(target->GetLayer(0).m_shapes.size(), 1u);
-    }
-}
-
-TEST(QvdReader, RemoveLinksSettingReadsNoLinks)
-{
-    auto doc = NewDocument();
-    auto* a = new CQVLineShape(P(10, 10), P(50, 20), 0);
-    auto* b = new CQVLineShape(P(50, 20), P(90, 10), 0);
-    doc->AddShape(a, nullptr);
-    doc->AddShape(b, nullptr);
-    doc->GetActiveLayer()->m_links.AddTail(1, a, 1, true);
-    doc->GetActiveLayer()->m_links.AddTail(1, b, 0, true);
-    const Bytes file = SaveQvdBytes(*doc);
-    for (const int remove : {0, 1}) {
-        SCOPED_TRACE(remove);
-        CMemorySettingsStore settings;
-        settings.WriteProfileInt("ApplicationDefaults", "RemoveLinks", remove);
-        SetAppSettings(&settings);
-        auto read = NewDocument();
-        const bool loaded = LoadQvdBytes(*read, file);
-        SetAppSettings(nullptr);
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(read->GetLayer(0).m_links.GetCount(), remove ? 0 : 2);
     }
 }
 

@@ -15,56 +15,13 @@ TEST(Z55RoundTrip, EveryStoredFieldComesBack)
     CZandrelDoc& doc = *drawing.doc;
     const Bytes first = SaveToBytes(doc);
 
-    auto read = NewDocument();
-    ASSERT_TRUE(LoadFromBytes(*read, first));
     // Saved again, the drawing reads back as the same drawing: nothing the file holds was lost
     // or changed. (The first file can differ from the second: owned pattern bitmaps read back
     // as document patterns too.)
-    const Bytes second = SaveToBytes(*read);
-    auto again = NewDocument();
-    ASSERT_TRUE(LoadFromBytes(*again, second));
-    const Bytes third = SaveToBytes(*again);
-    EXPECT_EQ(third.size(), second.size());
-    const auto differ = std::mismatch(third.begin(), third.end(), second.begin(), second.end());
-    EXPECT_EQ(differ.first, third.end()) << "first difference at " << (differ.first - third.begin());
-
+    const auto read = ReadBackTwice(first, LoadFromBytes, SaveToBytes);
     ASSERT_EQ(read->GetLayerCount(), 3);
     EXPECT_EQ(read->GetActiveLayerIndex(), 0);
-    EXPECT_TRUE(read->GetLayer(1).m_shapes.empty());
-    EXPECT_TRUE(read->GetLayer(2).m_hidden);
-    for (int l = 0; l < 3; ++l) {
-        const CLayer& a = doc.GetLayer(l);
-        const CLayer& b = read->GetLayer(l);
-        EXPECT_EQ(b.m_name, a.m_name);
-        ASSERT_EQ(b.m_shapes.size(), a.m_shapes.size()) << "layer " << l;
-        for (std::size_t s = 0; s < a.m_shapes.size(); ++s) {
-            const CQVShape& x = *a.m_shapes[s];
-            const CQVShape& y = *b.m_shapes[s];
-            SCOPED_TRACE(x.GetRuntimeClass()->m_lpszClassName);
-            ASSERT_EQ(x.GetRuntimeClass(), y.GetRuntimeClass());
-            EXPECT_EQ(y.locked, x.locked);
-            EXPECT_EQ(y.info, x.info);
-            EXPECT_EQ(y.pen.kind, x.pen.kind);
-            EXPECT_EQ(y.pen.widthCode, x.pen.widthCode);
-            EXPECT_EQ(y.pen.endMarks, x.pen.endMarks);
-            if (x.pen.kind == kAttrColor)
-                EXPECT_EQ(ResolvedColor(*read, y.pen.value), ResolvedColor(doc, x.pen.value));
-            if (x.pen.kind == kAttrBitmap)
-                EXPECT_TRUE(SamePixels(y.pen.bitmap.get(), x.pen.bitmap.get()));
-            if (const FillModel* fx = const_cast<CQVShape&>(x).GetFillModel()) {
-                const FillModel* fy = const_cast<CQVShape&>(y).GetFillModel();
-                ASSERT_NE(fy, nullptr);
-                EXPECT_EQ(fy->kind, fx->kind);
-                EXPECT_EQ(fy->opacity, fx->opacity);
-                if (fx->kind == kAttrFillIndex)
-                    EXPECT_EQ(fy->value, fx->value);
-                if (fx->kind == kAttrBitmap)
-                    EXPECT_TRUE(SamePixels(fy->bitmap.get(), fx->bitmap.get()));
-            }
-            if (dynamic_cast<const CQVGroupShape*>(&x) == nullptr)
-                ExpectSameHandles(x, y);
-        }
-    }
+    ExpectSameShapes(doc, *read, true);
 
     // The group keeps its members in order; the meta-polygon its outline.
     const auto* group = Find<CQVGroupShape>(read->GetLayer(0));

@@ -349,17 +349,19 @@ TEST(Z55Reader, RemoveLinksSettingReadsNoLinks)
     doc->AddShape(b, nullptr);
     doc->GetActiveLayer()->m_links.AddTail(1, a, 1, true);
     doc->GetActiveLayer()->m_links.AddTail(1, b, 0, true);
-    const Bytes file = SaveToBytes(*doc);
-
-    for (const int remove : {0, 1}) {
-        SCOPED_TRACE(remove);
-        CMemorySettingsStore settings;
-        settings.WriteProfileInt("ApplicationDefaults", "RemoveLinks", remove);
-        SetAppSettings(&settings);
-        auto read = NewDocument();
-        const bool loaded = LoadFromBytes(*read, file);
-        SetAppSettings(nullptr);
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(read->GetLayer(0).m_links.GetCount(), remove ? 0 : 2);
+    // Both binary formats.
+    for (const bool qvd : {false, true}) {
+        const Bytes file = qvd ? SaveQvdBytes(*doc) : SaveToBytes(*doc);
+        for (const int remove : {0, 1}) {
+            SCOPED_TRACE(std::string(qvd ? ".qvd " : ".z55 ") + std::to_string(remove));
+            CMemorySettingsStore settings;
+            settings.WriteProfileInt("ApplicationDefaults", "RemoveLinks", remove);
+            SetAppSettings(&settings);
+            auto read = NewDocument();
+            const bool loaded = qvd ? LoadQvdBytes(*read, file) : LoadFromBytes(*read, file);
+            SetAppSettings(nullptr);
+            ASSERT_TRUE(loaded);
+            EXPECT_EQ(read->GetLayer(0).m_links.GetCount(), remove ? 0 : 2);
+        }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "document/ZandrelDoc.h"
 #include "formats/native/DrawingContainer.h"
+#include "formats/native/QvdWriter.h"
 #include "formats/native/Z55Reader.h"
 #include "formats/native/Z55Writer.h"
 #include "geometry/drawing/DrawDocument.h"
@@ -49,6 +50,19 @@ inline bool LoadFromBytes(CZandrelDoc& doc, Bytes bytes)
 {
     CMemFile file(bytes.data(), bytes.size());
     return CZ55Reader(doc).Read(file);
+}
+
+inline Bytes SaveQvdBytes(CZandrelDoc& doc)
+{
+    CMemFile file;
+    CQvdWriter(doc).Write(file);
+    return file.Detach();
+}
+
+inline bool LoadQvdBytes(CZandrelDoc& doc, Bytes bytes)
+{
+    CMemFile file(bytes.data(), bytes.size());
+    return CZ55Reader(doc, CZ55Reader::Format::kQvd).Read(file);
 }
 
 inline CDrawingContainer ReadContainer(Bytes bytes)

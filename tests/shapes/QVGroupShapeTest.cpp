@@ -284,7 +284,7 @@ TEST(Group, QvdMembersNameTheGroupAsParentAndTheGroupListsThem)
     EXPECT_EQ(group->WriteQvd(context), 5);
     EXPECT_EQ(context.GetParentId(), 77u);
 
-    // Records: back, nested, inner group, front, outer group (tail to head).
+    // Records: front, nested, inner group, back, outer group (member order).
     std::vector<const BYTE*> records;
     for (std::size_t at = 0; at < file.GetLength(); at += 2 + BE16(file.GetData() + at))
         records.push_back(file.GetData() + at + 2);
