@@ -12,7 +12,8 @@ bool CZandrelDoc::LoadQV60(const std::string& path, int flag)
 {
     const auto& load = ForeignFormats().loadQV60;
     if (!load)
-        throw CUnsupportedFileException("Drawings of version 6.0 of the sister product cannot be opened yet.");
+        throw CUnsupportedFileException(
+            "Drawings of version 6.0 of the sister product cannot be opened yet.");
     return load(*this, path, flag);
 }
 
@@ -20,6 +21,7 @@ bool CZandrelDoc::LoadQV70(const std::string& path, int flag)
 {
     const auto& load = ForeignFormats().loadQV70;
     if (!load)
-        throw CUnsupportedFileException("Drawings of version 7.0 of the sister product cannot be opened yet.");
+        throw CUnsupportedFileException(
+            "Drawings of version 7.0 of the sister product cannot be opened yet.");
     return load(*this, path, flag);
 }

@@ -229,7 +229,8 @@ void CLayerBuilder::Read(CPiece block, std::int32_t first, CLayer& layer)
         if (shape) {
             if (shape->GetFillModel() != nullptr && type != 33)
                 shape->SetFillModel(ReadFill(object.U16(60)));
-            shape->CopyPenModel(ReadPen(object.I32(38), object.U16(42), object.U16(44), object.U16(46), true));
+            shape->CopyPenModel(
+                ReadPen(object.I32(38), object.U16(42), object.U16(44), object.U16(46), true));
             shape->locked = (typeWord & 0x1000) != 0;
             shape->rotation = NormalizeAngle(object.I32(34));
             shape->datum = object.Point(52);
@@ -391,7 +392,8 @@ std::unique_ptr<CQVShape> CLayerBuilder::Build(CPiece o, int type, bool closed)
         const int n = o.I16(62);
         if (n < 2 || !o.Has(64, 8 * std::size_t(n)))
             return nullptr;
-        auto polygon = std::make_unique<CQVPolygonShape>(type == 67 ? kPolyFreehand : kPolyPolygon, n, closed);
+        auto polygon =
+            std::make_unique<CQVPolygonShape>(type == 67 ? kPolyFreehand : kPolyPolygon, n, closed);
         for (int i = 0; i < n; ++i)
             polygon->SetShapeHandle(i, o.Point(64 + 8 * std::size_t(i)));
         return polygon;
@@ -405,8 +407,8 @@ std::unique_ptr<CQVShape> CLayerBuilder::Build(CPiece o, int type, bool closed)
         const std::size_t first = 64 + 8 * std::size_t(curve);
         if (n < 2 || !o.Has(first, 8 * std::size_t(n)))
             return nullptr;
-        auto polygon =
-            std::make_unique<CQVPolygonShape>(type == 69 ? kPolySmoothFreehand : kPolySmoothPolygon, n, closed);
+        auto polygon = std::make_unique<CQVPolygonShape>(
+            type == 69 ? kPolySmoothFreehand : kPolySmoothPolygon, n, closed);
         for (int i = 0; i < n; ++i)
             polygon->SetShapeHandle(i, o.Point(first + 8 * std::size_t(i)));
         return polygon;
@@ -530,7 +532,9 @@ std::unique_ptr<CQVShape> CLayerBuilder::BuildLabel(CPiece o)
         if (line == nullptr)
             return nullptr;
         const int position = o.U16(48) & 3;
-        line->role = position == 3 ? CQVDimLine::kHorizontal : position == 2 ? CQVDimLine::kAbove : CQVDimLine::kAlong;
+        line->role = position == 3   ? CQVDimLine::kHorizontal
+                     : position == 2 ? CQVDimLine::kAbove
+                                     : CQVDimLine::kAlong;
         text = std::make_unique<CQVDimStr>(shown, line);
     } else {
         text = std::make_unique<CQVArea>(shown, nullptr);
@@ -629,8 +633,8 @@ bool CKfxReader::Read(std::span<const std::uint8_t> bytes)
         layer->m_hidden = (flags & 2) == 0;
         layer->m_greyed = (flags & 0x10) == 0;
         const std::int32_t scale = entry.I16(18) + 1;
-        layer->m_scaleIndex = CZ55Header::IsUsableScaleIndex(english, scale) && scale != -1 ? scale
-                                                                                            : doc.m_defaultScaleIndex;
+        layer->m_scaleIndex =
+            CZ55Header::IsUsableScaleIndex(english, scale) && scale != -1 ? scale : doc.m_defaultScaleIndex;
         layer->m_kind = entry.I16(20);
         if ((flags & 1) != 0 && active < 0)
             active = l;
@@ -656,9 +660,9 @@ bool CKfxReader::Read(std::span<const std::uint8_t> bytes)
         std::vector<PALETTEENTRY> entries(std::size_t(std::max(paletteCount, kPaletteMinimum)),
                                           PALETTEENTRY{255, 255, 255, 0});
         for (int i = 0; i < paletteCount; ++i)
-            entries[std::size_t(i)] = PALETTEENTRY{palette.U8(3 * std::size_t(i) + 2),
-                                                   palette.U8(3 * std::size_t(i) + 1),
-                                                   palette.U8(3 * std::size_t(i)), 0};
+            entries[std::size_t(i)] =
+                PALETTEENTRY{palette.U8(3 * std::size_t(i) + 2), palette.U8(3 * std::size_t(i) + 1),
+                             palette.U8(3 * std::size_t(i)), 0};
         doc.m_palette.CreatePalette(entries);
     }
 
@@ -684,10 +688,10 @@ bool CKfxReader::Read(std::span<const std::uint8_t> bytes)
                 for (LONG y = 0; y < 8; ++y)
                     for (LONG x = 0; x < 8; ++x) {
                         const std::size_t c = indexes.U8(std::size_t(8 * y + x));
-                        const std::uint32_t rgb =
-                            c < colours ? std::uint32_t(table.U8(3 * c)) << 16 |
-                                              std::uint32_t(table.U8(3 * c + 1)) << 8 | table.U8(3 * c + 2)
-                                        : 0;
+                        const std::uint32_t rgb = c < colours ? std::uint32_t(table.U8(3 * c)) << 16 |
+                                                                    std::uint32_t(table.U8(3 * c + 1)) << 8 |
+                                                                    table.U8(3 * c + 2)
+                                                              : 0;
                         bitmap->SetPixel(x, y, rgb);
                     }
                 at += 68 + 3 * colours;

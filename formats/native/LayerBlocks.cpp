@@ -1,10 +1,19 @@
 #include "formats/native/LayerBlocks.h"
 
 #include "document/ZandrelDoc.h"
+#include "formats/native/BitmapBlocks.h"
+#include "formats/native/DashResource.h"
+#include "formats/native/FontResource.h"
 #include "formats/native/LayerIndexResource.h"
 #include "formats/native/LinkGroups.h"
+#include "formats/native/PaletteResource.h"
+#include "formats/native/PatternList.h"
+#include "formats/native/ReportResources.h"
+#include "formats/native/ResourceBlock.h"
+#include "formats/native/ViewResource.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/MemFile.h"
 #include "shapes/QVShape.h"
 #include "shapes/records/RecordContext.h"
 #include "shapes/records/SwapCursor.h"
@@ -18,8 +27,8 @@ std::uint32_t LayerFileOffset(std::uint64_t value)
 
 void WriteLayerBlocks(CFile& file, CZandrelDoc& doc, CRecordContext& context,
                       const std::function<int(CQVShape&)>& writeShape,
-                      const std::function<std::int32_t(const CLayer&)>& scaleIndex, CLayerIndexResource& layerIndex,
-                      CLinkGroupWriter& linkGroups)
+                      const std::function<std::int32_t(const CLayer&)>& scaleIndex,
+                      CLayerIndexResource& layerIndex, CLinkGroupWriter& linkGroups)
 {
     const bool metric = !doc.m_englishUnits;
     for (int i = 0; i < doc.GetLayerCount(); ++i) {
@@ -70,4 +79,44 @@ void WriteFieldNames(CFile& file, const std::array<std::string, 5>& fieldNames)
     for (std::size_t i = 0; i < 4; ++i)
         PutCountedString(FromUtf8(fieldNames[i + 1]), std::span(names).subspan(i * 32, 31), FileCharFromText);
     file.Write(names.data(), names.size());
+}
+
+void WriteDrawingResources(CFile& file, CZandrelDoc& doc, CRecordContext& context, const CPalette& palette,
+                           const CLayerIndexResource& layerIndex, const CLinkGroupWriter& linkGroups,
+                           const std::function<void(const ResourceWriter&)>& extraResources)
+{
+    // The reports' fonts join the font table, which is written before them: their resources
+    // are made first and written in their place afterwards.
+    CMemFile reports;
+    std::uint32_t reportsTotal = 0;
+    WriteReportResources(reports, reportsTotal, doc.m_reports, doc.m_fieldNames, context);
+
+    std::vector<std::uint8_t> bitmapList;
+    if (!context.GetImages().empty())
+        bitmapList = WriteBitmapBlocks(file, context.GetImages());
+
+    std::uint32_t total = 0;
+    const ResourceWriter write = [&](std::span<const std::uint8_t> data, std::uint32_t type, int id) {
+        WriteResource(file, total, data, type, id);
+    };
+    if (!bitmapList.empty())
+        write(bitmapList, ResourceType("BITL"), 0);
+    write(layerIndex.GetData(), ResourceType("LAYI"), 0);
+    int linkId = linkgroups::kFirstId;
+    for (const auto& group : linkGroups.GetGroups())
+        write(group, ResourceType("Link"), linkId++);
+    write(BuildDashResource(doc.m_dashStyles), ResourceType("DASH"), 128);
+    write(BuildFontResource(context.GetFontTable()), ResourceType("FNUS"), 1);
+    write(BuildPaletteResource(palette), ResourceType("pltt"), 128);
+    CPatternList::Write(doc, context.GetBasePatternCount(), context.GetEmbeddedPatterns(),
+                        [&](std::uint32_t type, std::int16_t id, std::span<const std::uint8_t> data) {
+                            write(data, type, id);
+                        });
+    extraResources(write);
+    WriteViewResource(file, total, doc.m_savedViews);
+    if (reportsTotal > 0xFFFFFFFFu - total)
+        throw CQvdLimitException("The drawing is too large for the file format.");
+    file.Write(reports.GetData(), std::size_t(reports.GetLength()));
+    total += reportsTotal;
+    WriteResourceTrailer(file, total);
 }

@@ -16,23 +16,23 @@ struct FieldMove {
 };
 
 constexpr FieldMove kFields[] = {
-    {0, 0, 16},     // tag, marker, version, resolutions
-    {16, 16, 24},   // page, paper, orientation and constants
-    {136, 136, 26}, // zoom .. scale index, 4
+    {0, 0, 16},      // tag, marker, version, resolutions
+    {16, 16, 24},    // page, paper, orientation and constants
+    {136, 136, 26},  // zoom .. scale index, 4
     {170, 162, 252}, // dimension standards and formats of both unit systems
-    {422, 414, 8},  // origin
-    {477, 463, 3},  // grid shown, text hidden, rulers shown
-    {480, 466, 4},  // point of the second zoom
-    {492, 478, 3},  // snap to object, standard rulers, page breaks hidden
-    {496, 482, 2},  // print flags
-    {499, 485, 1},  // angle-snap divisions, high byte
-    {500, 484, 1},  // second zoom code, high byte (a byte the format leaves unused)
-    {502, 488, 1},  // second zoom code, low byte
-    {503, 489, 1},  // angle-snap divisions, low byte
-    {504, 490, 4},  // fillet radius
-    {508, 494, 2},  // fillet trim mode and arc choice
-    {510, 496, 8},  // chamfer lengths
-    {518, 504, 1},  // chamfer trim mode
+    {422, 414, 8},   // origin
+    {477, 463, 3},   // grid shown, text hidden, rulers shown
+    {480, 466, 4},   // point of the second zoom
+    {492, 478, 3},   // snap to object, standard rulers, page breaks hidden
+    {496, 482, 2},   // print flags
+    {499, 485, 1},   // angle-snap divisions, high byte
+    {500, 484, 1},   // second zoom code, high byte (a byte the format leaves unused)
+    {502, 488, 1},   // second zoom code, low byte
+    {503, 489, 1},   // angle-snap divisions, low byte
+    {504, 490, 4},   // fillet radius
+    {508, 494, 2},   // fillet trim mode and arc choice
+    {510, 496, 8},   // chamfer lengths
+    {518, 504, 1},   // chamfer trim mode
 };
 
 constexpr std::size_t kQvdOffFill = 424;

@@ -2,31 +2,19 @@
 
 #include "document/ScaleTable.h"
 #include "document/ZandrelDoc.h"
-#include "formats/native/BitmapBlocks.h"
-#include "formats/native/DashResource.h"
 #include "formats/native/DrawingContainer.h"
-#include "formats/native/FontResource.h"
 #include "formats/native/LayerBlocks.h"
 #include "formats/native/LayerIndexResource.h"
 #include "formats/native/LinkGroups.h"
-#include "formats/native/PaletteResource.h"
-#include "formats/native/PatternList.h"
 #include "formats/native/QvdHeader.h"
-#include "formats/native/ReportResources.h"
-#include "formats/native/ResourceBlock.h"
-#include "formats/native/ViewResource.h"
+#include "geometry/PackedDIB.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
-#include "geometry/PackedDIB.h"
-#include "platform/CodePage.h"
 #include "shapes/QVShape.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "shapes/records/QvdContext.h"
-
-#include <array>
-
 
 std::int32_t CQvdWriter::TableScaleFor(bool english, std::int32_t numerator, std::int32_t denominator)
 {
@@ -86,38 +74,12 @@ void CQvdWriter::WriteDrawing(CFile& file, CZandrelDoc& shapes, std::int32_t sca
     // A layer at the custom scale is stored at the table scale the file takes.
     WriteLayerBlocks(
         file, shapes, context, [&](CQVShape& shape) { return shape.WriteQvd(context); },
-        [&](const CLayer& layer) { return layer.m_scaleIndex == -1 ? scaleIndex : layer.m_scaleIndex; }, layerIndex,
-        linkGroups);
+        [&](const CLayer& layer) { return layer.m_scaleIndex == -1 ? scaleIndex : layer.m_scaleIndex; },
+        layerIndex, linkGroups);
     WriteFieldNames(file, m_doc.m_fieldNames);
-
-    CMemFile reports;
-    std::uint32_t reportsTotal = 0;
-    WriteReportResources(reports, reportsTotal, m_doc.m_reports, m_doc.m_fieldNames, context);
-
-    std::vector<std::uint8_t> bitmapList;
-    if (!context.GetImages().empty())
-        bitmapList = WriteBitmapBlocks(file, context.GetImages());
-
-    std::uint32_t total = 0;
-    if (!bitmapList.empty())
-        WriteResource(file, total, bitmapList, ResourceType("BITL"), 0);
-    WriteResource(file, total, layerIndex.GetData(), ResourceType("LAYI"), 0);
-    int linkId = linkgroups::kFirstId;
-    for (const auto& group : linkGroups.GetGroups())
-        WriteResource(file, total, group, ResourceType("Link"), linkId++);
-    WriteResource(file, total, BuildDashResource(m_doc.m_dashStyles), ResourceType("DASH"), 128);
-    WriteResource(file, total, BuildFontResource(context.GetFontTable()), ResourceType("FNUS"), 1);
-    WriteResource(file, total, BuildPaletteResource(context.GetPaletteCopy()), ResourceType("pltt"), 128);
-    CPatternList::Write(shapes, context.GetBasePatternCount(), context.GetEmbeddedPatterns(),
-                        [&](std::uint32_t type, std::int16_t id, std::span<const std::uint8_t> data) {
-                            WriteResource(file, total, data, type, id);
-                        });
-    WriteViewResource(file, total, m_doc.m_savedViews);
-    if (reportsTotal > 0xFFFFFFFFu - total)
-        throw CQvdLimitException("The drawing is too large for the file format.");
-    file.Write(reports.GetData(), std::size_t(reports.GetLength()));
-    total += reportsTotal;
-    WriteResourceTrailer(file, total);
+    // The format has neither gradients nor a fill list.
+    WriteDrawingResources(file, m_doc, context, context.GetPaletteCopy(), layerIndex, linkGroups,
+                          [](const ResourceWriter&) {});
 }
 
 bool CZandrelDoc::SaveQvd(const std::string& path)

@@ -97,7 +97,7 @@ struct KfxBuilder {
                 data.insert(data.end(), o.begin(), o.end());
             }
             for (std::size_t i = 0; i < layer.objects.size(); ++i) {
-                const std::int32_t next = layer.next.empty() ? (i + 1 < at.size() ? at[i + 1] : -1)
+                const std::int32_t next = layer.next.empty()  ? (i + 1 < at.size() ? at[i + 1] : -1)
                                           : layer.next[i] < 0 ? layer.next[i]
                                                               : at[std::size_t(layer.next[i])];
                 Put32(data, std::size_t(at[i]), next);
@@ -124,9 +124,10 @@ struct KfxBuilder {
             Put16(e, 20, 3);
             Put32(e, 22, std::int64_t(layers[l].objects.size()));
             Put32(e, 26, std::int64_t(blockAt[l]));
-            Put32(e, 30, layers[l].objects.empty() || layers[l].first < 0
-                             ? -1
-                             : offsets[l][std::size_t(layers[l].first)]);
+            Put32(e, 30,
+                  layers[l].objects.empty() || layers[l].first < 0
+                      ? -1
+                      : offsets[l][std::size_t(layers[l].first)]);
             f.insert(f.end(), e.begin(), e.end());
         }
 

@@ -28,10 +28,7 @@
 
 #include <cstring>
 
-
-
 namespace z55test {
-
 
 inline std::unique_ptr<CDib> MakeImage(int width, int height, int bits, std::uint32_t seed)
 {
@@ -286,8 +283,6 @@ inline void ExpectSameHandles(const CQVShape& a, const CQVShape& b)
         EXPECT_NEAR(p.y, q.y, 0x200) << "handle " << i;
     }
 }
-
-
 
 // The file read back, saved again, read and saved once more: the last two files are the same.
 // Returns the drawing of the first read.

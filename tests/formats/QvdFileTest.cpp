@@ -110,8 +110,10 @@ TEST(QvdRoundTrip, EveryShapeClassComesBackAndSavesAgainTheSame)
 
     const CLayer& layer = read->GetLayer(0);
     ASSERT_EQ(layer.m_links.GetCount(), 2);
-    EXPECT_EQ(layer.m_links[0].shape, layer.m_shapes[std::size_t(doc.GetLayer(0).FindShape(drawing.linkedA))]);
-    EXPECT_EQ(layer.m_links[1].shape, layer.m_shapes[std::size_t(doc.GetLayer(0).FindShape(drawing.linkedB))]);
+    EXPECT_EQ(layer.m_links[0].shape,
+              layer.m_shapes[std::size_t(doc.GetLayer(0).FindShape(drawing.linkedA))]);
+    EXPECT_EQ(layer.m_links[1].shape,
+              layer.m_shapes[std::size_t(doc.GetLayer(0).FindShape(drawing.linkedB))]);
 
     ASSERT_EQ(read->m_reports.size(), 1u);
     EXPECT_EQ(read->m_reports[0]->title, "Parts list");
@@ -225,7 +227,8 @@ TEST(QvdWriter, LayerEntries)
     auto doc = NewDocument();
     doc->GetLayer(0).m_name = "A layer name of many bytes";
     CLayer* empty = doc->AddLayer();
-    empty->m_name = "Caf\xc3\xa9 \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"; // 15 bytes in the code page: "Café ééééé" is 10
+    empty->m_name = "Caf\xc3\xa9 \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"; // 15 bytes in the code page:
+                                                                            // "Café ééééé" is 10
     doc->GetLayer(0).InsertShape(0, new CQVLineShape(P(1, 1), P(5, 5), 0));
     const Bytes file = SaveQvdBytes(*doc);
     const auto entries = LayerEntries(file, false);
@@ -259,8 +262,8 @@ TEST(QvdWriter, ResourcesAndTheirOrder)
 {
     Drawing drawing;
     EXPECT_EQ(ResourceTypes(QvdContainer(SaveQvdBytes(*drawing.doc))),
-              (std::vector<std::string>{"BITL", "LAYI", "Link", "DASH", "FNUS", "pltt", "PATL", "ppat", "PLDT",
-                                        "VIEW", "qvrp", "qrt#", "qrc#", "qrf#", "qvrl"}));
+              (std::vector<std::string>{"BITL", "LAYI", "Link", "DASH", "FNUS", "pltt", "PATL", "ppat",
+                                        "PLDT", "VIEW", "qvrp", "qrt#", "qrc#", "qrf#", "qvrl"}));
 
     // No bitmaps, no saved views: neither their blocks nor their resources.
     auto plain = NewDocument();
@@ -369,8 +372,8 @@ TEST(QvdReader, HandsOverOtherVersionsAndRefusesWhatIsNotADrawing)
     testsupport::TempDir dir;
     auto write = [&](const std::string& name, const Bytes& bytes) {
         const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     };
     auto source = NewDocument();
