@@ -514,3 +514,17 @@ TEST(QvdWriter, HeaderFields)
     EXPECT_EQ(read->m_printerSettings.GetOrientation(), 2);
     EXPECT_TRUE(read->m_snapToObject);
 }
+
+TEST(QvdReader, MeasuringDimensionsAreRefusedForNow)
+{
+    auto doc = NewDocument();
+    doc->AddShape(new CQVLineShape(P(1, 1), P(5, 5), 0), nullptr);
+    Bytes file = SaveQvdBytes(*doc);
+    // The line's record (behind the header, the block's count and the record's length) made a
+    // linear dimension's.
+    const std::size_t type = kQvdHeaderSize + 4 + 2 + 4;
+    ASSERT_EQ(Big16(file, type), 0x8001);
+    file[type + 1] = 0x51;
+    auto read = NewDocument();
+    EXPECT_THROW(LoadQvdBytes(*read, file), CUnsupportedFileException);
+}
