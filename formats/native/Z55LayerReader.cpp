@@ -279,13 +279,6 @@ void CZ55LayerReader::ReadRecord(CResourceDataReader& in, CLayer& layer)
 {
     const std::uint16_t length = in.TakeU16();
     const std::span<const std::uint8_t> bytes = in.TakeBytes(length);
-    // Measuring dimensions of .qvd files are refused until this reader builds them, rather
-    // than dropped without a word.
-    if (m_qvdRecords && bytes.size() >= 6) {
-        const std::uint16_t qvdType = std::uint16_t(bytes[4] << 8 | bytes[5]);
-        if ((qvdType >= kTypeFirstLinearDim && qvdType <= kTypeLastRadialDim) || qvdType == kTypeAngularDim)
-            throw CUnsupportedFileException("Linear, radial and angular dimensions of .qvd files cannot be read yet.");
-    }
     CRecord record = m_qvdRecords ? CRecord(WidenQvdRecord(bytes), true) : CRecord(bytes);
     record.Need(kHeader);
     record.SwapHeader();

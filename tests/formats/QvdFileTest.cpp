@@ -4,6 +4,10 @@
 #include "NativeDrawingFixture.h"
 
 #include "dimensions/DimensionClasses.h"
+#include "dimensions/QVAngularDim.h"
+#include "dimensions/QVLineDim.h"
+#include "dimensions/QVRadialDim.h"
+#include "geometry/Mapper.h"
 #include "document/ForeignFormats.h"
 #include "formats/native/LayerIndexResource.h"
 #include "formats/native/QvdHeader.h"
@@ -515,16 +519,71 @@ TEST(QvdWriter, HeaderFields)
     EXPECT_TRUE(read->m_snapToObject);
 }
 
-TEST(QvdReader, MeasuringDimensionsAreRefusedForNow)
+TEST(QvdRoundTrip, MeasuringDimensionsComeBackLaidOutFromTheirPoints)
 {
+    DimStandard standard;
+    standard.Init(DimStandard::kEnglish);
+    DimFormat format;
+    format.leader = DimFormat::kLeaderRight;
+    format.roundOff = 1;
+    auto* horizontal = new CQVLineDim(standard, format, 3, 5, CQVLineDim::kHorizontal, 0);
+    horizontal->SetShapeHandle(CQVLineDim::kAnchor1, P(0, 0));
+    horizontal->SetShapeHandle(CQVLineDim::kAnchor2, P(100, 0));
+    horizontal->SetShapeHandle(CQVLineDim::kPosition, P(130, -20));
+    auto* slope = new CQVLineDim(standard, format, 2, 2, CQVLineDim::kSlope, 0x1E0000); // 30 degrees
+    slope->SetShapeHandle(CQVLineDim::kAnchor1, P(10, 10));
+    slope->SetShapeHandle(CQVLineDim::kAnchor2, P(10 + 80 * 0.8660254037844386, 10 + 40));
+    slope->SetShapeHandle(CQVLineDim::kPosition, P(40, -30));
+    auto* diameter = new CQVRadialDim(standard, format, 4, 4, true, P(200, 200), IntToFixed(25), P(260, 180));
+    auto* reflex = new CQVAngularDim(standard, format, 2, 2, false);
+    reflex->SetShapeHandle(CQVAngularDim::kVertex, P(300, 300));
+    reflex->SetShapeHandle(CQVAngularDim::kAnchor1, P(350, 300));
+    reflex->SetShapeHandle(CQVAngularDim::kAnchor2, P(300, 250));
+    reflex->SetShapeHandle(CQVAngularDim::kPosition, P(240, 330));
+    const std::vector<CQVAssocDim*> dims{horizontal, slope, diameter, reflex};
+
     auto doc = NewDocument();
-    doc->AddShape(new CQVLineShape(P(1, 1), P(5, 5), 0), nullptr);
-    Bytes file = SaveQvdBytes(*doc);
-    // The line's record (behind the header, the block's count and the record's length) made a
-    // linear dimension's.
-    const std::size_t type = kQvdHeaderSize + 4 + 2 + 4;
-    ASSERT_EQ(Big16(file, type), 0x8001);
-    file[type + 1] = 0x51;
+    CLayer& layer = doc->GetLayer(0);
+    for (CQVAssocDim* dim : dims) {
+        dim->RecalcDim(CMapper());
+        dim->GetDimStr()->SetStrings(nullptr, "12.5", "+1", "-2");
+        dim->UpdateExtents();
+        layer.m_shapes.push_back(dim);
+    }
+    const Bytes first = SaveQvdBytes(*doc);
     auto read = NewDocument();
-    EXPECT_THROW(LoadQvdBytes(*read, file), CUnsupportedFileException);
+    ASSERT_TRUE(LoadQvdBytes(*read, first));
+    const Bytes second = SaveQvdBytes(*read);
+    auto again = NewDocument();
+    ASSERT_TRUE(LoadQvdBytes(*again, second));
+    EXPECT_EQ(SaveQvdBytes(*again), second);
+
+    const auto& shapes = read->GetLayer(0).m_shapes;
+    ASSERT_EQ(shapes.size(), dims.size());
+    for (std::size_t i = 0; i < dims.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(shapes[i]->GetRuntimeClass(), dims[i]->GetRuntimeClass());
+        const auto* dim = static_cast<const CQVAssocDim*>(shapes[i]);
+        // The placed points come back exactly; a point the text box places may move by a
+        // fraction of a unit, since the record keeps the font in whole steps.
+        for (int h = 0; h < dims[i]->GetNumShapeHandles(); ++h) {
+            LongPoint want, got;
+            dim->GetShapeHandle(&got, h);
+            dims[i]->GetShapeHandle(&want, h);
+            EXPECT_LE(std::abs(std::int64_t(got.x) - want.x), kFixedOne) << h;
+            EXPECT_LE(std::abs(std::int64_t(got.y) - want.y), kFixedOne) << h;
+        }
+        for (const int h : {int(CQVLineDim::kAnchor1), int(CQVLineDim::kAnchor2)}) {
+            LongPoint want, got;
+            if (i < 2)
+                EXPECT_EQ(*dim->GetShapeHandle(&got, h), *dims[i]->GetShapeHandle(&want, h)) << h;
+        }
+        EXPECT_EQ(dim->startMark, dims[i]->startMark);
+        EXPECT_EQ(dim->endMark, dims[i]->endMark);
+        EXPECT_EQ(dim->GetDimStr()->value, "12.5");
+        EXPECT_EQ(dim->GetDimStr()->tolerance2, "-2");
+    }
+    EXPECT_EQ(static_cast<const CQVLineDim*>(shapes[1])->refAngle, 0x1E0000);
+    EXPECT_TRUE(static_cast<const CQVRadialDim*>(shapes[2])->diameter);
+    EXPECT_FALSE(static_cast<const CQVAngularDim*>(shapes[3])->smallerAngle);
 }
