@@ -45,8 +45,10 @@ function(zandrel_add_test_area dir)
     target_precompile_headers(${exe} PRIVATE ${ZANDREL_TEST_PRECOMPILED})
     target_compile_options(${exe} PRIVATE -O0)
     set(properties ENVIRONMENT "${ZANDREL_TEST_ENVIRONMENT}")
-    if(dir STREQUAL "gui")
-        # These tests move the one pointer of the shared test display and read its screen.
+    if(dir MATCHES "^(app|gui|platform/wx)(/|$)")
+        # These tests open windows on the shared test display, move its one pointer and read
+        # its screen: a window mapped by a test running beside them would take the keyboard
+        # focus from them, so they take turns.
         list(APPEND properties RESOURCE_LOCK test_display)
     endif()
     gtest_discover_tests(${exe}
