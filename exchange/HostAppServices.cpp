@@ -2,6 +2,7 @@
 
 #include "document/DocUserInteraction.h"
 #include "exchange/DxfReader.h"
+#include "exchange/dwg/DwgReader.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
@@ -39,6 +40,29 @@ void CProgressMeter::setLimit(int limit)
         SetRange(0, m_limit);
 }
 
+namespace {
+
+// DWG and DXF files take the same road; the first bytes tell them apart.
+bool IsDwgFile(CFile& file)
+{
+    char head[6] = {};
+    const std::size_t got = file.Read(head, sizeof head);
+    file.SeekToBegin();
+    return LooksLikeDwg(std::string_view(head, got));
+}
+
+std::unique_ptr<CDxfDatabase> ReadDwgFile(CFile& file, CHostProgressMeter& meter)
+{
+    const std::uint64_t length = file.GetLength();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+        throw CDxfReadError(LoadString(kIdsDxfCannotOpen));
+    meter.setLimit(static_cast<int>(std::min<std::uint64_t>(length / kDwgProgressBytes + 1, INT_MAX)));
+    return ReadDwg(std::move(bytes), [&meter] { meter.meterProgress(); });
+}
+
+} // namespace
+
 CHostAppServicesEx::CHostAppServicesEx(CDocUserInteraction* user)
     : m_user(user != nullptr ? *user : AppUserInteraction())
 {
@@ -64,7 +88,8 @@ std::unique_ptr<CDxfDatabase> CHostAppServicesEx::readFile(const std::string& pa
     meter->setLimit(static_cast<int>(std::min<std::uint64_t>(blocks, INT_MAX)));
     meter->start();
     try {
-        std::unique_ptr<CDxfDatabase> db = ReadDxf(file, [meter] { meter->meterProgress(); });
+        std::unique_ptr<CDxfDatabase> db = IsDwgFile(file) ? ReadDwgFile(file, *meter)
+                                                           : ReadDxf(file, [meter] { meter->meterProgress(); });
         meter->stop();
         return db;
     } catch (...) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -174,9 +175,28 @@ TEST_F(ProgressTest, CancelMidReadLeavesNoDatabase)
     EXPECT_EQ(log.alive, 0); // the dialog went with the read (and ASan sees no leak of the half-read drawing)
 }
 
+TEST_F(ProgressTest, DwgFramingStepsPer64KiBAndCancels)
+{
+    const std::string path = testsupport::DataPath("dwg/sample_AC1015.dwg").string();
+    CHostAppServicesEx services;
+    EXPECT_THROW(services.readFile(path), CDxfReadError); // framed, then refused until entities are read
+    const auto fileSize = std::filesystem::file_size(path);
+    EXPECT_EQ(log.upper, static_cast<int>(fileSize / (64 * 1024) + 1));
+    EXPECT_GT(log.steps, 10); // the objects fill most of the file
+    EXPECT_LE(log.steps, log.upper);
+    EXPECT_EQ(log.alive, 0);
+
+    log = {};
+    log.cancelAtCheck = 3;
+    EXPECT_THROW(services.readFile(path), UserBreak);
+    EXPECT_EQ(log.steps, 3);
+    EXPECT_EQ(log.alive, 0);
+}
+
 TEST(HostAppServicesTest, ReadFileTellsWhatItCannotRead)
 {
     testsupport::TempDir dir;
+    const std::vector<unsigned char> sample = testsupport::ReadFileBytes(testsupport::DataPath("dwg/sample_AC1015.dwg"));
     auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return (dir / name).string();
@@ -185,8 +205,10 @@ TEST(HostAppServicesTest, ReadFileTellsWhatItCannotRead)
         std::string path;
         std::string message;
     } cases[] = {
-        {write("old.dwg", "AC1018" + std::string(200, '\x01')),
+        {write("later.dwg", "AC1018" + std::string(200, '\x01')), "This DWG version (AC1018) cannot be opened."},
+        {write("r2000.dwg", std::string(reinterpret_cast<const char*>(sample.data()), sample.size())),
          "DWG files cannot be opened in this version."},
+        {write("cut.dwg", "AC101"), "The file ends before its end."},
         {write("picture.dxf", "\x89PNG\r\n"), "This file is neither DXF nor DWG."},
         {write("cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n"), "The file ends before its end."},
         {(dir / "missing.dxf").string(), "The file cannot be opened."},

@@ -1,0 +1,103 @@
+#pragma once
+
+// Reading the bit-coded values of a DWG file. A cursor walks a range of bits of the file's
+// bytes, most significant bit of each byte first, and refuses every read that would leave
+// the range: the read throws "The DWG file is damaged near byte N." naming the file byte
+// where it stopped.
+
+#include "exchange/dwg/DwgVersion.h"
+
+#include <cstdint>
+#include <string>
+
+struct DwgPoint2 {
+    double x = 0, y = 0;
+};
+struct DwgPoint3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// A handle reference: the code (ownership, or how an offset applies) and the value read.
+struct DwgHandleRef {
+    int code = 0;
+    std::uint64_t value = 0;
+
+    // The handle it names, given the handle of the object it appears in (codes 6, 8, A and C
+    // are relative to that one; the others stand for themselves).
+    std::uint64_t Absolute(std::uint64_t reference) const;
+};
+
+// A colour as the file stores it: before R2004 only the index; later files may add a true
+// colour and a colour-book name.
+struct DwgColor {
+    int index = 0;
+    std::uint32_t rgb = 0;
+    int flags = 0;
+    std::string name;
+    std::string bookName;
+};
+
+class CDwgBitCursor {
+public:
+    // The bits [beginBit, endBit) of the file's bytes; endBit must lie within them.
+    CDwgBitCursor(const std::uint8_t* file, std::uint64_t beginBit, std::uint64_t endBit,
+                  DwgVersion version = DwgVersion::R2000);
+
+    std::uint64_t Position() const { return m_pos; }
+    std::uint64_t End() const { return m_end; }
+    std::uint64_t BitsLeft() const { return m_end - m_pos; }
+    DwgVersion Version() const { return m_version; }
+    // Moves within the range (throws outside it).
+    void Seek(std::uint64_t bit);
+    // Skips to the next byte boundary (within the range).
+    void AlignToByte();
+    // A cursor over [Position(), endBit), which must lie within this one's range.
+    CDwgBitCursor Sub(std::uint64_t endBit) const;
+
+    bool B();
+    int BB();
+    int ThreeB();
+    std::int16_t BS();
+    std::int32_t BL();
+    std::uint64_t BLL();
+    double BD();
+    DwgPoint2 TwoBD();
+    DwgPoint3 ThreeBD();
+    std::uint8_t RC();
+    std::int16_t RS();
+    std::int32_t RL();
+    double RD();
+    DwgPoint2 TwoRD();
+    // A double stored as a change to the default.
+    double DD(double defaultValue);
+    // Thickness and extrusion: plain before R2000, then a bit for the usual value.
+    double BT();
+    DwgPoint3 BE();
+    // Modular char: signed (the last byte's 0x40 bit), or unsigned for handle offsets. At most
+    // 9 bytes, enough for any handle or file offset.
+    std::int64_t MC();
+    std::uint64_t UMC();
+    // Modular short: at most 2 shorts (30 bits), the largest object size the format allows.
+    std::uint32_t MS();
+    // A handle reference; its byte count is at most 8.
+    DwgHandleRef H();
+    // A text of the file's code page (R13-R2004): BS byte count, then the bytes; a trailing NUL
+    // is dropped.
+    std::string T();
+    DwgColor CMC();
+    // The object type: a bit short before R2010, then a bit pair and one or two bytes.
+    int OT();
+
+    // Reads count raw bytes (byte aligned or not).
+    std::string Bytes(std::uint64_t count);
+
+private:
+    void Need(std::uint64_t bits) const;
+    std::uint64_t Bits(int count); // count <= 57, Need() checked
+
+    const std::uint8_t* m_file;
+    std::uint64_t m_begin;
+    std::uint64_t m_pos;
+    std::uint64_t m_end;
+    DwgVersion m_version;
+};

@@ -1,0 +1,253 @@
+#include "exchange/dwg/DwgFile.h"
+
+#include "exchange/DxfStrings.h"
+#include "exchange/dwg/DwgCrc.h"
+#include "exchange/dwg/DwgStrings.h"
+#include "platform/StringTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
+
+namespace {
+
+using Sentinel = std::array<std::uint8_t, 16>;
+
+constexpr Sentinel kFileHeaderEnd{0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
+                                  0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
+constexpr Sentinel kHeaderBegin{0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
+                                0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+constexpr Sentinel kHeaderEnd{0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56,
+                              0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0};
+constexpr Sentinel kClassesBegin{0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
+                                 0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+constexpr Sentinel kClassesEnd{0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
+                               0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
+
+constexpr std::size_t kLocatorsAt = 0x19;
+constexpr std::size_t kLocatorSize = 9;
+constexpr std::uint32_t kMaxLocators = 6;
+constexpr std::uint32_t kMinLocators = 3;
+constexpr std::size_t kMaxMapSection = 2032;
+
+std::uint32_t Le32(const std::uint8_t* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::uint16_t Le16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint16_t Be16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+class CFrameReader {
+public:
+    explicit CFrameReader(CDwgFile& file)
+        : m_file(file), m_data(file.Bytes().data()), m_size(file.Bytes().size())
+    {
+    }
+
+    void Read()
+    {
+        ReadFileHeader();
+        ReadHeaderSection();
+        ReadClasses();
+        ReadObjectMap();
+    }
+
+private:
+    bool Checking() const { return m_file.Options().checkIntegrity; }
+
+    void ExpectSentinel(std::uint64_t at, const Sentinel& sentinel) const
+    {
+        if (at > m_size || m_size - at < sentinel.size())
+            ThrowDwgDamaged(std::min<std::uint64_t>(at, m_size));
+        if (Checking() && std::memcmp(m_data + at, sentinel.data(), sentinel.size()) != 0)
+            ThrowDwgDamaged(at);
+    }
+
+    void ExpectCrc(std::uint64_t begin, std::uint64_t end, std::uint16_t stored) const
+    {
+        if (Checking() && DwgCrc16(kDwgCrcSeed, m_data + begin, end - begin) != stored)
+            ThrowDwgDamaged(end);
+    }
+
+    const DwgSectionLocator& Locator(int record) const
+    {
+        for (const auto& locator : m_file.locators)
+            if (locator.record == record)
+                return locator;
+        ThrowDwgDamaged(kLocatorsAt);
+    }
+
+    void ReadFileHeader()
+    {
+        if (m_size < kLocatorsAt)
+            throw CDxfReadError(LoadString(kIdsDxfEndsEarly));
+        const std::uint32_t imageSeeker = Le32(m_data + 0x0D);
+        m_file.codePage = Le16(m_data + 0x13);
+        const std::uint32_t count = Le32(m_data + 0x15);
+        if (count < kMinLocators || count > kMaxLocators)
+            ThrowDwgDamaged(0x15);
+        const std::size_t crcAt = kLocatorsAt + count * kLocatorSize;
+        if (m_size < crcAt + 2 + 16)
+            throw CDxfReadError(LoadString(kIdsDxfEndsEarly));
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint8_t* p = m_data + kLocatorsAt + i * kLocatorSize;
+            DwgSectionLocator locator{p[0], Le32(p + 1), Le32(p + 5)};
+            if (locator.seeker > m_size || locator.size > m_size - locator.seeker)
+                ThrowDwgDamaged(kLocatorsAt + i * kLocatorSize);
+            m_file.locators.push_back(locator);
+        }
+        if (imageSeeker > m_size)
+            ThrowDwgDamaged(0x0D);
+        // The check sum runs from the first byte with the usual seed (equal to the description's
+        // seed 0 with a count-dependent XOR).
+        ExpectCrc(0, crcAt, Le16(m_data + crcAt));
+        ExpectSentinel(crcAt + 2, kFileHeaderEnd);
+    }
+
+    // A section framed by sentinels: begin sentinel, RL size, data, RS check sum over size and
+    // data, end sentinel. Returns the data's byte range.
+    std::pair<std::uint64_t, std::uint64_t> ReadSentinelSection(int record, const Sentinel& begin,
+                                                                const Sentinel& end) const
+    {
+        const DwgSectionLocator& locator = Locator(record);
+        const std::uint64_t at = locator.seeker;
+        const std::uint64_t limit = at + locator.size;
+        if (locator.size < 16 + 4 + 2 + 16)
+            ThrowDwgDamaged(at);
+        ExpectSentinel(at, begin);
+        const std::uint64_t size = Le32(m_data + at + 16);
+        const std::uint64_t dataBegin = at + 20;
+        if (size > limit - dataBegin - 2 - 16)
+            ThrowDwgDamaged(at + 16);
+        const std::uint64_t dataEnd = dataBegin + size;
+        ExpectCrc(at + 16, dataEnd, Le16(m_data + dataEnd));
+        ExpectSentinel(dataEnd + 2, end);
+        return {dataBegin, dataEnd};
+    }
+
+    void ReadHeaderSection()
+    {
+        const auto [begin, end] = ReadSentinelSection(kDwgHeaderRecord, kHeaderBegin, kHeaderEnd);
+        m_file.headerBegin = begin * 8;
+        m_file.headerEnd = end * 8;
+    }
+
+    void ReadClasses()
+    {
+        const auto [begin, end] = ReadSentinelSection(kDwgClassesRecord, kClassesBegin, kClassesEnd);
+        CDwgBitCursor cursor(m_data, begin * 8, end * 8, m_file.Version());
+        std::set<int> numbers;
+        // The data holds classes until fewer bits are left than the padding to a byte.
+        while (cursor.BitsLeft() >= 8) {
+            const std::uint64_t at = cursor.Position() / 8;
+            DwgClass item;
+            item.number = static_cast<std::uint16_t>(cursor.BS());
+            item.proxyFlags = static_cast<std::uint16_t>(cursor.BS());
+            item.appName = cursor.T();
+            item.cppClassName = cursor.T();
+            item.dxfName = cursor.T();
+            item.wasZombie = cursor.B();
+            item.itemClassId = static_cast<std::uint16_t>(cursor.BS());
+            if (item.number < 500 || !numbers.insert(item.number).second)
+                ThrowDwgDamaged(at);
+            m_file.classes.push_back(std::move(item));
+        }
+    }
+
+    void ReadObjectMap()
+    {
+        const DwgSectionLocator& locator = Locator(kDwgObjectMapRecord);
+        std::uint64_t at = locator.seeker;
+        const std::uint64_t limit = at + locator.size;
+        bool any = false;
+        std::uint64_t previousHandle = 0;
+        for (;;) {
+            if (limit - at < 2)
+                ThrowDwgDamaged(at);
+            const std::size_t size = Be16(m_data + at);
+            // The size counts its own two bytes and at most kMaxMapSection bytes of entries; the
+            // check sum follows.
+            if (size < 2 || size - 2 > kMaxMapSection || size + 2 > limit - at)
+                ThrowDwgDamaged(at);
+            if (Checking() && DwgCrc16(kDwgCrcSeed, m_data + at, size) != Be16(m_data + at + size))
+                ThrowDwgDamaged(at + size);
+            if (size == 2)
+                break;
+            // Handles and offsets run from zero again in each section.
+            CDwgBitCursor cursor(m_data, (at + 2) * 8, (at + size) * 8, m_file.Version());
+            std::uint64_t handle = 0;
+            std::int64_t offset = 0;
+            while (cursor.BitsLeft() > 0) {
+                const std::uint64_t entryAt = cursor.Position() / 8;
+                const std::uint64_t handleStep = cursor.UMC();
+                const std::int64_t offsetStep = cursor.MC();
+                handle += handleStep;
+                offset += offsetStep;
+                if ((any && handle <= previousHandle) || handle == 0 || offset < 0 ||
+                    static_cast<std::uint64_t>(offset) >= m_size)
+                    ThrowDwgDamaged(entryAt);
+                any = true;
+                previousHandle = handle;
+                m_file.objectMap.push_back({handle, static_cast<std::uint64_t>(offset)});
+            }
+            at += size + 2;
+        }
+    }
+
+    CDwgFile& m_file;
+    const std::uint8_t* m_data;
+    std::uint64_t m_size;
+};
+
+} // namespace
+
+CDwgBitCursor CDwgFile::HeaderCursor() const
+{
+    return CDwgBitCursor(m_bytes.data(), headerBegin, headerEnd, m_version);
+}
+
+const DwgClass* CDwgFile::FindClass(int type) const
+{
+    for (const auto& item : classes)
+        if (item.number == type)
+            return &item;
+    return nullptr;
+}
+
+const DwgMapEntry* CDwgFile::FindObject(std::uint64_t handle) const
+{
+    const auto it = std::lower_bound(objectMap.begin(), objectMap.end(), handle,
+                                     [](const DwgMapEntry& e, std::uint64_t h) { return e.handle < h; });
+    return it != objectMap.end() && it->handle == handle ? &*it : nullptr;
+}
+
+std::string DwgCodePageName(int number)
+{
+    static constexpr std::array<const char*, 45> kNames{
+        "",           "US_ASCII",   "ISO_8859_1", "ISO_8859_2", "ISO_8859_3", "ISO_8859_4", "ISO_8859_5",
+        "ISO_8859_6", "ISO_8859_7", "ISO_8859_8", "ISO_8859_9", "DOS437",     "DOS850",     "DOS852",
+        "DOS855",     "DOS857",     "DOS860",     "DOS861",     "DOS863",     "DOS864",     "DOS865",
+        "DOS869",     "DOS932",     "MACINTOSH",  "BIG5",       "KSC5601",    "JOHAB",      "DOS866",
+        "ANSI_1250",  "ANSI_1251",  "ANSI_1252",  "GB2312",     "ANSI_1253",  "ANSI_1254",  "ANSI_1255",
+        "ANSI_1256",  "ANSI_1257",  "ANSI_874",   "ANSI_932",   "ANSI_936",   "ANSI_949",   "ANSI_950",
+        "ANSI_1361",  "ANSI_1200",  "ANSI_1258"};
+    if (number < 0 || number >= static_cast<int>(kNames.size()))
+        return {};
+    return kNames[static_cast<std::size_t>(number)];
+}
+
+CDwgFile OpenDwgFile(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options)
+{
+    CDwgFile file(std::move(bytes), version, options);
+    CFrameReader(file).Read();
+    return file;
+}

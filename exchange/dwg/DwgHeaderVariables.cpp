@@ -1,0 +1,384 @@
+#include "exchange/dwg/DwgHeaderVariables.h"
+
+namespace {
+
+using T = DwgBitType;
+constexpr std::uint8_t kAll = kDwgR13 | kDwgR14 | kDwgR2000;
+constexpr std::uint8_t kR13R14 = kDwgR13 | kDwgR14;
+constexpr std::uint8_t kR14R2000 = kDwgR14 | kDwgR2000;
+constexpr std::uint8_t kR2000 = kDwgR2000;
+
+// Names as the variables are known in DXF files without the "$"; the paper-space copies of
+// the model-space variables start with "P"; unnamed ones are UNKNOWN_<type><n>.
+constexpr DwgHeaderVariable kTable[] = {
+    {"UNKNOWN_BD1", T::BD, kAll},
+    {"UNKNOWN_BD2", T::BD, kAll},
+    {"UNKNOWN_BD3", T::BD, kAll},
+    {"UNKNOWN_BD4", T::BD, kAll},
+    {"UNKNOWN_TV1", T::T, kAll},
+    {"UNKNOWN_TV2", T::T, kAll},
+    {"UNKNOWN_TV3", T::T, kAll},
+    {"UNKNOWN_TV4", T::T, kAll},
+    {"UNKNOWN_BL1", T::BL, kAll},
+    {"UNKNOWN_BL2", T::BL, kAll},
+    {"UNKNOWN_BS1", T::BS, kR13R14},
+    {"VIEWPORT_HEADER", T::H, kAll},
+    {"DIMASO", T::B, kAll},
+    {"DIMSHO", T::B, kAll},
+    {"DIMSAV", T::B, kR13R14},
+    {"PLINEGEN", T::B, kAll},
+    {"ORTHOMODE", T::B, kAll},
+    {"REGENMODE", T::B, kAll},
+    {"FILLMODE", T::B, kAll},
+    {"QTEXTMODE", T::B, kAll},
+    {"PSLTSCALE", T::B, kAll},
+    {"LIMCHECK", T::B, kAll},
+    {"BLIPMODE", T::B, kR13R14},
+    {"USRTIMER", T::B, kAll},
+    {"SKPOLY", T::B, kAll},
+    {"ANGDIR", T::B, kAll},
+    {"SPLFRAME", T::B, kAll},
+    {"ATTREQ", T::B, kR13R14},
+    {"ATTDIA", T::B, kR13R14},
+    {"MIRRTEXT", T::B, kAll},
+    {"WORLDVIEW", T::B, kAll},
+    {"WIREFRAME", T::B, kR13R14},
+    {"TILEMODE", T::B, kAll},
+    {"PLIMCHECK", T::B, kAll},
+    {"VISRETAIN", T::B, kAll},
+    {"DELOBJ", T::B, kR13R14},
+    {"DISPSILH", T::B, kAll},
+    {"PELLIPSE", T::B, kAll},
+    {"PROXYGRAPHICS", T::BS, kAll},
+    {"DRAGMODE", T::BS, kR13R14},
+    {"TREEDEPTH", T::BS, kAll},
+    {"LUNITS", T::BS, kAll},
+    {"LUPREC", T::BS, kAll},
+    {"AUNITS", T::BS, kAll},
+    {"AUPREC", T::BS, kAll},
+    {"OSMODE", T::BS, kR13R14},
+    {"ATTMODE", T::BS, kAll},
+    {"COORDS", T::BS, kR13R14},
+    {"PDMODE", T::BS, kAll},
+    {"PICKSTYLE", T::BS, kR13R14},
+    {"USERI1", T::BS, kAll},
+    {"USERI2", T::BS, kAll},
+    {"USERI3", T::BS, kAll},
+    {"USERI4", T::BS, kAll},
+    {"USERI5", T::BS, kAll},
+    {"SPLINESEGS", T::BS, kAll},
+    {"SURFU", T::BS, kAll},
+    {"SURFV", T::BS, kAll},
+    {"SURFTYPE", T::BS, kAll},
+    {"SURFTAB1", T::BS, kAll},
+    {"SURFTAB2", T::BS, kAll},
+    {"SPLINETYPE", T::BS, kAll},
+    {"SHADEDGE", T::BS, kAll},
+    {"SHADEDIF", T::BS, kAll},
+    {"UNITMODE", T::BS, kAll},
+    {"MAXACTVP", T::BS, kAll},
+    {"ISOLINES", T::BS, kAll},
+    {"CMLJUST", T::BS, kAll},
+    {"TEXTQLTY", T::BS, kAll},
+    {"LTSCALE", T::BD, kAll},
+    {"TEXTSIZE", T::BD, kAll},
+    {"TRACEWID", T::BD, kAll},
+    {"SKETCHINC", T::BD, kAll},
+    {"FILLETRAD", T::BD, kAll},
+    {"THICKNESS", T::BD, kAll},
+    {"ANGBASE", T::BD, kAll},
+    {"PDSIZE", T::BD, kAll},
+    {"PLINEWID", T::BD, kAll},
+    {"USERR1", T::BD, kAll},
+    {"USERR2", T::BD, kAll},
+    {"USERR3", T::BD, kAll},
+    {"USERR4", T::BD, kAll},
+    {"USERR5", T::BD, kAll},
+    {"CHAMFERA", T::BD, kAll},
+    {"CHAMFERB", T::BD, kAll},
+    {"CHAMFERC", T::BD, kAll},
+    {"CHAMFERD", T::BD, kAll},
+    {"FACETRES", T::BD, kAll},
+    {"CMLSCALE", T::BD, kAll},
+    {"CELTSCALE", T::BD, kAll},
+    {"MENUNAME", T::T, kAll},
+    {"TDCREATE_DAY", T::BL, kAll},
+    {"TDCREATE_MS", T::BL, kAll},
+    {"TDUPDATE_DAY", T::BL, kAll},
+    {"TDUPDATE_MS", T::BL, kAll},
+    {"TDINDWG_DAY", T::BL, kAll},
+    {"TDINDWG_MS", T::BL, kAll},
+    {"TDUSRTIMER_DAY", T::BL, kAll},
+    {"TDUSRTIMER_MS", T::BL, kAll},
+    {"CECOLOR", T::CMC, kAll},
+    {"HANDSEED", T::H, kAll},
+    {"CLAYER", T::H, kAll},
+    {"TEXTSTYLE", T::H, kAll},
+    {"CELTYPE", T::H, kAll},
+    {"DIMSTYLE", T::H, kAll},
+    {"CMLSTYLE", T::H, kAll},
+    {"PSVPSCALE", T::BD, kR2000},
+    {"PINSBASE", T::ThreeBD, kAll},
+    {"PEXTMIN", T::ThreeBD, kAll},
+    {"PEXTMAX", T::ThreeBD, kAll},
+    {"PLIMMIN", T::TwoRD, kAll},
+    {"PLIMMAX", T::TwoRD, kAll},
+    {"PELEVATION", T::BD, kAll},
+    {"PUCSORG", T::ThreeBD, kAll},
+    {"PUCSXDIR", T::ThreeBD, kAll},
+    {"PUCSYDIR", T::ThreeBD, kAll},
+    {"PUCSNAME", T::H, kAll},
+    {"PUCSORTHOREF", T::H, kR2000},
+    {"PUCSORTHOVIEW", T::BS, kR2000},
+    {"PUCSBASE", T::H, kR2000},
+    {"PUCSORGTOP", T::ThreeBD, kR2000},
+    {"PUCSORGBOTTOM", T::ThreeBD, kR2000},
+    {"PUCSORGLEFT", T::ThreeBD, kR2000},
+    {"PUCSORGRIGHT", T::ThreeBD, kR2000},
+    {"PUCSORGFRONT", T::ThreeBD, kR2000},
+    {"PUCSORGBACK", T::ThreeBD, kR2000},
+    {"INSBASE", T::ThreeBD, kAll},
+    {"EXTMIN", T::ThreeBD, kAll},
+    {"EXTMAX", T::ThreeBD, kAll},
+    {"LIMMIN", T::TwoRD, kAll},
+    {"LIMMAX", T::TwoRD, kAll},
+    {"ELEVATION", T::BD, kAll},
+    {"UCSORG", T::ThreeBD, kAll},
+    {"UCSXDIR", T::ThreeBD, kAll},
+    {"UCSYDIR", T::ThreeBD, kAll},
+    {"UCSNAME", T::H, kAll},
+    {"UCSORTHOREF", T::H, kR2000},
+    {"UCSORTHOVIEW", T::BS, kR2000},
+    {"UCSBASE", T::H, kR2000},
+    {"UCSORGTOP", T::ThreeBD, kR2000},
+    {"UCSORGBOTTOM", T::ThreeBD, kR2000},
+    {"UCSORGLEFT", T::ThreeBD, kR2000},
+    {"UCSORGRIGHT", T::ThreeBD, kR2000},
+    {"UCSORGFRONT", T::ThreeBD, kR2000},
+    {"UCSORGBACK", T::ThreeBD, kR2000},
+    {"DIMPOST", T::T, kR2000},
+    {"DIMAPOST", T::T, kR2000},
+    {"DIMTOL", T::B, kR13R14},
+    {"DIMLIM", T::B, kR13R14},
+    {"DIMTIH", T::B, kR13R14},
+    {"DIMTOH", T::B, kR13R14},
+    {"DIMSE1", T::B, kR13R14},
+    {"DIMSE2", T::B, kR13R14},
+    {"DIMALT", T::B, kR13R14},
+    {"DIMTOFL", T::B, kR13R14},
+    {"DIMSAH", T::B, kR13R14},
+    {"DIMTIX", T::B, kR13R14},
+    {"DIMSOXD", T::B, kR13R14},
+    {"DIMALTD", T::RC, kR13R14},
+    {"DIMZIN", T::RC, kR13R14},
+    {"DIMSD1", T::B, kR13R14},
+    {"DIMSD2", T::B, kR13R14},
+    {"DIMTOLJ", T::RC, kR13R14},
+    {"DIMJUST", T::RC, kR13R14},
+    {"DIMFIT", T::RC, kR13R14},
+    {"DIMUPT", T::B, kR13R14},
+    {"DIMTZIN", T::RC, kR13R14},
+    {"DIMALTZ", T::RC, kR13R14},
+    {"DIMALTTZ", T::RC, kR13R14},
+    {"DIMTAD", T::RC, kR13R14},
+    {"DIMUNIT", T::BS, kR13R14},
+    {"DIMAUNIT", T::BS, kR13R14},
+    {"DIMDEC", T::BS, kR13R14},
+    {"DIMTDEC", T::BS, kR13R14},
+    {"DIMALTU", T::BS, kR13R14},
+    {"DIMALTTD", T::BS, kR13R14},
+    {"DIMTXSTY", T::H, kR13R14},
+    {"DIMSCALE", T::BD, kAll},
+    {"DIMASZ", T::BD, kAll},
+    {"DIMEXO", T::BD, kAll},
+    {"DIMDLI", T::BD, kAll},
+    {"DIMEXE", T::BD, kAll},
+    {"DIMRND", T::BD, kAll},
+    {"DIMDLE", T::BD, kAll},
+    {"DIMTP", T::BD, kAll},
+    {"DIMTM", T::BD, kAll},
+    {"DIMTOL", T::B, kR2000},
+    {"DIMLIM", T::B, kR2000},
+    {"DIMTIH", T::B, kR2000},
+    {"DIMTOH", T::B, kR2000},
+    {"DIMSE1", T::B, kR2000},
+    {"DIMSE2", T::B, kR2000},
+    {"DIMTAD", T::BS, kR2000},
+    {"DIMZIN", T::BS, kR2000},
+    {"DIMAZIN", T::BS, kR2000},
+    {"DIMTXT", T::BD, kAll},
+    {"DIMCEN", T::BD, kAll},
+    {"DIMTSZ", T::BD, kAll},
+    {"DIMALTF", T::BD, kAll},
+    {"DIMLFAC", T::BD, kAll},
+    {"DIMTVP", T::BD, kAll},
+    {"DIMTFAC", T::BD, kAll},
+    {"DIMGAP", T::BD, kAll},
+    {"DIMPOST", T::T, kR13R14},
+    {"DIMAPOST", T::T, kR13R14},
+    {"DIMBLK", T::T, kR13R14},
+    {"DIMBLK1", T::T, kR13R14},
+    {"DIMBLK2", T::T, kR13R14},
+    {"DIMALTRND", T::BD, kR2000},
+    {"DIMALT", T::B, kR2000},
+    {"DIMALTD", T::BS, kR2000},
+    {"DIMTOFL", T::B, kR2000},
+    {"DIMSAH", T::B, kR2000},
+    {"DIMTIX", T::B, kR2000},
+    {"DIMSOXD", T::B, kR2000},
+    {"DIMCLRD", T::CMC, kAll},
+    {"DIMCLRE", T::CMC, kAll},
+    {"DIMCLRT", T::CMC, kAll},
+    {"DIMADEC", T::BS, kR2000},
+    {"DIMDEC", T::BS, kR2000},
+    {"DIMTDEC", T::BS, kR2000},
+    {"DIMALTU", T::BS, kR2000},
+    {"DIMALTTD", T::BS, kR2000},
+    {"DIMAUNIT", T::BS, kR2000},
+    {"DIMFRAC", T::BS, kR2000},
+    {"DIMLUNIT", T::BS, kR2000},
+    {"DIMDSEP", T::BS, kR2000},
+    {"DIMTMOVE", T::BS, kR2000},
+    {"DIMJUST", T::BS, kR2000},
+    {"DIMSD1", T::B, kR2000},
+    {"DIMSD2", T::B, kR2000},
+    {"DIMTOLJ", T::BS, kR2000},
+    {"DIMTZIN", T::BS, kR2000},
+    {"DIMALTZ", T::BS, kR2000},
+    {"DIMALTTZ", T::BS, kR2000},
+    {"DIMUPT", T::B, kR2000},
+    {"DIMATFIT", T::BS, kR2000},
+    {"DIMTXSTY", T::H, kR2000},
+    {"DIMLDRBLK", T::H, kR2000},
+    {"DIMBLK", T::H, kR2000},
+    {"DIMBLK1", T::H, kR2000},
+    {"DIMBLK2", T::H, kR2000},
+    {"DIMLWD", T::BS, kR2000},
+    {"DIMLWE", T::BS, kR2000},
+    {"BLOCK_CONTROL", T::H, kAll},
+    {"LAYER_CONTROL", T::H, kAll},
+    {"STYLE_CONTROL", T::H, kAll},
+    {"LTYPE_CONTROL", T::H, kAll},
+    {"VIEW_CONTROL", T::H, kAll},
+    {"UCS_CONTROL", T::H, kAll},
+    {"VPORT_CONTROL", T::H, kAll},
+    {"APPID_CONTROL", T::H, kAll},
+    {"DIMSTYLE_CONTROL", T::H, kAll},
+    {"VPORT_HEADER_CONTROL", T::H, kAll},
+    {"DICTIONARY_GROUP", T::H, kAll},
+    {"DICTIONARY_MLINESTYLE", T::H, kAll},
+    {"DICTIONARY_NAMED_OBJECTS", T::H, kAll},
+    {"TSTACKALIGN", T::BS, kR2000},
+    {"TSTACKSIZE", T::BS, kR2000},
+    {"HYPERLINKBASE", T::T, kR2000},
+    {"STYLESHEET", T::T, kR2000},
+    {"DICTIONARY_LAYOUTS", T::H, kR2000},
+    {"DICTIONARY_PLOTSETTINGS", T::H, kR2000},
+    {"DICTIONARY_PLOTSTYLES", T::H, kR2000},
+    {"FLAGS", T::BL, kR2000},
+    {"INSUNITS", T::BS, kR2000},
+    {"CEPSNTYPE", T::BS, kR2000},
+    {"CPSNID", T::H, kR2000, true},
+    {"FINGERPRINTGUID", T::T, kR2000},
+    {"VERSIONGUID", T::T, kR2000},
+    {"PAPER_SPACE_BLOCK", T::H, kAll},
+    {"MODEL_SPACE_BLOCK", T::H, kAll},
+    {"LTYPE_BYLAYER", T::H, kAll},
+    {"LTYPE_BYBLOCK", T::H, kAll},
+    {"LTYPE_CONTINUOUS", T::H, kAll},
+    {"UNKNOWN_BS2", T::BS, kR14R2000},
+    {"UNKNOWN_BS3", T::BS, kR14R2000},
+    {"UNKNOWN_BS4", T::BS, kR14R2000},
+    {"UNKNOWN_BS5", T::BS, kR14R2000},
+};
+
+} // namespace
+
+std::span<const DwgHeaderVariable> DwgHeaderTable()
+{
+    return kTable;
+}
+
+std::uint8_t DwgReleaseMask(DwgVersion version)
+{
+    switch (version) {
+    case DwgVersion::R13:
+        return kDwgR13;
+    case DwgVersion::R14:
+        return kDwgR14;
+    case DwgVersion::R2000:
+        return kDwgR2000;
+    default:
+        return 0;
+    }
+}
+
+const DwgHeaderValue* DwgHeader::Find(std::string_view name) const
+{
+    for (const auto& value : values)
+        if (value.variable->name == name)
+            return &value;
+    return nullptr;
+}
+
+std::optional<std::uint64_t> DwgHeader::Handle(std::string_view name) const
+{
+    const DwgHeaderValue* value = Find(name);
+    if (value == nullptr || value->variable->type != DwgBitType::H)
+        return std::nullopt;
+    return value->handle.value;
+}
+
+DwgHeader ReadDwgHeader(CDwgBitCursor cursor)
+{
+    const std::uint8_t release = DwgReleaseMask(cursor.Version());
+    DwgHeader header;
+    int plotStyleType = 0;
+    for (const DwgHeaderVariable& variable : kTable) {
+        if (!(variable.releases & release))
+            continue;
+        if (variable.onlyForPlotStyleHandle && plotStyleType != 3)
+            continue;
+        DwgHeaderValue value;
+        value.variable = &variable;
+        switch (variable.type) {
+        case T::B:
+            value.number = cursor.B() ? 1 : 0;
+            break;
+        case T::BS:
+            value.number = cursor.BS();
+            break;
+        case T::BL:
+            value.number = cursor.BL();
+            break;
+        case T::BD:
+            value.number = cursor.BD();
+            break;
+        case T::ThreeBD:
+            value.point = cursor.ThreeBD();
+            break;
+        case T::TwoRD: {
+            const DwgPoint2 p = cursor.TwoRD();
+            value.point = {p.x, p.y, 0};
+            break;
+        }
+        case T::RC:
+            value.number = cursor.RC();
+            break;
+        case T::T:
+            value.text = cursor.T();
+            break;
+        case T::H:
+            value.handle = cursor.H();
+            break;
+        case T::CMC:
+            value.number = cursor.CMC().index;
+            break;
+        }
+        if (std::string_view(variable.name) == "CEPSNTYPE")
+            plotStyleType = static_cast<int>(value.number);
+        header.values.push_back(std::move(value));
+    }
+    header.bitsLeft = cursor.BitsLeft();
+    return header;
+}

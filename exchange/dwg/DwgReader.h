@@ -1,0 +1,34 @@
+#pragma once
+
+// Reading a DWG file. The whole file is read into memory once; its first six bytes choose the
+// release. R13, R14 and R2000 files are framed completely (the file frame, the header
+// variables, every object of the object map), so that damage is reported as damage, before
+// the drawing itself is read.
+
+#include "exchange/DxfDatabase.h"
+#include "exchange/dwg/DwgFile.h"
+#include "exchange/dwg/DwgHeaderVariables.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The reader reports progress once per this many bytes of objects framed.
+constexpr std::uint64_t kDwgProgressBytes = 64 * 1024;
+
+struct DwgFramedFile {
+    CDwgFile file;
+    DwgHeader header;
+    std::size_t objectCount = 0;
+};
+
+// Frames an R13-R2000 file: its frame, header variables and every object of its map. onStep
+// runs after each kDwgProgressBytes of objects and may throw to abandon the read.
+DwgFramedFile FrameDwg(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options = {},
+                       const std::function<void()>& onStep = {});
+
+// Reads the file's bytes as a DWG drawing (they start as LooksLikeDwg says). Throws
+// CDxfReadError naming the release that cannot be opened, or the damage found.
+std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes,
+                                      const std::function<void()>& onStep = {}, DwgReadOptions options = {});

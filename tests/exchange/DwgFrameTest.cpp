@@ -1,0 +1,408 @@
+#include "support/TestSupport.h"
+
+#include "exchange/DxfTokenizer.h"
+#include "exchange/dwg/DwgCrc.h"
+#include "exchange/dwg/DwgObjectFrame.h"
+#include "exchange/dwg/DwgReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Fixture(const std::string& name)
+{
+    const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(testsupport::DataPath("dwg/" + name));
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+std::uint32_t Le32(const Bytes& b, std::size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+void PutLe32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::size_t LocatorAt(const Bytes& b, int record)
+{
+    for (std::size_t i = 0; i < Le32(b, 0x15); ++i)
+        if (b[0x19 + 9 * i] == record)
+            return 0x19 + 9 * i;
+    return 0;
+}
+
+// Writes the file header's check sum again after an edit of the locators.
+void RefreshHeaderCrc(Bytes& b)
+{
+    const std::size_t at = 0x19 + 9 * Le32(b, 0x15);
+    const std::uint16_t crc = DwgCrc16(kDwgCrcSeed, b.data(), at);
+    b[at] = static_cast<std::uint8_t>(crc);
+    b[at + 1] = static_cast<std::uint8_t>(crc >> 8);
+}
+
+// Appends an object map of one section holding payload (and the closing empty section) and
+// points the map locator at it.
+Bytes WithMap(Bytes b, const Bytes& payload)
+{
+    const std::size_t at = b.size();
+    auto section = [&b](const Bytes& data) {
+        const std::size_t start = b.size();
+        const std::size_t size = data.size() + 2;
+        b.push_back(static_cast<std::uint8_t>(size >> 8));
+        b.push_back(static_cast<std::uint8_t>(size));
+        b.insert(b.end(), data.begin(), data.end());
+        const std::uint16_t crc = DwgCrc16(kDwgCrcSeed, b.data() + start, size);
+        b.push_back(static_cast<std::uint8_t>(crc >> 8));
+        b.push_back(static_cast<std::uint8_t>(crc));
+    };
+    if (!payload.empty())
+        section(payload);
+    section({});
+    const std::size_t locator = LocatorAt(b, kDwgObjectMapRecord);
+    PutLe32(b, locator + 1, static_cast<std::uint32_t>(at));
+    PutLe32(b, locator + 5, static_cast<std::uint32_t>(b.size() - at));
+    RefreshHeaderCrc(b);
+    return b;
+}
+
+// Unsigned and signed modular chars.
+void PutMc(Bytes& out, std::uint64_t value, bool negative = false)
+{
+    while (value >= (negative ? 0x40u : 0x40u)) {
+        out.push_back(static_cast<std::uint8_t>(0x80 | (value & 0x7F)));
+        value >>= 7;
+    }
+    out.push_back(static_cast<std::uint8_t>(value | (negative ? 0x40 : 0)));
+}
+
+// The message of framing an R2000 file's bytes; empty when they frame.
+std::string FrameError(Bytes bytes, DwgReadOptions options = {})
+{
+    try {
+        FrameDwg(std::move(bytes), DwgVersion::R2000, options);
+    } catch (const CDxfReadError& e) {
+        return e.GetErrorMessage();
+    }
+    return {};
+}
+
+std::string ReadError(Bytes bytes)
+{
+    try {
+        ReadDwg(std::move(bytes));
+    } catch (const CDxfReadError& e) {
+        return e.GetErrorMessage();
+    }
+    return "read";
+}
+
+bool IsDamage(const std::string& message)
+{
+    return message.rfind("The DWG file is damaged near byte ", 0) == 0 ||
+           message == "The file ends before its end.";
+}
+
+TEST(DwgFrameTest, EmptyR14HeaderFromTheDescriptionFrames)
+{
+    const Bytes b = Fixture("empty14.dwg");
+    ASSERT_EQ(b.size(), 0x245u);
+    EXPECT_EQ(Le32(b, 0x15), 5u);
+    const std::size_t crcAt = 0x19 + 5 * 9;
+    EXPECT_EQ(DwgCrc16(kDwgCrcSeed, b.data(), crcAt), b[crcAt] | (b[crcAt + 1] << 8));
+
+    const std::uint32_t seeker = Le32(b, LocatorAt(b, kDwgHeaderRecord) + 1);
+    const std::uint32_t size = Le32(b, seeker + 16);
+    const std::size_t dataEnd = seeker + 20 + size;
+    EXPECT_EQ(DwgCrc16(kDwgCrcSeed, b.data() + seeker + 16, dataEnd - seeker - 16),
+              b[dataEnd] | (b[dataEnd + 1] << 8));
+
+    const DwgHeader header =
+        ReadDwgHeader(CDwgBitCursor(b.data(), (seeker + 20) * 8, dataEnd * 8, DwgVersion::R14));
+    EXPECT_LT(header.bitsLeft, 8u); // the walk ends at the check sum, but for the padding
+    EXPECT_EQ(header.Handle("HANDSEED"), 0x4Du);
+    EXPECT_EQ(header.Handle("LAYER_CONTROL"), 2u);
+    EXPECT_EQ(header.Handle("MODEL_SPACE_BLOCK"), 0x19u);
+    EXPECT_EQ(header.Handle("PAPER_SPACE_BLOCK"), 0x16u);
+    EXPECT_EQ(header.Handle("DICTIONARY_NAMED_OBJECTS"), 0xCu);
+    EXPECT_EQ(header.Handle("PSVPSCALE"), std::nullopt); // an R2000 variable
+    ASSERT_NE(header.Find("LUNITS"), nullptr);
+    EXPECT_EQ(header.Find("LUNITS")->number, 2);
+}
+
+TEST(DwgFrameTest, DescriptionObjectListingsFrame)
+{
+    struct Listing {
+        const char* what;
+        Bytes bytes;
+        int type;
+        std::uint32_t size;
+        std::uint64_t handle;
+        std::string name; // a table entry's name, read where the frame leaves the data
+    } listings[] = {
+        {"TEXT",
+         {0x49, 0x00, 0x40, 0x40, 0x53, 0x20, 0x58, 0x10, 0x00, 0x05, 0x5B, 0x40, 0x00, 0x00, 0x00, 0x00,
+          0x00, 0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00,
+          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x14, 0xD4, 0x4D, 0x4C, 0xCC,
+          0xCC, 0xCC, 0xCC, 0xE4, 0x9F, 0xA8, 0x63, 0xA3, 0x43, 0x4B, 0x99, 0x03, 0x4B, 0x99, 0x03, 0xA3,
+          0x2B, 0xC3, 0xA5, 0x46, 0x0A, 0x21, 0xE8, 0x08, 0x0A, 0x22, 0x00, 0xC9, 0x72},
+         DwgType::kText,
+         0x49,
+         0x4C,
+         ""},
+        {"LAYER",
+         {0x1B, 0x00, 0x4C, 0xC0, 0x66, 0x6A, 0x20, 0x00, 0x00, 0x09, 0x09, 0x44, 0x45, 0x46, 0x50, 0x4F,
+          0x49, 0x4E, 0x54, 0x53, 0xC0, 0x41, 0xD0, 0x40, 0x8C, 0x14, 0x14, 0x45, 0x48, 0x34, 0x8F},
+         DwgType::kLayer,
+         0x1B,
+         0x99,
+         "DEFPOINTS"},
+        {"STYLE",
+         {0x25, 0x00, 0x4D, 0x40, 0x44, 0x20, 0x20, 0x10, 0x00, 0x09, 0x08, 0x53, 0x54, 0x41,
+          0x4E, 0x44, 0x41, 0x52, 0x44, 0xC2, 0x60, 0x02, 0x6A, 0x66, 0x66, 0x66, 0x66, 0x67,
+          0x24, 0xFD, 0x03, 0x74, 0x78, 0x74, 0x90, 0x40, 0xCC, 0x14, 0x28, 0xEC, 0x6E},
+         DwgType::kStyle,
+         0x25,
+         0x10,
+         "STANDARD"},
+    };
+    for (const Listing& l : listings) {
+        const CDwgObjectFrame frame =
+            CDwgObjectFrame::Read(l.bytes.data(), l.bytes.size(), 0, DwgVersion::R14, nullptr, true);
+        EXPECT_EQ(frame.type, l.type) << l.what;
+        EXPECT_EQ(frame.size, l.size) << l.what;
+        EXPECT_EQ(frame.handle, l.handle) << l.what;
+        EXPECT_TRUE(frame.extendedData.empty()) << l.what;
+        if (!l.name.empty()) {
+            CDwgBitCursor data = frame.Data();
+            EXPECT_EQ(data.BL(), 0) << l.what; // reactors
+            EXPECT_EQ(data.T(), l.name) << l.what;
+        }
+        // One flipped bit anywhere is caught by the check sum.
+        Bytes flipped = l.bytes;
+        flipped[flipped.size() / 2] ^= 0x10;
+        EXPECT_THROW(CDwgObjectFrame::Read(flipped.data(), flipped.size(), 0, DwgVersion::R14, nullptr, true),
+                     CDxfReadError)
+            << l.what;
+    }
+}
+
+struct Sample {
+    const char* file;
+    DwgVersion version;
+    std::size_t locators;
+};
+
+const Sample kSamples[] = {{"sample_AC1014.dwg", DwgVersion::R14, 5},
+                           {"sample_AC1015.dwg", DwgVersion::R2000, 6}};
+
+TEST(DwgFrameTest, SamplesFrameWithEveryCheckRight)
+{
+    for (const Sample& s : kSamples) {
+        SCOPED_TRACE(s.file);
+        const DwgFramedFile framed = FrameDwg(Fixture(s.file), s.version);
+        const CDwgFile& file = framed.file;
+        EXPECT_EQ(file.locators.size(), s.locators);
+        EXPECT_EQ(file.codePage, 30);
+        EXPECT_EQ(DwgCodePageName(file.codePage), "ANSI_1252"); // as the DXF copy's $DWGCODEPAGE
+        EXPECT_LT(framed.header.bitsLeft, 8u);
+        ASSERT_GT(file.objectMap.size(), 1000u);
+        EXPECT_EQ(framed.objectCount, file.objectMap.size());
+        EXPECT_GT(*framed.header.Handle("HANDSEED"), file.objectMap.back().handle);
+
+        EXPECT_FALSE(file.classes.empty());
+        for (const DwgClass& c : file.classes)
+            EXPECT_GE(c.number, 500);
+
+        // The table controls have the handles of the DXF copy's TABLE records and frame as
+        // their types.
+        const struct {
+            const char* variable;
+            std::uint64_t handle;
+            int type;
+        } controls[] = {
+            {"BLOCK_CONTROL", 1, DwgType::kBlockControl},
+            {"LAYER_CONTROL", 2, DwgType::kLayerControl},
+            {"STYLE_CONTROL", 3, DwgType::kStyleControl},
+            {"LTYPE_CONTROL", 5, DwgType::kLtypeControl},
+            {"VIEW_CONTROL", 6, DwgType::kViewControl},
+            {"UCS_CONTROL", 7, DwgType::kUcsControl},
+            {"VPORT_CONTROL", 8, DwgType::kVportControl},
+            {"APPID_CONTROL", 9, DwgType::kAppidControl},
+            {"DIMSTYLE_CONTROL", 0xA, DwgType::kDimstyleControl},
+        };
+        for (const auto& c : controls) {
+            EXPECT_EQ(framed.header.Handle(c.variable), c.handle) << c.variable;
+            const DwgMapEntry* entry = file.FindObject(c.handle);
+            ASSERT_NE(entry, nullptr) << c.variable;
+            EXPECT_EQ(CDwgObjectFrame::Read(file, entry->offset).type, c.type) << c.variable;
+        }
+        for (const char* block : {"MODEL_SPACE_BLOCK", "PAPER_SPACE_BLOCK"}) {
+            const DwgMapEntry* entry = file.FindObject(*framed.header.Handle(block));
+            ASSERT_NE(entry, nullptr) << block;
+            EXPECT_EQ(CDwgObjectFrame::Read(file, entry->offset).type, DwgType::kBlockHeader) << block;
+        }
+        const DwgMapEntry* dictionary = file.FindObject(*framed.header.Handle("DICTIONARY_NAMED_OBJECTS"));
+        ASSERT_NE(dictionary, nullptr);
+        EXPECT_EQ(CDwgObjectFrame::Read(file, dictionary->offset).type, 0x2A);
+    }
+}
+
+TEST(DwgFrameTest, EveryLayerOfTheDxfCopyFramesAsALayer)
+{
+    const DwgFramedFile framed = FrameDwg(Fixture("sample_AC1015.dwg"), DwgVersion::R2000);
+    // The LAYER handles of sample_AC1015_ascii.dxf. The last two are above the DWG's HANDSEED:
+    // the program that wrote the DXF copy added them, and the DWG has no such objects.
+    const std::uint64_t inDwg[] = {0x10,  0x275, 0x278, 0x279, 0x27A, 0x27B, 0x27C, 0x27D, 0x281, 0x282,
+                                   0x283, 0x284, 0x285, 0x286, 0x4D2, 0x4D3, 0x761, 0x8F5, 0x9F4};
+    for (std::uint64_t handle : inDwg) {
+        const DwgMapEntry* entry = framed.file.FindObject(handle);
+        ASSERT_NE(entry, nullptr) << std::hex << handle;
+        EXPECT_EQ(CDwgObjectFrame::Read(framed.file, entry->offset).type, DwgType::kLayer)
+            << std::hex << handle;
+    }
+    for (std::uint64_t handle : {0x1487u, 0x148Du})
+        EXPECT_EQ(framed.file.FindObject(handle), nullptr) << std::hex << handle;
+}
+
+TEST(DwgFrameTest, VersionsAreToldApartByTheirFirstSixBytes)
+{
+    auto file = [](std::string head) {
+        head.resize(std::max<std::size_t>(head.size(), 64), '\0');
+        return Bytes(head.begin(), head.end());
+    };
+    EXPECT_EQ(ReadError(file("AC1009")), "This DWG version (AC1009) cannot be opened.");
+    EXPECT_EQ(ReadError(file("AC1016")), "This DWG version (AC1016) cannot be opened.");
+    EXPECT_EQ(ReadError(file("MC0.0")), "This DWG version (MC0.0?) cannot be opened.");
+    EXPECT_EQ(ReadError(file("AC10\x01\xFE")), "This DWG version (AC10?"
+                                               "?) cannot be opened.");
+    for (const char* later : {"AC1018", "AC1021", "AC1024", "AC1027", "AC1032"})
+        EXPECT_EQ(ReadError(file(later)), std::string("This DWG version (") + later + ") cannot be opened.");
+    EXPECT_EQ(ReadError(file("AC101")), "This DWG version (AC101?) cannot be opened.");
+    EXPECT_EQ(ReadError(Bytes{'A', 'C', '1', '0', '1'}), "The file ends before its end.");
+    // R2000 frames, then stops until its entities can be read.
+    EXPECT_EQ(ReadError(Fixture("sample_AC1015.dwg")), "DWG files cannot be opened in this version.");
+}
+
+TEST(DwgFrameTest, CutFilesFailCleanly)
+{
+    const Bytes whole = Fixture("sample_AC1015.dwg");
+    std::vector<std::size_t> cuts;
+    for (const DwgSectionLocator& l : FrameDwg(whole, DwgVersion::R2000).file.locators)
+        for (std::size_t at :
+             {std::size_t{l.seeker}, std::size_t{l.seeker} + l.size / 2, std::size_t{l.seeker} + l.size})
+            if (at < whole.size())
+                cuts.push_back(at);
+    for (std::size_t at : {0x0u, 0x6u, 0x18u, 0x40u, 0x50u})
+        cuts.push_back(at);
+    for (std::size_t i = 1; i <= 200; ++i)
+        cuts.push_back(whole.size() * i / 201);
+    for (std::size_t at : cuts) {
+        const std::string message = FrameError(Bytes(whole.begin(), whole.begin() + at));
+        EXPECT_TRUE(IsDamage(message)) << at << ": " << message;
+    }
+}
+
+TEST(DwgFrameTest, HostileFramesAreDamage)
+{
+    const Bytes sample = Fixture("sample_AC1015.dwg");
+    const DwgFramedFile framed = FrameDwg(sample, DwgVersion::R2000);
+    const std::uint64_t lastObject = framed.file.objectMap.back().offset;
+    const std::size_t mapAt = Le32(sample, LocatorAt(sample, kDwgObjectMapRecord) + 1);
+
+    struct Hostile {
+        const char* what;
+        std::function<Bytes()> make;
+    };
+    auto edited = [&](std::function<void(Bytes&)> edit, bool refresh = true) {
+        return [&sample, edit, refresh] {
+            Bytes b = sample;
+            edit(b);
+            if (refresh)
+                RefreshHeaderCrc(b);
+            return b;
+        };
+    };
+    auto mapOf = [&](std::function<void(Bytes&)> payload) {
+        return [&sample, payload] {
+            Bytes entries;
+            payload(entries);
+            return WithMap(sample, entries);
+        };
+    };
+    const Hostile hostile[] = {
+        {"no locators", edited([](Bytes& b) { PutLe32(b, 0x15, 0); }, false)},
+        {"0xFFFFFFFF locators", edited([](Bytes& b) { PutLe32(b, 0x15, 0xFFFFFFFF); }, false)},
+        {"a seeker past the end", edited([](Bytes& b) {
+             PutLe32(b, LocatorAt(b, kDwgObjectMapRecord) + 1, static_cast<std::uint32_t>(b.size() + 1));
+         })},
+        {"a size past the end",
+         edited([](Bytes& b) { PutLe32(b, LocatorAt(b, kDwgClassesRecord) + 5, 0x7FFFFFF0); })},
+        {"a map section of 0xFFFF bytes", edited([mapAt](Bytes& b) { b[mapAt] = b[mapAt + 1] = 0xFF; })},
+        {"map handles that decrease", mapOf([lastObject](Bytes& m) {
+             PutMc(m, 0x20);
+             PutMc(m, lastObject);
+             PutMc(m, 0); // the same handle again
+             PutMc(m, 0);
+         })},
+        {"an offset past the end", mapOf([&sample](Bytes& m) {
+             PutMc(m, 1);
+             PutMc(m, sample.size() + 10);
+         })},
+        {"an offset before the start", mapOf([](Bytes& m) {
+             PutMc(m, 1);
+             PutMc(m, 5, true);
+         })},
+        {"a modular char of twenty continuation bytes", mapOf([](Bytes& m) {
+             m.assign(20, 0x80);
+             m.push_back(0x01);
+         })},
+        {"an object claiming 1 GB",
+         [&sample] {
+             Bytes b = sample;
+             const std::size_t at = b.size();
+             b.insert(b.end(), {0xFF, 0xFF, 0xFF, 0x7F, 0x40, 0x40});
+             Bytes m;
+             PutMc(m, 0x4000);
+             PutMc(m, at);
+             return WithMap(b, m);
+         }},
+        {"a bit flipped in the file header", edited([](Bytes& b) { b[0x1A] ^= 0x04; }, false)},
+        {"a bit flipped in the header variables",
+         edited([](Bytes& b) { b[Le32(b, LocatorAt(b, kDwgHeaderRecord) + 1) + 100] ^= 0x01; }, false)},
+        {"a bit flipped in the classes",
+         edited([](Bytes& b) { b[Le32(b, LocatorAt(b, kDwgClassesRecord) + 1) + 100] ^= 0x80; }, false)},
+        {"a bit flipped in a sentinel",
+         edited([](Bytes& b) { b[Le32(b, LocatorAt(b, kDwgClassesRecord) + 1) + 3] ^= 0x20; }, false)},
+        {"a bit flipped in the object map", edited([mapAt](Bytes& b) { b[mapAt + 40] ^= 0x02; }, false)},
+        {"a bit flipped in an object", edited([lastObject](Bytes& b) { b[lastObject + 5] ^= 0x08; }, false)},
+    };
+    for (const Hostile& h : hostile) {
+        Bytes bytes = h.make();
+        std::string message;
+        // Nothing is reserved by the numbers the file claims (a gigabyte object, a huge section).
+        EXPECT_LT(testsupport::PeakMemoryGrowth([&] { message = FrameError(std::move(bytes)); }), 64u << 20)
+            << h.what;
+        EXPECT_TRUE(IsDamage(message)) << h.what << ": " << message;
+    }
+
+    // Without the checks, the structural ones still hold.
+    DwgReadOptions unchecked;
+    unchecked.checkIntegrity = false;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const std::string message = FrameError(hostile[i].make(), unchecked);
+        EXPECT_TRUE(IsDamage(message)) << hostile[i].what << ": " << message;
+    }
+}
+
+} // namespace
