@@ -1,0 +1,20 @@
+// Reads arbitrary bytes as a DWG file: the release mark, then for R13-R2000 the file frame,
+// the header variables and every object of the object map. Check sums and sentinels are not
+// checked here, so that mutated files reach the parsers behind them. A CDxfReadError is a
+// clean refusal; crashes, leaks, hangs and huge allocations are the faults this looks for.
+
+#include "exchange/DxfTokenizer.h"
+#include "exchange/dwg/DwgReader.h"
+
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    DwgReadOptions options;
+    options.checkIntegrity = false;
+    try {
+        ReadDwg(std::vector<std::uint8_t>(data, data + size), {}, options);
+    } catch (const CDxfReadError&) {
+    }
+    return 0;
+}
