@@ -62,11 +62,6 @@ void PutAngularBody(CShapeRecord& record, std::size_t base, const AngularDimData
     record.PutLong(numbers + 18, VectorAngle(d.leaderPoint - d.vertex) - a2);
 }
 
-CSwapCursor& SwapAngularBody(CSwapCursor& cursor)
-{
-    return cursor.SwapPointsAfterShort(kPointItems).SwapLongs(3).SwapShorts(1).SwapLongs(2).SwapShorts(1);
-}
-
 LongPoint AtDistance(const LongPoint& centre, Fixed distance, Fixed angle)
 {
     return RotatePoint({WrapAdd(centre.x, distance), centre.y}, angle, centre);
@@ -435,36 +430,22 @@ void CQVAngularDim::WriteDXF(CFile* file, const std::string& layerName, const Lo
     }
 }
 
+void CQVAngularDim::PutRecordBody(CShapeRecord& record, std::size_t body) const
+{
+    PutAngularBody(record, body, data, GetRecordPoints());
+}
+
+CSwapCursor& CQVAngularDim::SwapRecordBody(CSwapCursor& cursor)
+{
+    return cursor.SwapPointsAfterShort(kPointItems).SwapLongs(3).SwapShorts(1).SwapLongs(2).SwapShorts(1);
+}
+
 int CQVAngularDim::WriteQvd(CQvdContext& context)
 {
-    CShapeRecord record(kQvdAngularDimLength);
-    {
-        const CRecordScope scope(context, record);
-        CQVAssocDim::WriteQvd(context);
-    }
-    record.PutShort(4, kAngularDimType);
-    PutAngularBody(record, 244, data, GetRecordPoints());
-    CSwapCursor cursor = SwapQvdDimension(record);
-    SwapAngularBody(cursor);
-    context.WriteRecord(record);
-    WriteQvdLabel(context);
-    WriteQvdExtras(context);
-    return 1;
+    return WriteDimRecord(context, kQvdAngularDimLength, kAngularDimType, SwapRecordBody);
 }
 
 int CQVAngularDim::WriteZ55(CZ55Context& context)
 {
-    CShapeRecord record(kZ55AngularDimLength);
-    {
-        const CRecordScope scope(context, record);
-        WriteZ55Dimension(context);
-    }
-    record.PutShort(CZ55Context::kHeaderType, kAngularDimType);
-    PutAngularBody(record, 248, data, GetRecordPoints());
-    CSwapCursor cursor = SwapZ55Dimension(record);
-    SwapAngularBody(cursor);
-    context.WriteRecord(record);
-    WriteZ55Label(context);
-    WriteZ55Extras(context);
-    return 1;
+    return WriteDimRecord(context, kZ55AngularDimLength, kAngularDimType, SwapRecordBody);
 }

@@ -66,6 +66,8 @@ public:
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    // The 11 point items and the six numbers after them.
+    void PutRecordBody(CShapeRecord& record, std::size_t body) const override;
     // A leg (handle 0 or 1) tied to an edge: the vertex goes where the legs meet.
     void FollowLinkedDim(CShapeView* view, int vertex, CQVShape* other, int startVertex, int endVertex) override;
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
@@ -83,6 +85,8 @@ public:
     // Whether a laid-out arc is the smaller angle between its legs: the files keep the arc,
     // not the flag.
     static bool IsSmallerArc(const AngularDimData& data);
+    // The byte order of the record's body.
+    static CSwapCursor& SwapRecordBody(CSwapCursor& cursor);
 
     bool smallerAngle = true;
     AngularDimData data;

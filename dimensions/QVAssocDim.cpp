@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace {
 
@@ -322,12 +323,27 @@ void CQVAssocDim::WriteZ55Dimension(CZ55Context& context)
     context.PutCountedBytes(text.tolerance2, record->Span(236, 12));
 }
 
+namespace {
+
+// The dimension part after the fill, the same in both formats.
+CSwapCursor& SwapDimensionAfterFill(CSwapCursor& cursor)
+{
+    cursor.SwapShorts(3).Skip(12).SwapShorts(1).Skip(6).SwapShorts(4);
+    return cursor.SwapLongs(3).SwapShorts(1).SwapLongs(10).SwapPoints(8).Skip(48);
+}
+
+} // namespace
+
 CSwapCursor CQVAssocDim::SwapQvdDimension(CShapeRecord& record)
 {
     CSwapCursor cursor = record.Cursor();
-    cursor.SwapShapeHeader().SwapShorts(2).SwapShorts(3).Skip(12).SwapShorts(1).Skip(6).SwapShorts(4);
-    cursor.SwapLongs(3).SwapShorts(1).SwapLongs(10).SwapPoints(8).Skip(48);
+    SwapQvdDimensionBody(cursor.SwapShapeHeader());
     return cursor;
+}
+
+CSwapCursor& CQVAssocDim::SwapQvdDimensionBody(CSwapCursor& cursor)
+{
+    return SwapDimensionAfterFill(cursor.SwapShorts(2));
 }
 
 CSwapCursor CQVAssocDim::SwapZ55Dimension(CShapeRecord& record)
@@ -339,8 +355,61 @@ CSwapCursor CQVAssocDim::SwapZ55Dimension(CShapeRecord& record)
 
 CSwapCursor& CQVAssocDim::SwapZ55DimensionBody(CSwapCursor& cursor)
 {
-    cursor.SwapShorts(3).SwapShorts(3).Skip(12).SwapShorts(1).Skip(6).SwapShorts(4);
-    return cursor.SwapLongs(3).SwapShorts(1).SwapLongs(10).SwapPoints(8).Skip(48);
+    return SwapDimensionAfterFill(cursor.SwapShorts(3));
+}
+
+void CQVAssocDim::PutPointItems(CShapeRecord& record, std::size_t body, std::span<const LongPoint, 13> points)
+{
+    for (std::size_t i = 0; i < points.size(); ++i)
+        record.PutVertex(body + 10 * i, kQvdPathPoint, points[i]);
+}
+
+CSwapCursor& CQVAssocDim::SwapPointItems(CSwapCursor& cursor)
+{
+    return cursor.SwapPointsAfterShort(13);
+}
+
+template <class Context>
+int CQVAssocDim::WriteDimRecordIn(Context& context, std::size_t length, std::int16_t type, SwapBody swapBody,
+                                  bool withLabel)
+{
+    constexpr bool z55 = std::is_same_v<Context, CZ55Context>;
+    CShapeRecord record(length);
+    {
+        const CRecordScope scope(context, record);
+        if constexpr (z55)
+            WriteZ55Dimension(context);
+        else
+            CQVAssocDim::WriteQvd(context);
+    }
+    // The head's words stand at the same offsets in both formats.
+    record.PutShort(CZ55Context::kHeaderType, type);
+    PutRecordBody(record, z55 ? kZ55Body : kQvdBody);
+    CSwapCursor cursor = z55 ? SwapZ55Dimension(record) : SwapQvdDimension(record);
+    swapBody(cursor);
+    context.WriteRecord(record);
+    if constexpr (z55) {
+        if (withLabel)
+            WriteZ55Label(context);
+        WriteZ55Extras(context);
+    } else {
+        if (withLabel)
+            WriteQvdLabel(context);
+        WriteQvdExtras(context);
+    }
+    return 1;
+}
+
+int CQVAssocDim::WriteDimRecord(CQvdContext& context, std::size_t length, std::int16_t type,
+                                SwapBody swapBody, bool withLabel)
+{
+    return WriteDimRecordIn(context, length, type, swapBody, withLabel);
+}
+
+int CQVAssocDim::WriteDimRecord(CZ55Context& context, std::size_t length, std::int16_t type, SwapBody swapBody,
+                                bool withLabel)
+{
+    return WriteDimRecordIn(context, length, type, swapBody, withLabel);
 }
 
 void CQVAssocDim::WriteQvdLabel(CQvdContext& context) const
@@ -586,4 +655,19 @@ void CQVAssocDim::WriteDXFDimLine(const DxfShapeArgs& args, const LongPoint& sta
             b = movedB;
     }
     WriteDXFLine(args, pen, a, b);
+}
+
+void CQVAssocDim::WriteDXFLeaderAndMarks(const DxfShapeArgs& args, const DimData& d, BYTE start, BYTE end,
+                                         Fixed unitFactor) const
+{
+    if (d.lineEnd != d.leaderPoint)
+        WriteDXFLine(args, pen, d.lineEnd, d.leaderPoint);
+    if (d.leaderPoint != d.shoulderPoint)
+        WriteDXFLine(args, pen, d.leaderPoint, d.shoulderPoint);
+    const std::uint16_t flags = format.arrowsInside ? 0 : kMarkReversed;
+    const double outside = DxfOutsideLength(unitFactor);
+    if (start != 0)
+        WriteDXFEndMarks(args, d.lineStart, d.lineEnd, start, flags | kMarkAtStart, pen, false, outside);
+    if (end != 0)
+        WriteDXFEndMarks(args, d.lineStart, d.lineEnd, end, flags | kMarkAtEnd, pen, false, outside);
 }

@@ -13,6 +13,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -111,8 +112,16 @@ public:
     // begins (244 in .qvd records, 248 in .z55 ones).
     static CSwapCursor SwapQvdDimension(CShapeRecord& record);
     static CSwapCursor SwapZ55Dimension(CShapeRecord& record);
-    // The .z55 program from the end of the common header (42) on.
+    // The programs from the end of the common header (40 in .qvd records, 42 in .z55 ones) on.
+    static CSwapCursor& SwapQvdDimensionBody(CSwapCursor& cursor);
     static CSwapCursor& SwapZ55DimensionBody(CSwapCursor& cursor);
+    // Where the class's body of a dimension record begins, after the dimension part.
+    static constexpr std::size_t kQvdBody = 244;
+    static constexpr std::size_t kZ55Body = 248;
+    // The body of the linear and radial dimension records: 13 path-point items, and their
+    // byte order.
+    static void PutPointItems(CShapeRecord& record, std::size_t body, std::span<const LongPoint, 13> points);
+    static CSwapCursor& SwapPointItems(CSwapCursor& cursor);
     // The extents' growth of outside lines of this length in the standard's unit: 86 units
     // an inch, or as the drawing's mapper converts millimetres.
     static Fixed OutsideLineGrowth(const DimStandard& standard);
@@ -123,6 +132,17 @@ public:
     BYTE endMark = 6;
 
 protected:
+    using SwapBody = CSwapCursor& (*)(CSwapCursor&);
+    // The whole record of a measuring dimension or centre mark: the dimension part, the type
+    // word, the class's words (PutRecordBody), the byte order (the dimension part's, then
+    // swapBody's from the body on), then the label when asked and the extras.
+    int WriteDimRecord(CQvdContext& context, std::size_t length, std::int16_t type, SwapBody swapBody,
+                       bool withLabel = true);
+    int WriteDimRecord(CZ55Context& context, std::size_t length, std::int16_t type, SwapBody swapBody,
+                       bool withLabel = true);
+    // The class's words of its record, put after the dimension part: its body from body on
+    // (kQvdBody or kZ55Body) and any head word of its own.
+    virtual void PutRecordBody(CShapeRecord&, std::size_t) const {}
     // A drag's copy of the text (none without a text).
     std::unique_ptr<CQVDimStr> CloneDimStr() const;
     // The text copy of a finished drag replaces the text.
@@ -161,7 +181,16 @@ protected:
     // line set off by its width at the ends without a mark.
     void WriteDXFDimLine(const DxfShapeArgs& args, const LongPoint& start, const LongPoint& end,
                          bool startMarked, bool endMarked) const;
+    // The rest of a dimension line's DXF output: the leader and the shoulder of the geometry
+    // record (each where it has a length), then the marks of the line's ends (none for a zero
+    // mark), turned outwards with outside lines when the format puts the marks outside.
+    void WriteDXFLeaderAndMarks(const DxfShapeArgs& args, const DimData& d, BYTE start, BYTE end,
+                                Fixed unitFactor) const;
 
 private:
+    template <class Context>
+    int WriteDimRecordIn(Context& context, std::size_t length, std::int16_t type, SwapBody swapBody,
+                         bool withLabel);
+
     CQVDimStr* m_text = nullptr; // owned
 };

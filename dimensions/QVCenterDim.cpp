@@ -230,38 +230,27 @@ void CQVCenterDim::TrackComplete(CTrackContext& context)
     UpdateExtents();
 }
 
+void CQVCenterDim::PutRecordBody(CShapeRecord& record, std::size_t body) const
+{
+    record.PutVertex(body, kQvdPathPoint, centre);
+    record.PutLong(body + 10, radii.x);
+    record.PutLong(body + 14, radii.y);
+}
+
+CSwapCursor& CQVCenterDim::SwapRecordBody(CSwapCursor& cursor)
+{
+    return cursor.SwapPointsAfterShort(1).SwapLongs(2);
+}
+
 int CQVCenterDim::WriteQvd(CQvdContext& context)
 {
-    CShapeRecord record(kQvdCenterDimLength);
-    {
-        const CRecordScope scope(context, record);
-        CQVAssocDim::WriteQvd(context);
-    }
-    record.PutShort(4, kCenterDimType);
-    record.PutVertex(244, kQvdPathPoint, centre);
-    record.PutLong(254, radii.x);
-    record.PutLong(258, radii.y);
-    SwapQvdDimension(record).SwapPointsAfterShort(1).SwapLongs(2);
-    context.WriteRecord(record);
-    WriteQvdExtras(context);
-    return 1;
+    // A centre mark never shows its text, nor a label.
+    return WriteDimRecord(context, kQvdCenterDimLength, kCenterDimType, SwapRecordBody, false);
 }
 
 int CQVCenterDim::WriteZ55(CZ55Context& context)
 {
-    CShapeRecord record(kZ55CenterDimLength);
-    {
-        const CRecordScope scope(context, record);
-        WriteZ55Dimension(context);
-    }
-    record.PutShort(CZ55Context::kHeaderType, kCenterDimType);
-    record.PutVertex(248, kQvdPathPoint, centre);
-    record.PutLong(258, radii.x);
-    record.PutLong(262, radii.y);
-    SwapZ55Dimension(record).SwapPointsAfterShort(1).SwapLongs(2);
-    context.WriteRecord(record);
-    WriteZ55Extras(context);
-    return 1;
+    return WriteDimRecord(context, kZ55CenterDimLength, kCenterDimType, SwapRecordBody, false);
 }
 
 void CQVCenterDim::FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex)

@@ -50,6 +50,10 @@ public:
     void TrackComplete(CTrackContext& context) override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    // The centre's point item and the radii.
+    void PutRecordBody(CShapeRecord& record, std::size_t body) const override;
+    // The byte order of the record's body.
+    static CSwapCursor& SwapRecordBody(CSwapCursor& cursor);
     // Tied as a whole (vertex -3) to a radial shape: its centre, radii and, unless it is a
     // circle, its rotation.
     void FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex) override;

@@ -5,7 +5,6 @@
 #include "dimensions/QVDimStr.h"
 #include "document/links/LinkVertex.h"
 #include "geometry/Angle.h"
-#include "geometry/EndMarks.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "geometry/drawing/DrawContext.h"
@@ -26,7 +25,6 @@ namespace {
 constexpr std::int16_t kFirstLineDimType = std::int16_t(0x8051);
 constexpr std::size_t kQvdLineDimLength = 374;
 constexpr std::size_t kZ55LineDimLength = 378;
-constexpr std::size_t kPointItems = 13;
 
 // Show Size row: "Dimension:", "Length".
 constexpr ShowSizeLayout kLineDimLayout{601, 1, {{{603, kShowSizeLength}}}};
@@ -412,8 +410,6 @@ void CQVLineDim::WriteDXF(CFile* file, const std::string& layerName, const LongR
 {
     const DxfShapeArgs args = DxfArgs(file, layerName, drawingExtents, units, zoomShift, palette);
     const LineDimData& d = data;
-    const std::uint16_t flags = format.arrowsInside ? 0 : kMarkReversed;
-    const double outside = DxfOutsideLength(resolution);
     if (format.arrowsInside)
         WriteDXFDimLine(args, d.lineStart, d.lineEnd, startMark != 0, endMark != 0);
     // As on the screen, hidden witness lines are not written.
@@ -423,52 +419,23 @@ void CQVLineDim::WriteDXF(CFile* file, const std::string& layerName, const LongR
         if (d.witness2Start != d.witness2End)
             WriteDXFLine(args, pen, d.witness2Start, d.witness2End);
     }
-    if (d.lineEnd != d.leaderPoint)
-        WriteDXFLine(args, pen, d.lineEnd, d.leaderPoint);
-    if (d.leaderPoint != d.shoulderPoint)
-        WriteDXFLine(args, pen, d.leaderPoint, d.shoulderPoint);
-    if (startMark != 0)
-        WriteDXFEndMarks(args, d.lineStart, d.lineEnd, startMark, flags | kMarkAtStart, pen, false, outside);
-    if (endMark != 0)
-        WriteDXFEndMarks(args, d.lineStart, d.lineEnd, endMark, flags | kMarkAtEnd, pen, false, outside);
+    WriteDXFLeaderAndMarks(args, d, startMark, endMark, resolution);
     CQVAssocDim::WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
+}
+
+void CQVLineDim::PutRecordBody(CShapeRecord& record, std::size_t body) const
+{
+    // The record's rotation is the direction of the dimension line.
+    record.PutLong(CZ55Context::kHeaderRotation, refAngle);
+    PutPointItems(record, body, GetRecordPoints());
 }
 
 int CQVLineDim::WriteQvd(CQvdContext& context)
 {
-    CShapeRecord record(kQvdLineDimLength);
-    {
-        const CRecordScope scope(context, record);
-        CQVAssocDim::WriteQvd(context);
-    }
-    record.PutShort(4, std::int16_t(kFirstLineDimType + kind));
-    // The record's rotation is the direction of the dimension line.
-    record.PutLong(10, refAngle);
-    const auto points = GetRecordPoints();
-    for (std::size_t i = 0; i < points.size(); ++i)
-        record.PutVertex(244 + 10 * i, kQvdPathPoint, points[i]);
-    SwapQvdDimension(record).SwapPointsAfterShort(kPointItems);
-    context.WriteRecord(record);
-    WriteQvdLabel(context);
-    WriteQvdExtras(context);
-    return 1;
+    return WriteDimRecord(context, kQvdLineDimLength, std::int16_t(kFirstLineDimType + kind), SwapPointItems);
 }
 
 int CQVLineDim::WriteZ55(CZ55Context& context)
 {
-    CShapeRecord record(kZ55LineDimLength);
-    {
-        const CRecordScope scope(context, record);
-        WriteZ55Dimension(context);
-    }
-    record.PutShort(CZ55Context::kHeaderType, std::int16_t(kFirstLineDimType + kind));
-    record.PutLong(CZ55Context::kHeaderRotation, refAngle);
-    const auto points = GetRecordPoints();
-    for (std::size_t i = 0; i < points.size(); ++i)
-        record.PutVertex(248 + 10 * i, kQvdPathPoint, points[i]);
-    SwapZ55Dimension(record).SwapPointsAfterShort(kPointItems);
-    context.WriteRecord(record);
-    WriteZ55Label(context);
-    WriteZ55Extras(context);
-    return 1;
+    return WriteDimRecord(context, kZ55LineDimLength, std::int16_t(kFirstLineDimType + kind), SwapPointItems);
 }

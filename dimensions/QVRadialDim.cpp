@@ -5,7 +5,6 @@
 #include "dimensions/QVDimStr.h"
 #include "dimensions/units/DimUnit.h"
 #include "geometry/Angle.h"
-#include "geometry/EndMarks.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/Archive.h"
@@ -410,55 +409,25 @@ void CQVRadialDim::WriteDXF(CFile* file, const std::string& layerName, const Lon
 {
     const DxfShapeArgs args = DxfArgs(file, layerName, drawingExtents, units, zoomShift, palette);
     const RadialDimData& d = data;
-    const std::uint16_t flags = format.arrowsInside ? 0 : kMarkReversed;
-    const double outside = DxfOutsideLength(resolution);
     // As on the screen, a radius line carries no start mark.
     const BYTE start = diameter ? startMark : 0;
     if (format.arrowsInside)
         WriteDXFDimLine(args, d.lineStart, d.lineEnd, start != 0, endMark != 0);
-    if (d.lineEnd != d.leaderPoint)
-        WriteDXFLine(args, pen, d.lineEnd, d.leaderPoint);
-    if (d.leaderPoint != d.shoulderPoint)
-        WriteDXFLine(args, pen, d.leaderPoint, d.shoulderPoint);
-    if (start != 0)
-        WriteDXFEndMarks(args, d.lineStart, d.lineEnd, start, flags | kMarkAtStart, pen, false, outside);
-    if (endMark != 0)
-        WriteDXFEndMarks(args, d.lineStart, d.lineEnd, endMark, flags | kMarkAtEnd, pen, false, outside);
+    WriteDXFLeaderAndMarks(args, d, start, endMark, resolution);
     CQVAssocDim::WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
+}
+
+void CQVRadialDim::PutRecordBody(CShapeRecord& record, std::size_t body) const
+{
+    PutPointItems(record, body, GetRecordPoints());
 }
 
 int CQVRadialDim::WriteQvd(CQvdContext& context)
 {
-    CShapeRecord record(kQvdRadialDimLength);
-    {
-        const CRecordScope scope(context, record);
-        CQVAssocDim::WriteQvd(context);
-    }
-    record.PutShort(4, diameter ? kDiameterType : kRadiusType);
-    const auto points = GetRecordPoints();
-    for (std::size_t i = 0; i < points.size(); ++i)
-        record.PutVertex(244 + 10 * i, kQvdPathPoint, points[i]);
-    SwapQvdDimension(record).SwapPointsAfterShort(kPointItems);
-    context.WriteRecord(record);
-    WriteQvdLabel(context);
-    WriteQvdExtras(context);
-    return 1;
+    return WriteDimRecord(context, kQvdRadialDimLength, diameter ? kDiameterType : kRadiusType, SwapPointItems);
 }
 
 int CQVRadialDim::WriteZ55(CZ55Context& context)
 {
-    CShapeRecord record(kZ55RadialDimLength);
-    {
-        const CRecordScope scope(context, record);
-        WriteZ55Dimension(context);
-    }
-    record.PutShort(CZ55Context::kHeaderType, diameter ? kDiameterType : kRadiusType);
-    const auto points = GetRecordPoints();
-    for (std::size_t i = 0; i < points.size(); ++i)
-        record.PutVertex(248 + 10 * i, kQvdPathPoint, points[i]);
-    SwapZ55Dimension(record).SwapPointsAfterShort(kPointItems);
-    context.WriteRecord(record);
-    WriteZ55Label(context);
-    WriteZ55Extras(context);
-    return 1;
+    return WriteDimRecord(context, kZ55RadialDimLength, diameter ? kDiameterType : kRadiusType, SwapPointItems);
 }

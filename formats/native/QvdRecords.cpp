@@ -1,5 +1,7 @@
 #include "formats/native/QvdRecords.h"
 
+#include "dimensions/QVAngularDim.h"
+#include "dimensions/QVCenterDim.h"
 #include "formats/native/QvdHeader.h"
 #include "formats/native/RecordTypes.h"
 #include "platform/Exception.h"
@@ -106,15 +108,14 @@ void BodyToNative(std::vector<std::uint8_t>& r, std::uint16_t type)
         break;
     default:
         if (type >= kTypeFirstLinearDim && type <= kTypeAngularDim) {
-            // The common dimension part.
-            c.SwapShorts(2).SwapShorts(3).Skip(12).SwapShorts(1).Skip(6).SwapShorts(4);
-            c.SwapLongs(3).SwapShorts(1).SwapLongs(10).SwapPoints(8).Skip(48);
+            // The common dimension part, then the class's body.
+            CQVAssocDim::SwapQvdDimensionBody(c);
             if (type == kTypeCenterDim)
-                c.SwapPointsAfterShort(1).SwapLongs(2);
+                CQVCenterDim::SwapRecordBody(c);
             else if (type == kTypeAngularDim)
-                c.SwapPointsAfterShort(11).SwapLongs(3).SwapShorts(1).SwapLongs(2).SwapShorts(1);
+                CQVAngularDim::SwapRecordBody(c);
             else
-                c.SwapPointsAfterShort(13);
+                CQVAssocDim::SwapPointItems(c);
         }
         break;
     }

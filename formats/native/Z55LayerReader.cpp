@@ -703,7 +703,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
     const std::span<const std::uint8_t> bytes = record.Bytes();
     switch (type) {
     case kTypeCenterDim: {
-        CQVAssocDim::SwapZ55DimensionBody(body).SwapPointsAfterShort(1).SwapLongs(2);
+        CQVCenterDim::SwapRecordBody(CQVAssocDim::SwapZ55DimensionBody(body));
         DimFormat format = m_context.GetDimFormat(bytes, 66);
         format.roundOff = std::int16_t((record.U16(48) >> 8) & 0x0F);
         auto mark = std::make_unique<CQVCenterDim>(m_context.GetDimStandard(bytes, 94), format, record.Point(250),
@@ -736,9 +736,9 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
     CQVAssocDim::SwapZ55DimensionBody(body);
     const bool angular = type == kTypeAngularDim;
     if (angular)
-        body.SwapPointsAfterShort(11).SwapLongs(3).SwapShorts(1).SwapLongs(2).SwapShorts(1);
+        CQVAngularDim::SwapRecordBody(body);
     else
-        body.SwapPointsAfterShort(13);
+        CQVAssocDim::SwapPointItems(body);
     DimFormat format = m_context.GetDimFormat(bytes, 66);
     format.roundOff = std::int16_t((record.U16(48) >> 8) & 0x0F);
     // The label follows the record when the format's last word says so.
