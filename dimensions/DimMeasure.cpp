@@ -12,16 +12,54 @@
 
 #include <cstdlib>
 
-DimStrings LengthDimStrings(const DimFormat& format, Fixed length, CShapeView& view)
+namespace {
+
+// What shows in place of a measure: the label when the format shows it, else nothing (there
+// is no document to measure in).
+DimStrings LabelOnly(const DimFormat& format)
 {
     DimStrings out;
-    CShapeDocument* document = view.GetShapeDocument();
-    if (format.labelShown) {
+    if (format.labelShown)
         out.value = format.label;
-        return out;
+    return out;
+}
+
+// The value and tolerance lines by the format's tolerance kind. value() is the measure's
+// text; tolerance(i) that of tolerance i (1 or 2) as typed; limit(i) that of the measure plus
+// tolerance 1 (i = 1) or less tolerance 2 (i = 2).
+template <class Value, class Tolerance, class Limit>
+DimStrings ToleranceStrings(const DimFormat& format, const Value& value, const Tolerance& tolerance,
+                            const Limit& limit)
+{
+    DimStrings out;
+    switch (format.tolerance) {
+    case DimFormat::kToleranceOne:
+        out.value = value();
+        out.tolerance1 = CDimUnit::PlusMinusMark() + tolerance(1);
+        break;
+    case DimFormat::kToleranceTwo:
+        out.value = value();
+        out.tolerance1 = "+" + tolerance(1);
+        out.tolerance2 = "-" + tolerance(2);
+        break;
+    case DimFormat::kLimits:
+        out.tolerance1 = limit(1);
+        out.tolerance2 = limit(2);
+        break;
+    default:
+        out.value = value();
+        break;
     }
-    if (document == nullptr)
-        return out;
+    return out;
+}
+
+} // namespace
+
+DimStrings LengthDimStrings(const DimFormat& format, Fixed length, CShapeView& view)
+{
+    CShapeDocument* document = view.GetShapeDocument();
+    if (format.labelShown || document == nullptr)
+        return LabelOnly(format);
     const CDimUnit& unit = document->GetDimUnit();
     const ScaleRatio scale = document->GetActiveLayerScale();
     if (format.roundOff > 0 && format.tolerance < DimFormat::kLimits) {
@@ -37,60 +75,26 @@ DimStrings LengthDimStrings(const DimFormat& format, Fixed length, CShapeView& v
     const Fixed t2 = mapper.ValueToFixed(format.tolerance2);
     // Tolerances read as typed whatever the layer scale; limits are lengths of the drawing.
     const ScaleRatio asTyped;
-    switch (format.tolerance) {
-    case DimFormat::kToleranceOne:
-        out.value = text(length, scale, false);
-        out.tolerance1 = CDimUnit::PlusMinusMark() + text(t1, asTyped, true);
-        break;
-    case DimFormat::kToleranceTwo:
-        out.value = text(length, scale, false);
-        out.tolerance1 = "+" + text(t1, asTyped, true);
-        out.tolerance2 = "-" + text(t2, asTyped, true);
-        break;
-    case DimFormat::kLimits:
-        out.tolerance1 = text(WrapAdd(length, t1), scale, true);
-        out.tolerance2 = text(WrapSub(length, t2), scale, true);
-        break;
-    default:
-        out.value = text(length, scale, false);
-        break;
-    }
-    return out;
+    return ToleranceStrings(
+        format, [&] { return text(length, scale, false); },
+        [&](int i) { return text(i == 1 ? t1 : t2, asTyped, true); },
+        [&](int i) { return text(i == 1 ? WrapAdd(length, t1) : WrapSub(length, t2), scale, true); });
 }
 
 DimStrings AngleDimStrings(const DimFormat& format, Fixed angle, CShapeView& view)
 {
-    DimStrings out;
     CShapeDocument* document = view.GetShapeDocument();
-    if (format.labelShown) {
-        out.value = format.label;
-        return out;
-    }
-    if (document == nullptr)
-        return out;
+    if (format.labelShown || document == nullptr)
+        return LabelOnly(format);
     const CDimUnit& unit = document->GetDimUnit();
     const auto text = [&](Fixed a) { return unit.FormatAngle(a, false); };
     // Tolerances are degrees.
     const auto fix = [](double degrees) { return TruncToInt32(degrees * 65536 + 0.5); };
-    switch (format.tolerance) {
-    case DimFormat::kToleranceOne:
-        out.value = text(angle);
-        out.tolerance1 = CDimUnit::PlusMinusMark() + text(fix(format.tolerance1));
-        break;
-    case DimFormat::kToleranceTwo:
-        out.value = text(angle);
-        out.tolerance1 = "+" + text(fix(format.tolerance1));
-        out.tolerance2 = "-" + text(fix(format.tolerance2));
-        break;
-    case DimFormat::kLimits:
-        out.tolerance1 = text(fix(format.tolerance1 + angle / 65536.0));
-        out.tolerance2 = text(fix(angle / 65536.0 - format.tolerance2));
-        break;
-    default:
-        out.value = text(angle);
-        break;
-    }
-    return out;
+    const double degrees = angle / 65536.0;
+    return ToleranceStrings(
+        format, [&] { return text(angle); },
+        [&](int i) { return text(fix(i == 1 ? format.tolerance1 : format.tolerance2)); },
+        [&](int i) { return text(fix(i == 1 ? format.tolerance1 + degrees : degrees - format.tolerance2)); });
 }
 
 void SetDimTextStrings(CQVDimStr& text, const DimStrings& strings, const DimStandard& standard,
