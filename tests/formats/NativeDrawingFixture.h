@@ -346,4 +346,67 @@ inline void ExpectSameShapes(const CZandrelDoc& doc, const CZandrelDoc& read, bo
     }
 }
 
+// What both formats keep of the drawing beyond its shapes' fields: the group's members in
+// order, the text's characters and fonts, the links, the report, the saved views, the dash
+// styles and the meta-polygon's outline.
+inline void ExpectSameStructure(const Drawing& drawing, const CZandrelDoc& read)
+{
+    const CZandrelDoc& doc = *drawing.doc;
+    const auto* group = Find<CQVGroupShape>(read.GetLayer(0));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetMembers().size(), 2u);
+    LongPoint start;
+    group->GetMembers()[0]->GetShapeHandle(&start, 0);
+    EXPECT_EQ(start, P(800, 10));
+
+    const CQVText* text = Find<CQVText>(read.GetLayer(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->styledText.GetBytes(), "Two\nfonts here");
+    CStyledTextStyle last;
+    text->styledText.GetStyleAt(text->styledText.GetLength() - 1, last);
+    EXPECT_STREQ(last.font.lfFaceName, "DejaVu Serif");
+    EXPECT_EQ(last.font.lfCharSet, 161);
+
+    // The links tie the same shapes.
+    const CLayer& layer = read.GetLayer(0);
+    ASSERT_EQ(layer.m_links.GetCount(), 2);
+    EXPECT_EQ(layer.m_links[0].shape, layer.m_shapes[std::size_t(doc.GetLayer(0).FindShape(drawing.linkedA))]);
+    EXPECT_EQ(layer.m_links[1].shape, layer.m_shapes[std::size_t(doc.GetLayer(0).FindShape(drawing.linkedB))]);
+
+    ASSERT_EQ(read.m_reports.size(), 1u);
+    EXPECT_EQ(read.m_reports[0]->title, "Parts list");
+    EXPECT_EQ(read.m_reports[0]->rows[1]->criteria, doc.m_reports[0]->rows[1]->criteria);
+    ASSERT_EQ(read.m_savedViews.size(), 2u);
+    EXPECT_EQ(*read.m_savedViews[1], *doc.m_savedViews[1]);
+    EXPECT_EQ(read.m_dashStyles, doc.m_dashStyles);
+
+    const auto* meta = Find<CQVMetaPolyShape>(read.GetLayer(0));
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetEdges().size(), 2u);
+}
+
+// Damaged copies of a file opened into one drawing: cut at every truncateStep-th length, then
+// every flipStep-th byte changed (all its bits or one, by turns). Each must fail cleanly (a
+// refusal or a CException) or open, never crash.
+template <class Load>
+void OpenDamagedCopies(const Bytes& file, Load load, std::size_t truncateStep, std::size_t flipStep)
+{
+    auto target = NewDocument();
+    auto open = [&](Bytes bytes) {
+        try {
+            load(*target, std::move(bytes));
+        } catch (const CException&) {
+            // A clean failure.
+        }
+    };
+    for (std::size_t length = 0; length < file.size(); length += truncateStep)
+        open(Bytes(file.begin(), file.begin() + std::ptrdiff_t(length)));
+    const std::uint8_t masks[] = {0xFF, 0x01, 0x80, 0x10, 0x7F};
+    for (std::size_t i = 0, n = 0; i < file.size(); i += flipStep, ++n) {
+        Bytes damaged = file;
+        damaged[i] ^= masks[n % std::size(masks)];
+        open(std::move(damaged));
+    }
+}
+
 } // namespace z55test

@@ -97,59 +97,13 @@ TEST(QvdRoundTrip, EveryShapeClassComesBackAndSavesAgainTheSame)
     const auto* polygon = Find<CQVPolygonShape>(read->GetLayer(0));
     ASSERT_NE(polygon, nullptr);
 
-    const auto* group = Find<CQVGroupShape>(read->GetLayer(0));
-    ASSERT_NE(group, nullptr);
-    ASSERT_EQ(group->GetMembers().size(), 2u);
-    LongPoint start;
-    group->GetMembers()[0]->GetShapeHandle(&start, 0);
-    EXPECT_EQ(start, P(800, 10));
-
-    const CQVText* text = Find<CQVText>(read->GetLayer(0));
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->styledText.GetBytes(), "Two\nfonts here");
-    CStyledTextStyle last;
-    text->styledText.GetStyleAt(text->styledText.GetLength() - 1, last);
-    EXPECT_STREQ(last.font.lfFaceName, "DejaVu Serif");
-    EXPECT_EQ(last.font.lfCharSet, 161);
-
-    const CLayer& layer = read->GetLayer(0);
-    ASSERT_EQ(layer.m_links.GetCount(), 2);
-    EXPECT_EQ(layer.m_links[0].shape,
-              layer.m_shapes[std::size_t(doc.GetLayer(0).FindShape(drawing.linkedA))]);
-    EXPECT_EQ(layer.m_links[1].shape,
-              layer.m_shapes[std::size_t(doc.GetLayer(0).FindShape(drawing.linkedB))]);
-
-    ASSERT_EQ(read->m_reports.size(), 1u);
-    EXPECT_EQ(read->m_reports[0]->title, "Parts list");
-    EXPECT_EQ(read->m_reports[0]->rows[1]->criteria, doc.m_reports[0]->rows[1]->criteria);
-    ASSERT_EQ(read->m_savedViews.size(), 2u);
-    EXPECT_EQ(*read->m_savedViews[1], *doc.m_savedViews[1]);
-    EXPECT_EQ(read->m_dashStyles, doc.m_dashStyles);
-    const auto* meta = Find<CQVMetaPolyShape>(read->GetLayer(0));
-    ASSERT_NE(meta, nullptr);
-    EXPECT_EQ(meta->GetEdges().size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameStructure(drawing, *read));
 }
 
 TEST(QvdRoundTrip, DamagedFilesFailCleanlyOrOpen)
 {
     Drawing drawing;
-    const Bytes file = SaveQvdBytes(*drawing.doc);
-    auto target = NewDocument();
-    auto open = [&](Bytes bytes) {
-        try {
-            LoadQvdBytes(*target, std::move(bytes));
-        } catch (const CException&) {
-            // A clean failure.
-        }
-    };
-    for (std::size_t length = 0; length < file.size(); length += 3)
-        open(Bytes(file.begin(), file.begin() + std::ptrdiff_t(length)));
-    const std::uint8_t masks[] = {0xFF, 0x01, 0x80, 0x10, 0x7F};
-    for (std::size_t i = 0, n = 0; i < file.size(); i += 13, ++n) {
-        Bytes damaged = file;
-        damaged[i] ^= masks[n % std::size(masks)];
-        open(std::move(damaged));
-    }
+    OpenDamagedCopies(SaveQvdBytes(*drawing.doc), LoadQvdBytes, 3, 13);
 }
 
 TEST(QvdRoundTrip, TextOfEveryHighByteComesBackThroughBothFormats)
@@ -460,13 +414,7 @@ TEST(QvdRoundTrip, DimensionLinesAreaLabelsAndCentreMarks)
     for (CQVShape* s : layer.m_shapes)
         s->UpdateExtents();
 
-    const Bytes first = SaveQvdBytes(*doc);
-    auto read = NewDocument();
-    ASSERT_TRUE(LoadQvdBytes(*read, first));
-    const Bytes second = SaveQvdBytes(*read);
-    auto again = NewDocument();
-    ASSERT_TRUE(LoadQvdBytes(*again, second));
-    EXPECT_EQ(SaveQvdBytes(*again), second);
+    const auto read = ReadBackTwice(SaveQvdBytes(*doc), LoadQvdBytes, SaveQvdBytes);
 
     const auto& shapes = read->GetLayer(0).m_shapes;
     ASSERT_EQ(shapes.size(), layer.m_shapes.size());
@@ -550,13 +498,7 @@ TEST(QvdRoundTrip, MeasuringDimensionsComeBackLaidOutFromTheirPoints)
         dim->UpdateExtents();
         layer.m_shapes.push_back(dim);
     }
-    const Bytes first = SaveQvdBytes(*doc);
-    auto read = NewDocument();
-    ASSERT_TRUE(LoadQvdBytes(*read, first));
-    const Bytes second = SaveQvdBytes(*read);
-    auto again = NewDocument();
-    ASSERT_TRUE(LoadQvdBytes(*again, second));
-    EXPECT_EQ(SaveQvdBytes(*again), second);
+    const auto read = ReadBackTwice(SaveQvdBytes(*doc), LoadQvdBytes, SaveQvdBytes);
 
     const auto& shapes = read->GetLayer(0).m_shapes;
     ASSERT_EQ(shapes.size(), dims.size());
