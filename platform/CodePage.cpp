@@ -207,7 +207,7 @@ size_t CharBytes(Encoding e, const unsigned char* p, size_t left)
     }
 }
 
-// Appends code point cp (below U+10000) in a Unicode target encoding.
+// Appends code point cp in a Unicode target encoding (below U+10000 for UTF-16).
 void AppendUnicode(std::string& out, Encoding to, unsigned cp)
 {
     if (to == kUtf16) {
@@ -218,8 +218,13 @@ void AppendUnicode(std::string& out, Encoding to, unsigned cp)
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
@@ -402,21 +407,7 @@ std::string CodePageCharFromUnicode(char32_t ch, UINT codePage)
     if (ch == 0 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
         return {};
     std::string utf8;
-    if (ch < 0x80) {
-        utf8 += char(ch);
-    } else if (ch < 0x800) {
-        utf8 += char(0xC0 | (ch >> 6));
-        utf8 += char(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        utf8 += char(0xE0 | (ch >> 12));
-        utf8 += char(0x80 | ((ch >> 6) & 0x3F));
-        utf8 += char(0x80 | (ch & 0x3F));
-    } else {
-        utf8 += char(0xF0 | (ch >> 18));
-        utf8 += char(0x80 | ((ch >> 12) & 0x3F));
-        utf8 += char(0x80 | ((ch >> 6) & 0x3F));
-        utf8 += char(0x80 | (ch & 0x3F));
-    }
+    AppendUnicode(utf8, kUtf8, unsigned(ch));
     // The conversion puts '?' for what the code page lacks, so a character counts as held
     // only when its bytes read back as the same character.
     std::string bytes = FromUtf8(utf8, codePage);

@@ -114,6 +114,12 @@ LongPoint Moved(const LongPoint& p, std::int64_t dx, std::int64_t dy)
     return {ClampToFixed(p.x + dx), ClampToFixed(p.y + dy)};
 }
 
+// p moved by step, or against it (sign -1).
+LongPoint Moved(const LongPoint& p, const LongPoint& step, int sign = 1)
+{
+    return Moved(p, sign * std::int64_t(step.x), sign * std::int64_t(step.y));
+}
+
 // Left by a positive shift, right by a negative one.
 Fixed ShiftByZoom(Fixed value, int zoom)
 {
@@ -172,9 +178,9 @@ void WriteTails(const DxfShapeArgs& args, const LongPoint& a, const LongPoint& b
     const Fixed t = Fixed(tailLength * 65536.0);
     const LongPoint step{Times(t, cs.cos), Times(t, cs.sin)};
     if (flags & kMarkAtStart)
-        CQVShape::WriteDXFLine(args, pen, a, Moved(a, -std::int64_t(step.x), -std::int64_t(step.y)));
+        CQVShape::WriteDXFLine(args, pen, a, Moved(a, step, -1));
     if (flags & kMarkAtEnd)
-        CQVShape::WriteDXFLine(args, pen, b, Moved(b, step.x, step.y));
+        CQVShape::WriteDXFLine(args, pen, b, Moved(b, step));
 }
 
 void WritePolyline(const DxfShapeArgs& args, const PenModel& pen, int flag,
@@ -214,15 +220,14 @@ void WriteArrowMark(const DxfShapeArgs& args, LongPoint a, LongPoint b, const En
         const int sign = end == kMarkAtStart ? 1 : -1;
         const LongPoint& p = end == kMarkAtStart ? a : b;
         const LongPoint tipStep = along(adjust - tipOffset);
-        const LongPoint tip = Moved(p, sign * std::int64_t(tipStep.x), sign * std::int64_t(tipStep.y));
+        const LongPoint tip = Moved(p, tipStep, sign);
         const LongPoint back = along(length);
-        const LongPoint centre = Moved(tip, -sign * std::int64_t(back.x), -sign * std::int64_t(back.y));
+        const LongPoint centre = Moved(tip, back, -sign);
         const LongPoint side{Times(halfWidth, cs.sin), Times(halfWidth, cs.cos)};
         const LongPoint cornerA = Moved(centre, -std::int64_t(side.x), side.y);
         const LongPoint cornerB = Moved(centre, side.x, -std::int64_t(side.y));
         const LongPoint notchStep = along(notch);
-        const LongPoint notchPoint =
-            Moved(centre, sign * std::int64_t(notchStep.x), sign * std::int64_t(notchStep.y));
+        const LongPoint notchPoint = Moved(centre, notchStep, sign);
         if (row.shape == kMarkArrow)
             WritePolyline(args, markPen, 1, {tip, cornerB, notchPoint, cornerA, tip});
         else if (row.style == kMarkLineClosed)
@@ -387,9 +392,9 @@ void CQVShape::AdjustDXFLineForBorder(const PenModel& pen, const LongPoint& a, c
         const FixedCosSin cs = CosSin(SegmentRadians(a, b));
         const LongPoint step{Times(h, cs.cos), Times(h, cs.sin)};
         if (!startMark)
-            first = Moved(first, step.x, step.y);
+            first = Moved(first, step);
         if (!endMark)
-            second = Moved(second, -std::int64_t(step.x), -std::int64_t(step.y));
+            second = Moved(second, step, -1);
     }
     *outA = first;
     *outB = second;
@@ -414,8 +419,8 @@ void CQVShape::AdjustDXFLineForWidth(int widthPoints, const LongPoint& a, const 
         const Fixed angle = PointToAngle({Fixed(vx), Fixed(vy)});
         const LongPoint step{Fixed(std::lround(n * AngleCos(angle))),
                              Fixed(std::lround(n * AngleSin(angle)))};
-        first = Moved(first, step.x, step.y);
-        second = Moved(second, -std::int64_t(step.x), -std::int64_t(step.y));
+        first = Moved(first, step);
+        second = Moved(second, step, -1);
     }
     *outA = first;
     *outB = second;

@@ -138,7 +138,6 @@ void qv_text_rtf_processor::end_document()
 
 std::string EscapeRtfText(std::string_view text)
 {
-    static const char digits[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
     char previous = 0;
@@ -151,9 +150,7 @@ std::string EscapeRtfText(std::string_view text)
             out += "\\tab ";
         } else if (byte > 126 || byte < 32 || (c == ' ' && previous == ' ')) {
             // The reader folds a run of spaces into one; an escaped space stays.
-            out += "\\'";
-            out += digits[byte >> 4];
-            out += digits[byte & 15];
+            out += "\\'" + text_format_rtf::writer::hex_text(&byte, 1);
         } else {
             out += c;
         }

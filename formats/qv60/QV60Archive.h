@@ -11,6 +11,7 @@
 // sized; a value no valid file has raises CArchiveException(badFormat).
 
 #include "formats/native/ResourceData.h"
+#include "platform/File.h"
 
 #include <array>
 #include <cstddef>
@@ -22,7 +23,6 @@
 #include <vector>
 
 class CDib;
-class CFile;
 class CPalette;
 
 namespace formatQV60 {
@@ -164,5 +164,16 @@ public:
     std::int32_t objectCounter = 0;
     std::int32_t extraItemCount = 0;
 };
+
+// Writer: writes again, at an earlier offset of the archive's file, what is known only later
+// (a length, a size, a blob's place), then returns to where the file was.
+template <class Write> void WriteBack(archive& ar, std::uint64_t offset, Write write)
+{
+    CFile& file = *ar.GetFile();
+    const std::uint64_t back = file.GetPosition();
+    file.Seek(std::int64_t(offset), CFile::begin);
+    write();
+    file.Seek(std::int64_t(back), CFile::begin);
+}
 
 } // namespace formatQV60

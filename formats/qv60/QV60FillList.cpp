@@ -139,11 +139,8 @@ void WriteFillListItem(archive& ar, const CPackedItem& item)
         pattern.serialize(ar);
     else
         gradient.serialize(ar);
-    const auto end = file.GetPosition();
-    head.itemSize = std::int64_t(end - start);
-    file.Seek(std::int64_t(start), CFile::begin);
-    head.serialize(ar);
-    file.Seek(std::int64_t(end), CFile::begin);
+    head.itemSize = std::int64_t(file.GetPosition() - start);
+    WriteBack(ar, start, [&] { head.serialize(ar); });
 }
 
 std::vector<FillListItem> ReadFillList(std::span<const std::uint8_t> blob)

@@ -60,11 +60,7 @@ void AppendBlob(archive& ar, std::span<const std::uint8_t> bytes, std::uint32_t 
 
 void SetBlobRef(archive& ar, std::uint32_t slotOffset, BlobRef reference)
 {
-    CFile& file = *ar.GetFile();
-    const auto back = file.GetPosition();
-    file.Seek(slotOffset, CFile::begin);
-    reference.serialize(ar);
-    file.Seek(std::int64_t(back), CFile::begin);
+    WriteBack(ar, slotOffset, [&] { reference.serialize(ar); });
 }
 
 std::vector<std::uint8_t> MakeTicketBlob(const std::string& text)

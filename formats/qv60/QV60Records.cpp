@@ -479,13 +479,10 @@ void StoreRecord(converter& conv, PhQVShape& record, const std::array<std::strin
         conv.Value(count);
         conv.Array(elements, count, kPropListElemMinBytes);
     }
-    CFile& file = *conv.GetFile();
-    const auto end = file.GetPosition();
-    std::uint32_t length = std::uint32_t(end - std::uint64_t(conv.recordStart) - 12);
+    std::uint32_t length =
+        std::uint32_t(conv.GetFile()->GetPosition() - std::uint64_t(conv.recordStart) - 12);
     record.bodyLength = length;
-    file.Seek(conv.recordStart + 4, CFile::begin);
-    conv.Value(length);
-    file.Seek(std::int64_t(end), CFile::begin);
+    WriteBack(conv, std::uint64_t(conv.recordStart) + 4, [&] { conv.Value(length); });
 }
 
 } // namespace formatQV60
