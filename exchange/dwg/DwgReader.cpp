@@ -1,6 +1,7 @@
 #include "exchange/dwg/DwgReader.h"
 
 #include "exchange/DxfStrings.h"
+#include "exchange/dwg/DwgDrawingReader.h"
 #include "exchange/dwg/DwgObjectFrame.h"
 #include "exchange/dwg/DwgStrings.h"
 #include "platform/StringTable.h"
@@ -28,6 +29,14 @@ DwgFramedFile FrameDwg(std::vector<std::uint8_t> bytes, DwgVersion version, DwgR
     return framed;
 }
 
+std::unique_ptr<CDxfDatabase> ReadDwgR13ToR2000(std::vector<std::uint8_t> bytes, DwgVersion version,
+                                                DwgReadOptions options, const std::function<void()>& onStep)
+{
+    const DwgFramedFile framed = FrameDwg(std::move(bytes), version, options, onStep);
+    // The meter's limit counts the framed bytes; the drawing's read is short beside them.
+    return ReadDwgDrawing(framed.file, framed.header);
+}
+
 std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const std::function<void()>& onStep,
                                       DwgReadOptions options)
 {
@@ -37,7 +46,7 @@ std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const std
     const std::optional<DwgVersion> version = DwgVersionFromMark(head);
     if (!version || *version > DwgVersion::R2000)
         ThrowDwgVersionNotSupported(head.substr(0, 6));
-    (void)FrameDwg(std::move(bytes), *version, options, onStep);
-    // The drawing's entities are not read yet.
+    (void)ReadDwgR13ToR2000(std::move(bytes), *version, options, onStep);
+    // Texts, references and dimensions are not read yet: no drawing opens with them missing.
     throw CDxfReadError(LoadString(kIdsDwgNotSupported));
 }

@@ -28,6 +28,12 @@ struct DwgFramedFile {
 DwgFramedFile FrameDwg(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options = {},
                        const std::function<void()>& onStep = {});
 
+// Reads an R13-R2000 file (version from its first six bytes): the frame as FrameDwg, then the
+// drawing as ReadDwgDrawing. Throws CDxfReadError for the damage found.
+std::unique_ptr<CDxfDatabase> ReadDwgR13ToR2000(std::vector<std::uint8_t> bytes, DwgVersion version,
+                                                DwgReadOptions options = {},
+                                                const std::function<void()>& onStep = {});
+
 // Reads the file's bytes as a DWG drawing (they start as LooksLikeDwg says). Throws
 // CDxfReadError naming the release that cannot be opened, or the damage found.
 std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes,

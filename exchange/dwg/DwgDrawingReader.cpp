@@ -1,0 +1,333 @@
+#include "exchange/dwg/DwgDrawingReader.h"
+
+#include "exchange/DxfReader.h"
+#include "exchange/dwg/DwgObjectFrame.h"
+#include "exchange/dwg/DwgObjects.h"
+#include "exchange/dwg/DwgStrings.h"
+#include "platform/CodePage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <numbers>
+#include <set>
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+class CDrawingReader {
+public:
+    CDrawingReader(const CDwgFile& file, const DwgHeader& header, const std::function<void()>& onStep)
+        : m_file(file), m_header(header), m_onStep(onStep)
+    {
+        m_db = std::make_unique<CDxfDatabase>();
+        const std::string pageName = DwgCodePageName(file.codePage);
+        // A number without a name, or one we cannot convert, reads as Windows-1252.
+        const std::optional<UINT> page = CodePageFromName(pageName);
+        m_codePage = page.value_or(CP_WESTERN);
+        m_db->codePage = page ? pageName : "ANSI_1252";
+        m_db->version = std::string(reinterpret_cast<const char*>(file.Bytes().data()), 6);
+    }
+
+    std::unique_ptr<CDxfDatabase> Read()
+    {
+        ReadLineTypes();
+        ReadLayers();
+        ReadStyles();
+        ReadBlocks();
+        m_db->FinishBlocks();
+        return std::move(m_db);
+    }
+
+private:
+    std::string Text(const std::string& raw) const
+    {
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return raw;
+        return ToUtf8(raw, m_codePage);
+    }
+    std::string Name(const std::string& raw) const
+    {
+        std::string text = Text(raw);
+        if (text.find('\\') != std::string::npos)
+            text = DecodeDxfNameEscapes(text);
+        return text;
+    }
+
+    // The frame of a handle the drawing refers to; damaged when the map lacks it.
+    CDwgObjectFrame Frame(std::uint64_t handle, std::uint64_t from)
+    {
+        const DwgMapEntry* entry = m_file.FindObject(handle);
+        if (entry == nullptr)
+            ThrowDwgDamaged(from);
+        Step();
+        return CDwgObjectFrame::Read(m_file, entry->offset);
+    }
+    // The frame of a handle that must be of the type.
+    CDwgObjectFrame Frame(std::uint64_t handle, int type, std::uint64_t from)
+    {
+        CDwgObjectFrame frame = Frame(handle, from);
+        if (frame.type != type)
+            ThrowDwgDamaged(frame.offset);
+        return frame;
+    }
+    void Step()
+    {
+        if (++m_sinceStep >= kDwgProgressObjects) {
+            m_sinceStep = 0;
+            if (m_onStep)
+                m_onStep();
+        }
+    }
+
+    DwgControlRecord Control(const char* variable, int type)
+    {
+        const std::optional<std::uint64_t> handle = m_header.Handle(variable);
+        if (!handle || *handle == 0)
+            return {};
+        return ReadDwgControl(Frame(*handle, type, m_file.headerBegin / 8));
+    }
+
+    void ReadLineTypes()
+    {
+        const DwgControlRecord control = Control("LTYPE_CONTROL", DwgType::kLtypeControl);
+        // BYBLOCK and BYLAYER first, as drawing exchange files list them.
+        std::vector<std::uint64_t> order(control.extra.begin(), control.extra.end());
+        order.insert(order.end(), control.entries.begin(), control.entries.end());
+        std::set<std::uint64_t> seen;
+        for (std::uint64_t handle : order) {
+            if (handle == 0 || !seen.insert(handle).second)
+                continue;
+            const DwgLineTypeRecord r = ReadDwgLineType(Frame(handle, DwgType::kLtype, 0));
+            DxfLineType type;
+            type.name = Name(r.entry.name);
+            type.description = Text(r.description);
+            type.patternLength = r.patternLength;
+            type.declaredDashes = static_cast<int>(r.dashes.size());
+            type.dashes = r.dashes;
+            m_lineTypeNames[handle] = type.name;
+            m_db->lineTypes.push_back(std::move(type));
+        }
+    }
+
+    void ReadLayers()
+    {
+        const DwgControlRecord control = Control("LAYER_CONTROL", DwgType::kLayerControl);
+        for (std::uint64_t handle : control.entries) {
+            if (handle == 0 || m_layerNames.count(handle) != 0)
+                continue;
+            const DwgLayerRecord r = ReadDwgLayer(Frame(handle, DwgType::kLayer, 0));
+            DxfLayer layer;
+            layer.name = Name(r.entry.name);
+            layer.color = r.off ? -r.color : r.color;
+            layer.frozen = r.frozen;
+            layer.locked = r.locked;
+            layer.lineWeight = r.lineWeight;
+            const auto type = m_lineTypeNames.find(r.lineType);
+            layer.lineType = type != m_lineTypeNames.end() ? type->second : "CONTINUOUS";
+            m_layerNames[handle] = layer.name;
+            m_db->layers.push_back(std::move(layer));
+        }
+        auto zero = std::find_if(m_db->layers.begin(), m_db->layers.end(),
+                                 [](const DxfLayer& layer) { return layer.name == "0"; });
+        if (zero == m_db->layers.end()) {
+            DxfLayer layer;
+            layer.name = "0";
+            m_db->layers.insert(m_db->layers.begin(), std::move(layer));
+        } else {
+            std::rotate(m_db->layers.begin(), zero, zero + 1);
+        }
+    }
+
+    std::string AppName(std::uint64_t handle)
+    {
+        const auto known = m_appNames.find(handle);
+        if (known != m_appNames.end())
+            return known->second;
+        std::string name;
+        const DwgMapEntry* entry = m_file.FindObject(handle);
+        if (entry != nullptr) {
+            const CDwgObjectFrame frame = CDwgObjectFrame::Read(m_file, entry->offset);
+            if (frame.type == DwgType::kAppid)
+                name = Name(ReadDwgAppId(frame).name);
+        }
+        m_appNames[handle] = name;
+        return name;
+    }
+
+    void ReadStyles()
+    {
+        const DwgControlRecord control = Control("STYLE_CONTROL", DwgType::kStyleControl);
+        std::set<std::uint64_t> seen;
+        for (std::uint64_t handle : control.entries) {
+            if (handle == 0 || !seen.insert(handle).second)
+                continue;
+            const CDwgObjectFrame frame = Frame(handle, DwgType::kStyle, 0);
+            const DwgStyleRecord r = ReadDwgStyle(frame);
+            DxfTextStyle style;
+            style.name = Name(r.entry.name);
+            style.flags = r.flags;
+            style.fixedHeight = r.fixedHeight;
+            style.widthFactor = r.widthFactor;
+            style.oblique = r.oblique * kDegreesPerRadian;
+            style.fontFile = Text(r.fontFile);
+            style.bigFontFile = Text(r.bigFontFile);
+            // The typeface of a TrueType style is the extended data of the application "ACAD":
+            // its first text and the flags after it.
+            for (const DwgExtendedData& eed : frame.extendedData) {
+                if (AppName(eed.appHandle) != "ACAD")
+                    continue;
+                bool haveTypeface = false;
+                for (const DwgEedItem& item : ReadDwgExtendedData(m_file.Bytes().data(), eed, m_file.Version())) {
+                    if (item.code == 1000 && !haveTypeface) {
+                        style.typeface = Text(item.text);
+                        haveTypeface = true;
+                    } else if (item.code == 1071) {
+                        const auto flags = static_cast<std::uint32_t>(item.integer);
+                        style.italic = (flags & 0x1000000) != 0;
+                        style.bold = (flags & 0x2000000) != 0;
+                        style.charset = static_cast<int>((flags >> 8) & 0xFF);
+                        style.pitchAndFamily = static_cast<int>(flags & 0xFF);
+                    }
+                }
+            }
+            m_db->textStyles.push_back(std::move(style));
+        }
+    }
+
+    void ReadBlocks()
+    {
+        const DwgControlRecord control = Control("BLOCK_CONTROL", DwgType::kBlockControl);
+        const std::uint64_t modelSpace = control.extra.empty() ? 0 : control.extra[0];
+        std::vector<std::uint64_t> order(control.extra.begin(), control.extra.end());
+        order.insert(order.end(), control.entries.begin(), control.entries.end());
+        std::set<std::uint64_t> seen;
+        for (std::uint64_t handle : order) {
+            if (handle == 0 || !seen.insert(handle).second)
+                continue;
+            const CDwgObjectFrame frame = Frame(handle, DwgType::kBlockHeader, 0);
+            const DwgBlockHeaderRecord r = ReadDwgBlockHeader(frame);
+            auto block = std::make_unique<DxfBlock>();
+            block->name = Name(r.entry.name);
+            const bool isModelSpace = handle == modelSpace;
+            const bool isPaperSpace = control.extra.size() > 1 && handle == control.extra[1];
+            // The file names anonymous blocks and further layouts by their prefix alone ("*D",
+            // "*Paper_Space"); a running number makes each name unique, as exchange files have them.
+            if (!isModelSpace && !isPaperSpace && !block->name.empty() && block->name[0] == '*' &&
+                !std::isdigit(static_cast<unsigned char>(block->name.back())))
+                block->name += std::to_string(m_anonymousCount++);
+            block->flags = r.flags;
+            block->basePoint = r.basePoint;
+            if (r.blockEntity != 0 && m_file.FindObject(r.blockEntity) != nullptr) {
+                const DwgEntityRecord begin = ReadDwgEntity(Frame(r.blockEntity, frame.offset), &m_file);
+                block->layer = LayerName(begin.common.layer);
+            }
+            // Model space's entities are the drawing's; paper space is not read.
+            if (isModelSpace)
+                Walk(r.firstEntity, r.lastEntity, m_db->modelSpace, frame.offset);
+            else if (!isPaperSpace)
+                Walk(r.firstEntity, r.lastEntity, block->entities, frame.offset);
+            m_db->blocks.push_back(std::move(block));
+        }
+    }
+
+    std::string LayerName(std::uint64_t handle) const
+    {
+        const auto found = m_layerNames.find(handle);
+        return found != m_layerNames.end() ? found->second : "0";
+    }
+
+    // Reads an entity, its layer and line type named.
+    DwgEntityRecord Entity(std::uint64_t handle, std::uint64_t from)
+    {
+        const CDwgObjectFrame frame = Frame(handle, from);
+        if (!frame.isEntity)
+            ThrowDwgDamaged(frame.offset);
+        DwgEntityRecord record = ReadDwgEntity(frame, &m_file);
+        if (record.entity != nullptr) {
+            record.entity->layer = LayerName(record.common.layer);
+            std::string& lineType = record.entity->lineType;
+            if (lineType.empty()) {
+                const auto type = m_lineTypeNames.find(record.common.lineTypeHandle);
+                lineType = type != m_lineTypeNames.end() ? type->second : "BYLAYER";
+            } else if (lineType != "BYLAYER") {
+                // BYBLOCK and CONTINUOUS by their flags: named as the table spells them.
+                if (const DxfLineType* type = m_db->FindLineType(lineType))
+                    lineType = type->name;
+            }
+        }
+        return record;
+    }
+
+    template <typename Fn> void Follow(std::uint64_t first, std::uint64_t last, std::uint64_t from, Fn&& each)
+    {
+        FollowDwgEntityList(
+            first, last, from, m_visited,
+            [this](std::uint64_t handle, std::uint64_t at) { return Entity(handle, at); }, each);
+    }
+
+    void Walk(std::uint64_t first, std::uint64_t last, DxfEntityList& into, std::uint64_t from)
+    {
+        Follow(first, last, from, [&](DwgEntityRecord& record) {
+            if (record.entity == nullptr)
+                return;
+            if (auto* poly = dynamic_cast<DxfPolyline*>(record.entity.get()))
+                ReadVertices(*poly, record);
+            into.push_back(std::move(record.entity));
+        });
+    }
+
+    void ReadVertices(DxfPolyline& poly, const DwgEntityRecord& owner)
+    {
+        const bool is2d = poly.kind == DxfKind::Polyline2d;
+        Follow(owner.firstVertex, owner.lastVertex, owner.offset, [&](DwgEntityRecord& record) {
+            if (!record.vertex)
+                ThrowDwgDamaged(record.offset);
+            DxfVertex vertex = *record.vertex;
+            if (is2d)
+                vertex.position.z = poly.elevation;
+            poly.vertices.push_back(vertex);
+        });
+    }
+
+    const CDwgFile& m_file;
+    const DwgHeader& m_header;
+    const std::function<void()>& m_onStep;
+    std::unique_ptr<CDxfDatabase> m_db;
+    UINT m_codePage = CP_WESTERN;
+    std::map<std::uint64_t, std::string> m_lineTypeNames;
+    std::map<std::uint64_t, std::string> m_layerNames;
+    std::map<std::uint64_t, std::string> m_appNames;
+    std::set<std::uint64_t> m_visited;
+    std::size_t m_sinceStep = 0;
+    int m_anonymousCount = 0;
+};
+
+} // namespace
+
+void FollowDwgEntityList(std::uint64_t first, std::uint64_t last, std::uint64_t from, std::set<std::uint64_t>& visited,
+                         const std::function<DwgEntityRecord(std::uint64_t handle, std::uint64_t from)>& read,
+                         const std::function<void(DwgEntityRecord&)>& each)
+{
+    if (first == 0 || last == 0)
+        return;
+    std::uint64_t handle = first;
+    for (;;) {
+        if (!visited.insert(handle).second)
+            ThrowDwgDamaged(from);
+        DwgEntityRecord record = read(handle, from);
+        from = record.offset;
+        const std::uint64_t next = record.NextHandle();
+        each(record);
+        if (handle == last)
+            return;
+        handle = next;
+    }
+}
+
+std::unique_ptr<CDxfDatabase> ReadDwgDrawing(const CDwgFile& file, const DwgHeader& header,
+                                             const std::function<void()>& onStep)
+{
+    return CDrawingReader(file, header, onStep).Read();
+}

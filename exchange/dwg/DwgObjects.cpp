@@ -1,0 +1,814 @@
+#include "exchange/dwg/DwgObjects.h"
+
+#include "exchange/dwg/DwgStrings.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+// Fails unless count items of at least minBits each fit the bits left: checked before any
+// list is reserved, so a damaged count cannot ask for memory the object cannot hold.
+void NeedItems(const CDwgBitCursor& c, std::uint64_t count, std::uint64_t minBits)
+{
+    if (count > c.BitsLeft() / minBits)
+        ThrowDwgDamaged(c.Position() / 8);
+}
+
+std::uint64_t Count(CDwgBitCursor& c, std::uint64_t minBits)
+{
+    const std::int32_t n = c.BL();
+    if (n < 0)
+        ThrowDwgDamaged(c.Position() / 8);
+    NeedItems(c, static_cast<std::uint64_t>(n), minBits);
+    return static_cast<std::uint64_t>(n);
+}
+
+DxfPoint P(const DwgPoint3& p)
+{
+    return {p.x, p.y, p.z};
+}
+
+// The smallest a bit-coded value can take: BD, BS and BL two bits, 3BD six, a handle a byte.
+constexpr std::uint64_t kMinBd = 2, kMin3Bd = 6, kMinHandle = 8;
+
+std::uint64_t AbsoluteHandle(CDwgBitCursor& handles, std::uint64_t own)
+{
+    return handles.H().Absolute(own);
+}
+
+// Skips the owner, the reactors and the extension dictionary at the start of a handle stream.
+std::uint64_t SkipObjectHandles(CDwgBitCursor& handles, std::uint64_t own, std::uint64_t reactors, bool owner)
+{
+    std::uint64_t ownerHandle = 0;
+    if (owner)
+        ownerHandle = AbsoluteHandle(handles, own);
+    NeedItems(handles, reactors, kMinHandle);
+    for (std::uint64_t i = 0; i < reactors; ++i)
+        handles.H();
+    handles.H(); // extension dictionary (always stored before R2004)
+    return ownerHandle;
+}
+
+DwgEntityCommon ReadCommon(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own, std::uint64_t& reactors)
+{
+    DwgEntityCommon c;
+    const bool r2000 = d.Version() >= DwgVersion::R2000;
+    c.mode = d.BB();
+    const std::int32_t count = d.BL();
+    if (count < 0)
+        ThrowDwgDamaged(d.Position() / 8);
+    reactors = static_cast<std::uint64_t>(count);
+    bool byLayerLineType = true;
+    if (!r2000)
+        byLayerLineType = d.B();
+    c.noLinks = d.B();
+    c.color = d.CMC().index;
+    c.lineTypeScale = d.BD();
+    if (r2000) {
+        c.lineType = static_cast<DwgLineTypeRef>(d.BB());
+        (void)d.BB(); // plot style flags
+    } else {
+        c.lineType = byLayerLineType ? DwgLineTypeRef::ByLayer : DwgLineTypeRef::ByHandle;
+    }
+    c.invisible = (d.BS() & 1) != 0;
+    if (r2000)
+        c.lineWeight = DwgLineWeightFromIndex(d.RC()).value_or(kDxfWeightByLayer);
+    else
+        c.lineWeight = kDxfWeightByLayer;
+
+    // Handles: owner (when the mode says so), reactors, extension dictionary, then layer, line
+    // type and the links in the release's order.
+    c.owner = SkipObjectHandles(h, own, reactors, c.mode == 0);
+    auto links = [&] {
+        if (!c.noLinks) {
+            c.previous = AbsoluteHandle(h, own);
+            c.next = AbsoluteHandle(h, own);
+        }
+    };
+    if (!r2000) {
+        c.layer = AbsoluteHandle(h, own);
+        if (c.lineType == DwgLineTypeRef::ByHandle)
+            c.lineTypeHandle = AbsoluteHandle(h, own);
+        links();
+    } else {
+        links();
+        c.layer = AbsoluteHandle(h, own);
+        if (c.lineType == DwgLineTypeRef::ByHandle)
+            c.lineTypeHandle = AbsoluteHandle(h, own);
+    }
+    return c;
+}
+
+void ApplyCommon(DxfEntity& e, const DwgEntityCommon& c)
+{
+    e.color = c.color;
+    e.lineWeight = c.lineWeight;
+    e.invisible = c.invisible;
+    e.paperSpace = c.mode == 1;
+    switch (c.lineType) {
+    case DwgLineTypeRef::ByLayer:
+        e.lineType = "BYLAYER";
+        break;
+    case DwgLineTypeRef::ByBlock:
+        e.lineType = "BYBLOCK";
+        break;
+    case DwgLineTypeRef::Continuous:
+        e.lineType = "CONTINUOUS";
+        break;
+    case DwgLineTypeRef::ByHandle:
+        e.lineType.clear(); // named by the caller from the handle
+        break;
+    }
+}
+
+std::unique_ptr<DxfEntity> ReadLine(CDwgBitCursor& d)
+{
+    auto line = std::make_unique<DxfLine>();
+    if (d.Version() >= DwgVersion::R2000) {
+        const bool zZero = d.B();
+        line->start.x = d.RD();
+        line->end.x = d.DD(line->start.x);
+        line->start.y = d.RD();
+        line->end.y = d.DD(line->start.y);
+        if (!zZero) {
+            line->start.z = d.RD();
+            line->end.z = d.DD(line->start.z);
+        }
+    } else {
+        line->start = P(d.ThreeBD());
+        line->end = P(d.ThreeBD());
+    }
+    (void)d.BT();
+    line->extrusion = P(d.BE());
+    return line;
+}
+
+std::unique_ptr<DxfEntity> ReadCircleOrArc(CDwgBitCursor& d, bool arc)
+{
+    std::unique_ptr<DxfCircle> circle;
+    if (arc)
+        circle = std::make_unique<DxfArc>();
+    else
+        circle = std::make_unique<DxfCircle>();
+    circle->center = P(d.ThreeBD());
+    circle->radius = d.BD();
+    (void)d.BT();
+    circle->extrusion = P(d.BE());
+    if (arc) {
+        auto* a = static_cast<DxfArc*>(circle.get());
+        a->startAngle = d.BD() * kDegreesPerRadian;
+        a->endAngle = d.BD() * kDegreesPerRadian;
+    }
+    return circle;
+}
+
+std::unique_ptr<DxfEntity> ReadEllipse(CDwgBitCursor& d)
+{
+    auto ellipse = std::make_unique<DxfEllipse>();
+    ellipse->center = P(d.ThreeBD());
+    ellipse->majorAxis = P(d.ThreeBD());
+    ellipse->extrusion = P(d.ThreeBD());
+    ellipse->ratio = d.BD();
+    ellipse->startParam = d.BD();
+    ellipse->endParam = d.BD();
+    return ellipse;
+}
+
+std::unique_ptr<DxfEntity> ReadSpline(CDwgBitCursor& d)
+{
+    auto spline = std::make_unique<DxfSpline>();
+    const std::int32_t scenario = d.BL();
+    spline->degree = d.BL();
+    if (scenario == 2) {
+        (void)d.BD();       // fit tolerance
+        (void)d.ThreeBD();  // start tangent
+        (void)d.ThreeBD();  // end tangent
+        const std::uint64_t fits = Count(d, kMin3Bd);
+        spline->fitPoints.reserve(fits);
+        for (std::uint64_t i = 0; i < fits; ++i)
+            spline->fitPoints.push_back(P(d.ThreeBD()));
+        return spline;
+    }
+    if (scenario != 1)
+        ThrowDwgDamaged(d.Position() / 8);
+    const bool rational = d.B();
+    const bool closed = d.B();
+    const bool periodic = d.B();
+    spline->flags = (closed ? 1 : 0) | (periodic ? 2 : 0) | (rational ? 4 : 0);
+    (void)d.BD(); // knot tolerance
+    (void)d.BD(); // control point tolerance
+    const std::int32_t knots = d.BL();
+    const std::int32_t controls = d.BL();
+    const bool weighted = d.B();
+    if (knots < 0 || controls < 0)
+        ThrowDwgDamaged(d.Position() / 8);
+    NeedItems(d, static_cast<std::uint64_t>(knots), kMinBd);
+    spline->knots.reserve(static_cast<std::size_t>(knots));
+    for (std::int32_t i = 0; i < knots; ++i)
+        spline->knots.push_back(d.BD());
+    NeedItems(d, static_cast<std::uint64_t>(controls), kMin3Bd + (weighted ? kMinBd : 0));
+    spline->controlPoints.reserve(static_cast<std::size_t>(controls));
+    for (std::int32_t i = 0; i < controls; ++i) {
+        spline->controlPoints.push_back(P(d.ThreeBD()));
+        if (weighted)
+            spline->weights.push_back(d.BD());
+    }
+    return spline;
+}
+
+std::unique_ptr<DxfEntity> ReadLwPolyline(CDwgBitCursor& d)
+{
+    auto poly = std::make_unique<DxfLwPolyline>();
+    const int flags = static_cast<std::uint16_t>(d.BS());
+    if (flags & 4)
+        poly->constantWidth = d.BD();
+    if (flags & 8)
+        poly->elevation = d.BD();
+    if (flags & 2)
+        (void)d.BD(); // thickness
+    if (flags & 1)
+        poly->extrusion = P(d.ThreeBD());
+    // The stored flags: 0x200 closed, 0x100 line-type generation (DXF 1 and 128).
+    poly->flags = ((flags & 0x200) ? 1 : 0) | ((flags & 0x100) ? 128 : 0);
+    const std::int32_t points = d.BL();
+    const std::int32_t bulges = (flags & 16) ? d.BL() : 0;
+    const std::int32_t widths = (flags & 32) ? d.BL() : 0;
+    if (points < 0 || bulges < 0 || widths < 0)
+        ThrowDwgDamaged(d.Position() / 8);
+    const bool r2000 = d.Version() >= DwgVersion::R2000;
+    // A point is at least two DDs (R2000) or two raw doubles; check all lists before reserving.
+    const std::uint64_t pointBits = r2000 ? 4 : 128;
+    NeedItems(d, static_cast<std::uint64_t>(points), pointBits);
+    const std::uint64_t need = std::uint64_t(points) * pointBits + std::uint64_t(bulges) * kMinBd +
+                               std::uint64_t(widths) * 2 * kMinBd;
+    if (need > d.BitsLeft())
+        ThrowDwgDamaged(d.Position() / 8);
+    poly->vertices.resize(static_cast<std::size_t>(points));
+    for (std::int32_t i = 0; i < points; ++i) {
+        DxfLwVertex& v = poly->vertices[static_cast<std::size_t>(i)];
+        if (r2000 && i > 0) {
+            v.x = d.DD(poly->vertices[static_cast<std::size_t>(i - 1)].x);
+            v.y = d.DD(poly->vertices[static_cast<std::size_t>(i - 1)].y);
+        } else {
+            const DwgPoint2 p = d.TwoRD();
+            v.x = p.x;
+            v.y = p.y;
+        }
+    }
+    for (std::int32_t i = 0; i < bulges; ++i) {
+        const double bulge = d.BD();
+        if (i < points)
+            poly->vertices[static_cast<std::size_t>(i)].bulge = bulge;
+    }
+    for (std::int32_t i = 0; i < widths; ++i) {
+        const double start = d.BD();
+        const double end = d.BD();
+        if (i < points) {
+            poly->vertices[static_cast<std::size_t>(i)].startWidth = start;
+            poly->vertices[static_cast<std::size_t>(i)].endWidth = end;
+        }
+    }
+    return poly;
+}
+
+std::unique_ptr<DxfPolyline> ReadPolyline(CDwgBitCursor& d, int type)
+{
+    int flags = 0;
+    auto poly = std::make_unique<DxfPolyline>(DxfKind::Polyline2d);
+    switch (type) {
+    case DwgType::kPolyline2d:
+        flags = static_cast<std::uint16_t>(d.BS());
+        poly->curveType = d.BS();
+        poly->defaultStartWidth = d.BD();
+        poly->defaultEndWidth = d.BD();
+        (void)d.BT();
+        poly->elevation = d.BD();
+        poly->extrusion = P(d.BE());
+        break;
+    case DwgType::kPolyline3d: {
+        const int curve = d.RC();
+        const int closed = d.RC();
+        flags = 8 | ((closed & 1) ? 1 : 0);
+        if (curve & 1)
+            poly->curveType = 5;
+        else if (curve & 2)
+            poly->curveType = 6;
+        if (curve & 3)
+            flags |= 4;
+        break;
+    }
+    case DwgType::kPolylinePFace:
+        flags = 64;
+        poly->meshM = d.BS(); // vertex count (DXF 71)
+        poly->meshN = d.BS(); // face count (DXF 72)
+        break;
+    default: // mesh
+        flags = static_cast<std::uint16_t>(d.BS()) | 16;
+        poly->curveType = d.BS();
+        poly->meshM = d.BS();
+        poly->meshN = d.BS();
+        (void)d.BS(); // densities
+        (void)d.BS();
+        break;
+    }
+    poly->flags = flags;
+    poly->kind = DxfPolyline::KindForFlags(flags);
+    return poly;
+}
+
+DxfVertex ReadVertex(CDwgBitCursor& d, int type)
+{
+    DxfVertex v;
+    switch (type) {
+    case DwgType::kVertex2d: {
+        v.flags = d.RC();
+        v.position = P(d.ThreeBD());
+        const double start = d.BD();
+        if (start < 0) {
+            v.startWidth = v.endWidth = -start;
+        } else {
+            v.startWidth = start;
+            v.endWidth = d.BD();
+        }
+        v.bulge = d.BD();
+        (void)d.BD(); // tangent direction
+        break;
+    }
+    case DwgType::kVertexPFaceFace:
+        v.flags = 128;
+        for (int& index : v.faceIndices)
+            index = d.BS();
+        break;
+    default: {
+        // DXF marks the kinds in the vertex flags: 32 a 3D polyline's, 64 a mesh's, 64 + 128 a
+        // polyface's vertex.
+        const int kindFlags = type == DwgType::kVertex3d ? 32 : type == DwgType::kVertexMesh ? 64 : 192;
+        v.flags = d.RC() | kindFlags;
+        v.position = P(d.ThreeBD());
+        break;
+    }
+    }
+    return v;
+}
+
+std::unique_ptr<DxfEntity> ReadFace(CDwgBitCursor& d, int type)
+{
+    const DxfKind kind = type == DwgType::kSolid ? DxfKind::Solid
+                         : type == DwgType::kTrace ? DxfKind::Trace
+                                                   : DxfKind::Face;
+    auto face = std::make_unique<DxfFace>(kind);
+    face->hasCorner3 = true;
+    if (kind != DxfKind::Face) {
+        (void)d.BT();
+        const double elevation = d.BD();
+        for (DxfPoint& corner : face->corners) {
+            const DwgPoint2 p = d.TwoRD();
+            corner = {p.x, p.y, elevation};
+        }
+        face->extrusion = P(d.BE());
+        return face;
+    }
+    if (d.Version() >= DwgVersion::R2000) {
+        const bool noFlags = d.B();
+        const bool zZero = d.B();
+        face->corners[0].x = d.RD();
+        face->corners[0].y = d.RD();
+        if (!zZero)
+            face->corners[0].z = d.RD();
+        for (int i = 1; i < 4; ++i) {
+            const DxfPoint& prev = face->corners[i - 1];
+            face->corners[i] = {d.DD(prev.x), d.DD(prev.y), d.DD(prev.z)};
+        }
+        if (!noFlags)
+            face->invisibleEdges = d.BS();
+    } else {
+        for (DxfPoint& corner : face->corners)
+            corner = P(d.ThreeBD());
+        face->invisibleEdges = d.BS();
+    }
+    return face;
+}
+
+std::unique_ptr<DxfEntity> ReadPoint(CDwgBitCursor& d)
+{
+    auto point = std::make_unique<DxfPointEntity>();
+    point->position = P(d.ThreeBD());
+    (void)d.BT();
+    point->extrusion = P(d.BE());
+    return point;
+}
+
+// The DXF name of a fixed entity type converted or reported here; null for the rest.
+const char* FixedTypeName(int type)
+{
+    switch (type) {
+    case DwgType::kLine:
+        return "LINE";
+    case DwgType::kPoint:
+        return "POINT";
+    case DwgType::kCircle:
+        return "CIRCLE";
+    case DwgType::kArc:
+        return "ARC";
+    case DwgType::kEllipse:
+        return "ELLIPSE";
+    case DwgType::kSpline:
+        return "SPLINE";
+    case DwgType::kLwPolyline:
+        return "LWPOLYLINE";
+    case DwgType::kPolyline2d:
+    case DwgType::kPolyline3d:
+    case DwgType::kPolylinePFace:
+    case DwgType::kPolylineMesh:
+        return "POLYLINE";
+    case DwgType::kSolid:
+        return "SOLID";
+    case DwgType::kTrace:
+        return "TRACE";
+    case DwgType::kFace3d:
+        return "3DFACE";
+    case DwgType::kRay:
+        return "RAY";
+    case DwgType::kXLine:
+        return "XLINE";
+    case DwgType::kRegion:
+        return "REGION";
+    case DwgType::kSolid3d:
+        return "3DSOLID";
+    case DwgType::kBody:
+        return "BODY";
+    case DwgType::kOleFrame:
+        return "OLEFRAME";
+    case DwgType::kOle2Frame:
+        return "OLE2FRAME";
+    case DwgType::kTolerance:
+        return "TOLERANCE";
+    case DwgType::kMLine:
+        return "MLINE";
+    case DwgType::kHatch:
+        return "HATCH";
+    default:
+        return nullptr;
+    }
+}
+
+DxfKind ReportedKind(int type)
+{
+    switch (type) {
+    case DwgType::kRay:
+        return DxfKind::Ray;
+    case DwgType::kXLine:
+        return DxfKind::XLine;
+    case DwgType::kRegion:
+        return DxfKind::Region;
+    case DwgType::kSolid3d:
+        return DxfKind::Solid3d;
+    case DwgType::kBody:
+        return DxfKind::Body;
+    case DwgType::kOleFrame:
+    case DwgType::kOle2Frame:
+        return DxfKind::OleFrame;
+    case DwgType::kTolerance:
+        return DxfKind::Tolerance;
+    case DwgType::kMLine:
+        return DxfKind::MLine;
+    case DwgType::kHatch:
+        return DxfKind::Hatch;
+    default:
+        return DxfKind::Other;
+    }
+}
+
+DwgTableEntry ReadEntry(const CDwgObjectFrame& frame, CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t& reactors)
+{
+    DwgTableEntry e;
+    e.handle = frame.handle;
+    const std::int32_t count = d.BL();
+    if (count < 0)
+        ThrowDwgDamaged(d.Position() / 8);
+    reactors = static_cast<std::uint64_t>(count);
+    e.name = d.T();
+    e.referenced = d.B();
+    e.xrefIndex = d.BS() - 1;
+    e.xrefDependent = d.B();
+    (void)h;
+    return e;
+}
+
+} // namespace
+
+std::optional<int> DwgLineWeightFromIndex(int index)
+{
+    static constexpr std::array<int, 24> kWeights = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                                     53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+    if (index >= 0 && index < static_cast<int>(kWeights.size()))
+        return kWeights[static_cast<std::size_t>(index)];
+    switch (index) {
+    case 29:
+        return kDxfWeightByLayer;
+    case 30:
+        return kDxfWeightByBlock;
+    case 31:
+        return kDxfWeightDefault;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::uint64_t DwgEntityRecord::NextHandle() const
+{
+    if (common.next)
+        return *common.next;
+    return handle + 1;
+}
+
+DxfKind DwgClassKind(const std::string& dxfName)
+{
+    if (dxfName == "LWPOLYLINE")
+        return DxfKind::LwPolyline;
+    if (dxfName == "HATCH")
+        return DxfKind::Hatch;
+    if (dxfName == "IMAGE")
+        return DxfKind::Image;
+    if (dxfName == "WIPEOUT")
+        return DxfKind::Wipeout;
+    return DxfKind::Other;
+}
+
+DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* classes)
+{
+    DwgEntityRecord r;
+    r.handle = frame.handle;
+    r.offset = frame.offset;
+    r.type = frame.type;
+    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor h = frame.Handles();
+    std::uint64_t reactors = 0;
+    r.common = ReadCommon(d, h, frame.handle, reactors);
+
+    int type = frame.type;
+    std::string typeName;
+    if (type >= 500) {
+        const DwgClass* item = classes != nullptr ? classes->FindClass(type) : nullptr;
+        const DxfKind kind = item != nullptr ? DwgClassKind(item->dxfName) : DxfKind::Other;
+        if (kind == DxfKind::LwPolyline)
+            type = DwgType::kLwPolyline;
+        else if (kind == DxfKind::Hatch)
+            type = DwgType::kHatch;
+        else if (kind != DxfKind::Other) {
+            r.entity = std::make_unique<DxfOtherEntity>(kind);
+            r.entity->typeName = item->dxfName;
+        }
+    }
+    if (const char* name = FixedTypeName(type))
+        typeName = name;
+
+    switch (type) {
+    case DwgType::kLine:
+        r.entity = ReadLine(d);
+        break;
+    case DwgType::kPoint:
+        r.entity = ReadPoint(d);
+        break;
+    case DwgType::kCircle:
+    case DwgType::kArc:
+        r.entity = ReadCircleOrArc(d, type == DwgType::kArc);
+        break;
+    case DwgType::kEllipse:
+        r.entity = ReadEllipse(d);
+        break;
+    case DwgType::kSpline:
+        r.entity = ReadSpline(d);
+        break;
+    case DwgType::kLwPolyline:
+        r.entity = ReadLwPolyline(d);
+        break;
+    case DwgType::kPolyline2d:
+    case DwgType::kPolyline3d:
+    case DwgType::kPolylinePFace:
+    case DwgType::kPolylineMesh:
+        r.entity = ReadPolyline(d, type);
+        r.firstVertex = AbsoluteHandle(h, frame.handle);
+        r.lastVertex = AbsoluteHandle(h, frame.handle);
+        r.seqEnd = AbsoluteHandle(h, frame.handle);
+        break;
+    case DwgType::kVertex2d:
+    case DwgType::kVertex3d:
+    case DwgType::kVertexMesh:
+    case DwgType::kVertexPFace:
+    case DwgType::kVertexPFaceFace:
+        r.vertex = ReadVertex(d, type);
+        break;
+    case DwgType::kSolid:
+    case DwgType::kTrace:
+    case DwgType::kFace3d:
+        r.entity = ReadFace(d, type);
+        break;
+    default:
+        // Reported kinds keep only their common data; texts, references, dimensions, leaders
+        // and the rest are read by a later step.
+        if (ReportedKind(type) != DxfKind::Other)
+            r.entity = std::make_unique<DxfOtherEntity>(ReportedKind(type));
+        break;
+    }
+    if (r.entity != nullptr) {
+        if (!typeName.empty())
+            r.entity->typeName = typeName;
+        ApplyCommon(*r.entity, r.common);
+    }
+    return r;
+}
+
+DwgControlRecord ReadDwgControl(const CDwgObjectFrame& frame)
+{
+    DwgControlRecord r;
+    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor h = frame.Handles();
+    const std::int32_t reactors = d.BL();
+    if (reactors < 0)
+        ThrowDwgDamaged(d.Position() / 8);
+    const std::int32_t entries = d.BL();
+    if (entries < 0)
+        ThrowDwgDamaged(d.Position() / 8);
+    const auto count = static_cast<std::uint64_t>(entries);
+    (void)SkipObjectHandles(h, frame.handle, static_cast<std::uint64_t>(reactors), true);
+    NeedItems(h, count, kMinHandle);
+    r.entries.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i)
+        r.entries.push_back(AbsoluteHandle(h, frame.handle));
+    // Line types end with BYLAYER and BYBLOCK, blocks with the two layouts' records.
+    if (frame.type == DwgType::kLtypeControl || frame.type == DwgType::kBlockControl)
+        for (int i = 0; i < 2 && h.BitsLeft() >= kMinHandle; ++i)
+            r.extra.push_back(AbsoluteHandle(h, frame.handle));
+    return r;
+}
+
+DwgLayerRecord ReadDwgLayer(const CDwgObjectFrame& frame)
+{
+    DwgLayerRecord r;
+    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor h = frame.Handles();
+    std::uint64_t reactors = 0;
+    r.entry = ReadEntry(frame, d, h, reactors);
+    if (d.Version() >= DwgVersion::R2000) {
+        const int values = static_cast<std::uint16_t>(d.BS());
+        r.frozen = (values & 1) != 0;
+        r.off = (values & 2) != 0; // set for an off layer
+        r.locked = (values & 8) != 0;
+        r.lineWeight = DwgLineWeightFromIndex((values & 0x03E0) >> 5).value_or(kDxfWeightDefault);
+    } else {
+        r.frozen = d.B();
+        r.off = d.B(); // set for an off layer, as in the later releases' flags
+        (void)d.B(); // frozen in new viewports
+        r.locked = d.B();
+    }
+    r.color = d.CMC().index;
+    if (r.color < 0) { // an off layer may store its colour negated as well
+        r.color = -r.color;
+        r.off = true;
+    }
+    r.entry.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    (void)h.H(); // external reference block
+    if (d.Version() >= DwgVersion::R2000)
+        (void)h.H(); // plot style
+    r.lineType = AbsoluteHandle(h, frame.handle);
+    return r;
+}
+
+DwgLineTypeRecord ReadDwgLineType(const CDwgObjectFrame& frame)
+{
+    DwgLineTypeRecord r;
+    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor h = frame.Handles();
+    std::uint64_t reactors = 0;
+    r.entry = ReadEntry(frame, d, h, reactors);
+    r.description = d.T();
+    r.patternLength = d.BD();
+    (void)d.RC(); // alignment
+    const int dashes = d.RC();
+    for (int i = 0; i < dashes; ++i) {
+        r.dashes.push_back(d.BD());
+        (void)d.BS(); // shape number or text index
+        (void)d.RD(); // offsets
+        (void)d.RD();
+        (void)d.BD(); // scale
+        (void)d.BD(); // rotation
+        (void)d.BS(); // shape flags
+    }
+    r.entry.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    return r;
+}
+
+DwgStyleRecord ReadDwgStyle(const CDwgObjectFrame& frame)
+{
+    DwgStyleRecord r;
+    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor h = frame.Handles();
+    std::uint64_t reactors = 0;
+    r.entry = ReadEntry(frame, d, h, reactors);
+    // Two bits, the DXF flags 1 (a shape file) and 4 (vertical text), in that order.
+    const bool shapeFile = d.B();
+    const bool vertical = d.B();
+    r.flags = (shapeFile ? 1 : 0) | (vertical ? 4 : 0);
+    r.fixedHeight = d.BD();
+    r.widthFactor = d.BD();
+    r.oblique = d.BD();
+    r.generation = d.RC();
+    r.lastHeight = d.BD();
+    r.fontFile = d.T();
+    r.bigFontFile = d.T();
+    r.entry.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    return r;
+}
+
+DwgBlockHeaderRecord ReadDwgBlockHeader(const CDwgObjectFrame& frame)
+{
+    DwgBlockHeaderRecord r;
+    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor h = frame.Handles();
+    std::uint64_t reactors = 0;
+    r.entry = ReadEntry(frame, d, h, reactors);
+    const bool anonymous = d.B();
+    const bool hasAttributes = d.B();
+    const bool isXref = d.B();
+    const bool overlaid = d.B();
+    r.flags = (anonymous ? 1 : 0) | (hasAttributes ? 2 : 0) | (isXref ? 4 : 0) | (overlaid ? 8 : 0) |
+              (r.entry.xrefDependent ? 16 : 0);
+    if (d.Version() >= DwgVersion::R2000)
+        (void)d.B(); // loaded
+    r.basePoint = P(d.ThreeBD());
+    (void)d.T(); // xref path
+    r.entry.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    (void)h.H(); // null
+    r.blockEntity = AbsoluteHandle(h, frame.handle);
+    if (!isXref && !overlaid) {
+        r.firstEntity = AbsoluteHandle(h, frame.handle);
+        r.lastEntity = AbsoluteHandle(h, frame.handle);
+    }
+    r.endBlk = AbsoluteHandle(h, frame.handle);
+    return r;
+}
+
+DwgTableEntry ReadDwgAppId(const CDwgObjectFrame& frame)
+{
+    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor h = frame.Handles();
+    std::uint64_t reactors = 0;
+    return ReadEntry(frame, d, h, reactors);
+}
+
+std::vector<DwgEedItem> ReadDwgExtendedData(const std::uint8_t* file, const DwgExtendedData& eed, DwgVersion version)
+{
+    std::vector<DwgEedItem> items;
+    CDwgBitCursor c(file, eed.beginBit, eed.beginBit + eed.size * 8, version);
+    while (c.BitsLeft() >= 8) {
+        DwgEedItem item;
+        const int code = c.RC();
+        item.code = 1000 + code;
+        switch (code) {
+        case 0: { // text: length, code page, bytes
+            const int length = c.RC();
+            (void)c.RS();
+            item.text = c.Bytes(static_cast<std::uint64_t>(length));
+            break;
+        }
+        case 2:
+            item.integer = c.RC();
+            break;
+        case 3:
+        case 5:
+            item.text = c.Bytes(8);
+            break;
+        case 4:
+            item.text = c.Bytes(c.RC());
+            break;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+            for (double& v : item.real)
+                v = c.RD();
+            break;
+        case 40:
+        case 41:
+        case 42:
+            item.real[0] = c.RD();
+            break;
+        case 70:
+            item.integer = c.RS();
+            break;
+        case 71:
+            item.integer = c.RL();
+            break;
+        default:
+            // An unknown code leaves the rest unreadable: keep what came before.
+            return items;
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
