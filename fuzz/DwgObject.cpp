@@ -1,0 +1,63 @@
+// Reads one R13-R2000 object through the table and entity parsers. The first byte picks the
+// release (R13, R14, R2000), the second the parser (entity, control object, layer, line type,
+// text style, block header, application id, or the object's extended data); the rest is the
+// object from its size field to its check sum, which is not checked here. Class-numbered
+// types 500-503 stand for the classes the entity reader names. A CDxfReadError is a clean
+// refusal; crashes, leaks, hangs and huge allocations are the faults this looks for.
+
+#include "exchange/DxfTokenizer.h"
+#include "exchange/dwg/DwgObjects.h"
+
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    static const DwgVersion kVersions[] = {DwgVersion::R13, DwgVersion::R14, DwgVersion::R2000};
+    const DwgVersion version = kVersions[data[0] % 3];
+    const int parser = data[1] % 8;
+    CDwgFile classes({}, version, DwgReadOptions{false});
+    const char* names[] = {"LWPOLYLINE", "HATCH", "IMAGE", "WIPEOUT"};
+    for (int i = 0; i < 4; ++i) {
+        DwgClass item;
+        item.number = 500 + i;
+        item.dxfName = names[i];
+        item.itemClassId = 0x1F2;
+        classes.classes.push_back(item);
+    }
+    const std::vector<std::uint8_t> object(data + 2, data + size);
+    try {
+        const CDwgObjectFrame frame =
+            CDwgObjectFrame::Read(object.data(), object.size(), 0, version, &classes, false);
+        switch (parser) {
+        case 0:
+            (void)ReadDwgEntity(frame, &classes);
+            break;
+        case 1:
+            (void)ReadDwgControl(frame);
+            break;
+        case 2:
+            (void)ReadDwgLayer(frame);
+            break;
+        case 3:
+            (void)ReadDwgLineType(frame);
+            break;
+        case 4:
+            (void)ReadDwgStyle(frame);
+            break;
+        case 5:
+            (void)ReadDwgBlockHeader(frame);
+            break;
+        case 6:
+            (void)ReadDwgAppId(frame);
+            break;
+        default:
+            for (const DwgExtendedData& eed : frame.extendedData)
+                (void)ReadDwgExtendedData(object.data(), eed, version);
+            break;
+        }
+    } catch (const CDxfReadError&) {
+    }
+    return 0;
+}
