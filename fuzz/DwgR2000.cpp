@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a DWG file: the release mark, then for R13-R2000 the file frame,
-// the header variables and every object of the object map. Check sums and sentinels are not
+// the header variables, every object of the object map, and the drawing: tables, blocks and
+// the entity lists of model space and the blocks with the entities' own fields. Check sums and sentinels are not
 // checked here, so that mutated files reach the parsers behind them. A CDxfReadError is a
 // clean refusal; crashes, leaks, hangs and huge allocations are the faults this looks for.
 

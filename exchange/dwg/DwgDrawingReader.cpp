@@ -99,7 +99,7 @@ private:
         for (std::uint64_t handle : order) {
             if (handle == 0 || !seen.insert(handle).second)
                 continue;
-            const DwgLineTypeRecord r = ReadDwgLineType(Frame(handle, DwgType::kLtype, 0));
+            const DwgLineTypeRecord r = ReadDwgLineType(Frame(handle, DwgType::kLtype, control.offset));
             DxfLineType type;
             type.name = Name(r.entry.name);
             type.description = Text(r.description);
@@ -117,7 +117,7 @@ private:
         for (std::uint64_t handle : control.entries) {
             if (handle == 0 || m_layerNames.count(handle) != 0)
                 continue;
-            const DwgLayerRecord r = ReadDwgLayer(Frame(handle, DwgType::kLayer, 0));
+            const DwgLayerRecord r = ReadDwgLayer(Frame(handle, DwgType::kLayer, control.offset));
             DxfLayer layer;
             layer.name = Name(r.entry.name);
             layer.color = r.off ? -r.color : r.color;
@@ -163,7 +163,7 @@ private:
         for (std::uint64_t handle : control.entries) {
             if (handle == 0 || !seen.insert(handle).second)
                 continue;
-            const CDwgObjectFrame frame = Frame(handle, DwgType::kStyle, 0);
+            const CDwgObjectFrame frame = Frame(handle, DwgType::kStyle, control.offset);
             const DwgStyleRecord r = ReadDwgStyle(frame);
             DxfTextStyle style;
             style.name = Name(r.entry.name);
@@ -206,7 +206,7 @@ private:
         for (std::uint64_t handle : order) {
             if (handle == 0 || !seen.insert(handle).second)
                 continue;
-            const CDwgObjectFrame frame = Frame(handle, DwgType::kBlockHeader, 0);
+            const CDwgObjectFrame frame = Frame(handle, DwgType::kBlockHeader, control.offset);
             const DwgBlockHeaderRecord r = ReadDwgBlockHeader(frame);
             auto block = std::make_unique<DxfBlock>();
             block->name = Name(r.entry.name);

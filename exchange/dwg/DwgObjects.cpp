@@ -626,6 +626,7 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
 DwgControlRecord ReadDwgControl(const CDwgObjectFrame& frame)
 {
     DwgControlRecord r;
+    r.offset = frame.offset;
     CDwgBitCursor d = frame.Data();
     CDwgBitCursor h = frame.Handles();
     const std::int32_t reactors = d.BL();

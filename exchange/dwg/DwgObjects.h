@@ -149,6 +149,7 @@ struct DwgBlockHeaderRecord {
 // A control object's entries: the soft-owned ones, then (line types) BYLAYER and BYBLOCK,
 // (blocks) *MODEL_SPACE and *PAPER_SPACE.
 struct DwgControlRecord {
+    std::uint64_t offset = 0; // of the control object in the file
     std::vector<std::uint64_t> entries;
     std::vector<std::uint64_t> extra;
 };

@@ -88,7 +88,20 @@ def object_bytes(data, offset):
     return data[offset:pos + size + 2]
 
 
-def cut(name, count):
+def object_type(data, offset):
+    """The object's type (a bit short after its size field)."""
+    pos = offset + 2
+    if struct.unpack_from("<H", data, offset)[0] & 0x8000:
+        pos += 2
+    bits = int.from_bytes(data[pos:pos + 3], "big")
+    code = bits >> 22
+    if code == 0:
+        raw = (bits >> 6) & 0xFFFF
+        return ((raw & 0xFF) << 8) | (raw >> 8)
+    return [None, (bits >> 14) & 0xFF, 0, 256][code]
+
+
+def cut(name, count, keep_types=()):
     data = open(os.path.join(HERE, name), "rb").read()
     nloc = struct.unpack_from("<I", data, 0x15)[0]
     locators = {}
@@ -103,7 +116,9 @@ def cut(name, count):
     classes_at = header_at + len(header)
     body += header + classes
     objects = []
-    for handle, offset in read_map(data, locators[2][0])[:count]:
+    for index, (handle, offset) in enumerate(read_map(data, locators[2][0])):
+        if index >= count and object_type(data, offset) not in keep_types:
+            continue
         objects.append((handle, head_len + len(body)))
         body += object_bytes(data, offset)
     map_at = head_len + len(body)
@@ -129,7 +144,11 @@ def cut(name, count):
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    for source, seed, count in (("sample_AC1014.dwg", "r14_tables.dwg", 24),
-                                ("sample_AC1015.dwg", "r2000_tables.dwg", 24)):
+    # The table entries and block records of the whole drawing, with the first objects of the
+    # map, so that the drawing's read reaches the first entities of model space.
+    drawing = (0x04, 0x05, 0x31, 0x33, 0x35, 0x39, 0x43)
+    for source, seed, count, keep in (("sample_AC1014.dwg", "r14_tables.dwg", 24, ()),
+                                      ("sample_AC1015.dwg", "r2000_tables.dwg", 24, ()),
+                                      ("sample_AC1015.dwg", "r2000_drawing.dwg", 230, drawing)):
         with open(os.path.join(OUT, seed), "wb") as f:
-            f.write(cut(source, count))
+            f.write(cut(source, count, keep))
