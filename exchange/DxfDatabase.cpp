@@ -219,6 +219,19 @@ const DxfBlock* CDxfDatabase::FindBlock(const std::string& name) const
     return it == m_blockIndex.end() ? nullptr : it->second;
 }
 
+void CDxfDatabase::PutLayerZeroFirst()
+{
+    auto zero =
+        std::find_if(layers.begin(), layers.end(), [](const DxfLayer& layer) { return layer.name == "0"; });
+    if (zero == layers.end()) {
+        DxfLayer layer;
+        layer.name = "0";
+        layers.insert(layers.begin(), std::move(layer));
+    } else {
+        std::rotate(layers.begin(), zero, zero + 1);
+    }
+}
+
 void CDxfDatabase::FinishBlocks()
 {
     m_blockIndex.clear();

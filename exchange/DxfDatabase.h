@@ -374,6 +374,9 @@ public:
     const DxfTextStyle* FindTextStyle(const std::string& name) const;
     const DxfBlock* FindBlock(const std::string& name) const;
 
+    // Moves layer "0" to the front of the layers, adding it when the file has none.
+    void PutLayerZeroFirst();
+
     // Called once the file is read: indexes the blocks, marks the ones that reach themselves and
     // drops block references whose block is missing.
     void FinishBlocks();

@@ -284,15 +284,7 @@ std::unique_ptr<CDxfDatabase> CReader::Read()
             SkipSection();
     }
 
-    auto zero = std::find_if(m_db->layers.begin(), m_db->layers.end(),
-                             [](const DxfLayer& layer) { return layer.name == "0"; });
-    if (zero == m_db->layers.end()) {
-        DxfLayer layer;
-        layer.name = "0";
-        m_db->layers.insert(m_db->layers.begin(), std::move(layer));
-    } else {
-        std::rotate(m_db->layers.begin(), zero, zero + 1);
-    }
+    m_db->PutLayerZeroFirst();
     m_db->FinishBlocks();
     return std::move(m_db);
 }

@@ -16,6 +16,19 @@ namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
+// The handles a control object lists, the extra ones (BYBLOCK and BYLAYER, the two layouts'
+// records) first, each once, none null.
+std::vector<std::uint64_t> ControlHandles(const DwgControlRecord& control)
+{
+    std::vector<std::uint64_t> handles;
+    std::set<std::uint64_t> seen;
+    for (const auto* list : {&control.extra, &control.entries})
+        for (std::uint64_t handle : *list)
+            if (handle != 0 && seen.insert(handle).second)
+                handles.push_back(handle);
+    return handles;
+}
+
 class CDrawingReader {
 public:
     CDrawingReader(const CDwgFile& file, const DwgHeader& header, const std::function<void()>& onStep)
@@ -93,12 +106,7 @@ private:
     {
         const DwgControlRecord control = Control("LTYPE_CONTROL", DwgType::kLtypeControl);
         // BYBLOCK and BYLAYER first, as drawing exchange files list them.
-        std::vector<std::uint64_t> order(control.extra.begin(), control.extra.end());
-        order.insert(order.end(), control.entries.begin(), control.entries.end());
-        std::set<std::uint64_t> seen;
-        for (std::uint64_t handle : order) {
-            if (handle == 0 || !seen.insert(handle).second)
-                continue;
+        for (std::uint64_t handle : ControlHandles(control)) {
             const DwgLineTypeRecord r = ReadDwgLineType(Frame(handle, DwgType::kLtype, control.offset));
             DxfLineType type;
             type.name = Name(r.entry.name);
@@ -114,9 +122,7 @@ private:
     void ReadLayers()
     {
         const DwgControlRecord control = Control("LAYER_CONTROL", DwgType::kLayerControl);
-        for (std::uint64_t handle : control.entries) {
-            if (handle == 0 || m_layerNames.count(handle) != 0)
-                continue;
+        for (std::uint64_t handle : ControlHandles(control)) {
             const DwgLayerRecord r = ReadDwgLayer(Frame(handle, DwgType::kLayer, control.offset));
             DxfLayer layer;
             layer.name = Name(r.entry.name);
@@ -129,15 +135,7 @@ private:
             m_layerNames[handle] = layer.name;
             m_db->layers.push_back(std::move(layer));
         }
-        auto zero = std::find_if(m_db->layers.begin(), m_db->layers.end(),
-                                 [](const DxfLayer& layer) { return layer.name == "0"; });
-        if (zero == m_db->layers.end()) {
-            DxfLayer layer;
-            layer.name = "0";
-            m_db->layers.insert(m_db->layers.begin(), std::move(layer));
-        } else {
-            std::rotate(m_db->layers.begin(), zero, zero + 1);
-        }
+        m_db->PutLayerZeroFirst();
     }
 
     std::string AppName(std::uint64_t handle)
@@ -159,10 +157,7 @@ private:
     void ReadStyles()
     {
         const DwgControlRecord control = Control("STYLE_CONTROL", DwgType::kStyleControl);
-        std::set<std::uint64_t> seen;
-        for (std::uint64_t handle : control.entries) {
-            if (handle == 0 || !seen.insert(handle).second)
-                continue;
+        for (std::uint64_t handle : ControlHandles(control)) {
             const CDwgObjectFrame frame = Frame(handle, DwgType::kStyle, control.offset);
             const DwgStyleRecord r = ReadDwgStyle(frame);
             DxfTextStyle style;
@@ -179,7 +174,8 @@ private:
                 if (AppName(eed.appHandle) != "ACAD")
                     continue;
                 bool haveTypeface = false;
-                for (const DwgEedItem& item : ReadDwgExtendedData(m_file.Bytes().data(), eed, m_file.Version())) {
+                for (const DwgEedItem& item :
+                     ReadDwgExtendedData(m_file.Bytes().data(), eed, m_file.Version())) {
                     if (item.code == 1000 && !haveTypeface) {
                         style.typeface = Text(item.text);
                         haveTypeface = true;
@@ -200,12 +196,7 @@ private:
     {
         const DwgControlRecord control = Control("BLOCK_CONTROL", DwgType::kBlockControl);
         const std::uint64_t modelSpace = control.extra.empty() ? 0 : control.extra[0];
-        std::vector<std::uint64_t> order(control.extra.begin(), control.extra.end());
-        order.insert(order.end(), control.entries.begin(), control.entries.end());
-        std::set<std::uint64_t> seen;
-        for (std::uint64_t handle : order) {
-            if (handle == 0 || !seen.insert(handle).second)
-                continue;
+        for (std::uint64_t handle : ControlHandles(control)) {
             const CDwgObjectFrame frame = Frame(handle, DwgType::kBlockHeader, control.offset);
             const DwgBlockHeaderRecord r = ReadDwgBlockHeader(frame);
             auto block = std::make_unique<DxfBlock>();
@@ -306,7 +297,8 @@ private:
 
 } // namespace
 
-void FollowDwgEntityList(std::uint64_t first, std::uint64_t last, std::uint64_t from, std::set<std::uint64_t>& visited,
+void FollowDwgEntityList(std::uint64_t first, std::uint64_t last, std::uint64_t from,
+                         std::set<std::uint64_t>& visited,
                          const std::function<DwgEntityRecord(std::uint64_t handle, std::uint64_t from)>& read,
                          const std::function<void(DwgEntityRecord&)>& each)
 {

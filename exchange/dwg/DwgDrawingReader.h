@@ -31,6 +31,7 @@ std::unique_ptr<CDxfDatabase> ReadDwgDrawing(const CDwgFile& file, const DwgHead
 // throws as damaged near byte `from` when the file lacks it. visited holds every entity read
 // in the drawing so far: meeting one again (a link back into a list, to itself, or into
 // another list) fails as damaged, so no walk loops or reads an object twice.
-void FollowDwgEntityList(std::uint64_t first, std::uint64_t last, std::uint64_t from, std::set<std::uint64_t>& visited,
+void FollowDwgEntityList(std::uint64_t first, std::uint64_t last, std::uint64_t from,
+                         std::set<std::uint64_t>& visited,
                          const std::function<DwgEntityRecord(std::uint64_t handle, std::uint64_t from)>& read,
                          const std::function<void(DwgEntityRecord&)>& each);

@@ -184,9 +184,9 @@ std::unique_ptr<DxfEntity> ReadSpline(CDwgBitCursor& d)
     const std::int32_t scenario = d.BL();
     spline->degree = d.BL();
     if (scenario == 2) {
-        (void)d.BD();       // fit tolerance
-        (void)d.ThreeBD();  // start tangent
-        (void)d.ThreeBD();  // end tangent
+        (void)d.BD();      // fit tolerance
+        (void)d.ThreeBD(); // start tangent
+        (void)d.ThreeBD(); // end tangent
         const std::uint64_t fits = Count(d, kMin3Bd);
         spline->fitPoints.reserve(fits);
         for (std::uint64_t i = 0; i < fits; ++i)
@@ -357,7 +357,7 @@ DxfVertex ReadVertex(CDwgBitCursor& d, int type)
 
 std::unique_ptr<DxfEntity> ReadFace(CDwgBitCursor& d, int type)
 {
-    const DxfKind kind = type == DwgType::kSolid ? DxfKind::Solid
+    const DxfKind kind = type == DwgType::kSolid   ? DxfKind::Solid
                          : type == DwgType::kTrace ? DxfKind::Trace
                                                    : DxfKind::Face;
     auto face = std::make_unique<DxfFace>(kind);
@@ -483,21 +483,33 @@ DxfKind ReportedKind(int type)
     }
 }
 
-DwgTableEntry ReadEntry(const CDwgObjectFrame& frame, CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t& reactors)
-{
-    DwgTableEntry e;
-    e.handle = frame.handle;
-    const std::int32_t count = d.BL();
-    if (count < 0)
-        ThrowDwgDamaged(d.Position() / 8);
-    reactors = static_cast<std::uint64_t>(count);
-    e.name = d.T();
-    e.referenced = d.B();
-    e.xrefIndex = d.BS() - 1;
-    e.xrefDependent = d.B();
-    (void)h;
-    return e;
-}
+// A table entry being read: its two cursors and its common start (reactor count, name, flags).
+struct CEntryCursors {
+    explicit CEntryCursors(const CDwgObjectFrame& frame)
+        : d(frame.Data()), h(frame.Handles()), own(frame.handle)
+    {
+        entry.handle = frame.handle;
+        const std::int32_t count = d.BL();
+        if (count < 0)
+            ThrowDwgDamaged(d.Position() / 8);
+        reactors = static_cast<std::uint64_t>(count);
+        entry.name = d.T();
+        entry.referenced = d.B();
+        entry.xrefIndex = d.BS() - 1;
+        entry.xrefDependent = d.B();
+    }
+    // The entry with its owner, after the owner, reactors and extension dictionary are read.
+    DwgTableEntry Entry()
+    {
+        entry.owner = SkipObjectHandles(h, own, reactors, true);
+        return entry;
+    }
+
+    CDwgBitCursor d, h;
+    std::uint64_t own;
+    std::uint64_t reactors = 0;
+    DwgTableEntry entry;
+};
 
 } // namespace
 
@@ -651,10 +663,9 @@ DwgControlRecord ReadDwgControl(const CDwgObjectFrame& frame)
 DwgLayerRecord ReadDwgLayer(const CDwgObjectFrame& frame)
 {
     DwgLayerRecord r;
-    CDwgBitCursor d = frame.Data();
-    CDwgBitCursor h = frame.Handles();
-    std::uint64_t reactors = 0;
-    r.entry = ReadEntry(frame, d, h, reactors);
+    CEntryCursors c(frame);
+    CDwgBitCursor& d = c.d;
+    CDwgBitCursor& h = c.h;
     if (d.Version() >= DwgVersion::R2000) {
         const int values = static_cast<std::uint16_t>(d.BS());
         r.frozen = (values & 1) != 0;
@@ -664,7 +675,7 @@ DwgLayerRecord ReadDwgLayer(const CDwgObjectFrame& frame)
     } else {
         r.frozen = d.B();
         r.off = d.B(); // set for an off layer, as in the later releases' flags
-        (void)d.B(); // frozen in new viewports
+        (void)d.B();   // frozen in new viewports
         r.locked = d.B();
     }
     r.color = d.CMC().index;
@@ -672,7 +683,7 @@ DwgLayerRecord ReadDwgLayer(const CDwgObjectFrame& frame)
         r.color = -r.color;
         r.off = true;
     }
-    r.entry.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    r.entry = c.Entry();
     (void)h.H(); // external reference block
     if (d.Version() >= DwgVersion::R2000)
         (void)h.H(); // plot style
@@ -683,10 +694,8 @@ DwgLayerRecord ReadDwgLayer(const CDwgObjectFrame& frame)
 DwgLineTypeRecord ReadDwgLineType(const CDwgObjectFrame& frame)
 {
     DwgLineTypeRecord r;
-    CDwgBitCursor d = frame.Data();
-    CDwgBitCursor h = frame.Handles();
-    std::uint64_t reactors = 0;
-    r.entry = ReadEntry(frame, d, h, reactors);
+    CEntryCursors c(frame);
+    CDwgBitCursor& d = c.d;
     r.description = d.T();
     r.patternLength = d.BD();
     (void)d.RC(); // alignment
@@ -700,17 +709,15 @@ DwgLineTypeRecord ReadDwgLineType(const CDwgObjectFrame& frame)
         (void)d.BD(); // rotation
         (void)d.BS(); // shape flags
     }
-    r.entry.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    r.entry = c.Entry();
     return r;
 }
 
 DwgStyleRecord ReadDwgStyle(const CDwgObjectFrame& frame)
 {
     DwgStyleRecord r;
-    CDwgBitCursor d = frame.Data();
-    CDwgBitCursor h = frame.Handles();
-    std::uint64_t reactors = 0;
-    r.entry = ReadEntry(frame, d, h, reactors);
+    CEntryCursors c(frame);
+    CDwgBitCursor& d = c.d;
     // Two bits, the DXF flags 1 (a shape file) and 4 (vertical text), in that order.
     const bool shapeFile = d.B();
     const bool vertical = d.B();
@@ -722,17 +729,15 @@ DwgStyleRecord ReadDwgStyle(const CDwgObjectFrame& frame)
     r.lastHeight = d.BD();
     r.fontFile = d.T();
     r.bigFontFile = d.T();
-    r.entry.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    r.entry = c.Entry();
     return r;
 }
 
 DwgBlockHeaderRecord ReadDwgBlockHeader(const CDwgObjectFrame& frame)
 {
     DwgBlockHeaderRecord r;
-    CDwgBitCursor d = frame.Data();
-    CDwgBitCursor h = frame.Handles();
-    std::uint64_t reactors = 0;
-    r.entry = ReadEntry(frame, d, h, reactors);
+    CEntryCursors c(frame);
+    CDwgBitCursor& d = c.d;
     const bool anonymous = d.B();
     const bool hasAttributes = d.B();
     const bool isXref = d.B();
@@ -743,7 +748,8 @@ DwgBlockHeaderRecord ReadDwgBlockHeader(const CDwgObjectFrame& frame)
         (void)d.B(); // loaded
     r.basePoint = P(d.ThreeBD());
     (void)d.T(); // xref path
-    r.entry.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    r.entry = c.Entry();
+    CDwgBitCursor& h = c.h;
     (void)h.H(); // null
     r.blockEntity = AbsoluteHandle(h, frame.handle);
     if (!isXref && !overlaid) {
@@ -756,13 +762,11 @@ DwgBlockHeaderRecord ReadDwgBlockHeader(const CDwgObjectFrame& frame)
 
 DwgTableEntry ReadDwgAppId(const CDwgObjectFrame& frame)
 {
-    CDwgBitCursor d = frame.Data();
-    CDwgBitCursor h = frame.Handles();
-    std::uint64_t reactors = 0;
-    return ReadEntry(frame, d, h, reactors);
+    return CEntryCursors(frame).Entry();
 }
 
-std::vector<DwgEedItem> ReadDwgExtendedData(const std::uint8_t* file, const DwgExtendedData& eed, DwgVersion version)
+std::vector<DwgEedItem> ReadDwgExtendedData(const std::uint8_t* file, const DwgExtendedData& eed,
+                                            DwgVersion version)
 {
     std::vector<DwgEedItem> items;
     CDwgBitCursor c(file, eed.beginBit, eed.beginBit + eed.size * 8, version);

@@ -106,7 +106,7 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
 // A table entry's common start.
 struct DwgTableEntry {
     std::uint64_t handle = 0;
-    std::string name; // in the file's code page
+    std::string name;        // in the file's code page
     bool referenced = false; // the 64 flag
     int xrefIndex = -1;
     bool xrefDependent = false;
@@ -165,11 +165,12 @@ DwgTableEntry ReadDwgAppId(const CDwgObjectFrame& frame);
 // One item of extended data: the DXF group code (1000 + the stored code) and its value.
 struct DwgEedItem {
     int code = 0;
-    std::string text;        // 1000 (file code page), 1004 (bytes), 1003/1005 (handle bytes)
+    std::string text;         // 1000 (file code page), 1004 (bytes), 1003/1005 (handle bytes)
     std::int64_t integer = 0; // 1002 (0 open, 1 close), 1070, 1071
     double real[3] = {0, 0, 0};
 };
 
 // Reads one application's extended data as flat items; brackets are items, never nested
 // calls, so any depth reads in one pass.
-std::vector<DwgEedItem> ReadDwgExtendedData(const std::uint8_t* file, const DwgExtendedData& eed, DwgVersion version);
+std::vector<DwgEedItem> ReadDwgExtendedData(const std::uint8_t* file, const DwgExtendedData& eed,
+                                            DwgVersion version);

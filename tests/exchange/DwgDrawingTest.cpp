@@ -6,8 +6,8 @@
 #include "exchange/DxfTokenizer.h"
 #include "exchange/dwg/DwgDrawingReader.h"
 #include "exchange/dwg/DwgObjects.h"
-#include "exchange/dwg/DwgStrings.h"
 #include "exchange/dwg/DwgReader.h"
+#include "exchange/dwg/DwgStrings.h"
 #include "platform/MemFile.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,8 @@ int CountOf(const DxfEntityList& list, DxfKind kind)
 
 TEST(DwgDrawingTest, R2000SampleMatchesItsDxfCopy)
 {
-    const std::unique_ptr<CDxfDatabase> dwg = ReadDwgR13ToR2000(Fixture("sample_AC1015.dwg"), DwgVersion::R2000);
+    const std::unique_ptr<CDxfDatabase> dwg =
+        ReadDwgR13ToR2000(Fixture("sample_AC1015.dwg"), DwgVersion::R2000);
     const CDxfDatabase& dxf = DxfCopy();
 
     testsupport::ExpectSameRecords(testsupport::DumpTables(dxf), testsupport::DumpTables(*dwg), "tables");
@@ -71,13 +72,15 @@ TEST(DwgDrawingTest, R2000SampleMatchesItsDxfCopy)
     StripAnonymousNumbers(dxfBlocks);
     StripAnonymousNumbers(dwgBlocks);
     testsupport::ExpectSameRecords(dxfBlocks, dwgBlocks, "blocks");
-    testsupport::ExpectSameRecords(testsupport::DumpGeometry(dxf.modelSpace), testsupport::DumpGeometry(dwg->modelSpace),
-                                   "model space");
-    EXPECT_EQ(testsupport::CountReportedKinds(dwg->modelSpace), testsupport::CountReportedKinds(dxf.modelSpace));
+    testsupport::ExpectSameRecords(testsupport::DumpGeometry(dxf.modelSpace),
+                                   testsupport::DumpGeometry(dwg->modelSpace), "model space");
+    EXPECT_EQ(testsupport::CountReportedKinds(dwg->modelSpace),
+              testsupport::CountReportedKinds(dxf.modelSpace));
 
     // What the comparison covers, spelled out.
-    const std::map<std::string, int> reported{{"3DSOLID", 2}, {"HATCH", 8}, {"IMAGE", 1},  {"MLINE", 3},  {"RAY", 1},
-                                              {"REGION", 1},  {"TOLERANCE", 3}, {"WIPEOUT", 1}, {"XLINE", 1}};
+    const std::map<std::string, int> reported{{"3DSOLID", 2},   {"HATCH", 8},   {"IMAGE", 1},
+                                              {"MLINE", 3},     {"RAY", 1},     {"REGION", 1},
+                                              {"TOLERANCE", 3}, {"WIPEOUT", 1}, {"XLINE", 1}};
     EXPECT_EQ(testsupport::CountReportedKinds(dwg->modelSpace), reported);
     const DxfEntityList& ms = dwg->modelSpace;
     EXPECT_EQ(CountOf(ms, DxfKind::Line), 26);
@@ -108,7 +111,8 @@ TEST(DwgDrawingTest, R2000SampleMatchesItsDxfCopy)
 
 TEST(DwgDrawingTest, R14SampleMatchesTheDxfCopyBesideWhatR14CannotHold)
 {
-    const std::unique_ptr<CDxfDatabase> dwg = ReadDwgR13ToR2000(Fixture("sample_AC1014.dwg"), DwgVersion::R14);
+    const std::unique_ptr<CDxfDatabase> dwg =
+        ReadDwgR13ToR2000(Fixture("sample_AC1014.dwg"), DwgVersion::R14);
     // R14 stores no line weights (the copy's weights read as the defaults for the comparison),
     // and its table names in capitals, with the characters it does not allow in names (the
     // copy's spaces and "@") as "_".
@@ -133,11 +137,12 @@ TEST(DwgDrawingTest, R14SampleMatchesTheDxfCopyBesideWhatR14CannotHold)
         return records;
     };
     const CDxfDatabase& dxf = DxfCopy();
-    testsupport::ExpectSameRecords(withoutWeights(testsupport::DumpTables(dxf)), testsupport::DumpTables(*dwg),
-                                   "R14 tables");
+    testsupport::ExpectSameRecords(withoutWeights(testsupport::DumpTables(dxf)),
+                                   testsupport::DumpTables(*dwg), "R14 tables");
     testsupport::ExpectSameRecords(withoutWeights(testsupport::DumpGeometry(dxf.modelSpace)),
                                    testsupport::DumpGeometry(dwg->modelSpace), "R14 model space");
-    EXPECT_EQ(testsupport::CountReportedKinds(dwg->modelSpace), testsupport::CountReportedKinds(dxf.modelSpace));
+    EXPECT_EQ(testsupport::CountReportedKinds(dwg->modelSpace),
+              testsupport::CountReportedKinds(dxf.modelSpace));
 }
 
 // Objects made by hand: common entity data of an R2000 entity in model space with layer
@@ -203,7 +208,9 @@ void WritePolylineHandles(CDwgBitWriter& h)
 TEST(DwgDrawingTest, HandMadeEntitiesArriveAsTheDxfReaderHoldsThem)
 {
     const HandMade cases[] = {
-        {"light polyline with a bulge of 1", DwgType::kLwPolyline, {},
+        {"light polyline with a bulge of 1",
+         DwgType::kLwPolyline,
+         {},
          [](CDwgBitWriter& d, CDwgBitWriter&) {
              d.BS(16); // bulges stored
              d.BL(2);  // points
@@ -225,7 +232,9 @@ TEST(DwgDrawingTest, HandMadeEntitiesArriveAsTheDxfReaderHoldsThem)
              EXPECT_NEAR(arc.cy, 0, 1e-12);
              EXPECT_DOUBLE_EQ(arc.radius, 1);
          }},
-        {"closed 3D polyline", DwgType::kPolyline3d, {},
+        {"closed 3D polyline",
+         DwgType::kPolyline3d,
+         {},
          [](CDwgBitWriter& d, CDwgBitWriter& h) {
              d.RC(0); // not splined
              d.RC(1); // closed
@@ -238,7 +247,9 @@ TEST(DwgDrawingTest, HandMadeEntitiesArriveAsTheDxfReaderHoldsThem)
              EXPECT_EQ(r.firstVertex, 0x31u);
              EXPECT_EQ(r.lastVertex, 0x32u);
          }},
-        {"polygon mesh", DwgType::kPolylineMesh, {},
+        {"polygon mesh",
+         DwgType::kPolylineMesh,
+         {},
          [](CDwgBitWriter& d, CDwgBitWriter& h) {
              d.BS(0); // flags
              d.BS(0); // smooth surface type
@@ -255,7 +266,10 @@ TEST(DwgDrawingTest, HandMadeEntitiesArriveAsTheDxfReaderHoldsThem)
              EXPECT_EQ(poly.meshM, 2);
              EXPECT_EQ(poly.meshN, 3);
          }},
-        {"line with zero z, weight 0.50 mm, colour 3, no links", DwgType::kLine, {3, 11}, WriteLine,
+        {"line with zero z, weight 0.50 mm, colour 3, no links",
+         DwgType::kLine,
+         {3, 11},
+         WriteLine,
          [](const DwgEntityRecord& r) {
              const auto& line = static_cast<const DxfLine&>(*r.entity);
              EXPECT_EQ(line.lineWeight, 50);
@@ -270,7 +284,10 @@ TEST(DwgDrawingTest, HandMadeEntitiesArriveAsTheDxfReaderHoldsThem)
              EXPECT_EQ(r.common.layer, 0x10u);
              EXPECT_EQ(r.NextHandle(), r.handle + 1); // neighbours are the next handles
          }},
-        {"invisible line with stored links", DwgType::kLine, {kDxfColorByLayer, 29, true, false, 0x40, 0x55}, WriteLine,
+        {"invisible line with stored links",
+         DwgType::kLine,
+         {kDxfColorByLayer, 29, true, false, 0x40, 0x55},
+         WriteLine,
          [](const DwgEntityRecord& r) {
              EXPECT_TRUE(r.entity->invisible);
              EXPECT_EQ(r.entity->lineWeight, kDxfWeightByLayer);
@@ -304,7 +321,8 @@ TEST(DwgDrawingTest, LayerFlagsAndWeight)
     h.H(5, 0);    // external reference block
     h.H(5, 0x0F); // plot style
     h.H(5, 0x16); // line type
-    const DwgLayerRecord layer = ReadDwgLayer(FrameOf(testsupport::MakeDwgR2000Object(DwgType::kLayer, 0x20, false, d, h)));
+    const DwgLayerRecord layer =
+        ReadDwgLayer(FrameOf(testsupport::MakeDwgR2000Object(DwgType::kLayer, 0x20, false, d, h)));
     EXPECT_EQ(layer.entry.name, "Off_Frozen");
     EXPECT_TRUE(layer.frozen);
     EXPECT_TRUE(layer.off);
@@ -316,8 +334,9 @@ TEST(DwgDrawingTest, LayerFlagsAndWeight)
 
 TEST(DwgDrawingTest, DescriptionListingsReadToTheirEnd)
 {
-    const Bytes layerBytes{0x1B, 0x00, 0x4C, 0xC0, 0x66, 0x6A, 0x20, 0x00, 0x00, 0x09, 0x09, 0x44, 0x45, 0x46, 0x50, 0x4F,
-                           0x49, 0x4E, 0x54, 0x53, 0xC0, 0x41, 0xD0, 0x40, 0x8C, 0x14, 0x14, 0x45, 0x48, 0x34, 0x8F};
+    const Bytes layerBytes{0x1B, 0x00, 0x4C, 0xC0, 0x66, 0x6A, 0x20, 0x00, 0x00, 0x09, 0x09,
+                           0x44, 0x45, 0x46, 0x50, 0x4F, 0x49, 0x4E, 0x54, 0x53, 0xC0, 0x41,
+                           0xD0, 0x40, 0x8C, 0x14, 0x14, 0x45, 0x48, 0x34, 0x8F};
     const DwgLayerRecord layer = ReadDwgLayer(FrameOf(layerBytes, DwgVersion::R14));
     EXPECT_EQ(layer.entry.handle, 0x99u);
     EXPECT_EQ(layer.entry.name, "DEFPOINTS");
@@ -369,15 +388,17 @@ TEST(DwgDrawingTest, BrokenListsFailAsDamagedWithoutLooping)
             r.common.next = found->second;
             return r;
         };
-        EXPECT_TRUE(IsDamaged([&] { FollowDwgEntityList(1, c.last, 0, visited, read, [](DwgEntityRecord&) {}); }))
-            << c.what;
+        EXPECT_TRUE(IsDamaged([&] {
+            FollowDwgEntityList(1, c.last, 0, visited, read, [](DwgEntityRecord&) {});
+        })) << c.what;
         EXPECT_LE(reads, 3) << c.what;
     }
     // An entity already read in another list is not read again.
     std::set<std::uint64_t> visited{5};
     EXPECT_TRUE(IsDamaged([&] {
         FollowDwgEntityList(
-            5, 5, 0, visited, [](std::uint64_t, std::uint64_t) { return DwgEntityRecord{}; }, [](DwgEntityRecord&) {});
+            5, 5, 0, visited, [](std::uint64_t, std::uint64_t) { return DwgEntityRecord{}; },
+            [](DwgEntityRecord&) {});
     }));
 }
 
@@ -425,7 +446,9 @@ TEST(DwgDrawingTest, ExtendedDataWithDeepBracketsReadsFlat)
 
     // A text running past the application's bytes is damage, not a read past them.
     const Bytes cut{0, 20, 0x1E, 0, 'A'};
-    EXPECT_TRUE(IsDamaged([&] { ReadDwgExtendedData(cut.data(), DwgExtendedData{0, 0, cut.size()}, DwgVersion::R2000); }));
+    EXPECT_TRUE(IsDamaged([&] {
+        ReadDwgExtendedData(cut.data(), DwgExtendedData{0, 0, cut.size()}, DwgVersion::R2000);
+    }));
 }
 
 } // namespace

@@ -113,7 +113,10 @@ public:
         for (char c : s)
             RC(static_cast<std::uint8_t>(c));
     }
-    void Append(const CDwgBitWriter& other) { m_bits.insert(m_bits.end(), other.m_bits.begin(), other.m_bits.end()); }
+    void Append(const CDwgBitWriter& other)
+    {
+        m_bits.insert(m_bits.end(), other.m_bits.begin(), other.m_bits.end());
+    }
 
     // The bits as bytes, the last padded with zeros.
     std::vector<std::uint8_t> Bytes() const

@@ -83,7 +83,8 @@ inline DxfDumpRecord DumpEntity(const DxfEntity& e, const DxfDumpOptions& option
         Add(n, c.center);
         n.push_back(c.radius);
         if (e.kind == DxfKind::Arc)
-            n.insert(n.end(), {static_cast<const DxfArc&>(e).startAngle, static_cast<const DxfArc&>(e).endAngle});
+            n.insert(n.end(),
+                     {static_cast<const DxfArc&>(e).startAngle, static_cast<const DxfArc&>(e).endAngle});
         break;
     }
     case DxfKind::Ellipse: {
@@ -189,9 +190,10 @@ inline std::vector<DxfDumpRecord> DumpTables(const CDxfDatabase& db)
     std::vector<DxfDumpRecord> records;
     records.push_back({"HEADER", {db.version, db.codePage}, {}});
     for (const DxfLayer& l : db.layers)
-        records.push_back({"LAYER",
-                           {l.name, l.lineType},
-                           {double(l.color), l.frozen ? 1.0 : 0.0, l.locked ? 1.0 : 0.0, double(l.lineWeight)}});
+        records.push_back(
+            {"LAYER",
+             {l.name, l.lineType},
+             {double(l.color), l.frozen ? 1.0 : 0.0, l.locked ? 1.0 : 0.0, double(l.lineWeight)}});
     for (const DxfLineType& t : db.lineTypes) {
         DxfDumpRecord r{"LTYPE", {t.name, t.description}, {t.patternLength, double(t.declaredDashes)}};
         r.numbers.insert(r.numbers.end(), t.dashes.begin(), t.dashes.end());
@@ -200,8 +202,8 @@ inline std::vector<DxfDumpRecord> DumpTables(const CDxfDatabase& db)
     for (const DxfTextStyle& s : db.textStyles)
         records.push_back({"STYLE",
                            {s.name, s.fontFile, s.bigFontFile, s.typeface},
-                           {double(s.flags & ~64), s.fixedHeight, s.widthFactor, s.oblique, s.bold ? 1.0 : 0.0,
-                            s.italic ? 1.0 : 0.0}});
+                           {double(s.flags & ~64), s.fixedHeight, s.widthFactor, s.oblique,
+                            s.bold ? 1.0 : 0.0, s.italic ? 1.0 : 0.0}});
     return records;
 }
 
@@ -230,8 +232,8 @@ inline std::string DescribeRecord(const DxfDumpRecord& r)
 
 // Fails the test for each record that differs (texts exactly, numbers within
 // 1e-9 x max(1, |value|)); label names the comparison.
-inline void ExpectSameRecords(const std::vector<DxfDumpRecord>& expected, const std::vector<DxfDumpRecord>& actual,
-                              const std::string& label)
+inline void ExpectSameRecords(const std::vector<DxfDumpRecord>& expected,
+                              const std::vector<DxfDumpRecord>& actual, const std::string& label)
 {
     EXPECT_EQ(expected.size(), actual.size()) << label;
     const std::size_t n = std::min(expected.size(), actual.size());

@@ -9,6 +9,9 @@ the object from its size field to its check sum, found through the sample's obje
 Written to fuzz/corpus/DwgObject/.
 """
 import os
+import struct
+
+from make_fuzz_seeds import object_bytes, object_type, read_map
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "..", "fuzz", "corpus", "DwgObject")
@@ -23,76 +26,14 @@ TABLE_TYPES = {0x30: ("block_control", 1), 0x32: ("layer_control", 1), 0x38: ("l
                0x43: ("appid", 6)}
 
 
-class Bits:
-    def __init__(self, data, pos):
-        self.data, self.pos = data, pos * 8
-
-    def bit(self):
-        b = (self.data[self.pos // 8] >> (7 - self.pos % 8)) & 1
-        self.pos += 1
-        return b
-
-    def bits(self, n):
-        v = 0
-        for _ in range(n):
-            v = (v << 1) | self.bit()
-        return v
-
-
-def modular(data, at, signed):
-    value, shift = 0, 0
-    while True:
-        b = data[at]
-        at += 1
-        if b & 0x80:
-            value |= (b & 0x7F) << shift
-            shift += 7
-            continue
-        if signed:
-            value |= (b & 0x3F) << shift
-            if b & 0x40:
-                value = -value
-        else:
-            value |= (b & 0x7F) << shift
-        return value, at
-
-
-def object_offsets(data):
-    count = int.from_bytes(data[0x15:0x19], "little")
+def objects(data):
+    """(type, bytes) of each object of the sample's map, in map order."""
+    count = struct.unpack_from("<I", data, 0x15)[0]
     for i in range(count):
-        rec = data[0x19 + 9 * i]
+        rec, seeker, _ = struct.unpack_from("<BII", data, 0x19 + 9 * i)
         if rec == 2:
-            at = int.from_bytes(data[0x1A + 9 * i:0x1E + 9 * i], "little")
-    offsets = []
-    while True:
-        size = (data[at] << 8) | data[at + 1]
-        if size <= 2:
-            break
-        end, p = at + size, at + 2
-        handle = offset = 0
-        while p < end:
-            dh, p = modular(data, p, False)
-            do, p = modular(data, p, True)
-            handle += dh
-            offset += do
-            offsets.append(offset)
-        at = end + 2
-    return offsets
-
-
-def cut(data, offset):
-    size = int.from_bytes(data[offset:offset + 2], "little")
-    head = 2
-    if size & 0x8000:
-        size = (size & 0x7FFF) | (int.from_bytes(data[offset + 2:offset + 4], "little") << 15)
-        head = 4
-    obj = data[offset:offset + head + size + 2]
-    code = Bits(data, offset + head)
-    c = code.bits(2)
-    kind = code.bits(16) if c == 0 else code.bits(8) if c == 1 else 0 if c == 2 else 256
-    if c == 0:
-        kind = ((kind & 0xFF) << 8) | (kind >> 8)
-    return kind, obj
+            for _, offset in read_map(data, seeker):
+                yield object_type(data, offset), object_bytes(data, offset)
 
 
 def main():
@@ -100,8 +41,7 @@ def main():
     for release, name in ((1, "sample_AC1014.dwg"), (2, "sample_AC1015.dwg")):
         data = open(os.path.join(HERE, name), "rb").read()
         done = set()
-        for offset in object_offsets(data):
-            kind, obj = cut(data, offset)
+        for kind, obj in objects(data):
             if kind in ENTITY_TYPES:
                 label, parser = ENTITY_TYPES[kind], 0
             elif kind in TABLE_TYPES:
