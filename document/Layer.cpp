@@ -118,23 +118,14 @@ void CLayer::Serialize(CArchive& ar)
     if (IsLayersOnlyArchive())
         return;
     const std::uint64_t count = ar.ReadCount();
-    const auto* document = dynamic_cast<const CZandrelDoc*>(ar.m_pDocument);
     for (std::uint64_t i = 0; i < count; ++i) {
-        const auto mapCount = ar.GetMapCount();
+        // A new shape, or one read before only through a reference (an area label its
+        // owner's record carried, or a label's owner): the archive refuses a shape that a
+        // layer, group or dimension owns already.
         std::unique_ptr<CObject> object(ar.ReadObject(RUNTIME_CLASS(CQVShape)));
         if (object == nullptr)
             throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-        auto* shape = static_cast<CQVShape*>(object.get());
-        if (ar.GetMapCount() == mapCount) {
-            // A reference to a shape read before: legitimate only for an area label that its
-            // owner's record carried, and only once; a shape already in a layer would end up
-            // owned twice.
-            object.release();
-            if (m_shapes.Contains(shape) || (document != nullptr && document->FindShapeLayer(shape) >= 0))
-                throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-        }
-        m_shapes.push_back(shape);
-        object.release();
+        m_shapes.push_back(static_cast<CQVShape*>(object.release()));
     }
     if (schema == 0xFFFFFFFFu || schema >= 2) {
         m_links.Serialize(ar);

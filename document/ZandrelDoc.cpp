@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace {
 
@@ -67,6 +68,36 @@ template <class T> std::unique_ptr<T> ReadOwnedObject(CArchive& ar, const CRunti
     if (object == nullptr || ar.GetMapCount() == mapCount)
         throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     return std::unique_ptr<T>(static_cast<T*>(object));
+}
+
+// Area labels tie two shapes together without either owning the other: a label is a shape
+// of a layer (or a group), and it and the shape it labels name each other. A file that ties
+// a label to a dimension's own text, to two shapes, or to a shape that no layer holds would
+// leave one of them pointing at a freed shape once the other is deleted.
+bool LabelsTieHeldShapes(const std::vector<std::unique_ptr<CLayer>>& layers)
+{
+    std::unordered_set<const CQVShape*> held;
+    std::vector<const CQVShape*> pending;
+    for (const auto& layer : layers)
+        pending.insert(pending.end(), layer->m_shapes.begin(), layer->m_shapes.end());
+    while (!pending.empty()) {
+        const CQVShape* shape = pending.back();
+        pending.pop_back();
+        if (!held.insert(shape).second)
+            continue;
+        if (const auto* group = dynamic_cast<const CQVGroupShape*>(shape))
+            pending.insert(pending.end(), group->GetMembers().begin(), group->GetMembers().end());
+    }
+    for (const CQVShape* shape : held) {
+        const CQVDimStr* label = shape->GetAttachedLabel();
+        if (label != nullptr && (!held.contains(label) || label->owner != shape))
+            return false;
+        const auto* text = dynamic_cast<const CQVDimStr*>(shape);
+        if (text != nullptr && text->owner != nullptr &&
+            (!held.contains(text->owner) || text->owner->GetAttachedLabel() != text))
+            return false;
+    }
+    return true;
 }
 
 template <class T> void StoreCollection(CArchive& ar, const std::vector<std::unique_ptr<T>>& items)
@@ -1592,7 +1623,7 @@ void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds
     ar.Read(m_dashStyles.data(), m_dashStyles.size());
     m_printerSettings.Serialize(ar);
     // A shape named only by a label's owner reference belongs to no layer: damage.
-    if (ar.HoldsUnownedObjects())
+    if (ar.HoldsUnownedObjects() || !LabelsTieHeldShapes(m_layers))
         throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     ValidateLoaded();
 }

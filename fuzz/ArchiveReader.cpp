@@ -10,8 +10,8 @@
 
 namespace {
 
-// Every object the reader creates is kept here and freed after the run: back references
-// may make any object point at any other, so no object owns another.
+// Every object the reader creates is kept here and freed after the run (those that the
+// archive frees itself leave as they go): no object here deletes another.
 std::set<CObject*>& Live()
 {
     static std::set<CObject*> live;
@@ -59,8 +59,8 @@ class CFuzzLink : public CFuzzTracked {
     ZANDREL_SERIAL(CFuzzLink, CObject, 1)
     void Serialize(CArchive& ar) override
     {
-        ar.ReadObject(RUNTIME_CLASS(CFuzzShape));
-        ar.ReadObject(RUNTIME_CLASS(CFuzzShape));
+        ar.ReadReference(RUNTIME_CLASS(CFuzzShape));
+        ar.ReadReference(RUNTIME_CLASS(CFuzzShape));
     }
 };
 

@@ -342,8 +342,10 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool owning)
         CObject* object = m_loadMap[tag].object;
         if (expected != nullptr && !object->IsKindOf(expected))
             ThrowArchive(CArchiveException::badClass);
-        if (owning)
-            m_unowned.erase(object);
+        // Whatever a new read or an earlier claim handed out has its owner: a second one
+        // would delete it twice.
+        if (owning && m_unowned.erase(object) == 0)
+            ThrowArchive(CArchiveException::badIndex);
         return object;
     }
 

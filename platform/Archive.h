@@ -122,18 +122,26 @@ public:
     std::uint64_t ReadCount();
 
     void WriteObject(const CObject* object);
-    // The next object reference: nullptr for null, an object read before, or a new object
-    // (owned by the caller) built from the class name. With expected given, an object of
-    // another class raises bad class. An object whose reading fails is deleted. New objects
-    // nested more than 1024 deep raise the generic error.
+    // The next object reference, which the caller will own: nullptr for null, a new object
+    // built from the class name, or an object read before that nobody owns yet (met only
+    // through ReadReference), which the caller thereby claims. An object has one owner: a
+    // back reference to an object that a new read or an earlier claim gave away raises bad
+    // index. With expected given, an object of another class raises bad class. An object
+    // whose reading fails is deleted. New objects nested more than 1024 deep raise the
+    // generic error.
     CObject* ReadObject(const CRuntimeClass* expected);
-    // A reference that does not own what it names, read like ReadObject. An object first met
-    // here stays the archive's until an owning ReadObject meets it again; the archive deletes
-    // those that nobody claimed when it goes.
+    // A reference that does not own what it names, read like ReadObject but taking any
+    // object read before. An object first met here stays the archive's until an owning
+    // ReadObject meets it again; the archive deletes those that nobody claimed when it goes.
     CObject* ReadReference(const CRuntimeClass* expected);
     // Whether an object read through ReadReference is still unclaimed: in a sound file every
     // object has an owner, so a reader may take this as damage once it has read everything.
     bool HoldsUnownedObjects() const { return !m_unowned.empty(); }
+    // The objects read through ReadReference and still unclaimed, in no particular order.
+    std::vector<CObject*> GetUnownedObjects() const { return {m_unowned.begin(), m_unowned.end()}; }
+    // Takes an unclaimed object out of the archive's hands (the caller owns it now); false
+    // if the archive did not hold it.
+    bool ClaimObject(CObject* object) { return m_unowned.erase(object) != 0; }
 
     void WriteClass(const CRuntimeClass* runtimeClass);
     // Reads a class tag. Returns nullptr when the tag is an object tag (null or a back

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_set>
 
 namespace {
 
@@ -59,10 +58,6 @@ constexpr int kWidthLabel = 609;
 constexpr int kHeightLabel = 610;
 constexpr int kShowSizePercent = 2;
 
-// The groups whose records are being read, innermost last: a member that is one of them
-// would make a group contain itself.
-thread_local std::vector<const CQVShape*> g_groupsBeingRead;
-
 LongPoint Midpoint(const LongPoint& a, const LongPoint& b)
 {
     return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
@@ -73,39 +68,6 @@ void StrokeRect(CDrawContext& dc, const LongRect& r)
     dc.MoveTo(r.GetCorner(3));
     for (int i = 0; i < 4; ++i)
         dc.LineTo(r.GetCorner(i));
-}
-
-// The shape and, for a group, every shape inside it at any level.
-void AddTree(CQVShape* shape, std::unordered_set<const CQVShape*>& out)
-{
-    out.insert(shape);
-    if (auto* group = dynamic_cast<CQVGroupShape*>(shape))
-        for (CQVShape* m : group->GetMembers())
-            AddTree(m, out);
-}
-
-bool TreeMeets(CQVShape* shape, const std::unordered_set<const CQVShape*>& owned)
-{
-    if (owned.contains(shape))
-        return true;
-    if (auto* group = dynamic_cast<CQVGroupShape*>(shape))
-        for (CQVShape* m : group->GetMembers())
-            if (TreeMeets(m, owned))
-                return true;
-    return false;
-}
-
-// Deletes a shape just read and refused, leaving alone what it holds of the group's own.
-void FreeUnowned(CQVShape* shape, const std::unordered_set<const CQVShape*>& owned)
-{
-    if (auto* group = dynamic_cast<CQVGroupShape*>(shape)) {
-        std::vector<CQVShape*> inner;
-        group->Ungroup(inner);
-        for (CQVShape* m : inner)
-            if (!owned.contains(m))
-                FreeUnowned(m, owned);
-    }
-    delete shape;
 }
 
 bool SamePenValue(const PenModel& a, const PenModel& b)
@@ -151,32 +113,14 @@ void CQVGroupShape::Serialize(CArchive& ar)
         return;
     }
 
-    g_groupsBeingRead.push_back(this);
-    struct Pop {
-        ~Pop() { g_groupsBeingRead.pop_back(); }
-    } pop;
-    std::unordered_set<const CQVShape*> owned{this};
-    for (CQVShape* m : members)
-        AddTree(m, owned);
     const std::uint64_t count = ar.ReadCount();
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::size_t before = ar.GetMapCount();
+        // A new shape, or one read before that nobody owns yet: the archive refuses a shape
+        // owned already, the group itself or one around it among them.
         CObject* object = ar.ReadObject(RUNTIME_CLASS(CQVShape));
-        const bool isNew = ar.GetMapCount() != before;
-        auto* shape = dynamic_cast<CQVShape*>(object);
-        if (shape == nullptr)
+        if (object == nullptr)
             throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-        const bool reading =
-            std::find(g_groupsBeingRead.begin(), g_groupsBeingRead.end(), shape) != g_groupsBeingRead.end();
-        if (reading || TreeMeets(shape, owned)) {
-            // Owned elsewhere in this group or around it: taking it would delete it twice.
-            // A new object is ours to free, unless it holds a shape owned here.
-            if (isNew && !reading)
-                FreeUnowned(shape, owned);
-            throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-        }
-        AddTree(shape, owned);
-        members.push_back(shape);
+        members.push_back(static_cast<CQVShape*>(object));
     }
 }
 

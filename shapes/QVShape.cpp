@@ -107,17 +107,13 @@ void CQVShape::Serialize(CArchive& ar)
         for (std::string& s : info)
             ar >> s;
         const CRuntimeClass* labelClass = dims ? dims->GetLabelClass() : nullptr;
-        const std::size_t known = ar.GetMapCount();
-        CObject* object = ar.ReadObject(labelClass ? labelClass : RUNTIME_CLASS(CQVShape));
+        // The label is a shape of the layer, which owns it; the shape only points at it.
+        CObject* object = ar.ReadReference(labelClass ? labelClass : RUNTIME_CLASS(CQVShape));
         if (object != nullptr) {
             CQVDimStr* label = dims ? dims->ObjectAsLabel(object) : nullptr;
-            if (label == nullptr) {
-                // Without the label classes there is nothing to hold it: a new object is ours
-                // to drop, a back reference belongs to whoever read it first.
-                if (ar.GetMapCount() > known)
-                    delete object;
+            // Without the label classes there is nothing to hold it (the archive frees it).
+            if (label == nullptr)
                 throw CArchiveException(CArchiveException::badClass, ar.m_strFileName);
-            }
             areaLabel = label;
             dims->SetLabelOwner(label, this);
         }
@@ -880,7 +876,19 @@ std::unique_ptr<CQVShape> CQVShape::Clone() const
     CArchive in(&file, CArchive::load, 4096);
     CQVShape* copy = nullptr;
     in >> copy;
-    return std::unique_ptr<CQVShape>(copy);
+    std::unique_ptr<CQVShape> owned(copy);
+    // Labels belong to a layer, and a copy has none: the copied labels go with the copies
+    // that point at them rather than with the archive. Anything else it read only by
+    // reference (the shape a copied label labels) goes with the archive, so a copied label
+    // labels nothing.
+    if (CDimensionServices* dims = GetDimensionServices()) {
+        for (CObject* object : in.GetUnownedObjects())
+            if (dims->ObjectAsLabel(object) != nullptr)
+                in.ClaimObject(object);
+        if (CQVDimStr* label = dims->ObjectAsLabel(copy); label != nullptr && in.HoldsUnownedObjects())
+            dims->SetLabelOwner(label, nullptr);
+    }
+    return owned;
 }
 
 void CQVShape::GetValues(std::string& s1, std::string& s2, std::string& s3, std::string& s4,

@@ -45,14 +45,13 @@ void CLinkVertex::Serialize(CArchive& ar)
     std::int32_t storedKey = 0;
     ar >> storedKey;
     // The layer's shapes come before its links, so a valid link names a shape read
-    // already. A new object here would belong to nobody, and a link without a shape or to
-    // something else than a shape would be followed blindly later: refuse them.
+    // already; the link does not own it. A new object here would belong to nobody, and a
+    // link without a shape or to something else than a shape would be followed blindly
+    // later: refuse them (the archive frees a new one).
     const auto mapCount = ar.GetMapCount();
-    CObject* object = ar.ReadObject(services.shapeClass);
-    if (ar.GetMapCount() != mapCount) {
-        delete object;
+    CObject* object = ar.ReadReference(services.shapeClass);
+    if (ar.GetMapCount() != mapCount)
         throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-    }
     CQVShape* linked = object != nullptr ? services.fromObject(object) : nullptr;
     if (linked == nullptr)
         throw CArchiveException(CArchiveException::badClass, ar.m_strFileName);

@@ -5,6 +5,7 @@
 #include "dimensions/DimensionClasses.h"
 #include "geometry/Mapper.h"
 #include "document/ZandrelDoc.h"
+#include "shapes/QVGroupShape.h"
 #include "shapes/QVRectangle.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
@@ -435,7 +436,7 @@ TEST(DocArchiveTest, SnapshotSelectionNamesTheShapesReadBack)
     EXPECT_EQ(ar.m_pDocument, &restored);
     ASSERT_EQ(ar.ReadCount(), 1u);
     const auto mapCount = ar.GetMapCount();
-    CObject* selected = ar.ReadObject(RUNTIME_CLASS(CQVShape));
+    CObject* selected = ar.ReadReference(RUNTIME_CLASS(CQVShape));
     EXPECT_EQ(ar.GetMapCount(), mapCount);
     EXPECT_EQ(selected, restored.GetLayer(1).m_shapes[1]);
 }
@@ -546,6 +547,107 @@ TEST(DocArchiveTest, DimensionShapesAndAreaLabelsComeBack)
     CZandrelDoc reopened;
     LoadDocument(reopened, saved);
     EXPECT_EQ(StoreDocument(reopened), saved);
+}
+
+TEST(DocArchiveTest, AShapeHasOneOwnerAndLabelsTieShapesOfTheDrawing)
+{
+    // Each drawing holds what a hostile file may say: a shape that something else owns
+    // listed once more (a dimension's own text, a group's member, a shape twice, a label in
+    // a second layer), or a label tied to a shape that does not hold it. Loading must refuse
+    // it rather than leave two owners to delete a shape, or a pointer to a freed one.
+    struct Case {
+        const char* what;
+        std::function<std::vector<CQVShapeArray>()> layers;
+        bool listedTwice = true; // the last layer's last shape is listed a second time
+    };
+    DimStandard standard;
+    standard.Init(DimStandard::kMetric);
+    const auto centreMark = [&] {
+        auto* mark = new CQVCenterDim(standard, DimFormat{}, {0, 0}, IntToFixed(7), IntToFixed(8));
+        if (mark->GetDimStr() == nullptr)
+            mark->SetDimStr(new CQVDimStr(false, nullptr));
+        return mark;
+    };
+    const Case cases[] = {
+        {"dimension text listed",
+         [&] {
+             auto* mark = centreMark();
+             return std::vector<CQVShapeArray>{{mark, mark->GetDimStr()}};
+         }},
+        {"group member listed",
+         [] {
+             auto* box = new CBoxShape;
+             return std::vector<CQVShapeArray>{{new CQVGroupShape(box), box}};
+         }},
+        {"shape listed twice",
+         [] {
+             auto* box = new CBoxShape;
+             return std::vector<CQVShapeArray>{{box, box}};
+         }},
+        {"label in two layers",
+         [] {
+             auto* box = new CQVRectangle;
+             auto* area = new CQVArea(true, nullptr);
+             box->SetAreaLabel(area);
+             return std::vector<CQVShapeArray>{{box, area}, {area}};
+         }},
+        {"dimension text as a label",
+         [&] {
+             auto* mark = centreMark();
+             auto* box = new CQVRectangle;
+             box->SetAreaLabel(mark->GetDimStr());
+             return std::vector<CQVShapeArray>{{mark, box}};
+         },
+         false},
+        {"one label for two shapes",
+         [] {
+             auto* first = new CQVRectangle;
+             auto* second = new CQVRectangle;
+             auto* area = new CQVArea(true, nullptr);
+             first->SetAreaLabel(area);
+             second->SetAreaLabel(area);
+             return std::vector<CQVShapeArray>{{first, second, area}};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZandrelDoc source;
+        for (const CQVShapeArray& list : c.layers()) {
+            auto layer = std::make_unique<CLayer>();
+            layer->m_shapes = list;
+            source.AppendLayer(std::move(layer));
+        }
+        source.m_activeLayer = 0;
+        const Bytes bytes = StoreDocument(source);
+        if (c.listedTwice)
+            source.GetLayer(source.GetLayerCount() - 1).m_shapes.pop_back();
+
+        CZandrelDoc doc;
+        try {
+            LoadDocument(doc, bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        }
+        EXPECT_EQ(doc.GetLayerCount(), 0);
+    }
+
+    // A label after its owner is claimed by the layer that lists it, as one before it is.
+    CZandrelDoc source;
+    auto layer = std::make_unique<CLayer>();
+    auto* box = new CQVRectangle;
+    auto* area = new CQVArea(true, nullptr);
+    box->SetAreaLabel(area);
+    layer->m_shapes = {box, area};
+    source.AppendLayer(std::move(layer));
+    source.m_activeLayer = 0;
+    CZandrelDoc doc;
+    LoadDocument(doc, StoreDocument(source));
+    const auto& shapes = doc.GetLayer(0).m_shapes;
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0]->GetAttachedLabel(), shapes[1]);
+    EXPECT_EQ(dynamic_cast<CQVArea&>(*shapes[1]).owner, shapes[0]);
 }
 
 } // namespace

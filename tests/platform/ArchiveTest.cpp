@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +31,20 @@ class CTestSubItem : public CTestItem {
     ZANDREL_SERIAL(CTestSubItem, CTestItem, 1)
 };
 
-// Owns its child; a child may also be a back reference to an ancestor.
+// Names another object without owning it.
+class CTestLink : public CObject {
+    ZANDREL_SERIAL(CTestLink, CObject, 3)
+    CTestLink* m_target = nullptr;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_target;
+        else
+            m_target = static_cast<CTestLink*>(ar.ReadReference(RUNTIME_CLASS(CTestLink)));
+    }
+};
+
+// Owns its child.
 class CTestNode : public CObject {
     ZANDREL_SERIAL(CTestNode, CObject, 3)
     CTestNode* m_child = nullptr;
@@ -211,9 +225,11 @@ TEST(ArchiveTest, ObjectTagsNumberClassesAndObjectsTogether)
     EXPECT_EQ(bytes, expected);
 
     Loader in(bytes);
-    CTestItem *a = nullptr, *b = nullptr, *again = nullptr, *null = &first;
-    in.ar >> a >> b >> again >> null;
+    CTestItem *a = nullptr, *b = nullptr, *null = &first;
+    in.ar >> a >> b;
     std::unique_ptr<CTestItem> ownA(a), ownB(b);
+    CObject* again = in.ar.ReadReference(RUNTIME_CLASS(CTestItem));
+    in.ar >> null;
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
@@ -224,7 +240,7 @@ TEST(ArchiveTest, ObjectTagsNumberClassesAndObjectsTogether)
     EXPECT_EQ(in.ar.GetMapCount(), 4u); // null, the class, two objects
 }
 
-TEST(ArchiveTest, CyclesInsideRecordsReadBackAsTheSameObjects)
+TEST(ArchiveTest, CyclesOfReferencesReadBackAsTheSameObjectsButOwnersCannotCycle)
 {
     CTestNode root, child;
     root.m_child = &child;
@@ -233,17 +249,25 @@ TEST(ArchiveTest, CyclesInsideRecordsReadBackAsTheSameObjects)
     child.m_ownsChild = false;
     const Bytes bytes = Store([&](CArchive& ar) { ar << &root; });
     // root (class 1, object 2) -> child (0x8001, object 3) -> back to root (2).
-    EXPECT_EQ(bytes,
-              Concat({{0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00}, Text("CTestNode"), {0x01, 0x80, 0x02, 0x00}}));
+    const Bytes expected =
+        Concat({{0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00}, Text("CTestNode"), {0x01, 0x80, 0x02, 0x00}});
+    EXPECT_EQ(bytes, expected);
 
-    Loader in(bytes);
-    CTestNode* r = nullptr;
-    in.ar >> r;
-    ASSERT_NE(r, nullptr);
-    ASSERT_NE(r->m_child, nullptr);
-    EXPECT_EQ(r->m_child->m_child, r);
-    r->m_child->m_ownsChild = false;
-    delete r;
+    // Read as references (same bytes under another class name), the cycle comes back; the
+    // child, which nobody claimed, goes with the archive.
+    Bytes asLinks = bytes;
+    std::copy_n("CTestLink", 9, asLinks.begin() + 6);
+    Loader in(asLinks);
+    std::unique_ptr<CObject> r(in.ar.ReadObject(nullptr));
+    auto* link = dynamic_cast<CTestLink*>(r.get());
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(link->m_target, nullptr);
+    EXPECT_EQ(link->m_target->m_target, link);
+    EXPECT_TRUE(in.ar.HoldsUnownedObjects());
+
+    // Read as owners, the child would own the root that owns it.
+    Loader owners(bytes);
+    ExpectBadIndex(owners.ar, RUNTIME_CLASS(CTestNode));
 }
 
 TEST(ArchiveTest, IndexesFrom7FFFUseTheEscape)
@@ -275,7 +299,7 @@ TEST(ArchiveTest, IndexesFrom7FFFUseTheEscape)
     std::vector<std::unique_ptr<CObject>> read;
     for (std::size_t i = 0; i < items.size(); ++i)
         read.emplace_back(in.ar.ReadObject(RUNTIME_CLASS(CTestItem)));
-    EXPECT_EQ(in.ar.ReadObject(RUNTIME_CLASS(CTestItem)), read.back().get());
+    EXPECT_EQ(in.ar.ReadReference(RUNTIME_CLASS(CTestItem)), read.back().get());
     std::unique_ptr<CObject> n1(in.ar.ReadObject(RUNTIME_CLASS(CTestNode)));
     std::unique_ptr<CObject> n2(in.ar.ReadObject(RUNTIME_CLASS(CTestNode)));
     ASSERT_TRUE(n2 && n2->IsKindOf(RUNTIME_CLASS(CTestNode)));
@@ -470,7 +494,7 @@ TEST(ArchiveTest, BackReferencesToObjectsDeletedAfterReadingAreRefused)
     std::unique_ptr<CObject> root(in.ar.ReadObject(RUNTIME_CLASS(CTestNode)));
     Loader other(node);
     const std::unique_ptr<CObject> unrelated(other.ar.ReadObject(nullptr));
-    EXPECT_EQ(in.ar.ReadObject(nullptr), static_cast<CTestNode*>(root.get())->m_child);
+    EXPECT_EQ(in.ar.ReadReference(nullptr), static_cast<CTestNode*>(root.get())->m_child);
     root.reset();
     for (int i = 0; i < 2; ++i)
         ExpectBadIndex(in.ar, nullptr);
@@ -491,10 +515,46 @@ TEST(ArchiveTest, ReferencesOwnNothingAndTheArchiveFreesWhatNobodyClaimed)
     }
     // Never claimed: the archive says so and deletes it as it goes (a leak under ASan
     // otherwise). A second reference to it does not claim it either.
-    Loader in(Concat({item, {0x02, 0x00}}));
-    CObject* named = in.ar.ReadReference(nullptr);
-    EXPECT_EQ(in.ar.ReadReference(nullptr), named);
-    EXPECT_TRUE(in.ar.HoldsUnownedObjects());
+    {
+        Loader in(Concat({item, {0x02, 0x00}}));
+        CObject* named = in.ar.ReadReference(nullptr);
+        EXPECT_EQ(in.ar.ReadReference(nullptr), named);
+        EXPECT_TRUE(in.ar.HoldsUnownedObjects());
+    }
+    // Taken out of the archive's hands by the caller, it outlives the archive.
+    std::unique_ptr<CObject> kept;
+    {
+        Loader in(item);
+        kept.reset(in.ar.ReadReference(nullptr));
+        EXPECT_EQ(in.ar.GetUnownedObjects(), std::vector<CObject*>{kept.get()});
+        EXPECT_TRUE(in.ar.ClaimObject(kept.get()));
+        EXPECT_FALSE(in.ar.ClaimObject(kept.get()));
+        EXPECT_FALSE(in.ar.HoldsUnownedObjects());
+    }
+}
+
+TEST(ArchiveTest, AnObjectHasOneOwner)
+{
+    // An owning read of an object that a new read or a claim gave away already is a bad
+    // index: two owners would delete it twice.
+    const Bytes item = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CTestItem"), {0x07}});
+    {
+        Loader in(Concat({item, {0x02, 0x00}}));
+        std::unique_ptr<CObject> owned(in.ar.ReadObject(nullptr));
+        ExpectBadIndex(in.ar, nullptr);
+    }
+    {
+        Loader in(Concat({item, {0x02, 0x00, 0x02, 0x00}}));
+        in.ar.ReadReference(nullptr);
+        std::unique_ptr<CObject> owned(in.ar.ReadObject(nullptr));
+        ExpectBadIndex(in.ar, nullptr);
+    }
+    // A node that names itself as its child, and a node whose child names the root again.
+    const Bytes node = Concat({{0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00}, Text("CTestNode")});
+    for (const Bytes& tail : {Bytes{0x02, 0x00}, Bytes{0x01, 0x80, 0x02, 0x00}}) {
+        Loader in(Concat({node, tail}));
+        ExpectBadIndex(in.ar, RUNTIME_CLASS(CTestNode));
+    }
 }
 
 TEST(ArchiveTest, NestingDepthIsBounded)
