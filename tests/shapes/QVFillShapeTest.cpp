@@ -199,6 +199,13 @@ TEST(ShapeLabelRecord, CloneCarriesItsOwnCopyOfTheLabel)
     shape.rotation = IntToFixed(90);
     EXPECT_DOUBLE_EQ(shape.GetWidth(ScaleRatio{}), 8.0);
 
+    // A copy of the label alone labels nothing: the copy of its shape that came along is gone.
+    std::unique_ptr<CQVShape> labelCopy = label.Clone();
+    auto* copiedAlone = dynamic_cast<CQVArea*>(labelCopy.get());
+    ASSERT_NE(copiedAlone, nullptr);
+    EXPECT_EQ(copiedAlone->owner, nullptr);
+    EXPECT_EQ(copiedAlone->anchor, P(4, 4));
+
     copy->DeleteAreaLabel();
     shape.DetachAreaLabel();
 }
