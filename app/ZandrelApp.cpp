@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/WxUserInteraction.h"
 #include "document/ZandrelDoc.h"
+#include "formats/qv60/QV60Reader.h"
 #include "platform/Edition.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxConfigSettingsStore.h"
@@ -90,6 +91,8 @@ bool CZandrelApp::InitInstance()
     SetAppSettings(m_settings.get());
     // Shapes read modifier keys outside input events (Shift while inserting a vertex).
     InstallWxKeyState();
+    // Drawings of the sister product's version 6.0 open through the document.
+    InstallQV60Reader();
     // Questions and messages of the document and the platform are asked with message boxes.
     m_interaction = std::make_unique<CWxUserInteraction>();
     SetAppUserInteraction(m_interaction.get());

@@ -369,6 +369,9 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // page size from printer.
     CDrawingSize m_size;
     CPrinterSettings m_printerSettings;
+    // Set for every drawing; cleared for the window-less documents of library items, which
+    // take no print ticket, no printer page size and no view hints from the files they read.
+    bool m_usesPrinter = true;
 
     // Layers
     std::vector<std::unique_ptr<CLayer>> m_layers; // 0 is the bottom layer
