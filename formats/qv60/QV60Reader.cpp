@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <variant>
 
 namespace formatQV60 {
 
@@ -104,7 +105,8 @@ struct Import {
     std::unique_ptr<CZandrelDoc> scratch; // settings, layers and shapes
     bool printerPage = false;             // the page size came from the printer
     bool palette = false;
-    std::optional<std::vector<FillListItem>> fills;
+    // Patterns packed and gradients ready for the drawing's slots, in fill-list order.
+    std::optional<std::vector<std::variant<CPackedDIB, CGradientPack>>> fills;
     std::optional<std::vector<std::unique_ptr<CQVReport>>> reports;
     std::optional<std::array<std::string, 4>> fieldNames;
     POINT scroll{};
@@ -399,8 +401,15 @@ bool CReader::Read(Import& out)
             out.palette = true;
         }
     }
-    if (const auto blob = Blob(kFillListBlob); blob && IsFillListBlob(*blob))
-        out.fills = ReadFillList(*blob);
+    if (const auto blob = Blob(kFillListBlob); blob && IsFillListBlob(*blob)) {
+        out.fills.emplace();
+        for (FillListItem& item : ReadFillList(*blob)) {
+            if (item.pattern)
+                out.fills->emplace_back(CPackedDIB(item.pattern->ToPacked()));
+            else if (item.gradient)
+                out.fills->emplace_back(std::move(*item.gradient));
+        }
+    }
     if (const auto blob = Blob(kBitmapTableBlob))
         ReadBitmaps(*blob);
     if (const auto blob = Blob(kReportsBlob))
@@ -468,16 +477,16 @@ void TakeImport(CZandrelDoc& doc, Import& in)
         CPackedItemArray list;
         int patterns = 0;
         int gradients = 0;
-        for (FillListItem& item : *in.fills) {
-            if (item.pattern) {
-                doc.GetPatternSlots()[std::size_t(patterns)] = CPackedDIB(item.pattern->ToPacked());
+        for (auto& item : *in.fills) {
+            if (auto* pattern = std::get_if<CPackedDIB>(&item)) {
+                doc.GetPatternSlots()[std::size_t(patterns)] = std::move(*pattern);
                 doc.SetPatternCount(patterns + 1);
                 doc.UpdatePatternHash(patterns);
                 CPackedItem entry(CPackedItem::kPattern);
                 entry.SetIndex(doc, patterns++);
                 list.push_back(std::move(entry));
-            } else if (item.gradient) {
-                doc.GetGradientSlots()[std::size_t(gradients)] = *item.gradient;
+            } else {
+                doc.GetGradientSlots()[std::size_t(gradients)] = std::move(std::get<CGradientPack>(item));
                 doc.SetGradientCount(gradients + 1);
                 CPackedItem entry(CPackedItem::kGradient);
                 entry.SetIndex(doc, gradients++);
@@ -517,9 +526,7 @@ bool ReadQV60(CZandrelDoc& doc, std::span<const std::uint8_t> bytes)
         if (!reader.Read(import))
             return false;
     }
-    const bool wasReady = doc.m_shapesReady;
     TakeImport(doc, import);
-    doc.m_shapesReady = wasReady;
     if (CDocFirstView* view = doc.GetFirstView(); view != nullptr && view->GetShapeView() != nullptr)
         for (const auto& layer : doc.m_layers)
             layer->RecalcMeasures(view->GetShapeView());

@@ -1,0 +1,81 @@
+// Opening a version-6.0 file of 100,000 lines, beside opening the same drawing as a .z55 file
+// in the same run: the ratio of the two is the figure to watch.
+
+#include "LineDrawing.h"
+#include "document/ZandrelDoc.h"
+#include "formats/native/Z55Reader.h"
+#include "formats/native/Z55Writer.h"
+#include "formats/qv60/QV60Convert.h"
+#include "formats/qv60/QV60Reader.h"
+#include "platform/MemFile.h"
+#include "tests/formats/QV60FileBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kLines = 100000;
+
+// The drawing's lines as line records of one layer.
+std::vector<std::uint8_t> SaveQV60(CZandrelDoc& doc)
+{
+    qv60test::Records records;
+    for (CQVShape* shape : doc.GetLayer(0).m_shapes) {
+        auto record = std::make_unique<formatQV60::PhQVLine>();
+        record->typeId = 1;
+        LongPoint start, end;
+        shape->GetShapeHandle(&start, 0);
+        shape->GetShapeHandle(&end, 1);
+        record->lineStart = formatQV60::ToDDBPoint(start);
+        record->lineEnd = formatQV60::ToDDBPoint(end);
+        records.push_back(std::move(record));
+    }
+    qv60test::FileBuilder file;
+    file.AddLayer(std::move(records));
+    return file.Build();
+}
+
+std::vector<std::uint8_t> SaveZ55(CZandrelDoc& doc)
+{
+    CMemFile file(0x100000);
+    CZ55Writer(doc).Write(file);
+    return file.Detach();
+}
+
+template <class Open> void OpenEach(benchmark::State& state, const std::vector<std::uint8_t>& bytes, Open open)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<CZandrelDoc>();
+        doc->OnNewDocument();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(open(*doc));
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
+}
+
+void BM_OpenQV60(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> bytes = SaveQV60(*MakeLineDrawing(kLines));
+    OpenEach(state, bytes, [&](CZandrelDoc& doc) { return formatQV60::ReadQV60(doc, bytes); });
+}
+BENCHMARK(BM_OpenQV60)->Unit(benchmark::kMillisecond);
+
+void BM_OpenZ55Baseline(benchmark::State& state)
+{
+    std::vector<std::uint8_t> bytes = SaveZ55(*MakeLineDrawing(kLines));
+    OpenEach(state, bytes, [&](CZandrelDoc& doc) {
+        CMemFile file(bytes.data(), bytes.size());
+        return CZ55Reader(doc).Read(file);
+    });
+}
+BENCHMARK(BM_OpenZ55Baseline)->Unit(benchmark::kMillisecond);
+
+} // namespace
