@@ -49,40 +49,6 @@ constexpr std::size_t kRecordHeadBytes = 12;
 // No image of a drawing is allowed more pixels than this.
 constexpr std::int64_t kMaxBitmapPixels = std::int64_t(1) << 26;
 
-enum TypeId : std::uint32_t {
-    kLine = 1,
-    kLine2 = 257,
-    kPolygonFree = 3,
-    kPolygon = 4,
-    kRectCentred = 9,
-    kRectCornered = 10,
-    kRndRect = 11,
-    kFreeSpline = 13,
-    kPolySpline = 14,
-    kCircle = 20,
-    kArc1 = 21,
-    kArc2 = 22,
-    kArc3 = 23,
-    kEllipse = 24,
-    kBezier = 30,
-    kCubic = 31,
-    kText = 40,
-    kBitmap = 48,
-    kGroup = 51,
-    kMetaPoly = 53,
-    kLineDimFirst = 81,
-    kLineDimLast = 84,
-    kRadialDim = 85,
-    kDiameterDim = 86,
-    kCenterDim = 87,
-    kAngularDim = 88,
-    kDimLine = 90,
-    kArea = 94,
-    kDimStr = 99,
-    kParallelLine = 100,
-    kParallelPolygon = 101,
-};
-
 [[noreturn]] void BadFormat()
 {
     throw CArchiveException(CArchiveException::badFormat);
@@ -674,10 +640,13 @@ std::unique_ptr<CQVShape> CLayerConverter::Convert(PhQVShape& record, PenModel& 
             polygon->SetShapeHandle(int(k), Pt(r.points[2 * n + k]));
         return polygon;
     }
+    case kLineDimHorizontal:
+    case kLineDimVertical:
+    case kLineDimSlope:
+    case kLineDimPerpendicular:
+        return LinearDim(static_cast<const PhQVLineDim&>(record), pen, fill);
     default:
-        if (record.typeId >= kLineDimFirst && record.typeId <= kLineDimLast)
-            return LinearDim(static_cast<const PhQVLineDim&>(record), pen, fill);
-        // A hatch, and classes that make no shape.
+        // A hatch makes no shape.
         return nullptr;
     }
 }

@@ -359,63 +359,63 @@ void PhQVArea::serialize(archive& ar)
 std::unique_ptr<PhQVShape> CreateRecord(std::int32_t typeId)
 {
     switch (typeId) {
-    case 1:
-    case 257:
+    case kLine:
+    case kLine2:
         return std::make_unique<PhQVLine>();
-    case 3:
-    case 4:
+    case kPolygonFree:
+    case kPolygon:
         return std::make_unique<PhQVPolygon>();
-    case 9:
-    case 10:
+    case kRectCentred:
+    case kRectCornered:
         return std::make_unique<PhQVRectangle>();
-    case 11:
+    case kRndRect:
         return std::make_unique<PhQVRndRectangle>();
-    case 13:
+    case kFreeSpline:
         return std::make_unique<PhQVFreeSpline>();
-    case 14:
+    case kPolySpline:
         return std::make_unique<PhQVPolySpline>();
-    case 20:
+    case kCircle:
         return std::make_unique<PhQVCircle>();
-    case 21:
-    case 22:
-    case 23:
+    case kArc1:
+    case kArc2:
+    case kArc3:
         return std::make_unique<PhQVArc>();
-    case 24:
+    case kEllipse:
         return std::make_unique<PhQVEllipse>();
-    case 30:
+    case kBezier:
         return std::make_unique<PhQVSpecificBezier>();
-    case 31:
+    case kCubic:
         return std::make_unique<PhQVCubic>();
-    case 40:
+    case kText:
         return std::make_unique<PhQVText>();
-    case 48:
+    case kBitmap:
         return std::make_unique<PhQVBitmap>();
-    case 51:
+    case kGroup:
         return std::make_unique<PhQVGroup>();
-    case 53:
+    case kMetaPoly:
         return std::make_unique<PhQVMetaPoly>();
-    case 61:
+    case kHatch:
         return std::make_unique<PhQVHatch>();
-    case 81:
-    case 82:
-    case 83:
-    case 84:
-    case 85:
-    case 86:
+    case kLineDimHorizontal:
+    case kLineDimVertical:
+    case kLineDimSlope:
+    case kLineDimPerpendicular:
+    case kRadialDim:
+    case kDiameterDim:
         return std::make_unique<PhQVLineDim>();
-    case 87:
+    case kCenterDim:
         return std::make_unique<PhQVCenterDim>();
-    case 88:
+    case kAngularDim:
         return std::make_unique<PhQVAngularDim>();
-    case 90:
+    case kDimLine:
         return std::make_unique<PhQVDim>();
-    case 94:
+    case kArea:
         return std::make_unique<PhQVArea>();
-    case 99:
+    case kDimStr:
         return std::make_unique<PhQVDimStr>();
-    case 100:
+    case kParallelLine:
         return std::make_unique<PhQVParallelLine>();
-    case 101:
+    case kParallelPolygon:
         return std::make_unique<PhQVParallelPolygon>();
     default:
         ThrowBadResourceData();

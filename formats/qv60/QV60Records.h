@@ -16,6 +16,46 @@
 
 namespace formatQV60 {
 
+// The type id in a record's head.
+enum RecordType : std::uint32_t {
+    kLine = 1,
+    kLine2 = 257,
+    kPolygonFree = 3,
+    kPolygon = 4,
+    kRectCentred = 9,
+    kRectCornered = 10,
+    kRndRect = 11,
+    kFreeSpline = 13,
+    kPolySpline = 14,
+    kCircle = 20,
+    kArc1 = 21,
+    kArc2 = 22,
+    kArc3 = 23,
+    kEllipse = 24,
+    kBezier = 30,
+    kCubic = 31,
+    kText = 40,
+    kBitmap = 48,
+    kGroup = 51,
+    kMetaPoly = 53,
+    kHatch = 61,
+    kLineDimHorizontal = 81,
+    kLineDimVertical = 82,
+    kLineDimSlope = 83,
+    kLineDimPerpendicular = 84,
+    kLineDimFirst = kLineDimHorizontal,
+    kLineDimLast = kLineDimPerpendicular,
+    kRadialDim = 85,
+    kDiameterDim = 86,
+    kCenterDim = 87,
+    kAngularDim = 88,
+    kDimLine = 90,
+    kArea = 94,
+    kDimStr = 99,
+    kParallelLine = 100,
+    kParallelPolygon = 101,
+};
+
 // 166 bytes: the base of every drawing object.
 struct PhQVShape : serializable {
     std::uint32_t typeId = 0;
