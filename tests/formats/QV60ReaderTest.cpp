@@ -11,7 +11,11 @@
 #include "document/ZandrelDoc.h"
 #include "formats/qv60/QV60Convert.h"
 #include "formats/qv60/QV60LayerReader.h"
+#include "formats/qv60/QV60SplineCurve.h"
 #include "formats/qv60/QV60Structures.h"
+#include "document/QVReport.h"
+#include "document/QVReportRow.h"
+#include "shapes/QVRndRectangle.h"
 #include "geometry/PackedDIB.h"
 #include "platform/Dib.h"
 #include "platform/Exception.h"
@@ -327,6 +331,13 @@ TEST(QV60Reader, FillList)
     ASSERT_EQ(doc->GetFillList().size(), 1u);
     EXPECT_EQ(doc->GetPatternCount(), 1);
     EXPECT_EQ(doc->GetFillList()[0].GetIndex(*doc), 0);
+
+    // The drawing's pattern slots end the list.
+    FileBuilder many;
+    many.blobs[kFillListBlob] = FillBlob(std::vector<Bytes>(3000, PatternItem(8)));
+    doc = Open(many);
+    EXPECT_EQ(doc->GetPatternCount(), CFillDocument::kPatternSlots);
+    EXPECT_EQ(doc->GetFillList().size(), std::size_t(CFillDocument::kPatternSlots));
 
     // A blob of neither form leaves the drawing's fill list.
     FileBuilder other;
@@ -671,13 +682,19 @@ TEST(QV60Reader, Dimensions)
     linear->valueText = "12";
     linear->format.useLabel = 1;
     linear->dimFlags = 3 << 8;
+    auto labelled = Rec<PhQVLineDim>(82);
+    labelled->valueText = "12";
+    labelled->format.useLabel = 1;
+    labelled->labelFlag = 1;
+    labelled->labelText = "Gap";
     auto diameter = Rec<PhQVLineDim>(86);
     diameter->dimPoints[7] = P(0, 0);
     diameter->dimPoints[8] = P(20, 0);
     FileBuilder file;
-    file.AddLayer(List(std::move(linear), std::move(diameter)));
+    file.AddLayer(List(std::move(labelled), std::move(linear), std::move(diameter)));
     auto doc = Open(file);
-    ASSERT_EQ(Shapes(*doc).size(), 2u);
+    ASSERT_EQ(Shapes(*doc).size(), 3u);
+    EXPECT_EQ(dynamic_cast<const CQVLineDim&>(*Shapes(*doc)[2]).GetDimStr()->GetValue(), "Gap");
     const auto& line = dynamic_cast<const CQVLineDim&>(*Shapes(*doc)[1]);
     EXPECT_EQ(Handle(line, 5), Handle(line, 4));
     EXPECT_EQ(line.format.roundOff, 3);
@@ -747,4 +764,96 @@ TEST(QV60Reader, EveryTruncationAndFlippedByteFailsCleanly)
         } catch (const CException&) {
         }
     }
+}
+
+TEST(QV60Reader, ReportsAndFieldNames)
+{
+    PhReport report;
+    report.reportTitle = "Parts";
+    report.columnWidths = {10, 20, 30, 40, 50, 60};
+    report.rowCount = 3;
+    report.rowInfoCount = 3;
+    report.rowInfos.resize(3);
+    report.rowInfos[0].rowKind = 3;
+    report.rowInfos[1].rowKind = 3;
+    report.rowInfos[2].rowKind = 2;
+    for (std::uint8_t function : {10, 9}) {
+        auto row = std::make_unique<PhFunctionRow>();
+        row->rowFlag2 = function;
+        row->cellTexts[0] = "Sum";
+        report.rows.push_back(std::move(row));
+    }
+    auto criteria = std::make_unique<PhCriteriaRow>();
+    criteria->criteria[2] = 6;
+    report.rows.push_back(std::move(criteria));
+    CMemFile blob;
+    archive ar(&blob);
+    std::uint32_t present = 1;
+    std::int16_t count = 1;
+    ar.Value(present);
+    ar.Value(count);
+    report.serialize(ar);
+
+    FileBuilder file;
+    file.blobs[kReportsBlob] = blob.Detach();
+    file.blobs[kFieldNamesBlob] = MakeFieldNamesBlob({"Cost", std::string("\xA5", 1), "", "Part"});
+    auto doc = Open(file);
+    ASSERT_EQ(doc->m_reports.size(), 1u);
+    const CQVReport& r = *doc->m_reports[0];
+    EXPECT_EQ(r.title, "Parts");
+    EXPECT_EQ(r.columnWidths[5], 60);
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[0]->kind, CQVReportRow::kFunction);
+    EXPECT_EQ(r.rows[0]->functionCode, 9);
+    EXPECT_EQ(r.rows[1]->functionCode, 9);
+    EXPECT_EQ(r.rows[0]->cells[0], "Sum");
+    EXPECT_EQ(r.rows[2]->kind, CQVReportRow::kCriteria);
+    EXPECT_EQ(r.rows[2]->criteria[2], 6);
+    EXPECT_EQ(doc->m_fieldNames[1], "Cost");
+    EXPECT_EQ(doc->m_fieldNames[2], "\xE2\x80\xA2"); // Mac OS Roman bullet
+    EXPECT_EQ(doc->m_fieldNames[4], "Part");
+}
+
+TEST(QV60Reader, GeometryTheReaderAndWriterAgreeOn)
+{
+    // A spline record holding the drawn curve and then its vertices is the polygon of those
+    // vertices; a record of vertices alone is taken as it is.
+    const std::vector<LongPoint> vertices{L(0, 0), L(10, 0), L(10, 10), L(0, 10)};
+    auto withCurve = Rec<PhQVPolySpline>(14);
+    withCurve->closed = 1;
+    for (const CurvePoint& p : PolygonCurve(kPolySmoothPolygon, vertices, true))
+        withCurve->points.push_back(ToDDBPoint(p.point));
+    for (const LongPoint& v : vertices)
+        withCurve->points.push_back(ToDDBPoint(v));
+    withCurve->pointCount = withCurve->points.size();
+    auto plain = Rec<PhQVFreeSpline>(13);
+    for (const LongPoint& v : vertices)
+        plain->points.push_back(ToDDBPoint(v));
+    plain->pointCount = 4;
+    // A parallel polygon's vertices are the last of its three points each.
+    auto parallel = Rec<PhQVParallelPolygon>(101);
+    parallel->vertexCount = 2;
+    parallel->points = {P(0, 1), P(9, 1), P(0, -1), P(9, -1), P(0, 0), P(9, 0)};
+    // Rounded-rectangle radii are half the stored extent.
+    auto rounded = Rec<PhQVRndRectangle>(11);
+    rounded->corners = {P(0, 0), P(40, 0), P(40, 40), P(0, 40)};
+    rounded->cornerRadii = P(8, 6);
+    rounded->cornerKind = 3;
+    FileBuilder file;
+    file.AddLayer(List(std::move(withCurve), std::move(plain), std::move(parallel), std::move(rounded)));
+    auto doc = Open(file);
+    const auto& shapes = Shapes(*doc);
+    ASSERT_EQ(shapes.size(), 4u);
+    for (const CQVShape* s : {shapes[3], shapes[2]}) {
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(Handle(*s, k), vertices[std::size_t(k)]);
+    }
+    EXPECT_EQ(dynamic_cast<const CQVPolygonShape&>(*shapes[3]).GetNumPoints(), 4);
+    EXPECT_EQ(dynamic_cast<const CQVPolygonShape&>(*shapes[3]).GetKind(), kPolySmoothPolygon);
+    EXPECT_EQ(dynamic_cast<const CQVPolygonShape&>(*shapes[2]).GetNumPoints(), 4);
+    EXPECT_EQ(Handle(*shapes[1], 0), L(0, 0));
+    EXPECT_EQ(Handle(*shapes[1], 1), L(9, 0));
+    const auto& r = dynamic_cast<const CQVRndRectangle&>(*shapes[0]);
+    EXPECT_EQ(r.cornerKind, CQVRndRectangle::kEllipticalCorners);
+    EXPECT_EQ(r.radii, (LongPoint{FileToFixed(8) >> 1, FileToFixed(6) >> 1}));
 }
