@@ -238,6 +238,19 @@ public:
     }
 };
 
+// The hints a drawing sends, with the scroll point of a zoom hint.
+struct Hints : CDocObserver {
+    void OnDocumentUpdate(CZandrelDoc&, CDocObserver*, int hint, const DocHintPayload& payload) override
+    {
+        if (hint == kHintRepaintAll || hint == kHintZoomChanged)
+            sent.push_back(hint);
+        if (hint == kHintZoomChanged && payload.point)
+            point = *payload.point;
+    }
+    std::vector<int> sent;
+    POINT point{};
+};
+
 struct PrinterInstalled {
     PrinterInstalled() { SetPrinterSource(&printer); }
     ~PrinterInstalled()
@@ -271,11 +284,27 @@ TEST(QV60Reader, PrinterPageAndPrinterFlag)
         CZandrelDoc item;
         item.OnNewDocument();
         item.m_usesPrinter = false;
+        Hints itemHints;
+        item.AddObserver(&itemHints);
         const short orientation = item.m_printerSettings.GetOrientation();
         ASSERT_TRUE(ReadQV60(item, file.Build()));
         EXPECT_EQ(item.m_size.pageWidth, 300);
         EXPECT_EQ(item.m_printerSettings.GetOrientation(), orientation);
+        EXPECT_TRUE(itemHints.sent.empty());
+        item.RemoveObserver(&itemHints);
     }
+    // A drawing repaints, then scrolls to two thirds of the stored position.
+    file.header.defaults.zoomInfo.scrollH = 30;
+    file.header.defaults.zoomInfo.scrollV = -31;
+    CZandrelDoc drawing;
+    drawing.OnNewDocument();
+    Hints hints;
+    drawing.AddObserver(&hints);
+    ASSERT_TRUE(ReadQV60(drawing, file.Build()));
+    drawing.RemoveObserver(&hints);
+    EXPECT_EQ(hints.sent, (std::vector<int>{kHintRepaintAll, kHintZoomChanged}));
+    EXPECT_EQ(hints.point.x, 20);
+    EXPECT_EQ(hints.point.y, -20);
     // No printer: the file's page stands.
     auto doc = Open(file);
     EXPECT_EQ(doc->m_size.pageWidth, 300);
