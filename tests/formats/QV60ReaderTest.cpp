@@ -30,6 +30,9 @@
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVText.h"
 #include "tests/formats/QV60FileBuilder.h"
+#include "tests/support/TestSupport.h"
+#include "document/ForeignFormats.h"
+#include "platform/File.h"
 
 #include <gtest/gtest.h>
 
@@ -432,8 +435,10 @@ TEST(QV60Reader, HostileSizesFailWithoutAllocating)
         }
     }
     ASSERT_TRUE(patched);
+    // Refused before anything the size of a claim is allocated.
+    constexpr std::size_t kSmall = 64u << 20;
     Drawing a;
-    EXPECT_TRUE(Fails(a.doc, bytes));
+    EXPECT_LT(testsupport::PeakMemoryGrowth([&] { EXPECT_TRUE(Fails(a.doc, bytes)); }), kSmall);
     a.ExpectUntouched();
 
     FileBuilder blob;
@@ -442,13 +447,14 @@ TEST(QV60Reader, HostileSizesFailWithoutAllocating)
     // The layer blob's reference at 968: length 0xFFFFFFFF.
     std::memset(&bytes[972], 0xFF, 4);
     Drawing b;
-    EXPECT_TRUE(Fails(b.doc, bytes));
+    EXPECT_LT(testsupport::PeakMemoryGrowth([&] { EXPECT_TRUE(Fails(b.doc, bytes)); }), kSmall);
     b.ExpectUntouched();
 
     FileBuilder scale;
     scale.AddLayer(List(Line(0, 0, 1, 1))).entry.layerScale = {1, 0};
     Drawing c;
-    EXPECT_TRUE(Fails(c.doc, scale.Build()));
+    const Bytes scaled = scale.Build();
+    EXPECT_LT(testsupport::PeakMemoryGrowth([&] { EXPECT_TRUE(Fails(c.doc, scaled)); }), kSmall);
     c.ExpectUntouched();
 }
 
@@ -885,4 +891,29 @@ TEST(QV60Reader, GeometryTheReaderAndWriterAgreeOn)
     const auto& r = dynamic_cast<const CQVRndRectangle&>(*shapes[0]);
     EXPECT_EQ(r.cornerKind, CQVRndRectangle::kEllipticalCorners);
     EXPECT_EQ(r.radii, (LongPoint{FileToFixed(8) >> 1, FileToFixed(6) >> 1}));
+}
+
+TEST(QV60Reader, InstalledForTheDocumentAndTheQvdHandOver)
+{
+    FileBuilder file;
+    file.AddLayer(List(Line(0, 0, 1, 1), Line(2, 2, 3, 3)));
+    const Bytes bytes = file.Build();
+    testsupport::TempDir dir;
+    const std::string path = (dir.Path() / "drawing.qvd").string();
+    {
+        CFile out;
+        out.Open(path, CFile::modeCreate | CFile::modeWrite);
+        out.Write(bytes.data(), bytes.size());
+    }
+    const auto before = ForeignFormats().loadQV60;
+    InstallQV60Reader();
+    CZandrelDoc viaQvd;
+    viaQvd.OnNewDocument();
+    EXPECT_TRUE(viaQvd.LoadQvd(path));
+    EXPECT_EQ(Shapes(viaQvd).size(), 2u);
+    CZandrelDoc direct;
+    direct.OnNewDocument();
+    EXPECT_TRUE(direct.LoadQV60(path, 0));
+    EXPECT_EQ(Shapes(direct).size(), 2u);
+    ForeignFormats().loadQV60 = before;
 }
