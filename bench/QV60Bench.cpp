@@ -45,7 +45,8 @@ std::vector<std::uint8_t> SaveZ55(CZandrelDoc& doc)
     return file.Detach();
 }
 
-template <class Open> void OpenEach(benchmark::State& state, const std::vector<std::uint8_t>& bytes, Open open)
+template <class Open>
+void OpenEach(benchmark::State& state, const std::vector<std::uint8_t>& bytes, Open open)
 {
     for (auto _ : state) {
         state.PauseTiming();

@@ -157,9 +157,12 @@ private:
     std::unique_ptr<CQVShape> Ellipse(const PhQVEllipse& record);
     std::unique_ptr<CQVShape> Text(const PhQVText& record);
     std::unique_ptr<CQVShape> Bitmap(const PhQVBitmap& record);
-    std::unique_ptr<CQVShape> LinearDim(const PhQVLineDim& record, const PenModel& pen, const FillModel& fill);
-    std::unique_ptr<CQVShape> RadialDim(const PhQVLineDim& record, const PenModel& pen, const FillModel& fill);
-    std::unique_ptr<CQVShape> AngularDim(const PhQVAngularDim& record, const PenModel& pen, const FillModel& fill);
+    std::unique_ptr<CQVShape> LinearDim(const PhQVLineDim& record, const PenModel& pen,
+                                        const FillModel& fill);
+    std::unique_ptr<CQVShape> RadialDim(const PhQVLineDim& record, const PenModel& pen,
+                                        const FillModel& fill);
+    std::unique_ptr<CQVShape> AngularDim(const PhQVAngularDim& record, const PenModel& pen,
+                                         const FillModel& fill);
     std::unique_ptr<CQVShape> AreaLabel(const PhQVArea& record);
     std::unique_ptr<CQVShape> DimLineText(const PhQVDimStr& record);
     void DimText(CQVAssocDim& dim, const PhQVAssocDim& record, const LongPoint& anchor, bool valueUnlessLabel,
@@ -180,8 +183,8 @@ std::unique_ptr<CQVShape> CLayerConverter::Polygon(const PhQVPolygon& record, Pe
     const int n = int(record.points.size());
     if (n < 2)
         return nullptr;
-    auto polygon = std::make_unique<CQVPolygonShape>(record.typeId == kPolygonFree ? kPolyFreehand : kPolyPolygon, n,
-                                                     record.closed != 0);
+    auto polygon = std::make_unique<CQVPolygonShape>(
+        record.typeId == kPolygonFree ? kPolyFreehand : kPolyPolygon, n, record.closed != 0);
     for (int k = 0; k < n; ++k)
         polygon->SetShapeHandle(k, Pt(record.points[std::size_t(k)]));
     return polygon;
@@ -293,9 +296,11 @@ std::unique_ptr<CQVShape> CLayerConverter::Arc(const PhQVArc& record)
         arc->SetShapeHandle(0, Pt(record.arcCentre));
         arc->SetShapeHandle(1, Pt(record.arcStart));
         arc->SetShapeHandle(2, Pt(record.arcEnd));
-        arc->SetShapeHandle(3, Offset(record.arcCentre, record.arcRadii[0], record.arcRadii[1], -record.rotation));
+        arc->SetShapeHandle(
+            3, Offset(record.arcCentre, record.arcRadii[0], record.arcRadii[1], -record.rotation));
         const double d = turn(*arc);
-        arc->direction = swapped(d >= 0 && d <= 90 ? CQVArcShape::kClockwise : CQVArcShape::kCounterClockwise);
+        arc->direction =
+            swapped(d >= 0 && d <= 90 ? CQVArcShape::kClockwise : CQVArcShape::kCounterClockwise);
         return arc;
     }
     case 2: {
@@ -314,8 +319,8 @@ std::unique_ptr<CQVShape> CLayerConverter::Arc(const PhQVArc& record)
 
 std::unique_ptr<CQVShape> CLayerConverter::Ellipse(const PhQVEllipse& record)
 {
-    auto ellipse =
-        std::make_unique<CQVEllipse>(record.ellipseKind != 0 ? CQVRectangle::kCornered : CQVRectangle::kCentred);
+    auto ellipse = std::make_unique<CQVEllipse>(record.ellipseKind != 0 ? CQVRectangle::kCornered
+                                                                        : CQVRectangle::kCentred);
     const double rv = record.radiusV;
     const double rh = record.radiusH;
     const double corners[4][2] = {{-rv, -rh}, {-rv, rh}, {rv, rh}, {rv, -rh}};
@@ -347,7 +352,8 @@ std::unique_ptr<CQVShape> CLayerConverter::Text(const PhQVText& record)
         while (run < record.runs.size() && record.runs[run].runStart >= 0 &&
                std::size_t(record.runs[run].runStart) <= p) {
             const PhQVTextScript& r = record.runs[run++];
-            current.color = COLORREF(r.runColor.red >> 8 | (r.runColor.green >> 8) << 8 | (r.runColor.blue >> 8) << 16);
+            current.color =
+                COLORREF(r.runColor.red >> 8 | (r.runColor.green >> 8) << 8 | (r.runColor.blue >> 8) << 16);
             current.font = RunFont(m_context.fonts, r.runFontId, r.runSize, r.runHeight, r.runStyle);
             current.font.lfCharSet = params.font.lfCharSet;
         }
@@ -393,7 +399,8 @@ void CLayerConverter::DimText(CQVAssocDim& dim, const PhQVAssocDim& record, cons
     text->SetPenModel(pen);
     text->SetFillModel(fill);
     TextParams params;
-    params.font = RunFont(m_context.fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
+    params.font =
+        RunFont(m_context.fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
     text->ApplyTextParams(params, 0x01, nullptr);
     text->SetShapeHandle(0, anchor);
     const DimFormat& format = dim.format;
@@ -424,8 +431,9 @@ std::unique_ptr<CQVShape> CLayerConverter::LinearDim(const PhQVLineDim& record, 
 {
     const std::int32_t kind = std::int32_t(record.typeId - kLineDimFirst);
     const Fixed refAngle = kind >= CQVLineDim::kSlope ? AngleToFixed(record.rotation) : 0;
-    auto dim = std::make_unique<CQVLineDim>(DimStandardFromFile(record.standard), FormatOf(record),
-                                            BYTE(pen.endMarks & 0x0F), BYTE(pen.endMarks >> 4), kind, refAngle);
+    auto dim =
+        std::make_unique<CQVLineDim>(DimStandardFromFile(record.standard), FormatOf(record),
+                                     BYTE(pen.endMarks & 0x0F), BYTE(pen.endMarks >> 4), kind, refAngle);
     const auto& p = record.dimPoints;
     const auto handleAt = [&](int k) {
         LongPoint out;
@@ -454,8 +462,8 @@ std::unique_ptr<CQVShape> CLayerConverter::RadialDim(const PhQVLineDim& record, 
     Fixed radius = Distance(Pt(p[7]), Pt(p[8]));
     if (diameter)
         radius >>= 1;
-    auto dim = std::make_unique<CQVRadialDim>(DimStandardFromFile(record.standard), FormatOf(record), 6, 6, diameter,
-                                              Pt(p[0]), radius, Pt(p[2]));
+    auto dim = std::make_unique<CQVRadialDim>(DimStandardFromFile(record.standard), FormatOf(record), 6, 6,
+                                              diameter, Pt(p[0]), radius, Pt(p[2]));
     DimText(*dim, record, Pt(p[2]), false, pen, fill);
     return dim;
 }
@@ -464,8 +472,9 @@ std::unique_ptr<CQVShape> CLayerConverter::AngularDim(const PhQVAngularDim& reco
                                                       const FillModel& fill)
 {
     const auto& p = record.dimPoints;
-    auto dim = std::make_unique<CQVAngularDim>(DimStandardFromFile(record.standard), FormatOf(record), 6, 6, true);
-    static constexpr int kPointOfHandle[][2] = {{0, 0}, {1, 1}, {2, 4},  {3, 2},  {4, 3},  {5, 5},
+    auto dim =
+        std::make_unique<CQVAngularDim>(DimStandardFromFile(record.standard), FormatOf(record), 6, 6, true);
+    static constexpr int kPointOfHandle[][2] = {{0, 0}, {1, 1}, {2, 4},  {3, 2},   {4, 3}, {5, 5},
                                                 {8, 7}, {9, 8}, {10, 9}, {11, 10}, {12, 6}};
     for (const auto& [handle, point] : kPointOfHandle)
         dim->SetShapeHandle(handle, Pt(p[std::size_t(point)]));
@@ -482,7 +491,8 @@ std::unique_ptr<CQVShape> CLayerConverter::AreaLabel(const PhQVArea& record)
     CQVShape& shape = *owner->second;
     auto label = std::make_unique<CQVArea>((record.dimFlags & 1) != 0, &shape);
     TextParams params;
-    params.font = RunFont(m_context.fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
+    params.font =
+        RunFont(m_context.fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
     label->ApplyTextParams(params, 0x01, nullptr);
     if (record.areaPoint.v != 0 || record.areaPoint.h != 0) {
         label->SetShapeHandle(0, Pt(record.areaPoint));
@@ -514,7 +524,8 @@ std::unique_ptr<CQVShape> CLayerConverter::DimLineText(const PhQVDimStr& record)
     else
         line->role = (record.dimFlags & 0x08) != 0 ? CQVDimLine::kAbove : CQVDimLine::kAlong;
     TextParams params;
-    params.font = RunFont(m_context.fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
+    params.font =
+        RunFont(m_context.fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
     text->ApplyTextParams(params, 0x01, nullptr);
     DDBPoint anchor;
     anchor.v = record.anchor.v + record.offset.v;
@@ -543,8 +554,8 @@ std::unique_ptr<CQVShape> CLayerConverter::Convert(PhQVShape& record, PenModel& 
     case kRectCentred:
     case kRectCornered: {
         const auto& r = static_cast<const PhQVRectangle&>(record);
-        auto rect =
-            std::make_unique<CQVRectangle>(record.typeId == kRectCentred ? CQVRectangle::kCentred : CQVRectangle::kCornered);
+        auto rect = std::make_unique<CQVRectangle>(record.typeId == kRectCentred ? CQVRectangle::kCentred
+                                                                                 : CQVRectangle::kCornered);
         for (int k = 0; k < 4; ++k)
             rect->SetShapeHandle(k, Pt(r.corners[std::size_t(k)]));
         return rect;
@@ -635,7 +646,8 @@ std::unique_ptr<CQVShape> CLayerConverter::Convert(PhQVShape& record, PenModel& 
         const std::size_t n = r.points.size() / 3;
         if (n < 2)
             return nullptr;
-        auto polygon = std::make_unique<CQVParallelPolygon>(int(n), r.closed != 0, ParallelFromFile(r.parallel));
+        auto polygon =
+            std::make_unique<CQVParallelPolygon>(int(n), r.closed != 0, ParallelFromFile(r.parallel));
         for (std::size_t k = 0; k < n; ++k)
             polygon->SetShapeHandle(int(k), Pt(r.points[2 * n + k]));
         return polygon;

@@ -36,8 +36,8 @@ std::unique_ptr<CDib> BitmapFromEntry(const BitmapListEntry& entry, POINT& bound
 
 // What the conversion of every layer reads.
 struct LayerImportContext {
-    CZandrelDoc& doc;            // the document being filled (mapper and units of the text layout)
-    const converter& fonts;      // the file's font table
+    CZandrelDoc& doc;       // the document being filled (mapper and units of the text layout)
+    const converter& fonts; // the file's font table
     const std::vector<BitmapListEntry>& bitmaps;
     CDocFirstView* firstView = nullptr;
 };

@@ -71,7 +71,8 @@ bool IsValidUtf8(const std::string& text)
                 return false;
             cp = cp << 6 | (t & 0x3F);
         }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         i += extra + 1;
     }
@@ -114,10 +115,7 @@ struct Import {
 
 class CReader {
 public:
-    CReader(CZandrelDoc& target, std::span<const std::uint8_t> bytes)
-        : m_target(target), m_bytes(bytes)
-    {
-    }
+    CReader(CZandrelDoc& target, std::span<const std::uint8_t> bytes) : m_target(target), m_bytes(bytes) {}
 
     // False when the bytes are not a 6.0 drawing.
     bool Read(Import& out);
@@ -229,7 +227,8 @@ void CReader::ReadReports(std::span<const std::uint8_t> blob, Import& out)
         for (std::size_t c = 0; c < report->columnWidths.size(); ++c)
             report->columnWidths[c] = r.columnWidths[c];
         report->font = m_target.m_textParams.font;
-        RunFontFromFile(r.reportText.fontId, r.reportText.fontSize, r.reportText.fontStyle, m_conv, report->font);
+        RunFontFromFile(r.reportText.fontId, r.reportText.fontSize, r.reportText.fontStyle, m_conv,
+                        report->font);
         for (std::int32_t i = 0; i < r.rowCount; ++i) {
             if (std::size_t(i) >= r.rows.size() || std::size_t(i) >= r.rowInfos.size())
                 BadFormat();
@@ -253,7 +252,8 @@ void CReader::ReadReports(std::span<const std::uint8_t> blob, Import& out)
             case 3:
                 if (const auto* function = dynamic_cast<const PhFunctionRow*>(record)) {
                     row->kind = CQVReportRow::kFunction;
-                    row->functionCode = std::int16_t(function->rowFlag2 > 9 ? function->rowFlag2 - 1 : function->rowFlag2);
+                    row->functionCode =
+                        std::int16_t(function->rowFlag2 > 9 ? function->rowFlag2 - 1 : function->rowFlag2);
                     for (std::size_t c = 0; c < row->styles.size(); ++c)
                         row->styles[c] = function->cellFunctions[c];
                     row->cells = function->cellTexts;
@@ -285,9 +285,8 @@ void CReader::ReadBitmaps(std::span<const std::uint8_t> blob)
         if (e.chunkOffset < 0 || e.chunkLength < 0 ||
             std::uint64_t(e.chunkOffset) + std::uint64_t(e.chunkLength) > m_bytes.size())
             BadFormat();
-        item.chunk = ReadBitmapChunk(
-            m_bytes.subspan(std::size_t(e.chunkOffset), std::size_t(e.chunkLength)),
-            e);
+        item.chunk =
+            ReadBitmapChunk(m_bytes.subspan(std::size_t(e.chunkOffset), std::size_t(e.chunkLength)), e);
     }
 }
 
@@ -333,8 +332,8 @@ void CReader::ReadLayers(std::span<const std::uint8_t> blob, CZandrelDoc& doc)
         const std::uint64_t length = std::uint32_t(entry.streamLength);
         if (length == 0 || offset + length > m_bytes.size())
             BadFormat();
-        ReadLayerStream(m_bytes.subspan(std::size_t(offset), std::size_t(length)),
-                        ratio.first, ratio.second, context, *layer);
+        ReadLayerStream(m_bytes.subspan(std::size_t(offset), std::size_t(length)), ratio.first, ratio.second,
+                        context, *layer);
         doc.m_layers.push_back(std::move(layer));
     }
     if (active < 0)
@@ -386,8 +385,10 @@ bool CReader::Read(Import& out)
     doc.m_size.MakeSafe();
     doc.m_size.pageWidth = std::min(doc.m_size.pageWidth, CDrawingSize::kMaxWidth);
     doc.m_size.pageHeight = std::min(doc.m_size.pageHeight, CDrawingSize::kMaxHeight);
-    doc.m_size.pagesAcross = std::min(doc.m_size.pagesAcross, std::max(1, CDrawingSize::kMaxWidth / doc.m_size.pageWidth));
-    doc.m_size.pagesDown = std::min(doc.m_size.pagesDown, std::max(1, CDrawingSize::kMaxHeight / doc.m_size.pageHeight));
+    doc.m_size.pagesAcross =
+        std::min(doc.m_size.pagesAcross, std::max(1, CDrawingSize::kMaxWidth / doc.m_size.pageWidth));
+    doc.m_size.pagesDown =
+        std::min(doc.m_size.pagesDown, std::max(1, CDrawingSize::kMaxHeight / doc.m_size.pageHeight));
 
     if (const auto blob = Blob(kPaletteBlob)) {
         const std::vector<PhPaletteEntry> entries = ReadPaletteBlob(*blob);
@@ -423,7 +424,8 @@ bool CReader::Read(Import& out)
             name = NameFromFile(name);
         out.fieldNames = std::move(names);
     }
-    out.scroll = {LONG(header.defaults.zoomInfo.scrollH * 2 / 3), LONG(header.defaults.zoomInfo.scrollV * 2 / 3)};
+    out.scroll = {LONG(header.defaults.zoomInfo.scrollH * 2 / 3),
+                  LONG(header.defaults.zoomInfo.scrollV * 2 / 3)};
     return true;
 }
 
@@ -449,8 +451,9 @@ void TakeImport(CZandrelDoc& doc, Import& in)
     doc.m_defaultScaleIndex = from.m_defaultScaleIndex;
     doc.m_customScale = from.m_customScale;
     doc.m_angleSnap = from.m_angleSnap;
-    doc.m_dimUnit.SetUnits(doc.m_unitsCode, doc.m_hideMetricUnits, std::int16_t(doc.m_places), doc.m_resolutionCode,
-                           std::int16_t(doc.m_angleSnap.GetAngleDisplay()), std::int16_t(doc.m_anglePlaces));
+    doc.m_dimUnit.SetUnits(doc.m_unitsCode, doc.m_hideMetricUnits, std::int16_t(doc.m_places),
+                           doc.m_resolutionCode, std::int16_t(doc.m_angleSnap.GetAngleDisplay()),
+                           std::int16_t(doc.m_anglePlaces));
     doc.m_dimStandard = from.m_dimStandard;
     doc.m_dimFormats = from.m_dimFormats;
     doc.m_origin = from.m_origin;

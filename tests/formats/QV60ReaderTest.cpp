@@ -6,19 +6,20 @@
 #include "dimensions/QVArea.h"
 #include "dimensions/QVLineDim.h"
 #include "dimensions/QVRadialDim.h"
+#include "document/ForeignFormats.h"
 #include "document/Layer.h"
 #include "document/PrinterSource.h"
+#include "document/QVReport.h"
+#include "document/QVReportRow.h"
 #include "document/ZandrelDoc.h"
 #include "formats/qv60/QV60Convert.h"
 #include "formats/qv60/QV60LayerReader.h"
 #include "formats/qv60/QV60SplineCurve.h"
 #include "formats/qv60/QV60Structures.h"
-#include "document/QVReport.h"
-#include "document/QVReportRow.h"
-#include "shapes/QVRndRectangle.h"
 #include "geometry/PackedDIB.h"
 #include "platform/Dib.h"
 #include "platform/Exception.h"
+#include "platform/File.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVCircle.h"
@@ -28,11 +29,10 @@
 #include "shapes/QVLineShape.h"
 #include "shapes/QVMetaPolyShape.h"
 #include "shapes/QVPolygonShape.h"
+#include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
 #include "tests/formats/QV60FileBuilder.h"
 #include "tests/support/TestSupport.h"
-#include "document/ForeignFormats.h"
-#include "platform/File.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,8 @@ template <class T> std::unique_ptr<T> Rec(std::uint32_t type, std::int64_t id = 
     return r;
 }
 
-std::unique_ptr<PhQVLine> Line(double x0, double y0, double x1, double y1, std::int64_t id = 0, std::int64_t parent = 0)
+std::unique_ptr<PhQVLine> Line(double x0, double y0, double x1, double y1, std::int64_t id = 0,
+                               std::int64_t parent = 0)
 {
     auto r = Rec<PhQVLine>(1, id, parent);
     r->lineStart = P(x0, y0);
@@ -196,7 +197,8 @@ TEST(QV60Reader, HeaderSettings)
     const Case cases[] = {
         {0x0100, 22, 0x0100, false, 21, 1}, // metric 22 comes down to 21
         {0x4404, 22, 1024, true, 22, 4},    // English 22 stays
-        {0x4404, 4, 1424, true, 4, -400},   {0x4404, 4, -256, true, 4, -1},
+        {0x4404, 4, 1424, true, 4, -400},
+        {0x4404, 4, -256, true, 4, -1},
     };
     for (const Case& c : cases) {
         FileBuilder file;
@@ -270,7 +272,8 @@ TEST(QV60Reader, PrinterPageAndPrinterFlag)
 {
     const std::string ticket =
         "<?xml version=\"1.0\"?><plist><dict><key>com.apple.print.PageFormat.PMOrientation</key><dict>"
-        "<key>com.apple.print.ticket.itemArray</key><array><dict><key>com.apple.print.PageFormat.PMOrientation"
+        "<key>com.apple.print.ticket.itemArray</"
+        "key><array><dict><key>com.apple.print.PageFormat.PMOrientation"
         "</key><integer>2</integer></dict></array></dict></dict></plist>";
     FileBuilder file;
     file.header.head.pageRight = 300;
@@ -470,7 +473,8 @@ TEST(QV60Reader, RecordsToShapes)
     polygon->pointCount = 3;
     polygon->pen.startMark = 1;
     polygon->pen.penWidth = 0.5;
-    polygon->pen.dashPattern = {4, 6, 2, 1, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    polygon->pen.dashPattern = {4,    6,    2,    1,    2,    0xFF, 0xFF, 0xFF,
+                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     polygon->fill.fillKind = 2;
     polygon->fill.patternNumber = 1;
     polygon->fill.alpha = 1;
@@ -483,8 +487,8 @@ TEST(QV60Reader, RecordsToShapes)
     ellipse->radiusH = 20;
 
     FileBuilder file;
-    file.AddLayer(List(Line(0, 0, 1, 1), std::move(hatch), std::move(orphan), std::move(polygon), std::move(cubic),
-                       std::move(ellipse), Line(7, 7, 8, 8)));
+    file.AddLayer(List(Line(0, 0, 1, 1), std::move(hatch), std::move(orphan), std::move(polygon),
+                       std::move(cubic), std::move(ellipse), Line(7, 7, 8, 8)));
     auto doc = Open(file);
     const auto& shapes = Shapes(*doc);
     ASSERT_EQ(shapes.size(), 5u);
@@ -549,8 +553,9 @@ TEST(QV60Reader, ArcsAndCircles)
         std::int32_t kind;
         int firstPoint;
     };
-    for (const CircleCase& c : {CircleCase{0, CQVCircle::kCentreRadius, 0}, CircleCase{1, CQVCircle::kDiameter, 1},
-                                CircleCase{2, CQVCircle::kThreePoint, 1}}) {
+    for (const CircleCase& c :
+         {CircleCase{0, CQVCircle::kCentreRadius, 0}, CircleCase{1, CQVCircle::kDiameter, 1},
+          CircleCase{2, CQVCircle::kThreePoint, 1}}) {
         auto circle = Rec<PhQVCircle>(20);
         circle->circleKind = c.code;
         for (std::size_t i = 0; i < PhQVCircle::PointCount(c.code); ++i)
