@@ -44,15 +44,25 @@ function(zandrel_add_test_area dir)
     # program. They are built without optimisation; the code they test keeps its own flags.
     target_precompile_headers(${exe} PRIVATE ${ZANDREL_TEST_PRECOMPILED})
     target_compile_options(${exe} PRIVATE -O0)
-    set(properties ENVIRONMENT "${ZANDREL_TEST_ENVIRONMENT}")
+    # Each program runs in a few shards (GoogleTest's own sharding) rather than one process per
+    # test: starting a sanitized process costs more than most tests, and a shard still runs its
+    # tests one after the other in a fresh process of its own, so they stay independent of the
+    # other shards. Failures name the test in the shard's output.
+    set(shards ${ZANDREL_TEST_SHARDS})
+    set(lock)
     if(dir MATCHES "^(app|gui|platform/wx)(/|$)")
         # These tests open windows on the shared test display, move its one pointer and read
         # its screen: a window mapped by a test running beside them would take the keyboard
-        # focus from them, so they take turns.
-        list(APPEND properties RESOURCE_LOCK test_display)
+        # focus from them, so they take turns, and one shard each is enough.
+        set(shards 1)
+        set(lock RESOURCE_LOCK test_display)
     endif()
-    gtest_discover_tests(${exe}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ${properties})
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+        set(test ${exe}.${index})
+        add_test(NAME ${test} COMMAND ${exe})
+        set_tests_properties(${test} PROPERTIES
+            ENVIRONMENT "${ZANDREL_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+            ${lock})
+    endforeach()
 endfunction()
