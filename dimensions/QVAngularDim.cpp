@@ -36,12 +36,6 @@ constexpr std::uint8_t kQvdVertexPoint = 0x91;
 constexpr ShowSizeLayout kAngularDimLayout{
     629, 3, {{{631, kShowSizeAngle}, {632, kShowSizeAngle}, {618, kShowSizeLength}}}};
 
-const CMapper& ViewMapper(CShapeView* view)
-{
-    static const CMapper plain;
-    return view != nullptr ? view->GetMapper() : plain;
-}
-
 // The record's point items, its six trailing numbers (radius, first angle, sweep to the
 // second leg, second angle, sweep to the leader's end) written from offset base on.
 void PutAngularBody(CShapeRecord& record, std::size_t base, const AngularDimData& d,
@@ -308,7 +302,7 @@ void CQVAngularDim::TrackFeedback(const LongPoint& p, CTrackContext& context)
     default:
         break;
     }
-    CalcAngularDimGeometry(track.smallerAngle, d, ViewMapper(track.view));
+    CalcAngularDimGeometry(track.smallerAngle, d, track.Mapper());
     if (!track.text)
         return;
     if (track.view != nullptr)
@@ -363,22 +357,16 @@ void CQVAngularDim::FollowLinkedDim(CShapeView* view, int vertex, CQVShape* othe
 {
     if (view == nullptr || other == nullptr || (vertex != kAnchor1 && vertex != kAnchor2))
         return;
-    const int points = other->GetNumShapePoints();
-    if (startVertex < 0 || endVertex < 0 || startVertex >= points || endVertex >= points)
-        return;
     LongPoint a, b;
-    other->GetShapePoint(&a, startVertex);
-    other->GetShapePoint(&b, endVertex);
+    if (!GetLinkedEdge(*other, startVertex, endVertex, &a, &b))
+        return;
     const LongPoint& otherLeg = vertex == kAnchor1 ? data.anchor2 : data.anchor1;
     LongPoint meet;
     // Parallel legs never meet: the vertex goes between the leg points.
     if (!IntersectLines(a, b, data.vertex, otherLeg, &meet))
         meet = DimMidPoint(data.anchor1, data.anchor2);
     data.vertex = meet;
-    std::unique_ptr<CTrackContext> context = TrackCreateContext(vertex, nullptr, view->GetMapper());
-    context->view = view;
-    TrackFeedback(a, *context);
-    TrackComplete(*context);
+    FollowHandleTo(*view, vertex, a);
 }
 
 void CQVAngularDim::CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,

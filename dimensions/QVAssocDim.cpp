@@ -1,17 +1,17 @@
 #include "dimensions/QVAssocDim.h"
 
-#include "dimensions/QVDimLine.h"
-#include "dimensions/QVDimStr.h"
 #include "dimensions/DimLayout.h"
 #include "dimensions/DimMeasure.h"
+#include "dimensions/QVDimLine.h"
+#include "dimensions/QVDimStr.h"
+#include "geometry/EndMarks.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/Rgn.h"
-#include "shapes/QVLineShape.h"
-#include "geometry/EndMarks.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
+#include "platform/Rgn.h"
+#include "shapes/QVLineShape.h"
 #include "shapes/ShapeDocument.h"
 #include "shapes/ShapeView.h"
 #include "shapes/records/QvdContext.h"
@@ -406,8 +406,8 @@ int CQVAssocDim::WriteDimRecord(CQvdContext& context, std::size_t length, std::i
     return WriteDimRecordIn(context, length, type, swapBody, withLabel);
 }
 
-int CQVAssocDim::WriteDimRecord(CZ55Context& context, std::size_t length, std::int16_t type, SwapBody swapBody,
-                                bool withLabel)
+int CQVAssocDim::WriteDimRecord(CZ55Context& context, std::size_t length, std::int16_t type,
+                                SwapBody swapBody, bool withLabel)
 {
     return WriteDimRecordIn(context, length, type, swapBody, withLabel);
 }
@@ -485,6 +485,12 @@ void CQVAssocDim::SetDimStr(CQVDimStr* text)
 CDimTrackContext::CDimTrackContext() = default;
 CDimTrackContext::~CDimTrackContext() = default;
 
+const CMapper& CDimTrackContext::Mapper() const
+{
+    static const CMapper plain;
+    return view != nullptr ? view->GetMapper() : plain;
+}
+
 std::unique_ptr<CQVDimStr> CQVAssocDim::CloneDimStr() const
 {
     if (m_text == nullptr)
@@ -556,7 +562,8 @@ std::unique_ptr<CQVShape> CQVAssocDim::ExplodeLine(const LongPoint& start, const
 }
 
 void CQVAssocDim::ExplodeWitnessLines(std::vector<std::unique_ptr<CQVShape>>& out, const LongPoint& start1,
-                                      const LongPoint& end1, const LongPoint& start2, const LongPoint& end2) const
+                                      const LongPoint& end1, const LongPoint& start2,
+                                      const LongPoint& end2) const
 {
     if (!format.witnessLines)
         return;
@@ -595,8 +602,27 @@ void CQVAssocDim::TakeTextLayout(const DimData& laidOut)
     PlaceTextAndExtents();
 }
 
-void CQVAssocDim::CollectAnchorHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
-                                       const CMapper& mapper)
+bool CQVAssocDim::GetLinkedEdge(const CQVShape& other, int startVertex, int endVertex, LongPoint* a,
+                                LongPoint* b)
+{
+    const int points = other.GetNumShapePoints();
+    if (startVertex < 0 || endVertex < 0 || startVertex >= points || endVertex >= points)
+        return false;
+    other.GetShapePoint(a, startVertex);
+    other.GetShapePoint(b, endVertex);
+    return true;
+}
+
+void CQVAssocDim::FollowHandleTo(CShapeView& view, int handle, const LongPoint& p)
+{
+    std::unique_ptr<CTrackContext> context = TrackCreateContext(handle, nullptr, view.GetMapper());
+    context->view = &view;
+    TrackFeedback(p, *context);
+    TrackComplete(*context);
+}
+
+void CQVAssocDim::CollectAnchorHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes,
+                                       POINT pt, const CMapper& mapper)
 {
     const int hit = HitTestHandle(pt, mapper);
     if (hit == 0 || hit == 1) {

@@ -29,6 +29,8 @@ class CDimTrackContext : public CTrackContext {
 public:
     CDimTrackContext();
     ~CDimTrackContext() override;
+    // The view's mapper for the layouts, or a plain one without a view.
+    const CMapper& Mapper() const;
     std::unique_ptr<CQVDimStr> text;
 };
 
@@ -154,8 +156,8 @@ protected:
     std::unique_ptr<CRgn> BeginDimDraw(CDrawContext& dc);
     // Explode's dimension line from start to end: a shown label at its middle goes into the
     // list first, then the line with the given end-mark byte and the text's fill.
-    void ExplodeDimLine(std::vector<std::unique_ptr<CQVShape>>& out, const LongPoint& start, const LongPoint& end,
-                        BYTE endMarks) const;
+    void ExplodeDimLine(std::vector<std::unique_ptr<CQVShape>>& out, const LongPoint& start,
+                        const LongPoint& end, BYTE endMarks) const;
     // A plain line with the dimension's pen, for explode.
     std::unique_ptr<CQVShape> ExplodeLine(const LongPoint& start, const LongPoint& end) const;
     // Explode's witness lines (when the format shows them) that have a length.
@@ -167,11 +169,18 @@ protected:
     void PlaceTextAndExtents();
     // RestoreTextLayout's step: the text's place from a layout of a copy of the record.
     void TakeTextLayout(const DimData& laidOut);
+    // The ends of another shape's edge a link ties this dimension to; false when the shape
+    // lacks either point (a link read from a file may name any).
+    static bool GetLinkedEdge(const CQVShape& other, int startVertex, int endVertex, LongPoint* a,
+                              LongPoint* b);
+    // A linked change's drag, run at once: the handle to p in the view.
+    void FollowHandleTo(CShapeView& view, int handle, const LongPoint& p);
     // The anchors (handles 0 and 1) as link points under the device point.
     void CollectAnchorHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                               const CMapper& mapper);
     // The tolerance of the hit tests: the pen's width in pixels and its border position.
-    bool PtOnSegments(POINT pt, const CMapper& mapper, std::initializer_list<std::pair<LongPoint, LongPoint>> segments) const;
+    bool PtOnSegments(POINT pt, const CMapper& mapper,
+                      std::initializer_list<std::pair<LongPoint, LongPoint>> segments) const;
     // The arguments of the DXF writers, and the length of outside lines in document units
     // (the standard's outside line length by the unit factor, 0 with the marks inside).
     DxfShapeArgs DxfArgs(CFile* file, const std::string& layerName, const LongRect& extents, double units,

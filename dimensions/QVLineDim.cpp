@@ -36,12 +36,6 @@ constexpr int kPanelAlong = 7;
 constexpr int kPanelPerpendicular = 8;
 constexpr int kPanelAngle = -1;
 
-const CMapper& ViewMapper(CShapeView* view)
-{
-    static const CMapper plain;
-    return view != nullptr ? view->GetMapper() : plain;
-}
-
 } // namespace
 
 bool IsLineDimKind(std::int32_t kind)
@@ -258,7 +252,7 @@ void CQVLineDim::TrackFeedback(const LongPoint& p, CTrackContext& context)
     }
     if (kind == kSlope && track.handle < kPosition)
         track.refAngle = VectorAngle(d.anchor2 - d.anchor1);
-    if (CalcLineDimGeometry(kind, track.refAngle, d, ViewMapper(track.view))) {
+    if (CalcLineDimGeometry(kind, track.refAngle, d, track.Mapper())) {
         track.swapped = !track.swapped;
         if (track.handle == kAnchor1 || track.handle == kAnchor2)
             track.handle = 1 - track.handle;
@@ -386,17 +380,11 @@ void CQVLineDim::FollowLinkedDim(CShapeView* view, int vertex, CQVShape* other, 
 {
     if (kind != kPerpendicular || view == nullptr || other == nullptr || vertex < kAnchor1 || vertex > kPosition)
         return;
-    const int points = other->GetNumShapePoints();
-    if (startVertex < 0 || endVertex < 0 || startVertex >= points || endVertex >= points)
-        return;
     LongPoint a, b;
-    other->GetShapePoint(&a, startVertex);
-    other->GetShapePoint(&b, endVertex);
+    if (!GetLinkedEdge(*other, startVertex, endVertex, &a, &b))
+        return;
     refAngle = NormalizeAngle(WrapAdd(VectorAngle(b - a), kAngle90));
-    std::unique_ptr<CTrackContext> context = TrackCreateContext(vertex, nullptr, view->GetMapper());
-    context->view = view;
-    TrackFeedback(a, *context);
-    TrackComplete(*context);
+    FollowHandleTo(*view, vertex, a);
 }
 
 void CQVLineDim::CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,

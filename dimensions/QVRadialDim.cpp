@@ -24,16 +24,9 @@ constexpr std::int16_t kRadiusType = std::int16_t(0x8055);
 constexpr std::int16_t kDiameterType = std::int16_t(0x8056);
 constexpr std::size_t kQvdRadialDimLength = 374;
 constexpr std::size_t kZ55RadialDimLength = 378;
-constexpr std::size_t kPointItems = 13;
 
 // Show Size row: "Dimension:", "Length".
 constexpr ShowSizeLayout kRadialDimLayout{601, 1, {{{603, kShowSizeLength}}}};
-
-const CMapper& ViewMapper(CShapeView* view)
-{
-    static const CMapper plain;
-    return view != nullptr ? view->GetMapper() : plain;
-}
 
 LongPoint AtDistance(const LongPoint& centre, Fixed distance, Fixed angle)
 {
@@ -289,7 +282,7 @@ void CQVRadialDim::TrackFeedback(const LongPoint& p, CTrackContext& context)
 {
     auto& track = static_cast<CRadialDimTrackContext&>(context);
     RadialDimData& d = track.data;
-    const CMapper& mapper = ViewMapper(track.view);
+    const CMapper& mapper = track.Mapper();
     if (track.handle == -1) {
         d.anchor1 += p;
         d.position += p;
