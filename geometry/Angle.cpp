@@ -6,12 +6,6 @@
 
 namespace {
 
-// Half away from zero, through the x86 conversion for out-of-range values.
-std::int32_t RoundAway(double v)
-{
-    return TruncToInt32(v >= 0 ? v + 0.5 : v - 0.5);
-}
-
 double ScreenRadians(Fixed a)
 {
     return WrapSub(kAngle360, a) * kRadiansPerFixedDegree;
@@ -46,7 +40,7 @@ Fixed VectorAngle(const LongPoint& v)
     if (v.x == 0 && v.y == 0)
         return 0;
     const double d = std::atan2(double(v.y), double(v.x)) * kDegreesPerRadian;
-    const Fixed f = RoundAway(d * 65536);
+    const Fixed f = RoundHalfAway(d * 65536);
     return f > 0 ? kAngle360 - f : -f;
 }
 
@@ -74,7 +68,7 @@ Fixed EllipseAngle(Fixed a, Fixed b, const LongPoint& p, const LongPoint& q)
     const double y = (double(q.y) - p.y) * a;
     if (x == 0 && y == 0)
         return 0;
-    Fixed c = RoundAway(std::atan2(y, x) * kDegreesPerRadian * 65536);
+    Fixed c = RoundHalfAway(std::atan2(y, x) * kDegreesPerRadian * 65536);
     if (c < 0)
         c += kAngle360;
     return c;
@@ -143,7 +137,7 @@ std::int32_t AngleSinFract(Fixed a)
     case kAngle270:
         return static_cast<std::int32_t>(0xC0000000u);
     default:
-        return RoundAway(std::sin(ScreenRadians(a)) * 1073741824.0);
+        return RoundHalfAway(std::sin(ScreenRadians(a)) * 1073741824.0);
     }
 }
 
@@ -158,7 +152,7 @@ std::int32_t AngleCosFract(Fixed a)
     case kAngle180:
         return static_cast<std::int32_t>(0xC0000000u);
     default:
-        return RoundAway(std::cos(ScreenRadians(a)) * 1073741824.0);
+        return RoundHalfAway(std::cos(ScreenRadians(a)) * 1073741824.0);
     }
 }
 

@@ -12,11 +12,6 @@
 
 namespace {
 
-std::int32_t RoundAway(double v)
-{
-    return TruncToInt32(v >= 0 ? v + 0.5 : v - 0.5);
-}
-
 std::int32_t ToggledDirection(std::int32_t direction)
 {
     return direction == CArcEdge::kClockwise ? CArcEdge::kCounterClockwise : CArcEdge::kClockwise;
@@ -92,7 +87,7 @@ Fixed CArcEdge::ParametricAngle(const LongPoint& p) const
 
 LongPoint CArcEdge::PointAtAngle(Fixed a) const
 {
-    const LongPoint v{RoundAway(radii.x * AngleCos(a)), RoundAway(radii.y * AngleSin(a))};
+    const LongPoint v{RoundHalfAway(radii.x * AngleCos(a)), RoundHalfAway(radii.y * AngleSin(a))};
     // A circle's rotation takes no part in its geometry (its angles are plain vector angles).
     return centre + (IsCircular() ? v : RotateVector(v, rotation));
 }

@@ -16,11 +16,6 @@ bool InLongRange(double v)
     return v >= -kLongRange && v <= kLongRange;
 }
 
-std::int32_t RoundAway(double v)
-{
-    return TruncToInt32(v >= 0 ? v + 0.5 : v - 0.5);
-}
-
 // A line as the intersection needs it. Vertical lines carry a flag rather than a
 // sentinel slope, so that a real slope can never be mistaken for one.
 struct LineEquation {
@@ -329,7 +324,7 @@ bool CircleThrough3Points(LongPoint* centre, Fixed* radius, const LongPoint& p1,
     const double distance = std::sqrt((x - p1.x) * (x - p1.x) + (y - p1.y) * (y - p1.y));
     if (!(distance <= kLimit))
         return false;
-    *centre = {RoundAway(x), RoundAway(y)};
+    *centre = {RoundHalfAway(x), RoundHalfAway(y)};
     *radius = static_cast<Fixed>(distance + 0.5);
     return true;
 }

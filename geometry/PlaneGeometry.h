@@ -55,6 +55,11 @@ enum : std::int16_t {
 bool PtOnSegment(POINT pt, POINT a, POINT b, std::int16_t penWidth, std::int16_t alignment);
 bool PtOnEllipse(POINT pt, POINT centre, std::int16_t rx, std::int16_t ry, Fixed rotation,
                  std::int16_t penWidth, std::int16_t alignment, bool filled);
+// A device length as PtOnEllipse's radii take it: within +-32767.
+constexpr std::int16_t ClampToInt16(int v)
+{
+    return std::int16_t(v > 32767 ? 32767 : (v < -32767 ? -32767 : v));
+}
 bool PtOnRing(POINT pt, POINT centre, int radius, int penWidth, int alignment, bool filled);
 
 // Crossing test of a point against a closed polygon fed one edge per call: kind 1 starts

@@ -16,20 +16,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr std::size_t kQvdEllipticalLength = 102;
 constexpr std::size_t kQvdCircularLength = 98;
 constexpr std::size_t kZ55EllipticalLength = 106;
 constexpr std::size_t kZ55CircularLength = 102;
-
-std::int16_t ClampToInt16(int v)
-{
-    return std::int16_t(std::clamp(v, -32767, 32767));
-}
 
 // Clockwise from the upward direction: 90 degrees minus a counter-clockwise angle.
 Fixed QvdAngle(Fixed counterClockwise)
@@ -363,7 +358,8 @@ double CQVArcShape::GetArea(const ScaleRatio& scale) const
         std::swap(s, e);
     const Fixed sweep = NormalizeAngle(WrapSub(e, s));
     const LongPoint radii = Radii();
-    return FixedToDouble(sweep) / 360.0 * kPi * ScaleFixed(scale, radii.x) * ScaleFixed(scale, radii.y);
+    return FixedToDouble(sweep) / 360.0 * std::numbers::pi * ScaleFixed(scale, radii.x) *
+           ScaleFixed(scale, radii.y);
 }
 
 const ShowSizeLayout* CQVArcShape::GetShowSizeLayout() const

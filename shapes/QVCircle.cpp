@@ -14,6 +14,7 @@
 #include "shapes/records/Z55Context.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace {
 
@@ -21,13 +22,6 @@ constexpr std::size_t kQvdCircleLength = 90;
 constexpr std::size_t kZ55CircleLength = 94;
 constexpr std::int16_t kQvdCircleType = 20;
 constexpr std::int16_t kQvdPointEntry = 129;
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-
-std::int16_t ClampToInt16(int v)
-{
-    return std::int16_t(std::clamp(v, -32767, 32767));
-}
 
 } // namespace
 
@@ -272,12 +266,12 @@ void CQVCircle::TrackComplete(CTrackContext& base)
 double CQVCircle::GetArea(const ScaleRatio& scale) const
 {
     const double r = ScaleFixed(scale, Radius());
-    return kPi * r * r;
+    return std::numbers::pi * r * r;
 }
 
 double CQVCircle::GetPerimeter(const ScaleRatio& scale) const
 {
-    return ScaleFixed(scale, TruncToInt32(kTwoPi * Radius() + 0.5));
+    return ScaleFixed(scale, TruncToInt32(2 * std::numbers::pi * Radius() + 0.5));
 }
 
 const ShowSizeLayout* CQVCircle::GetShowSizeLayout() const

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -20,12 +21,6 @@ namespace {
 constexpr std::size_t kQvdEllipseLength = 64;
 constexpr std::size_t kZ55EllipseLength = 68;
 constexpr std::int16_t kQvdEllipseType = 24;
-constexpr double kPi = 3.141592653589793;
-
-std::int16_t ClampToInt16(int v)
-{
-    return std::int16_t(std::clamp(v, -32767, 32767));
-}
 
 } // namespace
 
@@ -33,7 +28,7 @@ Fixed EllipsePerimeterFixed(Fixed rx, Fixed ry)
 {
     const double a = FixedToDouble(rx);
     const double b = FixedToDouble(ry);
-    return TruncToInt32(kPi * std::sqrt(2 * (a * a + b * b)) * 65536 + 0.5);
+    return TruncToInt32(std::numbers::pi * std::sqrt(2 * (a * a + b * b)) * 65536 + 0.5);
 }
 
 LongPoint CQVEllipse::Center() const
@@ -118,7 +113,7 @@ void CQVEllipse::TrackWireFrame(CDrawContext& dc, CTrackContext& base)
 double CQVEllipse::GetArea(const ScaleRatio& scale) const
 {
     const LongPoint radii = Radii();
-    return kPi * ScaleFixed(scale, radii.x) * ScaleFixed(scale, radii.y);
+    return std::numbers::pi * ScaleFixed(scale, radii.x) * ScaleFixed(scale, radii.y);
 }
 
 double CQVEllipse::GetPerimeter(const ScaleRatio& scale) const

@@ -3,6 +3,7 @@
 #include "geometry/Angle.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
+#include "geometry/EndMarks.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
@@ -28,9 +29,7 @@ constexpr std::int16_t kQvdLineType = std::int16_t(0x8001);
 constexpr std::size_t kQvdLineLength = 62;
 constexpr std::size_t kZ55LineLength = 64;
 
-// Marks written as DXF entities: where they sit and how long the tails of reversed marks are.
-constexpr std::uint16_t kDxfMarkAtStart = 0x1000;
-constexpr std::uint16_t kDxfMarkAtEnd = 0x2000;
+// How long the tails of reversed marks written as DXF entities are.
 constexpr double kDxfTailLength = 12.0;
 
 } // namespace
@@ -248,7 +247,7 @@ void CQVLineShape::WriteDXF(CFile* file, const std::string& layerName, const Lon
     // Ends pulled in to where the marks begin, then moved for the border position.
     if (startMark != 0 || endMark != 0) {
         LongPoint a, b;
-        AdjustDXFLineForEndMarks(p0, p1, penA, kDxfMarkAtStart | kDxfMarkAtEnd, &a, &b, zoomShift);
+        AdjustDXFLineForEndMarks(p0, p1, penA, kMarkAtStart | kMarkAtEnd, &a, &b, zoomShift);
         p0 = a;
         p1 = b;
     }
@@ -270,9 +269,9 @@ void CQVLineShape::WriteDXF(CFile* file, const std::string& layerName, const Lon
 
     WriteDXFLine(args, penB, p0, p1);
     if (startMark != 0)
-        WriteDXFEndMarks(args, o0, o1, startMark, kDxfMarkAtStart, penA, false, kDxfTailLength);
+        WriteDXFEndMarks(args, o0, o1, startMark, kMarkAtStart, penA, false, kDxfTailLength);
     if (endMark != 0)
-        WriteDXFEndMarks(args, o0, o1, endMark, kDxfMarkAtEnd, penA, false, kDxfTailLength);
+        WriteDXFEndMarks(args, o0, o1, endMark, kMarkAtEnd, penA, false, kDxfTailLength);
 }
 
 int CQVLineShape::WriteQvd(CQvdContext& context)

@@ -3,6 +3,7 @@
 #include "shapes/QVPolygonShape.h"
 
 #include "geometry/BezierEdge.h"
+#include "geometry/EndMarks.h"
 #include "shapes/records/DxfText.h"
 #include "shapes/records/QvdContext.h"
 #include "shapes/records/Z55Context.h"
@@ -20,8 +21,6 @@ constexpr std::size_t kQvdEntry = 10;
 constexpr std::uint8_t kQvdSpanAnchor = 0x01;
 constexpr std::uint8_t kQvdSpanControl = 0x00;
 
-constexpr std::uint16_t kDxfMarkAtStart = 0x1000;
-constexpr std::uint16_t kDxfMarkAtEnd = 0x2000;
 constexpr double kDxfTailLength = 12.0;
 // A flattened curve goes out in polylines of at most this many vertices.
 constexpr std::size_t kDxfPiecePoints = 300;
@@ -203,11 +202,11 @@ void CQVPolygonShape::WriteDXFCurves(const DxfShapeArgs& args)
         return;
     if (startMark != 0) {
         const LongPoint& toward = q[1] == q[0] ? q[2] : q[1];
-        WriteDXFEndMarks(args, q[0], toward, startMark, kDxfMarkAtStart, pen, false, kDxfTailLength);
+        WriteDXFEndMarks(args, q[0], toward, startMark, kMarkAtStart, pen, false, kDxfTailLength);
     }
     if (endMark != 0) {
         const std::size_t n = q.size();
         const LongPoint& from = q[n - 2] == q[n - 1] ? q[n - 3] : q[n - 2];
-        WriteDXFEndMarks(args, from, q[n - 1], endMark, kDxfMarkAtEnd, pen, false, kDxfTailLength);
+        WriteDXFEndMarks(args, from, q[n - 1], endMark, kMarkAtEnd, pen, false, kDxfTailLength);
     }
 }
