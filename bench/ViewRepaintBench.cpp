@@ -129,7 +129,11 @@ BENCHMARK(BM_FullRepaint)
 void BM_SmallRepaint(benchmark::State& state)
 {
     Fixture fixture(kSolid1);
-    const double full = fixture.Seconds({0, 0, kWidth, kHeight});
+    // The full repaint as the mean of a few, so that one disturbed run does not skew the ratio.
+    constexpr int kFullRuns = 3;
+    double full = 0;
+    for (int i = 0; i < kFullRuns; ++i)
+        full += fixture.Seconds({0, 0, kWidth, kHeight}) / kFullRuns;
     double seconds = 0;
     for (auto _ : state)
         seconds += fixture.Seconds({900, 500, 964, 564});

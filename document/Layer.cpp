@@ -53,6 +53,19 @@ bool ShapeHolds(CQVShape* shape, const CQVShape* wanted)
     return std::find(leaves.begin(), leaves.end(), wanted) != leaves.end();
 }
 
+constexpr std::ptrdiff_t kPrefetchAhead = 8;
+
+// The start of the shape (its class and pen) up to its extents.
+void PrefetchShape(const CQVShape* shape)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(shape);
+    __builtin_prefetch(reinterpret_cast<const char*>(&shape->extents) + sizeof(LongRect) - 1);
+#else
+    (void)shape;
+#endif
+}
+
 } // namespace
 
 bool CQVShapeArray::Contains(const CQVShape* shape) const
@@ -155,16 +168,36 @@ bool CLayer::Draw(CDrawContext& context, bool isActive, bool hideText, const CQV
     // far dearer: a small repaint of a large drawing then costs little.
     RECT clipBox{};
     const bool haveClipBox = context.dc != nullptr && context.dc->GetClipBox(&clipBox) != RGN_ERROR;
+    // Cheaper still: the clip box in document units, wide enough that every shape outside it
+    // maps outside the box, compares shapes without mapping them. Used only when mapping its
+    // corners back shows that it is.
+    LongRect docClip{};
+    bool haveDocClip = false;
+    if (haveClipBox && context.mapper != nullptr) {
+        docClip = context.mapper->RectToDoc(
+            {clipBox.left - 2, clipBox.top - 2, clipBox.right + 2, clipBox.bottom + 2});
+        const RECT back = context.mapper->RectToView(docClip);
+        haveDocClip = docClip.left < docClip.right && docClip.top < docClip.bottom &&
+                      back.left < clipBox.left && back.top < clipBox.top && back.right >= clipBox.right &&
+                      back.bottom >= clipBox.bottom;
+    }
     for (auto it = m_shapes.rbegin(); it != m_shapes.rend(); ++it) {
         if (interaction.IsCancelKeyDown()) {
             aborted = true;
             break;
         }
         CQVShape* shape = *it;
+        // Most shapes of a large drawing are turned away after a look at their extents, so the
+        // walk waits mostly on memory: ask for the shapes a little ahead early.
+        if (m_shapes.rend() - it > kPrefetchAhead)
+            PrefetchShape(*(it + kPrefetchAhead));
         if (shape == editedShape || (hideText && IsTextShape(shape)))
             continue;
         LongRect box = *shape->GetExtents();
         shape->ExtendForPen(&box);
+        if (haveDocClip && (box.right < docClip.left || box.left > docClip.right ||
+                            box.bottom < docClip.top || box.top > docClip.bottom))
+            continue;
         if (context.dc != nullptr && context.mapper != nullptr) {
             RECT device = context.mapper->RectToView(box);
             device.right += 1;

@@ -149,8 +149,13 @@ public:
     std::int32_t DashIndex() const { return m_dashIndex; }
     std::int32_t DashRemaining() const { return m_dashRemaining; }
     POINT DashPoint() const { return m_dashPoint; }
+    // Steps and cuts the dashed arcs have walked so far.
+    std::uint64_t ArcDashSteps() const { return m_arcDashSteps; }
 
 private:
+    // A dashed arc with a radius of thousands of pixels, walked only where it crosses the clip.
+    void StrokeWideDashedSpan(CDrawContext& dc, const ArcSpan& span, double start, double end, double step,
+                              const int* lengths, int count, double h, bool collapse, bool thin);
     void DrawThinDashes(CDrawContext& dc, const CDashWalk& walk, const std::vector<DashRun>& runs);
     void DrawThickDashes(CDrawContext& dc, POINT from, POINT to, const CDashWalk& walk,
                          const std::vector<DashRun>& runs, int width, bool singleLength);
@@ -167,4 +172,5 @@ private:
     std::int32_t m_dashStyle = 0;
     POINT m_dashPoint{0, 0}; // where the last dashed segment ended
     const BYTE* m_dashTable = nullptr;
+    std::uint64_t m_arcDashSteps = 0;
 };

@@ -225,16 +225,22 @@ LongRect* CQVShape::ExtendForPen(LongRect* rect) const
     if (IsClosed())
         return rect;
 
-    const auto growForMark = [&](int kind, const LongPoint& at) {
+    // The end points are looked up only for a mark: most shapes have none, and repaints ask
+    // this of every shape.
+    const auto growForMark = [&](int kind, bool atStart) {
         if (kind == 0)
             return;
+        LongPoint at;
+        if (atStart)
+            GetStartPoint(&at);
+        else
+            GetEndPoint(&at);
         const Fixed h = GetEndMarkRow(kind, pen.widthCode & 0x1F).length * kFixedOne;
         rect->UnionPoint({WrapSub(at.x, h), WrapSub(at.y, h)});
         rect->UnionPoint({WrapAdd(at.x, h + kFixedOne), WrapAdd(at.y, h + kFixedOne)});
     };
-    LongPoint p;
-    growForMark(pen.endMarks & 0x0F, *GetStartPoint(&p));
-    growForMark((pen.endMarks >> 4) & 0x0F, *GetEndPoint(&p));
+    growForMark(pen.endMarks & 0x0F, true);
+    growForMark((pen.endMarks >> 4) & 0x0F, false);
     return rect;
 }
 

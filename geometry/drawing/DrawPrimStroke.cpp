@@ -212,12 +212,14 @@ void CDrawPrim::DrawThinDashes(CDrawContext& ctx, const CDashWalk& walk, const s
                     return;
                 mask = std::make_unique<CGDIBitmapDC>(dc, &bits);
             }
-            mask->PatBlt(0, 0, kMaskSize, kMaskSize, BLACKNESS);
+            // Only the block's own box: the mask is blank around it, which leaves the target as it is.
+            const int width = int(right - left) + 1, height = int(bottom - top) + 1;
+            mask->PatBlt(0, 0, width, height, BLACKNESS);
             for (int i = first; i <= last; ++i) {
                 const POINT p = walk.StepPoint(i);
                 mask->SetPixelV(p.x - left, p.y - top, RGB(255, 255, 255));
             }
-            dc->BitBlt(left, top, kMaskSize, kMaskSize, mask.get(), 0, 0, kMaskPaintRop);
+            dc->BitBlt(left, top, width, height, mask.get(), 0, 0, kMaskPaintRop);
         }
     }
 }
@@ -368,6 +370,121 @@ POINT SpanPoint(const ArcSpan& span, double degrees, double rx, double ry)
     return span.OffsetToDevice(rx * std::cos(r), -ry * std::sin(r));
 }
 
+// From this larger radius in pixels on, a dashed arc is walked only where it can be seen: at high
+// zoom most of it lies far outside the window. Smaller arcs are walked whole, as always.
+constexpr double kWideArcRadius = 4096.0;
+
+// A dash pattern laid along a curve: boundary n (n >= 1) is where the n-th element ends, measured
+// from the start; element n % count follows it, drawn when its index is even (the first length
+// is a dash, and past the last length the first comes again, a dash).
+class CDashBoundaries {
+public:
+    CDashBoundaries(const int* lengths, int count) : m_count(count)
+    {
+        m_prefix[0] = 0;
+        for (int i = 0; i < count; ++i)
+            m_prefix[i + 1] = m_prefix[i] + lengths[i];
+        m_period = m_prefix[count];
+    }
+
+    double Boundary(std::int64_t n) const { return double(n / m_count) * m_period + m_prefix[n % m_count]; }
+
+    // The number of boundaries at or before the position.
+    std::int64_t Passed(double position) const
+    {
+        std::int64_t n = std::int64_t(std::floor(std::max(0.0, position) / m_period)) * m_count;
+        while (n > 0 && Boundary(n) > position)
+            --n;
+        while (Boundary(n + 1) <= position)
+            ++n;
+        return n;
+    }
+
+    static bool PenDown(std::int64_t n, int count) { return (n % count) % 2 == 0; }
+    bool PenDown(std::int64_t n) const { return PenDown(n, m_count); }
+
+private:
+    int m_count;
+    double m_period = 0;
+    double m_prefix[kMaxDashLengths + 1]{};
+};
+
+// The parameter range [t0, t1] of the segment a-b inside the rectangle (Liang-Barsky); false
+// when the segment misses it.
+bool ClipSegment(POINT a, POINT b, double left, double top, double right, double bottom, double& t0,
+                 double& t1)
+{
+    t0 = 0;
+    t1 = 1;
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - left, right - a.x, a.y - top, bottom - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// The angle ranges (degrees within [start, end]) over which the span's curve at radii rx, ry
+// passes through the rectangle: the curve's crossings of the four edge lines split the range,
+// and the pieces whose middle lies inside are kept, neighbours merged.
+std::vector<std::pair<double, double>> VisibleAngles(const ArcSpan& span, double rx, double ry, double start,
+                                                     double end, double left, double top, double right,
+                                                     double bottom)
+{
+    constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+    const double c = span.rotation == 0 ? 1.0 : span.rotationCos;
+    const double s = span.rotation == 0 ? 0.0 : span.rotationSin;
+    // x = cx + px cos r + qx sin r and y = cy + py cos r + qy sin r at r radians.
+    const double px = c * rx, qx = -s * ry;
+    const double py = -s * rx, qy = -c * ry;
+    std::vector<double> cuts{start, end};
+    auto crossings = [&](double p, double q, double offset) {
+        const double amplitude = std::hypot(p, q);
+        if (amplitude <= 0 || std::fabs(offset) > amplitude)
+            return;
+        const double phase = std::atan2(q, p);
+        const double spread = std::acos(offset / amplitude);
+        for (const double r : {phase + spread, phase - spread}) {
+            double degrees = r * kDegrees;
+            degrees -= std::floor((degrees - start) / 360.0) * 360.0; // the first at or after start
+            for (; degrees <= end; degrees += 360.0)
+                cuts.push_back(degrees);
+        }
+    };
+    crossings(px, qx, left - span.centre.x);
+    crossings(px, qx, right - span.centre.x);
+    crossings(py, qy, top - span.centre.y);
+    crossings(py, qy, bottom - span.centre.y);
+    std::sort(cuts.begin(), cuts.end());
+
+    std::vector<std::pair<double, double>> ranges;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const double a = cuts[i], b = cuts[i + 1];
+        const double mid = (a + b) / 2 / kDegrees;
+        const double x = span.centre.x + px * std::cos(mid) + qx * std::sin(mid);
+        const double y = span.centre.y + py * std::cos(mid) + qy * std::sin(mid);
+        if (x < left || x > right || y < top || y > bottom)
+            continue;
+        if (!ranges.empty() && ranges.back().second >= a)
+            ranges.back().second = b;
+        else
+            ranges.emplace_back(a, b);
+    }
+    return ranges;
+}
+
 } // namespace
 
 void CDrawPrim::StrokeArcSpan(CDrawContext& ctx, ArcSpan& span, bool adjustForBorder)
@@ -435,8 +552,15 @@ void CDrawPrim::StrokeArcSpan(CDrawContext& ctx, ArcSpan& span, bool adjustForBo
     if (h <= 0.5 && !gradient)
         h = 0;
     const bool collapse = w <= 1 && !gradient;
+    const bool thin = w < 2 && !gradient;
 
-    CQVFiloPoly acc(w < 2 && !gradient ? 1 : 0);
+    // Far past the window (high zoom), only the visible stretches are walked.
+    if (dashed && maxRadius >= kWideArcRadius) {
+        StrokeWideDashedSpan(ctx, span, start, end, step, lengths, count, h, collapse, thin);
+        return;
+    }
+
+    CQVFiloPoly acc(thin ? 1 : 0);
     int index = 0;
     int remaining = dashed ? lengths[0] : 0;
     bool penDown = true;
@@ -452,6 +576,7 @@ void CDrawPrim::StrokeArcSpan(CDrawContext& ctx, ArcSpan& span, bool adjustForBo
             firstOuter = outer;
             haveFirst = true;
         } else if (dashed) {
+            ++m_arcDashSteps;
             double sx = prevInner.x, sy = prevInner.y, ox = prevOuter.x, oy = prevOuter.y;
             bool cut = false;
             for (int cuts = 0; cuts < 200; ++cuts) {
@@ -459,6 +584,7 @@ void CDrawPrim::StrokeArcSpan(CDrawContext& ctx, ArcSpan& span, bool adjustForBo
                 const double chord = std::sqrt(cx * cx + cy * cy);
                 if (chord < remaining || chord <= 0)
                     break;
+                ++m_arcDashSteps;
                 const double t = remaining / chord;
                 const POINT ci{TruncToInt32(sx + cx * t), TruncToInt32(sy + cy * t)};
                 const POINT co{TruncToInt32(ox + (outer.x - ox) * t), TruncToInt32(oy + (outer.y - oy) * t)};
@@ -518,6 +644,151 @@ void CDrawPrim::StrokeArcSpan(CDrawContext& ctx, ArcSpan& span, bool adjustForBo
     } else {
         ctx.FillJoint(span.startPoint, startEdge);
         ctx.StoreJointCorners(span.endPoint, endEdge);
+    }
+}
+
+void CDrawPrim::StrokeWideDashedSpan(CDrawContext& ctx, const ArcSpan& span, double start, double end,
+                                     double step, const int* lengths, int count, double h, bool collapse,
+                                     bool thin)
+{
+    RECT clip{};
+    const int clipKind = ctx.dc->GetClipBox(&clip);
+    if (clipKind == NULLREGION || clipKind == RGN_ERROR)
+        return;
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    const double maxRadius = std::max(span.radiusX, span.radiusY);
+    // Beyond the clip by the pen, the chords' bulge and the rounding of points, nothing shows.
+    const double margin = h + maxRadius * (1 - std::cos(step * kRadians / 2)) + 3;
+    const double left = clip.left - margin, top = clip.top - margin;
+    const double right = clip.right + margin, bottom = clip.bottom + margin;
+
+    // Points k = 0..last at start + k * step; the last one just short of the end.
+    std::int64_t last = std::max<std::int64_t>(1, std::int64_t(std::ceil((end - start) / step)));
+    while (last > 1 && start + double(last - 1) * step >= end)
+        --last;
+    while (start + double(last) * step < end)
+        ++last;
+    const double endAngle = std::nextafter(end, -1e300);
+    auto angleAt = [&](std::int64_t k) { return k < last ? start + double(k) * step : endAngle; };
+
+    // The dash phase at each point: the length of the inner curve's chords up to it, so that
+    // every stretch of the arc gets the same dashes whichever part of it is repainted.
+    const double a = span.radiusX - h, b = span.radiusY - h;
+    auto chord = [&](double from, double to) {
+        const double dc = std::cos(to * kRadians) - std::cos(from * kRadians);
+        const double ds = std::sin(to * kRadians) - std::sin(from * kRadians);
+        return std::sqrt(a * a * dc * dc + b * b * ds * ds);
+    };
+    // A circle's chords are all alike but the last; an ellipse's are summed once.
+    const double stepLength = chord(start, start + step);
+    const double lastLength = chord(angleAt(last - 1), endAngle);
+    std::vector<double> prefix;
+    if (a != b) {
+        prefix.resize(std::size_t(last) + 1);
+        for (std::int64_t k = 1; k <= last; ++k)
+            prefix[std::size_t(k)] = prefix[std::size_t(k - 1)] + chord(angleAt(k - 1), angleAt(k));
+    }
+    auto phaseAt = [&](std::int64_t k) {
+        if (!prefix.empty())
+            return prefix[std::size_t(k)];
+        return k < last ? double(k) * stepLength : double(last - 1) * stepLength + lastLength;
+    };
+
+    const CDashBoundaries dashes(lengths, count);
+    CQVFiloPoly acc(thin ? 1 : 0);
+    auto add = [&](POINT inner, POINT outer) {
+        acc.AddFirstSidePoint(inner, ctx);
+        acc.AddSecondSidePoint(outer, ctx);
+    };
+    auto finish = [&]() {
+        acc.Draw(ctx);
+        acc.Reset();
+    };
+    auto pointsAt = [&](std::int64_t k, POINT& inner, POINT& outer) {
+        const double angle = angleAt(k);
+        inner = SpanPoint(span, angle, span.radiusX - h, span.radiusY - h);
+        outer = collapse ? inner : SpanPoint(span, angle, span.radiusX + h, span.radiusY + h);
+    };
+
+    // The steps to walk: those near a visible stretch, one more on either side.
+    std::vector<std::pair<std::int64_t, std::int64_t>> walks;
+    for (const auto& [from, to] :
+         VisibleAngles(span, span.radiusX, span.radiusY, start, end, left, top, right, bottom)) {
+        const std::int64_t first =
+            std::max<std::int64_t>(0, std::int64_t(std::floor((from - start) / step)) - 1);
+        const std::int64_t stop = std::min(last, std::int64_t(std::ceil((to - start) / step)) + 1);
+        if (!walks.empty() && first <= walks.back().second)
+            walks.back().second = std::max(walks.back().second, stop);
+        else if (first < stop)
+            walks.emplace_back(first, stop);
+    }
+    for (const auto& [first, stop] : walks) {
+        POINT prevInner, prevOuter;
+        pointsAt(first, prevInner, prevOuter);
+        double prevPhase = phaseAt(first);
+        std::int64_t passed = dashes.Passed(prevPhase);
+        if (dashes.PenDown(passed))
+            add(prevInner, prevOuter);
+        for (std::int64_t k = first + 1; k <= stop; ++k) {
+            ++m_arcDashSteps;
+            POINT inner, outer;
+            pointsAt(k, inner, outer);
+            const double phase = phaseAt(k);
+            const double length = phase - prevPhase;
+            // Where boundary n falls on this chord, inner and outer points at the same ratio.
+            auto cutPoints = [&](std::int64_t n, POINT& ci, POINT& co) {
+                ++m_arcDashSteps;
+                const double t = length > 0 ? (dashes.Boundary(n) - prevPhase) / length : 1.0;
+                ci = {TruncToInt32(prevInner.x + (inner.x - prevInner.x) * t),
+                      TruncToInt32(prevInner.y + (inner.y - prevInner.y) * t)};
+                co = {TruncToInt32(prevOuter.x + (outer.x - prevOuter.x) * t),
+                      TruncToInt32(prevOuter.y + (outer.y - prevOuter.y) * t)};
+            };
+            auto cutAt = [&](std::int64_t n) {
+                POINT ci, co;
+                cutPoints(n, ci, co);
+                if (dashes.PenDown(n - 1)) {
+                    add(ci, co);
+                    finish();
+                }
+                if (dashes.PenDown(n))
+                    add(ci, co);
+            };
+            // Boundaries up to `until`. Where the chord is out of sight only the first (ending the
+            // dash in hand) and the last (starting the next one) are cut: the dashes between
+            // them cannot be seen.
+            auto passTo = [&](double until, bool seen) {
+                const std::int64_t target = dashes.Passed(until);
+                if (target <= passed)
+                    return;
+                if (seen) {
+                    for (std::int64_t n = passed + 1; n <= target; ++n)
+                        cutAt(n);
+                } else {
+                    cutAt(passed + 1);
+                    if (target > passed + 1) {
+                        acc.Reset();
+                        POINT ci, co;
+                        cutPoints(target, ci, co);
+                        if (dashes.PenDown(target))
+                            add(ci, co);
+                    }
+                }
+                passed = target;
+            };
+            double t0 = 1, t1 = 1;
+            if (!ClipSegment(prevInner, inner, left, top, right, bottom, t0, t1))
+                t0 = t1 = 1;
+            passTo(prevPhase + length * t0, false);
+            passTo(prevPhase + length * t1, true);
+            passTo(phase, false);
+            if (dashes.PenDown(passed))
+                add(inner, outer);
+            prevInner = inner;
+            prevOuter = outer;
+            prevPhase = phase;
+        }
+        finish();
     }
 }
 

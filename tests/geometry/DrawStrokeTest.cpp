@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -190,6 +195,76 @@ TEST(Stroke, DashedArcWithoutGapsIsSolidWithoutDashesNothing)
     EXPECT_GT(solid, 100);
     EXPECT_EQ(draw(1), solid);
     EXPECT_EQ(draw(2), 0);
+}
+
+// A circle so large (thousands of pixels) that only a sliver of its top crosses the canvas, as
+// at high zoom: dashes 10, gaps 5 (dash style 1).
+struct WideCircle {
+    WideCircle(int radius, int widthCode, const RECT* clip = nullptr)
+    {
+        table.fill(255);
+        const BYTE row[] = {2, 10, 5};
+        std::copy(std::begin(row), std::end(row), table.begin() + 16);
+        table[0] = 0;
+        if (clip != nullptr)
+            canvas.dc.IntersectClipRect(*clip);
+        CDrawContext ctx(&canvas.dc, &canvas.mapper);
+        ctx.prim.SetDashTable(table.data());
+        ctx.SetPen(BlackPen(widthCode, BYTE(kBladeCentred | 1)));
+        ctx.DrawEllipse(P(60, 60 + radius), P(radius, radius), 0);
+        steps = ctx.prim.ArcDashSteps();
+    }
+    std::array<BYTE, 256> table{};
+    Canvas canvas;
+    std::uint64_t steps = 0;
+};
+
+TEST(Stroke, WideDashedArcWalksOnlyWhatCanBeSeen)
+{
+    const WideCircle near(5000, 1), far(20000, 1);
+    const RECT narrow{40, 0, 80, 120};
+    const WideCircle part(5000, 1, &narrow);
+    // The whole circle would take 512 steps and thousands of cuts; 120 visible pixels of
+    // dashes 15 long take a few steps and about 16 cuts, whatever the radius.
+    EXPECT_GT(near.steps, 0u);
+    EXPECT_LT(near.steps, 40u);
+    EXPECT_LT(far.steps, 40u);
+    EXPECT_LT(part.steps, near.steps);
+    EXPECT_GT(near.canvas.CountAll(), 60);
+}
+
+TEST(Stroke, WideDashedArcKeepsItsDashesInAPartialRepaint)
+{
+    for (const int widthCode : {1, 4}) {
+        const WideCircle whole(6000, widthCode);
+        for (const RECT& part : {RECT{40, 0, 80, 120}, RECT{0, 0, 13, 120}, RECT{97, 50, 120, 70}}) {
+            const WideCircle repainted(6000, widthCode, &part);
+            for (int y = part.top; y < part.bottom; ++y)
+                for (int x = part.left; x < part.right; ++x)
+                    ASSERT_EQ(whole.canvas.Painted(x, y), repainted.canvas.Painted(x, y))
+                        << widthCode << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST(Stroke, WideDashedArcDashesHaveTheirLengths)
+{
+    const WideCircle circle(8000, 1);
+    // The top of the circle runs along the canvas almost level: columns inked in runs of
+    // about 10 and left blank in runs of about 5.
+    std::vector<std::pair<bool, int>> runs; // inked, length
+    for (int x = 0; x < 120; ++x) {
+        bool inked = false;
+        for (int y = 55; y < 66; ++y)
+            inked = inked || circle.canvas.Painted(x, y);
+        if (runs.empty() || runs.back().first != inked)
+            runs.emplace_back(inked, 0);
+        ++runs.back().second;
+    }
+    ASSERT_GE(runs.size(), 14u);
+    // The runs cut by the canvas's edges are left out.
+    for (std::size_t i = 1; i + 1 < runs.size(); ++i)
+        EXPECT_NEAR(runs[i].second, runs[i].first ? 10 : 5, 1) << i;
 }
 
 } // namespace

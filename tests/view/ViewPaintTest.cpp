@@ -6,6 +6,7 @@
 #include "dimensions/QVDimStr.h"
 #include "document/Layer.h"
 #include "platform/SettingsStore.h"
+#include "shapes/QVLineShape.h"
 #include "shapes/QVText.h"
 #include "support/TestSupport.h"
 #include "view/AppServices.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -514,6 +516,61 @@ TEST_F(ViewPaintTest, HideTextLeavesTextsUndrawn)
     doc->m_hideText = true;
     host.Paint(v);
     EXPECT_EQ(inked(), 0);
+}
+
+TEST_F(ViewPaintTest, APartialRepaintDrawsWhatTheFullOneDrawsThere)
+{
+    // Lines of every kind of reach beyond their end points (thick pens, end marks) scattered
+    // over the drawing; a repaint of a small part must draw there exactly what a full one does,
+    // whatever the zoom and scroll position.
+    CZandrelView& v = Open(600, 400);
+    CLayer& layer = doc->GetLayer(0);
+    std::uint32_t seed = 7;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(range));
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int x = next(600), y = next(400);
+        auto* line =
+            new CQVLineShape(LongPoint{IntToFixed(x), IntToFixed(y)},
+                             LongPoint{IntToFixed(x + next(41) - 20), IntToFixed(y + next(41) - 20)}, 0);
+        line->pen.kind = kAttrColor;
+        line->pen.value = std::int32_t(RGB(next(256), 0, 0x80));
+        line->pen.widthCode = BYTE(1 + next(8));
+        line->pen.endMarks = BYTE(i % 3 == 0 ? 0x11 : 0);
+        if (i % 4 == 0)
+            line->pen.SetBladePen();
+        line->UpdateExtents();
+        layer.InsertShape(0, line);
+    }
+    struct Case {
+        std::int32_t shift;
+        double factor;
+        int scroll;
+    } cases[] = {{0, 0, 0}, {0, 0, 130}, {-3, 0, 0}, {2, 0, 250}, {0, 1.5, 77}};
+    const RECT parts[] = {{150, 100, 214, 164}, {0, 0, 37, 283}, {301, 5, 383, 11}};
+    for (const Case& c : cases) {
+        doc->m_zoom.shift = c.shift;
+        doc->m_zoom.factor = c.factor;
+        doc->UpdateAllViews(nullptr, 2);
+        v.OnScroll((SB_THUMBTRACK << 8) | SB_THUMBTRACK, c.scroll, true);
+        host.Paint(v);
+        const auto full = host.Snapshot();
+        const std::size_t stride = std::size_t(cairo_image_surface_get_stride(host.backing));
+        for (const RECT& part : parts) {
+            host.Resize(host.client); // a grey image: nothing left over
+            host.Paint(v, part);
+            const auto now = host.Snapshot();
+            for (int y = part.top; y < part.bottom; ++y) {
+                const std::size_t row = std::size_t(y) * stride;
+                ASSERT_TRUE(std::equal(now.begin() + std::ptrdiff_t(row + std::size_t(part.left) * 4),
+                                       now.begin() + std::ptrdiff_t(row + std::size_t(part.right) * 4),
+                                       full.begin() + std::ptrdiff_t(row + std::size_t(part.left) * 4)))
+                    << "shift " << c.shift << " factor " << c.factor << " row " << y;
+            }
+        }
+    }
 }
 
 } // namespace
