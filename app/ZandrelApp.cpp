@@ -1,12 +1,12 @@
 #include "app/ZandrelApp.h"
 
 #include "app/ChildFrame.h"
-#include "app/DrawingOpener.h"
 #include "app/MainFrame.h"
 #include "app/WxUserInteraction.h"
 #include "document/ZandrelDoc.h"
 #include "formats/qv60/QV60Reader.h"
 #include "platform/Edition.h"
+#include "platform/RecentFileList.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxConfigSettingsStore.h"
 #include "platform/wx/WxKeyState.h"
@@ -98,8 +98,11 @@ bool CZandrelApp::InitInstance()
     SetAppUserInteraction(m_interaction.get());
     SetUserInteraction(m_interaction.get());
 
-    // Clipboard format, recent-file list, application and document defaults, image lists,
-    // document templates and the report view template go here.
+    LoadRecentFileList();
+    ReadApplicationDefaults();
+    ReadDocumentDefaultFlags();
+
+    // Clipboard format, image lists, document templates and the report view template go here.
 
     auto frame = new CMainFrame;
     if (!frame->LoadFrame()) {
@@ -119,7 +122,7 @@ bool CZandrelApp::InitInstance()
         // Start-up fails when none of the files opens.
         bool opened = false;
         for (const std::string& name : m_commandLine.m_fileNames)
-            opened = OpenDocumentFile(name) || opened;
+            opened = OpenDocumentFile(name) != nullptr || opened;
         if (!opened) {
             frame->Destroy();
             m_mainFrame = nullptr;
@@ -143,21 +146,12 @@ bool CZandrelApp::InitInstance()
     return true;
 }
 
-bool CZandrelApp::OpenDocumentFile(const std::string& path)
-{
-    if (m_mainFrame == nullptr)
-        return false;
-    std::unique_ptr<CZandrelDoc> document = OpenDrawingFile(path);
-    if (!document)
-        return false;
-    m_mainFrame->CreateChildFrame()->CreateView(std::move(document));
-    return true;
-}
-
 int CZandrelApp::ExitInstance()
 {
     // Releasing the single-instance lock goes here.
     m_mainFrame = nullptr; // wx has destroyed the top-level windows by now
+    CZandrelDoc::SetRecentFileHook({});
+    m_recentFiles.reset();
     SetAppSettings(nullptr);
     m_settings.reset();
     SetAppUserInteraction(nullptr);

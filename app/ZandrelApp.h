@@ -18,8 +18,10 @@
 Edition EditionForLocale(std::string_view localeName);
 
 class CMainFrame;
+class CRecentFileList;
 class CSettingsStore;
 class CWxUserInteraction;
+class CZandrelDoc;
 
 // Last on every command's route.
 class CZandrelApp : public wxApp, public CCmdTarget {
@@ -39,14 +41,31 @@ public:
     const CCommandLineInfoEx& CommandLine() const { return m_commandLine; }
     CMainFrame* MainFrame() const { return m_mainFrame; }
 
-    // Opens a drawing file in a window of its own; false when it could not be read (the
-    // failure has been reported).
-    bool OpenDocumentFile(const std::string& path);
+    // The one entry for opening a file (command line, second start, Open dialog, recent
+    // files): activates the drawing when the file is already open, else reads it by its type
+    // into a fresh drawing that gets a window only when the read succeeded. Null when nothing
+    // opened (the failure has been reported). Defined in app/OpenDispatch.cpp.
+    CZandrelDoc* OpenDocumentFile(const std::string& path);
+
+    // The application and document defaults (platform/ApplicationRecord.h), read at start
+    // into the running record; writing stores the ten application values. Defined in
+    // app/AppDefaults.cpp, as are the two defaults dialogs.
+    void ReadApplicationDefaults();
+    void WriteApplicationDefaults();
+    void ReadDocumentDefaultFlags();
+    // Application Defaults; true when confirmed (the values are then stored).
+    bool DoApplicationDefaults();
+    // New Document Defaults for the drawing.
+    void DoDocumentDefaults(CZandrelDoc& document);
+    // The recent-file list of four entries, loaded from the settings; documents add to it when
+    // they take a path.
+    void LoadRecentFileList();
 
 private:
     std::string m_productName;
     CCommandLineInfoEx m_commandLine;
     std::unique_ptr<CSettingsStore> m_settings;
     std::unique_ptr<CWxUserInteraction> m_interaction;
+    std::unique_ptr<CRecentFileList> m_recentFiles;
     CMainFrame* m_mainFrame = nullptr; // owned by wx as a top-level window
 };

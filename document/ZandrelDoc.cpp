@@ -40,6 +40,12 @@
 #include "shapes/QVText.h"
 #include "shapes/attributes/StyledText.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <random>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -1366,16 +1372,75 @@ void CZandrelDoc::LoadNativeFile(const std::string& path)
     Serialize(ar);
 }
 
+namespace {
+
+// The file a path names, following symbolic links (a link is kept; the file it names is
+// replaced). A dangling link names the file it would point to.
+std::filesystem::path FileBehindLinks(const std::filesystem::path& path)
+{
+    std::filesystem::path current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code failed;
+        if (!std::filesystem::is_symlink(current, failed))
+            return current;
+        const std::filesystem::path link = std::filesystem::read_symlink(current, failed);
+        if (failed)
+            return current;
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    throw CFileException(CFileException::badPath, ELOOP, path.string());
+}
+
+// The permission bits a new file gets from this process.
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A new file beside the target, made exclusively under a name nobody holds (so neither a file
+// nor a link planted under a fixed name is written through), with the target's permission
+// bits, or those a new file gets.
+void CreateTemporaryBeside(const std::filesystem::path& target, CFile& file, std::filesystem::path& temporary)
+{
+    static std::atomic<unsigned> counter{0};
+    struct stat existing {};
+    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+    CFileException error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::random_device random;
+        const std::string suffix = std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                                   std::to_string(random() % 1000000);
+        temporary = target.parent_path() / ("." + target.filename().string() + "." + suffix + ".saving");
+        if (file.Open(temporary.string(), CFile::modeCreate | CFile::modeCreateNew | CFile::modeReadWrite,
+                      &error)) {
+            if (::fchmod(file.GetFileDescriptor(), mode) != 0) {
+                const int osError = errno;
+                file.Abort();
+                std::error_code ignored;
+                std::filesystem::remove(temporary, ignored);
+                throw CFileException(CFileException::OsErrorToCause(osError), osError, target.string());
+            }
+            return;
+        }
+        if (error.m_lOsError != EEXIST)
+            break;
+    }
+    // Reported under the name the user chose.
+    error.m_strFileName = target.string();
+    throw error;
+}
+
+} // namespace
+
 void CZandrelDoc::WriteFileReplacing(const std::string& path, const std::function<void(CFile&)>& write)
 {
-    const std::filesystem::path target(path);
-    std::filesystem::path temporary = target;
-    temporary += ".saving";
+    const std::filesystem::path target = FileBehindLinks(path);
+    std::filesystem::path temporary;
     {
         CFile file;
-        CFileException error;
-        if (!file.Open(temporary.string(), CFile::modeCreate | CFile::modeReadWrite, &error))
-            throw error;
+        CreateTemporaryBeside(target, file, temporary);
         try {
             write(file);
             file.Flush();
@@ -1426,12 +1491,27 @@ void CZandrelDoc::StoreNativeFile(const std::string& path)
     });
 }
 
-void CZandrelDoc::SetPathName(const std::string& path)
+namespace {
+
+std::function<void(const std::string&)>& RecentFileHook()
 {
-    if (path.size() >= 260)
-        throw CFileException(CFileException::badPath, 0, path);
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void CZandrelDoc::SetRecentFileHook(std::function<void(const std::string&)> hook)
+{
+    RecentFileHook() = std::move(hook);
+}
+
+void CZandrelDoc::SetPathName(const std::string& path, bool addToRecent)
+{
     m_pathName = path;
     m_title = std::filesystem::path(path).filename().string();
+    if (addToRecent && RecentFileHook())
+        RecentFileHook()(path);
 }
 
 // ---- archive --------------------------------------------------------------------------

@@ -157,9 +157,12 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // reported as WriteFileReported does and answers false, the previous file intact.
     bool WriteDXF(const std::string& path);
 
-    // The document's path and, from its file name, its title. A path of 260 characters or
-    // more raises the bad-path file exception.
-    void SetPathName(const std::string& path);
+    // The document's path and, from its file name, its title; with addToRecent the path
+    // goes to the recent-file list through the application's hook.
+    void SetPathName(const std::string& path, bool addToRecent = true);
+    // Where documents report the paths they take (the application's recent-file list); an
+    // empty hook reports nowhere.
+    static void SetRecentFileHook(std::function<void(const std::string&)> hook);
 
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     bool IsModified() const { return m_modified; }

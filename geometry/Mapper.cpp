@@ -1,10 +1,8 @@
 #include "geometry/Mapper.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/ApplicationRecord.h"
 
 namespace {
-
-constexpr const char* kApplicationDefaults = "ApplicationDefaults";
 
 // The integer part of a Fixed width (its upper 16 bits as a signed 16-bit value), at least 1.
 int WholePixelsAtLeastOne(Fixed w)
@@ -17,12 +15,12 @@ int WholePixelsAtLeastOne(Fixed w)
 
 bool IsZoomLineWeightsOn()
 {
-    return AppSettings().GetProfileInt(kApplicationDefaults, "ZoomLineWeights", 0) != 0;
+    return AppRecord().app.zoomLineWeights != 0;
 }
 
 bool IsHideLineStylesOn()
 {
-    return AppSettings().GetProfileInt(kApplicationDefaults, "HideLineStyles", 0) != 0;
+    return AppRecord().app.hideLineStyles != 0;
 }
 
 int GetScreenDpi()

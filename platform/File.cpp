@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,8 +33,22 @@ bool CFile::Open(const std::string& path, unsigned openFlags, CFileException* er
     else
         mode = "r+b";
 
-    std::FILE* file = std::fopen(path.c_str(), mode);
-    if (file == nullptr && access != modeRead && create && !truncate && errno == ENOENT)
+    std::FILE* file = nullptr;
+    if (create && (openFlags & modeCreateNew) != 0) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            file = ::fdopen(fd, "w+b");
+            if (file == nullptr) {
+                const int osError = errno;
+                ::close(fd);
+                errno = osError;
+            }
+        }
+    } else {
+        file = std::fopen(path.c_str(), mode);
+    }
+    if (file == nullptr && access != modeRead && create && !truncate && errno == ENOENT &&
+        (openFlags & modeCreateNew) == 0)
         file = std::fopen(path.c_str(), access == modeWrite ? "wb" : "w+b");
     if (file == nullptr) {
         const int osError = errno;

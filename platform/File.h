@@ -19,6 +19,9 @@ public:
         modeNoTruncate = 0x0800,
         modeCreate = 0x1000,
         typeBinary = 0x8000,
+        // With modeCreate: only a file that does not exist yet, made here with owner-only
+        // permissions; an existing file or symbolic link of that name fails the open.
+        modeCreateNew = 0x10000,
     };
     enum SeekPosition { begin = 0, current = 1, end = 2 };
 
@@ -49,6 +52,8 @@ public:
     virtual void Flush();
 
     const std::string& GetFilePath() const { return m_path; }
+    // The open file's descriptor, or -1.
+    int GetFileDescriptor() const { return m_file != nullptr ? fileno(m_file) : -1; }
 
 private:
     [[noreturn]] void ThrowOsError(int osError) const;

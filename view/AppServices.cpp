@@ -2,7 +2,7 @@
 
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
-#include "platform/SettingsStore.h"
+#include "platform/ApplicationRecord.h"
 
 namespace {
 
@@ -63,22 +63,22 @@ CDefaultAppServices::~CDefaultAppServices() = default;
 
 bool CDefaultAppServices::GetOpenAtCenter()
 {
-    return AppSettings().GetProfileInt("DocumentDefaults", "OpenAtCenter", 0) != 0;
+    return AppRecord().doc.openAtCenter != 0;
 }
 
 bool CDefaultAppServices::GetShowCursorPosition()
 {
-    return AppSettings().GetProfileInt("ApplicationDefaults", "ShowCursorPosition", 0) != 0;
+    return AppRecord().app.showCursorPosition != 0;
 }
 
 void CDefaultAppServices::SetShowCursorPosition(bool show)
 {
-    AppSettings().WriteProfileInt("ApplicationDefaults", "ShowCursorPosition", show ? 1 : 0);
+    AppRecord().app.showCursorPosition = show ? 1 : 0;
 }
 
 bool CDefaultAppServices::GetCrossCursor()
 {
-    return AppSettings().GetProfileInt("ApplicationDefaults", "CrossCursor", 1) != 0;
+    return AppRecord().app.crossCursor != 0;
 }
 
 CDC* CDefaultAppServices::GetLayerButtonImage(int index)

@@ -20,7 +20,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
-#include "platform/SettingsStore.h"
+#include "platform/ApplicationRecord.h"
 #include "shapes/QVShape.h"
 #include "shapes/records/Z55Context.h"
 
@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr const char* kApplicationDefaults = "ApplicationDefaults";
 // In .qvd files colour numbers from this one on name the RGB of their palette entry.
 constexpr int kQvdFirstRgbIndex = 200;
 
@@ -123,7 +122,7 @@ bool CZ55Reader::Read(CFile& file)
         m_doc.m_reports.push_back(std::move(report));
 
     CLinkGroupReader links(recordLimit);
-    if (AppSettings().GetProfileInt(kApplicationDefaults, "RemoveLinks", 0) == 0)
+    if (AppRecord().app.removeLinks == 0)
         links.ReadAll([&](std::int16_t id) { return find("Link", id); });
 
     CZ55LayerReader layerReader(context);

@@ -473,7 +473,10 @@ TEST(DocArchiveTest, FilesKeepThePreviousDrawingWhenAWriteFails)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 
     EXPECT_THROW(opened.LoadNativeFile((dir / "missing.zst").string()), CFileException);
-    EXPECT_THROW(opened.SetPathName(std::string(260, 'a')), CFileException);
+    // Long paths are taken whole: the file name is what the title shows.
+    const std::string longPath = "/" + std::string(300, 'a') + "/plan.zst";
+    opened.SetPathName(longPath);
+    EXPECT_EQ(opened.GetPathName(), longPath);
     opened.SetPathName(path);
     EXPECT_EQ(opened.GetTitle(), "plan.zst");
 }

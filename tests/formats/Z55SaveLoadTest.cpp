@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/records/Z55Context.h"
+#include "support/ScopedAppRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -354,12 +355,10 @@ TEST(Z55Reader, RemoveLinksSettingReadsNoLinks)
         const Bytes file = qvd ? SaveQvdBytes(*doc) : SaveToBytes(*doc);
         for (const int remove : {0, 1}) {
             SCOPED_TRACE(std::string(qvd ? ".qvd " : ".z55 ") + std::to_string(remove));
-            CMemorySettingsStore settings;
-            settings.WriteProfileInt("ApplicationDefaults", "RemoveLinks", remove);
-            SetAppSettings(&settings);
+            ScopedAppRecord record;
+            record.App().removeLinks = remove;
             auto read = NewDocument();
             const bool loaded = qvd ? LoadQvdBytes(*read, file) : LoadFromBytes(*read, file);
-            SetAppSettings(nullptr);
             ASSERT_TRUE(loaded);
             EXPECT_EQ(read->GetLayer(0).m_links.GetCount(), remove ? 0 : 2);
         }

@@ -1,6 +1,7 @@
 #include "geometry/Mapper.h"
 
 #include "platform/SettingsStore.h"
+#include "support/ScopedAppRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,10 @@ class MapperTest : public ::testing::Test {
 protected:
     void SetUp() override { SetAppSettings(&m_settings); }
     void TearDown() override { SetAppSettings(nullptr); }
-    void SetZoomLineWeights(bool on)
-    {
-        m_settings.WriteProfileInt("ApplicationDefaults", "ZoomLineWeights", on);
-    }
+    void SetZoomLineWeights(bool on) { m_record.App().zoomLineWeights = on; }
 
     CMemorySettingsStore m_settings;
+    ScopedAppRecord m_record;
 };
 
 } // namespace
@@ -165,11 +164,14 @@ TEST_F(MapperTest, RunTimeClasses)
     EXPECT_EQ(GetScreenDpi(), 96);
 }
 
-TEST_F(MapperTest, ApplicationDefaultsAreReadOnEveryCall)
+TEST_F(MapperTest, ApplicationDefaultsAreTheRunningValuesNotTheStore)
 {
     EXPECT_FALSE(IsZoomLineWeightsOn());
     EXPECT_FALSE(IsHideLineStylesOn());
     m_settings.WriteProfileInt("ApplicationDefaults", "HideLineStyles", 1);
+    m_settings.WriteProfileInt("ApplicationDefaults", "ZoomLineWeights", 1);
+    EXPECT_FALSE(IsHideLineStylesOn());
+    m_record.App().hideLineStyles = 1;
     SetZoomLineWeights(true);
     EXPECT_TRUE(IsHideLineStylesOn());
     EXPECT_TRUE(IsZoomLineWeightsOn());

@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 #include "view/AppServices.h"
 #include "view/RulerGrid.h"
+#include "support/ScopedAppRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,8 @@ TEST_F(ViewPaintTest, CrossHairIsAllowedByToolAndSetting)
         v.SetHandleDrag(c.drag);
         EXPECT_EQ(v.IsCrossHairAllowed(), c.allowed) << c.tool << " " << c.pick;
     }
-    settings.WriteProfileInt("ApplicationDefaults", "CrossCursor", 0);
+    ScopedAppRecord record;
+    record.App().crossCursor = 0;
     v.SetCurrentTool(41020);
     v.SetPickMode(0);
     EXPECT_FALSE(v.IsCrossHairAllowed());

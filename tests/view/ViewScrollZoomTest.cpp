@@ -5,6 +5,7 @@
 #include "document/SavedView.h"
 #include "platform/CmdUI.h"
 #include "platform/SettingsStore.h"
+#include "support/ScopedAppRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,8 @@ TEST_F(ViewScrollTest, RestorePreviousZoomTwiceReturns)
 
 TEST_F(ViewScrollTest, OpenAtCenterCentresANewDrawingUnlessAltIsHeld)
 {
-    settings.WriteProfileInt("DocumentDefaults", "OpenAtCenter", 1);
+    ScopedAppRecord record;
+    record.Doc().openAtCenter = 1;
     CZandrelView& v = Open(3000, 2000);
     const SIZE area = v.GetDrawingAreaSize();
     EXPECT_EQ(v.GetScrollOrigin(true).x, (3000 - area.cx) / 2);
