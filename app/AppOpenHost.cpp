@@ -1,17 +1,45 @@
+#include "app/AppOpenHost.h"
+
 #include "app/ChildFrame.h"
-#include "app/DrawingOpener.h"
 #include "app/MainFrame.h"
 #include "app/ZandrelApp.h"
 #include "document/ZandrelDoc.h"
+
+#include <wx/utils.h>
+
+CAppOpenHost::CAppOpenHost(CMainFrame& mainFrame) : m_mainFrame(mainFrame) {}
+
+std::vector<CZandrelDoc*> CAppOpenHost::OpenDocuments() const
+{
+    std::vector<CZandrelDoc*> documents;
+    for (CChildFrame* child : m_mainFrame.GetChildFrames())
+        if (CZandrelDoc* document = child->GetDocument())
+            documents.push_back(document);
+    return documents;
+}
+
+void CAppOpenHost::ActivateDocument(CZandrelDoc& document)
+{
+    for (CChildFrame* child : m_mainFrame.GetChildFrames())
+        if (child->GetDocument() == &document)
+            m_mainFrame.MDIActivate(child);
+    if (m_mainFrame.IsIconized())
+        m_mainFrame.Iconize(false);
+    m_mainFrame.Raise();
+}
+
+CZandrelDoc* CAppOpenHost::ShowDocument(std::unique_ptr<CZandrelDoc> document)
+{
+    CZandrelDoc* shown = document.get();
+    m_mainFrame.CreateChildFrame()->CreateView(std::move(document));
+    return shown;
+}
 
 CZandrelDoc* CZandrelApp::OpenDocumentFile(const std::string& path)
 {
     if (m_mainFrame == nullptr)
         return nullptr;
-    std::unique_ptr<CZandrelDoc> document = OpenDrawingFile(path);
-    if (!document)
-        return nullptr;
-    CZandrelDoc* opened = document.get();
-    m_mainFrame->CreateChildFrame()->CreateView(std::move(document));
-    return opened;
+    wxBusyCursor busy;
+    CAppOpenHost host(*m_mainFrame);
+    return ::OpenDocumentFile(host, path);
 }

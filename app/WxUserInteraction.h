@@ -19,4 +19,6 @@ public:
     bool IsCancelKeyDown() override { return false; }
 
     void MessageBeep(std::uint32_t type) override;
+    // The Save As dialog (app/SaveAsDialog.cpp).
+    std::optional<SaveAsAnswer> AskSaveAs(const std::string& initialName) override;
 };

@@ -42,7 +42,10 @@ Edition EditionForLocale(std::string_view localeName)
     return Edition::English;
 }
 
-CZandrelApp::CZandrelApp() = default;
+CZandrelApp::CZandrelApp()
+{
+    AddFileCommands();
+}
 
 CZandrelApp::~CZandrelApp()
 {

@@ -60,8 +60,17 @@ public:
     // The recent-file list of four entries, loaded from the settings; documents add to it when
     // they take a path.
     void LoadRecentFileList();
+    const CRecentFileList* RecentFiles() const { return m_recentFiles.get(); }
+    // Every open drawing repaints its views and refreshes the attribute bars.
+    void RepaintAllDrawings();
+    // The drawing of the active drawing window, or null.
+    CZandrelDoc* GetActiveDocument() const;
 
 private:
+    // Open, Save, Save As, the recent files, Set Defaults and the line-display toggles.
+    // Defined in app/AppFileCommands.cpp.
+    void AddFileCommands();
+
     std::string m_productName;
     CCommandLineInfoEx m_commandLine;
     std::unique_ptr<CSettingsStore> m_settings;

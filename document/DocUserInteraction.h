@@ -30,6 +30,15 @@ public:
     // The Password dialog for a protected drawing (name in UTF-8): the password as typed (UTF-8,
     // case kept, possibly empty), or nothing when the user cancelled. Never logged or kept.
     virtual std::optional<std::string> AskPassword(const std::string& drawingName) = 0;
+
+    // The Save As dialog: the file types of string 1057, the first selected, the initial file
+    // name in the box. The chosen path (UTF-8) and the 1-based type, or nothing when the user
+    // cancelled. Without a dialog every Save As is cancelled.
+    struct SaveAsAnswer {
+        std::string path;
+        int filterIndex = 1;
+    };
+    virtual std::optional<SaveAsAnswer> AskSaveAs(const std::string& initialName) { return std::nullopt; }
 };
 
 // Cancels every rename and password, takes the default of every question, shows nothing, finds resources

@@ -6,6 +6,7 @@
 #include "document/ScaleTable.h"
 #include "document/SnapGridTable.h"
 #include "geometry/DrawPrim.h"
+#include "platform/ApplicationRecord.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/DibUtilities.h"
@@ -751,6 +752,7 @@ void CZandrelDoc::UpdateMaxZoom()
 namespace {
 
 constexpr const char* kDefaultsSection = "DocumentDefaults";
+constexpr UINT kIdsDamagedDefaults = 1044;
 
 struct DefaultsGroup {
     const char* name;
@@ -1066,8 +1068,21 @@ bool CZandrelDoc::OnNewDocument()
     auto flag = [&](const char* name, int fallback) {
         return store.GetProfileInt(kDefaultsSection, name, fallback) != 0;
     };
+    bool warned = false;
     auto loadGroup = [&](const char* name, DefaultsCallback callback) {
-        return !alt && flag(name, 0) && LoadDocumentDefaults(name, callback);
+        if (alt || !flag(name, 0))
+            return false;
+        try {
+            return LoadDocumentDefaults(name, callback);
+        } catch (const CException&) {
+            // A damaged stored value would break every new drawing: it goes, the built-in
+            // settings are used, and the user hears of it once.
+            store.DeleteProfileEntry(kDefaultsSection, std::string(name) + "Data");
+            if (!warned)
+                user.ShowMessage(kIdsDamagedDefaults, LoadString(kIdsDamagedDefaults));
+            warned = true;
+            return false;
+        }
     };
 
     // Scale and layers.
@@ -1100,6 +1115,7 @@ bool CZandrelDoc::OnNewDocument()
 
     m_fillList.clear();
     if (!loadGroup("FillPatternsColors", &CZandrelDoc::SerializeFillPatternsColors)) {
+        m_fillList.clear(); // what a damaged value left
         BuildBuiltInPalette();
         m_fill = FillModel(kAttrColor, kPaletteRef | 0);
         BuildBuiltInFills();
@@ -1433,6 +1449,17 @@ void CreateTemporaryBeside(const std::filesystem::path& target, CFile& file, std
 }
 
 } // namespace
+
+bool CZandrelDoc::OnOpenDocument(const std::string& path)
+{
+    if (!OnNewDocument())
+        return false;
+    LoadNativeFile(path);
+    if (AppRecord().app.removeLinks != 0)
+        for (auto& layer : m_layers)
+            layer->m_links.DeleteAll();
+    return true;
+}
 
 void CZandrelDoc::WriteFileReplacing(const std::string& path, const std::function<void(CFile&)>& write)
 {

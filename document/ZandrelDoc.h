@@ -104,6 +104,11 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // Reads a drawing archive (stationery or a version-4 drawing) from a file. File and
     // archive errors raise their exceptions; the document is then unchanged.
     void LoadNativeFile(const std::string& path);
+    // Opens a drawing of the archive format (stationery, .zdw) into this new drawing: the
+    // new-drawing values first, then the archive; with the application default "RemoveLinks"
+    // every vertex link goes. False when the resource check refused the drawing; file and
+    // archive errors raise their exceptions.
+    bool OnOpenDocument(const std::string& path);
     // Writes the archive (stationery) beside the file first and puts it in the file's place only
     // when the whole write succeeded, so a failure leaves the previous file as it was.
     void StoreNativeFile(const std::string& path);
@@ -156,6 +161,19 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // change. Written beside the file and put in its place only when whole; a failure is
     // reported as WriteFileReported does and answers false, the previous file intact.
     bool WriteDXF(const std::string& path);
+
+    // Save (path: the drawing's own file) or Save As (empty path) by file type, through the
+    // user interaction's Save As dialog; true when the drawing was written. A failed write
+    // keeps the previous file (document/SaveDispatch.cpp).
+    bool DoSave(const std::string& path);
+    // File Save: a direct save when the drawing's file exists and may be written, else Save As.
+    bool OnFileSave();
+    // File Save As.
+    bool OnFileSaveAs() { return DoSave({}); }
+    // Writes the drawing as stationery (the native archive) with its palette colours and
+    // patterns stored in the shapes, from a copy: the drawing itself does not change. A failure
+    // is reported and answers false, the previous file intact.
+    bool SaveStationery(const std::string& path);
 
     // The document's path and, from its file name, its title; with addToRecent the path
     // goes to the recent-file list through the application's hook.

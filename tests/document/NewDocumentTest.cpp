@@ -199,7 +199,7 @@ TEST_F(NewDocumentTest, GroupsThatDoNotFitAreNotTaken)
     EXPECT_EQ(doc.GetActiveLayerIndex(), 0);
 }
 
-TEST_F(NewDocumentTest, DamagedFillGroupIsRefused)
+TEST_F(NewDocumentTest, DamagedStoredDefaultsAreDroppedOnceWithOneWarning)
 {
     CZandrelDoc source;
     source.OnNewDocument();
@@ -215,8 +215,23 @@ TEST_F(NewDocumentTest, DamagedFillGroupIsRefused)
     // The last int32 is the slot of the only fill-list entry: one past the gradients in use.
     bytes[bytes.size() - 4] = 1;
     store.WriteProfileBinary("DocumentDefaults", "FillPatternsColorsData", bytes);
+    store.WriteProfileInt("DocumentDefaults", "TextSettings", 1);
+    store.WriteProfileBinary("DocumentDefaults", "TextSettingsData", {1, 2});
+    CZandrelDoc builtIn;
+    user.altDown = true;
+    ASSERT_TRUE(builtIn.OnNewDocument());
+    user.altDown = false;
+
     CZandrelDoc doc;
-    EXPECT_THROW(doc.OnNewDocument(), CArchiveException);
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(user.messages, std::vector<UINT>{1044});
+    EXPECT_EQ(doc.m_patternCount, builtIn.m_patternCount);
+    EXPECT_EQ(doc.m_fillList.size(), builtIn.m_fillList.size());
+    EXPECT_FALSE(store.GetProfileBinary("DocumentDefaults", "FillPatternsColorsData"));
+    EXPECT_FALSE(store.GetProfileBinary("DocumentDefaults", "TextSettingsData"));
+    CZandrelDoc next;
+    ASSERT_TRUE(next.OnNewDocument());
+    EXPECT_EQ(user.messages.size(), 1u);
 }
 
 } // namespace

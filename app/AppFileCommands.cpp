@@ -1,0 +1,111 @@
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/OpenDispatch.h"
+#include "app/ZandrelApp.h"
+#include "document/ZandrelDoc.h"
+#include "platform/ApplicationRecord.h"
+#include "platform/CmdUI.h"
+#include "platform/RecentFileList.h"
+#include "platform/StringTable.h"
+
+#include <wx/filedlg.h>
+#include <wx/utils.h>
+
+namespace {
+
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_FILE_SAVE = 57603;
+constexpr UINT ID_FILE_SAVE_AS = 57604;
+constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+constexpr UINT ID_FILE_MRU_FILE4 = 57619;
+constexpr UINT ID_SET_DEFAULTS = 40108;
+constexpr UINT ID_ZOOM_LINE_WEIGHTS = 40403;
+constexpr UINT ID_HIDE_LINE_STYLES = 40404;
+constexpr UINT ID_CROSS_CURSOR = 40408;
+constexpr UINT IDS_OPEN_TITLE = 61440;
+
+wxString Wildcard(const std::vector<FileFilter>& filters)
+{
+    wxString wildcard;
+    for (const FileFilter& filter : filters) {
+        if (!wildcard.empty())
+            wildcard += "|";
+        wildcard += wxString::FromUTF8(filter.name) + "|" + wxString::FromUTF8(filter.patterns);
+    }
+    return wildcard;
+}
+
+} // namespace
+
+CZandrelDoc* CZandrelApp::GetActiveDocument() const
+{
+    CChildFrame* child = m_mainFrame != nullptr ? m_mainFrame->MDIGetActive() : nullptr;
+    return child != nullptr ? child->GetDocument() : nullptr;
+}
+
+void CZandrelApp::AddFileCommands()
+{
+    OnCommand(ID_FILE_OPEN, [this] {
+        wxFileDialog dialog(m_mainFrame, wxString::FromUTF8(LoadString(IDS_OPEN_TITLE)), wxEmptyString,
+                            wxEmptyString, Wildcard(OpenDialogFilters()), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        dialog.SetFilterIndex(0);
+        if (dialog.ShowModal() == wxID_OK)
+            OpenDocumentFile(std::string(dialog.GetPath().utf8_string()));
+    });
+
+    const auto withDocument = [this](bool (CZandrelDoc::*save)()) {
+        return [this, save] {
+            CZandrelDoc* doc = GetActiveDocument();
+            if (doc == nullptr)
+                return;
+            wxBusyCursor busy;
+            (doc->*save)();
+            if (CChildFrame* child = m_mainFrame->MDIGetActive())
+                child->OnUpdateFrameTitle();
+        };
+    };
+    OnCommand(ID_FILE_SAVE, withDocument(&CZandrelDoc::OnFileSave));
+    OnCommand(ID_FILE_SAVE_AS, withDocument(&CZandrelDoc::OnFileSaveAs));
+    const auto needsDocument = [this](CCmdUI& ui) { ui.Enable(GetActiveDocument() != nullptr); };
+    OnUpdate(ID_FILE_SAVE, needsDocument);
+    OnUpdate(ID_FILE_SAVE_AS, needsDocument);
+
+    OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](UINT id) {
+        const std::size_t index = id - ID_FILE_MRU_FILE1;
+        if (!m_recentFiles || index >= m_recentFiles->Entries().size())
+            return;
+        // An entry that no longer opens leaves the list.
+        if (OpenDocumentFile(m_recentFiles->Entries()[index]) == nullptr)
+            m_recentFiles->Remove(index);
+    });
+    OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](CCmdUI& ui) {
+        ui.Enable(m_recentFiles && ui.m_nID - ID_FILE_MRU_FILE1 < m_recentFiles->Entries().size());
+    });
+
+    OnCommand(ID_SET_DEFAULTS, [this] {
+        if (CZandrelDoc* doc = GetActiveDocument())
+            DoDocumentDefaults(*doc);
+        else
+            DoApplicationDefaults();
+    });
+
+    // Only the running values change; Application Defaults stores them.
+    const struct {
+        UINT id;
+        int ApplicationDefaults::*field;
+        bool repaint;
+    } toggles[] = {
+        {ID_ZOOM_LINE_WEIGHTS, &ApplicationDefaults::zoomLineWeights, true},
+        {ID_HIDE_LINE_STYLES, &ApplicationDefaults::hideLineStyles, true},
+        {ID_CROSS_CURSOR, &ApplicationDefaults::crossCursor, false},
+    };
+    for (const auto& toggle : toggles) {
+        OnCommand(toggle.id, [this, toggle] {
+            int& value = AppRecord().app.*toggle.field;
+            value = value != 0 ? 0 : 1;
+            if (toggle.repaint)
+                RepaintAllDrawings();
+        });
+        OnUpdate(toggle.id, [toggle](CCmdUI& ui) { ui.SetCheck(AppRecord().app.*toggle.field != 0 ? 1 : 0); });
+    }
+}

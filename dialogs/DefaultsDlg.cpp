@@ -1,0 +1,158 @@
+#include "dialogs/DefaultsDlg.h"
+
+#include "app/AppDefaults.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+namespace {
+
+constexpr int IDC_APPLICATION_DEFAULTS = 1115;
+
+wxSizer* OkCancel(wxDialog* dialog, wxButton*& ok)
+{
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    ok = new wxButton(dialog, wxID_OK, "OK");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxBOTTOM, 6);
+    buttons->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"));
+    return buttons;
+}
+
+} // namespace
+
+CApplicationDefaultsDlg::CApplicationDefaultsDlg(wxWindow* parent, ApplicationDefaults& values)
+    : wxDialog(parent, wxID_ANY, "Application Defaults"), m_values(values)
+{
+    auto* launch = new wxStaticBoxSizer(wxVERTICAL, this, "When Zandrel is launched:");
+    const struct {
+        int id;
+        const char* text;
+    } startUp[] = {{1101, "Create a &new, empty, drawing"},
+                   {102, "Display the &open file dialog"},
+                   {103, "Do no&thing"}};
+    for (std::size_t i = 0; i < m_startUp.size(); ++i) {
+        m_startUp[i] = new wxRadioButton(launch->GetStaticBox(), startUp[i].id, startUp[i].text, wxDefaultPosition,
+                                         wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        m_startUp[i]->SetValue(int(i) == values.windowAtStartUp);
+        launch->Add(m_startUp[i], 0, wxALL, 2);
+    }
+
+    auto* palettes = new wxStaticBoxSizer(wxVERTICAL, this, "Palette settings");
+    auto* drawing = new wxBoxSizer(wxVERTICAL);
+    const struct {
+        int id;
+        const char* text;
+        int ApplicationDefaults::*field;
+        bool palette;
+    } boxes[] = {
+        {1108, "Save &display state", &ApplicationDefaults::toolDisplay, true},
+        {1109, "S&ave locations", &ApplicationDefaults::toolSaveLocation, true},
+        {1105, "Activate &Cross Cursor", &ApplicationDefaults::crossCursor, false},
+        {1104, "&Show Cursor Position", &ApplicationDefaults::showCursorPosition, false},
+        {1185, "Ne&w dimensions are linked to objects", &ApplicationDefaults::linkedDimensions, false},
+        {1186, "When opening a drawing, &remove all existing links", &ApplicationDefaults::removeLinks, false},
+        {1106, "&Zoom Line Weights", &ApplicationDefaults::zoomLineWeights, false},
+        {1107, "&Hide Line Styles", &ApplicationDefaults::hideLineStyles, false},
+    };
+    for (const auto& b : boxes) {
+        wxWindow* owner = b.palette ? static_cast<wxWindow*>(palettes->GetStaticBox()) : this;
+        auto* box = new wxCheckBox(owner, b.id, b.text);
+        box->SetValue(values.*b.field != 0);
+        (b.palette ? static_cast<wxSizer*>(palettes) : drawing)->Add(box, 0, wxALL, 2);
+        m_boxes.push_back({box, b.field});
+    }
+
+    auto* fields = new wxBoxSizer(wxVERTICAL);
+    fields->Add(launch, 0, wxEXPAND | wxBOTTOM, 8);
+    fields->Add(palettes, 0, wxEXPAND | wxBOTTOM, 8);
+    fields->Add(drawing, 0, wxEXPAND);
+    wxButton* ok = nullptr;
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(fields, 1, wxALL, 10);
+    top->Add(OkCancel(this, ok), 0, wxALL, 10);
+    SetSizerAndFit(top);
+}
+
+bool CApplicationDefaultsDlg::TransferDataFromWindow()
+{
+    for (std::size_t i = 0; i < m_startUp.size(); ++i)
+        if (m_startUp[i]->GetValue())
+            m_values.windowAtStartUp = int(i);
+    for (const Box& b : m_boxes)
+        m_values.*b.field = b.box->GetValue() ? 1 : 0;
+    return true;
+}
+
+CDocDefaultsDlg::CDocDefaultsDlg(wxWindow* parent, CDocDefaultsChoice& choice,
+                                 std::function<bool()> applicationDefaults)
+    : wxDialog(parent, wxID_ANY, "New Document Defaults"), m_choice(choice),
+      m_applicationDefaults(std::move(applicationDefaults))
+{
+    auto* save = new wxStaticBoxSizer(wxVERTICAL, this, "Save The Following Current Settings:");
+    const char* const categoryTexts[10] = {
+        "Scale/Units and Layer Setup", "Dimension Standards", "Dimension Tool Formats", "Dimension End Marks",
+        "Drawing Size and Page Setup", "Fill Patterns and Colors",  "Line Settings",   "Text Settings",
+        "Snap To Object",              "Field Names",
+    };
+    for (int i = 0; i < 10; ++i) {
+        m_categories[std::size_t(i)] = new wxCheckBox(save->GetStaticBox(), 1101 + i, categoryTexts[i]);
+        m_categories[std::size_t(i)]->SetValue(choice.GetCategory(i));
+        save->Add(m_categories[std::size_t(i)], 0, wxALL, 2);
+        m_categories[std::size_t(i)]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& event) {
+            m_choice.SetCategory(i, event.IsChecked());
+            UpdateOk();
+        });
+    }
+
+    auto* display = new wxStaticBoxSizer(wxVERTICAL, this, "Document Display");
+    const char* const displayTexts[4] = {"Open at Center of Drawing", "Hide Page Breaks", "Hide Grid Lines",
+                                         "Show Rulers"};
+    const bool displayValues[4] = {choice.openAtCenter, choice.hidePageBreaks, choice.hideGridLines,
+                                   choice.showRulers};
+    for (int i = 0; i < 4; ++i) {
+        m_display[std::size_t(i)] = new wxCheckBox(display->GetStaticBox(), 1111 + i, displayTexts[i]);
+        m_display[std::size_t(i)]->SetValue(displayValues[i]);
+        display->Add(m_display[std::size_t(i)], 0, wxALL, 2);
+        m_display[std::size_t(i)]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+            m_choice.MarkChanged();
+            UpdateOk();
+        });
+    }
+
+    auto* fields = new wxBoxSizer(wxVERTICAL);
+    fields->Add(save, 0, wxEXPAND | wxBOTTOM, 8);
+    fields->Add(display, 0, wxEXPAND);
+    auto* buttons = OkCancel(this, m_ok);
+    auto* application = new wxButton(this, IDC_APPLICATION_DEFAULTS, "Application Defaults");
+    buttons->Add(application, 0, wxTOP, 12);
+    application->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (m_applicationDefaults && m_applicationDefaults())
+            m_choice.MarkChanged();
+        UpdateOk();
+    });
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(fields, 1, wxALL, 10);
+    top->Add(buttons, 0, wxALL, 10);
+    SetSizerAndFit(top);
+    UpdateOk();
+}
+
+void CDocDefaultsDlg::UpdateOk()
+{
+    m_ok->Enable(m_choice.IsOkEnabled());
+}
+
+bool CDocDefaultsDlg::TransferDataFromWindow()
+{
+    for (int i = 0; i < 10; ++i)
+        m_choice.SetCategory(i, m_categories[std::size_t(i)]->GetValue());
+    m_choice.openAtCenter = m_display[0]->GetValue();
+    m_choice.hidePageBreaks = m_display[1]->GetValue();
+    m_choice.hideGridLines = m_display[2]->GetValue();
+    m_choice.showRulers = m_display[3]->GetValue();
+    return true;
+}

@@ -1,0 +1,214 @@
+#include "document/SaveDispatch.h"
+
+#include "document/DocUserInteraction.h"
+#include "document/ForeignFormats.h"
+#include "document/ZandrelDoc.h"
+#include "platform/Archive.h"
+#include "platform/MemFile.h"
+#include "platform/StringTable.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+namespace {
+
+constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 61698;
+constexpr UINT IDS_QVD_LOSES_DATA = 1058;
+
+constexpr std::array<const char*, kSaveAsTypeCount> kTypeExtensions{
+    ".z55", ".qv70", ".qv60", ".qvd", ".zst", ".dxf", ".dwg", ".bmp"};
+
+std::size_t FileNameStart(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The last period of the file-name part, or npos.
+std::size_t ExtensionStart(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string::npos || dot < FileNameStart(path) ? std::string::npos : dot;
+}
+
+std::string LowerExtension(const std::string& path)
+{
+    const std::size_t dot = ExtensionStart(path);
+    std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+void ReportSaveFailure(CZandrelDoc& doc, const std::string& path, const std::string& reason)
+{
+    std::string text = LoadString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + path;
+    if (!reason.empty())
+        text += "\n" + reason;
+    doc.UserInteraction().ShowMessage(AFX_IDP_FAILED_TO_SAVE_DOC, text);
+}
+
+// A writer of another program's format, installed by its subsystem; without one the save
+// says so and writes nothing.
+bool SaveForeign(CZandrelDoc& doc, const CForeignFormats::SaveFunction& save, const std::string& path)
+{
+    if (!save) {
+        ReportSaveFailure(doc, path, "Files of this type cannot be saved in this build.");
+        return false;
+    }
+    try {
+        return save(doc, path);
+    } catch (const std::exception& e) {
+        ReportSaveFailure(doc, path, e.what() != nullptr ? e.what() : "");
+        return false;
+    }
+}
+
+} // namespace
+
+std::string SaveAsTypeExtension(int filterIndex)
+{
+    if (filterIndex < 1 || filterIndex > kSaveAsTypeCount)
+        return {};
+    return kTypeExtensions[std::size_t(filterIndex - 1)];
+}
+
+std::string SaveAsInitialName(const std::string& title, bool savedAsStationery, bool saveByExtension)
+{
+    std::string name = title;
+    if (savedAsStationery || !saveByExtension)
+        if (const std::size_t dot = name.rfind('.'); dot != std::string::npos)
+            name.resize(dot);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos)
+        name.resize(dot);
+    return name + ".z55";
+}
+
+std::string NameForSaveAsType(const std::string& name, int filterIndex)
+{
+    const std::string ext = SaveAsTypeExtension(filterIndex);
+    if (ext.empty())
+        return name;
+    const std::size_t dot = ExtensionStart(name);
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + ext;
+}
+
+std::string PathForDirectSave(const std::string& pathName)
+{
+    std::error_code failed;
+    if (pathName.empty() || !std::filesystem::is_regular_file(pathName, failed) ||
+        ::access(pathName.c_str(), W_OK) != 0)
+        return {};
+    return pathName;
+}
+
+bool CZandrelDoc::OnFileSave()
+{
+    return DoSave(PathForDirectSave(GetPathName()));
+}
+
+bool CZandrelDoc::SaveStationery(const std::string& path)
+{
+    try {
+        // The palette references are resolved in a copy made through the archive itself, so
+        // the copy holds exactly what the file would.
+        CMemFile image;
+        {
+            CArchive ar(&image, CArchive::store);
+            Serialize(ar);
+            ar.Close();
+        }
+        std::vector<std::uint8_t> bytes = image.Detach();
+        CMemFile source(bytes.data(), bytes.size());
+        CArchive in(&source, CArchive::load);
+        CZandrelDoc copy;
+        copy.Serialize(in);
+        for (auto& layer : copy.m_layers)
+            layer->ResolvePaletteRefs(copy);
+        copy.StoreNativeFile(path);
+        return true;
+    } catch (const std::exception& e) {
+        ReportSaveFailure(*this, path, e.what() != nullptr ? e.what() : "");
+        return false;
+    }
+}
+
+bool CZandrelDoc::DoSave(const std::string& path)
+{
+    UpdateAllViews(nullptr, kHintEndTextEdit);
+
+    // A plain Save writes only the formats it can write again without losing anything: the
+    // program's own file, the sister formats of their own writers, stationery saved as such.
+    const std::string ext = LowerExtension(path);
+    if (!path.empty() && m_saveByExtension && ext != ".qvd" && ext != ".zdw") {
+        std::optional<bool> written;
+        if (ext == ".zst" && m_savedAsStationery)
+            written = SaveStationery(path);
+        else if (ext == ".qv60")
+            written = SaveForeign(*this, ForeignFormats().saveQV60, path);
+        else if (ext == ".qv70")
+            written = SaveForeign(*this, ForeignFormats().saveQV70, path);
+        else if (ext == ".z55")
+            written = SaveZ55(path);
+        if (written) {
+            if (*written)
+                SetModifiedFlag(false);
+            return *written;
+        }
+    }
+
+    const std::optional<CDocUserInteraction::SaveAsAnswer> answer =
+        UserInteraction().AskSaveAs(SaveAsInitialName(GetTitle(), m_savedAsStationery, m_saveByExtension));
+    if (!answer || answer->path.empty())
+        return false;
+    const int type = answer->filterIndex;
+    std::string chosen = answer->path;
+    if (ExtensionStart(chosen) == std::string::npos)
+        chosen += SaveAsTypeExtension(type);
+
+    bool written = false;
+    switch (static_cast<SaveAsType>(type)) {
+    case SaveAsType::Z55:
+    case SaveAsType::QV70:
+    case SaveAsType::QV60:
+        if (type == int(SaveAsType::Z55))
+            written = SaveZ55(chosen);
+        else
+            written = SaveForeign(*this, type == int(SaveAsType::QV70) ? ForeignFormats().saveQV70
+                                                                        : ForeignFormats().saveQV60,
+                                  chosen);
+        if (written) {
+            SetModifiedFlag(false);
+            SetPathName(chosen);
+            m_saveByExtension = true;
+            m_savedAsStationery = false;
+        }
+        return written;
+    case SaveAsType::Qvd:
+        if (GetQvdLosses().Any() && !UserInteraction().AskYesNo(IDS_QVD_LOSES_DATA, false))
+            return false;
+        written = SaveQvd(chosen);
+        if (written)
+            m_saveByExtension = true;
+        return written;
+    case SaveAsType::Stationery:
+        written = SaveStationery(chosen);
+        if (written) {
+            SetPathName(chosen);
+            SetModifiedFlag(false);
+            m_savedAsStationery = true;
+        }
+        return written;
+    case SaveAsType::Dxf:
+        return WriteDXF(chosen);
+    case SaveAsType::Dwg:
+        return SaveForeign(*this, ForeignFormats().exportDWG, chosen);
+    case SaveAsType::Bmp:
+        // Drawings become bitmaps with the image export.
+        return SaveForeign(*this, {}, chosen);
+    }
+    return false;
+}

@@ -1,0 +1,213 @@
+// Opening files by type: every failure is reported, leaves no drawing behind and never
+// touches a drawing that is already open; a file open under any name is only activated.
+
+#include "app/OpenDispatch.h"
+#include "document/ZandrelDoc.h"
+#include "platform/Archive.h"
+#include "platform/Dib.h"
+#include "platform/MemFile.h"
+#include "shapes/QVBitmap.h"
+#include "shapes/QVLineShape.h"
+
+#include "support/MessageRecorder.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+// The windows of the program as the dispatch sees them: the drawings shown, the activations.
+class WindowsHost : public COpenHost {
+public:
+    std::vector<CZandrelDoc*> OpenDocuments() const override
+    {
+        std::vector<CZandrelDoc*> open;
+        for (const auto& doc : shown)
+            open.push_back(doc.get());
+        return open;
+    }
+    void ActivateDocument(CZandrelDoc& document) override { activated.push_back(&document); }
+    CZandrelDoc* ShowDocument(std::unique_ptr<CZandrelDoc> document) override
+    {
+        shown.push_back(std::move(document));
+        return shown.back().get();
+    }
+
+    std::vector<std::unique_ptr<CZandrelDoc>> shown;
+    std::vector<CZandrelDoc*> activated;
+};
+
+std::vector<std::uint8_t> ArchiveBytes(CZandrelDoc& doc)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    doc.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A bitmap file: the 14-byte file header, then the packed bitmap.
+std::vector<std::uint8_t> BitmapFile(LONG width, LONG height)
+{
+    const std::vector<BYTE> packed = CDib(width, height, 24).ToPacked();
+    std::vector<std::uint8_t> bytes{'B', 'M'};
+    const std::uint32_t size = std::uint32_t(14 + packed.size());
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(std::uint8_t(size >> (8 * i)));
+    bytes.insert(bytes.end(), {0, 0, 0, 0, 54, 0, 0, 0});
+    bytes.insert(bytes.end(), packed.begin(), packed.end());
+    return bytes;
+}
+
+class OpenDispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetAppUserInteraction(&user); }
+    void TearDown() override { SetAppUserInteraction(nullptr); }
+
+    std::string Saved(const std::string& name)
+    {
+        CZandrelDoc doc;
+        EXPECT_TRUE(doc.OnNewDocument());
+        doc.AddShape(new CQVLineShape({0, 0}, {10 * kFixedOne, 5 * kFixedOne}, 0), nullptr);
+        const std::filesystem::path path = dir / name;
+        std::filesystem::create_directories(path.parent_path());
+        const std::string ext = FileExtensionLower(path.string());
+        if (ext == ".z55")
+            EXPECT_TRUE(doc.SaveZ55(path.string()));
+        else if (ext == ".qvd")
+            EXPECT_TRUE(doc.SaveQvd(path.string()));
+        else
+            doc.StoreNativeFile(path.string());
+        return path.string();
+    }
+
+    testsupport::TempDir dir;
+    testsupport::CMessageRecorder user;
+    WindowsHost host;
+};
+
+TEST_F(OpenDispatchTest, DrawingFilesOpenTitledByTheirFileAndSaveByExtension)
+{
+    for (const char* name : {"plan.z55", "DRAWING.Z55", "plan.qvd", "old.zdw"}) {
+        const std::string path = Saved(name);
+        CZandrelDoc* doc = OpenDocumentFile(host, path);
+        ASSERT_NE(doc, nullptr) << name;
+        EXPECT_EQ(doc, host.shown.back().get());
+        EXPECT_EQ(doc->GetTitle(), name);
+        EXPECT_EQ(doc->GetPathName(), path);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(doc->GetActiveLayer()->GetShapeCount(false), 1) << name;
+    }
+    EXPECT_TRUE(host.shown[0]->m_saveByExtension);
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(OpenDispatchTest, AnOpenFileIsActivatedUnderAnyOfItsNames)
+{
+    const std::string path = Saved("a.b/plan.z55");
+    CZandrelDoc* doc = OpenDocumentFile(host, path);
+    ASSERT_NE(doc, nullptr);
+    std::filesystem::create_symlink(path, dir / "link.z55");
+    for (const std::string& other : {(dir / "link.z55").string(), (dir / "a.b/../a.b/plan.z55").string()})
+        EXPECT_EQ(OpenDocumentFile(host, other), doc) << other;
+    EXPECT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.activated, (std::vector<CZandrelDoc*>{doc, doc}));
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(OpenDispatchTest, FailuresAreReportedAndLeaveTheOpenDrawingUntouched)
+{
+    CZandrelDoc* open = OpenDocumentFile(host, Saved("open.z55"));
+    ASSERT_NE(open, nullptr);
+    const std::vector<std::uint8_t> before = ArchiveBytes(*open);
+
+    // A .z55 whose records are damaged past the header.
+    const std::string damagedPath = Saved("damaged.z55");
+    std::vector<std::uint8_t> damaged = testsupport::ReadFileBytes(damagedPath);
+    for (std::size_t i = damaged.size() / 3; i < damaged.size(); ++i)
+        damaged[i] = std::uint8_t(0xA5 ^ i);
+    WriteFile(damagedPath, damaged);
+    WriteFile(dir / "empty.z55", {});
+    WriteFile(dir / "garbage.qvd", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'r', 'a', 'w', 'i', 'n', 'g'});
+    WriteFile(dir / "photo.tiff", {'I', 'I', 42, 0});
+    WriteFile(dir / "photo.tif", {'I', 'I', 42, 0, 8, 0, 0, 0});
+    WriteFile(dir / "README", {'t', 'e', 'x', 't'});
+    WriteFile(dir / "notes.txt", {'t', 'e', 'x', 't'});
+    WriteFile(dir / "picture.bmp", {'B', 'M', 1, 2, 3});
+    WriteFile(dir / "stationery.zst", {1, 2, 3, 4, 5});
+
+    const struct {
+        const char* name;
+        UINT message;
+    } cases[] = {
+        {"missing.z55", 61697}, {"empty.z55", 61697},   {"damaged.z55", 61697}, {"garbage.qvd", 61697},
+        {"photo.tiff", 61697},  {"photo.tif", 1029},    {"README", 61697},      {"notes.txt", 61697},
+        {"picture.bmp", 61697}, {"stationery.zst", 61697}, {"site.dwg", 61697},
+    };
+    WriteFile(dir / "site.dwg", {'A', 'C', '1', '0', '1', '5'});
+    for (const auto& c : cases) {
+        user.messages.clear();
+        EXPECT_EQ(OpenDocumentFile(host, (dir / c.name).string()), nullptr) << c.name;
+        EXPECT_EQ(user.messages, std::vector<UINT>{c.message}) << c.name;
+    }
+    EXPECT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(ArchiveBytes(*open), before);
+    EXPECT_FALSE(open->IsModified());
+}
+
+TEST_F(OpenDispatchTest, ABitmapBecomesOneBitmapShapeOfOnePointPerPixelInAnUntitledDrawing)
+{
+    WriteFile(dir / "Photo.BMP", BitmapFile(640, 480));
+    CZandrelDoc* doc = OpenDocumentFile(host, (dir / "Photo.BMP").string());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->GetPathName().empty());
+    ASSERT_EQ(doc->GetActiveLayer()->GetShapeCount(false), 1);
+    const auto* bitmap = dynamic_cast<const CQVBitmap*>(doc->GetActiveLayer()->m_shapes[0]);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->placement, (LongRect{0, 0, IntToFixed(640), IntToFixed(480)}));
+    EXPECT_EQ(bitmap->source.right, 640);
+    EXPECT_EQ(bitmap->source.bottom, 480);
+}
+
+TEST_F(OpenDispatchTest, StationeryOpensAsANewUntitledDrawing)
+{
+    const std::string path = Saved("form.zst");
+    CZandrelDoc* doc = OpenDocumentFile(host, path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->GetPathName().empty());
+    EXPECT_NE(doc->GetTitle(), "form.zst");
+    EXPECT_EQ(doc->GetActiveLayer()->GetShapeCount(false), 1);
+    // A second open is another new drawing, not the first one again.
+    EXPECT_NE(OpenDocumentFile(host, path), doc);
+}
+
+TEST_F(OpenDispatchTest, LongPathsOpenWhole)
+{
+    std::string folder;
+    while (folder.size() < 300)
+        folder += std::string(60, 'd') + "/";
+    const std::string path = Saved(folder + "plan.z55");
+    ASSERT_GT(path.size(), 300u);
+    CZandrelDoc* doc = OpenDocumentFile(host, path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), path);
+}
+
+TEST(OpenPaths, ExtensionsAreTakenFromTheFileNameAndQuotesAreDropped)
+{
+    EXPECT_EQ(FileExtensionLower("/a.b/DRAWING.Z55"), ".z55");
+    EXPECT_EQ(FileExtensionLower("/a.b/plan"), "");
+    EXPECT_EQ(FileExtensionLower("plan.Tif"), ".tif");
+    EXPECT_EQ(NormaliseOpenPath("\"/tmp/x/plan.z55\" extra"), "/tmp/x/plan.z55");
+    EXPECT_EQ(NormaliseOpenPath("/tmp/x/../y/plan.z55"), "/tmp/y/plan.z55");
+    EXPECT_TRUE(std::filesystem::path(NormaliseOpenPath("plan.z55")).is_absolute());
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+// Save and Save As by file type, with a scripted Save As dialog: which saves ask, which writer
+// runs, what the drawing's name and state become, and that no failed save loses the old file.
+
+#include "document/ForeignFormats.h"
+#include "document/SaveDispatch.h"
+#include "document/ZandrelDoc.h"
+#include "platform/Archive.h"
+#include "platform/Exception.h"
+#include "platform/File.h"
+#include "platform/MemFile.h"
+#include "shapes/QVLineShape.h"
+
+#include "support/MessageRecorder.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace {
+
+using testsupport::ReadFileBytes;
+
+// The Save As dialog, answered from a script; remembers the names it was opened with.
+class ScriptedSaveAs : public testsupport::CMessageRecorder {
+public:
+    std::optional<SaveAsAnswer> AskSaveAs(const std::string& initialName) override
+    {
+        asked.push_back(initialName);
+        return answer;
+    }
+    bool AskYesNo(UINT messageId, bool defaultYes) override
+    {
+        questions.push_back(messageId);
+        return yes;
+    }
+
+    std::optional<SaveAsAnswer> answer;
+    std::vector<std::string> asked;
+    std::vector<UINT> questions;
+    bool yes = true;
+};
+
+// A sister-format writer of the test's own, put in and taken out with the test.
+class ScopedForeignWriters {
+public:
+    ScopedForeignWriters() : m_saved(ForeignFormats()) {}
+    ~ScopedForeignWriters() { ForeignFormats() = m_saved; }
+
+private:
+    CForeignFormats m_saved;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Text(const std::filesystem::path& path)
+{
+    const std::vector<unsigned char> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> ArchiveBytes(CZandrelDoc& doc)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    doc.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+class SaveDispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EXPECT_TRUE(doc.OnNewDocument());
+        doc.AddShape(new CQVLineShape({0, 0}, {10 * kFixedOne, 5 * kFixedOne}, 0), nullptr);
+        doc.SetUserInteraction(&user);
+        doc.m_saveByExtension = true;
+    }
+
+    // The drawing as if opened from the file.
+    void OpenedFrom(const std::string& name, const std::string& contents = "old")
+    {
+        WriteFile(dir / name, contents);
+        doc.SetPathName((dir / name).string(), false);
+        doc.SetModifiedFlag(true);
+    }
+
+    void Answer(const std::string& name, int type) { user.answer = {{(dir / name).string(), type}}; }
+
+    testsupport::TempDir dir;
+    ScriptedSaveAs user;
+    CZandrelDoc doc;
+    ScopedForeignWriters writers;
+};
+
+TEST_F(SaveDispatchTest, AQvdOrZdwDrawingAsksWithItsNameAsZ55)
+{
+    for (const char* name : {"plan.qvd", "plan.zdw"}) {
+        OpenedFrom(name);
+        Answer("plan.z55", 1);
+        user.asked.clear();
+        EXPECT_TRUE(doc.OnFileSave()) << name;
+        EXPECT_EQ(user.asked, std::vector<std::string>{"plan.z55"}) << name;
+        EXPECT_EQ(doc.GetPathName(), (dir / "plan.z55").string());
+        EXPECT_EQ(doc.GetTitle(), "plan.z55");
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(Text(dir / name), "old");
+        CZandrelDoc read;
+        ASSERT_TRUE(read.OnNewDocument());
+        EXPECT_TRUE(read.LoadZ55((dir / "plan.z55").string()));
+    }
+}
+
+TEST_F(SaveDispatchTest, DirectSaveWritesOnlyWhatItsExtensionNames)
+{
+    // The 6.0 writer, by the upper-case extension, without a dialog; missing here: said so,
+    // the file and the modified flag stay.
+    OpenedFrom("PLAN.QV60");
+    EXPECT_FALSE(doc.OnFileSave());
+    EXPECT_TRUE(user.asked.empty());
+    EXPECT_EQ(user.messages, std::vector<UINT>{61698});
+    EXPECT_EQ(Text(dir / "PLAN.QV60"), "old");
+    EXPECT_TRUE(doc.IsModified());
+
+    std::string written;
+    ForeignFormats().saveQV60 = [&](CZandrelDoc&, const std::string& path) {
+        written = path;
+        return true;
+    };
+    EXPECT_TRUE(doc.OnFileSave());
+    EXPECT_EQ(written, (dir / "PLAN.QV60").string());
+    EXPECT_FALSE(doc.IsModified());
+
+    // A file of another program is never overwritten with this one's format.
+    OpenedFrom("plan.dxf", "0\nEOF\n");
+    user.answer.reset();
+    EXPECT_FALSE(doc.OnFileSave());
+    EXPECT_EQ(user.asked, std::vector<std::string>{"plan.z55"});
+    EXPECT_EQ(Text(dir / "plan.dxf"), "0\nEOF\n");
+
+    // A file that is gone or may not be written asks for a name.
+    OpenedFrom("gone.z55");
+    std::filesystem::remove(dir / "gone.z55");
+    user.asked.clear();
+    EXPECT_FALSE(doc.OnFileSave());
+    EXPECT_EQ(user.asked.size(), 1u);
+}
+
+TEST_F(SaveDispatchTest, ExportsKeepTheDrawingsNameAndState)
+{
+    OpenedFrom("plan.z55");
+    std::string exported;
+    ForeignFormats().exportDWG = [&](CZandrelDoc&, const std::string& path) {
+        exported = path;
+        return true;
+    };
+    Answer("site", 7);
+    EXPECT_TRUE(doc.OnFileSaveAs());
+    EXPECT_EQ(exported, (dir / "site.dwg").string());
+    EXPECT_EQ(doc.GetTitle(), "plan.z55");
+    EXPECT_EQ(doc.GetPathName(), (dir / "plan.z55").string());
+    EXPECT_TRUE(doc.IsModified());
+
+    // Type 4 on an untitled drawing: still untitled and modified, the next Save asks again.
+    CZandrelDoc untitled;
+    ASSERT_TRUE(untitled.OnNewDocument());
+    untitled.SetUserInteraction(&user);
+    untitled.SetModifiedFlag(true);
+    const std::string title = untitled.GetTitle();
+    Answer("copy.qvd", 4);
+    EXPECT_TRUE(untitled.OnFileSave());
+    EXPECT_TRUE(std::filesystem::exists(dir / "copy.qvd"));
+    EXPECT_EQ(untitled.GetTitle(), title);
+    EXPECT_TRUE(untitled.GetPathName().empty());
+    EXPECT_TRUE(untitled.IsModified());
+    user.asked.clear();
+    user.answer.reset();
+    EXPECT_FALSE(untitled.OnFileSave());
+    EXPECT_EQ(user.asked.size(), 1u);
+}
+
+TEST_F(SaveDispatchTest, TheTypesExtensionIsAddedToANameWithoutOne)
+{
+    std::filesystem::create_directory(dir / "v1.2");
+    Answer("v1.2/site", 1);
+    EXPECT_TRUE(doc.OnFileSaveAs());
+    EXPECT_TRUE(std::filesystem::exists(dir / "v1.2/site.z55"));
+    EXPECT_EQ(doc.GetPathName(), (dir / "v1.2/site.z55").string());
+
+    EXPECT_EQ(NameForSaveAsType("plan.z55", 3), "plan.qv60");
+    EXPECT_EQ(NameForSaveAsType("plan", 5), "plan.zst");
+    EXPECT_EQ(NameForSaveAsType("plan.z55", 9), "plan.z55");
+    EXPECT_EQ(SaveAsInitialName("plan.qv60", false, true), "plan.z55");
+    EXPECT_EQ(SaveAsInitialName("plan.old.zst", true, true), "plan.z55");
+    EXPECT_EQ(SaveAsInitialName("Untitled-1", false, true), "Untitled-1.z55");
+}
+
+TEST_F(SaveDispatchTest, StationerySavesAgainWithoutAskingAndLeavesTheDrawingAsItWas)
+{
+    const std::vector<std::uint8_t> before = ArchiveBytes(doc);
+    Answer("form", 5);
+    ASSERT_TRUE(doc.OnFileSaveAs());
+    EXPECT_EQ(ArchiveBytes(doc), before);
+    EXPECT_EQ(doc.GetPathName(), (dir / "form.zst").string());
+    EXPECT_TRUE(doc.m_savedAsStationery);
+    EXPECT_FALSE(doc.IsModified());
+
+    std::filesystem::remove(dir / "form.zst");
+    WriteFile(dir / "form.zst", "old");
+    doc.SetModifiedFlag(true);
+    user.asked.clear();
+    EXPECT_TRUE(doc.OnFileSave());
+    EXPECT_TRUE(user.asked.empty());
+    CZandrelDoc read;
+    read.LoadNativeFile((dir / "form.zst").string());
+    EXPECT_EQ(read.GetActiveLayer()->GetShapeCount(false), 1);
+}
+
+TEST_F(SaveDispatchTest, ALossyQvdSaveAsksFirst)
+{
+    doc.GetActiveLayer()->m_shapes[0]->pen.opacity = 128;
+    Answer("plan.qvd", 4);
+    user.yes = false;
+    EXPECT_FALSE(doc.OnFileSaveAs());
+    EXPECT_EQ(user.questions, std::vector<UINT>{1058});
+    EXPECT_FALSE(std::filesystem::exists(dir / "plan.qvd"));
+    user.yes = true;
+    EXPECT_TRUE(doc.OnFileSaveAs());
+    EXPECT_TRUE(std::filesystem::exists(dir / "plan.qvd"));
+}
+
+TEST_F(SaveDispatchTest, AFailingWriterKeepsThePreviousFile)
+{
+    WriteFile(dir / "plan.qv70", "previous");
+    ForeignFormats().saveQV70 = [](CZandrelDoc&, const std::string& path) {
+        CZandrelDoc::WriteFileReplacing(path, [](CFile& file) {
+            file.Write("part", 4);
+            throw CFileException(CFileException::diskFull, ENOSPC, "");
+        });
+        return true;
+    };
+    Answer("plan.qv70", 2);
+    EXPECT_FALSE(doc.OnFileSaveAs());
+    EXPECT_EQ(user.messages, std::vector<UINT>{61698});
+    EXPECT_EQ(Text(dir / "plan.qv70"), "previous");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_TRUE(doc.GetPathName().empty());
+}
+
+TEST(WriteFileReplacing, NeitherFollowsAPlantedFileNorLosesTheTargetsLinkOrPermissions)
+{
+    testsupport::TempDir dir;
+    const auto write = [](const std::string& text) {
+        return [text](CFile& file) { file.Write(text.data(), text.size()); };
+    };
+    // Something planted under a predictable temporary name is neither written nor removed.
+    WriteFile(dir / "victim", "victim");
+    std::filesystem::create_symlink(dir / "victim", dir / "plan.z55.saving");
+    CZandrelDoc::WriteFileReplacing((dir / "plan.z55").string(), write("new"));
+    EXPECT_EQ(Text(dir / "victim"), "victim");
+    EXPECT_EQ(Text(dir / "plan.z55"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "plan.z55.saving"));
+
+    // Owner-only stays owner-only.
+    ASSERT_EQ(::chmod((dir / "plan.z55").c_str(), 0600), 0);
+    CZandrelDoc::WriteFileReplacing((dir / "plan.z55").string(), write("newer"));
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "plan.z55").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+
+    // A link to the drawing stays a link; the file it names is replaced.
+    std::filesystem::create_directory(dir / "real");
+    WriteFile(dir / "real/site.z55", "old");
+    std::filesystem::create_symlink("real/site.z55", dir / "site.z55");
+    CZandrelDoc::WriteFileReplacing((dir / "site.z55").string(), write("saved"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "site.z55"));
+    EXPECT_EQ(Text(dir / "real/site.z55"), "saved");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
+}
+
+} // namespace
