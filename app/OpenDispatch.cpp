@@ -5,6 +5,7 @@
 #include "document/TiffReader.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Dib.h"
+#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/StringTable.h"
@@ -49,21 +50,19 @@ std::unique_ptr<CZandrelDoc> NewDrawing()
     return doc;
 }
 
-// A bitmap file: the file header, then the packed bitmap. Null when it is not one this program
-// reads.
+// A bitmap file at its own size; null when it is not one this program reads.
 std::unique_ptr<CDib> ReadBitmapFile(const std::string& path)
 {
     CFile file;
     if (!file.Open(path, CFile::modeRead))
         return nullptr;
     const std::uint64_t length = file.GetLength();
-    constexpr std::uint64_t kFileHeaderBytes = 14;
-    if (length <= kFileHeaderBytes || length > CDib::kMaxImageBytes + 4096)
+    if (length > CDib::kMaxImageBytes + 4096)
         return nullptr;
     std::vector<BYTE> bytes(static_cast<std::size_t>(length));
-    if (file.Read(bytes.data(), bytes.size()) != bytes.size() || bytes[0] != 'B' || bytes[1] != 'M')
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size())
         return nullptr;
-    return CDib::FromPacked(std::span<const BYTE>(bytes).subspan(kFileHeaderBytes));
+    return ReadBitmapFileBytes(bytes);
 }
 
 // One bitmap shape of one point per pixel at 0, 0 on the drawing's active layer; false (the

@@ -157,3 +157,14 @@ std::unique_ptr<CDib> ReadDIBSection(CArchive& ar)
     }
     return dib;
 }
+
+std::unique_ptr<CDib> ReadBitmapFileBytes(std::span<const BYTE> bytes, std::string* error)
+{
+    constexpr std::size_t kFileHeaderBytes = 14;
+    if (bytes.size() <= kFileHeaderBytes || bytes[0] != 'B' || bytes[1] != 'M') {
+        if (error != nullptr)
+            *error = "not a bitmap file";
+        return nullptr;
+    }
+    return CDib::FromPacked(bytes.subspan(kFileHeaderBytes), error);
+}

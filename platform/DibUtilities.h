@@ -43,3 +43,7 @@ void WriteDIBSection(CArchive& ar, const CDib& bitmap);
 // that does not cover the rows, or more bytes claimed than the archive holds raise
 // CArchiveException before anything is allocated for them. Never returns null.
 std::unique_ptr<CDib> ReadDIBSection(CArchive& ar);
+
+// The contents of a bitmap file (.bmp): the 14-byte file header beginning "BM", then a packed
+// bitmap. Null, with the reason in error when given, when the bytes are not one.
+std::unique_ptr<CDib> ReadBitmapFileBytes(std::span<const BYTE> bytes, std::string* error = nullptr);
