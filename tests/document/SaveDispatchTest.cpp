@@ -1,13 +1,14 @@
 // Save and Save As by file type, with a scripted Save As dialog: which saves ask, which writer
 // runs, what the drawing's name and state become, and that no failed save loses the old file.
 
+#include "DocTestSupport.h"
+
 #include "document/ForeignFormats.h"
 #include "document/SaveDispatch.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
-#include "platform/MemFile.h"
 #include "shapes/QVLineShape.h"
 
 #include "support/MessageRecorder.h"
@@ -62,15 +63,6 @@ std::string Text(const std::filesystem::path& path)
 {
     const std::vector<unsigned char> bytes = ReadFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-std::vector<std::uint8_t> ArchiveBytes(CZandrelDoc& doc)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    doc.Serialize(ar);
-    ar.Close();
-    return file.Detach();
 }
 
 class SaveDispatchTest : public ::testing::Test {
@@ -203,10 +195,10 @@ TEST_F(SaveDispatchTest, TheTypesExtensionIsAddedToANameWithoutOne)
 
 TEST_F(SaveDispatchTest, StationerySavesAgainWithoutAskingAndLeavesTheDrawingAsItWas)
 {
-    const std::vector<std::uint8_t> before = ArchiveBytes(doc);
+    const std::vector<std::uint8_t> before = doctest::StoreDocument(doc);
     Answer("form", 5);
     ASSERT_TRUE(doc.OnFileSaveAs());
-    EXPECT_EQ(ArchiveBytes(doc), before);
+    EXPECT_EQ(doctest::StoreDocument(doc), before);
     EXPECT_EQ(doc.GetPathName(), (dir / "form.zst").string());
     EXPECT_TRUE(doc.m_savedAsStationery);
     EXPECT_FALSE(doc.IsModified());
