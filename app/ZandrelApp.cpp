@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/StartupInstallers.h"
 #include "app/WxUserInteraction.h"
 #include "document/ZandrelDoc.h"
 #include "formats/qv60/QV60Reader.h"
@@ -100,6 +101,7 @@ bool CZandrelApp::InitInstance()
     m_interaction = std::make_unique<CWxUserInteraction>();
     SetAppUserInteraction(m_interaction.get());
     SetUserInteraction(m_interaction.get());
+    InstallSubsystemImplementations();
 
     LoadRecentFileList();
     ReadApplicationDefaults();

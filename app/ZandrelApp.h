@@ -66,6 +66,12 @@ public:
     // The drawing of the active drawing window, or null.
     CZandrelDoc* GetActiveDocument() const;
 
+    // --- Start-up services (app/ZandrelAppStart.cpp) ----------------------------------------
+    // Enough memory is left for another drawing; otherwise the user has been told (1031, 1032).
+    bool CheckSystemResources();
+    // Some document (drawing) is open.
+    bool HasOpenDocuments() const;
+
 private:
     // Open, Save, Save As, the recent files, Set Defaults and the line-display toggles.
     // Defined in app/AppFileCommands.cpp.
