@@ -1,6 +1,7 @@
 // The application record, the recent-file list and what New Document Defaults stores.
 
 #include "app/AppDefaults.h"
+#include "dialogs/DefaultsDlg.h"
 #include "document/ZandrelDoc.h"
 #include "platform/ApplicationRecord.h"
 #include "platform/RecentFileList.h"
@@ -9,7 +10,13 @@
 #include "support/MessageRecorder.h"
 #include "support/ScopedAppRecord.h"
 
+#include "platform/wx/WxTestApp.h"
+
 #include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
 
 namespace {
 
@@ -145,6 +152,80 @@ TEST(RecentFileList, DocumentsReportThePathsTheyTake)
     CZandrelDoc::SetRecentFileHook({});
     doc.SetPathName("/x/after.z55");
     EXPECT_EQ(reported, std::vector<std::string>{"/x/plan.z55"});
+}
+
+// The dialogs' windows: clicks as the controls send them.
+class DefaultsDlgTest : public testsupport::CWxTest {
+protected:
+    static void Click(wxWindow& dialog, int id)
+    {
+        wxWindow* control = dialog.FindWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
+            box->SetValue(!box->GetValue());
+            wxCommandEvent event(wxEVT_CHECKBOX, id);
+            event.SetInt(box->GetValue() ? 1 : 0);
+            event.SetEventObject(box);
+            box->ProcessWindowEvent(event);
+        } else {
+            wxCommandEvent event(wxEVT_BUTTON, id);
+            event.SetEventObject(control);
+            control->ProcessWindowEvent(event);
+        }
+    }
+    static bool OkEnabled(wxWindow& dialog) { return dialog.FindWindow(wxID_OK)->IsEnabled(); }
+
+    ScopedAppRecord record;
+};
+
+TEST_F(DefaultsDlgTest, NewDocumentDefaultsEnablesOkForATickedCategoryOrAChange)
+{
+    CDocDefaultsChoice choice(AppRecord());
+    bool confirm = false;
+    int applicationRuns = 0;
+    CDocDefaultsDlg dlg(nullptr, choice, [&] {
+        ++applicationRuns;
+        return confirm;
+    });
+    EXPECT_FALSE(OkEnabled(dlg));
+    EXPECT_TRUE(static_cast<wxCheckBox*>(dlg.FindWindow(1114))->GetValue()); // Show Rulers
+    Click(dlg, 1107);                                                         // Line Settings
+    EXPECT_TRUE(OkEnabled(dlg));
+    Click(dlg, 1107);
+    EXPECT_FALSE(OkEnabled(dlg));
+    Click(dlg, 1115); // Application Defaults, cancelled
+    EXPECT_EQ(applicationRuns, 1);
+    EXPECT_FALSE(OkEnabled(dlg));
+    confirm = true;
+    Click(dlg, 1115);
+    EXPECT_TRUE(OkEnabled(dlg));
+
+    Click(dlg, 1114);
+    Click(dlg, 1101);
+    ASSERT_TRUE(dlg.TransferDataFromWindow());
+    EXPECT_FALSE(choice.showRulers);
+    EXPECT_TRUE(choice.GetCategory(0));
+    EXPECT_FALSE(choice.GetCategory(6));
+}
+
+TEST_F(DefaultsDlgTest, ApplicationDefaultsEditsNineValuesAndKeepsTheTenth)
+{
+    ApplicationDefaults values;
+    values.windowAtStartUp = 2;
+    values.clickToStartPoly = 1;
+    CApplicationDefaultsDlg dlg(nullptr, values);
+    EXPECT_TRUE(static_cast<wxRadioButton*>(dlg.FindWindow(103))->GetValue());
+    EXPECT_TRUE(static_cast<wxCheckBox*>(dlg.FindWindow(1105))->GetValue()); // cross cursor
+    static_cast<wxRadioButton*>(dlg.FindWindow(102))->SetValue(true);
+    Click(dlg, 1106); // Zoom Line Weights
+    Click(dlg, 1105);
+    Click(dlg, 1186);
+    ASSERT_TRUE(dlg.TransferDataFromWindow());
+    EXPECT_EQ(values.windowAtStartUp, 1);
+    EXPECT_EQ(values.zoomLineWeights, 1);
+    EXPECT_EQ(values.crossCursor, 0);
+    EXPECT_EQ(values.removeLinks, 1);
+    EXPECT_EQ(values.clickToStartPoly, 1);
 }
 
 } // namespace

@@ -200,6 +200,18 @@ TEST_F(OpenDispatchTest, LongPathsOpenWhole)
     EXPECT_EQ(doc->GetPathName(), path);
 }
 
+TEST(OpenPaths, TheOpenDialogListsTheBinaryDrawingsFirstInBothCases)
+{
+    const std::vector<FileFilter> filters = OpenDialogFilters();
+    ASSERT_EQ(filters.size(), 9u);
+    EXPECT_EQ(filters[0].name, "Zandrel/Quorvane Drawing (*.z55;*.qvd,*.qv60,*.qv70)");
+    EXPECT_EQ(filters[0].patterns, "*.z55;*.Z55;*.qvd;*.QVD;*.qv60;*.QV60;*.qv70;*.QV70");
+    EXPECT_EQ(filters[1].name, "Zandrel v.4.x Drawing (*.zdw)");
+    EXPECT_EQ(filters[2].name, "Zandrel Symbol Library (*.zsy)");
+    EXPECT_EQ(filters[3].patterns, "*.zst;*.ZST");
+    EXPECT_EQ(filters[8].patterns, "*");
+}
+
 TEST(OpenPaths, ExtensionsAreTakenFromTheFileNameAndQuotesAreDropped)
 {
     EXPECT_EQ(FileExtensionLower("/a.b/DRAWING.Z55"), ".z55");
