@@ -5,6 +5,7 @@
 #include "app/StartupInstallers.h"
 #include "app/WxUserInteraction.h"
 #include "document/ZandrelDoc.h"
+#include "exchange/OpenDWGio.h"
 #include "formats/qv60/QV60Reader.h"
 #include "platform/Edition.h"
 #include "platform/RecentFileList.h"
@@ -97,6 +98,8 @@ bool CZandrelApp::InitInstance()
     InstallWxKeyState();
     // Drawings of the sister product's version 6.0 open through the document.
     InstallQV60Reader();
+    // DXF drawings open through the document's table of other programs' formats.
+    InstallDxfImport();
     // Questions and messages of the document and the platform are asked with message boxes.
     m_interaction = std::make_unique<CWxUserInteraction>();
     SetAppUserInteraction(m_interaction.get());

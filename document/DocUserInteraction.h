@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+// The answers to the warning that a drawing being imported holds objects of a kind that is
+// left out.
+enum class UnsupportedObjectAnswer { Continue, StopReading, DontShowAgain };
+
 class CDocUserInteraction {
 public:
     virtual ~CDocUserInteraction() = default;
@@ -39,6 +43,13 @@ public:
         int filterIndex = 1;
     };
     virtual std::optional<SaveAsAnswer> AskSaveAs(const std::string& initialName) { return std::nullopt; }
+
+    // The warning of an import that objects of a kind are left out (the message formatted).
+    // Until the application shows it, the import goes on.
+    virtual UnsupportedObjectAnswer AskUnsupportedObject(const std::string& message)
+    {
+        return UnsupportedObjectAnswer::Continue;
+    }
 };
 
 // Cancels every rename and password, takes the default of every question, shows nothing, finds resources

@@ -161,6 +161,11 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // change. Written beside the file and put in its place only when whole; a failure is
     // reported as WriteFileReported does and answers false, the previous file intact.
     bool WriteDXF(const std::string& path);
+    // Imports the model space of a DXF drawing into this new drawing (exchange/OpenDWGio.cpp),
+    // dwgUnits of the file making a foot, or a metre: 1 done, 0 failed (the user was told why
+    // unless the file gave nothing), -1 cancelled by the user or because the drawing does not
+    // fit at the chosen scale (then told so).
+    int ImportDWG(const std::string& path, double dwgUnits, bool perMetre);
 
     // Save (path: the drawing's own file) or Save As (empty path) by file type, through the
     // user interaction's Save As dialog; true when the drawing was written. A failed write

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the DWG Units dialog decides before a DWG or DXF drawing is imported: how many of the
+// file's units make a foot or a metre. The dialog window binds its edit and radio buttons to
+// this; the logic lives here so that it is the same wherever it is asked.
+
+#include "document/ForeignFormats.h"
+
+#include <optional>
+#include <string>
+
+class CDocUserInteraction;
+
+class CDwgUnitsChoice {
+public:
+    static constexpr int kPerFoot = 0;
+    static constexpr int kPerMetre = 1;
+
+    // 12 per foot for a drawing in English units, else 1000 per metre.
+    explicit CDwgUnitsChoice(bool englishUnits);
+
+    // The radio buttons: the default of the other choice in the edit becomes this choice's
+    // default (1000 per metre becomes 12 per foot and back); any other value stays as typed.
+    void ChoosePerFoot();
+    void ChoosePerMetre();
+
+    // OK: the value when it is a number above 0. Otherwise the user is told why ("Enter a
+    // number." or "Value should be greater than zero") and nothing comes back, the dialog
+    // staying open on the edit.
+    std::optional<DwgUnits> Accept(CDocUserInteraction& user) const;
+
+    // The edit's text read as the buttons read it: blanks and tabs around a decimal number;
+    // anything else counts as 0.
+    static double ReadValue(const std::string& text);
+
+    std::string text; // the edit
+    int choice = kPerFoot;
+};

@@ -1,0 +1,341 @@
+// The import driver: reading the file, the transform from the file's units to document points,
+// the layers, the entity dispatch and the unsupported-object warnings; then the imported
+// drawing placed on its pages.
+
+#include "exchange/OpenDWGio.h"
+
+#include "document/DocObserver.h"
+#include "document/DocUserInteraction.h"
+#include "document/ForeignFormats.h"
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "exchange/DxfExtents.h"
+#include "exchange/DxfTokenizer.h"
+#include "exchange/HostAppServices.h"
+#include "platform/StringTable.h"
+#include "shapes/QVGroupShape.h"
+#include "shapes/QVShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr UINT kIdsValueAboveZero = 41210;
+// Mapped coordinates must stay inside this many points either way.
+constexpr double kCoordinateLimit = 32767.0;
+
+// Points per foot or per metre of the document's units.
+double BaseFactor(std::int32_t unitsCode, bool perMetre)
+{
+    if (unitsCode < 1027)
+        return perMetre ? 2800.0 : 853.44;
+    if (unitsCode == 16386)
+        return perMetre ? 2821.522309711286 : 860.0;
+    return perMetre ? 2834.6456692913384 : 864.0;
+}
+
+// value x 65536 + 0.5 truncated, held inside the Fixed range (a value beyond it has already
+// cancelled the import; nothing meaningful is lost).
+Fixed ToFixed(double value)
+{
+    const double raw = value * 65536.0 + 0.5;
+    if (std::isnan(raw))
+        return 0;
+    if (raw >= 2147483647.0)
+        return std::numeric_limits<Fixed>::max();
+    if (raw <= -2147483648.0)
+        return std::numeric_limits<Fixed>::min();
+    return Fixed(raw);
+}
+
+// An edge rounded to whole points as Fixed rounds, in 64 bits.
+std::int64_t RoundedEdge(Fixed v)
+{
+    const std::int64_t x = v >= 0 ? std::int64_t(v) + 0x7FFF : std::int64_t(v) - 0x7FFF;
+    return x & ~std::int64_t(0xFFFF);
+}
+
+int PagesFor(std::int64_t low, std::int64_t high, std::int32_t pageSize)
+{
+    const std::int64_t points = (RoundedEdge(Fixed(high)) >> 16) - (RoundedEdge(Fixed(low)) >> 16);
+    const std::int64_t pages = points / std::max<std::int32_t>(pageSize, 1) + 1;
+    return int(std::clamp<std::int64_t>(pages, 1, 0x7FFF));
+}
+
+} // namespace
+
+COpenDWGio::COpenDWGio() = default;
+COpenDWGio::~COpenDWGio() = default;
+
+bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
+{
+    if (doc == nullptr)
+        return false;
+    m_doc = doc;
+    CDocUserInteraction& user = doc->UserInteraction();
+    CHostAppServicesEx host(&user);
+    try {
+        const std::unique_ptr<CDxfDatabase> db = host.readFile(path);
+        if (!db)
+            return false;
+        ConvertDatabase(*db);
+        m_db = nullptr;
+        if (m_overflow)
+            user.ShowMessage(kIdsImportScaleTooBig, LoadString(kIdsImportScaleTooBig));
+        return !m_cancelled;
+    } catch (const CDxfReadError& e) {
+        user.ShowMessage(0, e.GetErrorMessage());
+    } catch (const UserBreak&) {
+        m_cancelled = true;
+    } catch (...) {
+        user.ShowMessage(kIdsUnknownOpenError, LoadString(kIdsUnknownOpenError));
+    }
+    m_db = nullptr;
+    return false;
+}
+
+void COpenDWGio::ConvertDatabase(const CDxfDatabase& db)
+{
+    m_db = &db;
+    ComputeTransform(db);
+    int n = 0;
+    for (const DxfLayer& layer : db.layers)
+        ConvertLayer(layer, n++);
+
+    // Layer 0 becomes the active layer, shown even when the file hides it.
+    m_doc->m_activeLayer = 0;
+    CLayer& first = m_doc->GetLayer(0);
+    m_doc->m_activeLayerWasHidden = first.m_hidden;
+    first.m_hidden = false;
+
+    m_currentLayer = nullptr;
+    m_blockLayer = nullptr;
+    m_currentBlockRef = nullptr;
+    for (const auto& entity : db.modelSpace) {
+        ConvertEntity(*entity);
+        if (m_cancelled)
+            break;
+    }
+}
+
+void COpenDWGio::ComputeTransform(const CDxfDatabase& db)
+{
+    double minX = -100, minY = -100, maxX = 700, maxY = 500;
+    bool first = true;
+    for (const auto& entity : db.modelSpace) {
+        const std::optional<DxfExtents> extents = DxfEntityExtents(db, *entity);
+        if (!extents)
+            continue;
+        const DxfExtents& e = *extents;
+        if (!std::isfinite(e.min.x) || !std::isfinite(e.min.y) || !std::isfinite(e.max.x) || !std::isfinite(e.max.y))
+            continue;
+        if (first) {
+            minX = e.min.x, minY = e.min.y, maxX = e.max.x, maxY = e.max.y;
+            first = false;
+        } else {
+            minX = std::min(minX, e.min.x), minY = std::min(minY, e.min.y);
+            maxX = std::max(maxX, e.max.x), maxY = std::max(maxY, e.max.y);
+        }
+    }
+
+    const double base = BaseFactor(m_doc->m_unitsCode, m_perMetre);
+    CLayer& layer0 = m_doc->GetLayer(0);
+    ScaleRatio scale = m_doc->GetScale(layer0.m_scaleIndex);
+    if (scale.second == 65535) {
+        // "Automatic": the largest listed scale that shows the drawing within the page limit.
+        const double width = maxX - minX, height = maxY - minY;
+        const double size = std::abs(height) > std::abs(width) ? height : width;
+        const double points = std::abs(size) * base / m_dwgUnits;
+        m_doc->SetDefaultScaleForSize(
+            points >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max() : std::int32_t(points));
+        scale = m_doc->GetScale(layer0.m_scaleIndex);
+    }
+    if (scale.first <= 0 || scale.second <= 0 || scale.second == 65535)
+        scale = ScaleRatio{1, 1};
+
+    m_pointsPerUnit = double(scale.first) / (double(scale.second) * m_dwgUnits) * base;
+    m_lineWeightFactor = m_pointsPerUnit * 72 * 0.0003937007874015748;
+
+    Matrix2D translation, scaling;
+    MatrixSetTranslation(translation, -minX, -maxY);
+    MatrixSetScale(scaling, m_pointsPerUnit, -m_pointsPerUnit);
+    MatrixMultiply(m_transform, translation, scaling);
+    if (!(minX < maxX) || !(minY < maxY))
+        m_transform.tx = m_transform.ty = 0;
+}
+
+void COpenDWGio::ConvertLayer(const DxfLayer& layer, int n)
+{
+    if (n == 0) {
+        if (!layer.name.empty())
+            m_doc->GetLayer(0).m_name = layer.name;
+        return;
+    }
+    CLayer* added = m_doc->AddLayerSorted(layer.name);
+    added->m_hidden = layer.IsOff() || layer.frozen;
+    added->m_greyed = layer.frozen;
+}
+
+CLayer* COpenDWGio::FindLayer(const std::string& name) const
+{
+    for (int i = 0; i < m_doc->GetLayerCount(); ++i)
+        if (m_doc->GetLayer(i).m_name == name)
+            return &m_doc->GetLayer(i);
+    return &m_doc->GetLayer(0);
+}
+
+// In the order they are asked. The converters of block references (multiple, then single),
+// texts, multi-line texts and dimensions take their places after ConvertPoint.
+const COpenDWGio::Converter COpenDWGio::s_converters[] = {
+    &COpenDWGio::ConvertArc,       &COpenDWGio::ConvertCircle,     &COpenDWGio::ConvertEllipse,
+    &COpenDWGio::ConvertSpline,    &COpenDWGio::ConvertLwPolyline, &COpenDWGio::Convert2dPolyline,
+    &COpenDWGio::ConvertLine,      &COpenDWGio::ConvertPoint,      &COpenDWGio::ConvertLeader,
+    &COpenDWGio::ConvertFace,      &COpenDWGio::Convert3dPolyline, &COpenDWGio::ReportOtherKinds,
+};
+
+void COpenDWGio::ConvertEntity(const DxfEntity& entity)
+{
+    // Table names match without regard to case, so the entity's layer is found through its
+    // record: "walls" lands on the layer made from "WALLS".
+    m_currentLayer = m_db != nullptr ? m_db->FindLayer(entity.layer) : nullptr;
+    m_targetLayer = FindLayer(m_currentLayer != nullptr ? m_currentLayer->name : entity.layer);
+    for (const Converter converter : s_converters) {
+        std::unique_ptr<CQVShape> shape = (this->*converter)(entity);
+        if (shape) {
+            ApplyEntityAttributes(*shape, entity, false, false);
+            Place(std::move(shape));
+            break;
+        }
+    }
+}
+
+void COpenDWGio::Place(std::unique_ptr<CQVShape> shape)
+{
+    shape->UpdateExtents();
+    shape->SetDatumType(kDatumDefault);
+    if (m_currentGroup != nullptr)
+        m_currentGroup->AddHead(shape.release());
+    else
+        m_targetLayer->InsertShape(0, shape.release());
+}
+
+DoublePoint COpenDWGio::MapDouble(double x, double y) const
+{
+    DoublePoint p{x, y};
+    MatrixTransformPoint(m_transform, p);
+    return p;
+}
+
+LongPoint COpenDWGio::MapPoint(double x, double y, bool check)
+{
+    const DoublePoint p = MapDouble(x, y);
+    // Not-a-number counts as beyond the range.
+    const auto inside = [](double v) { return v < kCoordinateLimit && v > -kCoordinateLimit; };
+    if (check && !(inside(p.x) && inside(p.y))) {
+        m_overflow = true;
+        m_cancelled = true;
+    }
+    return {ToFixed(p.x), ToFixed(p.y)};
+}
+
+void COpenDWGio::ReportUnsupported(UINT id)
+{
+    if (!m_warningsOn)
+        return;
+    if (std::find(m_reportedKinds.begin(), m_reportedKinds.end(), id) != m_reportedKinds.end())
+        return;
+    m_reportedKinds.push_back(id);
+    std::string kind;
+    LoadString(id, kind);
+    std::string message = LoadString(kIdsUnsupportedObject);
+    if (const std::size_t at = message.find("%s"); at != std::string::npos)
+        message.replace(at, 2, kind);
+    switch (m_doc->UserInteraction().AskUnsupportedObject(message)) {
+    case UnsupportedObjectAnswer::StopReading:
+        m_cancelled = true;
+        break;
+    case UnsupportedObjectAnswer::DontShowAgain:
+        m_warningsOn = false;
+        break;
+    case UnsupportedObjectAnswer::Continue:
+        break;
+    }
+}
+
+std::unique_ptr<CQVShape> COpenDWGio::ReportOtherKinds(const DxfEntity& entity)
+{
+    static constexpr std::pair<DxfKind, UINT> kReported[] = {
+        {DxfKind::Ray, kIdsRay},
+        {DxfKind::XLine, kIdsConstructionLine},
+        {DxfKind::Region, kIdsRegion},
+        {DxfKind::Hatch, kIdsHatch},
+        {DxfKind::Image, kIdsImage},
+        {DxfKind::PolygonMesh, kIdsPolygonMesh},
+        {DxfKind::PolyFaceMesh, kIdsPolyfaceMesh},
+        {DxfKind::Tolerance, kIdsTolerance},
+        {DxfKind::Solid3d, kIdsSolid3d},
+        {DxfKind::OleFrame, kIdsFrame},
+        {DxfKind::Body, kIdsBody},
+        {DxfKind::MLine, kIdsMultiLine},
+    };
+    for (const auto& [kind, id] : kReported)
+        if (DxfIsKindOf(entity.kind, kind)) {
+            ReportUnsupported(id);
+            break;
+        }
+    return nullptr;
+}
+
+void PlaceImportedDrawing(CZandrelDoc& doc)
+{
+    LongRect extents;
+    doc.GetExtents(extents, true);
+    const bool hasShapes = extents.right >= extents.left || extents.bottom >= extents.top;
+    if (hasShapes) {
+        // The drawing's top-left corner goes to the page area's, a point of margin allowed;
+        // beyond 4096 points the pages stop growing.
+        constexpr std::int64_t kLow = -0x10000, kHigh = 0x10000000;
+        std::int64_t left = extents.left, top = extents.top, right = extents.right, bottom = extents.bottom;
+        if (RoundedEdge(extents.left) < kLow)
+            left = kLow;
+        if (RoundedEdge(extents.top) < kLow)
+            top = kLow;
+        if (RoundedEdge(extents.right) > kHigh)
+            right = kHigh;
+        if (RoundedEdge(extents.bottom) > kHigh)
+            bottom = kHigh;
+        if (!(right < left && bottom < top)) {
+            doc.OffsetAllShapes(LongPoint{Fixed(-left), Fixed(-top)});
+            doc.m_size.pagesAcross = PagesFor(left, right, doc.m_size.pageWidth);
+            doc.m_size.pagesDown = PagesFor(top, bottom, doc.m_size.pageHeight);
+        }
+    }
+    doc.UpdateAllViews(nullptr, kHintDrawingSize);
+    doc.UpdateAllViews(nullptr, kHintRepaintAll);
+    doc.SetModifiedFlag(true);
+}
+
+int CZandrelDoc::ImportDWG(const std::string& path, double dwgUnits, bool perMetre)
+{
+    // The units divide every length: none of 0 or less, and none that is not a number.
+    if (!(dwgUnits > 0) || !std::isfinite(dwgUnits)) {
+        UserInteraction().ShowMessage(kIdsValueAboveZero, LoadString(kIdsValueAboveZero));
+        return 0;
+    }
+    COpenDWGio translator;
+    translator.SetUnits(dwgUnits, perMetre);
+    if (!translator.Import(this, path))
+        return translator.IsCancelled() ? -1 : 0;
+    PlaceImportedDrawing(*this);
+    return 1;
+}
+
+void InstallDxfImport()
+{
+    ForeignFormats().importDWG = [](CZandrelDoc& doc, const std::string& path, double unitsValue, bool perMetre) {
+        return doc.ImportDWG(path, unitsValue, perMetre);
+    };
+}

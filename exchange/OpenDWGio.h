@@ -1,0 +1,169 @@
+#pragma once
+
+// The translator of a DWG or DXF import: it turns the model space of a drawing read into a
+// CDxfDatabase into layers and shapes of a new document. One translator serves one import;
+// every flag of the import lives in it, so nothing carries over to the next one.
+//
+// Coordinates: the file's units go through the transform (Matrix2D) into document points, the
+// top-left corner of the drawing's extents at the origin and y growing downwards.
+
+#include "exchange/DxfDatabase.h"
+#include "exchange/Matrix2D.h"
+#include "geometry/LongPoint.h"
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDocUserInteraction;
+class CLayer;
+class CQVGroupShape;
+class CQVShape;
+class CZandrelDoc;
+
+// String ids of the import's messages and of the kinds it cannot convert.
+constexpr UINT kIdsImportScaleTooBig = 1037;
+constexpr UINT kIdsUnknownOpenError = 6498;
+constexpr UINT kIdsUnsupportedObject = 6499; // "A %s has been read which ..."
+constexpr UINT kIdsQuadraticSpline = 6500;
+constexpr UINT kIdsBezierCurve = 6501;
+constexpr UINT kIdsDimensionKind = 6502;
+constexpr UINT kIdsTolerance = 6504;
+constexpr UINT kIdsMultiLine = 6505;
+constexpr UINT kIdsImage = 6506;
+constexpr UINT kIdsRegion = 6511;
+constexpr UINT kIdsSolid3d = 6514;
+constexpr UINT kIdsRay = 6515;
+constexpr UINT kIdsConstructionLine = 6516;
+constexpr UINT kIdsBody = 6517;
+constexpr UINT kIdsHatch = 6519;
+constexpr UINT kIdsPolygonMesh = 6522;
+constexpr UINT kIdsPolyfaceMesh = 6523;
+constexpr UINT kIdsFrame = 6524;
+
+// The palette colour of an AutoCAD colour index (red in the low byte); 0 is black, an index
+// outside 0-255 gives that of 7.
+COLORREF AciToRgb(int index);
+// The nearest colour index (1-255) to an RGB colour (0x00RRGGBB as files hold it).
+int NearestAci(std::int32_t rgb);
+// The pen width code of a width in whole points: 1 or less 1, then 2, 3, 5, 7, 9, 11, 13.
+BYTE WidthCodeForPoints(int points);
+// The dash index (0-15) a line type selects among the drawing's dash styles; -1 leaves the
+// pen's own.
+int DashIndexForLineType(const DxfLineType& lineType);
+
+class COpenDWGio {
+public:
+    COpenDWGio();
+    ~COpenDWGio();
+    COpenDWGio(const COpenDWGio&) = delete;
+    COpenDWGio& operator=(const COpenDWGio&) = delete;
+
+    // Reads the file through the host services and converts it into doc. False when the file
+    // could not be read (the user was told why) or the import was cancelled (IsCancelled).
+    bool Import(CZandrelDoc* doc, const std::string& path);
+    // Fills the document from the database: transform, layers, then the model-space entities
+    // until the import is cancelled.
+    void ConvertDatabase(const CDxfDatabase& db);
+    void ComputeTransform(const CDxfDatabase& db);
+    void ConvertLayer(const DxfLayer& layer, int n);
+    // The document layer of that name (bytes compared), else layer 0.
+    CLayer* FindLayer(const std::string& name) const;
+    void ConvertEntity(const DxfEntity& entity);
+    // The point through the transform as a document point. With check, a coordinate of 32767
+    // points or more (either sign) sets the overflow and cancels the import.
+    LongPoint MapPoint(double x, double y, bool check = true);
+    // Tells the user once per kind that entities of it are left out.
+    void ReportUnsupported(UINT id);
+    // The entity's colour, line weight and line type on the shape's pen (and fill).
+    void ApplyEntityAttributes(CQVShape& shape, const DxfEntity& entity, bool keepFill, bool fillWithColour);
+    // The document colour index of an entity colour (7 becomes 0).
+    std::uint16_t MapColor(int color, bool onLayer0) const;
+
+    // The translator's state, by import.
+    void SetUnits(double dwgUnits, bool perMetre)
+    {
+        m_dwgUnits = dwgUnits;
+        m_perMetre = perMetre;
+    }
+    void SetDocument(CZandrelDoc* doc) { m_doc = doc; }
+    void SetTransform(const Matrix2D& transform) { m_transform = transform; }
+    const Matrix2D& GetTransform() const { return m_transform; }
+    double GetPointsPerUnit() const { return m_pointsPerUnit; }
+    void SetPointsPerUnit(double points) { m_pointsPerUnit = points; }
+    double GetLineWeightFactor() const { return m_lineWeightFactor; }
+    bool IsCancelled() const { return m_cancelled; }
+    bool IsOverflow() const { return m_overflow; }
+
+private:
+    using Converter = std::unique_ptr<CQVShape> (COpenDWGio::*)(const DxfEntity&);
+    static const Converter s_converters[];
+
+    // The converters, each declining (nothing back, nothing done) an entity of another kind.
+    std::unique_ptr<CQVShape> ConvertArc(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertCircle(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertEllipse(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertSpline(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertLwPolyline(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> Convert2dPolyline(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertLine(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertPoint(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertLeader(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertFace(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> Convert3dPolyline(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ReportOtherKinds(const DxfEntity& entity);
+
+    // Simple and cubic polylines of both kinds.
+    std::unique_ptr<CQVShape> ConvertPolyline(const DxfPolyline& polyline, bool is3d);
+    // A light polyline's segments as lines, a polygon or a group, placed here.
+    void ConvertLwSegments(const DxfLwPolyline& polyline, const DxfEntity& attributes);
+    // The world point through the transform.
+    LongPoint MapWorld(const DxfPoint& p, bool check = true) { return MapPoint(p.x, p.y, check); }
+    DoublePoint MapDouble(double x, double y) const;
+    // The shape's extents and datum made ready and the shape put in front of the current group
+    // or layer.
+    void Place(std::unique_ptr<CQVShape> shape);
+    // A shape of the entity through the points: a cubic spline or a polygon, or a line of zero
+    // length when there are fewer than two.
+    std::unique_ptr<CQVShape> CurveThrough(const std::vector<DxfPoint>& points, bool closed, bool cubic,
+                                           bool check);
+    // Pen width code of a width in points, saturated.
+    static BYTE WidthCode(double points);
+    const DxfLineType* ResolveLineType(const DxfEntity& entity, bool onLayer0) const;
+    int ResolveLineWeight(const DxfEntity& entity, bool onLayer0, bool& fromLayer) const;
+
+    // Unsupported-object warnings.
+    bool m_warningsOn = true;
+    std::vector<UINT> m_reportedKinds;
+
+    CZandrelDoc* m_doc = nullptr;
+    const CDxfDatabase* m_db = nullptr;
+    Matrix2D m_transform;
+    // While a block reference is converted: the group receiving its shapes; null at
+    // model-space level.
+    CQVGroupShape* m_currentGroup = nullptr;
+    double m_dwgUnits = 12.0;
+    bool m_perMetre = false;
+    double m_pointsPerUnit = 1.0;
+    double m_lineWeightFactor = 1.0;
+    std::uint16_t m_blockColor = 0;
+    // The layer record of the entity being converted, and that of the enclosing block
+    // reference when it is not on layer "0".
+    const DxfLayer* m_currentLayer = nullptr;
+    const DxfLayer* m_blockLayer = nullptr;
+    const DxfInsert* m_currentBlockRef = nullptr;
+    // The document layer of the entity being converted.
+    CLayer* m_targetLayer = nullptr;
+
+    bool m_cancelled = false;
+    bool m_overflow = false;
+};
+
+// After a successful conversion: moves the drawing into the top-left corner of the page area
+// and sizes it in pages, then tells the views.
+void PlaceImportedDrawing(CZandrelDoc& doc);
+
+// Puts the import in the document's table of other programs' formats (called at start).
+void InstallDxfImport();
