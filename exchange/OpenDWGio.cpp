@@ -114,11 +114,28 @@ void COpenDWGio::ConvertDatabase(const CDxfDatabase& db)
     m_currentLayer = nullptr;
     m_blockLayer = nullptr;
     m_currentBlockRef = nullptr;
+    m_collecting = true;
     for (const auto& entity : db.modelSpace) {
         ConvertEntity(*entity);
         if (m_cancelled)
             break;
     }
+    PutCollectedShapes();
+}
+
+void COpenDWGio::PutCollectedShapes()
+{
+    for (auto& [layer, shapes] : m_collected) {
+        std::vector<CQVShape*> frontFirst;
+        frontFirst.reserve(shapes.size());
+        for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
+            frontFirst.push_back(it->get());
+        layer->m_shapes.insert(layer->m_shapes.begin(), frontFirst.begin(), frontFirst.end());
+        for (auto& shape : shapes)
+            (void)shape.release(); // the layer owns it now
+    }
+    m_collected.clear();
+    m_collecting = false;
 }
 
 void COpenDWGio::ComputeTransform(const CDxfDatabase& db)
@@ -218,6 +235,8 @@ void COpenDWGio::Place(std::unique_ptr<CQVShape> shape)
     shape->SetDatumType(kDatumDefault);
     if (m_currentGroup != nullptr)
         m_currentGroup->AddHead(shape.release());
+    else if (m_collecting)
+        m_collected[m_targetLayer].push_back(std::move(shape));
     else
         m_targetLayer->InsertShape(0, shape.release());
 }

@@ -13,6 +13,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,12 @@ private:
     const DxfInsert* m_currentBlockRef = nullptr;
     // The document layer of the entity being converted.
     CLayer* m_targetLayer = nullptr;
+    // While model space is converted, the shapes of each layer in the order they came; they
+    // go into their layers, the last in front, when the conversion ends (one insertion per
+    // layer instead of one at the front per shape).
+    bool m_collecting = false;
+    std::map<CLayer*, std::vector<std::unique_ptr<CQVShape>>> m_collected;
+    void PutCollectedShapes();
 
     bool m_cancelled = false;
     bool m_overflow = false;
