@@ -36,7 +36,8 @@ void WriteDrawing(const std::string& path, long entities)
     std::ofstream out(path, std::ios::binary);
     out << "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n10\n";
     for (int layer = 0; layer < 10; ++layer)
-        out << "  0\nLAYER\n  2\nLayer " << layer << "\n 70\n0\n 62\n" << layer % 7 + 1 << "\n  6\nCONTINUOUS\n";
+        out << "  0\nLAYER\n  2\nLayer " << layer << "\n 70\n0\n 62\n"
+            << layer % 7 + 1 << "\n  6\nCONTINUOUS\n";
     out << "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
     char buffer[512];
     for (long i = 0; i < entities; ++i) {
@@ -46,14 +47,14 @@ void WriteDrawing(const std::string& path, long entities)
         int n = 0;
         if (i % 2 == 0)
             n = std::snprintf(buffer, sizeof buffer,
-                              "  0\nLINE\n  8\nLayer %ld\n 10\n%.6f\n 20\n%.6f\n 11\n%.6f\n 21\n%.6f\n", layer, x, y,
-                              x + 0.5, y + 0.25);
+                              "  0\nLINE\n  8\nLayer %ld\n 10\n%.6f\n 20\n%.6f\n 11\n%.6f\n 21\n%.6f\n",
+                              layer, x, y, x + 0.5, y + 0.25);
         else
-            n = std::snprintf(buffer, sizeof buffer,
-                              "  0\nLWPOLYLINE\n  8\nLayer %ld\n 90\n3\n 70\n%d\n 10\n%.6f\n 20\n%.6f\n 42\n%s\n"
-                              " 10\n%.6f\n 20\n%.6f\n 10\n%.6f\n 20\n%.6f\n",
-                              layer, int(i % 4 == 1), x, y, i % 4 == 1 ? "0.5" : "0.0", x + 0.2, y, x + 0.2,
-                              y + 0.2);
+            n = std::snprintf(
+                buffer, sizeof buffer,
+                "  0\nLWPOLYLINE\n  8\nLayer %ld\n 90\n3\n 70\n%d\n 10\n%.6f\n 20\n%.6f\n 42\n%s\n"
+                " 10\n%.6f\n 20\n%.6f\n 10\n%.6f\n 20\n%.6f\n",
+                layer, int(i % 4 == 1), x, y, i % 4 == 1 ? "0.5" : "0.0", x + 0.2, y, x + 0.2, y + 0.2);
         out.write(buffer, n);
     }
     out << "  0\nENDSEC\n  0\nEOF\n";
@@ -100,8 +101,8 @@ void BM_DxfImportOverRead(benchmark::State& state)
         readTime += t2 - t1b;
     }
     state.counters["ratio"] = double(importTime.count()) / double(readTime.count());
-    state.counters["seconds"] =
-        std::chrono::duration<double>(importTime).count() / double(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["seconds"] = std::chrono::duration<double>(importTime).count() /
+                                double(std::max<std::int64_t>(state.iterations(), 1));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_DxfImportOverRead)->Unit(benchmark::kMillisecond)->Iterations(2);

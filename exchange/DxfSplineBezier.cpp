@@ -16,7 +16,8 @@ struct Homogeneous {
 Homogeneous Blend(const Homogeneous& p, const Homogeneous& q, double alpha)
 {
     const double beta = 1 - alpha;
-    return {beta * p.x + alpha * q.x, beta * p.y + alpha * q.y, beta * p.z + alpha * q.z, beta * p.w + alpha * q.w};
+    return {beta * p.x + alpha * q.x, beta * p.y + alpha * q.y, beta * p.z + alpha * q.z,
+            beta * p.w + alpha * q.w};
 }
 
 // A spline whose degree, knots and weights fit its control points.
@@ -31,7 +32,8 @@ bool Check(const DxfSpline& spline, Checked& out)
 {
     const int p = spline.degree;
     const std::size_t count = spline.controlPoints.size();
-    if (p < 1 || p > kMaxDegree || count < std::size_t(p) + 1 || spline.knots.size() != count + std::size_t(p) + 1)
+    if (p < 1 || p > kMaxDegree || count < std::size_t(p) + 1 ||
+        spline.knots.size() != count + std::size_t(p) + 1)
         return false;
     for (std::size_t i = 0; i < spline.knots.size(); ++i)
         if (!std::isfinite(spline.knots[i]) || (i > 0 && spline.knots[i] < spline.knots[i - 1]))
@@ -113,9 +115,11 @@ std::vector<DxfPoint> DxfSplineBezierPoints(const DxfSpline& spline)
             return DxfPoint{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f};
         };
         if (p == 1)
-            cubic = {bezier[0], mix(bezier[0], bezier[1], 1.0 / 3), mix(bezier[0], bezier[1], 2.0 / 3), bezier[1]};
+            cubic = {bezier[0], mix(bezier[0], bezier[1], 1.0 / 3), mix(bezier[0], bezier[1], 2.0 / 3),
+                     bezier[1]};
         else if (p == 2)
-            cubic = {bezier[0], mix(bezier[0], bezier[1], 2.0 / 3), mix(bezier[2], bezier[1], 2.0 / 3), bezier[2]};
+            cubic = {bezier[0], mix(bezier[0], bezier[1], 2.0 / 3), mix(bezier[2], bezier[1], 2.0 / 3),
+                     bezier[2]};
         if (out.empty())
             out.push_back(cubic[0]);
         out.insert(out.end(), cubic.begin() + 1, cubic.end());

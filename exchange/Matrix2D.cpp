@@ -41,8 +41,8 @@ void MatrixSetRotation(Matrix2D& m, double phi)
 void MatrixMultiply(Matrix2D& result, const Matrix2D& f, const Matrix2D& s)
 {
     // Through a temporary, so that the result may be one of the operands.
-    const Matrix2D product{s.a * f.a + s.c * f.b,         s.b * f.a + s.d * f.b,
-                           s.a * f.c + s.c * f.d,         s.b * f.c + s.d * f.d,
+    const Matrix2D product{s.a * f.a + s.c * f.b,          s.b * f.a + s.d * f.b,
+                           s.a * f.c + s.c * f.d,          s.b * f.c + s.d * f.d,
                            s.a * f.tx + s.c * f.ty + s.tx, s.b * f.tx + s.d * f.ty + s.ty};
     result = product;
 }

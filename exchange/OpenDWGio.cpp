@@ -147,7 +147,8 @@ void COpenDWGio::ComputeTransform(const CDxfDatabase& db)
         if (!extents)
             continue;
         const DxfExtents& e = *extents;
-        if (!std::isfinite(e.min.x) || !std::isfinite(e.min.y) || !std::isfinite(e.max.x) || !std::isfinite(e.max.y))
+        if (!std::isfinite(e.min.x) || !std::isfinite(e.min.y) || !std::isfinite(e.max.x) ||
+            !std::isfinite(e.max.y))
             continue;
         if (first) {
             minX = e.min.x, minY = e.min.y, maxX = e.max.x, maxY = e.max.y;
@@ -166,8 +167,8 @@ void COpenDWGio::ComputeTransform(const CDxfDatabase& db)
         const double width = maxX - minX, height = maxY - minY;
         const double size = std::abs(height) > std::abs(width) ? height : width;
         const double points = std::abs(size) * base / m_dwgUnits;
-        m_doc->SetDefaultScaleForSize(
-            points >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max() : std::int32_t(points));
+        m_doc->SetDefaultScaleForSize(points >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max()
+                                                             : std::int32_t(points));
         scale = m_doc->GetScale(layer0.m_scaleIndex);
     }
     if (scale.first <= 0 || scale.second <= 0 || scale.second == 65535)
@@ -207,10 +208,10 @@ CLayer* COpenDWGio::FindLayer(const std::string& name) const
 // In the order they are asked. The converters of block references (multiple, then single),
 // texts, multi-line texts and dimensions take their places after ConvertPoint.
 const COpenDWGio::Converter COpenDWGio::s_converters[] = {
-    &COpenDWGio::ConvertArc,       &COpenDWGio::ConvertCircle,     &COpenDWGio::ConvertEllipse,
-    &COpenDWGio::ConvertSpline,    &COpenDWGio::ConvertLwPolyline, &COpenDWGio::Convert2dPolyline,
-    &COpenDWGio::ConvertLine,      &COpenDWGio::ConvertPoint,      &COpenDWGio::ConvertLeader,
-    &COpenDWGio::ConvertFace,      &COpenDWGio::Convert3dPolyline, &COpenDWGio::ReportOtherKinds,
+    &COpenDWGio::ConvertArc,    &COpenDWGio::ConvertCircle,     &COpenDWGio::ConvertEllipse,
+    &COpenDWGio::ConvertSpline, &COpenDWGio::ConvertLwPolyline, &COpenDWGio::Convert2dPolyline,
+    &COpenDWGio::ConvertLine,   &COpenDWGio::ConvertPoint,      &COpenDWGio::ConvertLeader,
+    &COpenDWGio::ConvertFace,   &COpenDWGio::Convert3dPolyline, &COpenDWGio::ReportOtherKinds,
 };
 
 void COpenDWGio::ConvertEntity(const DxfEntity& entity)
@@ -354,7 +355,6 @@ int CZandrelDoc::ImportDWG(const std::string& path, double dwgUnits, bool perMet
 
 void InstallDxfImport()
 {
-    ForeignFormats().importDWG = [](CZandrelDoc& doc, const std::string& path, double unitsValue, bool perMetre) {
-        return doc.ImportDWG(path, unitsValue, perMetre);
-    };
+    ForeignFormats().importDWG = [](CZandrelDoc& doc, const std::string& path, double unitsValue,
+                                    bool perMetre) { return doc.ImportDWG(path, unitsValue, perMetre); };
 }

@@ -191,12 +191,13 @@ const DxfLineType* COpenDWGio::ResolveLineType(const DxfEntity& entity, bool onL
     return m_db->FindLineType(entity.lineType);
 }
 
-void COpenDWGio::ApplyEntityAttributes(CQVShape& shape, const DxfEntity& entity, bool keepFill, bool fillWithColour)
+void COpenDWGio::ApplyEntityAttributes(CQVShape& shape, const DxfEntity& entity, bool keepFill,
+                                       bool fillWithColour)
 {
     const bool onLayer0 = entity.layer == "0";
     // A colour given only as a true colour takes the nearest index.
-    const int color = entity.trueColor && entity.color == kDxfColorByLayer ? NearestAci(*entity.trueColor)
-                                                                            : entity.color;
+    const int color =
+        entity.trueColor && entity.color == kDxfColorByLayer ? NearestAci(*entity.trueColor) : entity.color;
     const std::uint16_t index = MapColor(color, onLayer0);
 
     PenModel pen = *shape.GetPenModel();

@@ -132,8 +132,8 @@ void SetWidthCode(CQVShape& shape, BYTE code)
 
 } // namespace
 
-std::unique_ptr<CQVShape> COpenDWGio::CurveThrough(const std::vector<DxfPoint>& points, bool closed, bool cubic,
-                                                   bool check)
+std::unique_ptr<CQVShape> COpenDWGio::CurveThrough(const std::vector<DxfPoint>& points, bool closed,
+                                                   bool cubic, bool check)
 {
     if (points.empty())
         return nullptr;
@@ -170,8 +170,8 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertArc(const DxfEntity& entity)
     if (radial) {
         shape->rotation = RotationOf(m_transform.GetRotation());
     } else {
-        const EllipseImage image =
-            tilted ? TiltedCircleImage(m_transform, normal, arc->radius) : CircleImage(m_transform, arc->radius);
+        const EllipseImage image = tilted ? TiltedCircleImage(m_transform, normal, arc->radius)
+                                          : CircleImage(m_transform, arc->radius);
         shape->SetShapeHandle(3, Offset(centre, image.p, 1));
         shape->rotation = RotationOf(image.t);
     }
@@ -204,12 +204,13 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertEllipse(const DxfEntity& entity)
         return nullptr;
     const LongPoint centre = MapWorld(ellipse->center, false);
     const DxfPoint minor = ellipse->MinorAxis();
-    const EllipseImage image = ConjugateImage(m_transform, {ellipse->majorAxis.x, ellipse->majorAxis.y},
-                                              {minor.x, minor.y});
+    const EllipseImage image =
+        ConjugateImage(m_transform, {ellipse->majorAxis.x, ellipse->majorAxis.y}, {minor.x, minor.y});
     if (ellipse->IsClosed())
         return MakeEllipse(centre, image);
     auto arc = std::make_unique<CQVArcShape>(CQVArcShape::kElliptical);
-    arc->direction = Toggled(Toggled(CQVArcShape::kClockwise, m_transform.IsMirrored()), entity.extrusion.z < 0);
+    arc->direction =
+        Toggled(Toggled(CQVArcShape::kClockwise, m_transform.IsMirrored()), entity.extrusion.z < 0);
     arc->SetShapeHandle(0, centre);
     arc->SetShapeHandle(1, MapWorld(ellipse->PointAt(ellipse->startParam)));
     arc->SetShapeHandle(2, MapWorld(ellipse->PointAt(ellipse->endParam)));
@@ -309,11 +310,13 @@ void COpenDWGio::ConvertLwSegments(const DxfLwPolyline& polyline, const DxfEntit
         case DxfSegmentType::Arc: {
             DxfArcSegment segment;
             polyline.ArcSegment(k, segment);
-            auto arc = std::make_unique<CQVArcShape>(radial ? CQVArcShape::kRadial : CQVArcShape::kElliptical);
-            arc->direction = Toggled(Toggled(Toggled(CQVArcShape::kClockwise, segment.clockwise),
-                                             m_transform.IsMirrored()),
-                                     normal.z < 0);
-            const LongPoint centre = MapWorld(DxfOcsToWcs(normal, {segment.cx, segment.cy, polyline.elevation}), false);
+            auto arc =
+                std::make_unique<CQVArcShape>(radial ? CQVArcShape::kRadial : CQVArcShape::kElliptical);
+            arc->direction = Toggled(
+                Toggled(Toggled(CQVArcShape::kClockwise, segment.clockwise), m_transform.IsMirrored()),
+                normal.z < 0);
+            const LongPoint centre =
+                MapWorld(DxfOcsToWcs(normal, {segment.cx, segment.cy, polyline.elevation}), false);
             arc->SetShapeHandle(0, centre);
             arc->SetShapeHandle(1, MapWorld(vertex(k)));
             arc->SetShapeHandle(2, MapWorld(vertex(k + 1)));
@@ -365,7 +368,8 @@ std::unique_ptr<CQVShape> COpenDWGio::Convert3dPolyline(const DxfEntity& entity)
 std::unique_ptr<CQVShape> COpenDWGio::ConvertPolyline(const DxfPolyline& polyline, bool is3d)
 {
     auto world = [&](const DxfVertex& v) {
-        return is3d ? v.position : DxfOcsToWcs(polyline.extrusion, {v.position.x, v.position.y, polyline.elevation});
+        return is3d ? v.position
+                    : DxfOcsToWcs(polyline.extrusion, {v.position.x, v.position.y, polyline.elevation});
     };
     std::vector<DxfPoint> points;
     switch (polyline.PolyType()) {
@@ -485,7 +489,8 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertLeader(const DxfEntity& entity)
 
 std::unique_ptr<CQVShape> COpenDWGio::ConvertFace(const DxfEntity& entity)
 {
-    const bool inObjectSystem = DxfIsKindOf(entity.kind, DxfKind::Trace) || DxfIsKindOf(entity.kind, DxfKind::Solid);
+    const bool inObjectSystem =
+        DxfIsKindOf(entity.kind, DxfKind::Trace) || DxfIsKindOf(entity.kind, DxfKind::Solid);
     if (!inObjectSystem && !DxfIsKindOf(entity.kind, DxfKind::Face))
         return nullptr;
     const DxfFace& face = static_cast<const DxfFace&>(entity);

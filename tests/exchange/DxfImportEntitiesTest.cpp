@@ -70,10 +70,10 @@ TEST(DxfImportAttributesTest, DashIndexFromTheNumberAndProportionOfDashes)
         int index;
     };
     const Case cases[] = {
-        {0, 0.5, 0},   {1, 0.5, -1},  {2, 0.6, 1},   {2, 0.75, 2}, {3, 0.85, 3},  {3, 0.95, 4},
-        {4, 0.6, 5},   {5, 0.75, 6},  {4, 0.85, 7},  {5, 0.95, 8}, {6, 0.6, 9},   {7, 0.75, 10},
-        {6, 0.85, 11}, {7, 0.95, 12}, {8, 0.6, 13},  {8, 0.75, 14}, {8, 0.85, 15}, {8, 0.95, -1},
-        {9, 0.6, 15},  {12, 0.95, 15},
+        {0, 0.5, 0},   {1, 0.5, -1},  {2, 0.6, 1},   {2, 0.75, 2},  {3, 0.85, 3},
+        {3, 0.95, 4},  {4, 0.6, 5},   {5, 0.75, 6},  {4, 0.85, 7},  {5, 0.95, 8},
+        {6, 0.6, 9},   {7, 0.75, 10}, {6, 0.85, 11}, {7, 0.95, 12}, {8, 0.6, 13},
+        {8, 0.75, 14}, {8, 0.85, 15}, {8, 0.95, -1}, {9, 0.6, 15},  {12, 0.95, 15},
     };
     for (const Case& c : cases) {
         DxfLineType lineType;
@@ -86,13 +86,14 @@ TEST(DxfImportAttributesTest, DashIndexFromTheNumberAndProportionOfDashes)
 
 TEST(DxfImportAttributesTest, WidthCodesAndPalette)
 {
-    const std::pair<int, BYTE> widths[] = {{-5, 1}, {0, 1}, {1, 1},  {2, 2},   {3, 3},   {4, 5},  {5, 5}, {6, 7},
-                                           {7, 7},  {8, 9}, {9, 9}, {10, 11}, {11, 11}, {12, 13}, {400, 13}};
+    const std::pair<int, BYTE> widths[] = {{-5, 1}, {0, 1},   {1, 1},   {2, 2},   {3, 3},
+                                           {4, 5},  {5, 5},   {6, 7},   {7, 7},   {8, 9},
+                                           {9, 9},  {10, 11}, {11, 11}, {12, 13}, {400, 13}};
     for (const auto& [points, code] : widths)
         EXPECT_EQ(WidthCodeForPoints(points), code) << points;
 
     const std::pair<int, COLORREF> colours[] = {
-        {0, 0x000000}, {1, 0x0000FF},   {3, 0x00FF00},   {7, 0xFFFFFF},   {8, 0x808080}, {9, 0xC0C0C0},
+        {0, 0x000000},  {1, 0x0000FF},  {3, 0x00FF00},   {7, 0xFFFFFF},   {8, 0x808080},  {9, 0xC0C0C0},
         {10, 0x0000FF}, {21, 0x7F9FFF}, {250, 0x333333}, {255, 0xFFFFFF}, {-1, 0xFFFFFF}, {256, 0xFFFFFF},
     };
     for (const auto& [index, rgb] : colours)
@@ -128,8 +129,8 @@ TEST(DxfImportAttributesTest, PenAndFillFromColourWeightAndLineType)
         {"only a true colour", "0", {{420, std::to_string(0xFF0000)}}, 0x0000FF, 0x81, 0},
         {"invisible", "0", {{62, "1"}, {60, "1"}}, 0, 0x81, 0, kAttrNone},
     };
-    const std::vector<LayerRow> layers = {{"0"}, {"Dashed", 7, 0, "DASHED"}, {"Heavy", 7, 0, "CONTINUOUS", 211},
-                                          {"Off", -3}};
+    const std::vector<LayerRow> layers = {
+        {"0"}, {"Dashed", 7, 0, "DASHED"}, {"Heavy", 7, 0, "CONTINUOUS", 211}, {"Off", -3}};
     const std::vector<LineTypeRow> lineTypes = {{"CONTINUOUS", 0, {}},
                                                 {"DASHED", 10, {6, -4}},
                                                 {"EIGHT", 10, {9.5, -0.1, 0.1, -0.1, 0.1, -0.1, 0.1, -0.1}}};
@@ -151,13 +152,18 @@ TEST(DxfImportAttributesTest, FacesAreFilledInTheirColourAndOthersNot)
 {
     CImportUser user;
     auto doc = NewImportDocument(user);
-    const Groups solid = {{0, "SOLID"}, {8, "0"}, {62, "1"},  {10, "0"}, {20, "0"},  {11, "10"},
+    const Groups solid = {{0, "SOLID"}, {8, "0"},  {62, "1"},  {10, "0"},  {20, "0"}, {11, "10"},
                           {21, "0"},    {12, "0"}, {22, "10"}, {13, "10"}, {23, "10"}};
-    const Groups face = {{0, "3DFACE"}, {8, "0"}, {62, "5"},  {10, "0"},  {20, "0"}, {11, "10"},
+    const Groups face = {{0, "3DFACE"}, {8, "0"},  {62, "5"},  {10, "0"},  {20, "0"}, {11, "10"},
                          {21, "0"},     {12, "0"}, {22, "10"}, {13, "10"}, {23, "10"}};
-    const Groups trace = {{0, "TRACE"}, {8, "0"}, {62, "3"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
-                          {12, "0"},    {22, "10"}, {13, "10"}, {23, "10"}};
-    Translate(*doc, DrawingFile({{"0"}}, Join({solid, face, trace, {{0, "CIRCLE"}, {8, "0"}, {62, "1"}, {10, "5"}, {20, "5"}, {40, "1"}}})));
+    const Groups trace = {{0, "TRACE"}, {8, "0"},  {62, "3"},  {10, "0"},  {20, "0"}, {11, "10"},
+                          {21, "0"},    {12, "0"}, {22, "10"}, {13, "10"}, {23, "10"}};
+    Translate(
+        *doc,
+        DrawingFile({{"0"}}, Join({solid,
+                                   face,
+                                   trace,
+                                   {{0, "CIRCLE"}, {8, "0"}, {62, "1"}, {10, "5"}, {20, "5"}, {40, "1"}}})));
     const std::vector<CQVShape*> shapes = FileOrder(*doc);
     ASSERT_EQ(shapes.size(), 4u);
     const std::int32_t colours[] = {0x0000FF, 0xFF0000, 0x00FF00};
@@ -184,10 +190,10 @@ TEST(DxfImportCurvesTest, CirclesArcsAndTheirDirections)
     CImportUser user;
     auto doc = NewImportDocument(user);
     const Groups entities = {
-        {0, "CIRCLE"}, {8, "0"},  {10, "10"}, {20, "10"}, {40, "2"}, // extents 8..12
-        {0, "ARC"},    {8, "0"},  {10, "10"}, {20, "10"}, {40, "1"}, {50, "0"}, {51, "90"},
-        {0, "ARC"},    {8, "0"},  {10, "-10"}, {20, "10"}, {40, "1"}, {50, "0"}, // (10, 10) in the world
-        {51, "90"},    {210, "0"}, {220, "0"}, {230, "-1"},
+        {0, "CIRCLE"}, {8, "0"},   {10, "10"},  {20, "10"},  {40, "2"}, // extents 8..12
+        {0, "ARC"},    {8, "0"},   {10, "10"},  {20, "10"},  {40, "1"}, {50, "0"}, {51, "90"},
+        {0, "ARC"},    {8, "0"},   {10, "-10"}, {20, "10"},  {40, "1"}, {50, "0"}, // (10, 10) in the world
+        {51, "90"},    {210, "0"}, {220, "0"},  {230, "-1"},
     };
     auto t = Translate(*doc, DrawingFile({{"0"}}, entities));
     const std::vector<CQVShape*> shapes = FileOrder(*doc);
@@ -221,7 +227,7 @@ TEST(DxfImportCurvesTest, TiltedCircleBecomesItsOutlineEllipse)
 {
     CImportUser user;
     auto doc = NewImportDocument(user);
-    const Groups circle = {{0, "CIRCLE"}, {8, "0"},     {10, "0"},     {20, "0"}, {30, "0"},
+    const Groups circle = {{0, "CIRCLE"}, {8, "0"},   {10, "0"},    {20, "0"},   {30, "0"},
                            {40, "5"},     {210, "0"}, {220, "0.6"}, {230, "0.8"}};
     Translate(*doc, DrawingFile({{"0"}}, circle));
     auto* ellipse = As<CQVEllipse>(FileOrder(*doc).at(0));
@@ -241,8 +247,12 @@ TEST(DxfImportCurvesTest, EllipsesWholeAndOpen)
     CImportUser user;
     auto doc = NewImportDocument(user);
     const Groups entities = {
-        {0, "ELLIPSE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "4"}, {21, "0"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"},
-        {0, "ELLIPSE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "0"}, {21, "4"}, {40, "0.5"}, {41, "0"}, {42, "1.5707963267948966"},
+        {0, "ELLIPSE"}, {8, "0"},  {10, "0"},
+        {20, "0"},      {11, "4"}, {21, "0"},
+        {40, "0.5"},    {41, "0"}, {42, "6.283185307179586"},
+        {0, "ELLIPSE"}, {8, "0"},  {10, "0"},
+        {20, "0"},      {11, "0"}, {21, "4"},
+        {40, "0.5"},    {41, "0"}, {42, "1.5707963267948966"},
     };
     Translate(*doc, DrawingFile({{"0"}}, entities));
     const std::vector<CQVShape*> shapes = FileOrder(*doc);
@@ -268,7 +278,8 @@ TEST(DxfImportCurvesTest, EllipsesWholeAndOpen)
 TEST(DxfImportCurvesTest, LightPolylinesAsPolygonGroupOrLine)
 {
     auto lw = [](bool closed, std::vector<std::array<double, 5>> vertices, Groups extra = {}) {
-        Groups g = {{0, "LWPOLYLINE"}, {8, "0"}, {90, std::to_string(vertices.size())}, {70, closed ? "1" : "0"}};
+        Groups g = {
+            {0, "LWPOLYLINE"}, {8, "0"}, {90, std::to_string(vertices.size())}, {70, closed ? "1" : "0"}};
         g.insert(g.end(), extra.begin(), extra.end());
         for (const auto& v : vertices) {
             g.insert(g.end(), {{10, Num(v[0])}, {20, Num(v[1])}});
@@ -337,11 +348,21 @@ TEST(DxfImportCurvesTest, PolylinesSplinesAndLeaders)
     const Groups entities = Join({
         // A cubic spline polyline: the control frame first, then the points on the curve.
         {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "4"}, {75, "6"}},
-        vertex(9, 9, 16), vertex(1, 1, 8), vertex(2, 3, 8), vertex(4, 2, 8), vertex(3, 3, 16), polylineEnd,
+        vertex(9, 9, 16),
+        vertex(1, 1, 8),
+        vertex(2, 3, 8),
+        vertex(4, 2, 8),
+        vertex(3, 3, 16),
+        polylineEnd,
         // A simple polyline with a bulge keeps its arc.
-        {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"}}, vertex(0, 0, 0, 1), vertex(2, 0, 0), polylineEnd,
+        {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"}},
+        vertex(0, 0, 0, 1),
+        vertex(2, 0, 0),
+        polylineEnd,
         // One vertex: a line of no length.
-        {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"}}, vertex(5, 5, 0), polylineEnd,
+        {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"}},
+        vertex(5, 5, 0),
+        polylineEnd,
         // A clamped cubic spline without fit points.
         {{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"}},
         {{40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"}, {40, "1"}},
@@ -382,7 +403,8 @@ TEST(DxfImportCurvesTest, PolylinesSplinesAndLeaders)
     auto* hook = As<CQVLineShape>(leader[1]);
     EXPECT_EQ(hook->GetPenModel()->endMarks, 0);
     ExpectNear(hook->points[0], at(3, 9).first, at(3, 9).second);
-    ExpectNear(hook->points[1], at(3 + 2 + 4, 9).first, at(3 + 2 + 4, 9).second); // past the 2-unit annotation
+    ExpectNear(hook->points[1], at(3 + 2 + 4, 9).first,
+               at(3 + 2 + 4, 9).second); // past the 2-unit annotation
 }
 
 TEST(DxfImportCurvesTest, SplineSpansMatchTheOutsideDecomposition)
@@ -395,7 +417,7 @@ TEST(DxfImportCurvesTest, SplineSpansMatchTheOutsideDecomposition)
     };
     DxfSpline spline;
     clamped(spline);
-    const double expected[7][2] = {{0, 0},   {10, 20}, {16, 21.5}, {21.549999999999997, 19.849999999999998},
+    const double expected[7][2] = {{0, 0},     {10, 20}, {16, 21.5}, {21.549999999999997, 19.849999999999998},
                                    {34.5, 16}, {45, -5}, {60, 10}};
     const std::vector<DxfPoint> bezier = DxfSplineBezierPoints(spline);
     ASSERT_EQ(bezier.size(), 7u);
@@ -454,8 +476,9 @@ TEST(DxfImportWarningsTest, OncePerKindAndTheThreeAnswers)
         auto doc = NewImportDocument(user);
         EXPECT_EQ(ImportText(*doc, drawing), 1);
         ASSERT_EQ(user.warnings.size(), 2u);
-        EXPECT_EQ(user.warnings[0], "A hatch has been read which is not supported in this version of Zandrel. It "
-                                    "will be omitted from the document.");
+        EXPECT_EQ(user.warnings[0],
+                  "A hatch has been read which is not supported in this version of Zandrel. It "
+                  "will be omitted from the document.");
         EXPECT_NE(user.warnings[1].find("A region has"), std::string::npos);
         EXPECT_EQ(doc->GetLayer(0).m_shapes.size(), 1u);
     }
@@ -484,7 +507,7 @@ TEST(DxfImportWarningsTest, OncePerKindAndTheThreeAnswers)
         auto doc = NewImportDocument(user);
         const std::int32_t across = doc->m_size.pagesAcross;
         EXPECT_EQ(ImportText(*doc, DrawingFile({{"0"}}, Join({Unsupported("RAY", 1), Unsupported("XLINE", 1),
-                                                               Unsupported("MLINE", 1)}))),
+                                                              Unsupported("MLINE", 1)}))),
                   1);
         EXPECT_EQ(user.warnings.size(), 3u);
         EXPECT_TRUE(AllShapes(*doc).empty());
@@ -551,7 +574,8 @@ TEST(DxfImportRoundTripTest, WrittenShapesComeBackMovedToTheCorner)
     for (std::size_t i = 0; i < 3; ++i) {
         CQVShape* original = walls.m_shapes[i];
         CQVShape* back = backWalls.m_shapes[2 - i];
-        ASSERT_STREQ(back->GetRuntimeClass()->m_lpszClassName, original->GetRuntimeClass()->m_lpszClassName) << i;
+        ASSERT_STREQ(back->GetRuntimeClass()->m_lpszClassName, original->GetRuntimeClass()->m_lpszClassName)
+            << i;
         for (int h = 0; h < original->GetNumShapeHandles(); ++h)
             near(Handle(*back, h), Handle(*original, h));
     }

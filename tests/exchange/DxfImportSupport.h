@@ -53,26 +53,38 @@ inline std::string DrawingFile(const std::vector<LayerRow>& layers, const Groups
 {
     Groups g = {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}};
     for (const LineTypeRow& lt : lineTypes) {
-        g.insert(g.end(), {{0, "LTYPE"}, {2, lt.name}, {70, "0"}, {3, ""}, {72, "65"},
-                           {73, std::to_string(lt.dashes.size())}, {40, std::to_string(lt.patternLength)}});
+        g.insert(g.end(), {{0, "LTYPE"},
+                           {2, lt.name},
+                           {70, "0"},
+                           {3, ""},
+                           {72, "65"},
+                           {73, std::to_string(lt.dashes.size())},
+                           {40, std::to_string(lt.patternLength)}});
         for (double d : lt.dashes)
             g.push_back({49, std::to_string(d)});
     }
     g.insert(g.end(), {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}});
     for (const LayerRow& l : layers)
-        g.insert(g.end(), {{0, "LAYER"}, {2, l.name}, {70, std::to_string(l.flags)}, {62, std::to_string(l.color)},
-                           {6, l.lineType}, {370, std::to_string(l.lineWeight)}});
+        g.insert(g.end(), {{0, "LAYER"},
+                           {2, l.name},
+                           {70, std::to_string(l.flags)},
+                           {62, std::to_string(l.color)},
+                           {6, l.lineType},
+                           {370, std::to_string(l.lineWeight)}});
     g.insert(g.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
     g.insert(g.end(), entities.begin(), entities.end());
     g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
     return DxfFrom(g);
 }
 
-inline Groups Line(double x1, double y1, double x2, double y2, const std::string& layer = "0", Groups extra = {})
+inline Groups Line(double x1, double y1, double x2, double y2, const std::string& layer = "0",
+                   Groups extra = {})
 {
     Groups g = {{0, "LINE"}, {8, layer}};
     g.insert(g.end(), extra.begin(), extra.end());
-    g.insert(g.end(), {{10, std::to_string(x1)}, {20, std::to_string(y1)}, {11, std::to_string(x2)},
+    g.insert(g.end(), {{10, std::to_string(x1)},
+                       {20, std::to_string(y1)},
+                       {11, std::to_string(x2)},
                        {21, std::to_string(y2)}});
     return g;
 }

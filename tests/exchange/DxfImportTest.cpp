@@ -129,8 +129,8 @@ TEST(DxfImportDriverTest, LayersTheirStatesAndWhereEntitiesLand)
     const std::vector<LayerRow> layers = {
         {"0", -7}, {"Walls"}, {"-Base"}, {"Frozen", 7, 1}, {"Off", -3}, {"walls2"},
     };
-    const Groups entities = Join({Line(0, 0, 1, 1, "Walls"), Line(0, 0, 2, 2, "WALLS"), Line(0, 0, 3, 3, "Nowhere"),
-                                  Line(0, 0, 4, 4, "-Base")});
+    const Groups entities = Join({Line(0, 0, 1, 1, "Walls"), Line(0, 0, 2, 2, "WALLS"),
+                                  Line(0, 0, 3, 3, "Nowhere"), Line(0, 0, 4, 4, "-Base")});
     Translate(*doc, DrawingFile(layers, entities));
     std::vector<std::string> names;
     for (int i = 0; i < doc->GetLayerCount(); ++i)
@@ -248,7 +248,8 @@ TEST(DxfImportDriverTest, ImportResultsAndTheirMessages)
         // A damaged file: its description, and the document untouched.
         CImportUser user;
         auto doc = NewImportDocument(user);
-        const std::string damaged = file("damaged.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n");
+        const std::string damaged =
+            file("damaged.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n");
         EXPECT_EQ(doc->ImportDWG(damaged, 12, false), 0);
         ASSERT_EQ(user.texts.size(), 1u);
         EXPECT_NE(user.texts[0].find("damaged"), std::string::npos) << user.texts[0];
@@ -268,7 +269,8 @@ TEST(DxfImportDriverTest, ImportResultsAndTheirMessages)
         // A coordinate beyond the drawing area: message 1037 and cancelled.
         CImportUser user;
         auto doc = NewImportDocument(user);
-        const std::string far = file("far.dxf", DrawingFile({{"0"}}, Join({Line(0, 0, 1, 1), Line(0, 0, 500, 1)})));
+        const std::string far =
+            file("far.dxf", DrawingFile({{"0"}}, Join({Line(0, 0, 1, 1), Line(0, 0, 500, 1)})));
         EXPECT_EQ(doc->ImportDWG(far, 12, false), -1);
         EXPECT_EQ(user.messages, (std::vector<UINT>{kIdsImportScaleTooBig}));
     }
