@@ -5,6 +5,7 @@
 #include "DxfImportSupport.h"
 
 #include "document/DocObserver.h"
+#include "document/ForeignFormats.h"
 #include "document/ScaleTable.h"
 #include "exchange/DwgUnitsChoice.h"
 #include "exchange/DxfSplineBezier.h"
@@ -243,6 +244,12 @@ TEST(DxfImportDriverTest, ImportResultsAndTheirMessages)
         EXPECT_EQ(doc->ImportDWG(good, 12, false), 1);
         EXPECT_EQ(doc->GetLayer(0).m_shapes.size(), 1u);
         EXPECT_TRUE(user.messages.empty());
+        // The open path reaches it through the table of other formats once it is installed.
+        InstallDxfImport();
+        auto opened = NewImportDocument(user);
+        EXPECT_EQ(ForeignFormats().importDWG(*opened, good, 12, false), 1);
+        EXPECT_EQ(opened->GetLayer(0).m_shapes.size(), 1u);
+        ForeignFormats().importDWG = nullptr;
     }
     {
         // A damaged file: its description, and the document untouched.
