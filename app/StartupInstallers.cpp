@@ -1,6 +1,13 @@
 #include "app/StartupInstallers.h"
 
+#include "exchange/OpenDWGio.h"
+#include "formats/qv60/QV60Reader.h"
+
 void InstallSubsystemImplementations()
 {
-    // One call per subsystem, e.g. InstallQV60Reader(); keep them in the order they were added.
+    // One call per subsystem; keep them in the order they were added.
+    // Drawings of the sister product's version 6.0 open through the document.
+    InstallQV60Reader();
+    // DXF drawings open through the document's table of other programs' formats.
+    InstallDxfImport();
 }

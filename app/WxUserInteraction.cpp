@@ -2,6 +2,7 @@
 
 #include "platform/KeyState.h"
 #include "platform/StringTable.h"
+#include "platform/SystemResources.h"
 #include "platform/wx/WxKeyState.h"
 
 #include <wx/app.h>
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr UINT IDS_PRODUCT_NAME = 135;
+constexpr UINT IDP_RESOURCES_LOW = 1031;
+constexpr UINT IDP_MEMORY_LOW = 1032;
 
 wxString Caption()
 {
@@ -18,6 +21,26 @@ wxString Caption()
 }
 
 } // namespace
+
+CWxUserInteraction::CWxUserInteraction()
+    : m_cancelPoll([] { return IsWxKeyDown(VK_CONTROL) && IsWxKeyDown(VK_CANCEL); })
+{
+}
+
+bool CWxUserInteraction::CheckResources()
+{
+    switch (CheckResourceFigures(GetFreeResourcesPercent(0), ReadMemoryStatus())) {
+    case ResourceCheck::Enough:
+        return true;
+    case ResourceCheck::ResourcesLow:
+        ShowMessage(IDP_RESOURCES_LOW, LoadString(IDP_RESOURCES_LOW));
+        return false;
+    case ResourceCheck::MemoryLow:
+        break;
+    }
+    ShowMessage(IDP_MEMORY_LOW, LoadString(IDP_MEMORY_LOW));
+    return false;
+}
 
 std::optional<std::string> CWxUserInteraction::AskRename(const std::string&, UINT)
 {

@@ -4,21 +4,28 @@
 // the main window, the system beep, the keyboard state.
 
 #include "document/DocUserInteraction.h"
+#include "platform/CancelKeyPoll.h"
 #include "platform/UserInteraction.h"
 
 class CWxUserInteraction : public CDocUserInteraction, public CUserInteraction {
 public:
+    CWxUserInteraction();
+
     // Renaming and passwords wait for their dialogs: until then both are cancelled.
     std::optional<std::string> AskRename(const std::string& currentName, UINT kindStringId) override;
     std::optional<std::string> AskPassword(const std::string&) override { return std::nullopt; }
     bool AskYesNo(UINT messageId, bool defaultYes) override;
     void ShowMessage(UINT messageId, const std::string& text) override;
-    bool CheckResources() override { return true; }
+    // Enough memory is left for another drawing; otherwise says so (1031 or 1032).
+    bool CheckResources() override;
     bool IsAltKeyDown() override;
-    // The repaint's cancel poll is installed with the application's keyboard services.
-    bool IsCancelKeyDown() override { return false; }
+    // Ctrl+Break, asked of the window system at most every 50 ms of a repaint.
+    bool IsCancelKeyDown() override { return m_cancelPoll.IsCancelKeyDown(); }
 
     void MessageBeep(std::uint32_t type) override;
     // The Save As dialog (app/SaveAsDialog.cpp).
     std::optional<SaveAsAnswer> AskSaveAs(const std::string& initialName) override;
+
+private:
+    CCancelKeyPoll m_cancelPoll;
 };

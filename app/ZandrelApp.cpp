@@ -1,19 +1,20 @@
 #include "app/ZandrelApp.h"
 
 #include "app/ChildFrame.h"
+#include "app/FileTypeRegistration.h"
 #include "app/MainFrame.h"
 #include "app/StartupInstallers.h"
 #include "app/WxUserInteraction.h"
 #include "document/ZandrelDoc.h"
-#include "exchange/OpenDWGio.h"
-#include "formats/qv60/QV60Reader.h"
 #include "platform/Edition.h"
 #include "platform/RecentFileList.h"
+#include "platform/SingleInstance.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxConfigSettingsStore.h"
 #include "platform/wx/WxKeyState.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ Edition EditionForLocale(std::string_view localeName)
 
 CZandrelApp::CZandrelApp()
 {
+    InstallAppCommands();
     AddFileCommands();
 }
 
@@ -60,11 +62,16 @@ bool CZandrelApp::OnInit()
 {
     // The base class's own command-line parser is skipped on purpose: it would refuse the
     // program's switches and file names.
-    if (InitInstance())
+    if (InitInstance() || m_handedOver)
         return true;
     // wx skips OnExit when OnInit fails; shut-down must run all the same.
     ExitInstance();
     return false;
+}
+
+int CZandrelApp::OnRun()
+{
+    return m_handedOver ? 0 : wxApp::OnRun();
 }
 
 int CZandrelApp::OnExit()
@@ -87,30 +94,32 @@ bool CZandrelApp::InitInstance()
     // is chosen before anything is read.
     SetEdition(EditionForLocale(MessagesLocale()));
 
-    // System-resource check, single instance and hand-over to a running instance go here.
+    // Questions and messages of the document and the platform are asked with message boxes;
+    // the resource check below already needs them.
+    m_interaction = std::make_unique<CWxUserInteraction>();
+    SetAppUserInteraction(m_interaction.get());
+    SetUserInteraction(m_interaction.get());
+    if (!CheckSystemResources())
+        return false;
 
     m_productName = LoadString(IDS_PRODUCT_NAME);
+    // A later start hands its files to the running program and ends here.
+    if (!StartSingleInstance(args))
+        return false;
 
     // Settings live under the "Orlenvik" key, in a file named by the application title.
     m_settings = std::make_unique<CWxConfigSettingsStore>(LoadString(IDS_APP_TITLE));
     SetAppSettings(m_settings.get());
     // Shapes read modifier keys outside input events (Shift while inserting a vertex).
     InstallWxKeyState();
-    // Drawings of the sister product's version 6.0 open through the document.
-    InstallQV60Reader();
-    // DXF drawings open through the document's table of other programs' formats.
-    InstallDxfImport();
-    // Questions and messages of the document and the platform are asked with message boxes.
-    m_interaction = std::make_unique<CWxUserInteraction>();
-    SetAppUserInteraction(m_interaction.get());
-    SetUserInteraction(m_interaction.get());
     InstallSubsystemImplementations();
 
     LoadRecentFileList();
     ReadApplicationDefaults();
     ReadDocumentDefaultFlags();
 
-    // Clipboard format, image lists, document templates and the report view template go here.
+    // Image lists, document templates and the report view template go here (the shapes'
+    // clipboard format is kShapeClipboardFormat: formats are named here, nothing to register).
 
     auto frame = new CMainFrame;
     if (!frame->LoadFrame()) {
@@ -120,7 +129,11 @@ bool CZandrelApp::InitInstance()
     m_mainFrame = frame;
     SetTopWindow(frame);
 
-    // File-type registration goes here.
+    // The desktop opens the program's files with this program file.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        RegisterFileTypes(DesktopFoldersFromEnvironment(), program.string());
 
     switch (m_commandLine.m_shellCommand) {
     case CCommandLineInfo::FileNew:
@@ -144,19 +157,22 @@ bool CZandrelApp::InitInstance()
         break;
     }
 
-    // Placement restore comes with the main window's settings; without one the window
-    // starts maximised.
-    frame->Maximize();
-    frame->Show();
+    RestoreMainWindow();
+    if (m_commandLine.m_shellCommand == CCommandLineInfo::FileNothing)
+        RunWindowAtStartUp();
+    // The hidden Library and Layers windows go here.
 
-    // WindowAtStartUp (new drawing or Open when nothing was named) and the hidden Library and
-    // Layers windows go here.
+    // Files handed over while this start was under way open now.
+    m_running = true;
+    CallAfter([this] { OpenHandedOverFiles(); });
     return true;
 }
 
 int CZandrelApp::ExitInstance()
 {
-    // Releasing the single-instance lock goes here.
+    m_running = false;
+    // Later starts are no longer answered: they become the running program.
+    m_singleInstance.reset();
     m_mainFrame = nullptr; // wx has destroyed the top-level windows by now
     CZandrelDoc::SetRecentFileHook({});
     m_recentFiles.reset();

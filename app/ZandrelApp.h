@@ -9,9 +9,11 @@
 
 #include <wx/app.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The edition for a locale name such as "ja_JP.UTF-8": Japanese for the Japanese language,
 // English for every other.
@@ -19,6 +21,7 @@ Edition EditionForLocale(std::string_view localeName);
 
 class CMainFrame;
 class CRecentFileList;
+class CSingleInstance;
 class CSettingsStore;
 class CWxUserInteraction;
 class CZandrelDoc;
@@ -30,6 +33,8 @@ public:
     ~CZandrelApp() override;
 
     bool OnInit() override;
+    // A start that handed its files to the running program ends here with success.
+    int OnRun() override;
     int OnExit() override;
 
     // Start-up; false ends the program before the event loop.
@@ -71,12 +76,35 @@ public:
     bool CheckSystemResources();
     // Some document (drawing) is open.
     bool HasOpenDocuments() const;
+    // A new, untitled drawing in a window of its own (New Drawing); false when refused.
+    bool NewDrawing();
+
+    // --- Application commands (app/ZandrelAppCommands.cpp) ----------------------------------
+    // Close All: closes every drawing once each changed one was saved or its changes declined
+    // (through the hook below); false when one was kept.
+    bool CloseAllDocuments();
+    // Asks to save a changed drawing: true when saved or declined, false to keep it open.
+    void SetSaveModifiedHook(std::function<bool(CZandrelDoc&)> hook) { m_saveModified = std::move(hook); }
+    void ShowAbout();
+    static void OpenManual();
 
 private:
     // Open, Save, Save As, the recent files, Set Defaults and the line-display toggles.
     // Defined in app/AppFileCommands.cpp.
     void AddFileCommands();
+    void InstallAppCommands();
+    // Hands the command line to a running program of this user, or becomes the one others
+    // hand theirs to; false when this start must end.
+    bool StartSingleInstance(const std::vector<std::string>& args);
+    // Opens the files handed over by later starts, once start-up is done.
+    void OpenHandedOverFiles();
+    void RestoreMainWindow();
+    void RunWindowAtStartUp();
 
+    std::function<bool(CZandrelDoc&)> m_saveModified;
+    std::unique_ptr<CSingleInstance> m_singleInstance;
+    bool m_running = false;    // start-up done: handed-over files open at once
+    bool m_handedOver = false; // a running program took this start's command line
     std::string m_productName;
     CCommandLineInfoEx m_commandLine;
     std::unique_ptr<CSettingsStore> m_settings;

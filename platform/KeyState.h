@@ -14,6 +14,7 @@ bool IsKeyDownNow(int virtualKey);
 // Virtual keys of the keyboard and mouse (letter keys are their upper-case characters).
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;
+constexpr int VK_CANCEL = 0x03; // Break (Ctrl+Pause)
 constexpr int VK_MBUTTON = 0x04;
 constexpr int VK_SHIFT = 0x10;
 constexpr int VK_CONTROL = 0x11;

@@ -3,6 +3,8 @@
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
 #include "platform/ApplicationRecord.h"
+#include "shapes/QVGroupShape.h"
+#include "shapes/QVShape.h"
 
 namespace {
 
@@ -57,6 +59,44 @@ void DrawButtonImage(CDC& dc, int index)
 }
 
 } // namespace
+
+CAppServices::CAppServices()
+{
+    // Nothing picked yet: every part available and applied, fills solid in palette entry 0.
+    m_picked.applyFill = 1;
+    m_picked.applyPen = 1;
+    m_picked.applyParallelFill = 1;
+    m_picked.fill = FillModel(1, 0x01000000);
+    m_picked.parallelFill = FillModel(1, 0x01000000);
+}
+
+void CAppServices::CopyAttributes(CQVShape& shape)
+{
+    // A state below zero is an unavailable part; plus 2 it is the user's choice of applying it.
+    auto makeUnavailable = [](std::int16_t& state) {
+        if (state >= 0)
+            state = static_cast<std::int16_t>(state - 2);
+    };
+    auto makeAvailable = [](std::int16_t& state) {
+        if (state < 0)
+            state = static_cast<std::int16_t>(state + 2);
+    };
+    if (dynamic_cast<CQVGroupShape*>(&shape) != nullptr) {
+        makeUnavailable(m_picked.applyFill);
+        makeUnavailable(m_picked.applyPen);
+        makeUnavailable(m_picked.applyParallelFill);
+    } else {
+        makeAvailable(m_picked.applyFill);
+        m_picked.fill = *shape.GetFillModel();
+        makeAvailable(m_picked.applyPen);
+        m_picked.pen = *shape.GetPenModel();
+        if (shape.IsParallel()) {
+            makeAvailable(m_picked.applyParallelFill);
+            m_picked.parallelFill = shape.GetParallelAttr()->fill;
+        }
+    }
+    shape.GetValueStrings(m_picked.info);
+}
 
 CDefaultAppServices::CDefaultAppServices() = default;
 CDefaultAppServices::~CDefaultAppServices() = default;

@@ -5,13 +5,27 @@
 // store answers with the application's defaults, the images are drawn here and there is no
 // Layers window to refresh.
 
+#include "shapes/attributes/ShapeAttributes.h"
+
 #include <memory>
 
 class CDC;
+class CQVShape;
+
+// The clipboard format of the program's own shapes.
+inline constexpr const char* kShapeClipboardFormat = "Zandrel Shape List";
 
 class CAppServices {
 public:
+    CAppServices();
     virtual ~CAppServices() = default;
+
+    // Copy Attributes (and an Alt-click with Apply Attributes): keeps the shape's attributes for
+    // Apply Attributes. A group gives only its object information and makes fill, pen and
+    // parallel fill unavailable until a single shape is picked again; each part keeps whether
+    // the user chose to apply it.
+    void CopyAttributes(CQVShape& shape);
+    PickedAttributes& GetPickedAttributes() { return m_picked; }
 
     // New drawings open scrolled to their centre ("DocumentDefaults", "OpenAtCenter").
     virtual bool GetOpenAtCenter() = 0;
@@ -28,6 +42,9 @@ public:
     // Refreshes the Layers window from the active drawing and redraws it at once, when that
     // window exists and is shown.
     virtual void RefreshLayersWindow() = 0;
+
+private:
+    PickedAttributes m_picked;
 };
 
 // Settings from the settings store with the application's defaults, images drawn once, no

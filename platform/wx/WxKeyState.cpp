@@ -21,6 +21,9 @@ bool IsWxKeyDown(int virtualKey)
         return wxGetKeyState(WXK_ALT);
     case VK_ESCAPE:
         return wxGetKeyState(WXK_ESCAPE);
+    case VK_CANCEL:
+        // Ctrl+Pause is the Break key.
+        return wxGetKeyState(WXK_PAUSE) || wxGetKeyState(WXK_CANCEL);
     default:
         // Letters and digits share their codes with the virtual keys.
         if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))

@@ -26,8 +26,11 @@ TEST(ProgramStart, ShowsItsMainWindowAndExitsCleanlyWhenClosed)
     ASSERT_EQ(RunCommand("command -v xdotool >/dev/null && echo ok"), "ok") << "xdotool is missing";
 
     TempDir home; // the program's settings must not touch the user's
-    CChild child({ZANDREL_PROGRAM},
-                 {"HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
+    const auto run = home / "run"; // nor its single-instance socket
+    std::filesystem::create_directory(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    CChild child({ZANDREL_PROGRAM}, {"HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                     "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + run.string()});
     ASSERT_GT(child.Pid(), 0);
 
     std::string failure;

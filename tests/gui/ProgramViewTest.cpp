@@ -122,10 +122,14 @@ TEST(ProgramView, ShowsASavedRectangleAtItsPixelSizeAndOneWheelNotchMovesItUpSix
         ASSERT_TRUE(doc.SaveZ55(path));
     }
 
+    // The program's single-instance socket in a folder of this test's own.
+    const auto run = home / "run";
+    std::filesystem::create_directory(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
     CChild child({ZANDREL_PROGRAM, path},
                  {"HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                  "XDG_DATA_HOME=" + (home / "data").string(),
-                  "XDG_CACHE_HOME=" + (home / "cache").string()});
+                  "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
+                  "XDG_RUNTIME_DIR=" + run.string()});
     ASSERT_GT(child.Pid(), 0);
     std::string failure;
     const std::string window = WaitForMainWindow(child, kPatience, failure);

@@ -1,0 +1,80 @@
+// The commands the application handles itself, last on every command's route.
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/MessageText.h"
+#include "app/WebPage.h"
+#include "app/ZandrelApp.h"
+#include "dialogs/AboutDlg.h"
+#include "document/DocUserInteraction.h"
+#include "document/ZandrelDoc.h"
+#include "platform/CmdUI.h"
+#include "platform/StringTable.h"
+#include "platform/SystemResources.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr UINT ID_FILE_NEW_DRAWING = 40100;
+constexpr UINT ID_FILE_CLOSE_ALL = 40103;
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_HELP_MANUAL = 41211;
+constexpr UINT IDS_MANUAL_FILE = 673;
+constexpr UINT IDP_MANUAL_MISSING = 671;
+constexpr UINT IDP_MANUAL_FAILED = 672;
+
+} // namespace
+
+void CZandrelApp::InstallAppCommands()
+{
+    OnCommand(ID_FILE_NEW_DRAWING, [this] { NewDrawing(); });
+    OnCommand(ID_FILE_CLOSE_ALL, [this] { CloseAllDocuments(); });
+    OnUpdate(ID_FILE_CLOSE_ALL, [this](CCmdUI& ui) { ui.Enable(HasOpenDocuments()); });
+    OnCommand(ID_APP_ABOUT, [this] { ShowAbout(); });
+    OnCommand(ID_HELP_MANUAL, [] { OpenManual(); });
+}
+
+bool CZandrelApp::CloseAllDocuments()
+{
+    if (m_mainFrame == nullptr)
+        return true;
+    // Nothing closes unless every changed drawing could be saved or its changes declined.
+    const std::vector<CChildFrame*> children = m_mainFrame->GetChildFrames();
+    for (CChildFrame* child : children) {
+        CZandrelDoc* document = child->GetDocument();
+        if (document != nullptr && document->IsModified() && !(m_saveModified && m_saveModified(*document)))
+            return false;
+    }
+    for (CChildFrame* child : children)
+        child->Destroy();
+    return true;
+}
+
+void CZandrelApp::ShowAbout()
+{
+    const CZandrelDoc* drawing = nullptr;
+    if (m_mainFrame != nullptr)
+        if (CChildFrame* child = m_mainFrame->MDIGetActive())
+            drawing = child->GetDocument();
+    std::optional<std::uint64_t> freeBytes;
+    if (const std::optional<MemoryStatus> memory = ReadMemoryStatus())
+        freeBytes = memory->physicalAvailableBytes;
+    CAboutDlg dlg(m_mainFrame, MakeAboutTexts(drawing, freeBytes));
+    dlg.ShowModal();
+}
+
+void CZandrelApp::OpenManual()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string name = LoadString(IDS_MANUAL_FILE);
+    const std::filesystem::path manual = program.parent_path() / name;
+    if (error || !std::filesystem::is_regular_file(manual, error)) {
+        AppUserInteraction().ShowMessage(IDP_MANUAL_MISSING, LoadStringWith(IDP_MANUAL_MISSING, name));
+        return;
+    }
+    if (!LaunchProgram({"xdg-open", manual.string()}))
+        AppUserInteraction().ShowMessage(IDP_MANUAL_FAILED, LoadStringWith(IDP_MANUAL_FAILED, name));
+}
