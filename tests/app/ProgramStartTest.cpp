@@ -36,7 +36,8 @@ TEST(ProgramStart, ShowsItsMainWindowAndExitsCleanlyWhenClosed)
     std::string failure;
     const std::string window = WaitForMainWindow(child, kPatience, failure);
     ASSERT_FALSE(window.empty()) << failure;
-    EXPECT_EQ(RunCommand("xdotool getwindowname " + window), "Zandrel");
+    // The product name, then the new drawing's title once the start-up's New Drawing has run.
+    EXPECT_EQ(RunCommand("xdotool getwindowname " + window).substr(0, 7), "Zandrel");
 
     SendDeleteWindow(std::stoul(window));
 
