@@ -46,24 +46,13 @@ int PointIndex(int code)
     return -1;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool Hex4(std::string_view s, std::size_t at, unsigned& out)
 {
     if (at + 4 > s.size())
         return false;
     out = 0;
     for (std::size_t i = 0; i < 4; ++i) {
-        const int d = HexDigit(s[at + i]);
+        const int d = DxfHexDigit(s[at + i]);
         if (d < 0)
             return false;
         out = out * 16 + static_cast<unsigned>(d);
@@ -1011,6 +1000,17 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
 }
 
 } // namespace
+
+int DxfHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 std::unique_ptr<CDxfDatabase> ReadDxf(CFile& file, std::function<void()> onBlock)
 {

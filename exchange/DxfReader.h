@@ -19,3 +19,6 @@ std::unique_ptr<CDxfDatabase> ReadDxf(CFile& file, std::function<void()> onBlock
 
 // The "\U+XXXX" and "\M+nXXXX" escapes of table names decoded to UTF-8 (bad escapes stay).
 std::string DecodeDxfNameEscapes(std::string_view utf8);
+
+// The value of a hexadecimal digit, -1 for any other character.
+int DxfHexDigit(char c);

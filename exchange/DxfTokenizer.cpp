@@ -64,7 +64,7 @@ template <typename T> T LittleEndian(const unsigned char* p, std::size_t n)
 DxfValueType DxfValueTypeOf(int code)
 {
     auto in = [code](int lo, int hi) { return code >= lo && code <= hi; };
-    if (in(0, 9) || code == 100 || code == 102 || code == 105 || in(300, 309) || in(320, 369) ||
+    if (in(0, 9) || in(100, 102) || code == 105 || in(300, 309) || in(320, 369) ||
         in(390, 399) || in(410, 419) || in(430, 439) || in(470, 481) || code == 999 || in(1000, 1003) ||
         in(1005, 1009))
         return DxfValueType::String;

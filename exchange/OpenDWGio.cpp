@@ -17,6 +17,7 @@
 #include "shapes/QVShape.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -81,7 +82,20 @@ bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
         const std::unique_ptr<CDxfDatabase> db = host.readFile(path);
         if (!db)
             return false;
-        ConvertDatabase(*db);
+        // The conversion goes on under the meter: block expansions can take long.
+        CHostProgressMeter* meter = host.newProgressMeter();
+        meter->setLimit(int(std::min<std::size_t>(db->modelSpace.size() / 1000 + 1, INT_MAX)));
+        meter->start();
+        m_meter = meter;
+        try {
+            ConvertDatabase(*db);
+        } catch (...) {
+            m_meter = nullptr;
+            meter->stop();
+            throw;
+        }
+        m_meter = nullptr;
+        meter->stop();
         m_db = nullptr;
         if (m_overflow)
             user.ShowMessage(kIdsImportScaleTooBig, LoadString(kIdsImportScaleTooBig));
@@ -125,6 +139,11 @@ void COpenDWGio::ConvertDatabase(const CDxfDatabase& db)
 
 void COpenDWGio::PutCollectedShapes()
 {
+    for (auto& [layer, shapes] : m_behind) {
+        for (auto& shape : shapes)
+            layer->m_shapes.push_back(shape.release());
+    }
+    m_behind.clear();
     for (auto& [layer, shapes] : m_collected) {
         std::vector<CQVShape*> frontFirst;
         frontFirst.reserve(shapes.size());
@@ -205,17 +224,27 @@ CLayer* COpenDWGio::FindLayer(const std::string& name) const
     return &m_doc->GetLayer(0);
 }
 
-// In the order they are asked. The converters of block references (multiple, then single),
-// texts, multi-line texts and dimensions take their places after ConvertPoint.
+// In the order they are asked. Block references and texts place their shapes themselves and
+// hand nothing back.
 const COpenDWGio::Converter COpenDWGio::s_converters[] = {
-    &COpenDWGio::ConvertArc,    &COpenDWGio::ConvertCircle,     &COpenDWGio::ConvertEllipse,
-    &COpenDWGio::ConvertSpline, &COpenDWGio::ConvertLwPolyline, &COpenDWGio::Convert2dPolyline,
-    &COpenDWGio::ConvertLine,   &COpenDWGio::ConvertPoint,      &COpenDWGio::ConvertLeader,
-    &COpenDWGio::ConvertFace,   &COpenDWGio::Convert3dPolyline, &COpenDWGio::ReportOtherKinds,
+    &COpenDWGio::ConvertArc,         &COpenDWGio::ConvertCircle,       &COpenDWGio::ConvertEllipse,
+    &COpenDWGio::ConvertSpline,      &COpenDWGio::ConvertLwPolyline,   &COpenDWGio::Convert2dPolyline,
+    &COpenDWGio::ConvertLine,        &COpenDWGio::ConvertPoint,        &COpenDWGio::ConvertMInsert,
+    &COpenDWGio::ConvertBlockReference, &COpenDWGio::ConvertText,      &COpenDWGio::ConvertMText,
+    &COpenDWGio::ConvertDimension,   &COpenDWGio::ConvertLeader,       &COpenDWGio::ConvertFace,
+    &COpenDWGio::Convert3dPolyline,  &COpenDWGio::ReportOtherKinds,
 };
+
+void COpenDWGio::CountEntity()
+{
+    ++m_converted;
+    if (m_meter != nullptr && m_converted % 1000 == 0)
+        m_meter->meterProgress();
+}
 
 void COpenDWGio::ConvertEntity(const DxfEntity& entity)
 {
+    CountEntity();
     // Table names match without regard to case, so the entity's layer is found through its
     // record: "walls" lands on the layer made from "WALLS".
     m_currentLayer = m_db != nullptr ? m_db->FindLayer(entity.layer) : nullptr;

@@ -19,7 +19,11 @@
 #include <vector>
 
 class CDocUserInteraction;
+class CHostProgressMeter;
 class CLayer;
+class CStyledText;
+struct CStyledTextStyle;
+struct TextParams;
 class CQVGroupShape;
 class CQVShape;
 class CZandrelDoc;
@@ -43,6 +47,16 @@ constexpr UINT kIdsHatch = 6519;
 constexpr UINT kIdsPolygonMesh = 6522;
 constexpr UINT kIdsPolyfaceMesh = 6523;
 constexpr UINT kIdsFrame = 6524;
+// Kinds of the import's own safety limits, reported like the kinds it leaves out.
+constexpr UINT kIdsBlockInsideItself = 6525;
+constexpr UINT kIdsBlockNestedTooDeep = 6526;
+constexpr UINT kIdsTooManyInsertCells = 6527;
+constexpr UINT kIdsTooManyObjects = 6528;
+
+// Limits of block expansion: a hostile file cannot make the import run away.
+constexpr int kMaxBlockDepth = 32;
+constexpr std::int64_t kMaxInsertCells = 10000;
+constexpr std::int64_t kMaxImportedObjects = 1000000;
 
 // The palette colour of an AutoCAD colour index (red in the low byte); 0 is black, an index
 // outside 0-255 gives that of 7.
@@ -82,6 +96,9 @@ public:
     void ApplyEntityAttributes(CQVShape& shape, const DxfEntity& entity, bool keepFill, bool fillWithColour);
     // The document colour index of an entity colour (7 becomes 0).
     std::uint16_t MapColor(int color, bool onLayer0) const;
+    // Appends the text (bytes of the edition's code page, MText format and %% codes) to out,
+    // starting in the base style; returns the number of bytes appended.
+    static int ParseMTextFormat(const std::string& text, CStyledText& out, const CStyledTextStyle& base);
 
     // The translator's state, by import.
     void SetUnits(double dwgUnits, bool perMetre)
@@ -96,10 +113,15 @@ public:
     void SetPointsPerUnit(double points) { m_pointsPerUnit = points; }
     double GetLineWeightFactor() const { return m_lineWeightFactor; }
     bool IsCancelled() const { return m_cancelled; }
+    // The meter stepped every 1000 converted entities (its Cancel ends the import).
+    void SetMeter(CHostProgressMeter* meter) { m_meter = meter; }
+    // The most entities the import converts (block expansions stop there).
+    void SetObjectLimit(std::int64_t limit) { m_objectLimit = limit; }
     bool IsOverflow() const { return m_overflow; }
 
 private:
     using Converter = std::unique_ptr<CQVShape> (COpenDWGio::*)(const DxfEntity&);
+    struct BlockState;
     static const Converter s_converters[];
 
     // The converters, each declining (nothing back, nothing done) an entity of another kind.
@@ -111,10 +133,28 @@ private:
     std::unique_ptr<CQVShape> Convert2dPolyline(const DxfEntity& entity);
     std::unique_ptr<CQVShape> ConvertLine(const DxfEntity& entity);
     std::unique_ptr<CQVShape> ConvertPoint(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertMInsert(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertBlockReference(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertText(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertMText(const DxfEntity& entity);
+    std::unique_ptr<CQVShape> ConvertDimension(const DxfEntity& entity);
     std::unique_ptr<CQVShape> ConvertLeader(const DxfEntity& entity);
     std::unique_ptr<CQVShape> ConvertFace(const DxfEntity& entity);
     std::unique_ptr<CQVShape> Convert3dPolyline(const DxfEntity& entity);
     std::unique_ptr<CQVShape> ReportOtherKinds(const DxfEntity& entity);
+
+    // The text parameters and base style of a text entity of that height and style.
+    void BaseTextStyle(const DxfEntity& entity, double height, const std::string& styleName, TextParams& params,
+                       CStyledTextStyle& base, double& scaledHeight);
+    // The block's entities converted under the transform of one reference cell (the block
+    // stack, depth and object limits checked first); false when the block was not expanded.
+    bool ExpandBlock(const DxfBlock& block, const DxfInsert& insert, const DxfPoint& cell);
+    // The reference's attributes converted into the current group.
+    void ConvertAttributes(const DxfInsert& insert);
+    // Whether another block may be expanded now; warns once when not.
+    bool MayExpand(const DxfBlock& block);
+    // Counts a converted entity and steps the meter.
+    void CountEntity();
 
     // Simple and cubic polylines of both kinds.
     std::unique_ptr<CQVShape> ConvertPolyline(const DxfPolyline& polyline, bool is3d);
@@ -163,6 +203,15 @@ private:
     bool m_collecting = false;
     std::map<CLayer*, std::vector<std::unique_ptr<CQVShape>>> m_collected;
     void PutCollectedShapes();
+
+    // Model-space block references go behind the shapes of their layer so far, in this
+    // order, when the conversion ends.
+    std::map<CLayer*, std::vector<std::unique_ptr<CQVShape>>> m_behind;
+    // The blocks being expanded, outermost first.
+    std::vector<const DxfBlock*> m_blockStack;
+    CHostProgressMeter* m_meter = nullptr;
+    std::int64_t m_converted = 0;
+    std::int64_t m_objectLimit = kMaxImportedObjects;
 
     bool m_cancelled = false;
     bool m_overflow = false;

@@ -1,8 +1,10 @@
 // Reads arbitrary bytes as a DXF file and converts its model space into a fresh drawing, as an
 // import does after reading: transform, layers, every converter, the warnings (answered with
 // Continue) and the placing on the pages. The first byte picks the units and the scale, so
-// both the automatic scale and fixed ones are reached. Crashes, leaks, hangs, huge allocations
-// and undefined arithmetic on coordinates are the faults this looks for.
+// both the automatic scale and fixed ones are reached. Texts are measured, blocks expanded
+// (under a lower object limit than an import's, so that one input stays quick) and dimensions
+// laid out. Crashes, leaks, hangs, huge allocations and undefined arithmetic on coordinates
+// are the faults this looks for.
 
 #include "document/DocUserInteraction.h"
 #include "document/Layer.h"
@@ -47,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     COpenDWGio translator;
     translator.SetDocument(&doc);
     translator.SetUnits(units[(choice >> 4) & 3], perMetre);
+    translator.SetObjectLimit(20000);
     translator.ConvertDatabase(*db);
     if (!translator.IsCancelled())
         PlaceImportedDrawing(doc);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace dxftest {
 
@@ -535,6 +536,29 @@ TEST(DxfReaderHostile, EveryCutBeforeTheEndFails)
             ASSERT_FALSE(message.empty()) << name << " cut at " << length;
         }
     }
+}
+
+TEST(DxfReaderTest, BinaryEmbeddedObjectIsSkippedWhole)
+{
+    // Group 101 holds a string: the marker of a text's embedded object, whose own groups
+    // follow and must not overwrite the entity's.
+    auto code = [](int c) { return std::string(1, char(c & 0xFF)) + std::string(1, char(c >> 8)); };
+    auto text = [&](int c, const std::string& v) { return code(c) + v + std::string(1, '\0'); };
+    auto real = [&](int c, double v) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &v, 8);
+        return code(c) + bytes;
+    };
+    auto int16 = [&](int c, int v) { return code(c) + std::string(1, char(v & 0xFF)) + std::string(1, char(v >> 8)); };
+    const std::string bytes = std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + text(0, "SECTION") +
+                              text(2, "ENTITIES") + text(0, "MTEXT") + real(10, 1.5) + real(20, 2.5) +
+                              text(1, "abc") + text(101, "Embedded Object") + int16(70, 1) + real(10, 99) +
+                              text(1, "zzz") + text(0, "ENDSEC") + text(0, "EOF");
+    const auto db = ReadBytes(bytes);
+    ASSERT_EQ(db->modelSpace.size(), 1u);
+    const auto& mtext = static_cast<const DxfMText&>(*db->modelSpace[0]);
+    EXPECT_EQ(mtext.contents, "abc");
+    EXPECT_EQ(mtext.location.x, 1.5);
 }
 
 TEST(DxfReaderHostile, DamagedFilesNameWhereAndWhy)

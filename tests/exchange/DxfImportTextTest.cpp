@@ -1,0 +1,326 @@
+// Texts of a DXF import: the multi-line text format codes, the single-line and multi-line text
+// shapes with their fonts, frames and angles, and attributes.
+
+#include "DxfImportBlocksSupport.h"
+
+#include "platform/CodePage.h"
+#include "platform/Edition.h"
+#include "platform/FontEngine.h"
+#include "shapes/QVText.h"
+#include "shapes/attributes/StyledText.h"
+
+#include <cstring>
+
+using namespace dxftest;
+
+namespace {
+
+CStyledTextStyle BaseStyle()
+{
+    CStyledTextStyle base{};
+    base.color = 0x123456;
+    base.font.lfHeight = -17;
+    base.font.lfWeight = 400;
+    std::strcpy(base.font.lfFaceName, "BigFont");
+    return base;
+}
+
+struct Parsed {
+    int count;
+    CStyledText text;
+};
+
+Parsed Parse(const std::string& input)
+{
+    Parsed p;
+    p.count = COpenDWGio::ParseMTextFormat(input, p.text, BaseStyle());
+    return p;
+}
+
+CStyledTextStyle StyleAt(const CStyledText& text, int pos)
+{
+    CStyledTextStyle style{};
+    text.GetStyleAt(pos, style);
+    return style;
+}
+
+} // namespace
+
+// ---- the format codes -------------------------------------------------------------------------
+
+TEST(DxfImportMTextTest, CodesGiveTheirBytes)
+{
+    struct Case {
+        const char* input;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"{\\fArial|b1|i0;Title}", "Title"},
+        {"1\\P2", "1\n2"},
+        {"\\S1#2;", "1/2"},
+        {"\\S1^2;", "1^2"},
+        {"%%c25", "\xC6"
+                  "25"},
+        {"%%d", "\xB0"},
+        {"%%p", "\xB1"},
+        {"%%%", "%"},
+        {"%%127", "E"},
+        {"%%065B", "AB"},
+        {"100%", "100%"},
+        {"\\W0.8;abc", "0.8;abc"},
+        {"a\\\\b\\{c\\}", "a\\b{c}"},
+        {"{\\H2;x}", "x"},
+        {"\\A1;\\H2.5x;\\C3;", ""},
+        {"", ""},
+        {"\\U+00E9", "\xE9"},
+        {"\\U+3042", "?"},  // no such character in the English code page
+        {"\\M+182A0", "?"}, // a double-byte code page the English edition lacks
+        {"%%256x", "x"},    // beyond a byte: nothing
+        // Codes cut off by the end of the text append nothing more and read nothing past it.
+        {"ab\\M+1", "ab"},
+        {"ab\\M+182A", "ab"},
+        {"x\\U+12", "x"},
+        {"y\\F", "y"},
+        {"y\\fArial|b", "y"},
+        {"%%1", ""},
+        {"z%%", "z"},
+        {"z\\", "z"},
+        {"\\S1#2", "1/2"},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = Parse(c.input);
+        EXPECT_EQ(p.text.GetBytes(), c.bytes) << c.input;
+        EXPECT_EQ(p.count, int(c.bytes.size())) << c.input;
+    }
+}
+
+TEST(DxfImportMTextTest, StylesOfFontsColoursAndGroups)
+{
+    const CStyledTextStyle base = BaseStyle();
+    {
+        const Parsed p = Parse("{\\fArial|b1|i0;Title}x");
+        ASSERT_EQ(p.text.GetBytes(), "Titlex");
+        const CStyledTextStyle title = StyleAt(p.text, 0);
+        EXPECT_STREQ(title.font.lfFaceName, "Arial");
+        EXPECT_EQ(title.font.lfWeight, 700);
+        EXPECT_EQ(title.font.lfItalic, 0);
+        EXPECT_EQ(title.color, base.color);
+        EXPECT_TRUE(StyleAt(p.text, 5) == base); // the group closed
+    }
+    {
+        const Parsed p = Parse("\\Fromans.SHX|i1;r");
+        EXPECT_STREQ(StyleAt(p.text, 0).font.lfFaceName, "romans");
+        EXPECT_EQ(StyleAt(p.text, 0).font.lfItalic, 1);
+    }
+    {
+        const Parsed p = Parse("%%c25");
+        EXPECT_STREQ(StyleAt(p.text, 0).font.lfFaceName, "Symbol");
+        EXPECT_TRUE(StyleAt(p.text, 1) == base);
+    }
+    {
+        // Colours: 1 red, 7 black, 255 light grey, beyond a byte as 7.
+        const Parsed p = Parse("\\C1;r\\C7;k\\C255;g\\C999;b");
+        ASSERT_EQ(p.text.GetBytes(), "rkgb");
+        EXPECT_EQ(StyleAt(p.text, 0).color, COLORREF(0x0000FF));
+        EXPECT_EQ(StyleAt(p.text, 1).color, COLORREF(0));
+        EXPECT_EQ(StyleAt(p.text, 2).color, COLORREF(0xB3B3B3));
+        EXPECT_EQ(StyleAt(p.text, 3).color, COLORREF(0));
+    }
+    {
+        const Parsed p = Parse("a\\Lb\\lc%%ud");
+        EXPECT_EQ(StyleAt(p.text, 0).font.lfUnderline, 0);
+        EXPECT_EQ(StyleAt(p.text, 1).font.lfUnderline, 1);
+        EXPECT_EQ(StyleAt(p.text, 2).font.lfUnderline, 0);
+        EXPECT_EQ(StyleAt(p.text, 3).font.lfUnderline, 1);
+    }
+    {
+        // A face name is cut to 31 bytes and terminated.
+        const Parsed p = Parse("\\F" + std::string(40, 'n') + ";x");
+        EXPECT_EQ(std::strlen(StyleAt(p.text, 0).font.lfFaceName), 31u);
+    }
+}
+
+TEST(DxfImportMTextTest, DoubleByteCharactersInTheJapaneseEdition)
+{
+    SetEdition(Edition::Japanese);
+    EXPECT_EQ(Parse("\\U+3042").text.GetBytes(), "\x82\xA0");
+    EXPECT_EQ(Parse("\\M+182A0").text.GetBytes(), "\x82\xA0");
+    EXPECT_EQ(Parse("\\M+282A0").text.GetBytes(), "?");
+    // A trail byte that reads as a backslash or a brace stays part of its character.
+    EXPECT_EQ(Parse("\x95\x5C"
+                    "a")
+                  .text.GetBytes(),
+              "\x95\x5C"
+              "a");
+    EXPECT_EQ(Parse("\x83\x7D").text.GetBytes(), "\x83\x7D");
+    SetEdition(Edition::English);
+}
+
+// ---- text shapes ------------------------------------------------------------------------------
+
+namespace {
+
+Groups Text(const std::string& kind, double x, double y, double height, const std::string& text,
+            Groups extra = {})
+{
+    Groups g = {{0, kind}, {8, "0"}, {10, Num(x)}, {20, Num(y)}, {40, Num(height)}, {1, text}};
+    g.insert(g.end(), extra.begin(), extra.end());
+    return g;
+}
+
+std::vector<CQVText*> Texts(const std::vector<CQVShape*>& shapes)
+{
+    std::vector<CQVText*> texts;
+    for (CQVShape* s : shapes)
+        if (auto* t = dynamic_cast<CQVText*>(s))
+            texts.push_back(t);
+    return texts;
+}
+
+} // namespace
+
+TEST(DxfImportTextTest, FontHeightStyleAndColour)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    // 10 points: 10 / 72 of an inch at 12 units a foot.
+    const std::string file = Drawing({{"0"}}, {{"TITLE", "romans.shx", "Arial Narrow", 0x2000022}}, {},
+                                     Join({Text("TEXT", 0, 0, 10.0 / 72, "abc", {{7, "TITLE"}, {62, "1"}}),
+                                           Text("TEXT", 1, 1, 10.0 / 72, "def", {{62, "3"}})}));
+    auto t = Translate(*doc, file);
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    ASSERT_EQ(texts.size(), 2u);
+    const CStyledTextStyle first = StyleAt(texts[0]->styledText, 0);
+    EXPECT_EQ(first.font.lfHeight, -17);
+    EXPECT_STREQ(first.font.lfFaceName, "Arial Narrow");
+    EXPECT_EQ(first.font.lfWeight, 700);
+    EXPECT_EQ(first.font.lfPitchAndFamily, 0x22);
+    EXPECT_EQ(first.color, COLORREF(0x0000FF));
+    const CStyledTextStyle second = StyleAt(texts[1]->styledText, 0);
+    EXPECT_STREQ(second.font.lfFaceName, "BigFont"); // no style record
+    EXPECT_EQ(second.color, COLORREF(0x00FF00));
+    EXPECT_EQ(texts[0]->kind, CQVText::kAnchor);
+}
+
+TEST(DxfImportTextTest, AlignmentsFramesAngleAndBaseline)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    const double h = 10.0 / 72;
+    const std::string file = Drawing(
+        {{"0"}}, {}, {},
+        Join({Text("TEXT", 0, 0, h, "middle", {{72, "1"}, {73, "2"}, {11, "2"}, {21, "3"}}),
+              Text("TEXT", 4, 4, h, "turned", {{72, "1"}, {73, "2"}, {11, "5"}, {21, "5"}, {50, "30"}}),
+              Text("TEXT", 3, 1, h, "base"),
+              Text("TEXT", 9, 9, h, "fit", {{72, "5"}, {11, "12"}, {21, "12"}})}));
+    auto t = Translate(*doc, file);
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    ASSERT_EQ(texts.size(), 4u);
+
+    // Middle-centre: the frame centred on the alignment point, unturned.
+    const LongPoint mid = t->translator.MapPoint(2, 3, false);
+    CQVText& middle = *texts[0];
+    EXPECT_EQ(middle.textParams.hAlign, 1);
+    EXPECT_EQ(middle.textParams.vAlign, 1);
+    EXPECT_EQ(middle.rotation, 0);
+    EXPECT_NEAR((Handle(middle, 0).x + Handle(middle, 2).x) / 2.0, mid.x, 2);
+    EXPECT_NEAR((Handle(middle, 0).y + Handle(middle, 2).y) / 2.0, mid.y, 2);
+    EXPECT_EQ(Handle(middle, 0).y, Handle(middle, 1).y);
+
+    // 30 degrees counter-clockwise, turned about its anchor.
+    CQVText& turned = *texts[1];
+    EXPECT_EQ(turned.rotation, 30 * kFixedOne);
+    const LongPoint anchor = t->translator.MapPoint(5, 5, false);
+    EXPECT_NEAR((Handle(turned, 0).x + Handle(turned, 2).x) / 2.0, anchor.x, 4);
+    EXPECT_GT(Handle(turned, 0).y, Handle(turned, 1).y); // the baseline rises to the right
+
+    // Left baseline: anchored at the position, bottom-aligned, then down by descent + 3.
+    CQVText& base = *texts[2];
+    EXPECT_EQ(base.textParams.hAlign, 0);
+    EXPECT_EQ(base.textParams.vAlign, 2);
+    const LongPoint position = t->translator.MapPoint(3, 1, false);
+    const int descent = CFontEngine::Shared().GetTextMetrics(StyleAt(base.styledText, 0).font).tmDescent;
+    EXPECT_EQ(Handle(base, 3).x, position.x);
+    EXPECT_EQ(Handle(base, 3).y, position.y + (descent + 3) * kFixedOne);
+
+    // Fit: at the position, not the alignment point.
+    const LongPoint fitAt = t->translator.MapPoint(9, 9, false);
+    EXPECT_EQ(Handle(*texts[3], 0).x, fitAt.x);
+}
+
+TEST(DxfImportTextTest, MultiLineTextFrames)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    const double h = 10.0 / 72;
+    const Groups framed = {{0, "MTEXT"}, {8, "0"},  {10, "1"},   {20, "1"}, {40, Num(h)}, {71, "5"},
+                           {44, "1.5"},  {42, "1"}, {43, "0.5"}, {11, "1"}, {21, "0"},    {1, "A\\PB"}};
+    const Groups measured = {
+        {0, "MTEXT"},    {8, "0"}, {10, "3"}, {20, "3"}, {40, Num(h)}, {71, "9"}, {50, "1.5707963267948966"},
+        {1, "{\\C1;x}y"}};
+    const Groups empty = {{0, "MTEXT"}, {8, "0"}, {10, "3"}, {20, "3"}, {40, Num(h)}, {1, "\\A1;"}};
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, Join({framed, measured, empty})));
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    ASSERT_EQ(texts.size(), 2u); // codes only: no shape
+
+    CQVText& frame = *texts[0];
+    EXPECT_EQ(frame.kind, CQVText::kFrame);
+    EXPECT_EQ(frame.textParams.hAlign, 1);
+    EXPECT_EQ(frame.textParams.vAlign, 1);
+    EXPECT_EQ(frame.textParams.spacing, 1);
+    EXPECT_EQ(frame.rotation, 0);
+    EXPECT_EQ(frame.styledText.GetBytes(), "A\nB");
+    // 72 + 2 s + 6 wide and 36 + s / 2 + 6 high, s = 10 x 1.3888...
+    const double s = 10 * 1.3888888888888888;
+    EXPECT_NEAR((Handle(frame, 1).x - Handle(frame, 0).x) / 65536.0, 72 + 2 * s + 6, 1e-4);
+    EXPECT_NEAR((Handle(frame, 3).y - Handle(frame, 0).y) / 65536.0, 36 + 0.5 * s + 6, 1e-4);
+    const LongPoint centre = t->translator.MapPoint(1, 1, false);
+    EXPECT_NEAR((Handle(frame, 0).x + Handle(frame, 2).x) / 2.0, centre.x, 2);
+
+    CQVText& anchored = *texts[1];
+    EXPECT_EQ(anchored.kind, CQVText::kAnchor);
+    EXPECT_EQ(anchored.textParams.hAlign, 2);
+    EXPECT_EQ(anchored.textParams.vAlign, 2);
+    EXPECT_EQ(anchored.rotation, 90 * kFixedOne);
+    EXPECT_EQ(StyleAt(anchored.styledText, 0).color, COLORREF(0x0000FF));
+    EXPECT_EQ(StyleAt(anchored.styledText, 1).color, COLORREF(0)); // colour 7 as black
+}
+
+TEST(DxfImportTextTest, AttributesAndAttributeDefinitions)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    const double h = 10.0 / 72;
+    // In the block: a constant definition shows, a variable one does not.
+    const Groups blockEntities = Join({Text("ATTDEF", 0, 0, h, "fixed", {{2, "F"}, {3, "?"}, {70, "2"}}),
+                                       Text("ATTDEF", 0, 1, h, "asked", {{2, "A"}, {3, "?"}, {70, "0"}})});
+    const Groups reference = Join({{{0, "INSERT"},
+                                    {8, "0"},
+                                    {66, "1"},
+                                    {2, "B"},
+                                    {10, "5"},
+                                    {20, "5"},
+                                    {41, "2"},
+                                    {42, "2"},
+                                    {50, "90"}},
+                                   Text("ATTRIB", 7, 7, h, "shown", {{2, "A"}, {70, "0"}, {62, "1"}}),
+                                   Text("ATTRIB", 7, 8, h, "hidden", {{2, "H"}, {70, "1"}}),
+                                   {{0, "SEQEND"}, {8, "0"}}});
+    // Model-space definitions are prompts: nothing.
+    const Groups loose = Text("ATTDEF", 1, 1, h, "prompt", {{2, "P"}, {3, "?"}, {70, "0"}});
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {{"B", 0, 0, blockEntities}}, Join({reference, loose})));
+    const std::vector<CQVShape*> shapes = FileOrder(*doc);
+    ASSERT_EQ(shapes.size(), 1u);
+    const std::vector<CQVText*> texts = Texts(Members(shapes[0]));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->styledText.GetBytes(), "fixed");
+    EXPECT_EQ(texts[1]->styledText.GetBytes(), "shown");
+    // The attribute stands where the file puts it: the reference's transform is not applied.
+    const LongPoint at = t->translator.MapPoint(7, 7, false);
+    EXPECT_EQ(Handle(*texts[1], 3).x, at.x);
+    EXPECT_EQ(texts[1]->rotation, 0);
+    // The definition inside the block turns with the reference.
+    EXPECT_EQ(texts[0]->rotation, 90 * kFixedOne);
+    // An attribute takes the entity's pen.
+    EXPECT_EQ(texts[1]->GetPenModel()->value, 0x0000FF);
+}
