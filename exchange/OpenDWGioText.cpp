@@ -4,9 +4,8 @@
 
 #include "exchange/OpenDWGio.h"
 
-#include "exchange/DxfReader.h"
-
 #include "document/ZandrelDoc.h"
+#include "exchange/DxfReader.h"
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"

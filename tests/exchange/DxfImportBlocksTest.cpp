@@ -2,10 +2,13 @@
 // hostile file from running the import away.
 
 #include "DxfImportBlocksSupport.h"
+#include "DxfOutsideReaders.h"
 
 #include "dimensions/QVAngularDim.h"
+#include "dimensions/QVAssocDim.h"
 #include "dimensions/QVLineDim.h"
 #include "dimensions/QVRadialDim.h"
+#include "document/ScaleTable.h"
 #include "geometry/Angle.h"
 #include "platform/ProgressDialog.h"
 #include "shapes/QVArcShape.h"
@@ -410,4 +413,42 @@ TEST(DxfImportDimensionsTest, RadialAngularAndOrdinate)
     EXPECT_EQ(threePoints->data.vertex, map(2, 2));
     EXPECT_EQ(threePoints->data.anchor1, map(2, 5));
     EXPECT_EQ(threePoints->data.anchor2, map(5, 2));
+}
+
+// ---- a drawing of another program ------------------------------------------------------------
+
+TEST(DxfImportOutsideTest, AnnotationsOfAnotherWriterComeAcross)
+{
+    const std::filesystem::path path = testsupport::DataPath("dxf/annotations_r2018.dxf");
+    std::string failure;
+    const auto inserts = DumpWithEzdxf("inserts", path, &failure);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_EQ(inserts.size(), 3u);
+
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    doc->GetLayer(0).m_scaleIndex = CScaleTable::kEnglishCount; // automatic
+    ASSERT_EQ(doc->ImportDWG(path.string(), 12, false), 1);
+    // Only the ordinate dimension is left out.
+    ASSERT_EQ(user.warnings.size(), 1u);
+    EXPECT_NE(user.warnings[0].find("A dimension has"), std::string::npos);
+
+    std::size_t texts = 0, dimensions = 0;
+    std::vector<std::size_t> groups, expected;
+    for (CQVShape* shape : AllShapes(*doc)) {
+        if (dynamic_cast<CQVText*>(shape) != nullptr)
+            ++texts;
+        else if (dynamic_cast<CQVAssocDim*>(shape) != nullptr)
+            ++dimensions;
+        else if (dynamic_cast<CQVGroupShape*>(shape) != nullptr)
+            groups.push_back(Members(shape).size());
+    }
+    EXPECT_EQ(texts, 15u + 9u); // every alignment of single-line text, nine multi-line texts
+    EXPECT_EQ(dimensions, 8u);  // each kind but the ordinate one
+    // Each reference's group holds what ezdxf expands it to.
+    for (const auto& record : inserts)
+        expected.push_back(std::stoul(record.at(1)));
+    std::sort(groups.begin(), groups.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(groups, expected);
 }

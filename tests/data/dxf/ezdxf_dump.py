@@ -3,6 +3,9 @@
   ezdxf_dump.py entities FILE   one record a model-space entity:
                                 type, layer (hex of UTF-8), colour, a text (hex), numbers
   ezdxf_dump.py extents FILE    one record a model-space entity: type and its bounding box
+  ezdxf_dump.py inserts FILE    one record a model-space block reference: the block's name and
+                                how many of its virtual entities (every cell of an array) and
+                                visible attributes are of kinds the import converts
 """
 
 import sys
@@ -70,5 +73,24 @@ def dump_extents(path):
         print("%s\t%s" % (e.dxftype(), " ".join(repr(float(n)) for n in list(box.extmin) + list(box.extmax))))
 
 
+CONVERTED = {"LINE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "SPLINE", "LWPOLYLINE", "POLYLINE", "INSERT",
+             "TEXT", "MTEXT", "DIMENSION", "LEADER", "TRACE", "SOLID", "3DFACE"}
+
+
+def converted(e):
+    if e.dxftype() == "DIMENSION":
+        return e.dimtype & 7 != 6
+    return e.dxftype() in CONVERTED
+
+
+def dump_inserts(path):
+    doc = ezdxf.readfile(path)
+    for e in doc.modelspace().query("INSERT"):
+        cells = list(e.multi_insert()) if e.mcount > 1 else [e]
+        count = sum(1 for cell in cells for v in cell.virtual_entities() if converted(v))
+        count += sum(len(cells) for a in e.attribs if not a.dxf.flags & 1)
+        print("%s\t%d" % (e.dxf.name, count))
+
+
 if __name__ == "__main__":
-    {"entities": dump_entities, "extents": dump_extents}[sys.argv[1]](sys.argv[2])
+    {"entities": dump_entities, "extents": dump_extents, "inserts": dump_inserts}[sys.argv[1]](sys.argv[2])
