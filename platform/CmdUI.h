@@ -9,6 +9,13 @@
 #include <optional>
 #include <string>
 
+// A control that an update handler may push values into beyond enable, check and text (the
+// attribute displays); the handler finds it with dynamic_cast on CCmdUI::GetTarget.
+class CCmdUITarget {
+public:
+    virtual ~CCmdUITarget() = default;
+};
+
 class CCmdUI {
 public:
     explicit CCmdUI(UINT id) : m_nID(id) {}
@@ -34,10 +41,14 @@ public:
     std::optional<int> GetCheck() const { return m_check; }
     std::optional<bool> GetRadio() const { return m_radio; }
     const std::optional<std::string>& GetText() const { return m_text; }
+    // The control being updated when it takes pushed values; null otherwise (menu items).
+    virtual CCmdUITarget* GetTarget() const { return m_target; }
+    void SetTarget(CCmdUITarget* target) { m_target = target; }
 
 private:
     bool m_enabled = true;
     std::optional<int> m_check;
     std::optional<bool> m_radio;
     std::optional<std::string> m_text;
+    CCmdUITarget* m_target = nullptr;
 };

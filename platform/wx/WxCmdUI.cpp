@@ -51,6 +51,7 @@ std::optional<UINT> CommandFromWxId(int wxId)
 CWxCmdUI::CWxCmdUI(wxUpdateUIEvent& event, UINT command)
     : CCmdUI(command), m_event(event), m_control(dynamic_cast<wxWindow*>(event.GetEventObject()))
 {
+    SetTarget(dynamic_cast<CCmdUITarget*>(m_control));
 }
 
 void CWxCmdUI::Enable(bool enable)
