@@ -43,6 +43,11 @@ public:
     // Queues a command as a menu would; when its turn comes it runs only if enabled then.
     void PostCommand(UINT command);
 
+    // --- Menus -----------------------------------------------------------------------------
+    // The drop-down behind a ribbon item, at the cursor; the chosen command is posted to the
+    // frame. Ids without a drop-down, and the drawing's own lists without a drawing, do nothing.
+    void ShowRibbonItemMenu(UINT itemId);
+
 private:
     void OnCommandEvent(wxCommandEvent& event);
     void OnUpdateCommandEvent(wxUpdateUIEvent& event);

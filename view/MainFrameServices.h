@@ -1,8 +1,11 @@
 #pragma once
 
 // What the drawing view asks of the main window: the tool palette's chosen button, the focus
-// of the Resize palette and the four coordinate fields. The main window installs its own;
-// until then nothing is shown.
+// of the Resize palette, the prompt in the status bar, the four coordinate fields and the
+// fields of the show-size and resize palettes. The main window installs its own; until then
+// nothing is shown.
+
+#include "platform/WinTypes.h"
 
 #include <string>
 
@@ -16,6 +19,14 @@ public:
     virtual void FocusResizePalette() = 0;
     // The text of coordinate field 0 to 3 (UTF-8).
     virtual void SetCoordinateFieldText(int field, const std::string& text) = 0;
+    // The status bar's message pane (UTF-8); empty puts the idle prompt back.
+    virtual void SetStatusPrompt(const std::string& text) = 0;
+    // Show-size field 0 to 3 (controls 41165 to 41168; UTF-8).
+    virtual void SetShowSizeText(int field, const std::string& text) = 0;
+    // A field of the resize palette (controls 41176 to 41190): its text, and whether shown.
+    virtual void SetResizeFieldText(UINT controlId, const std::string& text) = 0;
+    virtual std::string GetResizeFieldText(UINT controlId) const = 0;
+    virtual void ShowResizeField(UINT controlId, bool show) = 0;
 };
 
 class CInertMainFrameServices : public CMainFrameServices {
@@ -23,6 +34,11 @@ public:
     void SelectTool(int) override {}
     void FocusResizePalette() override {}
     void SetCoordinateFieldText(int, const std::string&) override {}
+    void SetStatusPrompt(const std::string&) override {}
+    void SetShowSizeText(int, const std::string&) override {}
+    void SetResizeFieldText(UINT, const std::string&) override {}
+    std::string GetResizeFieldText(UINT) const override { return {}; }
+    void ShowResizeField(UINT, bool) override {}
 };
 
 // The main window's services (not owned); null puts the inert ones back.
