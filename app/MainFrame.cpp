@@ -1,16 +1,23 @@
 #include "app/MainFrame.h"
 
+#include "app/CaptionBar.h"
 #include "app/ChildFrame.h"
 #include "app/MoreWindowsDlg.h"
 #include "document/ZandrelDoc.h"
+#include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
+#include "platform/WindowPlacement.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
+#include <wx/accel.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <string>
@@ -23,6 +30,7 @@ constexpr int ID_WINDOW_MORE = 65289;
 constexpr int ID_WINDOW_ARRANGE = 57649;
 constexpr int ID_WINDOW_CASCADE = 57650;
 constexpr int ID_WINDOW_TILE_HORZ = 57651;
+constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
 
 // The window title is the first '\n'-separated field of the main frame's resource string.
 std::string FrameTitle()
@@ -45,6 +53,8 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    if (&MainFrameServices() == this)
+        SetMainFrameServices(nullptr);
     // The drawing windows go while the main window can still hear of it.
     m_closing = true;
     if (m_book != nullptr)
@@ -54,26 +64,123 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::LoadFrame()
 {
     m_productTitle = FrameTitle();
-    if (!Create(nullptr, wxID_ANY, wxString::FromUTF8(m_productTitle), wxDefaultPosition, wxDefaultSize,
-                wxDEFAULT_FRAME_STYLE))
+    // No window-manager decorations: the band below is the caption.
+    if (!Create(nullptr, wxID_ANY, wxString::FromUTF8(m_productTitle), wxDefaultPosition, wxSize(1000, 740),
+                wxBORDER_NONE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX |
+                    wxSYSTEM_MENU | wxCLIP_CHILDREN))
         return false;
+    // The 1-pixel border around the bars and the drawing windows shows this colour.
+    SetBackgroundColour(*wxBLACK);
+    m_menu = LoadDrawingMenu();
+
+    m_caption = new CCaptionBar(this);
     m_book = new wxSimplebook(this, wxID_ANY);
+    m_content = new wxBoxSizer(wxVERTICAL);
+    m_content->Add(m_book, 1, wxEXPAND);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_book, 1, wxEXPAND);
+    sizer->Add(m_caption, 0, wxEXPAND);
+    sizer->Add(m_content, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kFrameBorder);
     SetSizer(sizer);
+    CreateStatusPanes();
     // A drawing window is never smaller than its minimum client area.
     m_book->SetMinClientSize(wxSize(kChildMinClientWidth, kChildMinClientHeight));
+    // The band, the border and a drawing window's smallest client area.
     SetMinClientSize(sizer->GetMinSize());
+    m_normalRect = GetRect();
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommandEvent, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseFrame, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSizeFrame, this);
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        if (!IsMaximized() && !IsIconized())
+            m_normalRect = GetRect();
+        event.Skip();
+    });
     // Titles follow the drawing (its active layer and scale) at idle time.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         if (CChildFrame* child = MDIGetActive())
             child->OnUpdateFrameTitle();
+        if (wxStatusBar* bar = GetStatusBar()) {
+            const char* keys[3] = {"CAP", "NUM", "SCRL"};
+            const wxKeyCode codes[3] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+            for (int i = 0; i < 3; ++i) {
+                const wxString text = wxGetKeyState(codes[i]) ? wxString(keys[i]) : wxString();
+                if (bar->GetStatusText(i + 1) != text)
+                    bar->SetStatusText(text, i + 1);
+            }
+        }
         event.Skip();
     });
+    InstallMenuCommands();
+    InstallAccelerators();
+    SetMainFrameServices(this);
     return true;
+}
+
+void CMainFrame::CreateStatusPanes()
+{
+    wxStatusBar* bar =
+        CreateStatusBar(4, wxSTB_SIZEGRIP | wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE);
+    const int widths[4] = {-1, 48, 48, 48};
+    bar->SetStatusWidths(4, widths);
+    SetStatusPrompt({});
+}
+
+void CMainFrame::OnSizeFrame(wxSizeEvent& event)
+{
+    if (!IsMaximized() && !IsIconized())
+        m_normalRect = GetRect();
+    event.Skip();
+    // The band follows the new width at once.
+    if (m_caption != nullptr) {
+        m_caption->InvalidateRect(nullptr);
+        m_caption->Refresh(false);
+    }
+}
+
+void CMainFrame::PlaceBar(wxWindow* bar, bool top)
+{
+    if (top)
+        m_content->Insert(0, bar, 0, wxEXPAND);
+    else
+        m_content->Add(bar, 0, wxEXPAND);
+    Layout();
+}
+
+void CMainFrame::StorePlacement()
+{
+    WINDOWPLACEMENT placement;
+    placement.showCmd = IsMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement.ptMinPosition = POINT{-1, -1};
+    placement.ptMaxPosition = POINT{-1, -1};
+    const wxRect r = m_normalRect;
+    placement.rcNormalPosition = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+    AppSettings().WriteProfileBinary("MainWindow", "Placement", EncodeWindowPlacement(placement));
+}
+
+void CMainFrame::OnCloseFrame(wxCloseEvent& event)
+{
+    StorePlacement();
+    SavePaletteState();
+    // The window's own closing (the question about changed drawings) follows.
+    event.Skip();
+}
+
+std::string CMainFrame::GetCaptionTitle() const
+{
+    return GetTitle().utf8_string();
+}
+
+void CMainFrame::SetStatusPrompt(const std::string& text)
+{
+    if (wxStatusBar* bar = GetStatusBar())
+        bar->SetStatusText(wxString::FromUTF8(text.empty() ? LoadString(AFX_IDS_IDLEMESSAGE) : text), 0);
+}
+
+void CMainFrame::SetCoordinateFieldText(int, const std::string&)
+{
+    // The coordinate panel belongs to the ribbon's properties page; nothing shows it yet.
 }
 
 CChildFrame* CMainFrame::CreateChildFrame()
@@ -142,8 +249,13 @@ void CMainFrame::OnUpdateFrameTitle()
             title += " - " + childTitle;
     }
     const wxString text = wxString::FromUTF8(title);
-    if (GetTitle() != text)
+    if (GetTitle() != text) {
         SetTitle(text);
+        if (m_caption != nullptr) {
+            m_caption->InvalidateRect(nullptr);
+            m_caption->Refresh(false);
+        }
+    }
 }
 
 std::vector<CCmdTarget*> CMainFrame::GetCommandRoute() const

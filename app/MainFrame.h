@@ -1,22 +1,33 @@
 #pragma once
 
-// The program's main window. Its title begins with the product name, which is how a later
-// start of the program recognises it. Its client area is a container of drawing windows, one
-// shown at a time, and it routes every command of the program: the active view, its
-// document, the drawing window, the main window, the application.
+// The program's main window. It has no window-manager decorations: its own caption band
+// carries the icon, the quick commands, the title (which begins with the product name, how a
+// later start of the program recognises it) and the window buttons; the status bar is at the
+// bottom. Its client area is a container of drawing windows, one shown at a time, and it routes
+// every command of the program: the active view, its document, the drawing window, the main
+// window, the application. It keeps the drawing menu, which the program icon pops up, and the
+// keys of the drawing windows.
 
+#include "app/MenuModel.h"
+#include "app/PaletteHost.h"
 #include "platform/CmdTarget.h"
+#include "view/MainFrameServices.h"
 
 #include <wx/frame.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class CCaptionBar;
 class CChildFrame;
+class CZandrelDoc;
+class wxBoxSizer;
+class wxMenu;
 class wxSimplebook;
 class wxUpdateUIEvent;
 
-class CMainFrame : public wxFrame, public CCmdTarget {
+class CMainFrame : public wxFrame, public CCmdTarget, public CPaletteHost, public CMainFrameServices {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -36,6 +47,12 @@ public:
     void OnChildFrameGone(CChildFrame* child);
     // The caption: the product name, with the active drawing window's title.
     void OnUpdateFrameTitle();
+    // The title the caption band shows (UTF-8).
+    std::string GetCaptionTitle() const;
+    CCaptionBar* GetCaptionBar() const { return m_caption; }
+    // Places a bar (the ribbon at the top, the document tabs at the bottom) around the drawing
+    // windows.
+    void PlaceBar(wxWindow* bar, bool top);
 
     // --- Commands --------------------------------------------------------------------------
     // The targets a command visits, in order.
@@ -47,13 +64,50 @@ public:
     // The drop-down behind a ribbon item, at the cursor; the chosen command is posted to the
     // frame. Ids without a drop-down, and the drawing's own lists without a drawing, do nothing.
     void ShowRibbonItemMenu(UINT itemId);
+    // The drawing menu as it would open now: its drawing submenus rebuilt for the active
+    // drawing.
+    MenuItem GetMenu() const;
+    // Pops the drawing menu up at a screen point (the click on the program icon).
+    void PopupKeptMenu(const wxPoint& screen);
+    // A wx menu of a model popup; its commands come to this frame. Pickers open at the cursor.
+    std::unique_ptr<wxMenu> CreateWxMenu(const MenuItem& popup);
+    // The drawing's lists as the dynamic submenus show them.
+    static DrawingMenuData MenuDataOf(const CZandrelDoc& document);
+    CZandrelDoc* GetActiveDrawing() const;
+
+    // --- Palette host and the view's services --------------------------------------------
+    std::unique_ptr<wxMenu> CreateTextMenu() override;
+    void SelectTool(int toolId) override;
+    void FocusResizePalette() override;
+    void SetCoordinateFieldText(int field, const std::string& text) override;
+    void SetStatusPrompt(const std::string& text) override;
+    void SetShowSizeText(int field, const std::string& text) override;
+    void SetResizeFieldText(UINT controlId, const std::string& text) override;
+    std::string GetResizeFieldText(UINT controlId) const override;
+    void ShowResizeField(UINT controlId, bool show) override;
 
 private:
     void OnCommandEvent(wxCommandEvent& event);
     void OnUpdateCommandEvent(wxUpdateUIEvent& event);
+    void OnCloseFrame(wxCloseEvent& event);
+    void OnSizeFrame(wxSizeEvent& event);
+    void CreateStatusPanes();
+    void InstallAccelerators();
+    void InstallMenuCommands();
+    void StorePlacement();
+    // The palettes: created with the frame, their state kept at close (MainFramePalettes.cpp).
+    bool CreatePalettes();
+    void SavePaletteState();
+    void InstallPaletteCommands();
+    void ShowPickerAtCursor(const MenuItem& picker);
+    void RunPopup(wxMenu& menu, const wxPoint& screen);
 
     wxSimplebook* m_book = nullptr;
+    CCaptionBar* m_caption = nullptr;
+    wxBoxSizer* m_content = nullptr; // bars and drawing windows, inside the 1-pixel border
     std::vector<CChildFrame*> m_zOrder;
     std::string m_productTitle;
+    MenuItem m_menu;     // the drawing menu as loaded
+    wxRect m_normalRect; // the window's place while neither maximised nor minimised
     bool m_closing = false;
 };

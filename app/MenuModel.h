@@ -14,12 +14,12 @@ struct MenuItem {
     enum class Kind { Command, Separator, Popup, Picker };
 
     Kind kind = Kind::Command;
-    UINT id = 0;          // command id; for a picker, the base command of its cells
-    std::string text;     // UTF-8, with & mnemonics and "\t" before the key text
+    UINT id = 0;      // command id; for a picker, the base command of its cells
+    std::string text; // UTF-8, with & mnemonics and "\t" before the key text
     bool grayed = false;
     bool checked = false;
-    bool columnBreak = false; // starts a new column (shown as a column pop-up window)
-    UINT titleId = 0;         // a picker's title string inside the pop-up, 0 for none
+    bool columnBreak = false;    // starts a new column (shown as a column pop-up window)
+    UINT titleId = 0;            // a picker's title string inside the pop-up, 0 for none
     std::vector<MenuItem> items; // a popup's items
 
     static MenuItem Command(UINT id, std::string text, bool grayed = false);

@@ -1,0 +1,262 @@
+// The main window's menus: the drawing menu the program icon pops up, with its drawing
+// submenus rebuilt at each opening, the ribbon items' drop-downs, the Text menu of the tool
+// palette and the keys of the drawing windows.
+
+#include "app/MainFrame.h"
+
+#include "app/ChildFrame.h"
+#include "app/ZandrelApp.h"
+#include "document/ZandrelDoc.h"
+#include "platform/CodePage.h"
+#include "platform/RecentFileList.h"
+#include "platform/StringTable.h"
+#include "platform/wx/WxCmdUI.h"
+#include "view/ZandrelView.h"
+
+#include <wx/accel.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+constexpr UINT ID_FIND_REPLACE = 40702;
+constexpr UINT ID_LAYER_SETUP = 40800;
+constexpr UINT ID_LAYERS_WINDOW = 65004;
+constexpr UINT ID_HELP_MENU = 41211;
+constexpr UINT ID_PRINT_SPECIAL = 40106;
+constexpr UINT ID_PASTE_OPTIONS = 40200;
+constexpr UINT ID_RESHAPE = 40212;
+constexpr UINT ID_ZOOM = 40500;
+constexpr int kFileMenuPrintSpecial = 17;
+constexpr int kEditMenuPasteOptions = 9;
+constexpr int kEditMenuReshape = 24;
+constexpr int kViewMenuZoom = 0;
+// Where the ribbon's drop-downs open, from the cursor.
+constexpr int kDropDownDx = 18;
+constexpr int kDropDownDy = 9;
+
+// A popup item of a model popup, or null.
+const MenuItem* PopupAt(const MenuItem& menu, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= menu.items.size() || !menu.items[index].IsPopup())
+        return nullptr;
+    return &menu.items[index];
+}
+
+int WxModifiers(int flags)
+{
+    return ((flags & kAccelCtrl) ? wxACCEL_CTRL : 0) | ((flags & kAccelShift) ? wxACCEL_SHIFT : 0) |
+           ((flags & kAccelAlt) ? wxACCEL_ALT : 0);
+}
+
+} // namespace
+
+CZandrelDoc* CMainFrame::GetActiveDrawing() const
+{
+    CChildFrame* child = MDIGetActive();
+    return child != nullptr && child->GetActiveView() != nullptr ? child->GetDocument() : nullptr;
+}
+
+DrawingMenuData CMainFrame::MenuDataOf(const CZandrelDoc& document)
+{
+    DrawingMenuData data;
+    for (const auto& view : document.m_savedViews)
+        data.savedViews.push_back(ToUtf8(view->GetMenuText()));
+    for (const auto& report : document.m_reports)
+        data.reports.push_back({ToUtf8(report->title), !report->linkName.empty()});
+    std::vector<std::string> names;
+    document.GetSnapGridNames(names);
+    for (const std::string& name : names)
+        data.snapGrids.push_back(ToUtf8(name));
+    names.clear();
+    document.GetAngleSnapNames(names);
+    for (const std::string& name : names)
+        data.angleSnaps.push_back(ToUtf8(name));
+    return data;
+}
+
+MenuItem CMainFrame::GetMenu() const
+{
+    MenuItem menu = m_menu;
+    if (const CZandrelDoc* drawing = GetActiveDrawing())
+        ApplyDrawingSubmenus(menu, MenuDataOf(*drawing));
+    // The recent files go above Exit.
+    const int file = FindFileMenu(menu);
+    auto* app = dynamic_cast<CZandrelApp*>(wxTheApp);
+    if (file >= 0 && app != nullptr && app->RecentFiles() != nullptr &&
+        !app->RecentFiles()->Entries().empty()) {
+        std::vector<MenuItem>& items = menu.items[file].items;
+        const auto& entries = app->RecentFiles()->Entries();
+        std::vector<MenuItem> recent;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            recent.push_back(MenuItem::Command(ID_FILE_MRU_FILE1 + static_cast<UINT>(i),
+                                               "&" + std::to_string(i + 1) + " " +
+                                                   std::filesystem::path(entries[i]).filename().string()));
+        recent.push_back(MenuItem::Separator());
+        items.insert(items.end() - 1, recent.begin(), recent.end());
+    }
+    return menu;
+}
+
+std::unique_ptr<wxMenu> CMainFrame::CreateWxMenu(const MenuItem& popup)
+{
+    auto menu = std::make_unique<wxMenu>();
+    for (const MenuItem& item : popup.items) {
+        switch (item.kind) {
+        case MenuItem::Kind::Separator:
+            menu->AppendSeparator();
+            break;
+        case MenuItem::Kind::Popup: {
+            std::unique_ptr<wxMenu> sub = CreateWxMenu(item);
+            menu->AppendSubMenu(sub.release(), wxString::FromUTF8(item.text));
+            break;
+        }
+        case MenuItem::Kind::Picker: {
+            // The picker pops up at the cursor when its item is chosen.
+            wxMenuItem* entry = menu->Append(wxID_ANY, wxString::FromUTF8(item.text + "..."));
+            const MenuItem picker = item;
+            menu->Bind(
+                wxEVT_MENU,
+                [this, picker](wxCommandEvent&) {
+                    CallAfter([this, picker] { ShowPickerAtCursor(picker); });
+                },
+                entry->GetId());
+            break;
+        }
+        case MenuItem::Kind::Command: {
+            wxMenuItem* entry = menu->Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
+            if (item.grayed)
+                entry->Enable(false);
+            break;
+        }
+        }
+    }
+    return menu;
+}
+
+void CMainFrame::RunPopup(wxMenu& menu, const wxPoint& screen)
+{
+    // The items ask the command route whether they are enabled as the menu opens; a chosen
+    // command comes to this frame as a menu command.
+    PopupMenu(&menu, ScreenToClient(screen));
+}
+
+void CMainFrame::PopupKeptMenu(const wxPoint& screen)
+{
+    const MenuItem model = GetMenu();
+    wxMenu menu;
+    for (const MenuItem& popup : model.items) {
+        std::unique_ptr<wxMenu> sub = CreateWxMenu(popup);
+        menu.AppendSubMenu(sub.release(), wxString::FromUTF8(popup.text));
+    }
+    RunPopup(menu, screen);
+}
+
+void CMainFrame::ShowRibbonItemMenu(UINT itemId)
+{
+    const wxPoint at = wxGetMousePosition() + wxPoint(kDropDownDx, kDropDownDy);
+    const MenuItem model = GetMenu();
+    const int file = FindFileMenu(model);
+    const MenuItem* fileMenu = PopupAt(model, file);
+    auto submenuOf = [&](int popupOffset, int index) -> const MenuItem* {
+        const MenuItem* popup = PopupAt(model, file + popupOffset);
+        return popup != nullptr ? PopupAt(*popup, index) : nullptr;
+    };
+
+    const MenuItem* drop = nullptr;
+    switch (itemId) {
+    case 33020:
+    case 42000:
+    case 43000:
+    case 47000: {
+        // The drawing's lists: only with a drawing and its view.
+        if (GetActiveDrawing() == nullptr)
+            return;
+        if (const MenuItem* picker = model.Find(itemId);
+            picker != nullptr && picker->kind == MenuItem::Kind::Picker)
+            ShowPickerAtCursor(*picker);
+        return;
+    }
+    case 33750:
+    case 40900: {
+        const CZandrelDoc* drawing = GetActiveDrawing();
+        if (drawing == nullptr)
+            return;
+        drop = submenuOf(kLayoutMenuOffset, itemId == 33750 ? 3 : 4);
+        break;
+    }
+    case ID_PRINT_SPECIAL:
+        drop = fileMenu != nullptr ? PopupAt(*fileMenu, kFileMenuPrintSpecial) : nullptr;
+        break;
+    case ID_PASTE_OPTIONS:
+        drop = submenuOf(1, kEditMenuPasteOptions);
+        break;
+    case ID_RESHAPE:
+        drop = submenuOf(1, kEditMenuReshape);
+        break;
+    case ID_ZOOM:
+        drop = submenuOf(kViewMenuOffset, kViewMenuZoom);
+        break;
+    case ID_HELP_MENU:
+        drop = PopupAt(model, kHelpMenuIndex);
+        break;
+    case ID_FILE_MRU_FILE1: {
+        auto* app = dynamic_cast<CZandrelApp*>(wxTheApp);
+        if (app == nullptr || app->RecentFiles() == nullptr)
+            return;
+        MenuItem recent = MenuItem::Popup({}, {});
+        const auto& entries = app->RecentFiles()->Entries();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            recent.items.push_back(MenuItem::Command(ID_FILE_MRU_FILE1 + static_cast<UINT>(i),
+                                                     "&" + std::to_string(i + 1) + " " + entries[i]));
+        std::unique_ptr<wxMenu> menu = CreateWxMenu(recent);
+        RunPopup(*menu, at);
+        return;
+    }
+    default:
+        return;
+    }
+    if (drop == nullptr)
+        return;
+    std::unique_ptr<wxMenu> menu = CreateWxMenu(*drop);
+    RunPopup(*menu, at);
+}
+
+void CMainFrame::ShowPickerAtCursor(const MenuItem&)
+{
+    // The owner-drawn pickers of the drawing's line styles, colours and patterns come with
+    // the palettes; until then their items stay inert.
+}
+
+std::unique_ptr<wxMenu> CMainFrame::CreateTextMenu()
+{
+    const MenuItem* text = PopupAt(m_menu, FindFileMenu(m_menu) + 2);
+    return text != nullptr ? CreateWxMenu(*text) : nullptr;
+}
+
+void CMainFrame::InstallAccelerators()
+{
+    std::vector<wxAcceleratorEntry> entries;
+    for (const Accelerator& accel : MainAccelerators())
+        entries.emplace_back(WxModifiers(accel.flags), accel.keyCode, WxIdFromCommand(accel.command));
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+void CMainFrame::InstallMenuCommands()
+{
+    // Find/Replace and Layer Setup open modeless dialogs that come later; the drawing's own
+    // handlers enable Find/Replace first when they can.
+    OnUpdate(ID_FIND_REPLACE, [](CCmdUI& ui) { ui.Enable(false); });
+    OnUpdate(ID_LAYER_SETUP, [](CCmdUI& ui) { ui.Enable(false); });
+    OnUpdate(ID_LAYERS_WINDOW, [](CCmdUI& ui) { ui.Enable(false); });
+    // The attribute palette is the ribbon's properties page; the toolbar items are kept for
+    // their places in the menu.
+    OnCommand(40522, [] {});
+    OnUpdate(40522, [](CCmdUI&) {});
+    OnCommand(64204, [] {});
+    OnCommand(64205, [] {});
+    InstallPaletteCommands();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// Moving and sizing an undecorated top-level window. With a window manager the drag is handed
+// to it (it knows the other windows, the work area and the snapping); without one, as on a
+// bare X server, the window follows the mouse itself.
+
+#include <wx/gdicmn.h>
+
+class wxTopLevelWindow;
+class wxWindow;
+
+// The edges a resize drag moves.
+enum class WindowEdge { TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
+
+// True when a window manager runs on the display.
+bool HasWindowManager();
+
+// Starts the window manager's move of `window` from a pressed left button at a screen point;
+// false when there is no window manager to take it.
+bool BeginWindowManagerMove(wxTopLevelWindow* window, const wxPoint& screen);
+// The same for a resize from an edge.
+bool BeginWindowManagerResize(wxTopLevelWindow* window, WindowEdge edge, const wxPoint& screen);
+
+// A move or resize done by the window itself: `source` (a child that got the press) captures
+// the mouse and the top-level window follows it until the button is released.
+class CSelfDrag {
+public:
+    // Starts a drag; `edge` null moves the window.
+    void Begin(wxWindow* source, wxTopLevelWindow* window, const wxPoint& screen, const WindowEdge* edge);
+    // Mouse motion and release while dragging; true when the event was the drag's.
+    bool OnMotion(const wxPoint& screen);
+    bool OnRelease();
+    bool IsDragging() const { return m_source != nullptr; }
+    // The capture went elsewhere: the drag ends where it is.
+    void Cancel();
+
+private:
+    wxWindow* m_source = nullptr;
+    wxTopLevelWindow* m_window = nullptr;
+    bool m_resize = false;
+    WindowEdge m_edge = WindowEdge::Top;
+    wxPoint m_start;
+    wxRect m_startRect;
+};

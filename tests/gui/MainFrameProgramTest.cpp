@@ -1,0 +1,141 @@
+// The real program's main window under a bare X server: its own caption band (black, with a
+// white title and close symbol), a drag on the band moves the window, and the band's close
+// button ends the program cleanly with the window's placement stored.
+
+#include "support/ChildProcess.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+// X11 after the test framework: its macros (None, Bool) would clash.
+#include "support/ScreenShot.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testsupport;
+
+constexpr auto kPatience = 120s; // a sanitizer build on a loaded machine starts slowly
+constexpr unsigned long kBlack = 0x000000;
+constexpr unsigned long kWhite = 0xFFFFFF;
+
+// The window's top-left corner on the screen, as X reports it.
+std::pair<int, int> WindowPosition(const std::string& window)
+{
+    const std::string shell = RunCommand("xdotool getwindowgeometry --shell " + window);
+    int x = -1;
+    int y = -1;
+    std::istringstream lines(shell);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("X=", 0) == 0)
+            x = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0)
+            y = std::stoi(line.substr(2));
+    }
+    return {x, y};
+}
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < kPatience;) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+std::string Xdo(const std::string& args)
+{
+    return RunCommand("xdotool " + args);
+}
+
+std::string At(int x, int y)
+{
+    return std::to_string(x) + " " + std::to_string(y);
+}
+
+TEST(MainFrameProgram, PaintsItsBandMovesByItAndClosesFromItsButtonStoringThePlacement)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (scripts/test provides one)";
+    ASSERT_EQ(RunCommand("command -v xdotool >/dev/null && echo ok"), "ok") << "xdotool is missing";
+
+    TempDir home;
+    const auto run = home / "run";
+    std::filesystem::create_directory(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    // A stored normal placement of 800 by 600 at 100, 100 (a first start would maximise).
+    const auto settings = home / "config" / "Orlenvik";
+    std::filesystem::create_directories(settings);
+    std::ofstream(settings / "Zandrel.conf")
+        << "[MainWindow]\nPlacement=2C000000000000000100000000000000000000000000"
+           "00000000000064000000640000008403000064020000\n";
+    CChild child({ZANDREL_PROGRAM},
+                 {"HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                  "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + run.string()});
+    ASSERT_GT(child.Pid(), 0);
+    std::string failure;
+    const std::string window = WaitForMainWindow(child, kPatience, failure);
+    ASSERT_FALSE(window.empty()) << failure;
+    ASSERT_TRUE(WaitFor([&] { return WindowPosition(window) == std::make_pair(100, 100); }));
+
+    // The band: black, the white close symbol centred 20 pixels from the right edge, and white
+    // title pixels between the quick commands and the window buttons.
+    constexpr int kWidth = 800;
+    auto bandShown = [&](int left, int top) {
+        CScreenShot shot;
+        if (!shot.IsOk() || shot.Pixel(left + 200, top + 2) != kBlack ||
+            shot.Pixel(left + 300, top + 30) != kBlack)
+            return false;
+        if (shot.Pixel(left + kWidth - 20, top + 16) != kWhite)
+            return false;
+        for (int y = top + 8; y < top + 26; ++y)
+            for (int x = left + 140; x < left + kWidth - 120; ++x)
+                if (shot.Pixel(x, y) == kWhite)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor([&] { return bandShown(100, 100); }));
+
+    // A drag on the band moves the window with the mouse, step by step.
+    Xdo("mousemove " + At(400, 116) + " mousedown 1");
+    const struct {
+        int x, y;
+    } steps[] = {{401, 117}, {420, 140}, {450, 166}};
+    for (const auto& step : steps) {
+        Xdo("mousemove " + At(step.x, step.y));
+        const std::pair<int, int> expected{100 + step.x - 400, 100 + step.y - 116};
+        ASSERT_TRUE(WaitFor([&] { return WindowPosition(window) == expected; }))
+            << "the window is at " << WindowPosition(window).first << "," << WindowPosition(window).second;
+    }
+    Xdo("mouseup 1");
+    EXPECT_TRUE(WaitFor([&] { return bandShown(150, 150); }));
+
+    Xdo("mousemove " + At(150 + kWidth - 20, 166) + " click 1");
+    const std::optional<int> status = WaitForExit(child, kPatience);
+    ASSERT_TRUE(status) << "the program did not end from its close button";
+    ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+    // The normal rectangle starts at the new place (150 = 0x96, little-endian).
+    std::ifstream stored(settings / "Zandrel.conf");
+    std::string line;
+    std::string placement;
+    while (std::getline(stored, line))
+        if (line.rfind("Placement=", 0) == 0)
+            placement = line.substr(10);
+    ASSERT_EQ(placement.size(), 88u);
+    EXPECT_EQ(placement.substr(16, 8), "01000000"); // shown normally
+    EXPECT_EQ(placement.substr(56, 16), "9600000096000000");
+}
+
+} // namespace
