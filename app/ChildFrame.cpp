@@ -15,10 +15,12 @@
 
 namespace {
 
-// The drawing view's keyboard shortcuts: the zoom commands and the saved views.
+constexpr UINT ID_FILE_CLOSE = 57602;
+
+// The drawing window's keyboard shortcuts: the zoom commands, the saved views and Close.
 wxAcceleratorTable ViewAccelerators()
 {
-    const std::array<wxAcceleratorEntry, 15> entries{{
+    const std::array<wxAcceleratorEntry, 16> entries{{
         {wxACCEL_CTRL, '1', WxIdFromCommand(40500)}, // Zoom In 4X
         {wxACCEL_CTRL, '2', WxIdFromCommand(40501)}, // Zoom In 2X
         {wxACCEL_CTRL, '3', WxIdFromCommand(40502)}, // Zoom Out 2X
@@ -34,6 +36,7 @@ wxAcceleratorTable ViewAccelerators()
         {wxACCEL_CTRL, WXK_NUMPAD2, WxIdFromCommand(40501)},
         {wxACCEL_CTRL, WXK_NUMPAD3, WxIdFromCommand(40502)},
         {wxACCEL_CTRL, WXK_NUMPAD4, WxIdFromCommand(40503)},
+        {wxACCEL_CTRL, WXK_F4, WxIdFromCommand(ID_FILE_CLOSE)},
     }};
     return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
 }
@@ -46,6 +49,8 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame)
     SetMinClientSize(wxSize(kChildMinClientWidth, kChildMinClientHeight));
     SetSizer(new wxBoxSizer(wxVERTICAL));
     SetAcceleratorTable(ViewAccelerators());
+    Bind(wxEVT_CLOSE_WINDOW, &CChildFrame::OnCloseWindow, this);
+    OnCommand(ID_FILE_CLOSE, [this] { Close(); });
 }
 
 CChildFrame::~CChildFrame()

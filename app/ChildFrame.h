@@ -42,6 +42,10 @@ public:
     void OnUpdateFrameTitle();
 
 private:
+    // Closing (File Close, Ctrl+F4, the tab's close glyph): a changed drawing asks whether to
+    // save it first and may stay open (app/CloseDrawings.cpp).
+    void OnCloseWindow(wxCloseEvent& event);
+
     CMainFrame* m_mainFrame;
     // The view goes before its document.
     std::unique_ptr<CZandrelDoc> m_document;

@@ -1,9 +1,10 @@
+#include "app/SaveAsDialog.h"
+
 #include "app/WxUserInteraction.h"
 #include "document/SaveDispatch.h"
 #include "platform/StringTable.h"
 
 #include <wx/app.h>
-#include <wx/filedlg.h>
 
 namespace {
 
@@ -34,12 +35,29 @@ wxString SaveAsWildcard()
 
 } // namespace
 
+CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const std::string& initialName)
+    : wxFileDialog(parent, "Save As", wxEmptyString, wxString::FromUTF8(initialName), SaveAsWildcard(),
+                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT),
+      m_typeWatch(*this, [this] {
+          // The name keeps its title and takes the type's extension ("plan.z55" to type 3 gives
+          // "plan.qv60").
+          const std::string typed = GetTypedName();
+          if (!typed.empty())
+              SetFilename(wxString::FromUTF8(NameForSaveAsType(typed, GetSaveAsType())));
+      })
+{
+    SetFilterIndex(0);
+}
+
+std::string CSaveAsDialog::GetTypedName()
+{
+    return GetFileDialogTypedName(*this);
+}
+
 std::optional<CDocUserInteraction::SaveAsAnswer> CWxUserInteraction::AskSaveAs(const std::string& initialName)
 {
-    wxFileDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, "Save As", wxEmptyString,
-                        wxString::FromUTF8(initialName), SaveAsWildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    dialog.SetFilterIndex(0);
+    CSaveAsDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, initialName);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
-    return SaveAsAnswer{std::string(dialog.GetPath().utf8_string()), dialog.GetFilterIndex() + 1};
+    return SaveAsAnswer{std::string(dialog.GetPath().utf8_string()), dialog.GetSaveAsType()};
 }

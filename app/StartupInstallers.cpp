@@ -1,5 +1,6 @@
 #include "app/StartupInstallers.h"
 
+#include "dialogs/DwgUnitsDlg.h"
 #include "exchange/OpenDWGio.h"
 #include "formats/qv60/QV60Reader.h"
 
@@ -10,4 +11,6 @@ void InstallSubsystemImplementations()
     InstallQV60Reader();
     // DXF drawings open through the document's table of other programs' formats.
     InstallDxfImport();
+    // Opening a DXF file asks for the size of its units first.
+    InstallDwgUnitsDialog();
 }

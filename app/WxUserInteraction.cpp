@@ -62,6 +62,20 @@ void CWxUserInteraction::ShowMessage(UINT, const std::string& text)
     dlg.ShowModal();
 }
 
+SaveChangesAnswer CWxUserInteraction::AskSaveChanges(const std::string& text)
+{
+    wxMessageDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString::FromUTF8(text), Caption(),
+                        wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+    switch (dlg.ShowModal()) {
+    case wxID_YES:
+        return SaveChangesAnswer::Yes;
+    case wxID_NO:
+        return SaveChangesAnswer::No;
+    default:
+        return SaveChangesAnswer::Cancel;
+    }
+}
+
 bool CWxUserInteraction::IsAltKeyDown()
 {
     return IsWxKeyDown(VK_MENU);

@@ -1,6 +1,7 @@
 #include "app/ZandrelApp.h"
 
 #include "app/ChildFrame.h"
+#include "app/CloseDrawings.h"
 #include "app/FileTypeRegistration.h"
 #include "app/MainFrame.h"
 #include "app/StartupInstallers.h"
@@ -128,6 +129,8 @@ bool CZandrelApp::InitInstance()
     }
     m_mainFrame = frame;
     SetTopWindow(frame);
+    // Ending the program asks about every changed drawing first.
+    AskBeforeMainWindowCloses(*frame);
 
     // The desktop opens the program's files with this program file.
     std::error_code error;

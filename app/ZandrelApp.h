@@ -9,7 +9,6 @@
 
 #include <wx/app.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,11 +79,9 @@ public:
     bool NewDrawing();
 
     // --- Application commands (app/ZandrelAppCommands.cpp) ----------------------------------
-    // Close All: closes every drawing once each changed one was saved or its changes declined
-    // (through the hook below); false when one was kept.
+    // Close All: closes every drawing once each changed one was saved or its changes declined;
+    // false when one was kept.
     bool CloseAllDocuments();
-    // Asks to save a changed drawing: true when saved or declined, false to keep it open.
-    void SetSaveModifiedHook(std::function<bool(CZandrelDoc&)> hook) { m_saveModified = std::move(hook); }
     void ShowAbout();
     static void OpenManual();
 
@@ -100,9 +97,13 @@ private:
     void OpenHandedOverFiles();
     void RestoreMainWindow();
     void RunWindowAtStartUp();
+    // The desktop's start-up token of this launch, read before the toolkit takes it from the
+    // environment (empty when none).
+    static std::string LaunchStartupToken();
 
-    std::function<bool(CZandrelDoc&)> m_saveModified;
     std::unique_ptr<CSingleInstance> m_singleInstance;
+    // The desktop's start-up token of this launch, handed over with the files.
+    std::string m_startupToken = LaunchStartupToken();
     bool m_running = false;    // start-up done: handed-over files open at once
     bool m_handedOver = false; // a running program took this start's command line
     std::string m_productName;

@@ -1,6 +1,7 @@
 // The commands the application handles itself, last on every command's route.
 
 #include "app/ChildFrame.h"
+#include "app/CloseDrawings.h"
 #include "app/MainFrame.h"
 #include "app/MessageText.h"
 #include "app/WebPage.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr UINT ID_FILE_NEW_DRAWING = 40100;
 constexpr UINT ID_FILE_CLOSE_ALL = 40103;
 constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_APP_EXIT = 57665;
 constexpr UINT ID_HELP_MANUAL = 41211;
 constexpr UINT IDS_MANUAL_FILE = 673;
 constexpr UINT IDP_MANUAL_MISSING = 671;
@@ -33,23 +35,17 @@ void CZandrelApp::InstallAppCommands()
     OnCommand(ID_FILE_CLOSE_ALL, [this] { CloseAllDocuments(); });
     OnUpdate(ID_FILE_CLOSE_ALL, [this](CCmdUI& ui) { ui.Enable(HasOpenDocuments()); });
     OnCommand(ID_APP_ABOUT, [this] { ShowAbout(); });
+    // Quit closes the main window, which asks about changed drawings first.
+    OnCommand(ID_APP_EXIT, [this] {
+        if (m_mainFrame != nullptr)
+            m_mainFrame->Close();
+    });
     OnCommand(ID_HELP_MANUAL, [] { OpenManual(); });
 }
 
 bool CZandrelApp::CloseAllDocuments()
 {
-    if (m_mainFrame == nullptr)
-        return true;
-    // Nothing closes unless every changed drawing could be saved or its changes declined.
-    const std::vector<CChildFrame*> children = m_mainFrame->GetChildFrames();
-    for (CChildFrame* child : children) {
-        CZandrelDoc* document = child->GetDocument();
-        if (document != nullptr && document->IsModified() && !(m_saveModified && m_saveModified(*document)))
-            return false;
-    }
-    for (CChildFrame* child : children)
-        child->Destroy();
-    return true;
+    return m_mainFrame == nullptr || CloseAllDrawingWindows(*m_mainFrame);
 }
 
 void CZandrelApp::ShowAbout()

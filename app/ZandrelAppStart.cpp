@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowPlacement.h"
+#include "platform/wx/WxGtkServices.h"
 
 #include <cctype>
 #include <cstdio>
@@ -20,15 +21,6 @@ namespace {
 
 constexpr UINT ID_FILE_NEW_DRAWING = 40100;
 constexpr UINT ID_FILE_OPEN = 57601;
-
-// The desktop's start-up notification token of this start, when it was given one.
-std::string StartupToken()
-{
-    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
-        if (const char* value = std::getenv(name); value && *value)
-            return value;
-    return {};
-}
 
 // One running program per user and display: a program on another display is another one.
 std::string InstanceName()
@@ -46,6 +38,14 @@ std::string InstanceName()
 }
 
 } // namespace
+
+std::string CZandrelApp::LaunchStartupToken()
+{
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+        if (const char* value = std::getenv(name); value && *value)
+            return value;
+    return {};
+}
 
 bool CZandrelApp::CheckSystemResources()
 {
@@ -79,7 +79,7 @@ bool CZandrelApp::StartSingleInstance(const std::vector<std::string>& args)
     }
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
-    HandOver message{StartupToken(), error ? args : AbsoluteFileArguments(args, here)};
+    HandOver message{m_startupToken, error ? args : AbsoluteFileArguments(args, here)};
 
     m_singleInstance = std::make_unique<CSingleInstance>(*folder, InstanceName());
     switch (m_singleInstance->Start(message)) {
@@ -113,10 +113,12 @@ void CZandrelApp::OpenHandedOverFiles()
                 OpenDocumentFile(argument);
         if (m_mainFrame == nullptr)
             return;
-        // The later start asked for the program: it comes forward, not minimised.
+        // The later start asked for the program: it comes forward, not minimised, with the
+        // focus the desktop gave that start.
         if (m_mainFrame->IsIconized())
             m_mainFrame->Iconize(false);
         m_mainFrame->Show();
+        SetWindowStartupToken(*m_mainFrame, message.startupToken);
         m_mainFrame->Raise();
     }
 }

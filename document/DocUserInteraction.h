@@ -13,6 +13,9 @@
 // left out.
 enum class UnsupportedObjectAnswer { Continue, StopReading, DontShowAgain };
 
+// The answers to the question whether to save a changed drawing before it closes.
+enum class SaveChangesAnswer { Yes, No, Cancel };
+
 class CDocUserInteraction {
 public:
     virtual ~CDocUserInteraction() = default;
@@ -43,6 +46,10 @@ public:
         int filterIndex = 1;
     };
     virtual std::optional<SaveAsAnswer> AskSaveAs(const std::string& initialName) { return std::nullopt; }
+
+    // The question whether to save a changed drawing before it closes (Yes, No and Cancel, Yes
+    // the default), its text already formatted. Without an application the drawing stays open.
+    virtual SaveChangesAnswer AskSaveChanges(const std::string& text) { return SaveChangesAnswer::Cancel; }
 
     // The warning of an import that objects of a kind are left out (the message formatted).
     // Until the application shows it, the import goes on.

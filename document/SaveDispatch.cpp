@@ -18,6 +18,7 @@ namespace {
 
 constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 61698;
 constexpr UINT IDS_QVD_LOSES_DATA = 1058;
+constexpr UINT AFX_IDP_ASK_TO_SAVE = 61699;
 
 constexpr std::array<const char*, kSaveAsTypeCount> kTypeExtensions{
     ".z55", ".qv70", ".qv60", ".qvd", ".zst", ".dxf", ".dwg", ".bmp"};
@@ -211,4 +212,34 @@ bool CZandrelDoc::DoSave(const std::string& path)
         return SaveForeign(*this, {}, chosen);
     }
     return false;
+}
+
+bool CZandrelDoc::SaveModified()
+{
+    // A text being typed is part of what is asked about and saved.
+    UpdateAllViews(nullptr, kHintEndTextEdit);
+    if (!IsModified())
+        return true;
+    // The drawing by its file when it has one, else by its title.
+    const std::string name = GetPathName().empty() ? GetTitle() : GetPathName();
+    std::string text = LoadString(AFX_IDP_ASK_TO_SAVE);
+    if (const std::size_t mark = text.find("%1"); mark != std::string::npos)
+        text.replace(mark, 2, name);
+    switch (UserInteraction().AskSaveChanges(text)) {
+    case SaveChangesAnswer::Yes:
+        return OnFileSave();
+    case SaveChangesAnswer::No:
+        return true;
+    case SaveChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool SaveAllModified(const std::vector<CZandrelDoc*>& documents)
+{
+    for (CZandrelDoc* document : documents)
+        if (document != nullptr && !document->SaveModified())
+            return false;
+    return true;
 }

@@ -5,6 +5,9 @@
 // of the dialog. The pieces the dialog itself needs are here too.
 
 #include <string>
+#include <vector>
+
+class CZandrelDoc;
 
 // The Save As file types, 1-based as the dialog numbers them.
 enum class SaveAsType {
@@ -34,3 +37,7 @@ std::string NameForSaveAsType(const std::string& name, int filterIndex);
 // The path a plain Save may write without asking: the drawing's own path when it names a file
 // that exists and may be written; empty otherwise (Save As then asks).
 std::string PathForDirectSave(const std::string& pathName);
+
+// Before the drawings close together (Close All, the program's end): each changed one asks in
+// turn; false as soon as one is kept open (the drawings asked before it stay saved).
+bool SaveAllModified(const std::vector<CZandrelDoc*>& documents);

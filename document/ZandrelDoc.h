@@ -179,6 +179,10 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // patterns stored in the shapes, from a copy: the drawing itself does not change. A failure
     // is reported and answers false, the previous file intact.
     bool SaveStationery(const std::string& path);
+    // Before the drawing closes: a changed drawing asks whether to save it (61699). True when
+    // it may close: saved, its changes declined, or nothing changed; false when the user
+    // cancelled or the save did not happen (the drawing then stays open).
+    bool SaveModified();
 
     // The document's path and, from its file name, its title; with addToRecent the path
     // goes to the recent-file list through the application's hook.

@@ -3,6 +3,7 @@
 // command dropped however it arrives, the view's shortcuts.
 
 #include "app/ChildFrame.h"
+#include "app/CloseDrawings.h"
 #include "app/MainFrame.h"
 #include "app/MoreWindowsDlg.h"
 #include "document/ZandrelDoc.h"
@@ -27,6 +28,19 @@ constexpr UINT kZoomOut4X = 40503;
 constexpr UINT kHomeView = 40505;
 constexpr UINT kSavedViewCtrl7 = 40532;
 constexpr UINT kFillSwatch = 32998;
+constexpr UINT kFileClose = 57602;
+
+// Answers the save-changes question from a script and counts the questions.
+class CCloseAnswers : public CSilentUserInteraction {
+public:
+    SaveChangesAnswer AskSaveChanges(const std::string& text) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
+    SaveChangesAnswer answer = SaveChangesAnswer::Cancel;
+    std::vector<std::string> asked;
+};
 
 class ChildFrameTest : public testsupport::CWxTest {
 protected:
@@ -152,14 +166,56 @@ TEST_F(ChildFrameTest, TheViewsShortcutsAreTheDrawingWindowsAccelerators)
     const struct {
         int key;
         UINT command;
-    } cases[] = {
-        {'3', kZoomOut2X}, {'4', kZoomOut4X}, {'H', kHomeView}, {'7', kSavedViewCtrl7}, {'[', 40504}};
+    } cases[] = {{'3', kZoomOut2X},      {'4', kZoomOut4X}, {'H', kHomeView},
+                 {'7', kSavedViewCtrl7}, {'[', 40504},      {WXK_F4, kFileClose}};
     for (const auto& c : cases) {
         wxKeyEvent key(wxEVT_KEY_DOWN);
         key.m_keyCode = c.key;
         key.m_controlDown = true;
         EXPECT_EQ(CommandFromWxId(child->GetAcceleratorTable()->GetCommand(key)), c.command) << char(c.key);
     }
+}
+
+TEST_F(ChildFrameTest, AChangedDrawingAsksBeforeItsWindowClosesAndCloseAllClosesOnlyWhenAllMay)
+{
+    CCloseAnswers user;
+    SetAppUserInteraction(&user);
+    CChildFrame* a = OpenDrawing("a.z55");
+    CChildFrame* b = OpenDrawing("b.z55");
+    b->GetDocument()->SetModifiedFlag(true);
+
+    // File Close on the active window: Cancel keeps it, No closes it.
+    frame->PostCommand(kFileClose);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(user.asked, std::vector<std::string>{"Save changes to b.z55?"});
+    EXPECT_EQ(frame->GetChildFrames(), (std::vector<CChildFrame*>{b, a}));
+    user.answer = SaveChangesAnswer::No;
+    EXPECT_TRUE(b->Close());
+    EXPECT_EQ(frame->GetChildFrames(), (std::vector<CChildFrame*>{a}));
+    wxTheApp->Yield(true);
+    EXPECT_EQ(frame->MDIGetActive(), a);
+
+    // An unchanged drawing closes without a question.
+    user.asked.clear();
+    CChildFrame* c = OpenDrawing("c.z55");
+    EXPECT_TRUE(c->Close());
+    EXPECT_TRUE(user.asked.empty());
+    wxTheApp->Yield(true);
+
+    // Close All: one kept drawing keeps every window; else all go.
+    CChildFrame* d = OpenDrawing("d.z55");
+    a->GetDocument()->SetModifiedFlag(true);
+    d->GetDocument()->SetModifiedFlag(true);
+    user.answer = SaveChangesAnswer::Cancel;
+    EXPECT_FALSE(CloseAllDrawingWindows(*frame));
+    EXPECT_EQ(user.asked.size(), 1u);
+    EXPECT_EQ(frame->GetChildFrames(), (std::vector<CChildFrame*>{d, a}));
+    user.answer = SaveChangesAnswer::No;
+    user.asked.clear();
+    EXPECT_TRUE(CloseAllDrawingWindows(*frame));
+    EXPECT_EQ(user.asked, (std::vector<std::string>{"Save changes to d.z55?", "Save changes to a.z55?"}));
+    EXPECT_TRUE(frame->GetChildFrames().empty());
+    SetAppUserInteraction(nullptr);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
-// The real program, started twice: a later start hands its files to the running one and ends,
-// even while the running one is still starting; a killed program's socket is taken over. And
-// what a start with no file shows, from the stored "WindowAtStartUp".
+// The real program, started twice: a later start hands its files (and its launch's start-up
+// token) to the running one and ends, even while the running one is still starting; a killed
+// program's socket is taken over. A start goes on when one of its files opens, and ends when
+// none does. And what a start with no file shows, from the stored "WindowAtStartUp".
 
-#include "document/ZandrelDoc.h"
-#include "support/ChildProcess.h"
-#include "support/TestSupport.h"
+#include "ProgramTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,75 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testsupport;
 
-constexpr auto kPatience = 120s; // a sanitizer build on a loaded machine starts slowly
-
-class ProgramInstanceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs a display (scripts/test provides one)";
-        ASSERT_EQ(RunCommand("command -v xdotool >/dev/null && echo ok"), "ok") << "xdotool is missing";
-        std::filesystem::create_directory(m_run);
-        std::filesystem::permissions(m_run, std::filesystem::perms::owner_all);
-    }
-
-    std::filesystem::path Drawing(const std::string& name)
-    {
-        const auto path = m_home / name;
-        CZandrelDoc doc;
-        EXPECT_TRUE(doc.OnNewDocument());
-        EXPECT_TRUE(doc.SaveZ55(path.string()));
-        return path;
-    }
-
-    // The program with these arguments, started in folder (the test's home when empty).
-    std::unique_ptr<CChild> Start(const std::vector<std::string>& args)
-    {
-        std::vector<std::string> argv = {ZANDREL_PROGRAM};
-        argv.insert(argv.end(), args.begin(), args.end());
-        // The child starts in the test's home, so relative names resolve there.
-        const auto here = std::filesystem::current_path();
-        std::filesystem::current_path(m_home.Path());
-        auto child = std::make_unique<CChild>(
-            argv, std::vector<std::string>{
-                      "HOME=" + m_home.Path().string(), "XDG_CONFIG_HOME=" + (m_home / "config").string(),
-                      "XDG_DATA_HOME=" + (m_home / "data").string(), "XDG_RUNTIME_DIR=" + m_run.string()});
-        std::filesystem::current_path(here);
-        EXPECT_GT(child->Pid(), 0);
-        return child;
-    }
-
-    // The child's visible window whose title matches the pattern; empty when none came in time.
-    static std::string WaitForTitle(CChild& child, const std::string& pattern)
-    {
-        const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(child.Pid()) +
-                                   " --name '" + pattern + "' 2>/dev/null";
-        for (auto start = std::chrono::steady_clock::now();
-             std::chrono::steady_clock::now() - start < kPatience;) {
-            if (child.Poll())
-                return {};
-            std::string window = RunCommand(search);
-            window = window.substr(0, window.find('\n'));
-            if (!window.empty())
-                return window;
-            std::this_thread::sleep_for(100ms);
-        }
-        return {};
-    }
-
-    static void ExpectCleanExit(CChild& child)
-    {
-        const std::optional<int> status = WaitForExit(child, kPatience);
-        ASSERT_TRUE(status) << "the program did not end";
-        ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-        EXPECT_EQ(WEXITSTATUS(*status), 0);
-    }
-
-    TempDir m_home;
-    std::filesystem::path m_run = m_home / "run";
-};
-
 TEST_F(ProgramInstanceTest, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
 {
     Drawing("plan.z55");
@@ -102,10 +32,17 @@ TEST_F(ProgramInstanceTest, ALaterStartHandsItsFileToTheRunningProgramAndEnds)
 
     // A switch is not a file (had it been taken for one, its failure message would hold up the
     // drawing after it), and the relative name is the later start's.
-    auto later = Start({"-x", "site.z55"});
+    auto later = Start({"-x", "site.z55"}, {"DESKTOP_STARTUP_ID=launcher-42_TIME4711"});
     ExpectCleanExit(*later);
     EXPECT_FALSE(WaitForTitle(*first, "^Zandrel - site\\.z55 ").empty())
         << "the handed-over file did not open";
+    // The window came forward for the later start's launch: it carries that start's token.
+    std::string token;
+    for (auto start = std::chrono::steady_clock::now();
+         token.empty() && std::chrono::steady_clock::now() - start < kPatience;
+         std::this_thread::sleep_for(50ms))
+        token = WindowTextProperty(window, "_NET_STARTUP_ID");
+    EXPECT_EQ(token, "launcher-42_TIME4711");
 
     SendDeleteWindow(std::stoul(window));
     ExpectCleanExit(*first);
@@ -129,6 +66,25 @@ TEST_F(ProgramInstanceTest, AStartDuringTheFirstsStartUpStillGetsItsFileOpened)
     ASSERT_FALSE(window.empty()) << "the file handed over during start-up did not open";
     SendDeleteWindow(std::stoul(window));
     ExpectCleanExit(*first);
+}
+
+TEST_F(ProgramInstanceTest, AStartGoesOnWhenOneOfItsFilesOpensAndEndsWhenNoneDoes)
+{
+    Drawing("plan.z55");
+    auto program = Start({"missing.z55", "plan.z55"});
+    std::string message = WaitForTitle(*program, "^Zandrel$");
+    ASSERT_FALSE(message.empty()) << "no message about the missing file";
+    SendDeleteWindow(std::stoul(message));
+    const std::string window = WaitForTitle(*program, "^Zandrel - plan\\.z55 ");
+    ASSERT_FALSE(window.empty()) << "the second file did not open";
+    SendDeleteWindow(std::stoul(window));
+    ExpectCleanExit(*program);
+
+    auto failing = Start({"missing.z55"});
+    message = WaitForTitle(*failing, "^Zandrel$");
+    ASSERT_FALSE(message.empty());
+    SendDeleteWindow(std::stoul(message));
+    EXPECT_TRUE(WaitForExit(*failing, kPatience)) << "the start did not end after its message";
 }
 
 TEST_F(ProgramInstanceTest, AKilledProgramsSocketIsTakenOver)

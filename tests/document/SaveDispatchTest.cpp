@@ -38,8 +38,16 @@ public:
         return yes;
     }
 
+    SaveChangesAnswer AskSaveChanges(const std::string& text) override
+    {
+        closing.push_back(text);
+        return closeAnswer;
+    }
+
     std::optional<SaveAsAnswer> answer;
     std::vector<std::string> asked;
+    SaveChangesAnswer closeAnswer = SaveChangesAnswer::Cancel;
+    std::vector<std::string> closing; // the save-changes questions asked
     std::vector<UINT> questions;
     bool yes = true;
 };
@@ -243,6 +251,99 @@ TEST_F(SaveDispatchTest, AFailingWriterKeepsThePreviousFile)
     EXPECT_EQ(Text(dir / "plan.qv70"), "previous");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
     EXPECT_TRUE(doc.GetPathName().empty());
+}
+
+TEST_F(SaveDispatchTest, AChangedDrawingAsksBeforeClosingAndClosesOnlyWhenSavedOrDeclined)
+{
+    const struct {
+        SaveChangesAnswer answer;
+        bool closes;
+        bool written;
+    } cases[] = {
+        {SaveChangesAnswer::Cancel, false, false},
+        {SaveChangesAnswer::No, true, false},
+        {SaveChangesAnswer::Yes, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        OpenedFrom("plan.z55");
+        user.closeAnswer = c.answer;
+        user.closing.clear();
+        EXPECT_EQ(doc.SaveModified(), c.closes);
+        EXPECT_EQ(user.closing,
+                  std::vector<std::string>{"Save changes to " + (dir / "plan.z55").string() + "?"});
+        EXPECT_TRUE(user.asked.empty()); // its own file: saved without a dialog
+        EXPECT_EQ(Text(dir / "plan.z55") != "old", c.written);
+        EXPECT_EQ(doc.IsModified(), !c.written);
+    }
+
+    // Nothing changed: nothing asked.
+    user.closing.clear();
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(user.closing.empty());
+}
+
+TEST_F(SaveDispatchTest, AnUntitledDrawingStaysOpenWhenItsSaveAsIsCancelledOrFails)
+{
+    CZandrelDoc untitled;
+    ASSERT_TRUE(untitled.OnNewDocument());
+    untitled.SetUserInteraction(&user);
+    untitled.SetModifiedFlag(true);
+    user.closeAnswer = SaveChangesAnswer::Yes;
+
+    // Cancelled in the Save As dialog.
+    EXPECT_FALSE(untitled.SaveModified());
+    EXPECT_EQ(user.closing, std::vector<std::string>{"Save changes to " + untitled.GetTitle() + "?"});
+    EXPECT_EQ(user.asked, std::vector<std::string>{untitled.GetTitle() + ".z55"});
+    EXPECT_TRUE(untitled.IsModified());
+
+    // The writer fails.
+    Answer("plan.qv70", 2);
+    EXPECT_FALSE(untitled.SaveModified());
+    EXPECT_EQ(user.messages, std::vector<UINT>{61698});
+    EXPECT_TRUE(untitled.IsModified());
+
+    Answer("plan.z55", 1);
+    EXPECT_TRUE(untitled.SaveModified());
+    EXPECT_FALSE(untitled.IsModified());
+    EXPECT_EQ(untitled.GetPathName(), (dir / "plan.z55").string());
+}
+
+// A view that ends its text editing when told to: the text typed changes the drawing.
+class CTextEditingView : public CDocObserver {
+public:
+    void OnDocumentUpdate(CZandrelDoc& document, CDocObserver*, int hint, const DocHintPayload&) override
+    {
+        if (hint == kHintEndTextEdit)
+            document.SetModifiedFlag(true);
+    }
+};
+
+TEST_F(SaveDispatchTest, TextBeingTypedCountsAsAChangeAndEveryDrawingIsAskedInTurn)
+{
+    CTextEditingView view;
+    doc.SetModifiedFlag(false);
+    doc.AddObserver(&view);
+    user.closeAnswer = SaveChangesAnswer::Cancel;
+    EXPECT_FALSE(doc.SaveModified());
+    EXPECT_EQ(user.closing.size(), 1u);
+    doc.RemoveObserver(&view);
+
+    // Close All and the program's end: asked in turn, stopped by the first one kept.
+    CZandrelDoc second, third;
+    for (CZandrelDoc* other : {&second, &third}) {
+        ASSERT_TRUE(other->OnNewDocument());
+        other->SetUserInteraction(&user);
+        other->SetModifiedFlag(true);
+    }
+    user.closing.clear();
+    user.closeAnswer = SaveChangesAnswer::No;
+    EXPECT_TRUE(SaveAllModified({&doc, &second, &third}));
+    EXPECT_EQ(user.closing.size(), 3u);
+    user.closing.clear();
+    user.closeAnswer = SaveChangesAnswer::Cancel;
+    EXPECT_FALSE(SaveAllModified({&doc, &second, &third}));
+    EXPECT_EQ(user.closing.size(), 1u);
 }
 
 TEST(WriteFileReplacing, NeitherFollowsAPlantedFileNorLosesTheTargetsLinkOrPermissions)

@@ -1,0 +1,69 @@
+#include "platform/wx/WxGtkServices.h"
+
+#include <wx/filedlg.h>
+#include <wx/toplevel.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+// The toolkit's C functions used here, by their documented signatures.
+using SetStartupIdFn = void (*)(void* window, const char* startupId);
+using GetCurrentNameFn = char* (*)(void* chooser);
+using FreeFn = void (*)(void* memory);
+using SignalConnectFn = unsigned long (*)(void* instance, const char* signal, void (*handler)(), void* data,
+                                          void (*destroyData)(void*, void*), int flags);
+using SignalDisconnectFn = void (*)(void* instance, unsigned long handlerId);
+
+template <typename Fn> Fn Lookup(const char* name)
+{
+    return reinterpret_cast<Fn>(::dlsym(RTLD_DEFAULT, name));
+}
+
+} // namespace
+
+bool SetWindowStartupToken(wxTopLevelWindow& window, const std::string& token)
+{
+    static const auto setStartupId = Lookup<SetStartupIdFn>("gtk_window_set_startup_id");
+    void* handle = window.GetHandle();
+    if (token.empty() || setStartupId == nullptr || handle == nullptr)
+        return false;
+    setStartupId(handle, token.c_str());
+    return true;
+}
+
+CFileDialogTypeWatch::CFileDialogTypeWatch(wxFileDialog& dialog, std::function<void()> changed)
+    : m_chooser(dialog.GetHandle()), m_changed(std::move(changed))
+{
+    static const auto connect = Lookup<SignalConnectFn>("g_signal_connect_data");
+    if (connect != nullptr && m_chooser != nullptr)
+        m_connection =
+            connect(m_chooser, "notify::filter", reinterpret_cast<void (*)()>(&OnNotify), this, nullptr, 0);
+}
+
+CFileDialogTypeWatch::~CFileDialogTypeWatch()
+{
+    static const auto disconnect = Lookup<SignalDisconnectFn>("g_signal_handler_disconnect");
+    if (m_connection != 0 && disconnect != nullptr)
+        disconnect(m_chooser, m_connection);
+}
+
+void CFileDialogTypeWatch::OnNotify(void*, void*, void* watch)
+{
+    auto* self = static_cast<CFileDialogTypeWatch*>(watch);
+    if (self->m_changed)
+        self->m_changed();
+}
+
+std::string GetFileDialogTypedName(wxFileDialog& dialog)
+{
+    static const auto getCurrentName = Lookup<GetCurrentNameFn>("gtk_file_chooser_get_current_name");
+    static const auto gFree = Lookup<FreeFn>("g_free");
+    void* handle = dialog.GetHandle();
+    if (getCurrentName == nullptr || gFree == nullptr || handle == nullptr)
+        return std::string(dialog.GetFilename().utf8_string());
+    char* name = getCurrentName(handle);
+    std::string typed = name != nullptr ? name : "";
+    gFree(name);
+    return typed;
+}

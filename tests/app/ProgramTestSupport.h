@@ -1,0 +1,151 @@
+#pragma once
+
+// The real program under test on the test's display, with settings, desktop files and the
+// single-instance socket of its own: started with arguments in the test's home, its windows
+// found by title, keys typed into them, its exit awaited.
+
+#include "document/ZandrelDoc.h"
+#include "support/ChildProcess.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 120s; // a sanitizer build on a loaded machine starts slowly
+
+class ProgramInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (scripts/test provides one)";
+        ASSERT_EQ(RunCommand("command -v xdotool >/dev/null && echo ok"), "ok") << "xdotool is missing";
+        std::filesystem::create_directory(m_run);
+        std::filesystem::permissions(m_run, std::filesystem::perms::owner_all);
+    }
+
+    // A new drawing saved under the name in the test's home.
+    std::filesystem::path Drawing(const std::string& name)
+    {
+        const auto path = m_home / name;
+        CZandrelDoc doc;
+        EXPECT_TRUE(doc.OnNewDocument());
+        EXPECT_TRUE(doc.SaveZ55(path.string()));
+        return path;
+    }
+
+    // The program with these arguments (and environment entries), started in the test's home,
+    // so relative names resolve there.
+    std::unique_ptr<CChild> Start(const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env = {})
+    {
+        std::vector<std::string> argv = {ZANDREL_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> environment = {
+            "HOME=" + m_home.Path().string(), "XDG_CONFIG_HOME=" + (m_home / "config").string(),
+            "XDG_DATA_HOME=" + (m_home / "data").string(), "XDG_RUNTIME_DIR=" + m_run.string(),
+            // The file chooser keeps its settings in memory, not in the user's store.
+            "GSETTINGS_BACKEND=memory"};
+        environment.insert(environment.end(), env.begin(), env.end());
+        const auto here = std::filesystem::current_path();
+        std::filesystem::current_path(m_home.Path());
+        auto child = std::make_unique<CChild>(argv, environment);
+        std::filesystem::current_path(here);
+        EXPECT_GT(child->Pid(), 0);
+        return child;
+    }
+
+    // The child's visible windows whose titles match the pattern.
+    static std::vector<std::string> Windows(CChild& child, const std::string& pattern)
+    {
+        std::istringstream lines(RunCommand("xdotool search --all --onlyvisible --pid " +
+                                            std::to_string(child.Pid()) + " --name '" + pattern +
+                                            "' 2>/dev/null"));
+        std::vector<std::string> windows;
+        for (std::string id; std::getline(lines, id);)
+            if (!id.empty())
+                windows.push_back(id);
+        return windows;
+    }
+
+    // The child's visible window whose title matches the pattern, other than except; empty
+    // when none came in time or the child ended.
+    static std::string WaitForTitle(CChild& child, const std::string& pattern, const std::string& except = {})
+    {
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < kPatience;) {
+            if (child.Poll())
+                return {};
+            for (const std::string& window : Windows(child, pattern))
+                if (window != except)
+                    return window;
+            std::this_thread::sleep_for(100ms);
+        }
+        return {};
+    }
+
+    // Waits until the window is no longer shown; false when it still is after the patience.
+    static bool WaitUntilGone(CChild& child, const std::string& window)
+    {
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < kPatience;) {
+            const std::vector<std::string> shown = Windows(child, ".*");
+            if (child.Poll() || std::find(shown.begin(), shown.end(), window) == shown.end())
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    // Gives the window the keyboard focus and types the keys (xdotool key names) into it.
+    static void TypeKeys(const std::string& window, const std::string& keys)
+    {
+        RunCommand("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys);
+    }
+
+    // A text property of the window (an 8-bit one, such as _NET_STARTUP_ID); empty when unset.
+    static std::string WindowTextProperty(const std::string& window, const char* name)
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return {};
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string value;
+        if (XGetWindowProperty(display, std::stoul(window), XInternAtom(display, name, False), 0, 1024, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 8)
+            value.assign(reinterpret_cast<const char*>(data), count);
+        if (data != nullptr)
+            XFree(data);
+        XCloseDisplay(display);
+        return value;
+    }
+
+    static void ExpectCleanExit(CChild& child)
+    {
+        const std::optional<int> status = WaitForExit(child, kPatience);
+        ASSERT_TRUE(status) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+    }
+
+    TempDir m_home;
+    std::filesystem::path m_run = m_home / "run";
+};
+
+} // namespace testsupport
