@@ -92,6 +92,9 @@ Outcome ReadByExtension(CZandrelDoc& doc, const std::string& ext, const std::str
         const CForeignFormats& formats = ForeignFormats();
         if (!formats.importDWG || !formats.dwgUnitsDialog)
             NotAvailable();
+        // The drawing's scale and units first, then the size of the file's units.
+        if (formats.importScaleDialog && !formats.importScaleDialog(doc))
+            return Outcome::Silent;
         const std::optional<DwgUnits> units = formats.dwgUnitsDialog(doc);
         if (!units)
             return Outcome::Silent;

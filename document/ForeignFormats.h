@@ -34,6 +34,9 @@ struct CForeignFormats {
         std::function<int(CZandrelDoc& doc, const std::string& path, double unitsValue, bool perMetre)>;
     // The modal units dialog of a DWG import; nothing when cancelled.
     using DwgUnitsDialog = std::function<std::optional<DwgUnits>(CZandrelDoc& doc)>;
+    // The Document Scale & Units dialog for the new drawing of an import, which offers the
+    // "Automatic" scale; false when cancelled.
+    using ImportScaleDialog = std::function<bool(CZandrelDoc& doc)>;
 
     LoadFunction loadQV60;
     LoadFunction loadQV70;
@@ -43,6 +46,8 @@ struct CForeignFormats {
     SaveFunction exportDWG;
     ImportDwgFunction importDWG;
     DwgUnitsDialog dwgUnitsDialog;
+    // Optional: until it is installed the drawing keeps its new-drawing scale and units.
+    ImportScaleDialog importScaleDialog;
 };
 
 // The entries of this process; all empty until their subsystems install them.

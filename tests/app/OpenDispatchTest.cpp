@@ -2,7 +2,9 @@
 // touches a drawing that is already open; a file open under any name is only activated.
 
 #include "app/OpenDispatch.h"
+#include "document/ForeignFormats.h"
 #include "document/ZandrelDoc.h"
+#include "exchange/OpenDWGio.h"
 #include "platform/Archive.h"
 #include "platform/Dib.h"
 #include "platform/MemFile.h"
@@ -160,6 +162,54 @@ TEST_F(OpenDispatchTest, FailuresAreReportedAndLeaveTheOpenDrawingUntouched)
     EXPECT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(ArchiveBytes(*open), before);
     EXPECT_FALSE(open->IsModified());
+}
+
+TEST_F(OpenDispatchTest, ADxfFileOpensAfterItsUnitsAreGivenAndNothingStaysWhenCancelledOrUnreadable)
+{
+    const CForeignFormats saved = ForeignFormats();
+    InstallDxfImport();
+    std::optional<DwgUnits> answer;
+    int unitsAsked = 0;
+    ForeignFormats().dwgUnitsDialog = [&](CZandrelDoc&) {
+        ++unitsAsked;
+        return answer;
+    };
+    const std::string line = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n";
+    WriteFile(dir / "PLAN.DXF", std::vector<std::uint8_t>(line.begin(), line.end()));
+    WriteFile(dir / "broken.dxf", {'0', '\n', 'S', 'E', 'C', 'T', 'I', 'O', 'N', '\n', '2', '\n'});
+
+    // Cancelled in the units dialog: nothing shown, nothing said.
+    EXPECT_EQ(OpenDocumentFile(host, (dir / "PLAN.DXF").string()), nullptr);
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_TRUE(host.shown.empty());
+
+    // Cancelled in the scale dialog, which comes first: the units are not asked for.
+    int scaleAsked = 0;
+    ForeignFormats().importScaleDialog = [&](CZandrelDoc&) {
+        ++scaleAsked;
+        return false;
+    };
+    EXPECT_EQ(OpenDocumentFile(host, (dir / "PLAN.DXF").string()), nullptr);
+    EXPECT_EQ(scaleAsked, 1);
+    EXPECT_EQ(unitsAsked, 1);
+    EXPECT_TRUE(host.shown.empty());
+    ForeignFormats().importScaleDialog = nullptr;
+
+    answer = DwgUnits{12.0, false};
+    CZandrelDoc* opened = OpenDocumentFile(host, (dir / "PLAN.DXF").string());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(host.shown.size(), 1u);
+    EXPECT_TRUE(opened->GetPathName().empty());
+    EXPECT_EQ(opened->GetTitle().rfind("Untitled-", 0), 0u);
+    EXPECT_EQ(opened->GetActiveLayer()->GetShapeCount(false), 1);
+
+    EXPECT_EQ(OpenDocumentFile(host, (dir / "broken.dxf").string()), nullptr);
+    ASSERT_FALSE(user.messages.empty());
+    EXPECT_EQ(user.messages.back(), 61697u);
+    EXPECT_EQ(host.shown.size(), 1u);
+    // The units were asked for each time, before the file was read.
+    EXPECT_EQ(unitsAsked, 3);
+    ForeignFormats() = saved;
 }
 
 TEST_F(OpenDispatchTest, ABitmapBecomesOneBitmapShapeOfOnePointPerPixelInAnUntitledDrawing)
