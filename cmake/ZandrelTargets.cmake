@@ -40,9 +40,9 @@ function(zandrel_add_test_area dir)
         target_link_libraries(${exe} PRIVATE zandrel_core)
     endif()
     target_link_libraries(${exe} PRIVATE zandrel_test_support GTest::gmock GTest::gtest_main)
-    # Test programs parse the same system headers in every file: precompile them once per
-    # program. They are built without optimisation; the code they test keeps its own flags.
-    target_precompile_headers(${exe} PRIVATE ${ZANDREL_TEST_PRECOMPILED})
+    # Test programs parse the same system headers in every file: they share one precompiled
+    # header. They are built without optimisation; the code they test keeps its own flags.
+    target_precompile_headers(${exe} REUSE_FROM zandrel_test_pch)
     target_compile_options(${exe} PRIVATE -O0)
     # Each program runs in a few shards (GoogleTest's own sharding) rather than one process per
     # test: starting a sanitized process costs more than most tests, and a shard still runs its
