@@ -170,7 +170,9 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMInsert(const DxfEntity& entity)
     const std::uint16_t color = MapColor(entity.color, entity.layer == "0");
 
     const double angle = insert.rotation * kPi / 180, cs = std::cos(angle), sn = std::sin(angle);
-    const std::int64_t columns = std::max(insert.columns, 0), rows = std::max(insert.rows, 0);
+    // A grid without rows or without columns has no cells (and is not walked through).
+    const std::int64_t rows = std::max(insert.rows, 0);
+    const std::int64_t columns = rows > 0 ? std::max(insert.columns, 0) : 0;
     std::int64_t cells = 0;
     for (std::int64_t i = 0; i < columns && !m_cancelled; ++i) {
         for (std::int64_t j = 0; j < rows && !m_cancelled && i < columns; ++j) {
