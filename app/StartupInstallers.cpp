@@ -3,6 +3,7 @@
 #include "dialogs/DwgUnitsDlg.h"
 #include "exchange/OpenDWGio.h"
 #include "formats/qv60/QV60Reader.h"
+#include "formats/qv60/QV60Writer.h"
 
 void InstallSubsystemImplementations()
 {
@@ -13,4 +14,6 @@ void InstallSubsystemImplementations()
     InstallDxfImport();
     // Opening a DXF file asks for the size of its units first.
     InstallDwgUnitsDialog();
+    // Drawings are saved as version 6.0 files of the sister product through the document.
+    InstallQV60Writer();
 }

@@ -1,5 +1,5 @@
-// Opening a version-6.0 file of 100,000 lines, beside opening the same drawing as a .z55 file
-// in the same run: the ratio of the two is the figure to watch.
+// Opening and saving a version-6.0 file of 100,000 lines, beside opening and saving the same
+// drawing as a .z55 file in the same run: the ratios of the pairs are the figures to watch.
 
 #include "LineDrawing.h"
 #include "document/ZandrelDoc.h"
@@ -7,6 +7,7 @@
 #include "formats/native/Z55Writer.h"
 #include "formats/qv60/QV60Convert.h"
 #include "formats/qv60/QV60Reader.h"
+#include "formats/qv60/QV60Writer.h"
 #include "platform/MemFile.h"
 #include "tests/formats/QV60FileBuilder.h"
 
@@ -78,5 +79,28 @@ void BM_OpenZ55Baseline(benchmark::State& state)
     });
 }
 BENCHMARK(BM_OpenZ55Baseline)->Unit(benchmark::kMillisecond);
+
+template <class Save> void SaveEach(benchmark::State& state, Save save)
+{
+    const std::unique_ptr<CZandrelDoc> doc = MakeLineDrawing(kLines);
+    for (auto _ : state) {
+        CMemFile file(0x100000);
+        save(*doc, file);
+        benchmark::DoNotOptimize(file.GetLength());
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+void BM_SaveQV60(benchmark::State& state)
+{
+    SaveEach(state, [](CZandrelDoc& doc, CMemFile& file) { formatQV60::WriteQV60File(doc, file); });
+}
+BENCHMARK(BM_SaveQV60)->Unit(benchmark::kMillisecond);
+
+void BM_SaveZ55Baseline(benchmark::State& state)
+{
+    SaveEach(state, [](CZandrelDoc& doc, CMemFile& file) { CZ55Writer(doc).Write(file); });
+}
+BENCHMARK(BM_SaveZ55Baseline)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -66,6 +66,7 @@ public:
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
     // The 11 point items and the six numbers after them.
     void PutRecordBody(CShapeRecord& record, std::size_t body) const override;
     // A leg (handle 0 or 1) tied to an edge: the vertex goes where the legs meet.

@@ -24,6 +24,7 @@ public:
     // Two records: the label's own (0x805E), then its text (99) under the label's id + 1.
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
 
 private:
     // The datum after the anchor moved: one on a handle is taken again from it, a free one is

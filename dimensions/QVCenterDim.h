@@ -50,6 +50,7 @@ public:
     void TrackComplete(CTrackContext& context) override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
     // The centre's point item and the radii.
     void PutRecordBody(CShapeRecord& record, std::size_t body) const override;
     // The byte order of the record's body.

@@ -34,6 +34,7 @@ public:
     bool ConvertToPolygon(std::unique_ptr<CQVShape>* polygon) override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
     void MarkUsedPatterns(CShapeDocument* document, std::span<int> used) override;
     void InternPatterns(CShapeDocument* document, std::span<const int> remap) override;
     void EmbedPatterns(const std::vector<CPackedItem>& fillList, std::span<const int> remap) override;

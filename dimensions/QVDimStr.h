@@ -59,6 +59,7 @@ public:
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
     // A text is never a link target.
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;

@@ -72,6 +72,7 @@ public:
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
     // The rotation (the dimension line's direction) and the 13 point items.
     void PutRecordBody(CShapeRecord& record, std::size_t body) const override;
     // A perpendicular dimension follows the edge it is tied to.

@@ -67,6 +67,7 @@ public:
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
     void PutRecordBody(CShapeRecord& record, std::size_t body) const override;
     // Vertex -3: tied to the measured shape, whose centre and radius it takes.
     void FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex) override;

@@ -14,6 +14,23 @@
 #include <cstdlib>
 #include <vector>
 
+// A drawing that opened must save and open again: save returns the bytes, open answers
+// whether they opened. A save that refuses what a hostile file put into the drawing (a value
+// past the format's limits) is a clean failure; anything else aborts.
+template <class Save, class Open> void SavedMustOpenAgain(CZandrelDoc& doc, Save save, Open open)
+{
+    std::vector<std::uint8_t> again;
+    try {
+        again = save(doc);
+    } catch (const CException&) {
+        return;
+    }
+    CZandrelDoc reread;
+    reread.OnNewDocument();
+    if (!open(reread, again))
+        std::abort();
+}
+
 template <class Writer>
 int OpenSaveAndOpenAgain(const std::uint8_t* data, std::size_t size, CZ55Reader::Format format)
 {
@@ -27,18 +44,16 @@ int OpenSaveAndOpenAgain(const std::uint8_t* data, std::size_t size, CZ55Reader:
     } catch (const CException&) {
         return 0;
     }
-    CMemFile saved;
-    try {
-        Writer(doc).Write(saved);
-    } catch (const CException&) {
-        // What a hostile file put into the drawing may not fit the format's limits.
-        return 0;
-    }
-    std::vector<std::uint8_t> again = saved.Detach();
-    CZandrelDoc reread;
-    reread.OnNewDocument();
-    CMemFile file(again.data(), again.size());
-    if (!CZ55Reader(reread, format).Read(file))
-        std::abort();
+    SavedMustOpenAgain(
+        doc,
+        [](CZandrelDoc& d) {
+            CMemFile saved;
+            Writer(d).Write(saved);
+            return saved.Detach();
+        },
+        [&](CZandrelDoc& d, std::vector<std::uint8_t>& again) {
+            CMemFile file(again.data(), again.size());
+            return CZ55Reader(d, format).Read(file);
+        });
     return 0;
 }

@@ -51,6 +51,7 @@ public:
     // One record whose bitmap number is the image's place in the context's image list;
     // nothing (0) without an image.
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;
 

@@ -32,6 +32,7 @@ public:
     double GetArea(const ScaleRatio& scale) const override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
 
     // The segments of a curve through these points, segment k from P[k] to P[k + 1] (the last
     // of a closed curve back to P[0]); one straight segment for two points.

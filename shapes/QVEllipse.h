@@ -46,6 +46,7 @@ public:
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
     // An ellipse offers no handle for vertex links.
     void CollectHitHandles(std::vector<unsigned>&, std::vector<CQVShape*>&, POINT, const CMapper&) override {}
 

@@ -827,10 +827,6 @@ int CQVShape::HitTestVertex(POINT pt, const CMapper& mapper) const
     return HitTestHandle(pt, mapper);
 }
 
-void CQVShape::WriteQV60(CQV60Archive&)
-{
-}
-
 void CQVShape::WriteQV70(CQV70Archive&)
 {
 }

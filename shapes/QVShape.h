@@ -33,7 +33,6 @@ class CLinkVertexList;
 class CMapper;
 class CPackedItem;
 class CPalette;
-class CQV60Archive;
 class CQV70Archive;
 class CQVDimStr;
 class CQvdContext;
@@ -44,6 +43,9 @@ class CShapeView;
 class CZ55Context;
 struct ShowSizeLayout;
 struct ShowSizeValues;
+namespace formatQV60 {
+class converter;
+}
 
 // Datum types.
 constexpr std::int16_t kDatumFree = -1;    // the point stays where it was set
@@ -216,7 +218,9 @@ public:
     // The base fills the common header of the context's current record (none: nothing),
     // stamps the shape's links with its sequence number and counts it.
     virtual int WriteZ55(CZ55Context& context);
-    virtual void WriteQV60(CQV60Archive& archive);
+    // Writes the shape's version-6.0 record(s) (formats/qv60); the number of records written.
+    // The base writes none.
+    virtual int WriteQV60(formatQV60::converter& conv);
     virtual void WriteQV70(CQV70Archive& archive);
     virtual int CountShapes() const;
     // The tables are indexed by fill-list index; indexes outside them are ignored.

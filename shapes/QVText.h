@@ -75,6 +75,7 @@ public:
     // Nothing for a text without bytes (0); otherwise one record, its extra data and the
     // text body after it.
     int WriteZ55(CZ55Context& context) override;
+    int WriteQV60(formatQV60::converter& conv) override;
     // Following a rectangle, the text first takes its rotation.
     void FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex) override;
     // Frame texts only.

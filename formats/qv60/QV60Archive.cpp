@@ -1,5 +1,6 @@
 #include "formats/qv60/QV60Archive.h"
 
+#include "platform/Dib.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 
@@ -216,6 +217,28 @@ std::int16_t converter::FontId(const std::string& face, int charset)
     fontNames.push_back(face);
     fontCharsets.push_back(charset);
     return std::int16_t(fontNames.size() - 1);
+}
+
+std::int32_t converter::OwnedPatternNumber(const CDib* bitmap)
+{
+    std::size_t i = 0;
+    // Copies of one bitmap (a pen copied to the pieces of an outline) share its number.
+    const auto same = [&](const CDib* other) {
+        return other == bitmap || (other != nullptr && bitmap != nullptr && *other == *bitmap);
+    };
+    while (i < ownedPatterns.size() && !same(ownedPatterns[i]))
+        ++i;
+    if (i == ownedPatterns.size())
+        ownedPatterns.push_back(bitmap);
+    return std::int32_t(std::uint32_t(patternCount) + std::uint32_t(i) + 1);
+}
+
+std::int64_t converter::ObjectId(const void* shape)
+{
+    if (shape == nullptr)
+        return 0;
+    const auto [it, added] = m_objectIds.try_emplace(shape, std::int64_t(m_objectIds.size()) + 1);
+    return it->second;
 }
 
 } // namespace formatQV60

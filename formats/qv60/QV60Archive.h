@@ -17,13 +17,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CDib;
 class CPalette;
+class CZandrelDoc;
 
 namespace formatQV60 {
 
@@ -163,6 +167,29 @@ public:
     // Export: running number of shapes written and the property items written after a shape.
     std::int32_t objectCounter = 0;
     std::int32_t extraItemCount = 0;
+
+    // Export: the pattern number of a bitmap owned by a pen or fill; a bitmap met for the
+    // first time is appended to ownedPatterns.
+    std::int32_t OwnedPatternNumber(const CDib* bitmap);
+    // Export: the object number of a shape in this file, 1, 2, 3 ... in order of first use.
+    std::int64_t ObjectId(const void* shape);
+
+    // Export context of the shape records.
+    const CZandrelDoc* document = nullptr;
+    std::span<const std::uint8_t> dashTable;
+    // The group or meta-polygon whose members are being written, null at layer level.
+    const void* currentParent = nullptr;
+    bool parentIsMetaPoly = false;
+    // Images of bitmap shapes in the order of their records' bitmap numbers.
+    std::vector<const CDib*> bitmaps;
+    // Shapes made for the save (edges of meta-polygons): alive until the file is written, so
+    // that no object number is used twice.
+    std::vector<std::shared_ptr<void>> temporaries;
+    // Shapes whose records were written.
+    std::unordered_set<const void*> written;
+
+private:
+    std::unordered_map<const void*, std::int64_t> m_objectIds;
 };
 
 // Writer: writes again, at an earlier offset of the archive's file, what is known only later

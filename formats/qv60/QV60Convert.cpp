@@ -45,10 +45,8 @@ PhFillInfo ColourToFile(BYTE kind, std::int32_t value, std::int32_t opacity, con
     }
     info.alpha = ChannelToFile(BYTE(std::clamp(opacity, 0, 255)));
     if (kind == kAttrBitmap) {
-        conv.ownedPatterns.push_back(bitmap);
         info.fillKind = kAttrFillIndex;
-        info.patternNumber =
-            std::int32_t(std::uint32_t(conv.patternCount) + std::uint32_t(conv.ownedPatterns.size()));
+        info.patternNumber = conv.OwnedPatternNumber(bitmap);
     } else {
         info.fillKind = kind;
         info.patternNumber = std::int32_t(std::uint32_t(value) + 1);

@@ -115,32 +115,42 @@ CGradientPack GradientFromFile(const PhGradient& item)
     return gradient;
 }
 
+namespace {
+
+// The item's head, its body, then the head again with the item's size.
+template <class Body> void WriteItem(archive& ar, std::int64_t kind, Body& body)
+{
+    PhFillItemHead head;
+    head.itemKind = kind;
+    CFile& file = *ar.GetFile();
+    const auto start = file.GetPosition();
+    head.serialize(ar);
+    body.serialize(ar);
+    head.itemSize = std::int64_t(file.GetPosition() - start);
+    WriteBack(ar, start, [&] { head.serialize(ar); });
+}
+
+} // namespace
+
 void WriteFillListItem(archive& ar, const CPackedItem& item)
 {
-    PhPattern pattern;
-    PhGradient gradient;
-    PhFillItemHead head;
     if (const CPackedDIB* packed = item.GetPattern()) {
         const auto bitmap = CDib::FromPacked(packed->GetBlock());
         if (!bitmap)
             ThrowBadResourceData();
-        pattern = PatternToFile(*bitmap);
-        head.itemKind = kPatternItemKind;
+        WriteFillListPattern(ar, *bitmap);
     } else if (const CGradientPack* pack = item.GetGradient()) {
-        gradient = GradientToFile(*pack);
-        head.itemKind = kGradientItemKind;
+        PhGradient gradient = GradientToFile(*pack);
+        WriteItem(ar, kGradientItemKind, gradient);
     } else {
         ThrowBadResourceData();
     }
-    CFile& file = *ar.GetFile();
-    const auto start = file.GetPosition();
-    head.serialize(ar);
-    if (head.itemKind == kPatternItemKind)
-        pattern.serialize(ar);
-    else
-        gradient.serialize(ar);
-    head.itemSize = std::int64_t(file.GetPosition() - start);
-    WriteBack(ar, start, [&] { head.serialize(ar); });
+}
+
+void WriteFillListPattern(archive& ar, const CDib& bitmap)
+{
+    PhPattern pattern = PatternToFile(bitmap);
+    WriteItem(ar, kPatternItemKind, pattern);
 }
 
 std::vector<FillListItem> ReadFillList(std::span<const std::uint8_t> blob)

@@ -32,6 +32,8 @@ CGradientPack GradientFromFile(const PhGradient& gradient);
 // neither a pattern nor a gradient, or a pattern that holds no bitmap, raises
 // CArchiveException(badFormat) and writes nothing.
 void WriteFillListItem(archive& ar, const CPackedItem& item);
+// Writes a pattern item of the bitmap (a bitmap owned by a pen or fill).
+void WriteFillListPattern(archive& ar, const CDib& bitmap);
 
 // One item read back: a pattern bitmap or a gradient.
 struct FillListItem {

@@ -1,0 +1,712 @@
+// The version-6.0 records of every shape class: each class fills the record of its kind from
+// its own data and writes it, with its trailer, into the layer's object stream; groups and
+// meta-polygons write their members after themselves. Lengths are file units (Fixed / 18350.08)
+// before the archive applies the layer's scale; angles are degrees.
+
+#include "formats/qv60/QV60ShapeWriter.h"
+
+#include "dimensions/QVAngularDim.h"
+#include "dimensions/QVArea.h"
+#include "dimensions/QVCenterDim.h"
+#include "dimensions/QVDimLine.h"
+#include "dimensions/QVDimStr.h"
+#include "dimensions/QVLineDim.h"
+#include "dimensions/QVRadialDim.h"
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "formats/qv60/QV60Convert.h"
+#include "formats/qv60/QV60Records.h"
+#include "formats/qv60/QV60SplineCurve.h"
+#include "geometry/Angle.h"
+#include "geometry/DocZoom.h"
+#include "geometry/PlaneGeometry.h"
+#include "geometry/SmoothOutline.h"
+#include "geometry/drawing/DrawDocument.h"
+#include "platform/Exception.h"
+#include "shapes/QVArcShape.h"
+#include "shapes/QVBezierShape.h"
+#include "shapes/QVBitmap.h"
+#include "shapes/QVCircle.h"
+#include "shapes/QVCubicShape.h"
+#include "shapes/QVEllipse.h"
+#include "shapes/QVGroupShape.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVMetaPolyShape.h"
+#include "shapes/QVParallelLine.h"
+#include "shapes/QVParallelPolygon.h"
+#include "shapes/QVPolygonShape.h"
+#include "shapes/QVRectangle.h"
+#include "shapes/QVRndRectangle.h"
+#include "shapes/QVText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+using namespace formatQV60;
+
+namespace {
+
+constexpr std::uint8_t kMarked = 0x81;
+constexpr std::uint8_t kSidePoint = 0x90;
+constexpr std::uint8_t kVertexPoint = 0x91;
+constexpr std::size_t kMaxRunCharsets = 400;
+
+DDBPoint Marked(const LongPoint& p)
+{
+    return ToDDBPoint(p, kMarked);
+}
+
+double Degrees(Fixed angle)
+{
+    return double(angle) / 65536.0;
+}
+
+std::int16_t Low16(std::int64_t v)
+{
+    return std::int16_t(std::uint16_t(std::uint64_t(v)));
+}
+
+// The shape's pen and datum, identity, flags and object information (every record's part).
+void PutBase(converter& conv, CQVShape& shape, PhQVShape& r)
+{
+    r.objectId = conv.ObjectId(&shape);
+    r.parentId = conv.ObjectId(conv.currentParent);
+    r.rotation = Degrees(shape.rotation);
+    r.areaLabelFlag = dynamic_cast<const CQVArea*>(shape.GetAttachedLabel()) != nullptr ? 1 : 0;
+    r.propListMode = 0;
+    const PenModel* pen = shape.GetPenModel();
+    if (pen == nullptr)
+        pen = &shape.pen;
+    r.pen = PenToFile(*pen, conv, conv.dashTable);
+    std::int32_t flags = 0;
+    if (pen->style & 0x40)
+        flags |= 0x400;
+    if (pen->style & 0x80)
+        flags |= 0x800;
+    if (shape.datumType == kDatumCentre)
+        flags |= PhQVShape::kDatumMinus2;
+    else if (shape.datumType == kDatumFree)
+        flags |= PhQVShape::kDatumMinus1;
+    if (shape.locked)
+        flags |= PhQVShape::kLocked;
+    if (conv.parentIsMetaPoly)
+        flags |= PhQVShape::kMetaPolyMember;
+    r.shapeFlags = flags;
+    LongPoint datum;
+    shape.GetDatum(&datum);
+    r.datumV = FixedToFile(datum.y);
+    r.datumH = FixedToFile(datum.x);
+    r.objectInfoFlag =
+        std::any_of(shape.info.begin(), shape.info.end(), [](const std::string& s) { return !s.empty(); })
+            ? 1
+            : 0;
+    ++conv.objectCounter;
+    conv.written.insert(&shape);
+}
+
+void PutFill(converter& conv, const FillModel* fill, PhQVFillShape& r)
+{
+    r.fill = FillToFile(fill != nullptr ? *fill : FillModel(), conv);
+}
+
+void PutFillBase(converter& conv, CQVShape& shape, PhQVFillShape& r)
+{
+    PutBase(conv, shape, r);
+    PutFill(conv, shape.GetFillModel(), r);
+}
+
+// The record, its trailer (object information, the attached label, extraItems run items) and
+// its length; one record.
+int Store(converter& conv, CQVShape& shape, PhQVShape& r, std::int32_t extraItems = 0)
+{
+    const CQVDimStr* label = shape.GetAttachedLabel();
+    conv.extraItemCount = extraItems;
+    StoreRecord(conv, r, shape.info, label != nullptr ? conv.ObjectId(label) : 0);
+    conv.extraItemCount = 0;
+    return 1;
+}
+
+// A font's table id and size in points.
+void PutFont(converter& conv, const LOGFONTA& font, std::int32_t& id, std::int32_t& size)
+{
+    const std::string face(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
+    id = conv.FontId(face, font.lfCharSet);
+    size = FontHeightToPoints(font.lfHeight);
+}
+
+// The writer keeps what it writes while its parent is current.
+class ParentScope {
+public:
+    ParentScope(converter& conv, const void* parent, bool metaPoly)
+        : m_conv(conv), m_parent(conv.currentParent), m_metaPoly(conv.parentIsMetaPoly)
+    {
+        conv.currentParent = parent;
+        conv.parentIsMetaPoly = metaPoly;
+    }
+    ~ParentScope()
+    {
+        m_conv.currentParent = m_parent;
+        m_conv.parentIsMetaPoly = m_metaPoly;
+    }
+    ParentScope(const ParentScope&) = delete;
+    ParentScope& operator=(const ParentScope&) = delete;
+
+private:
+    converter& m_conv;
+    const void* m_parent;
+    bool m_metaPoly;
+};
+
+int WriteLine(converter& conv, CQVLineShape& line, PhQVLine& r)
+{
+    PutBase(conv, line, r);
+    r.lineKind = Low16(line.constraintAngle);
+    r.lineStart = Marked(line.points[0]);
+    r.lineEnd = Marked(line.points[1]);
+    return 0;
+}
+
+// The common part of the associative dimensions, from their text object.
+void PutDimension(converter& conv, CQVAssocDim& dim, PhQVAssocDim& r)
+{
+    const CQVDimStr* text = dim.GetDimStr();
+    FillModel fill;
+    LOGFONTA font = TextParams().font;
+    if (text != nullptr) {
+        fill = text->fill;
+        font = text->font;
+        text->GetStrings(r.valueText, r.tolerance1Text, r.tolerance2Text);
+    }
+    PutBase(conv, dim, r);
+    PutFill(conv, &fill, r);
+    r.pen.startMark = dim.startMark;
+    r.pen.endMark = dim.endMark;
+    // Round-off travels in bits 8 to 11.
+    r.dimFlags = std::uint16_t(2 | (dim.format.roundOff & 0x0F) << 8);
+    PutFont(conv, font, r.dimFontId, r.dimFontSize);
+    r.format = DimFormatToFile(dim.format);
+    r.standard = DimStandardToFile(dim.standard);
+    if (!dim.format.label.empty()) {
+        r.labelFlag = 1;
+        r.labelText = dim.format.label;
+    }
+}
+
+// The direction of a text object's base line, in degrees.
+double TextDirection(const CQVDimStr& text)
+{
+    return Degrees(VectorAngleSigned(text.corners[1] - text.corners[0]));
+}
+
+template <std::size_t N>
+void PutDimPoints(std::array<DDBPoint, N>& out, const std::array<LongPoint, N>& points)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = Marked(points[i]);
+}
+
+// The role of a dimension line as the bits of its text's flags.
+std::int16_t DimStrRoleFlags(const CQVShape* owner)
+{
+    const auto* line = dynamic_cast<const CQVDimLine*>(owner);
+    if (line == nullptr)
+        return 0;
+    if (line->role == CQVDimLine::kAlong)
+        return 0x10;
+    if (line->role == CQVDimLine::kAbove)
+        return 0x18;
+    return 0;
+}
+
+} // namespace
+
+int CQVShape::WriteQV60(converter&)
+{
+    return 0;
+}
+
+int CQVLineShape::WriteQV60(converter& conv)
+{
+    PhQVLine r;
+    r.typeId = kLine;
+    WriteLine(conv, *this, r);
+    return Store(conv, *this, r);
+}
+
+int CQVDimLine::WriteQV60(converter& conv)
+{
+    PhQVDim r;
+    r.typeId = kDimLine;
+    WriteLine(conv, *this, r);
+    const CQVDimStr* label = GetAttachedLabel();
+    r.dimLineFlags = std::uint16_t(0x02 | (GetAreaLabel() != nullptr ? 0x01 : 0) | DimStrRoleFlags(this));
+    r.dimTextId = conv.ObjectId(label);
+    return Store(conv, *this, r);
+}
+
+int CQVParallelLine::WriteQV60(converter& conv)
+{
+    PhQVParallelLine r;
+    r.typeId = kParallelLine;
+    PutBase(conv, *this, r);
+    r.parallel = ParallelToFile(parallelAttr, conv);
+    LongPoint a0 = points[0], a1 = points[1], b0 = points[0], b1 = points[1];
+    OffsetSegment(points[0], points[1], parallelAttr.width, parallelAttr.alignment, &a0, &a1, &b0, &b1);
+    r.parallelPoints = {Marked(points[0]), ToDDBPoint(a0, kSidePoint), ToDDBPoint(b0, kSidePoint),
+                        Marked(points[1]), ToDDBPoint(a1, kSidePoint), ToDDBPoint(b1, kSidePoint)};
+    return Store(conv, *this, r);
+}
+
+int CQVPolygonShape::WriteQV60(converter& conv)
+{
+    const int kind = GetKind();
+    const std::size_t c = m_Points.size();
+    if (kind == kPolyFreehand || kind == kPolyPolygon) {
+        PhQVPolygon r;
+        r.typeId = kind == kPolyFreehand ? kPolygonFree : kPolygon;
+        PutFillBase(conv, *this, r);
+        // The file's start mark is the end of the path that the program calls its end.
+        std::swap(r.pen.startMark, r.pen.endMark);
+        r.closed = m_bClosed ? 1 : 0;
+        r.pointCount = c;
+        for (const LongPoint& p : m_Points)
+            r.points.push_back(Marked(p));
+        return Store(conv, *this, r);
+    }
+    if (kind != kPolySmoothFreehand && kind != kPolySmoothPolygon)
+        return 0;
+    // The drawn curve, then the vertices it was drawn from; the count covers both.
+    PhQVSplineShape r;
+    r.typeId = kind == kPolySmoothFreehand ? kFreeSpline : kPolySpline;
+    PutFillBase(conv, *this, r);
+    r.closed = m_bClosed ? 1 : 0;
+    for (const CurvePoint& p : PolygonCurve(kind, m_Points, m_bClosed))
+        r.points.push_back(ToDDBPoint(p.point, p.flags));
+    for (const LongPoint& p : m_Points)
+        r.points.push_back(Marked(p));
+    r.pointCount = r.points.size();
+    return Store(conv, *this, r);
+}
+
+int CQVBezierShape::WriteQV60(converter& conv)
+{
+    PhQVSpecificBezier r;
+    r.typeId = kBezier;
+    PutFillBase(conv, *this, r);
+    r.closed = m_bClosed ? 1 : 0;
+    const std::size_t segments = m_Points.empty() ? 0 : (m_Points.size() - 1) / 3;
+    r.segmentCount = segments;
+    for (std::size_t i = 0; i < 3 * segments + 1 && i < m_Points.size(); ++i)
+        r.points.push_back(Marked(m_Points[i]));
+    return Store(conv, *this, r);
+}
+
+int CQVCubicShape::WriteQV60(converter& conv)
+{
+    const std::vector<BezierSpan> spans = Segments(m_Points, m_bClosed);
+    if (spans.empty())
+        return 0;
+    PhQVCubic r;
+    r.typeId = kCubic;
+    PutFillBase(conv, *this, r);
+    r.closed = m_bClosed ? 1 : 0;
+    r.segmentCount = spans.size();
+    r.points.push_back(Marked(spans.front().p[0]));
+    for (const BezierSpan& span : spans)
+        for (int k = 1; k < 4; ++k)
+            r.points.push_back(Marked(span.p[k]));
+    return Store(conv, *this, r);
+}
+
+int CQVParallelPolygon::WriteQV60(converter& conv)
+{
+    const std::size_t c = m_Points.size();
+    const ParallelSides sides = BuildSides();
+    if (sides.a.size() != c || sides.b.size() != c)
+        ThrowBadResourceData();
+    PhQVParallelPolygon r;
+    r.typeId = kParallelPolygon;
+    PutFillBase(conv, *this, r);
+    r.closed = m_bClosed ? 1 : 0;
+    r.vertexCount = c;
+    for (const LongPoint& p : sides.b)
+        r.points.push_back(Marked(p));
+    for (const LongPoint& p : sides.a)
+        r.points.push_back(ToDDBPoint(p, kSidePoint));
+    for (const LongPoint& p : m_Points)
+        r.points.push_back(ToDDBPoint(p, kSidePoint));
+    r.parallel = ParallelToFile(parallelAttr, conv);
+    return Store(conv, *this, r);
+}
+
+int CQVRectangle::WriteQV60(converter& conv)
+{
+    PhQVRectangle r;
+    r.typeId = kind == kCentred ? kRectCentred : kRectCornered;
+    PutFillBase(conv, *this, r);
+    for (std::size_t k = 0; k < 4; ++k)
+        r.corners[k] = Marked(corners[k]);
+    return Store(conv, *this, r);
+}
+
+int CQVRndRectangle::WriteQV60(converter& conv)
+{
+    PhQVRndRectangle r;
+    r.typeId = kRndRect;
+    PutFillBase(conv, *this, r);
+    for (std::size_t k = 0; k < 4; ++k)
+        r.corners[k] = Marked(corners[k]);
+    r.cornerKind = cornerKind == kEllipticalCorners ? 3 : (cornerKind == kRoundCorners ? 2 : 1);
+    // The corner's extent: twice each radius.
+    r.cornerRadii.v = 2.0 * double(radii.y) / kFileUnitFixed;
+    r.cornerRadii.h = 2.0 * double(radii.x) / kFileUnitFixed;
+    return Store(conv, *this, r);
+}
+
+int CQVEllipse::WriteQV60(converter& conv)
+{
+    PhQVEllipse r;
+    r.typeId = kEllipse;
+    PutFillBase(conv, *this, r);
+    r.ellipseKind = kind != 0 ? 1 : 0;
+    LongPoint centre, radii;
+    GetCenter(&centre);
+    GetRadii(&radii);
+    r.centre = Marked(centre);
+    r.radiusV = float(FixedToFile(radii.y));
+    r.radiusH = float(FixedToFile(radii.x));
+    return Store(conv, *this, r);
+}
+
+int CQVCircle::WriteQV60(converter& conv)
+{
+    PhQVCircle r;
+    r.typeId = kCircle;
+    PutFillBase(conv, *this, r);
+    LongPoint centre, radii;
+    GetCenter(&centre);
+    GetRadii(&radii);
+    r.radius = FixedToFile(radii.x);
+    switch (kind) {
+    case kDiameter:
+        r.circleKind = 1;
+        r.circlePoints = {Marked(centre), Marked(points[0]), Marked(points[1])};
+        break;
+    case kCentreRadius:
+        r.circleKind = 0;
+        r.circlePoints = {Marked(centre), Marked(points[1])};
+        break;
+    case kThreePoint:
+        r.circleKind = 2;
+        r.circlePoints = {Marked(centre), Marked(points[0]), Marked(points[1]), Marked(points[2])};
+        break;
+    default:
+        r.circleKind = -1;
+        break;
+    }
+    return Store(conv, *this, r);
+}
+
+int CQVArcShape::WriteQV60(converter& conv)
+{
+    PhQVArc r;
+    r.typeId = kind == kRadial ? kArc1 : (kind == kElliptical ? kArc2 : kArc3);
+    PutFillBase(conv, *this, r);
+    const LongPoint centre = Center();
+    const LongPoint radii = Radii();
+    r.arcRadii = {FixedToFile(radii.y), FixedToFile(radii.x), 0};
+    r.arcCentre = Marked(centre);
+    if (kind == kElliptical) {
+        const EllipticalArcValues v = EllipticalValues(centre, radii);
+        r.arcKind = 3;
+        r.arcStart = Marked(v.first);
+        r.arcEnd = Marked(v.second);
+        r.arcThird = Marked(v.middle);
+        r.arcAngle1 = Degrees(v.firstAngle);
+        r.arcAngle2 = Degrees(v.secondAngle);
+    } else {
+        const bool threePoint = kind == kThreePoint;
+        r.arcKind = threePoint ? 2 : 0;
+        r.arcReversed = direction == kClockwise ? 1 : 0;
+        if (threePoint) {
+            // Three points give a direction of their own (clockwise when the turn from the
+            // first point to the middle one and to the last is above 180 degrees); the flag
+            // says whether the arc runs the other way.
+            const Fixed turn = NormalizeAngle(
+                Fixed(std::int64_t(LineAngle(points[0], points[1])) - LineAngle(points[0], points[2])));
+            const std::int32_t own = turn > kAngle180 ? kClockwise : kCounterClockwise;
+            r.arcReversed = direction != own ? 1 : 0;
+        }
+        r.arcStart = Marked(StartPoint());
+        r.arcEnd = Marked(points[2]);
+        r.arcThird = threePoint ? Marked(points[1]) : DDBPoint{};
+        const auto [first, second] = CircularAngles(centre);
+        r.arcAngle1 = Degrees(first);
+        r.arcAngle2 = Degrees(second);
+    }
+    return Store(conv, *this, r);
+}
+
+int CQVText::WriteQV60(converter& conv)
+{
+    if (styledText.IsEmpty())
+        return 0;
+    PhQVText r;
+    r.typeId = kText;
+    PutFillBase(conv, *this, r);
+    r.textLong = textParams.spacing >= 0 && textParams.spacing <= 2 ? textParams.spacing - 3 : 0;
+    r.textShort = std::int16_t(textParams.hAlign == 1 ? 1 : (textParams.hAlign == 2 ? -1 : 0));
+    // On a text record these two bits are the vertical alignment.
+    r.shapeFlags &= ~0xC00;
+    if (textParams.vAlign == 1)
+        r.shapeFlags |= 0x400;
+    else if (textParams.vAlign == 2)
+        r.shapeFlags |= 0x800;
+    r.textFlag = kind == kFrame ? 1 : 0;
+    r.areaLabelFlag = 1;
+    for (std::size_t k = 0; k < 4; ++k)
+        r.textCorners[k] = ToDDBPoint(framePoints[k]);
+    if (rotation == 0 && conv.document != nullptr) {
+        const auto pixels = [&](Fixed v) { return double(Low16(conv.document->FixedToZoomedPixels(v))); };
+        r.textRect2 = {pixels(framePoints[0].y), pixels(framePoints[0].x), pixels(framePoints[2].y),
+                       pixels(framePoints[2].x)};
+        r.textRect3 = r.textRect2;
+    }
+    r.textBytes = styledText.GetBytes();
+    std::replace(r.textBytes.begin(), r.textBytes.end(), '\n', '\r');
+    r.textLength = std::int64_t(r.textBytes.size());
+
+    const CPalette* palette = conv.palette;
+    const int count = styledText.GetLength();
+    std::int32_t counted = 0;
+    for (int pos = styledText.GetStartPos(); pos != -1 && pos < count;) {
+        PhQVTextScript run;
+        run.runStart = pos;
+        std::string bytes;
+        CStyledTextStyle style{};
+        bool endOfLine = false;
+        styledText.GetRun(pos, bytes, style, endOfLine);
+        std::int32_t id = 0, size = 0;
+        PutFont(conv, style.font, id, size);
+        run.runFontId = std::int16_t(id);
+        run.runSize = std::int16_t(size);
+        run.runAscent = run.runSize;
+        run.runHeight = Low16(std::abs(std::int64_t(style.font.lfHeight)));
+        run.runStyle = std::uint8_t((style.font.lfWeight == 700 ? 1 : 0) | (style.font.lfItalic ? 2 : 0) |
+                                    (style.font.lfUnderline ? 4 : 0));
+        const COLORREF rgb = ResolvePaletteColor(palette, style.color);
+        run.runColor = {std::uint16_t((rgb & 0xFF) << 8), std::uint16_t(((rgb >> 8) & 0xFF) << 8),
+                        std::uint16_t(((rgb >> 16) & 0xFF) << 8)};
+        r.runs.push_back(run);
+        if (std::size_t(counted) < kMaxRunCharsets)
+            ++counted;
+    }
+    r.runCount = std::int64_t(r.runs.size());
+    return Store(conv, *this, r, counted);
+}
+
+int CQVBitmap::WriteQV60(converter& conv)
+{
+    if (!image)
+        return 0;
+    PhQVBitmap r;
+    r.typeId = kBitmap;
+    PutFillBase(conv, *this, r);
+    for (int k = 0; k < 4; ++k)
+        r.bitmapCorners[std::size_t(k)] = ToDDBPoint(placement.GetCorner(k));
+    r.sourceRect = {Low16(source.top), Low16(source.left), Low16(source.bottom), Low16(source.right)};
+    r.bitmapIndex = std::int32_t(conv.bitmaps.size());
+    conv.bitmaps.push_back(image.get());
+    return Store(conv, *this, r);
+}
+
+int CQVGroupShape::WriteQV60(converter& conv)
+{
+    if (members.empty())
+        return 0;
+    PhQVGroup r;
+    r.typeId = kGroup;
+    PutBase(conv, *this, r);
+    // Back to front: the reader puts each member at the head of the group.
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        r.members.push_back(std::uint64_t(conv.ObjectId(*it)));
+    r.memberCount = r.members.size();
+    int sum = Store(conv, *this, r);
+    const ParentScope scope(conv, this, false);
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        sum += (*it)->WriteQV60(conv);
+    return sum;
+}
+
+int CQVMetaPolyShape::WriteQV60(converter& conv)
+{
+    std::vector<std::unique_ptr<CQVShape>> pieces;
+    Explode(pieces);
+    if (pieces.empty())
+        return 0;
+    std::vector<CQVShape*> parts;
+    for (std::unique_ptr<CQVShape>& piece : pieces) {
+        parts.push_back(piece.get());
+        conv.temporaries.push_back(std::shared_ptr<CQVShape>(std::move(piece)));
+    }
+    PhQVMetaPoly r;
+    r.typeId = kMetaPoly;
+    PutFillBase(conv, *this, r);
+    const LongPoint start = edges.front()->start;
+    r.metaPoint = {FixedToFile(start.y), FixedToFile(start.x), 0};
+    r.closed = IsClosed() ? 1 : 0;
+    r.metaLong1 = std::int32_t(edges.size());
+    for (const CQVShape* part : parts)
+        r.members.push_back(std::uint64_t(conv.ObjectId(part)));
+    r.memberCount = r.members.size();
+    int sum = Store(conv, *this, r);
+    const ParentScope scope(conv, this, true);
+    for (CQVShape* part : parts)
+        sum += part->WriteQV60(conv);
+    return sum;
+}
+
+int CQVLineDim::WriteQV60(converter& conv)
+{
+    PhQVLineDim r;
+    r.typeId = std::uint32_t(kLineDimFirst +
+                             std::clamp(kind, std::int32_t(kHorizontal), std::int32_t(kPerpendicular)));
+    PutDimension(conv, *this, r);
+    // Slope and perpendicular dimensions keep their reference angle here.
+    const CQVDimStr* text = GetDimStr();
+    if (kind < kSlope && text != nullptr && format.textDisplay != 0)
+        r.rotation = TextDirection(*text);
+    else
+        r.rotation = Degrees(refAngle);
+    PutDimPoints(r.dimPoints, GetRecordPoints());
+    return Store(conv, *this, r);
+}
+
+int CQVRadialDim::WriteQV60(converter& conv)
+{
+    PhQVLineDim r;
+    r.typeId = diameter ? kDiameterDim : kRadialDim;
+    PutDimension(conv, *this, r);
+    if (const CQVDimStr* text = GetDimStr()) {
+        double rotationDegrees = TextDirection(*text);
+        Fixed widest = 0;
+        for (const LongPoint& corner : text->corners) {
+            const Fixed dx = corner.x - data.anchor1.x;
+            if (std::abs(std::int64_t(dx)) > std::abs(std::int64_t(widest)))
+                widest = dx;
+        }
+        if (widest < 0)
+            rotationDegrees += 180;
+        r.rotation = rotationDegrees;
+    }
+    PutDimPoints(r.dimPoints, GetRecordPoints());
+    return Store(conv, *this, r);
+}
+
+int CQVAngularDim::WriteQV60(converter& conv)
+{
+    PhQVAngularDim r;
+    r.typeId = kAngularDim;
+    PutDimension(conv, *this, r);
+    const std::array<LongPoint, 11> points = GetRecordPoints();
+    static constexpr std::uint8_t kFlags[11] = {kMarked, kMarked, 0, 0, kMarked, 0, kVertexPoint, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < points.size(); ++i)
+        r.dimPoints[i] = ToDDBPoint(points[i], kFlags[i]);
+    r.angleLength = FixedToFile(VectorLength(data.position - data.vertex));
+    const auto direction = [&](const DDBPoint& p) {
+        const double dv = p.v - r.dimPoints[6].v;
+        const double dh = p.h - r.dimPoints[6].h;
+        return dv == 0 && dh == 0 ? 0.0 : -std::atan2(dv, dh) * 180.0 / std::numbers::pi;
+    };
+    const double a0 = direction(r.dimPoints[0]);
+    const double a1 = direction(r.dimPoints[1]);
+    r.angleReal1 = a0;
+    r.angleReal2 = a1 - a0;
+    r.angleShort1 = 4;
+    r.dimReal = std::abs(a1 - a0);
+    return Store(conv, *this, r);
+}
+
+int CQVCenterDim::WriteQV60(converter& conv)
+{
+    PhQVCenterDim r;
+    r.typeId = kCenterDim;
+    PutDimension(conv, *this, r);
+    r.centre = Marked(centre);
+    r.markSize = {FixedToFile(radii.y), FixedToFile(radii.x), 0};
+    return Store(conv, *this, r);
+}
+
+int CQVDimStr::WriteQV60(converter& conv)
+{
+    PhQVDimStr r;
+    r.typeId = kDimStr;
+    PutFillBase(conv, *this, r);
+    // The owner's role rides in bits 3 and 4.
+    r.dimFlags = std::uint16_t((shown ? 3 : 2) | DimStrRoleFlags(owner));
+    PutFont(conv, font, r.dimFontId, r.dimFontSize);
+    LongPoint at;
+    GetShapeHandle(&at, 0);
+    r.anchor = Marked(at);
+    r.offset = Marked({0, 0});
+    r.ownerId = std::uint64_t(conv.ObjectId(owner));
+    r.strText = value;
+    return Store(conv, *this, r);
+}
+
+int CQVArea::WriteQV60(converter& conv)
+{
+    PhQVArea r;
+    r.typeId = kArea;
+    PutFillBase(conv, *this, r);
+    r.dimFlags = std::uint16_t(0x06 | (shown ? 1 : 0));
+    PutFont(conv, font, r.dimFontId, r.dimFontSize);
+    if (owner != nullptr && conv.document != nullptr)
+        r.areaReal = owner->GetArea(conv.document->GetActiveLayerScale());
+    r.ownerId = std::uint64_t(conv.ObjectId(owner));
+    LongPoint at;
+    GetShapeHandle(&at, 0);
+    r.areaPoint = Marked(at);
+    r.areaText = value;
+    return Store(conv, *this, r);
+}
+
+namespace formatQV60 {
+
+std::int64_t WriteLayerRecords(converter& conv, const CLayer& layer)
+{
+    // A label read before its owner would find none: one that stands behind its owner waits
+    // until the owner is written.
+    std::int64_t count = 0;
+    std::vector<CQVShape*> waiting;
+    const auto flush = [&] {
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            const auto* label = static_cast<const CQVDimStr*>(*it);
+            if (conv.written.count(label->owner) != 0) {
+                count += (*it)->WriteQV60(conv);
+                it = waiting.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    for (std::size_t i = layer.m_shapes.size(); i-- > 0;) {
+        CQVShape* shape = layer.m_shapes[i];
+        const auto* label = dynamic_cast<const CQVDimStr*>(shape);
+        if (label != nullptr && label->owner != nullptr && conv.written.count(label->owner) == 0) {
+            waiting.push_back(shape);
+            continue;
+        }
+        count += shape->WriteQV60(conv);
+        if (!waiting.empty())
+            flush();
+    }
+    for (CQVShape* shape : waiting)
+        count += shape->WriteQV60(conv);
+    return count;
+}
+
+} // namespace formatQV60
