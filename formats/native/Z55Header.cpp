@@ -88,6 +88,17 @@ POINT CZ55Header::GetScrollPosition() const
     return POINT{GetShort(kOffScroll), GetShort(kOffScroll + 2)};
 }
 
+SystemDimensions DimensionsForSystem(const CZandrelDoc& doc, bool english)
+{
+    SystemDimensions d{doc.m_dimStandard, doc.m_dimFormats};
+    if (english != doc.m_englishUnits) {
+        d.standard.Init(english ? DimStandard::kEnglish : DimStandard::kMetric);
+        for (int i = 0; i < 3; ++i)
+            d.formats[std::size_t(i)].Init(std::int16_t(i), !english);
+    }
+    return d;
+}
+
 void CZ55Header::FillFrom(const CZandrelDoc& doc, CZ55Context& context)
 {
     m_bytes.fill(0);
@@ -130,13 +141,7 @@ void CZ55Header::FillFrom(const CZandrelDoc& doc, CZ55Context& context)
     // The document's own standard and formats go to its unit system's slots, the other
     // system's slots get that system's defaults.
     for (const bool english : {true, false}) {
-        DimStandard standard = doc.m_dimStandard;
-        std::array<DimFormat, 3> formats = doc.m_dimFormats;
-        if (english != doc.m_englishUnits) {
-            standard.Init(english ? DimStandard::kEnglish : DimStandard::kMetric);
-            for (int i = 0; i < 3; ++i)
-                formats[std::size_t(i)].Init(std::int16_t(i), !english);
-        }
+        const auto [standard, formats] = DimensionsForSystem(doc, english);
         context.PutDimStandard(standard, record, english ? kOffEnglishStandard : kOffMetricStandard);
         const std::size_t formatsAt = english ? kOffEnglishFormats : kOffMetricFormats;
         for (std::size_t i = 0; i < 3; ++i)

@@ -6,6 +6,8 @@
 // chamfer settings. The container (formats/native/DrawingContainer.h) turns it into file order
 // and back.
 
+#include "dimensions/units/DimFormat.h"
+#include "dimensions/units/DimStandard.h"
 #include "platform/WinTypes.h"
 
 #include <array>
@@ -16,6 +18,14 @@
 
 class CZ55Context;
 class CZandrelDoc;
+
+// The dimension standard and formats (linear, radial, angular) that a drawing file keeps for one
+// unit system: the drawing's own in its system, that system's defaults in the other.
+struct SystemDimensions {
+    DimStandard standard;
+    std::array<DimFormat, 3> formats;
+};
+SystemDimensions DimensionsForSystem(const CZandrelDoc& doc, bool english);
 
 class CZ55Header {
 public:

@@ -7,6 +7,7 @@
 #include "document/QVReport.h"
 #include "document/QVReportRow.h"
 #include "document/ZandrelDoc.h"
+#include "formats/native/Z55Header.h"
 #include "formats/qv60/QV60Convert.h"
 #include "formats/qv60/QV60DocRecords.h"
 #include "formats/qv60/QV60FillList.h"
@@ -162,13 +163,7 @@ void WriteHeader(CZandrelDoc& doc, converter& conv, CFile& file)
     // The document's own standard and formats in its unit system's slots, the other system's
     // defaults in the others.
     for (const bool english : {true, false}) {
-        DimStandard standard = doc.m_dimStandard;
-        std::array<DimFormat, 3> formats = doc.m_dimFormats;
-        if (english != doc.m_englishUnits) {
-            standard.Init(english ? DimStandard::kEnglish : DimStandard::kMetric);
-            for (int i = 0; i < 3; ++i)
-                formats[std::size_t(i)].Init(std::int16_t(i), !english);
-        }
+        const auto [standard, formats] = DimensionsForSystem(doc, english);
         (english ? h.dimensions.englishStandard : h.dimensions.metricStandard) = DimStandardToFile(standard);
         auto& out = english ? h.dimensions.englishFormats : h.dimensions.metricFormats;
         for (std::size_t i = 0; i < 3; ++i)

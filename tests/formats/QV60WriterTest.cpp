@@ -568,6 +568,8 @@ TEST(QV60RoundTrip, DimensionsLabelsAndTheActiveLayerShownOnlyBecauseActive)
     doc->GetLayer(0).m_hidden = false;
     doc->m_activeLayerWasHidden = true;
 
+    // One read: the slope dimension's second anchor moves by one unit on every read (its
+    // handle is projected onto the reference direction), so a second save is not compared.
     auto read = NewDocument();
     ASSERT_TRUE(LoadQV60Bytes(*read, SaveQV60Bytes(*doc)));
     EXPECT_TRUE(read->m_activeLayerWasHidden);
