@@ -57,8 +57,8 @@ std::unique_ptr<CDxfDatabase> ReadDwgFile(CFile& file, CHostProgressMeter& meter
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     if (file.Read(bytes.data(), bytes.size()) != bytes.size())
         throw CDxfReadError(LoadString(kIdsDxfCannotOpen));
-    meter.setLimit(static_cast<int>(std::min<std::uint64_t>(length / kDwgProgressBytes + 1, INT_MAX)));
-    return ReadDwg(std::move(bytes), [&meter] { meter.meterProgress(); });
+    return ReadDwg(std::move(bytes), {[&meter](int steps) { meter.setLimit(steps); },
+                                      [&meter] { meter.meterProgress(); }});
 }
 
 } // namespace

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)ReadDwgBlockHeader(frame);
             break;
         case 6:
-            (void)ReadDwgAppId(frame);
+            (void)ReadDwgTableEntry(frame);
             break;
         default:
             for (const DwgExtendedData& eed : frame.extendedData)

@@ -148,10 +148,34 @@ private:
         if (entry != nullptr) {
             const CDwgObjectFrame frame = CDwgObjectFrame::Read(m_file, entry->offset);
             if (frame.type == DwgType::kAppid)
-                name = Name(ReadDwgAppId(frame).name);
+                name = Name(ReadDwgTableEntry(frame).name);
         }
         m_appNames[handle] = name;
         return name;
+    }
+
+    // The name of the dimension style a dimension or leader names; empty for none. A handle
+    // naming anything else is damage.
+    std::string DimStyleName(std::uint64_t handle, std::uint64_t from)
+    {
+        if (handle == 0)
+            return {};
+        const auto known = m_dimStyleNames.find(handle);
+        if (known != m_dimStyleNames.end())
+            return known->second;
+        const std::string name = Name(ReadDwgTableEntry(Frame(handle, DwgType::kDimstyle, from)).name);
+        m_dimStyleNames[handle] = name;
+        return name;
+    }
+
+    // The name of the block a reference or dimension names; a handle naming no block record of
+    // the drawing is damage.
+    std::string BlockName(std::uint64_t handle, std::uint64_t from) const
+    {
+        const auto found = m_blockNames.find(handle);
+        if (found == m_blockNames.end())
+            ThrowDwgDamaged(from);
+        return found->second;
     }
 
     void ReadStyles()
@@ -162,6 +186,7 @@ private:
             const DwgStyleRecord r = ReadDwgStyle(frame);
             DxfTextStyle style;
             style.name = Name(r.entry.name);
+            m_styleNames[handle] = style.name;
             style.flags = r.flags;
             style.fixedHeight = r.fixedHeight;
             style.widthFactor = r.widthFactor;
@@ -196,29 +221,42 @@ private:
     {
         const DwgControlRecord control = Control("BLOCK_CONTROL", DwgType::kBlockControl);
         const std::uint64_t modelSpace = control.extra.empty() ? 0 : control.extra[0];
+        const std::uint64_t paperSpace = control.extra.size() > 1 ? control.extra[1] : 0;
+        // Every block is named before any list is read: references may come before their block.
+        struct Header {
+            std::uint64_t handle;
+            std::uint64_t offset;
+            DwgBlockHeaderRecord record;
+            std::string name;
+        };
+        std::vector<Header> headers;
         for (std::uint64_t handle : ControlHandles(control)) {
             const CDwgObjectFrame frame = Frame(handle, DwgType::kBlockHeader, control.offset);
-            const DwgBlockHeaderRecord r = ReadDwgBlockHeader(frame);
-            auto block = std::make_unique<DxfBlock>();
-            block->name = Name(r.entry.name);
-            const bool isModelSpace = handle == modelSpace;
-            const bool isPaperSpace = control.extra.size() > 1 && handle == control.extra[1];
+            Header header{handle, frame.offset, ReadDwgBlockHeader(frame), {}};
+            header.name = Name(header.record.entry.name);
             // The file names anonymous blocks and further layouts by their prefix alone ("*D",
             // "*Paper_Space"); a running number makes each name unique, as exchange files have them.
-            if (!isModelSpace && !isPaperSpace && !block->name.empty() && block->name[0] == '*' &&
-                !std::isdigit(static_cast<unsigned char>(block->name.back())))
-                block->name += std::to_string(m_anonymousCount++);
+            if (handle != modelSpace && handle != paperSpace && !header.name.empty() && header.name[0] == '*' &&
+                !std::isdigit(static_cast<unsigned char>(header.name.back())))
+                header.name += std::to_string(m_anonymousCount++);
+            m_blockNames[handle] = header.name;
+            headers.push_back(std::move(header));
+        }
+        for (const Header& header : headers) {
+            const DwgBlockHeaderRecord& r = header.record;
+            auto block = std::make_unique<DxfBlock>();
+            block->name = header.name;
             block->flags = r.flags;
             block->basePoint = r.basePoint;
             if (r.blockEntity != 0 && m_file.FindObject(r.blockEntity) != nullptr) {
-                const DwgEntityRecord begin = ReadDwgEntity(Frame(r.blockEntity, frame.offset), &m_file);
+                const DwgEntityRecord begin = ReadDwgEntity(Frame(r.blockEntity, header.offset), &m_file);
                 block->layer = LayerName(begin.common.layer);
             }
             // Model space's entities are the drawing's; paper space is not read.
-            if (isModelSpace)
-                Walk(r.firstEntity, r.lastEntity, m_db->modelSpace, frame.offset);
-            else if (!isPaperSpace)
-                Walk(r.firstEntity, r.lastEntity, block->entities, frame.offset);
+            if (header.handle == modelSpace)
+                Walk(r.firstEntity, r.lastEntity, m_db->modelSpace, header.offset);
+            else if (header.handle != paperSpace)
+                Walk(r.firstEntity, r.lastEntity, block->entities, header.offset);
             m_db->blocks.push_back(std::move(block));
         }
     }
@@ -229,7 +267,7 @@ private:
         return found != m_layerNames.end() ? found->second : "0";
     }
 
-    // Reads an entity, its layer and line type named.
+    // Reads an entity, its layer, line type and the styles and blocks it refers to named.
     DwgEntityRecord Entity(std::uint64_t handle, std::uint64_t from)
     {
         const CDwgObjectFrame frame = Frame(handle, from);
@@ -237,6 +275,7 @@ private:
             ThrowDwgDamaged(frame.offset);
         DwgEntityRecord record = ReadDwgEntity(frame, &m_file);
         if (record.entity != nullptr) {
+            NameReferences(record);
             record.entity->layer = LayerName(record.common.layer);
             std::string& lineType = record.entity->lineType;
             if (lineType.empty()) {
@@ -249,6 +288,36 @@ private:
             }
         }
         return record;
+    }
+
+    void NameReferences(DwgEntityRecord& record)
+    {
+        DxfEntity& e = *record.entity;
+        if (auto* text = dynamic_cast<DxfText*>(&e)) {
+            Decode(text->text);
+            Decode(text->tag);
+            Decode(text->prompt);
+            StyleName(record.style, text->style);
+        } else if (auto* mtext = dynamic_cast<DxfMText*>(&e)) {
+            Decode(mtext->contents);
+            StyleName(record.style, mtext->style);
+        } else if (auto* insert = dynamic_cast<DxfInsert*>(&e)) {
+            insert->blockName = BlockName(record.block, record.offset);
+        } else if (auto* dim = dynamic_cast<DxfDimension*>(&e)) {
+            Decode(dim->text);
+            dim->style = DimStyleName(record.style, record.offset);
+            if (record.block != 0)
+                dim->blockName = BlockName(record.block, record.offset);
+        }
+    }
+    // Texts of entities arrive in the file's code page, like names.
+    void Decode(std::string& text) const { text = Text(text); }
+    // A text style by handle; a handle the style table lacks keeps the default.
+    void StyleName(std::uint64_t handle, std::string& name) const
+    {
+        const auto found = m_styleNames.find(handle);
+        if (found != m_styleNames.end())
+            name = found->second;
     }
 
     template <typename Fn> void Follow(std::uint64_t first, std::uint64_t last, std::uint64_t from, Fn&& each)
@@ -265,6 +334,8 @@ private:
                 return;
             if (auto* poly = dynamic_cast<DxfPolyline*>(record.entity.get()))
                 ReadVertices(*poly, record);
+            else if (auto* insert = dynamic_cast<DxfInsert*>(record.entity.get()))
+                ReadAttributes(*insert, record);
             into.push_back(std::move(record.entity));
         });
     }
@@ -282,6 +353,17 @@ private:
         });
     }
 
+    // A reference's attributes, from its first to its last ATTRIB; anything else in the chain
+    // is damage.
+    void ReadAttributes(DxfInsert& insert, const DwgEntityRecord& owner)
+    {
+        Follow(owner.firstAttribute, owner.lastAttribute, owner.offset, [&](DwgEntityRecord& record) {
+            if (record.type != DwgType::kAttrib || record.entity == nullptr)
+                ThrowDwgDamaged(record.offset);
+            insert.attributes.emplace_back(static_cast<DxfAttrib*>(record.entity.release()));
+        });
+    }
+
     const CDwgFile& m_file;
     const DwgHeader& m_header;
     const std::function<void()>& m_onStep;
@@ -290,6 +372,9 @@ private:
     std::map<std::uint64_t, std::string> m_lineTypeNames;
     std::map<std::uint64_t, std::string> m_layerNames;
     std::map<std::uint64_t, std::string> m_appNames;
+    std::map<std::uint64_t, std::string> m_styleNames;
+    std::map<std::uint64_t, std::string> m_dimStyleNames;
+    std::map<std::uint64_t, std::string> m_blockNames;
     std::set<std::uint64_t> m_visited;
     std::size_t m_sinceStep = 0;
     int m_anonymousCount = 0;

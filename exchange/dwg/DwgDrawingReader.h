@@ -2,9 +2,9 @@
 
 // The drawing of a framed R13-R2000 file read into the DXF reader's database: the line types,
 // layers and text styles from the header's control objects in their order (layer "0" first),
-// the blocks, and the geometric entities of each block and of model space in the order of
-// their owner's list. Paper space is not read. Texts, references and dimensions are stepped
-// over (a later step reads them).
+// the blocks, and the entities of each block and of model space in the order of
+// their owner's list (texts, block references with their attributes, dimensions and leaders
+// among them). Paper space is not read.
 
 #include "exchange/DxfDatabase.h"
 #include "exchange/dwg/DwgFile.h"

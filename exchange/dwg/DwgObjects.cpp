@@ -402,6 +402,272 @@ std::unique_ptr<DxfEntity> ReadPoint(CDwgBitCursor& d)
     return point;
 }
 
+DxfPoint Flat(const DwgPoint2& p, double z)
+{
+    return {p.x, p.y, z};
+}
+
+// TEXT, ATTRIB and ATTDEF share the text's fields. R2000 leaves out whatever its data flags
+// mark as default: an absent alignment point stays absent, as in an exchange file without it.
+void ReadTextFields(CDwgBitCursor& d, DxfText& text)
+{
+    if (d.Version() >= DwgVersion::R2000) {
+        const int flags = d.RC();
+        const double elevation = (flags & 0x01) ? 0.0 : d.RD();
+        const DwgPoint2 insertion = d.TwoRD();
+        text.position = Flat(insertion, elevation);
+        if (!(flags & 0x02)) {
+            const double x = d.DD(insertion.x);
+            const double y = d.DD(insertion.y);
+            text.alignPoint = {x, y, elevation};
+            text.hasAlignPoint = true;
+        }
+        text.extrusion = P(d.BE());
+        (void)d.BT();
+        if (!(flags & 0x04))
+            text.oblique = d.RD() * kDegreesPerRadian;
+        if (!(flags & 0x08))
+            text.rotation = d.RD() * kDegreesPerRadian;
+        text.height = d.RD();
+        if (!(flags & 0x10))
+            text.widthFactor = d.RD();
+        text.text = d.T();
+        if (!(flags & 0x20))
+            text.generation = d.BS();
+        if (!(flags & 0x40))
+            text.horizontal = d.BS();
+        if (!(flags & 0x80))
+            text.vertical = d.BS();
+        return;
+    }
+    const double elevation = d.BD();
+    text.position = Flat(d.TwoRD(), elevation);
+    text.alignPoint = Flat(d.TwoRD(), elevation);
+    text.extrusion = P(d.ThreeBD());
+    (void)d.BD(); // thickness
+    text.oblique = d.BD() * kDegreesPerRadian;
+    text.rotation = d.BD() * kDegreesPerRadian;
+    text.height = d.BD();
+    text.widthFactor = d.BD();
+    text.text = d.T();
+    text.generation = d.BS();
+    text.horizontal = d.BS();
+    text.vertical = d.BS();
+    // Stored always before R2000, as the origin where unused: it counts where the alignment
+    // uses it, as exchange files write it.
+    text.hasAlignPoint = text.horizontal != 0 || text.vertical != 0;
+}
+
+std::unique_ptr<DxfEntity> ReadText(CDwgBitCursor& d, int type)
+{
+    std::unique_ptr<DxfText> text;
+    if (type == DwgType::kAttrib)
+        text = std::make_unique<DxfAttrib>();
+    else
+        text = std::make_unique<DxfText>(type == DwgType::kAttDef ? DxfKind::AttDef : DxfKind::Text);
+    ReadTextFields(d, *text);
+    if (type != DwgType::kText) {
+        text->tag = d.T();
+        (void)d.BS(); // field length, unused
+        text->attributeFlags = d.RC();
+        if (type == DwgType::kAttDef)
+            text->prompt = d.T();
+    }
+    return text;
+}
+
+std::unique_ptr<DxfEntity> ReadMText(CDwgBitCursor& d)
+{
+    auto mtext = std::make_unique<DxfMText>();
+    mtext->location = P(d.ThreeBD());
+    mtext->extrusion = P(d.ThreeBD());
+    mtext->xDirection = P(d.ThreeBD());
+    mtext->referenceWidth = d.BD();
+    mtext->height = d.BD();
+    mtext->attachment = d.BS();
+    mtext->direction = d.BS();
+    mtext->actualHeight = d.BD();
+    mtext->actualWidth = d.BD();
+    // One string with its format codes; its length is a short, well below the database's cap.
+    mtext->contents = d.T();
+    if (d.Version() >= DwgVersion::R2000) {
+        (void)d.BS(); // line spacing style
+        mtext->lineSpacing = d.BD();
+        (void)d.B();
+    }
+    return mtext;
+}
+
+// INSERT, MINSERT and the block reference a table begins with. The scales of R2000 are coded
+// by two bits: 3 all one, 1 x one and y, z as changes to one, 2 x stored and y, z equal to it,
+// 0 x stored and y, z as changes to x.
+bool ReadInsertStart(CDwgBitCursor& d, DxfInsert& insert)
+{
+    insert.insertion = P(d.ThreeBD());
+    if (d.Version() >= DwgVersion::R2000) {
+        switch (d.BB()) {
+        case 3:
+            break;
+        case 1:
+            insert.scaleY = d.DD(1.0);
+            insert.scaleZ = d.DD(1.0);
+            break;
+        case 2:
+            insert.scaleX = insert.scaleY = insert.scaleZ = d.RD();
+            break;
+        default:
+            insert.scaleX = d.RD();
+            insert.scaleY = d.DD(insert.scaleX);
+            insert.scaleZ = d.DD(insert.scaleX);
+            break;
+        }
+    } else {
+        insert.scaleX = d.BD();
+        insert.scaleY = d.BD();
+        insert.scaleZ = d.BD();
+    }
+    insert.rotation = d.BD() * kDegreesPerRadian;
+    insert.extrusion = P(d.ThreeBD());
+    return d.B();
+}
+
+// The common part of the seven dimension kinds, up to the kind's own points.
+void ReadDimensionStart(CDwgBitCursor& d, DxfDimension& dim, double& elevation)
+{
+    dim.extrusion = P(d.ThreeBD());
+    const DwgPoint2 middle = d.TwoRD();
+    elevation = d.BD();
+    dim.textMiddle = Flat(middle, elevation);
+    const int flags = d.RC();
+    // Bit 0 is the opposite of DXF's 128 (text at its default place), bit 1 DXF's 32.
+    dim.flags = ((flags & 1) ? 0 : 128) | ((flags & 2) ? 32 : 0);
+    dim.text = d.T();
+    (void)d.BD(); // text rotation
+    (void)d.BD(); // horizontal direction
+    (void)d.ThreeBD(); // scales of the block's insertion
+    (void)d.BD(); // rotation of the block's insertion
+    if (d.Version() >= DwgVersion::R2000) {
+        (void)d.BS(); // attachment
+        (void)d.BS(); // line spacing style
+        (void)d.BD(); // line spacing factor
+        (void)d.BD(); // actual measurement
+    }
+    (void)d.TwoRD(); // insertion point of clones
+}
+
+std::unique_ptr<DxfEntity> ReadDimension(CDwgBitCursor& d, int type)
+{
+    auto dim = std::make_unique<DxfDimension>();
+    double elevation = 0;
+    ReadDimensionStart(d, *dim, elevation);
+    DxfPoint* const ext1 = &dim->points[0]; // 13
+    DxfPoint* const ext2 = &dim->points[1]; // 14
+    DxfPoint* const p15 = &dim->points[2];
+    switch (type) {
+    case DwgType::kDimOrdinate:
+        dim->flags |= 6;
+        dim->definition = P(d.ThreeBD());
+        *ext1 = P(d.ThreeBD());
+        *ext2 = P(d.ThreeBD());
+        if (d.RC() & 1)
+            dim->flags |= 64; // the x coordinate is measured
+        break;
+    case DwgType::kDimLinear:
+    case DwgType::kDimAligned:
+        dim->flags |= type == DwgType::kDimAligned ? 1 : 0;
+        *ext1 = P(d.ThreeBD());
+        *ext2 = P(d.ThreeBD());
+        dim->definition = P(d.ThreeBD());
+        (void)d.BD(); // extension line rotation
+        if (type == DwgType::kDimLinear)
+            dim->rotation = d.BD() * kDegreesPerRadian;
+        break;
+    case DwgType::kDimAngular3Pt:
+        dim->flags |= 5;
+        dim->definition = P(d.ThreeBD());
+        *ext1 = P(d.ThreeBD());
+        *ext2 = P(d.ThreeBD());
+        *p15 = P(d.ThreeBD());
+        break;
+    case DwgType::kDimAngular2Ln:
+        dim->flags |= 2;
+        dim->points[3] = Flat(d.TwoRD(), elevation);
+        *ext1 = P(d.ThreeBD());
+        *ext2 = P(d.ThreeBD());
+        *p15 = P(d.ThreeBD());
+        dim->definition = P(d.ThreeBD());
+        break;
+    case DwgType::kDimRadius:
+        dim->flags |= 4;
+        dim->definition = P(d.ThreeBD());
+        *p15 = P(d.ThreeBD());
+        dim->leaderLength = d.BD();
+        break;
+    default: // diameter
+        dim->flags |= 3;
+        *p15 = P(d.ThreeBD());
+        dim->definition = P(d.ThreeBD());
+        dim->leaderLength = d.BD();
+        break;
+    }
+    return dim;
+}
+
+std::unique_ptr<DxfEntity> ReadLeader(CDwgBitCursor& d)
+{
+    auto leader = std::make_unique<DxfLeader>();
+    (void)d.B();
+    (void)d.BS(); // annotation type
+    leader->pathType = d.BS();
+    const std::uint64_t points = Count(d, kMin3Bd);
+    leader->vertices.reserve(points);
+    for (std::uint64_t i = 0; i < points; ++i)
+        leader->vertices.push_back(P(d.ThreeBD()));
+    (void)d.ThreeBD(); // origin of the leader's plane
+    leader->extrusion = P(d.ThreeBD());
+    leader->horizontalDirection = P(d.ThreeBD());
+    (void)d.ThreeBD(); // offset to the block's insertion
+    if (d.Version() >= DwgVersion::R14)
+        (void)d.ThreeBD(); // end point projection
+    if (d.Version() < DwgVersion::R2000)
+        (void)d.BD(); // gap
+    leader->textHeight = d.BD();
+    leader->textWidth = d.BD();
+    leader->hookOnX = d.B();
+    leader->arrowhead = d.B();
+    (void)d.BS(); // arrowhead type
+    if (d.Version() < DwgVersion::R2000) {
+        (void)d.BD(); // arrowhead size
+        (void)d.B();
+        (void)d.B();
+        (void)d.BS();
+        (void)d.BS(); // colour by block
+        (void)d.B();
+        (void)d.B();
+    } else {
+        (void)d.B();
+        (void)d.B();
+    }
+    // The file stores no hook line of its own: exchange files mark one (and add its start as a
+    // vertex) where the writer draws it. The points picked stand as they are.
+    leader->hookLine = false;
+    return leader;
+}
+
+// TOLERANCE keeps its insertion point (what its extents need).
+void ReadTolerance(CDwgBitCursor& d, DxfOtherEntity& tolerance)
+{
+    if (d.Version() < DwgVersion::R2000) {
+        (void)d.BS();
+        (void)d.BD(); // height
+        (void)d.BD(); // gap
+    }
+    tolerance.points.push_back(P(d.ThreeBD()));
+    (void)d.ThreeBD(); // x direction
+    tolerance.extrusion = P(d.ThreeBD());
+    (void)d.T();
+}
+
 // The DXF name of a fixed entity type converted or reported here; null for the rest.
 const char* FixedTypeName(int type)
 {
@@ -451,7 +717,22 @@ const char* FixedTypeName(int type)
         return "MLINE";
     case DwgType::kHatch:
         return "HATCH";
+    case DwgType::kText:
+        return "TEXT";
+    case DwgType::kAttrib:
+        return "ATTRIB";
+    case DwgType::kAttDef:
+        return "ATTDEF";
+    case DwgType::kMText:
+        return "MTEXT";
+    case DwgType::kInsert:
+    case DwgType::kMInsert:
+        return "INSERT";
+    case DwgType::kLeader:
+        return "LEADER";
     default:
+        if (type >= DwgType::kDimOrdinate && type <= DwgType::kDimDiameter)
+            return "DIMENSION";
         return nullptr;
     }
 }
@@ -548,11 +829,15 @@ DxfKind DwgClassKind(const std::string& dxfName)
         return DxfKind::Image;
     if (dxfName == "WIPEOUT")
         return DxfKind::Wipeout;
+    if (dxfName == "ACAD_TABLE")
+        return DxfKind::Insert;
     return DxfKind::Other;
 }
 
 DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* classes)
 {
+    // The class-numbered table, read as the block reference it begins with.
+    constexpr int kTableType = -1;
     DwgEntityRecord r;
     r.handle = frame.handle;
     r.offset = frame.offset;
@@ -571,6 +856,8 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
             type = DwgType::kLwPolyline;
         else if (kind == DxfKind::Hatch)
             type = DwgType::kHatch;
+        else if (kind == DxfKind::Insert)
+            type = kTableType;
         else if (kind != DxfKind::Other) {
             r.entity = std::make_unique<DxfOtherEntity>(kind);
             r.entity->typeName = item->dxfName;
@@ -620,11 +907,62 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
     case DwgType::kFace3d:
         r.entity = ReadFace(d, type);
         break;
+    case DwgType::kText:
+    case DwgType::kAttrib:
+    case DwgType::kAttDef:
+    case DwgType::kMText:
+        r.entity = type == DwgType::kMText ? ReadMText(d) : ReadText(d, type);
+        r.style = AbsoluteHandle(h, frame.handle);
+        break;
+    case DwgType::kInsert:
+    case DwgType::kMInsert:
+    case kTableType: {
+        auto insert = std::make_unique<DxfInsert>();
+        const bool hasAttributes = ReadInsertStart(d, *insert);
+        if (type == DwgType::kMInsert) {
+            insert->columns = static_cast<std::uint16_t>(d.BS());
+            insert->rows = static_cast<std::uint16_t>(d.BS());
+            insert->columnSpacing = d.BD();
+            insert->rowSpacing = d.BD();
+            if (insert->columns > 1 || insert->rows > 1)
+                insert->kind = DxfKind::MInsert;
+        } else if (type == kTableType) {
+            // A table is its block's reference; the cells it describes after that are not read,
+            // and only the block and the insertion count, as for a table in an exchange file.
+            insert->typeName = "ACAD_TABLE";
+            insert->scaleX = insert->scaleY = insert->scaleZ = 1;
+            insert->rotation = 0;
+        }
+        r.block = AbsoluteHandle(h, frame.handle);
+        if (hasAttributes) {
+            r.firstAttribute = AbsoluteHandle(h, frame.handle);
+            r.lastAttribute = AbsoluteHandle(h, frame.handle);
+            r.seqEnd = AbsoluteHandle(h, frame.handle);
+        }
+        r.entity = std::move(insert);
+        break;
+    }
+    case DwgType::kLeader:
+        r.entity = ReadLeader(d);
+        (void)h.H(); // the annotation
+        r.style = AbsoluteHandle(h, frame.handle);
+        break;
+    case DwgType::kTolerance: {
+        auto tolerance = std::make_unique<DxfOtherEntity>(DxfKind::Tolerance);
+        ReadTolerance(d, *tolerance);
+        r.style = AbsoluteHandle(h, frame.handle);
+        r.entity = std::move(tolerance);
+        break;
+    }
     default:
-        // Reported kinds keep only their common data; texts, references, dimensions, leaders
-        // and the rest are read by a later step.
-        if (ReportedKind(type) != DxfKind::Other)
+        if (type >= DwgType::kDimOrdinate && type <= DwgType::kDimDiameter) {
+            r.entity = ReadDimension(d, type);
+            r.style = AbsoluteHandle(h, frame.handle);
+            r.block = AbsoluteHandle(h, frame.handle);
+        } else if (ReportedKind(type) != DxfKind::Other) {
+            // Reported kinds keep only their common data.
             r.entity = std::make_unique<DxfOtherEntity>(ReportedKind(type));
+        }
         break;
     }
     if (r.entity != nullptr) {
@@ -760,7 +1098,7 @@ DwgBlockHeaderRecord ReadDwgBlockHeader(const CDwgObjectFrame& frame)
     return r;
 }
 
-DwgTableEntry ReadDwgAppId(const CDwgObjectFrame& frame)
+DwgTableEntry ReadDwgTableEntry(const CDwgObjectFrame& frame)
 {
     return CEntryCursors(frame).Entry();
 }

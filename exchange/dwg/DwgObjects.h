@@ -33,6 +33,13 @@ constexpr int kPolyline3d = 0x10;
 constexpr int kArc = 0x11;
 constexpr int kCircle = 0x12;
 constexpr int kLine = 0x13;
+constexpr int kDimOrdinate = 0x14;
+constexpr int kDimLinear = 0x15;
+constexpr int kDimAligned = 0x16;
+constexpr int kDimAngular3Pt = 0x17;
+constexpr int kDimAngular2Ln = 0x18;
+constexpr int kDimRadius = 0x19;
+constexpr int kDimDiameter = 0x1A;
 constexpr int kPoint = 0x1B;
 constexpr int kFace3d = 0x1C;
 constexpr int kPolylinePFace = 0x1D;
@@ -47,9 +54,12 @@ constexpr int kBody = 0x27;
 constexpr int kRay = 0x28;
 constexpr int kXLine = 0x29;
 constexpr int kOleFrame = 0x2B;
+constexpr int kMText = 0x2C;
+constexpr int kLeader = 0x2D;
 constexpr int kTolerance = 0x2E;
 constexpr int kMLine = 0x2F;
 constexpr int kAppid = 0x43;
+constexpr int kDimstyle = 0x45;
 constexpr int kOle2Frame = 0x4A;
 constexpr int kLwPolyline = 0x4D;
 constexpr int kHatch = 0x4E;
@@ -78,8 +88,8 @@ struct DwgEntityCommon {
 // file's weight index; nullopt for an index the table lacks.
 std::optional<int> DwgLineWeightFromIndex(int index);
 
-// One entity read from its frame. The entity is null for the kinds not converted here (texts,
-// references, dimensions and every unknown kind): those are stepped over by their size.
+// One entity read from its frame. The entity is null for the kinds not converted here (every
+// unknown kind, block and sequence markers): those are stepped over by their size.
 struct DwgEntityRecord {
     std::uint64_t handle = 0;
     std::uint64_t offset = 0; // of the object in the file
@@ -90,12 +100,18 @@ struct DwgEntityRecord {
     std::uint64_t firstVertex = 0, lastVertex = 0, seqEnd = 0;
     // Vertices: the vertex (entity stays null).
     std::optional<DxfVertex> vertex;
+    // Texts: their text style; dimensions and leaders: their dimension style.
+    std::uint64_t style = 0;
+    // Block references and dimensions: the header of their block.
+    std::uint64_t block = 0;
+    // Block references with attributes: the first and last ATTRIB (their SEQEND in seqEnd).
+    std::uint64_t firstAttribute = 0, lastAttribute = 0;
     // The handle of the next entity in the owner's list (stored, or handle + 1 with noLinks).
     std::uint64_t NextHandle() const;
 };
 
 // The DXF name and kind a class-numbered type converts to ("LWPOLYLINE", "HATCH", "IMAGE",
-// "WIPEOUT"); Other for the rest.
+// "WIPEOUT", and "ACAD_TABLE" as the block reference it begins with); Other for the rest.
 DxfKind DwgClassKind(const std::string& dxfName);
 
 // Reads an entity's common data, its own fields for the converted kinds and the handles the
@@ -159,8 +175,9 @@ DwgLayerRecord ReadDwgLayer(const CDwgObjectFrame& frame);
 DwgLineTypeRecord ReadDwgLineType(const CDwgObjectFrame& frame);
 DwgStyleRecord ReadDwgStyle(const CDwgObjectFrame& frame);
 DwgBlockHeaderRecord ReadDwgBlockHeader(const CDwgObjectFrame& frame);
-// APPID: only the entry (its name names extended data).
-DwgTableEntry ReadDwgAppId(const CDwgObjectFrame& frame);
+// Any table entry read only as its entry: APPID (its name names extended data), DIMSTYLE (its
+// name names the style of dimensions and leaders).
+DwgTableEntry ReadDwgTableEntry(const CDwgObjectFrame& frame);
 
 // One item of extended data: the DXF group code (1000 + the stored code) and its value.
 struct DwgEedItem {

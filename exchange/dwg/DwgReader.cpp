@@ -6,38 +6,36 @@
 #include "exchange/dwg/DwgStrings.h"
 #include "platform/StringTable.h"
 
+#include <algorithm>
+#include <climits>
 #include <string_view>
 
 DwgFramedFile FrameDwg(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options,
-                       const std::function<void()>& onStep)
+                       const DwgProgress& progress)
 {
     DwgFramedFile framed{OpenDwgFile(std::move(bytes), version, options), {}, 0};
     framed.header = ReadDwgHeader(framed.file.HeaderCursor());
-    std::uint64_t sinceStep = 0;
+    const std::size_t objects = framed.file.objectMap.size();
+    if (progress.setLimit) // framing, then reading about as many objects
+        progress.setLimit(static_cast<int>(std::min<std::size_t>(2 * (objects / kDwgProgressObjects) + 1, INT_MAX)));
     for (const DwgMapEntry& entry : framed.file.objectMap) {
         const CDwgObjectFrame frame = CDwgObjectFrame::Read(framed.file, entry.offset);
         if (frame.handle != entry.handle)
             ThrowDwgDamaged(entry.offset);
-        ++framed.objectCount;
-        sinceStep += frame.size;
-        while (sinceStep >= kDwgProgressBytes) {
-            sinceStep -= kDwgProgressBytes;
-            if (onStep)
-                onStep();
-        }
+        if (++framed.objectCount % kDwgProgressObjects == 0 && progress.step)
+            progress.step();
     }
     return framed;
 }
 
 std::unique_ptr<CDxfDatabase> ReadDwgR13ToR2000(std::vector<std::uint8_t> bytes, DwgVersion version,
-                                                DwgReadOptions options, const std::function<void()>& onStep)
+                                                DwgReadOptions options, const DwgProgress& progress)
 {
-    const DwgFramedFile framed = FrameDwg(std::move(bytes), version, options, onStep);
-    // The meter's limit counts the framed bytes; the drawing's read is short beside them.
-    return ReadDwgDrawing(framed.file, framed.header);
+    const DwgFramedFile framed = FrameDwg(std::move(bytes), version, options, progress);
+    return ReadDwgDrawing(framed.file, framed.header, progress.step);
 }
 
-std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const std::function<void()>& onStep,
+std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const DwgProgress& progress,
                                       DwgReadOptions options)
 {
     const std::string_view head(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -46,7 +44,5 @@ std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const std
     const std::optional<DwgVersion> version = DwgVersionFromMark(head);
     if (!version || *version > DwgVersion::R2000)
         ThrowDwgVersionNotSupported(head.substr(0, 6));
-    (void)ReadDwgR13ToR2000(std::move(bytes), *version, options, onStep);
-    // Texts, references and dimensions are not read yet: no drawing opens with them missing.
-    throw CDxfReadError(LoadString(kIdsDwgNotSupported));
+    return ReadDwgR13ToR2000(std::move(bytes), *version, options, progress);
 }

@@ -6,6 +6,7 @@
 // the drawing itself is read.
 
 #include "exchange/DxfDatabase.h"
+#include "exchange/dwg/DwgDrawingReader.h"
 #include "exchange/dwg/DwgFile.h"
 #include "exchange/dwg/DwgHeaderVariables.h"
 
@@ -14,8 +15,13 @@
 #include <memory>
 #include <vector>
 
-// The reader reports progress once per this many bytes of objects framed.
-constexpr std::uint64_t kDwgProgressBytes = 64 * 1024;
+// How a read reports its progress: the number of steps it will take, once the object map is
+// read, then one step per kDwgProgressObjects objects framed and again per as many read into
+// the drawing. step may throw to abandon the read.
+struct DwgProgress {
+    std::function<void(int steps)> setLimit;
+    std::function<void()> step;
+};
 
 struct DwgFramedFile {
     CDwgFile file;
@@ -23,18 +29,18 @@ struct DwgFramedFile {
     std::size_t objectCount = 0;
 };
 
-// Frames an R13-R2000 file: its frame, header variables and every object of its map. onStep
-// runs after each kDwgProgressBytes of objects and may throw to abandon the read.
+// Frames an R13-R2000 file: its frame, header variables and every object of its map.
 DwgFramedFile FrameDwg(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options = {},
-                       const std::function<void()>& onStep = {});
+                       const DwgProgress& progress = {});
 
 // Reads an R13-R2000 file (version from its first six bytes): the frame as FrameDwg, then the
 // drawing as ReadDwgDrawing. Throws CDxfReadError for the damage found.
 std::unique_ptr<CDxfDatabase> ReadDwgR13ToR2000(std::vector<std::uint8_t> bytes, DwgVersion version,
                                                 DwgReadOptions options = {},
-                                                const std::function<void()>& onStep = {});
+                                                const DwgProgress& progress = {});
 
-// Reads the file's bytes as a DWG drawing (they start as LooksLikeDwg says). Throws
-// CDxfReadError naming the release that cannot be opened, or the damage found.
-std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes,
-                                      const std::function<void()>& onStep = {}, DwgReadOptions options = {});
+// Reads the file's bytes as a DWG drawing (they start as LooksLikeDwg says): R13, R14 and
+// R2000 files. Throws CDxfReadError naming the release that cannot be opened, or the damage
+// found.
+std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const DwgProgress& progress = {},
+                                      DwgReadOptions options = {});

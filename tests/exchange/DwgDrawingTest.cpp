@@ -52,6 +52,41 @@ void StripAnonymousNumbers(std::vector<DxfDumpRecord>& records)
                 r.texts[0].pop_back();
 }
 
+// What a DWG file and its DXF copy may legitimately hold differently, applied to the dumps of
+// both sides (numbers already compare within 1e-9 x max(1, |v|), angles in degrees on both):
+// - text style names compare without ASCII case, as table names match: the DXF copy leaves out
+//   group 7 for the standard style, whose default name the database then holds in capitals;
+// - the extents of a multi-line text (42, 43) are stored in the DWG file only;
+// - a leader's hook line: the DWG file stores the points picked, the DXF copy's writer marks the
+//   hook line (75) and adds its start as the vertex before the last.
+// Anonymous blocks compare by prefix (DumpEntities), through the entities that use them.
+void AllowListedDifferences(std::vector<DxfDumpRecord>& records)
+{
+    for (DxfDumpRecord& r : records) {
+        auto upper = [](std::string& s) {
+            for (char& c : s)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        };
+        if (r.what == "TEXT" || r.what == "ATTRIB" || r.what == "ATTDEF" || r.what == "MTEXT")
+            upper(r.texts[3]);
+        if (r.what == "MTEXT")
+            r.numbers[15] = r.numbers[16] = 0;
+        if (r.what == "LEADER" && r.numbers[9] != 0) {
+            const auto vertices = static_cast<std::ptrdiff_t>(r.numbers[13]);
+            auto beforeLast = r.numbers.begin() + 14 + 3 * (vertices - 2);
+            r.numbers.erase(beforeLast, beforeLast + 3);
+            r.numbers[13] -= 1;
+            r.numbers[9] = 0;
+        }
+    }
+}
+
+std::vector<DxfDumpRecord> Comparable(std::vector<DxfDumpRecord> records)
+{
+    AllowListedDifferences(records);
+    return records;
+}
+
 int CountOf(const DxfEntityList& list, DxfKind kind)
 {
     int n = 0;
@@ -67,13 +102,13 @@ TEST(DwgDrawingTest, R2000SampleMatchesItsDxfCopy)
     const CDxfDatabase& dxf = DxfCopy();
 
     testsupport::ExpectSameRecords(testsupport::DumpTables(dxf), testsupport::DumpTables(*dwg), "tables");
-    std::vector<DxfDumpRecord> dxfBlocks = testsupport::DumpBlocks(dxf);
-    std::vector<DxfDumpRecord> dwgBlocks = testsupport::DumpBlocks(*dwg);
+    std::vector<DxfDumpRecord> dxfBlocks = Comparable(testsupport::DumpBlocks(dxf));
+    std::vector<DxfDumpRecord> dwgBlocks = Comparable(testsupport::DumpBlocks(*dwg));
     StripAnonymousNumbers(dxfBlocks);
     StripAnonymousNumbers(dwgBlocks);
     testsupport::ExpectSameRecords(dxfBlocks, dwgBlocks, "blocks");
-    testsupport::ExpectSameRecords(testsupport::DumpGeometry(dxf.modelSpace),
-                                   testsupport::DumpGeometry(dwg->modelSpace), "model space");
+    testsupport::ExpectSameRecords(Comparable(testsupport::DumpEntities(dxf.modelSpace)),
+                                   Comparable(testsupport::DumpEntities(dwg->modelSpace)), "model space");
     EXPECT_EQ(testsupport::CountReportedKinds(dwg->modelSpace),
               testsupport::CountReportedKinds(dxf.modelSpace));
 
@@ -92,6 +127,20 @@ TEST(DwgDrawingTest, R2000SampleMatchesItsDxfCopy)
     EXPECT_EQ(CountOf(ms, DxfKind::Ellipse), 1);
     EXPECT_EQ(CountOf(ms, DxfKind::Face), 1);
     EXPECT_EQ(CountOf(ms, DxfKind::Solid), 1);
+    EXPECT_EQ(CountOf(ms, DxfKind::Text), 29);
+    EXPECT_EQ(CountOf(ms, DxfKind::MText), 5);
+    EXPECT_EQ(CountOf(ms, DxfKind::Dimension), 11);
+    EXPECT_EQ(CountOf(ms, DxfKind::Leader), 1);
+    int inserts = 0, tables = 0;
+    std::size_t attributes = 0;
+    for (const auto& e : ms)
+        if (const auto* insert = DxfCast<DxfInsert>(*e)) {
+            (e->typeName == "ACAD_TABLE" ? tables : inserts) += 1;
+            attributes += insert->attributes.size();
+        }
+    EXPECT_EQ(inserts, 6);
+    EXPECT_EQ(tables, 2);
+    EXPECT_EQ(attributes, 4u);
     std::size_t polylines = 0, vertices = 0;
     for (const auto& e : ms)
         if (const auto* p = dynamic_cast<const DxfPolyline*>(e.get())) {
@@ -126,6 +175,10 @@ TEST(DwgDrawingTest, R14SampleMatchesTheDxfCopyBesideWhatR14CannotHold)
                 upper(r.texts[0]);
                 if (r.what != "STYLE" && r.what != "LTYPE")
                     upper(r.texts[1]);
+                if (r.what == "INSERT" || r.what == "DIMENSION")
+                    upper(r.texts[2]); // the block
+                if (r.what == "DIMENSION")
+                    upper(r.texts[3]); // the dimension style
             }
             if (r.what == "HEADER")
                 r.texts[0] = "AC1014";
@@ -139,8 +192,8 @@ TEST(DwgDrawingTest, R14SampleMatchesTheDxfCopyBesideWhatR14CannotHold)
     const CDxfDatabase& dxf = DxfCopy();
     testsupport::ExpectSameRecords(withoutWeights(testsupport::DumpTables(dxf)),
                                    testsupport::DumpTables(*dwg), "R14 tables");
-    testsupport::ExpectSameRecords(withoutWeights(testsupport::DumpGeometry(dxf.modelSpace)),
-                                   testsupport::DumpGeometry(dwg->modelSpace), "R14 model space");
+    testsupport::ExpectSameRecords(Comparable(withoutWeights(testsupport::DumpEntities(dxf.modelSpace))),
+                                   Comparable(testsupport::DumpEntities(dwg->modelSpace)), "R14 model space");
     EXPECT_EQ(testsupport::CountReportedKinds(dwg->modelSpace),
               testsupport::CountReportedKinds(dxf.modelSpace));
 }

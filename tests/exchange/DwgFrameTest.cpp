@@ -290,8 +290,9 @@ TEST(DwgFrameTest, VersionsAreToldApartByTheirFirstSixBytes)
         EXPECT_EQ(ReadError(file(later)), std::string("This DWG version (") + later + ") cannot be opened.");
     EXPECT_EQ(ReadError(file("AC101")), "This DWG version (AC101?) cannot be opened.");
     EXPECT_EQ(ReadError(Bytes{'A', 'C', '1', '0', '1'}), "The file ends before its end.");
-    // R2000 frames, then stops until its entities can be read.
-    EXPECT_EQ(ReadError(Fixture("sample_AC1015.dwg")), "DWG files cannot be opened in this version.");
+    // R14 and R2000 read whole.
+    EXPECT_EQ(ReadError(Fixture("sample_AC1015.dwg")), "read");
+    EXPECT_EQ(ReadError(Fixture("sample_AC1014.dwg")), "read");
 }
 
 TEST(DwgFrameTest, CutFilesFailCleanly)

@@ -175,21 +175,25 @@ TEST_F(ProgressTest, CancelMidReadLeavesNoDatabase)
     EXPECT_EQ(log.alive, 0); // the dialog went with the read (and ASan sees no leak of the half-read drawing)
 }
 
-TEST_F(ProgressTest, DwgFramingStepsPer64KiBAndCancels)
+TEST_F(ProgressTest, DwgReadStepsPer1024ObjectsAndCancels)
 {
     const std::string path = testsupport::DataPath("dwg/sample_AC1015.dwg").string();
     CHostAppServicesEx services;
-    EXPECT_THROW(services.readFile(path), CDxfReadError); // framed, then refused until entities are read
-    const auto fileSize = std::filesystem::file_size(path);
-    EXPECT_EQ(log.upper, static_cast<int>(fileSize / (64 * 1024) + 1));
-    EXPECT_GT(log.steps, 10); // the objects fill most of the file
-    EXPECT_LE(log.steps, log.upper);
+    const auto db = services.readFile(path);
+    ASSERT_NE(db, nullptr);
+    EXPECT_GT(db->modelSpace.size(), 100u);
+    // 1,047 objects: one step framing them; the drawing's read (fewer than 1,024 of them, paper
+    // space is not read) makes none. The limit allows a step per 1,024 objects in both passes.
+    EXPECT_EQ(log.upper, 3);
+    EXPECT_EQ(log.steps, 1);
     EXPECT_EQ(log.alive, 0);
 
     log = {};
-    log.cancelAtCheck = 3;
-    EXPECT_THROW(services.readFile(path), UserBreak);
-    EXPECT_EQ(log.steps, 3);
+    log.cancelAtCheck = 1;
+    std::unique_ptr<CDxfDatabase> none;
+    EXPECT_THROW(none = services.readFile(path), UserBreak);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(log.steps, 1);
     EXPECT_EQ(log.alive, 0);
 }
 
@@ -206,8 +210,8 @@ TEST(HostAppServicesTest, ReadFileTellsWhatItCannotRead)
         std::string message;
     } cases[] = {
         {write("later.dwg", "AC1018" + std::string(200, '\x01')), "This DWG version (AC1018) cannot be opened."},
-        {write("r2000.dwg", std::string(reinterpret_cast<const char*>(sample.data()), sample.size())),
-         "DWG files cannot be opened in this version."},
+        {write("r2000.dwg", std::string(reinterpret_cast<const char*>(sample.data()), sample.size() / 2)),
+         "The DWG file is damaged near byte 43."},
         {write("cut.dwg", "AC101"), "The file ends before its end."},
         {write("picture.dxf", "\x89PNG\r\n"), "This file is neither DXF nor DWG."},
         {write("cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n"), "The file ends before its end."},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
@@ -30,9 +31,19 @@ struct DxfDumpOptions {
     int splineFlagMask = 7;
 };
 
-inline bool DxfIsGeometricKind(DxfKind kind)
+// The kinds the dump compares field by field: the geometry, texts, references, dimensions and
+// leaders (the rest are counted by CountReportedKinds).
+inline bool DxfIsComparedKind(DxfKind kind)
 {
     switch (kind) {
+    case DxfKind::Insert:
+    case DxfKind::MInsert:
+    case DxfKind::Text:
+    case DxfKind::Attrib:
+    case DxfKind::AttDef:
+    case DxfKind::MText:
+    case DxfKind::Dimension:
+    case DxfKind::Leader:
     case DxfKind::Line:
     case DxfKind::Point:
     case DxfKind::Circle:
@@ -57,6 +68,15 @@ namespace dumpdetail {
 inline void Add(std::vector<double>& n, const DxfPoint& p)
 {
     n.insert(n.end(), {p.x, p.y, p.z});
+}
+// Anonymous blocks ("*D12", "*U3") are numbered by each writer its own way: references compare
+// by the prefix, the block itself through the entities that use it.
+inline std::string BlockPrefix(std::string name)
+{
+    if (!name.empty() && name[0] == '*')
+        while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back())))
+            name.pop_back();
+    return name;
 }
 } // namespace dumpdetail
 
@@ -143,24 +163,80 @@ inline DxfDumpRecord DumpEntity(const DxfEntity& e, const DxfDumpOptions& option
         n.push_back(f.invisibleEdges);
         break;
     }
+    case DxfKind::Text:
+    case DxfKind::Attrib:
+    case DxfKind::AttDef: {
+        const auto& t = static_cast<const DxfText&>(e);
+        r.texts.insert(r.texts.end(), {t.text, t.style, t.tag, t.prompt});
+        Add(n, t.position);
+        n.push_back(t.hasAlignPoint ? 1 : 0);
+        if (t.hasAlignPoint)
+            Add(n, t.alignPoint);
+        n.insert(n.end(), {t.height, t.widthFactor, t.rotation, t.oblique, double(t.generation),
+                           double(t.horizontal), double(t.vertical), double(t.attributeFlags)});
+        break;
+    }
+    case DxfKind::MText: {
+        const auto& m = static_cast<const DxfMText&>(e);
+        r.texts.insert(r.texts.end(), {m.contents, m.style});
+        Add(n, m.location);
+        Add(n, m.xDirection);
+        n.insert(n.end(), {m.height, m.referenceWidth, m.actualWidth, m.actualHeight, m.lineSpacing,
+                           double(m.attachment), double(m.direction)});
+        break;
+    }
+    case DxfKind::Insert:
+    case DxfKind::MInsert: {
+        const auto& i = static_cast<const DxfInsert&>(e);
+        r.texts.push_back(dumpdetail::BlockPrefix(i.blockName));
+        Add(n, i.insertion);
+        n.insert(n.end(), {i.scaleX, i.scaleY, i.scaleZ, i.rotation, double(i.columns), double(i.rows),
+                           i.columnSpacing, i.rowSpacing, double(i.attributes.size())});
+        break;
+    }
+    case DxfKind::Dimension: {
+        const auto& d = static_cast<const DxfDimension&>(e);
+        r.texts.insert(r.texts.end(), {dumpdetail::BlockPrefix(d.blockName), d.style, d.text});
+        n.push_back(d.flags);
+        Add(n, d.definition);
+        Add(n, d.textMiddle);
+        for (const DxfPoint& p : d.points)
+            Add(n, p);
+        n.insert(n.end(), {d.rotation, d.leaderLength});
+        break;
+    }
+    case DxfKind::Leader: {
+        const auto& l = static_cast<const DxfLeader&>(e);
+        n.insert(n.end(), {l.arrowhead ? 1.0 : 0.0, double(l.pathType), l.hookLine ? 1.0 : 0.0,
+                           l.hookOnX ? 1.0 : 0.0, l.textHeight, l.textWidth, double(l.vertices.size())});
+        for (const DxfPoint& p : l.vertices)
+            Add(n, p);
+        Add(n, l.horizontalDirection);
+        break;
+    }
     default:
         break;
     }
     return r;
 }
 
-// The geometric entities of a list, in order.
-inline std::vector<DxfDumpRecord> DumpGeometry(const DxfEntityList& list, const DxfDumpOptions& options = {})
+// The compared entities of a list, in order; a reference's attributes follow it.
+inline std::vector<DxfDumpRecord> DumpEntities(const DxfEntityList& list, const DxfDumpOptions& options = {})
 {
     std::vector<DxfDumpRecord> records;
-    for (const auto& e : list)
-        if (DxfIsGeometricKind(e->kind))
-            records.push_back(DumpEntity(*e, options));
+    for (const auto& e : list) {
+        if (!DxfIsComparedKind(e->kind))
+            continue;
+        records.push_back(DumpEntity(*e, options));
+        if (const auto* insert = DxfCast<DxfInsert>(*e))
+            for (const auto& attribute : insert->attributes)
+                records.push_back(DumpEntity(*attribute, options));
+    }
     return records;
 }
 
-// How many entities of each kind that is neither geometric nor read later (texts, references,
-// dimensions, leaders) a list holds, by the file's entity name.
+// How many entities of each kind the dump does not compare a list holds, by the file's entity
+// name.
 inline std::map<std::string, int> CountReportedKinds(const DxfEntityList& list)
 {
     std::map<std::string, int> counts;
@@ -214,7 +290,7 @@ inline std::vector<DxfDumpRecord> DumpBlocks(const CDxfDatabase& db, const DxfDu
         DxfDumpRecord r{"BLOCK", {b->name, b->layer}, {double(b->flags & 31)}};
         dumpdetail::Add(r.numbers, b->basePoint);
         records.push_back(std::move(r));
-        for (DxfDumpRecord& e : DumpGeometry(b->entities, options))
+        for (DxfDumpRecord& e : DumpEntities(b->entities, options))
             records.push_back(std::move(e));
     }
     return records;
