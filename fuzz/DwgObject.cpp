@@ -2,7 +2,7 @@
 // release (R13, R14, R2000), the second the parser (entity, control object, layer, line type,
 // text style, block header, application id, or the object's extended data); the rest is the
 // object from its size field to its check sum, which is not checked here. Class-numbered
-// types 500-503 stand for the classes the entity reader names. A CDxfReadError is a clean
+// types 500-504 stand for the classes the entity reader names. A CDxfReadError is a clean
 // refusal; crashes, leaks, hangs and huge allocations are the faults this looks for.
 
 #include "exchange/DxfTokenizer.h"
@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const DwgVersion version = kVersions[data[0] % 3];
     const int parser = data[1] % 8;
     CDwgFile classes({}, version, DwgReadOptions{false});
-    const char* names[] = {"LWPOLYLINE", "HATCH", "IMAGE", "WIPEOUT"};
-    for (int i = 0; i < 4; ++i) {
+    const char* names[] = {"LWPOLYLINE", "HATCH", "IMAGE", "WIPEOUT", "ACAD_TABLE"};
+    for (int i = 0; i < 5; ++i) {
         DwgClass item;
         item.number = 500 + i;
         item.dxfName = names[i];

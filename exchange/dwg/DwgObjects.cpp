@@ -68,9 +68,10 @@ DwgEntityCommon ReadCommon(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own
     c.noLinks = d.B();
     c.color = d.CMC().index;
     c.lineTypeScale = d.BD();
+    bool plotStyleHandle = false;
     if (r2000) {
         c.lineType = static_cast<DwgLineTypeRef>(d.BB());
-        (void)d.BB(); // plot style flags
+        plotStyleHandle = d.BB() == 3;
     } else {
         c.lineType = byLayerLineType ? DwgLineTypeRef::ByLayer : DwgLineTypeRef::ByHandle;
     }
@@ -99,6 +100,8 @@ DwgEntityCommon ReadCommon(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own
         c.layer = AbsoluteHandle(h, own);
         if (c.lineType == DwgLineTypeRef::ByHandle)
             c.lineTypeHandle = AbsoluteHandle(h, own);
+        if (plotStyleHandle)
+            (void)h.H(); // the plot style; the kind's own handles follow it
     }
     return c;
 }
@@ -970,6 +973,8 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
             r.entity->typeName = typeName;
         ApplyCommon(*r.entity, r.common);
     }
+    r.dataBitsLeft = d.BitsLeft();
+    r.handleBitsLeft = h.BitsLeft();
     return r;
 }
 

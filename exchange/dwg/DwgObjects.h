@@ -106,6 +106,9 @@ struct DwgEntityRecord {
     std::uint64_t block = 0;
     // Block references with attributes: the first and last ATTRIB (their SEQEND in seqEnd).
     std::uint64_t firstAttribute = 0, lastAttribute = 0;
+    // What the read left of the object's data and handle references (for a kind read to its
+    // end, nothing and the handles' padding to a byte).
+    std::uint64_t dataBitsLeft = 0, handleBitsLeft = 0;
     // The handle of the next entity in the owner's list (stored, or handle + 1 with noLinks).
     std::uint64_t NextHandle() const;
 };

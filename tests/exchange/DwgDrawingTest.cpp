@@ -5,6 +5,7 @@
 #include "exchange/DxfReader.h"
 #include "exchange/DxfTokenizer.h"
 #include "exchange/dwg/DwgDrawingReader.h"
+#include "exchange/dwg/DwgHeaderVariables.h"
 #include "exchange/dwg/DwgObjects.h"
 #include "exchange/dwg/DwgReader.h"
 #include "exchange/dwg/DwgStrings.h"
@@ -12,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <memory>
 #include <set>
 #include <string>
@@ -359,6 +362,245 @@ TEST(DwgDrawingTest, HandMadeEntitiesArriveAsTheDxfReaderHoldsThem)
     }
 }
 
+// The start of an R2000 dimension: no user text, the text at a place of its own.
+void WriteDimensionStart(CDwgBitWriter& d)
+{
+    d.ThreeBD(0, 0, 1); // extrusion
+    d.RD(5);            // text middle
+    d.RD(6);
+    d.BD(0); // elevation
+    d.RC(0); // flags: user placed text (DXF 128)
+    d.T("");
+    d.BD(0); // text rotation
+    d.BD(0); // horizontal direction
+    d.ThreeBD(1, 1, 1);
+    d.BD(0);
+    d.BS(5); // attachment
+    d.BS(1);
+    d.BD(1);
+    d.BD(7.5); // measurement
+    d.RD(0);   // clones' insertion
+    d.RD(0);
+}
+
+void WriteDimensionHandles(CDwgBitWriter& h)
+{
+    h.H(5, 0x50); // dimension style
+    h.H(5, 0x51); // anonymous block
+}
+
+// TEXT fields with every data flag set: only the insertion, the height and the text stored.
+void WriteDefaultText(CDwgBitWriter& d)
+{
+    d.RC(0xFF);
+    d.RD(3);
+    d.RD(4);
+    d.BEUp();
+    d.BTZero();
+    d.RD(2.5);
+    d.T("Hi");
+}
+
+void WriteLeader(CDwgBitWriter& d, CDwgBitWriter& h, int pathType, std::int32_t points)
+{
+    d.B(false);
+    d.BS(3); // no annotation
+    d.BS(static_cast<std::int16_t>(pathType));
+    d.BL(points);
+    for (std::int32_t i = 0; i < std::min(points, 2); ++i)
+        d.ThreeBD(i * 10.0, i * 5.0, 0);
+    d.ThreeBD(0, 0, 0); // origin
+    d.ThreeBD(0, 0, 1); // extrusion
+    d.ThreeBD(1, 0, 0); // x direction
+    d.ThreeBD(0, 0, 0); // offset to the block
+    d.ThreeBD(0, 0, 0); // end point projection
+    d.BD(0);            // box height
+    d.BD(0);            // box width
+    d.B(false);
+    d.B(true); // arrowhead
+    d.BS(0);
+    d.B(false);
+    d.B(false);
+    h.H(5, 0);    // no annotation
+    h.H(5, 0x50); // dimension style
+}
+
+TEST(DwgDrawingTest, TextsReferencesDimensionsAndLeadersMadeByHand)
+{
+    const HandMade cases[] = {
+        {"text with every data flag set arrives with the defaults",
+         DwgType::kText,
+         {},
+         [](CDwgBitWriter& d, CDwgBitWriter& h) {
+             WriteDefaultText(d);
+             h.H(5, 0x11);
+         },
+         [](const DwgEntityRecord& r) {
+             const auto& t = static_cast<const DxfText&>(*r.entity);
+             EXPECT_EQ(t.kind, DxfKind::Text);
+             EXPECT_EQ(t.text, "Hi");
+             EXPECT_EQ(t.height, 2.5);
+             EXPECT_EQ(t.position.x, 3);
+             EXPECT_EQ(t.position.y, 4);
+             EXPECT_EQ(t.position.z, 0);
+             EXPECT_EQ(t.oblique, 0);
+             EXPECT_EQ(t.rotation, 0);
+             EXPECT_EQ(t.widthFactor, 1);
+             EXPECT_EQ(t.generation, 0);
+             EXPECT_EQ(t.horizontal, 0);
+             EXPECT_EQ(t.vertical, 0);
+             EXPECT_FALSE(t.hasAlignPoint); // absent, not the origin
+             EXPECT_EQ(r.style, 0x11u);
+         }},
+        {"invisible attribute",
+         DwgType::kAttrib,
+         {},
+         [](CDwgBitWriter& d, CDwgBitWriter& h) {
+             WriteDefaultText(d);
+             d.T("TAG");
+             d.BS(0);
+             d.RC(1); // invisible
+             h.H(5, 0x11);
+         },
+         [](const DwgEntityRecord& r) {
+             const auto& t = static_cast<const DxfText&>(*r.entity);
+             EXPECT_EQ(t.kind, DxfKind::Attrib);
+             EXPECT_EQ(t.typeName, "ATTRIB");
+             EXPECT_EQ(t.tag, "TAG");
+             EXPECT_EQ(t.attributeFlags, 1);
+         }},
+        {"constant attribute definition",
+         DwgType::kAttDef,
+         {},
+         [](CDwgBitWriter& d, CDwgBitWriter& h) {
+             WriteDefaultText(d);
+             d.T("TAG");
+             d.BS(0);
+             d.RC(2); // constant
+             d.T("Number?");
+             h.H(5, 0x11);
+         },
+         [](const DwgEntityRecord& r) {
+             const auto& t = static_cast<const DxfText&>(*r.entity);
+             EXPECT_EQ(t.kind, DxfKind::AttDef);
+             EXPECT_EQ(t.attributeFlags, 2);
+             EXPECT_EQ(t.prompt, "Number?");
+         }},
+        {"3 by 2 multiple insert",
+         DwgType::kMInsert,
+         {},
+         [](CDwgBitWriter& d, CDwgBitWriter& h) {
+             d.ThreeBD(1, 2, 0);
+             d.BB(2); // one scale for all three
+             d.RD(0.5);
+             d.BD(std::numbers::pi / 2);
+             d.ThreeBD(0, 0, 1);
+             d.B(false); // no attributes
+             d.BS(3);
+             d.BS(2);
+             d.BD(10);
+             d.BD(20);
+             h.H(5, 0x40);
+         },
+         [](const DwgEntityRecord& r) {
+             const auto& i = static_cast<const DxfInsert&>(*r.entity);
+             EXPECT_EQ(i.kind, DxfKind::MInsert);
+             EXPECT_EQ(i.columns, 3);
+             EXPECT_EQ(i.rows, 2);
+             EXPECT_EQ(i.columnSpacing, 10);
+             EXPECT_EQ(i.rowSpacing, 20);
+             EXPECT_EQ(i.scaleX, 0.5);
+             EXPECT_EQ(i.scaleZ, 0.5);
+             EXPECT_NEAR(i.rotation, 90, 1e-12);
+             EXPECT_EQ(r.block, 0x40u);
+             EXPECT_EQ(r.firstAttribute, 0u);
+         }},
+        {"rotated dimension",
+         DwgType::kDimLinear,
+         {},
+         [](CDwgBitWriter& d, CDwgBitWriter& h) {
+             WriteDimensionStart(d);
+             d.ThreeBD(1, 0, 0); // 13
+             d.ThreeBD(4, 3, 0); // 14
+             d.ThreeBD(4, 6, 0); // 10
+             d.BD(0);
+             d.BD(std::numbers::pi / 6);
+             WriteDimensionHandles(h);
+         },
+         [](const DwgEntityRecord& r) {
+             const auto& dim = static_cast<const DxfDimension&>(*r.entity);
+             EXPECT_EQ(dim.Type(), 0);
+             EXPECT_EQ(dim.flags, 128);
+             EXPECT_NEAR(dim.rotation, 30, 1e-12);
+             EXPECT_EQ(dim.points[0].x, 1);
+             EXPECT_EQ(dim.points[1].y, 3);
+             EXPECT_EQ(dim.definition.y, 6);
+             EXPECT_EQ(dim.textMiddle.x, 5);
+             EXPECT_EQ(r.style, 0x50u);
+             EXPECT_EQ(r.block, 0x51u);
+         }},
+        {"aligned dimension",
+         DwgType::kDimAligned,
+         {},
+         [](CDwgBitWriter& d, CDwgBitWriter& h) {
+             WriteDimensionStart(d);
+             d.ThreeBD(1, 0, 0);
+             d.ThreeBD(4, 3, 0);
+             d.ThreeBD(4, 6, 0);
+             d.BD(0);
+             WriteDimensionHandles(h);
+         },
+         [](const DwgEntityRecord& r) {
+             EXPECT_EQ(static_cast<const DxfDimension&>(*r.entity).Type(), 1);
+         }},
+        {"two-line angular dimension",
+         DwgType::kDimAngular2Ln,
+         {},
+         [](CDwgBitWriter& d, CDwgBitWriter& h) {
+             WriteDimensionStart(d);
+             d.RD(8); // 16, the arc point
+             d.RD(9);
+             d.ThreeBD(0, 0, 0);  // 13
+             d.ThreeBD(10, 0, 0); // 14
+             d.ThreeBD(0, 1, 0);  // 15
+             d.ThreeBD(0, 10, 0); // 10
+             WriteDimensionHandles(h);
+         },
+         [](const DwgEntityRecord& r) {
+             const auto& dim = static_cast<const DxfDimension&>(*r.entity);
+             EXPECT_EQ(dim.Type(), 2);
+             EXPECT_EQ(dim.points[3].x, 8);
+             EXPECT_EQ(dim.points[3].y, 9);
+             EXPECT_EQ(dim.points[1].x, 10);
+             EXPECT_EQ(dim.definition.y, 10);
+         }},
+        {"splined leader",
+         DwgType::kLeader,
+         {},
+         [](CDwgBitWriter& d, CDwgBitWriter& h) { WriteLeader(d, h, 1, 2); },
+         [](const DwgEntityRecord& r) {
+             const auto& leader = static_cast<const DxfLeader&>(*r.entity);
+             EXPECT_EQ(leader.pathType, 1);
+             EXPECT_TRUE(leader.arrowhead);
+             ASSERT_EQ(leader.vertices.size(), 2u);
+             EXPECT_EQ(leader.vertices[1].x, 10);
+             EXPECT_EQ(leader.horizontalDirection.x, 1);
+             EXPECT_EQ(r.style, 0x50u);
+         }},
+    };
+    for (const HandMade& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDwgBitWriter data, handles;
+        WriteCommon(data, handles, c.common);
+        c.write(data, handles);
+        const Bytes bytes = testsupport::MakeDwgR2000Object(c.type, 0x2A, true, data, handles);
+        const CDwgObjectFrame frame = FrameOf(bytes);
+        const DwgEntityRecord record = ReadDwgEntity(frame, nullptr);
+        ASSERT_NE(record.entity, nullptr);
+        c.check(record);
+    }
+}
+
 TEST(DwgDrawingTest, LayerFlagsAndWeight)
 {
     CDwgBitWriter d, h;
@@ -404,6 +646,44 @@ TEST(DwgDrawingTest, DescriptionListingsReadToTheirEnd)
     EXPECT_EQ(style.entry.name, "STANDARD");
     EXPECT_EQ(style.fontFile, "txt");
     EXPECT_EQ(style.bigFontFile, "");
+}
+
+TEST(DwgDrawingTest, DescriptionLeaderAndToleranceListingsReadToTheirHandlesEnd)
+{
+    const Bytes leaderBytes{
+        0x80, 0x00, 0x4B, 0x40, 0x80, 0x42, 0x65, 0x20, 0x18, 0x00, 0x05, 0x5B, 0x29, 0x03, 0x25, 0xAD, 0x59, 0x2D,
+        0x08, 0x7D, 0xC9, 0x50, 0x04, 0x41, 0xFF, 0xAB, 0xAF, 0xA2, 0x81, 0x04, 0x08, 0x2E, 0xE6, 0x9D, 0x29, 0x5D,
+        0x0C, 0x21, 0x40, 0x1C, 0x3C, 0xC0, 0x0F, 0xB5, 0xED, 0x05, 0xD0, 0x20, 0x50, 0x04, 0x84, 0x77, 0x1E, 0x34,
+        0x65, 0x00, 0x78, 0x56, 0x18, 0x21, 0xBF, 0xAB, 0x15, 0x40, 0x89, 0x6B, 0x56, 0x4B, 0x42, 0x1F, 0x72, 0x54,
+        0x01, 0x10, 0x7F, 0xEA, 0xEB, 0xE8, 0xA0, 0x41, 0x02, 0xA5, 0xAA, 0xAA, 0x02, 0xB5, 0xE8, 0xDC, 0x0F, 0x42,
+        0xAD, 0xCF, 0xC0, 0xAD, 0x7A, 0x37, 0x03, 0xD0, 0xAC, 0x73, 0xF3, 0x0B, 0xD4, 0xA1, 0x72, 0x3F, 0x0B, 0xB4,
+        0xFF, 0x80, 0xAD, 0x7A, 0x37, 0x03, 0xD0, 0xAC, 0x73, 0xF2, 0xC3, 0x05, 0x10, 0xFC, 0x10, 0x26, 0x05, 0x20,
+        0x10, 0xA5, 0x11, 0xD6, 0x6E, 0xAB};
+    const Bytes toleranceBytes{
+        0x65, 0x00, 0x4B, 0x80, 0x80, 0x43, 0x27, 0x18, 0x10, 0x00, 0x05, 0x5B, 0x40, 0x56, 0xBD, 0x1B, 0x81, 0xE8,
+        0x56, 0x39, 0xF8, 0x15, 0xAF, 0x46, 0xE0, 0x7A, 0x15, 0x6E, 0x7E, 0x51, 0x19, 0xA0, 0x47, 0x00, 0xC7, 0x13,
+        0xA0, 0x18, 0x09, 0x38, 0x21, 0x8A, 0x5E, 0xA1, 0x48, 0x13, 0x54, 0xA5, 0xCF, 0x6B, 0x88, 0xCC, 0xEC, 0x8E,
+        0x87, 0x6D, 0x4F, 0xA4, 0xA4, 0xAE, 0xCF, 0x6B, 0x88, 0xCC, 0xEC, 0x8E, 0x87, 0x6D, 0xCF, 0xAC, 0x2E, 0x6C,
+        0x8C, 0xCF, 0x6B, 0x88, 0xCC, 0xEC, 0x8E, 0x87, 0x6D, 0xAF, 0xA4, 0xA4, 0xAE, 0xC4, 0xA4, 0xAE, 0xC4, 0xA4,
+        0xAE, 0xC4, 0xA4, 0xAE, 0xC6, 0x0A, 0x21, 0xF8, 0x20, 0x4C, 0x0A, 0x23, 0xB4, 0x45, 0x2F};
+    ASSERT_EQ(leaderBytes.size(), 0x80u + 4);
+    ASSERT_EQ(toleranceBytes.size(), 0x65u + 4);
+
+    const DwgEntityRecord leader = ReadDwgEntity(FrameOf(leaderBytes, DwgVersion::R14), nullptr);
+    EXPECT_EQ(leader.handle, 0x109u);
+    ASSERT_NE(leader.entity, nullptr);
+    EXPECT_EQ(leader.dataBitsLeft, 0u);
+    EXPECT_LT(leader.handleBitsLeft, 8u);
+    const auto& l = static_cast<const DxfLeader&>(*leader.entity);
+    EXPECT_EQ(l.vertices.size(), 3u);
+    EXPECT_EQ(l.pathType, 0);
+
+    const DwgEntityRecord tolerance = ReadDwgEntity(FrameOf(toleranceBytes, DwgVersion::R14), nullptr);
+    EXPECT_EQ(tolerance.handle, 0x10Cu);
+    ASSERT_NE(tolerance.entity, nullptr);
+    EXPECT_EQ(tolerance.entity->kind, DxfKind::Tolerance);
+    EXPECT_EQ(tolerance.dataBitsLeft, 0u);
+    EXPECT_LT(tolerance.handleBitsLeft, 8u);
 }
 
 bool IsDamaged(const std::function<void()>& read)
@@ -467,6 +747,33 @@ TEST(DwgDrawingTest, HugeCountsFailBeforeAnythingIsReserved)
         EXPECT_LE(bytes.size(), 40u);
         EXPECT_TRUE(IsDamaged([&] { ReadDwgEntity(FrameOf(bytes), nullptr); }));
     }
+    // A leader claiming 2^31 - 1 points, or 2^31 (negative as a long).
+    for (std::int32_t points : {std::int32_t{0x7FFFFFFF}, std::int32_t(-0x7FFFFFFF - 1)}) {
+        CDwgBitWriter d, h;
+        WriteCommon(d, h, {});
+        WriteLeader(d, h, 0, points);
+        const Bytes bytes = testsupport::MakeDwgR2000Object(DwgType::kLeader, 0x2A, true, d, h);
+        EXPECT_TRUE(IsDamaged([&] { ReadDwgEntity(FrameOf(bytes), nullptr); })) << points;
+    }
+    // A multi-line text whose contents claim the most a text length can (65,535 bytes) in a
+    // few bytes.
+    {
+        CDwgBitWriter d, h;
+        WriteCommon(d, h, {});
+        d.ThreeBD(0, 0, 0);
+        d.ThreeBD(0, 0, 1);
+        d.ThreeBD(1, 0, 0);
+        d.BD(10);
+        d.BD(2.5);
+        d.BS(1);
+        d.BS(1);
+        d.BD(0);
+        d.BD(0);
+        d.BS(-1); // 0xFFFF bytes
+        d.RC('A');
+        const Bytes bytes = testsupport::MakeDwgR2000Object(DwgType::kMText, 0x2A, true, d, h);
+        EXPECT_TRUE(IsDamaged([&] { ReadDwgEntity(FrameOf(bytes), nullptr); }));
+    }
     // Splines claiming 2^31 - 1 knots, or a count that is negative as a long (2^31).
     for (std::int32_t knots : {std::int32_t{0x7FFFFFFF}, std::int32_t(-0x7FFFFFFF - 1)}) {
         CDwgBitWriter d, h;
@@ -483,6 +790,194 @@ TEST(DwgDrawingTest, HugeCountsFailBeforeAnythingIsReserved)
         d.B(false);
         const Bytes bytes = testsupport::MakeDwgR2000Object(DwgType::kSpline, 0x2A, true, d, h);
         EXPECT_TRUE(IsDamaged([&] { ReadDwgEntity(FrameOf(bytes), nullptr); })) << knots;
+    }
+}
+
+// A drawing made by hand: R2000 objects one after another, the object map over them and a
+// header naming the block control object (handle 1), whose model space is block record 0x20
+// and whose one block "B1" is record 0x21.
+class CHandDrawing {
+public:
+    explicit CHandDrawing(std::uint64_t firstEntity, std::uint64_t lastEntity)
+    {
+        CDwgBitWriter d, h;
+        d.BL(0);
+        d.BL(1); // one block besides the layouts
+        h.H(4, 0);
+        h.H(3, 0);
+        h.H(2, 0x21);
+        h.H(3, 0x20); // model space
+        Add(DwgType::kBlockControl, 1, false, d, h);
+        BlockRecord(0x20, "*Model_Space", firstEntity, lastEntity);
+        BlockRecord(0x21, "B1", 0, 0);
+    }
+    void Add(int type, std::uint64_t handle, bool entity, const CDwgBitWriter& d, const CDwgBitWriter& h)
+    {
+        const Bytes object = testsupport::MakeDwgR2000Object(type, handle, entity, d, h);
+        m_map.push_back({handle, m_bytes.size()});
+        m_bytes.insert(m_bytes.end(), object.begin(), object.end());
+    }
+    // An entity with its links stored: next 0 stands for "no links" (the next handle).
+    void Entity(int type, std::uint64_t handle, std::uint64_t next,
+                const std::function<void(CDwgBitWriter&, CDwgBitWriter&)>& write)
+    {
+        CDwgBitWriter d, h;
+        Common common;
+        if (next != 0) {
+            common.noLinks = false;
+            common.previous = handle - 1;
+            common.next = next;
+        }
+        WriteCommon(d, h, common);
+        write(d, h);
+        Add(type, handle, true, d, h);
+    }
+    std::unique_ptr<CDxfDatabase> Read() const
+    {
+        CDwgFile file(m_bytes, DwgVersion::R2000, {});
+        file.codePage = 30;
+        file.objectMap = m_map;
+        std::sort(file.objectMap.begin(), file.objectMap.end(),
+                  [](const DwgMapEntry& a, const DwgMapEntry& b) { return a.handle < b.handle; });
+        DwgHeader header;
+        for (const DwgHeaderVariable& v : DwgHeaderTable())
+            if (std::string_view(v.name) == "BLOCK_CONTROL")
+                header.values.push_back({&v, 0, {}, {}, DwgHandleRef{3, 1}});
+        return ReadDwgDrawing(file, header);
+    }
+
+private:
+    void BlockRecord(std::uint64_t handle, const std::string& name, std::uint64_t first, std::uint64_t last)
+    {
+        CDwgBitWriter d, h;
+        d.BL(0);
+        d.T(name);
+        d.B(false);
+        d.BS(0);
+        d.B(false);
+        d.B(false); // anonymous
+        d.B(false); // has attributes
+        d.B(false); // external reference
+        d.B(false); // overlaid
+        d.B(true);  // loaded
+        d.ThreeBD(0, 0, 0);
+        d.T("");
+        h.H(4, 1);
+        h.H(3, 0);
+        h.H(5, 0);
+        h.H(3, 0); // no BLOCK entity
+        h.H(4, first);
+        h.H(4, last);
+        h.H(3, 0);
+        Add(DwgType::kBlockHeader, handle, false, d, h);
+    }
+
+    Bytes m_bytes;
+    std::vector<DwgMapEntry> m_map;
+};
+
+void WriteInsertWithAttributes(CDwgBitWriter& d, CDwgBitWriter& h, std::uint64_t block, std::uint64_t first,
+                               std::uint64_t last)
+{
+    d.ThreeBD(1, 2, 0);
+    d.BB(3); // unit scales
+    d.BD(0);
+    d.ThreeBD(0, 0, 1);
+    d.B(true); // attributes follow
+    h.H(5, block);
+    h.H(4, first);
+    h.H(4, last);
+    h.H(3, 0x3F); // end of sequence
+}
+
+void WriteAttribute(CDwgBitWriter& d, CDwgBitWriter& h)
+{
+    WriteDefaultText(d);
+    d.T("TAG");
+    d.BS(0);
+    d.RC(0);
+    h.H(5, 0);
+}
+
+TEST(DwgDrawingTest, HandMadeDrawingReadsReferencesWithTheirAttributes)
+{
+    CHandDrawing drawing(0x30, 0x30);
+    drawing.Entity(DwgType::kInsert, 0x30, 0, [](CDwgBitWriter& d, CDwgBitWriter& h) {
+        WriteInsertWithAttributes(d, h, 0x21, 0x31, 0x32);
+    });
+    drawing.Entity(DwgType::kAttrib, 0x31, 0, WriteAttribute);
+    drawing.Entity(DwgType::kAttrib, 0x32, 0, WriteAttribute);
+    const std::unique_ptr<CDxfDatabase> db = drawing.Read();
+    ASSERT_EQ(db->modelSpace.size(), 1u);
+    const auto* insert = DxfCast<DxfInsert>(*db->modelSpace[0]);
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->blockName, "B1");
+    EXPECT_EQ(insert->insertion.y, 2);
+    ASSERT_EQ(insert->attributes.size(), 2u);
+    EXPECT_EQ(insert->attributes[1]->tag, "TAG");
+}
+
+TEST(DwgDrawingTest, HostileChainsAndHandlesFailAsDamaged)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CHandDrawing&)> add;
+    } cases[] = {
+        {"attribute chain looping back before its last",
+         [](CHandDrawing& drawing) {
+             drawing.Entity(DwgType::kInsert, 0x30, 0, [](CDwgBitWriter& d, CDwgBitWriter& h) {
+                 WriteInsertWithAttributes(d, h, 0x21, 0x31, 0x33);
+             });
+             drawing.Entity(DwgType::kAttrib, 0x31, 0x32, WriteAttribute);
+             drawing.Entity(DwgType::kAttrib, 0x32, 0x31, WriteAttribute);
+             drawing.Entity(DwgType::kAttrib, 0x33, 0x34, WriteAttribute);
+         }},
+        {"attribute chain ending on a line",
+         [](CHandDrawing& drawing) {
+             drawing.Entity(DwgType::kInsert, 0x30, 0, [](CDwgBitWriter& d, CDwgBitWriter& h) {
+                 WriteInsertWithAttributes(d, h, 0x21, 0x31, 0x32);
+             });
+             drawing.Entity(DwgType::kAttrib, 0x31, 0, WriteAttribute);
+             drawing.Entity(DwgType::kLine, 0x32, 0, WriteLine);
+         }},
+        {"dimension whose block handle names a layer",
+         [](CHandDrawing& drawing) {
+             CDwgBitWriter d, h;
+             d.BL(0);
+             d.T("L");
+             d.B(false);
+             d.BS(0);
+             d.B(false);
+             d.BS(0);
+             d.BS(7);
+             h.H(4, 2);
+             h.H(3, 0);
+             h.H(5, 0);
+             h.H(5, 0);
+             h.H(5, 0);
+             drawing.Add(DwgType::kLayer, 0x22, false, d, h);
+             drawing.Entity(DwgType::kDimAligned, 0x30, 0, [](CDwgBitWriter& d, CDwgBitWriter& h) {
+                 WriteDimensionStart(d);
+                 d.ThreeBD(1, 0, 0);
+                 d.ThreeBD(4, 3, 0);
+                 d.ThreeBD(4, 6, 0);
+                 d.BD(0);
+                 h.H(5, 0);    // no dimension style
+                 h.H(5, 0x22); // the layer
+             });
+         }},
+        {"reference to a handle the map lacks",
+         [](CHandDrawing& drawing) {
+             drawing.Entity(DwgType::kInsert, 0x30, 0, [](CDwgBitWriter& d, CDwgBitWriter& h) {
+                 WriteInsertWithAttributes(d, h, 0x77, 0x31, 0x31);
+             });
+             drawing.Entity(DwgType::kAttrib, 0x31, 0, WriteAttribute);
+         }},
+    };
+    for (const Case& c : cases) {
+        CHandDrawing drawing(0x30, 0x30);
+        c.add(drawing);
+        EXPECT_TRUE(IsDamaged([&] { drawing.Read(); })) << c.what;
     }
 }
 

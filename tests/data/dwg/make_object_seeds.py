@@ -20,7 +20,11 @@ ENTITY_TYPES = {0x0A: "vertex2d", 0x0B: "vertex3d", 0x0C: "vertex_mesh", 0x0D: "
                 0x0E: "pface_face", 0x0F: "polyline2d", 0x10: "polyline3d", 0x11: "arc",
                 0x12: "circle", 0x13: "line", 0x1B: "point", 0x1C: "face3d", 0x1D: "polyline_pface",
                 0x1E: "polyline_mesh", 0x1F: "solid", 0x20: "trace", 0x23: "ellipse", 0x24: "spline",
-                0x28: "ray", 0x4D: "lwpolyline", 0x4E: "hatch"}
+                0x28: "ray", 0x4D: "lwpolyline", 0x4E: "hatch", 0x01: "text", 0x02: "attrib",
+                0x03: "attdef", 0x07: "insert", 0x08: "minsert", 0x14: "dim_ordinate",
+                0x15: "dim_linear", 0x16: "dim_aligned", 0x17: "dim_angular3pt",
+                0x18: "dim_angular2ln", 0x19: "dim_radius", 0x1A: "dim_diameter", 0x2C: "mtext",
+                0x2D: "leader", 0x2E: "tolerance"}
 TABLE_TYPES = {0x30: ("block_control", 1), 0x32: ("layer_control", 1), 0x38: ("ltype_control", 1),
                0x33: ("layer", 2), 0x39: ("ltype", 3), 0x35: ("style", 4), 0x31: ("block_header", 5),
                0x43: ("appid", 6)}
