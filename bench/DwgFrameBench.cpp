@@ -1,10 +1,15 @@
-// Framing every object of an R2000 drawing (size, check sum, type, handle, extended data and
-// the split into data and handle references) against one check-sum pass over the whole file
-// in the same loop. The "ratio" counter is the framing's time over the check-sum pass's: the
-// check sums alone cover about the same bytes, so the ratio shows what the bit reading adds.
+// Reading an R2000 drawing. FrameEveryObject: framing every object (size, check sum, type,
+// handle, extended data and the split into data and handle references) against one check-sum
+// pass over the whole file in the same loop; the "ratio" counter is the framing's time over
+// the check-sum pass's, so it shows what the bit reading adds. ReadAgainstDxfCopy: reading the
+// whole drawing into the database against reading its DXF copy with the DXF reader; the
+// "ratio" counter is the DWG read's time over the DXF read's.
 
+#include "exchange/DxfReader.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgObjectFrame.h"
+#include "exchange/dwg/DwgReader.h"
+#include "platform/MemFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +19,9 @@
 
 namespace {
 
-std::vector<std::uint8_t> SampleBytes()
+std::vector<std::uint8_t> SampleBytes(const char* name = "sample_AC1015.dwg")
 {
-    std::ifstream in(std::string(ZANDREL_TEST_DATA_DIR) + "/dwg/sample_AC1015.dwg", std::ios::binary);
+    std::ifstream in(std::string(ZANDREL_TEST_DATA_DIR) + "/dwg/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -41,5 +46,29 @@ void FrameEveryObject(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(file.objectMap.size());
 }
 BENCHMARK(FrameEveryObject)->Unit(benchmark::kMillisecond);
+
+void ReadAgainstDxfCopy(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> dwg = SampleBytes();
+    std::vector<std::uint8_t> dxf = SampleBytes("sample_AC1015_ascii.dxf");
+    using Clock = std::chrono::steady_clock;
+    double dwgSeconds = 0, dxfSeconds = 0;
+    std::size_t entities = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const std::unique_ptr<CDxfDatabase> fromDwg = ReadDwg(dwg);
+        const auto t1 = Clock::now();
+        CMemFile file(dxf.data(), dxf.size());
+        const std::unique_ptr<CDxfDatabase> fromDxf = ReadDxf(file);
+        const auto t2 = Clock::now();
+        entities = fromDwg->modelSpace.size();
+        benchmark::DoNotOptimize(fromDxf->modelSpace.size());
+        dwgSeconds += std::chrono::duration<double>(t1 - t0).count();
+        dxfSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = dxfSeconds > 0 ? dwgSeconds / dxfSeconds : 0;
+    state.counters["entities"] = static_cast<double>(entities);
+}
+BENCHMARK(ReadAgainstDxfCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace

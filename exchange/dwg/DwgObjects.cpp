@@ -402,6 +402,7 @@ std::unique_ptr<DxfEntity> ReadPoint(CDwgBitCursor& d)
     point->position = P(d.ThreeBD());
     (void)d.BT();
     point->extrusion = P(d.BE());
+    (void)d.BD(); // x-axis angle
     return point;
 }
 

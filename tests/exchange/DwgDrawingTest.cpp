@@ -686,6 +686,35 @@ TEST(DwgDrawingTest, DescriptionLeaderAndToleranceListingsReadToTheirHandlesEnd)
     EXPECT_LT(tolerance.handleBitsLeft, 8u);
 }
 
+// Every entity of the kinds read field by field, in both samples, uses its data and handle
+// references exactly: a field too many or too few shows as bits left over or a read past them.
+TEST(DwgDrawingTest, EveryReadEntityOfTheSamplesEndsWhereItsObjectEnds)
+{
+    for (const auto& [name, version] : {std::pair{"sample_AC1014.dwg", DwgVersion::R14},
+                                        std::pair{"sample_AC1015.dwg", DwgVersion::R2000}}) {
+        const DwgFramedFile framed = FrameDwg(Fixture(name), version);
+        std::map<std::string, int> read;
+        for (const DwgMapEntry& entry : framed.file.objectMap) {
+            const CDwgObjectFrame frame = CDwgObjectFrame::Read(framed.file, entry.offset);
+            if (!frame.isEntity)
+                continue;
+            const DwgEntityRecord r = ReadDwgEntity(frame, &framed.file);
+            const bool whole = r.vertex.has_value() || (r.entity != nullptr && (r.entity->kind == DxfKind::Tolerance ||
+                                                                    testsupport::DxfIsComparedKind(r.entity->kind)));
+            if (!whole || (r.entity != nullptr && r.entity->typeName == "ACAD_TABLE")) // cells are not read
+                continue;
+            const std::string kind = r.entity != nullptr ? r.entity->typeName : "VERTEX";
+            ++read[kind];
+            EXPECT_EQ(r.dataBitsLeft, 0u) << name << " " << kind << " handle " << std::hex << r.handle;
+            EXPECT_LT(r.handleBitsLeft, 8u) << name << " " << kind << " handle " << std::hex << r.handle;
+        }
+        EXPECT_GT(read["DIMENSION"], 10) << name;
+        EXPECT_GT(read["TEXT"], 28) << name;
+        EXPECT_GT(read["MTEXT"], 4) << name;
+        EXPECT_EQ(read["LEADER"], 1) << name;
+    }
+}
+
 bool IsDamaged(const std::function<void()>& read)
 {
     try {
