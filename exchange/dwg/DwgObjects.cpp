@@ -672,6 +672,44 @@ void ReadTolerance(CDwgBitCursor& d, DxfOtherEntity& tolerance)
     (void)d.T();
 }
 
+// IMAGE and WIPEOUT keep what their extents need: the insertion, the u and v vectors of a
+// pixel and the size in pixels, as the DXF reader holds them.
+void ReadImagePlacement(CDwgBitCursor& d, DxfOtherEntity& image)
+{
+    (void)d.BL(); // class version
+    image.points.push_back(P(d.ThreeBD()));
+    image.points.push_back(P(d.ThreeBD()));
+    image.points.push_back(P(d.ThreeBD()));
+    const DwgPoint2 size = d.TwoRD();
+    image.points.push_back({size.x, size.y, 0});
+}
+
+// MLINE keeps its base point and vertices (its extents); the segment parameters are stepped.
+void ReadMLine(CDwgBitCursor& d, DxfOtherEntity& mline)
+{
+    (void)d.BD(); // scale
+    (void)d.RC(); // justification
+    mline.points.push_back(P(d.ThreeBD()));
+    mline.extrusion = P(d.ThreeBD());
+    (void)d.BS(); // open or closed
+    const int lines = d.RC();
+    const auto vertices = static_cast<std::uint16_t>(d.BS());
+    NeedItems(d, vertices, 3 * kMin3Bd);
+    mline.points.reserve(1 + std::size_t{vertices});
+    for (int i = 0; i < vertices; ++i) {
+        mline.points.push_back(P(d.ThreeBD()));
+        (void)d.ThreeBD(); // direction
+        (void)d.ThreeBD(); // mitre direction
+        for (int line = 0; line < lines; ++line)
+            for (int list = 0; list < 2; ++list) { // segment, then area fill parameters
+                const auto count = static_cast<std::uint16_t>(d.BS());
+                NeedItems(d, count, kMinBd);
+                for (int k = 0; k < count; ++k)
+                    (void)d.BD();
+            }
+    }
+}
+
 // The DXF name of a fixed entity type converted or reported here; null for the rest.
 const char* FixedTypeName(int type)
 {
@@ -863,8 +901,10 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
         else if (kind == DxfKind::Insert)
             type = kTableType;
         else if (kind != DxfKind::Other) {
-            r.entity = std::make_unique<DxfOtherEntity>(kind);
-            r.entity->typeName = item->dxfName;
+            auto image = std::make_unique<DxfOtherEntity>(kind);
+            image->typeName = item->dxfName;
+            ReadImagePlacement(d, *image);
+            r.entity = std::move(image);
         }
     }
     if (const char* name = FixedTypeName(type))
@@ -951,6 +991,13 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
         (void)h.H(); // the annotation
         r.style = AbsoluteHandle(h, frame.handle);
         break;
+    case DwgType::kMLine: {
+        auto mline = std::make_unique<DxfOtherEntity>(DxfKind::MLine);
+        ReadMLine(d, *mline);
+        (void)h.H(); // the multi-line style
+        r.entity = std::move(mline);
+        break;
+    }
     case DwgType::kTolerance: {
         auto tolerance = std::make_unique<DxfOtherEntity>(DxfKind::Tolerance);
         ReadTolerance(d, *tolerance);

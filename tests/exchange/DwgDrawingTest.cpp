@@ -699,8 +699,9 @@ TEST(DwgDrawingTest, EveryReadEntityOfTheSamplesEndsWhereItsObjectEnds)
             if (!frame.isEntity)
                 continue;
             const DwgEntityRecord r = ReadDwgEntity(frame, &framed.file);
-            const bool whole = r.vertex.has_value() || (r.entity != nullptr && (r.entity->kind == DxfKind::Tolerance ||
-                                                                    testsupport::DxfIsComparedKind(r.entity->kind)));
+            const bool whole = r.vertex.has_value() ||
+                               (r.entity != nullptr && testsupport::DxfIsComparedKind(r.entity->kind) &&
+                                r.entity->kind != DxfKind::Image && r.entity->kind != DxfKind::Wipeout);
             if (!whole || (r.entity != nullptr && r.entity->typeName == "ACAD_TABLE")) // cells are not read
                 continue;
             const std::string kind = r.entity != nullptr ? r.entity->typeName : "VERTEX";

@@ -31,8 +31,9 @@ struct DxfDumpOptions {
     int splineFlagMask = 7;
 };
 
-// The kinds the dump compares field by field: the geometry, texts, references, dimensions and
-// leaders (the rest are counted by CountReportedKinds).
+// The kinds the dump compares field by field: the geometry, texts, references, dimensions,
+// leaders, and the placement of images, multi-lines and tolerances (the reported kinds are
+// also counted by CountReportedKinds).
 inline bool DxfIsComparedKind(DxfKind kind)
 {
     switch (kind) {
@@ -44,6 +45,10 @@ inline bool DxfIsComparedKind(DxfKind kind)
     case DxfKind::MText:
     case DxfKind::Dimension:
     case DxfKind::Leader:
+    case DxfKind::Image:
+    case DxfKind::Wipeout:
+    case DxfKind::MLine:
+    case DxfKind::Tolerance:
     case DxfKind::Line:
     case DxfKind::Point:
     case DxfKind::Circle:
@@ -203,6 +208,18 @@ inline DxfDumpRecord DumpEntity(const DxfEntity& e, const DxfDumpOptions& option
         for (const DxfPoint& p : d.points)
             Add(n, p);
         n.insert(n.end(), {d.rotation, d.leaderLength});
+        break;
+    }
+    case DxfKind::Image:
+    case DxfKind::Wipeout:
+    case DxfKind::MLine:
+    case DxfKind::Tolerance: {
+        // What their extents need: images their placement, multi-lines their vertices,
+        // tolerances their insertion.
+        const auto& o = static_cast<const DxfOtherEntity&>(e);
+        n.push_back(double(o.points.size()));
+        for (const DxfPoint& p : o.points)
+            Add(n, p);
         break;
     }
     case DxfKind::Leader: {

@@ -1,0 +1,154 @@
+// A DWG drawing and its DXF copy imported through ImportDWG into new drawings give the same
+// layers, the same shapes in each layer (class, pen, handles within one raw unit, group
+// members) and the same warnings, up to what the two files legitimately hold differently.
+
+#include "DxfImportSupport.h"
+
+#include "document/Layer.h"
+#include "shapes/QVGroupShape.h"
+#include "shapes/QVShape.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace dxftest;
+
+namespace {
+
+struct ShapeRow {
+    std::string kind;
+    PenModel pen;
+    std::vector<LongPoint> handles;
+    std::vector<ShapeRow> members;
+};
+
+ShapeRow Describe(CQVShape& shape)
+{
+    ShapeRow row;
+    row.kind = shape.GetRuntimeClass()->m_lpszClassName;
+    if (const PenModel* pen = shape.GetPenModel())
+        row.pen = *pen;
+    for (int i = 0; i < shape.GetNumShapeHandles(); ++i) {
+        LongPoint p;
+        shape.GetShapeHandle(&p, i);
+        row.handles.push_back(p);
+    }
+    if (auto* group = dynamic_cast<CQVGroupShape*>(&shape))
+        for (CQVShape* member : group->GetMembers())
+            row.members.push_back(Describe(*member));
+    return row;
+}
+
+struct LayerRows {
+    std::string name;
+    bool hidden = false, greyed = false;
+    std::vector<ShapeRow> shapes;
+};
+
+struct Imported {
+    int result = 0;
+    std::vector<LayerRows> layers;
+    std::vector<std::string> warnings;
+};
+
+Imported Import(const std::string& name)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    doc->GetLayer(0).m_scaleIndex = 12; // 1/4" = 1': the sample fits the page limit
+    Imported out;
+    out.result = doc->ImportDWG(testsupport::DataPath("dwg/" + name).string(), 12, false);
+    for (int i = 0; i < doc->GetLayerCount(); ++i) {
+        CLayer& layer = doc->GetLayer(i);
+        LayerRows rows{layer.m_name, layer.m_hidden, layer.m_greyed, {}};
+        for (CQVShape* s : layer.m_shapes)
+            rows.shapes.push_back(Describe(*s));
+        out.layers.push_back(std::move(rows));
+    }
+    out.warnings = user.warnings;
+    return out;
+}
+
+void ExpectSameShape(const ShapeRow& expected, const ShapeRow& actual, const std::string& where,
+                     bool withWidth = true)
+{
+    EXPECT_EQ(expected.kind, actual.kind) << where;
+    EXPECT_EQ(expected.pen.kind, actual.pen.kind) << where;
+    EXPECT_EQ(expected.pen.value, actual.pen.value) << where;
+    EXPECT_EQ(expected.pen.style, actual.pen.style) << where;
+    if (withWidth)
+        EXPECT_EQ(expected.pen.widthCode, actual.pen.widthCode) << where;
+    EXPECT_EQ(expected.pen.endMarks, actual.pen.endMarks) << where;
+    ASSERT_EQ(expected.handles.size(), actual.handles.size()) << where;
+    for (std::size_t i = 0; i < expected.handles.size(); ++i) {
+        EXPECT_LE(std::abs(expected.handles[i].x - actual.handles[i].x), 1) << where << " handle " << i;
+        EXPECT_LE(std::abs(expected.handles[i].y - actual.handles[i].y), 1) << where << " handle " << i;
+    }
+    ASSERT_EQ(expected.members.size(), actual.members.size()) << where;
+    for (std::size_t i = 0; i < expected.members.size(); ++i)
+        ExpectSameShape(expected.members[i], actual.members[i], where + " member " + std::to_string(i), withWidth);
+}
+
+// The leader of the DXF copy carries its hook line as a vertex and a flag the DWG file does not
+// store (docs/dwg/rulings.md): its group of lines has one line more, drawn otherwise. It is the
+// one group whose member count may differ, and by one.
+bool IsTheLeaderWithItsHook(const ShapeRow& fromDxf, const ShapeRow& fromDwg)
+{
+    return fromDxf.kind == "CQVGroupShape" && fromDwg.kind == "CQVGroupShape" &&
+           fromDxf.members.size() == fromDwg.members.size() + 1;
+}
+
+// Compares two imports layer by layer; r14 allows what an R14 file cannot hold: its names in
+// capitals with " " and "@" as "_", and no line weights (pens of the default width).
+void ExpectSameImport(const Imported& dxf, const Imported& dwg, bool r14)
+{
+    EXPECT_EQ(dxf.result, 1);
+    EXPECT_EQ(dwg.result, 1);
+    EXPECT_EQ(dxf.warnings, dwg.warnings);
+    ASSERT_EQ(dxf.layers.size(), dwg.layers.size());
+    int leaders = 0;
+    std::size_t shapes = 0;
+    for (std::size_t l = 0; l < dxf.layers.size(); ++l) {
+        const LayerRows& a = dxf.layers[l];
+        std::string name = a.name;
+        if (r14)
+            for (char& c : name)
+                c = c == ' ' || c == '@' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // The layers are in name order: capitals may order them otherwise.
+        const auto found = std::find_if(dwg.layers.begin(), dwg.layers.end(),
+                                        [&](const LayerRows& layer) { return layer.name == name; });
+        ASSERT_NE(found, dwg.layers.end()) << name;
+        const LayerRows& b = *found;
+        if (!r14)
+            EXPECT_EQ(&b, &dwg.layers[l]);
+        EXPECT_EQ(a.hidden, b.hidden) << a.name;
+        EXPECT_EQ(a.greyed, b.greyed) << a.name;
+        ASSERT_EQ(a.shapes.size(), b.shapes.size()) << a.name;
+        shapes += a.shapes.size();
+        for (std::size_t i = 0; i < a.shapes.size(); ++i) {
+            if (IsTheLeaderWithItsHook(a.shapes[i], b.shapes[i])) {
+                ++leaders;
+                continue;
+            }
+            ExpectSameShape(a.shapes[i], b.shapes[i], a.name + " shape " + std::to_string(i), !r14);
+        }
+    }
+    EXPECT_EQ(leaders, 1);
+    EXPECT_GT(shapes, 60u);
+}
+
+TEST(DwgImportTest, R2000DrawingImportsAsItsDxfCopy)
+{
+    ExpectSameImport(Import("sample_AC1015_ascii.dxf"), Import("sample_AC1015.dwg"), false);
+}
+
+TEST(DwgImportTest, R14DrawingImportsAsTheDxfCopyUpToWhatR14CannotHold)
+{
+    ExpectSameImport(Import("sample_AC1015_ascii.dxf"), Import("sample_AC1014.dwg"), true);
+}
+
+} // namespace
