@@ -57,8 +57,10 @@ std::unique_ptr<CDxfDatabase> ReadDwgFile(CFile& file, CHostProgressMeter& meter
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     if (file.Read(bytes.data(), bytes.size()) != bytes.size())
         throw CDxfReadError(LoadString(kIdsDxfCannotOpen));
-    return ReadDwg(std::move(bytes), {[&meter](int steps) { meter.setLimit(steps); },
-                                      [&meter] { meter.meterProgress(); }});
+    DwgProgress progress;
+    progress.setLimit = [&meter](int steps) { meter.setLimit(steps); };
+    progress.step = [&meter] { meter.meterProgress(); };
+    return ReadDwg(std::move(bytes), progress);
 }
 
 } // namespace

@@ -236,8 +236,8 @@ private:
             header.name = Name(header.record.entry.name);
             // The file names anonymous blocks and further layouts by their prefix alone ("*D",
             // "*Paper_Space"); a running number makes each name unique, as exchange files have them.
-            if (handle != modelSpace && handle != paperSpace && !header.name.empty() && header.name[0] == '*' &&
-                !std::isdigit(static_cast<unsigned char>(header.name.back())))
+            if (handle != modelSpace && handle != paperSpace && !header.name.empty() &&
+                header.name[0] == '*' && !std::isdigit(static_cast<unsigned char>(header.name.back())))
                 header.name += std::to_string(m_anonymousCount++);
             m_blockNames[handle] = header.name;
             headers.push_back(std::move(header));

@@ -546,10 +546,10 @@ void ReadDimensionStart(CDwgBitCursor& d, DxfDimension& dim, double& elevation)
     // Bit 0 is the opposite of DXF's 128 (text at its default place), bit 1 DXF's 32.
     dim.flags = ((flags & 1) ? 0 : 128) | ((flags & 2) ? 32 : 0);
     dim.text = d.T();
-    (void)d.BD(); // text rotation
-    (void)d.BD(); // horizontal direction
+    (void)d.BD();      // text rotation
+    (void)d.BD();      // horizontal direction
     (void)d.ThreeBD(); // scales of the block's insertion
-    (void)d.BD(); // rotation of the block's insertion
+    (void)d.BD();      // rotation of the block's insertion
     if (d.Version() >= DwgVersion::R2000) {
         (void)d.BS(); // attachment
         (void)d.BS(); // line spacing style

@@ -17,7 +17,8 @@ DwgFramedFile FrameDwg(std::vector<std::uint8_t> bytes, DwgVersion version, DwgR
     framed.header = ReadDwgHeader(framed.file.HeaderCursor());
     const std::size_t objects = framed.file.objectMap.size();
     if (progress.setLimit) // framing, then reading about as many objects
-        progress.setLimit(static_cast<int>(std::min<std::size_t>(2 * (objects / kDwgProgressObjects) + 1, INT_MAX)));
+        progress.setLimit(
+            static_cast<int>(std::min<std::size_t>(2 * (objects / kDwgProgressObjects) + 1, INT_MAX)));
     for (const DwgMapEntry& entry : framed.file.objectMap) {
         const CDwgObjectFrame frame = CDwgObjectFrame::Read(framed.file, entry.offset);
         if (frame.handle != entry.handle)

@@ -90,7 +90,8 @@ void ExpectSameShape(const ShapeRow& expected, const ShapeRow& actual, const std
     }
     ASSERT_EQ(expected.members.size(), actual.members.size()) << where;
     for (std::size_t i = 0; i < expected.members.size(); ++i)
-        ExpectSameShape(expected.members[i], actual.members[i], where + " member " + std::to_string(i), withWidth);
+        ExpectSameShape(expected.members[i], actual.members[i], where + " member " + std::to_string(i),
+                        withWidth);
 }
 
 // The leader of the DXF copy carries its hook line as a vertex and a flag the DWG file does not
@@ -117,7 +118,8 @@ void ExpectSameImport(const Imported& dxf, const Imported& dwg, bool r14)
         std::string name = a.name;
         if (r14)
             for (char& c : name)
-                c = c == ' ' || c == '@' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                c = c == ' ' || c == '@' ? '_'
+                                         : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         // The layers are in name order: capitals may order them otherwise.
         const auto found = std::find_if(dwg.layers.begin(), dwg.layers.end(),
                                         [&](const LayerRows& layer) { return layer.name == name; });
