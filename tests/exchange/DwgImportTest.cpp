@@ -7,6 +7,7 @@
 #include "document/Layer.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +22,8 @@ namespace {
 
 struct ShapeRow {
     std::string kind;
+    int textKind = -1; // text shapes: anchored (measured) or framed (sized by the file)
+    std::string text;
     PenModel pen;
     std::vector<LongPoint> handles;
     std::vector<ShapeRow> members;
@@ -36,6 +39,10 @@ ShapeRow Describe(CQVShape& shape)
         LongPoint p;
         shape.GetShapeHandle(&p, i);
         row.handles.push_back(p);
+    }
+    if (const auto* text = dynamic_cast<const CQVText*>(&shape)) {
+        row.textKind = text->kind;
+        row.text = text->styledText.GetBytes();
     }
     if (auto* group = dynamic_cast<CQVGroupShape*>(&shape))
         for (CQVShape* member : group->GetMembers())
@@ -73,16 +80,32 @@ Imported Import(const std::string& name)
     return out;
 }
 
+// Multi-line texts: the DWG file stores their extents, which size the text's frame; the DXF copy
+// leaves them out, so its texts are measured (docs/dwg/rulings.md). Such a text compares by its
+// bytes and pen, not its frame.
+bool IsTextSizedByStoredExtents(const ShapeRow& fromDxf, const ShapeRow& fromDwg)
+{
+    return fromDxf.textKind == CQVText::kAnchor && fromDwg.textKind == CQVText::kFrame;
+}
+
+int g_sizedTexts = 0;
+
 void ExpectSameShape(const ShapeRow& expected, const ShapeRow& actual, const std::string& where,
                      bool withWidth = true)
 {
     EXPECT_EQ(expected.kind, actual.kind) << where;
+    EXPECT_EQ(expected.text, actual.text) << where;
     EXPECT_EQ(expected.pen.kind, actual.pen.kind) << where;
     EXPECT_EQ(expected.pen.value, actual.pen.value) << where;
     EXPECT_EQ(expected.pen.style, actual.pen.style) << where;
     if (withWidth)
         EXPECT_EQ(expected.pen.widthCode, actual.pen.widthCode) << where;
     EXPECT_EQ(expected.pen.endMarks, actual.pen.endMarks) << where;
+    if (IsTextSizedByStoredExtents(expected, actual)) {
+        ++g_sizedTexts;
+        return;
+    }
+    EXPECT_EQ(expected.textKind, actual.textKind) << where;
     ASSERT_EQ(expected.handles.size(), actual.handles.size()) << where;
     for (std::size_t i = 0; i < expected.handles.size(); ++i) {
         EXPECT_LE(std::abs(expected.handles[i].x - actual.handles[i].x), 1) << where << " handle " << i;
@@ -107,6 +130,7 @@ bool IsTheLeaderWithItsHook(const ShapeRow& fromDxf, const ShapeRow& fromDwg)
 // capitals with " " and "@" as "_", and no line weights (pens of the default width).
 void ExpectSameImport(const Imported& dxf, const Imported& dwg, bool r14)
 {
+    g_sizedTexts = 0;
     EXPECT_EQ(dxf.result, 1);
     EXPECT_EQ(dwg.result, 1);
     EXPECT_EQ(dxf.warnings, dwg.warnings);
@@ -136,11 +160,14 @@ void ExpectSameImport(const Imported& dxf, const Imported& dwg, bool r14)
                 ++leaders;
                 continue;
             }
-            ExpectSameShape(a.shapes[i], b.shapes[i], a.name + " shape " + std::to_string(i), !r14);
+            ExpectSameShape(a.shapes[i], b.shapes[i],
+                            a.name + " shape " + std::to_string(i) + " " + a.shapes[i].kind, !r14);
         }
     }
     EXPECT_EQ(leaders, 1);
     EXPECT_GT(shapes, 60u);
+    // The five multi-line texts of model space and the cells of the two tables.
+    EXPECT_GT(g_sizedTexts, 5);
 }
 
 TEST(DwgImportTest, R2000DrawingImportsAsItsDxfCopy)
