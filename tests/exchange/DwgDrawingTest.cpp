@@ -383,6 +383,16 @@ void WriteDimensionStart(CDwgBitWriter& d)
     d.RD(0);
 }
 
+// An aligned dimension's data: extension points (1, 0) and (4, 3), dimension line through (4, 6).
+void WriteAlignedDimension(CDwgBitWriter& d)
+{
+    WriteDimensionStart(d);
+    d.ThreeBD(1, 0, 0); // 13
+    d.ThreeBD(4, 3, 0); // 14
+    d.ThreeBD(4, 6, 0); // 10
+    d.BD(0);            // extension line rotation
+}
+
 void WriteDimensionHandles(CDwgBitWriter& h)
 {
     h.H(5, 0x50); // dimension style
@@ -519,12 +529,8 @@ TEST(DwgDrawingTest, TextsReferencesDimensionsAndLeadersMadeByHand)
          DwgType::kDimLinear,
          {},
          [](CDwgBitWriter& d, CDwgBitWriter& h) {
-             WriteDimensionStart(d);
-             d.ThreeBD(1, 0, 0); // 13
-             d.ThreeBD(4, 3, 0); // 14
-             d.ThreeBD(4, 6, 0); // 10
-             d.BD(0);
-             d.BD(std::numbers::pi / 6);
+             WriteAlignedDimension(d);
+             d.BD(std::numbers::pi / 6); // the rotation follows
              WriteDimensionHandles(h);
          },
          [](const DwgEntityRecord& r) {
@@ -543,11 +549,7 @@ TEST(DwgDrawingTest, TextsReferencesDimensionsAndLeadersMadeByHand)
          DwgType::kDimAligned,
          {},
          [](CDwgBitWriter& d, CDwgBitWriter& h) {
-             WriteDimensionStart(d);
-             d.ThreeBD(1, 0, 0);
-             d.ThreeBD(4, 3, 0);
-             d.ThreeBD(4, 6, 0);
-             d.BD(0);
+             WriteAlignedDimension(d);
              WriteDimensionHandles(h);
          },
          [](const DwgEntityRecord& r) { EXPECT_EQ(static_cast<const DxfDimension&>(*r.entity).Type(), 1); }},
@@ -986,11 +988,7 @@ TEST(DwgDrawingTest, HostileChainsAndHandlesFailAsDamaged)
              h.H(5, 0);
              drawing.Add(DwgType::kLayer, 0x22, false, d, h);
              drawing.Entity(DwgType::kDimAligned, 0x30, 0, [](CDwgBitWriter& d, CDwgBitWriter& h) {
-                 WriteDimensionStart(d);
-                 d.ThreeBD(1, 0, 0);
-                 d.ThreeBD(4, 3, 0);
-                 d.ThreeBD(4, 6, 0);
-                 d.BD(0);
+                 WriteAlignedDimension(d);
                  h.H(5, 0);    // no dimension style
                  h.H(5, 0x22); // the layer
              });
