@@ -55,6 +55,13 @@ bool CWxUserInteraction::AskYesNo(UINT messageId, bool defaultYes)
     return dlg.ShowModal() == wxID_YES;
 }
 
+bool CWxUserInteraction::AskOkCancel(const std::string& text)
+{
+    wxMessageDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString::FromUTF8(text), Caption(),
+                        wxOK | wxCANCEL | wxICON_QUESTION);
+    return dlg.ShowModal() == wxID_OK;
+}
+
 void CWxUserInteraction::ShowMessage(UINT, const std::string& text)
 {
     wxMessageDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString::FromUTF8(text), Caption(),

@@ -15,6 +15,7 @@ public:
     std::optional<std::string> AskRename(const std::string& currentName, UINT kindStringId) override;
     std::optional<std::string> AskPassword(const std::string&) override { return std::nullopt; }
     bool AskYesNo(UINT messageId, bool defaultYes) override;
+    bool AskOkCancel(const std::string& text) override;
     void ShowMessage(UINT messageId, const std::string& text) override;
     SaveChangesAnswer AskSaveChanges(const std::string& text) override;
     // Enough memory is left for another drawing; otherwise says so (1031 or 1032).

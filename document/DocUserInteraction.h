@@ -25,6 +25,9 @@ public:
     virtual std::optional<std::string> AskRename(const std::string& currentName, UINT kindStringId) = 0;
     // A Yes/No question (string id); true for Yes. defaultYes says which button is the default.
     virtual bool AskYesNo(UINT messageId, bool defaultYes) = 0;
+    // An OK/Cancel question with its text already formatted; true for OK. Without a dialog every
+    // such question is cancelled.
+    virtual bool AskOkCancel(const std::string& text) { return false; }
     // A message box with its text already formatted from the string messageId.
     virtual void ShowMessage(UINT messageId, const std::string& text) = 0;
     // The application's check that enough resources are left for another drawing (it reports

@@ -1,0 +1,66 @@
+#pragma once
+
+// Where libraries live on disk and the small routines of their layout. A library is a folder
+// whose name ends with ".nosklibrary"; its items are folders named by random ids inside its
+// "NoskLibrary_Items" folder, each holding a name file, a JPEG thumbnail and the item's
+// drawing. A folder that is not a library is a container of libraries.
+
+#include "platform/Exception.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class CGpBitmap;
+
+inline constexpr const char* kLibrarySuffix = ".nosklibrary";
+inline constexpr const char* kItemsFolderName = "NoskLibrary_Items";
+inline constexpr const char* kItemNameFile = "NoskLibraryItem_Name.txt";
+inline constexpr const char* kItemThumbnailFile = "NoskLibraryItem_Thumbnail.jpg";
+inline constexpr const char* kItemDrawingFile = "NoskLibraryItem_QV60.qv60";
+
+// The failures of the library operations, each with one of these texts.
+class CLibraryException : public CException {
+public:
+    static constexpr const char* kInvalidPath = "invalid path: path should be a existing directory";
+    static constexpr const char* kInvalidFile = "invalid file";
+    static constexpr const char* kInvalidBitmap = "invalid bitmap";
+    static constexpr const char* kCannotCreateFolder = "unable to create library folder";
+    explicit CLibraryException(const char* text) : CException(text) {}
+};
+
+// $XDG_DATA_HOME/Orlenvik (~/.local/share/Orlenvik without it), made when missing; empty when
+// neither variable gives an absolute folder (nothing is made then).
+std::string GetAppDataFolder();
+// The application-data folder's "Library" folder, made when missing; empty without the former.
+std::string GetDefaultLibraryFolder();
+// True when the path ends with ".nosklibrary", letter case ignored; the folder need not exist.
+bool IsLibraryPath(const std::string& path);
+
+// A new random id: 8-4-4-4-12 lower-case hexadecimal digits (a version 4 UUID).
+std::string NewUuidString();
+// True for exactly that form, in either letter case: no other folder name is taken for an item.
+bool IsUuidString(const std::string& text);
+
+// The whole file, or as much as could be read; empty for a missing file or one longer than
+// maxBytes.
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::uint64_t maxBytes = 64u << 20);
+
+// The pixel size in a JPEG file's frame header, read without decoding the picture: true when
+// a frame header was found. Width and height are written only as far as they were read.
+bool ReadJpegSize(std::FILE* stream, std::int32_t& width, std::int32_t& height);
+bool ReadJpegSize(std::span<const std::uint8_t> bytes, std::int32_t& width, std::int32_t& height);
+
+// The first line of an item's name file (without its line end); false when the file is missing.
+bool ReadNameFile(const std::string& path, std::string& name);
+// The name's bytes alone, no line end; false when it could not be written (the old file stays).
+bool WriteNameFile(const std::string& path, const std::string& name);
+
+// The picture as a JPEG file at quality 100; false when it could not be written.
+bool WriteThumbnailFile(const std::string& path, const CGpBitmap& thumbnail);
+// The picture of a thumbnail file; a bitmap of 0 x 0 pixels (which draws nothing) when the file
+// is missing or damaged.
+std::unique_ptr<CGpBitmap> ReadThumbnailFile(const std::string& path);
