@@ -202,6 +202,7 @@ bool CSymbolLibraryDoc::OnOpenDocument(const std::string& path)
     TakeContentsFrom(*incoming);
     m_version = kFileVersion;
     m_modified = false;
+    SetPathName(path);
     return true;
 }
 

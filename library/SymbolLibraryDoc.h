@@ -60,8 +60,9 @@ class CSymbolLibraryDoc : public CVersionDoc {
     void Serialize(CArchive& ar) override;
     // The resource check, then the next untitled name. False when the check refused.
     bool OnNewDocument();
-    // Reads a .zsy file, a version-1 file too; an empty file is an empty library. On failure the
-    // error is reported, the library keeps what it held, and the answer is false.
+    // Reads a .zsy file, a version-1 file too; an empty file is an empty library. The library then
+    // has the file's path. On failure the error is reported, the library keeps what it held, and
+    // the answer is false.
     bool OnOpenDocument(const std::string& path);
     // Writes the library (beside the file first, in its place only when whole); a failure is
     // reported and answers false, the previous file intact.
