@@ -82,7 +82,8 @@ void DeleteContents(int folderFd, int depth)
         if (!e.folder)
             continue;
         if (depth < kMaxDeleteDepth) {
-            const int child = openat(folderFd, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int child =
+                openat(folderFd, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child >= 0) {
                 DeleteContents(child, depth + 1);
                 close(child);
@@ -107,7 +108,8 @@ bool HasSubfolders(const std::string& path)
     return false;
 }
 
-void ListFolderFiles(const std::string& path, std::vector<std::string>& fullPaths, std::vector<std::string>& names)
+void ListFolderFiles(const std::string& path, std::vector<std::string>& fullPaths,
+                     std::vector<std::string>& names)
 {
     List(path, false, fullPaths, names);
 }

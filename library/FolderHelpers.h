@@ -16,7 +16,8 @@
 bool HasSubfolders(const std::string& path);
 // Appends the full path ("path/name") and the name of every entry of the folder that is not a
 // folder, in the order the file system gives them. Nothing for a file or a missing folder.
-void ListFolderFiles(const std::string& path, std::vector<std::string>& fullPaths, std::vector<std::string>& names);
+void ListFolderFiles(const std::string& path, std::vector<std::string>& fullPaths,
+                     std::vector<std::string>& names);
 // The same for every subfolder, "." and ".." left out (other names starting with a dot are kept).
 void ListFolderSubfolders(const std::string& path, std::vector<std::string>& fullPaths,
                           std::vector<std::string>& names);

@@ -138,7 +138,8 @@ void CLibrary::Sort()
         std::u16string key = SortKey(item->m_name);
         keyed.emplace_back(std::move(key), std::move(item));
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i)
         m_items[i] = std::move(keyed[i].second);
 }
@@ -237,7 +238,8 @@ CLibraryItem* CLibrary::GetItem(int position) const
 {
     if (position < 0 || position >= GetItemCount())
         throw CInvalidArgException();
-    const std::size_t index = m_filter.empty() ? std::size_t(position) : std::size_t(m_visible[std::size_t(position)]);
+    const std::size_t index =
+        m_filter.empty() ? std::size_t(position) : std::size_t(m_visible[std::size_t(position)]);
     if (index >= m_items.size())
         throw CInvalidArgException();
     return m_items[index].get();
@@ -286,7 +288,9 @@ void CLibrary::Release(std::unique_ptr<CLibrary> library)
 {
     if (!library)
         return;
-    { std::lock_guard<std::mutex> lock(library->m_mutex); }
+    {
+        std::lock_guard<std::mutex> lock(library->m_mutex);
+    }
     library.reset();
 }
 

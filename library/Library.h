@@ -58,10 +58,10 @@ public:
     void RequestSave();
 
     std::vector<std::unique_ptr<CLibraryItem>> m_items; // in display order
-    std::string m_filter;                              // UTF-8, empty when no search is active
-    std::vector<std::int32_t> m_visible;               // ascending indexes into m_items
+    std::string m_filter;                               // UTF-8, empty when no search is active
+    std::vector<std::int32_t> m_visible;                // ascending indexes into m_items
     std::mutex m_mutex;
-    std::string m_path;                 // a library folder or a container folder
+    std::string m_path;                    // a library folder or a container folder
     std::atomic<std::uint8_t> m_loaded{0}; // set by the loader once the library is built
 };
 

@@ -95,7 +95,13 @@ void CLibraryItem::Save()
     std::error_code ignored;
     if (std::filesystem::is_symlink(namePath, ignored))
         std::filesystem::remove(namePath, ignored);
-    WriteNameFile(namePath, m_name);
+    // A name file that holds the name already is left alone: every save of a library passes
+    // here for each of its items, and each write goes through to the disk.
+    std::string stored;
+    const bool current = ReadNameFile(namePath, stored) && stored == m_name &&
+                         std::filesystem::file_size(namePath, ignored) == m_name.size();
+    if (!current)
+        WriteNameFile(namePath, m_name);
 
     const std::string thumbnailPath = FilePath(kItemThumbnailFile);
     if (m_thumbnail && !Exists(thumbnailPath))
@@ -119,7 +125,10 @@ void CLibraryItem::GetThumbnailSize(std::int32_t& width, std::int32_t& height)
             m_thumbWidth = m_thumbnail->Width();
             m_thumbHeight = m_thumbnail->Height();
         } else {
-            std::unique_ptr<std::FILE, FileCloser> file(std::fopen(FilePath(kItemThumbnailFile).c_str(), "rb"));
+            const std::string path = FilePath(kItemThumbnailFile);
+            std::error_code ignored;
+            std::unique_ptr<std::FILE, FileCloser> file(
+                std::filesystem::is_regular_file(path, ignored) ? std::fopen(path.c_str(), "rb") : nullptr);
             if (file)
                 ReadJpegSize(file.get(), m_thumbWidth, m_thumbHeight);
         }

@@ -40,13 +40,13 @@ public:
     // else from the file's frame header. Asked again while unknown.
     void GetThumbnailSize(std::int32_t& width, std::int32_t& height);
 
-    std::string m_name;   // UTF-8
-    std::string m_id;     // the item folder's name
-    RECT m_cellRect{};    // where the item grid puts the item's cell,
-    RECT m_imageRect{};   // its picture
-    RECT m_labelRect{};   // and its name
-    std::unique_ptr<CGpBitmap> m_thumbnail; // a new item's full-size picture until a library takes it
-    std::string m_folder;                   // UTF-8 path of the item folder
+    std::string m_name;                      // UTF-8
+    std::string m_id;                        // the item folder's name
+    RECT m_cellRect{};                       // where the item grid puts the item's cell,
+    RECT m_imageRect{};                      // its picture
+    RECT m_labelRect{};                      // and its name
+    std::unique_ptr<CGpBitmap> m_thumbnail;  // a new item's full-size picture until a library takes it
+    std::string m_folder;                    // UTF-8 path of the item folder
     std::unique_ptr<CZandrelDoc> m_document; // a drawing without frame or view
     std::int32_t m_thumbWidth = -1;
     std::int32_t m_thumbHeight = -1;

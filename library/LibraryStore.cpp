@@ -64,7 +64,8 @@ template <class NextByte> bool ReadJpegSizeFrom(NextByte next, std::int32_t& wid
         if (byte < 0 || stray > 0)
             return false;
         const int marker = byte;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             for (int i = 0; i < 3; ++i) {
                 if (next() < 0)
@@ -177,6 +178,10 @@ bool IsUuidString(const std::string& text)
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::uint64_t maxBytes)
 {
     std::vector<std::uint8_t> bytes;
+    // A pipe or device planted in an item folder would block the reader or never end.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored))
+        return bytes;
     try {
         CFile file;
         if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
@@ -240,7 +245,8 @@ bool WriteThumbnailFile(const std::string& path, const CGpBitmap& thumbnail)
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const std::vector<std::uint8_t> jpeg =
-        EncodeJpeg(data, thumbnail.Width(), thumbnail.Height(), std::size_t(cairo_image_surface_get_stride(surface)), 100);
+        EncodeJpeg(data, thumbnail.Width(), thumbnail.Height(),
+                   std::size_t(cairo_image_surface_get_stride(surface)), 100);
     if (jpeg.empty())
         return false;
     try {

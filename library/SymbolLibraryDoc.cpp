@@ -287,7 +287,8 @@ bool CSymbolLibraryDoc::OnFileRevert()
 {
     if (!CanRevert())
         return false;
-    const std::string question = "Revert \"" + m_title + "\" to last version saved?\n" + LastSavedText(m_pathName);
+    const std::string question =
+        "Revert \"" + m_title + "\" to last version saved?\n" + LastSavedText(m_pathName);
     if (!UserInteraction().AskOkCancel(question))
         return false;
     if (!OnOpenDocument(m_pathName))

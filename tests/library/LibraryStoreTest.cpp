@@ -75,9 +75,9 @@ TEST(LibraryStoreTest, IdsAreRandomVersionFourUuidsAndOnlyThatFormParses)
     }
     EXPECT_EQ(seen.size(), 100u);
     EXPECT_TRUE(IsUuidString("0F8FAD5B-D9CB-469F-A165-70867728950E"));
-    for (const char* bad : {"notes", "", "{0f8fad5b-d9cb-469f-a165-70867728950e}", "0f8fad5b-d9cb-469f-a165-70867728950",
-                            "0f8fad5bd-9cb-469f-a165-70867728950e", "0f8fad5b-d9cb-469f-a165-70867728950g",
-                            "../../../../../../../../../../../etc"})
+    for (const char* bad : {"notes", "", "{0f8fad5b-d9cb-469f-a165-70867728950e}",
+                            "0f8fad5b-d9cb-469f-a165-70867728950", "0f8fad5bd-9cb-469f-a165-70867728950e",
+                            "0f8fad5b-d9cb-469f-a165-70867728950g", "../../../../../../../../../../../etc"})
         EXPECT_FALSE(IsUuidString(bad)) << bad;
 }
 
@@ -86,6 +86,10 @@ TEST(LibraryStoreTest, JpegSizeComesFromTheFirstFrameHeader)
     const auto soi = Bytes({0xFF, 0xD8});
     const auto app0 = Bytes({0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F'});
     auto frame = [](int code) { return Bytes({0xFF, code, 0x00, 0x0B, 0x08, 0x00, 0x50, 0x00, 0x78, 0x03}); };
+    auto cut = [](std::vector<std::uint8_t> bytes) {
+        bytes.pop_back();
+        return bytes;
+    };
     auto join = [](std::initializer_list<std::vector<std::uint8_t>> parts) {
         std::vector<std::uint8_t> all;
         for (const auto& p : parts)
@@ -105,12 +109,10 @@ TEST(LibraryStoreTest, JpegSizeComesFromTheFirstFrameHeader)
         {"stray byte between segments", join({soi, app0, Bytes({0x00}), frame(0xC0)}), false},
         {"segment length below 2", join({soi, Bytes({0xFF, 0xE0, 0x00, 0x01}), frame(0xC0)}), false},
         {"no start of image", join({app0, frame(0xC0)}), false},
-        {"frame cut before its component count", join({soi, frame(0xC0)}), false},
+        {"frame cut before its component count", join({soi, cut(frame(0xC0))}), false},
         {"segment longer than the file", join({soi, Bytes({0xFF, 0xE1, 0xFF, 0xFF, 1, 2, 3})}), false},
     };
-    for (Case& c : cases) {
-        if (std::string(c.what) == "frame cut before its component count")
-            c.bytes.pop_back();
+    for (const Case& c : cases) {
         std::int32_t w = -1, h = -1;
         EXPECT_EQ(ReadJpegSize(c.bytes, w, h), c.found) << c.what;
         if (c.found) {

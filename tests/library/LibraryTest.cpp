@@ -64,7 +64,8 @@ TEST(LibraryTest, AddedPicturesBecomeThumbnailsOfAtMostThreeHundredPixelsOnWhite
 {
     struct Case {
         int w, h, tw, th;
-    } cases[] = {{1000, 500, 300, 150}, {600, 400, 300, 200}, {333, 1000, 99, 300}, {7, 3, 7, 3}, {1, 2000, 1, 300}};
+    } cases[] = {
+        {1000, 500, 300, 150}, {600, 400, 300, 200}, {333, 1000, 99, 300}, {7, 3, 7, 3}, {1, 2000, 1, 300}};
     CLibrary library;
     for (const Case& c : cases) {
         library.AddItem(PictureItem("x", c.w, c.h));
@@ -75,7 +76,8 @@ TEST(LibraryTest, AddedPicturesBecomeThumbnailsOfAtMostThreeHundredPixelsOnWhite
         EXPECT_TRUE(IsUuidString(item.m_id));
         // The transparent picture leaves the white under it, opaque.
         cairo_surface_flush(item.m_thumbnail->Surface());
-        const auto* pixel = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(item.m_thumbnail->Surface()));
+        const auto* pixel =
+            reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(item.m_thumbnail->Surface()));
         EXPECT_EQ(pixel[0], 0xFFFFFFFFu);
     }
     EXPECT_EQ(library.GetItemCount(), 5);
@@ -193,7 +195,8 @@ TEST(LibraryTest, SavedItemsReadBackAndTheirThumbnailIsWrittenOnlyWhenMissing)
     ASSERT_TRUE(IsUuidString(id));
     const fs::path folder = lib / kItemsFolderName / id;
     EXPECT_EQ(library.m_items.back()->m_folder, folder.string());
-    EXPECT_EQ(testsupport::ReadFileBytes(folder / kItemNameFile), (std::vector<unsigned char>{'C', 'h', 'a', 'i', 'r'}));
+    EXPECT_EQ(testsupport::ReadFileBytes(folder / kItemNameFile),
+              (std::vector<unsigned char>{'C', 'h', 'a', 'i', 'r'}));
 
     CLibrary reread;
     LoadLibrariesInFolder(reread, lib);
@@ -203,6 +206,11 @@ TEST(LibraryTest, SavedItemsReadBackAndTheirThumbnailIsWrittenOnlyWhenMissing)
     reread.GetItem(0)->GetThumbnailSize(w, h);
     EXPECT_EQ(w, 300);
     EXPECT_EQ(h, 150);
+
+    // An unchanged name is not written again.
+    const auto named = fs::last_write_time(folder / kItemNameFile);
+    library.Save();
+    EXPECT_EQ(fs::last_write_time(folder / kItemNameFile), named);
 
     const fs::path thumbnail = folder / kItemThumbnailFile;
     const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(thumbnail);
@@ -288,7 +296,8 @@ TEST(LibraryTest, ItemDrawingsNeedTheirReaderAndWriter)
         EXPECT_TRUE(fs::is_empty(folder));
     }
     int writes = 0;
-    ScopedFormat writer(ForeignFormats().saveQV60, CForeignFormats::SaveFunction([&](CZandrelDoc&, const std::string& path) {
+    ScopedFormat writer(ForeignFormats().saveQV60,
+                        CForeignFormats::SaveFunction([&](CZandrelDoc&, const std::string& path) {
                             ++writes;
                             std::ofstream(path, std::ios::binary) << "drawing";
                             return true;
@@ -296,7 +305,8 @@ TEST(LibraryTest, ItemDrawingsNeedTheirReaderAndWriter)
     item.Save();
     item.Save();
     EXPECT_EQ(item.m_name, "Sofa");
-    EXPECT_EQ(testsupport::ReadFileBytes(folder / kItemNameFile), (std::vector<unsigned char>{'S', 'o', 'f', 'a'}));
+    EXPECT_EQ(testsupport::ReadFileBytes(folder / kItemNameFile),
+              (std::vector<unsigned char>{'S', 'o', 'f', 'a'}));
     EXPECT_EQ(writes, 1);
 
     // Reading: no reader, then a reader that finds no drawing. Neither leaves a document.

@@ -69,8 +69,8 @@ void AddGradients(CSymbolLibraryDoc& doc, int n)
 
 void WriteBytes(const fs::path& path, const Bytes& bytes)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                   std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void ExpectGradientsInPlace(CSymbolLibraryDoc& doc, int n)
@@ -194,7 +194,9 @@ TEST_F(SymbolLibraryDocTest, GradientFillsComeBackInTheirSlotsAndRevertKeepsThem
         ExpectGradientsInPlace(opened, 2);
     }
     EXPECT_EQ(views.updates, 2);
-    EXPECT_EQ(answers.questions[0].rfind("Revert \"fills.zsy\" to last version saved?\n(was last saved at ", 0), 0u);
+    EXPECT_EQ(
+        answers.questions[0].rfind("Revert \"fills.zsy\" to last version saved?\n(was last saved at ", 0),
+        0u);
 
     answers.ok = false;
     opened.AddSymbol(std::make_unique<CSymLibEntry>(Line(5), 72, 4));
@@ -212,9 +214,9 @@ TEST_F(SymbolLibraryDocTest, MoreGradientsThanSlotsFailTheOpenAndTheLibraryKeeps
     };
     int32(3000);
     for (int i = 0; i < 3000; ++i) {
-        int32(2); // kind
-        int32(0); // linear
-        int32(0); // no stops
+        int32(2);                         // kind
+        int32(0);                         // linear
+        int32(0);                         // no stops
         bytes.insert(bytes.end(), 24, 0); // angle, centre
     }
     const fs::path path = dir / "many.zsy";
