@@ -163,6 +163,12 @@ std::string RemoveTrailingSeparators(std::string path)
     return path;
 }
 
+bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && lstat(path.c_str(), &st) == 0;
+}
+
 bool IsRealFolder(const std::string& path)
 {
     struct stat st {};

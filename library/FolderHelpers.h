@@ -33,6 +33,8 @@ bool IsPlainEntryName(std::string_view name);
 std::optional<std::string> ChildPath(const std::string& folder, std::string_view name);
 // The path without its trailing "/" characters; the root "/" stays as it is.
 std::string RemoveTrailingSeparators(std::string path);
+// Anything at the path, a dangling link included.
+bool PathExists(const std::string& path);
 // A folder, and not a link to one.
 bool IsRealFolder(const std::string& path);
 // A folder, following links (folders the user named).

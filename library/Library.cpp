@@ -59,12 +59,6 @@ bool IsItemFolder(const std::string& folder)
     return IsUuidString(path.filename().string()) && path.parent_path().filename() == kItemsFolderName;
 }
 
-bool Exists(const std::string& path)
-{
-    std::error_code ignored;
-    return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
-}
-
 void LoadFolder(CLibrary& library, const std::string& folder, int depth)
 {
     const std::string path = RemoveTrailingSeparators(folder);
@@ -208,11 +202,11 @@ std::vector<std::string> CLibrary::RemoveItems(const std::vector<std::string>& i
         if (index < 0)
             continue;
         CLibraryItem& item = *m_items[std::size_t(index)];
-        if (!item.m_folder.empty() && Exists(item.m_folder)) {
+        if (!item.m_folder.empty() && PathExists(item.m_folder)) {
             // Only an id-named folder of an items folder is ever deleted, whatever the item says.
             if (IsItemFolder(item.m_folder))
                 DeleteFolderTree(RemoveTrailingSeparators(item.m_folder));
-            if (Exists(item.m_folder)) {
+            if (PathExists(item.m_folder)) {
                 kept.push_back(item.m_id);
                 continue;
             }

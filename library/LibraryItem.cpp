@@ -13,13 +13,6 @@
 
 namespace {
 
-// Anything at the path, a dangling link included.
-bool Exists(const std::string& path)
-{
-    std::error_code ignored;
-    return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
-}
-
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -84,7 +77,7 @@ void CLibraryItem::Save()
     }
 
     const std::string drawingPath = FilePath(kItemDrawingFile);
-    const bool writeDrawing = m_document && !Exists(drawingPath);
+    const bool writeDrawing = m_document && !PathExists(drawingPath);
     const auto& saveQV60 = ForeignFormats().saveQV60;
     if (writeDrawing && !saveQV60)
         throw CUnsupportedFileException("Library items cannot be saved until drawings of version 6.0 of the "
@@ -104,7 +97,7 @@ void CLibraryItem::Save()
         WriteNameFile(namePath, m_name);
 
     const std::string thumbnailPath = FilePath(kItemThumbnailFile);
-    if (m_thumbnail && !Exists(thumbnailPath))
+    if (m_thumbnail && !PathExists(thumbnailPath))
         WriteThumbnailFile(thumbnailPath, *m_thumbnail);
 
     if (writeDrawing)

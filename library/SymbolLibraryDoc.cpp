@@ -109,6 +109,13 @@ void CSymbolLibraryDoc::Serialize(CArchive& ar)
     // A later layout's shape records would be misread.
     if (version > kFileVersion)
         throw CArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+    ReadSymbols(ar);
+    if (version >= 2)
+        ReadFillList(ar);
+}
+
+void CSymbolLibraryDoc::ReadSymbols(CArchive& ar)
+{
     const std::uint64_t count = ar.ReadCount();
     for (std::uint64_t i = 0; i < count; ++i) {
         CSymLibEntry* entry = nullptr;
@@ -118,8 +125,6 @@ void CSymbolLibraryDoc::Serialize(CArchive& ar)
             throw CArchiveException(CArchiveException::genericException, ar.m_strFileName);
         m_symbols.push_back(std::move(owned));
     }
-    if (version >= 2)
-        ReadFillList(ar);
 }
 
 void CSymbolLibraryDoc::ReadFillList(CArchive& ar)
@@ -163,15 +168,7 @@ void CSymbolLibraryDoc::ReadFile(const std::string& path, int pass)
         return;
     }
     m_version = 1;
-    const std::uint64_t count = ar.ReadCount();
-    for (std::uint64_t i = 0; i < count; ++i) {
-        CSymLibEntry* entry = nullptr;
-        ar >> entry;
-        std::unique_ptr<CSymLibEntry> owned(entry);
-        if (!owned)
-            throw CArchiveException(CArchiveException::genericException, path);
-        m_symbols.push_back(std::move(owned));
-    }
+    ReadSymbols(ar);
 }
 
 bool CSymbolLibraryDoc::OnNewDocument()

@@ -122,6 +122,8 @@ private:
     // Reads the file into this (empty) library: pass 0 the current layout, pass 1 a bare
     // version-1 symbol array.
     void ReadFile(const std::string& path, int pass);
+    // The symbol array; an entry without a shape raises the archive exception.
+    void ReadSymbols(CArchive& ar);
     void ReadFillList(CArchive& ar);
     // Takes the symbols, gradients and fill list of a library read elsewhere.
     void TakeContentsFrom(CSymbolLibraryDoc& other);
