@@ -1,0 +1,358 @@
+// The floating palettes in a test frame: the tool palette's clicks and press-and-hold (the hold
+// time injected), its variant pop-up driven by simulated input, SelectTool, the markers; the
+// other palettes' layouts and the resize palette's Enter.
+
+#include "app/AccPalette.h"
+#include "app/AlignPalette.h"
+#include "app/DimPalette.h"
+#include "app/PaletteHost.h"
+#include "app/PaletteToolBar.h"
+#include "app/ResizePalette.h"
+#include "app/ShowSizePalette.h"
+#include "app/ToolPalette.h"
+#include "app/ToolPaletteBar.h"
+#include "view/CustomMiniDockFrameWnd.h"
+#include "view/EndmarksWnd.h"
+
+#include "platform/DC.h"
+#include "platform/wx/WxCmdUI.h"
+
+#include "../gui/GuiTestSupport.h"
+#include "platform/wx/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using testsupport::CInputPlayer;
+using testsupport::WaitFor;
+
+// A frame that enables a range of commands and records the commands it receives.
+class CTestOwner : public wxFrame, public CPaletteHost {
+public:
+    CTestOwner() : wxFrame(nullptr, wxID_ANY, "palettes", wxPoint(40, 40), wxSize(400, 300))
+    {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+            if (auto command = CommandFromWxId(e.GetId()))
+                received.push_back(*command);
+        });
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+            if (auto command = CommandFromWxId(e.GetId()))
+                e.Enable(*command >= enabledFrom && *command <= enabledTo && *command != disabled);
+        });
+    }
+    std::unique_ptr<wxMenu> CreateTextMenu() override
+    {
+        ++textMenus;
+        return nullptr;
+    }
+    std::vector<UINT> received;
+    UINT enabledFrom = 41000;
+    UINT enabledTo = 41209;
+    UINT disabled = 0;
+    int textMenus = 0;
+};
+
+class ToolPaletteTest : public testsupport::CWxTest {
+protected:
+    void SetUp() override
+    {
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
+        owner = new CTestOwner;
+        owner->Show();
+        palette = std::make_unique<CToolPalette>();
+        ASSERT_TRUE(palette->Create(owner));
+        palette->FloatAt(wxPoint(60, 80));
+        palette->ShowPalette(true);
+        palette->SetHoldTimerForTesting([this](std::function<void()> fire) { hold = std::move(fire); });
+        ASSERT_TRUE(WaitFor([&] { return palette->GetBar()->IsShownOnScreen(); }));
+        wxTheApp->ProcessIdle(); // the buttons' states
+        ASSERT_TRUE(palette->GetBar()->GetButton(4).enabled);
+    }
+    void TearDown() override
+    {
+        palette.reset();
+        if (owner) {
+            owner->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+    // The screen point at the centre of a button.
+    wxPoint ButtonCentre(int index) const
+    {
+        const RECT r = palette->GetBar()->GetItemRect(index);
+        return palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    // Plays the steps and waits until they are done and the events they caused handled.
+    void Play(std::vector<std::function<void(wxUIActionSimulator&)>> steps)
+    {
+        CInputPlayer player(std::move(steps));
+        player.Play(80);
+        ASSERT_TRUE(WaitFor([&] { return player.Done(); }));
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->Yield(true);
+    }
+    std::function<void(wxUIActionSimulator&)> FireHold()
+    {
+        return [this](wxUIActionSimulator&) {
+            // From the main loop, not inside the player's timer, so that the pop-up's loop
+            // still receives the player's next steps.
+            owner->CallAfter([this] {
+                if (hold)
+                    hold();
+            });
+        };
+    }
+
+    CTestOwner* owner = nullptr;
+    std::unique_ptr<CToolPalette> palette;
+    std::function<void()> hold;
+};
+
+TEST_F(ToolPaletteTest, AShortClickSendsTheCurrentCommand)
+{
+    const wxPoint line = ButtonCentre(4);
+    const wxPoint arrow = ButtonCentre(0);
+    Play({[&](wxUIActionSimulator& s) { s.MouseMove(line); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
+          [](wxUIActionSimulator& s) { s.MouseUp(); }, [&](wxUIActionSimulator& s) { s.MouseMove(arrow); },
+          [](wxUIActionSimulator& s) { s.MouseDown(); }, [](wxUIActionSimulator& s) { s.MouseUp(); }});
+    EXPECT_EQ(owner->received, (std::vector<UINT>{41004, 41000}));
+    // The hold was armed for the line but never for the arrow: its command is outside the range.
+    EXPECT_EQ(palette->GetBar()->GetPendingCommand(), 0u);
+}
+
+TEST_F(ToolPaletteTest, HoldingTheLineButtonPopsUpItsVariantsAndTheThirdIsSent)
+{
+    const wxPoint line = ButtonCentre(4);
+    // The pop-up opens at the cursor: the third picture's centre lies 2 cells further right.
+    const wxPoint third = line + wxPoint(2 + 26 * 2 + 13, 2 + 12);
+    Play({[&](wxUIActionSimulator& s) { s.MouseMove(line); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
+          FireHold(), [](wxUIActionSimulator&) {},
+          // The release of the hold itself chooses nothing; a click on the third does.
+          [](wxUIActionSimulator& s) { s.MouseUp(); }, [&](wxUIActionSimulator& s) { s.MouseMove(third); },
+          [](wxUIActionSimulator& s) { s.MouseDown(); }, [](wxUIActionSimulator& s) { s.MouseUp(); }});
+    EXPECT_EQ(owner->received, (std::vector<UINT>{41006}));
+    EXPECT_EQ(palette->GetButtonCommand(4), 41006u);
+    EXPECT_EQ(palette->GetBar()->GetButton(4).image, palette->GetBar()->GetFirstImage(4) + 2);
+
+    // Later clicks send the chosen variant.
+    Play({[&](wxUIActionSimulator& s) { s.MouseMove(line); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
+          [](wxUIActionSimulator& s) { s.MouseUp(); }});
+    EXPECT_EQ(owner->received.back(), 41006u);
+}
+
+TEST_F(ToolPaletteTest, ACancelledPopUpStillCompletesTheClickWithTheUnchangedCommand)
+{
+    const wxPoint line = ButtonCentre(4);
+    Play({[&](wxUIActionSimulator& s) { s.MouseMove(line); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
+          FireHold(), [](wxUIActionSimulator&) {}, [](wxUIActionSimulator& s) { s.MouseUp(); },
+          [](wxUIActionSimulator& s) { s.Char(WXK_ESCAPE); }});
+    EXPECT_EQ(owner->received, (std::vector<UINT>{41004}));
+    EXPECT_EQ(palette->GetButtonCommand(4), 41004u);
+}
+
+TEST_F(ToolPaletteTest, LeavingBeforeTheHoldShowsNothingAndAReleaseOffTheButtonSendsNothing)
+{
+    const wxPoint line = ButtonCentre(4);
+    const wxPoint off = palette->GetBar()->ClientToScreen(wxPoint(200, 10));
+    Play({[&](wxUIActionSimulator& s) { s.MouseMove(line); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
+          [&](wxUIActionSimulator& s) { s.MouseMove(off); }, FireHold(), [](wxUIActionSimulator&) {},
+          [](wxUIActionSimulator& s) { s.MouseUp(); }});
+    EXPECT_TRUE(owner->received.empty());
+    EXPECT_EQ(palette->GetButtonCommand(4), 41004u);
+}
+
+TEST_F(ToolPaletteTest, HoldingTextAsksForTheTextMenuAndCompletesTheClick)
+{
+    const wxPoint text = ButtonCentre(7);
+    Play({[&](wxUIActionSimulator& s) { s.MouseMove(text); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
+          FireHold(), [](wxUIActionSimulator&) {}, [](wxUIActionSimulator& s) { s.MouseUp(); }});
+    EXPECT_EQ(owner->textMenus, 1);
+    EXPECT_EQ(owner->received, (std::vector<UINT>{41052}));
+}
+
+TEST_F(ToolPaletteTest, SelectToolShowsTheVariantOnItsButton)
+{
+    palette->SelectTool(41030);
+    EXPECT_EQ(palette->GetButtonCommand(10), 41030u);
+    EXPECT_EQ(palette->GetBar()->GetButton(10).image, palette->GetBar()->GetFirstImage(10) + 4);
+    std::vector<UINT> before;
+    for (int i = 0; i < CToolPalette::kButtonCount; ++i)
+        before.push_back(palette->GetButtonCommand(i));
+    for (UINT unchanged : {41000u, 41101u, 41030u, 41115u}) {
+        palette->SelectTool(unchanged);
+        for (int i = 0; i < CToolPalette::kButtonCount; ++i)
+            EXPECT_EQ(palette->GetButtonCommand(i), before[static_cast<std::size_t>(i)]) << unchanged;
+    }
+}
+
+TEST_F(ToolPaletteTest, OnlyMultiVariantButtonsCarryTheCornerMarker)
+{
+    CToolPaletteBar* bar = palette->GetBar();
+    bar->InvalidateRect(nullptr);
+    bar->Refresh(false);
+    CDC dc;
+    ASSERT_TRUE(dc.AttachSurface(bar->GetBackingSurface()));
+    // Painted: the face colour around the buttons.
+    ASSERT_TRUE(WaitFor([&] { return dc.GetPixel(0, 0) == RGB(240, 240, 240); }));
+    auto markerAt = [&](int button) {
+        // The marker's bottom row in the picture's bottom-right corner (the picture is centred
+        // in the 27 by 24 button).
+        const RECT r = bar->GetItemRect(button);
+        const int x = r.left + 3 + 19;
+        const int y = r.top + 3 + 17;
+        return dc.GetPixel(x, y) == RGB(0, 0, 0) && dc.GetPixel(x - 2, y) == RGB(0, 0, 0);
+    };
+    EXPECT_TRUE(markerAt(4));  // six lines
+    EXPECT_TRUE(markerAt(10)); // circles
+    EXPECT_FALSE(markerAt(0)); // arrow
+    EXPECT_FALSE(markerAt(19)); // 1:1
+}
+
+TEST_F(ToolPaletteTest, ButtonsWithoutAnEnabledHandlerAreInert)
+{
+    owner->disabled = 41004;
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(palette->GetBar()->GetButton(4).enabled);
+    const wxPoint line = ButtonCentre(4);
+    Play({[&](wxUIActionSimulator& s) { s.MouseMove(line); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
+          [](wxUIActionSimulator& s) { s.MouseUp(); }});
+    EXPECT_TRUE(owner->received.empty());
+}
+
+TEST_F(ToolPaletteTest, ADragInTheBandMovesThePaletteAndTheCloseSquareHidesIt)
+{
+    CCustomMiniDockFrameWnd* dock = palette->GetDockFrame();
+    const wxPoint start = dock->GetPosition();
+    const wxPoint band = dock->ClientToScreen(wxPoint(10, 12));
+    Play({[&](wxUIActionSimulator& s) { s.MouseMove(band); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
+          [&](wxUIActionSimulator& s) { s.MouseMove(band + wxPoint(30, 20)); },
+          [&](wxUIActionSimulator& s) { s.MouseMove(band + wxPoint(60, 40)); },
+          [](wxUIActionSimulator& s) { s.MouseUp(); }});
+    EXPECT_TRUE(WaitFor([&] { return dock->GetPosition() == start + wxPoint(60, 40); }))
+        << dock->GetPosition().x << "," << dock->GetPosition().y;
+    const wxPoint close = dock->ClientToScreen(wxPoint(dock->GetClientSize().x - 5, 12));
+    Play({[&](wxUIActionSimulator& s) { s.MouseMove(close); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
+          [](wxUIActionSimulator& s) { s.MouseUp(); }});
+    EXPECT_TRUE(WaitFor([&] { return !palette->IsPaletteVisible(); }));
+}
+
+class OtherPalettesTest : public testsupport::CWxTest {
+protected:
+    void SetUp() override
+    {
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
+        owner = new CTestOwner;
+        owner->Show();
+    }
+    void TearDown() override
+    {
+        if (owner) {
+            owner->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+    CTestOwner* owner = nullptr;
+};
+
+TEST_F(OtherPalettesTest, RowsAndChildrenOfTheToolbarPalettes)
+{
+    CAccPalette acc;
+    ASSERT_TRUE(acc.Create(owner));
+    EXPECT_FALSE(acc.IsPaletteVisible());
+    EXPECT_EQ(acc.GetBar()->GetItemRect(12).top, acc.GetBar()->GetItemRect(0).top); // one row
+
+    CAlignPalette align;
+    ASSERT_TRUE(align.Create(owner));
+    EXPECT_EQ(align.GetBar()->GetItemRect(4).top, align.GetBar()->GetItemRect(0).top);
+    EXPECT_GT(align.GetBar()->GetItemRect(5).top, align.GetBar()->GetItemRect(4).top);
+    EXPECT_EQ(align.GetBar()->GetItemRect(5).left, align.GetBar()->GetItemRect(0).left);
+
+    CDimPalette dim;
+    ASSERT_TRUE(dim.Create(owner));
+    CPaletteToolBar* bar = dim.GetBar();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(bar->GetItemRect(i).top, 1 + 24 * (i / 2)) << i;
+    // Below the four rows: the end marks above the combo, then "Format".
+    const wxRect marks = dim.GetEndmarks()->GetRect();
+    const wxRect combo = dim.GetChainMode()->GetRect();
+    const wxRect format = dim.GetFormatButton()->GetRect();
+    EXPECT_GE(marks.y, 1 + 4 * 24);
+    EXPECT_EQ(marks.GetSize(), wxSize(53, 14));
+    EXPECT_GT(combo.y, marks.y);
+    EXPECT_GT(format.y, combo.y);
+    EXPECT_EQ(dim.GetChainMode()->GetSelection(), 0);
+    EXPECT_EQ(dim.GetChainMode()->GetString(0), "Single");
+    EXPECT_EQ(dim.GetFormatButton()->GetLabel(), "Format");
+    // The combo's choice reaches the owner as its command.
+    dim.GetChainMode()->SetSelection(2);
+    wxCommandEvent choice(wxEVT_CHOICE, dim.GetChainMode()->GetId());
+    choice.SetEventObject(dim.GetChainMode());
+    dim.GetChainMode()->GetEventHandler()->ProcessEvent(choice);
+    EXPECT_EQ(owner->received, (std::vector<UINT>{41117}));
+    // "UM_SETCAPS" 196610: start 2, end 3.
+    dim.GetEndmarks()->SetCaps(196610);
+    EXPECT_EQ(dim.GetEndmarks()->GetStartMark(), 2);
+    EXPECT_EQ(dim.GetEndmarks()->GetEndMark(), 3);
+}
+
+TEST_F(OtherPalettesTest, TheResizePaletteStartsCollapsedAndEnterAppliesOnlyWhenApplyIsEnabled)
+{
+    CResizePalette resize;
+    ASSERT_TRUE(resize.Create(owner));
+    EXPECT_FALSE(resize.IsExpanded());
+    for (UINT hidden : {1163u, 1164u, 1165u, 41189u, 41190u})
+        EXPECT_FALSE(resize.GetControl(hidden)->IsShown()) << hidden;
+    // The buttons sit right below the six size fields.
+    const wxRect lastField = resize.GetControl(41188)->GetRect();
+    const wxRect apply = resize.GetControl(41192)->GetRect();
+    EXPECT_GE(apply.y, lastField.GetBottom() - 2);
+    EXPECT_LT(apply.y, lastField.GetBottom() + 15);
+    EXPECT_LT(resize.GetPanel()->GetSize().y, resize.GetPanel()->ConvertDialogToPixels(wxSize(0, 128)).y);
+
+    resize.FloatAt(wxPoint(300, 100));
+    resize.ShowPalette(true);
+    ASSERT_TRUE(WaitFor([&] { return resize.GetPanel()->IsShownOnScreen(); }));
+    wxWindow* field = resize.GetControl(41183);
+    field->Show();
+    field->SetFocus();
+    resize.GetControl(41192)->Enable(true);
+    EXPECT_TRUE(resize.HandleEnter());
+    EXPECT_EQ(owner->received, (std::vector<UINT>{41192}));
+    resize.GetControl(41192)->Enable(false);
+    EXPECT_FALSE(resize.HandleEnter());
+    EXPECT_EQ(owner->received.size(), 1u);
+}
+
+TEST_F(OtherPalettesTest, ShowSizeFieldsTakeTheirTextsFromTheUpdateHandlers)
+{
+    owner->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) {
+        if (CommandFromWxId(e.GetId()) == 41166u)
+            e.SetText("W: 12.5 mm");
+        else
+            e.Skip();
+    });
+    CShowSizePalette showSize;
+    ASSERT_TRUE(showSize.Create(owner));
+    showSize.ShowPalette(true);
+    ASSERT_TRUE(WaitFor([&] { return showSize.GetPanel()->IsShownOnScreen(); }));
+    EXPECT_TRUE(WaitFor([&] {
+        wxTheApp->ProcessIdle();
+        return showSize.GetFieldText(1) == "W: 12.5 mm";
+    }));
+    showSize.SetFieldText(3, "A: 45");
+    EXPECT_EQ(showSize.GetFieldText(3), "A: 45");
+}
+
+} // namespace
