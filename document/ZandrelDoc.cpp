@@ -1,5 +1,7 @@
 #include "document/ZandrelDoc.h"
 
+#include "platform/DC.h"
+
 #include "document/BuiltInFills.h"
 #include "document/QVReport.h"
 #include "document/SavedView.h"
@@ -721,6 +723,27 @@ std::string CZandrelDoc::GetFrameTitle() const
 void CZandrelDoc::AttachFillBitmap(int index, CBitmap& bitmap, int opacity)
 {
     CVersionDoc::AttachFillBitmap(index, bitmap, opacity);
+}
+
+void CZandrelDoc::FillRectWithFill(CDC& dc, const RECT& rect, int index, int opacity)
+{
+    CPackedItemArray& list = GetFillList();
+    if (index < 0 || std::size_t(index) >= list.size())
+        return;
+    if (const CGradientPack* gradient = list[std::size_t(index)].GetGradient()) {
+        gradient->Fill(dc, rect, opacity);
+        return;
+    }
+    CBitmap tile;
+    AttachFillBitmap(index, tile, opacity);
+    if (!tile.GetSafeHandle())
+        return;
+    CBrush brush;
+    if (!brush.CreatePatternBrush(&tile))
+        return;
+    const POINT oldOrigin = dc.SetBrushOrg(rect.left, rect.top);
+    dc.FillRect(rect, &brush);
+    dc.SetBrushOrg(oldOrigin.x, oldOrigin.y);
 }
 
 ScaleRatio CZandrelDoc::GetScale(int index) const

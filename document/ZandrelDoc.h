@@ -277,6 +277,9 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // "title - layer - scale" for a drawing frame; empty without an active layer.
     std::string GetFrameTitle() const;
     void AttachFillBitmap(int index, CBitmap& bitmap, int opacity) override;
+    // Paints fill-list entry `index` (a gradient, or the pattern tiled from the rectangle's
+    // top-left) into the rectangle at that opacity; nothing for an index outside the list.
+    void FillRectWithFill(CDC& dc, const RECT& rect, int index, int opacity);
     // The scale of index in the table of the units in use; -1 the custom scale. An index
     // outside the table gives 1 : 1.
     ScaleRatio GetScale(int index) const;

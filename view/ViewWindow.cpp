@@ -1,6 +1,8 @@
 #include "view/ViewWindow.h"
 
-#include "platform/wx/CommandButton.h"
+#include "view/FillWnd.h"
+#include "view/LineStyleWnd.h"
+
 #include "platform/wx/WxClipboard.h"
 #include "view/SaveViewDlg.h"
 #include "view/SelectViewDlg.h"
@@ -16,8 +18,6 @@
 
 namespace {
 
-constexpr int kCommandFillSwatch = 32998;
-constexpr int kCommandLineStyleSwatch = 32999;
 
 wxRect ToWx(const RECT& r)
 {
@@ -71,9 +71,17 @@ CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
     m_zoomText = new wxStaticText(this, kViewZoomTextId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxST_NO_AUTORESIZE | wxALIGN_CENTRE_HORIZONTAL);
     m_cornerBox = new wxWindow(this, kViewCornerBoxId);
-    // The swatches stay disabled until the palettes answer their commands.
-    m_fillSwatch = new CCommandButton(this, kCommandFillSwatch, wxBU_EXACTFIT | wxBORDER_NONE);
-    m_lineStyleSwatch = new CCommandButton(this, kCommandLineStyleSwatch, wxBU_EXACTFIT | wxBORDER_NONE);
+    // The swatches show the drawing's fill and pen; they stay disabled (button face) until the
+    // pickers answer their commands.
+    m_fillSwatch = new CFillWnd(this);
+    m_lineStyleSwatch = new CLineStyleWnd(this);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (m_view && m_fillSwatch->GetDocument() != m_view->GetDocument()) {
+            m_fillSwatch->SetDocument(m_view->GetDocument());
+            m_lineStyleSwatch->SetDocument(m_view->GetDocument());
+        }
+    });
     for (wxWindow* child :
          {static_cast<wxWindow*>(m_statusText), static_cast<wxWindow*>(m_zoomText), m_cornerBox})
         child->SetBackgroundColour(wxColour(0xE3, 0xE3, 0xE3));

@@ -14,7 +14,8 @@
 
 class CClipboard;
 class CZandrelView;
-class CCommandButton;
+class CFillWnd;
+class CLineStyleWnd;
 class wxScrollBar;
 class wxScrollEvent;
 class wxStaticText;
@@ -76,8 +77,8 @@ private:
     wxStaticText* m_statusText = nullptr;
     wxStaticText* m_zoomText = nullptr;
     wxWindow* m_cornerBox = nullptr;
-    CCommandButton* m_fillSwatch = nullptr;
-    CCommandButton* m_lineStyleSwatch = nullptr;
+    CFillWnd* m_fillSwatch = nullptr;
+    CLineStyleWnd* m_lineStyleSwatch = nullptr;
     ViewScrollBarState m_vState;
     ViewScrollBarState m_hState;
     std::map<UINT, std::unique_ptr<wxTimer>> m_timers;

@@ -9,6 +9,7 @@
 #include "document/ZandrelDoc.h"
 #include "platform/wx/CommandButton.h"
 #include "platform/wx/WxCmdUI.h"
+#include "view/FillWnd.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
@@ -153,7 +154,7 @@ TEST_F(ChildFrameTest, CommandsReachTheActiveViewOnlyWhenItsUpdateHandlerEnables
     child->GetViewWindow()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     bool sawSwatch = false;
     for (wxWindow* w : child->GetViewWindow()->GetChildren())
-        if (auto* button = dynamic_cast<CCommandButton*>(w); button && button->GetCommand() == kFillSwatch) {
+        if (auto* button = dynamic_cast<CFillWnd*>(w); button && CommandFromWxId(button->GetId()) == kFillSwatch) {
             sawSwatch = true;
             EXPECT_FALSE(button->IsEnabled());
         }
