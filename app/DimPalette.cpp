@@ -1,7 +1,6 @@
 #include "app/DimPalette.h"
 
 #include "app/PaletteToolBar.h"
-#include "view/ControlBitmaps.h"
 #include "view/CustomMiniDockFrameWnd.h"
 #include "view/EndmarksWnd.h"
 
@@ -14,12 +13,7 @@
 
 namespace {
 
-struct DimButton {
-    UINT command;
-    UINT bitmap;
-};
-
-constexpr DimButton kDimButtons[] = {
+constexpr CPaletteToolBar::CommandPicture kDimButtons[] = {
     {41104, 226}, {41105, 227}, {41106, 228}, {41107, 229}, {41108, 65008}, {41109, 231}, {41110, 232}, {41111, 233},
 };
 
@@ -39,18 +33,9 @@ bool CDimPalette::Create(wxWindow* frame)
     if (!CreateDockFrame(frame))
         return false;
     m_bar = new CPaletteToolBar(GetDockFrame()->GetClientWindow(), wxID_ANY, this);
-    int index = 0;
-    for (const DimButton& row : kDimButtons) {
-        CBitmap picture;
-        if (!LoadControlBitmap(row.bitmap, picture))
-            return false;
-        PaletteButton button;
-        button.command = row.command;
-        button.image = m_bar->AddImages(picture);
-        button.wrap = index % 2 == 1; // two to a row
-        m_bar->AddButton(button);
-        ++index;
-    }
+    // Two to a row.
+    if (!m_bar->AddPictureButtons(kDimButtons, [](int index) { return index % 2 == 1; }))
+        return false;
     // Two rows for the children: the end marks above the chaining choice, then "Format". The
     // rows are separators wide enough to hold them.
     PaletteButton row;

@@ -6,7 +6,15 @@
 
 #include <wx/window.h>
 
-CFloatingPalette::~CFloatingPalette() = default;
+CFloatingPalette::~CFloatingPalette()
+{
+    // The bar points back at the palette: it goes now, not at the next idle time.
+    if (CCustomMiniDockFrameWnd* dock = m_dockFrame.get()) {
+        dock->SetBar(nullptr);
+        dock->DestroyChildren();
+        dock->Destroy();
+    }
+}
 
 bool CFloatingPalette::CreateDockFrame(wxWindow* frame)
 {

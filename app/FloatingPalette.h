@@ -7,10 +7,11 @@
 // implements CPaletteHost, the palettes ask it for the rest.
 
 #include "platform/WinTypes.h"
+#include "view/CustomMiniDockFrameWnd.h"
 
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
 
-class CCustomMiniDockFrameWnd;
 class wxWindow;
 
 // Control ids of the palettes (their bar ids in the saved palette state).
@@ -59,5 +60,7 @@ protected:
 private:
     int m_barId;
     wxWindow* m_owner = nullptr;
-    CCustomMiniDockFrameWnd* m_dockFrame = nullptr; // owned by the window system
+    // Owned by the window system: it goes with the owner, or with the palette when that goes
+    // first.
+    wxWeakRef<CCustomMiniDockFrameWnd> m_dockFrame;
 };

@@ -1,6 +1,7 @@
 #include "app/PaletteToolBar.h"
 
 #include "app/FloatingPalette.h"
+#include "view/ControlBitmaps.h"
 #include "view/ControlPaint.h"
 
 #include "platform/DC.h"
@@ -63,6 +64,23 @@ int CPaletteToolBar::AddButton(const PaletteButton& button)
 {
     m_buttons.push_back(button);
     return static_cast<int>(m_buttons.size()) - 1;
+}
+
+bool CPaletteToolBar::AddPictureButtons(std::span<const CommandPicture> buttons, bool (*wrapAfter)(int index))
+{
+    int index = 0;
+    for (const CommandPicture& row : buttons) {
+        CBitmap picture;
+        if (!LoadControlBitmap(row.bitmap, picture))
+            return false;
+        PaletteButton button;
+        button.command = row.command;
+        button.image = AddImages(picture);
+        button.wrap = wrapAfter(index);
+        AddButton(button);
+        ++index;
+    }
+    return true;
 }
 
 int CPaletteToolBar::CommandToIndex(UINT command) const

@@ -11,6 +11,7 @@
 #include "platform/WinTypes.h"
 #include "platform/wx/SurfaceWindow.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ public:
     // index of the first.
     int AddImages(const CBitmap& strip);
     int AddButton(const PaletteButton& button);
+    // Adds one button per (command, bitmap) pair, each with its picture; a row ends after the
+    // buttons for which `wrapAfter(index)` holds. False when a picture is missing.
+    struct CommandPicture {
+        UINT command;
+        UINT bitmap;
+    };
+    bool AddPictureButtons(std::span<const CommandPicture> buttons, bool (*wrapAfter)(int index));
     int GetButtonCount() const { return static_cast<int>(m_buttons.size()); }
     PaletteButton& GetButton(int index) { return m_buttons[static_cast<std::size_t>(index)]; }
     const PaletteButton& GetButton(int index) const { return m_buttons[static_cast<std::size_t>(index)]; }

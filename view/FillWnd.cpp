@@ -4,18 +4,10 @@
 
 #include "document/ZandrelDoc.h"
 #include "platform/DC.h"
-#include "platform/wx/WxCmdUI.h"
 
 CFillWnd::CFillWnd(wxWindow* parent, const wxPoint& pos, const wxSize& size)
-    : CSurfaceWindow(parent, WxIdFromCommand(kCommand), pos, size, wxBORDER_SIMPLE)
+    : CSwatchWnd(parent, kCommand, pos, size)
 {
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
-        if (!IsEnabled())
-            return;
-        wxCommandEvent command(wxEVT_MENU, GetId());
-        command.SetEventObject(this);
-        GetEventHandler()->ProcessEvent(command);
-    });
 }
 
 void CFillWnd::SetDocument(CZandrelDoc* document)

@@ -4,11 +4,11 @@
 // a pattern or a gradient). A click asks the parent for the fill picker (command 32998).
 
 #include "shapes/attributes/ShapeAttributes.h"
-#include "platform/wx/SurfaceWindow.h"
+#include "view/SwatchWnd.h"
 
 class CZandrelDoc;
 
-class CFillWnd : public CSurfaceWindow {
+class CFillWnd : public CSwatchWnd {
 public:
     static constexpr UINT kCommand = 32998;
 

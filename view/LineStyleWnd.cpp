@@ -7,18 +7,10 @@
 #include "geometry/drawing/DrawContext.h"
 #include "platform/ApplicationRecord.h"
 #include "platform/DC.h"
-#include "platform/wx/WxCmdUI.h"
 
 CLineStyleWnd::CLineStyleWnd(wxWindow* parent, const wxPoint& pos, const wxSize& size)
-    : CSurfaceWindow(parent, WxIdFromCommand(kCommand), pos, size, wxBORDER_SIMPLE)
+    : CSwatchWnd(parent, kCommand, pos, size)
 {
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
-        if (!IsEnabled())
-            return;
-        wxCommandEvent command(wxEVT_MENU, GetId());
-        command.SetEventObject(this);
-        GetEventHandler()->ProcessEvent(command);
-    });
 }
 
 void CLineStyleWnd::SetDocument(CZandrelDoc* document)

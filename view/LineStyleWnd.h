@@ -5,13 +5,13 @@
 // picker (command 32999).
 
 #include "shapes/attributes/ShapeAttributes.h"
-#include "platform/wx/SurfaceWindow.h"
+#include "view/SwatchWnd.h"
 
 #include <string>
 
 class CZandrelDoc;
 
-class CLineStyleWnd : public CSurfaceWindow {
+class CLineStyleWnd : public CSwatchWnd {
 public:
     static constexpr UINT kCommand = 32999;
 

@@ -12,6 +12,7 @@
 #include "view/LineWidthWnd.h"
 #include "view/PatternMenu.h"
 
+#include "platform/DC.h"
 #include "platform/GdiObject.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,43 @@ TEST(LineWidthDisplay, TextsAndBars)
         EXPECT_EQ(CLineWidthWnd::WidthText(c.noPen, c.code), c.text);
         EXPECT_EQ(CLineWidthWnd::BarThickness(c.code), c.bar);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColorMenu, CheckedCellsGetASecondFrameAndTheHighlightedOneAWhiteFrame)
+{
+    CPalette palette;
+    palette.CreatePalette(std::vector<PALETTEENTRY>(15, PALETTEENTRY{0, 128, 0, 0}));
+    CColorMenu menu;
+    menu.CreateWithTitle(&palette, "Colors", 47000);
+    ASSERT_TRUE(menu.CheckItem(47003));
+    const int highlighted = menu.FindItem(47005);
+    const int checked = menu.FindItem(47003);
+    const int plain = menu.FindItem(47004);
+    const SIZE size = menu.GetMenuSize();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(size.cx, size.cy));
+    menu.PaintMenu(dc, highlighted);
+    const std::vector<RECT> rects = menu.Layout();
+    // The frame's top edge runs at top + 1 from left - 1; the inside starts a pixel in.
+    auto frameAt = [&](int index) {
+        const RECT& r = rects[static_cast<std::size_t>(index)];
+        return dc.GetPixel(r.left + 4, r.top + 1);
+    };
+    EXPECT_EQ(frameAt(highlighted), RGB(255, 255, 255));
+    EXPECT_EQ(frameAt(plain), RGB(0, 0, 0));
+    EXPECT_EQ(frameAt(checked), RGB(255, 255, 255));
+    // The second frame of the checked cell: two pixels outside the inside, that is one pixel
+    // outside the white frame.
+    const RECT& c = rects[static_cast<std::size_t>(checked)];
+    EXPECT_EQ(dc.GetPixel(c.left + 4, c.top), RGB(0, 0, 0));
+    const RECT& p = rects[static_cast<std::size_t>(plain)];
+    EXPECT_NE(dc.GetPixel(p.left + 4, p.top), RGB(0, 0, 0));
+    // Inside: the colour.
+    EXPECT_EQ(dc.GetPixel(p.left + 5, p.top + 6), RGB(0, 128, 0));
 }
 
 } // namespace
