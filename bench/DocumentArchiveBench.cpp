@@ -1,13 +1,18 @@
 // A drawing of 100,000 two-point shapes stored and loaded through a memory file, as every undo
-// snapshot does, beside a plain copy of the same bytes.
+// snapshot does, beside a plain copy of the same bytes; and the drawing view's own snapshot
+// and restore (drawing and selection) against a copy of its bytes in the same run.
 
+#include "BenchViewHost.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 #include "shapes/QVShape.h"
+#include "view/ZandrelView.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -103,5 +108,50 @@ void BM_CopyDrawingBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
 }
 BENCHMARK(BM_CopyDrawingBytes)->Unit(benchmark::kMillisecond);
+
+// One undo snapshot taken and read back by the view, with nothing (0) or everything (1)
+// selected. ratio_to_memcpy: its time over copying the snapshot's bytes, measured in the same
+// run; bytes_per_shape: the snapshot's size per line; memory_ratio: what the history keeps for
+// a filed snapshot over the snapshot's bytes.
+void BM_ViewSnapshotAndRestore(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto doc = MakeDrawing();
+    CBenchViewHost host({0, 0});
+    CZandrelView view(host);
+    view.OnSize(800, 600);
+    view.OnInitialUpdate(*doc);
+    if (state.range(0) != 0)
+        for (CQVShape* shape : doc->GetLayer(0).m_shapes)
+            view.GetSelection().push_back(shape);
+
+    // What the history keeps for one filed snapshot: the file hands out its whole buffer.
+    view.SaveUndo(kUndoCreation);
+    const std::vector<std::uint8_t> filed = view.GetUndoItems().back().snapshot->Detach();
+    const double memoryRatio = double(filed.capacity()) / double(filed.size());
+    const double bytes = double(filed.size());
+
+    double snapshotSeconds = 0;
+    double copySeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        CMemFile file(0x40000);
+        view.MakeSnapshot(file);
+        if (!view.RestoreSnapshot(file))
+            state.SkipWithError("restore failed");
+        const auto t1 = Clock::now();
+        std::vector<std::uint8_t> copy(file.GetLength());
+        std::memcpy(copy.data(), file.GetData(), copy.size());
+        benchmark::DoNotOptimize(copy.data());
+        const auto t2 = Clock::now();
+        snapshotSeconds += std::chrono::duration<double>(t1 - t0).count();
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio_to_memcpy"] = copySeconds > 0 ? snapshotSeconds / copySeconds : 0;
+    state.counters["bytes_per_shape"] = bytes / kLines;
+    state.counters["memory_ratio"] = memoryRatio;
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ViewSnapshotAndRestore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 // family, against raw cairo stroking the same segments (ratio_to_cairo); and a 64 x 64 repaint
 // against the full one (ratio_to_full).
 
+#include "BenchViewHost.h"
 #include "PenFamilies.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
@@ -25,34 +26,9 @@ namespace {
 using namespace penfamilies;
 
 // The view's window: a backing image and nothing else.
-class CBenchHost : public CViewHost {
+class CBenchHost : public CBenchViewHost {
 public:
-    CBenchHost() : backing(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight)) {}
-    ~CBenchHost() override { cairo_surface_destroy(backing); }
-    SIZE GetClientSize() const override { return {kWidth, kHeight}; }
-    void InvalidateRect(const RECT*, bool) override {}
-    void UpdateWindow() override {}
-    void ScrollWindow(int, int, const RECT*, const RECT*) override {}
-    void LockWindowUpdate(bool) override {}
-    std::unique_ptr<CDC> CreateClientDC() override
-    {
-        auto dc = std::make_unique<CDC>();
-        dc->AttachSurface(backing);
-        return dc;
-    }
-    CTrackEventSource& GetTrackEvents() override { std::abort(); }
-    CClipboard& GetClipboard() override { std::abort(); }
-    void SetScrollBar(int, const ViewScrollBarState&) override {}
-    void SetChildText(int, const std::string&) override {}
-    void SetTimer(UINT, UINT) override {}
-    void KillTimer(UINT) override {}
-    void CreateCaret(int, int) override {}
-    void SetCaretPos(POINT) override {}
-    void ShowCaret() override {}
-    void HideCaret() override {}
-    void DestroyCaret() override {}
-    std::optional<SaveViewChoice> AskSaveView(const CZandrelDoc&) override { return std::nullopt; }
-    std::optional<int> AskSelectView(const CZandrelDoc&) override { return std::nullopt; }
+    CBenchHost() : CBenchViewHost({kWidth, kHeight}) {}
 
     void Paint(CZandrelView& view, const RECT& part)
     {
@@ -64,8 +40,6 @@ public:
         view.OnPaint(dc);
         cairo_surface_flush(backing);
     }
-
-    cairo_surface_t* backing;
 };
 
 // The drawing's segments, placed so that the view shows them at the pixels raw cairo strokes.

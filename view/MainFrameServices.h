@@ -9,6 +9,9 @@
 
 #include <string>
 
+class CZandrelDoc;
+struct FillModel;
+
 class CMainFrameServices {
 public:
     virtual ~CMainFrameServices() = default;
@@ -27,6 +30,9 @@ public:
     virtual void SetResizeFieldText(UINT controlId, const std::string& text) = 0;
     virtual std::string GetResizeFieldText(UINT controlId) const = 0;
     virtual void ShowResizeField(UINT controlId, bool show) = 0;
+    // The attribute-settings window shows the fill of the selection (its kind 0: nothing),
+    // painted with the drawing's palette and fill list.
+    virtual void ShowSelectionFill(const FillModel&, CZandrelDoc&) {}
 };
 
 class CInertMainFrameServices : public CMainFrameServices {

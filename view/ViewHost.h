@@ -7,6 +7,7 @@
 // The wx window implements it; tests use a fake.
 
 #include "platform/WinTypes.h"
+#include "view/SelectSpecialCriteria.h"
 
 #include <memory>
 #include <optional>
@@ -101,4 +102,8 @@ public:
     // to go to (an index into the document's list). Nothing when the user cancelled.
     virtual std::optional<SaveViewChoice> AskSaveView(const CZandrelDoc& document) = 0;
     virtual std::optional<int> AskSelectView(const CZandrelDoc& document) = 0;
+    // The Select Special dialog: the criteria chosen with "Select", nothing when cancelled.
+    // Select Special stays disabled while the window cannot ask.
+    virtual bool CanAskSelectSpecial() const { return false; }
+    virtual std::optional<SelectSpecialCriteria> AskSelectSpecial(CZandrelDoc&) { return std::nullopt; }
 };

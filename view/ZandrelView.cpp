@@ -127,6 +127,10 @@ void CZandrelView::OnDestroy()
     m_selection.clear();
     m_editedShape = nullptr;
     m_editingText = false;
+    // The history holds states of that document only.
+    m_undoItems.clear();
+    m_undoPosition = 0;
+    m_pendingSnapshot.reset();
 }
 
 void CZandrelView::OnActivateView(bool activate)
@@ -619,10 +623,9 @@ void CZandrelView::RegisterCommands()
         }
     });
     OnUpdateRange(37000, 37099, haveDoc);
-    // Show and hide area labels come with the selection commands, the slide show with its
-    // own window.
-    OnUpdateRange(40507, 40509, [](CCmdUI& ui) { ui.Enable(false); });
-    OnUpdate(40550, [](CCmdUI& ui) { ui.Enable(false); });
+    // The slide show comes with its own window.
+    OnUpdate(40509, [](CCmdUI& ui) { ui.Enable(false); });
+    RegisterEditCommands();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -673,6 +676,9 @@ void CZandrelView::OnDocumentUpdate(CZandrelDoc& document, CDocObserver*, int hi
     case kHintEndTextEdit:
         EndTextEdit();
         break;
+    case kHintBeforeRestore:
+        ForgetDrawingPointers();
+        break;
     case kHintLockUpdates:
         m_host.LockWindowUpdate(true);
         break;
@@ -683,13 +689,9 @@ void CZandrelView::OnDocumentUpdate(CZandrelDoc& document, CDocObserver*, int hi
         InvalidateSelection();
         break;
     default:
-        // 21, 50, 51 and the newest fill (applied by the fill commands) need nothing here.
+        // 21, 51 and the newest fill (applied by the fill commands) need nothing here.
         break;
     }
-}
-
-void CZandrelView::SaveUndo(int)
-{
 }
 
 COperationContext* CZandrelView::GetOperationContext(OperationSlot slot) const
@@ -699,18 +701,6 @@ COperationContext* CZandrelView::GetOperationContext(OperationSlot slot) const
 
 // ---------------------------------------------------------------------------------------------
 // Selection
-
-bool CZandrelView::IsShapeSelected(const CQVShape* shape) const
-{
-    return std::find(m_selection.begin(), m_selection.end(), shape) != m_selection.end();
-}
-
-void CZandrelView::ClearSelection(bool invalidate)
-{
-    if (invalidate)
-        InvalidateSelection();
-    m_selection.clear();
-}
 
 void CZandrelView::DropFromSelection(int flags)
 {
@@ -736,15 +726,22 @@ void CZandrelView::DeleteSelection()
         CQVShape* shape = m_selection.front();
         m_selection.pop_front();
         if (shape->IsKindOf(RUNTIME_CLASS(CQVArea))) {
-            // An area label leaves its shape, which stays.
+            // An area label leaves its shape, which stays: shown or hidden, the shape must not
+            // keep pointing at it.
             auto* label = static_cast<CQVArea*>(shape);
-            if (label->owner != nullptr && label->owner->GetAreaLabel() == label)
+            if (label->owner != nullptr && label->owner->GetAttachedLabel() == label)
                 label->owner->DetachAreaLabel();
         } else {
             // The shape deletes its own label: a selected label must leave the list first.
-            if (CQVDimStr* label = shape->GetAreaLabel())
+            if (CQVDimStr* label = shape->GetAttachedLabel())
                 m_selection.remove(static_cast<CQVShape*>(label));
             shape->RemoveAreaLabel(this);
+            // A label the shape no longer measures (it has no area now) goes with it too,
+            // rather than keep an owner that is about to be freed.
+            if (CQVDimStr* label = shape->DetachAreaLabel()) {
+                InvalidateShape(label, false);
+                m_document->DeleteShape(label);
+            }
         }
         InvalidateShape(shape, false);
         m_document->DeleteShape(shape);
@@ -755,25 +752,6 @@ void CZandrelView::InvalidateSelection()
 {
     for (CQVShape* shape : m_selection)
         InvalidateShape(shape, true);
-}
-
-void CZandrelView::SelectShape(CQVShape* shape, bool keepSelection, bool)
-{
-    if (shape == nullptr)
-        return;
-    if (!keepSelection)
-        ClearSelection(true);
-    if (!IsShapeSelected(shape))
-        m_selection.push_back(shape);
-    InvalidateShape(shape, true);
-}
-
-void CZandrelView::DeselectShape(CQVShape* shape, bool)
-{
-    if (shape == nullptr || !IsShapeSelected(shape))
-        return;
-    m_selection.remove(shape);
-    InvalidateShape(shape, true);
 }
 
 void CZandrelView::ShowSelectionHandles(bool, bool redrawNow)
@@ -820,12 +798,14 @@ void CZandrelView::EndTextEdit()
         // nothing to put the text into
     } else if (text.IsEmpty()) {
         // Only the edited text (and its label) goes, whatever else is selected.
+        SaveUndo(kUndoDelete);
         m_selection.clear();
         m_selection.push_back(shape);
         DeleteSelection();
         shape = nullptr;
     } else {
         if (textShape != nullptr && !SameStyledText(text, textShape->styledText)) {
+            SaveUndo(kUndoTyping);
             InvalidateShape(shape, true);
             textShape->styledText.Copy(text);
             LongRect frame;

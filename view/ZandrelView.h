@@ -10,28 +10,58 @@
 #include "document/DocObserver.h"
 #include "geometry/Mapper.h"
 #include "platform/CmdTarget.h"
+#include "platform/MemFile.h"
 #include "shapes/ShapeView.h"
 #include "text/InplaceEdit.h"
 #include "text/InplaceEditHost.h"
 #include "view/ViewHost.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
 #include <optional>
 #include <string>
 
+class CCmdUI;
 class CDC;
 class CRgn;
 class CZandrelDoc;
+struct FillModel;
 
 // Tools and pick modes the view itself looks at (command ids).
 constexpr int kToolArrow = 41000;
 constexpr int kToolEditDatum = 41051;
+constexpr int kPickExtend = 41154;
 constexpr int kPickFillet = 41156;
+constexpr int kPickChamfer = 41157;
+constexpr int kPickAlignObject = 41162;
+constexpr int kPickAlignPoint = 41163;
+constexpr int kPickDistribute = 41164;
 constexpr int kPickCrosshairKept = 41169;
 constexpr int kPickLayer = 41171;
+constexpr int kPickShape = 41172;
+
+// Undo action texts (string ids) the view itself records.
+constexpr int kUndoReselect = 504;
+constexpr int kUndoCreation = 505;
+constexpr int kUndoDelete = 506;
+constexpr int kUndoTyping = 537;
+constexpr int kUndoHideShowArea = 4450;
+// The Undo and Redo items' prefixes and the texts for nothing to undo or redo.
+constexpr int kStrUndoPrefix = 501;
+constexpr int kStrRedoPrefix = 502;
+constexpr int kStrCantUndo = 503;
+constexpr int kStrCantRedo = 570;
+
+// Cursor ids the view asks its window for: the program's resource cursors, and the system's
+// arrow and "no" cursors.
+constexpr int kCursorSystemArrow = 32512;
+constexpr int kCursorSystemNo = 32648;
+
+// Whether the shape meets the criteria (hideText: the drawing's Hide Text flag).
+bool MatchesSelectSpecial(CQVShape& shape, const SelectSpecialCriteria& criteria, bool hideText);
 
 // Height of a ruler strip, in pixels.
 constexpr int kRulerSize = 18;
@@ -47,6 +77,8 @@ constexpr COLORREF kColorScrollBar = RGB(0xC8, 0xC8, 0xC8);
 class COperationContext {
 public:
     virtual ~COperationContext() = default;
+    // The drawing is about to be replaced (an undo restore): shapes kept by the operation go.
+    virtual void ForgetShapes() {}
 };
 enum class OperationSlot { Attach, Add, Subtract, Trim, Chamfer, Fillet };
 constexpr int kOperationSlotCount = 6;
@@ -159,7 +191,38 @@ public:
     // --- Selection ---------------------------------------------------------------------------
     // Selected shapes of the active layer, in selection order (not owned).
     std::list<CQVShape*>& GetSelection() { return m_selection; }
-    bool IsShapeSelected(const CQVShape* shape) const;
+    // With intoGroups also a member, at any depth, of a selected group.
+    bool IsShapeSelected(const CQVShape* shape, bool intoGroups = false) const;
+    // Appends the shape (and then its shown area label) unless extend and already selected;
+    // without extend the selection is emptied first. False when nothing changed.
+    bool SelectShape(CQVShape* shape, bool extend);
+    // Removes the shape and, with withLabel, its area label; false when it was not selected.
+    bool DeselectShapeAndLabel(CQVShape* shape, bool withLabel);
+    // Empties the selection from the head, invalidating each shape.
+    void DeselectAll();
+    void UnlockSelection();
+    // False in the fillet pick mode; else whether some selected shape is unlocked and not an
+    // area label.
+    bool CanEditSelection() const;
+    // The main window's attribute swatch shows the selection's common fill, or the drawing's.
+    void UpdateFillSwatch();
+    void SelectAll();
+    void SelectNone();
+    // Applies the criteria to the active layer; beeps when nothing was selected.
+    void SelectSpecial(const SelectSpecialCriteria& criteria);
+    // Show Area (40507), Hide Area (40508) and the area toggle (40550).
+    void ShowAreaLabels(bool show);
+    void ToggleAreaLabels();
+    bool CanShowArea() const;
+    bool CanHideArea() const;
+    // The duplicate offset and whether moves add to it; the reset takes one snap-grid step.
+    LongPoint GetDuplicateOffset() const { return m_duplicateOffset; }
+    void SetDuplicateOffset(const LongPoint& offset) { m_duplicateOffset = offset; }
+    bool IsDuplicateTracking() const { return m_duplicateTracking; }
+    void SetDuplicateTracking(bool on) { m_duplicateTracking = on; }
+    void ResetDuplicateOffset();
+    // The snap grid (numerator over denominator in document units; 0 for none).
+    void SetSnapGrid(std::int64_t numerator, std::int64_t denominator);
     // Removes and invalidates locked shapes (flag 1) and dimension texts (flag 2).
     void DropFromSelection(int flags);
     // Deletes every unlocked selected shape from the document; the caller records undo first.
@@ -182,36 +245,88 @@ public:
     void SetCurrentTool(int tool) { m_currentTool = tool; }
     int GetPickMode() const { return m_pickMode; }
     void SetPickMode(int mode) { m_pickMode = mode; }
+    int GetSnapMode() const { return m_snapMode; }
+    void SetSnapMode(int mode) { m_snapMode = mode; }
+    // Arms a one-click pick mode with its cursor label and snap mode, ending one armed before.
+    void BeginPickMode(int mode, int labelId, int snapMode);
+    // Disarms the pick mode, putting back the label and snap mode of before.
+    void EndPickMode();
+    void SelectArrowTool();
+    // The cursor of the current pick mode or tool; withSnapKeys lets held C, E, M (and Shift
+    // for the tools that use it) choose the snap cursors.
+    int GetCursorForMode(bool withSnapKeys) const;
+    // The step of a pick mode of a later tool (extend) that picks the cursor.
+    void SetExtendStepReady(bool ready) { m_extendStepReady = ready; }
+    // Cursor label: its string id, its picture (a client-pixel sprite in the window's backing
+    // image, pure red transparent) and the nested show counter.
+    int GetCursorLabel() const { return m_labelId; }
+    SIZE GetLabelSize() const;
+    bool IsLabelShown() const { return m_labelShown; }
+    short GetDragImageCount() const { return m_dragImageCount; }
+    short GetCursorMarksCount() const { return m_overlayCount; }
+    void SetLabelPosition(POINT client);
+    // The clock of auto-scroll steps, in milliseconds (a steady clock unless replaced).
+    using TickClock = std::function<std::int64_t()>;
+    static void SetAutoScrollClock(TickClock clock);
+    // One auto-scroll step towards a point outside the drawing area; true when it scrolled.
+    bool AutoScrollStep(POINT client, bool scroll);
+    // The four coordinate fields' texts (UTF-8).
+    const std::string& GetPanelFieldText(int field) const { return m_panelFields[std::size_t(field & 3)]; }
     bool IsHandleDragging() const { return m_handleDrag; }
     // The context of one operation slot; null until the editing tools supply them.
     COperationContext* GetOperationContext(OperationSlot slot) const;
 
-    // Drops the redo part of the undo history (action 0) or records an undo step; nothing
-    // until the view has an undo history.
-    void SaveUndo(int action);
+    // --- Undo and redo -----------------------------------------------------------------------
+    // One state of the history: the action done after it was taken and the snapshot.
+    struct CUndoItem {
+        int action = 0;
+        std::unique_ptr<CMemFile> snapshot;
+    };
+    // Records that an action is about to happen: the redo part goes, and unless the action is
+    // 0 a snapshot (the given one, or a new one of now) is filed under it.
+    void SaveUndo(int action, std::unique_ptr<CMemFile> snapshot = nullptr);
+    // Appends the document and the selection to file.
+    void MakeSnapshot(CMemFile& file);
+    // Replaces the document and the selection by file's; every view of the document drops
+    // what points into the drawing first. False, the drawing as it was, when the snapshot is
+    // damaged (the error is reported).
+    bool RestoreSnapshot(CMemFile& file);
+    // The snapshot of an interaction whose outcome is open; one left pending is replaced.
+    void BeginPendingSnapshot();
+    void CommitPendingUndo(int action);
+    void DropPendingSnapshot(bool restore);
+    bool HasPendingSnapshot() const { return m_pendingSnapshot != nullptr; }
+    void UndoLastAction();
+    void Redo();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI& ui);
+    void OnUpdateEditRedo(CCmdUI& ui);
+    int GetUndoPosition() const { return m_undoPosition; }
+    const std::vector<CUndoItem>& GetUndoItems() const { return m_undoItems; }
 
     // --- CShapeView --------------------------------------------------------------------------
     CShapeDocument* GetShapeDocument() override;
     CMapper& GetMapper() override { return m_mapper; }
     std::unique_ptr<CDC> CreateClientDC() override;
     void SetHandleDrag(bool dragging) override { m_handleDrag = dragging; }
-    void SetPanelFieldText(int field, int labelCode, Fixed value) override {}
-    void ClearPanelFields() override {}
+    void SetPanelFieldText(int field, int labelCode, Fixed value) override;
+    void ClearPanelFields() override;
     void ShowCursorPosition(POINT client, bool checkWindow) override {}
     void InvalidateShape(CQVShape* shape, bool withHandles) override;
     void SelectShape(CQVShape* shape, bool keepSelection, bool withoutLabel) override;
-    void DeselectShape(CQVShape* shape, bool withLabel) override;
+    void DeselectShape(CQVShape* shape, bool withLabel) override { DeselectShapeAndLabel(shape, withLabel); }
     CLinkVertexList* GetActiveLinkList() override;
-    void ShowDragImage(bool show) override {}
-    void DragShowNolock(bool show) override {}
+    void ShowDragImage(bool show) override;
+    void DragShowNolock(bool show) override;
     void ShowSelectionHandles(bool show, bool redrawNow) override;
-    void SetCursorLabel(int stringId) override {}
-    void EndMouseTracking(bool restoreArrow) override {}
+    void SetCursorLabel(int stringId) override;
+    void EndMouseTracking(bool restoreArrow) override;
     void ClampToDrawing(LongPoint* p) override {}
     bool IsPointInDrawing(const LongPoint* p) override;
     void SnapPoint(LongPoint* p, bool snapToObjects) override {}
     void SnapToGridStep(Fixed* length) override {}
-    void AutoScroll(POINT client, bool force) override {}
+    void AutoScroll(POINT client, bool force) override { AutoScrollStep(client, force); }
     void GetScrollOrigin(POINT* out, bool withMargin) override { *out = GetScrollOrigin(withMargin); }
     void GetDrawingAreaSize(SIZE* out) override { *out = GetDrawingAreaSize(); }
     void GetRulerOffset(POINT* out) override { *out = {0, 0}; }
@@ -236,6 +351,15 @@ public:
 
 private:
     void RegisterCommands();
+    void RegisterEditCommands();
+    // Hint 50 from any view: what points into the drawing goes.
+    void ForgetDrawingPointers();
+    std::unique_ptr<CMemFile> NewSnapshot();
+    // The label picture: drawn (true) or the pixels under it put back (false).
+    void PaintLabel(bool show);
+    void HideFeedback();
+    void ShowFeedback();
+    void InvalidateLayerButtons();
     void DrawCursorMark(CDC* dc, bool crosshair);
     void InvalidateAll();
     int RulerOffset() const;
@@ -262,6 +386,29 @@ private:
     CInplaceEdit m_inplaceEdit;
 
     std::list<CQVShape*> m_selection;
+    LongPoint m_duplicateOffset{0x10000, 0x10000};
+    bool m_duplicateTracking = false;
+    std::int64_t m_snapNumerator = 0;
+    std::int64_t m_snapDenominator = 0;
+
+    std::vector<CUndoItem> m_undoItems;
+    int m_undoPosition = 0;
+    std::unique_ptr<CMemFile> m_pendingSnapshot;
+
+    int m_snapMode = 2;
+    int m_labelId = 0;
+    int m_savedLabelId = 0;
+    int m_savedSnapMode = 2;
+    bool m_extendStepReady = false;
+    short m_dragImageCount = 0;
+    POINT m_labelPosition{0, 0};
+    // The label picture and, while it is shown, the pixels it covers and where.
+    std::unique_ptr<CDC> m_labelImage;
+    std::unique_ptr<CDC> m_labelUnder;
+    POINT m_labelShownAt{0, 0};
+    SIZE m_labelSize{0, 0};
+    bool m_labelShown = false;
+    std::array<std::string, 4> m_panelFields;
 
     // Drawing metrics: zoomed drawing size, line and page steps.
     int m_drawingWidth = 0;

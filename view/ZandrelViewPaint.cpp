@@ -80,12 +80,15 @@ std::int16_t ScaleRulerPlaces(int units, int s, bool english)
 
 void CZandrelView::OnPaint(CDC& dc)
 {
-    // The marks are taken down and put back over the whole image, not only the part being
-    // repainted, so that the exclusive-or stays balanced everywhere.
+    // The label picture and the marks are taken down and put back over the whole image, not
+    // only the part being repainted: what they covered is put back before it is painted over,
+    // and the exclusive-or stays balanced everywhere.
+    ShowDragImage(false);
     ShowCursorMarks(false);
     PaintBackground(dc);
     OnDraw(dc);
     ShowCursorMarks(true);
+    ShowDragImage(true);
 }
 
 void CZandrelView::PaintBackground(CDC& dc)

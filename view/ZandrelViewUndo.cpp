@@ -1,0 +1,288 @@
+// The view's undo history: whole snapshots of the drawing and the selection, filed under the
+// action about to happen, read back by Undo and Redo.
+
+#include "view/ZandrelView.h"
+
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "platform/Archive.h"
+#include "platform/CmdUI.h"
+#include "platform/Exception.h"
+#include "platform/MemFile.h"
+#include "platform/StringTable.h"
+#include "shapes/QVShape.h"
+
+#include <algorithm>
+
+namespace {
+
+// Snapshots grow in large steps: a big drawing is copied a few times, not hundreds.
+constexpr std::size_t kSnapshotGrowth = 0x40000;
+constexpr int kSnapshotBuffer = 4096;
+constexpr UINT kIdsRestoreFailed = 571;
+
+// The snapshot in a file exactly its size: a memory file grows to its first write's size.
+std::unique_ptr<CMemFile> Trimmed(std::unique_ptr<CMemFile> file)
+{
+    auto exact = std::make_unique<CMemFile>(1);
+    exact->Write(file->GetData(), std::size_t(file->GetLength()));
+    return exact;
+}
+
+} // namespace
+
+std::unique_ptr<CMemFile> CZandrelView::NewSnapshot()
+{
+    auto file = std::make_unique<CMemFile>(kSnapshotGrowth);
+    MakeSnapshot(*file);
+    return file;
+}
+
+void CZandrelView::MakeSnapshot(CMemFile& file)
+{
+    if (m_document == nullptr)
+        return;
+    CArchive ar(&file, CArchive::store, kSnapshotBuffer);
+    ar.m_pDocument = m_document;
+    m_document->Serialize(ar);
+    // The selection as an object list: each entry is a back reference to a shape just written.
+    ar.WriteCount(m_selection.size());
+    for (CQVShape* shape : m_selection)
+        ar.WriteObject(shape);
+    ar.Close();
+}
+
+namespace {
+
+// The selection list after the drawing: each entry must be a top-level shape of the active
+// layer just read; anything else (a layer, a shape of another layer, an object the archive
+// would free with itself) makes the snapshot damaged.
+std::list<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
+{
+    const CLayer* layer = doc.GetActiveLayer();
+    std::list<CQVShape*> selection;
+    const std::uint64_t count = ar.ReadCount();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        auto* shape = static_cast<CQVShape*>(ar.ReadReference(RUNTIME_CLASS(CQVShape)));
+        if (shape == nullptr || layer == nullptr || layer->FindShape(shape) < 0)
+            throw CArchiveException(CArchiveException::badIndex);
+        if (std::find(selection.begin(), selection.end(), shape) == selection.end())
+            selection.push_back(shape);
+    }
+    return selection;
+}
+
+} // namespace
+
+bool CZandrelView::RestoreSnapshot(CMemFile& file)
+{
+    if (m_document == nullptr)
+        return false;
+    CZandrelDoc& doc = *m_document;
+    const bool showRulers = doc.m_showRulers;
+    const std::int32_t zoomShift = doc.m_zoom.shift;
+    const double zoomFactor = doc.m_zoom.factor;
+    const bool hideFills = doc.m_hideFills;
+
+    // The drawing is taken over whole or not at all, but the selection list after it may still
+    // turn out damaged: the state of now is kept to go back to.
+    const std::list<CQVShape*> previous = m_selection;
+    CMemFile backup(kSnapshotGrowth);
+    MakeSnapshot(backup);
+
+    // Every view lets go of the shapes before they are replaced.
+    doc.UpdateAllViews(nullptr, kHintBeforeRestore);
+
+    const auto load = [&doc](CMemFile& from, bool& replaced) {
+        from.SeekToBegin();
+        CArchive ar(&from, CArchive::load, kSnapshotBuffer);
+        ar.m_pDocument = &doc;
+        doc.Serialize(ar);
+        replaced = true;
+        std::list<CQVShape*> selection = ReadSelection(ar, doc);
+        ar.Close();
+        return selection;
+    };
+    bool replaced = false;
+    try {
+        m_selection = load(file, replaced);
+    } catch (const std::exception& e) {
+        m_selection = previous;
+        if (replaced) {
+            bool again = false;
+            m_selection = load(backup, again);
+        }
+        std::string text = LoadString(kIdsRestoreFailed);
+        if (e.what() != nullptr && *e.what() != 0)
+            text += "\n" + std::string(e.what());
+        doc.UserInteraction().ShowMessage(kIdsRestoreFailed, text);
+        doc.UpdateAllViews(nullptr, kHintRepaintAll);
+        return false;
+    }
+    doc.UpdateAllViews(nullptr, kHintAfterRestore);
+
+    doc.m_showRulers = showRulers;
+    doc.m_zoom.shift = zoomShift;
+    doc.m_zoom.factor = zoomFactor;
+    doc.m_hideFills = hideFills;
+    return true;
+}
+
+void CZandrelView::ForgetDrawingPointers()
+{
+    EndTextEdit();
+    m_selection.clear();
+    m_lastCreatedShape = nullptr;
+    m_editedShape = nullptr;
+    for (auto& context : m_contexts)
+        if (context != nullptr)
+            context->ForgetShapes();
+}
+
+void CZandrelView::SaveUndo(int action, std::unique_ptr<CMemFile> snapshot)
+{
+    while (int(m_undoItems.size()) > m_undoPosition)
+        m_undoItems.pop_back();
+    if (action == 0 || m_document == nullptr)
+        return;
+    if (snapshot == nullptr)
+        snapshot = NewSnapshot();
+    // A long history keeps every snapshot: none holds more memory than its bytes.
+    snapshot = Trimmed(std::move(snapshot));
+    m_undoItems.push_back({action, std::move(snapshot)});
+    m_undoPosition = int(m_undoItems.size());
+}
+
+void CZandrelView::BeginPendingSnapshot()
+{
+    // One left behind by an interaction that neither committed nor dropped it is stale: it
+    // must not be filed under a later action.
+    m_pendingSnapshot.reset();
+    if (m_document == nullptr)
+        return;
+    m_pendingSnapshot = NewSnapshot();
+}
+
+void CZandrelView::CommitPendingUndo(int action)
+{
+    if (m_pendingSnapshot == nullptr)
+        return;
+    SaveUndo(action, std::move(m_pendingSnapshot));
+    m_pendingSnapshot.reset();
+}
+
+void CZandrelView::DropPendingSnapshot(bool restore)
+{
+    if (m_pendingSnapshot == nullptr)
+        return;
+    if (restore) {
+        RestoreSnapshot(*m_pendingSnapshot);
+        if (m_document != nullptr)
+            m_document->UpdateAllViews(nullptr, kHintRepaintAll);
+    }
+    m_pendingSnapshot.reset();
+}
+
+void CZandrelView::UndoLastAction()
+{
+    if (m_document == nullptr || m_undoPosition <= 0)
+        return;
+    // Text typed in any window goes into the drawing (and its own step) first.
+    m_document->UpdateAllViews(nullptr, kHintEndTextEdit);
+    if (m_undoPosition <= 0)
+        return;
+    bool appended = false;
+    if (m_undoPosition == int(m_undoItems.size())) {
+        const int action = m_undoItems[std::size_t(m_undoPosition - 1)].action;
+        m_undoItems.push_back({action, Trimmed(NewSnapshot())});
+        appended = true;
+    }
+    EndTextEdit();
+    --m_undoPosition;
+    if (!RestoreSnapshot(*m_undoItems[std::size_t(m_undoPosition)].snapshot)) {
+        ++m_undoPosition;
+        if (appended)
+            m_undoItems.pop_back();
+        return;
+    }
+    m_document->UpdateAllViews(nullptr, kHintZoomChanged);
+    m_document->UpdateAllViews(nullptr, kHintRepaintAll);
+}
+
+void CZandrelView::Redo()
+{
+    if (m_document == nullptr || m_undoPosition >= int(m_undoItems.size()) - 1)
+        return;
+    m_document->UpdateAllViews(nullptr, kHintEndTextEdit);
+    if (m_undoPosition >= int(m_undoItems.size()) - 1)
+        return;
+    ++m_undoPosition;
+    if (!RestoreSnapshot(*m_undoItems[std::size_t(m_undoPosition)].snapshot)) {
+        --m_undoPosition;
+        return;
+    }
+    m_document->UpdateAllViews(nullptr, kHintZoomChanged);
+    m_document->UpdateAllViews(nullptr, kHintRepaintAll);
+}
+
+void CZandrelView::OnEditUndo()
+{
+    if (m_editingText) {
+        m_inplaceEdit.Undo();
+        return;
+    }
+    if (m_pickMode == kPickFillet)
+        return;
+    UndoLastAction();
+}
+
+void CZandrelView::OnEditRedo()
+{
+    if (m_editingText || m_pickMode == kPickFillet)
+        return;
+    Redo();
+}
+
+void CZandrelView::OnUpdateEditUndo(CCmdUI& ui)
+{
+    if (m_editingText) {
+        const int id = m_inplaceEdit.GetUndoStringId();
+        ui.SetText(LoadString(UINT(id != 0 ? id : kStrCantUndo)));
+        ui.Enable(id != 0);
+        return;
+    }
+    const int p = m_undoPosition;
+    const int a = p >= 1 ? m_undoItems[std::size_t(p - 1)].action : 0;
+    const bool can = p >= 1 && a >= 1 && m_pickMode != kPickFillet;
+    std::string text;
+    if (!can)
+        text = LoadString(kStrCantUndo);
+    else if (a == kUndoReselect)
+        text = LoadString(kUndoReselect);
+    else
+        text = LoadString(kStrUndoPrefix) + LoadString(UINT(a));
+    ui.SetText(text + "\tCtrl+Z");
+    ui.Enable(can);
+}
+
+void CZandrelView::OnUpdateEditRedo(CCmdUI& ui)
+{
+    if (m_editingText) {
+        ui.SetText(LoadString(kStrCantRedo));
+        ui.Enable(false);
+        return;
+    }
+    const int p = m_undoPosition;
+    const int count = int(m_undoItems.size());
+    const int a = p < count ? m_undoItems[std::size_t(p)].action : 0;
+    const bool can = p < count - 1 && a >= 1 && m_pickMode != kPickFillet;
+    std::string text;
+    if (!can)
+        text = LoadString(kStrCantRedo);
+    else if (a == kUndoReselect)
+        text = LoadString(kUndoReselect);
+    else
+        text = LoadString(kStrRedoPrefix) + LoadString(UINT(a));
+    ui.SetText(text + "\tCtrl+Shift+Z");
+    ui.Enable(can);
+}
