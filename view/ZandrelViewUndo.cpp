@@ -13,6 +13,7 @@
 #include "shapes/QVShape.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -62,11 +63,18 @@ std::list<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
     const CLayer* layer = doc.GetActiveLayer();
     std::list<CQVShape*> selection;
     const std::uint64_t count = ar.ReadCount();
+    if (count == 0)
+        return selection;
+    // Sets, not searches: a selection of a whole large layer reads in linear time.
+    std::unordered_set<const CQVShape*> inLayer;
+    if (layer != nullptr)
+        inLayer.insert(layer->m_shapes.begin(), layer->m_shapes.end());
+    std::unordered_set<const CQVShape*> taken;
     for (std::uint64_t i = 0; i < count; ++i) {
         auto* shape = static_cast<CQVShape*>(ar.ReadReference(RUNTIME_CLASS(CQVShape)));
-        if (shape == nullptr || layer == nullptr || layer->FindShape(shape) < 0)
+        if (shape == nullptr || !inLayer.contains(shape))
             throw CArchiveException(CArchiveException::badIndex);
-        if (std::find(selection.begin(), selection.end(), shape) == selection.end())
+        if (taken.insert(shape).second)
             selection.push_back(shape);
     }
     return selection;
