@@ -26,6 +26,13 @@ public:
             Refresh(false);
         });
     }
+    ~CCaptionSurface() override
+    {
+        // The frame may outlive its contents (a palette takes them along when it goes first).
+        if (HasCapture())
+            ReleaseMouse();
+        m_frame->m_surface = nullptr;
+    }
 
 protected:
     void OnDraw(CDC* dc) override
@@ -40,11 +47,7 @@ private:
 
 CCustomMiniFrameWnd::CCustomMiniFrameWnd() = default;
 
-CCustomMiniFrameWnd::~CCustomMiniFrameWnd()
-{
-    if (m_surface != nullptr && m_surface->HasCapture())
-        m_surface->ReleaseMouse();
-}
+CCustomMiniFrameWnd::~CCustomMiniFrameWnd() = default;
 
 bool CCustomMiniFrameWnd::Create(wxWindow* owner, const wxString& title, const wxPoint& pos, const wxSize& size)
 {
@@ -56,7 +59,8 @@ bool CCustomMiniFrameWnd::Create(wxWindow* owner, const wxString& title, const w
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     m_surface = new CCaptionSurface(this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        m_surface->SetSize(GetClientSize());
+        if (m_surface != nullptr)
+            m_surface->SetSize(GetClientSize());
         RecalcLayout();
         e.Skip(false);
     });
@@ -146,6 +150,8 @@ void CCustomMiniFrameWnd::RecalcLayout()
 
 void CCustomMiniFrameWnd::OnSurfaceMouse(wxMouseEvent& event)
 {
+    if (m_surface == nullptr)
+        return;
     const wxPoint screen = m_surface->ClientToScreen(event.GetPosition());
     if (event.GetEventType() == wxEVT_LEFT_DOWN) {
         const wxSize size = GetClientSize();
