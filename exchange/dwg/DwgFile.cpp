@@ -1,6 +1,7 @@
 #include "exchange/dwg/DwgFile.h"
 
 #include "exchange/DxfStrings.h"
+#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgStrings.h"
 #include "platform/StringTable.h"
@@ -30,21 +31,6 @@ constexpr std::size_t kLocatorSize = 9;
 constexpr std::uint32_t kMaxLocators = 6;
 constexpr std::uint32_t kMinLocators = 3;
 constexpr std::size_t kMaxMapSection = 2032;
-
-std::uint32_t Le32(const std::uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::uint16_t Le16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint16_t Be16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
 
 class CFrameReader {
 public:
@@ -90,9 +76,9 @@ private:
     {
         if (m_size < kLocatorsAt)
             throw CDxfReadError(LoadString(kIdsDxfEndsEarly));
-        const std::uint32_t imageSeeker = Le32(m_data + 0x0D);
-        m_file.codePage = Le16(m_data + 0x13);
-        const std::uint32_t count = Le32(m_data + 0x15);
+        const std::uint32_t imageSeeker = DwgLe32(m_data + 0x0D);
+        m_file.codePage = DwgLe16(m_data + 0x13);
+        const std::uint32_t count = DwgLe32(m_data + 0x15);
         if (count < kMinLocators || count > kMaxLocators)
             ThrowDwgDamaged(0x15);
         const std::size_t crcAt = kLocatorsAt + count * kLocatorSize;
@@ -100,7 +86,7 @@ private:
             throw CDxfReadError(LoadString(kIdsDxfEndsEarly));
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t* p = m_data + kLocatorsAt + i * kLocatorSize;
-            DwgSectionLocator locator{p[0], Le32(p + 1), Le32(p + 5)};
+            DwgSectionLocator locator{p[0], DwgLe32(p + 1), DwgLe32(p + 5)};
             if (locator.seeker > m_size || locator.size > m_size - locator.seeker)
                 ThrowDwgDamaged(kLocatorsAt + i * kLocatorSize);
             m_file.locators.push_back(locator);
@@ -109,7 +95,7 @@ private:
             ThrowDwgDamaged(0x0D);
         // The check sum runs from the first byte with the usual seed (equal to the description's
         // seed 0 with a count-dependent XOR).
-        ExpectCrc(0, crcAt, Le16(m_data + crcAt));
+        ExpectCrc(0, crcAt, DwgLe16(m_data + crcAt));
         ExpectSentinel(crcAt + 2, kFileHeaderEnd);
     }
 
@@ -124,12 +110,12 @@ private:
         if (locator.size < 16 + 4 + 2 + 16)
             ThrowDwgDamaged(at);
         ExpectSentinel(at, begin);
-        const std::uint64_t size = Le32(m_data + at + 16);
+        const std::uint64_t size = DwgLe32(m_data + at + 16);
         const std::uint64_t dataBegin = at + 20;
         if (size > limit - dataBegin - 2 - 16)
             ThrowDwgDamaged(at + 16);
         const std::uint64_t dataEnd = dataBegin + size;
-        ExpectCrc(at + 16, dataEnd, Le16(m_data + dataEnd));
+        ExpectCrc(at + 16, dataEnd, DwgLe16(m_data + dataEnd));
         ExpectSentinel(dataEnd + 2, end);
         return {dataBegin, dataEnd};
     }
@@ -173,12 +159,12 @@ private:
         for (;;) {
             if (limit - at < 2)
                 ThrowDwgDamaged(at);
-            const std::size_t size = Be16(m_data + at);
+            const std::size_t size = DwgBe16(m_data + at);
             // The size counts its own two bytes and at most kMaxMapSection bytes of entries; the
             // check sum follows.
             if (size < 2 || size - 2 > kMaxMapSection || size + 2 > limit - at)
                 ThrowDwgDamaged(at);
-            if (Checking() && DwgCrc16(kDwgCrcSeed, m_data + at, size) != Be16(m_data + at + size))
+            if (Checking() && DwgCrc16(kDwgCrcSeed, m_data + at, size) != DwgBe16(m_data + at + size))
                 ThrowDwgDamaged(at + size);
             if (size == 2)
                 break;
