@@ -3,8 +3,8 @@
 // CDxfReadError is a clean refusal; reads or writes outside either buffer are the faults this
 // looks for.
 
-#include "exchange/DxfTokenizer.h"
 #include "exchange/dwg/DwgLz77.h"
+#include "exchange/DxfTokenizer.h"
 
 #include <vector>
 

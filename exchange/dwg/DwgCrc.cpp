@@ -5,8 +5,7 @@
 
 namespace {
 
-template <typename T>
-constexpr std::array<T, 256> MakeTable(T polynomial)
+template <typename T> constexpr std::array<T, 256> MakeTable(T polynomial)
 {
     std::array<T, 256> table{};
     for (unsigned i = 0; i < 256; ++i) {

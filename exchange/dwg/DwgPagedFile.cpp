@@ -40,7 +40,8 @@ std::array<std::uint8_t, 0x6C> DwgHeaderMask()
 }
 
 CDwgPagedFile::CDwgPagedFile(const std::vector<std::uint8_t>& bytes, DwgReadOptions options)
-    : m_data(bytes.data()), m_size(bytes.size()), m_options(options), m_budget(kDwgSectionBudget * bytes.size())
+    : m_data(bytes.data()), m_size(bytes.size()), m_options(options),
+      m_budget(kDwgSectionBudget * bytes.size())
 {
     ReadFileHeaderData();
 }
@@ -92,7 +93,8 @@ std::vector<std::uint8_t> CDwgPagedFile::ReadSystemPage(std::uint64_t address, s
         std::array<std::uint8_t, kSystemHeaderSize> copy{};
         std::memcpy(copy.data(), head, copy.size());
         DwgPutLe32(copy.data() + 16, 0);
-        const std::uint32_t sum = DwgPageChecksum(DwgPageChecksum(0, copy.data(), copy.size()), m_data + dataAt, dataSize);
+        const std::uint32_t sum =
+            DwgPageChecksum(DwgPageChecksum(0, copy.data(), copy.size()), m_data + dataAt, dataSize);
         if (sum != DwgLe32(head + 16))
             ThrowDwgDamaged(address + 16);
     }
@@ -204,8 +206,9 @@ const DwgNamedSection* CDwgPagedFile::Find(std::string_view name) const
     return nullptr;
 }
 
-void CDwgPagedFile::ReadDataPage(const DwgNamedSection& section, const DwgSectionPage& page, std::uint8_t* out,
-                                 std::vector<std::uint8_t>& scratch, std::uint64_t room) const
+void CDwgPagedFile::ReadDataPage(const DwgNamedSection& section, const DwgSectionPage& page,
+                                 std::uint8_t* out, std::vector<std::uint8_t>& scratch,
+                                 std::uint64_t room) const
 {
     const std::uint64_t at = page.address;
     if (at > m_size || m_size - at < kDataHeaderSize)
@@ -247,7 +250,8 @@ void CDwgPagedFile::ReadDataPage(const DwgNamedSection& section, const DwgSectio
     std::memcpy(out, scratch.data(), keep);
 }
 
-std::vector<std::uint8_t> CDwgPagedFile::Read(const DwgNamedSection& section, const std::function<void()>& step) const
+std::vector<std::uint8_t> CDwgPagedFile::Read(const DwgNamedSection& section,
+                                              const std::function<void()>& step) const
 {
     // Zero-initialised: pages of zeros the file leaves out stay as they are.
     std::vector<std::uint8_t> out(section.size);

@@ -77,7 +77,8 @@ public:
     // The section of a name; null when the file has none.
     const DwgNamedSection* Find(std::string_view name) const;
     // The section assembled from its pages, each checked and decompressed; one step per page.
-    std::vector<std::uint8_t> Read(const DwgNamedSection& section, const std::function<void()>& step = {}) const;
+    std::vector<std::uint8_t> Read(const DwgNamedSection& section,
+                                   const std::function<void()>& step = {}) const;
 
 private:
     struct PageLocation {

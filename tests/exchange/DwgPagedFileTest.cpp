@@ -60,7 +60,8 @@ TEST(DwgPagedFilePrimitives, HeaderMaskAndCheckSums)
 
     // From seed 1 the page check sum is the common two-sum check of "Wikipedia".
     const std::string word = "Wikipedia";
-    EXPECT_EQ(DwgPageChecksum(1, reinterpret_cast<const std::uint8_t*>(word.data()), word.size()), 0x11E60398u);
+    EXPECT_EQ(DwgPageChecksum(1, reinterpret_cast<const std::uint8_t*>(word.data()), word.size()),
+              0x11E60398u);
     EXPECT_EQ(DwgPageChecksum(0, nullptr, 0), 0u);
     // Long runs of 0xFF reduce in time whether summed at once or a few bytes at a time.
     const Bytes ones(100000, 0xFF);
@@ -118,7 +119,8 @@ TEST(DwgPagedFilePrimitives, DecompressesEachOpcode)
     const Case cases[] = {
         {"end alone", Hex({0x11}), {}},
         {"literal run alone", Hex({0x02, 'a', 'b', 'c', 'd', 'e', 0x11}), Hex({'a', 'b', 'c', 'd', 'e'})},
-        {"long literal length 0x00 0x02", [] {
+        {"long literal length 0x00 0x02",
+         [] {
              Bytes s = Hex({0x00, 0x02});
              s.insert(s.end(), 0x14, 'x');
              s.push_back(0x11);
@@ -131,17 +133,21 @@ TEST(DwgPagedFilePrimitives, DecompressesEachOpcode)
          Hex({'a', 'b', 'c', 'd', 'a', 'b', 'c', 'e'})},
         {"overlapping: 6 bytes from distance 2", Hex({0x01, 'a', 'b', 'c', 'd', 0x74, 0x00, 0x11}),
          Hex({'a', 'b', 'c', 'd', 'c', 'd', 'c', 'd', 'c', 'd'})},
-        {"0x21-0x3F with a literal from the offset", Hex({0x01, 'a', 'b', 'c', 'd', 0x22, 0x0D, 0x00, 'e', 0x11}),
+        {"0x21-0x3F with a literal from the offset",
+         Hex({0x01, 'a', 'b', 'c', 'd', 0x22, 0x0D, 0x00, 'e', 0x11}),
          Hex({'a', 'b', 'c', 'd', 'a', 'b', 'c', 'd', 'e'})},
-        {"0x21-0x3F then a literal run", Hex({0x01, 'a', 'b', 'c', 'd', 0x22, 0x0C, 0x00, 0x01, 1, 2, 3, 4, 0x11}),
+        {"0x21-0x3F then a literal run",
+         Hex({0x01, 'a', 'b', 'c', 'd', 0x22, 0x0C, 0x00, 0x01, 1, 2, 3, 4, 0x11}),
          Hex({'a', 'b', 'c', 'd', 'a', 'b', 'c', 'd', 1, 2, 3, 4})},
-        {"0x20: long length 0x01 + 0x21", Hex({0x01, 'a', 'b', 'c', 'd', 0x20, 0x01, 0x0C, 0x00, 0x11}), [] {
+        {"0x20: long length 0x01 + 0x21", Hex({0x01, 'a', 'b', 'c', 'd', 0x20, 0x01, 0x0C, 0x00, 0x11}),
+         [] {
              Bytes s;
              for (int i = 0; i < 38; ++i)
                  s.push_back(static_cast<std::uint8_t>("abcd"[i % 4]));
              return s;
          }()},
-        {"0x20: long length 0x00 0x00 0x02", Hex({0x01, 'a', 'b', 'c', 'd', 0x20, 0x00, 0x00, 0x02, 0x0C, 0x00, 0x11}),
+        {"0x20: long length 0x00 0x00 0x02",
+         Hex({0x01, 'a', 'b', 'c', 'd', 0x20, 0x00, 0x00, 0x02, 0x0C, 0x00, 0x11}),
          [] {
              Bytes s;
              for (int i = 0; i < 4 + 0xFF + 0xFF + 2 + 0x21; ++i)
@@ -200,8 +206,8 @@ TEST(DwgPagedFileSamples, SectionsAssembleFromTheirPages)
 {
     const std::uint8_t headerSentinel[] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9};
     const std::uint8_t classesSentinel[] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5};
-    for (const char* name :
-         {"sample_AC1018.dwg", "sample_AC1024.dwg", "sample_AC1027.dwg", "sample_AC1032.dwg", "empty_AC1032.dwg"}) {
+    for (const char* name : {"sample_AC1018.dwg", "sample_AC1024.dwg", "sample_AC1027.dwg",
+                             "sample_AC1032.dwg", "empty_AC1032.dwg"}) {
         SCOPED_TRACE(name);
         const Bytes bytes = Fixture(name);
         const CDwgPagedFile file(bytes);
@@ -274,7 +280,8 @@ TEST(DwgPagedFileHostile, DamagedContainersFailCleanly)
     const DwgSectionPage page = file.Find(DwgSectionName::kObjects)->pages[3];
     Bytes flipped = sample;
     flipped[page.address + 0x20 + 100] ^= 0x10;
-    EXPECT_NE(opens(flipped).find("damaged near byte " + std::to_string(page.address) + "."), std::string::npos);
+    EXPECT_NE(opens(flipped).find("damaged near byte " + std::to_string(page.address) + "."),
+              std::string::npos);
 
     Bytes cut(sample.begin(), sample.begin() + 0xFF);
     EXPECT_NE(opens(cut).find("ends"), std::string::npos);
