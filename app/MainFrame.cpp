@@ -55,10 +55,17 @@ CMainFrame::~CMainFrame()
 {
     if (&MainFrameServices() == this)
         SetMainFrameServices(nullptr);
-    // The drawing windows go while the main window can still hear of it.
+    if (wxTheApp != nullptr)
+        wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &CMainFrame::OnActivateApp, this);
+    // The drawing windows go while the main window can still hear of it; the palettes'
+    // floating frames go with the other children, and the palettes then find them gone.
     m_closing = true;
     if (m_book != nullptr)
         m_book->DeleteAllPages();
+    DestroyChildren();
+    m_book = nullptr;
+    m_caption = nullptr;
+    m_palettes.reset();
 }
 
 bool CMainFrame::LoadFrame()
@@ -114,6 +121,10 @@ bool CMainFrame::LoadFrame()
     });
     InstallMenuCommands();
     InstallAccelerators();
+    if (!CreatePalettes())
+        return false;
+    // Floating palettes hide while another program is active.
+    wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CMainFrame::OnActivateApp, this);
     SetMainFrameServices(this);
     return true;
 }

@@ -21,6 +21,8 @@
 
 class CCaptionBar;
 class CChildFrame;
+class CFloatingPalette;
+class wxActivateEvent;
 class CZandrelDoc;
 class wxBoxSizer;
 class wxMenu;
@@ -85,6 +87,10 @@ public:
     void SetResizeFieldText(UINT controlId, const std::string& text) override;
     std::string GetResizeFieldText(UINT controlId) const override;
     void ShowResizeField(UINT controlId, bool show) override;
+    // A floating palette by its place in the creation order (PaletteIndex), null before
+    // creation.
+    CFloatingPalette* GetPalette(int palette) const;
+    bool IsPaletteVisible(int palette) const;
 
 private:
     void OnCommandEvent(wxCommandEvent& event);
@@ -99,7 +105,9 @@ private:
     bool CreatePalettes();
     void SavePaletteState();
     void InstallPaletteCommands();
+    void OnActivateApp(wxActivateEvent& event);
     void ShowPickerAtCursor(const MenuItem& picker);
+    void ShowColumnMenuAtCursor(const MenuItem& list);
     void RunPopup(wxMenu& menu, const wxPoint& screen);
 
     wxSimplebook* m_book = nullptr;
@@ -110,4 +118,9 @@ private:
     MenuItem m_menu;     // the drawing menu as loaded
     wxRect m_normalRect; // the window's place while neither maximised nor minimised
     bool m_closing = false;
+    struct PaletteSet;
+    struct PaletteSetDeleter {
+        void operator()(PaletteSet* palettes) const;
+    };
+    std::unique_ptr<PaletteSet, PaletteSetDeleter> m_palettes;
 };

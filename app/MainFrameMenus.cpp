@@ -11,6 +11,10 @@
 #include "platform/RecentFileList.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
+#include "view/ColorMenu.h"
+#include "view/ColumnMenu.h"
+#include "view/LineStyleMenu.h"
+#include "view/PatternMenu.h"
 #include "view/ZandrelView.h"
 
 #include <wx/accel.h>
@@ -44,6 +48,14 @@ const MenuItem* PopupAt(const MenuItem& menu, int index)
     if (index < 0 || static_cast<std::size_t>(index) >= menu.items.size() || !menu.items[index].IsPopup())
         return nullptr;
     return &menu.items[index];
+}
+
+bool HasColumns(const MenuItem& popup)
+{
+    for (const MenuItem& item : popup.items)
+        if (item.columnBreak)
+            return true;
+    return false;
 }
 
 int WxModifiers(int flags)
@@ -110,6 +122,18 @@ std::unique_ptr<wxMenu> CMainFrame::CreateWxMenu(const MenuItem& popup)
             menu->AppendSeparator();
             break;
         case MenuItem::Kind::Popup: {
+            if (HasColumns(item)) {
+                // GTK menus have no columns: a long list pops up as a window of its own.
+                wxMenuItem* entry = menu->Append(wxID_ANY, wxString::FromUTF8(item.text + "..."));
+                const MenuItem list = item;
+                menu->Bind(
+                    wxEVT_MENU,
+                    [this, list](wxCommandEvent&) {
+                        CallAfter([this, list] { ShowColumnMenuAtCursor(list); });
+                    },
+                    entry->GetId());
+                break;
+            }
             std::unique_ptr<wxMenu> sub = CreateWxMenu(item);
             menu->AppendSubMenu(sub.release(), wxString::FromUTF8(item.text));
             break;
@@ -225,10 +249,44 @@ void CMainFrame::ShowRibbonItemMenu(UINT itemId)
     RunPopup(*menu, at);
 }
 
-void CMainFrame::ShowPickerAtCursor(const MenuItem&)
+void CMainFrame::ShowPickerAtCursor(const MenuItem& picker)
 {
-    // The owner-drawn pickers of the drawing's line styles, colours and patterns come with
-    // the palettes; until then their items stay inert.
+    CZandrelDoc* drawing = GetActiveDrawing();
+    if (drawing == nullptr)
+        return;
+    // Built from the drawing at each opening, so the lists are always the drawing's own.
+    switch (picker.id) {
+    case 33020: {
+        CLineStyleMenu menu;
+        menu.Create(drawing->GetDashTable(), picker.id, false);
+        menu.TrackPopup(this);
+        break;
+    }
+    case 47000: {
+        CColorMenu menu;
+        menu.Create(&drawing->m_palette, picker.titleId, picker.id);
+        menu.TrackPopup(this);
+        break;
+    }
+    case 42000:
+    case 43000: {
+        CPackedItemArray& fills = drawing->GetFillList();
+        CPatternMenu menu;
+        menu.Create(fills.data(), static_cast<int>(fills.size()), picker.titleId, picker.id);
+        menu.TrackPopup(this);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CMainFrame::ShowColumnMenuAtCursor(const MenuItem& list)
+{
+    CColumnMenu menu;
+    for (const MenuItem& item : list.items)
+        menu.AppendCommand(item.id, item.text, item.grayed);
+    menu.TrackPopup(this, CPickerMenu::CursorPos());
 }
 
 std::unique_ptr<wxMenu> CMainFrame::CreateTextMenu()

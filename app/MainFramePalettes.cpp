@@ -4,40 +4,190 @@
 
 #include "app/MainFrame.h"
 
+#include "app/AccPalette.h"
+#include "app/AlignPalette.h"
+#include "app/DimPalette.h"
+#include "app/PaletteState.h"
+#include "app/ResizePalette.h"
+#include "app/ShowSizePalette.h"
+#include "app/ToolPalette.h"
+#include "platform/ApplicationRecord.h"
+#include "platform/CmdUI.h"
+#include "platform/SettingsStore.h"
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/textctrl.h>
+
+#include <array>
+
+namespace {
+
+constexpr UINT ID_SHOW_HIDE_ALL_PALETTES = 40520;
+
+// The palette commands of the View menu and the palette each toggles.
+constexpr struct {
+    UINT command;
+    int palette;
+} kPaletteCommands[] = {
+    {40521, kToolPalette},     {40523, kAccPalette},    {40524, kDimPalette},
+    {40525, kShowSizePalette}, {40526, kResizePalette}, {40527, kAlignPalette},
+};
+
+// A palette's floating frame as the kept state sees it.
+class CFloatingPaletteRef : public CPaletteWindowRef {
+public:
+    explicit CFloatingPaletteRef(CFloatingPalette& palette) : m_palette(palette) {}
+    bool IsVisible() const override { return m_palette.IsPaletteVisible(); }
+    void Show(bool show) override { m_palette.ShowPalette(show); }
+    POINT GetPosition() const override
+    {
+        const wxPoint at = m_palette.GetFloatPosition();
+        return POINT{at.x, at.y};
+    }
+    void MoveTo(POINT screen) override { m_palette.FloatAt(wxPoint(screen.x, screen.y)); }
+    int GetBarId() const override { return m_palette.GetBarId(); }
+
+private:
+    CFloatingPalette& m_palette;
+};
+
+} // namespace
+
+struct CMainFrame::PaletteSet {
+    CToolPalette tool;
+    CAccPalette acc;
+    CDimPalette dim;
+    CResizePalette resize;
+    CShowSizePalette showSize;
+    CAlignPalette align;
+    std::array<CFloatingPaletteRef, kPaletteCount> refs{
+        CFloatingPaletteRef(tool),   CFloatingPaletteRef(acc),      CFloatingPaletteRef(dim),
+        CFloatingPaletteRef(resize), CFloatingPaletteRef(showSize), CFloatingPaletteRef(align)};
+    CPaletteState state{{&refs[0], &refs[1], &refs[2], &refs[3], &refs[4], &refs[5]}};
+
+    std::array<CFloatingPalette*, kPaletteCount> All()
+    {
+        return {&tool, &acc, &dim, &resize, &showSize, &align};
+    }
+};
+
+void CMainFrame::PaletteSetDeleter::operator()(PaletteSet* palettes) const
+{
+    delete palettes;
+}
+
 bool CMainFrame::CreatePalettes()
 {
+    m_palettes.reset(new PaletteSet);
+    for (CFloatingPalette* palette : m_palettes->All())
+        if (!palette->Create(this))
+            return false;
+
+    // Their first places, at fixed points of the work area.
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const int left = area.GetLeft();
+    const int top = area.GetTop();
+    const int right = area.GetRight() + 1;
+    const int bottom = area.GetBottom() + 1;
+    m_palettes->tool.FloatAt(wxPoint(left + 10, top + 50));
+    m_palettes->acc.FloatAt(wxPoint(left + 250, bottom - 90));
+    m_palettes->dim.FloatAt(wxPoint(right - 100, top + 50));
+    m_palettes->resize.FloatAt(wxPoint(right - 230, top + 50));
+    m_palettes->showSize.FloatAt(wxPoint(left + 45, bottom - 95));
+    m_palettes->align.FloatAt(wxPoint(left + 100, bottom - 170));
+
+    const ApplicationDefaults& app = AppRecord().app;
+    m_palettes->state.Restore(AppSettings(), app.toolDisplay, app.toolSaveLocation);
+    m_palettes->dim.RedrawFrame();
+    m_palettes->resize.RedrawFrame();
     return true;
 }
 
 void CMainFrame::SavePaletteState()
 {
+    if (!m_palettes)
+        return;
+    const ApplicationDefaults& app = AppRecord().app;
+    m_palettes->state.Save(AppSettings(), app.toolDisplay, app.toolSaveLocation);
+}
+
+void CMainFrame::OnActivateApp(wxActivateEvent& event)
+{
+    if (m_palettes)
+        m_palettes->state.OnActivateApp(event.GetActive());
+    event.Skip();
 }
 
 void CMainFrame::InstallPaletteCommands()
 {
+    OnCommand(ID_SHOW_HIDE_ALL_PALETTES, [this] {
+        if (m_palettes)
+            m_palettes->state.ShowHideAll();
+    });
+    for (const auto& entry : kPaletteCommands) {
+        OnCommand(entry.command, [this, palette = entry.palette] {
+            if (m_palettes)
+                m_palettes->state.Toggle(palette);
+        });
+        OnUpdate(entry.command, [this, palette = entry.palette](CCmdUI& ui) {
+            ui.SetCheck(m_palettes && m_palettes->state.IsVisible(palette) ? 1 : 0);
+        });
+    }
 }
 
-void CMainFrame::SelectTool(int)
+bool CMainFrame::IsPaletteVisible(int palette) const
 {
+    return m_palettes && m_palettes->state.IsVisible(palette);
+}
+
+CFloatingPalette* CMainFrame::GetPalette(int palette) const
+{
+    if (!m_palettes || palette < 0 || palette >= kPaletteCount)
+        return nullptr;
+    return m_palettes->All()[static_cast<std::size_t>(palette)];
+}
+
+void CMainFrame::SelectTool(int toolId)
+{
+    if (m_palettes)
+        m_palettes->tool.SelectTool(static_cast<UINT>(toolId));
 }
 
 void CMainFrame::FocusResizePalette()
 {
+    if (m_palettes && m_palettes->resize.IsPaletteVisible())
+        m_palettes->resize.FocusFirstField();
 }
 
-void CMainFrame::SetShowSizeText(int, const std::string&)
+void CMainFrame::SetShowSizeText(int field, const std::string& text)
 {
+    if (m_palettes)
+        m_palettes->showSize.SetFieldText(field, text);
 }
 
-void CMainFrame::SetResizeFieldText(UINT, const std::string&)
+void CMainFrame::SetResizeFieldText(UINT controlId, const std::string& text)
 {
+    if (!m_palettes)
+        return;
+    if (auto* field = dynamic_cast<wxTextCtrl*>(m_palettes->resize.GetControl(controlId)))
+        field->ChangeValue(wxString::FromUTF8(text));
 }
 
-std::string CMainFrame::GetResizeFieldText(UINT) const
+std::string CMainFrame::GetResizeFieldText(UINT controlId) const
 {
+    if (!m_palettes)
+        return {};
+    if (auto* field = dynamic_cast<wxTextCtrl*>(m_palettes->resize.GetControl(controlId)))
+        return field->GetValue().utf8_string();
     return {};
 }
 
-void CMainFrame::ShowResizeField(UINT, bool)
+void CMainFrame::ShowResizeField(UINT controlId, bool show)
 {
+    if (!m_palettes)
+        return;
+    if (wxWindow* field = m_palettes->resize.GetControl(controlId))
+        field->Show(show);
 }

@@ -327,7 +327,7 @@ void ApplyDrawingSubmenus(MenuItem& menu, const DrawingMenuData& drawing)
         SetItem(*preference, 5, MenuItem::Picker(ID_LINE_STYLES_BASE, LoadString(1100)));
         SetItem(*preference, 10, MenuItem::Picker(ID_COLORS_BASE, LoadString(1102), 1101));
         SetItem(*preference, 11, MenuItem::Picker(ID_EDIT_PATTERN_BASE, LoadString(1104), 1103));
-        SetItem(*preference, 12, MenuItem::Picker(ID_DUPLICATE_PATTERN_BASE, LoadString(64500)));
+        SetItem(*preference, 12, MenuItem::Picker(ID_DUPLICATE_PATTERN_BASE, LoadString(64500), 1103));
     }
 
     if (std::vector<MenuItem>* view = popupAt(kViewMenuOffset)) {

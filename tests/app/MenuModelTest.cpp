@@ -97,7 +97,7 @@ TEST(MenuModel, PreferencePickersDataReportsAndLayoutListsFollowTheDrawing)
     } pickers[] = {{5, 33020, "Edit Line Styles", 0},
                    {10, 47000, "Edit Colors", 1101},
                    {11, 42000, "Edit Pattern / Gradient", 1103},
-                   {12, 43000, "Duplicate Pattern / Gradient", 0}};
+                   {12, 43000, "Duplicate Pattern / Gradient", 1103}};
     for (const auto& expected : pickers) {
         const MenuItem& item = PopupOf(menu, kPreferenceMenuOffset).items[expected.index];
         EXPECT_EQ(item.kind, MenuItem::Kind::Picker) << expected.index;

@@ -10,12 +10,14 @@
 // X11 after the test framework: its macros (None, Bool) would clash.
 #include "support/ScreenShot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,38 @@ std::string At(int x, int y)
 {
     return std::to_string(x) + " " + std::to_string(y);
 }
+
+// Another X client of the test, to take the keyboard focus from the program.
+class CFocusThief {
+public:
+    CFocusThief()
+    {
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr)
+            return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 900, 900, 50, 50, 0, 0, 0);
+        XMapRaised(m_display, m_window);
+        XSync(m_display, False);
+    }
+    ~CFocusThief()
+    {
+        if (m_display == nullptr)
+            return;
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    void Focus(Window window)
+    {
+        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
+    Window Own() const { return m_window; }
+    bool IsOk() const { return m_display != nullptr; }
+
+private:
+    Display* m_display = nullptr;
+    Window m_window = 0;
+};
 
 TEST(MainFrameProgram, PaintsItsBandMovesByItAndClosesFromItsButtonStoringThePlacement)
 {
@@ -136,6 +170,62 @@ TEST(MainFrameProgram, PaintsItsBandMovesByItAndClosesFromItsButtonStoringThePla
     ASSERT_EQ(placement.size(), 88u);
     EXPECT_EQ(placement.substr(16, 8), "01000000"); // shown normally
     EXPECT_EQ(placement.substr(56, 16), "9600000096000000");
+}
+
+// The program's visible windows other than the main one (X window ids).
+std::vector<std::string> OtherVisibleWindows(CChild& child, const std::string& main)
+{
+    std::vector<std::string> windows;
+    std::istringstream lines(RunCommand("xdotool search --all --onlyvisible --pid " +
+                                        std::to_string(child.Pid()) + " --name '' 2>/dev/null"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line != main)
+            windows.push_back(line);
+    return windows;
+}
+
+TEST(MainFrameProgram, PalettesFloatOverTheFrameAndHideWhileAnotherClientHasTheFocus)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (scripts/test provides one)";
+    ASSERT_EQ(RunCommand("command -v xdotool >/dev/null && echo ok"), "ok") << "xdotool is missing";
+    TempDir home;
+    const auto run = home / "run";
+    std::filesystem::create_directory(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    CChild child({ZANDREL_PROGRAM},
+                 {"HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                  "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + run.string()});
+    ASSERT_GT(child.Pid(), 0);
+    std::string failure;
+    const std::string window = WaitForMainWindow(child, kPatience, failure);
+    ASSERT_FALSE(window.empty()) << failure;
+
+    // The tool palette floats at its first place near the work area's top-left corner.
+    std::string palette;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& other : OtherVisibleWindows(child, window))
+            if (WindowPosition(other) == std::make_pair(10, 50))
+                palette = other;
+        return !palette.empty();
+    })) << "no palette at 10, 50";
+
+    CFocusThief thief;
+    ASSERT_TRUE(thief.IsOk());
+    thief.Focus(std::stoul(window));
+    thief.Focus(thief.Own());
+    EXPECT_TRUE(WaitFor([&] { return OtherVisibleWindows(child, window).empty(); }))
+        << "the palettes stay while another client has the focus";
+    thief.Focus(std::stoul(window));
+    EXPECT_TRUE(WaitFor([&] {
+        const auto shown = OtherVisibleWindows(child, window);
+        return std::find(shown.begin(), shown.end(), palette) != shown.end();
+    })) << "the palette did not come back";
+
+    SendDeleteWindow(std::stoul(window));
+    const std::optional<int> status = WaitForExit(child, kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
 }
 
 } // namespace
