@@ -65,6 +65,21 @@ std::string At(int x, int y)
     return std::to_string(x) + " " + std::to_string(y);
 }
 
+// A home of the program's own for one run: its settings and single-instance socket stay there.
+struct ProgramHome {
+    TempDir dir;
+    ProgramHome()
+    {
+        std::filesystem::create_directory(dir / "run");
+        std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all);
+    }
+    std::vector<std::string> Environment() const
+    {
+        return {"HOME=" + dir.Path().string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                "XDG_DATA_HOME=" + (dir / "data").string(), "XDG_RUNTIME_DIR=" + (dir / "run").string()};
+    }
+};
+
 // Another X client of the test, to take the keyboard focus from the program.
 class CFocusThief {
 public:
@@ -103,19 +118,14 @@ TEST(MainFrameProgram, PaintsItsBandMovesByItAndClosesFromItsButtonStoringThePla
         GTEST_SKIP() << "needs a display (scripts/test provides one)";
     ASSERT_EQ(RunCommand("command -v xdotool >/dev/null && echo ok"), "ok") << "xdotool is missing";
 
-    TempDir home;
-    const auto run = home / "run";
-    std::filesystem::create_directory(run);
-    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    ProgramHome home;
     // A stored normal placement of 800 by 600 at 100, 100 (a first start would maximise).
-    const auto settings = home / "config" / "Orlenvik";
+    const auto settings = home.dir / "config" / "Orlenvik";
     std::filesystem::create_directories(settings);
     std::ofstream(settings / "Zandrel.conf")
         << "[MainWindow]\nPlacement=2C000000000000000100000000000000000000000000"
            "00000000000064000000640000008403000064020000\n";
-    CChild child({ZANDREL_PROGRAM},
-                 {"HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                  "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + run.string()});
+    CChild child({ZANDREL_PROGRAM}, home.Environment());
     ASSERT_GT(child.Pid(), 0);
     std::string failure;
     const std::string window = WaitForMainWindow(child, kPatience, failure);
@@ -189,13 +199,8 @@ TEST(MainFrameProgram, PalettesFloatOverTheFrameAndHideWhileAnotherClientHasTheF
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display (scripts/test provides one)";
     ASSERT_EQ(RunCommand("command -v xdotool >/dev/null && echo ok"), "ok") << "xdotool is missing";
-    TempDir home;
-    const auto run = home / "run";
-    std::filesystem::create_directory(run);
-    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
-    CChild child({ZANDREL_PROGRAM},
-                 {"HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                  "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + run.string()});
+    ProgramHome home;
+    CChild child({ZANDREL_PROGRAM}, home.Environment());
     ASSERT_GT(child.Pid(), 0);
     std::string failure;
     const std::string window = WaitForMainWindow(child, kPatience, failure);
