@@ -57,15 +57,15 @@ CMainFrame::~CMainFrame()
         SetMainFrameServices(nullptr);
     if (wxTheApp != nullptr)
         wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &CMainFrame::OnActivateApp, this);
-    // The drawing windows go while the main window can still hear of it; the palettes'
-    // floating frames go with the other children, and the palettes then find them gone.
+    // The drawing windows go while the main window can still hear of it; each palette takes
+    // its floating frame along before the other children go.
     m_closing = true;
     if (m_book != nullptr)
         m_book->DeleteAllPages();
+    m_palettes.reset();
     DestroyChildren();
     m_book = nullptr;
     m_caption = nullptr;
-    m_palettes.reset();
 }
 
 bool CMainFrame::LoadFrame()

@@ -28,7 +28,8 @@ public:
     }
     ~CCaptionSurface() override
     {
-        // The frame may outlive its contents (a palette takes them along when it goes first).
+        // Goes either before its frame (a palette takes its contents along when it goes first) or
+        // from the frame's own destructor, never later: the frame is still whole here.
         if (HasCapture())
             ReleaseMouse();
         m_frame->m_surface = nullptr;
@@ -47,7 +48,13 @@ private:
 
 CCustomMiniFrameWnd::CCustomMiniFrameWnd() = default;
 
-CCustomMiniFrameWnd::~CCustomMiniFrameWnd() = default;
+CCustomMiniFrameWnd::~CCustomMiniFrameWnd()
+{
+    // The contents call back into the frame as they go: they go while it is still this frame,
+    // not from the base window's destructor (which is how an owner going first would take them).
+    DestroyChildren();
+    m_surface = nullptr;
+}
 
 bool CCustomMiniFrameWnd::Create(wxWindow* owner, const wxString& title, const wxPoint& pos, const wxSize& size)
 {

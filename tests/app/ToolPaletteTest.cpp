@@ -28,6 +28,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 namespace {
 
@@ -244,6 +245,23 @@ TEST_F(ToolPaletteTest, ADragInTheBandMovesThePaletteAndTheCloseSquareHidesIt)
     Play({[&](wxUIActionSimulator& s) { s.MouseMove(close); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
           [](wxUIActionSimulator& s) { s.MouseUp(); }});
     EXPECT_TRUE(WaitFor([&] { return !palette->IsPaletteVisible(); }));
+}
+
+// The main window's order at exit: the owner goes first and takes the floating frame along with
+// the palette's bar; the palette, destroyed later, finds them gone. (The frame's contents must go
+// while the frame is whole: they call back into it.)
+TEST_F(ToolPaletteTest, AnOwnerGoingFirstTakesTheFloatingFrameAndItsContents)
+{
+    wxWeakRef<wxWindow> gone = owner;
+    wxWeakRef<wxWindow> dock = palette->GetDockFrame();
+    wxWeakRef<wxWindow> bar = palette->GetBar();
+    owner->Destroy();
+    owner = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return gone.get() == nullptr; }));
+    EXPECT_EQ(dock.get(), nullptr);
+    EXPECT_EQ(bar.get(), nullptr);
+    EXPECT_EQ(palette->GetDockFrame(), nullptr);
+    palette.reset();
 }
 
 class OtherPalettesTest : public testsupport::CWxTest {
