@@ -3,6 +3,7 @@
 #include "document/DocUserInteraction.h"
 #include "exchange/DxfReader.h"
 #include "exchange/dwg/DwgReader.h"
+#include "exchange/dwg/DwgStrings.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
@@ -42,6 +43,15 @@ void CProgressMeter::setLimit(int limit)
 
 namespace {
 
+// Overwrites a secret before its memory goes back.
+template <typename Text> void Forget(Text& text)
+{
+    volatile auto* p = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        p[i] = 0;
+    text.clear();
+}
+
 // DWG and DXF files take the same road; the first bytes tell them apart.
 bool IsDwgFile(CFile& file)
 {
@@ -76,7 +86,19 @@ bool CHostAppServicesEx::getPassword(const std::u16string& drawingName, bool, st
     if (!typed)
         return false;
     password = ToUtf16(*typed, CP_UTF8);
+    Forget(*typed);
     return true;
+}
+
+void CHostAppServicesEx::RefuseProtectedDrawing(const std::string& path)
+{
+    std::u16string password;
+    const bool typed = getPassword(ToUtf16(path, CP_UTF8), false, password);
+    // Protected drawings are not decrypted: the password is of no use and is dropped at once.
+    Forget(password);
+    if (!typed)
+        throw UserBreak();
+    throw CDxfReadError(LoadString(kIdsDwgProtected));
 }
 
 std::unique_ptr<CDxfDatabase> CHostAppServicesEx::readFile(const std::string& path)
@@ -90,10 +112,13 @@ std::unique_ptr<CDxfDatabase> CHostAppServicesEx::readFile(const std::string& pa
     meter->setLimit(static_cast<int>(std::min<std::uint64_t>(blocks, INT_MAX)));
     meter->start();
     try {
-        std::unique_ptr<CDxfDatabase> db = IsDwgFile(file) ? ReadDwgFile(file, *meter)
-                                                           : ReadDxf(file, [meter] { meter->meterProgress(); });
+        std::unique_ptr<CDxfDatabase> db =
+            IsDwgFile(file) ? ReadDwgFile(file, *meter) : ReadDxf(file, [meter] { meter->meterProgress(); });
         meter->stop();
         return db;
+    } catch (const CDwgProtectedError&) {
+        meter->stop();
+        RefuseProtectedDrawing(path);
     } catch (...) {
         meter->stop();
         throw;

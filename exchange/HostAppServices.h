@@ -61,12 +61,16 @@ public:
     // password as typed, false when the user cancelled (password left alone).
     bool getPassword(const std::u16string& drawingName, bool isXref, std::u16string& password);
 
-    // Reads the file by its content: a DXF file, ASCII or binary, under the meter. Throws
-    // CDxfReadError with a description for a file that cannot be read (a DWG file, any other
-    // file, a damaged one), UserBreak when the user cancelled; nothing is kept then.
+    // Reads the file by its content: a DXF file, ASCII or binary, or a DWG file, under the
+    // meter. Throws CDxfReadError with a description for a file that cannot be read (an
+    // unsupported DWG release, any other file, a damaged one), UserBreak when the user
+    // cancelled; nothing is kept then. A password-protected drawing first asks for its password
+    // (Cancel: UserBreak), then is refused: protected drawings cannot be opened.
     std::unique_ptr<CDxfDatabase> readFile(const std::string& path);
 
 private:
+    [[noreturn]] void RefuseProtectedDrawing(const std::string& path);
+
     CDocUserInteraction& m_user;
     CProgressMeter m_meter;
 };

@@ -329,10 +329,40 @@ DwgColor CDwgBitCursor::CMC()
         return color;
     color.rgb = static_cast<std::uint32_t>(BL());
     color.flags = RC();
+    // The index moved into the RGB value: its high byte tells how to read the rest.
+    switch (color.rgb >> 24) {
+    case 0xC0:
+        color.index = 256; // by layer
+        break;
+    case 0xC1:
+        color.index = 0; // by block
+        break;
+    case 0xC3:
+        color.index = static_cast<int>(color.rgb & 0xFF);
+        break;
+    default:
+        break;
+    }
     if (color.flags & 1)
         color.name = T();
     if (color.flags & 2)
         color.bookName = T();
+    return color;
+}
+
+DwgColor CDwgBitCursor::ENC()
+{
+    if (m_version < DwgVersion::R2004)
+        return CMC();
+    DwgColor color;
+    const auto value = static_cast<std::uint16_t>(BS());
+    color.index = value & 0x1FF;
+    color.flags = value & (kDwgColorRgb | kDwgColorBook | kDwgColorTransparency);
+    // A colour-book colour keeps its RGB in the object the handle names.
+    if ((color.flags & kDwgColorRgb) && !(color.flags & kDwgColorBook))
+        color.rgb = static_cast<std::uint32_t>(BL());
+    if (color.flags & kDwgColorTransparency)
+        (void)BL();
     return color;
 }
 

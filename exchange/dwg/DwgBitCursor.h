@@ -27,6 +27,8 @@ struct DwgHandleRef {
     std::uint64_t Absolute(std::uint64_t reference) const;
 };
 
+constexpr int kDwgColorRgb = 0x8000, kDwgColorBook = 0x4000, kDwgColorTransparency = 0x2000;
+
 // A colour as the file stores it: before R2004 only the index; later files may add a true
 // colour and a colour-book name.
 struct DwgColor {
@@ -35,6 +37,9 @@ struct DwgColor {
     int flags = 0;
     std::string name;
     std::string bookName;
+
+    // R2004 and later: a colour given by its RGB (0x00RRGGBB), not by an index.
+    bool IsTrueColor() const { return (rgb >> 24) == 0xC2; }
 };
 
 class CDwgBitCursor {
@@ -85,6 +90,11 @@ public:
     // is dropped.
     std::string T();
     DwgColor CMC();
+    // An entity's colour from R2004 on: a BS of index and flags (kDwgColorRgb: a BL of 0x??RRGGBB
+    // follows, unless kDwgColorBook is set too: then the RGB is the book colour's, whose handle
+    // stands among the handle references;
+    // kDwgColorTransparency: a BL of transparency follows). Before R2004 a CMC.
+    DwgColor ENC();
     // The object type: a bit short before R2010, then a bit pair and one or two bytes.
     int OT();
 

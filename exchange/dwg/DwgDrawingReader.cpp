@@ -1,6 +1,7 @@
 #include "exchange/dwg/DwgDrawingReader.h"
 
 #include "exchange/DxfReader.h"
+#include "exchange/OpenDWGio.h"
 #include "exchange/dwg/DwgObjectFrame.h"
 #include "exchange/dwg/DwgObjects.h"
 #include "exchange/dwg/DwgStrings.h"
@@ -40,7 +41,7 @@ public:
         const std::optional<UINT> page = CodePageFromName(pageName);
         m_codePage = page.value_or(CP_WESTERN);
         m_db->codePage = page ? pageName : "ANSI_1252";
-        m_db->version = std::string(reinterpret_cast<const char*>(file.Bytes().data()), 6);
+        m_db->version = std::string(DwgVersionMark(file.Version()));
     }
 
     std::unique_ptr<CDxfDatabase> Read()
@@ -126,7 +127,10 @@ private:
             const DwgLayerRecord r = ReadDwgLayer(Frame(handle, DwgType::kLayer, control.offset));
             DxfLayer layer;
             layer.name = Name(r.entry.name);
-            layer.color = r.off ? -r.color : r.color;
+            // A true colour stands as its nearest index, as exchange files give it beside the RGB.
+            const int color = r.trueColor ? NearestAci(*r.trueColor) : r.color;
+            layer.color = r.off ? -color : color;
+            layer.trueColor = r.trueColor;
             layer.frozen = r.frozen;
             layer.locked = r.locked;
             layer.lineWeight = r.lineWeight;
@@ -254,9 +258,9 @@ private:
             }
             // Model space's entities are the drawing's; paper space is not read.
             if (header.handle == modelSpace)
-                Walk(r.firstEntity, r.lastEntity, m_db->modelSpace, header.offset);
+                Walk(r.firstEntity, r.lastEntity, r.owned, m_db->modelSpace, header.offset);
             else if (header.handle != paperSpace)
-                Walk(r.firstEntity, r.lastEntity, block->entities, header.offset);
+                Walk(r.firstEntity, r.lastEntity, r.owned, block->entities, header.offset);
             m_db->blocks.push_back(std::move(block));
         }
     }
@@ -320,16 +324,23 @@ private:
             name = found->second;
     }
 
-    template <typename Fn> void Follow(std::uint64_t first, std::uint64_t last, std::uint64_t from, Fn&& each)
+    // A list of entities: from R2004 on the owner lists them (owned), before it they are
+    // chained from first to last.
+    template <typename Fn>
+    void Follow(std::uint64_t first, std::uint64_t last, const std::vector<std::uint64_t>& owned,
+                std::uint64_t from, Fn&& each)
     {
-        FollowDwgEntityList(
-            first, last, from, m_visited,
-            [this](std::uint64_t handle, std::uint64_t at) { return Entity(handle, at); }, each);
+        auto read = [this](std::uint64_t handle, std::uint64_t at) { return Entity(handle, at); };
+        if (m_file.Version() >= DwgVersion::R2004)
+            FollowDwgOwnedList(owned, from, m_visited, read, each);
+        else
+            FollowDwgEntityList(first, last, from, m_visited, read, each);
     }
 
-    void Walk(std::uint64_t first, std::uint64_t last, DxfEntityList& into, std::uint64_t from)
+    void Walk(std::uint64_t first, std::uint64_t last, const std::vector<std::uint64_t>& owned,
+              DxfEntityList& into, std::uint64_t from)
     {
-        Follow(first, last, from, [&](DwgEntityRecord& record) {
+        Follow(first, last, owned, from, [&](DwgEntityRecord& record) {
             if (record.entity == nullptr)
                 return;
             if (auto* poly = dynamic_cast<DxfPolyline*>(record.entity.get()))
@@ -343,7 +354,7 @@ private:
     void ReadVertices(DxfPolyline& poly, const DwgEntityRecord& owner)
     {
         const bool is2d = poly.kind == DxfKind::Polyline2d;
-        Follow(owner.firstVertex, owner.lastVertex, owner.offset, [&](DwgEntityRecord& record) {
+        Follow(owner.firstVertex, owner.lastVertex, owner.owned, owner.offset, [&](DwgEntityRecord& record) {
             if (!record.vertex)
                 ThrowDwgDamaged(record.offset);
             DxfVertex vertex = *record.vertex;
@@ -357,11 +368,12 @@ private:
     // is damage.
     void ReadAttributes(DxfInsert& insert, const DwgEntityRecord& owner)
     {
-        Follow(owner.firstAttribute, owner.lastAttribute, owner.offset, [&](DwgEntityRecord& record) {
-            if (record.type != DwgType::kAttrib || record.entity == nullptr)
-                ThrowDwgDamaged(record.offset);
-            insert.attributes.emplace_back(static_cast<DxfAttrib*>(record.entity.release()));
-        });
+        Follow(owner.firstAttribute, owner.lastAttribute, owner.owned, owner.offset,
+               [&](DwgEntityRecord& record) {
+                   if (record.type != DwgType::kAttrib || record.entity == nullptr)
+                       ThrowDwgDamaged(record.offset);
+                   insert.attributes.emplace_back(static_cast<DxfAttrib*>(record.entity.release()));
+               });
     }
 
     const CDwgFile& m_file;
@@ -400,6 +412,19 @@ void FollowDwgEntityList(std::uint64_t first, std::uint64_t last, std::uint64_t 
         if (handle == last)
             return;
         handle = next;
+    }
+}
+
+void FollowDwgOwnedList(const std::vector<std::uint64_t>& owned, std::uint64_t from,
+                        std::set<std::uint64_t>& visited,
+                        const std::function<DwgEntityRecord(std::uint64_t handle, std::uint64_t from)>& read,
+                        const std::function<void(DwgEntityRecord&)>& each)
+{
+    for (const std::uint64_t handle : owned) {
+        if (!visited.insert(handle).second)
+            ThrowDwgDamaged(from);
+        DwgEntityRecord record = read(handle, from);
+        each(record);
     }
 }
 

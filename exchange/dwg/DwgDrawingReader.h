@@ -35,3 +35,8 @@ void FollowDwgEntityList(std::uint64_t first, std::uint64_t last, std::uint64_t 
                          std::set<std::uint64_t>& visited,
                          const std::function<DwgEntityRecord(std::uint64_t handle, std::uint64_t from)>& read,
                          const std::function<void(DwgEntityRecord&)>& each);
+// The same over an R2004 and later owner's list of handles (owned objects, in order).
+void FollowDwgOwnedList(const std::vector<std::uint64_t>& owned, std::uint64_t from,
+                        std::set<std::uint64_t>& visited,
+                        const std::function<DwgEntityRecord(std::uint64_t handle, std::uint64_t from)>& read,
+                        const std::function<void(DwgEntityRecord&)>& each);

@@ -10,6 +10,7 @@
 #include "exchange/dwg/DwgVersion.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     // The code page number of the file header, and its name as DXF files give it ("ANSI_1252";
     // empty for a number without one).
     int codePage = 0;
+    // R2004 and later: the maintenance version of the file header (the header and class
+    // sections of R2010 and R2013 carry a second size when it is above 3).
+    int maintenance = 0;
     std::vector<DwgSectionLocator> locators;
     // The header variables' bits (after the size, up to the check sum).
     std::uint64_t headerBegin = 0, headerEnd = 0;
@@ -70,6 +74,9 @@ public:
 
     // The cursor over the header variables.
     CDwgBitCursor HeaderCursor() const;
+    // R2004 and later: the header section's bytes (apart from the objects, which are the file's
+    // bytes) and the variables' bits within them.
+    void SetHeaderBytes(std::vector<std::uint8_t> bytes, std::uint64_t beginBit, std::uint64_t endBit);
     // The class of an object type of 500 or more; null when the file has none.
     const DwgClass* FindClass(int type) const;
     // The map entry of a handle; null when the map lacks it.
@@ -77,6 +84,7 @@ public:
 
 private:
     std::vector<std::uint8_t> m_bytes;
+    std::vector<std::uint8_t> m_headerBytes;
     DwgVersion m_version;
     DwgReadOptions m_options;
 };
@@ -84,7 +92,15 @@ private:
 // The DXF name of a file header's code page number ("ANSI_1252" for 30); empty when unknown.
 std::string DwgCodePageName(int number);
 
-// Reads the frame of an R13-R2000 file (version from its first six bytes). Throws
-// CDxfReadError: "The file ends before its end." when the file header is cut, "The DWG file
-// is damaged near byte N." for anything else that breaks the frame.
-CDwgFile OpenDwgFile(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options = {});
+// Thrown for a drawing whose data is encrypted (protected by a password): nothing of it can be
+// read.
+class CDwgProtectedError {};
+
+// Reads the frame of an R13-R2000 file (version from its first six bytes), or the paged
+// container of an R2004 and later one (then the file's bytes become those of its objects
+// section, step is called per page decompressed). Throws CDxfReadError: "The file ends before
+// its end." when the file header is cut, "The DWG file is damaged near byte N." for anything
+// else that breaks the frame (for R2004 and later, N counts within the section at fault when
+// the damage lies inside an assembled section); CDwgProtectedError for an encrypted drawing.
+CDwgFile OpenDwgFile(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options = {},
+                     const std::function<void()>& step = {});

@@ -3,10 +3,13 @@
 namespace {
 
 using T = DwgBitType;
-constexpr std::uint8_t kAll = kDwgR13 | kDwgR14 | kDwgR2000;
+constexpr std::uint8_t kR2004Up = kDwgR2004 | kDwgR2007 | kDwgR2010 | kDwgR2013 | kDwgR2018;
+constexpr std::uint8_t kPre2004 = kDwgR13 | kDwgR14 | kDwgR2000;
+constexpr std::uint8_t kAll = kPre2004 | kR2004Up;
 constexpr std::uint8_t kR13R14 = kDwgR13 | kDwgR14;
-constexpr std::uint8_t kR14R2000 = kDwgR14 | kDwgR2000;
-constexpr std::uint8_t kR2000 = kDwgR2000;
+constexpr std::uint8_t kR14Up = kDwgR14 | kDwgR2000 | kR2004Up;
+constexpr std::uint8_t kR2000 = kDwgR2000 | kR2004Up; // R2000 and later
+constexpr std::uint8_t kPre2007 = kPre2004 | kDwgR2004;
 
 // Names as the variables are known in DXF files without the "$"; the paper-space copies of
 // the model-space variables start with "P"; unnamed ones are UNKNOWN_<type><n>.
@@ -22,7 +25,7 @@ constexpr DwgHeaderVariable kTable[] = {
     {"UNKNOWN_BL1", T::BL, kAll},
     {"UNKNOWN_BL2", T::BL, kAll},
     {"UNKNOWN_BS1", T::BS, kR13R14},
-    {"VIEWPORT_HEADER", T::H, kAll},
+    {"VIEWPORT_HEADER", T::H, kPre2004},
     {"DIMASO", T::B, kAll},
     {"DIMSHO", T::B, kAll},
     {"DIMSAV", T::B, kR13R14},
@@ -34,6 +37,7 @@ constexpr DwgHeaderVariable kTable[] = {
     {"PSLTSCALE", T::B, kAll},
     {"LIMCHECK", T::B, kAll},
     {"BLIPMODE", T::B, kR13R14},
+    {"UNKNOWN_B1", T::B, kR2004Up},
     {"USRTIMER", T::B, kAll},
     {"SKPOLY", T::B, kAll},
     {"ANGDIR", T::B, kAll},
@@ -61,6 +65,9 @@ constexpr DwgHeaderVariable kTable[] = {
     {"COORDS", T::BS, kR13R14},
     {"PDMODE", T::BS, kAll},
     {"PICKSTYLE", T::BS, kR13R14},
+    {"UNKNOWN_BL3", T::BL, kR2004Up},
+    {"UNKNOWN_BL4", T::BL, kR2004Up},
+    {"UNKNOWN_BL5", T::BL, kR2004Up},
     {"USERI1", T::BS, kAll},
     {"USERI2", T::BS, kAll},
     {"USERI3", T::BS, kAll},
@@ -101,11 +108,14 @@ constexpr DwgHeaderVariable kTable[] = {
     {"FACETRES", T::BD, kAll},
     {"CMLSCALE", T::BD, kAll},
     {"CELTSCALE", T::BD, kAll},
-    {"MENUNAME", T::T, kAll},
+    {"MENUNAME", T::T, kPre2007},
     {"TDCREATE_DAY", T::BL, kAll},
     {"TDCREATE_MS", T::BL, kAll},
     {"TDUPDATE_DAY", T::BL, kAll},
     {"TDUPDATE_MS", T::BL, kAll},
+    {"UNKNOWN_BL6", T::BL, kR2004Up},
+    {"UNKNOWN_BL7", T::BL, kR2004Up},
+    {"UNKNOWN_BL8", T::BL, kR2004Up},
     {"TDINDWG_DAY", T::BL, kAll},
     {"TDINDWG_MS", T::BL, kAll},
     {"TDUSRTIMER_DAY", T::BL, kAll},
@@ -264,7 +274,7 @@ constexpr DwgHeaderVariable kTable[] = {
     {"VPORT_CONTROL", T::H, kAll},
     {"APPID_CONTROL", T::H, kAll},
     {"DIMSTYLE_CONTROL", T::H, kAll},
-    {"VPORT_HEADER_CONTROL", T::H, kAll},
+    {"VPORT_HEADER_CONTROL", T::H, kPre2004},
     {"DICTIONARY_GROUP", T::H, kAll},
     {"DICTIONARY_MLINESTYLE", T::H, kAll},
     {"DICTIONARY_NAMED_OBJECTS", T::H, kAll},
@@ -275,21 +285,34 @@ constexpr DwgHeaderVariable kTable[] = {
     {"DICTIONARY_LAYOUTS", T::H, kR2000},
     {"DICTIONARY_PLOTSETTINGS", T::H, kR2000},
     {"DICTIONARY_PLOTSTYLES", T::H, kR2000},
+    {"DICTIONARY_MATERIALS", T::H, kR2004Up},
+    {"DICTIONARY_COLORS", T::H, kR2004Up},
     {"FLAGS", T::BL, kR2000},
     {"INSUNITS", T::BS, kR2000},
     {"CEPSNTYPE", T::BS, kR2000},
     {"CPSNID", T::H, kR2000, true},
     {"FINGERPRINTGUID", T::T, kR2000},
     {"VERSIONGUID", T::T, kR2000},
+    {"SORTENTS", T::RC, kR2004Up},
+    {"INDEXCTL", T::RC, kR2004Up},
+    {"HIDETEXT", T::RC, kR2004Up},
+    {"XCLIPFRAME", T::RC, kR2004Up},
+    {"DIMASSOC", T::RC, kR2004Up},
+    {"HALOGAP", T::RC, kR2004Up},
+    {"OBSCUREDCOLOR", T::BS, kR2004Up},
+    {"INTERSECTIONCOLOR", T::BS, kR2004Up},
+    {"OBSCUREDLTYPE", T::RC, kR2004Up},
+    {"INTERSECTIONDISPLAY", T::RC, kR2004Up},
+    {"PROJECTNAME", T::T, kR2004Up},
     {"PAPER_SPACE_BLOCK", T::H, kAll},
     {"MODEL_SPACE_BLOCK", T::H, kAll},
     {"LTYPE_BYLAYER", T::H, kAll},
     {"LTYPE_BYBLOCK", T::H, kAll},
     {"LTYPE_CONTINUOUS", T::H, kAll},
-    {"UNKNOWN_BS2", T::BS, kR14R2000},
-    {"UNKNOWN_BS3", T::BS, kR14R2000},
-    {"UNKNOWN_BS4", T::BS, kR14R2000},
-    {"UNKNOWN_BS5", T::BS, kR14R2000},
+    {"UNKNOWN_BS2", T::BS, kR14Up},
+    {"UNKNOWN_BS3", T::BS, kR14Up},
+    {"UNKNOWN_BS4", T::BS, kR14Up},
+    {"UNKNOWN_BS5", T::BS, kR14Up},
 };
 
 } // namespace
@@ -308,8 +331,16 @@ std::uint8_t DwgReleaseMask(DwgVersion version)
         return kDwgR14;
     case DwgVersion::R2000:
         return kDwgR2000;
-    default:
-        return 0;
+    case DwgVersion::R2004:
+        return kDwgR2004;
+    case DwgVersion::R2007:
+        return kDwgR2007;
+    case DwgVersion::R2010:
+        return kDwgR2010;
+    case DwgVersion::R2013:
+        return kDwgR2013;
+    case DwgVersion::R2018:
+        return kDwgR2018;
     }
 }
 

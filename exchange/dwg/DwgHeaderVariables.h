@@ -1,6 +1,6 @@
 #pragma once
 
-// The header variables of R13-R2000 files as data: each variable's name, how it is stored and
+// The header variables of R13-R2004 files as data: each variable's name, how it is stored and
 // the releases that store it, in file order. Handles sit among the values in these releases,
 // so one cursor walks them all. The walk keeps every value; writers use the same table.
 
@@ -16,7 +16,8 @@
 enum class DwgBitType : std::uint8_t { B, BS, BL, BD, ThreeBD, TwoRD, RC, T, H, CMC };
 
 // Release masks of the table.
-constexpr std::uint8_t kDwgR13 = 1, kDwgR14 = 2, kDwgR2000 = 4;
+constexpr std::uint8_t kDwgR13 = 1, kDwgR14 = 2, kDwgR2000 = 4, kDwgR2004 = 8, kDwgR2007 = 16, kDwgR2010 = 32,
+                       kDwgR2013 = 64, kDwgR2018 = 128;
 
 struct DwgHeaderVariable {
     const char* name;
@@ -26,9 +27,9 @@ struct DwgHeaderVariable {
     bool onlyForPlotStyleHandle = false;
 };
 
-// The table, in file order, for R13, R14 and R2000.
+// The table, in file order, for R13 to R2004 (the rows of R2007 and later are not listed yet).
 std::span<const DwgHeaderVariable> DwgHeaderTable();
-// The mask bit of an R13-R2000 release (0 for later ones).
+// The mask bit of a release.
 std::uint8_t DwgReleaseMask(DwgVersion version);
 
 struct DwgHeaderValue {

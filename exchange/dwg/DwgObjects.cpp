@@ -40,8 +40,36 @@ std::uint64_t AbsoluteHandle(CDwgBitCursor& handles, std::uint64_t own)
     return handles.H().Absolute(own);
 }
 
+// The count of owned objects (its handles are checked against the handle bits when read).
+std::uint64_t OwnedCount(CDwgBitCursor& d)
+{
+    const std::int32_t n = d.BL();
+    if (n < 0)
+        ThrowDwgDamaged(d.Position() / 8);
+    return static_cast<std::uint64_t>(n);
+}
+
+// The owned objects' handles of an R2004 and later block, polyline or reference, count first
+// checked against the handle bits left.
+std::vector<std::uint64_t> OwnedHandles(CDwgBitCursor& handles, std::uint64_t own, std::uint64_t count)
+{
+    NeedItems(handles, count, kMinHandle);
+    std::vector<std::uint64_t> owned;
+    owned.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i)
+        owned.push_back(AbsoluteHandle(handles, own));
+    return owned;
+}
+
+// From R2004 on a bit after the reactor count tells that no extension dictionary is stored.
+bool ReadNoDictionary(CDwgBitCursor& d)
+{
+    return d.Version() >= DwgVersion::R2004 && d.B();
+}
+
 // Skips the owner, the reactors and the extension dictionary at the start of a handle stream.
-std::uint64_t SkipObjectHandles(CDwgBitCursor& handles, std::uint64_t own, std::uint64_t reactors, bool owner)
+std::uint64_t SkipObjectHandles(CDwgBitCursor& handles, std::uint64_t own, std::uint64_t reactors, bool owner,
+                                bool noDictionary)
 {
     std::uint64_t ownerHandle = 0;
     if (owner)
@@ -49,7 +77,8 @@ std::uint64_t SkipObjectHandles(CDwgBitCursor& handles, std::uint64_t own, std::
     NeedItems(handles, reactors, kMinHandle);
     for (std::uint64_t i = 0; i < reactors; ++i)
         handles.H();
-    handles.H(); // extension dictionary (always stored before R2004)
+    if (!noDictionary)
+        handles.H(); // extension dictionary
     return ownerHandle;
 }
 
@@ -57,16 +86,22 @@ DwgEntityCommon ReadCommon(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own
 {
     DwgEntityCommon c;
     const bool r2000 = d.Version() >= DwgVersion::R2000;
+    const bool r2004 = d.Version() >= DwgVersion::R2004;
     c.mode = d.BB();
     const std::int32_t count = d.BL();
     if (count < 0)
         ThrowDwgDamaged(d.Position() / 8);
     reactors = static_cast<std::uint64_t>(count);
+    const bool noDictionary = ReadNoDictionary(d);
     bool byLayerLineType = true;
     if (!r2000)
         byLayerLineType = d.B();
-    c.noLinks = d.B();
-    c.color = d.CMC().index;
+    // From R2004 on owners list what they own: no links, and no bit for them.
+    c.noLinks = r2004 || d.B();
+    const DwgColor color = d.ENC();
+    c.color = color.index;
+    if ((color.flags & kDwgColorRgb) && !(color.flags & kDwgColorBook))
+        c.trueColor = static_cast<std::int32_t>(color.rgb & 0xFFFFFF);
     c.lineTypeScale = d.BD();
     bool plotStyleHandle = false;
     if (r2000) {
@@ -83,7 +118,7 @@ DwgEntityCommon ReadCommon(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own
 
     // Handles: owner (when the mode says so), reactors, extension dictionary, then layer, line
     // type and the links in the release's order.
-    c.owner = SkipObjectHandles(h, own, reactors, c.mode == 0);
+    c.owner = SkipObjectHandles(h, own, reactors, c.mode == 0, noDictionary);
     auto links = [&] {
         if (!c.noLinks) {
             c.previous = AbsoluteHandle(h, own);
@@ -97,6 +132,8 @@ DwgEntityCommon ReadCommon(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own
         links();
     } else {
         links();
+        if (color.flags & kDwgColorBook)
+            (void)h.H(); // the colour's book entry
         c.layer = AbsoluteHandle(h, own);
         if (c.lineType == DwgLineTypeRef::ByHandle)
             c.lineTypeHandle = AbsoluteHandle(h, own);
@@ -109,6 +146,7 @@ DwgEntityCommon ReadCommon(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own
 void ApplyCommon(DxfEntity& e, const DwgEntityCommon& c)
 {
     e.color = c.color;
+    e.trueColor = c.trueColor;
     e.lineWeight = c.lineWeight;
     e.invisible = c.invisible;
     e.paperSpace = c.mode == 1;
@@ -499,6 +537,14 @@ std::unique_ptr<DxfEntity> ReadMText(CDwgBitCursor& d)
         mtext->lineSpacing = d.BD();
         (void)d.B();
     }
+    if (d.Version() >= DwgVersion::R2004) {
+        // A background fill: its scale, colour and transparency.
+        if (d.BL() & 1) {
+            (void)d.BD();
+            (void)d.CMC();
+            (void)d.BL();
+        }
+    }
     return mtext;
 }
 
@@ -816,6 +862,7 @@ struct CEntryCursors {
         if (count < 0)
             ThrowDwgDamaged(d.Position() / 8);
         reactors = static_cast<std::uint64_t>(count);
+        noDictionary = ReadNoDictionary(d);
         entry.name = d.T();
         entry.referenced = d.B();
         entry.xrefIndex = d.BS() - 1;
@@ -824,13 +871,14 @@ struct CEntryCursors {
     // The entry with its owner, after the owner, reactors and extension dictionary are read.
     DwgTableEntry Entry()
     {
-        entry.owner = SkipObjectHandles(h, own, reactors, true);
+        entry.owner = SkipObjectHandles(h, own, reactors, true, noDictionary);
         return entry;
     }
 
     CDwgBitCursor d, h;
     std::uint64_t own;
     std::uint64_t reactors = 0;
+    bool noDictionary = false;
     DwgTableEntry entry;
 };
 
@@ -886,6 +934,7 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
     r.type = frame.type;
     CDwgBitCursor d = frame.Data();
     CDwgBitCursor h = frame.Handles();
+    const bool r2004 = d.Version() >= DwgVersion::R2004;
     std::uint64_t reactors = 0;
     r.common = ReadCommon(d, h, frame.handle, reactors);
 
@@ -935,8 +984,12 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
     case DwgType::kPolylinePFace:
     case DwgType::kPolylineMesh:
         r.entity = ReadPolyline(d, type);
-        r.firstVertex = AbsoluteHandle(h, frame.handle);
-        r.lastVertex = AbsoluteHandle(h, frame.handle);
+        if (r2004) {
+            r.owned = OwnedHandles(h, frame.handle, OwnedCount(d));
+        } else {
+            r.firstVertex = AbsoluteHandle(h, frame.handle);
+            r.lastVertex = AbsoluteHandle(h, frame.handle);
+        }
         r.seqEnd = AbsoluteHandle(h, frame.handle);
         break;
     case DwgType::kVertex2d:
@@ -963,6 +1016,7 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
     case kTableType: {
         auto insert = std::make_unique<DxfInsert>();
         const bool hasAttributes = ReadInsertStart(d, *insert);
+        const std::uint64_t owned = r2004 && hasAttributes ? OwnedCount(d) : 0;
         if (type == DwgType::kMInsert) {
             insert->columns = static_cast<std::uint16_t>(d.BS());
             insert->rows = static_cast<std::uint16_t>(d.BS());
@@ -979,8 +1033,12 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
         }
         r.block = AbsoluteHandle(h, frame.handle);
         if (hasAttributes) {
-            r.firstAttribute = AbsoluteHandle(h, frame.handle);
-            r.lastAttribute = AbsoluteHandle(h, frame.handle);
+            if (r2004) {
+                r.owned = OwnedHandles(h, frame.handle, owned);
+            } else {
+                r.firstAttribute = AbsoluteHandle(h, frame.handle);
+                r.lastAttribute = AbsoluteHandle(h, frame.handle);
+            }
             r.seqEnd = AbsoluteHandle(h, frame.handle);
         }
         r.entity = std::move(insert);
@@ -1035,11 +1093,12 @@ DwgControlRecord ReadDwgControl(const CDwgObjectFrame& frame)
     const std::int32_t reactors = d.BL();
     if (reactors < 0)
         ThrowDwgDamaged(d.Position() / 8);
+    const bool noDictionary = ReadNoDictionary(d);
     const std::int32_t entries = d.BL();
     if (entries < 0)
         ThrowDwgDamaged(d.Position() / 8);
     const auto count = static_cast<std::uint64_t>(entries);
-    (void)SkipObjectHandles(h, frame.handle, static_cast<std::uint64_t>(reactors), true);
+    (void)SkipObjectHandles(h, frame.handle, static_cast<std::uint64_t>(reactors), true, noDictionary);
     NeedItems(h, count, kMinHandle);
     r.entries.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i)
@@ -1069,7 +1128,10 @@ DwgLayerRecord ReadDwgLayer(const CDwgObjectFrame& frame)
         (void)d.B();   // frozen in new viewports
         r.locked = d.B();
     }
-    r.color = d.CMC().index;
+    const DwgColor color = d.CMC();
+    r.color = color.index;
+    if (color.IsTrueColor())
+        r.trueColor = static_cast<std::int32_t>(color.rgb & 0xFFFFFF);
     if (r.color < 0) { // an off layer may store its colour negated as well
         r.color = -r.color;
         r.off = true;
@@ -1137,13 +1199,17 @@ DwgBlockHeaderRecord ReadDwgBlockHeader(const CDwgObjectFrame& frame)
               (r.entry.xrefDependent ? 16 : 0);
     if (d.Version() >= DwgVersion::R2000)
         (void)d.B(); // loaded
+    const bool r2004 = d.Version() >= DwgVersion::R2004;
+    const std::uint64_t owned = r2004 ? OwnedCount(d) : 0;
     r.basePoint = P(d.ThreeBD());
     (void)d.T(); // xref path
     r.entry = c.Entry();
     CDwgBitCursor& h = c.h;
     (void)h.H(); // null
     r.blockEntity = AbsoluteHandle(h, frame.handle);
-    if (!isXref && !overlaid) {
+    if (r2004) {
+        r.owned = OwnedHandles(h, frame.handle, owned);
+    } else if (!isXref && !overlaid) {
         r.firstEntity = AbsoluteHandle(h, frame.handle);
         r.lastEntity = AbsoluteHandle(h, frame.handle);
     }

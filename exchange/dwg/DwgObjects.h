@@ -73,6 +73,7 @@ struct DwgEntityCommon {
     int mode = 2; // 0: owner handle stored; 1 paper space; 2 model space
     bool noLinks = false;
     int color = kDxfColorByLayer;
+    std::optional<std::int32_t> trueColor; // R2004 and later: 0x00RRGGBB
     double lineTypeScale = 1;
     DwgLineTypeRef lineType = DwgLineTypeRef::ByLayer;
     bool invisible = false;
@@ -98,6 +99,9 @@ struct DwgEntityRecord {
     std::unique_ptr<DxfEntity> entity;
     // Polylines: their vertex list; absent in other kinds.
     std::uint64_t firstVertex = 0, lastVertex = 0, seqEnd = 0;
+    // R2004 and later: what a polyline (its vertices) or a reference (its attributes) owns, in
+    // order; the first and last handles stay 0.
+    std::vector<std::uint64_t> owned;
     // Vertices: the vertex (entity stays null).
     std::optional<DxfVertex> vertex;
     // Texts: their text style; dimensions and leaders: their dimension style.
@@ -135,7 +139,8 @@ struct DwgTableEntry {
 struct DwgLayerRecord {
     DwgTableEntry entry;
     bool frozen = false, off = false, locked = false;
-    int color = 7; // magnitude
+    int color = 7;                         // magnitude
+    std::optional<std::int32_t> trueColor; // R2004 and later: 0x00RRGGBB
     int lineWeight = kDxfWeightDefault;
     std::uint64_t lineType = 0;
 };
@@ -163,6 +168,7 @@ struct DwgBlockHeaderRecord {
     DxfPoint basePoint;
     std::uint64_t blockEntity = 0, endBlk = 0;
     std::uint64_t firstEntity = 0, lastEntity = 0; // 0 when the block holds none (or is an xref)
+    std::vector<std::uint64_t> owned;              // R2004 and later: the entities, in order
 };
 
 // A control object's entries: the soft-owned ones, then (line types) BYLAYER and BYBLOCK,

@@ -13,7 +13,7 @@
 DwgFramedFile FrameDwg(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options,
                        const DwgProgress& progress)
 {
-    DwgFramedFile framed{OpenDwgFile(std::move(bytes), version, options), {}, 0};
+    DwgFramedFile framed{OpenDwgFile(std::move(bytes), version, options, progress.step), {}, 0};
     framed.header = ReadDwgHeader(framed.file.HeaderCursor());
     const std::size_t objects = framed.file.objectMap.size();
     if (progress.setLimit) // framing, then reading about as many objects
@@ -43,7 +43,8 @@ std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const Dwg
     if (bytes.size() < 6)
         throw CDxfReadError(LoadString(kIdsDxfEndsEarly));
     const std::optional<DwgVersion> version = DwgVersionFromMark(head);
-    if (!version || *version > DwgVersion::R2000)
+    // R2007 has a container of its own; R2010 and later code their objects as R2007 does.
+    if (!version || *version >= DwgVersion::R2007)
         ThrowDwgVersionNotSupported(head.substr(0, 6));
     return ReadDwgR13ToR2000(std::move(bytes), *version, options, progress);
 }

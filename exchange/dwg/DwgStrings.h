@@ -11,6 +11,7 @@
 
 constexpr UINT kIdsDwgDamagedNearByte = 1180;
 constexpr UINT kIdsDwgVersionNotSupported = 1181;
+constexpr UINT kIdsDwgProtected = 1185;
 
 // "The DWG file is damaged near byte N." as a CDxfReadError, so the open command reports it
 // like any other unreadable drawing.

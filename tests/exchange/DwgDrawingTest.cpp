@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,13 +36,16 @@ Bytes Fixture(const std::string& name)
     return Bytes(bytes.begin(), bytes.end());
 }
 
+std::unique_ptr<CDxfDatabase> ReadDxfFixture(const std::string& name)
+{
+    Bytes bytes = Fixture(name);
+    CMemFile file(bytes.data(), bytes.size());
+    return ReadDxf(file);
+}
+
 const CDxfDatabase& DxfCopy()
 {
-    static const std::unique_ptr<CDxfDatabase> db = [] {
-        Bytes bytes = Fixture("sample_AC1015_ascii.dxf");
-        CMemFile file(bytes.data(), bytes.size());
-        return ReadDxf(file);
-    }();
+    static const std::unique_ptr<CDxfDatabase> db = ReadDxfFixture("sample_AC1015_ascii.dxf");
     return *db;
 }
 
@@ -159,6 +163,62 @@ TEST(DwgDrawingTest, R2000SampleMatchesItsDxfCopy)
     EXPECT_EQ(dwg->FindLayer("Layer_lw_050")->lineWeight, 50);
     EXPECT_EQ(dwg->FindLayer("Layer_color_80")->color, 80);
     EXPECT_EQ(dwg->FindTextStyle("custom_text_style")->typeface, "Consolas");
+}
+
+// The R2004 sample against its own DXF copy, through the paged container and the R2004 object
+// coding (owners list what they own, entity colours with their flags).
+TEST(DwgDrawingTest, R2004SampleMatchesItsDxfCopy)
+{
+    const std::unique_ptr<CDxfDatabase> dwg = ReadDwg(Fixture("sample_AC1018.dwg"));
+    const std::unique_ptr<CDxfDatabase> dxf = ReadDxfFixture("sample_AC1018_ascii.dxf");
+
+    // Beside the R2000 list: a layer of a true colour carries the index nearest to it, which
+    // the DXF copy's writer picked its own way (color_125_33_79: 247 there, 245 here); the
+    // DXF copy writes a line break inside a multi-line text as "^J", which the DXF reader
+    // keeps as it stands.
+    auto tables = [&dwg](std::vector<DxfDumpRecord> records) {
+        for (DxfDumpRecord& r : records)
+            if (r.what == "LAYER" && dwg->FindLayer(r.texts[0]) != nullptr &&
+                dwg->FindLayer(r.texts[0])->trueColor)
+                r.numbers[0] = 0;
+        return records;
+    };
+    auto lineBreaks = [](std::vector<DxfDumpRecord> records) {
+        for (DxfDumpRecord& r : records)
+            for (std::string& text : r.texts)
+                for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+                    text.replace(at, 1, "^J");
+        return records;
+    };
+    testsupport::ExpectSameRecords(tables(testsupport::DumpTables(*dxf)),
+                                   tables(testsupport::DumpTables(*dwg)), "tables");
+    std::vector<DxfDumpRecord> dxfBlocks = Comparable(testsupport::DumpBlocks(*dxf));
+    std::vector<DxfDumpRecord> dwgBlocks = Comparable(testsupport::DumpBlocks(*dwg));
+    StripAnonymousNumbers(dxfBlocks);
+    StripAnonymousNumbers(dwgBlocks);
+    testsupport::ExpectSameRecords(dxfBlocks, dwgBlocks, "blocks");
+    testsupport::ExpectSameRecords(Comparable(testsupport::DumpEntities(dxf->modelSpace)),
+                                   lineBreaks(Comparable(testsupport::DumpEntities(dwg->modelSpace))),
+                                   "model space");
+    EXPECT_EQ(testsupport::CountReportedKinds(dwg->modelSpace),
+              testsupport::CountReportedKinds(dxf->modelSpace));
+    // The drawing of the R2000 sample again, in the same counts.
+    const DxfEntityList& ms = dwg->modelSpace;
+    EXPECT_EQ(CountOf(ms, DxfKind::Line), 26);
+    EXPECT_EQ(CountOf(ms, DxfKind::LwPolyline), 21);
+    EXPECT_EQ(CountOf(ms, DxfKind::Text), 29);
+    EXPECT_EQ(CountOf(ms, DxfKind::MText), 5);
+    EXPECT_EQ(CountOf(ms, DxfKind::Dimension), 11);
+    std::size_t attributes = 0, vertices = 0;
+    for (const auto& e : ms) {
+        if (const auto* insert = DxfCast<DxfInsert>(*e))
+            attributes += insert->attributes.size();
+        if (const auto* p = dynamic_cast<const DxfPolyline*>(e.get()))
+            vertices += p->vertices.size();
+    }
+    EXPECT_EQ(attributes, 4u);
+    EXPECT_EQ(vertices, 12u);
+    EXPECT_EQ(dwg->FindLayer("Layer_true_color")->trueColor, 0x1192EE);
 }
 
 TEST(DwgDrawingTest, R14SampleMatchesTheDxfCopyBesideWhatR14CannotHold)
@@ -691,8 +751,9 @@ TEST(DwgDrawingTest, DescriptionLeaderAndToleranceListingsReadToTheirHandlesEnd)
 // references exactly: a field too many or too few shows as bits left over or a read past them.
 TEST(DwgDrawingTest, EveryReadEntityOfTheSamplesEndsWhereItsObjectEnds)
 {
-    for (const auto& [name, version] : {std::pair{"sample_AC1014.dwg", DwgVersion::R14},
-                                        std::pair{"sample_AC1015.dwg", DwgVersion::R2000}}) {
+    for (const auto& [name, version] :
+         {std::pair{"sample_AC1014.dwg", DwgVersion::R14}, std::pair{"sample_AC1015.dwg", DwgVersion::R2000},
+          std::pair{"sample_AC1018.dwg", DwgVersion::R2004}}) {
         const DwgFramedFile framed = FrameDwg(Fixture(name), version);
         std::map<std::string, int> read;
         for (const DwgMapEntry& entry : framed.file.objectMap) {
@@ -821,6 +882,129 @@ TEST(DwgDrawingTest, HugeCountsFailBeforeAnythingIsReserved)
         d.B(false);
         const Bytes bytes = testsupport::MakeDwgR2000Object(DwgType::kSpline, 0x2A, true, d, h);
         EXPECT_TRUE(IsDamaged([&] { ReadDwgEntity(FrameOf(bytes), nullptr); })) << knots;
+    }
+}
+
+// R2004 entities made by hand: no link bit but a no-dictionary bit, the colour as a BS with
+// its flags (then an RGB, or a colour-book handle before the layer), and owners listing what
+// they own by count and handles.
+void WriteCommon2004(CDwgBitWriter& d, CDwgBitWriter& h, int colorWord, std::int32_t rgb = 0)
+{
+    d.BB(2);   // model space, no owner handle
+    d.BL(0);   // reactors
+    d.B(true); // no extension dictionary
+    d.BS(static_cast<std::int16_t>(colorWord));
+    if ((colorWord & 0x8000) && !(colorWord & 0x4000))
+        d.BL(rgb);
+    if (colorWord & 0x2000)
+        d.BL(0x03000040); // transparency
+    d.BD(1.0);
+    d.BB(0);
+    d.BB(0);
+    d.BS(0);
+    d.RC(29);
+    if (colorWord & 0x4000)
+        h.H(5, 0x77); // the colour-book entry
+    h.H(5, 0x10);     // layer
+}
+
+TEST(DwgDrawingTest, R2004ColoursAndOwnedListsMadeByHand)
+{
+    struct ColorCase {
+        int word;
+        int index;
+        std::optional<std::int32_t> trueColor;
+    } colors[] = {
+        {256, 256, std::nullopt},        // by layer
+        {0x8000 | 5, 5, 0x123456},       // true colour with its index
+        {0xA000 | 5, 5, 0x123456},       // and a transparency
+        {0xC000 | 42, 42, std::nullopt}, // colour book: RGB in the book entry
+        {0xE000 | 42, 42, std::nullopt}, // book and transparency
+    };
+    for (const ColorCase& c : colors) {
+        CDwgBitWriter d, h;
+        WriteCommon2004(d, h, c.word, 0xC2123456);
+        WriteLine(d, h);
+        const Bytes bytes = testsupport::MakeDwgR2000Object(DwgType::kLine, 0x2A, true, d, h);
+        const DwgEntityRecord r = ReadDwgEntity(FrameOf(bytes, DwgVersion::R2004), nullptr);
+        ASSERT_NE(r.entity, nullptr) << c.word;
+        EXPECT_EQ(r.entity->color, c.index) << c.word;
+        EXPECT_EQ(r.entity->trueColor, c.trueColor) << c.word;
+        EXPECT_EQ(r.common.layer, 0x10u) << c.word;
+        EXPECT_EQ(r.dataBitsLeft, 0u) << c.word;
+        EXPECT_LT(r.handleBitsLeft, 8u) << c.word;
+    }
+
+    // A reference with two attributes and a 2D polyline with three vertices list them.
+    {
+        CDwgBitWriter d, h;
+        WriteCommon2004(d, h, 256);
+        d.ThreeBD(1, 2, 0);
+        d.BB(3); // scale one
+        d.BD(0);
+        d.ThreeBD(0, 0, 1);
+        d.B(true);    // attributes follow
+        d.BL(2);      // owned
+        h.H(5, 0x40); // block
+        h.H(3, 0x41);
+        h.H(3, 0x42);
+        h.H(3, 0x43); // end of sequence
+        const DwgEntityRecord r = ReadDwgEntity(
+            FrameOf(testsupport::MakeDwgR2000Object(DwgType::kInsert, 0x2A, true, d, h), DwgVersion::R2004),
+            nullptr);
+        EXPECT_EQ(r.block, 0x40u);
+        EXPECT_EQ(r.owned, (std::vector<std::uint64_t>{0x41, 0x42}));
+        EXPECT_EQ(r.seqEnd, 0x43u);
+        EXPECT_EQ(r.firstAttribute, 0u);
+    }
+    auto polyline = [](std::int32_t owned, int handles) {
+        CDwgBitWriter d, h;
+        WriteCommon2004(d, h, 256);
+        d.BS(0); // flags
+        d.BS(0); // curve
+        d.BD(0);
+        d.BD(0);
+        d.BTZero();
+        d.BD(0);
+        d.BEUp();
+        d.BL(owned);
+        for (int i = 0; i < handles; ++i)
+            h.H(3, 0x50 + i);
+        h.H(3, 0x60); // end of sequence
+        return testsupport::MakeDwgR2000Object(DwgType::kPolyline2d, 0x2A, true, d, h);
+    };
+    const DwgEntityRecord r = ReadDwgEntity(FrameOf(polyline(3, 3), DwgVersion::R2004), nullptr);
+    EXPECT_EQ(r.owned, (std::vector<std::uint64_t>{0x50, 0x51, 0x52}));
+    EXPECT_EQ(r.seqEnd, 0x60u);
+    EXPECT_LT(r.handleBitsLeft, 8u);
+
+    // Owned counts of 2^31 - 1 (more handles than the object holds) and 2^31 (negative as a
+    // long) fail before anything is reserved; so does a count one above the handles stored.
+    for (std::int32_t owned : {std::int32_t{0x7FFFFFFF}, std::int32_t(-0x7FFFFFFF - 1), std::int32_t{5}})
+        EXPECT_TRUE(IsDamaged([&] {
+            ReadDwgEntity(FrameOf(polyline(owned, 3), DwgVersion::R2004), nullptr);
+        })) << owned;
+    // A block record claiming 2^31 - 1 entities.
+    {
+        CDwgBitWriter d, h;
+        d.BL(0);   // reactors
+        d.B(true); // no extension dictionary
+        d.T("B1");
+        d.B(false);
+        d.BS(0);
+        d.B(false);
+        for (int i = 0; i < 4; ++i)
+            d.B(false); // anonymous, attributes, xref, overlaid
+        d.B(false);     // loaded
+        d.BL(0x7FFFFFFF);
+        d.ThreeBD(0, 0, 0);
+        d.T("");
+        h.H(4, 1); // control
+        h.H(5, 0); // null
+        h.H(3, 0x70);
+        h.H(3, 0x71);
+        const Bytes bytes = testsupport::MakeDwgR2000Object(DwgType::kBlockHeader, 0x2A, false, d, h);
+        EXPECT_TRUE(IsDamaged([&] { ReadDwgBlockHeader(FrameOf(bytes, DwgVersion::R2004)); }));
     }
 }
 

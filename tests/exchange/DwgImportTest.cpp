@@ -13,6 +13,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,15 +62,35 @@ struct Imported {
     int result = 0;
     std::vector<LayerRows> layers;
     std::vector<std::string> warnings;
+    std::vector<UINT> messages;
+    std::vector<std::string> texts;
+    std::vector<std::string> passwordsAsked;
 };
 
-Imported Import(const std::string& name)
+// Answers the password prompt with answer (nullopt: Cancel) and records the drawings asked for.
+class CPasswordAnswerer : public CImportUser {
+public:
+    explicit CPasswordAnswerer(std::optional<std::string> answer) : m_answer(std::move(answer)) {}
+    std::optional<std::string> AskPassword(const std::string& drawingName) override
+    {
+        asked.push_back(drawingName);
+        return m_answer;
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::optional<std::string> m_answer;
+};
+
+Imported Import(const std::string& name, CImportUser&& user = CImportUser())
 {
-    CImportUser user;
     auto doc = NewImportDocument(user);
     doc->GetLayer(0).m_scaleIndex = 12; // 1/4" = 1': the sample fits the page limit
     Imported out;
-    out.result = doc->ImportDWG(testsupport::DataPath("dwg/" + name).string(), 12, false);
+    const std::filesystem::path path = std::filesystem::path(name).is_absolute()
+                                           ? std::filesystem::path(name)
+                                           : testsupport::DataPath("dwg/" + name);
+    out.result = doc->ImportDWG(path.string(), 12, false);
     for (int i = 0; i < doc->GetLayerCount(); ++i) {
         CLayer& layer = doc->GetLayer(i);
         LayerRows rows{layer.m_name, layer.m_hidden, layer.m_greyed, {}};
@@ -77,6 +99,10 @@ Imported Import(const std::string& name)
         out.layers.push_back(std::move(rows));
     }
     out.warnings = user.warnings;
+    out.messages = user.messages;
+    out.texts = user.texts;
+    if (auto* answerer = dynamic_cast<CPasswordAnswerer*>(&user))
+        out.passwordsAsked = answerer->asked;
     return out;
 }
 
@@ -173,6 +199,65 @@ void ExpectSameImport(const Imported& dxf, const Imported& dwg, bool r14)
 TEST(DwgImportTest, R2000DrawingImportsAsItsDxfCopy)
 {
     ExpectSameImport(Import("sample_AC1015_ascii.dxf"), Import("sample_AC1015.dwg"), false);
+}
+
+// The R2004 sample's DXF copy writes a line break inside a multi-line text as "^J", which the
+// DXF reader keeps as it stands; the DWG file holds the line break itself.
+void CaretLineBreaks(std::vector<ShapeRow>& shapes)
+{
+    for (ShapeRow& row : shapes) {
+        for (std::size_t at = row.text.find('\n'); at != std::string::npos; at = row.text.find('\n', at))
+            row.text.replace(at, 1, "^J");
+        CaretLineBreaks(row.members);
+    }
+}
+
+TEST(DwgImportTest, R2004DrawingImportsAsItsDxfCopy)
+{
+    Imported dwg = Import("sample_AC1018.dwg");
+    for (LayerRows& layer : dwg.layers)
+        CaretLineBreaks(layer.shapes);
+    ExpectSameImport(Import("sample_AC1018_ascii.dxf"), dwg, false);
+}
+
+// The security flags of the R2004 sample patched (they lie outside every check sum): encrypted
+// data asks for the password once, then refuses the drawing; signed only reads as usual.
+TEST(DwgImportTest, ProtectedDrawingsAskForThePasswordThenAreRefused)
+{
+    testsupport::TempDir dir;
+    const std::vector<unsigned char> sample =
+        testsupport::ReadFileBytes(testsupport::DataPath("dwg/sample_AC1018.dwg"));
+    auto patched = [&](std::uint8_t flags) {
+        std::vector<unsigned char> bytes = sample;
+        bytes[0x18] = flags;
+        const std::string path = (dir / ("flags" + std::to_string(flags) + ".dwg")).string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    };
+    const std::string encrypted = patched(0x01);
+
+    const Imported cancelled = Import(encrypted, CPasswordAnswerer(std::nullopt));
+    EXPECT_EQ(cancelled.result, -1);
+    EXPECT_TRUE(cancelled.messages.empty());
+    EXPECT_EQ(cancelled.passwordsAsked, std::vector<std::string>{encrypted});
+
+    const Imported refused = Import(encrypted, CPasswordAnswerer("secret"));
+    EXPECT_EQ(refused.result, 0);
+    EXPECT_EQ(refused.messages, std::vector<UINT>{0});
+    EXPECT_EQ(refused.texts,
+              std::vector<std::string>{"This drawing is protected by a password. Protected drawings "
+                                       "cannot be opened in this version."});
+    EXPECT_EQ(refused.passwordsAsked.size(), 1u);
+    EXPECT_EQ(refused.layers.size(), 1u); // the new drawing's own layer, nothing imported
+    EXPECT_TRUE(refused.layers[0].shapes.empty());
+
+    const Imported properties = Import(patched(0x02), CPasswordAnswerer(std::nullopt));
+    EXPECT_EQ(properties.result, -1);
+
+    const Imported signedOnly = Import(patched(0x10 | 0x20), CPasswordAnswerer("secret"));
+    EXPECT_EQ(signedOnly.result, 1);
+    EXPECT_TRUE(signedOnly.passwordsAsked.empty());
 }
 
 TEST(DwgImportTest, R14DrawingImportsAsTheDxfCopyUpToWhatR14CannotHold)

@@ -200,7 +200,8 @@ TEST_F(ProgressTest, DwgReadStepsPer1024ObjectsAndCancels)
 TEST(HostAppServicesTest, ReadFileTellsWhatItCannotRead)
 {
     testsupport::TempDir dir;
-    const std::vector<unsigned char> sample = testsupport::ReadFileBytes(testsupport::DataPath("dwg/sample_AC1015.dwg"));
+    const std::vector<unsigned char> sample =
+        testsupport::ReadFileBytes(testsupport::DataPath("dwg/sample_AC1015.dwg"));
     auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return (dir / name).string();
@@ -209,7 +210,8 @@ TEST(HostAppServicesTest, ReadFileTellsWhatItCannotRead)
         std::string path;
         std::string message;
     } cases[] = {
-        {write("later.dwg", "AC1018" + std::string(200, '\x01')), "This DWG version (AC1018) cannot be opened."},
+        {write("later.dwg", "AC1021" + std::string(200, '\x01')),
+         "This DWG version (AC1021) cannot be opened."},
         {write("r2000.dwg", std::string(reinterpret_cast<const char*>(sample.data()), sample.size() / 2)),
          "The DWG file is damaged near byte 43."},
         {write("cut.dwg", "AC101"), "The file ends before its end."},
