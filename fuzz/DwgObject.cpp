@@ -1,5 +1,5 @@
-// Reads one R13-R2000 object through the table and entity parsers. The first byte picks the
-// release (R13, R14, R2000), the second the parser (entity, control object, layer, line type,
+// Reads one R13-R2004 object through the table and entity parsers. The first byte picks the
+// release (R13, R14, R2000, R2004), the second the parser (entity, control object, layer, line type,
 // text style, block header, application id, or the object's extended data); the rest is the
 // object from its size field to its check sum, which is not checked here. Class-numbered
 // types 500-504 stand for the classes the entity reader names. A CDxfReadError is a clean
@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return 0;
-    static const DwgVersion kVersions[] = {DwgVersion::R13, DwgVersion::R14, DwgVersion::R2000};
-    const DwgVersion version = kVersions[data[0] % 3];
+    static const DwgVersion kVersions[] = {DwgVersion::R13, DwgVersion::R14, DwgVersion::R2000, DwgVersion::R2004};
+    const DwgVersion version = kVersions[data[0] % 4];
     const int parser = data[1] % 8;
     CDwgFile classes({}, version, DwgReadOptions{false});
     const char* names[] = {"LWPOLYLINE", "HATCH", "IMAGE", "WIPEOUT", "ACAD_TABLE"};

@@ -3,15 +3,17 @@ samples, as seeds for the DwgObject fuzz target.
 
   python3 tests/data/dwg/make_object_seeds.py
 
-A seed is two bytes (the release: 1 R14, 2 R2000; the parser: 0 entity, 1 control object,
+A seed is two bytes (the release: 1 R14, 2 R2000, 3 R2004; the parser: 0 entity, 1 control object,
 2 layer, 3 line type, 4 text style, 5 block header, 6 application id, 7 extended data), then
-the object from its size field to its check sum, found through the sample's object map.
+the object from its size field to its check sum, found through the sample's object map (for
+R2004, in the sections assembled from the sample's pages).
 Written to fuzz/corpus/DwgObject/.
 """
 import os
 import struct
 
 from make_fuzz_seeds import object_bytes, object_type, read_map
+from make_page_seeds import sections
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "..", "fuzz", "corpus", "DwgObject")
@@ -40,12 +42,20 @@ def objects(data):
                 yield object_type(data, offset), object_bytes(data, offset)
 
 
+def paged_objects(data):
+    """(type, bytes) of each object of an R2004 sample, through its assembled sections."""
+    named = sections(data)
+    objects_section = named["AcDb:AcDbObjects"]
+    for _, offset in read_map(named["AcDb:Handles"], 0):
+        yield object_type(objects_section, offset), object_bytes(objects_section, offset)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for release, name in ((1, "sample_AC1014.dwg"), (2, "sample_AC1015.dwg")):
+    for release, name in ((1, "sample_AC1014.dwg"), (2, "sample_AC1015.dwg"), (3, "sample_AC1018.dwg")):
         data = open(os.path.join(HERE, name), "rb").read()
         done = set()
-        for kind, obj in objects(data):
+        for kind, obj in (paged_objects(data) if release == 3 else objects(data)):
             if kind in ENTITY_TYPES:
                 label, parser = ENTITY_TYPES[kind], 0
             elif kind in TABLE_TYPES:
@@ -55,7 +65,7 @@ def main():
             if label in done or len(obj) > 4096:
                 continue
             done.add(label)
-            tag = "r14" if release == 1 else "r2000"
+            tag = {1: "r14", 2: "r2000", 3: "r2004"}[release]
             with open(os.path.join(OUT, f"{tag}_{label}.bin"), "wb") as f:
                 f.write(bytes([release, parser]) + obj)
             if label == "style":

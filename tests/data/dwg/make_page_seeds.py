@@ -39,6 +39,110 @@ def seeds(data):
         at += 0x20
 
 
+def decompress(src, size):
+    """One page of the container's compression (docs/dwg/r2004-container.md)."""
+    out = bytearray()
+    pos = 0
+
+    def byte():
+        nonlocal pos
+        pos += 1
+        return src[pos - 1]
+
+    def zero_run(total):
+        while True:
+            b = byte()
+            if b:
+                return total + b
+            total += 0xFF
+
+    def literal_length():
+        nonlocal pos
+        b = src[pos]
+        if b & 0xF0:
+            return 0
+        pos += 1
+        return b + 3 if b else zero_run(0x0F) + 3
+
+    def long_length():
+        b = byte()
+        return b if b else zero_run(0xFF)
+
+    def two_byte():
+        first, second = byte(), byte()
+        return (first >> 2) | (second << 6), first & 3
+
+    def literals(n):
+        nonlocal pos
+        out.extend(src[pos:pos + n])
+        pos += n
+
+    literals(literal_length())
+    while True:
+        op = byte()
+        if op == 0x11:
+            break
+        if op >= 0x40:
+            length, op2 = (op >> 4) - 1, byte()
+            distance, lit = (op2 << 2) | ((op & 0x0C) >> 2), op & 3
+        elif op >= 0x21:
+            length = op - 0x1E
+            distance, lit = two_byte()
+        elif op == 0x20:
+            length = long_length() + 0x21
+            distance, lit = two_byte()
+        elif op >= 0x12:
+            length = (op & 0x0F) + 2
+            distance, lit = two_byte()
+            distance += 0x3FFF
+        else:
+            length = long_length() + 9
+            distance, lit = two_byte()
+            distance += 0x3FFF
+        start = len(out) - distance - 1
+        for i in range(length):
+            out.append(out[start + i])
+        literals(lit if lit else literal_length())
+    assert len(out) == size
+    return bytes(out)
+
+
+def sections(data):
+    """The named sections of an R2004 and later file, assembled from their pages."""
+    header = bytes(a ^ b for a, b in zip(data[0x80:0x80 + 0x6C], mask()))
+    page_map_at = struct.unpack_from("<Q", header, 0x54)[0] + 0x100
+    section_map_id = struct.unpack_from("<I", header, 0x5C)[0]
+
+    def system_page(at):
+        _, size, comp, _, _ = struct.unpack_from("<5I", data, at)
+        return decompress(data[at + 20:at + 20 + comp], size)
+
+    page_map = system_page(page_map_at)
+    pages, address, i = {}, 0x100, 0
+    while i < len(page_map):
+        number, size = struct.unpack_from("<iI", page_map, i)
+        i += 8 + (16 if number < 0 else 0)
+        pages[number] = address
+        address += size
+    section_map = system_page(pages[section_map_id])
+    out, i = {}, 20
+    for _ in range(struct.unpack_from("<I", section_map, 0)[0]):
+        size, count, page_size, _, compressed = struct.unpack_from("<QIIII", section_map, i)
+        name = section_map[i + 32:i + 96].split(b"\0")[0].decode()
+        i += 96
+        buf = bytearray(size)
+        for _ in range(count):
+            number, data_size, start = struct.unpack_from("<IIQ", section_map, i)
+            i += 16
+            at = pages[number] + 32
+            raw = data[at:at + data_size]
+            page = decompress(raw, page_size) if compressed == 2 else raw
+            keep = min(len(page), size - start)
+            buf[start:start + keep] = page[:keep]
+        out[name] = bytes(buf)
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for version in ("AC1018", "AC1024", "AC1027", "AC1032"):
