@@ -3,17 +3,22 @@
 // pass over the whole file in the same loop; the "ratio" counter is the framing's time over
 // the check-sum pass's, so it shows what the bit reading adds. ReadAgainstDxfCopy: reading the
 // whole drawing into the database against reading its DXF copy with the DXF reader; the
-// "ratio" counter is the DWG read's time over the DXF read's.
+// "ratio" counter is the DWG read's time over the DXF read's (R2000, and R2004 through the
+// paged container). DecompressObjects: assembling the objects sections of the R2004-R2018
+// samples from their compressed pages against copying the same bytes; the "ratio" counter is
+// the decompression's time over the copy's.
 
 #include "exchange/DxfReader.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgObjectFrame.h"
+#include "exchange/dwg/DwgPagedFile.h"
 #include "exchange/dwg/DwgReader.h"
 #include "platform/MemFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -47,10 +52,10 @@ void FrameEveryObject(benchmark::State& state)
 }
 BENCHMARK(FrameEveryObject)->Unit(benchmark::kMillisecond);
 
-void ReadAgainstDxfCopy(benchmark::State& state)
+void ReadAgainstDxfCopy(benchmark::State& state, const char* dwgName, const char* dxfName)
 {
-    const std::vector<std::uint8_t> dwg = SampleBytes();
-    std::vector<std::uint8_t> dxf = SampleBytes("sample_AC1015_ascii.dxf");
+    const std::vector<std::uint8_t> dwg = SampleBytes(dwgName);
+    std::vector<std::uint8_t> dxf = SampleBytes(dxfName);
     using Clock = std::chrono::steady_clock;
     double dwgSeconds = 0, dxfSeconds = 0;
     std::size_t entities = 0;
@@ -69,6 +74,40 @@ void ReadAgainstDxfCopy(benchmark::State& state)
     state.counters["ratio"] = dxfSeconds > 0 ? dwgSeconds / dxfSeconds : 0;
     state.counters["entities"] = static_cast<double>(entities);
 }
-BENCHMARK(ReadAgainstDxfCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadAgainstDxfCopy, R2000, "sample_AC1015.dwg", "sample_AC1015_ascii.dxf")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadAgainstDxfCopy, R2004, "sample_AC1018.dwg", "sample_AC1018_ascii.dxf")
+    ->Unit(benchmark::kMillisecond);
+
+void DecompressObjects(benchmark::State& state)
+{
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const char* name :
+         {"sample_AC1018.dwg", "sample_AC1024.dwg", "sample_AC1027.dwg", "sample_AC1032.dwg"})
+        files.push_back(SampleBytes(name));
+    using Clock = std::chrono::steady_clock;
+    double decompressSeconds = 0, copySeconds = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& file : files) {
+            const CDwgPagedFile paged(file);
+            const DwgNamedSection& objects = *paged.Find(DwgSectionName::kObjects);
+            const auto t0 = Clock::now();
+            const std::vector<std::uint8_t> data = paged.Read(objects);
+            const auto t1 = Clock::now();
+            std::vector<std::uint8_t> copy(data.size());
+            std::memcpy(copy.data(), data.data(), data.size());
+            benchmark::DoNotOptimize(copy.data());
+            const auto t2 = Clock::now();
+            bytes += data.size();
+            decompressSeconds += std::chrono::duration<double>(t1 - t0).count();
+            copySeconds += std::chrono::duration<double>(t2 - t1).count();
+        }
+    }
+    state.counters["ratio"] = copySeconds > 0 ? decompressSeconds / copySeconds : 0;
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(DecompressObjects)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -289,4 +289,202 @@ TEST(DwgPagedFileHostile, DamagedContainersFailCleanly)
     EXPECT_NE(opens(shortFile).find("damaged near byte"), std::string::npos);
 }
 
+// A paged container made by hand: one data section of stored (literal-only) pages, the
+// section map and the page map, with every check sum right, so that a test can make one claim
+// hostile and nothing else.
+struct HandSection {
+    std::string name = "AcDb:Test";
+    std::uint64_t size = 0;
+    std::uint32_t pageSize = 0x100;
+    std::vector<std::pair<std::uint64_t, Bytes>> pages; // start, contents (pageSize bytes)
+};
+
+Bytes Stored(const Bytes& data)
+{
+    Bytes out = LiteralLength(data.size());
+    out.insert(out.end(), data.begin(), data.end());
+    out.push_back(0x11);
+    return out;
+}
+
+void Pad32(Bytes& b)
+{
+    while (b.size() % 0x20 != 0)
+        b.push_back(0);
+}
+
+void PutLe64(std::uint8_t* p, std::uint64_t v)
+{
+    DwgPutLe32(p, static_cast<std::uint32_t>(v));
+    DwgPutLe32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
+struct HandContainer {
+    HandSection section;
+    std::uint32_t pageMapSizeClaim = 0; // 0: the true size
+    std::uint32_t pageCountClaim = 0;
+
+    Bytes Build() const
+    {
+        Bytes file(0x100, 0);
+        std::memcpy(file.data(), "AC1018", 6);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pageMap; // number, size
+        std::uint32_t number = 0;
+        // Data pages.
+        Bytes sectionMap(20, 0);
+        DwgPutLe32(sectionMap.data(), 1);
+        DwgPutLe32(sectionMap.data() + 4, 2);
+        DwgPutLe32(sectionMap.data() + 8, 0x7400);
+        DwgPutLe32(sectionMap.data() + 16, 1);
+        Bytes entry(0x60, 0);
+        PutLe64(entry.data(), section.size);
+        DwgPutLe32(entry.data() + 8, static_cast<std::uint32_t>(section.pages.size()));
+        DwgPutLe32(entry.data() + 12, section.pageSize);
+        DwgPutLe32(entry.data() + 20, 2); // compressed
+        DwgPutLe32(entry.data() + 24, 1); // id
+        std::memcpy(entry.data() + 32, section.name.data(), section.name.size());
+        sectionMap.insert(sectionMap.end(), entry.begin(), entry.end());
+        for (const auto& [start, contents] : section.pages) {
+            const std::uint64_t at = file.size();
+            const Bytes data = Stored(contents);
+            std::uint8_t header[0x20] = {};
+            DwgPutLe32(header, 0x4163043B);
+            DwgPutLe32(header + 4, 1);
+            DwgPutLe32(header + 8, static_cast<std::uint32_t>(data.size()));
+            PutLe64(header + 16, start);
+            const std::uint32_t dataSum = DwgPageChecksum(0, data.data(), data.size());
+            DwgPutLe32(header + 28, dataSum);
+            DwgPutLe32(header + 24, DwgPageChecksum(dataSum, header, sizeof header));
+            for (std::size_t w = 0; w < sizeof header; w += 4)
+                DwgPutLe32(header + w, DwgLe32(header + w) ^ (0x4164536B ^ static_cast<std::uint32_t>(at)));
+            file.insert(file.end(), header, header + sizeof header);
+            file.insert(file.end(), data.begin(), data.end());
+            Pad32(file);
+            pageMap.push_back({++number, static_cast<std::uint32_t>(file.size() - at)});
+            Bytes item(16, 0);
+            DwgPutLe32(item.data(), number);
+            DwgPutLe32(item.data() + 4, static_cast<std::uint32_t>(data.size()));
+            PutLe64(item.data() + 8, start);
+            sectionMap.insert(sectionMap.end(), item.begin(), item.end());
+        }
+        auto systemPage = [&](std::uint32_t type, const Bytes& contents, std::uint32_t sizeClaim) {
+            const std::uint64_t at = file.size();
+            const Bytes data = Stored(contents);
+            std::uint8_t header[0x14] = {};
+            DwgPutLe32(header, type);
+            DwgPutLe32(header + 4, sizeClaim != 0 ? sizeClaim : static_cast<std::uint32_t>(contents.size()));
+            DwgPutLe32(header + 8, static_cast<std::uint32_t>(data.size()));
+            DwgPutLe32(header + 12, 2);
+            DwgPutLe32(header + 16,
+                       DwgPageChecksum(DwgPageChecksum(0, header, sizeof header), data.data(), data.size()));
+            file.insert(file.end(), header, header + sizeof header);
+            file.insert(file.end(), data.begin(), data.end());
+            Pad32(file);
+            return at;
+        };
+        const std::uint64_t sectionMapAt = systemPage(0x4163003B, sectionMap, 0);
+        pageMap.push_back({++number, static_cast<std::uint32_t>(file.size() - sectionMapAt)});
+        const std::uint32_t sectionMapNumber = number;
+        // The page map lists itself too: its size is known once its contents are (a fixed
+        // length per entry).
+        const std::uint32_t pageMapNumber = ++number;
+        Bytes map;
+        for (const auto& [n, size] : pageMap) {
+            Bytes item(8, 0);
+            DwgPutLe32(item.data(), n);
+            DwgPutLe32(item.data() + 4, size);
+            map.insert(map.end(), item.begin(), item.end());
+        }
+        Bytes self(8, 0);
+        DwgPutLe32(self.data(), pageMapNumber);
+        map.insert(map.end(), self.begin(), self.end());
+        const std::uint64_t pageMapAt = systemPage(0x41630E3B, map, pageMapSizeClaim);
+        DwgPutLe32(file.data() + pageMapAt + 0x14 + LiteralLength(map.size()).size() + map.size() - 4,
+                   static_cast<std::uint32_t>(file.size() - pageMapAt));
+        // The page map's own size went into its stored data: its check sum again.
+        {
+            std::uint8_t* header = file.data() + pageMapAt;
+            const std::uint32_t dataSize = DwgLe32(header + 8);
+            DwgPutLe32(header + 16, 0);
+            std::uint8_t copy[0x14];
+            std::memcpy(copy, header, sizeof copy);
+            DwgPutLe32(header + 16,
+                       DwgPageChecksum(DwgPageChecksum(0, copy, sizeof copy), header + 0x14, dataSize));
+        }
+
+        std::uint8_t data[0x6C] = {};
+        std::memcpy(data, "AcFssFcAJMB", 12);
+        DwgPutLe32(data + 0x40, pageCountClaim != 0 ? pageCountClaim : number);
+        DwgPutLe32(data + 0x50, pageMapNumber);
+        PutLe64(data + 0x54, pageMapAt - 0x100);
+        DwgPutLe32(data + 0x5C, sectionMapNumber);
+        DwgPutLe32(data + 0x68, DwgCrc32(0, data, sizeof data));
+        const auto mask = DwgHeaderMask();
+        for (std::size_t i = 0; i < sizeof data; ++i)
+            file[0x80 + i] = data[i] ^ mask[i];
+        return file;
+    }
+};
+
+Bytes Filled(std::size_t size, std::uint8_t value)
+{
+    return Bytes(size, value);
+}
+
+TEST(DwgPagedFileHostile, HandMadeContainersAndTheirBudget)
+{
+    // Pages of zeros left out: before the first page, between pages and after the last.
+    HandContainer hand;
+    hand.section.size = 5 * 0x100 + 0x10;
+    hand.section.pages = {{0x100, Filled(0x100, 0xAA)}, {0x300, Filled(0x100, 0xBB)}};
+    const Bytes file = hand.Build();
+    {
+        const CDwgPagedFile paged(file);
+        const DwgNamedSection* section = paged.Find("AcDb:Test");
+        ASSERT_NE(section, nullptr);
+        const Bytes data = paged.Read(*section);
+        ASSERT_EQ(data.size(), 5 * 0x100 + 0x10u);
+        Bytes expected(data.size(), 0);
+        std::fill(expected.begin() + 0x100, expected.begin() + 0x200, 0xAA);
+        std::fill(expected.begin() + 0x300, expected.begin() + 0x400, 0xBB);
+        EXPECT_EQ(data, expected);
+    }
+    auto opens = [](const Bytes& b) {
+        return DamageMessage([&] {
+            const CDwgPagedFile paged(b);
+            for (const auto& section : paged.Sections())
+                paged.Read(section);
+        });
+    };
+    // A section of 2^40 bytes, nearly all of them pages of zeros: beyond the budget, refused
+    // before anything is reserved.
+    HandContainer huge = hand;
+    huge.section.size = std::uint64_t{1} << 40;
+    EXPECT_NE(opens(huge.Build()).find("damaged near byte"), std::string::npos);
+    // A page size beyond the budget.
+    HandContainer bigPages = hand;
+    bigPages.section.pageSize = 0x7FFFFFFF;
+    bigPages.section.size = 0x100;
+    bigPages.section.pages = {{0, Filled(0x100, 1)}};
+    EXPECT_NE(opens(bigPages.Build()).find("damaged near byte"), std::string::npos);
+    // A page map claiming 2^31 entries (2^34 bytes), or 2^31 pages in the header data.
+    HandContainer claims = hand;
+    claims.pageMapSizeClaim = 0x80000000u;
+    EXPECT_NE(opens(claims.Build()).find("damaged near byte"), std::string::npos);
+    claims = hand;
+    claims.pageCountClaim = 0x80000000u;
+    EXPECT_NE(opens(claims.Build()).find("damaged near byte 192."), std::string::npos);
+    // Pages out of order, or starting past the section's end.
+    HandContainer order = hand;
+    std::swap(order.section.pages[0], order.section.pages[1]);
+    EXPECT_NE(opens(order.Build()).find("damaged near byte"), std::string::npos);
+    HandContainer past = hand;
+    past.section.pages[1].first = 0x600;
+    EXPECT_NE(opens(past.Build()).find("damaged near byte"), std::string::npos);
+    // A page that yields less than its page size.
+    HandContainer shortPage = hand;
+    shortPage.section.pages[0].second.resize(0x80);
+    EXPECT_NE(opens(shortPage.Build()).find("damaged near byte"), std::string::npos);
+}
+
 } // namespace
