@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <set>
 
@@ -252,19 +253,25 @@ private:
 // The named sections of an R2004 and later file: the header and classes framed by sentinels as
 // before, the object map over the objects section, whose bytes become the file's.
 CDwgFile OpenPagedFile(const std::vector<std::uint8_t>& bytes, DwgVersion version, DwgReadOptions options,
-                       const std::function<void()>& step)
+                       const DwgProgress& progress)
 {
     const CDwgPagedFile paged(bytes, options);
     if (paged.Encrypted())
         throw CDwgProtectedError();
-    auto section = [&](std::string_view name) {
+    const std::string_view names[] = {DwgSectionName::kHeader, DwgSectionName::kClasses, DwgSectionName::kHandles,
+                                      DwgSectionName::kObjects};
+    std::size_t pages = 0;
+    for (const std::string_view name : names) {
         const DwgNamedSection* found = paged.Find(name);
         if (found == nullptr)
             ThrowDwgDamaged(0x80);
         if (found->encrypted == 1)
             throw CDwgProtectedError();
-        return paged.Read(*found, step);
-    };
+        pages += found->pages.size();
+    }
+    if (progress.setLimit)
+        progress.setLimit(static_cast<int>(std::min<std::size_t>(pages, INT_MAX)));
+    auto section = [&](std::string_view name) { return paged.Read(*paged.Find(name), progress.step); };
     std::vector<std::uint8_t> header = section(DwgSectionName::kHeader);
     const std::vector<std::uint8_t> classes = section(DwgSectionName::kClasses);
     const std::vector<std::uint8_t> map = section(DwgSectionName::kHandles);
@@ -274,6 +281,7 @@ CDwgFile OpenPagedFile(const std::vector<std::uint8_t>& bytes, DwgVersion versio
         ThrowDwgDamaged(0);
 
     CDwgFile file(std::move(objects), version, options);
+    file.pagesRead = static_cast<int>(std::min<std::size_t>(pages, INT_MAX));
     file.codePage = paged.codePage;
     file.maintenance = paged.maintenance;
     {
@@ -337,10 +345,10 @@ std::string DwgCodePageName(int number)
 }
 
 CDwgFile OpenDwgFile(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options,
-                     const std::function<void()>& step)
+                     const DwgProgress& progress)
 {
     if (version >= DwgVersion::R2004)
-        return OpenPagedFile(bytes, version, options, step);
+        return OpenPagedFile(bytes, version, options, progress);
     CDwgFile file(std::move(bytes), version, options);
     CFrameReader(file).Read();
     return file;

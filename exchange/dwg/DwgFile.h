@@ -62,6 +62,8 @@ public:
     // The code page number of the file header, and its name as DXF files give it ("ANSI_1252";
     // empty for a number without one).
     int codePage = 0;
+    // R2004 and later: the pages decompressed to read the file (one progress step each).
+    int pagesRead = 0;
     // R2004 and later: the maintenance version of the file header (the header and class
     // sections of R2010 and R2013 carry a second size when it is above 3).
     int maintenance = 0;
@@ -92,15 +94,24 @@ private:
 // The DXF name of a file header's code page number ("ANSI_1252" for 30); empty when unknown.
 std::string DwgCodePageName(int number);
 
+// How a read reports its progress: the number of steps it will take (from R2004 on first the
+// pages to decompress, one step each; then, once the object map is read, the whole read), then
+// one step per page, per kDwgProgressObjects objects framed and again per as many read into
+// the drawing. step may throw to abandon the read.
+struct DwgProgress {
+    std::function<void(int steps)> setLimit;
+    std::function<void()> step;
+};
+
 // Thrown for a drawing whose data is encrypted (protected by a password): nothing of it can be
 // read.
 class CDwgProtectedError {};
 
 // Reads the frame of an R13-R2000 file (version from its first six bytes), or the paged
 // container of an R2004 and later one (then the file's bytes become those of its objects
-// section, step is called per page decompressed). Throws CDxfReadError: "The file ends before
+// section; the progress limit is set to the pages to decompress, and steps once per page). Throws CDxfReadError: "The file ends before
 // its end." when the file header is cut, "The DWG file is damaged near byte N." for anything
 // else that breaks the frame (for R2004 and later, N counts within the section at fault when
 // the damage lies inside an assembled section); CDwgProtectedError for an encrypted drawing.
 CDwgFile OpenDwgFile(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options = {},
-                     const std::function<void()>& step = {});
+                     const DwgProgress& progress = {});

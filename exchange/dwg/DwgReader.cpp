@@ -13,12 +13,13 @@
 DwgFramedFile FrameDwg(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options,
                        const DwgProgress& progress)
 {
-    DwgFramedFile framed{OpenDwgFile(std::move(bytes), version, options, progress.step), {}, 0};
+    DwgFramedFile framed{OpenDwgFile(std::move(bytes), version, options, progress), {}, 0};
     framed.header = ReadDwgHeader(framed.file.HeaderCursor());
     const std::size_t objects = framed.file.objectMap.size();
     if (progress.setLimit) // framing, then reading about as many objects
         progress.setLimit(
-            static_cast<int>(std::min<std::size_t>(2 * (objects / kDwgProgressObjects) + 1, INT_MAX)));
+            static_cast<int>(std::min<std::size_t>(
+                framed.file.pagesRead + 2 * (objects / kDwgProgressObjects) + 1, INT_MAX)));
     for (const DwgMapEntry& entry : framed.file.objectMap) {
         const CDwgObjectFrame frame = CDwgObjectFrame::Read(framed.file, entry.offset);
         if (frame.handle != entry.handle)

@@ -15,13 +15,6 @@
 #include <memory>
 #include <vector>
 
-// How a read reports its progress: the number of steps it will take, once the object map is
-// read, then one step per kDwgProgressObjects objects framed and again per as many read into
-// the drawing. step may throw to abandon the read.
-struct DwgProgress {
-    std::function<void(int steps)> setLimit;
-    std::function<void()> step;
-};
 
 struct DwgFramedFile {
     CDwgFile file;

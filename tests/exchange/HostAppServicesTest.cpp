@@ -197,6 +197,25 @@ TEST_F(ProgressTest, DwgReadStepsPer1024ObjectsAndCancels)
     EXPECT_EQ(log.alive, 0);
 }
 
+TEST_F(ProgressTest, R2004ReadStepsPerPageThenPer1024Objects)
+{
+    const std::string path = testsupport::DataPath("dwg/sample_AC1018.dwg").string();
+    CHostAppServicesEx services;
+    const auto db = services.readFile(path);
+    ASSERT_NE(db, nullptr);
+    // The header, classes and object map take a page each, the objects 44; its 1,014 objects
+    // make no step of their own.
+    EXPECT_EQ(log.steps, 47);
+    EXPECT_EQ(log.upper, 48);
+    EXPECT_EQ(log.alive, 0);
+
+    log = {};
+    log.cancelAtCheck = 10;
+    EXPECT_THROW(services.readFile(path), UserBreak);
+    EXPECT_EQ(log.steps, 10);
+    EXPECT_EQ(log.alive, 0);
+}
+
 TEST(HostAppServicesTest, ReadFileTellsWhatItCannotRead)
 {
     testsupport::TempDir dir;
