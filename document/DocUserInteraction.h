@@ -21,7 +21,8 @@ public:
     virtual ~CDocUserInteraction() = default;
 
     // The Rename dialog with the current name (UTF-8) and the kind word (a string id). The typed
-    // name in the ANSI code page, or nothing when the user cancelled.
+    // name in UTF-8, so that names the code page cannot hold survive, or nothing when the user
+    // cancelled.
     virtual std::optional<std::string> AskRename(const std::string& currentName, UINT kindStringId) = 0;
     // A Yes/No question (string id); true for Yes. defaultYes says which button is the default.
     virtual bool AskYesNo(UINT messageId, bool defaultYes) = 0;

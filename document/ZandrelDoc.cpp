@@ -388,7 +388,7 @@ CLayer* CZandrelDoc::AddLayer(const std::string* name)
             std::optional<std::string> typed = UserInteraction().AskRename(layerName, 1160);
             if (!typed)
                 return nullptr;
-            layerName = ToUtf8(*typed);
+            layerName = *typed;
         }
     } else {
         const std::string format = LoadString(1152);
@@ -457,10 +457,11 @@ CQVReport* CZandrelDoc::AddReport(const std::string* name)
     if (name != nullptr) {
         title = *name;
         while (!IsReportNameUnique(title)) {
+            // Report titles are held in the code page; the dialog speaks UTF-8.
             std::optional<std::string> typed = UserInteraction().AskRename(ToUtf8(title), 1161);
             if (!typed)
                 return nullptr;
-            title = *typed;
+            title = FromUtf8(*typed);
         }
     } else {
         const std::string format = LoadString(1151);

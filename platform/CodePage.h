@@ -51,10 +51,19 @@ std::string FromUtf16(std::u16string_view text, UINT codePage = CP_ACP);
 // The bytes of one typed character in the code page: one byte, or two for a double-byte
 // character. Empty when the code page cannot hold the character.
 std::string CodePageCharFromUnicode(char32_t ch, UINT codePage = CP_ACP);
-// The name the drawing code knows the conversion to UTF-16 by.
+// The names the drawing code knows the conversions between narrow and wide text by. Names of
+// layers and reports are UTF-8 in narrow strings; an unsupported code page gives empty text.
 inline std::u16string ToWideString(std::string_view text, UINT codePage)
 {
     return ToUtf16(text, codePage);
+}
+inline std::string ToNarrowString(std::u16string_view text, UINT codePage)
+{
+    return FromUtf16(text, codePage);
+}
+inline std::string ToUtf8String(std::u16string_view text)
+{
+    return FromUtf16(text, CP_UTF8);
 }
 
 // Double-byte structure. Only 932 has lead bytes (0x81-0x9F, 0xE0-0xFC); single-byte code pages

@@ -81,6 +81,13 @@ TEST_F(ZandrelDocTest, TakenLayerNameAsksUntilFreeOrCancelled)
     EXPECT_EQ(user.renameAsked, (std::vector<std::string>{"Walls", "Walls"}));
     EXPECT_EQ(user.renameKinds, (std::vector<UINT>{1160, 1160}));
 
+    // The typed name is stored as typed, also where the code page cannot hold it.
+    const std::string greek = "\xCE\xA4\xCE\xBF\xCE\xAF\xCF\x87\xCE\xBF\xCE\xB9"; // walls in Greek
+    user.renames = {greek};
+    ASSERT_NE(doc.AddLayer(&walls), nullptr);
+    EXPECT_EQ(doc.m_layers.back()->m_name, greek);
+    doc.DeleteLayer(doc.GetLayerCount() - 1);
+
     recorder.hints.clear();
     doc.SetModifiedFlag(false);
     user.renames = {std::nullopt};
@@ -503,6 +510,17 @@ TEST_F(ZandrelDocTest, ReportsAreNamedLikeLayers)
     EXPECT_EQ(doc.AddReport(&name), nullptr);
     EXPECT_EQ(user.renameKinds, (std::vector<UINT>{1161}));
     EXPECT_EQ(doc.FindReport(first->id), first);
+
+    // Report titles are held in the code page: the dialog gets them as UTF-8 and gives back UTF-8.
+    const std::string accented = "Caf\xE9";
+    ASSERT_NE(doc.AddReport(&accented), nullptr);
+    user.renames = {std::string("R\xC3\xA9sum\xC3\xA9")};
+    CQVReport* renamed = doc.AddReport(&accented);
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(user.renameAsked.back(), "Caf\xC3\xA9");
+    EXPECT_EQ(renamed->title, "R\xE9sum\xE9");
+    doc.DeleteReport(2);
+    doc.DeleteReport(1);
 
     recorder.hints.clear();
     std::unique_ptr<CQVReport> removed = doc.DeleteReport(0);

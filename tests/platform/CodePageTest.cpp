@@ -109,6 +109,18 @@ TEST_F(CodePageTest, UnknownCodePageGivesNothing)
     EXPECT_EQ(ToUtf8("abc", 42), "");
     EXPECT_EQ(ToUtf16("abc", 42), u"");
     EXPECT_EQ(FromUtf8("abc", 42), "");
+    EXPECT_EQ(ToWideString("abc", 42), u"");
+    EXPECT_EQ(ToNarrowString(u"abc", 42), "");
+}
+
+TEST_F(CodePageTest, NameConversionsKeepEveryCharacterThroughUtf8)
+{
+    EXPECT_EQ(ToWideString("", CP_UTF8), u"");
+    const std::u16string mixed = u"Caf\u00e9 \u03a4\u6c34 \U0001F600";
+    EXPECT_EQ(ToUtf8String(mixed), "Caf\xC3\xA9 \xCE\xA4\xE6\xB0\xB4 \xF0\x9F\x98\x80");
+    EXPECT_EQ(ToWideString(ToUtf8String(mixed), CP_UTF8), mixed);
+    // The code page keeps what it can hold and marks the rest.
+    EXPECT_EQ(ToNarrowString(mixed, CP_WESTERN), "Caf\xE9 ?? ?");
 }
 
 TEST_F(CodePageTest, CodePagesThatDrawingFilesName)
