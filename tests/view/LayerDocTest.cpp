@@ -551,9 +551,17 @@ TEST_F(LayerDocTest, SetupRenameHiddenScaleArrangeAndArrows)
     // Layer Setup's scale rescales the shapes.
     const auto* shape = static_cast<const CQVRectangle*>(drawing.GetLayer(1).m_shapes[0]);
     const LongPoint before = shape->corners[2];
-    EXPECT_TRUE(SetSetupScale(drawing, 1, 0, host));
-    EXPECT_EQ(drawing.GetLayer(1).m_scaleIndex, 1);
+    EXPECT_TRUE(SetSetupScale(drawing, 1, 10, host));
+    EXPECT_EQ(drawing.GetLayer(1).m_scaleIndex, 11);
     EXPECT_NE(shape->corners[2], before);
+    // Ten times larger would pass the drawing's maximum size: nothing changes and 1035 says so.
+    const LongPoint scaled = shape->corners[2];
+    host.shown.clear();
+    EXPECT_FALSE(SetSetupScale(drawing, 1, 0, host));
+    EXPECT_EQ(drawing.GetLayer(1).m_scaleIndex, 11);
+    EXPECT_EQ(shape->corners[2], scaled);
+    EXPECT_EQ(host.shown,
+              (std::vector<std::string>{"The operation was not completed. The maximum drawing size will be exceeded."}));
 
     const struct {
         UINT command;
