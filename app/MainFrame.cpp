@@ -8,6 +8,7 @@
 #include "platform/StringTable.h"
 #include "platform/WindowPlacement.h"
 #include "platform/wx/WxCmdUI.h"
+#include "view/AppServices.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
@@ -108,6 +109,7 @@ bool CMainFrame::LoadFrame()
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         if (CChildFrame* child = MDIGetActive())
             child->OnUpdateFrameTitle();
+        IdleLayerWindows();
         if (wxStatusBar* bar = GetStatusBar()) {
             const char* keys[3] = {"CAP", "NUM", "SCRL"};
             const wxKeyCode codes[3] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};

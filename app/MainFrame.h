@@ -19,10 +19,13 @@
 #include <string>
 #include <vector>
 
+class CAppServices;
 class CCaptionBar;
 class CChildFrame;
 class CFloatingPalette;
 class wxActivateEvent;
+class CLayerFrame;
+class CLayerSetupDlg;
 class CZandrelDoc;
 class wxBoxSizer;
 class wxMenu;
@@ -77,6 +80,14 @@ public:
     static DrawingMenuData MenuDataOf(const CZandrelDoc& document);
     CZandrelDoc* GetActiveDrawing() const;
 
+    // --- Layers window and Layer Setup (MainFrameLayers.cpp) ---------------------------------
+    // Null until the Layers command first shows it; then hidden and shown, never destroyed.
+    CLayerFrame* GetLayerFrame() const { return m_layerFrame; }
+    // Null while Layer Setup is closed.
+    CLayerSetupDlg* GetLayerSetup() const { return *m_layerSetup; }
+    // Rebinds the Layers window to the active drawing and redraws it, when it is shown.
+    void RefreshLayersWindow();
+
     // --- Palette host and the view's services --------------------------------------------
     std::unique_ptr<wxMenu> CreateTextMenu() override;
     void SelectTool(int toolId) override;
@@ -109,6 +120,10 @@ private:
     void ShowPickerAtCursor(const MenuItem& picker);
     void ShowColumnMenuAtCursor(const MenuItem& list);
     void RunPopup(wxMenu& menu, const wxPoint& screen);
+    void InstallLayerCommands();
+    void IdleLayerWindows();
+    // The drawing the layer windows show, given the one they show now.
+    CZandrelDoc* ChooseLayerWindowDrawing(CZandrelDoc* current) const;
 
     wxSimplebook* m_book = nullptr;
     CCaptionBar* m_caption = nullptr;
@@ -123,4 +138,8 @@ private:
         void operator()(PaletteSet* palettes) const;
     };
     std::unique_ptr<PaletteSet, PaletteSetDeleter> m_palettes;
+    CLayerFrame* m_layerFrame = nullptr;
+    // Shared with the dialog's destruction handler, which may run after this window is gone.
+    std::shared_ptr<CLayerSetupDlg*> m_layerSetup = std::make_shared<CLayerSetupDlg*>(nullptr);
+    std::unique_ptr<CAppServices> m_appServices;
 };

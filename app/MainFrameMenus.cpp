@@ -27,8 +27,6 @@ namespace {
 
 constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 constexpr UINT ID_FIND_REPLACE = 40702;
-constexpr UINT ID_LAYER_SETUP = 40800;
-constexpr UINT ID_LAYERS_WINDOW = 65004;
 constexpr UINT ID_HELP_MENU = 41211;
 constexpr UINT ID_PRINT_SPECIAL = 40106;
 constexpr UINT ID_PASTE_OPTIONS = 40200;
@@ -305,11 +303,10 @@ void CMainFrame::InstallAccelerators()
 
 void CMainFrame::InstallMenuCommands()
 {
-    // Find/Replace and Layer Setup open modeless dialogs that come later; the drawing's own
-    // handlers enable Find/Replace first when they can.
+    // Find/Replace opens a modeless dialog that comes later; the drawing's own handlers enable
+    // it first when they can.
     OnUpdate(ID_FIND_REPLACE, [](CCmdUI& ui) { ui.Enable(false); });
-    OnUpdate(ID_LAYER_SETUP, [](CCmdUI& ui) { ui.Enable(false); });
-    OnUpdate(ID_LAYERS_WINDOW, [](CCmdUI& ui) { ui.Enable(false); });
+    InstallLayerCommands();
     // The attribute palette is the ribbon's properties page; the toolbar items are kept for
     // their places in the menu.
     OnCommand(40522, [] {});

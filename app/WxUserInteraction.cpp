@@ -1,5 +1,7 @@
 #include "app/WxUserInteraction.h"
 
+#include "dialogs/RenameDlg.h"
+
 #include "platform/KeyState.h"
 #include "platform/StringTable.h"
 #include "platform/SystemResources.h"
@@ -42,9 +44,12 @@ bool CWxUserInteraction::CheckResources()
     return false;
 }
 
-std::optional<std::string> CWxUserInteraction::AskRename(const std::string&, UINT)
+std::optional<std::string> CWxUserInteraction::AskRename(const std::string& currentName, UINT kindStringId)
 {
-    return std::nullopt;
+    CRenameDlg dlg(currentName, kindStringId, nullptr);
+    if (dlg.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return dlg.GetTypedName();
 }
 
 bool CWxUserInteraction::AskYesNo(UINT messageId, bool defaultYes)

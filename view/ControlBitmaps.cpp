@@ -198,6 +198,8 @@ void PaintPaletteButton(CDC& dc, UINT id)
         Line(dc, 18, 2, 18, 15);
 }
 
+} // namespace
+
 bool MakeColorBitmap(CBitmap& bitmap, int width, int height, const std::function<void(CDC&)>& paint)
 {
     if (!bitmap.CreateBitmap(width, height, 1, 32, nullptr))
@@ -214,6 +216,8 @@ bool MakeColorBitmap(CBitmap& bitmap, int width, int height, const std::function
     dc.SelectObject(old);
     return true;
 }
+
+namespace {
 
 // Monochrome strips are drawn black on white in a colour image, then reduced to one bit.
 bool MakeMonoBitmap(CBitmap& bitmap, int width, int height, const std::function<void(CDC&)>& paint)

@@ -9,5 +9,13 @@
 #include "platform/GdiObject.h"
 #include "platform/WinTypes.h"
 
+#include <functional>
+
+class CDC;
+
 // False (and the bitmap left empty) for a number that names no such picture.
 bool LoadControlBitmap(UINT id, CBitmap& bitmap);
+
+// A 32-bit bitmap of the size painted by `paint` on the button face, with a black pen and no
+// brush selected.
+bool MakeColorBitmap(CBitmap& bitmap, int width, int height, const std::function<void(CDC&)>& paint);

@@ -20,6 +20,7 @@ constexpr int COLOR_BTNSHADOW = 16;
 constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DLIGHT = 22;
 
 // The colours of a light desktop theme.
 COLORREF GetSysColor(int index);

@@ -1,0 +1,56 @@
+#include "dialogs/LoadLayerDlg.h"
+
+#include "document/ZandrelDoc.h"
+#include "view/LayerDoc.h"
+
+#include "platform/CodePage.h"
+
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+
+namespace {
+
+constexpr UINT IDS_SOURCE_LAYERS = 1162;
+
+} // namespace
+
+CLoadLayerDlg::CLoadLayerDlg(const CZandrelDoc& source, wxWindow* parent)
+    : wxDialog(parent, wxID_ANY,
+               wxString::FromUTF8(FormatLayerMessage(IDS_SOURCE_LAYERS, {ToUtf8(source.GetTitle())})))
+{
+    m_list = new wxListBox(this, 1101, wxDefaultPosition, FromDIP(wxSize(200, 180)), 0, nullptr,
+                           wxLB_SINGLE | wxLB_NEEDED_SB);
+    for (int i = 0; i < source.GetLayerCount(); ++i)
+        m_list->Append(wxString::FromUTF8(source.GetLayer(i).m_name));
+    m_load = new wxButton(this, wxID_OK, "Load");
+    m_load->SetDefault();
+    m_load->Disable();
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(m_load, 0, wxRIGHT, 6);
+    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    buttons->Add(cancel);
+    auto* all = new wxBoxSizer(wxVERTICAL);
+    all->Add(m_list, 1, wxEXPAND | wxALL, 10);
+    all->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(all);
+    // The focus starts on Cancel: a list taking the focus picks its first row by itself.
+    cancel->SetFocus();
+    Bind(wxEVT_INIT_DIALOG, [cancel](wxInitDialogEvent& e) {
+        e.Skip();
+        cancel->SetFocus();
+    });
+    // Load only with a row picked (also against update handlers further up the window chain).
+    m_load->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_list->GetSelection() != wxNOT_FOUND); });
+    m_list->Bind(wxEVT_LISTBOX,
+                 [this](wxCommandEvent&) { m_load->Enable(m_list->GetSelection() != wxNOT_FOUND); });
+    // A double click picks the row and nothing more.
+    m_list->Bind(wxEVT_LISTBOX_DCLICK, [](wxCommandEvent&) {});
+}
+
+int CLoadLayerDlg::GetPickedRow() const
+{
+    const int row = m_list->GetSelection();
+    return row == wxNOT_FOUND ? -1 : row;
+}

@@ -1,0 +1,494 @@
+// The Layers window and Layer Setup in the real main window, driven by simulated mouse and keys:
+// each step checks the drawing and the pixels the windows drew.
+
+#include "app/ChildFrame.h"
+#include "app/LayerFrame.h"
+#include "app/LayerListView.h"
+#include "app/MainFrame.h"
+#include "dialogs/LayerSetupDlg.h"
+#include "dialogs/LoadLayerDlg.h"
+#include "dialogs/RenameDlg.h"
+#include "document/ZandrelDoc.h"
+#include "shapes/QVRectangle.h"
+#include "view/LayerImages.h"
+
+#include "platform/wx/ListEditControls.h"
+
+#include "../gui/GuiTestSupport.h"
+#include "platform/wx/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cairo.h>
+
+namespace {
+
+using testsupport::WaitFor;
+
+constexpr UINT kLayersWindow = 65004;
+constexpr COLORREF kHighlight = RGB(0, 120, 215);
+
+// Plays input steps from a timer; a step that answers false is tried again at the next tick, so
+// that keys wait for the window they are meant for.
+class CStepPlayer : public wxTimer {
+public:
+    using Step = std::function<bool(wxUIActionSimulator&)>;
+    explicit CStepPlayer(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+    void Notify() override
+    {
+        if (m_next >= m_steps.size()) {
+            Stop();
+            return;
+        }
+        if (m_steps[m_next](m_sim))
+            ++m_next;
+    }
+    bool Done() const { return m_next >= m_steps.size(); }
+
+private:
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    wxUIActionSimulator m_sim;
+};
+
+// The pixel of a window's backing image (0x00RRGGBB turned into a COLORREF).
+COLORREF Pixel(CSurfaceWindow* window, int x, int y)
+{
+    cairo_surface_t* s = window->GetBackingSurface();
+    cairo_surface_flush(s);
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance = 40)
+{
+    return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= tolerance &&
+           std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= tolerance &&
+           std::abs(int(GetBValue(a)) - int(GetBValue(b))) <= tolerance;
+}
+
+class LayerWindowTest : public testsupport::CWxTest {
+protected:
+    void SetUp() override
+    {
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->SetSize(wxRect(420, 40, 560, 420));
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+    // A drawing window with layers L0 .. L(count-1); layer 1 holds a shape.
+    CZandrelDoc* OpenDrawing(const std::string& title, int count)
+    {
+        auto doc = std::make_unique<CZandrelDoc>();
+        EXPECT_TRUE(doc->OnNewDocument());
+        doc->SetTitle(title);
+        doc->GetLayer(0).m_name = "L0";
+        for (int i = 1; i < count; ++i) {
+            const std::string name = "L" + std::to_string(i);
+            doc->AddLayer(&name);
+        }
+        doc->GetLayer(1).InsertShape(0, new CQVRectangle(CQVRectangle::kCornered));
+        doc->SetActiveLayer(0);
+        CZandrelDoc* drawing = doc.get();
+        CChildFrame* child = frame->CreateChildFrame();
+        child->CreateView(std::move(doc));
+        wxTheApp->Yield(true);
+        return drawing;
+    }
+    void Play(std::vector<CStepPlayer::Step> steps)
+    {
+        CStepPlayer player(std::move(steps));
+        player.Start(80);
+        ASSERT_TRUE(WaitFor([&] { return player.Done(); }, std::chrono::seconds(60)));
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->Yield(true);
+    }
+    CLayerListView* List() const { return frame->GetLayerFrame()->GetList(); }
+    CLayerDoc& Doc() const { return frame->GetLayerFrame()->GetDoc(); }
+    wxPoint CellCentre(int row, int column) const
+    {
+        const wxRect r = List()->CellRect(row, column);
+        return List()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    }
+    COLORREF CellPixel(int row, int column, int dx, int dy) const
+    {
+        const wxRect r = List()->CellRect(row, column);
+        return Pixel(List(), r.x + dx, r.y + dy);
+    }
+    static CStepPlayer::Step Click(std::function<wxPoint()> at, int modifiers = 0)
+    {
+        return [at, modifiers](wxUIActionSimulator& sim) {
+            if (modifiers & wxMOD_CONTROL)
+                sim.KeyDown(WXK_CONTROL);
+            if (modifiers & wxMOD_SHIFT)
+                sim.KeyDown(WXK_SHIFT);
+            sim.MouseMove(at());
+            sim.MouseClick();
+            if (modifiers & wxMOD_SHIFT)
+                sim.KeyUp(WXK_SHIFT);
+            if (modifiers & wxMOD_CONTROL)
+                sim.KeyUp(WXK_CONTROL);
+            return true;
+        };
+    }
+    CStepPlayer::Step ClickCell(int row, int column, int modifiers = 0)
+    {
+        return Click([this, row, column] { return CellCentre(row, column); }, modifiers);
+    }
+    static CStepPlayer::Step Until(std::function<bool()> condition)
+    {
+        return [condition](wxUIActionSimulator&) { return condition(); };
+    }
+    static CStepPlayer::Step Key(int key, int modifiers = 0)
+    {
+        return [key, modifiers](wxUIActionSimulator& sim) {
+            sim.Char(key, modifiers);
+            return true;
+        };
+    }
+    // Lets a few ticks pass (a pop-up menu maps itself).
+    static CStepPlayer::Step Pause(int ticks)
+    {
+        auto left = std::make_shared<int>(ticks);
+        return [left](wxUIActionSimulator&) { return --*left <= 0; };
+    }
+    // A message box of the window has been up (its owner marks itself busy) for a few ticks.
+    CStepPlayer::Step UntilMessageBox(std::function<bool()> busy)
+    {
+        auto ticks = std::make_shared<int>(0);
+        return [busy, ticks](wxUIActionSimulator&) {
+            *ticks = busy() ? *ticks + 1 : 0;
+            return *ticks >= 8;
+        };
+    }
+    std::vector<std::string> Names(CZandrelDoc* doc) const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < doc->GetLayerCount(); ++i)
+            names.push_back(doc->GetLayer(i).m_name);
+        return names;
+    }
+
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
+{
+    CZandrelDoc* doc = OpenDrawing("a.z55", 5);
+    doc->GetLayer(3).m_hidden = true;
+    frame->PostCommand(kLayersWindow);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerFrame() && frame->GetLayerFrame()->IsShownOnScreen(); }));
+    CLayerFrame* layers = frame->GetLayerFrame();
+    EXPECT_EQ(layers->GetSize(), wxSize(280, 400));
+    ASSERT_TRUE(WaitFor([&] { return Doc().GetDrawing() == doc && Doc().GetLayerCount() == 5; }));
+    ASSERT_TRUE(WaitFor([&] { return List()->IsShownOnScreen(); }));
+    wxTheApp->Yield(true);
+
+    struct Row {
+        const char* what;
+        std::vector<CStepPlayer::Step> steps;
+        std::function<void()> check;
+    };
+    const COLORREF green = RGB(40, 170, 60);
+    const COLORREF yellow = RGB(240, 200, 40);
+    std::vector<Row> rows;
+    rows.push_back({"column 0 makes a hidden layer active and visible", {ClickCell(3, 0)}, [&] {
+                        EXPECT_EQ(doc->GetActiveLayerIndex(), 3);
+                        EXPECT_FALSE(doc->GetLayer(3).m_hidden);
+                        EXPECT_TRUE(Near(CellPixel(3, 0, 12, 11), green));
+                        EXPECT_TRUE(Near(CellPixel(0, 0, 12, 11), yellow));
+                    }});
+    rows.push_back({"column 1 greys a visible layer", {ClickCell(2, 1)}, [&] {
+                        EXPECT_TRUE(doc->GetLayer(2).m_greyed);
+                        EXPECT_TRUE(Near(CellPixel(2, 1, 12, 11), RGB(170, 170, 170), 10));
+                    }});
+    rows.push_back({"column 1 again hides it", {ClickCell(2, 1)}, [&] {
+                        EXPECT_TRUE(doc->GetLayer(2).m_hidden);
+                        EXPECT_EQ(CellPixel(2, 1, 12, 11), kLayerImageBackground);
+                    }});
+    rows.push_back({"column 1 a third time shows it", {ClickCell(2, 1)}, [&] {
+                        EXPECT_FALSE(doc->GetLayer(2).m_hidden);
+                        EXPECT_TRUE(Near(CellPixel(2, 1, 12, 11), RGB(30, 30, 30), 10));
+                    }});
+    rows.push_back({"a click on a name selects the row", {ClickCell(2, 2)}, [&] {
+                        EXPECT_EQ(Doc().GetSelection(), std::vector<int>{2});
+                        EXPECT_EQ(CellPixel(2, 2, List()->CellRect(2, 2).width - 3, 3), kHighlight);
+                        EXPECT_NE(CellPixel(1, 2, List()->CellRect(1, 2).width - 3, 3), kHighlight);
+                    }});
+    rows.push_back({"a quick click on the selected name renames it; Return commits",
+                    {ClickCell(2, 2), Until([&] { return List()->GetEditBox()->IsShownOnScreen(); }),
+                     [](wxUIActionSimulator& sim) {
+                         sim.Text("Walls");
+                         sim.Char(WXK_RETURN);
+                         return true;
+                     },
+                     Until([&] { return !List()->GetEditBox()->IsShown(); })},
+                    [&] { EXPECT_EQ(doc->GetLayer(2).m_name, "Walls"); }});
+    rows.push_back({"Ctrl adds row 0; a drag of rows 0 and 2 onto row 4 moves them before it",
+                    {ClickCell(0, 2, wxMOD_CONTROL),
+                     [this](wxUIActionSimulator& sim) {
+                         sim.MouseMove(CellCentre(0, 2));
+                         sim.MouseDown();
+                         return true;
+                     },
+                     [this](wxUIActionSimulator& sim) {
+                         sim.MouseMove(CellCentre(2, 2));
+                         return true;
+                     },
+                     [this](wxUIActionSimulator& sim) {
+                         sim.MouseMove(CellCentre(4, 2) - wxPoint(0, 5));
+                         return true;
+                     },
+                     Until([&] { return Doc().GetDropRow() == 4; }),
+                     [this](wxUIActionSimulator& sim) {
+                         sim.MouseUp();
+                         return true;
+                     }},
+                    [&] {
+                        EXPECT_EQ(Names(doc), (std::vector<std::string>{"L1", "L3", "L0", "Walls", "L4"}));
+                        EXPECT_EQ(Doc().GetSelection(), (std::vector<int>{2, 3}));
+                        EXPECT_EQ(CellPixel(3, 2, List()->CellRect(3, 2).width - 3, 3), kHighlight);
+                        EXPECT_NE(CellPixel(0, 2, List()->CellRect(0, 2).width - 3, 3), kHighlight);
+                        EXPECT_EQ(doc->GetActiveLayerIndex(), 1); // L3 stayed the active layer
+                    }});
+    rows.push_back(
+        {"Shift extends from the last clicked row", {ClickCell(1, 2), ClickCell(3, 2, wxMOD_SHIFT)}, [&] {
+             EXPECT_EQ(Doc().GetSelection(), (std::vector<int>{1, 2, 3}));
+             EXPECT_EQ(CellPixel(2, 4, 3, 3), kHighlight);
+             EXPECT_NE(CellPixel(4, 4, 3, 3), kHighlight);
+         }});
+    rows.push_back({"the header's buttons follow the selection", {}, [&] {
+                        EXPECT_EQ(layers->GetHeader()->GetButton(ID_LAYER_MERGE)->GetShownBitmap(), 64011u);
+                        EXPECT_EQ(layers->GetHeader()->GetButton(ID_LAYER_DELETE)->GetShownBitmap(), 64006u);
+                    }});
+    rows.push_back({"New adds an active layer at the end",
+                    {Click([&] {
+                        auto* b = layers->GetHeader()->GetButton(ID_LAYER_NEW);
+                        return b->ClientToScreen(wxPoint(10, 10));
+                    })},
+                    [&] {
+                        ASSERT_EQ(doc->GetLayerCount(), 6);
+                        EXPECT_EQ(doc->GetActiveLayerIndex(), 5);
+                        EXPECT_TRUE(Near(CellPixel(5, 0, 12, 11), green));
+                    }});
+    rows.push_back(
+        {"Delete asks about the layer with shapes; No keeps it, the others go",
+         {ClickCell(0, 2), ClickCell(4, 2, wxMOD_CONTROL), Click([&] {
+              return layers->GetHeader()->GetButton(ID_LAYER_DELETE)->ClientToScreen(wxPoint(10, 10));
+          }),
+          UntilMessageBox([&] { return layers->IsBusy(); }), Key(WXK_ESCAPE),
+          Until([&] { return !layers->IsBusy(); })},
+         [&] {
+             EXPECT_EQ(Names(doc), (std::vector<std::string>{"L1", "L3", "L0", "Walls", "Layer-6"}));
+             EXPECT_TRUE(Doc().GetSelection().empty());
+         }});
+    rows.push_back({"the buttons disable at the next click", {ClickCell(7, 2)}, [&] {
+                        EXPECT_EQ(layers->GetHeader()->GetButton(ID_LAYER_DELETE)->GetShownBitmap(), 64007u);
+                        EXPECT_EQ(layers->GetHeader()->GetButton(ID_LAYER_MERGE)->GetShownBitmap(), 64012u);
+                        EXPECT_EQ(layers->GetHeader()->GetButton(ID_LAYER_NEW)->GetShownBitmap(), 64004u);
+                    }});
+    rows.push_back(
+        {"Merge of two layers of one scale, confirmed by keys",
+         {ClickCell(2, 2), ClickCell(3, 2, wxMOD_CONTROL), Click([&] {
+              return layers->GetHeader()->GetButton(ID_LAYER_MERGE)->ClientToScreen(wxPoint(10, 10));
+          }),
+          UntilMessageBox([&] { return layers->IsBusy(); }), Key('o', wxMOD_ALT),
+          Until([&] { return !layers->IsBusy(); })},
+         [&] {
+             ASSERT_EQ(doc->GetLayerCount(), 4);
+             EXPECT_EQ(doc->GetLayer(2).m_name, "Merged Layer-3");
+             EXPECT_EQ(doc->GetActiveLayerIndex(), 2);
+         }});
+    rows.push_back(
+        {"the gear button opens the window's menu and shows its pressed look until it closes",
+         {Click([&] {
+              return layers->GetHeader()->GetButton(ID_LAYER_MENU_BUTTON)->ClientToScreen(wxPoint(10, 10));
+          }),
+          Until([&] {
+              return layers->GetHeader()->GetButton(ID_LAYER_MENU_BUTTON)->GetShownBitmap() == 64009u;
+          }),
+          Pause(6), Key(WXK_ESCAPE), Until([&] {
+              return layers->GetHeader()->GetButton(ID_LAYER_MENU_BUTTON)->GetShownBitmap() == 64010u;
+          })},
+         [&] { EXPECT_EQ(doc->GetLayerCount(), 4); }});
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Play(std::move(row.steps));
+        row.check();
+        if (HasFatalFailure())
+            return;
+    }
+
+    // The grip cannot make the window smaller than its minimum.
+    CLayerMainView* main = layers->GetMainView();
+    const wxSize before = layers->GetSize();
+    Play({[&](wxUIActionSimulator& sim) {
+              const wxSize c = main->GetClientSize();
+              sim.MouseMove(main->ClientToScreen(wxPoint(c.x - 4, c.y - 4)));
+              sim.MouseDown();
+              return true;
+          },
+          [&](wxUIActionSimulator& sim) {
+              sim.MouseMove(main->ClientToScreen(wxPoint(-200, -300)));
+              return true;
+          },
+          [&](wxUIActionSimulator& sim) {
+              sim.MouseMove(main->ClientToScreen(wxPoint(-250, -350)));
+              return true;
+          },
+          [&](wxUIActionSimulator& sim) {
+              sim.MouseUp();
+              return true;
+          }});
+    ASSERT_TRUE(WaitFor([&] { return layers->GetSize() != before; }));
+    EXPECT_EQ(layers->GetSize(), wxSize(CLayerFrame::kMinWidth, CLayerFrame::kMinHeight));
+
+    // Closed by its close box and reopened by its command: the same window at the same place.
+    const wxRect place = layers->GetScreenRect();
+    Play({Click([&] { return layers->ClientToScreen(wxPoint(layers->GetClientSize().x - 8, 10)); })});
+    ASSERT_TRUE(WaitFor([&] { return !layers->IsShown(); }));
+    frame->PostCommand(kLayersWindow);
+    ASSERT_TRUE(WaitFor([&] { return layers->IsShownOnScreen(); }));
+    EXPECT_EQ(frame->GetLayerFrame(), layers);
+    EXPECT_EQ(layers->GetScreenRect(), place);
+
+    // Another drawing window rebinds the list and clears the selection.
+    Doc().Select(1);
+    CZandrelDoc* other = OpenDrawing("b.z55", 2);
+    ASSERT_TRUE(WaitFor([&] { return Doc().GetDrawing() == other; }));
+    EXPECT_EQ(Doc().GetLayerCount(), 2);
+    EXPECT_TRUE(Doc().GetSelection().empty());
+}
+
+TEST_F(LayerWindowTest, LayerSetupManagesTheLayersInADialog)
+{
+    CZandrelDoc* doc = OpenDrawing("a.z55", 4);
+    Play({[&](wxUIActionSimulator& sim) {
+        frame->Raise();
+        frame->SetFocus();
+        sim.Char('y', wxMOD_CONTROL);
+        return true;
+    }});
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerSetup() && frame->GetLayerSetup()->IsShownOnScreen(); }));
+    CLayerSetupDlg* dlg = frame->GetLayerSetup();
+    EXPECT_EQ(dlg->GetTitle().utf8_string(), "a.z55 Layer Setup");
+    CLayerListBox* list = dlg->GetList();
+    auto rowPoint = [list](int row) {
+        return list->ClientToScreen(wxPoint(40, row * list->RowHeight() + list->RowHeight() / 2));
+    };
+    auto click = [&](int row, int modifiers = 0) { return Click([=] { return rowPoint(row); }, modifiers); };
+    auto button = [&](int id) {
+        return Click([=] { return dlg->GetButton(id)->ClientToScreen(wxPoint(8, 8)); });
+    };
+
+    // The active layer with another: Hidden and Grayed disabled and unchecked.
+    Play({click(0), click(2, wxMOD_CONTROL)});
+    EXPECT_EQ(list->GetSelectedRows(), (std::vector<int>{0, 2}));
+    EXPECT_FALSE(dlg->GetHiddenBox()->IsEnabled());
+    EXPECT_EQ(dlg->GetHiddenBox()->Get3StateValue(), wxCHK_UNCHECKED);
+    EXPECT_EQ(Pixel(list, 80, 2 * list->RowHeight() + 2), kHighlight);
+
+    // Hidden on one other layer.
+    Play({click(2), Click([&] { return dlg->GetHiddenBox()->ClientToScreen(wxPoint(6, 8)); })});
+    EXPECT_TRUE(doc->GetLayer(2).m_hidden);
+
+    // A rename with Enter; a taken name is refused.
+    Play({click(3), [&](wxUIActionSimulator& sim) {
+              dlg->GetNameEdit()->SetFocus();
+              dlg->GetNameEdit()->SelectAll();
+              sim.Text("Doors");
+              sim.Char(WXK_RETURN);
+              return true;
+          }});
+    ASSERT_TRUE(WaitFor([&] { return doc->GetLayer(3).m_name == "Doors"; }));
+
+    // Up from the first row goes to the last, also from the name edit.
+    Play({click(0), Key(WXK_UP)});
+    EXPECT_EQ(list->GetCaret(), 3);
+    Play({Key(WXK_DOWN)});
+    EXPECT_EQ(list->GetCaret(), 0);
+
+    // Arrange opens its menu at the cursor; Escape closes it with nothing moved.
+    Play({Click([&] { return dlg->GetArrange()->ClientToScreen(wxPoint(8, 6)); }), Pause(6), Key(WXK_ESCAPE),
+          Pause(4)});
+    EXPECT_EQ(doc->GetLayer(1).m_name, "L1");
+
+    // Delete of a layer with shapes: No keeps it; Yes deletes it.
+    auto selectRow1 = [&](wxUIActionSimulator& sim) {
+        if (list->GetCaret() == 1 && list->GetSelectedRows() == std::vector<int>{1})
+            return true;
+        sim.MouseMove(rowPoint(1));
+        sim.MouseClick();
+        return false;
+    };
+    Play({selectRow1, button(CLayerSetupDlg::kDeleteId), UntilMessageBox([&] { return dlg->IsBusy(); }),
+          Key(WXK_ESCAPE), Until([&] { return !dlg->IsBusy(); })});
+    EXPECT_EQ(doc->GetLayerCount(), 4);
+    Play({selectRow1, button(CLayerSetupDlg::kDeleteId), UntilMessageBox([&] { return dlg->IsBusy(); }),
+          Key('y', wxMOD_ALT), Until([&] { return !dlg->IsBusy(); })});
+    EXPECT_EQ(doc->GetLayerCount(), 3);
+    EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{0});
+
+    // Closing the last drawing window closes the dialog at the next idle time.
+    frame->MDIGetActive()->Destroy();
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerSetup() == nullptr; }));
+}
+
+TEST_F(LayerWindowTest, RenameAndLoadLayerDialogsShowNamesExactly)
+{
+    const std::string name = "\xE5\xA3\x81 \xC3\x9C";
+    CRenameDlg rename(name, 1160, frame);
+    EXPECT_EQ(rename.GetNameEdit()->GetValue().utf8_string(), name);
+    auto* message = dynamic_cast<wxStaticText*>(rename.FindWindow(101));
+    ASSERT_NE(message, nullptr);
+    wxString text = message->GetLabel();
+    text.Replace("\n", " "); // the label wraps its lines
+    EXPECT_NE(
+        text.utf8_string().find("\"" + name + "\" belongs to an existing layer. Please rename the layer"),
+        std::string::npos);
+    EXPECT_EQ(dynamic_cast<wxStaticText*>(rename.FindWindow(1161))->GetLabel().utf8_string(), "Layer name:");
+    EXPECT_EQ(rename.GetTypedName(), name);
+
+    CZandrelDoc source;
+    ASSERT_TRUE(source.OnNewDocument());
+    source.SetTitle("plan.z55");
+    source.GetLayer(0).m_name = name;
+    const std::string second = "Second";
+    source.AddLayer(&second);
+    auto* load = new CLoadLayerDlg(source, frame);
+    load->Show();
+    ASSERT_TRUE(WaitFor([&] { return load->GetList()->IsShownOnScreen(); }));
+    EXPECT_EQ(load->GetTitle().utf8_string(), "plan.z55 Layers");
+    EXPECT_EQ(load->GetList()->GetString(0).utf8_string(), name);
+    EXPECT_FALSE(load->GetLoadButton()->IsEnabled());
+    Play({[&](wxUIActionSimulator& sim) {
+        const wxRect item = load->GetList()->GetClientRect();
+        sim.MouseMove(load->GetList()->ClientToScreen(wxPoint(item.width / 2, 8)));
+        sim.MouseDblClick();
+        return true;
+    }});
+    ASSERT_TRUE(WaitFor([&] { return load->GetLoadButton()->IsEnabled(); }));
+    EXPECT_EQ(load->GetPickedRow(), 0);
+    EXPECT_TRUE(load->IsShown()); // the double click did not load
+    load->Destroy();
+}
+
+} // namespace
