@@ -47,3 +47,28 @@ Fixed SnapToStep(Fixed v, std::int64_t num, std::int64_t den)
     const Wide snapped = SnapWide(magnitude + HalfStep(num, den), num, den);
     return Saturate(v < 0 ? -snapped : snapped);
 }
+
+Fixed SnapToGridLine(Fixed v, Fixed offset, std::int64_t num, std::int64_t den)
+{
+    if (num <= 0 || den <= 0)
+        return v;
+    // Whole steps counted down from the offset, so negative coordinates land on grid lines
+    // as positive ones do.
+    const Wide g = Wide(v) - Wide(offset) + HalfStep(num, den);
+    Wide steps = den * g / num;
+    if (steps < 0 && (den * g) % num != 0)
+        steps -= 1; // the division truncated towards zero: round down instead
+    steps &= ~Wide(0xFFFF);
+    Wide snapped = steps * num;
+    Wide whole = snapped / den;
+    if (snapped < 0 && snapped % den != 0)
+        whole -= 1;
+    return Saturate(Wide(offset) + whole);
+}
+
+Fixed GridStepLength(std::int64_t num, std::int64_t den)
+{
+    if (num <= 0 || den <= 0)
+        return 0;
+    return Saturate((Wide(num) << 16) / den);
+}

@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "shapes/DimensionServices.h"
 #include "shapes/records/LinkVertexContext.h"
+#include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
 #include "shapes/ShapeDocument.h"
 #include "shapes/ShapeView.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 void CQVShape::SetAreaLabel(CQVDimStr* label)
 {
@@ -124,6 +126,49 @@ void CQVShape::UpdateMeasure(CShapeView* view)
     view->InvalidateShape(labelShape, true);
 }
 
+namespace {
+
+// Where each shape's links and each key's links stand in the list, in list order: the scans
+// of a propagation look their links up instead of walking the whole list each time.
+class CLinkIndex {
+public:
+    explicit CLinkIndex(const CLinkVertexList& list) { Build(list); }
+
+    // A follower may change the list as it moves: the index follows a change of its size.
+    void Refresh(const CLinkVertexList& list)
+    {
+        if (list.GetCount() != m_count)
+            Build(list);
+    }
+    const std::vector<int>& OfShape(const CQVShape* shape) const { return Lookup(m_byShape, shape); }
+    const std::vector<int>& OfKey(int key) const { return Lookup(m_byKey, key); }
+
+private:
+    template <typename Map, typename Key>
+    static const std::vector<int>& Lookup(const Map& map, const Key& key)
+    {
+        static const std::vector<int> none;
+        const auto it = map.find(key);
+        return it != map.end() ? it->second : none;
+    }
+    void Build(const CLinkVertexList& list)
+    {
+        m_byShape.clear();
+        m_byKey.clear();
+        m_count = list.GetCount();
+        for (int i = 0; i < m_count; ++i) {
+            m_byShape[list[i].shape].push_back(i);
+            m_byKey[list[i].key].push_back(i);
+        }
+    }
+
+    std::unordered_map<const CQVShape*, std::vector<int>> m_byShape;
+    std::unordered_map<int, std::vector<int>> m_byKey;
+    int m_count = -1;
+};
+
+} // namespace
+
 void CQVShape::PropagateLinks(CLinkVertexContext* context)
 {
     if (context == nullptr || context->links == nullptr)
@@ -134,51 +179,75 @@ void CQVShape::PropagateLinks(CLinkVertexContext* context)
     }
     CLinkVertexList& list = *context->links;
     CShapeView* view = context->view;
+    CLinkIndex index(list);
 
-    std::vector<CQVShape*> followers;
-    auto take = [&](CQVShape* shape) {
-        if (shape->locked)
-            throw CUserException();
-        Invalidate(view, shape);
-        if (std::find(followers.begin(), followers.end(), shape) == followers.end())
-            followers.push_back(shape);
-    };
-
-    // By index, and with the fields copied out: a follower may change the list as it moves.
-    for (int i = 0; i < list.GetCount(); ++i) {
-        if (list[i].shape != this)
-            continue;
-        const int key = list[i].key;
-        const int vertex = list[i].vertex;
-        if (key < 0) {
-            int head = 0;
-            while (head < list.GetCount() && list[head].key != key)
-                ++head;
-            CQVShape* dimension = list[head].shape;
-            if (dimension == nullptr || dimension == this || context->Contains(dimension))
+    // Depth first, as each follower moving its own followers in turn would, but on a work
+    // list: a long chain neither exhausts the stack nor rescans what moved.
+    std::vector<CQVShape*> pending{this};
+    bool first = true;
+    while (!pending.empty()) {
+        CQVShape* mover = pending.back();
+        pending.pop_back();
+        if (!first) {
+            Invalidate(view, mover);
+            // A group hands each member a context of its own.
+            if (mover->IsKindOf(RUNTIME_CLASS(CQVGroupShape))) {
+                mover->PropagateLinks(context);
                 continue;
-            const int dimensionVertex = list[head].vertex;
-            const int startVertex = head + 1 < list.GetCount() ? list[head + 1].vertex : -1;
-            const int endVertex = head + 2 < list.GetCount() ? list[head + 2].vertex : -1;
-            take(dimension);
-            dimension->FollowLinkedDim(view, dimensionVertex, this, startVertex, endVertex);
-            Invalidate(view, dimension);
-        } else {
-            for (int j = 0; j < list.GetCount(); ++j) {
-                CQVShape* other = list[j].shape;
-                if (list[j].key != key || other == nullptr || context->Contains(other))
-                    continue;
-                const int otherVertex = list[j].vertex;
-                take(other);
-                other->FollowLinkedVertex(view, otherVertex, this, vertex);
             }
         }
-    }
+        first = false;
 
-    context->shapes.insert(context->shapes.end(), followers.begin(), followers.end());
-    for (auto it = followers.rbegin(); it != followers.rend(); ++it) {
-        Invalidate(view, *it);
-        (*it)->PropagateLinks(context);
+        std::vector<CQVShape*> followers;
+        std::unordered_set<const CQVShape*> taken;
+        auto take = [&](CQVShape* shape) {
+            if (shape->locked)
+                throw CUserException();
+            Invalidate(view, shape);
+            if (taken.insert(shape).second)
+                followers.push_back(shape);
+        };
+
+        // By index, and with the fields copied out: a follower may change the list as it moves.
+        index.Refresh(list);
+        const std::vector<int> own = index.OfShape(mover);
+        for (int i : own) {
+            if (i >= list.GetCount() || list[i].shape != mover)
+                continue;
+            const int key = list[i].key;
+            const int vertex = list[i].vertex;
+            index.Refresh(list);
+            const std::vector<int> group = index.OfKey(key);
+            if (group.empty())
+                continue;
+            if (key < 0) {
+                const int head = group.front();
+                CQVShape* dimension = list[head].shape;
+                if (dimension == nullptr || dimension == mover || context->Contains(dimension))
+                    continue;
+                const int dimensionVertex = list[head].vertex;
+                const int startVertex = head + 1 < list.GetCount() ? list[head + 1].vertex : -1;
+                const int endVertex = head + 2 < list.GetCount() ? list[head + 2].vertex : -1;
+                take(dimension);
+                dimension->FollowLinkedDim(view, dimensionVertex, mover, startVertex, endVertex);
+                Invalidate(view, dimension);
+            } else {
+                for (int j : group) {
+                    if (j >= list.GetCount() || list[j].key != key)
+                        continue;
+                    CQVShape* other = list[j].shape;
+                    if (other == nullptr || context->Contains(other))
+                        continue;
+                    const int otherVertex = list[j].vertex;
+                    take(other);
+                    other->FollowLinkedVertex(view, otherVertex, mover, vertex);
+                }
+            }
+        }
+
+        context->Add(followers);
+        // The last follower goes first, as it did when each recursed in turn.
+        pending.insert(pending.end(), followers.begin(), followers.end());
     }
 }
 

@@ -112,6 +112,7 @@ void CZandrelView::OnInitialUpdate(CZandrelDoc& document)
         const SIZE area = GetDrawingAreaSize();
         ScrollTo(std::max(0, (m_drawingWidth - area.cx) >> 1), std::max(0, (m_drawingHeight - area.cy) >> 1));
     }
+    UpdateSnapGrid(GetSnapGridIndex());
     m_initialised = true;
 }
 
@@ -626,6 +627,8 @@ void CZandrelView::RegisterCommands()
     // The slide show comes with its own window.
     OnUpdate(40509, [](CCmdUI& ui) { ui.Enable(false); });
     RegisterEditCommands();
+    RegisterLayoutCommands();
+    RegisterToolCommands();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -650,11 +653,13 @@ void CZandrelView::OnDocumentUpdate(CZandrelDoc& document, CDocObserver*, int hi
             ScrollTo(payload.point->x, payload.point->y);
         break;
     case kHintRepaintAll:
+        UpdateSnapGrid(GetSnapGridIndex());
         InvalidateAll();
         m_lastCreatedShape = nullptr;
         AppServices().RefreshLayersWindow();
         break;
     case kHintActiveLayer:
+        UpdateSnapGrid(GetSnapGridIndex());
         EndTextEdit();
         ClearSelection(false);
         InvalidateAll();

@@ -14,6 +14,7 @@
 #include "shapes/ShapeView.h"
 #include "text/InplaceEdit.h"
 #include "text/InplaceEditHost.h"
+#include "view/MistakeCounter.h"
 #include "view/ViewHost.h"
 
 #include <array>
@@ -42,6 +43,15 @@ constexpr int kPickDistribute = 41164;
 constexpr int kPickCrosshairKept = 41169;
 constexpr int kPickLayer = 41171;
 constexpr int kPickShape = 41172;
+constexpr int kPickVertex = 41173;
+constexpr int kToolZoom = 41103;
+constexpr int kToolHand = 41101;
+constexpr int kToolText = 41052;
+constexpr int kToolPlaceData = 41170;
+constexpr int kToolRepeatedPaste = 41050;
+// The Set Grid entries: "None", then the active layer's snap grids.
+constexpr int kCmdSetGridFirst = 33750;
+constexpr int kCmdSetGridLast = 33759;
 
 // Undo action texts (string ids) the view itself records.
 constexpr int kUndoReselect = 504;
@@ -231,6 +241,36 @@ public:
     // Empties the selection, invalidating the shapes when asked.
     void ClearSelection(bool invalidate);
 
+    // --- Snapping and the snap grid --------------------------------------------------------
+    // kind 1 a centre, 2 an end, 3 a midpoint of the shapes of the active layer under p.
+    bool SnapToShapeFeature(LongPoint* p, int kind);
+    // Onto a handle of the front-most shape with one within about 4 pixels.
+    bool SnapToObject(LongPoint* p);
+    // The nearest point of the grid (offset plus whole steps); nothing without a grid.
+    void SnapToGrid(LongPoint* p) const;
+    // Keeps the direction from start to end, rounding the length to the grid step.
+    void SnapLength(const LongPoint& start, LongPoint* end);
+    // Into the drawing's pages; true when p was outside.
+    bool ClampPointToDrawing(LongPoint* p) const;
+    bool HasSnapGrid() const { return m_snapNumerator > 0 && m_snapDenominator > 0; }
+    std::int64_t GetSnapNumerator() const { return m_snapNumerator; }
+    std::int64_t GetSnapDenominator() const { return m_snapDenominator; }
+    LongPoint GetSnapGridOffset() const { return m_snapOffset; }
+    // Takes the step and offset of a snap-grid index of the active layer.
+    void UpdateSnapGrid(int index);
+    // The active layer's snap-grid index (0 "None" to 9).
+    int GetSnapGridIndex() const;
+    // Set Grid: the active layer takes the index, the view its grid and arrow-key step.
+    void SetGridIndex(int index);
+    // The snapped document position of the cursor, kept by every mouse move.
+    LongPoint GetLastSnappedCursor() const { return m_lastSnappedCursor; }
+
+    // --- Tools --------------------------------------------------------------------------------
+    // The tool palette, menus and keys choose a tool (41000-41113 but 41001).
+    void OnToolCommand(int id);
+    void OnUpdateToolCommand(CCmdUI& ui);
+    CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
+
     // --- In-place text editing ---------------------------------------------------------------
     // Starts editing a text shape in place; rotation, when given, is the angle the shape was
     // turned back from about centre, and it is turned again when editing ends.
@@ -322,10 +362,10 @@ public:
     void ShowSelectionHandles(bool show, bool redrawNow) override;
     void SetCursorLabel(int stringId) override;
     void EndMouseTracking(bool restoreArrow) override;
-    void ClampToDrawing(LongPoint* p) override {}
+    void ClampToDrawing(LongPoint* p) override { ClampPointToDrawing(p); }
     bool IsPointInDrawing(const LongPoint* p) override;
-    void SnapPoint(LongPoint* p, bool snapToObjects) override {}
-    void SnapToGridStep(Fixed* length) override {}
+    void SnapPoint(LongPoint* p, bool snapKeysAllowed) override;
+    void SnapToGridStep(Fixed* length) override;
     void AutoScroll(POINT client, bool force) override { AutoScrollStep(client, force); }
     void GetScrollOrigin(POINT* out, bool withMargin) override { *out = GetScrollOrigin(withMargin); }
     void GetDrawingAreaSize(SIZE* out) override { *out = GetDrawingAreaSize(); }
@@ -352,6 +392,10 @@ public:
 private:
     void RegisterCommands();
     void RegisterEditCommands();
+    void RegisterLayoutCommands();
+    void RegisterToolCommands();
+    // Snaps p as the cursor is snapped (object, then grid) when the grid snap mode allows.
+    void SnapLikeCursor(LongPoint* p);
     // Hint 50 from any view: what points into the drawing goes.
     void ForgetDrawingPointers();
     std::unique_ptr<CMemFile> NewSnapshot();
@@ -390,6 +434,9 @@ private:
     bool m_duplicateTracking = false;
     std::int64_t m_snapNumerator = 0;
     std::int64_t m_snapDenominator = 0;
+    LongPoint m_snapOffset{0, 0};
+    LongPoint m_lastSnappedCursor{0, 0};
+    CMistakeCounter m_mistakes;
 
     std::vector<CUndoItem> m_undoItems;
     int m_undoPosition = 0;

@@ -120,6 +120,61 @@ TEST_F(LinksTest, ALockedDimensionRefusesThePropagation)
     EXPECT_TRUE(c->dimFollows.empty());
 }
 
+// Branches, a diamond and a shape reached twice in one scan: every shape follows in the order
+// the depth-first form of the propagation gave, and each once.
+TEST_F(LinksTest, BranchingLinksFollowInDepthFirstOrder)
+{
+    auto d = MakeShape({Pt(60, 60), Pt(70, 60)});
+    auto e = MakeShape({Pt(80, 80), Pt(90, 80)});
+    std::vector<CQVShape*> order;
+    for (CDragShape* s : {b.get(), c.get(), d.get(), e.get()})
+        s->onFeedback = [&order, s] { order.push_back(s); };
+    links.AddTail(1, a.get(), 1);
+    links.AddTail(1, b.get(), 0);
+    links.AddTail(1, c.get(), 0);
+    links.AddTail(2, b.get(), 1);
+    links.AddTail(2, d.get(), 0);
+    links.AddTail(3, c.get(), 1);
+    links.AddTail(3, d.get(), 1);
+    links.AddTail(3, e.get(), 0);
+    links.AddTail(4, a.get(), 0);
+    links.AddTail(4, e.get(), 1);
+
+    MoveAndPropagate(Pt(15, 5));
+
+    // a moves b, c and e; e, the last of them, goes on first and moves d; d, c and b find
+    // nothing left to move.
+    EXPECT_EQ(order, (std::vector<CQVShape*>{b.get(), c.get(), e.get(), d.get()}));
+    EXPECT_EQ(b->handles, (std::vector{Pt(15, 5), Pt(30, 20)}));
+    EXPECT_EQ(c->handles, (std::vector{Pt(15, 5), Pt(50, 40)}));
+    EXPECT_EQ(e->handles, (std::vector{Pt(80, 80), Pt(0, 0)}));
+    EXPECT_EQ(d->handles, (std::vector{Pt(60, 60), Pt(80, 80)}));
+}
+
+// A chain of 100,000 lines moved at one end: each follows its neighbour, without exhausting
+// the stack or scanning the links once per shape.
+TEST_F(LinksTest, ALongChainFollowsToItsEnd)
+{
+    constexpr int kCount = 100000;
+    std::vector<std::unique_ptr<CDragShape>> chain;
+    chain.reserve(kCount);
+    for (int i = 0; i < kCount; ++i)
+        chain.push_back(MakeShape({Pt(i, 0), Pt(i + 1, 0)}));
+    links.AddTail(1, a.get(), 1);
+    links.AddTail(1, chain[0].get(), 0);
+    for (int i = 0; i + 1 < kCount; ++i) {
+        links.AddTail(i + 2, chain[std::size_t(i)].get(), 1);
+        links.AddTail(i + 2, chain[std::size_t(i) + 1].get(), 0);
+    }
+
+    MoveAndPropagate(Pt(15, 5));
+
+    for (int i : {0, 1, kCount / 2, kCount - 1}) {
+        EXPECT_EQ(chain[std::size_t(i)]->completions, 1) << i;
+        EXPECT_EQ(chain[std::size_t(i)]->handles[0], i == 0 ? Pt(15, 5) : Pt(i, 0)) << i;
+    }
+}
+
 TEST_F(LinksTest, FollowingIgnoresVerticesAShapeDoesNotHave)
 {
     for (auto [vertex, otherVertex] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}})

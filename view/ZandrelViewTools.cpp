@@ -1,0 +1,58 @@
+// Choosing a tool: the palette's, menus' and keys' tool commands and their update handler.
+
+#include "view/ZandrelView.h"
+
+#include "document/ZandrelDoc.h"
+#include "platform/CmdUI.h"
+#include "platform/KeyState.h"
+#include "platform/TrackEventSource.h"
+#include "shapes/QVShape.h"
+#include "view/MainFrameServices.h"
+#include "view/ToolTable.h"
+
+void CZandrelView::OnToolCommand(int id)
+{
+    m_mistakes.Reset();
+    const CTrackEventSource& keys = m_host.GetTrackEvents();
+    const bool alt = keys.IsKeyDown(VK_MENU);
+    if (id == kToolArrow && alt) {
+        InvalidateAll();
+        return;
+    }
+    HideFeedback();
+    if (id != kToolText)
+        EndTextEdit();
+    if ((m_currentTool == kToolEditDatum || id == kToolEditDatum) && !m_selection.empty()) {
+        InvalidateShape(m_selection.front(), true);
+        m_lastCreatedShape = nullptr;
+    }
+    EndPickMode();
+    m_currentTool = id;
+    const ToolChoice choice = ChooseToolSettings(id);
+    if (id == kToolArrow && keys.IsKeyDown(VK_SHIFT))
+        m_currentTool = kToolZoom;
+    m_snapMode = choice.snapMode;
+    // With Alt a tool with options opens them (once they exist) and shows no label.
+    SetCursorLabel(choice.altOpensOptions && alt ? 0 : choice.label);
+    ShowFeedback();
+    // The palette shows the tool now current (the zoom tool after Shift with the arrow).
+    MainFrameServices().SelectTool(m_currentTool == kToolPlaceData ? kToolRepeatedPaste : m_currentTool);
+}
+
+void CZandrelView::OnUpdateToolCommand(CCmdUI& ui)
+{
+    const int id = int(ui.m_nID);
+    ui.Enable(m_document != nullptr && CToolTable::Tools().Find(id) != nullptr);
+    ui.SetRadio(id == m_currentTool || (id == kToolRepeatedPaste && m_currentTool == kToolPlaceData));
+}
+
+void CZandrelView::RegisterToolCommands()
+{
+    // 41001 (free rotate) has its own handlers.
+    const auto choose = [this](UINT id) { OnToolCommand(int(id)); };
+    const auto update = [this](CCmdUI& ui) { OnUpdateToolCommand(ui); };
+    OnCommand(kToolArrow, [choose] { choose(kToolArrow); });
+    OnUpdate(kToolArrow, update);
+    OnCommandRange(41002, 41113, choose);
+    OnUpdateRange(41002, 41113, update);
+}
