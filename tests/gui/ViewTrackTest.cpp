@@ -49,6 +49,9 @@ protected:
         frame->Raise();
         ASSERT_TRUE(testsupport::WaitFor([&] { return window->IsShownOnScreen(); }));
         window->GetView().OnInitialUpdate(doc);
+        // Points go where the pointer puts them: no grid and no object snap.
+        doc.m_snapToObject = false;
+        window->GetView().SetSnapMode(0);
         window->SetFocus();
         // A press on the view picks up the line's end.
         window->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
