@@ -32,6 +32,7 @@ struct TrackEvent {
         CancelMode,     // the system asks the loop to end
         CaptureChanged, // another window took the mouse
         Other,          // anything else: dispatched to its window
+        Timer,          // a timer of the tracking window ticked (id: the timer's)
     };
 
     Kind kind = Other;

@@ -109,6 +109,7 @@ public:
                 Step(event.client);
                 break;
             case TrackEvent::Other:
+            case TrackEvent::Timer:
                 m_events.DispatchEvent(event);
                 break;
             }

@@ -51,7 +51,8 @@ public:
     // Points, snapping and scrolling.
     virtual void ClampToDrawing(LongPoint* p) = 0;
     virtual bool IsPointInDrawing(const LongPoint* p) = 0;
-    virtual void SnapPoint(LongPoint* p, bool snapToObjects) = 0;
+    // Snaps a tracked point; snapKeysAllowed lets held C, E, M snap to shape features.
+    virtual void SnapPoint(LongPoint* p, bool snapKeysAllowed) = 0;
     virtual void SnapToGridStep(Fixed* length) = 0;
     virtual void AutoScroll(POINT client, bool force) = 0;
     virtual void GetScrollOrigin(POINT* out, bool withMargin) = 0;

@@ -821,6 +821,7 @@ template <class Step> void CInplaceEdit::RunTrackLoop(Step&& step)
         case TrackEvent::RButtonDown:
             break;
         case TrackEvent::Other:
+        case TrackEvent::Timer:
             events.DispatchEvent(event);
             break;
         }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CDC;
 class CClipboard;
@@ -49,6 +50,15 @@ struct ViewScrollBarState {
     int maxPos = 0;
     int page = 0;
     int pos = 0;
+};
+
+// An entry of the layer button's menu: the layer's name (UTF-8), its command (index + 1),
+// whether a new column starts with it and whether it is the active layer.
+struct LayerMenuItem {
+    int command = 0;
+    std::string name;
+    bool newColumn = false;
+    bool checked = false;
 };
 
 // What the Save View dialog gives back on OK.
@@ -106,4 +116,9 @@ public:
     // Select Special stays disabled while the window cannot ask.
     virtual bool CanAskSelectSpecial() const { return false; }
     virtual std::optional<SelectSpecialCriteria> AskSelectSpecial(CZandrelDoc&) { return std::nullopt; }
+    // The layer button's menu at a client point (its top-right corner): the chosen entry's
+    // command, 0 when none was chosen.
+    virtual int PopupLayerMenu(const std::vector<LayerMenuItem>& items, POINT at) { return 0; }
+    // Whether the pointer at the client point is over this window (not another in front).
+    virtual bool IsPointerOver(POINT client) const { return true; }
 };

@@ -99,6 +99,10 @@ CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_LEAVE_WINDOW, &CViewWindow::OnLeave, this);
     Bind(wxEVT_SET_FOCUS, &CViewWindow::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &CViewWindow::OnFocus, this);
+    for (const wxEventTypeTag<wxMouseEvent>& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_MOTION})
+        Bind(type, &CViewWindow::OnMouseEvent, this);
+    for (const wxEventTypeTag<wxKeyEvent>& type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP, wxEVT_CHAR})
+        Bind(type, &CViewWindow::OnKeyEvent, this);
     LayoutChildren();
 }
 
@@ -225,6 +229,57 @@ void CViewWindow::OnWheel(wxMouseEvent& event)
     // Only the vertical wheel scrolls the drawing.
     if (event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL)
         m_view->OnMouseWheel(event.GetWheelRotation());
+}
+
+void CViewWindow::OnMouseEvent(wxMouseEvent& event)
+{
+    const POINT client{event.GetX(), event.GetY()};
+    unsigned flags = 0;
+    if (event.LeftIsDown())
+        flags |= MK_LBUTTON;
+    if (event.RightIsDown())
+        flags |= MK_RBUTTON;
+    if (event.MiddleIsDown())
+        flags |= MK_MBUTTON;
+    if (event.ShiftDown())
+        flags |= MK_SHIFT;
+    if (event.ControlDown())
+        flags |= MK_CONTROL;
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        SetFocus();
+        m_view->OnLButtonDown(client, flags);
+    } else if (type == wxEVT_LEFT_DCLICK) {
+        m_view->OnLButtonDblClk(client, flags);
+    } else if (type == wxEVT_RIGHT_DOWN) {
+        m_view->OnRButtonDown(client, flags);
+    } else {
+        m_view->OnMouseMove(client, flags);
+        SetCursor(AppCursor(m_view->GetCursorAt(client)));
+        event.Skip();
+    }
+}
+
+void CViewWindow::OnKeyEvent(wxKeyEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_CHAR) {
+        const wxChar ch = event.GetUnicodeKey();
+        if (ch == WXK_NONE || !m_view->OnChar(unsigned(ch), false))
+            event.Skip();
+        return;
+    }
+    const int key = VirtualKeyFromWx(event.GetKeyCode());
+    bool used = false;
+    if (type == wxEVT_KEY_DOWN) {
+        const bool repeat = !m_keysDown.insert(key).second;
+        used = key != 0 && m_view->OnKeyDown(key, repeat);
+    } else {
+        m_keysDown.erase(key);
+        used = key != 0 && m_view->OnKeyUp(key);
+    }
+    if (!used)
+        event.Skip();
 }
 
 void CViewWindow::OnLeave(wxMouseEvent& event)

@@ -10,6 +10,7 @@
 #include "view/ViewHost.h"
 
 #include <map>
+#include <set>
 #include <memory>
 
 class CClipboard;
@@ -64,6 +65,8 @@ private:
     void OnWheel(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
     void OnFocus(wxFocusEvent& event);
+    void OnMouseEvent(wxMouseEvent& event);
+    void OnKeyEvent(wxKeyEvent& event);
     void OnCaretBlink();
     void InvertCaret(CDC& dc);
     void ToggleCaretOnScreen();
@@ -83,6 +86,7 @@ private:
     ViewScrollBarState m_hState;
     std::map<UINT, std::unique_ptr<wxTimer>> m_timers;
     int m_lockCount = 0;
+    std::set<int> m_keysDown; // to tell an auto-repeat from a first press
 
     // The caret: a solid block inverted into the backing image while it blinks on.
     RECT m_caret{};

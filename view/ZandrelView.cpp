@@ -178,8 +178,11 @@ void CZandrelView::OnKillFocus()
         m_inplaceEdit.HideCaret();
 }
 
-void CZandrelView::OnTimer(UINT)
+void CZandrelView::OnTimer(UINT id)
 {
+    // A drag looks again at the pointer and the keys on each tick.
+    if (id == kDragTimerId && m_dragTick)
+        m_dragTick();
 }
 
 int CZandrelView::RulerOffset() const
@@ -629,6 +632,7 @@ void CZandrelView::RegisterCommands()
     RegisterEditCommands();
     RegisterLayoutCommands();
     RegisterToolCommands();
+    RegisterClickRows();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,7 +29,10 @@ class CCmdUI;
 class CDC;
 class CRgn;
 class CZandrelDoc;
+class IShapeSelectedNotify;
 struct FillModel;
+struct ToolClick;
+struct TrackEvent;
 
 // Tools and pick modes the view itself looks at (command ids).
 constexpr int kToolArrow = 41000;
@@ -52,6 +55,19 @@ constexpr int kToolRepeatedPaste = 41050;
 // The Set Grid entries: "None", then the active layer's snap grids.
 constexpr int kCmdSetGridFirst = 33750;
 constexpr int kCmdSetGridLast = 33759;
+constexpr int kPickLink = 41159;
+constexpr int kPickUnlink = 41160;
+// The drag's timer: the drag looks at the pointer and keys again on each tick.
+constexpr UINT kDragTimerId = 4321234;
+// Height of the layer-button strip above the vertical scroll bar, in pixels.
+constexpr int kLayerButtonsHeight = 57;
+// Undo action texts of moves and resizes.
+constexpr int kUndoMove = 517;
+constexpr int kUndoResize = 518;
+constexpr int kUndoAddHandle = 522;
+constexpr int kUndoSubtractHandle = 523;
+// A tie to a locked shape kept an edit from completing.
+constexpr int kStrTiedToLocked = 6118;
 
 // Undo action texts (string ids) the view itself records.
 constexpr int kUndoReselect = 504;
@@ -271,6 +287,59 @@ public:
     void OnUpdateToolCommand(CCmdUI& ui);
     CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
 
+    // --- Mouse and keys -------------------------------------------------------------------
+    // A left press in client pixels with the MK_ flags of the message.
+    void OnLButtonDown(POINT client, unsigned flags);
+    void OnLButtonDblClk(POINT client, unsigned flags);
+    void OnRButtonDown(POINT client, unsigned flags);
+    void OnMouseMove(POINT client, unsigned flags);
+    // Virtual keys; repeat: the key was down before (auto-repeat). True when the view used it.
+    bool OnKeyDown(int key, bool repeat);
+    bool OnKeyUp(int key);
+    // A typed character in the edition's code page.
+    bool OnChar(unsigned ch, bool repeat);
+    // The cursor of the point: the tool's inside the drawing, else the system arrow.
+    int GetCursorAt(POINT client) const;
+    // Shows where the pointer is in the status text and keeps the last snapped cursor point.
+    void ShowCursorPosition(POINT client, bool checkWindow) override;
+    // The client point in drawing pixels (the tools' and the mapper's).
+    POINT ClientToDrawing(POINT client) const;
+    LongPoint ClientToDoc(POINT client) const;
+
+    // --- Arrow-tool interactions ---------------------------------------------------------
+    bool SelectShapeAt(POINT drawing, bool extend);
+    // Ctrl+Alt click and the pick-layer button: the top-most visible layer with a shape
+    // under the point becomes active.
+    bool PickLayerAt(POINT drawing);
+    void TrackMarquee(POINT client, bool touching, bool altToggles);
+    bool SelectShapesInRect(const LongRect& rect, bool touching);
+    bool DragSelection(POINT client, bool onlyLast);
+    void MoveSelectionBy(const LongPoint& delta, bool onlyLast);
+    // Linked shapes follow the moved selection (or one reshaped shape); false when a tie to
+    // a locked shape forbids it.
+    bool PropagateLinks(bool all);
+    bool PropagateShapeLinks(CQVShape* shape);
+    // Moves the selection by whole grid steps (one pixel with Ctrl or without a grid).
+    void NudgeSelection(int dx, int dy);
+    void PanWithMouse();
+    bool OnRulerClick(POINT client);
+    void LinkVerticesAt(POINT drawing, bool link, bool beep);
+    void LinkDimToShape(CQVShape* shape, CQVShape* dimension);
+    // False when the dimension is tied to a shape that is not selected.
+    bool IsDimFreeToRotate(CQVShape* dimension) const;
+    // The next click on a shape goes to the requester, which must cancel before it goes.
+    void PickShapeFor(IShapeSelectedNotify* requester);
+    void CancelPickShapeFor(IShapeSelectedNotify* requester);
+    // Where the last press was, in client pixels.
+    POINT GetLastPress() const { return m_lastPress; }
+    // The visible layers as the layer button's menu lists them.
+    std::vector<LayerMenuItem> GetLayerMenuEntries() const;
+    // The arrow tool's click and the pick mode 41172's.
+    void ArrowToolClick(const ToolClick& click);
+    bool HandPickedShape(CQVShape* shape);
+    // The marker tool: a circle and a cross centred on the last snapped cursor point.
+    void PlaceMarker();
+
     // --- In-place text editing ---------------------------------------------------------------
     // Starts editing a text shape in place; rotation, when given, is the angle the shape was
     // turned back from about centre, and it is turned again when editing ends.
@@ -352,7 +421,6 @@ public:
     void SetHandleDrag(bool dragging) override { m_handleDrag = dragging; }
     void SetPanelFieldText(int field, int labelCode, Fixed value) override;
     void ClearPanelFields() override;
-    void ShowCursorPosition(POINT client, bool checkWindow) override {}
     void InvalidateShape(CQVShape* shape, bool withHandles) override;
     void SelectShape(CQVShape* shape, bool keepSelection, bool withoutLabel) override;
     void DeselectShape(CQVShape* shape, bool withLabel) override { DeselectShapeAndLabel(shape, withLabel); }
@@ -394,6 +462,24 @@ private:
     void RegisterEditCommands();
     void RegisterLayoutCommands();
     void RegisterToolCommands();
+    // The strip of layer buttons above the vertical scroll bar.
+    bool OnLayerButtons(POINT client);
+    bool TrackCornerButton(const RECT& button);
+    void RunToolRow(int id, bool pickMode, const ToolClick& click);
+    void RegisterClickRows();
+    void RefreshCursor();
+    // Commits the pending snapshot of a move or resize, or restores it when a tie to a locked
+    // shape kept the links from following.
+    void FinishMove(int action, bool linksFollowed);
+    // The selected shapes (only the last with onlyLast) drawn into a device context.
+    void DrawSelectionInto(CDC& dc, bool onlyLast);
+    // A tracking loop over the window's events: handle answers each event (nullopt: hand it
+    // to its window); idle runs when none waits. Cancelled when the drawing goes; Gone when
+    // the view itself went while it ran (nothing of the view may be touched then).
+    enum class LoopEnd { Finish, Cancel, Gone };
+    LoopEnd RunTrackLoop(const std::function<std::optional<LoopEnd>(const TrackEvent&)>& handle,
+                         const std::function<void()>& idle);
+    void EndHandOrPan();
     // Snaps p as the cursor is snapped (object, then grid) when the grid snap mode allows.
     void SnapLikeCursor(LongPoint* p);
     // Hint 50 from any view: what points into the drawing goes.
@@ -437,6 +523,15 @@ private:
     LongPoint m_snapOffset{0, 0};
     LongPoint m_lastSnappedCursor{0, 0};
     CMistakeCounter m_mistakes;
+    POINT m_lastPress{0, 0};
+    IShapeSelectedNotify* m_pickRequester = nullptr;
+    // The tool before Space armed the hand, and whether Space armed it.
+    int m_toolBeforeSpace = 0;
+    bool m_spaceHand = false;
+    // While a drag runs: its evaluation, run again by each tick of the drag timer.
+    std::function<void()> m_dragTick;
+    // Expires with the view: a tracking loop sees that the view went while it dispatched.
+    std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
 
     std::vector<CUndoItem> m_undoItems;
     int m_undoPosition = 0;

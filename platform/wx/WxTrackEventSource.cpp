@@ -15,15 +15,6 @@
 
 namespace {
 
-constexpr int VK_BACK = 0x08;
-constexpr int VK_TAB = 0x09;
-constexpr int VK_RETURN = 0x0D;
-constexpr int VK_LEFT = 0x25;
-constexpr int VK_UP = 0x26;
-constexpr int VK_RIGHT = 0x27;
-constexpr int VK_DOWN = 0x28;
-constexpr int VK_DELETE = 0x2E;
-
 // While nothing is waiting after an idle pass, the loop sleeps this long in the window
 // system instead of spinning.
 constexpr int kIdleWaitMs = 10;
@@ -159,6 +150,12 @@ int VirtualKeyFromWx(int code)
         return VK_DOWN;
     case WXK_DELETE:
         return VK_DELETE;
+    case WXK_SPACE:
+        return VK_SPACE;
+    case WXK_HOME:
+        return VK_HOME;
+    case WXK_END:
+        return VK_END;
     default:
         return 0;
     }

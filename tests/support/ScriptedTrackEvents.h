@@ -7,6 +7,7 @@
 #include "platform/TrackEventSource.h"
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <vector>
@@ -66,7 +67,12 @@ public:
         taken.push_back(event);
         return true;
     }
-    void DispatchEvent(const TrackEvent& event) override { dispatched.push_back(event); }
+    void DispatchEvent(const TrackEvent& event) override
+    {
+        dispatched.push_back(event);
+        if (onDispatch)
+            onDispatch(event);
+    }
     bool OnIdle(long count) override
     {
         idleCounts.push_back(count);
@@ -95,6 +101,8 @@ public:
     std::vector<TrackEvent> posted;
     std::vector<long> idleCounts;
     std::vector<int> cursors;
+    // What the event's window does with it (a close, for one).
+    std::function<void(const TrackEvent&)> onDispatch;
 };
 
 } // namespace testsupport

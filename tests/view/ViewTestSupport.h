@@ -81,6 +81,12 @@ public:
         return saveAnswer;
     }
     std::optional<int> AskSelectView(const CZandrelDoc&) override { return selectAnswer; }
+    int PopupLayerMenu(const std::vector<LayerMenuItem>& items, POINT) override
+    {
+        ++layerMenus;
+        layerMenuItems = items;
+        return layerMenuAnswer;
+    }
 
     // Paints the rectangle (the whole client area by default) through the view.
     void Paint(CZandrelView& view, std::optional<RECT> part = std::nullopt)
@@ -131,6 +137,9 @@ public:
     std::optional<SaveViewChoice> saveAnswer;
     std::optional<int> selectAnswer;
     int saveAsked = 0;
+    int layerMenus = 0;
+    std::vector<LayerMenuItem> layerMenuItems;
+    int layerMenuAnswer = 0;
     int updates = 0;
     int caretHides = 0;
     bool locked = false;

@@ -1,0 +1,614 @@
+// The arrow tool: picking, the marquee, dragging the selection with snapping and auto-scroll,
+// resizing by a handle, the links that follow a move, nudges and the hand.
+
+#include "view/ZandrelView.h"
+
+#include "dimensions/QVAssocDim.h"
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "geometry/GridStep.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/DC.h"
+#include "platform/Exception.h"
+#include "platform/KeyState.h"
+#include "platform/StringTable.h"
+#include "platform/TrackEventSource.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVText.h"
+#include "shapes/records/LinkVertexContext.h"
+#include "view/ToolTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace {
+
+constexpr int kCursorDrag = 186;
+constexpr int kCursorArrowTool = 199;
+constexpr int kCursorEnclosing = 177;
+constexpr int kCursorTouching = 178;
+
+bool Contains(const RECT& r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+RECT Normalised(POINT a, POINT b)
+{
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+}
+
+bool IsDimension(const CQVShape* shape)
+{
+    return shape->IsKindOf(RUNTIME_CLASS(CQVAssocDim));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The arrow tool's click
+
+void CZandrelView::ArrowToolClick(const ToolClick& click)
+{
+    CLayer* layer = m_document->GetActiveLayer();
+    if (layer == nullptr)
+        return;
+    const CTrackEventSource& keys = m_host.GetTrackEvents();
+    if (click.ctrl && click.alt && PickLayerAt(click.drawing))
+        return;
+    const bool shiftFlag = (click.flags & MK_SHIFT) != 0;
+    const RECT clip = GetDrawingClipRect();
+    // A loop below may see the window or the drawing close: then nothing more happens here.
+    const std::weak_ptr<int> alive = m_lifeToken;
+    const auto ended = [&] { return alive.expired() || m_document == nullptr; };
+
+    bool altHit = false;
+    // The last selected first: it is drawn on top of its handles.
+    const std::vector<CQVShape*> selected(m_selection.rbegin(), m_selection.rend());
+    for (CQVShape* shape : selected) {
+        if (click.alt) {
+            if (shape->PtInShape(click.drawing, m_mapper) ||
+                shape->HitTestHandle(click.drawing, m_mapper) >= 0)
+                altHit = true;
+            continue;
+        }
+        const int handle = shape->HitTestHandle(click.drawing, m_mapper);
+        if (handle >= 0) {
+            if (shape->locked || (IsDimension(shape) && layer->m_links.FindLink(shape, handle)))
+                return;
+            BeginPendingSnapshot();
+            if (keys.IsKeyDown(VK_MENU) && !keys.IsKeyDown(VK_SHIFT)) {
+                const bool moved = DragSelection(click.client, false);
+                if (ended())
+                    return;
+                if (moved)
+                    FinishMove(kUndoMove, PropagateLinks(true));
+                else
+                    DropPendingSnapshot(false);
+                return;
+            }
+            const bool done = shape->TrackHandle(handle, click.drawing, this, &clip);
+            if (ended())
+                return;
+            if (done)
+                FinishMove(kUndoResize, PropagateShapeLinks(shape));
+            else
+                DropPendingSnapshot(false);
+            return;
+        }
+        if (!shape->PtInShape(click.drawing, m_mapper))
+            continue;
+        BeginPendingSnapshot();
+        if (click.shift) {
+            m_selection.remove(shape);
+            m_selection.push_back(shape);
+        }
+        bool moved = false;
+        if (!shape->locked) {
+            moved = DragSelection(click.client, click.shift);
+            if (ended())
+                return;
+        }
+        if (moved) {
+            FinishMove(kUndoMove, click.shift ? PropagateShapeLinks(shape) : PropagateLinks(true));
+            return;
+        }
+        DropPendingSnapshot(false);
+        // Alt-click object information comes with the dialog.
+        if (click.alt)
+            return;
+        CQVShape* top = layer->HitTest(click.drawing, m_mapper, m_document->m_hideText, false, nullptr);
+        if (top != nullptr && top != shape) {
+            SelectShape(top, shiftFlag);
+        } else if (shiftFlag) {
+            DeselectShapeAndLabel(shape, true);
+        } else {
+            CQVShape* below = layer->HitTest(click.drawing, m_mapper, m_document->m_hideText, false, shape);
+            if (below != nullptr && below != shape) {
+                SelectShape(below, false);
+            } else if (!shape->locked && shape->IsKindOf(RUNTIME_CLASS(CQVText))) {
+                m_currentTool = kToolText;
+                m_snapMode = 2;
+                SetCursorLabel(0);
+                DeselectAll();
+                SelectShape(shape, false);
+                BeginTextEdit(shape, std::nullopt);
+                m_inplaceEdit.PlaceCaret(click.drawing.x, click.drawing.y);
+            }
+        }
+        m_host.UpdateWindow();
+        return;
+    }
+    // Alt on a selected shape makes a library item of the selection, once libraries take it.
+    if (altHit)
+        return;
+    if (SelectShapeAt(click.drawing, shiftFlag)) {
+        BeginPendingSnapshot();
+        const bool moved = DragSelection(click.client, false);
+        if (ended())
+            return;
+        if (moved)
+            FinishMove(kUndoMove, PropagateLinks(true));
+        else
+            DropPendingSnapshot(false);
+        return;
+    }
+    TrackMarquee(click.client, click.alt, true);
+}
+
+void CZandrelView::FinishMove(int action, bool linksFollowed)
+{
+    if (m_document == nullptr)
+        return;
+    if (!linksFollowed) {
+        DropPendingSnapshot(true);
+        m_document->UserInteraction().ShowMessage(kStrTiedToLocked, LoadString(kStrTiedToLocked));
+        return;
+    }
+    CommitPendingUndo(action);
+    m_lastCreatedShape = nullptr;
+    m_document->SetModifiedFlag(true);
+}
+
+bool CZandrelView::SelectShapeAt(POINT drawing, bool extend)
+{
+    CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
+    CQVShape* shape = layer != nullptr
+                          ? layer->HitTest(drawing, m_mapper, m_document->m_hideText, false, nullptr)
+                          : nullptr;
+    if (shape == nullptr)
+        return false;
+    SelectShape(shape, extend);
+    m_host.UpdateWindow();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The marquee
+
+bool CZandrelView::SelectShapesInRect(const LongRect& rect, bool touching)
+{
+    CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
+    if (layer == nullptr)
+        return true;
+    const std::vector<CQVShape*> shapes(layer->m_shapes.rbegin(), layer->m_shapes.rend());
+    for (CQVShape* shape : shapes) {
+        if (m_document->m_hideText && shape->IsKindOf(RUNTIME_CLASS(CQVText)))
+            continue;
+        // Closed intervals: a marquee of one point touches the shape whose box holds it.
+        const LongRect& e = *shape->GetExtents();
+        const bool meets =
+            rect.left <= e.right && e.left <= rect.right && rect.top <= e.bottom && e.top <= rect.bottom;
+        const bool inside =
+            rect.left <= e.left && e.right <= rect.right && rect.top <= e.top && e.bottom <= rect.bottom;
+        if (touching ? meets : inside)
+            SelectShape(shape, true);
+    }
+    return true;
+}
+
+void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
+{
+    CTrackEventSource& events = m_host.GetTrackEvents();
+    if (!events.IsKeyDown(VK_SHIFT)) {
+        if (m_editingText) {
+            m_inplaceEdit.SetSelection(m_inplaceEdit.GetCaret(), m_inplaceEdit.GetCaret(),
+                                       m_inplaceEdit.GetCaret());
+        } else {
+            SaveUndo(kUndoReselect);
+            DeselectAll();
+        }
+    }
+    const POINT o = GetScrollOrigin(true);
+    const POINT start{client.x + o.x, client.y + o.y};
+    {
+        const LongPoint at = m_mapper.PointToDoc(start);
+        SelectShapesInRect({at.x, at.y, at.x, at.y}, touching);
+    }
+    const RECT area = GetDrawingClipRect();
+    const auto clampCorner = [this](POINT drawing) {
+        return POINT{std::clamp<LONG>(drawing.x, 0, std::max(0, m_drawingWidth - 1)),
+                     std::clamp<LONG>(drawing.y, 0, std::max(0, m_drawingHeight - 1))};
+    };
+    POINT corner = clampCorner(start);
+    bool drawn = false;
+    bool moved = false;
+    const auto drawFrame = [&] {
+        std::unique_ptr<CDC> dc = m_host.CreateClientDC();
+        if (dc == nullptr)
+            return;
+        const RECT clip = GetDrawingClipRect();
+        dc->IntersectClipRect(clip);
+        const POINT s = GetScrollOrigin(true);
+        RECT r = Normalised(start, corner);
+        r = {r.left - s.x, r.top - s.y, r.right - s.x, r.bottom - s.y};
+        dc->DrawFocusRect(r);
+        drawn = !drawn;
+    };
+    const auto follow = [&](POINT pointer) {
+        const POINT next = clampCorner(ClientToDrawing(pointer));
+        if (next.x == corner.x && next.y == corner.y)
+            return;
+        HideFeedback();
+        if (drawn)
+            drawFrame();
+        if (!Contains(area, pointer))
+            AutoScrollStep(pointer, true);
+        corner = clampCorner(ClientToDrawing(pointer));
+        moved = true;
+        drawFrame();
+        ShowFeedback();
+    };
+    events.SetCapture();
+    const LoopEnd end = RunTrackLoop(
+        [&](const TrackEvent& event) -> std::optional<LoopEnd> {
+            switch (event.kind) {
+            case TrackEvent::KeyDown:
+                if (event.key == VK_ESCAPE)
+                    return LoopEnd::Cancel;
+                return std::optional<LoopEnd>{};
+            case TrackEvent::MouseMove:
+                if (altToggles) {
+                    touching = events.IsKeyDown(VK_MENU);
+                    events.SetCursor(touching ? kCursorTouching : kCursorEnclosing);
+                }
+                ShowCursorPosition(event.client, false);
+                follow(event.client);
+                return std::nullopt;
+            case TrackEvent::LButtonUp:
+                return LoopEnd::Finish;
+            case TrackEvent::RButtonDown:
+            case TrackEvent::CancelMode:
+            case TrackEvent::CaptureChanged:
+                return LoopEnd::Cancel;
+            default:
+                return std::nullopt;
+            }
+        },
+        [&] {
+            const POINT pointer = events.GetCursorPos();
+            const SIZE size = GetDrawingAreaSize();
+            const int r = RulerOffset();
+            if (pointer.x < r || pointer.y < r || pointer.x >= r + size.cx || pointer.y >= r + size.cy) {
+                unsigned flags = 0;
+                if (events.IsKeyDown(VK_LBUTTON))
+                    flags |= MK_LBUTTON;
+                if (events.IsKeyDown(VK_SHIFT))
+                    flags |= MK_SHIFT;
+                if (events.IsKeyDown(VK_CONTROL))
+                    flags |= MK_CONTROL;
+                events.PostMouseMove(pointer, flags);
+            }
+        });
+    if (end == LoopEnd::Gone)
+        return;
+    if (drawn)
+        drawFrame();
+    events.ReleaseCapture();
+    if (end == LoopEnd::Finish && moved) {
+        const RECT r = Normalised(start, corner);
+        const LongPoint a = m_mapper.PointToDoc({r.left, r.top});
+        const LongPoint b = m_mapper.PointToDoc({r.right - 1, r.bottom - 1});
+        SelectShapesInRect({a.x, a.y, b.x, b.y}, touching);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dragging the selection
+
+bool CZandrelView::DragSelection(POINT client, bool onlyLast)
+{
+    CTrackEventSource& events = m_host.GetTrackEvents();
+    const LongPoint click = ClientToDoc(client);
+    LongPoint start = click;
+    SnapLikeCursor(&start);
+    const LongPoint correction = start - click;
+
+    events.SetCapture();
+    events.SetCursor(kCursorDrag);
+    // What the window showed when the drag began: the moving shapes are drawn over it.
+    std::unique_ptr<CDC> background;
+    const auto takeBackground = [&] {
+        std::unique_ptr<CDC> dc = m_host.CreateClientDC();
+        background = std::make_unique<CDC>();
+        background->CreateImage(m_client.cx, m_client.cy);
+        if (dc != nullptr)
+            background->BitBlt(0, 0, m_client.cx, m_client.cy, dc.get(), 0, 0, SRCCOPY);
+    };
+    const auto putBackground = [&] {
+        std::unique_ptr<CDC> dc = m_host.CreateClientDC();
+        if (dc != nullptr && background != nullptr)
+            dc->BitBlt(0, 0, m_client.cx, m_client.cy, background.get(), 0, 0, SRCCOPY);
+    };
+    takeBackground();
+    m_host.SetTimer(kDragTimerId, 100);
+
+    LongPoint drawnAt = start;
+    bool moved = false;
+    int constraint = 0; // 1: y held, 2: x held, while Shift stays down
+    const auto drawAt = [&](const LongPoint& p) {
+        std::unique_ptr<CDC> dc = m_host.CreateClientDC();
+        if (dc == nullptr)
+            return;
+        putBackground();
+        CDC buffer;
+        buffer.CreateImage(m_client.cx, m_client.cy);
+        buffer.BitBlt(0, 0, m_client.cx, m_client.cy, background.get(), 0, 0, SRCCOPY);
+        const POINT from = m_mapper.PointToView(start);
+        const POINT to = m_mapper.PointToView(p);
+        const POINT o = GetScrollOrigin(true);
+        const RECT clip = GetDrawingClipRect();
+        const int saved = buffer.SaveDC();
+        buffer.IntersectClipRect(clip);
+        buffer.SetViewportOrg(to.x - from.x - o.x, to.y - from.y - o.y);
+        DrawSelectionInto(buffer, onlyLast);
+        buffer.RestoreDC(saved);
+        dc->BitBlt(0, 0, m_client.cx, m_client.cy, &buffer, 0, 0, SRCCOPY);
+    };
+    const auto evaluate = [&](POINT pointer) {
+        ShowCursorPosition(pointer, false);
+        LongPoint p = ClientToDoc(pointer);
+        if (!events.IsKeyDown(VK_CONTROL)) {
+            SnapPoint(&p, true);
+            p = p - correction;
+        }
+        if (IsPointInDrawing(&p)) {
+            int cursor = kCursorDrag;
+            if (events.IsKeyDown('C'))
+                cursor = kCursorSnapCenter;
+            else if (events.IsKeyDown('E'))
+                cursor = kCursorSnapEnd;
+            else if (events.IsKeyDown('M'))
+                cursor = kCursorSnapMiddle;
+            else if (!events.IsKeyDown(VK_SHIFT))
+                constraint = 0;
+            else {
+                const LongPoint d = p - start;
+                if (constraint == 0 && (d.x != 0 || d.y != 0))
+                    constraint = std::llabs(d.x) >= std::llabs(d.y) ? 1 : 2;
+                cursor = constraint == 2 ? kCursorSlideVertical : kCursorSlideHorizontal;
+            }
+            if (constraint == 1)
+                p.y = start.y;
+            else if (constraint == 2)
+                p.x = start.x;
+            events.SetCursor(cursor);
+        }
+        if (!Contains(GetDrawingClipRect(), pointer) && AutoScrollStep(pointer, true)) {
+            drawnAt = start;
+            takeBackground();
+        }
+        if (p == drawnAt || !IsPointInDrawing(&p))
+            return;
+        drawAt(p);
+        drawnAt = p;
+        moved = true;
+        const LongPoint d = p - start;
+        SetPanelFieldText(0, 1, VectorLength(d));
+        SetPanelFieldText(1, -1,
+                          DoubleToFixed(std::atan2(-double(d.y), double(d.x)) * 180.0 / 3.14159265358979));
+    };
+    m_dragTick = [&] { evaluate(events.GetCursorPos()); };
+    const LoopEnd end = RunTrackLoop(
+        [&](const TrackEvent& event) -> std::optional<LoopEnd> {
+            switch (event.kind) {
+            case TrackEvent::KeyDown:
+                if (event.key == VK_ESCAPE)
+                    return LoopEnd::Cancel;
+                evaluate(events.GetCursorPos());
+                return std::optional<LoopEnd>{};
+            case TrackEvent::KeyUp:
+                evaluate(events.GetCursorPos());
+                return std::nullopt;
+            case TrackEvent::MouseMove:
+                evaluate(event.client);
+                return std::nullopt;
+            case TrackEvent::Timer:
+                if (event.id == int(kDragTimerId))
+                    evaluate(events.GetCursorPos());
+                return std::nullopt;
+            case TrackEvent::LButtonUp:
+                return LoopEnd::Finish;
+            case TrackEvent::RButtonDown:
+            case TrackEvent::CancelMode:
+            case TrackEvent::CaptureChanged:
+                return LoopEnd::Cancel;
+            default:
+                return std::nullopt;
+            }
+        },
+        nullptr);
+    if (end == LoopEnd::Gone)
+        return false;
+    m_dragTick = nullptr;
+    m_host.KillTimer(kDragTimerId);
+    if (moved)
+        putBackground();
+    const bool result = end == LoopEnd::Finish && moved;
+    if (result) {
+        const LongPoint delta = drawnAt - start;
+        MoveSelectionBy(delta, onlyLast);
+        if (m_duplicateTracking)
+            m_duplicateOffset = m_duplicateOffset + delta;
+    }
+    events.ReleaseCapture();
+    events.SetCursor(kCursorArrowTool);
+    ClearPanelFields();
+    return result;
+}
+
+void CZandrelView::DrawSelectionInto(CDC& dc, bool onlyLast)
+{
+    CDrawContext context(&dc, &m_mapper, m_document);
+    for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
+        (*it)->Draw(context);
+        if (onlyLast)
+            break;
+    }
+}
+
+bool CZandrelView::IsDimFreeToRotate(CQVShape* dimension) const
+{
+    const CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
+    if (layer == nullptr || dimension == nullptr)
+        return true;
+    const CLinkVertexList& links = layer->m_links;
+    for (int i = 0; i < links.GetCount(); ++i) {
+        if (links[i].shape != dimension)
+            continue;
+        const int key = links[i].key;
+        for (int j = 0; j < links.GetCount(); ++j)
+            if (links[j].key == key && links[j].shape != dimension && !IsShapeSelected(links[j].shape, true))
+                return false;
+    }
+    return true;
+}
+
+void CZandrelView::MoveSelectionBy(const LongPoint& delta, bool onlyLast)
+{
+    if (m_document == nullptr)
+        return;
+    const std::vector<CQVShape*> shapes(m_selection.rbegin(), m_selection.rend());
+    for (CQVShape* shape : shapes) {
+        const bool skip = shape->locked || (IsDimension(shape) && !IsDimFreeToRotate(shape));
+        if (!skip) {
+            InvalidateShape(shape, true);
+            shape->DoShapeOffset(delta);
+            InvalidateShape(shape, true);
+        }
+        if (onlyLast)
+            break;
+    }
+    m_document->SetModifiedFlag(true);
+}
+
+bool CZandrelView::PropagateLinks(bool all)
+{
+    CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
+    if (layer == nullptr || layer->m_links.IsEmpty())
+        return true;
+    std::unordered_set<const CQVShape*> linked;
+    for (const auto& link : layer->m_links)
+        linked.insert(link->shape);
+    std::vector<CQVShape*> leaves;
+    if (all)
+        for (CQVShape* s : m_selection)
+            s->CollectShapes(leaves);
+    try {
+        std::size_t upTo = 0;
+        for (CQVShape* shape : m_selection) {
+            std::vector<CQVShape*> own;
+            shape->CollectShapes(own);
+            if (!all) {
+                leaves.insert(leaves.end(), own.begin(), own.end());
+                upTo = leaves.size();
+            }
+            if (std::none_of(own.begin(), own.end(), [&](CQVShape* s) { return linked.contains(s); }))
+                continue;
+            CLinkVertexContext context(&layer->m_links, this);
+            context.shapes.assign(leaves.begin(), all ? leaves.end() : leaves.begin() + std::ptrdiff_t(upTo));
+            shape->PropagateLinks(&context);
+        }
+    } catch (const CUserException&) {
+        return false;
+    }
+    return true;
+}
+
+bool CZandrelView::PropagateShapeLinks(CQVShape* shape)
+{
+    CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
+    if (layer == nullptr || shape == nullptr || layer->m_links.IsEmpty())
+        return true;
+    try {
+        CLinkVertexContext context(&layer->m_links, this);
+        shape->CollectShapes(context.shapes);
+        shape->PropagateLinks(&context);
+    } catch (const CUserException&) {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nudges and the hand
+
+void CZandrelView::NudgeSelection(int dx, int dy)
+{
+    if (m_document == nullptr || !CanEditSelection())
+        return;
+    BeginPendingSnapshot();
+    DropFromSelection(1);
+    Fixed step = GridStepLength(m_snapNumerator, m_snapDenominator);
+    if (m_host.GetTrackEvents().IsKeyDown(VK_CONTROL) || step == 0)
+        step = m_mapper.LengthToDoc(1);
+    MoveSelectionBy({Fixed(std::clamp<std::int64_t>(std::int64_t(dx) * step, INT32_MIN, INT32_MAX)),
+                     Fixed(std::clamp<std::int64_t>(std::int64_t(dy) * step, INT32_MIN, INT32_MAX))},
+                    false);
+    FinishMove(kUndoMove, PropagateLinks(true));
+}
+
+void CZandrelView::PanWithMouse()
+{
+    CTrackEventSource& events = m_host.GetTrackEvents();
+    POINT last = events.GetCursorPos();
+    events.SetCapture();
+    const LoopEnd end = RunTrackLoop(
+        [&](const TrackEvent& event) -> std::optional<LoopEnd> {
+            switch (event.kind) {
+            case TrackEvent::MouseMove: {
+                // The view's contents move with the pointer: the scroll position against it.
+                const SIZE delta{last.x - event.client.x, last.y - event.client.y};
+                HideFeedback();
+                OnScrollBy(delta, true);
+                ShowFeedback();
+                last = events.GetCursorPos();
+                return std::nullopt;
+            }
+            case TrackEvent::LButtonUp:
+                return LoopEnd::Finish;
+            case TrackEvent::CancelMode:
+            case TrackEvent::CaptureChanged:
+                return LoopEnd::Cancel;
+            default:
+                return std::nullopt;
+            }
+        },
+        nullptr);
+    if (end == LoopEnd::Gone)
+        return;
+    events.ReleaseCapture();
+    if (!events.IsKeyDown(VK_SPACE))
+        EndHandOrPan();
+}
+
+void CZandrelView::EndHandOrPan()
+{
+    EndPickMode();
+    // The hand that Space armed hands back the tool of before.
+    if (m_spaceHand && m_currentTool == kToolHand) {
+        m_spaceHand = false;
+        OnToolCommand(m_toolBeforeSpace != 0 ? m_toolBeforeSpace : kToolArrow);
+    }
+}

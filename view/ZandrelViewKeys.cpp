@@ -1,0 +1,229 @@
+// Keys, typed characters, the right button and double clicks, the cursor and the position of
+// the pointer in the status text.
+
+#include "view/ZandrelView.h"
+
+#include "dimensions/units/DimUnit.h"
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "platform/CodePage.h"
+#include "platform/KeyState.h"
+#include "platform/TrackEventSource.h"
+#include "shapes/QVShape.h"
+#include "view/AppServices.h"
+#include "view/MainFrameServices.h"
+
+namespace {
+
+bool Contains(const RECT& r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+} // namespace
+
+bool CZandrelView::OnKeyDown(int key, bool repeat)
+{
+    if (m_document == nullptr)
+        return false;
+    if (m_editingText) {
+        switch (key) {
+        case VK_DELETE:
+            m_inplaceEdit.DeleteForward();
+            return true;
+        case VK_END:
+            m_inplaceEdit.MoveToEnd();
+            return true;
+        case VK_HOME:
+            m_inplaceEdit.MoveToStart();
+            return true;
+        case VK_LEFT:
+            m_inplaceEdit.MoveLeft();
+            return true;
+        case VK_UP:
+            m_inplaceEdit.MoveUp();
+            return true;
+        case VK_RIGHT:
+            m_inplaceEdit.MoveRight();
+            return true;
+        case VK_DOWN:
+            m_inplaceEdit.MoveDown();
+            return true;
+        default:
+            // Backspace, Enter and the rest come as characters.
+            return key == VK_SHIFT || key == VK_CONTROL || key == VK_ESCAPE;
+        }
+    }
+    switch (key) {
+    case VK_BACK:
+    case VK_DELETE:
+        if (m_currentTool != kToolEditDatum && m_pickMode == 0)
+            RunCommand(57632);
+        return true;
+    case VK_TAB:
+        if (m_lastCreatedShape != nullptr)
+            MainFrameServices().FocusResizePalette();
+        return true;
+    case VK_SHIFT:
+    case VK_CONTROL:
+        if (!repeat)
+            RefreshCursor();
+        return true;
+    case VK_ESCAPE:
+        EndPickMode();
+        return true;
+    case VK_SPACE:
+        if (m_currentTool == kToolArrow && !repeat) {
+            m_toolBeforeSpace = m_currentTool;
+            OnToolCommand(kToolHand);
+            m_spaceHand = true;
+        }
+        return true;
+    case VK_LEFT:
+        NudgeSelection(-1, 0);
+        return true;
+    case VK_UP:
+        NudgeSelection(0, -1);
+        return true;
+    case VK_RIGHT:
+        NudgeSelection(1, 0);
+        return true;
+    case VK_DOWN:
+        NudgeSelection(0, 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CZandrelView::OnKeyUp(int key)
+{
+    if (m_editingText)
+        return false;
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) {
+        RefreshCursor();
+        return true;
+    }
+    // Space released after (or without) a pan puts the tool of before back.
+    if (key == VK_SPACE && m_spaceHand && !m_host.GetTrackEvents().IsKeyDown(VK_LBUTTON)) {
+        EndHandOrPan();
+        return true;
+    }
+    return false;
+}
+
+bool CZandrelView::OnChar(unsigned ch, bool repeat)
+{
+    if (m_document == nullptr)
+        return false;
+    if (!m_editingText)
+        return false;
+    switch (ch) {
+    case 0x08:
+        m_inplaceEdit.Backspace();
+        break;
+    case 0x0D:
+        m_inplaceEdit.InsertNewline();
+        break;
+    default:
+        if (ch < 0x20)
+            return false;
+        m_inplaceEdit.InsertTypedChar(char32_t(ch));
+        break;
+    }
+    return true;
+}
+
+void CZandrelView::RefreshCursor()
+{
+    m_host.GetTrackEvents().SetCursor(GetCursorAt(m_host.GetTrackEvents().GetCursorPos()));
+    ShowCursorPosition(m_host.GetTrackEvents().GetCursorPos(), true);
+}
+
+int CZandrelView::GetCursorAt(POINT client) const
+{
+    return Contains(GetDrawingClipRect(), client) ? GetCursorForMode(true) : kCursorSystemArrow;
+}
+
+void CZandrelView::OnMouseMove(POINT client, unsigned)
+{
+    ShowCursorPosition(client, false);
+}
+
+void CZandrelView::OnRButtonDown(POINT client, unsigned)
+{
+    if (m_document == nullptr)
+        return;
+    if (m_currentTool != kToolArrow || m_pickMode != 0) {
+        SelectArrowTool();
+        return;
+    }
+    // The Cut, Copy, Paste pop-up comes with the clipboard commands' menu.
+    (void)client;
+}
+
+void CZandrelView::OnLButtonDblClk(POINT client, unsigned)
+{
+    if (!m_editingText)
+        return;
+    const POINT drawing = ClientToDrawing(client);
+    RECT edited{};
+    m_inplaceEdit.GetEditRect(edited);
+    if (Contains(edited, drawing))
+        m_inplaceEdit.TrackWordSelection(drawing.x, drawing.y);
+}
+
+void CZandrelView::ShowCursorPosition(POINT client, bool checkWindow)
+{
+    if (m_document == nullptr)
+        return;
+    const RECT clip = GetDrawingClipRect();
+    if (!Contains(clip, client) || (checkWindow && !m_host.IsPointerOver(client))) {
+        EndMouseTracking(false);
+        return;
+    }
+    LongPoint p = ClientToDoc(client);
+    if (m_snapMode > 0 && !m_host.GetTrackEvents().IsKeyDown(VK_CONTROL))
+        SnapLikeCursor(&p);
+    if (!(p == m_lastSnappedCursor) || !m_mouseLeaveTracking) {
+        m_lastSnappedCursor = p;
+        std::string text;
+        if (AppServices().GetShowCursorPosition()) {
+            const CDimUnit& units = m_document->GetDimUnit();
+            const ScaleRatio scale = m_document->GetActiveLayerScale();
+            const LongPoint d = p - m_document->m_origin;
+            text = units.FormatValue(units.FixedToValue(scale, d.x), false) + " , " +
+                   units.FormatValue(units.FixedToValue(scale, d.y), false);
+            text = ToUtf8(text);
+        } else {
+            text = m_document->GetTitle();
+        }
+        m_host.SetChildText(kViewStatusTextId, text);
+    }
+    const POINT o = GetScrollOrigin(true);
+    const POINT at = m_mapper.PointToView(p);
+    const POINT back{at.x - o.x, at.y - o.y};
+    if (!Contains(clip, back))
+        return;
+    const bool marks = IsCrossHairAllowed() || m_document->m_showRulers;
+    if (!marks) {
+        m_lastCursor = back;
+        return;
+    }
+    if (m_mouseLeaveTracking) {
+        if (back.x == m_lastCursor.x && back.y == m_lastCursor.y)
+            return;
+        ShowDragImage(false);
+        ShowCursorMarks(false);
+        m_lastCursor = back;
+        ShowCursorMarks(true);
+        ShowDragImage(true);
+        SetLabelPosition(back);
+    } else {
+        m_lastCursor = back;
+        m_mouseLeaveTracking = true;
+        SetLabelPosition(back);
+        ShowCursorMarks(true);
+        ShowDragImage(true);
+    }
+}
