@@ -418,7 +418,7 @@ public:
     CShapeDocument* GetShapeDocument() override;
     CMapper& GetMapper() override { return m_mapper; }
     std::unique_ptr<CDC> CreateClientDC() override;
-    void SetHandleDrag(bool dragging) override { m_handleDrag = dragging; }
+    void SetHandleDrag(bool dragging) override;
     void SetPanelFieldText(int field, int labelCode, Fixed value) override;
     void ClearPanelFields() override;
     void InvalidateShape(CQVShape* shape, bool withHandles) override;

@@ -173,6 +173,17 @@ void CZandrelView::OnLButtonDblClk(POINT client, unsigned)
         m_inplaceEdit.TrackWordSelection(drawing.x, drawing.y);
 }
 
+void CZandrelView::SetHandleDrag(bool dragging)
+{
+    if (dragging == m_handleDrag)
+        return;
+    // Whether the crosshair is drawn depends on it: take the marks down under the old state
+    // and put them up under the new one.
+    ShowCursorMarks(false);
+    m_handleDrag = dragging;
+    ShowCursorMarks(true);
+}
+
 void CZandrelView::ShowCursorPosition(POINT client, bool checkWindow)
 {
     if (m_document == nullptr)

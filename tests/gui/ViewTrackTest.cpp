@@ -48,6 +48,8 @@ protected:
         frame->Show();
         frame->Raise();
         ASSERT_TRUE(testsupport::WaitFor([&] { return window->IsShownOnScreen(); }));
+        // No ruler marks follow the pointer over the image.
+        doc.m_showRulers = false;
         window->GetView().OnInitialUpdate(doc);
         // Points go where the pointer puts them: no grid and no object snap.
         doc.m_snapToObject = false;
