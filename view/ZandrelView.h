@@ -473,12 +473,14 @@ private:
     void FinishMove(int action, bool linksFollowed);
     // The selected shapes (only the last with onlyLast) drawn into a device context.
     void DrawSelectionInto(CDC& dc, bool onlyLast);
-    // A tracking loop over the window's events: handle answers each event (nullopt: hand it
-    // to its window); idle runs when none waits. Cancelled when the drawing goes; Gone when
-    // the view itself went while it ran (nothing of the view may be touched then).
+    // A tracking loop over the window's events: handle answers each event first (nullopt:
+    // the loop's own rule, then its window); idle runs when none waits. The button going up
+    // finishes; a cancel, a lost capture and (with rightCancels) the right button cancel; so
+    // does the drawing going. Gone when the view itself went while it ran (nothing of the
+    // view may be touched then).
     enum class LoopEnd { Finish, Cancel, Gone };
     LoopEnd RunTrackLoop(const std::function<std::optional<LoopEnd>(const TrackEvent&)>& handle,
-                         const std::function<void()>& idle);
+                         const std::function<void()>& idle, bool rightCancels = true);
     void EndHandOrPan();
     // Snaps p as the cursor is snapped (object, then grid) when the grid snap mode allows.
     void SnapLikeCursor(LongPoint* p);

@@ -276,12 +276,6 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
                 ShowCursorPosition(event.client, false);
                 follow(event.client);
                 return std::nullopt;
-            case TrackEvent::LButtonUp:
-                return LoopEnd::Finish;
-            case TrackEvent::RButtonDown:
-            case TrackEvent::CancelMode:
-            case TrackEvent::CaptureChanged:
-                return LoopEnd::Cancel;
             default:
                 return std::nullopt;
             }
@@ -428,12 +422,6 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
                 if (event.id == int(kDragTimerId))
                     evaluate(events.GetCursorPos());
                 return std::nullopt;
-            case TrackEvent::LButtonUp:
-                return LoopEnd::Finish;
-            case TrackEvent::RButtonDown:
-            case TrackEvent::CancelMode:
-            case TrackEvent::CaptureChanged:
-                return LoopEnd::Cancel;
             default:
                 return std::nullopt;
             }
@@ -586,16 +574,11 @@ void CZandrelView::PanWithMouse()
                 last = events.GetCursorPos();
                 return std::nullopt;
             }
-            case TrackEvent::LButtonUp:
-                return LoopEnd::Finish;
-            case TrackEvent::CancelMode:
-            case TrackEvent::CaptureChanged:
-                return LoopEnd::Cancel;
             default:
                 return std::nullopt;
             }
         },
-        nullptr);
+        nullptr, false);
     if (end == LoopEnd::Gone)
         return;
     events.ReleaseCapture();

@@ -197,7 +197,7 @@ void CZandrelView::RunToolRow(int id, bool pickMode, const ToolClick& click)
 
 CZandrelView::LoopEnd
 CZandrelView::RunTrackLoop(const std::function<std::optional<LoopEnd>(const TrackEvent&)>& handle,
-                           const std::function<void()>& idle)
+                           const std::function<void()>& idle, bool rightCancels)
 {
     const std::weak_ptr<int> alive = m_lifeToken;
     CTrackEventSource& events = m_host.GetTrackEvents();
@@ -219,6 +219,20 @@ CZandrelView::RunTrackLoop(const std::function<std::optional<LoopEnd>(const Trac
         }
         if (std::optional<LoopEnd> end = handle(event))
             return *end;
+        // What ends every loop the same way.
+        switch (event.kind) {
+        case TrackEvent::LButtonUp:
+            return LoopEnd::Finish;
+        case TrackEvent::CancelMode:
+        case TrackEvent::CaptureChanged:
+            return LoopEnd::Cancel;
+        case TrackEvent::RButtonDown:
+            if (rightCancels)
+                return LoopEnd::Cancel;
+            break;
+        default:
+            break;
+        }
         if (event.kind == TrackEvent::Other || event.kind == TrackEvent::Timer) {
             if (event.kind == TrackEvent::Timer && event.id == int(kDragTimerId))
                 continue;
@@ -382,10 +396,6 @@ bool CZandrelView::TrackCornerButton(const RECT& button)
             case TrackEvent::LButtonUp:
                 pressed = Contains(button, event.client);
                 return LoopEnd::Finish;
-            case TrackEvent::CancelMode:
-            case TrackEvent::CaptureChanged:
-            case TrackEvent::RButtonDown:
-                return LoopEnd::Cancel;
             default:
                 return std::nullopt;
             }
