@@ -339,6 +339,9 @@ public:
     bool HandPickedShape(CQVShape* shape);
     // The marker tool: a circle and a cross centred on the last snapped cursor point.
     void PlaceMarker();
+    // The handles tool: a handle added at the click (dragged at once without Shift), or with
+    // Alt the handle there removed.
+    void HandlesClick(const ToolClick& click);
 
     // --- In-place text editing ---------------------------------------------------------------
     // Starts editing a text shape in place; rotation, when given, is the angle the shape was

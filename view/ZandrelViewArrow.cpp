@@ -540,6 +540,74 @@ bool CZandrelView::PropagateShapeLinks(CQVShape* shape)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Adding and removing handles
+
+void CZandrelView::HandlesClick(const ToolClick& click)
+{
+    CLayer* layer = m_document->GetActiveLayer();
+    if (layer == nullptr)
+        return;
+    SelectShapeAt(click.drawing, false);
+    if (m_selection.empty() || m_selection.front()->locked)
+        return;
+    CQVShape* shape = m_selection.front();
+    // A replacement takes the shape's links, its place in the layer and at the head of the
+    // selection, and its shown area label.
+    const auto replace = [&](CQVShape* replacement) {
+        layer->m_links.ReplaceShape(shape, replacement);
+        if (CQVDimStr* label = shape->DetachAreaLabel())
+            replacement->SetAreaLabel(label);
+        m_selection.front() = replacement;
+        layer->ReplaceShape(shape, replacement);
+        shape = replacement;
+    };
+    if (click.alt) {
+        const int handle = shape->HitTestHandle(click.drawing, m_mapper);
+        if (!shape->CanRemoveVertex() || handle < 0)
+            return;
+        SaveUndo(kUndoSubtractHandle);
+        InvalidateShape(shape, true);
+        std::unique_ptr<CQVShape> created;
+        shape->RemoveVertex(handle, &created);
+        layer->m_links.RemoveVertex(shape, handle, 1);
+        if (created != nullptr)
+            replace(created.release());
+        shape->UpdateMeasure(this);
+        InvalidateShape(shape, true);
+        m_document->SetModifiedFlag(true);
+        return;
+    }
+    std::unique_ptr<CQVShape> polygon;
+    if (!shape->ConvertToPolygon(&polygon))
+        return;
+    SaveUndo(kUndoAddHandle);
+    CQVShape* target = polygon != nullptr ? polygon.get() : shape;
+    InvalidateShape(shape, true);
+    const int vertex = target->InsertVertex(click.drawing, m_mapper);
+    m_document->SetModifiedFlag(true);
+    m_lastCreatedShape = nullptr;
+    if (vertex < 0)
+        return;
+    if (polygon != nullptr)
+        replace(polygon.release());
+    layer->m_links.ShiftVertexIndexes(shape, vertex, 1);
+    shape->UpdateMeasure(this);
+    InvalidateShape(shape, true);
+    if (click.shift)
+        return;
+    // The drag belongs to the added handle's step.
+    const RECT clip = GetDrawingClipRect();
+    const std::weak_ptr<int> alive = m_lifeToken;
+    const bool done = shape->TrackHandle(vertex, click.drawing, this, &clip);
+    if (alive.expired() || m_document == nullptr)
+        return;
+    if (done && !PropagateShapeLinks(shape)) {
+        UndoLastAction();
+        m_document->UserInteraction().ShowMessage(kStrTiedToLocked, LoadString(kStrTiedToLocked));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Nudges and the hand
 
 void CZandrelView::NudgeSelection(int dx, int dy)

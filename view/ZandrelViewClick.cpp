@@ -58,6 +58,14 @@ void RegisterViewRows()
         return true;
     };
     tools.Add(marker);
+    CToolRow handles;
+    handles.id = 41112;
+    handles.stays = true;
+    handles.run = [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        view.HandlesClick(click);
+        return true;
+    };
+    tools.Add(handles);
     CToolRow hand;
     hand.id = kToolHand;
     hand.stays = true;

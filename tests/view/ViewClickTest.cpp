@@ -325,6 +325,57 @@ TEST_F(ViewClickTest, TheMarkerSitsOnTheLastSnappedCursorPoint)
     EXPECT_EQ(v.GetCurrentTool(), 41049);
 }
 
+TEST_F(ViewClickTest, HandlesShiftTheLinksAboveThemAndACornerLessRectangleKeepsItsLinks)
+{
+    CZandrelView& v = OpenWithShapes();
+    v.OnToolCommand(41112);
+    for (int i = 0; i < 4; ++i) {
+        Layer().m_links.AddTail(i + 1, a, i);
+        Layer().m_links.AddTail(i + 1, b, i);
+    }
+    const auto vertices = [this](const CQVShape* shape) {
+        std::vector<int> out;
+        for (const auto& link : Layer().m_links)
+            if (link->shape == shape)
+                out.push_back(link->vertex);
+        return out;
+    };
+    // Alt on a corner: the rectangle becomes a polygon that keeps the other corners' links.
+    LongPoint corner;
+    a->GetShapeHandle(&corner, 2);
+    const POINT o = v.GetScrollOrigin(true);
+    const POINT at = v.GetMapper().PointToView(corner);
+    host.events.held = {VK_MENU};
+    host.events.Script({CScriptedTrackEvents::Up(at.x - o.x, at.y - o.y)});
+    v.OnLButtonDown({at.x - o.x, at.y - o.y}, MK_LBUTTON);
+    host.events.held.clear();
+    CQVShape* polygon = Layer().m_shapes[0];
+    ASSERT_NE(polygon, static_cast<CQVShape*>(a));
+    EXPECT_EQ(polygon->GetNumShapeHandles() >= 3, true);
+    EXPECT_EQ(Selection().front(), polygon);
+    EXPECT_EQ(vertices(polygon), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(v.GetUndoItems().back().action, kUndoSubtractHandle);
+
+    // Shift: a handle added on an edge, not dragged; the links above it move up by one.
+    LongPoint p0, p1;
+    polygon->GetShapeHandle(&p0, 0);
+    polygon->GetShapeHandle(&p1, 1);
+    const POINT mid = v.GetMapper().PointToView(MidLongPoint(p0, p1));
+    host.events.held = {VK_SHIFT};
+    v.OnLButtonDown({mid.x - o.x, mid.y - o.y}, MK_LBUTTON | MK_SHIFT);
+    host.events.held.clear();
+    CQVShape* grown = Layer().m_shapes[0];
+    EXPECT_EQ(vertices(grown), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(v.GetUndoItems().back().action, kUndoAddHandle);
+    // Removing it moves them back.
+    host.events.held = {VK_MENU};
+    v.OnLButtonDown({mid.x - o.x, mid.y - o.y}, MK_LBUTTON);
+    host.events.held.clear();
+    EXPECT_EQ(vertices(Layer().m_shapes[0]), (std::vector<int>{0, 1, 2}));
+    // b's link to the removed corner went with its group.
+    EXPECT_EQ(vertices(b), (std::vector<int>{0, 1, 3}));
+}
+
 TEST_F(ViewClickTest, NudgesMoveByTheGridOrOnePixel)
 {
     CZandrelView& v = OpenWithShapes();
