@@ -90,6 +90,7 @@ bool CMainFrame::LoadFrame()
     sizer->Add(m_content, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kFrameBorder);
     SetSizer(sizer);
     CreateStatusPanes();
+    CreateBars();
     // A drawing window is never smaller than its minimum client area.
     m_book->SetMinClientSize(wxSize(kChildMinClientWidth, kChildMinClientHeight));
     // The band, the border and a drawing window's smallest client area.

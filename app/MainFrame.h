@@ -26,6 +26,7 @@ class CFloatingPalette;
 class wxActivateEvent;
 class CLayerFrame;
 class CLayerSetupDlg;
+class CRibbonBarWindow;
 class CZandrelDoc;
 class wxBoxSizer;
 class wxMenu;
@@ -58,6 +59,7 @@ public:
     // Places a bar (the ribbon at the top, the document tabs at the bottom) around the drawing
     // windows.
     void PlaceBar(wxWindow* bar, bool top);
+    CRibbonBarWindow* GetRibbon() const { return m_ribbon; }
 
     // --- Commands --------------------------------------------------------------------------
     // The targets a command visits, in order.
@@ -119,6 +121,8 @@ private:
     void OnActivateApp(wxActivateEvent& event);
     void ShowPickerAtCursor(const MenuItem& picker);
     void ShowColumnMenuAtCursor(const MenuItem& list);
+    // The ribbon and the document tab bar (MainFrameBars.cpp).
+    void CreateBars();
     void RunPopup(wxMenu& menu, const wxPoint& screen);
     void InstallLayerCommands();
     void IdleLayerWindows();
@@ -127,6 +131,7 @@ private:
 
     wxSimplebook* m_book = nullptr;
     CCaptionBar* m_caption = nullptr;
+    CRibbonBarWindow* m_ribbon = nullptr;
     wxBoxSizer* m_content = nullptr; // bars and drawing windows, inside the 1-pixel border
     std::vector<CChildFrame*> m_zOrder;
     std::string m_productTitle;
