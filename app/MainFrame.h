@@ -27,6 +27,7 @@ class wxActivateEvent;
 class CLayerFrame;
 class CLayerSetupDlg;
 class CRibbonBarWindow;
+class CTabBarWindow;
 class CZandrelDoc;
 class wxBoxSizer;
 class wxMenu;
@@ -60,6 +61,7 @@ public:
     // windows.
     void PlaceBar(wxWindow* bar, bool top);
     CRibbonBarWindow* GetRibbon() const { return m_ribbon; }
+    CTabBarWindow* GetTabBar() const { return m_tabBar; }
 
     // --- Commands --------------------------------------------------------------------------
     // The targets a command visits, in order.
@@ -132,6 +134,7 @@ private:
     wxSimplebook* m_book = nullptr;
     CCaptionBar* m_caption = nullptr;
     CRibbonBarWindow* m_ribbon = nullptr;
+    CTabBarWindow* m_tabBar = nullptr;
     wxBoxSizer* m_content = nullptr; // bars and drawing windows, inside the 1-pixel border
     std::vector<CChildFrame*> m_zOrder;
     std::string m_productTitle;

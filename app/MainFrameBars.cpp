@@ -1,11 +1,15 @@
-// The main window's bars around the drawing windows: the ribbon above them.
+// The main window's bars around the drawing windows: the ribbon above them, the document
+// tabs below.
 
 #include "app/MainFrame.h"
 
 #include "app/RibbonBarWindow.h"
+#include "app/TabBarWindow.h"
 
 void CMainFrame::CreateBars()
 {
     m_ribbon = new CRibbonBarWindow(this);
     PlaceBar(m_ribbon, true);
+    m_tabBar = new CTabBarWindow(this);
+    PlaceBar(m_tabBar, false);
 }

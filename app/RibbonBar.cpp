@@ -116,7 +116,7 @@ struct ScratchGraphics {
 std::unique_ptr<CGpBitmap> MakeSmallImage(const CGpBitmap& large)
 {
     if (large.Width() <= kSmallImage && large.Height() <= kSmallImage)
-        return large.Clone();
+        return CloneBitmap(large);
     auto small = std::make_unique<CGpBitmap>(kSmallImage, kSmallImage);
     CGraphics graphics(small->Surface());
     graphics.SetInterpolationMode(InterpolationMode::HighQualityBicubic);
@@ -143,8 +143,8 @@ CRibbonBar::CItem& CRibbonBar::CItem::operator=(const CItem& other)
     wrapLabel = other.wrapLabel;
     dropDown = other.dropDown;
     label = other.label;
-    largeImage = other.largeImage ? other.largeImage->Clone() : nullptr;
-    smallImage = other.smallImage ? other.smallImage->Clone() : nullptr;
+    largeImage = other.largeImage ? CloneBitmap(*other.largeImage) : nullptr;
+    smallImage = other.smallImage ? CloneBitmap(*other.smallImage) : nullptr;
     currentImage = other.currentImage == nullptr                   ? nullptr
                    : other.currentImage == other.largeImage.get() ? largeImage.get()
                                                                   : smallImage.get();
@@ -250,7 +250,7 @@ GpRectF CRibbonBar::MeasureText(CGraphics& graphics, const std::string& text, co
                                 const CGpStringFormat& format)
 {
     GpRectF bounds;
-    graphics.MeasureString(text, m_font, box, format, &bounds);
+    MeasureString(graphics, text, m_font, box, format, &bounds);
     return bounds;
 }
 
@@ -595,7 +595,7 @@ void CRibbonBar::Paint(CDC& dc)
         GetTabRect(i, r);
         const bool current = i == m_currentTab;
         FillRect(graphics, current ? kPaper : kBlack, r);
-        graphics.DrawString(m_tabs[i].label, m_font, ToRectF(r), m_tabLabelFormat,
+        DrawString(graphics, m_tabs[i].label, m_font, ToRectF(r), m_tabLabelFormat,
                             CGpSolidBrush(current ? kBlack : kPaper));
     }
     RECT collapse;
@@ -649,16 +649,16 @@ void CRibbonBar::DrawItems(CGraphics& graphics)
                                    item.enabled ? nullptr : &greyAttributes);
             }
             if (labelled && !item.label.empty())
-                graphics.DrawString(item.GetDisplayText(), m_font, ToRectF(Offset(item.labelRect, dx)),
+                DrawString(graphics, item.GetDisplayText(), m_font, ToRectF(Offset(item.labelRect, dx)),
                                     m_itemLabelFormat, CGpSolidBrush(kBlack));
         }
         if (!group.label.empty() && labelled) {
             const GpRectF box{static_cast<float>(previousEdge + dx), static_cast<float>(m_currentHeight - 32),
                               static_cast<float>(group.rightEdge - previousEdge), 32};
             GpRectF measured;
-            graphics.MeasureString(group.label, m_font, box, m_itemLabelFormat, &measured);
+            MeasureString(graphics, group.label, m_font, box, m_itemLabelFormat, &measured);
             const GpRectF at{box.X, m_currentHeight - measured.Height, box.Width, measured.Height};
-            graphics.DrawString(group.label, m_font, at, m_itemLabelFormat, CGpSolidBrush(kGroupLabel));
+            DrawString(graphics, group.label, m_font, at, m_itemLabelFormat, CGpSolidBrush(kGroupLabel));
         }
         if (g + 1 < groups.size())
             graphics.DrawLine(CGpPen(kSeparator), static_cast<float>(group.rightEdge + dx),

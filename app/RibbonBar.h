@@ -10,7 +10,7 @@
 
 #include "platform/CmdUI.h"
 #include "platform/FontEngine.h"
-#include "platform/Graphics.h"
+#include "platform/GraphicsText.h"
 
 #include <functional>
 #include <memory>

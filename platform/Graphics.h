@@ -227,9 +227,6 @@ public:
     // Any section, opaque: colours through its table or masks, alpha 255.
     static std::unique_ptr<CGpBitmap> FromDibOpaque(const CDib& dib);
 
-    // A copy of the pixels.
-    std::unique_ptr<CGpBitmap> Clone() const;
-
     int Width() const;
     int Height() const;
     cairo_surface_t* Surface() const { return m_surface; }
@@ -241,19 +238,6 @@ private:
 // A 5 x 5 colour matrix applied to (r, g, b, a, 1) as a row vector, values 0..1.
 struct ColorMatrix {
     float m[5][5];
-};
-
-// How text is placed in a layout box: alignment along the lines (Near = left) and of the lines
-// in the box (Near = top), what is cut when the text does not fit, and whether lines wrap.
-enum class StringAlignment { Near, Center, Far };
-enum class StringTrimming { None, Character, Word, EllipsisCharacter };
-constexpr int StringFormatFlagsNoWrap = 0x1000;
-
-struct CGpStringFormat {
-    StringAlignment alignment = StringAlignment::Near;
-    StringAlignment lineAlignment = StringAlignment::Near;
-    StringTrimming trimming = StringTrimming::Character;
-    int flags = 0;
 };
 
 class CGpImageAttributes {
@@ -321,16 +305,6 @@ public:
     // Text in a font made from a LOGFONTA (its escapement is not applied), the cell's top-left
     // at origin, in the brush's colour and alpha.
     GpStatus DrawString(std::string_view utf8, const LOGFONTA& font, GpPointF origin, const CGpSolidBrush& brush);
-
-    // Text in a layout box (a width or height of 0 or less leaves that direction unlimited):
-    // lines break at blanks (inside a word only when the word alone is too wide) unless the
-    // format forbids wrapping; lines that do not fit the box's height are dropped, and a line too
-    // wide for a box it may not wrap in is trimmed as the format says. The bounds are those of
-    // the lines that are kept, placed in the box by the format's alignments.
-    GpStatus MeasureString(std::string_view utf8, const LOGFONTA& font, const GpRectF& layout,
-                           const CGpStringFormat& format, GpRectF* bounds);
-    GpStatus DrawString(std::string_view utf8, const LOGFONTA& font, const GpRectF& layout,
-                        const CGpStringFormat& format, const CGpSolidBrush& brush);
 
     cairo_t* Cairo() const { return m_cr; }
 

@@ -1,8 +1,9 @@
 // Text in a layout box for the graphics object: line breaking, trimming and alignment, measured
 // with the font engine so that measuring and drawing agree.
 
+#include "platform/GraphicsText.h"
+
 #include "platform/FontEngine.h"
-#include "platform/Graphics.h"
 
 #include <cmath>
 #include <limits>
@@ -187,8 +188,8 @@ TextBlock LayOutText(std::string_view utf8, const LOGFONTA& font, const GpRectF&
 
 } // namespace
 
-GpStatus CGraphics::MeasureString(std::string_view utf8, const LOGFONTA& font, const GpRectF& layout,
-                                  const CGpStringFormat& format, GpRectF* bounds)
+GpStatus MeasureString(CGraphics&, std::string_view utf8, const LOGFONTA& font, const GpRectF& layout,
+                       const CGpStringFormat& format, GpRectF* bounds)
 {
     if (bounds == nullptr)
         return GpStatus::InvalidParameter;
@@ -196,26 +197,26 @@ GpStatus CGraphics::MeasureString(std::string_view utf8, const LOGFONTA& font, c
     return GpStatus::Ok;
 }
 
-GpStatus CGraphics::DrawString(std::string_view utf8, const LOGFONTA& font, const GpRectF& layout,
-                               const CGpStringFormat& format, const CGpSolidBrush& brush)
+GpStatus DrawString(CGraphics& graphics, std::string_view utf8, const LOGFONTA& font, const GpRectF& layout,
+                    const CGpStringFormat& format, const CGpSolidBrush& brush)
 {
     const TextBlock block = LayOutText(utf8, font, layout, format);
     const double maxWidth = layout.Width > 0 ? layout.Width : kUnlimited;
     double y = block.bounds.Y;
     for (const TextLine& line : block.lines) {
         const double x = AlignedStart(format.alignment, layout.X, maxWidth, line.width);
-        DrawString(line.text, font, GpPointF{static_cast<float>(x), static_cast<float>(y)}, brush);
+        graphics.DrawString(line.text, font, GpPointF{static_cast<float>(x), static_cast<float>(y)}, brush);
         y += block.lineHeight;
     }
     return GpStatus::Ok;
 }
 
-std::unique_ptr<CGpBitmap> CGpBitmap::Clone() const
+std::unique_ptr<CGpBitmap> CloneBitmap(const CGpBitmap& bitmap)
 {
-    auto copy = std::make_unique<CGpBitmap>(Width(), Height());
+    auto copy = std::make_unique<CGpBitmap>(bitmap.Width(), bitmap.Height());
     cairo_t* cr = cairo_create(copy->Surface());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_set_source_surface(cr, bitmap.Surface(), 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(copy->Surface());

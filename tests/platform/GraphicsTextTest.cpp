@@ -2,7 +2,7 @@
 // dropping the lines that do not fit, trimming a line that may not wrap, and the alignments.
 
 #include "platform/FontEngine.h"
-#include "platform/Graphics.h"
+#include "platform/GraphicsText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ protected:
     GpRectF Measure(const char* text, GpRectF box, CGpStringFormat format = {})
     {
         GpRectF bounds;
-        EXPECT_EQ(graphics.MeasureString(text, font, box, format, &bounds), GpStatus::Ok);
+        EXPECT_EQ(MeasureString(graphics, text, font, box, format, &bounds), GpStatus::Ok);
         return bounds;
     }
     float Width(const char* text) { return static_cast<float>(CFontEngine::Shared().GetTextExtentUtf8(font, text).cx); }
@@ -102,7 +102,7 @@ TEST_F(GraphicsTextTest, AlignsTheLinesInTheBoxAndDrawsThere)
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_destroy(cr);
-    graphics.DrawString("File", font, GpRectF{10, 10, 100, 50}, centred, CGpSolidBrush(0xFF000000));
+    DrawString(graphics, "File", font, GpRectF{10, 10, 100, 50}, centred, CGpSolidBrush(0xFF000000));
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
