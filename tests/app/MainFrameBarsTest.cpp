@@ -1,0 +1,266 @@
+// The main window's ribbon and document tab bar with real drawing windows: the tabs follow the
+// windows at idle time (order, closing, a cancelled close, renaming, overflow arrows, paint
+// order), and real mouse input clicks a ribbon tab, a ribbon item and the drawing tabs.
+
+#include "app/ArrowButton.h"
+#include "app/ChildFrame.h"
+#include "app/CloseDrawings.h"
+#include "app/MainFrame.h"
+#include "app/RibbonBarWindow.h"
+#include "app/TabBarWindow.h"
+#include "document/ZandrelDoc.h"
+#include "platform/wx/WxCmdUI.h"
+
+#include "../gui/GuiTestSupport.h"
+#include "platform/wx/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::CInputPlayer;
+using testsupport::WaitFor;
+
+constexpr UINT kZoomOut4X = 40503;
+
+class CCloseAnswers : public CSilentUserInteraction {
+public:
+    SaveChangesAnswer AskSaveChanges(const std::string& text) override
+    {
+        asked.push_back(text);
+        return SaveChangesAnswer::Cancel;
+    }
+    std::vector<std::string> asked;
+};
+
+class MainFrameBarsTest : public testsupport::CWxTest {
+protected:
+    void SetUp() override
+    {
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->SetSize(wxRect(40, 40, 1000, 640));
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        SetAppUserInteraction(nullptr);
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+    CChildFrame* OpenDrawing(const std::string& title)
+    {
+        auto doc = std::make_unique<CZandrelDoc>();
+        EXPECT_TRUE(doc->OnNewDocument());
+        doc->SetTitle(title);
+        CChildFrame* child = frame->CreateChildFrame();
+        child->CreateView(std::move(doc));
+        wxTheApp->Yield(true);
+        return child;
+    }
+    CTabBar& Tabs() { return frame->GetTabBar()->Bar(); }
+    // The drawings' names in tab order, after an idle update.
+    std::vector<std::string> TabNames()
+    {
+        Tabs().OnUpdateCmdUI();
+        std::vector<std::string> names;
+        for (CChildFrame* child : Tabs().GetTabOrder())
+            names.push_back(child->GetDocument()->GetTitle());
+        return names;
+    }
+    POINT TabPoint(int index, int dx)
+    {
+        RECT r{};
+        EXPECT_TRUE(Tabs().GetTabRect(r, index)) << index;
+        return POINT{r.left + dx, (r.top + r.bottom) / 2};
+    }
+
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameBarsTest, TabsFollowTheDrawingWindowsInOpeningOrder)
+{
+    // No drawing: an empty bar, 24 pixels high once painted.
+    EXPECT_TRUE(TabNames().empty());
+    ASSERT_TRUE(WaitFor([&] { return frame->GetTabBar()->GetSize().y == CTabBar::kHeight; }));
+
+    CChildFrame* a = OpenDrawing("a.z55");
+    CChildFrame* b = OpenDrawing("b.z55");
+    OpenDrawing("c.z55");
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"a.z55", "b.z55", "c.z55"}));
+    EXPECT_EQ(Tabs().GetActiveTab(), 2);
+
+    // Activating another window keeps the order; closing the middle one keeps the others'.
+    frame->MDIActivate(a);
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"a.z55", "b.z55", "c.z55"}));
+    EXPECT_EQ(Tabs().GetActiveTab(), 0);
+    EXPECT_TRUE(b->Close());
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"a.z55", "c.z55"}));
+
+    // Saving under a new name renames the tab at the next idle update.
+    a->GetDocument()->SetTitle("renamed.z55");
+    wxTheApp->ProcessIdle();
+    Tabs().OnUpdateCmdUI();
+    EXPECT_EQ(Tabs().GetTitles()[0].rfind("renamed.z55", 0), 0u) << Tabs().GetTitles()[0];
+}
+
+TEST_F(MainFrameBarsTest, ACancelledCloseFromTheGlyphBringsTheTabBackAtTheEnd)
+{
+    CCloseAnswers user;
+    SetAppUserInteraction(&user);
+    OpenDrawing("a.z55");
+    CChildFrame* b = OpenDrawing("b.z55");
+    OpenDrawing("c.z55");
+    b->GetDocument()->SetModifiedFlag(true);
+    ASSERT_EQ(TabNames().size(), 3u);
+
+    Tabs().OnLeftDown(TabPoint(1, 12));
+    Tabs().OnLeftUp();
+    EXPECT_EQ(Tabs().GetTabOrder().size(), 2u);
+    ASSERT_TRUE(WaitFor([&] { return !user.asked.empty(); }));
+    EXPECT_EQ(user.asked, std::vector<std::string>{"Save changes to b.z55?"});
+    EXPECT_EQ(frame->GetChildFrames().size(), 3u);
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"a.z55", "c.z55", "b.z55"}));
+
+    // A click on a tab's title activates its window.
+    Tabs().OnLeftDown(TabPoint(0, 40));
+    Tabs().OnLeftUp();
+    EXPECT_EQ(frame->MDIGetActive()->GetDocument()->GetTitle(), "a.z55");
+}
+
+TEST_F(MainFrameBarsTest, TabsThatDoNotFitScrollByOneWithTheArrows)
+{
+    const std::string longName(60, 'x');
+    for (int i = 0; i < 5; ++i)
+        OpenDrawing(longName + std::to_string(i) + ".z55");
+    frame->MDIActivate(frame->GetChildFrames().back()); // the first opened
+    Tabs().OnUpdateCmdUI();
+    ASSERT_TRUE(WaitFor([&] { return frame->GetTabBar()->GetSize().y == CTabBar::kHeight; }));
+    for (int i = 0; i < 8; ++i)
+        Tabs().OnArrowCommand(CTabBar::kLeftArrow);
+    RECT r{};
+    ASSERT_TRUE(Tabs().GetTabRect(r, 0));
+    EXPECT_EQ(Tabs().GetFirstVisibleTab(), 0);
+    EXPECT_FALSE(Tabs().IsArrowShown(0));
+    EXPECT_TRUE(Tabs().IsArrowShown(1));
+    // The last tab does not fit: it has no rectangle and a click there does nothing.
+    EXPECT_FALSE(Tabs().GetTabRect(r, 4));
+    const int width = frame->GetTabBar()->GetClientSize().x;
+    Tabs().OnLeftDown(POINT{width - 30, 10});
+    Tabs().OnLeftUp();
+    EXPECT_EQ(Tabs().GetActiveTab(), 0);
+
+    for (int i = 0; i < 8; ++i)
+        Tabs().OnArrowCommand(CTabBar::kRightArrow);
+    EXPECT_EQ(Tabs().GetFirstVisibleTab(), 4);
+    EXPECT_FALSE(Tabs().GetTabRect(r, 0));
+    Tabs().GetTabRect(r, 4);
+    EXPECT_TRUE(Tabs().IsArrowShown(0));
+    EXPECT_TRUE(Tabs().IsArrowShown(1));
+    for (int i = 0; i < 8; ++i)
+        Tabs().OnArrowCommand(CTabBar::kLeftArrow);
+    EXPECT_EQ(Tabs().GetFirstVisibleTab(), 0);
+    Tabs().GetTabRect(r, 0);
+    EXPECT_FALSE(Tabs().IsArrowShown(0));
+}
+
+TEST_F(MainFrameBarsTest, TheActiveTabIsPaintedLastOverItsNeighbours)
+{
+    OpenDrawing("a.z55");
+    OpenDrawing("b.z55");
+    OpenDrawing("c.z55");
+    const struct {
+        int active;
+        std::vector<int> order;
+    } cases[] = {{1, {0, 2, 1}}, {0, {2, 1, 0}}, {2, {0, 1, 2}}};
+    for (const auto& c : cases) {
+        frame->MDIActivate(Tabs().GetTabOrder()[c.active]);
+        Tabs().OnUpdateCmdUI();
+        CDC dc;
+        const wxSize size = frame->GetTabBar()->GetClientSize();
+        dc.CreateImage(size.x, size.y);
+        Tabs().SetClientSize(size.x, size.y);
+        Tabs().Paint(dc);
+        EXPECT_EQ(Tabs().GetPaintOrder(), c.order) << c.active;
+        // The active tab's fill shows where it overlaps its neighbours' slanted edges.
+        RECT r{};
+        ASSERT_TRUE(Tabs().GetTabRect(r, c.active));
+        EXPECT_EQ(dc.GetPixel(r.left + 1, r.bottom - 2), RGB(250, 250, 250));
+        EXPECT_EQ(dc.GetPixel(r.right - 1, r.bottom - 2), RGB(250, 250, 250));
+    }
+}
+
+// Real mouse input on the ribbon and the tab bar of a shown main window.
+TEST_F(MainFrameBarsTest, ClicksOnTheRibbonAndTheDrawingTabsReachTheirWindows)
+{
+    CChildFrame* a = OpenDrawing("a.z55");
+    CChildFrame* b = OpenDrawing("b.z55");
+    CRibbonBarWindow* ribbon = frame->GetRibbon();
+    CTabBarWindow* tabBar = frame->GetTabBar();
+    ASSERT_TRUE(WaitFor([&] {
+        return ribbon->IsShownOnScreen() && tabBar->GetSize().y == CTabBar::kHeight && !ribbon->Bar().IsLayoutNeeded();
+    }));
+    wxTheApp->Yield(true);
+
+    // The ribbon's black strip and current tab, and the active drawing tab, as painted.
+    auto pixel = [](CSurfaceWindow* window, int x, int y) {
+        cairo_surface_t* s = window->GetBackingSurface();
+        cairo_surface_flush(s);
+        const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        return *reinterpret_cast<const std::uint32_t*>(row + 4 * x) & 0xFFFFFF;
+    };
+    RECT fileTab{};
+    ribbon->Bar().GetTabRect(0, fileTab);
+    const int width = ribbon->GetClientSize().x;
+    EXPECT_EQ(pixel(ribbon, fileTab.left + 3, fileTab.top + 3), 0xFAFAFAu);
+    EXPECT_EQ(pixel(ribbon, width - 50, 2), 0u);
+    RECT active{};
+    ASSERT_TRUE(tabBar->Bar().GetTabRect(active, 1));
+    EXPECT_EQ(pixel(tabBar, active.left + 25, active.top + 3), 0xFAFAFAu);
+
+    // Zoomed out, then View and Home View from the ribbon.
+    CZandrelDoc& doc = *b->GetDocument();
+    frame->PostCommand(kZoomOut4X);
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_NE(doc.m_zoom.shift, 0);
+
+    RECT viewTab{};
+    ribbon->Bar().GetTabRect(7, viewTab);
+    const wxPoint viewAt = ribbon->ClientToScreen(wxPoint((viewTab.left + viewTab.right) / 2, viewTab.bottom / 2));
+    CInputPlayer toTab({[&](wxUIActionSimulator& sim) { sim.MouseMove(viewAt); },
+                        [&](wxUIActionSimulator& sim) { sim.MouseClick(); }});
+    toTab.Play();
+    ASSERT_TRUE(WaitFor([&] { return ribbon->Bar().GetCurrentTab() == 7 && !ribbon->Bar().IsLayoutNeeded(); }));
+    RECT home{}, image{}, label{};
+    ribbon->Bar().GetItemRects(0, 2, home, image, label);
+    const wxPoint homeAt = ribbon->ClientToScreen(wxPoint((home.left + home.right) / 2, (home.top + home.bottom) / 2));
+    CInputPlayer toItem({[&](wxUIActionSimulator& sim) { sim.MouseMove(homeAt); },
+                         [&](wxUIActionSimulator& sim) { sim.MouseClick(); }});
+    toItem.Play();
+    EXPECT_TRUE(WaitFor([&] { return doc.m_zoom.shift == 0; }));
+
+    // The other drawing's tab activates it; its close glyph closes it.
+    RECT first{};
+    ASSERT_TRUE(tabBar->Bar().GetTabRect(first, 0));
+    const wxPoint tabAt = tabBar->ClientToScreen(wxPoint(first.left + 40, (first.top + first.bottom) / 2));
+    CInputPlayer toDrawing({[&](wxUIActionSimulator& sim) { sim.MouseMove(tabAt); },
+                            [&](wxUIActionSimulator& sim) { sim.MouseClick(); }});
+    toDrawing.Play();
+    ASSERT_TRUE(WaitFor([&] { return frame->MDIGetActive() == a; }));
+    ASSERT_TRUE(WaitFor([&] {
+        tabBar->Bar().OnUpdateCmdUI();
+        return tabBar->Bar().GetActiveTab() == 0;
+    }));
+    const wxPoint glyphAt = tabBar->ClientToScreen(wxPoint(first.left + 14, (first.top + first.bottom) / 2));
+    CInputPlayer toGlyph({[&](wxUIActionSimulator& sim) { sim.MouseMove(glyphAt); },
+                          [&](wxUIActionSimulator& sim) { sim.MouseClick(); }});
+    toGlyph.Play();
+    EXPECT_TRUE(WaitFor([&] { return frame->GetChildFrames() == std::vector<CChildFrame*>{b}; }));
+}
+
+} // namespace
