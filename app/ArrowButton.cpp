@@ -14,6 +14,19 @@ constexpr COLORREF kDarkShadow = RGB(105, 105, 105);
 
 } // namespace
 
+void ShowChildAt(wxWindow* child, bool show, const RECT& rect)
+{
+    if (child == nullptr)
+        return;
+    if (show) {
+        child->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        child->Show();
+        child->Raise();
+    } else if (child->IsShown()) {
+        child->Hide();
+    }
+}
+
 bool CArrowButton::Inside(POINT pt) const
 {
     const SIZE size = m_host.GetButtonSize();

@@ -12,6 +12,9 @@
 
 class wxTimer;
 
+// Places a child window (an arrow, a page) at rect and shows it on top, or hides it.
+void ShowChildAt(wxWindow* child, bool show, const RECT& rect);
+
 // What the button needs from its window.
 class CArrowButtonHost {
 public:

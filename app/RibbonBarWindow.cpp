@@ -99,29 +99,12 @@ void CRibbonBarWindow::SetCapture(bool capture)
 
 void CRibbonBarWindow::ShowArrow(int index, bool show, const RECT& rect)
 {
-    CArrowButtonWindow* arrow = m_arrows[index];
-    if (arrow == nullptr)
-        return;
-    if (show) {
-        arrow->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-        arrow->Show();
-        arrow->Raise();
-    } else if (arrow->IsShown()) {
-        arrow->Hide();
-    }
+    ShowChildAt(m_arrows[index], show, rect);
 }
 
 void CRibbonBarWindow::ShowPropertiesPage(bool show, const RECT& rect)
 {
-    if (m_page == nullptr)
-        return;
-    if (show) {
-        m_page->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-        m_page->Show();
-        m_page->Raise();
-    } else if (m_page->IsShown()) {
-        m_page->Hide();
-    }
+    ShowChildAt(m_page, show, rect);
 }
 
 int CRibbonBarWindow::GetPropertiesPageWidth() const

@@ -71,14 +71,7 @@ void CTabBarWindow::CloseFrame(CChildFrame* frame)
 
 void CTabBarWindow::ShowArrow(int index, bool show, const RECT& rect)
 {
-    CArrowButtonWindow* arrow = m_arrows[index];
-    if (show) {
-        arrow->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-        arrow->Show();
-        arrow->Raise();
-    } else if (arrow->IsShown()) {
-        arrow->Hide();
-    }
+    ShowChildAt(m_arrows[index], show, rect);
 }
 
 void CTabBarWindow::RecalcFrameLayout()
