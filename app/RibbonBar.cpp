@@ -23,6 +23,7 @@ constexpr int kItemInnerMargin = 1;
 constexpr int kGroupAreaTopMargin = 15;
 constexpr int kArrowWidth = 10;
 constexpr int kSmallImage = 20;
+constexpr float kTextPadding = 2;
 
 constexpr ARGB kBlack = 0xFF000000;
 constexpr ARGB kPaper = 0xFFFAFAFA;
@@ -249,9 +250,21 @@ void CRibbonBar::ShowArrow(int index, bool show, const RECT& rect)
 GpRectF CRibbonBar::MeasureText(CGraphics& graphics, const std::string& text, const GpRectF& box,
                                 const CGpStringFormat& format)
 {
+    // Measured with a little room on each side, so that neighbouring labels keep apart.
+    GpRectF inner = box;
+    if (inner.Width > 0)
+        inner.Width = std::max(inner.Width - 2 * kTextPadding, 1.0f);
     GpRectF bounds;
-    MeasureString(graphics, text, m_font, box, format, &bounds);
+    MeasureString(graphics, text, m_font, inner, format, &bounds);
+    if (!text.empty())
+        bounds.Width += 2 * kTextPadding;
     return bounds;
+}
+
+void CRibbonBar::DrawText(CGraphics& graphics, const std::string& text, const GpRectF& box, ARGB color)
+{
+    const GpRectF inner{box.X + kTextPadding, box.Y, std::max(box.Width - 2 * kTextPadding, 1.0f), box.Height};
+    DrawString(graphics, text, m_font, inner, m_itemLabelFormat, CGpSolidBrush(color));
 }
 
 const CRibbonBar::TabMetrics& CRibbonBar::MeasureTabs()
@@ -387,16 +400,25 @@ void CRibbonBar::LayOutItems(CGraphics& graphics, RECT& unionRect)
                 // the line breaks of its first measurement.
                 const bool keepLines = item.wrapLabel || (item.dropDown && (!item.largeImage || item.largeImage->Width() < 20));
                 const std::string text = item.GetDisplayText();
+                const int baseWidth = width;
                 float keptHeight = 0;
                 for (int s = 0; s <= 30; s += 5) {
                     const GpRectF box{static_cast<float>(x), static_cast<float>(labelTop),
-                                      static_cast<float>(width + s), static_cast<float>(labelBottom - labelTop)};
+                                      static_cast<float>(baseWidth + s), static_cast<float>(labelBottom - labelTop)};
                     const GpRectF measured = MeasureText(graphics, text, box, m_itemLabelFormat);
                     if (s == 0)
                         keptHeight = measured.Height;
                     else if (keepLines && measured.Height < keptHeight)
                         break;
                     width = std::max(width, static_cast<int>(std::ceil(measured.Width)));
+                }
+                // No word is broken inside: the fonts here may run wider than the labels were
+                // written for.
+                for (std::size_t at = 0; at < text.size();) {
+                    const std::size_t end = std::min(text.find(' ', at), text.size());
+                    const GpRectF word = MeasureText(graphics, text.substr(at, end - at), GpRectF{}, m_itemLabelFormat);
+                    width = std::max(width, static_cast<int>(std::ceil(word.Width)));
+                    at = end + 1;
                 }
             }
             columnWidth = std::max(columnWidth, width);
@@ -649,16 +671,14 @@ void CRibbonBar::DrawItems(CGraphics& graphics)
                                    item.enabled ? nullptr : &greyAttributes);
             }
             if (labelled && !item.label.empty())
-                DrawString(graphics, item.GetDisplayText(), m_font, ToRectF(Offset(item.labelRect, dx)),
-                                    m_itemLabelFormat, CGpSolidBrush(kBlack));
+                DrawText(graphics, item.GetDisplayText(), ToRectF(Offset(item.labelRect, dx)), kBlack);
         }
         if (!group.label.empty() && labelled) {
             const GpRectF box{static_cast<float>(previousEdge + dx), static_cast<float>(m_currentHeight - 32),
                               static_cast<float>(group.rightEdge - previousEdge), 32};
-            GpRectF measured;
-            MeasureString(graphics, group.label, m_font, box, m_itemLabelFormat, &measured);
+            const GpRectF measured = MeasureText(graphics, group.label, box, m_itemLabelFormat);
             const GpRectF at{box.X, m_currentHeight - measured.Height, box.Width, measured.Height};
-            DrawString(graphics, group.label, m_font, at, m_itemLabelFormat, CGpSolidBrush(kGroupLabel));
+            DrawText(graphics, group.label, at, kGroupLabel);
         }
         if (g + 1 < groups.size())
             graphics.DrawLine(CGpPen(kSeparator), static_cast<float>(group.rightEdge + dx),

@@ -186,6 +186,7 @@ private:
     void DrawItems(CGraphics& graphics);
     GpRectF MeasureText(CGraphics& graphics, const std::string& text, const GpRectF& box,
                         const CGpStringFormat& format);
+    void DrawText(CGraphics& graphics, const std::string& text, const GpRectF& box, ARGB color);
     static void DrawHelpIcon(CGraphics& graphics, const RECT& rect);
     static void DrawCollapseIcon(CGraphics& graphics, const RECT& rect, bool expanded);
 

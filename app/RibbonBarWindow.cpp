@@ -13,7 +13,8 @@ CRibbonBarWindow::CRibbonBarWindow(CMainFrame* frame)
     : CSurfaceWindow(frame, kControlId, wxDefaultPosition, wxSize(-1, CRibbonBar::kExpandedHeight)),
       m_frame(frame), m_bar(LoadRibbonImage)
 {
-    SetMinSize(wxSize(-1, m_bar.GetCurrentHeight()));
+    // Any width: the bar gives way as the window narrows (its children must not widen it).
+    SetMinSize(wxSize(0, m_bar.GetCurrentHeight()));
     m_page = new CRibbonProperties(this);
     for (int i = 0; i < 4; ++i)
         m_arrows[i] = new CArrowButtonWindow(this, CRibbonBar::kFirstArrowCommand + static_cast<UINT>(i), i % 2,
@@ -78,7 +79,7 @@ void CRibbonBarWindow::OnDraw(CDC* dc)
 void CRibbonBarWindow::RecalcFrameLayout()
 {
     const int height = m_bar.GetCurrentHeight();
-    SetMinSize(wxSize(-1, height));
+    SetMinSize(wxSize(0, height));
     SetSize(wxSize(GetSize().x, height));
     m_frame->Layout();
 }

@@ -12,7 +12,7 @@ CTabBarWindow::CTabBarWindow(CMainFrame* frame)
     : CSurfaceWindow(frame, kControlId, wxDefaultPosition, wxSize(-1, 1)), m_frame(frame), m_bar(*this)
 {
     // One pixel until the first paint has measured the tabs.
-    SetMinSize(wxSize(-1, m_bar.GetBarHeight()));
+    SetMinSize(wxSize(0, m_bar.GetBarHeight()));
     for (int i = 0; i < 2; ++i)
         m_arrows[i] = new CArrowButtonWindow(this, CTabBar::kLeftArrow + static_cast<UINT>(i), i,
                                              [this](UINT command) { m_bar.OnArrowCommand(command); });
@@ -76,7 +76,7 @@ void CTabBarWindow::ShowArrow(int index, bool show, const RECT& rect)
 
 void CTabBarWindow::RecalcFrameLayout()
 {
-    SetMinSize(wxSize(-1, m_bar.GetBarHeight()));
+    SetMinSize(wxSize(0, m_bar.GetBarHeight()));
     m_frame->Layout();
 }
 
