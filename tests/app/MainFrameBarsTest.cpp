@@ -85,6 +85,11 @@ protected:
 
 TEST_F(MainFrameBarsTest, TabsFollowTheDrawingWindowsInOpeningOrder)
 {
+    // The bars do not hold the window wider than a drawing window's smallest width.
+    EXPECT_LT(frame->GetMinClientSize().x, 400);
+    frame->SetSize(wxSize(520, 600));
+    EXPECT_TRUE(WaitFor([&] { return frame->GetRibbon()->GetSize().x < 520; }));
+
     // No drawing: an empty bar, 24 pixels high once painted.
     EXPECT_TRUE(TabNames().empty());
     ASSERT_TRUE(WaitFor([&] { return frame->GetTabBar()->GetSize().y == CTabBar::kHeight; }));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <numeric>
 
@@ -280,6 +281,27 @@ TEST_F(RibbonBarTest, GroupsThatDoNotFitLoseTheirLabelsFromTheLastThenScroll)
     bar.OnArrowCommand(64202);
     EXPECT_EQ(bar.GetGroupScrollOffset(), 0);
     EXPECT_FALSE(host.arrows[2]);
+}
+
+TEST_F(RibbonBarTest, LabelledItemsAreWideEnoughForEachWordOfTheirLabels)
+{
+    for (int tab : {0, 4, 7}) {
+        bar.SelectTab(tab);
+        Resize(2400);
+        for (const CRibbonBar::CGroup& group : bar.GetTabs()[tab].groups)
+            for (const CRibbonBar::CItem& item : group.items) {
+                const std::string text = item.GetDisplayText();
+                for (std::size_t at = 0; at < text.size();) {
+                    const std::size_t end = std::min(text.find(' ', at), text.size());
+                    LOGFONTA font{};
+                    font.lfHeight = -13;
+                    std::strcpy(font.lfFaceName, "Segoe UI");
+                    const int word = CFontEngine::Shared().GetTextExtentUtf8(font, text.substr(at, end - at)).cx;
+                    EXPECT_LE(word, item.labelRect.right - item.labelRect.left) << text;
+                    at = end + 1;
+                }
+            }
+    }
 }
 
 TEST_F(RibbonBarTest, TabsCollapseAndTheHelpButtonFromTheMouse)
