@@ -9,6 +9,7 @@
 #include "app/RibbonBarWindow.h"
 #include "app/TabBarWindow.h"
 #include "document/ZandrelDoc.h"
+#include "platform/DC.h"
 #include "platform/wx/WxCmdUI.h"
 
 #include "../gui/GuiTestSupport.h"
@@ -266,6 +267,41 @@ TEST_F(MainFrameBarsTest, ClicksOnTheRibbonAndTheDrawingTabsReachTheirWindows)
                           [&](wxUIActionSimulator& sim) { sim.MouseClick(); }});
     toGlyph.Play();
     EXPECT_TRUE(WaitFor([&] { return frame->GetChildFrames() == std::vector<CChildFrame*>{b}; }));
+}
+
+} // namespace
+
+namespace {
+
+// Frames standing for drawing windows by address only; none of them is active.
+struct NoActiveHost : CTabBarHost {
+    void CollectFrames(CChildFrameList& frames) override { frames.Frames() = list; }
+    std::string GetFrameTitle(CChildFrame*) override { return "drawing"; }
+    CChildFrame* GetActiveFrame() override { return nullptr; }
+    void ActivateFrame(CChildFrame*) override {}
+    void CloseFrame(CChildFrame*) override {}
+    void ShowArrow(int, bool, const RECT&) override {}
+    void RecalcFrameLayout() override {}
+    void RepaintNow() override {}
+    void SetCapture(bool) override {}
+    std::vector<CChildFrame*> list;
+};
+
+TEST(TabBar, WithNoActiveWindowEveryTabIsDrawnRightToLeft)
+{
+    alignas(8) char frames[3] = {};
+    NoActiveHost host;
+    for (char& f : frames)
+        host.list.push_back(reinterpret_cast<CChildFrame*>(&f));
+    CTabBar bar(host);
+    bar.SetClientSize(900, CTabBar::kHeight);
+    bar.OnUpdateCmdUI();
+    EXPECT_EQ(bar.GetActiveTab(), -1);
+    CDC dc;
+    dc.CreateImage(900, CTabBar::kHeight);
+    bar.Paint(dc);
+    EXPECT_EQ(bar.GetPaintOrder(), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(bar.GetBarHeight(), CTabBar::kHeight);
 }
 
 } // namespace
