@@ -1,6 +1,7 @@
 #include "app/StartupInstallers.h"
 
 #include "dialogs/DwgUnitsDlg.h"
+#include "dialogs/SelectSpecialDlg.h"
 #include "exchange/OpenDWGio.h"
 #include "formats/qv60/QV60Reader.h"
 #include "formats/qv60/QV60Writer.h"
@@ -16,4 +17,6 @@ void InstallSubsystemImplementations()
     InstallDwgUnitsDialog();
     // Drawings are saved as version 6.0 files of the sister product through the document.
     InstallQV60Writer();
+    // Drawing windows run Select Special with its dialog.
+    InstallSelectSpecialDialog();
 }

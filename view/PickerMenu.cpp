@@ -5,6 +5,7 @@
 #include "platform/DC.h"
 #include "platform/wx/SurfaceWindow.h"
 #include "platform/wx/WxCmdUI.h"
+#include "platform/wx/WxGtkServices.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -187,6 +188,8 @@ UINT CPickerMenu::Track(wxWindow* owner, POINT screen)
     }
     popup->Position(pos, wxSize(0, 0));
     popup->Show();
+    // Opened from a modal dialog, the pop-up must take input past the dialog's hold on it.
+    const bool grabbed = TakeInputGrab(*popup);
     surface->m_openedAt = wxGetMousePosition();
 
     wxGUIEventLoop loop;
@@ -239,6 +242,8 @@ UINT CPickerMenu::Track(wxWindow* owner, POINT screen)
     const UINT chosen = surface->m_chosen;
     if (surface->HasCapture())
         surface->ReleaseMouse();
+    if (grabbed)
+        ReleaseInputGrab(*popup);
     popup->Hide();
     delete popup;
     return chosen;

@@ -5,6 +5,7 @@
 
 #include "platform/wx/WxClipboard.h"
 #include "view/SaveViewDlg.h"
+#include "view/SelectSpecialDialogs.h"
 #include "view/SelectViewDlg.h"
 #include "view/ZandrelView.h"
 
@@ -415,4 +416,16 @@ std::optional<int> CViewWindow::AskSelectView(const CZandrelDoc& document)
 {
     CSelectViewDlg dlg(this, document);
     return dlg.Run();
+}
+
+bool CViewWindow::CanAskSelectSpecial() const
+{
+    return static_cast<bool>(SelectSpecialDialog());
+}
+
+std::optional<SelectSpecialCriteria> CViewWindow::AskSelectSpecial(CZandrelDoc& document)
+{
+    if (!SelectSpecialDialog())
+        return std::nullopt;
+    return SelectSpecialDialog()(this, document);
 }

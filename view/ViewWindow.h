@@ -49,6 +49,8 @@ public:
     void DestroyCaret() override;
     std::optional<SaveViewChoice> AskSaveView(const CZandrelDoc& document) override;
     std::optional<int> AskSelectView(const CZandrelDoc& document) override;
+    bool CanAskSelectSpecial() const override;
+    std::optional<SelectSpecialCriteria> AskSelectSpecial(CZandrelDoc& document) override;
 
     // The child windows, for the frame and tests.
     wxScrollBar* GetScrollBarWindow(int barId) const;

@@ -2,6 +2,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/toplevel.h>
+#include <wx/window.h>
 
 #include <dlfcn.h>
 
@@ -14,6 +15,7 @@ using FreeFn = void (*)(void* memory);
 using SignalConnectFn = unsigned long (*)(void* instance, const char* signal, void (*handler)(), void* data,
                                           void (*destroyData)(void*, void*), int flags);
 using SignalDisconnectFn = void (*)(void* instance, unsigned long handlerId);
+using GrabFn = void (*)(void* widget);
 
 template <typename Fn> Fn Lookup(const char* name)
 {
@@ -66,4 +68,21 @@ std::string GetFileDialogTypedName(wxFileDialog& dialog)
     std::string typed = name != nullptr ? name : "";
     gFree(name);
     return typed;
+}
+
+bool TakeInputGrab(wxWindow& window)
+{
+    static const auto grabAdd = Lookup<GrabFn>("gtk_grab_add");
+    void* handle = window.GetHandle();
+    if (grabAdd == nullptr || handle == nullptr)
+        return false;
+    grabAdd(handle);
+    return true;
+}
+
+void ReleaseInputGrab(wxWindow& window)
+{
+    static const auto grabRemove = Lookup<GrabFn>("gtk_grab_remove");
+    if (void* handle = window.GetHandle(); grabRemove != nullptr && handle != nullptr)
+        grabRemove(handle);
 }

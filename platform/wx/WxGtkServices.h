@@ -10,6 +10,7 @@
 
 class wxFileDialog;
 class wxTopLevelWindow;
+class wxWindow;
 
 // Gives the window the desktop's start-up token of the launch that asked for it (the
 // "_TIME<n>" part is the time of the user's action), so the window may take the focus and the
@@ -38,3 +39,9 @@ private:
 
 // The name typed in a save chooser's name box (UTF-8), as it stands now.
 std::string GetFileDialogTypedName(wxFileDialog& dialog);
+
+// Lets the window (a pop-up) take the mouse and keys while a modal dialog runs: the toolkit
+// otherwise hands input only to the dialog. Undone by ReleaseInputGrab; false when it could not
+// be taken.
+bool TakeInputGrab(wxWindow& window);
+void ReleaseInputGrab(wxWindow& window);
