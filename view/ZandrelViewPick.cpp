@@ -9,6 +9,7 @@
 #include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
 #include "platform/CodePage.h"
+#include "platform/CursorPictures.h"
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
 #include "platform/StringTable.h"
@@ -163,6 +164,9 @@ void CZandrelView::SetCursorLabel(int stringId)
         m_labelImage->SetTextColor(RGB(0, 0, 0));
         m_labelImage->TextOut(24, 8, text);
         m_labelImage->SelectStockObject(SYSTEM_FONT);
+        // The picture starts with the mode's cursor, lined up with the pointer's.
+        if (CursorPicture cursor; GetCursorPicture(GetCursorForMode(false), cursor))
+            DrawCursorPicture(*m_labelImage, cursor, 0, 0);
     }
     ShowFeedback();
 }

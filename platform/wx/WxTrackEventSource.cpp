@@ -2,6 +2,8 @@
 
 #include "platform/wx/WxKeyState.h"
 
+#include "platform/CursorPictures.h"
+
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/evtloop.h>
@@ -35,56 +37,23 @@ unsigned MouseFlags(const wxMouseState& state)
     return flags;
 }
 
-// A 5 x 7 letter in the snap cursors, one row a byte, bit 4 leftmost.
-using Glyph = std::array<unsigned char, 7>;
-constexpr Glyph kGlyphE{0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F};
-constexpr Glyph kGlyphM{0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11};
-constexpr Glyph kGlyphC{0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E};
+// The system's "no" cursor, as views ask for it over a tool that has no cursor of its own.
+constexpr int kSystemNoCursor = 32648;
 
-// A thin cross with its hot spot in the middle, black with a white rim so it shows on any
-// drawing; the snap cursors carry their key's letter below right.
-wxCursor DrawCursor(const Glyph* letter)
+// A cursor from the program's picture of it.
+wxCursor MakeCursor(const CursorPicture& picture)
 {
-    constexpr int size = 32, hot = 15, arm = 10;
-    // 0 transparent, 1 black, 2 white rim.
-    std::array<std::array<unsigned char, size>, size> cells{};
-    auto ink = [&](int x, int y) { cells[y][x] = 1; };
-    for (int d = -arm; d <= arm; ++d) {
-        if (d >= -1 && d <= 1)
-            continue; // a gap at the centre keeps the picked pixel visible
-        ink(hot + d, hot);
-        ink(hot, hot + d);
-    }
-    ink(hot, hot);
-    if (letter) {
-        for (int row = 0; row < 7; ++row)
-            for (int col = 0; col < 5; ++col)
-                if ((*letter)[row] & (0x10 >> col))
-                    ink(hot + 5 + col, hot + 5 + row);
-    }
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            if (cells[y][x] != 0)
-                continue;
-            for (int dy = -1; dy <= 1 && cells[y][x] == 0; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx >= 0 && ny >= 0 && nx < size && ny < size && cells[ny][nx] == 1) {
-                        cells[y][x] = 2;
-                        break;
-                    }
-                }
-        }
+    constexpr int size = CursorPicture::kSize;
     wxImage image(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const unsigned char c = cells[y][x];
-            const unsigned char v = c == 1 ? 0 : c == 2 ? 255 : 1;
-            image.SetRGB(x, y, v, c == 0 ? 2 : v, c == 0 ? 3 : v);
+            const std::uint8_t c = picture.cells[std::size_t(y)][std::size_t(x)];
+            const unsigned char v = c == CursorPicture::kBlack ? 0 : c == CursorPicture::kWhite ? 255 : 1;
+            image.SetRGB(x, y, v, c == CursorPicture::kClear ? 2 : v, c == CursorPicture::kClear ? 3 : v);
         }
     image.SetMaskColour(1, 2, 3);
-    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, hot);
-    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, hot);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, int(picture.hotSpot.x));
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, int(picture.hotSpot.y));
     return wxCursor(image);
 }
 
@@ -98,23 +67,13 @@ const wxCursor& AppCursor(int cursorId)
     if (found != cursors->end())
         return found->second;
     wxCursor cursor;
-    switch (cursorId) {
-    case kCursorTrack:
-        cursor = DrawCursor(nullptr);
-        break;
-    case kCursorSnapEnd:
-        cursor = DrawCursor(&kGlyphE);
-        break;
-    case kCursorSnapMiddle:
-        cursor = DrawCursor(&kGlyphM);
-        break;
-    case kCursorSnapCenter:
-        cursor = DrawCursor(&kGlyphC);
-        break;
-    default:
+    CursorPicture picture;
+    if (GetCursorPicture(cursorId, picture))
+        cursor = MakeCursor(picture);
+    else if (cursorId == kSystemNoCursor)
+        cursor = wxCursor(wxCURSOR_NO_ENTRY);
+    else
         cursor = wxCursor(wxCURSOR_ARROW);
-        break;
-    }
     return cursors->emplace(cursorId, cursor).first->second;
 }
 

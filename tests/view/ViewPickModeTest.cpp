@@ -5,6 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "platform/CmdUI.h"
+#include "platform/CursorPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,33 @@ TEST_F(ViewPickModeTest, LabelPictureFollowsItsCounterAndRestoresThePixelsUnderI
     EXPECT_FALSE(v.IsLabelShown());
     EXPECT_EQ(host.Snapshot(), clean);
     EXPECT_EQ(v.GetDragImageCount(), 1);
+}
+
+TEST_F(ViewPickModeTest, LabelPictureStartsWithTheModesCursorOnThePointer)
+{
+    CZandrelView& v = Open(300, 200);
+    host.Paint(v);
+    const POINT pointer{150, 100};
+    v.SetLabelPosition(pointer);
+    v.BeginPickMode(kPickAlignObject, 687, 0); // the arrow of picking shapes
+    v.ShowDragImage(true);
+    ASSERT_TRUE(v.IsLabelShown());
+    CursorPicture arrow;
+    ASSERT_TRUE(GetCursorPicture(v.GetCursorForMode(false), arrow));
+    // Every black and white cell of the cursor lies on the pointer as the real cursor would.
+    int checked = 0;
+    for (int y = 0; y < CursorPicture::kSize; ++y)
+        for (int x = 0; x < CursorPicture::kSize; ++x) {
+            const std::uint8_t cell = arrow.cells[std::size_t(y)][std::size_t(x)];
+            if (cell == CursorPicture::kClear)
+                continue;
+            const int px = pointer.x - arrow.hotSpot.x + x, py = pointer.y - arrow.hotSpot.y + y;
+            EXPECT_EQ(host.Pixel(px, py), cell == CursorPicture::kBlack ? RGB(0, 0, 0) : RGB(255, 255, 255))
+                << x << "," << y;
+            ++checked;
+        }
+    EXPECT_GT(checked, 40);
+    EXPECT_EQ(host.Pixel(pointer.x, pointer.y), RGB(0, 0, 0)); // the arrow's tip
 }
 
 TEST_F(ViewPickModeTest, ArmingAPickModeAndGoingBackToTheArrow)
