@@ -67,6 +67,20 @@ private:
     bool m_pressed = false;
 };
 
+// The dialog's fields with the default button and Cancel in a column at their right.
+wxSizer* WithButtons(wxDialog* dialog, wxSizer* fields, const char* okLabel)
+{
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    auto* ok = new wxButton(dialog, wxID_OK, okLabel);
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxBOTTOM, 6);
+    buttons->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"));
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(fields, 1, wxALL, 10);
+    top->Add(buttons, 0, wxALL, 10);
+    return top;
+}
+
 } // namespace
 
 CSelectSpecialDlg::CSelectSpecialDlg(wxWindow* parent, CZandrelDoc& document)
@@ -136,16 +150,7 @@ CSelectSpecialDlg::CSelectSpecialDlg(wxWindow* parent, CZandrelDoc& document)
     m_controls[SC::kObjectInfo] = info;
     fields->Add(info, 0);
 
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* ok = new wxButton(this, wxID_OK, "Select");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxBOTTOM, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(fields, 1, wxALL, 10);
-    top->Add(buttons, 0, wxALL, 10);
-    SetSizer(top);
+    SetSizer(WithButtons(this, fields, "Select"));
     UpdateControls();
     Fit();
 }
@@ -288,15 +293,7 @@ CSelectObjectInfoDlg::CSelectObjectInfoDlg(wxWindow* parent, CSelectObjectInfoDl
                                                 wxDefaultPosition, wxSize(200, -1));
         grid->Add(m_text[std::size_t(i)], 1, wxEXPAND);
     }
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxBOTTOM, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(grid, 1, wxALL, 10);
-    top->Add(buttons, 0, wxALL, 10);
-    SetSizerAndFit(top);
+    SetSizerAndFit(WithButtons(this, grid, "OK"));
 }
 
 bool CSelectObjectInfoDlg::TransferDataFromWindow()
