@@ -24,6 +24,8 @@ constexpr Glyph kGlyph2{0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F};
 constexpr Glyph kGlyphPlus{0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00};
 constexpr Glyph kGlyphMinus{0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00};
 constexpr Glyph kGlyphBox{0x00, 0x1F, 0x11, 0x11, 0x11, 0x1F, 0x00};
+constexpr Glyph kGlyphLeftRight{0x00, 0x00, 0x0A, 0x1F, 0x0A, 0x00, 0x00};
+constexpr Glyph kGlyphUpDown{0x04, 0x0E, 0x04, 0x04, 0x04, 0x0E, 0x04};
 constexpr Glyph kGlyphDot{0x00, 0x00, 0x0E, 0x0E, 0x0E, 0x00, 0x00};
 
 // Outlines as rows of text: '#' black, '.' white, anything else clear; placed with the hot
@@ -149,6 +151,12 @@ bool GetCursorPicture(int cursorId, CursorPicture& picture)
         break;
     case 213:
         cross(&kGlyphC);
+        break;
+    case 191: // a dimension's text sliding along a horizontal or a vertical line
+        cross(&kGlyphLeftRight);
+        break;
+    case 192:
+        cross(&kGlyphUpDown);
         break;
     case 152: // picking a point
         p.Cross();
