@@ -2,6 +2,7 @@
 
 #include "app/CaptionBar.h"
 #include "app/ChildFrame.h"
+#include "app/FrameEdgeSizer.h"
 #include "app/MoreWindowsDlg.h"
 #include "document/ZandrelDoc.h"
 #include "platform/SettingsStore.h"
@@ -58,6 +59,7 @@ CMainFrame::~CMainFrame()
         SetMainFrameServices(nullptr);
     if (wxTheApp != nullptr)
         wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &CMainFrame::OnActivateApp, this);
+    m_edgeSizer.reset();
     // The drawing windows go while the main window can still hear of it; each palette takes
     // its floating frame along before the other children go.
     m_closing = true;
@@ -82,6 +84,7 @@ bool CMainFrame::LoadFrame()
     m_menu = LoadDrawingMenu();
 
     m_caption = new CCaptionBar(this);
+    m_edgeSizer = std::make_unique<CFrameEdgeSizer>(this);
     m_book = new wxSimplebook(this, wxID_ANY);
     m_content = new wxBoxSizer(wxVERTICAL);
     m_content->Add(m_book, 1, wxEXPAND);

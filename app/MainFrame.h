@@ -21,6 +21,7 @@
 
 class CAppServices;
 class CCaptionBar;
+class CFrameEdgeSizer;
 class CChildFrame;
 class CFloatingPalette;
 class wxActivateEvent;
@@ -135,6 +136,7 @@ private:
     CCaptionBar* m_caption = nullptr;
     CRibbonBarWindow* m_ribbon = nullptr;
     CTabBarWindow* m_tabBar = nullptr;
+    std::unique_ptr<CFrameEdgeSizer> m_edgeSizer; // the left, right and bottom resize zones
     wxBoxSizer* m_content = nullptr; // bars and drawing windows, inside the 1-pixel border
     std::vector<CChildFrame*> m_zOrder;
     std::string m_productTitle;

@@ -314,4 +314,17 @@ void CMainFrame::InstallMenuCommands()
     OnCommand(64204, [] {});
     OnCommand(64205, [] {});
     InstallPaletteCommands();
+    // The status bar shows the prompt of the menu item under the pointer (the first line of
+    // its command's string) and "Ready" again when the menu closes.
+    Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& event) {
+        std::string prompt;
+        if (const std::optional<UINT> command = CommandFromWxId(event.GetMenuId()))
+            if (LoadString(*command, prompt))
+                prompt = prompt.substr(0, prompt.find('\n'));
+        SetStatusPrompt(prompt);
+    });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        SetStatusPrompt({});
+        event.Skip();
+    });
 }
