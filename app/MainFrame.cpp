@@ -3,6 +3,7 @@
 #include "app/CaptionBar.h"
 #include "app/ChildFrame.h"
 #include "app/FrameEdgeSizer.h"
+#include "app/FrameToolTips.h"
 #include "app/MoreWindowsDlg.h"
 #include "document/ZandrelDoc.h"
 #include "platform/SettingsStore.h"
@@ -85,6 +86,7 @@ bool CMainFrame::LoadFrame()
 
     m_caption = new CCaptionBar(this);
     m_edgeSizer = std::make_unique<CFrameEdgeSizer>(this);
+    InstallCommandToolTips(this);
     m_book = new wxSimplebook(this, wxID_ANY);
     m_content = new wxBoxSizer(wxVERTICAL);
     m_content->Add(m_book, 1, wxEXPAND);

@@ -1,7 +1,7 @@
 // The main window driven by simulated input on the test display: its left, right and bottom
 // edges size it over the drawing windows, the program icon pops up the drawing menu (a chosen
 // command reaches the frame, the highlighted item's prompt shows in the status bar until the
-// menu closes) and a ribbon item's drop-down does the same.
+// menu closes) and a ribbon item's drop-down does the same; controls take their commands' tips.
 
 #include "app/CaptionBar.h"
 #include "app/ChildFrame.h"
@@ -182,6 +182,28 @@ TEST_F(MainFrameInputTest, ARibbonItemsDropDownOpensBesideTheCursorAndPostsTheCh
               [](wxUIActionSimulator&) {}, Key(WXK_ESCAPE)});
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(MainFrameInputTest, ControlsWithACommandsIdShowItsWholeStringAsTheirTip)
+{
+    // Without a string, of id 0, with a tip of its own, and (made last, announced last) with a
+    // string.
+    const std::pair<int, const char*> cases[] = {{WxIdFromCommand(32998), nullptr},
+                                                 {0, nullptr},
+                                                 {WxIdFromCommand(kSetDefaults), "own"},
+                                                 {WxIdFromCommand(kSetDefaults), nullptr}};
+    std::vector<wxWindow*> controls;
+    for (const auto& [id, own] : cases) {
+        auto* control = new wxWindow(frame, id, wxPoint(40, 40), wxSize(10, 10));
+        if (own != nullptr)
+            control->SetToolTip(own);
+        controls.push_back(control);
+    }
+    ASSERT_TRUE(WaitFor([&] { return controls[3]->GetToolTip() != nullptr; }));
+    EXPECT_EQ(controls[3]->GetToolTipText().utf8_string(), LoadString(kSetDefaults));
+    EXPECT_EQ(controls[0]->GetToolTip(), nullptr);
+    EXPECT_EQ(controls[1]->GetToolTip(), nullptr);
+    EXPECT_EQ(controls[2]->GetToolTipText(), "own");
 }
 
 } // namespace
