@@ -19,4 +19,7 @@ void InstallSubsystemImplementations()
     InstallQV60Writer();
     // Drawing windows run Select Special with its dialog.
     InstallSelectSpecialDialog();
+    // Drawings of the sister product's version 7.0 open and save through the document.
+    InstallQV70Reader();
+    InstallQV70Writer();
 }

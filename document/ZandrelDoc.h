@@ -156,10 +156,11 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // (document/ForeignFormats.h); CUnsupportedFileException while none is installed.
     bool LoadQV60(const std::string& path, int flag);
     bool LoadQV70(const std::string& path, int flag);
-    // Saves the drawing as a 6.0 file of the sister product (formats/qv60/QV60Writer.cpp).
+    // Saves the drawing as a 6.0 (7.0) file of the sister product (formats/qv60/QV60Writer.cpp).
     // The document does not change; a failure is reported as SaveZ55 does and answers false,
     // the previous file intact. utf8Path: the library store's paths (all paths are UTF-8 here).
     bool SaveQV60(const std::string& path, bool utf8Path = false);
+    bool SaveQV70(const std::string& path, bool utf8Path = false);
 
     // The drawing as ASCII DXF (exchange/DxfWriter.cpp), an export: the document does not
     // change. Written beside the file and put in its place only when whole; a failure is

@@ -44,6 +44,7 @@ public:
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
     int WriteQV60(formatQV60::converter& conv) override;
+    int WriteQV70(formatQV60::converter& conv) override;
 
     int GetNumSegments() const { return m_nNumPoints >= 4 ? (m_nNumPoints - 1) / 3 : 0; }
 

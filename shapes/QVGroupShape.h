@@ -78,6 +78,7 @@ public:
     // no member wrote any.
     int WriteZ55(CZ55Context& context) override;
     int WriteQV60(formatQV60::converter& conv) override;
+    int WriteQV70(formatQV60::converter& conv) override;
     int CountShapes() const override;
     void MarkUsedPatterns(CShapeDocument* document, std::span<int> used) override;
     void InternPatterns(CShapeDocument* document, std::span<const int> remap) override;

@@ -276,6 +276,41 @@ void CQVMetaPolyShape::Explode(std::vector<std::unique_ptr<CQVShape>>& out)
             out.push_back(std::move(piece));
 }
 
+void CQVMetaPolyShape::ExplodeJoiningCurves(std::vector<std::unique_ptr<CQVShape>>& out) const
+{
+    std::vector<const CBezierEdge*> run;
+    const auto endRun = [&] {
+        if (run.empty())
+            return;
+        const int n = int(3 * run.size() + 1);
+        auto curve = std::make_unique<CQVBezierShape>(n);
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const int at = int(3 * i);
+            curve->SetShapeHandle(at, run[i]->start);
+            curve->SetShapeHandle(at + 1, run[i]->control1);
+            curve->SetShapeHandle(at + 2, run[i]->control2);
+        }
+        curve->SetShapeHandle(n - 1, run.back()->end);
+        curve->SetPenModel(pen);
+        curve->UpdateExtents();
+        curve->SetDatumType(kDatumDefault);
+        out.push_back(std::move(curve));
+        run.clear();
+    };
+    for (const std::unique_ptr<CEdge>& edge : edges) {
+        if (const auto* bezier = dynamic_cast<const CBezierEdge*>(edge.get())) {
+            if (!run.empty() && (bezier->index <= 0 || bezier->start != run.back()->end))
+                endRun();
+            run.push_back(bezier);
+            continue;
+        }
+        endRun();
+        if (std::unique_ptr<CQVShape> piece = EdgePiece(*edge, pen))
+            out.push_back(std::move(piece));
+    }
+    endRun();
+}
+
 std::unique_ptr<CTrackContext> CQVMetaPolyShape::TrackCreateContext(int handle, RotateParams* rotate,
                                                                     const CMapper&)
 {

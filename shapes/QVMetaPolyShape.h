@@ -59,6 +59,9 @@ public:
     bool CanExplode() const override { return true; }
     // A line, arc or Bezier shape per edge with the whole pen; the fill is dropped.
     void Explode(std::vector<std::unique_ptr<CQVShape>>& out) override;
+    // As Explode, but a run of linked Bezier edges (each after the first with an index above 0
+    // and starting where the one before ends) becomes one Bezier shape of 3 x edges + 1 points.
+    void ExplodeJoiningCurves(std::vector<std::unique_ptr<CQVShape>>& out) const;
     // Handles 0-3 are the corners of the extents; a corner drag keeps the proportions.
     std::unique_ptr<CTrackContext> TrackCreateContext(int handle, RotateParams* rotate,
                                                       const CMapper& mapper) override;
@@ -82,6 +85,7 @@ public:
     // The same in the .z55 form; the parts are kept by the context as temporary shapes.
     int WriteZ55(CZ55Context& context) override;
     int WriteQV60(formatQV60::converter& conv) override;
+    int WriteQV70(formatQV60::converter& conv) override;
     // The corners are never collected for a drag of several shapes' handles.
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;

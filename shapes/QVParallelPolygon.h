@@ -69,6 +69,7 @@ public:
     // 16-bit length, before anything is written.
     int WriteZ55(CZ55Context& context) override;
     int WriteQV60(formatQV60::converter& conv) override;
+    int WriteQV70(formatQV60::converter& conv) override;
     void MarkUsedPatterns(CShapeDocument* document, std::span<int> used) override;
     void InternPatterns(CShapeDocument* document, std::span<const int> remap) override;
     void EmbedPatterns(const std::vector<CPackedItem>& fillList, std::span<const int> remap) override;

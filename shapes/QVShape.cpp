@@ -827,10 +827,6 @@ int CQVShape::HitTestVertex(POINT pt, const CMapper& mapper) const
     return HitTestHandle(pt, mapper);
 }
 
-void CQVShape::WriteQV70(CQV70Archive&)
-{
-}
-
 int CQVShape::CountShapes() const
 {
     return 1;

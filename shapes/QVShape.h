@@ -33,7 +33,6 @@ class CLinkVertexList;
 class CMapper;
 class CPackedItem;
 class CPalette;
-class CQV70Archive;
 class CQVDimStr;
 class CQvdContext;
 class CReportRowValues;
@@ -221,7 +220,9 @@ public:
     // Writes the shape's version-6.0 record(s) (formats/qv60); the number of records written.
     // The base writes none.
     virtual int WriteQV60(formatQV60::converter& conv);
-    virtual void WriteQV70(CQV70Archive& archive);
+    // Writes the shape's version-7.0 record(s) through a converter in 7.0 mode (formats/qv60);
+    // the base writes what WriteQV60 writes, in the 7.0 layout.
+    virtual int WriteQV70(formatQV60::converter& conv);
     virtual int CountShapes() const;
     // The tables are indexed by fill-list index; indexes outside them are ignored.
     virtual void MarkUsedPatterns(CShapeDocument* document, std::span<int> used);

@@ -76,6 +76,7 @@ public:
     // text body after it.
     int WriteZ55(CZ55Context& context) override;
     int WriteQV60(formatQV60::converter& conv) override;
+    int WriteQV70(formatQV60::converter& conv) override;
     // Following a rectangle, the text first takes its rotation.
     void FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex) override;
     // Frame texts only.

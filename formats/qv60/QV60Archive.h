@@ -43,11 +43,16 @@ class archive {
 public:
     // Storing when file is not null, otherwise loading. Ratio 1:1, no block loaded.
     explicit archive(CFile* file = nullptr);
+    archive(CFile* file, bool v70) : archive(file) { m_v70 = v70; }
     virtual ~archive() = default;
     archive(const archive&) = delete;
     archive& operator=(const archive&) = delete;
 
     bool IsStoring() const { return m_file != nullptr; }
+    // Version 7.0 files share this archive; the records and structures whose 7.0 form differs
+    // ask which one they are reading or writing.
+    bool IsV70() const { return m_v70; }
+    void SetV70(bool v70) { m_v70 = v70; }
     bool IsLoading() const { return m_file == nullptr; }
     // The stream written to; the export switches it between the output and memory files.
     CFile* GetFile() const { return m_file; }
@@ -140,13 +145,14 @@ private:
     CResourceDataReader m_reader{{}};
     std::int32_t m_ratioNum = 1;
     std::int32_t m_ratioDen = 1;
+    bool m_v70 = false;
 };
 
 // The context of one import or export run, beside the values: the tables the record
 // conversions fill and read. Opening and saving drawings fill the rest.
 class converter : public archive {
 public:
-    explicit converter(CFile* file = nullptr) : archive(file) {}
+    explicit converter(CFile* file = nullptr, bool v70 = false) : archive(file, v70) {}
 
     // Export: the font-table id of a face with its character set, given in order of first use.
     std::int16_t FontId(const std::string& face, int charset);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace formatQV60 {
 
@@ -47,11 +48,35 @@ PhFillInfo ColourToFile(BYTE kind, std::int32_t value, std::int32_t opacity, con
     if (kind == kAttrBitmap) {
         info.fillKind = kAttrFillIndex;
         info.patternNumber = conv.OwnedPatternNumber(bitmap);
-    } else {
+    } else if (kind == kAttrFillIndex || !conv.IsV70()) {
         info.fillKind = kind;
         info.patternNumber = std::int32_t(std::uint32_t(value) + 1);
+    } else {
+        // 7.0 colours: the palette index of a palette colour (a fill counts from 0, a pen from 1).
+        info.fillKind = kind;
+        const bool paletteColour = std::uint32_t(value) >= 0x1000000u;
+        info.patternNumber = paletteColour ? std::int32_t(std::uint32_t(value) & 0xFFFFFF) : 0;
     }
     return info;
+}
+
+// The palette index + 1 of the first palette entry within 0.002 of a pen's colour in every
+// channel (7.0 pens), or 0.
+std::int32_t MatchingPaletteEntry(const PhFillInfo& colour, const CPalette* palette)
+{
+    if (palette == nullptr)
+        return 0;
+    const int count = palette->GetEntryCount();
+    std::vector<PALETTEENTRY> entries(std::size_t(std::max(count, 0)));
+    if (count > 0)
+        palette->GetPaletteEntries(0, UINT(count), entries.data());
+    const auto near = [](BYTE c, float f) { return std::abs(double(c) / 255.0 - double(f)) < 0.002; };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const PALETTEENTRY& e = entries[i];
+        if (near(e.peRed, colour.red) && near(e.peGreen, colour.green) && near(e.peBlue, colour.blue))
+            return std::int32_t(i) + 1;
+    }
+    return 0;
 }
 
 // Kind, value and opacity read back; false when the kind is not one the program can draw.
@@ -78,6 +103,14 @@ bool ColourFromFile(const PhFillInfo& info, BYTE& kind, std::int32_t& value, std
     }
     kind = kAttrNone;
     return false;
+}
+
+// A face name into a LOGFONT: at most 31 bytes, terminated.
+void CopyFace(const std::string& face, LOGFONTA& font)
+{
+    const std::size_t n = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
+    std::memcpy(font.lfFaceName, face.data(), n);
+    font.lfFaceName[n] = 0;
 }
 
 } // namespace
@@ -180,6 +213,11 @@ PhPenInfo PenToFile(const PenModel& pen, converter& conv, std::span<const BYTE> 
 {
     PhPenInfo info;
     info.penFill = ColourToFile(pen.kind, pen.value, pen.opacity, pen.bitmap.get(), conv);
+    if (conv.IsV70() && (pen.kind == kAttrNone || pen.kind == kAttrColor)) {
+        info.penFill.patternNumber = info.penFill.patternNumber + 1;
+        if (const std::int32_t entry = MatchingPaletteEntry(info.penFill, conv.palette))
+            info.penFill.patternNumber = entry;
+    }
     info.penWidth = WidthCodeToFile(pen.widthCode);
     info.startMark = pen.endMarks & 0x0F;
     info.endMark = pen.endMarks >> 4;
@@ -197,7 +235,7 @@ PhParallelInfo ParallelToFile(const ParallelAttr& attr, converter& conv)
     PhParallelInfo info;
     info.parallelFill = FillToFile(attr.fill, conv);
     info.parallelWidth = FixedToFile(attr.width);
-    info.parallelAlign = std::uint8_t((attr.alignment + 1) % 3);
+    info.parallelAlign = std::uint8_t(conv.IsV70() ? 3 - attr.alignment : (attr.alignment + 1) % 3);
     info.parallelCaps = std::uint8_t(attr.endCaps & 3);
     info.parallelJoints = std::uint8_t(attr.joints & 1);
     return info;
@@ -206,6 +244,16 @@ PhParallelInfo ParallelToFile(const ParallelAttr& attr, converter& conv)
 PhTextInfo TextToFile(const TextParams& params, converter& conv)
 {
     PhTextInfo info;
+    if (conv.IsV70()) {
+        info.faceName.assign(params.font.lfFaceName, strnlen(params.font.lfFaceName, LF_FACESIZE));
+        info.fontHeight = float(params.font.lfHeight);
+        info.justification =
+            std::int16_t(params.hAlign == 0 ? 0 : (params.hAlign == 1 ? 1 : (params.hAlign == 2 ? -1 : -2)));
+        info.verticalAlign = params.vAlign;
+        info.lineSpacing = params.spacing >= 0 && params.spacing <= 2 ? params.spacing - 3 : -3;
+        info.textCase = params.textCase >= -1 && params.textCase <= 2 ? params.textCase + 2 : 1;
+        return info;
+    }
     const std::string face(params.font.lfFaceName, strnlen(params.font.lfFaceName, LF_FACESIZE));
     info.fontId = conv.FontId(face, params.font.lfCharSet);
     info.fontSize = FontHeightToPoints(params.font.lfHeight);
@@ -254,6 +302,13 @@ PhDimFormat DimFormatToFile(const DimFormat& format)
     return info;
 }
 
+PhDimFormat DimFormatToFile70(const DimFormat& format)
+{
+    PhDimFormat info = DimFormatToFile(format);
+    info.labelPresent = info.labelPresent != 0 ? 0 : 1;
+    return info;
+}
+
 void FillFromFile(const PhFillInfo& info, FillModel& fill)
 {
     BYTE kind = fill.kind;
@@ -278,10 +333,11 @@ PenModel PenFromFile(const PhPenInfo& info)
     return pen;
 }
 
-ParallelAttr ParallelFromFile(const PhParallelInfo& info)
+ParallelAttr ParallelFromFile(const PhParallelInfo& info, bool v70)
 {
     ParallelAttr attr(kAttrColor);
-    attr.alignment = std::int16_t((std::int8_t(info.parallelAlign) + 2) % 3);
+    attr.alignment = std::int16_t(v70 ? std::clamp(3 - int(info.parallelAlign), 0, 2)
+                                      : (std::int8_t(info.parallelAlign) + 2) % 3);
     attr.endCaps = std::int8_t(info.parallelCaps);
     attr.joints = std::int8_t(info.parallelJoints);
     FillFromFile(info.parallelFill, attr.fill);
@@ -324,6 +380,29 @@ DimFormat DimFormatFromFile(const PhDimFormat& info)
     format.label.clear();
     format.roundOff = 0;
     return format;
+}
+
+void TextFromFile70(const PhTextInfo& info, TextParams& params)
+{
+    CopyFace(info.faceName, params.font);
+    const float h = info.fontHeight;
+    params.font.lfHeight = std::isfinite(h) && std::abs(h) < 1e6f ? LONG(std::trunc(h)) : 0;
+    params.hAlign = BYTE(info.justification == -1 ? 2 : (info.justification == 1 ? 1 : 0));
+    params.vAlign = BYTE(info.verticalAlign == 1 || info.verticalAlign == 2 ? info.verticalAlign : 0);
+    params.spacing = std::int16_t(info.lineSpacing == -2 ? 1 : (info.lineSpacing == -1 ? 2 : 0));
+    if (info.textCase >= 1 && info.textCase <= 4)
+        params.textCase = std::int16_t(info.textCase - 2);
+}
+
+void DimFontFromFile70(const std::string& face, float points, LOGFONTA& font)
+{
+    // The size was written exactly from a 96-dpi height; the nearest whole point reads it back.
+    const double p = std::isfinite(points) ? std::clamp(double(points), -32767.0, 32767.0) : 0.0;
+    font.lfHeight = PointsToFontHeight(int(std::lround(p)));
+    font.lfWeight = 400;
+    font.lfItalic = 0;
+    font.lfUnderline = 0;
+    CopyFace(face, font);
 }
 
 void RunFontFromFile(std::int16_t fontId, std::int16_t points, std::uint8_t style, const converter& conv,

@@ -65,17 +65,25 @@ PhParallelInfo ParallelToFile(const ParallelAttr& attr, converter& conv);
 PhTextInfo TextToFile(const TextParams& params, converter& conv);
 PhDimStandard DimStandardToFile(const DimStandard& standard);
 PhDimFormat DimFormatToFile(const DimFormat& format);
+// The header's 48-byte format of a 7.0 file, whose label word says the opposite: 0 when the
+// label is shown and not empty, else 1.
+PhDimFormat DimFormatToFile70(const DimFormat& format);
 
 // Reader side. A fill kind other than none, colour or pattern, and a pattern number below 1,
 // read as no fill.
 void FillFromFile(const PhFillInfo& info, FillModel& fill);
 PenModel PenFromFile(const PhPenInfo& info);
-ParallelAttr ParallelFromFile(const PhParallelInfo& info);
+ParallelAttr ParallelFromFile(const PhParallelInfo& info, bool v70 = false);
 DimStandard DimStandardFromFile(const PhDimStandard& info);
 // Label empty, round-off 0.
 DimFormat DimFormatFromFile(const PhDimFormat& info);
 // The font of a text run: height from the size, weight and style from the style bits, face
 // from the file's font table when it has the id. The rest of the LOGFONT stays.
+// The 7.0 text structure: face (31 bytes at most), height, alignments, spacing and case (a
+// case code outside 1 to 4 leaves the case).
+void TextFromFile70(const PhTextInfo& info, TextParams& params);
+// The 7.0 font of dimension and area texts: the face and a size in points, weight 400.
+void DimFontFromFile70(const std::string& face, float points, LOGFONTA& font);
 void RunFontFromFile(std::int16_t fontId, std::int16_t points, std::uint8_t style, const converter& conv,
                      LOGFONTA& font);
 

@@ -11,7 +11,16 @@ void LayerStruct::serialize(archive& ar)
     ar.Value(recordCount);
     ar.Value(streamOffset);
     ar.Value(streamLength);
-    ar.Value(layerReserved);
+    if (ar.IsV70()) {
+        // The last reserved word is a 16-bit value and two bytes in 7.0.
+        for (std::size_t i = 0; i < 6; ++i)
+            ar.Value(layerReserved[i]);
+        ar.Value(layerShort);
+        ar.Value(layerFormatByte);
+        ar.Value(layerByte);
+    } else {
+        ar.Value(layerReserved);
+    }
     ar.Value(layerActive);
     ar.Value(layerVersion);
     ar.Value(layerScale);
@@ -34,7 +43,10 @@ void FlatPageFormat::serialize(archive& ar)
 
 void PhPaletteEntry::serialize(archive& ar)
 {
-    entryColor.serialize(ar);
+    if (ar.IsV70())
+        ar.Value(entryColorF);
+    else
+        entryColor.serialize(ar);
     ar.Value(entryUsage);
     ar.Value(entryReserved);
     ar.Value(entryReserved2);

@@ -20,6 +20,9 @@ struct LayerStruct : serializable {
     std::int64_t streamOffset = 0;
     std::int64_t streamLength = 0;
     std::array<std::int32_t, 7> layerReserved{};
+    std::int16_t layerShort = 0;      // 7.0, in place of the last reserved word
+    std::uint8_t layerFormatByte = 0; // 7.0: written 6
+    std::uint8_t layerByte = 0;       // 7.0
     std::int32_t layerActive = 0;
     std::int32_t layerVersion = 6;
     std::array<std::int32_t, 2> layerScale{}; // numerator, denominator
@@ -42,15 +45,18 @@ struct FlatPageFormat : serializable {
 };
 struct FlatPrintSettings : FlatPageFormat {};
 
-// 16 bytes: one colour of the palette blob.
+// One colour of the palette blob: 16 bytes of 16-bit channels in 6.0, 22 bytes of float
+// channels (0 to 1) in 7.0.
 struct PhPaletteEntry : serializable {
     PhRGBColor entryColor;
+    std::array<float, 3> entryColorF{}; // 7.0
     std::int16_t entryUsage = 2;
     std::int16_t entryReserved = 0;
     std::array<std::int16_t, 3> entryReserved2{};
     void serialize(archive& ar) override;
 };
 constexpr std::size_t kPaletteEntryBytes = 16;
+constexpr std::size_t kPaletteEntryBytes70 = 22;
 
 // 8 bytes: what kind of row record a report row has.
 struct PhReportRowInfo : serializable {
@@ -100,6 +106,7 @@ struct PhFunctionRow : serializable {
 
 // The fixed fields of a report, with empty strings and no rows.
 constexpr std::size_t kReportMinBytes = 135;
+constexpr std::size_t kReportMinBytes70 = 134;
 
 // One report of the report blob.
 struct PhReport : serializable {

@@ -2,6 +2,10 @@
 
 #include "formats/qv60/QV60Archive.h"
 #include "platform/Exception.h"
+#include "platform/MemFile.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace formatQV60 {
 
@@ -55,12 +59,33 @@ void PhChamferInfo::serialize(archive& ar)
     ar.Value(chamferTrim);
 }
 
+namespace {
+
+// A value that 6.0 keeps in 16 bits: the low 16 bits written, sign-extended when read.
+void Short(archive& ar, std::int32_t& v)
+{
+    auto s = std::int16_t(v);
+    ar.Value(s);
+    v = s;
+}
+
+} // namespace
+
 void PhZoomInfo::serialize(archive& ar)
 {
-    ar.Value(zoomReserved);
-    ar.Value(zoomSpare);
-    ar.Value(scrollV);
-    ar.Value(scrollH);
+    if (ar.IsV70()) {
+        auto reserved = std::uint8_t(zoomReserved);
+        ar.Value(reserved);
+        zoomReserved = reserved;
+        ar.Value(zoomSpare);
+        ar.Value(scrollV);
+        ar.Value(scrollH);
+    } else {
+        ar.Value(zoomReserved);
+        ar.Value(zoomSpare);
+        Short(ar, scrollV);
+        Short(ar, scrollH);
+    }
     ar.Value(zoomFactor);
 }
 
@@ -70,8 +95,14 @@ void PhDocDefaults::serialize(archive& ar)
     defaultPen.serialize(ar);
     defaultText.serialize(ar);
     defaultParallel.serialize(ar);
-    ar.Value(savedScrollV);
-    ar.Value(savedScrollH);
+    const bool v70 = ar.IsV70();
+    if (v70) {
+        ar.Value(savedScrollV);
+        ar.Value(savedScrollH);
+    } else {
+        Short(ar, savedScrollV);
+        Short(ar, savedScrollH);
+    }
     ar.Scaled(docReal1);
     ar.Scaled(docReal2);
     ar.Value(printFlags);
@@ -84,14 +115,29 @@ void PhDocDefaults::serialize(archive& ar)
     ar.Value(snapToObject);
     ar.Value(standardRulers);
     ar.Value(hidePageBreaks);
-    ar.Value(viewFlagsSpare);
-    ar.Value(viewShort1);
-    ar.Value(viewShort2);
-    ar.Value(prevZoomCode);
+    if (v70) {
+        ar.Value(viewFlagsSpare[0]);
+        ar.Value(viewFlagsSpare[1]);
+        ar.Value(viewShort1);
+        ar.Value(viewShort2);
+        // The reserved view byte a second time; loading keeps the later copy.
+        viewReservedCopy = viewReserved;
+        ar.Value(viewReservedCopy);
+        viewReserved = viewReservedCopy;
+    } else {
+        ar.Value(viewFlagsSpare);
+        Short(ar, viewShort1);
+        ar.Value(viewShort2);
+        ar.Value(prevZoomCode);
+    }
     filletInfo.serialize(ar);
     chamferInfo.serialize(ar);
     ar.Value(viewShort3);
     ar.Value(viewShort4);
+    if (v70) {
+        ar.Value(viewByte7);
+        ar.Value(viewShort6);
+    }
     ar.Value(viewBytes);
     ar.Value(viewShort5);
     zoomInfo.serialize(ar);
@@ -111,18 +157,36 @@ bool PhHeader::IsValid() const
     return head.fileTag == kFileTag && head.fileMagic == kFileMagic && head.fileVersion == kFileVersion;
 }
 
+bool PhHeader::IsValid70() const
+{
+    return head.fileTag == kFileTag70 && head.fileMagic == kFileMagic && head.fileVersion == kFileVersion70;
+}
+
 void StoreHeader(archive& ar, PhHeader& header)
 {
+    if (ar.IsV70()) {
+        // Values then zeros up to the blob table, wherever the face name made the values end.
+        CMemFile block;
+        archive values(&block, true);
+        values.SetRatio(ar.GetRatioNum(), ar.GetRatioDen());
+        header.serialize(values);
+        if (block.GetLength() > kHeaderBytes)
+            ThrowBadResourceData();
+        std::vector<std::uint8_t> bytes(kHeaderBytes, 0);
+        std::copy(block.GetData(), block.GetData() + block.GetLength(), bytes.begin());
+        ar.Bytes(bytes.data(), bytes.size());
+        return;
+    }
     header.serialize(ar);
     std::array<std::uint8_t, kHeaderBytes - kHeaderValueBytes> zeros{};
     ar.Bytes(zeros.data(), zeros.size());
 }
 
-PhHeader LoadHeader(std::span<const std::uint8_t> bytes)
+PhHeader LoadHeader(std::span<const std::uint8_t> bytes, bool v70)
 {
     if (bytes.size() < kHeaderBytes)
         throw CArchiveException(CArchiveException::endOfFile);
-    archive ar;
+    archive ar(nullptr, v70);
     ar.SetBlock(bytes.first(kHeaderBytes));
     PhHeader header;
     header.serialize(ar);

@@ -19,6 +19,9 @@ constexpr std::size_t kHeaderValueBytes = 788;
 constexpr std::uint32_t kFileTag = 0x51563630; // "QV60"
 constexpr std::uint16_t kFileMagic = 0x3230;
 constexpr std::uint16_t kFileVersion = 7;
+constexpr std::uint32_t kFileTag70 = 0x51563730; // "QV70"
+constexpr std::uint16_t kFileVersion70 = 8;
+constexpr std::int32_t kWriterStamp70 = 700;
 
 // 24 bytes at 0.
 struct PhFileHead {
@@ -73,24 +76,27 @@ struct PhChamferInfo {
     void serialize(archive& ar);
 };
 
-// 24 bytes.
+// 24 bytes in 6.0; in 7.0 these values follow viewShort5 directly, the reserved word a byte
+// and the scroll values 32 bits.
 struct PhZoomInfo {
     std::int32_t zoomReserved = 0;
     double zoomSpare = 0;
-    std::int16_t scrollV = 0;
-    std::int16_t scrollH = 0;
+    std::int32_t scrollV = 0;
+    std::int32_t scrollH = 0;
     double zoomFactor = 0;
     void serialize(archive& ar);
 };
 
-// 276 bytes at 512.
+// 276 bytes at 512 in 6.0. In 7.0 the default text holds its face name, so everything after it
+// moves by the name's length, and some fields have other widths (the 32-bit members are 16-bit
+// in 6.0); the values end at 796 + the name's length.
 struct PhDocDefaults {
     PhFillInfo defaultFill;
     PhPenInfo defaultPen;
     PhTextInfo defaultText;
     PhParallelInfo defaultParallel;
-    std::int16_t savedScrollV = 0;
-    std::int16_t savedScrollH = 0;
+    std::int32_t savedScrollV = 0;
+    std::int32_t savedScrollH = 0;
     float docReal1 = 0; // scaled
     float docReal2 = 0; // scaled
     std::uint16_t printFlags = 0;
@@ -104,9 +110,12 @@ struct PhDocDefaults {
     std::uint8_t standardRulers = 0;
     std::uint8_t hidePageBreaks = 0;
     std::array<std::uint8_t, 3> viewFlagsSpare{};
-    std::int16_t viewShort1 = 0;
+    std::int32_t viewShort1 = 0;
     std::int16_t viewShort2 = 0;
-    std::uint8_t prevZoomCode = 0;
+    std::uint8_t prevZoomCode = 0;     // 6.0 only
+    std::uint8_t viewReservedCopy = 0; // 7.0: viewReserved again; loading keeps this copy
+    std::uint8_t viewByte7 = 0;        // 7.0
+    std::int16_t viewShort6 = 0;       // 7.0
     PhFilletInfo filletInfo;
     PhChamferInfo chamferInfo;
     std::int16_t viewShort3 = 0;
@@ -124,17 +133,20 @@ struct PhHeader {
     std::array<double, 3> origin{}; // scaled: vertical, horizontal, spare
     PhDocDefaults defaults;
 
-    // The 788 bytes of values in file order.
+    // The 788 bytes of values in file order (7.0: 796 + the default face name's length).
     void serialize(archive& ar);
-    // Tag, magic and version of a file this program reads.
+    // Tag, magic and version of a file this program reads (of the archive's version).
     bool IsValid() const;
+    bool IsValid70() const;
 };
 
-// Writes the header's values and zeros up to 960 bytes.
+// Writes the header's values and zeros up to 960 bytes (in the archive's version; a 7.0 header
+// whose values pass 960 bytes raises CArchiveException(badFormat)).
 void StoreHeader(archive& ar, PhHeader& header);
-// Reads a header from the first 960 bytes of a file; a shorter block raises
-// CArchiveException(endOfFile). The tag is not checked here (IsValid).
-PhHeader LoadHeader(std::span<const std::uint8_t> bytes);
+// Reads a header from the first 960 bytes of a file; a shorter block, or values running past
+// it (a 7.0 face name above 164 bytes), raise CArchiveException(endOfFile). The tag is not
+// checked here (IsValid).
+PhHeader LoadHeader(std::span<const std::uint8_t> bytes, bool v70 = false);
 
 // The angular display a (0, 1, 2, or -n units to a circle) as the header codes it, and back.
 std::int16_t EncodeAngleDisplay(int display);

@@ -33,6 +33,7 @@
 #include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
+#include "text/StyledTextRtf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,9 +148,23 @@ private:
         std::int64_t objectId = 0;
         std::int64_t parentId = 0;
         bool metaMember = false;
+        std::vector<std::uint64_t> memberIds; // 7.0 meta-polygons: their members in edge order
+    };
+    // What every shape of a record takes: its object information, fill, pen, flags,
+    // rotation and datum.
+    struct Attributes {
+        const PhQVShape& record;
+        const RecordTrailer& trailer;
+        const PenModel& pen;
+        const FillModel& fill;
     };
 
     std::unique_ptr<CQVShape> Convert(PhQVShape& record, PenModel& pen, const FillModel& fill);
+    void Apply(CQVShape& shape, const Attributes& attributes);
+    std::unique_ptr<CQVShape> Wall(const PhQVWall& record, const Attributes& attributes);
+    std::unique_ptr<CQVShape> Text70(const PhQVText& record);
+    std::unique_ptr<CQVShape> Bitmap70(const PhQVBitmap& record);
+    void MergeMetaPolygons70(std::unordered_set<const CQVShape*>& merged);
     std::unique_ptr<CQVShape> Polygon(const PhQVPolygon& record, PenModel& pen);
     std::unique_ptr<CQVShape> Spline(const PhQVSplineShape& record, int kind);
     std::unique_ptr<CQVShape> Circle(const PhQVCircle& record);
@@ -228,6 +243,12 @@ std::unique_ptr<CQVShape> CLayerConverter::Spline(const PhQVSplineShape& record,
             first = length;
             break;
         }
+    }
+    // A closed 7.0 free spline of another writer repeats its ends: points 1 to n - 2 are its
+    // vertices.
+    if (m_context.v70 && kind == kPolySmoothFreehand && closed && first == 0) {
+        vertices = total >= 3 ? total - 2 : 0;
+        first = 1;
     }
     if (vertices < 2)
         return nullptr;
@@ -383,6 +404,16 @@ std::unique_ptr<CQVShape> CLayerConverter::Bitmap(const PhQVBitmap& record)
     return std::make_unique<CQVBitmap>(source, placement, std::move(image));
 }
 
+// The font of a dimension's or area label's text: by font id in 6.0, by name in 7.0.
+LOGFONTA DimFont(const converter& fonts, const PhQVDimension& record, bool v70)
+{
+    if (!v70)
+        return RunFont(fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
+    LOGFONTA font = TextParams().font;
+    DimFontFromFile70(record.dimFontName, record.dimFontPoints, font);
+    return font;
+}
+
 void CLayerConverter::LayOut(CQVDimStr& text) const
 {
     LayOutReadText(text, &m_context.doc);
@@ -399,8 +430,7 @@ void CLayerConverter::DimText(CQVAssocDim& dim, const PhQVAssocDim& record, cons
     text->SetPenModel(pen);
     text->SetFillModel(fill);
     TextParams params;
-    params.font =
-        RunFont(m_context.fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
+    params.font = DimFont(m_context.fonts, record, m_context.v70);
     text->ApplyTextParams(params, 0x01, nullptr);
     text->SetShapeHandle(0, anchor);
     const DimFormat& format = dim.format;
@@ -417,12 +447,15 @@ void CLayerConverter::DimText(CQVAssocDim& dim, const PhQVAssocDim& record, cons
     dim.RecalcDim(CDocMapper(&m_context.doc));
 }
 
-DimFormat FormatOf(const PhQVAssocDim& record)
+DimFormat FormatOf(const PhQVAssocDim& record, bool v70)
 {
     DimFormat format = DimFormatFromFile(record.format);
     format.roundOff = std::int16_t((record.dimFlags >> 8) & 0x0F);
-    if (record.labelFlag > 0)
+    if (record.labelFlag > 0 || v70)
         format.label = record.labelText;
+    // A 7.0 linear dimension showing its label carries the label as its value text.
+    if (v70 && format.labelShown && record.typeId >= kLineDimFirst && record.typeId <= kLineDimLast)
+        format.label = record.valueText;
     return format;
 }
 
@@ -432,7 +465,7 @@ std::unique_ptr<CQVShape> CLayerConverter::LinearDim(const PhQVLineDim& record, 
     const std::int32_t kind = std::int32_t(record.typeId - kLineDimFirst);
     const Fixed refAngle = kind >= CQVLineDim::kSlope ? AngleToFixed(record.rotation) : 0;
     auto dim =
-        std::make_unique<CQVLineDim>(DimStandardFromFile(record.standard), FormatOf(record),
+        std::make_unique<CQVLineDim>(DimStandardFromFile(record.standard), FormatOf(record, m_context.v70),
                                      BYTE(pen.endMarks & 0x0F), BYTE(pen.endMarks >> 4), kind, refAngle);
     const auto& p = record.dimPoints;
     const auto handleAt = [&](int k) {
@@ -462,8 +495,9 @@ std::unique_ptr<CQVShape> CLayerConverter::RadialDim(const PhQVLineDim& record, 
     Fixed radius = Distance(Pt(p[7]), Pt(p[8]));
     if (diameter)
         radius >>= 1;
-    auto dim = std::make_unique<CQVRadialDim>(DimStandardFromFile(record.standard), FormatOf(record), 6, 6,
-                                              diameter, Pt(p[0]), radius, Pt(p[2]));
+    auto dim =
+        std::make_unique<CQVRadialDim>(DimStandardFromFile(record.standard), FormatOf(record, m_context.v70),
+                                       6, 6, diameter, Pt(p[0]), radius, Pt(p[2]));
     DimText(*dim, record, Pt(p[2]), false, pen, fill);
     return dim;
 }
@@ -472,8 +506,8 @@ std::unique_ptr<CQVShape> CLayerConverter::AngularDim(const PhQVAngularDim& reco
                                                       const FillModel& fill)
 {
     const auto& p = record.dimPoints;
-    auto dim =
-        std::make_unique<CQVAngularDim>(DimStandardFromFile(record.standard), FormatOf(record), 6, 6, true);
+    auto dim = std::make_unique<CQVAngularDim>(DimStandardFromFile(record.standard),
+                                               FormatOf(record, m_context.v70), 6, 6, true);
     static constexpr int kPointOfHandle[][2] = {{0, 0}, {1, 1}, {2, 4},  {3, 2},   {4, 3}, {5, 5},
                                                 {8, 7}, {9, 8}, {10, 9}, {11, 10}, {12, 6}};
     for (const auto& [handle, point] : kPointOfHandle)
@@ -491,8 +525,7 @@ std::unique_ptr<CQVShape> CLayerConverter::AreaLabel(const PhQVArea& record)
     CQVShape& shape = *owner->second;
     auto label = std::make_unique<CQVArea>((record.dimFlags & 1) != 0, &shape);
     TextParams params;
-    params.font =
-        RunFont(m_context.fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
+    params.font = DimFont(m_context.fonts, record, m_context.v70);
     label->ApplyTextParams(params, 0x01, nullptr);
     if (record.areaPoint.v != 0 || record.areaPoint.h != 0) {
         label->SetShapeHandle(0, Pt(record.areaPoint));
@@ -524,8 +557,7 @@ std::unique_ptr<CQVShape> CLayerConverter::DimLineText(const PhQVDimStr& record)
     else
         line->role = (record.dimFlags & 0x08) != 0 ? CQVDimLine::kAbove : CQVDimLine::kAlong;
     TextParams params;
-    params.font =
-        RunFont(m_context.fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
+    params.font = DimFont(m_context.fonts, record, m_context.v70);
     text->ApplyTextParams(params, 0x01, nullptr);
     DDBPoint anchor;
     anchor.v = record.anchor.v + record.offset.v;
@@ -592,6 +624,8 @@ std::unique_ptr<CQVShape> CLayerConverter::Convert(PhQVShape& record, PenModel& 
         auto bezier = std::make_unique<CQVBezierShape>(m);
         for (int k = 0; k < m; ++k)
             bezier->SetShapeHandle(k, Pt(r.points[std::size_t(k)]));
+        if (m_context.v70)
+            bezier->SetClosed(r.closed != 0);
         return bezier;
     }
     case kCubic: {
@@ -606,8 +640,12 @@ std::unique_ptr<CQVShape> CLayerConverter::Convert(PhQVShape& record, PenModel& 
         return cubic;
     }
     case kText:
+        if (m_context.v70)
+            return Text70(static_cast<const PhQVText&>(record));
         return Text(static_cast<const PhQVText&>(record));
     case kBitmap:
+        if (m_context.v70)
+            return Bitmap70(static_cast<const PhQVBitmap&>(record));
         return Bitmap(static_cast<const PhQVBitmap&>(record));
     case kGroup:
         return std::make_unique<CQVGroupShape>();
@@ -618,7 +656,8 @@ std::unique_ptr<CQVShape> CLayerConverter::Convert(PhQVShape& record, PenModel& 
         return RadialDim(static_cast<const PhQVLineDim&>(record), pen, fill);
     case kCenterDim: {
         const auto& r = static_cast<const PhQVCenterDim&>(record);
-        auto mark = std::make_unique<CQVCenterDim>(DimStandardFromFile(r.standard), FormatOf(r), Pt(r.centre),
+        auto mark = std::make_unique<CQVCenterDim>(DimStandardFromFile(r.standard),
+                                                   FormatOf(r, m_context.v70), Pt(r.centre),
                                                    FileToFixed(r.markSize[1]), FileToFixed(r.markSize[0]));
         mark->RecalcDim(CDocMapper(&m_context.doc));
         return mark;
@@ -663,6 +702,172 @@ std::unique_ptr<CQVShape> CLayerConverter::Convert(PhQVShape& record, PenModel& 
     }
 }
 
+std::unique_ptr<CQVShape> CLayerConverter::Text70(const PhQVText& record)
+{
+    auto text = std::make_unique<CQVText>(record.textFlag != 0 ? CQVText::kFrame : CQVText::kAnchor);
+    for (int k = 0; k < 4; ++k)
+        text->SetShapeHandle(k, Pt(record.textCorners[std::size_t(k)]));
+    TextParams params = text->textParams;
+    params.hAlign = BYTE(record.textShort == -1 ? 2 : (record.textShort == 1 ? 1 : 0));
+    text->SetTextParams(params);
+    // The RTF up to its first zero byte.
+    const std::string_view rtf(record.textBytes.c_str());
+    ReadStyledTextRtf(rtf, *text);
+    return text;
+}
+
+std::unique_ptr<CQVShape> CLayerConverter::Bitmap70(const PhQVBitmap& record)
+{
+    // An index outside the image table, or an image that did not decode: no picture.
+    std::unique_ptr<CDib> image;
+    if (record.bitmapIndex >= 0 && std::size_t(record.bitmapIndex) < m_context.bitmaps.size()) {
+        if (const auto& decoded = m_context.bitmaps[std::size_t(record.bitmapIndex)].image)
+            image = std::make_unique<CDib>(*decoded);
+    }
+    const auto& s = record.sourceRect;
+    RECT source{s[1], s[0], s[3], s[2]};
+    if (image) {
+        const auto clampTo = [](LONG v, LONG limit) { return std::clamp<LONG>(v, 0, limit); };
+        source = {clampTo(source.left, image->Width()), clampTo(source.top, image->Height()),
+                  clampTo(source.right, image->Width()), clampTo(source.bottom, image->Height())};
+    }
+    LongRect placement;
+    placement.SetPoints(Pt(record.bitmapCorners[0]), Pt(record.bitmapCorners[2]));
+    return std::make_unique<CQVBitmap>(source, placement, std::move(image));
+}
+
+// Two segments run the same way when both are level, both upright, or their slopes differ by
+// less than 0.00001 (exact comparisons with 0, as the walls' writer makes them).
+bool Parallel(const DDBPoint& a0, const DDBPoint& a1, const DDBPoint& b0, const DDBPoint& b1)
+{
+    const double dv = a0.v - a1.v;
+    const double dh = a0.h - a1.h;
+    const double ev = b0.v - b1.v;
+    const double eh = b0.h - b1.h;
+    if (dv == 0)
+        return ev == 0;
+    if (dh == 0)
+        return eh == 0;
+    if (ev == 0)
+        return false;
+    return std::abs(dh / dv - eh / ev) < 0.00001;
+}
+
+std::unique_ptr<CQVShape> CLayerConverter::Wall(const PhQVWall& record, const Attributes& attributes)
+{
+    const auto& points = record.wallPoints;
+    const auto point = [&](std::int32_t index) -> const DDBPoint& {
+        if (index < 0)
+            BadFormat();
+        return At(points, std::size_t(index));
+    };
+    const ParallelAttr parallel = ParallelFromFile(record.wallParallel, true);
+    const std::size_t count = record.segments.size();
+    if (count == 0) {
+        if (points.size() < 2)
+            return nullptr;
+        auto polygon = std::make_unique<CQVParallelPolygon>(int(points.size()), false, parallel);
+        for (std::size_t k = 0; k < points.size(); ++k)
+            polygon->SetShapeHandle(int(k), Pt(points[k]));
+        return polygon;
+    }
+    for (const PhQVWall::Segment& s : record.segments) {
+        point(s.start);
+        point(s.end);
+    }
+    // Walk the segments into chains of points; a chain ends where a segment does not start at
+    // the previous one's end. A segment parallel to the previous one trades places with the
+    // next one, once, and the walk starts again from scratch.
+    std::vector<PhQVWall::Segment> segments = record.segments;
+    std::vector<bool> moved(count, false);
+    std::vector<std::unique_ptr<CQVShape>> pieces;
+    std::vector<const DDBPoint*> chain;
+    std::optional<PhQVWall::Segment> previous;
+    const auto finish = [&] {
+        if (previous)
+            chain.push_back(&point(previous->end));
+        const std::size_t n = chain.size();
+        std::unique_ptr<CQVShape> piece;
+        if (n == 2 && count == 1) {
+            piece = std::make_unique<CQVParallelLine>(Pt(*chain[0]), Pt(*chain[1]), parallel);
+        } else if (n >= 2) {
+            const bool closed = chain.back()->v == chain.front()->v && chain.back()->h == chain.front()->h;
+            const std::size_t vertices = closed ? n - 1 : n;
+            if (vertices >= 2) {
+                auto polygon = std::make_unique<CQVParallelPolygon>(int(vertices), closed, parallel);
+                for (std::size_t k = 0; k < vertices; ++k)
+                    polygon->SetShapeHandle(int(k), Pt(*chain[k]));
+                piece = std::move(polygon);
+            }
+        }
+        chain.clear();
+        if (piece) {
+            Apply(*piece, attributes);
+            pieces.push_back(std::move(piece));
+        }
+    };
+    for (std::size_t i = 0; i <= count;) {
+        const PhQVWall::Segment s = segments[std::min(i, count - 1)];
+        if (i < count && s.start == s.end) {
+            previous = s;
+            ++i;
+            continue;
+        }
+        if (previous && i + 1 < count && !moved[i] &&
+            Parallel(point(previous->start), point(previous->end), point(s.start), point(s.end))) {
+            std::swap(segments[i], segments[i + 1]);
+            moved[i] = true;
+            chain.clear();
+            pieces.clear();
+            previous.reset();
+            i = 0;
+            continue;
+        }
+        if (i < count && (!previous || s.start == previous->end)) {
+            chain.push_back(&point(s.start));
+            previous = s;
+            ++i;
+            continue;
+        }
+        finish();
+        chain.push_back(&point(s.start));
+        previous = s;
+        ++i;
+    }
+    if (pieces.empty())
+        return nullptr;
+    // One piece stands for itself; several make a group, the later ones in front.
+    if (pieces.size() == 1)
+        return std::move(pieces.front());
+    auto group = std::make_unique<CQVGroupShape>();
+    for (std::unique_ptr<CQVShape>& piece : pieces)
+        group->AddHead(piece.release());
+    group->UpdateExtents();
+    return group;
+}
+
+void CLayerConverter::Apply(CQVShape& shape, const Attributes& a)
+{
+    const PhQVShape& record = a.record;
+    PenModel pen = a.pen;
+    if (record.objectInfoFlag != 0)
+        shape.SetValueStrings(a.trailer.info);
+    if (shape.GetFillModel() != nullptr)
+        shape.SetFillModel(a.fill);
+    // In a text record the two bits are its vertical alignment.
+    if (record.typeId != kText && ((record.shapeFlags >> PhQVShape::kPenStyleShift) & 3) == 1)
+        pen.SetRoundPen();
+    shape.CopyPenModel(pen);
+    shape.locked = (record.shapeFlags & PhQVShape::kLocked) != 0;
+    shape.rotation = AngleToFixed(record.rotation);
+    DDBPoint datum;
+    datum.v = record.datumV;
+    datum.h = record.datumH;
+    shape.SetDatum(Pt(datum));
+    if (dynamic_cast<const CQVGroupShape*>(&shape) == nullptr)
+        shape.UpdateExtents();
+}
+
 void CLayerConverter::Read(archive& ar, CLayer& layer)
 {
     const std::uint64_t count = ar.ReadU64();
@@ -675,31 +880,20 @@ void CLayerConverter::Read(archive& ar, CLayer& layer)
         FillModel fill;
         if (auto* fillRecord = dynamic_cast<const PhQVFillShape*>(record.get()))
             FillFromFile(fillRecord->fill, fill);
-        std::unique_ptr<CQVShape> shape = Convert(*record, pen, fill);
+        const Attributes attributes{*record, trailer, pen, fill};
+        std::unique_ptr<CQVShape> shape = record->typeId == kWall
+                                              ? Wall(static_cast<const PhQVWall&>(*record), attributes)
+                                              : Convert(*record, pen, fill);
         if (!shape)
             continue;
-        if (record->objectInfoFlag != 0)
-            shape->SetValueStrings(trailer.info);
-        if (shape->GetFillModel() != nullptr)
-            shape->SetFillModel(fill);
-        // In a text record the two bits are its vertical alignment.
-        if (record->typeId != kText && ((record->shapeFlags >> PhQVShape::kPenStyleShift) & 3) == 1)
-            pen.SetRoundPen();
-        shape->CopyPenModel(pen);
-        shape->locked = (record->shapeFlags & PhQVShape::kLocked) != 0;
-        shape->rotation = AngleToFixed(record->rotation);
-        DDBPoint datum;
-        datum.v = record->datumV;
-        datum.h = record->datumH;
-        shape->SetDatum(Pt(datum));
-        const bool group = record->typeId == kGroup;
-        if (!group)
-            shape->UpdateExtents();
+        Apply(*shape, attributes);
         m_shapesById[record->objectId] = shape.get();
         Made made;
         made.objectId = record->objectId;
         made.parentId = record->parentId;
         made.metaMember = (record->shapeFlags & PhQVShape::kMetaPolyMember) != 0;
+        if (const auto* meta = dynamic_cast<const PhQVMetaPoly*>(record.get()); meta && m_context.v70)
+            made.memberIds = meta->members;
         made.shape = std::move(shape);
         m_made.push_back(std::move(made));
     }
@@ -733,6 +927,39 @@ void CLayerConverter::Assemble(CLayer& layer)
             dynamic_cast<CQVGroupShape*>(s) != nullptr || dynamic_cast<CQVMetaPolyShape*>(s) != nullptr)
             continue;
         metaMembers[meta->second].push_back(s);
+    }
+    if (m_context.v70) {
+        // 7.0: the members in the order the meta-polygon lists them (a record may come before
+        // its meta-polygon's); one without a place in the list stays a shape of the layer. One
+        // pass: the members from the first that does not attach on stay shapes of the layer.
+        std::unordered_map<const CQVShape*, std::int64_t> idOf;
+        std::unordered_map<const CQVMetaPolyShape*, const std::vector<std::uint64_t>*> listOf;
+        for (const Made& m : m_made) {
+            idOf[m.shape.get()] = m.objectId;
+            if (auto* mp = dynamic_cast<CQVMetaPolyShape*>(m.shape.get()); mp && metaPolys[m.objectId] == mp)
+                listOf[mp] = &m.memberIds;
+        }
+        for (auto& [meta, list] : metaMembers) {
+            const std::vector<std::uint64_t>& ids = *listOf[meta];
+            std::vector<CQVShape*> slots(ids.size(), nullptr);
+            for (CQVShape* s : list) {
+                for (std::size_t k = ids.size(); k-- > 0;) {
+                    if (slots[k] == nullptr && ids[k] == std::uint64_t(idOf[s])) {
+                        slots[k] = s;
+                        break;
+                    }
+                }
+            }
+            for (CQVShape* s : slots) {
+                if (s == nullptr)
+                    continue;
+                if (!meta->AppendShapeEdges(s))
+                    break;
+                merged.insert(s);
+            }
+            meta->UpdateExtents();
+        }
+        metaMembers.clear();
     }
     for (auto& [meta, list] : metaMembers) {
         bool progress = true;
@@ -796,7 +1023,8 @@ void CLayerConverter::Assemble(CLayer& layer)
     for (CQVGroupShape* g : order) {
         std::vector<CQVShape*>& list = members[g];
         std::erase_if(list, [&](const CQVShape* s) { return dropped.count(s) != 0; });
-        if (list.empty())
+        // A wall's group holds its pieces already.
+        if (list.empty() && g->GetMembers().empty())
             dropped.insert(g);
     }
     // A dropped shape takes its label with it.
@@ -895,7 +1123,7 @@ std::unique_ptr<CDib> BitmapFromEntry(const BitmapListEntry& item, POINT& bounds
 void ReadLayerStream(std::span<const std::uint8_t> stream, std::int32_t ratioNum, std::int32_t ratioDen,
                      const LayerImportContext& context, CLayer& layer)
 {
-    archive ar;
+    archive ar(nullptr, context.v70);
     ar.SetRatio(ratioNum, ratioDen);
     ar.SetBlock(stream);
     CLayerConverter(context).Read(ar, layer);

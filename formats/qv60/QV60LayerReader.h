@@ -27,6 +27,7 @@ class converter;
 struct BitmapListEntry {
     PhBitmapIOStruct entry;
     std::optional<PhBitmapChunk> chunk;
+    std::shared_ptr<CDib> image; // 7.0: the decoded image
 };
 
 // The image of a bitmap-table entry as a 32-bit (or, for plain bitmaps, 1-bit) bottom-up
@@ -40,6 +41,7 @@ struct LayerImportContext {
     const converter& fonts; // the file's font table
     const std::vector<BitmapListEntry>& bitmaps;
     CDocFirstView* firstView = nullptr;
+    bool v70 = false;
 };
 
 // Reads the stream (a 64-bit record count, then the records) with the layer's length ratio

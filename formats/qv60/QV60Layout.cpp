@@ -177,41 +177,47 @@ PhBitmapChunk ReadBitmapChunk(std::span<const std::uint8_t> chunk, const PhBitma
     return bitmap;
 }
 
-std::vector<std::uint8_t> MakePaletteBlob(const std::vector<PhPaletteEntry>& entries)
+std::vector<std::uint8_t> MakePaletteBlob(const std::vector<PhPaletteEntry>& entries, bool v70)
 {
     CMemFile file;
-    archive ar(&file);
-    std::int64_t rest = entries.empty() ? 0 : std::int64_t(16 + entries.size() * kPaletteEntryBytes);
+    archive ar(&file, v70);
+    const std::size_t head = v70 ? 2 : 16;
+    std::int64_t rest =
+        entries.empty()
+            ? 0
+            : std::int64_t(head + entries.size() * (v70 ? kPaletteEntryBytes70 : kPaletteEntryBytes));
     ar.Value(rest);
     if (!entries.empty()) {
         auto count = std::uint16_t(entries.size());
         ar.Value(count);
         std::array<std::uint16_t, 7> reserved{};
-        ar.Value(reserved);
+        if (!v70)
+            ar.Value(reserved);
         for (PhPaletteEntry entry : entries)
             entry.serialize(ar);
     }
     return file.Detach();
 }
 
-std::vector<PhPaletteEntry> ReadPaletteBlob(std::span<const std::uint8_t> blob)
+std::vector<PhPaletteEntry> ReadPaletteBlob(std::span<const std::uint8_t> blob, bool v70)
 {
     std::vector<PhPaletteEntry> entries;
-    archive ar;
+    archive ar(nullptr, v70);
     ar.SetBlock(blob);
     if (ar.ReadU64() == 0)
         return entries;
     const std::uint16_t count = ar.ReadU16();
     std::array<std::uint16_t, 7> reserved{};
-    ar.Value(reserved);
-    ar.Array(entries, count, kPaletteEntryBytes);
+    if (!v70)
+        ar.Value(reserved);
+    ar.Array(entries, count, v70 ? kPaletteEntryBytes70 : kPaletteEntryBytes);
     return entries;
 }
 
-std::vector<PhReport> ReadReportsBlob(std::span<const std::uint8_t> blob)
+std::vector<PhReport> ReadReportsBlob(std::span<const std::uint8_t> blob, bool v70)
 {
     std::vector<PhReport> reports;
-    archive ar;
+    archive ar(nullptr, v70);
     ar.SetBlock(blob);
     if (ar.ReadU32() == 0)
         return reports;
@@ -220,7 +226,7 @@ std::vector<PhReport> ReadReportsBlob(std::span<const std::uint8_t> blob)
     if (count < 0)
         ThrowBadResourceData();
     // A report holds at least its fixed fields, so the count is checked against them first.
-    ar.CheckCount(std::uint64_t(count), kReportMinBytes);
+    ar.CheckCount(std::uint64_t(count), v70 ? kReportMinBytes70 : kReportMinBytes);
     reports.resize(std::size_t(count));
     for (PhReport& report : reports)
         report.serialize(ar);

@@ -37,6 +37,12 @@ enum BlobSlot : std::uint32_t {
     kPrintSettingsBlob = 1048,
     kFontTableBlob = 1072,
     kLayersInfoBlob = 1080,
+    // 7.0 only: zero words, a transform of twelve floats and the writer's stamp.
+    kSlot1000Blob = 1000,
+    kSlot1024Blob = 1024,
+    kSlot1088Blob = 1088,
+    kTransformBlob = 1096,
+    kWriterStampBlob = 1104,
 };
 
 // 8 bytes: where a blob lies; length 0 means absent.
@@ -114,12 +120,12 @@ struct PhBitmapChunk {
 PhBitmapChunk ReadBitmapChunk(std::span<const std::uint8_t> chunk, const PhBitmapIOStruct& entry);
 
 // The colour palette blob: the byte count of the rest, then (when not 0) the entry count,
-// seven reserved words and the entries. No entries, no palette: the count alone, 0.
-std::vector<std::uint8_t> MakePaletteBlob(const std::vector<PhPaletteEntry>& entries);
-std::vector<PhPaletteEntry> ReadPaletteBlob(std::span<const std::uint8_t> blob);
+// seven reserved words (6.0 only) and the entries. No entries, no palette: the count alone, 0.
+std::vector<std::uint8_t> MakePaletteBlob(const std::vector<PhPaletteEntry>& entries, bool v70 = false);
+std::vector<PhPaletteEntry> ReadPaletteBlob(std::span<const std::uint8_t> blob, bool v70 = false);
 
 // The report blob: a word that is 0 without reports, the report count, the reports.
-std::vector<PhReport> ReadReportsBlob(std::span<const std::uint8_t> blob);
+std::vector<PhReport> ReadReportsBlob(std::span<const std::uint8_t> blob, bool v70 = false);
 
 // The object-information field names 2 to 5, as four strings.
 std::vector<std::uint8_t> MakeFieldNamesBlob(const std::array<std::string, 4>& names);

@@ -19,6 +19,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
+#include "platform/PngCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,9 +116,12 @@ struct Import {
 
 class CReader {
 public:
-    CReader(CZandrelDoc& target, std::span<const std::uint8_t> bytes) : m_target(target), m_bytes(bytes) {}
+    CReader(CZandrelDoc& target, std::span<const std::uint8_t> bytes, bool v70)
+        : m_target(target), m_bytes(bytes), m_v70(v70), m_conv(nullptr, v70)
+    {
+    }
 
-    // False when the bytes are not a 6.0 drawing.
+    // False when the bytes are not a drawing of the reader's version.
     bool Read(Import& out);
 
 private:
@@ -125,10 +129,12 @@ private:
     void ReadSettings(const PhHeader& header, CZandrelDoc& doc);
     void ReadReports(std::span<const std::uint8_t> blob, Import& out);
     void ReadBitmaps(std::span<const std::uint8_t> blob);
+    void ReadImages(std::span<const std::uint8_t> blob);
     void ReadLayers(std::span<const std::uint8_t> blob, CZandrelDoc& doc);
 
     CZandrelDoc& m_target;
     std::span<const std::uint8_t> m_bytes;
+    bool m_v70;
     converter m_conv;
     std::vector<BitmapListEntry> m_bitmaps;
 };
@@ -182,14 +188,19 @@ void CReader::ReadSettings(const PhHeader& header, CZandrelDoc& doc)
     const PhDocDefaults& d = header.defaults;
     FillFromFile(d.defaultFill, doc.m_fill);
     doc.m_pen = PenFromFile(d.defaultPen);
-    doc.m_parallel = ParallelFromFile(d.defaultParallel);
+    doc.m_parallel = ParallelFromFile(d.defaultParallel, m_v70);
     const PhTextInfo& t = d.defaultText;
     TextParams text = m_target.m_textParams;
-    RunFontFromFile(t.fontId, t.fontSize, t.fontStyle, m_conv, text.font);
-    text.hAlign = BYTE(t.justification == -1 ? 2 : (t.justification == 1 ? 1 : 0));
-    text.vAlign = BYTE(t.verticalAlign == 1 || t.verticalAlign == 2 ? t.verticalAlign : 0);
-    text.spacing = std::int16_t(t.lineSpacing == -2 ? 1 : (t.lineSpacing == -1 ? 2 : 0));
-    text.textCase = std::int16_t(t.textCase >= 2 && t.textCase <= 4 ? t.textCase - 2 : -1);
+    if (m_v70)
+        TextFromFile70(t, text);
+    else
+        RunFontFromFile(t.fontId, t.fontSize, t.fontStyle, m_conv, text.font);
+    if (!m_v70) {
+        text.hAlign = BYTE(t.justification == -1 ? 2 : (t.justification == 1 ? 1 : 0));
+        text.vAlign = BYTE(t.verticalAlign == 1 || t.verticalAlign == 2 ? t.verticalAlign : 0);
+        text.spacing = std::int16_t(t.lineSpacing == -2 ? 1 : (t.lineSpacing == -1 ? 2 : 0));
+        text.textCase = std::int16_t(t.textCase >= 2 && t.textCase <= 4 ? t.textCase - 2 : -1);
+    }
     doc.m_textParams = text;
 
     doc.m_hideGridLines = d.showGrid == 0;
@@ -205,6 +216,15 @@ void CReader::ReadSettings(const PhHeader& header, CZandrelDoc& doc)
     CZoomState& zoom = doc.m_zoom;
     zoom.prevScrollX = d.zoomInfo.scrollH;
     zoom.prevScrollY = d.zoomInfo.scrollV;
+    if (m_v70) {
+        // No previous zoom in 7.0; the factor is kept as it is, beside the new drawing's shift.
+        const double factor = d.zoomInfo.zoomFactor;
+        zoom.factor = std::isfinite(factor) && factor > 0 ? factor : 0;
+        ClampZoom(zoom.shift, zoom.factor, zoom.maxShift);
+        // 7.0 keeps the angle snap's divisions of the full turn here.
+        doc.m_angleSnap.SetDivisions(d.printReserved1);
+        return;
+    }
     DecodeZoom(std::int16_t(std::int8_t(d.prevZoomCode)), zoom.prevShift, zoom.prevFactor);
     ClampZoom(zoom.prevShift, zoom.prevFactor, zoom.maxShift);
     const double factor = d.zoomInfo.zoomFactor;
@@ -219,7 +239,7 @@ void CReader::ReadSettings(const PhHeader& header, CZandrelDoc& doc)
 
 void CReader::ReadReports(std::span<const std::uint8_t> blob, Import& out)
 {
-    std::vector<PhReport> records = ReadReportsBlob(blob);
+    std::vector<PhReport> records = ReadReportsBlob(blob, m_v70);
     std::vector<std::unique_ptr<CQVReport>> reports;
     for (const PhReport& r : records) {
         auto report = std::make_unique<CQVReport>(false);
@@ -227,8 +247,14 @@ void CReader::ReadReports(std::span<const std::uint8_t> blob, Import& out)
         for (std::size_t c = 0; c < report->columnWidths.size(); ++c)
             report->columnWidths[c] = r.columnWidths[c];
         report->font = m_target.m_textParams.font;
-        RunFontFromFile(r.reportText.fontId, r.reportText.fontSize, r.reportText.fontStyle, m_conv,
-                        report->font);
+        if (m_v70) {
+            TextParams text;
+            TextFromFile70(r.reportText, text);
+            report->font = text.font;
+        } else {
+            RunFontFromFile(r.reportText.fontId, r.reportText.fontSize, r.reportText.fontStyle, m_conv,
+                            report->font);
+        }
         for (std::int32_t i = 0; i < r.rowCount; ++i) {
             if (std::size_t(i) >= r.rows.size() || std::size_t(i) >= r.rowInfos.size())
                 BadFormat();
@@ -290,13 +316,40 @@ void CReader::ReadBitmaps(std::span<const std::uint8_t> blob)
     }
 }
 
+// The 7.0 image table: per entry a chunk of a byte count and an encoded image. An entry without
+// a chunk, or whose image does not decode, keeps its place without a picture.
+void CReader::ReadImages(std::span<const std::uint8_t> blob)
+{
+    archive ar(nullptr, true);
+    ar.SetBlock(blob);
+    const std::uint32_t count = ar.ReadU32();
+    ar.CheckCount(count, kBitmapIOStructBytes);
+    m_bitmaps.resize(count);
+    for (BitmapListEntry& item : m_bitmaps) {
+        item.entry.serialize(ar);
+        const PhBitmapIOStruct& e = item.entry;
+        if (e.chunkLength == 0)
+            continue;
+        if (e.chunkOffset < 0 || e.chunkLength < 4 ||
+            std::uint64_t(e.chunkOffset) + std::uint64_t(e.chunkLength) > m_bytes.size())
+            BadFormat();
+        archive chunk(nullptr, true);
+        chunk.SetBlock(m_bytes.subspan(std::size_t(e.chunkOffset), std::size_t(e.chunkLength)));
+        const std::uint32_t n = chunk.ReadU32();
+        chunk.CheckCount(n, 1);
+        const auto bytes = m_bytes.subspan(std::size_t(e.chunkOffset) + 4, n);
+        item.image = CreateBitmapFromMemory(bytes);
+        DebugLog(item.image ? "image" : "no image");
+    }
+}
+
 void CReader::ReadLayers(std::span<const std::uint8_t> blob, CZandrelDoc& doc)
 {
-    archive ar;
+    archive ar(nullptr, m_v70);
     ar.SetBlock(blob);
     const std::uint32_t count = ar.ReadU32();
     ar.CheckCount(count, kLayerStructMinBytes);
-    const LayerImportContext context{doc, m_conv, m_bitmaps, nullptr};
+    const LayerImportContext context{doc, m_conv, m_bitmaps, nullptr, m_v70};
     int active = -1;
     bool customTaken = doc.m_defaultScaleIndex == -1;
     for (std::uint32_t m = 0; m < count; ++m) {
@@ -345,14 +398,22 @@ bool CReader::Read(Import& out)
 {
     if (m_bytes.size() < kHeaderBytes)
         return false;
-    const PhHeader header = LoadHeader(m_bytes.first(kHeaderBytes));
-    if (!header.IsValid())
+    // The tag decides before anything else is read: a 7.0 header's values have another layout.
+    archive tagReader;
+    tagReader.SetBlock(m_bytes.first(8));
+    PhFileHead tag;
+    tagReader.Value(tag.fileTag);
+    tagReader.Value(tag.fileMagic);
+    tagReader.Value(tag.fileVersion);
+    if (tag.fileTag != (m_v70 ? kFileTag70 : kFileTag) || tag.fileMagic != kFileMagic ||
+        tag.fileVersion != (m_v70 ? kFileVersion70 : kFileVersion))
         return false;
+    const PhHeader header = LoadHeader(m_bytes.first(kHeaderBytes), m_v70);
     if (m_bytes.size() < kFirstBlobOffset)
         BadFormat();
 
     // The font table comes first: the default text and the reports name their fonts by it.
-    if (const auto blob = Blob(kFontTableBlob)) {
+    if (const auto blob = m_v70 ? std::nullopt : Blob(kFontTableBlob)) {
         m_conv.fontNamesById = ReadFontTableBlob(*blob);
         for (const auto& [id, face] : m_conv.fontNamesById)
             DebugLog(face);
@@ -369,7 +430,7 @@ bool CReader::Read(Import& out)
         if (const auto blob = Blob(kPrintTicketBlob))
             ticket = ReadTicketBlob(*blob);
         DebugLog(ticket);
-        ReadPageFormatTicket(ticket, doc.m_printerSettings);
+        ReadPageFormatTicket(ticket, doc.m_printerSettings, m_v70);
     }
     if (const auto blob = Blob(kPrintSettingsBlob))
         DebugLog(std::string(blob->begin(), blob->end()));
@@ -391,13 +452,18 @@ bool CReader::Read(Import& out)
         std::min(doc.m_size.pagesDown, std::max(1, CDrawingSize::kMaxHeight / doc.m_size.pageHeight));
 
     if (const auto blob = Blob(kPaletteBlob)) {
-        const std::vector<PhPaletteEntry> entries = ReadPaletteBlob(*blob);
+        const std::vector<PhPaletteEntry> entries = ReadPaletteBlob(*blob, m_v70);
         if (!entries.empty()) {
             std::vector<PALETTEENTRY> colours;
             colours.reserve(entries.size());
-            for (const PhPaletteEntry& e : entries)
-                colours.push_back({BYTE(e.entryColor.red >> 8), BYTE(e.entryColor.green >> 8),
-                                   BYTE(e.entryColor.blue >> 8), 0});
+            for (const PhPaletteEntry& e : entries) {
+                if (m_v70)
+                    colours.push_back({ChannelFromFile(e.entryColorF[0]), ChannelFromFile(e.entryColorF[1]),
+                                       ChannelFromFile(e.entryColorF[2]), 0});
+                else
+                    colours.push_back({BYTE(e.entryColor.red >> 8), BYTE(e.entryColor.green >> 8),
+                                       BYTE(e.entryColor.blue >> 8), 0});
+            }
             doc.m_palette.CreatePalette(colours);
             out.palette = true;
         }
@@ -412,7 +478,7 @@ bool CReader::Read(Import& out)
         }
     }
     if (const auto blob = Blob(kBitmapTableBlob))
-        ReadBitmaps(*blob);
+        m_v70 ? ReadImages(*blob) : ReadBitmaps(*blob);
     if (const auto blob = Blob(kReportsBlob))
         ReadReports(*blob, out);
     if (const auto blob = Blob(kLayerListBlob))
@@ -521,11 +587,13 @@ void TakeImport(CZandrelDoc& doc, Import& in)
 
 } // namespace
 
-bool ReadQV60(CZandrelDoc& doc, std::span<const std::uint8_t> bytes)
+namespace {
+
+bool ReadVersion(CZandrelDoc& doc, std::span<const std::uint8_t> bytes, bool v70)
 {
     Import import;
     {
-        CReader reader(doc, bytes);
+        CReader reader(doc, bytes, v70);
         if (!reader.Read(import))
             return false;
     }
@@ -547,7 +615,7 @@ bool ReadQV60(CZandrelDoc& doc, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-bool LoadQV60File(CZandrelDoc& doc, const std::string& path, std::string* reason)
+bool LoadFile(CZandrelDoc& doc, const std::string& path, std::string* reason, bool v70)
 {
     try {
         CFile file;
@@ -558,10 +626,10 @@ bool LoadQV60File(CZandrelDoc& doc, const std::string& path, std::string* reason
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
         if (file.Read(bytes.data(), bytes.size()) != bytes.size())
             throw CArchiveException(CArchiveException::endOfFile);
-        if (ReadQV60(doc, bytes))
+        if (ReadVersion(doc, bytes, v70))
             return true;
         if (reason != nullptr)
-            *reason = "not a version 6.0 drawing";
+            *reason = v70 ? "not a version 7.0 drawing" : "not a version 6.0 drawing";
     } catch (const CException& e) {
         if (reason != nullptr)
             *reason = e.what() != nullptr ? e.what() : "";
@@ -573,7 +641,37 @@ bool LoadQV60File(CZandrelDoc& doc, const std::string& path, std::string* reason
     return false;
 }
 
+} // namespace
+
+bool ReadQV60(CZandrelDoc& doc, std::span<const std::uint8_t> bytes)
+{
+    return ReadVersion(doc, bytes, false);
+}
+
+bool ReadQV70(CZandrelDoc& doc, std::span<const std::uint8_t> bytes)
+{
+    return ReadVersion(doc, bytes, true);
+}
+
+bool LoadQV60File(CZandrelDoc& doc, const std::string& path, std::string* reason)
+{
+    return LoadFile(doc, path, reason, false);
+}
+
+bool LoadQV70File(CZandrelDoc& doc, const std::string& path, std::string* reason)
+{
+    return LoadFile(doc, path, reason, true);
+}
+
 } // namespace formatQV60
+
+void InstallQV70Reader()
+{
+    ForeignFormats().loadQV70 = [](CZandrelDoc& doc, const std::string& path, int) {
+        std::string reason;
+        return formatQV60::LoadQV70File(doc, path, &reason);
+    };
+}
 
 void InstallQV60Reader()
 {

@@ -22,7 +22,15 @@ bool ReadQV60(CZandrelDoc& doc, std::span<const std::uint8_t> bytes);
 // says why in reason when it is given.
 bool LoadQV60File(CZandrelDoc& doc, const std::string& path, std::string* reason = nullptr);
 
+// The same for version-7.0 drawings, which share the 6.0 design: walls for parallel lines and
+// polygons, text as RTF, images as PNG (an image that does not decode leaves its shape without
+// a picture).
+bool ReadQV70(CZandrelDoc& doc, std::span<const std::uint8_t> bytes);
+bool LoadQV70File(CZandrelDoc& doc, const std::string& path, std::string* reason = nullptr);
+
 } // namespace formatQV60
 
 // Makes CZandrelDoc::LoadQV60 (and so the open dispatch and the .qvd hand-over) read 6.0 files.
 void InstallQV60Reader();
+// The same for CZandrelDoc::LoadQV70 and 7.0 files.
+void InstallQV70Reader();

@@ -26,7 +26,8 @@ void PhQVShape::serialize(archive& ar)
     if (ar.IsStoring()) {
         if (auto* conv = dynamic_cast<converter*>(&ar))
             conv->recordStart = std::int64_t(ar.GetFile()->GetPosition());
-        ar.Value(typeId);
+        std::uint32_t id = ar.IsV70() ? TypeToV70(typeId) : typeId;
+        ar.Value(id);
         ar.Value(bodyLength);
         ar.Value(headReserved);
     }
@@ -103,6 +104,18 @@ void PhQVBezierShape::serialize(archive& ar)
     ar.Value(closed);
     ar.Value(segmentCount);
     ar.Array(points, 3 * Low32(segmentCount) + 1, kDDBPointBytes);
+}
+
+void PhQVSpecificBezier::serialize(archive& ar)
+{
+    if (!ar.IsV70()) {
+        PhQVBezierShape::serialize(ar);
+        return;
+    }
+    PhQVFillShape::serialize(ar);
+    ar.Value(closed);
+    ar.Value(segmentCount);
+    ar.Array(points, Low32(segmentCount), kDDBPointBytes);
 }
 
 void PhQVParallelPolygon::serialize(archive& ar)
@@ -209,6 +222,21 @@ void PhQVTextScript::serialize(archive& ar)
 void PhQVText::serialize(archive& ar)
 {
     PhQVFillShape::serialize(ar);
+    if (ar.IsV70()) {
+        ar.Value(textFlag);
+        ar.Value(textShort);
+        Points(ar, textCorners);
+        ar.Value(textLength);
+        // An RTF length beyond the record fails here, before anything is sized.
+        if (ar.IsLoading()) {
+            ar.CheckCount(std::uint64_t(textLength), 1);
+            textBytes.assign(std::size_t(textLength), '\0');
+        } else if (textLength < 0 || std::uint64_t(textLength) > textBytes.size()) {
+            ThrowBadResourceData();
+        }
+        ar.Bytes(reinterpret_cast<std::uint8_t*>(textBytes.data()), std::size_t(textLength));
+        return;
+    }
     ar.Value(textKind);
     ar.Scaled(textBounds);
     ar.Value(textFlag);
@@ -280,6 +308,11 @@ void PhQVDimension::serialize(archive& ar)
 {
     PhQVFillShape::serialize(ar);
     ar.Value(dimFlags);
+    if (ar.IsV70()) {
+        ar.String(dimFontName);
+        ar.Value(dimFontPoints);
+        return;
+    }
     ar.Value(dimFontId);
     ar.Value(dimFontSize);
 }
@@ -288,13 +321,19 @@ void PhQVAssocDim::serialize(archive& ar)
 {
     PhQVDimension::serialize(ar);
     ar.Value(dimReal);
-    format.serialize(ar);
+    const bool v70 = ar.IsV70();
+    if (v70)
+        format.SerializeLabelled(ar, labelText);
+    else
+        format.serialize(ar);
     standard.serialize(ar);
     ar.Scaled(dimLengths);
     ar.String(valueText);
     ar.String(tolerance1Text);
     ar.String(tolerance2Text);
     ar.Value(dimRef);
+    if (v70)
+        return;
     ar.Value(labelFlag);
     if (labelFlag > 0)
         ar.String(labelText);
@@ -354,6 +393,96 @@ void PhQVArea::serialize(archive& ar)
     ar.Value(areaLong);
     ar.Value(areaRef1);
     ar.Value(areaRef2);
+}
+
+void PhQVWall::serialize(archive& ar)
+{
+    PhQVFillShape::serialize(ar);
+    ar.Value(segmentCount);
+    const std::uint64_t count = Low32(segmentCount);
+    if (ar.IsLoading()) {
+        ar.CheckCount(count, 16);
+        segments.assign(std::size_t(count), {});
+    } else if (count > segments.size()) {
+        ThrowBadResourceData();
+    }
+    for (std::size_t i = 0; i < std::size_t(count); ++i) {
+        std::int64_t start = segments[i].start;
+        std::int64_t end = segments[i].end;
+        ar.Value(start);
+        ar.Value(end);
+        segments[i] = {std::int32_t(start), std::int32_t(end)};
+    }
+    ar.Value(wallPointCount);
+    ar.Array(wallPoints, Low32(wallPointCount), kDDBPointBytes);
+    wallParallel.serialize(ar);
+    ar.Value(wallRef);
+}
+
+namespace {
+
+// 7.0 type ids and the 6.0 ids their records have in memory, where they differ.
+constexpr std::pair<std::uint32_t, std::uint32_t> kRenumbered[] = {
+    {12, kFreeSpline},
+    {32, kBezier},
+    {41, kText},
+    {65, kLineDimHorizontal},
+    {66, kLineDimVertical},
+    {67, kLineDimSlope},
+    {68, kLineDimPerpendicular},
+    {69, kRadialDim},
+    {70, kDiameterDim},
+    {71, kCenterDim},
+    {72, kAngularDim},
+    {74, kArea},
+    {79, kDimStr},
+};
+
+} // namespace
+
+std::uint32_t TypeFromV70(std::uint32_t id70)
+{
+    for (const auto& [v70, v60] : kRenumbered) {
+        if (id70 == v70)
+            return v60;
+        if (id70 == v60)
+            ThrowBadResourceData();
+    }
+    switch (id70) {
+    case kLine:
+    case kLine2:
+    case kPolygonFree:
+    case kPolygon:
+    case kRectCentred:
+    case kRectCornered:
+    case kRndRect:
+    case kPolySpline:
+    case kCircle:
+    case kArc1:
+    case kArc2:
+    case kArc3:
+    case kEllipse:
+    case kCubic:
+    case kBitmap:
+    case kGroup:
+    case kMetaPoly:
+    case kHatch:
+    case kDimLine:
+    case kWall:
+        return id70;
+    default:
+        ThrowBadResourceData();
+    }
+}
+
+std::uint32_t TypeToV70(std::uint32_t id)
+{
+    for (const auto& [v70, v60] : kRenumbered)
+        if (id == v60)
+            return v70;
+    if (id == kParallelLine || id == kParallelPolygon)
+        ThrowBadResourceData();
+    return id;
 }
 
 std::unique_ptr<PhQVShape> CreateRecord(std::int32_t typeId)
@@ -436,10 +565,11 @@ void PhPropListElem::serialize(archive& ar)
 
 std::unique_ptr<PhQVShape> LoadRecord(archive& ar, RecordTrailer& trailer)
 {
-    const std::uint32_t typeId = ar.ReadU32();
+    const std::uint32_t typeId = ar.IsV70() ? TypeFromV70(ar.ReadU32()) : ar.ReadU32();
     const std::uint32_t bodyLength = ar.ReadU32();
     const std::uint32_t headReserved = ar.ReadU32();
-    auto record = CreateRecord(std::int32_t(typeId));
+    auto record =
+        typeId == kWall && ar.IsV70() ? std::make_unique<PhQVWall>() : CreateRecord(std::int32_t(typeId));
     record->typeId = typeId;
     record->bodyLength = bodyLength;
     record->headReserved = headReserved;

@@ -54,7 +54,16 @@ enum RecordType : std::uint32_t {
     kDimStr = 99,
     kParallelLine = 100,
     kParallelPolygon = 101,
+    // 7.0 only: parallel lines and polygons along a graph of points and segments.
+    kWall = 103,
 };
+
+// A 7.0 file numbers some record types differently. Records keep the 6.0 numbers above in
+// memory; the archive of a 7.0 file turns them into the 7.0 ones when it writes and back when
+// it reads. A 7.0 id no 7.0 record has (13, 30, 40, 81 to 88, 94, 99, 100 to 102, ...) raises
+// CArchiveException(badFormat).
+std::uint32_t TypeFromV70(std::uint32_t id70);
+std::uint32_t TypeToV70(std::uint32_t id);
 
 // 166 bytes: the base of every drawing object.
 struct PhQVShape : serializable {
@@ -148,7 +157,10 @@ struct PhQVBezierShape : PhQVFillShape {
     std::vector<DDBPoint> points; // 3 x segmentCount + 1
     void serialize(archive& ar) override;
 };
-struct PhQVSpecificBezier : PhQVBezierShape {};
+// In 7.0 the count is the number of points, not of segments.
+struct PhQVSpecificBezier : PhQVBezierShape {
+    void serialize(archive& ar) override;
+};
 struct PhQVCubic : PhQVBezierShape {};
 
 // Type 101: three points per vertex, then the parallel-line attributes.
@@ -241,7 +253,8 @@ struct PhQVTextScript : serializable {
 };
 constexpr std::size_t kTextScriptBytes = 20;
 
-// Type 40.
+// Type 40. The 7.0 text (type 41) is the fill-shape part, textFlag (its mode), textShort (its
+// alignment), the four corners and the text as RTF in textLength and textBytes.
 struct PhQVText : PhQVFillShape {
     std::int32_t textKind = 0;
     std::array<double, 4> textBounds{}; // scaled
@@ -305,11 +318,13 @@ struct PhQVParallelLine : PhQVShape {
     void serialize(archive& ar) override;
 };
 
-// Ends at 212.
+// Ends at 212. In 7.0 the font is named: the face as a string and a float size in points.
 struct PhQVDimension : PhQVFillShape {
     std::uint16_t dimFlags = 0;
     std::int32_t dimFontId = 0;
     std::int32_t dimFontSize = 0;
+    std::string dimFontName; // 7.0
+    float dimFontPoints = 0; // 7.0
     void serialize(archive& ar) override;
 };
 
@@ -323,8 +338,8 @@ struct PhQVAssocDim : PhQVDimension {
     std::string tolerance1Text;
     std::string tolerance2Text;
     std::uint64_t dimRef = 0;
-    std::int32_t labelFlag = 0; // above 0: labelText follows
-    std::string labelText;
+    std::int32_t labelFlag = 0; // above 0: labelText follows (6.0)
+    std::string labelText;      // 7.0: the format's label, inside the format
     void serialize(archive& ar) override;
 };
 
@@ -384,8 +399,23 @@ struct PhQVArea : PhQVDimension {
     void serialize(archive& ar) override;
 };
 
-// A new empty record of the class of a type id; an id no class has raises
-// CArchiveException(badFormat) before anything is allocated.
+// Type 103 (7.0 only): segments between points; everything after the fill-shape part.
+struct PhQVWall : PhQVFillShape {
+    struct Segment {
+        std::int32_t start = 0;
+        std::int32_t end = 0;
+    };
+    std::uint64_t segmentCount = 0;
+    std::vector<Segment> segments; // each index a sign-extended 64-bit value
+    std::uint64_t wallPointCount = 0;
+    std::vector<DDBPoint> wallPoints;
+    PhParallelInfo wallParallel;
+    std::uint64_t wallRef = 0;
+    void serialize(archive& ar) override;
+};
+
+// A new empty record of the class of a type id (6.0 numbers, kWall for the 7.0 wall); an id
+// no class has raises CArchiveException(badFormat) before anything is allocated.
 std::unique_ptr<PhQVShape> CreateRecord(std::int32_t typeId);
 
 // One element of the property list after a record.

@@ -38,12 +38,16 @@
 #include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
+#include "text/StyledTextRtf.h"
+#include "text/rtf/RtfStreams.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <numbers>
+#include <sstream>
 
 using namespace formatQV60;
 
@@ -137,6 +141,24 @@ void PutFont(converter& conv, const LOGFONTA& font, std::int32_t& id, std::int32
     size = FontHeightToPoints(font.lfHeight);
 }
 
+// The font of a dimension's or label's text: its table id and size (6.0), or its face and
+// the size as a float (7.0).
+void PutFont(converter& conv, const LOGFONTA& font, PhQVDimension& r)
+{
+    if (!conv.IsV70()) {
+        PutFont(conv, font, r.dimFontId, r.dimFontSize);
+        return;
+    }
+    r.dimFontName.assign(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
+    r.dimFontPoints = float(FontHeightToPoints(font.lfHeight));
+}
+
+// The records of a member of a group or meta-polygon, in the converter's version.
+int WriteShape(converter& conv, CQVShape& shape)
+{
+    return conv.IsV70() ? shape.WriteQV70(conv) : shape.WriteQV60(conv);
+}
+
 // The writer keeps what it writes while its parent is current.
 class ParentScope {
 public:
@@ -166,6 +188,8 @@ int WriteLine(converter& conv, CQVLineShape& line, PhQVLine& r)
     r.lineKind = Low16(line.constraintAngle);
     r.lineStart = Marked(line.points[0]);
     r.lineEnd = Marked(line.points[1]);
+    if (conv.IsV70() && conv.parentIsMetaPoly)
+        r.lineStart.pointFlags2 = 1;
     return 0;
 }
 
@@ -186,10 +210,14 @@ void PutDimension(converter& conv, CQVAssocDim& dim, PhQVAssocDim& r)
     r.pen.endMark = dim.endMark;
     // Round-off travels in bits 8 to 11.
     r.dimFlags = std::uint16_t(2 | (dim.format.roundOff & 0x0F) << 8);
-    PutFont(conv, font, r.dimFontId, r.dimFontSize);
+    PutFont(conv, font, r);
     r.format = DimFormatToFile(dim.format);
     r.standard = DimStandardToFile(dim.standard);
-    if (!dim.format.label.empty()) {
+    if (conv.IsV70()) {
+        // 7.0 keeps the label inside the format, only while it is shown.
+        if (dim.format.labelShown)
+            r.labelText = dim.format.label;
+    } else if (!dim.format.label.empty()) {
         r.labelFlag = 1;
         r.labelText = dim.format.label;
     }
@@ -537,14 +565,18 @@ int CQVGroupShape::WriteQV60(converter& conv)
     int sum = Store(conv, *this, r);
     const ParentScope scope(conv, this, false);
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        sum += (*it)->WriteQV60(conv);
+        sum += WriteShape(conv, **it);
     return sum;
 }
 
 int CQVMetaPolyShape::WriteQV60(converter& conv)
 {
     std::vector<std::unique_ptr<CQVShape>> pieces;
-    Explode(pieces);
+    // 7.0 joins linked Bezier edges into one curve.
+    if (conv.IsV70())
+        ExplodeJoiningCurves(pieces);
+    else
+        Explode(pieces);
     if (pieces.empty())
         return 0;
     std::vector<CQVShape*> parts;
@@ -565,7 +597,7 @@ int CQVMetaPolyShape::WriteQV60(converter& conv)
     int sum = Store(conv, *this, r);
     const ParentScope scope(conv, this, true);
     for (CQVShape* part : parts)
-        sum += part->WriteQV60(conv);
+        sum += WriteShape(conv, *part);
     return sum;
 }
 
@@ -647,7 +679,7 @@ int CQVDimStr::WriteQV60(converter& conv)
     PutFillBase(conv, *this, r);
     // The owner's role rides in bits 3 and 4.
     r.dimFlags = std::uint16_t((shown ? 3 : 2) | DimStrRoleFlags(owner));
-    PutFont(conv, font, r.dimFontId, r.dimFontSize);
+    PutFont(conv, font, r);
     LongPoint at;
     GetShapeHandle(&at, 0);
     r.anchor = Marked(at);
@@ -663,7 +695,7 @@ int CQVArea::WriteQV60(converter& conv)
     r.typeId = kArea;
     PutFillBase(conv, *this, r);
     r.dimFlags = std::uint16_t(0x06 | (shown ? 1 : 0));
-    PutFont(conv, font, r.dimFontId, r.dimFontSize);
+    PutFont(conv, font, r);
     if (owner != nullptr && conv.document != nullptr)
         r.areaReal = owner->GetArea(conv.document->GetActiveLayerScale());
     r.ownerId = std::uint64_t(conv.ObjectId(owner));
@@ -686,7 +718,7 @@ std::int64_t WriteLayerRecords(converter& conv, const CLayer& layer)
         for (auto it = waiting.begin(); it != waiting.end();) {
             const auto* label = static_cast<const CQVDimStr*>(*it);
             if (conv.written.count(label->owner) != 0) {
-                count += (*it)->WriteQV60(conv);
+                count += WriteShape(conv, **it);
                 it = waiting.erase(it);
             } else {
                 ++it;
@@ -700,13 +732,140 @@ std::int64_t WriteLayerRecords(converter& conv, const CLayer& layer)
             waiting.push_back(shape);
             continue;
         }
-        count += shape->WriteQV60(conv);
+        count += WriteShape(conv, *shape);
         if (!waiting.empty())
             flush();
     }
     for (CQVShape* shape : waiting)
-        count += shape->WriteQV60(conv);
+        count += WriteShape(conv, *shape);
     return count;
 }
 
 } // namespace formatQV60
+
+// ---- Version 7.0: the classes whose 7.0 records differ from their 6.0 ones.
+
+namespace {
+
+// One wall record of parallel lines and polygons: their handles as points (each position
+// once) and the segments between them. `owner` is the shape the record stands for (a group
+// for a group of parallel polygons), `sources` its shapes back to front.
+int WriteWall(converter& conv, CQVShape& owner, const std::vector<CQVShape*>& sources)
+{
+    PhQVWall r;
+    r.typeId = kWall;
+    PutBase(conv, owner, r);
+    const bool single = sources.size() == 1;
+    std::map<std::pair<double, double>, std::int32_t> indexOf;
+    for (CQVShape* source : sources) {
+        const int handles = source->GetNumShapeHandles();
+        std::int32_t first = -1;
+        std::int32_t previous = -1;
+        for (int k = 0; k < handles; ++k) {
+            LongPoint p;
+            source->GetShapeHandle(&p, k);
+            DDBPoint point = Marked(p);
+            const auto [it, added] =
+                indexOf.emplace(std::make_pair(point.v, point.h), std::int32_t(r.wallPoints.size()));
+            if (added) {
+                // A lone open two-point source marks its first point.
+                const bool lonePair =
+                    single && handles == 2 &&
+                    (dynamic_cast<const CQVGroupShape*>(&owner) != nullptr || !source->IsClosed());
+                point.pointFlags2 = r.wallPoints.empty() && lonePair ? 1 : 0;
+                r.wallPoints.push_back(point);
+            }
+            const std::int32_t index = it->second;
+            if (k == 0)
+                first = index;
+            else
+                r.segments.push_back({previous, index});
+            previous = index;
+        }
+        if (source->IsClosed() && handles > 0)
+            r.segments.push_back({previous, first});
+        r.wallParallel = ParallelToFile(*source->GetParallelAttr(), conv);
+    }
+    // The common fields and the fill of the first source (its identity too, for a group).
+    CQVShape& first = *sources.front();
+    const std::int64_t parentId = r.parentId;
+    PutBase(conv, first, r);
+    r.parentId = parentId;
+    const auto* line = dynamic_cast<const CQVParallelLine*>(&first);
+    PutFill(conv, line != nullptr ? &line->parallelAttr.fill : first.GetFillModel(), r);
+    conv.written.insert(&owner);
+    r.segmentCount = r.segments.size();
+    r.wallPointCount = r.wallPoints.size();
+    return Store(conv, owner, r);
+}
+
+} // namespace
+
+int CQVShape::WriteQV70(converter& conv)
+{
+    return WriteQV60(conv);
+}
+
+int CQVParallelLine::WriteQV70(converter& conv)
+{
+    return WriteWall(conv, *this, {this});
+}
+
+int CQVParallelPolygon::WriteQV70(converter& conv)
+{
+    return WriteWall(conv, *this, {this});
+}
+
+int CQVGroupShape::WriteQV70(converter& conv)
+{
+    if (members.empty())
+        return 0;
+    const bool walls = std::all_of(members.begin(), members.end(), [](const CQVShape* m) {
+        return dynamic_cast<const CQVParallelPolygon*>(m) != nullptr;
+    });
+    if (!walls)
+        return WriteQV60(conv);
+    // Back to front: the reader puts each piece at the head of the group.
+    return WriteWall(conv, *this, std::vector<CQVShape*>(members.rbegin(), members.rend()));
+}
+
+int CQVMetaPolyShape::WriteQV70(converter& conv)
+{
+    return WriteQV60(conv);
+}
+
+int CQVBezierShape::WriteQV70(converter& conv)
+{
+    PhQVSpecificBezier r;
+    r.typeId = kBezier;
+    PutFillBase(conv, *this, r);
+    r.closed = m_bClosed ? 1 : 0;
+    // Every point, those on the curve flagged, the first one marked.
+    for (std::size_t i = 0; i < m_Points.size(); ++i) {
+        DDBPoint p = ToDDBPoint(m_Points[i], i % 3 == 0 ? kMarked : 0);
+        p.pointFlags2 = i == 0 ? 1 : 0;
+        r.points.push_back(p);
+    }
+    r.segmentCount = r.points.size();
+    return Store(conv, *this, r);
+}
+
+int CQVText::WriteQV70(converter& conv)
+{
+    PhQVText r;
+    r.typeId = kText;
+    PutFillBase(conv, *this, r);
+    r.textFlag = kind == kFrame ? 1 : 0;
+    r.textShort = std::int16_t(textParams.hAlign == 1 ? 1 : (textParams.hAlign == 2 ? -1 : 0));
+    for (std::size_t k = 0; k < 4; ++k)
+        r.textCorners[k] = ToDDBPoint(framePoints[k]);
+    std::ostringstream stream;
+    {
+        text_format_rtf::std_output out(stream);
+        if (!WriteStyledTextRtf(styledText, conv.palette, out))
+            ThrowBadResourceData();
+    }
+    r.textBytes = stream.str();
+    r.textLength = std::int64_t(r.textBytes.size());
+    return Store(conv, *this, r);
+}

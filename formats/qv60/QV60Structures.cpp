@@ -68,6 +68,22 @@ void PhParallelInfo::serialize(archive& ar)
 
 void PhTextInfo::serialize(archive& ar)
 {
+    if (ar.IsV70()) {
+        ar.String(faceName);
+        ar.Value(fontHeight);
+        ar.Value(textReserved0);
+        ar.Value(justification);
+        ar.Value(verticalAlign);
+        ar.Value(textReserved1);
+        ar.Value(lineSpacing);
+        ar.Value(textCase);
+        ar.Value(textFlag1);
+        ar.Value(textReserved2);
+        ar.Value(textColorF);
+        ar.Value(textInfoReal);
+        ar.Value(textReserved3);
+        return;
+    }
     ar.Value(fontId);
     ar.Value(fontSize);
     ar.Value(fontStyle);
@@ -104,6 +120,19 @@ void PhDimStandard::serialize(archive& ar)
 
 void PhDimFormat::serialize(archive& ar)
 {
+    Fields(ar);
+    ar.Value(labelPresent);
+    ar.Value(formatReserved);
+}
+
+void PhDimFormat::SerializeLabelled(archive& ar, std::string& label)
+{
+    Fields(ar);
+    ar.String(label);
+}
+
+void PhDimFormat::Fields(archive& ar)
+{
     ar.Value(dimType);
     ar.Value(textCentred);
     ar.Value(textFramed);
@@ -117,8 +146,6 @@ void PhDimFormat::serialize(archive& ar)
     ar.Value(toleranceKind);
     ar.Scaled(tolerance1);
     ar.Scaled(tolerance2);
-    ar.Value(labelPresent);
-    ar.Value(formatReserved);
 }
 
 void PhFillListHead::serialize(archive& ar)

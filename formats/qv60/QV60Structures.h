@@ -82,8 +82,14 @@ struct PhParallelInfo {
     void serialize(archive& ar);
 };
 
-// 52 bytes: text parameters.
+// Text parameters: 52 bytes in 6.0; in 7.0 51 bytes and the face name (a string in place of
+// the font id, a float height in place of size and style, float colour channels, no margins).
 struct PhTextInfo {
+    std::string faceName; // 7.0
+    float fontHeight = 0; // 7.0: the LOGFONT height as it is
+    std::int32_t textReserved0 = 0;
+    std::array<float, 3> textColorF{}; // 7.0
+    float textInfoReal = 0;            // 7.0
     std::int16_t fontId = 0;
     std::int16_t fontSize = 0;
     std::uint8_t fontStyle = 0; // bit 0 bold, bit 1 italic, bit 2 underline
@@ -138,6 +144,12 @@ struct PhDimFormat {
     std::uint64_t labelPresent = 0;
     std::uint64_t formatReserved = 0;
     void serialize(archive& ar);
+    // The 7.0 records' form: the first 32 bytes, then the label as a string (the header keeps
+    // the 48-byte form in both versions).
+    void SerializeLabelled(archive& ar, std::string& label);
+
+private:
+    void Fields(archive& ar);
 };
 
 // Fill-list framing.

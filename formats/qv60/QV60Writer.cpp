@@ -20,6 +20,7 @@
 #include "platform/Dib.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
+#include "platform/PngCodec.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/records/RecordContext.h"
@@ -40,9 +41,11 @@ bool FitsShort(std::int64_t v)
     return v >= kShortMin && v <= kShortMax;
 }
 
-[[noreturn]] void Refuse(const std::string& what)
+[[noreturn]] void Refuse(const std::string& what, bool v70 = false)
 {
-    throw CQvdLimitException(what + " does not fit a version 6.0 drawing; the drawing was not saved.");
+    throw CQvdLimitException(
+        what + (v70 ? " does not fit a version 7.0 drawing" : " does not fit a version 6.0 drawing") +
+        "; the drawing was not saved.");
 }
 
 // Two colours, black and white: written as a plain bitmap of bits, set = black.
@@ -80,15 +83,16 @@ template <class Visit> void VisitDocumentShapes(const CZandrelDoc& doc, Visit vi
 
 // What the format's 16-bit fields and bitmap rows cannot hold is refused before anything is
 // written, naming it.
-void CheckLimits(const CZandrelDoc& doc)
+void CheckLimits(const CZandrelDoc& doc, bool v70)
 {
     const CDrawingSize& size = doc.m_size;
     if (!FitsShort(size.pageWidth) || !FitsShort(size.pageHeight) || !FitsShort(size.pagesAcross) ||
         !FitsShort(size.pagesDown))
         Refuse("A page of " + std::to_string(size.pageWidth) + " x " + std::to_string(size.pageHeight) +
-               " points in " + std::to_string(size.pagesAcross) + " x " + std::to_string(size.pagesDown) +
-               " pages");
-    VisitDocumentShapes(doc, [](CQVShape& shape) {
+                   " points in " + std::to_string(size.pagesAcross) + " x " + std::to_string(size.pagesDown) +
+                   " pages",
+               v70);
+    VisitDocumentShapes(doc, [v70](CQVShape& shape) {
         const auto* bitmap = dynamic_cast<const CQVBitmap*>(&shape);
         if (bitmap == nullptr || !bitmap->image)
             return;
@@ -96,12 +100,14 @@ void CheckLimits(const CZandrelDoc& doc)
         const std::int64_t w = image.Width();
         const std::int64_t h = image.Height();
         const std::int64_t rowBytes = IsBlackAndWhite(image) ? (w + 31) / 32 * 4 : 4 * w;
-        if (h > kShortMax || w > kShortMax || rowBytes > std::int64_t(kMaxRowBytes))
+        // 7.0 images travel as PNG: only their source rectangle has 16-bit fields.
+        if (!v70 && (h > kShortMax || w > kShortMax || rowBytes > std::int64_t(kMaxRowBytes)))
             Refuse("An image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
         const RECT& s = bitmap->source;
         if (!FitsShort(s.left) || !FitsShort(s.top) || !FitsShort(s.right) || !FitsShort(s.bottom))
             Refuse("The source rectangle of an image of " + std::to_string(w) + " x " + std::to_string(h) +
-                   " pixels");
+                       " pixels",
+                   v70);
     });
 }
 
@@ -144,8 +150,14 @@ std::span<const std::uint8_t> Bytes(const CMemFile& file)
 
 void WriteHeader(CZandrelDoc& doc, converter& conv, CFile& file)
 {
+    const bool v70 = conv.IsV70();
     PhHeader h;
     PhFileHead& head = h.head;
+    if (v70) {
+        head.fileTag = kFileTag70;
+        head.fileVersion = kFileVersion70;
+        head.writerStamp = kWriterStamp70;
+    }
     head.pageBottom = std::int16_t(doc.m_size.pageHeight);
     head.pageRight = std::int16_t(doc.m_size.pageWidth);
     head.pagesDown = std::int16_t(doc.m_size.pagesDown);
@@ -167,7 +179,7 @@ void WriteHeader(CZandrelDoc& doc, converter& conv, CFile& file)
         (english ? h.dimensions.englishStandard : h.dimensions.metricStandard) = DimStandardToFile(standard);
         auto& out = english ? h.dimensions.englishFormats : h.dimensions.metricFormats;
         for (std::size_t i = 0; i < 3; ++i)
-            out[i] = DimFormatToFile(formats[i]);
+            out[i] = v70 ? DimFormatToFile70(formats[i]) : DimFormatToFile(formats[i]);
     }
     h.origin = {FixedToFile(doc.m_origin.y), FixedToFile(doc.m_origin.x), 0};
 
@@ -176,8 +188,14 @@ void WriteHeader(CZandrelDoc& doc, converter& conv, CFile& file)
     d.defaultPen = PenToFile(doc.m_pen, conv, conv.dashTable);
     d.defaultText = TextToFile(doc.m_textParams, conv);
     d.defaultParallel = ParallelToFile(doc.m_parallel, conv);
-    d.savedScrollV = std::int16_t(doc.m_zoom.prevScrollY);
-    d.savedScrollH = std::int16_t(doc.m_zoom.prevScrollX);
+    if (v70) {
+        d.savedScrollV = doc.m_zoom.prevScrollX;
+        d.savedScrollH = doc.m_zoom.prevScrollY;
+        d.printReserved1 = doc.m_angleSnap.GetDivisions();
+    } else {
+        d.savedScrollV = std::int16_t(doc.m_zoom.prevScrollY);
+        d.savedScrollH = std::int16_t(doc.m_zoom.prevScrollX);
+    }
     d.printFlags = std::uint16_t((doc.m_size.printOrder == 0 ? 1 : 0) |
                                  (doc.m_size.registrationMarks ? 2 : 0) | (doc.m_size.lastPageFirst ? 4 : 0));
     d.showGrid = doc.m_hideGridLines ? 0 : 1;
@@ -201,11 +219,11 @@ void WriteHeader(CZandrelDoc& doc, converter& conv, CFile& file)
     }
     d.zoomInfo.zoomFactor = GetZoomFactor(doc.m_zoom.shift, doc.m_zoom.factor);
 
-    archive ar(&file);
+    archive ar(&file, v70);
     StoreHeader(ar, h);
 }
 
-std::vector<std::uint8_t> PaletteBlob(const CPalette& palette)
+std::vector<std::uint8_t> PaletteBlob(const CPalette& palette, bool v70)
 {
     std::vector<PhPaletteEntry> entries;
     const int count = palette.GetEntryCount();
@@ -216,9 +234,10 @@ std::vector<std::uint8_t> PaletteBlob(const CPalette& palette)
         PhPaletteEntry e;
         e.entryColor = {std::uint16_t(c.peRed * 257), std::uint16_t(c.peGreen * 257),
                         std::uint16_t(c.peBlue * 257)};
+        e.entryColorF = {ChannelToFile(c.peRed), ChannelToFile(c.peGreen), ChannelToFile(c.peBlue)};
         entries.push_back(e);
     }
-    return MakePaletteBlob(entries);
+    return MakePaletteBlob(entries, v70);
 }
 
 void WriteFillList(const CZandrelDoc& doc, converter& conv, CFile& file)
@@ -240,7 +259,7 @@ void WriteFillList(const CZandrelDoc& doc, converter& conv, CFile& file)
 void WriteLayers(CZandrelDoc& doc, converter& conv, CFile& file)
 {
     CMemFile table;
-    archive tableAr(&table);
+    archive tableAr(&table, conv.IsV70());
     auto count = std::uint32_t(doc.m_layers.size());
     tableAr.Value(count);
     const std::uint64_t first = file.GetPosition();
@@ -248,6 +267,10 @@ void WriteLayers(CZandrelDoc& doc, converter& conv, CFile& file)
         const CLayer& layer = *doc.m_layers[i];
         const bool active = int(i) == doc.m_activeLayer;
         LayerStruct entry;
+        if (conv.IsV70()) {
+            entry.layerFormatByte = 6;
+            entry.layerVersion = 0;
+        }
         entry.layerActive = active ? 1 : 0;
         const ScaleRatio scale = doc.GetScale(layer.m_scaleIndex);
         entry.layerScale = {scale.first, scale.second};
@@ -420,17 +443,100 @@ void WriteReports(const CZandrelDoc& doc, converter& conv, CFile& file)
     AppendBlob(out, Bytes(blob), kReportsBlob);
 }
 
-} // namespace
-
-void WriteQV60File(CZandrelDoc& doc, CFile& file)
+// The 7.0 image table: per image a chunk of its PNG bytes after their count. An image that
+// cannot be encoded fails the save (leaving it out would shift every later image's place).
+void WriteImages(const converter& conv, CFile& file)
 {
-    CheckLimits(doc);
-    converter conv(&file);
+    CMemFile table;
+    archive tableAr(&table, true);
+    auto count = std::uint32_t(conv.bitmaps.size());
+    tableAr.Value(count);
+    for (const CDib* image : conv.bitmaps) {
+        std::vector<BYTE> png;
+        std::string error;
+        if (!EncodeImage(*image, png, &error))
+            throw CQvdLimitException("An image of " + std::to_string(image->Width()) + " x " +
+                                     std::to_string(image->Height()) + " pixels cannot be saved (" + error +
+                                     "); the drawing was not saved.");
+        CMemFile bytes;
+        archive chunkAr(&bytes, true);
+        auto length = std::uint32_t(png.size());
+        chunkAr.Value(length);
+        chunkAr.Bytes(png.data(), png.size());
+        PhBitmapIOStruct entry;
+        entry.chunkOffset = std::int32_t(file.GetPosition());
+        entry.chunkLength = std::int32_t(bytes.GetLength());
+        file.Write(bytes.GetData(), std::size_t(bytes.GetLength()));
+        entry.serialize(tableAr);
+    }
+    archive out(&file, true);
+    AppendBlob(out, Bytes(table), kBitmapTableBlob);
+}
+
+void Prepare(CZandrelDoc& doc, converter& conv)
+{
     conv.document = &doc;
     conv.palette = doc.GetColorPalette();
     conv.dashTable = doc.m_dashStyles;
     conv.patternCount = std::int32_t(doc.GetFillList().size());
     NumberOwnedPatterns(doc, conv);
+}
+
+} // namespace
+
+ImageEncoder& ImageEncoderForTests()
+{
+    static ImageEncoder encoder;
+    return encoder;
+}
+
+bool EncodeImage(const CDib& image, std::vector<BYTE>& png, std::string* error)
+{
+    if (const ImageEncoder& encoder = ImageEncoderForTests())
+        return encoder(image, png, error);
+    return SavePngToBuffer(image, png, error);
+}
+
+void WriteQV70File(CZandrelDoc& doc, CFile& file)
+{
+    CheckLimits(doc, true);
+    converter conv(&file, true);
+    Prepare(doc, conv);
+
+    WriteHeader(doc, conv, file);
+    Zeros(file, kFirstBlobOffset - kBlobTableOffset);
+    archive out(&file, true);
+    const std::uint8_t stamp[4] = {0x00, 0x00, 0x02, 0xBC}; // 700
+    AppendBlob(out, stamp, kWriterStampBlob);
+    CMemFile transform;
+    archive transformAr(&transform, true);
+    for (float v : {1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 0.f, 0.f})
+        transformAr.Value(v);
+    AppendBlob(out, Bytes(transform), kTransformBlob);
+    AppendBlob(out, MakeTicketBlob(MakePageFormatTicket70(doc.m_printerSettings, doc.GetPrintablePageSize())),
+               kPrintTicketBlob);
+    AppendBlob(out, MakeTicketBlob(MakePrintSettingsTicket70()), kPrintSettingsBlob);
+    AppendBlob(out,
+               MakeFieldNamesBlob(
+                   {doc.m_fieldNames[1], doc.m_fieldNames[2], doc.m_fieldNames[3], doc.m_fieldNames[4]}),
+               kFieldNamesBlob);
+    AppendBlob(out, PaletteBlob(doc.m_palette, true), kPaletteBlob);
+    // Replaced by the image table below; the four bytes stay unreferenced.
+    const std::uint8_t zero[4] = {};
+    AppendBlob(out, zero, kBitmapTableBlob);
+    AppendBlob(out, MakeDashTableBlob(kDefaultDashTable), kDashTableBlob);
+    WriteFillList(doc, conv, file);
+    WriteLayers(doc, conv, file);
+    WriteImages(conv, file);
+    for (const std::uint32_t slot : {kSlot1000Blob, kSlot1088Blob, kSlot1024Blob, kReportsBlob})
+        AppendBlob(out, zero, slot);
+}
+
+void WriteQV60File(CZandrelDoc& doc, CFile& file)
+{
+    CheckLimits(doc, false);
+    converter conv(&file);
+    Prepare(doc, conv);
 
     WriteHeader(doc, conv, file);
     Zeros(file, kFirstBlobOffset - kBlobTableOffset);
@@ -442,7 +548,7 @@ void WriteQV60File(CZandrelDoc& doc, CFile& file)
                MakeFieldNamesBlob(
                    {doc.m_fieldNames[1], doc.m_fieldNames[2], doc.m_fieldNames[3], doc.m_fieldNames[4]}),
                kFieldNamesBlob);
-    AppendBlob(out, PaletteBlob(doc.m_palette), kPaletteBlob);
+    AppendBlob(out, PaletteBlob(doc.m_palette, false), kPaletteBlob);
     // Replaced by the bitmap table below; the four bytes stay unreferenced.
     const std::uint8_t noBitmaps[4] = {};
     AppendBlob(out, noBitmaps, kBitmapTableBlob);
@@ -460,6 +566,16 @@ bool CZandrelDoc::SaveQV60(const std::string& path, bool)
 {
     // Paths are UTF-8 here whoever passes them.
     return WriteFileReported(path, [&](CFile& file) { formatQV60::WriteQV60File(*this, file); });
+}
+
+bool CZandrelDoc::SaveQV70(const std::string& path, bool)
+{
+    return WriteFileReported(path, [&](CFile& file) { formatQV60::WriteQV70File(*this, file); });
+}
+
+void InstallQV70Writer()
+{
+    ForeignFormats().saveQV70 = [](CZandrelDoc& doc, const std::string& path) { return doc.SaveQV70(path); };
 }
 
 void InstallQV60Writer()

@@ -5,8 +5,13 @@
 // bitmaps that pens and fills own), every layer's object stream, the bitmap table, the font
 // table and the reports. The document does not change.
 
-#include <string>
+#include "platform/WinTypes.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDib;
 class CFile;
 class CZandrelDoc;
 
@@ -17,7 +22,19 @@ namespace formatQV60 {
 // written; file and record failures raise their exceptions.
 void WriteQV60File(CZandrelDoc& doc, CFile& file);
 
+// The same for version-7.0 files: parallel lines and polygons as walls, text as RTF, images as
+// PNG, the 7.0 blobs and no font table or reports. An image that cannot be encoded raises
+// CQvdLimitException.
+void WriteQV70File(CZandrelDoc& doc, CFile& file);
+
+// The PNG encoder of the 7.0 image table; tests put a failing one in its place.
+using ImageEncoder = std::function<bool(const CDib&, std::vector<BYTE>&, std::string*)>;
+ImageEncoder& ImageEncoderForTests();
+bool EncodeImage(const CDib& image, std::vector<BYTE>& png, std::string* error);
+
 } // namespace formatQV60
 
 // Makes the save dispatch (and the library store, through CZandrelDoc::SaveQV60) write 6.0 files.
 void InstallQV60Writer();
+// The same for CZandrelDoc::SaveQV70 and 7.0 files.
+void InstallQV70Writer();

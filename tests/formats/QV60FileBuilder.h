@@ -21,10 +21,10 @@ using Bytes = std::vector<std::uint8_t>;
 using Records = std::vector<std::unique_ptr<formatQV60::PhQVShape>>;
 
 // A layer's object stream: the record count, then each record with an empty trailer.
-inline Bytes LayerStream(Records& records)
+inline Bytes LayerStream(Records& records, bool v70 = false)
 {
     CMemFile file;
-    formatQV60::converter conv(&file);
+    formatQV60::converter conv(&file, v70);
     std::uint64_t count = records.size();
     conv.Value(count);
     for (auto& record : records) {
@@ -50,6 +50,15 @@ struct FileBuilder {
     std::vector<FileLayer> layers;
     bool layerBlob = true;
     std::vector<FileBitmap> bitmaps;
+    bool v70 = false; // a 7.0 file: its header, records and layer table (chunks as given)
+
+    FileBuilder(bool version70 = false) : v70(version70)
+    {
+        if (v70) {
+            header.head.fileTag = formatQV60::kFileTag70;
+            header.head.fileVersion = formatQV60::kFileVersion70;
+        }
+    }
 
     FileLayer& AddLayer(Records records, const std::string& name = "Layer")
     {
@@ -59,7 +68,7 @@ struct FileBuilder {
         layer.entry.layerFlags = formatQV60::LayerStruct::kShown | formatQV60::LayerStruct::kNotGreyed |
                                  formatQV60::LayerStruct::kAlwaysSet;
         layer.entry.recordCount = std::int64_t(records.size());
-        layer.stream = LayerStream(records);
+        layer.stream = LayerStream(records, v70);
         layers.push_back(std::move(layer));
         return layers.back();
     }
@@ -68,7 +77,7 @@ struct FileBuilder {
     {
         using namespace formatQV60;
         CMemFile file;
-        archive ar(&file);
+        archive ar(&file, v70);
         PhHeader h = header;
         StoreHeader(ar, h);
         const Bytes zeros(kFirstBlobOffset - kBlobTableOffset, 0);
@@ -80,7 +89,7 @@ struct FileBuilder {
         }
         if (layerBlob && !layers.empty()) {
             CMemFile blob;
-            archive out(&blob);
+            archive out(&blob, v70);
             auto count = std::uint32_t(layers.size());
             out.Value(count);
             for (FileLayer& layer : layers)

@@ -1,0 +1,135 @@
+#include "platform/PngCodec.h"
+
+#include "platform/Dib.h"
+#include "platform/ImageDecoder.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+void SetError(std::string* error, const std::string& text)
+{
+    if (error != nullptr)
+        *error = text;
+}
+
+bool StartsWith(std::span<const BYTE> bytes, std::span<const BYTE> prefix)
+{
+    return bytes.size() >= prefix.size() && std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// The formats a peer may place beside PNG; anything else gets no picture.
+bool IsOtherKnownImage(std::span<const BYTE> bytes)
+{
+    static constexpr BYTE kJpeg[] = {0xFF, 0xD8, 0xFF};
+    static constexpr BYTE kGif[] = {'G', 'I', 'F', '8'};
+    static constexpr BYTE kBmp[] = {'B', 'M'};
+    static constexpr BYTE kTiffLittle[] = {'I', 'I', 42, 0};
+    static constexpr BYTE kTiffBig[] = {'M', 'M', 0, 42};
+    return StartsWith(bytes, kJpeg) || StartsWith(bytes, kGif) || StartsWith(bytes, kBmp) ||
+           StartsWith(bytes, kTiffLittle) || StartsWith(bytes, kTiffBig);
+}
+
+bool FitsLimit(std::uint64_t width, std::uint64_t height)
+{
+    return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
+           width * height * 4 <= CDib::kMaxImageBytes;
+}
+
+std::unique_ptr<CDib> DecodePng(std::span<const BYTE> bytes, std::string* error)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    // Reads the header only.
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        SetError(error, image.message);
+        png_image_free(&image);
+        return nullptr;
+    }
+    if (!FitsLimit(image.width, image.height)) {
+        SetError(error, "the image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                            " pixels is too large");
+        png_image_free(&image);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    auto dib = std::make_unique<CDib>(LONG(image.width), -LONG(image.height), WORD(32));
+    // Rows from the top at the section's stride.
+    if (!png_image_finish_read(&image, nullptr, dib->Bits(), png_int_32(dib->Stride()), nullptr)) {
+        SetError(error, image.message);
+        png_image_free(&image);
+        return nullptr;
+    }
+    return dib;
+}
+
+std::unique_ptr<CDib> DecodeOther(std::span<const BYTE> bytes, std::string* error)
+{
+    if (bytes.size() > CDib::kMaxImageBytes) {
+        SetError(error, "the encoded image is too large");
+        return nullptr;
+    }
+    DecodedImage decoded;
+    if (!DecodeImage(bytes.data(), bytes.size(), decoded) ||
+        !FitsLimit(std::uint64_t(std::max(decoded.width, 0)), std::uint64_t(std::max(decoded.height, 0))) ||
+        decoded.bgra.size() != std::size_t(decoded.width) * std::size_t(decoded.height) * 4) {
+        SetError(error, "the image cannot be decoded");
+        return nullptr;
+    }
+    auto dib = std::make_unique<CDib>(LONG(decoded.width), LONG(decoded.height), WORD(32));
+    // Both bottom row first.
+    std::memcpy(dib->Bits(), decoded.bgra.data(), decoded.bgra.size());
+    return dib;
+}
+
+} // namespace
+
+bool SavePngToBuffer(const CDib& source, std::vector<BYTE>& png, std::string* error)
+{
+    const LONG w = source.Width();
+    const LONG h = source.Height();
+    const bool ownAlpha = source.BitCount() == 32 && source.Compression() == BI_RGB;
+    const std::size_t stride = std::size_t(w) * 4;
+    std::vector<BYTE> rows(stride * std::size_t(h));
+    for (LONG y = 0; y < h; ++y) {
+        BYTE* out = rows.data() + std::size_t(y) * stride;
+        if (ownAlpha)
+            std::memcpy(out, source.Row(y), stride);
+        else
+            source.RowToBgra(y, out);
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(w);
+    image.height = png_uint_32(h);
+    image.format = PNG_FORMAT_BGRA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, rows.data(), png_int_32(stride), nullptr)) {
+        SetError(error, image.message);
+        png_image_free(&image);
+        return false;
+    }
+    png.resize(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rows.data(), png_int_32(stride), nullptr)) {
+        SetError(error, image.message);
+        png_image_free(&image);
+        png.clear();
+        return false;
+    }
+    png.resize(size);
+    return true;
+}
+
+std::unique_ptr<CDib> CreateBitmapFromMemory(std::span<const BYTE> bytes, std::string* error)
+{
+    if (StartsWith(bytes, kPngSignature))
+        return DecodePng(bytes, error);
+    if (IsOtherKnownImage(bytes))
+        return DecodeOther(bytes, error);
+    SetError(error, bytes.empty() ? "no image" : "not an image format a drawing carries");
+    return nullptr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// PNG in memory both ways, for the images that drawings of the sister product's 7.0 format
+// carry. Alpha is straight (not premultiplied) in both directions, so translucent pixels keep
+// their exact values. The clipboard and image export keep their own encoder.
+
+#include "platform/WinTypes.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class CDib;
+
+// The PNG bytes of an image. A 32-bit image keeps its fourth byte as alpha; every other depth
+// is written opaque through its colours. False, with the reason, when libpng refuses the image.
+bool SavePngToBuffer(const CDib& image, std::vector<BYTE>& png, std::string* error = nullptr);
+
+// A 32-bit image (blue, green, red, straight alpha) from the bytes of an encoded image: PNG
+// through libpng, whose header sizes are checked against CDib::kMaxImageBytes before anything
+// is allocated; JPEG, GIF, BMP and TIFF (recognised by their signatures) through the general
+// decoder. Null, with the reason, for anything else, a damaged image or one above the limit.
+std::unique_ptr<CDib> CreateBitmapFromMemory(std::span<const BYTE> bytes, std::string* error = nullptr);
