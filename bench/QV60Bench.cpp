@@ -1,5 +1,6 @@
-// Opening and saving a version-6.0 file of 100,000 lines, beside opening and saving the same
-// drawing as a .z55 file in the same run: the ratios of the pairs are the figures to watch.
+// Opening and saving a version-6.0 and a version-7.0 file of 100,000 lines, beside opening and
+// saving the same drawing as a .z55 file in the same run: the ratios to the .z55 baselines are
+// the figures to watch.
 
 #include "LineDrawing.h"
 #include "document/ZandrelDoc.h"
@@ -70,6 +71,15 @@ void BM_OpenQV60(benchmark::State& state)
 }
 BENCHMARK(BM_OpenQV60)->Unit(benchmark::kMillisecond);
 
+void BM_OpenQV70(benchmark::State& state)
+{
+    CMemFile file(0x100000);
+    formatQV60::WriteQV70File(*MakeLineDrawing(kLines), file);
+    const std::vector<std::uint8_t> bytes = file.Detach();
+    OpenEach(state, bytes, [&](CZandrelDoc& doc) { return formatQV60::ReadQV70(doc, bytes); });
+}
+BENCHMARK(BM_OpenQV70)->Unit(benchmark::kMillisecond);
+
 void BM_OpenZ55Baseline(benchmark::State& state)
 {
     std::vector<std::uint8_t> bytes = SaveZ55(*MakeLineDrawing(kLines));
@@ -96,6 +106,12 @@ void BM_SaveQV60(benchmark::State& state)
     SaveEach(state, [](CZandrelDoc& doc, CMemFile& file) { formatQV60::WriteQV60File(doc, file); });
 }
 BENCHMARK(BM_SaveQV60)->Unit(benchmark::kMillisecond);
+
+void BM_SaveQV70(benchmark::State& state)
+{
+    SaveEach(state, [](CZandrelDoc& doc, CMemFile& file) { formatQV60::WriteQV70File(doc, file); });
+}
+BENCHMARK(BM_SaveQV70)->Unit(benchmark::kMillisecond);
 
 void BM_SaveZ55Baseline(benchmark::State& state)
 {

@@ -9,7 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::unique_ptr<CDib> image = CreateBitmapFromMemory(std::span<const BYTE>(data, size));
+    // The limit the 7.0 reader applies.
+    const std::unique_ptr<CDib> image =
+        CreateBitmapFromMemory(std::span<const BYTE>(data, size), nullptr, 1 << 26);
     if (!image)
         return 0;
     if (image->BitCount() != 32)

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -34,13 +35,28 @@ bool IsOtherKnownImage(std::span<const BYTE> bytes)
            StartsWith(bytes, kTiffLittle) || StartsWith(bytes, kTiffBig);
 }
 
-bool FitsLimit(std::uint64_t width, std::uint64_t height)
+bool FitsLimit(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
 {
     return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
-           width * height * 4 <= CDib::kMaxImageBytes;
+           width * height <= std::min(maxPixels, CDibPixelLimit());
 }
 
-std::unique_ptr<CDib> DecodePng(std::span<const BYTE> bytes, std::string* error)
+// Deflate expands a byte to at most 1032 bytes: rows the whole file could not hold are damage,
+// found before their buffer is allocated. The header says how wide a row is (bits per pixel
+// from the depth and colour type at bytes 24 and 25).
+bool RowsFitBytes(std::span<const BYTE> bytes, std::uint64_t width, std::uint64_t height)
+{
+    if (bytes.size() < 26)
+        return false;
+    static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const int depth = bytes[24];
+    const int type = bytes[25];
+    const int channels = type < 7 ? kChannels[type] : 0;
+    const std::uint64_t rowBytes = 1 + (width * std::uint64_t(depth * std::max(channels, 1)) + 7) / 8;
+    return rowBytes * height <= std::uint64_t(bytes.size()) * 1032;
+}
+
+std::unique_ptr<CDib> DecodePng(std::span<const BYTE> bytes, std::string* error, std::uint64_t maxPixels)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -50,7 +66,7 @@ std::unique_ptr<CDib> DecodePng(std::span<const BYTE> bytes, std::string* error)
         png_image_free(&image);
         return nullptr;
     }
-    if (!FitsLimit(image.width, image.height)) {
+    if (!FitsLimit(image.width, image.height, maxPixels) || !RowsFitBytes(bytes, image.width, image.height)) {
         SetError(error, "the image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                             " pixels is too large");
         png_image_free(&image);
@@ -67,7 +83,7 @@ std::unique_ptr<CDib> DecodePng(std::span<const BYTE> bytes, std::string* error)
     return dib;
 }
 
-std::unique_ptr<CDib> DecodeOther(std::span<const BYTE> bytes, std::string* error)
+std::unique_ptr<CDib> DecodeOther(std::span<const BYTE> bytes, std::string* error, std::uint64_t maxPixels)
 {
     if (bytes.size() > CDib::kMaxImageBytes) {
         SetError(error, "the encoded image is too large");
@@ -75,7 +91,8 @@ std::unique_ptr<CDib> DecodeOther(std::span<const BYTE> bytes, std::string* erro
     }
     DecodedImage decoded;
     if (!DecodeImage(bytes.data(), bytes.size(), decoded) ||
-        !FitsLimit(std::uint64_t(std::max(decoded.width, 0)), std::uint64_t(std::max(decoded.height, 0))) ||
+        !FitsLimit(std::uint64_t(std::max(decoded.width, 0)), std::uint64_t(std::max(decoded.height, 0)),
+                   maxPixels) ||
         decoded.bgra.size() != std::size_t(decoded.width) * std::size_t(decoded.height) * 4) {
         SetError(error, "the image cannot be decoded");
         return nullptr;
@@ -124,12 +141,18 @@ bool SavePngToBuffer(const CDib& source, std::vector<BYTE>& png, std::string* er
     return true;
 }
 
-std::unique_ptr<CDib> CreateBitmapFromMemory(std::span<const BYTE> bytes, std::string* error)
+std::uint64_t CDibPixelLimit()
+{
+    return CDib::kMaxImageBytes / 4;
+}
+
+std::unique_ptr<CDib> CreateBitmapFromMemory(std::span<const BYTE> bytes, std::string* error,
+                                             std::uint64_t maxPixels)
 {
     if (StartsWith(bytes, kPngSignature))
-        return DecodePng(bytes, error);
+        return DecodePng(bytes, error, maxPixels);
     if (IsOtherKnownImage(bytes))
-        return DecodeOther(bytes, error);
+        return DecodeOther(bytes, error, maxPixels);
     SetError(error, bytes.empty() ? "no image" : "not an image format a drawing carries");
     return nullptr;
 }

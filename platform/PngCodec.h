@@ -6,6 +6,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,12 +14,17 @@
 
 class CDib;
 
+// The most pixels a 32-bit section may have (CDib::kMaxImageBytes / 4).
+std::uint64_t CDibPixelLimit();
+
 // The PNG bytes of an image. A 32-bit image keeps its fourth byte as alpha; every other depth
 // is written opaque through its colours. False, with the reason, when libpng refuses the image.
 bool SavePngToBuffer(const CDib& image, std::vector<BYTE>& png, std::string* error = nullptr);
 
 // A 32-bit image (blue, green, red, straight alpha) from the bytes of an encoded image: PNG
-// through libpng, whose header sizes are checked against CDib::kMaxImageBytes before anything
-// is allocated; JPEG, GIF, BMP and TIFF (recognised by their signatures) through the general
-// decoder. Null, with the reason, for anything else, a damaged image or one above the limit.
-std::unique_ptr<CDib> CreateBitmapFromMemory(std::span<const BYTE> bytes, std::string* error = nullptr);
+// through libpng, whose header is checked before anything is allocated (at most maxPixels
+// pixels, and no more rows than its bytes can inflate to); JPEG, GIF, BMP and TIFF (recognised
+// by their signatures) through the general decoder. Null, with the reason, for anything else,
+// a damaged image or one above the limit.
+std::unique_ptr<CDib> CreateBitmapFromMemory(std::span<const BYTE> bytes, std::string* error = nullptr,
+                                             std::uint64_t maxPixels = CDibPixelLimit());

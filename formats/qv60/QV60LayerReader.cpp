@@ -47,8 +47,6 @@ namespace {
 
 // A record's smallest framing: type, body length and reserved word.
 constexpr std::size_t kRecordHeadBytes = 12;
-// No image of a drawing is allowed more pixels than this.
-constexpr std::int64_t kMaxBitmapPixels = std::int64_t(1) << 26;
 
 [[noreturn]] void BadFormat()
 {

@@ -23,6 +23,9 @@ namespace formatQV60 {
 
 class converter;
 
+// No image of a drawing is allowed more pixels than this.
+constexpr std::int64_t kMaxBitmapPixels = std::int64_t(1) << 26;
+
 // One entry of the file's bitmap table: its description and, when it has a chunk, the chunk.
 struct BitmapListEntry {
     PhBitmapIOStruct entry;

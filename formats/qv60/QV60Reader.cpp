@@ -338,7 +338,7 @@ void CReader::ReadImages(std::span<const std::uint8_t> blob)
         const std::uint32_t n = chunk.ReadU32();
         chunk.CheckCount(n, 1);
         const auto bytes = m_bytes.subspan(std::size_t(e.chunkOffset) + 4, n);
-        item.image = CreateBitmapFromMemory(bytes);
+        item.image = CreateBitmapFromMemory(bytes, nullptr, kMaxBitmapPixels);
         DebugLog(item.image ? "image" : "no image");
     }
 }

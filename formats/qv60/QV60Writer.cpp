@@ -423,19 +423,27 @@ PhReport ReportToFile(const CQVReport& report, converter& conv)
 
 void WriteReports(const CZandrelDoc& doc, converter& conv, CFile& file)
 {
-    if (doc.m_reports.empty())
+    const bool v70 = conv.IsV70();
+    if (doc.m_reports.empty()) {
+        // 7.0 writes the word that says "no reports".
+        if (v70) {
+            const std::uint8_t none[4] = {};
+            archive out(&file, true);
+            AppendBlob(out, none, kReportsBlob);
+        }
         return;
+    }
     if (doc.m_reports.size() > std::size_t(kShortMax))
-        Refuse(std::to_string(doc.m_reports.size()) + " reports");
+        Refuse(std::to_string(doc.m_reports.size()) + " reports", v70);
     CMemFile blob;
-    archive ar(&blob);
+    archive ar(&blob, v70);
     std::uint32_t present = 1;
     ar.Value(present);
     auto count = std::int16_t(doc.m_reports.size());
     ar.Value(count);
     for (const auto& report : doc.m_reports) {
         if (report->rows.size() > std::size_t(kShortMax))
-            Refuse("A report of " + std::to_string(report->rows.size()) + " rows");
+            Refuse("A report of " + std::to_string(report->rows.size()) + " rows", v70);
         PhReport record = ReportToFile(*report, conv);
         record.serialize(ar);
     }
@@ -528,8 +536,10 @@ void WriteQV70File(CZandrelDoc& doc, CFile& file)
     WriteFillList(doc, conv, file);
     WriteLayers(doc, conv, file);
     WriteImages(conv, file);
-    for (const std::uint32_t slot : {kSlot1000Blob, kSlot1088Blob, kSlot1024Blob, kReportsBlob})
+    for (const std::uint32_t slot : {kSlot1000Blob, kSlot1088Blob, kSlot1024Blob})
         AppendBlob(out, zero, slot);
+    // Reports are kept, their font through the 7.0 text structure.
+    WriteReports(doc, conv, file);
 }
 
 void WriteQV60File(CZandrelDoc& doc, CFile& file)

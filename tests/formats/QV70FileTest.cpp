@@ -5,6 +5,8 @@
 #include "QV60FileBuilder.h"
 #include "QV60TestSupport.h"
 
+#include "dimensions/QVLineDim.h"
+#include "dimensions/QVRadialDim.h"
 #include "document/ForeignFormats.h"
 #include "formats/qv60/QV60Convert.h"
 #include "formats/qv60/QV60Reader.h"
@@ -12,6 +14,7 @@
 #include "geometry/ArcEdge.h"
 #include "geometry/BezierEdge.h"
 #include "geometry/DrawPrim.h"
+#include "geometry/Mapper.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/PngCodec.h"
@@ -785,6 +788,14 @@ TEST(QV70RoundTrip, WhatTheFormatKeeps)
     EXPECT_TRUE(read->m_showRulers);
     EXPECT_EQ(read->m_fieldNames[2], "Maker");
     EXPECT_EQ(read->m_palette.GetEntryCount(), 12);
+    ASSERT_EQ(read->m_reports.size(), 1u);
+    const CQVReport& report = *read->m_reports[0];
+    EXPECT_EQ(report.title, "Parts list");
+    ASSERT_EQ(report.rows.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(*report.rows[i], *doc.m_reports[0]->rows[i]) << i;
+    EXPECT_STREQ(report.font.lfFaceName, "DejaVu Sans");
+    EXPECT_EQ(report.font.lfHeight, -16);
     // Text through RTF: characters, faces, heights and colours.
     const CQVText* text = Find<CQVText>(read->GetLayer(0));
     const CQVText* original = Find<CQVText>(doc.GetLayer(0));
@@ -883,4 +894,51 @@ TEST(QV70Open, InstalledForTheOpenAndSaveDispatch)
     EXPECT_EQ(viaQvd->GetLayer(0).m_shapes.size(), 1u);
     ForeignFormats().loadQV70 = load;
     ForeignFormats().saveQV70 = save;
+}
+
+TEST(QV70RoundTrip, DimensionsKeepLabelsFontsAndRoundOff)
+{
+    DimStandard standard;
+    standard.Init(DimStandard::kEnglish);
+    DimFormat format;
+    format.roundOff = 5;
+    DimFormat labelled = format;
+    labelled.labelShown = true;
+    labelled.label = "L";
+    auto* plain = new CQVLineDim(standard, format, 3, 5, CQVLineDim::kHorizontal, 0);
+    auto* named = new CQVLineDim(standard, labelled, 3, 5, CQVLineDim::kVertical, 0);
+    for (CQVLineDim* dim : {plain, named}) {
+        dim->SetShapeHandle(CQVLineDim::kAnchor1, P(0, 0));
+        dim->SetShapeHandle(CQVLineDim::kAnchor2, P(100, 40));
+        dim->SetShapeHandle(CQVLineDim::kPosition, P(130, -20));
+    }
+    labelled.label = "R";
+    auto* diameter = new CQVRadialDim(standard, labelled, 6, 6, true, P(200, 200), IntToFixed(25), P(260, 180));
+    const std::vector<CQVAssocDim*> dims{plain, named, diameter};
+    auto doc = NewDocument();
+    for (CQVAssocDim* dim : dims) {
+        dim->RecalcDim(CDocMapper(doc.get()));
+        dim->GetDimStr()->font = Font(-21, "DejaVu Serif", 0);
+        dim->UpdateExtents();
+        doc->GetLayer(0).m_shapes.push_back(dim);
+    }
+    // A linear dimension showing its label carries it as its value; the others their measures.
+    plain->GetDimStr()->SetStrings(nullptr, "12.5", "+1", "-2");
+    named->GetDimStr()->SetStrings(nullptr, "L", "", "");
+    auto read = NewDocument();
+    ASSERT_TRUE(LoadQV70Bytes(*read, SaveQV70Bytes(*doc)));
+    const auto& shapes = read->GetLayer(0).m_shapes;
+    ASSERT_EQ(shapes.size(), 3u);
+    for (std::size_t i = 0; i < dims.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto* dim = dynamic_cast<const CQVAssocDim*>(shapes[i]);
+        ASSERT_NE(dim, nullptr);
+        EXPECT_EQ(dim->format.roundOff, 5);
+        EXPECT_EQ(dim->format.labelShown, dims[i]->format.labelShown);
+        EXPECT_EQ(dim->format.label, dims[i]->format.labelShown ? dims[i]->format.label : "");
+        EXPECT_EQ(dim->GetDimStr()->value, dims[i]->GetDimStr()->value);
+        EXPECT_STREQ(dim->GetDimStr()->font.lfFaceName, "DejaVu Serif");
+        EXPECT_EQ(dim->GetDimStr()->font.lfHeight, -21);
+    }
+    EXPECT_EQ(static_cast<const CQVAssocDim*>(shapes[0])->GetDimStr()->tolerance2, "-2");
 }

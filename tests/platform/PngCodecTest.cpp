@@ -151,6 +151,8 @@ TEST(PngCodecTest, RefusesWhatIsNoImageOrTooLarge)
         {"a damaged data chunk", flipped, ""},
         // Refused from the header, before a 40 GB buffer is asked for.
         {"100,000 x 100,000", HeaderOnly(100000, 100000), "too large"},
+        // 64 MB of rows from a few bytes of data: more than they can inflate to.
+        {"4,000 x 4,000 in 80 bytes", HeaderOnly(4000, 4000), "too large"},
         {"zero width", HeaderOnly(0, 5), ""},
     };
     for (const Case& c : cases) {
