@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 // A drawing that opened must save and open again: save returns the bytes, open answers
@@ -29,6 +30,30 @@ template <class Save, class Open> void SavedMustOpenAgain(CZandrelDoc& doc, Save
     reread.OnNewDocument();
     if (!open(reread, again))
         std::abort();
+}
+
+// The same for a format read from bytes (read(doc, bytes) answers whether they opened) and
+// written to a file (write(doc, file)).
+template <class Read, class Write>
+int OpenBytesSaveAndOpenAgain(const std::uint8_t* data, std::size_t size, Read read, Write write)
+{
+    CZandrelDoc doc;
+    doc.OnNewDocument();
+    try {
+        if (!read(doc, std::span<const std::uint8_t>(data, size)))
+            return 0;
+    } catch (const CException&) {
+        return 0;
+    }
+    SavedMustOpenAgain(
+        doc,
+        [&](CZandrelDoc& d) {
+            CMemFile saved;
+            write(d, saved);
+            return saved.Detach();
+        },
+        [&](CZandrelDoc& d, const std::vector<std::uint8_t>& again) { return read(d, again); });
+    return 0;
 }
 
 template <class Writer>

@@ -4,6 +4,7 @@
 // store, load again and store to the same bytes.
 
 #include "formats/qv60/QV60Records.h"
+#include "RecordRoundTrip.h"
 #include "dimensions/units/DimFormat.h"
 #include "dimensions/units/DimStandard.h"
 #include "formats/qv60/QV60Convert.h"
@@ -11,8 +12,6 @@
 #include "formats/qv60/QV60FillList.h"
 #include "formats/qv60/QV60Header.h"
 #include "formats/qv60/QV60Layout.h"
-#include "platform/Exception.h"
-#include "platform/MemFile.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <cstdlib>
@@ -24,32 +23,13 @@ namespace {
 
 template <class Fn> std::vector<std::uint8_t> Store(Fn fn)
 {
-    CMemFile file;
-    converter ar(&file);
-    fn(ar);
-    return file.Detach();
+    return StoreVersion(false, fn);
 }
 
-template <class Fn> void Load(const std::vector<std::uint8_t>& bytes, Fn fn)
-{
-    converter ar;
-    ar.SetBlock(bytes);
-    fn(ar);
-}
-
-// Loads with read, stores with write; the stored form must load and store again unchanged.
 template <class Read, class Write>
 void RoundTrip(const std::vector<std::uint8_t>& bytes, Read read, Write write)
 {
-    try {
-        Load(bytes, read);
-    } catch (const CArchiveException&) {
-        return;
-    }
-    const auto first = Store(write);
-    Load(first, read);
-    if (Store(write) != first)
-        std::abort();
+    RoundTripVersion(false, bytes, read, write);
 }
 
 void ConvertRecord(const PhQVShape& record)

@@ -7,30 +7,15 @@
 #include "document/ZandrelDoc.h"
 #include "formats/qv60/QV60Reader.h"
 #include "formats/qv60/QV60Writer.h"
-#include "platform/Exception.h"
-#include "platform/MemFile.h"
 
 #include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CZandrelDoc doc;
-    doc.OnNewDocument();
-    try {
-        if (!formatQV60::ReadQV70(doc, std::span<const std::uint8_t>(data, size)))
-            return 0;
-    } catch (const CException&) {
-        return 0;
-    }
-    SavedMustOpenAgain(
-        doc,
-        [](CZandrelDoc& d) {
-            CMemFile saved;
-            formatQV60::WriteQV70File(d, saved);
-            return saved.Detach();
+    return OpenBytesSaveAndOpenAgain(
+        data, size,
+        [](CZandrelDoc& doc, std::span<const std::uint8_t> bytes) {
+            return formatQV60::ReadQV70(doc, bytes);
         },
-        [](CZandrelDoc& d, const std::vector<std::uint8_t>& again) {
-            return formatQV60::ReadQV70(d, again);
-        });
-    return 0;
+        [](CZandrelDoc& doc, CFile& file) { formatQV60::WriteQV70File(doc, file); });
 }

@@ -2,13 +2,12 @@
 // record, a report, a layer entry, the header, the palette, the report blob), the rest is the
 // block. Whatever loads must store, load again and store to the same bytes.
 
+#include "RecordRoundTrip.h"
 #include "formats/qv60/QV60Convert.h"
 #include "formats/qv60/QV60DocRecords.h"
 #include "formats/qv60/QV60Header.h"
 #include "formats/qv60/QV60Layout.h"
 #include "formats/qv60/QV60Records.h"
-#include "platform/Exception.h"
-#include "platform/MemFile.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <cstdlib>
@@ -20,31 +19,13 @@ namespace {
 
 template <class Fn> std::vector<std::uint8_t> Store(Fn fn)
 {
-    CMemFile file;
-    converter ar(&file, true);
-    fn(ar);
-    return file.Detach();
-}
-
-template <class Fn> void Load(const std::vector<std::uint8_t>& bytes, Fn fn)
-{
-    converter ar(nullptr, true);
-    ar.SetBlock(bytes);
-    fn(ar);
+    return StoreVersion(true, fn);
 }
 
 template <class Read, class Write>
 void RoundTrip(const std::vector<std::uint8_t>& bytes, Read read, Write write)
 {
-    try {
-        Load(bytes, read);
-    } catch (const CArchiveException&) {
-        return;
-    }
-    const auto first = Store(write);
-    Load(first, read);
-    if (Store(write) != first)
-        std::abort();
+    RoundTripVersion(true, bytes, read, write);
 }
 
 void ConvertRecord(const PhQVShape& record)

@@ -490,8 +490,9 @@ bool CReader::Read(Import& out)
             name = NameFromFile(name);
         out.fieldNames = std::move(names);
     }
-    out.scroll = {LONG(header.defaults.zoomInfo.scrollH * 2 / 3),
-                  LONG(header.defaults.zoomInfo.scrollV * 2 / 3)};
+    // 7.0 scroll values have 32 bits: two thirds of them taken without overflow.
+    out.scroll = {LONG(std::int64_t(header.defaults.zoomInfo.scrollH) * 2 / 3),
+                  LONG(std::int64_t(header.defaults.zoomInfo.scrollV) * 2 / 3)};
     return true;
 }
 

@@ -13,6 +13,19 @@ template <std::size_t N> void Points(archive& ar, std::array<DDBPoint, N>& point
         p.serialize(ar);
 }
 
+// The bytes of a text after their count; a count beyond the block fails before anything is
+// sized, one the text does not hold fails the store.
+void TextBytes(archive& ar, std::int64_t length, std::string& bytes)
+{
+    if (ar.IsLoading()) {
+        ar.CheckCount(std::uint64_t(length), 1);
+        bytes.assign(std::size_t(length), '\0');
+    } else if (length < 0 || std::uint64_t(length) > bytes.size()) {
+        ThrowBadResourceData();
+    }
+    ar.Bytes(reinterpret_cast<std::uint8_t*>(bytes.data()), std::size_t(length));
+}
+
 // The low 32 bits of a stored count are the count.
 std::uint64_t Low32(std::uint64_t count)
 {
@@ -227,14 +240,7 @@ void PhQVText::serialize(archive& ar)
         ar.Value(textShort);
         Points(ar, textCorners);
         ar.Value(textLength);
-        // An RTF length beyond the record fails here, before anything is sized.
-        if (ar.IsLoading()) {
-            ar.CheckCount(std::uint64_t(textLength), 1);
-            textBytes.assign(std::size_t(textLength), '\0');
-        } else if (textLength < 0 || std::uint64_t(textLength) > textBytes.size()) {
-            ThrowBadResourceData();
-        }
-        ar.Bytes(reinterpret_cast<std::uint8_t*>(textBytes.data()), std::size_t(textLength));
+        TextBytes(ar, textLength, textBytes);
         return;
     }
     ar.Value(textKind);
@@ -248,13 +254,7 @@ void PhQVText::serialize(archive& ar)
     ar.Scaled(textRect3);
     ar.Value(textLength);
     Points(ar, textCorners);
-    if (ar.IsLoading()) {
-        ar.CheckCount(std::uint64_t(textLength), 1);
-        textBytes.assign(std::size_t(textLength), '\0');
-    } else if (textLength < 0 || std::uint64_t(textLength) > textBytes.size()) {
-        ThrowBadResourceData();
-    }
-    ar.Bytes(reinterpret_cast<std::uint8_t*>(textBytes.data()), std::size_t(textLength));
+    TextBytes(ar, textLength, textBytes);
     ar.Value(runCount);
     ar.Array(runs, std::uint64_t(runCount), kTextScriptBytes);
     ar.Value(textRef);

@@ -481,6 +481,24 @@ void WriteImages(const converter& conv, CFile& file)
     AppendBlob(out, Bytes(table), kBitmapTableBlob);
 }
 
+// What both versions write in the same order: field names, palette, the bitmap table's
+// placeholder, dash table, fill list and layers.
+void WriteDrawingBlobs(CZandrelDoc& doc, converter& conv, CFile& file)
+{
+    archive out(&file, conv.IsV70());
+    AppendBlob(out,
+               MakeFieldNamesBlob(
+                   {doc.m_fieldNames[1], doc.m_fieldNames[2], doc.m_fieldNames[3], doc.m_fieldNames[4]}),
+               kFieldNamesBlob);
+    AppendBlob(out, PaletteBlob(doc.m_palette, conv.IsV70()), kPaletteBlob);
+    // Replaced by the bitmap table later; the four bytes stay unreferenced.
+    const std::uint8_t noBitmaps[4] = {};
+    AppendBlob(out, noBitmaps, kBitmapTableBlob);
+    AppendBlob(out, MakeDashTableBlob(kDefaultDashTable), kDashTableBlob);
+    WriteFillList(doc, conv, file);
+    WriteLayers(doc, conv, file);
+}
+
 void Prepare(CZandrelDoc& doc, converter& conv)
 {
     conv.document = &doc;
@@ -524,18 +542,9 @@ void WriteQV70File(CZandrelDoc& doc, CFile& file)
     AppendBlob(out, MakeTicketBlob(MakePageFormatTicket70(doc.m_printerSettings, doc.GetPrintablePageSize())),
                kPrintTicketBlob);
     AppendBlob(out, MakeTicketBlob(MakePrintSettingsTicket70()), kPrintSettingsBlob);
-    AppendBlob(out,
-               MakeFieldNamesBlob(
-                   {doc.m_fieldNames[1], doc.m_fieldNames[2], doc.m_fieldNames[3], doc.m_fieldNames[4]}),
-               kFieldNamesBlob);
-    AppendBlob(out, PaletteBlob(doc.m_palette, true), kPaletteBlob);
-    // Replaced by the image table below; the four bytes stay unreferenced.
-    const std::uint8_t zero[4] = {};
-    AppendBlob(out, zero, kBitmapTableBlob);
-    AppendBlob(out, MakeDashTableBlob(kDefaultDashTable), kDashTableBlob);
-    WriteFillList(doc, conv, file);
-    WriteLayers(doc, conv, file);
+    WriteDrawingBlobs(doc, conv, file);
     WriteImages(conv, file);
+    const std::uint8_t zero[4] = {};
     for (const std::uint32_t slot : {kSlot1000Blob, kSlot1088Blob, kSlot1024Blob})
         AppendBlob(out, zero, slot);
     // Reports are kept, their font through the 7.0 text structure.
@@ -554,17 +563,7 @@ void WriteQV60File(CZandrelDoc& doc, CFile& file)
     WritePlaceholderBlobs(out);
     AppendBlob(out, MakeTicketBlob(MakePageFormatTicket60(doc.m_printerSettings, doc.GetPrintablePageSize())),
                kPrintTicketBlob);
-    AppendBlob(out,
-               MakeFieldNamesBlob(
-                   {doc.m_fieldNames[1], doc.m_fieldNames[2], doc.m_fieldNames[3], doc.m_fieldNames[4]}),
-               kFieldNamesBlob);
-    AppendBlob(out, PaletteBlob(doc.m_palette, false), kPaletteBlob);
-    // Replaced by the bitmap table below; the four bytes stay unreferenced.
-    const std::uint8_t noBitmaps[4] = {};
-    AppendBlob(out, noBitmaps, kBitmapTableBlob);
-    AppendBlob(out, MakeDashTableBlob(kDefaultDashTable), kDashTableBlob);
-    WriteFillList(doc, conv, file);
-    WriteLayers(doc, conv, file);
+    WriteDrawingBlobs(doc, conv, file);
     WriteBitmaps(conv, file);
     WriteReports(doc, conv, file);
     AppendBlob(out, MakeFontTableBlob(conv.fontNames), kFontTableBlob);

@@ -34,6 +34,24 @@ inline Bytes LayerStream(Records& records, bool v70 = false)
     return file.Detach();
 }
 
+// Big-endian values of a file's bytes, a blob reference by its slot, and the blob it names.
+inline std::uint32_t Big32(const Bytes& b, std::size_t at)
+{
+    return std::uint32_t(b.at(at)) << 24 | std::uint32_t(b.at(at + 1)) << 16 |
+           std::uint32_t(b.at(at + 2)) << 8 | b.at(at + 3);
+}
+
+inline formatQV60::BlobRef Slot(const Bytes& file, std::uint32_t slot)
+{
+    return {Big32(file, slot), Big32(file, slot + 4)};
+}
+
+inline Bytes Blob(const Bytes& file, std::uint32_t slot)
+{
+    const formatQV60::BlobRef r = Slot(file, slot);
+    return Bytes(file.begin() + r.blobOffset, file.begin() + r.blobOffset + r.blobLength);
+}
+
 struct FileLayer {
     formatQV60::LayerStruct entry;
     Bytes stream;

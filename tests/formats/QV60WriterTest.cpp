@@ -43,26 +43,13 @@ bool LoadQV60Bytes(CZandrelDoc& doc, Bytes bytes)
     return ReadQV60(doc, bytes);
 }
 
-std::uint32_t Big32(const Bytes& b, std::size_t at)
-{
-    return std::uint32_t(b.at(at)) << 24 | std::uint32_t(b.at(at + 1)) << 16 |
-           std::uint32_t(b.at(at + 2)) << 8 | b.at(at + 3);
-}
+using qv60test::Big32;
+using qv60test::Blob;
+using qv60test::Slot;
 
 std::uint64_t Big64(const Bytes& b, std::size_t at)
 {
     return std::uint64_t(Big32(b, at)) << 32 | Big32(b, at + 4);
-}
-
-BlobRef Slot(const Bytes& file, std::uint32_t slot)
-{
-    return {Big32(file, slot), Big32(file, slot + 4)};
-}
-
-Bytes Blob(const Bytes& file, std::uint32_t slot)
-{
-    const BlobRef r = Slot(file, slot);
-    return Bytes(file.begin() + r.blobOffset, file.begin() + r.blobOffset + r.blobLength);
 }
 
 std::vector<LayerStruct> LayerTable(const Bytes& file)

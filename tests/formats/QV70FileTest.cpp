@@ -5,6 +5,7 @@
 #include "QV60FileBuilder.h"
 #include "QV60TestSupport.h"
 
+#include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
 #include "dimensions/QVRadialDim.h"
 #include "document/ForeignFormats.h"
@@ -44,22 +45,9 @@ bool LoadQV70Bytes(CZandrelDoc& doc, Bytes bytes)
     return ReadQV70(doc, bytes);
 }
 
-std::uint32_t Big32(const Bytes& b, std::size_t at)
-{
-    return std::uint32_t(b.at(at)) << 24 | std::uint32_t(b.at(at + 1)) << 16 |
-           std::uint32_t(b.at(at + 2)) << 8 | b.at(at + 3);
-}
-
-BlobRef Slot(const Bytes& file, std::uint32_t slot)
-{
-    return {Big32(file, slot), Big32(file, slot + 4)};
-}
-
-Bytes Blob(const Bytes& file, std::uint32_t slot)
-{
-    const BlobRef r = Slot(file, slot);
-    return Bytes(file.begin() + r.blobOffset, file.begin() + r.blobOffset + r.blobLength);
-}
+using qv60test::Big32;
+using qv60test::Blob;
+using qv60test::Slot;
 
 // The bytes a structure or record is stored as in a 7.0 file.
 template <class Fn> Bytes Store70(Fn fn)
@@ -594,6 +582,15 @@ TEST(QV70Open, DocumentSettings)
     EXPECT_FALSE(ReadQV70(*untouched, old.Build()));
     EXPECT_EQ(untouched->m_textParams.hAlign, 1);
     EXPECT_FALSE(ReadQV60(*untouched, qv60test::FileBuilder(true).Build()));
+
+    // Scroll values of 32 bits whole (two thirds of them sent with the zoom hint).
+    qv60test::FileBuilder far(true);
+    far.header.defaults.zoomInfo.scrollH = 0x7FFFFFFF;
+    far.header.defaults.zoomInfo.scrollV = -0x7FFFFFFF;
+    far.AddLayer({});
+    auto scrolled = NewDocument();
+    ASSERT_TRUE(ReadQV70(*scrolled, far.Build()));
+    EXPECT_EQ(scrolled->m_zoom.prevScrollX, 0x7FFFFFFF);
 }
 
 TEST(QV70Save, LayoutOfBlobs)
@@ -936,7 +933,9 @@ TEST(QV70RoundTrip, DimensionsKeepLabelsFontsAndRoundOff)
         EXPECT_EQ(dim->format.roundOff, 5);
         EXPECT_EQ(dim->format.labelShown, dims[i]->format.labelShown);
         EXPECT_EQ(dim->format.label, dims[i]->format.labelShown ? dims[i]->format.label : "");
-        EXPECT_EQ(dim->GetDimStr()->value, dims[i]->GetDimStr()->value);
+        // A shown label is the text shown.
+        EXPECT_EQ(dim->GetDimStr()->value,
+                  dims[i]->format.labelShown ? dims[i]->format.label : dims[i]->GetDimStr()->value);
         EXPECT_STREQ(dim->GetDimStr()->font.lfFaceName, "DejaVu Serif");
         EXPECT_EQ(dim->GetDimStr()->font.lfHeight, -21);
     }
