@@ -775,7 +775,9 @@ std::unique_ptr<CQVShape> CLayerConverter::Wall(const PhQVWall& record, const At
     }
     // Walk the segments into chains of points; a chain ends where a segment does not start at
     // the previous one's end. A segment parallel to the previous one trades places with the
-    // next one, once, and the walk starts again from scratch.
+    // next one, once, and the walk goes on with the segment now in its place: walking again
+    // from the first segment would rebuild the same chain and pieces up to here, so the walk
+    // stays linear in the number of segments.
     std::vector<PhQVWall::Segment> segments = record.segments;
     std::vector<bool> moved(count, false);
     std::vector<std::unique_ptr<CQVShape>> pieces;
@@ -815,10 +817,6 @@ std::unique_ptr<CQVShape> CLayerConverter::Wall(const PhQVWall& record, const At
             Parallel(point(previous->start), point(previous->end), point(s.start), point(s.end))) {
             std::swap(segments[i], segments[i + 1]);
             moved[i] = true;
-            chain.clear();
-            pieces.clear();
-            previous.reset();
-            i = 0;
             continue;
         }
         if (i < count && (!previous || s.start == previous->end)) {
