@@ -299,8 +299,8 @@ void CDwgBitWriter::PatchRL(std::uint64_t bit, std::uint32_t v)
     }
 }
 
-std::vector<std::uint8_t> FrameDwgObject(int type, std::uint64_t handle, bool entity, const CDwgBitWriter& data,
-                                         const CDwgBitWriter& handles)
+std::vector<std::uint8_t> FrameDwgObject(int type, std::uint64_t handle, bool entity,
+                                         const CDwgBitWriter& data, const CDwgBitWriter& handles)
 {
     const DwgVersion version = data.Version();
     CDwgBitWriter object(version);

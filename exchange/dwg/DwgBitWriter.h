@@ -78,5 +78,5 @@ private:
 // An R13-R2000 object as the file stores it: MS size, the type, (R2000) the data's size in bits,
 // the handle, no extended data, (entities) no graphic, the data, the handle references padded to
 // a byte, and the check sum over the size and everything before it.
-std::vector<std::uint8_t> FrameDwgObject(int type, std::uint64_t handle, bool entity, const CDwgBitWriter& data,
-                                         const CDwgBitWriter& handles);
+std::vector<std::uint8_t> FrameDwgObject(int type, std::uint64_t handle, bool entity,
+                                         const CDwgBitWriter& data, const CDwgBitWriter& handles);

@@ -1274,3 +1274,63 @@ std::vector<DwgEedItem> ReadDwgExtendedData(const std::uint8_t* file, const DwgE
     }
     return items;
 }
+
+DwgDictionaryRecord ReadDwgDictionary(const CDwgObjectFrame& frame, bool withDefault)
+{
+    DwgDictionaryRecord r;
+    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor h = frame.Handles();
+    const std::uint64_t reactors = Count(d, kMinHandle);
+    // Each entry takes at least a text's two bits here and a handle's byte there.
+    const std::uint64_t count = Count(d, kMinBd);
+    if (d.Version() >= DwgVersion::R14)
+        d.BS(); // cloning
+    if (d.Version() >= DwgVersion::R2000)
+        d.RC(); // hard owner flag
+    r.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    NeedItems(h, count, kMinHandle);
+    r.entries.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i)
+        r.entries.emplace_back(d.T(), 0);
+    for (auto& entry : r.entries)
+        entry.second = AbsoluteHandle(h, frame.handle);
+    if (withDefault)
+        r.defaultEntry = AbsoluteHandle(h, frame.handle);
+    return r;
+}
+
+DwgLayoutRecord ReadDwgLayout(const CDwgObjectFrame& frame)
+{
+    DwgLayoutRecord r;
+    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor h = frame.Handles();
+    const std::uint64_t reactors = Count(d, kMinHandle);
+    // The plot settings: page setup, printer, flags, four margins, paper size, paper name,
+    // origin, units, rotation, plot type, window, view name, units, style sheet, scale type,
+    // scale, image origin.
+    d.T();
+    d.T();
+    d.BS();
+    for (int i = 0; i < 6; ++i)
+        d.BD();
+    d.T();
+    d.TwoBD();
+    d.BS();
+    d.BS();
+    d.BS();
+    d.TwoBD();
+    d.TwoBD();
+    d.T();
+    d.BD();
+    d.BD();
+    d.T();
+    d.BS();
+    d.BD();
+    d.TwoBD();
+    r.name = d.T();
+    r.tabOrder = d.BL();
+    r.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    r.blockRecord = AbsoluteHandle(h, frame.handle);
+    r.viewport = AbsoluteHandle(h, frame.handle);
+    return r;
+}

@@ -200,3 +200,23 @@ struct DwgEedItem {
 // calls, so any depth reads in one pass.
 std::vector<DwgEedItem> ReadDwgExtendedData(const std::uint8_t* file, const DwgExtendedData& eed,
                                             DwgVersion version);
+
+// A dictionary (type 0x2A, or the class with a default entry): its owner and its entries by
+// name (in the file's code page) with their handles; the default entry's handle when it has one.
+struct DwgDictionaryRecord {
+    std::uint64_t owner = 0;
+    std::vector<std::pair<std::string, std::uint64_t>> entries;
+    std::uint64_t defaultEntry = 0;
+};
+
+// A layout (class "LAYOUT"): after its plot settings, its name, tab order and the block record
+// and viewport it shows.
+struct DwgLayoutRecord {
+    std::uint64_t owner = 0;
+    std::string name;
+    int tabOrder = 0;
+    std::uint64_t blockRecord = 0, viewport = 0;
+};
+
+DwgDictionaryRecord ReadDwgDictionary(const CDwgObjectFrame& frame, bool withDefault);
+DwgLayoutRecord ReadDwgLayout(const CDwgObjectFrame& frame);

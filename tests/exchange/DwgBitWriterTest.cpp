@@ -1,6 +1,6 @@
+#include "exchange/dwg/DwgBitWriter.h"
 #include "exchange/DxfTokenizer.h"
 #include "exchange/dwg/DwgBitCursor.h"
-#include "exchange/dwg/DwgBitWriter.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgObjectFrame.h"
 

@@ -1,0 +1,1020 @@
+#include "exchange/dwg/DwgWriter.h"
+
+#include "document/ZandrelDoc.h"
+#include "exchange/dwg/DwgBitWriter.h"
+#include "exchange/dwg/DwgCrc.h"
+#include "exchange/dwg/DwgFile.h"
+#include "exchange/dwg/DwgHeaderVariables.h"
+#include "exchange/dwg/DwgObjects.h"
+#include "exchange/dwg/DwgSentinels.h"
+#include "platform/CodePage.h"
+#include "platform/File.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+#include <string_view>
+
+namespace {
+
+using Sentinel = DwgSentinel;
+
+// File header bytes 6-12: five zeros, the maintenance release, and 1 (the second file header
+// repeats them).
+constexpr std::array<std::uint8_t, 7> kReleaseBytes{0, 0, 0, 0, 0, 0, 1};
+constexpr int kLocatorCount = 5;
+constexpr std::size_t kPaddingBytes = 0x200;
+constexpr std::size_t kMaxMapSection = 2032;
+
+// Object types written here beyond the ones the reader names.
+constexpr int kTypeDictionary = 0x2A;
+constexpr int kTypeVport = 0x41;
+constexpr int kTypeMlineStyle = 0x49;
+// Class numbers of the classes this file declares.
+constexpr int kClassDictionaryWithDefault = 500;
+constexpr int kClassPlaceHolder = 501;
+constexpr int kClassLayout = 502;
+
+// Handle reference codes.
+constexpr int kSoftOwner = 2, kHardOwner = 3, kSoftPointer = 4, kHardPointer = 5;
+
+constexpr double kHalfPi = 1.5707963267948966;
+// Extents of a drawing without entities.
+constexpr DwgPoint3 kEmptyMin{1e20, 1e20, 1e20}, kEmptyMax{-1e20, -1e20, -1e20};
+
+void PutLe16(std::vector<std::uint8_t>& out, std::uint16_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    PutLe16(out, static_cast<std::uint16_t>(v));
+    PutLe16(out, static_cast<std::uint16_t>(v >> 16));
+}
+
+void SetLe32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void PutBe16(std::vector<std::uint8_t>& out, std::uint16_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+
+void Put(std::vector<std::uint8_t>& out, const Sentinel& s)
+{
+    out.insert(out.end(), s.begin(), s.end());
+}
+
+std::uint32_t At32(std::size_t offset)
+{
+    return static_cast<std::uint32_t>(offset);
+}
+
+// Default values of the header variables the database does not give (docs/dwg/ lists their
+// sources); a variable not listed is 0, an empty text or a null handle.
+struct NumberDefault {
+    std::string_view name;
+    double value;
+};
+constexpr NumberDefault kNumberDefaults[] = {
+    {"UNKNOWN_BD1", 412148564080.0},
+    {"UNKNOWN_BD2", 1},
+    {"UNKNOWN_BD3", 1},
+    {"UNKNOWN_BD4", 1},
+    {"UNKNOWN_BL1", 24},
+    {"DIMASO", 1},
+    {"DIMSHO", 1},
+    {"REGENMODE", 1},
+    {"FILLMODE", 1},
+    {"PSLTSCALE", 1},
+    {"USRTIMER", 1},
+    {"WORLDVIEW", 1},
+    {"TILEMODE", 1},
+    {"VISRETAIN", 1},
+    {"PROXYGRAPHICS", 1},
+    {"TREEDEPTH", 3020},
+    {"LUNITS", 2},
+    {"LUPREC", 4},
+    {"ATTMODE", 1},
+    {"SPLINESEGS", 8},
+    {"SURFU", 6},
+    {"SURFV", 6},
+    {"SURFTYPE", 6},
+    {"SURFTAB1", 6},
+    {"SURFTAB2", 6},
+    {"SPLINETYPE", 6},
+    {"SHADEDGE", 3},
+    {"SHADEDIF", 70},
+    {"MAXACTVP", 64},
+    {"ISOLINES", 4},
+    {"TEXTQLTY", 50},
+    {"LTSCALE", 1},
+    {"TEXTSIZE", 0.2},
+    {"TRACEWID", 0.05},
+    {"SKETCHINC", 0.1},
+    {"FACETRES", 0.5},
+    {"CMLSCALE", 1},
+    {"CELTSCALE", 1},
+    {"CECOLOR", kDxfColorByLayer},
+    {"DIMSCALE", 1},
+    {"DIMASZ", 0.18},
+    {"DIMEXO", 0.0625},
+    {"DIMDLI", 0.38},
+    {"DIMEXE", 0.18},
+    {"DIMTIH", 1},
+    {"DIMTOH", 1},
+    {"DIMTXT", 0.18},
+    {"DIMCEN", 0.09},
+    {"DIMALTF", 25.4},
+    {"DIMLFAC", 1},
+    {"DIMTFAC", 1},
+    {"DIMGAP", 0.09},
+    {"DIMALTD", 2},
+    {"DIMDEC", 4},
+    {"DIMTDEC", 4},
+    {"DIMALTU", 2},
+    {"DIMALTTD", 2},
+    {"DIMLUNIT", 2},
+    {"DIMDSEP", '.'},
+    {"DIMTOLJ", 1},
+    {"DIMATFIT", 3},
+    {"DIMLWD", kDxfWeightByBlock},
+    {"DIMLWE", kDxfWeightByBlock},
+    {"TSTACKALIGN", 1},
+    {"TSTACKSIZE", 70},
+    // Current line weight by layer (index 29), line weights not shown, long names on, plot
+    // styles by colour.
+    {"FLAGS", 0x2A1D},
+    {"INSUNITS", 1},
+};
+
+struct PointDefault {
+    std::string_view name;
+    DwgPoint3 value;
+};
+constexpr PointDefault kPointDefaults[] = {
+    {"PEXTMIN", kEmptyMin},  {"PEXTMAX", kEmptyMax}, {"PLIMMAX", {12, 9, 0}}, {"PUCSXDIR", {1, 0, 0}},
+    {"PUCSYDIR", {0, 1, 0}}, {"EXTMIN", kEmptyMin},  {"EXTMAX", kEmptyMax},   {"LIMMAX", {12, 9, 0}},
+    {"UCSXDIR", {1, 0, 0}},  {"UCSYDIR", {0, 1, 0}},
+};
+
+// The objects every drawing holds, by handle. The controls keep the handles DWG programs give
+// them; the rest follow in this order.
+struct Skeleton {
+    std::uint64_t blockControl = 0x1, layerControl = 0x2, styleControl = 0x3, ltypeControl = 0x5,
+                  viewControl = 0x6, ucsControl = 0x7, vportControl = 0x8, appidControl = 0x9,
+                  dimstyleControl = 0xA, vpEntHdrControl = 0xB, namedObjects = 0xC;
+    std::uint64_t groups = 0, plotStyles = 0, normalPlotStyle = 0, plotSettings = 0, layouts = 0,
+                  mlineStyles = 0, mlineStandard = 0, ltByBlock = 0, ltByLayer = 0, ltContinuous = 0,
+                  styleStandard = 0, appAcad = 0, dimStandard = 0, vportActive = 0, modelRecord = 0,
+                  modelBlock = 0, modelEnd = 0, modelLayout = 0, paperRecord = 0, paperBlock = 0,
+                  paperEnd = 0, paperLayout = 0;
+    std::vector<std::uint64_t> layers;
+    std::uint64_t next = 0; // HANDSEED
+};
+
+struct Streams {
+    CDwgBitWriter data{DwgVersion::R2000};
+    CDwgBitWriter handles{DwgVersion::R2000};
+};
+
+class CR2000Writer {
+public:
+    CR2000Writer(const CDxfDatabase& db, const DwgWriteOptions& options) : m_db(db), m_options(options)
+    {
+        m_codePageNumber = DwgCodePageNumber(db.codePage);
+        m_codePage = CodePageFromName(DwgCodePageName(m_codePageNumber)).value_or(CP_WESTERN);
+        AllocateHandles();
+    }
+
+    std::vector<std::uint8_t> Write()
+    {
+        WriteObjects();
+        std::vector<std::uint8_t> out;
+        // File header: release, release bytes, preview seeker, writer bytes, code page, locators.
+        const std::string_view mark = "AC1015";
+        out.insert(out.end(), mark.begin(), mark.end());
+        out.insert(out.end(), kReleaseBytes.begin(), kReleaseBytes.end());
+        const std::size_t previewSeekerAt = out.size();
+        PutLe32(out, 0);
+        PutLe16(out, 0);
+        PutLe16(out, static_cast<std::uint16_t>(m_codePageNumber));
+        PutLe32(out, kLocatorCount);
+        const std::size_t locatorsAt = out.size();
+        for (int i = 0; i < kLocatorCount; ++i) {
+            out.push_back(static_cast<std::uint8_t>(i));
+            PutLe32(out, 0);
+            PutLe32(out, 0);
+        }
+        const std::size_t crcAt = out.size();
+        PutLe16(out, 0);
+        Put(out, kDwgFileHeaderEnd);
+
+        const std::size_t headerAt = out.size();
+        WriteSentinelSection(out, kDwgHeaderBegin, HeaderVariables(), kDwgHeaderEnd);
+        SetLocator(out, locatorsAt, 0, headerAt, out.size() - headerAt);
+        const std::size_t classesAt = out.size();
+        WriteSentinelSection(out, kDwgClassesBegin, Classes(), kDwgClassesEnd);
+        SetLocator(out, locatorsAt, 1, classesAt, out.size() - classesAt);
+        out.insert(out.end(), kPaddingBytes, 0);
+
+        const std::size_t objectsAt = out.size();
+        std::vector<DwgMapEntry> map;
+        for (const auto& [handle, bytes] : m_objects) {
+            map.push_back({handle, out.size()});
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        }
+        const std::size_t mapAt = out.size();
+        WriteObjectMap(out, map);
+        SetLocator(out, locatorsAt, 2, mapAt, out.size() - mapAt);
+        const std::size_t freeSpaceAt = out.size();
+        WriteFreeSpace(out, objectsAt);
+        SetLocator(out, locatorsAt, 3, freeSpaceAt, out.size() - freeSpaceAt);
+        // The template follows the second header, whose locator copies name it: the header's
+        // size depends on the bit-coded seekers, so it is made again until the place holds.
+        const std::size_t secondAt = out.size();
+        std::size_t templateAt = secondAt;
+        std::vector<std::uint8_t> second;
+        for (;;) {
+            SetLocator(out, locatorsAt, 4, templateAt, 4);
+            second = SecondHeader(out, locatorsAt, secondAt);
+            if (secondAt + second.size() == templateAt)
+                break;
+            templateAt = secondAt + second.size();
+        }
+        out.insert(out.end(), second.begin(), second.end());
+        PutLe16(out, 0); // template description length
+        PutLe16(out, m_options.metric ? 1 : 0);
+
+        // An empty preview: no image.
+        SetLe32(out, previewSeekerAt, At32(out.size()));
+        Put(out, kDwgPreviewBegin);
+        PutLe32(out, 1);
+        out.push_back(0);
+        Put(out, kDwgPreviewEnd);
+
+        const std::uint16_t crc = DwgCrc16(kDwgCrcSeed, out.data(), crcAt);
+        out[crcAt] = static_cast<std::uint8_t>(crc);
+        out[crcAt + 1] = static_cast<std::uint8_t>(crc >> 8);
+        return out;
+    }
+
+private:
+    std::uint64_t Next() { return m_skeleton.next++; }
+
+    void AllocateHandles()
+    {
+        Skeleton& s = m_skeleton;
+        s.next = 0xD;
+        s.groups = Next();
+        s.plotStyles = Next();
+        s.normalPlotStyle = Next();
+        s.plotSettings = Next();
+        s.layouts = Next();
+        s.mlineStyles = Next();
+        s.mlineStandard = Next();
+        s.ltByBlock = Next();
+        s.ltByLayer = Next();
+        s.ltContinuous = Next();
+        s.styleStandard = Next();
+        s.appAcad = Next();
+        s.dimStandard = Next();
+        s.vportActive = Next();
+        s.modelRecord = Next();
+        s.modelBlock = Next();
+        s.modelEnd = Next();
+        s.modelLayout = Next();
+        s.paperRecord = Next();
+        s.paperBlock = Next();
+        s.paperEnd = Next();
+        s.paperLayout = Next();
+        // Layer "0" always, then the database's other layers.
+        s.layers.push_back(Next());
+        for (const DxfLayer& layer : m_db.layers)
+            if (layer.name != "0")
+                s.layers.push_back(Next());
+    }
+
+    // Texts in the file's code page, ended by a NUL as DWG programs store them.
+    std::string FileText(std::string_view utf8) const
+    {
+        if (std::all_of(utf8.begin(), utf8.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return std::string(utf8);
+        return FromUtf8(utf8, m_codePage);
+    }
+    void Text(CDwgBitWriter& w, std::string_view utf8) const
+    {
+        std::string text = FileText(utf8);
+        if (!text.empty())
+            text.push_back('\0');
+        w.T(text);
+    }
+
+    void Add(int type, std::uint64_t handle, bool entity, const Streams& s)
+    {
+        m_objects[handle] = FrameDwgObject(type, handle, entity, s.data, s.handles);
+    }
+
+    // The start every non-entity object shares: reactors, owner, reactors' handles, no
+    // extension dictionary.
+    static void ObjectStart(Streams& s, std::uint64_t owner, const std::vector<std::uint64_t>& reactors)
+    {
+        s.data.BL(static_cast<std::int32_t>(reactors.size()));
+        s.handles.H(kSoftPointer, owner);
+        for (std::uint64_t reactor : reactors)
+            s.handles.H(kSoftPointer, reactor);
+        s.handles.H(kHardOwner, 0);
+    }
+
+    void EntryStart(Streams& s, std::uint64_t control, std::string_view name) const
+    {
+        ObjectStart(s, control, {});
+        Text(s.data, name);
+        s.data.B(false); // not marked referenced
+        s.data.BS(0);    // no external reference
+        s.data.B(false);
+        s.handles.H(kHardPointer, 0); // external reference block
+    }
+
+    void Control(int type, std::uint64_t handle, const std::vector<std::uint64_t>& entries,
+                 const std::vector<std::uint64_t>& extra)
+    {
+        Streams s;
+        ObjectStart(s, 0, {});
+        s.data.BL(static_cast<std::int32_t>(entries.size()));
+        if (type == DwgType::kDimstyleControl)
+            s.data.RC(0); // no further dimension-style handles
+        for (std::uint64_t entry : entries)
+            s.handles.H(kSoftOwner, entry);
+        for (std::uint64_t entry : extra)
+            s.handles.H(kHardOwner, entry);
+        Add(type, handle, false, s);
+    }
+
+    void Dictionary(std::uint64_t handle, std::uint64_t owner,
+                    const std::vector<std::pair<std::string, std::uint64_t>>& items,
+                    std::uint64_t defaultEntry = 0)
+    {
+        Streams s;
+        ObjectStart(s, owner, owner != 0 ? std::vector<std::uint64_t>{owner} : std::vector<std::uint64_t>{});
+        s.data.BL(static_cast<std::int32_t>(items.size()));
+        s.data.BS(1); // cloning: keep existing
+        s.data.RC(0); // entries soft-owned
+        for (const auto& item : items) {
+            Text(s.data, item.first);
+            s.handles.H(kSoftOwner, item.second);
+        }
+        if (defaultEntry != 0) {
+            s.handles.H(kHardPointer, defaultEntry);
+            Add(kClassDictionaryWithDefault, handle, false, s);
+        } else {
+            Add(kTypeDictionary, handle, false, s);
+        }
+    }
+
+    void WriteObjects()
+    {
+        const Skeleton& k = m_skeleton;
+        Control(DwgType::kBlockControl, k.blockControl, {}, {k.modelRecord, k.paperRecord});
+        Control(DwgType::kLayerControl, k.layerControl, k.layers, {});
+        Control(DwgType::kStyleControl, k.styleControl, {k.styleStandard}, {});
+        Control(DwgType::kLtypeControl, k.ltypeControl, {k.ltContinuous}, {k.ltByBlock, k.ltByLayer});
+        Control(DwgType::kViewControl, k.viewControl, {}, {});
+        Control(DwgType::kUcsControl, k.ucsControl, {}, {});
+        Control(DwgType::kVportControl, k.vportControl, {k.vportActive}, {});
+        Control(DwgType::kAppidControl, k.appidControl, {k.appAcad}, {});
+        Control(DwgType::kDimstyleControl, k.dimstyleControl, {k.dimStandard}, {});
+        Control(DwgType::kVpEntHdrControl, k.vpEntHdrControl, {}, {});
+
+        // Dictionaries list their entries by name in ASCII order, as DWG programs keep them.
+        Dictionary(k.namedObjects, 0,
+                   {{"ACAD_GROUP", k.groups},
+                    {"ACAD_LAYOUT", k.layouts},
+                    {"ACAD_MLINESTYLE", k.mlineStyles},
+                    {"ACAD_PLOTSETTINGS", k.plotSettings},
+                    {"ACAD_PLOTSTYLENAME", k.plotStyles}});
+        Dictionary(k.groups, k.namedObjects, {});
+        Dictionary(k.layouts, k.namedObjects, {{"Layout1", k.paperLayout}, {"Model", k.modelLayout}});
+        Dictionary(k.mlineStyles, k.namedObjects, {{"Standard", k.mlineStandard}});
+        Dictionary(k.plotSettings, k.namedObjects, {});
+        Dictionary(k.plotStyles, k.namedObjects, {{"Normal", k.normalPlotStyle}}, k.normalPlotStyle);
+        {
+            Streams s;
+            ObjectStart(s, k.plotStyles, {k.plotStyles});
+            Add(kClassPlaceHolder, k.normalPlotStyle, false, s);
+        }
+        MlineStyle();
+
+        LineType(k.ltByBlock, "ByBlock", "");
+        LineType(k.ltByLayer, "ByLayer", "");
+        LineType(k.ltContinuous, "Continuous", "Solid line");
+        Layers();
+        TextStyle();
+        {
+            Streams s;
+            EntryStart(s, k.appidControl, "ACAD");
+            s.data.RC(0);
+            Add(DwgType::kAppid, k.appAcad, false, s);
+        }
+        DimensionStyle();
+        Viewport();
+
+        BlockRecord(k.modelRecord, "*Model_Space", k.modelBlock, k.modelEnd, k.modelLayout, 2);
+        BlockRecord(k.paperRecord, "*Paper_Space", k.paperBlock, k.paperEnd, k.paperLayout, 1);
+        Layout(k.modelLayout, "Model", 0, k.modelRecord, k.vportActive);
+        Layout(k.paperLayout, "Layout1", 1, k.paperRecord, 0);
+    }
+
+    void MlineStyle()
+    {
+        const Skeleton& k = m_skeleton;
+        Streams s;
+        ObjectStart(s, k.mlineStyles, {k.mlineStyles});
+        Text(s.data, "STANDARD");
+        Text(s.data, "");
+        s.data.BS(0);                 // flags
+        s.data.CMC(kDxfColorByLayer); // fill
+        s.data.BD(kHalfPi);           // start and end angles
+        s.data.BD(kHalfPi);
+        s.data.RC(2);
+        for (double offset : {0.5, -0.5}) {
+            s.data.BD(offset);
+            s.data.CMC(kDxfColorByLayer);
+            s.data.BS(0x7FFF); // line type by layer
+        }
+        Add(kTypeMlineStyle, k.mlineStandard, false, s);
+    }
+
+    void LineType(std::uint64_t handle, std::string_view name, std::string_view description)
+    {
+        Streams s;
+        EntryStart(s, m_skeleton.ltypeControl, name);
+        Text(s.data, description);
+        s.data.BD(0);   // pattern length
+        s.data.RC('A'); // alignment
+        s.data.RC(0);   // dashes
+        static constexpr std::uint8_t kTextArea[256] = {};
+        s.data.RawBytes(kTextArea, sizeof kTextArea);
+        Add(DwgType::kLtype, handle, false, s);
+    }
+
+    std::uint64_t LineTypeHandle(const std::string& name) const
+    {
+        auto is = [&](std::string_view other) {
+            return std::equal(name.begin(), name.end(), other.begin(), other.end(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) ==
+                       std::toupper(static_cast<unsigned char>(b));
+            });
+        };
+        if (is("BYBLOCK"))
+            return m_skeleton.ltByBlock;
+        if (is("BYLAYER"))
+            return m_skeleton.ltByLayer;
+        return m_skeleton.ltContinuous;
+    }
+
+    static int WeightIndex(int weight)
+    {
+        for (int index = 0; index < 32; ++index) {
+            const std::optional<int> w = DwgLineWeightFromIndex(index);
+            if (w && *w == weight)
+                return index;
+        }
+        return 31; // the default
+    }
+
+    void Layer(std::uint64_t handle, const DxfLayer& layer)
+    {
+        Streams s;
+        EntryStart(s, m_skeleton.layerControl, layer.name);
+        int flags = 0x10 | (WeightIndex(layer.lineWeight) << 5); // plotted
+        if (layer.frozen)
+            flags |= 1;
+        if (layer.IsOff())
+            flags |= 2;
+        if (layer.locked)
+            flags |= 8;
+        s.data.BS(static_cast<std::int16_t>(flags));
+        const int color = layer.color < 0 ? -layer.color : layer.color;
+        s.data.CMC(color == 0 ? 7 : color);
+        s.handles.H(kHardPointer, m_skeleton.normalPlotStyle);
+        s.handles.H(kHardPointer, LineTypeHandle(layer.lineType));
+        Add(DwgType::kLayer, handle, false, s);
+    }
+
+    void Layers()
+    {
+        const DxfLayer* zero = m_db.FindLayer("0");
+        DxfLayer standard;
+        standard.name = "0";
+        Layer(m_skeleton.layers[0], zero != nullptr ? *zero : standard);
+        std::size_t next = 1;
+        for (const DxfLayer& layer : m_db.layers)
+            if (layer.name != "0")
+                Layer(m_skeleton.layers[next++], layer);
+    }
+
+    void TextStyle()
+    {
+        Streams s;
+        EntryStart(s, m_skeleton.styleControl, "Standard");
+        s.data.B(false); // not a shape file
+        s.data.B(false); // not vertical
+        s.data.BD(0);    // fixed height
+        s.data.BD(1);    // width factor
+        s.data.BD(0);    // oblique
+        s.data.RC(0);    // generation
+        s.data.BD(0.2);  // last height
+        Text(s.data, "txt");
+        Text(s.data, "");
+        Add(DwgType::kStyle, m_skeleton.styleStandard, false, s);
+    }
+
+    void DimensionStyle()
+    {
+        Streams s;
+        EntryStart(s, m_skeleton.dimstyleControl, "Standard");
+        CDwgBitWriter& d = s.data;
+        Text(d, "");
+        Text(d, "");
+        for (double v : {1.0, 0.18, 0.0625, 0.38, 0.18, 0.0, 0.0, 0.0, 0.0}) // DIMSCALE .. DIMTM
+            d.BD(v);
+        for (bool v : {false, false, true, true, false, false}) // DIMTOL .. DIMSE2
+            d.B(v);
+        for (int v : {0, 0, 0}) // DIMTAD, DIMZIN, DIMAZIN
+            d.BS(static_cast<std::int16_t>(v));
+        for (double v : {0.18, 0.09, 0.0, 25.4, 1.0, 0.0, 1.0, 0.09, 0.0}) // DIMTXT .. DIMALTRND
+            d.BD(v);
+        d.B(false);                                 // DIMALT
+        d.BS(2);                                    // DIMALTD
+        for (bool v : {false, false, false, false}) // DIMTOFL, DIMSAH, DIMTIX, DIMSOXD
+            d.B(v);
+        for (int v : {0, 0, 0}) // DIMCLRD, DIMCLRE, DIMCLRT: by block
+            d.CMC(v);
+        // DIMADEC, DIMDEC, DIMTDEC, DIMALTU, DIMALTTD, DIMAUNIT, DIMFRAC, DIMLUNIT, DIMDSEP,
+        // DIMTMOVE, DIMJUST
+        for (int v : {0, 4, 4, 2, 2, 0, 0, 2, int{'.'}, 0, 0})
+            d.BS(static_cast<std::int16_t>(v));
+        d.B(false);                // DIMSD1
+        d.B(false);                // DIMSD2
+        for (int v : {1, 0, 0, 0}) // DIMTOLJ, DIMTZIN, DIMALTZ, DIMALTTZ
+            d.BS(static_cast<std::int16_t>(v));
+        d.B(false);              // DIMUPT
+        d.BS(3);                 // DIMATFIT
+        d.BS(kDxfWeightByBlock); // DIMLWD
+        d.BS(kDxfWeightByBlock); // DIMLWE
+        d.B(false);
+        s.handles.H(kHardPointer, m_skeleton.styleStandard); // DIMTXSTY
+        for (int i = 0; i < 4; ++i) // DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2: the closed filled arrow
+            s.handles.H(kHardPointer, 0);
+        Add(DwgType::kDimstyle, m_skeleton.dimStandard, false, s);
+    }
+
+    void Viewport()
+    {
+        Streams s;
+        EntryStart(s, m_skeleton.vportControl, "*Active");
+        CDwgBitWriter& d = s.data;
+        d.BD(9);  // view height
+        d.BD(12); // view width
+        d.TwoRD({6, 4.5});
+        d.ThreeBD(0, 0, 0); // target
+        d.ThreeBD(0, 0, 1); // direction
+        d.BD(0);            // twist
+        d.BD(50);           // lens length
+        d.BD(0);            // front and back clip
+        d.BD(0);
+        d.Bits(0, 4); // view mode
+        d.RC(0);      // render mode
+        d.TwoRD({0, 0});
+        d.TwoRD({1, 1});
+        d.B(false);   // UCS follow
+        d.BS(1000);   // circle zoom
+        d.B(true);    // fast zoom
+        d.Bits(3, 2); // UCS icon on, at origin
+        d.B(false);   // grid
+        d.TwoRD({0.5, 0.5});
+        d.B(false); // snap
+        d.B(false); // snap style
+        d.BS(0);    // isometric plane
+        d.BD(0);    // snap angle
+        d.TwoRD({0, 0});
+        d.TwoRD({0.5, 0.5});
+        d.B(false);
+        d.B(true); // UCS per viewport
+        d.ThreeBD(0, 0, 0);
+        d.ThreeBD(1, 0, 0);
+        d.ThreeBD(0, 1, 0);
+        d.BD(0);
+        d.BS(0);
+        s.handles.H(kHardPointer, 0); // named UCS
+        s.handles.H(kHardPointer, 0); // base UCS
+        Add(kTypeVport, m_skeleton.vportActive, false, s);
+    }
+
+    // BLOCK and ENDBLK of a layout block: in model (2) or paper (1) space, on layer "0".
+    void BlockMarker(int type, std::uint64_t handle, int mode, std::string_view name)
+    {
+        Streams s;
+        CDwgBitWriter& d = s.data;
+        d.BB(mode);
+        d.BL(0);    // reactors
+        d.B(false); // links stored
+        d.CMC(kDxfColorByLayer);
+        d.BD(1);  // line type scale
+        d.BB(0);  // line type by layer
+        d.BB(0);  // plot style by layer
+        d.BS(0);  // visible
+        d.RC(29); // line weight by layer
+        if (type == DwgType::kBlock)
+            Text(d, name);
+        s.handles.H(kHardOwner, 0);   // no extension dictionary
+        s.handles.H(kSoftPointer, 0); // previous
+        s.handles.H(kSoftPointer, 0); // next
+        s.handles.H(kHardPointer, m_skeleton.layers[0]);
+        Add(type, handle, true, s);
+    }
+
+    void BlockRecord(std::uint64_t handle, std::string_view name, std::uint64_t block, std::uint64_t end,
+                     std::uint64_t layout, int mode)
+    {
+        Streams s;
+        EntryStart(s, m_skeleton.blockControl, name);
+        CDwgBitWriter& d = s.data;
+        d.B(false); // anonymous
+        d.B(false); // has attributes
+        d.B(false); // external reference
+        d.B(false); // overlaid
+        d.B(false); // loaded
+        d.ThreeBD(0, 0, 0);
+        Text(d, "");
+        d.RC(0); // no inserts
+        Text(d, "");
+        d.BL(0); // no preview
+        s.handles.H(kHardOwner, block);
+        s.handles.H(kSoftPointer, 0); // first and last entity: none
+        s.handles.H(kSoftPointer, 0);
+        s.handles.H(kHardOwner, end);
+        s.handles.H(kHardPointer, layout);
+        Add(DwgType::kBlockHeader, handle, false, s);
+        BlockMarker(DwgType::kBlock, block, mode, name);
+        BlockMarker(DwgType::kEndBlk, end, mode, {});
+    }
+
+    void Layout(std::uint64_t handle, std::string_view name, int tab, std::uint64_t record,
+                std::uint64_t viewport)
+    {
+        const bool model = tab == 0;
+        Streams s;
+        ObjectStart(s, m_skeleton.layouts, {m_skeleton.layouts});
+        CDwgBitWriter& d = s.data;
+        // Plot settings: no device, US letter in millimetres, margins of the paper.
+        Text(d, "");
+        Text(d, "none_device");
+        d.BS(model ? 11952 : 688);
+        for (double margin : {6.35, 19.05, 6.35, 19.05})
+            d.BD(margin);
+        d.BD(215.9);
+        d.BD(279.4);
+        Text(d, "ANSI_A_(8.50_x_11.00_Inches)");
+        d.BD(0);
+        d.BD(0);
+        d.BS(0);             // paper units: inches
+        d.BS(1);             // rotation
+        d.BS(model ? 0 : 5); // plot type: display, layout
+        d.BD(0);             // window
+        d.BD(0);
+        d.BD(0);
+        d.BD(0);
+        Text(d, ""); // plot view
+        d.BD(1);     // real-world and drawing units
+        d.BD(1);
+        Text(d, "");          // style sheet
+        d.BS(model ? 0 : 16); // scale type: fit, 1:1
+        d.BD(1);
+        d.BD(0); // paper image origin
+        d.BD(0);
+        // The layout.
+        Text(d, name);
+        d.BL(tab);
+        d.BS(1); // flags
+        d.ThreeBD(0, 0, 0);
+        d.TwoRD(model ? DwgPoint2{0, 0} : DwgPoint2{-0.25, -0.25});
+        d.TwoRD(model ? DwgPoint2{12, 9} : DwgPoint2{10.75, 8.25});
+        d.ThreeBD(0, 0, 0);
+        d.ThreeBD(1, 0, 0);
+        d.ThreeBD(0, 1, 0);
+        d.BD(0);
+        d.BS(0);
+        d.ThreeBD(kEmptyMin);
+        d.ThreeBD(kEmptyMax);
+        s.handles.H(kSoftPointer, record);
+        s.handles.H(kSoftPointer, viewport);
+        s.handles.H(kHardPointer, 0); // base UCS
+        s.handles.H(kHardPointer, 0); // named UCS
+        Add(kClassLayout, handle, false, s);
+    }
+
+    std::vector<std::uint8_t> HeaderVariables() const
+    {
+        const Skeleton& k = m_skeleton;
+        const std::map<std::string_view, std::pair<int, std::uint64_t>> handles = {
+            {"HANDSEED", {0, k.next}},
+            {"CLAYER", {kHardPointer, k.layers[0]}},
+            {"TEXTSTYLE", {kHardPointer, k.styleStandard}},
+            {"CELTYPE", {kHardPointer, k.ltByLayer}},
+            {"DIMSTYLE", {kHardPointer, k.dimStandard}},
+            {"CMLSTYLE", {kHardPointer, k.mlineStandard}},
+            {"DIMTXSTY", {kHardPointer, k.styleStandard}},
+            {"BLOCK_CONTROL", {kHardOwner, k.blockControl}},
+            {"LAYER_CONTROL", {kHardOwner, k.layerControl}},
+            {"STYLE_CONTROL", {kHardOwner, k.styleControl}},
+            {"LTYPE_CONTROL", {kHardOwner, k.ltypeControl}},
+            {"VIEW_CONTROL", {kHardOwner, k.viewControl}},
+            {"UCS_CONTROL", {kHardOwner, k.ucsControl}},
+            {"VPORT_CONTROL", {kHardOwner, k.vportControl}},
+            {"APPID_CONTROL", {kHardOwner, k.appidControl}},
+            {"DIMSTYLE_CONTROL", {kHardOwner, k.dimstyleControl}},
+            {"VPORT_HEADER_CONTROL", {kHardOwner, k.vpEntHdrControl}},
+            {"DICTIONARY_GROUP", {kHardPointer, k.groups}},
+            {"DICTIONARY_MLINESTYLE", {kHardPointer, k.mlineStyles}},
+            {"DICTIONARY_NAMED_OBJECTS", {kHardOwner, k.namedObjects}},
+            {"DICTIONARY_LAYOUTS", {kHardPointer, k.layouts}},
+            {"DICTIONARY_PLOTSETTINGS", {kHardPointer, k.plotSettings}},
+            {"DICTIONARY_PLOTSTYLES", {kHardPointer, k.plotStyles}},
+            {"PAPER_SPACE_BLOCK", {kHardPointer, k.paperRecord}},
+            {"MODEL_SPACE_BLOCK", {kHardPointer, k.modelRecord}},
+            {"LTYPE_BYLAYER", {kHardPointer, k.ltByLayer}},
+            {"LTYPE_BYBLOCK", {kHardPointer, k.ltByBlock}},
+            {"LTYPE_CONTINUOUS", {kHardPointer, k.ltContinuous}},
+        };
+        const std::map<std::string_view, std::string> texts = {
+            {"MENUNAME", "acad"},
+            {"FINGERPRINTGUID", m_options.fingerprintGuid},
+            {"VERSIONGUID", m_options.versionGuid},
+        };
+        const std::map<std::string_view, double> numbers = {
+            {"TDCREATE_DAY", m_options.createdDay},
+            {"TDCREATE_MS", m_options.createdMs},
+            {"TDUPDATE_DAY", m_options.updatedDay},
+            {"TDUPDATE_MS", m_options.updatedMs},
+        };
+
+        CDwgBitWriter w(DwgVersion::R2000);
+        const std::uint8_t release = DwgReleaseMask(DwgVersion::R2000);
+        int plotStyleType = 0;
+        for (const DwgHeaderVariable& variable : DwgHeaderTable()) {
+            if (!(variable.releases & release))
+                continue;
+            if (variable.onlyForPlotStyleHandle && plotStyleType != 3)
+                continue;
+            const std::string_view name = variable.name;
+            double number = 0;
+            if (const auto it = numbers.find(name); it != numbers.end())
+                number = it->second;
+            for (const NumberDefault& n : kNumberDefaults)
+                if (n.name == name)
+                    number = n.value;
+            DwgPoint3 point;
+            for (const PointDefault& p : kPointDefaults)
+                if (p.name == name)
+                    point = p.value;
+            switch (variable.type) {
+            case DwgBitType::B:
+                w.B(number != 0);
+                break;
+            case DwgBitType::BS:
+                w.BS(static_cast<std::int16_t>(number));
+                break;
+            case DwgBitType::BL:
+                w.BL(static_cast<std::int32_t>(number));
+                break;
+            case DwgBitType::BD:
+                w.BD(number);
+                break;
+            case DwgBitType::ThreeBD:
+                w.ThreeBD(point);
+                break;
+            case DwgBitType::TwoRD:
+                w.TwoRD({point.x, point.y});
+                break;
+            case DwgBitType::RC:
+                w.RC(static_cast<std::uint8_t>(number));
+                break;
+            case DwgBitType::T: {
+                const auto it = texts.find(name);
+                Text(w, it != texts.end() ? it->second : std::string());
+                break;
+            }
+            case DwgBitType::H: {
+                const auto it = handles.find(name);
+                if (it != handles.end())
+                    w.H(it->second.first, it->second.second);
+                else
+                    w.H(kHardPointer, 0);
+                break;
+            }
+            case DwgBitType::CMC:
+                w.CMC(static_cast<int>(number));
+                break;
+            }
+            if (name == "CEPSNTYPE")
+                plotStyleType = static_cast<int>(number);
+        }
+        w.AlignToByte();
+        return w.Bytes();
+    }
+
+    std::vector<std::uint8_t> Classes() const
+    {
+        struct ClassInfo {
+            int number;
+            const char* cppName;
+            const char* dxfName;
+        };
+        static constexpr ClassInfo kClasses[] = {
+            {kClassDictionaryWithDefault, "AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT"},
+            {kClassPlaceHolder, "AcDbPlaceHolder", "ACDBPLACEHOLDER"},
+            {kClassLayout, "AcDbLayout", "LAYOUT"},
+        };
+        CDwgBitWriter w(DwgVersion::R2000);
+        for (const ClassInfo& c : kClasses) {
+            w.BS(static_cast<std::int16_t>(c.number));
+            w.BS(0); // proxy flags
+            Text(w, "ObjectDBX Classes");
+            Text(w, c.cppName);
+            Text(w, c.dxfName);
+            w.B(false);  // was a zombie
+            w.BS(0x1F3); // objects, not entities
+        }
+        w.AlignToByte();
+        return w.Bytes();
+    }
+
+    // Sentinel, RL size, data, check sum over size and data, sentinel.
+    static void WriteSentinelSection(std::vector<std::uint8_t>& out, const Sentinel& begin,
+                                     const std::vector<std::uint8_t>& data, const Sentinel& end)
+    {
+        Put(out, begin);
+        const std::size_t sizeAt = out.size();
+        PutLe32(out, At32(data.size()));
+        out.insert(out.end(), data.begin(), data.end());
+        PutLe16(out, DwgCrc16(kDwgCrcSeed, out.data() + sizeAt, out.size() - sizeAt));
+        Put(out, end);
+    }
+
+    static void SetLocator(std::vector<std::uint8_t>& out, std::size_t locatorsAt, int record,
+                           std::size_t seeker, std::size_t size)
+    {
+        const std::size_t at = locatorsAt + static_cast<std::size_t>(record) * 9;
+        SetLe32(out, at + 1, At32(seeker));
+        SetLe32(out, at + 5, At32(size));
+    }
+
+    // Sections of at most kMaxMapSection bytes of (handle, offset) steps, each running from 0,
+    // with big-endian size and check sum; an empty section ends the map.
+    static void WriteObjectMap(std::vector<std::uint8_t>& out, const std::vector<DwgMapEntry>& map)
+    {
+        std::size_t i = 0;
+        for (;;) {
+            CDwgBitWriter pairs(DwgVersion::R2000);
+            std::uint64_t handle = 0;
+            std::int64_t offset = 0;
+            while (i < map.size()) {
+                CDwgBitWriter pair(DwgVersion::R2000);
+                pair.UMC(map[i].handle - handle);
+                pair.MC(static_cast<std::int64_t>(map[i].offset) - offset);
+                if (pairs.Bytes().size() + pair.Bytes().size() > kMaxMapSection)
+                    break;
+                pairs.Append(pair);
+                handle = map[i].handle;
+                offset = static_cast<std::int64_t>(map[i].offset);
+                ++i;
+            }
+            const std::size_t at = out.size();
+            PutBe16(out, static_cast<std::uint16_t>(pairs.Bytes().size() + 2));
+            out.insert(out.end(), pairs.Bytes().begin(), pairs.Bytes().end());
+            PutBe16(out, DwgCrc16(kDwgCrcSeed, out.data() + at, out.size() - at));
+            if (pairs.Bytes().empty())
+                return;
+        }
+    }
+
+    void WriteFreeSpace(std::vector<std::uint8_t>& out, std::size_t objectsAt) const
+    {
+        PutLe32(out, 0);
+        PutLe32(out, static_cast<std::uint32_t>(m_objects.size()));
+        PutLe32(out, static_cast<std::uint32_t>(m_options.updatedDay));
+        PutLe32(out, static_cast<std::uint32_t>(m_options.updatedMs));
+        PutLe32(out, At32(objectsAt));
+        out.push_back(4);
+        for (std::uint32_t v : {0x32u, 0u, 0x64u, 0u, 0x200u, 0u, 0xFFFFFFFFu, 0u})
+            PutLe32(out, v);
+    }
+
+    // The second file header: bit coded, with copies of the locators and the handles of the
+    // seed, the controls and the main dictionaries.
+    std::vector<std::uint8_t> SecondHeader(const std::vector<std::uint8_t>& file, std::size_t locatorsAt,
+                                           std::size_t at) const
+    {
+        const Skeleton& k = m_skeleton;
+        CDwgBitWriter w(DwgVersion::R2000);
+        w.BL(static_cast<std::int32_t>(at));
+        w.RawBytes("AC1015");
+        w.RawBytes(kReleaseBytes.data(), kReleaseBytes.size());
+        w.Bits(0, 4);
+        for (std::uint8_t b : {0x87, 0xFC, 0x78, 0x01, 0x06})
+            w.RC(b);
+        for (int record = 0; record < kLocatorCount; ++record) {
+            const std::size_t entry = locatorsAt + static_cast<std::size_t>(record) * 9;
+            auto le32 = [&](std::size_t p) {
+                return static_cast<std::int32_t>(file[p] | (file[p + 1] << 8) | (file[p + 2] << 16) |
+                                                 (static_cast<std::uint32_t>(file[p + 3]) << 24));
+            };
+            w.RC(static_cast<std::uint8_t>(record));
+            w.BL(le32(entry + 1));
+            w.BL(le32(entry + 5));
+        }
+        const std::uint64_t records[] = {
+            k.next,          k.blockControl,    k.layerControl,    k.styleControl,
+            k.ltypeControl,  k.viewControl,     k.ucsControl,      k.vportControl,
+            k.appidControl,  k.dimstyleControl, k.vpEntHdrControl, k.namedObjects,
+            k.mlineStandard, k.groups};
+        w.BS(static_cast<std::int16_t>(std::size(records)));
+        for (std::size_t i = 0; i < std::size(records); ++i) {
+            int count = 0;
+            for (std::uint64_t rest = records[i]; rest != 0; rest >>= 8)
+                ++count;
+            w.RC(static_cast<std::uint8_t>(count));
+            w.RC(static_cast<std::uint8_t>(i));
+            for (int b = count - 1; b >= 0; --b)
+                w.RC(static_cast<std::uint8_t>(records[i] >> (8 * b)));
+        }
+        w.AlignToByte();
+
+        std::vector<std::uint8_t> out;
+        Put(out, kDwgSecondHeaderBegin);
+        const std::size_t sizeAt = out.size();
+        PutLe32(out, 0);
+        out.insert(out.end(), w.Bytes().begin(), w.Bytes().end());
+        PutLe16(out, DwgCrc16(kDwgCrcSeed, out.data() + sizeAt, out.size() - sizeAt));
+        out.insert(out.end(), 8, 0); // eight unused bytes, counted in the size
+        SetLe32(out, sizeAt, At32(out.size() - sizeAt));
+        Put(out, kDwgSecondHeaderEnd);
+        // The size is part of the check sum: recompute now that it is known.
+        const std::size_t crcAt = sizeAt + 4 + w.Bytes().size();
+        const std::uint16_t crc = DwgCrc16(kDwgCrcSeed, out.data() + sizeAt, crcAt - sizeAt);
+        out[crcAt] = static_cast<std::uint8_t>(crc);
+        out[crcAt + 1] = static_cast<std::uint8_t>(crc >> 8);
+        return out;
+    }
+
+    const CDxfDatabase& m_db;
+    const DwgWriteOptions& m_options;
+    int m_codePageNumber = 30;
+    UINT m_codePage = CP_WESTERN;
+    Skeleton m_skeleton;
+    std::map<std::uint64_t, std::vector<std::uint8_t>> m_objects;
+};
+
+} // namespace
+
+int DwgCodePageNumber(const std::string& name)
+{
+    auto upper = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string wanted = upper(name);
+    for (int number = 1; number <= 44; ++number)
+        if (DwgCodePageName(number) == wanted)
+            return number;
+    return 30;
+}
+
+std::vector<std::uint8_t> WriteDwgR2000(const CDxfDatabase& database, const DwgWriteOptions& options)
+{
+    return CR2000Writer(database, options).Write();
+}
+
+void WriteDwgR2000(const CDxfDatabase& database, CFile& file, const DwgWriteOptions& options)
+{
+    const std::vector<std::uint8_t> bytes = WriteDwgR2000(database, options);
+    file.Write(bytes.data(), bytes.size());
+}
+
+void SaveDwgR2000(const std::string& path, const CDxfDatabase& database, const DwgWriteOptions& options)
+{
+    // The bytes first: a drawing the format cannot hold fails before any file is made.
+    const std::vector<std::uint8_t> bytes = WriteDwgR2000(database, options);
+    CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) { file.Write(bytes.data(), bytes.size()); });
+}

@@ -1,0 +1,25 @@
+// Reads a DWG file with libredwg-web (installed by scripts/deps into the build tree; a test-time
+// reader only) and prints one fact a line: the error code, the release, every table record,
+// the number of model-space entities and the layouts.
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+
+const [, , modules, file] = process.argv;
+const pkg = path.join(modules, '@mlightcad/libredwg-web');
+const createModule = (await import(path.join(pkg, 'wasm/libredwg-web.js'))).default;
+const { LibreDwg, Dwg_File_Type } = await import(path.join(pkg, 'dist/libredwg-web.js'));
+
+const bytes = readFileSync(file);
+const raw = await createModule();
+raw.FS.writeFile('in.dwg', new Uint8Array(bytes));
+console.log('error ' + raw.dwg_read_file('in.dwg').error);
+const libredwg = LibreDwg.createByWasmInstance(raw);
+const data = libredwg.dwg_read_data(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length),
+                                    Dwg_File_Type.DWG);
+console.log('version ' + libredwg.dwg_get_version_type(data).type);
+const db = libredwg.convert(data);
+for (const [table, content] of Object.entries(db.tables))
+  for (const entry of content.entries) console.log('table ' + table + ' ' + entry.name);
+console.log('entities ' + db.entities.length);
+for (const layout of db.objects.LAYOUT) console.log('layout ' + layout.layoutName);
+libredwg.dwg_free(data);
