@@ -1,6 +1,7 @@
 // Reads one R13-R2004 object through the table and entity parsers. The first byte picks the
 // release (R13, R14, R2000, R2004), the second the parser (entity, control object, layer, line type,
-// text style, block header, application id, or the object's extended data); the rest is the
+// text style, block header, application id, the object's extended data, dictionary, layout; the
+// last two frame without the entity classes); the rest is the
 // object from its size field to its check sum, which is not checked here. Class-numbered
 // types 500-504 stand for the classes the entity reader names. A CDxfReadError is a clean
 // refusal; crashes, leaks, hangs and huge allocations are the faults this looks for.
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const DwgVersion kVersions[] = {DwgVersion::R13, DwgVersion::R14, DwgVersion::R2000, DwgVersion::R2004};
     const DwgVersion version = kVersions[data[0] % 4];
-    const int parser = data[1] % 8;
+    const int parser = data[1] % 10;
     CDwgFile classes({}, version, DwgReadOptions{false});
     const char* names[] = {"LWPOLYLINE", "HATCH", "IMAGE", "WIPEOUT", "ACAD_TABLE"};
     for (int i = 0; i < 5; ++i) {
@@ -28,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::vector<std::uint8_t> object(data + 2, data + size);
     try {
-        const CDwgObjectFrame frame =
-            CDwgObjectFrame::Read(object.data(), object.size(), 0, version, &classes, false);
+        const CDwgObjectFrame frame = CDwgObjectFrame::Read(object.data(), object.size(), 0, version,
+                                                            parser >= 8 ? nullptr : &classes, false);
         switch (parser) {
         case 0:
             (void)ReadDwgEntity(frame, &classes);
@@ -51,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 6:
             (void)ReadDwgTableEntry(frame);
+            break;
+        case 8:
+            (void)ReadDwgDictionary(frame, frame.type != 0x2A);
+            break;
+        case 9:
+            (void)ReadDwgLayout(frame);
             break;
         default:
             for (const DwgExtendedData& eed : frame.extendedData)

@@ -1281,13 +1281,14 @@ DwgDictionaryRecord ReadDwgDictionary(const CDwgObjectFrame& frame, bool withDef
     CDwgBitCursor d = frame.Data();
     CDwgBitCursor h = frame.Handles();
     const std::uint64_t reactors = Count(d, kMinHandle);
+    const bool noDictionary = ReadNoDictionary(d);
     // Each entry takes at least a text's two bits here and a handle's byte there.
     const std::uint64_t count = Count(d, kMinBd);
     if (d.Version() >= DwgVersion::R14)
         d.BS(); // cloning
     if (d.Version() >= DwgVersion::R2000)
         d.RC(); // hard owner flag
-    r.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    r.owner = SkipObjectHandles(h, frame.handle, reactors, true, noDictionary);
     NeedItems(h, count, kMinHandle);
     r.entries.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i)
@@ -1305,6 +1306,7 @@ DwgLayoutRecord ReadDwgLayout(const CDwgObjectFrame& frame)
     CDwgBitCursor d = frame.Data();
     CDwgBitCursor h = frame.Handles();
     const std::uint64_t reactors = Count(d, kMinHandle);
+    const bool noDictionary = ReadNoDictionary(d);
     // The plot settings: page setup, printer, flags, four margins, paper size, paper name,
     // origin, units, rotation, plot type, window, view name, units, style sheet, scale type,
     // scale, image origin.
@@ -1329,7 +1331,7 @@ DwgLayoutRecord ReadDwgLayout(const CDwgObjectFrame& frame)
     d.TwoBD();
     r.name = d.T();
     r.tabOrder = d.BL();
-    r.owner = SkipObjectHandles(h, frame.handle, reactors, true);
+    r.owner = SkipObjectHandles(h, frame.handle, reactors, true, noDictionary);
     r.blockRecord = AbsoluteHandle(h, frame.handle);
     r.viewport = AbsoluteHandle(h, frame.handle);
     return r;

@@ -2,6 +2,7 @@
 
 #include "document/ZandrelDoc.h"
 #include "exchange/dwg/DwgBitWriter.h"
+#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgFile.h"
 #include "exchange/dwg/DwgHeaderVariables.h"
@@ -53,12 +54,6 @@ void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     PutLe16(out, static_cast<std::uint16_t>(v));
     PutLe16(out, static_cast<std::uint16_t>(v >> 16));
-}
-
-void SetLe32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 void PutBe16(std::vector<std::uint8_t>& out, std::uint16_t v)
@@ -254,7 +249,7 @@ public:
         PutLe16(out, m_options.metric ? 1 : 0);
 
         // An empty preview: no image.
-        SetLe32(out, previewSeekerAt, At32(out.size()));
+        DwgPutLe32(out.data() + previewSeekerAt, At32(out.size()));
         Put(out, kDwgPreviewBegin);
         PutLe32(out, 1);
         out.push_back(0);
@@ -875,8 +870,8 @@ private:
                            std::size_t seeker, std::size_t size)
     {
         const std::size_t at = locatorsAt + static_cast<std::size_t>(record) * 9;
-        SetLe32(out, at + 1, At32(seeker));
-        SetLe32(out, at + 5, At32(size));
+        DwgPutLe32(out.data() + at + 1, At32(seeker));
+        DwgPutLe32(out.data() + at + 5, At32(size));
     }
 
     // Sections of at most kMaxMapSection bytes of (handle, offset) steps, each running from 0,
@@ -935,10 +930,7 @@ private:
             w.RC(b);
         for (int record = 0; record < kLocatorCount; ++record) {
             const std::size_t entry = locatorsAt + static_cast<std::size_t>(record) * 9;
-            auto le32 = [&](std::size_t p) {
-                return static_cast<std::int32_t>(file[p] | (file[p + 1] << 8) | (file[p + 2] << 16) |
-                                                 (static_cast<std::uint32_t>(file[p + 3]) << 24));
-            };
+            auto le32 = [&](std::size_t p) { return static_cast<std::int32_t>(DwgLe32(file.data() + p)); };
             w.RC(static_cast<std::uint8_t>(record));
             w.BL(le32(entry + 1));
             w.BL(le32(entry + 5));
@@ -967,7 +959,7 @@ private:
         out.insert(out.end(), w.Bytes().begin(), w.Bytes().end());
         PutLe16(out, DwgCrc16(kDwgCrcSeed, out.data() + sizeAt, out.size() - sizeAt));
         out.insert(out.end(), 8, 0); // eight unused bytes, counted in the size
-        SetLe32(out, sizeAt, At32(out.size() - sizeAt));
+        DwgPutLe32(out.data() + sizeAt, At32(out.size() - sizeAt));
         Put(out, kDwgSecondHeaderEnd);
         // The size is part of the check sum: recompute now that it is known.
         const std::size_t crcAt = sizeAt + 4 + w.Bytes().size();

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
+#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgObjectFrame.h"
 #include "exchange/dwg/DwgObjects.h"
@@ -38,11 +39,6 @@ Bytes Fixture(const std::string& name)
 {
     const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(testsupport::DataPath("dwg/" + name));
     return Bytes(bytes.begin(), bytes.end());
-}
-
-std::uint32_t Le32(const Bytes& b, std::size_t at)
-{
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 DwgFramedFile Frame(const Bytes& bytes)
@@ -256,7 +252,7 @@ TEST(DwgWriterTest, SecondHeaderAgreesWithTheHeader)
             at = locator.seeker + locator.size;
     ASSERT_EQ(at - 53, map->seeker + map->size) << "53 bytes of object free space after the map";
     ASSERT_EQ(std::memcmp(bytes.data() + at, kDwgSecondHeaderBegin.data(), 16), 0);
-    const std::uint32_t size = Le32(bytes, at + 16);
+    const std::uint32_t size = DwgLe32(bytes.data() + at + 16);
     CDwgBitCursor c(bytes.data(), (at + 20) * 8, (at + 16 + size) * 8);
     EXPECT_EQ(static_cast<std::size_t>(c.BL()), at);
     EXPECT_EQ(c.Bytes(6), "AC1015");

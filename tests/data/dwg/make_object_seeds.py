@@ -4,9 +4,9 @@ samples, as seeds for the DwgObject fuzz target.
   python3 tests/data/dwg/make_object_seeds.py
 
 A seed is two bytes (the release: 1 R14, 2 R2000, 3 R2004; the parser: 0 entity, 1 control object,
-2 layer, 3 line type, 4 text style, 5 block header, 6 application id, 7 extended data), then
-the object from its size field to its check sum, found through the sample's object map (for
-R2004, in the sections assembled from the sample's pages).
+2 layer, 3 line type, 4 text style, 5 block header, 6 application id, 7 extended data,
+8 dictionary, 9 layout), then the object from its size field to its check sum, found through
+the sample's object map (for R2004, in the sections assembled from the sample's pages).
 Written to fuzz/corpus/DwgObject/.
 """
 import os
@@ -29,7 +29,10 @@ ENTITY_TYPES = {0x0A: "vertex2d", 0x0B: "vertex3d", 0x0C: "vertex_mesh", 0x0D: "
                 0x2D: "leader", 0x2E: "tolerance"}
 TABLE_TYPES = {0x30: ("block_control", 1), 0x32: ("layer_control", 1), 0x38: ("ltype_control", 1),
                0x33: ("layer", 2), 0x39: ("ltype", 3), 0x35: ("style", 4), 0x31: ("block_header", 5),
-               0x43: ("appid", 6)}
+               0x43: ("appid", 6), 0x2A: ("dictionary", 8)}
+# Class-numbered objects of the R2000 sample, by the numbers its class list gives them
+# (500 ACDBDICTIONARYWDFLT, 502 LAYOUT).
+CLASS_TYPES = {500: ("dictionary_with_default", 8), 502: ("layout", 9)}
 
 
 def objects(data):
@@ -60,6 +63,8 @@ def main():
                 label, parser = ENTITY_TYPES[kind], 0
             elif kind in TABLE_TYPES:
                 label, parser = TABLE_TYPES[kind]
+            elif release == 2 and kind in CLASS_TYPES:
+                label, parser = CLASS_TYPES[kind]
             else:
                 continue
             if label in done or len(obj) > 4096:
