@@ -170,12 +170,18 @@ void CDwgPagedFile::ReadSectionMap(std::uint32_t number)
         const char* name = reinterpret_cast<const char*>(p + 32);
         section.name.assign(name, strnlen(name, kSectionNameSize));
         i += kSectionEntrySize;
-        if ((compression != 1 && compression != 2) || section.size > m_budget - total ||
-            section.pageSize > m_budget || (section.size > 0 && section.pageSize == 0))
+        if ((compression != 1 && compression != 2) || section.pageSize > m_budget ||
+            (section.size > 0 && section.pageSize == 0))
             ThrowDwgDamaged(near);
-        total += section.size;
         if (pageCount > (map.size() - i) / kSectionPageEntrySize)
             ThrowDwgDamaged(near);
+        // What the section holds and what its pages decompress to count against the budget
+        // (pages of a small section still fill their whole page size).
+        const std::uint64_t extent =
+            std::max<std::uint64_t>(section.size, std::uint64_t{pageCount} * section.pageSize);
+        if (extent > m_budget - total)
+            ThrowDwgDamaged(near);
+        total += extent;
         section.pages.reserve(pageCount);
         std::uint64_t next = 0;
         for (std::uint32_t k = 0; k < pageCount; ++k, i += kSectionPageEntrySize) {

@@ -8,8 +8,9 @@
 // two check sums and are decompressed on demand; pages of zeros are left out of the file and
 // supplied by the reader where the offsets skip them.
 //
-// Everything read is bounded: all sections together may hold at most kDwgSectionBudget times
-// the file's size, so a hostile map cannot make the reader reserve more.
+// Everything read is bounded: all sections together may hold, and their pages decompress to,
+// at most kDwgSectionBudget times the file's size, so a hostile map can make the reader neither
+// reserve nor decompress more.
 
 #include "exchange/dwg/DwgFile.h"
 
@@ -20,7 +21,9 @@
 #include <string_view>
 #include <vector>
 
-// The sections of a file hold at most this many times its size (the samples: below 2).
+// The sections of a file hold (and their pages decompress to) at most this many times its size
+// (the samples: 1.4 for the drawing, 12 for the empty R2018 drawing, whose dozen sections
+// take a page of 0x7400 bytes each).
 constexpr std::uint64_t kDwgSectionBudget = 32;
 
 // Security flags of the file header.

@@ -323,6 +323,7 @@ struct HandContainer {
     HandSection section;
     std::uint32_t pageMapSizeClaim = 0; // 0: the true size
     std::uint32_t pageCountClaim = 0;
+    int copies = 1; // sections listing the same pages
 
     Bytes Build() const
     {
@@ -332,7 +333,7 @@ struct HandContainer {
         std::uint32_t number = 0;
         // Data pages.
         Bytes sectionMap(20, 0);
-        DwgPutLe32(sectionMap.data(), 1);
+        DwgPutLe32(sectionMap.data(), static_cast<std::uint32_t>(copies));
         DwgPutLe32(sectionMap.data() + 4, 2);
         DwgPutLe32(sectionMap.data() + 8, 0x7400);
         DwgPutLe32(sectionMap.data() + 16, 1);
@@ -344,6 +345,7 @@ struct HandContainer {
         DwgPutLe32(entry.data() + 24, 1); // id
         std::memcpy(entry.data() + 32, section.name.data(), section.name.size());
         sectionMap.insert(sectionMap.end(), entry.begin(), entry.end());
+        Bytes pageList;
         for (const auto& [start, contents] : section.pages) {
             const std::uint64_t at = file.size();
             const Bytes data = Stored(contents);
@@ -365,7 +367,12 @@ struct HandContainer {
             DwgPutLe32(item.data(), number);
             DwgPutLe32(item.data() + 4, static_cast<std::uint32_t>(data.size()));
             PutLe64(item.data() + 8, start);
-            sectionMap.insert(sectionMap.end(), item.begin(), item.end());
+            pageList.insert(pageList.end(), item.begin(), item.end());
+        }
+        sectionMap.insert(sectionMap.end(), pageList.begin(), pageList.end());
+        for (int copy = 1; copy < copies; ++copy) {
+            sectionMap.insert(sectionMap.end(), entry.begin(), entry.end());
+            sectionMap.insert(sectionMap.end(), pageList.begin(), pageList.end());
         }
         auto systemPage = [&](std::uint32_t type, const Bytes& contents, std::uint32_t sizeClaim) {
             const std::uint64_t at = file.size();
@@ -461,6 +468,15 @@ TEST(DwgPagedFileHostile, HandMadeContainersAndTheirBudget)
     HandContainer huge = hand;
     huge.section.size = std::uint64_t{1} << 40;
     EXPECT_NE(opens(huge.Build()).find("damaged near byte"), std::string::npos);
+    // Sections whose pages together decompress to more than the budget: each small, their
+    // pages large (a page fills its whole page size).
+    HandContainer many = hand;
+    many.section.size = 0x100;
+    many.section.pages = {{0, Filled(0x100, 1)}};
+    many.copies = 8;
+    EXPECT_EQ(opens(many.Build()), "no error");
+    many.section.pageSize = static_cast<std::uint32_t>(kDwgSectionBudget * many.Build().size() / 4);
+    EXPECT_NE(opens(many.Build()).find("damaged near byte"), std::string::npos);
     // A page size beyond the budget.
     HandContainer bigPages = hand;
     bigPages.section.pageSize = 0x7FFFFFFF;
