@@ -323,7 +323,9 @@ struct HandContainer {
     HandSection section;
     std::uint32_t pageMapSizeClaim = 0; // 0: the true size
     std::uint32_t pageCountClaim = 0;
-    int copies = 1; // sections listing the same pages
+    int copies = 1;                 // sections listing the same pages
+    std::vector<std::string> names; // of the copies after the first (default: the first's)
+    int encryptedCopy = -1;         // the copy marked encrypted
 
     Bytes Build() const
     {
@@ -370,8 +372,17 @@ struct HandContainer {
             pageList.insert(pageList.end(), item.begin(), item.end());
         }
         sectionMap.insert(sectionMap.end(), pageList.begin(), pageList.end());
+        if (encryptedCopy == 0)
+            DwgPutLe32(sectionMap.data() + 20 + 28, 1);
         for (int copy = 1; copy < copies; ++copy) {
-            sectionMap.insert(sectionMap.end(), entry.begin(), entry.end());
+            Bytes named = entry;
+            if (copy - 1 < static_cast<int>(names.size())) {
+                std::fill(named.begin() + 32, named.end(), 0);
+                std::memcpy(named.data() + 32, names[copy - 1].data(), names[copy - 1].size());
+            }
+            if (copy == encryptedCopy)
+                DwgPutLe32(named.data() + 28, 1);
+            sectionMap.insert(sectionMap.end(), named.begin(), named.end());
             sectionMap.insert(sectionMap.end(), pageList.begin(), pageList.end());
         }
         auto systemPage = [&](std::uint32_t type, const Bytes& contents, std::uint32_t sizeClaim) {
@@ -477,6 +488,18 @@ TEST(DwgPagedFileHostile, HandMadeContainersAndTheirBudget)
     EXPECT_EQ(opens(many.Build()), "no error");
     many.section.pageSize = static_cast<std::uint32_t>(kDwgSectionBudget * many.Build().size() / 4);
     EXPECT_NE(opens(many.Build()).find("damaged near byte"), std::string::npos);
+    // A drawing section marked encrypted: the drawing is refused as protected before any of
+    // its pages is read.
+    HandContainer locked = hand;
+    locked.section.name = "AcDb:Header";
+    locked.copies = 4;
+    locked.names = {"AcDb:Classes", "AcDb:Handles", "AcDb:AcDbObjects"};
+    locked.encryptedCopy = 2;
+    EXPECT_THROW(OpenDwgFile(locked.Build(), DwgVersion::R2004), CDwgProtectedError);
+    locked.encryptedCopy = -1; // unlocked, the same sections are no drawing: damaged
+    EXPECT_NE(
+        DamageMessage([&] { OpenDwgFile(locked.Build(), DwgVersion::R2004); }).find("damaged near byte"),
+        std::string::npos);
     // A page size beyond the budget.
     HandContainer bigPages = hand;
     bigPages.section.pageSize = 0x7FFFFFFF;
