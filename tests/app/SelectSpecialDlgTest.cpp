@@ -220,7 +220,7 @@ TEST_F(SelectSpecialDlgTest, APenColourChosenInThePickerSelectsTheShapesOfThatPe
 
 TEST_F(SelectSpecialDlgTest, ObjectInformationShowsTheFieldsAndOkCopiesFlagsAndTextsBack)
 {
-    std::array<std::string, 5> names = {"Name", "F2", "Part", "F4", "F5"};
+    std::array<std::string, 5> names = {"Name", "F2", "Maker", "F4", "F5"};
     std::array<bool, 5> on{};
     on[1] = true;
     std::array<std::string, 5> texts;
@@ -229,7 +229,7 @@ TEST_F(SelectSpecialDlgTest, ObjectInformationShowsTheFieldsAndOkCopiesFlagsAndT
     CSelectObjectInfoDlg dialog(frame, model);
     auto* label = dynamic_cast<wxStaticText*>(dialog.FindWindow(1001 + 2));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetLabel().utf8_string(), "Part:");
+    EXPECT_EQ(label->GetLabel().utf8_string(), "Maker:");
     EXPECT_TRUE(dialog.GetCheckBox(1)->GetValue());
     EXPECT_EQ(dialog.GetEdit(1)->GetValue().utf8_string(), "Pump");
 

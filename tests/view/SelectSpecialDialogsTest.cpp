@@ -190,11 +190,11 @@ TEST(SelectSpecialDlgModel, LineWeightCellsChooseTheirWidthCodesAndDashRowsTheir
 TEST_F(SelectSpecialPickerTest, ObjectInformationLabelsTheDrawingsFieldsAndCarriesExactTexts)
 {
     Open(200, 200);
-    doc->m_fieldNames[2] = "Part";
+    doc->m_fieldNames[2] = "Maker";
     CSelectSpecialDlgModel model;
     const SelectSpecialCriteria& c = model.GetCriteria();
     CSelectObjectInfoDlgModel info(doc->m_fieldNames, c.infoOn, c.infoText);
-    const char* labels[] = {"Name:", "F2:", "Part:", "F4:", "F5:"};
+    const char* labels[] = {"Name:", "F2:", "Maker:", "F4:", "F5:"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(info.GetLabel(i), labels[i]);
         EXPECT_FALSE(info.IsOn(i));
