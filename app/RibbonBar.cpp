@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/ImageResource.h"
 #include "platform/StringTable.h"
+#include "view/ClientRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,16 +61,6 @@ LOGFONTA RibbonFont()
     font.lfWeight = FW_NORMAL;
     std::strncpy(font.lfFaceName, "Segoe UI", sizeof(font.lfFaceName) - 1);
     return font;
-}
-
-bool Contains(const RECT& r, POINT pt)
-{
-    return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
-}
-
-bool IsEmptyRect(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
 }
 
 void FillRect(CGraphics& graphics, ARGB color, const RECT& r)

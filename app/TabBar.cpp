@@ -95,7 +95,6 @@ bool CTabBar::GetTabRect(RECT& rect, int k)
         return false;
     const int count = static_cast<int>(m_titles.size());
     const int inner = m_clientWidth - 2 * kInnerMargin;
-    m_halfMargin = (m_leftMargin + m_rightMargin) / 2;
     std::vector<int> widths;
     int total = 0;
     int titleHeight = 0;

@@ -95,7 +95,6 @@ private:
     int m_leftMargin = 20;
     int m_rightMargin = 20;
     int m_heightExtras[2] = {2, 5};
-    int m_halfMargin = 0;
     int m_largestOverflowCount = 0;
     int m_tabHeight = 0;
     int m_firstVisible = 0;

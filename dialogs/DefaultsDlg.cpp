@@ -1,6 +1,7 @@
 #include "dialogs/DefaultsDlg.h"
 
 #include "app/AppDefaults.h"
+#include "platform/wx/DialogButtons.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,16 +12,6 @@
 namespace {
 
 constexpr int IDC_APPLICATION_DEFAULTS = 1115;
-
-wxSizer* OkCancel(wxDialog* dialog, wxButton*& ok)
-{
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    ok = new wxButton(dialog, wxID_OK, "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxBOTTOM, 6);
-    buttons->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"));
-    return buttons;
-}
 
 } // namespace
 
@@ -71,10 +62,7 @@ CApplicationDefaultsDlg::CApplicationDefaultsDlg(wxWindow* parent, ApplicationDe
     fields->Add(palettes, 0, wxEXPAND | wxBOTTOM, 8);
     fields->Add(drawing, 0, wxEXPAND);
     wxButton* ok = nullptr;
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(fields, 1, wxALL, 10);
-    top->Add(OkCancel(this, ok), 0, wxALL, 10);
-    SetSizerAndFit(top);
+    SetSizerAndFit(WithOkCancelColumn(this, fields, "OK", &ok));
 }
 
 bool CApplicationDefaultsDlg::TransferDataFromWindow()
@@ -126,7 +114,7 @@ CDocDefaultsDlg::CDocDefaultsDlg(wxWindow* parent, CDocDefaultsChoice& choice,
     auto* fields = new wxBoxSizer(wxVERTICAL);
     fields->Add(save, 0, wxEXPAND | wxBOTTOM, 8);
     fields->Add(display, 0, wxEXPAND);
-    auto* buttons = OkCancel(this, m_ok);
+    auto* buttons = CreateOkCancelColumn(this, "OK", &m_ok);
     auto* application = new wxButton(this, IDC_APPLICATION_DEFAULTS, "Application Defaults");
     buttons->Add(application, 0, wxTOP, 12);
     application->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

@@ -3,6 +3,7 @@
 #include "document/DocUserInteraction.h"
 #include "document/ForeignFormats.h"
 #include "document/ZandrelDoc.h"
+#include "platform/wx/DialogButtons.h"
 
 #include <wx/app.h>
 
@@ -42,15 +43,7 @@ CDwgUnitsDlg::CDwgUnitsDlg(wxWindow* parent, bool englishUnits)
     m_perFoot->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnChoice(CDwgUnitsChoice::kPerFoot); });
     m_perMetre->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnChoice(CDwgUnitsChoice::kPerMetre); });
 
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxBOTTOM, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(fields, 1, wxALL, 10);
-    top->Add(buttons, 0, wxALL, 10);
-    SetSizerAndFit(top);
+    SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));
     m_value->SetFocus();
 }
 

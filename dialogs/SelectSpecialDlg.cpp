@@ -7,6 +7,7 @@
 #include "view/PatternMenu.h"
 
 #include "document/ZandrelDoc.h"
+#include "platform/wx/DialogButtons.h"
 #include "platform/wx/SurfaceWindow.h"
 
 #include <wx/button.h>
@@ -66,20 +67,6 @@ private:
     CZandrelDoc& m_document;
     bool m_pressed = false;
 };
-
-// The dialog's fields with the default button and Cancel in a column at their right.
-wxSizer* WithButtons(wxDialog* dialog, wxSizer* fields, const char* okLabel)
-{
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* ok = new wxButton(dialog, wxID_OK, okLabel);
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxBOTTOM, 6);
-    buttons->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"));
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(fields, 1, wxALL, 10);
-    top->Add(buttons, 0, wxALL, 10);
-    return top;
-}
 
 } // namespace
 
@@ -150,7 +137,7 @@ CSelectSpecialDlg::CSelectSpecialDlg(wxWindow* parent, CZandrelDoc& document)
     m_controls[SC::kObjectInfo] = info;
     fields->Add(info, 0);
 
-    SetSizer(WithButtons(this, fields, "Select"));
+    SetSizer(WithOkCancelColumn(this, fields, "Select"));
     UpdateControls();
     Fit();
 }
@@ -293,7 +280,7 @@ CSelectObjectInfoDlg::CSelectObjectInfoDlg(wxWindow* parent, CSelectObjectInfoDl
                                                 wxDefaultPosition, wxSize(200, -1));
         grid->Add(m_text[std::size_t(i)], 1, wxEXPAND);
     }
-    SetSizerAndFit(WithButtons(this, grid, "OK"));
+    SetSizerAndFit(WithOkCancelColumn(this, grid, "OK"));
 }
 
 bool CSelectObjectInfoDlg::TransferDataFromWindow()

@@ -85,7 +85,6 @@ public:
     // The same in the .z55 form; the parts are kept by the context as temporary shapes.
     int WriteZ55(CZ55Context& context) override;
     int WriteQV60(formatQV60::converter& conv) override;
-    int WriteQV70(formatQV60::converter& conv) override;
     // The corners are never collected for a drag of several shapes' handles.
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;

@@ -6,6 +6,12 @@
 
 #include <algorithm>
 
+// Whether the point lies inside (right and bottom exclusive).
+inline bool Contains(const RECT& r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
 inline bool IsEmptyRect(const RECT& r)
 {
     return r.right <= r.left || r.bottom <= r.top;

@@ -1,5 +1,7 @@
 #include "view/SaveViewDlg.h"
 
+#include "platform/wx/DialogButtons.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -28,17 +30,8 @@ CSaveViewDlg::CSaveViewDlg(wxWindow* parent, const CZandrelDoc& document)
     m_check->Show(m_model.ShowsCheckBox());
     fields->Add(m_check);
 
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    m_ok = new wxButton(this, wxID_OK, "OK");
-    m_ok->SetDefault();
+    SetSizerAndFit(WithOkCancelColumn(this, fields, "OK", &m_ok));
     m_ok->Enable(false);
-    buttons->Add(m_ok, 0, wxBOTTOM, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(fields, 1, wxALL, 10);
-    top->Add(buttons, 0, wxALL, 10);
-    SetSizerAndFit(top);
 
     m_name->Bind(wxEVT_TEXT, &CSaveViewDlg::OnNameChanged, this);
     m_name->SetFocus();

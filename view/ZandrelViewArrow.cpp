@@ -16,6 +16,7 @@
 #include "shapes/QVShape.h"
 #include "shapes/QVText.h"
 #include "shapes/records/LinkVertexContext.h"
+#include "view/ClientRect.h"
 #include "view/ToolTable.h"
 
 #include <algorithm>
@@ -28,11 +29,6 @@ constexpr int kCursorDrag = 186;
 constexpr int kCursorArrowTool = 199;
 constexpr int kCursorEnclosing = 177;
 constexpr int kCursorTouching = 178;
-
-bool Contains(const RECT& r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
 
 RECT Normalised(POINT a, POINT b)
 {

@@ -14,17 +14,13 @@
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
+#include "view/ClientRect.h"
 #include "view/ToolTable.h"
 
 #include <algorithm>
 #include <mutex>
 
 namespace {
-
-bool Contains(const RECT& r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
 
 void RegisterViewRows()
 {

@@ -11,14 +11,10 @@
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
 #include "view/AppServices.h"
+#include "view/ClientRect.h"
 #include "view/MainFrameServices.h"
 
 namespace {
-
-bool Contains(const RECT& r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
 
 } // namespace
 

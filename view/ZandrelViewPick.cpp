@@ -12,6 +12,7 @@
 #include "platform/CursorPictures.h"
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
+#include "platform/KeyState.h"
 #include "platform/StringTable.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
@@ -41,9 +42,6 @@ std::int64_t Now()
 // The label's hot spot lies this far into the picture, where the cursor's own would be.
 constexpr int kLabelHotSpot = 15;
 constexpr COLORREF kLabelTransparent = RGB(0xFF, 0, 0);
-
-constexpr int VK_SHIFT_KEY = 0x10;
-constexpr int VK_ALT_KEY = 0x12;
 
 } // namespace
 
@@ -277,7 +275,7 @@ int CZandrelView::GetCursorForMode(bool withSnapKeys) const
     if (t == kToolArrow)
         return m_handleDrag ? 176 : 199;
     if (t == 41001)
-        return down(VK_ALT_KEY) ? 189 : 179;
+        return down(VK_MENU) ? 189 : 179;
     if (in(41004, 41009) || in(41017, 41030) || in(41032, 41034) || t == 41036 || t == 41037 ||
         in(41041, 41044) || t == 41047 || t == 41048) {
         if (withSnapKeys) {
@@ -295,7 +293,7 @@ int CZandrelView::GetCursorForMode(bool withSnapKeys) const
     if (in(41010, 41016) || t == 41031 || t == 41035)
         return 152;
     if (in(41038, 41040))
-        return withSnapKeys && down(VK_SHIFT_KEY) ? 187 : 176;
+        return withSnapKeys && down(VK_SHIFT) ? 187 : 176;
     if (t == 41045)
         return 194;
     if (t == 41046)
@@ -307,13 +305,13 @@ int CZandrelView::GetCursorForMode(bool withSnapKeys) const
     if (t == 41101)
         return 140;
     if (t == 41102)
-        return down(VK_ALT_KEY) ? 201 : down(VK_SHIFT_KEY) ? 203 : 202;
+        return down(VK_MENU) ? 201 : down(VK_SHIFT) ? 203 : 202;
     if (t == 41103)
-        return down(VK_ALT_KEY) ? 184 : 183;
+        return down(VK_MENU) ? 184 : 183;
     if (in(41104, 41111))
         return 189;
     if (t == 41112)
-        return down(VK_ALT_KEY) ? 182 : 180;
+        return down(VK_MENU) ? 182 : 180;
     return kCursorSystemNo;
 }
 

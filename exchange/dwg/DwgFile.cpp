@@ -4,6 +4,7 @@
 #include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgPagedFile.h"
+#include "exchange/dwg/DwgSentinels.h"
 #include "exchange/dwg/DwgStrings.h"
 #include "platform/StringTable.h"
 
@@ -15,18 +16,7 @@
 
 namespace {
 
-using Sentinel = std::array<std::uint8_t, 16>;
-
-constexpr Sentinel kFileHeaderEnd{0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
-                                  0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
-constexpr Sentinel kHeaderBegin{0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
-                                0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
-constexpr Sentinel kHeaderEnd{0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56,
-                              0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0};
-constexpr Sentinel kClassesBegin{0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
-                                 0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
-constexpr Sentinel kClassesEnd{0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
-                               0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
+using Sentinel = DwgSentinel;
 
 constexpr std::size_t kLocatorsAt = 0x19;
 constexpr std::size_t kLocatorSize = 9;
@@ -213,7 +203,7 @@ private:
         // The check sum runs from the first byte with the usual seed (equal to the description's
         // seed 0 with a count-dependent XOR).
         m_sections.ExpectCrc(0, crcAt, DwgLe16(m_data + crcAt));
-        m_sections.ExpectSentinel(crcAt + 2, kFileHeaderEnd);
+        m_sections.ExpectSentinel(crcAt + 2, kDwgFileHeaderEnd);
     }
 
     std::pair<std::uint64_t, std::uint64_t> ReadSentinelSection(int record, const Sentinel& begin,
@@ -226,14 +216,14 @@ private:
 
     void ReadHeaderSection()
     {
-        const auto [begin, end] = ReadSentinelSection(kDwgHeaderRecord, kHeaderBegin, kHeaderEnd);
+        const auto [begin, end] = ReadSentinelSection(kDwgHeaderRecord, kDwgHeaderBegin, kDwgHeaderEnd);
         m_file.headerBegin = begin * 8;
         m_file.headerEnd = end * 8;
     }
 
     void ReadClasses()
     {
-        const auto [begin, end] = ReadSentinelSection(kDwgClassesRecord, kClassesBegin, kClassesEnd);
+        const auto [begin, end] = ReadSentinelSection(kDwgClassesRecord, kDwgClassesBegin, kDwgClassesEnd);
         m_sections.Classes(begin, end, m_file.classes);
     }
 
@@ -286,12 +276,12 @@ CDwgFile OpenPagedFile(const std::vector<std::uint8_t>& bytes, DwgVersion versio
     file.maintenance = paged.maintenance;
     {
         const CSectionReader reader(header.data(), header.size(), version, paged.maintenance, checking);
-        const auto [begin, end] = reader.SentinelSection(0, header.size(), kHeaderBegin, kHeaderEnd);
+        const auto [begin, end] = reader.SentinelSection(0, header.size(), kDwgHeaderBegin, kDwgHeaderEnd);
         file.SetHeaderBytes(std::move(header), begin * 8, end * 8);
     }
     {
         const CSectionReader reader(classes.data(), classes.size(), version, paged.maintenance, checking);
-        const auto [begin, end] = reader.SentinelSection(0, classes.size(), kClassesBegin, kClassesEnd);
+        const auto [begin, end] = reader.SentinelSection(0, classes.size(), kDwgClassesBegin, kDwgClassesEnd);
         reader.Classes(begin, end, file.classes);
     }
     const CSectionReader reader(map.data(), map.size(), version, paged.maintenance, checking);

@@ -829,11 +829,6 @@ int CQVGroupShape::WriteQV70(converter& conv)
     return WriteWall(conv, *this, std::vector<CQVShape*>(members.rbegin(), members.rend()));
 }
 
-int CQVMetaPolyShape::WriteQV70(converter& conv)
-{
-    return WriteQV60(conv);
-}
-
 int CQVBezierShape::WriteQV70(converter& conv)
 {
     PhQVSpecificBezier r;

@@ -11,9 +11,7 @@
 // X11 after the test framework: its macros (None, Bool) would clash.
 #include "support/ScreenShot.h"
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -23,12 +21,6 @@ using namespace testsupport;
 constexpr unsigned long kRed = 0xFF0000;
 // A handle inverts what is under it: red turns cyan.
 constexpr unsigned long kInvertedRed = 0x00FFFF;
-
-std::string FileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The inverted pixels in and around the box.
 int HandlePixels(const CScreenShot& shot, const Box& box)
@@ -76,7 +68,7 @@ TEST_F(ProgramInstanceTest, SelectAllAndReselectShowAndHideTheHandlesAndUndoBrin
         }
         ASSERT_TRUE(doc.SaveZ55(path.string()));
     }
-    const std::string saved = FileBytes(path);
+    const std::vector<unsigned char> saved = ReadFileBytes(path);
 
     std::unique_ptr<CChild> program = Start({path.string()});
     const std::string window = WaitForTitle(*program, "^Zandrel - two");
@@ -118,7 +110,7 @@ TEST_F(ProgramInstanceTest, SelectAllAndReselectShowAndHideTheHandlesAndUndoBrin
     // Selecting and undoing changed nothing of the drawing: it closes without asking.
     SendDeleteWindow(std::stoul(window));
     ExpectCleanExit(*program);
-    EXPECT_EQ(FileBytes(path), saved);
+    EXPECT_EQ(ReadFileBytes(path), saved);
 }
 
 } // namespace

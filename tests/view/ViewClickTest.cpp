@@ -166,9 +166,6 @@ TEST_F(ViewClickTest, TheLayerMenuStartsAColumnEveryTwentyLayersAndPicksTheTopMo
 TEST_F(ViewClickTest, WrongPicksBeepTwiceThenShowTheHintAndAGoodPickStartsAgain)
 {
     CZandrelView& v = OpenWithShapes();
-    auto* circle = new CQVRectangle(CQVRectangle::kCornered);
-    (void)circle;
-    delete circle;
     CToolRow row;
     row.id = kTestTool;
     row.hit = CToolRow::Hit::IntoGroups;
