@@ -22,8 +22,8 @@
 #include <vector>
 
 // The sections of a file hold (and their pages decompress to) at most this many times its size
-// (the samples: 1.4 for the drawing, 12 for the empty R2018 drawing, whose dozen sections
-// take a page of 0x7400 bytes each).
+// (the samples: 1.4-1.6 for the drawing, 9.8 for the empty R2018 drawing, whose sections take
+// a page of 0x7400 bytes each).
 constexpr std::uint64_t kDwgSectionBudget = 32;
 
 // Security flags of the file header.
