@@ -1,10 +1,10 @@
-// Reads one R13-R2004 object through the table and entity parsers. The first byte picks the
-// release (R13, R14, R2000, R2004), the second the parser (entity, control object, layer, line type,
-// text style, block header, application id, the object's extended data, dictionary, layout; the
-// last two frame without the entity classes); the rest is the
-// object from its size field to its check sum, which is not checked here. Class-numbered
-// types 500-504 stand for the classes the entity reader names. A CDxfReadError is a clean
-// refusal; crashes, leaks, hangs and huge allocations are the faults this looks for.
+// Reads one R13-R2010 object through the table and entity parsers. The first byte picks the
+// release (R13, R14, R2000, R2004, R2010: its frame with the handle and string streams), the second
+// the parser (entity, control object, layer, line type, text style, block header, application id,
+// the object's extended data, dictionary, layout; the last two frame without the entity classes);
+// the rest is the object from its size field to its check sum, which is not checked here.
+// Class-numbered types 500-504 stand for the classes the entity reader names. A CDxfReadError is a
+// clean refusal; crashes, leaks, hangs and huge allocations are the faults this looks for.
 
 #include "exchange/DxfTokenizer.h"
 #include "exchange/dwg/DwgObjects.h"
@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return 0;
-    static const DwgVersion kVersions[] = {DwgVersion::R13, DwgVersion::R14, DwgVersion::R2000, DwgVersion::R2004};
-    const DwgVersion version = kVersions[data[0] % 4];
+    static const DwgVersion kVersions[] = {DwgVersion::R13, DwgVersion::R14, DwgVersion::R2000,
+                                           DwgVersion::R2004, DwgVersion::R2010};
+    const DwgVersion version = kVersions[data[0] % 5];
     const int parser = data[1] % 10;
     CDwgFile classes({}, version, DwgReadOptions{false});
     const char* names[] = {"LWPOLYLINE", "HATCH", "IMAGE", "WIPEOUT", "ACAD_TABLE"};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 std::uint64_t DwgHandleRef::Absolute(std::uint64_t reference) const
 {
@@ -321,6 +322,49 @@ std::string CDwgBitCursor::T()
     return text;
 }
 
+std::string CDwgBitCursor::TU()
+{
+    const auto count = static_cast<std::uint16_t>(BS());
+    if (count > BitsLeft() / 16)
+        ThrowDwgDamaged(m_pos / 8);
+    std::vector<std::uint16_t> units(count);
+    for (auto& unit : units)
+        unit = static_cast<std::uint16_t>(Bits(8) | (Bits(8) << 8));
+    while (!units.empty() && units.back() == 0)
+        units.pop_back();
+    std::string text;
+    auto put = [&text](std::uint32_t c) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (c >> 18));
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::uint32_t u = units[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000) {
+            put(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u < 0xE000) {
+            put(0xFFFD); // a surrogate without its partner
+        } else {
+            put(u);
+        }
+    }
+    return text;
+}
+
 DwgColor CDwgBitCursor::CMC()
 {
     DwgColor color;
@@ -378,4 +422,28 @@ int CDwgBitCursor::OT()
     default:
         return static_cast<std::uint16_t>(RS());
     }
+}
+
+DwgBitRange DwgStringStream(const std::uint8_t* file, std::uint64_t beginBit, std::uint64_t endBit,
+                            DwgVersion version)
+{
+    if (endBit <= beginBit)
+        ThrowDwgDamaged(beginBit / 8);
+    CDwgBitCursor flag(file, endBit - 1, endBit, version);
+    if (!flag.B())
+        return {endBit - 1, endBit - 1};
+    std::uint64_t end = endBit - 1;
+    auto readShort = [&] {
+        if (end - beginBit < 16)
+            ThrowDwgDamaged(beginBit / 8);
+        end -= 16;
+        CDwgBitCursor at(file, end, end + 16, version);
+        return static_cast<std::uint16_t>(at.RS());
+    };
+    std::uint64_t size = readShort();
+    if (size & 0x8000)
+        size = (size & 0x7FFF) | (std::uint64_t{readShort()} << 15);
+    if (size > end - beginBit)
+        ThrowDwgDamaged(beginBit / 8);
+    return {end - size, end};
 }

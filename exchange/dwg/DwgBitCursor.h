@@ -42,6 +42,12 @@ struct DwgColor {
     bool IsTrueColor() const { return (rgb >> 24) == 0xC2; }
 };
 
+// A range of bits.
+struct DwgBitRange {
+    std::uint64_t begin = 0, end = 0;
+    bool Empty() const { return begin == end; }
+};
+
 class CDwgBitCursor {
 public:
     // The bits [beginBit, endBit) of the file's bytes; endBit must lie within them.
@@ -89,6 +95,9 @@ public:
     // A text of the file's code page (R13-R2004): BS byte count, then the bytes; a trailing NUL
     // is dropped.
     std::string T();
+    // A text of R2007 and later: BS count of UTF-16 units (little-endian), as UTF-8; an
+    // unpaired surrogate becomes U+FFFD, a trailing NUL is dropped.
+    std::string TU();
     DwgColor CMC();
     // An entity's colour from R2004 on: a BS of index and flags (kDwgColorRgb: a BL of 0x??RRGGBB
     // follows, unless kDwgColorBook is set too: then the RGB is the book colour's, whose handle
@@ -111,3 +120,11 @@ private:
     std::uint64_t m_end;
     DwgVersion m_version;
 };
+
+// R2007 and later: where the string stream of the bits [beginBit, endBit) lies. Its present
+// flag is the last bit; when set, the RS before it gives the stream's size in bits (with 0x8000
+// set, the RS before that gives the bits above 15), and the stream ends where those sizes
+// start. Returns the stream's range, empty at the flag when there is none; throws "The DWG file
+// is damaged near byte N." when the sizes or the stream reach before beginBit.
+DwgBitRange DwgStringStream(const std::uint8_t* file, std::uint64_t beginBit, std::uint64_t endBit,
+                            DwgVersion version);

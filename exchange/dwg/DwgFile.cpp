@@ -12,6 +12,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <set>
 
 namespace {
@@ -73,6 +74,17 @@ public:
     void Classes(std::uint64_t begin, std::uint64_t end, std::vector<DwgClass>& classes) const
     {
         CDwgBitCursor cursor(m_data, begin * 8, end * 8, m_version);
+        std::optional<CDwgBitCursor> strings;
+        if (m_version >= DwgVersion::R2007) {
+            // The data's size in bits (counted from this field), the texts in a stream at its end.
+            const std::uint64_t endBit = begin * 8 + static_cast<std::uint32_t>(cursor.RL());
+            if (endBit > end * 8 || endBit < cursor.Position())
+                ThrowDwgDamaged(begin);
+            const DwgBitRange range = DwgStringStream(m_data, cursor.Position(), endBit, m_version);
+            strings = CDwgBitCursor(m_data, range.begin, range.end, m_version);
+            cursor = cursor.Sub(range.begin);
+        }
+        auto text = [&] { return strings ? strings->TU() : cursor.T(); };
         const bool r2004 = m_version >= DwgVersion::R2004;
         if (r2004) {
             (void)cursor.BS(); // the largest class number
@@ -87,9 +99,9 @@ public:
             DwgClass item;
             item.number = static_cast<std::uint16_t>(cursor.BS());
             item.proxyFlags = static_cast<std::uint16_t>(cursor.BS());
-            item.appName = cursor.T();
-            item.cppClassName = cursor.T();
-            item.dxfName = cursor.T();
+            item.appName = text();
+            item.cppClassName = text();
+            item.dxfName = text();
             item.wasZombie = cursor.B();
             item.itemClassId = static_cast<std::uint16_t>(cursor.BS());
             if (r2004) {
@@ -248,8 +260,8 @@ CDwgFile OpenPagedFile(const std::vector<std::uint8_t>& bytes, DwgVersion versio
     const CDwgPagedFile paged(bytes, options);
     if (paged.Encrypted())
         throw CDwgProtectedError();
-    const std::string_view names[] = {DwgSectionName::kHeader, DwgSectionName::kClasses, DwgSectionName::kHandles,
-                                      DwgSectionName::kObjects};
+    const std::string_view names[] = {DwgSectionName::kHeader, DwgSectionName::kClasses,
+                                      DwgSectionName::kHandles, DwgSectionName::kObjects};
     std::size_t pages = 0;
     for (const std::string_view name : names) {
         const DwgNamedSection* found = paged.Find(name);

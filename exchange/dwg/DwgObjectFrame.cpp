@@ -34,6 +34,11 @@ CDwgObjectFrame CDwgObjectFrame::Read(const std::uint8_t* bytes, std::size_t byt
     frame.offset = offset;
     CDwgBitCursor whole(bytes, offset * 8, static_cast<std::uint64_t>(byteCount) * 8, version);
     frame.size = whole.MS();
+    // From R2010 the handle stream's size follows; the object's size counts the bytes after it.
+    std::uint64_t handleStreamBits = 0;
+    const bool r2010 = version >= DwgVersion::R2010;
+    if (r2010)
+        handleStreamBits = whole.UMC();
     const std::uint64_t dataBegin = whole.Position() / 8;
     // The size must leave room for itself and the check sum within the file.
     if (frame.size > byteCount - dataBegin || byteCount - dataBegin - frame.size < 2)
@@ -51,8 +56,13 @@ CDwgObjectFrame CDwgObjectFrame::Read(const std::uint8_t* bytes, std::size_t byt
     frame.isEntity = DwgTypeIsEntity(classes, frame.type);
     std::uint64_t handleBits = 0;
     const bool sizeFirst = version >= DwgVersion::R2000;
-    if (sizeFirst)
+    if (r2010) {
+        if (handleStreamBits > frame.endBit - dataBegin * 8)
+            ThrowDwgDamaged(offset); // a handle stream larger than its object
+        handleBits = frame.endBit - dataBegin * 8 - handleStreamBits;
+    } else if (sizeFirst) {
         handleBits = static_cast<std::uint32_t>(cursor.RL());
+    }
     const DwgHandleRef own = cursor.H();
     frame.handle = own.value;
     // Extended data: size, application handle, bytes; until a size of zero.
@@ -70,7 +80,7 @@ CDwgObjectFrame CDwgObjectFrame::Read(const std::uint8_t* bytes, std::size_t byt
         frame.extendedData.push_back(eed);
     }
     if (frame.isEntity && cursor.B()) {
-        const auto size = static_cast<std::uint32_t>(cursor.RL());
+        const std::uint64_t size = r2010 ? cursor.BLL() : static_cast<std::uint32_t>(cursor.RL());
         frame.graphicBeginBit = cursor.Position();
         frame.graphicSize = size;
         if (size > cursor.BitsLeft() / 8)
@@ -83,7 +93,14 @@ CDwgObjectFrame CDwgObjectFrame::Read(const std::uint8_t* bytes, std::size_t byt
     frame.handleStreamBit = dataBegin * 8 + handleBits;
     if (frame.handleStreamBit < cursor.Position() || frame.handleStreamBit > frame.endBit)
         ThrowDwgDamaged(cursor.Position() / 8);
-    frame.m_data = cursor.Sub(frame.handleStreamBit);
+    std::uint64_t dataStop = frame.handleStreamBit;
+    if (version >= DwgVersion::R2007) {
+        // The texts lie in a stream of their own at the end of the data.
+        const DwgBitRange strings = DwgStringStream(bytes, cursor.Position(), frame.handleStreamBit, version);
+        frame.m_strings = CDwgBitCursor(bytes, strings.begin, strings.end, version);
+        dataStop = strings.begin;
+    }
+    frame.m_data = cursor.Sub(dataStop);
     frame.m_handles = CDwgBitCursor(bytes, frame.handleStreamBit, frame.endBit, version);
     return frame;
 }

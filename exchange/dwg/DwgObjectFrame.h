@@ -1,9 +1,11 @@
 #pragma once
 
-// One object of an R13-R2000 file, framed: its size and check sum, type, handle and extended
-// data, and the two cursors the object's own reader continues with: the data (from after the
-// common part read here up to the handle references) and the handle references (up to the end
-// of the object). What follows in the data is the common entity or object data of the
+// One object, framed: its size and check sum, type, handle and extended data, and the cursors
+// the object's own reader continues with: the data (from after the common part read here up
+// to the handle references, or from R2007 on up to the string stream) and the handle
+// references (up to the end of the object); from R2007 on the string stream as a third. From
+// R2010 the handle stream's size stands after the object's size, which then counts the bytes
+// after it. What follows in the data is the common entity or object data of the
 // release (see docs/dwg/), then the type's own fields.
 
 #include "exchange/dwg/DwgBitCursor.h"
@@ -62,6 +64,8 @@ public:
 
     CDwgBitCursor Data() const { return *m_data; }
     CDwgBitCursor Handles() const { return *m_handles; }
+    // R2007 and later: the object's texts (empty when it stores none); before R2007 empty.
+    CDwgBitCursor Strings() const { return m_strings.value_or(CDwgBitCursor(nullptr, 0, 0)); }
 
     // Frames the object whose size field is at offset. Throws "The DWG file is damaged near
     // byte N." when the object does not fit the file, its check sum is wrong, or its common
@@ -74,4 +78,5 @@ public:
 private:
     std::optional<CDwgBitCursor> m_data;
     std::optional<CDwgBitCursor> m_handles;
+    std::optional<CDwgBitCursor> m_strings;
 };

@@ -222,3 +222,95 @@ TEST(DwgBitCursorTest, ModularAndHandleLimits)
 }
 
 } // namespace
+
+namespace {
+
+// Little-endian UTF-16 units after a BS count, as R2007 and later store texts.
+std::vector<std::uint8_t> Utf16Text(const std::vector<std::uint16_t>& units)
+{
+    std::string bits = "01"; // a BS of one RC
+    for (int i = 7; i >= 0; --i)
+        bits += (units.size() >> i) & 1 ? '1' : '0';
+    for (std::uint16_t u : units)
+        for (int byte = 0; byte < 2; ++byte)
+            for (int i = 7; i >= 0; --i)
+                bits += ((u >> (8 * byte)) >> i) & 1 ? '1' : '0';
+    return FromBits(bits).bytes;
+}
+
+TEST(DwgBitCursorTest, Utf16TextsBecomeUtf8)
+{
+    struct Case {
+        std::vector<std::uint16_t> units;
+        std::string expected;
+    } cases[] = {
+        {{'A', 'b', 0}, "Ab"},                          // trailing NUL dropped
+        {{0x56F3, 0x9762}, "\xE5\x9B\xB3\xE9\x9D\xA2"}, // 図面
+        {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},         // a pair: U+1F600
+        {{'x', 0xD83D, 'y'}, "x\xEF\xBF\xBDy"},         // a lone high surrogate
+        {{0xDE00, 'z'}, "\xEF\xBF\xBDz"},               // a lone low surrogate
+        {{0xD83D}, "\xEF\xBF\xBD"},                     // cut at the end
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> bytes = Utf16Text(c.units);
+        CDwgBitCursor cursor(bytes.data(), 0, 10 + 16 * c.units.size());
+        EXPECT_EQ(cursor.TU(), c.expected);
+        EXPECT_EQ(cursor.BitsLeft(), 0u);
+    }
+    // A count beyond the bits left fails before anything is reserved.
+    const std::vector<std::uint8_t> cut = Utf16Text({'a', 'b', 'c'});
+    CDwgBitCursor cursor(cut.data(), 0, 10 + 16 * 2);
+    EXPECT_THROW(cursor.TU(), CDxfReadError);
+}
+
+// Data bits, a string stream of `streamBits`, its size (one RS, or two with 0x8000) and the
+// present flag: where the stream lies is found from the end.
+TEST(DwgBitCursorTest, StringStreamIsFoundFromTheEnd)
+{
+    auto layout = [](std::size_t dataBits, std::size_t streamBits, bool flag, std::uint32_t sizeField,
+                     bool twoShorts) {
+        std::string bits(dataBits + streamBits, '0');
+        auto rs = [&bits](std::uint16_t v) {
+            for (int byte = 0; byte < 2; ++byte)
+                for (int i = 7; i >= 0; --i)
+                    bits += ((v >> (8 * byte)) >> i) & 1 ? '1' : '0';
+        };
+        if (flag) {
+            if (twoShorts) {
+                rs(static_cast<std::uint16_t>(sizeField >> 15));
+                rs(static_cast<std::uint16_t>((sizeField & 0x7FFF) | 0x8000));
+            } else {
+                rs(static_cast<std::uint16_t>(sizeField));
+            }
+        }
+        bits += flag ? '1' : '0';
+        return FromBits(bits);
+    };
+    {
+        const Bits b = layout(20, 40, true, 40, false);
+        const DwgBitRange range = DwgStringStream(b.bytes.data(), 0, b.count, DwgVersion::R2010);
+        EXPECT_EQ(range.begin, 20u);
+        EXPECT_EQ(range.end, 60u);
+    }
+    {
+        const Bits b = layout(3, 0x9000, true, 0x9000, true); // a stream above 15 bits of size
+        const DwgBitRange range = DwgStringStream(b.bytes.data(), 0, b.count, DwgVersion::R2010);
+        EXPECT_EQ(range.begin, 3u);
+        EXPECT_EQ(range.end, 3u + 0x9000);
+    }
+    {
+        const Bits b = layout(20, 0, false, 0, false); // no stream: empty, at the flag
+        const DwgBitRange range = DwgStringStream(b.bytes.data(), 0, b.count, DwgVersion::R2010);
+        EXPECT_TRUE(range.Empty());
+        EXPECT_EQ(range.begin, 20u);
+    }
+    // A size reaching before the object's data, sizes cut off, an empty range: damaged.
+    const Bits before = layout(20, 40, true, 61, false);
+    EXPECT_THROW(DwgStringStream(before.bytes.data(), 0, before.count, DwgVersion::R2010), CDxfReadError);
+    const Bits cut = FromBits("0000 0001"); // flag set, no room for the size
+    EXPECT_THROW(DwgStringStream(cut.bytes.data(), 0, cut.count, DwgVersion::R2010), CDxfReadError);
+    EXPECT_THROW(DwgStringStream(cut.bytes.data(), 5, 5, DwgVersion::R2010), CDxfReadError);
+}
+
+} // namespace

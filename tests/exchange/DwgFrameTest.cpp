@@ -1,3 +1,4 @@
+#include "support/DwgBitWriter.h"
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
@@ -10,12 +11,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testsupport::CDwgBitWriter;
 
 Bytes Fixture(const std::string& name)
 {
@@ -255,6 +258,92 @@ TEST(DwgFrameTest, SamplesFrameWithEveryCheckRight)
         const DwgMapEntry* dictionary = file.FindObject(*framed.header.Handle("DICTIONARY_NAMED_OBJECTS"));
         ASSERT_NE(dictionary, nullptr);
         EXPECT_EQ(CDwgObjectFrame::Read(file, dictionary->offset).type, 0x2A);
+    }
+}
+
+// R2010, R2013 and R2018 in their container: classes with their texts in a string stream, and
+// every object of the map framed (handle stream size after the object's size, type as OT,
+// texts in a stream at the end of the data) with the handle the map gives.
+TEST(DwgFrameTest, R2010ToR2018ObjectsFrameWithTheirStringStreams)
+{
+    struct Sample {
+        const char* file;
+        std::size_t objects, classes, withTexts;
+    } samples[] = {
+        {"sample_AC1024.dwg", 923, 50, 467},
+        {"sample_AC1027.dwg", 865, 50, 437},
+        {"sample_AC1032.dwg", 842, 50, 429},
+        {"empty_AC1032.dwg", 145, 17, 116},
+    };
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.file);
+        const Bytes bytes = Fixture(s.file);
+        const CDwgFile file = OpenDwgFile(
+            bytes, *DwgVersionFromMark(std::string_view(reinterpret_cast<const char*>(bytes.data()), 6)));
+        EXPECT_EQ(file.classes.size(), s.classes);
+        ASSERT_FALSE(file.classes.empty());
+        EXPECT_EQ(file.classes.front().dxfName, "ACDBDICTIONARYWDFLT");
+        EXPECT_EQ(file.classes.front().cppClassName, "AcDbDictionaryWithDefault");
+        ASSERT_EQ(file.objectMap.size(), s.objects);
+        std::size_t withTexts = 0;
+        std::set<std::string> firstTexts;
+        for (const DwgMapEntry& entry : file.objectMap) {
+            const CDwgObjectFrame frame = CDwgObjectFrame::Read(file, entry.offset);
+            ASSERT_EQ(frame.handle, entry.handle);
+            CDwgBitCursor strings = frame.Strings();
+            if (strings.BitsLeft() == 0)
+                continue;
+            ++withTexts;
+            if (frame.type == DwgType::kText)
+                firstTexts.insert(strings.TU());
+        }
+        EXPECT_EQ(withTexts, s.withTexts);
+        if (s.objects > 500)
+            EXPECT_TRUE(firstTexts.count("Hello this is a single line text"));
+    }
+}
+
+// An R2010 object made by hand: size, handle stream size, type, handle, no extended data, no
+// graphic, data, a string stream flag, handles.
+Bytes R2010Object(std::uint32_t handleBitsClaim)
+{
+    CDwgBitWriter body;
+    body.BB(0); // OT: one byte
+    body.RC(0x13); // LINE
+    body.H(0, 0x2A);
+    body.BS(0);    // no extended data
+    body.B(false); // no graphic
+    body.B(false); // no string stream
+    CDwgBitWriter handles;
+    handles.H(5, 0x10);
+    const std::size_t handleBits = handles.BitCount();
+    body.Append(handles);
+    const Bytes data = body.Bytes();
+    Bytes out{static_cast<std::uint8_t>(data.size()), 0};
+    out.push_back(static_cast<std::uint8_t>(
+        handleBitsClaim != 0 ? handleBitsClaim : handleBits + (data.size() * 8 - body.BitCount())));
+    out.insert(out.end(), data.begin(), data.end());
+    const std::uint16_t crc = DwgCrc16(kDwgCrcSeed, out.data(), out.size());
+    out.push_back(static_cast<std::uint8_t>(crc));
+    out.push_back(static_cast<std::uint8_t>(crc >> 8));
+    return out;
+}
+
+TEST(DwgFrameTest, R2010HandleStreamsFitTheirObject)
+{
+    const Bytes good = R2010Object(0);
+    const CDwgObjectFrame frame =
+        CDwgObjectFrame::Read(good.data(), good.size(), 0, DwgVersion::R2010, nullptr, true);
+    EXPECT_EQ(frame.type, 0x13);
+    EXPECT_EQ(frame.handle, 0x2Au);
+    EXPECT_EQ(frame.Strings().BitsLeft(), 0u);
+    EXPECT_EQ(frame.Handles().H().value, 0x10u);
+    // A handle stream larger than the whole object, or reaching into its common part.
+    for (std::uint32_t claim : {std::uint32_t{0x7F}, static_cast<std::uint32_t>(good.size() * 8 - 30)}) {
+        const Bytes bad = R2010Object(claim);
+        EXPECT_THROW(CDwgObjectFrame::Read(bad.data(), bad.size(), 0, DwgVersion::R2010, nullptr, true),
+                     CDxfReadError)
+            << claim;
     }
 }
 

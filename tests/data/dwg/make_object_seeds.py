@@ -3,10 +3,11 @@ samples, as seeds for the DwgObject fuzz target.
 
   python3 tests/data/dwg/make_object_seeds.py
 
-A seed is two bytes (the release: 1 R14, 2 R2000, 3 R2004; the parser: 0 entity, 1 control object,
-2 layer, 3 line type, 4 text style, 5 block header, 6 application id, 7 extended data,
-8 dictionary, 9 layout), then the object from its size field to its check sum, found through
-the sample's object map (for R2004, in the sections assembled from the sample's pages).
+A seed is two bytes (the release: 1 R14, 2 R2000, 3 R2004, 4 R2010; the parser: 0 entity,
+1 control object, 2 layer, 3 line type, 4 text style, 5 block header, 6 application id,
+7 extended data, 8 dictionary, 9 layout), then the object from its size field to its check sum,
+found through the sample's object map (for R2004 and later, in the sections assembled from the
+sample's pages).
 Written to fuzz/corpus/DwgObject/.
 """
 import os
@@ -45,20 +46,50 @@ def objects(data):
                 yield object_type(data, offset), object_bytes(data, offset)
 
 
-def paged_objects(data):
-    """(type, bytes) of each object of an R2004 sample, through its assembled sections."""
+def r2010_object(data, offset):
+    """(type, bytes) of an R2010 object: size, handle stream size (counted out of the size),
+    then the type as two bits and one or two bytes."""
+    size, pos, shift = 0, offset, 0
+    while True:
+        word = struct.unpack_from("<H", data, pos)[0]
+        pos += 2
+        size |= (word & 0x7FFF) << shift
+        shift += 15
+        if not word & 0x8000:
+            break
+    while data[pos] & 0x80:
+        pos += 1
+    pos += 1
+    bits = int.from_bytes(data[pos:pos + 3], "big")
+    code = bits >> 22
+    if code == 0:
+        kind = (bits >> 14) & 0xFF
+    elif code == 1:
+        kind = ((bits >> 14) & 0xFF) + 0x1F0
+    else:
+        raw = (bits >> 6) & 0xFFFF
+        kind = ((raw & 0xFF) << 8) | (raw >> 8)
+    return kind, data[offset:pos + size + 2]
+
+
+def paged_objects(data, release):
+    """(type, bytes) of each object of an R2004 or later sample, through its assembled sections."""
     named = sections(data)
     objects_section = named["AcDb:AcDbObjects"]
     for _, offset in read_map(named["AcDb:Handles"], 0):
-        yield object_type(objects_section, offset), object_bytes(objects_section, offset)
+        if release >= 4:
+            yield r2010_object(objects_section, offset)
+        else:
+            yield object_type(objects_section, offset), object_bytes(objects_section, offset)
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for release, name in ((1, "sample_AC1014.dwg"), (2, "sample_AC1015.dwg"), (3, "sample_AC1018.dwg")):
+    for release, name in ((1, "sample_AC1014.dwg"), (2, "sample_AC1015.dwg"), (3, "sample_AC1018.dwg"),
+                          (4, "sample_AC1024.dwg")):
         data = open(os.path.join(HERE, name), "rb").read()
         done = set()
-        for kind, obj in (paged_objects(data) if release == 3 else objects(data)):
+        for kind, obj in (paged_objects(data, release) if release >= 3 else objects(data)):
             if kind in ENTITY_TYPES:
                 label, parser = ENTITY_TYPES[kind], 0
             elif kind in TABLE_TYPES:
@@ -70,7 +101,7 @@ def main():
             if label in done or len(obj) > 4096:
                 continue
             done.add(label)
-            tag = {1: "r14", 2: "r2000", 3: "r2004"}[release]
+            tag = {1: "r14", 2: "r2000", 3: "r2004", 4: "r2010"}[release]
             with open(os.path.join(OUT, f"{tag}_{label}.bin"), "wb") as f:
                 f.write(bytes([release, parser]) + obj)
             if label == "style":
