@@ -76,7 +76,8 @@ def read_map(data, seeker):
         at += size + 2
 
 
-def object_bytes(data, offset):
+def size_field(data, offset):
+    """An object's size (a modular short) and where it ends."""
     size, pos, shift = 0, offset, 0
     while True:
         word = struct.unpack_from("<H", data, pos)[0]
@@ -84,7 +85,11 @@ def object_bytes(data, offset):
         size |= (word & 0x7FFF) << shift
         shift += 15
         if not word & 0x8000:
-            break
+            return size, pos
+
+
+def object_bytes(data, offset):
+    size, pos = size_field(data, offset)
     return data[offset:pos + size + 2]
 
 

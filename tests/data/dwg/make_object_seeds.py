@@ -13,7 +13,7 @@ Written to fuzz/corpus/DwgObject/.
 import os
 import struct
 
-from make_fuzz_seeds import object_bytes, object_type, read_map
+from make_fuzz_seeds import object_bytes, object_type, read_map, size_field
 from make_page_seeds import sections
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -49,14 +49,7 @@ def objects(data):
 def r2010_object(data, offset):
     """(type, bytes) of an R2010 object: size, handle stream size (counted out of the size),
     then the type as two bits and one or two bytes."""
-    size, pos, shift = 0, offset, 0
-    while True:
-        word = struct.unpack_from("<H", data, pos)[0]
-        pos += 2
-        size |= (word & 0x7FFF) << shift
-        shift += 15
-        if not word & 0x8000:
-            break
+    size, pos = size_field(data, offset)
     while data[pos] & 0x80:
         pos += 1
     pos += 1
