@@ -1,6 +1,7 @@
 #include "exchange/dwg/DwgBitCursor.h"
 
 #include "exchange/dwg/DwgStrings.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <bit>
@@ -167,7 +168,10 @@ std::int32_t CDwgBitCursor::BL()
 
 std::uint64_t CDwgBitCursor::BLL()
 {
-    const int count = ThreeB();
+    // Three plain bits count the bytes (the R2013 header's first value shows it: three zero
+    // bits before the next value, where a bit triplet would take one).
+    Need(3);
+    const int count = static_cast<int>(Bits(3));
     Need(static_cast<std::uint64_t>(count) * 8);
     std::uint64_t value = 0;
     for (int i = 0; i < count; ++i)
@@ -315,6 +319,8 @@ std::string CDwgBitCursor::Bytes(std::uint64_t count)
 
 std::string CDwgBitCursor::T()
 {
+    if (m_texts != nullptr)
+        return m_texts->m_begin == m_texts->m_end ? std::string() : m_texts->TU();
     const auto length = static_cast<std::uint16_t>(BS());
     std::string text = Bytes(length);
     while (!text.empty() && text.back() == '\0')
@@ -324,45 +330,20 @@ std::string CDwgBitCursor::T()
 
 std::string CDwgBitCursor::TU()
 {
-    const auto count = static_cast<std::uint16_t>(BS());
+    return Utf16(static_cast<std::uint16_t>(BS()));
+}
+
+std::string CDwgBitCursor::Utf16(std::uint16_t count)
+{
     if (count > BitsLeft() / 16)
         ThrowDwgDamaged(m_pos / 8);
-    std::vector<std::uint16_t> units(count);
+    std::u16string units(count, u'\0');
     for (auto& unit : units)
-        unit = static_cast<std::uint16_t>(Bits(8) | (Bits(8) << 8));
+        unit = static_cast<char16_t>(Bits(8) | (Bits(8) << 8));
     while (!units.empty() && units.back() == 0)
         units.pop_back();
-    std::string text;
-    auto put = [&text](std::uint32_t c) {
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c < 0x800) {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            text += static_cast<char>(0xE0 | (c >> 12));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | (c >> 18));
-            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    };
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const std::uint32_t u = units[i];
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000) {
-            put(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u < 0xE000) {
-            put(0xFFFD); // a surrogate without its partner
-        } else {
-            put(u);
-        }
-    }
-    return text;
+    // An unpaired surrogate becomes U+FFFD there.
+    return FromUtf16(units, CP_UTF8);
 }
 
 DwgColor CDwgBitCursor::CMC()

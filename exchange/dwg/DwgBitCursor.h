@@ -58,6 +58,8 @@ public:
     std::uint64_t End() const { return m_end; }
     std::uint64_t BitsLeft() const { return m_end - m_pos; }
     DwgVersion Version() const { return m_version; }
+    // The bytes the bit positions count in.
+    const std::uint8_t* File() const { return m_file; }
     // Moves within the range (throws outside it).
     void Seek(std::uint64_t bit);
     // Skips to the next byte boundary (within the range).
@@ -92,12 +94,18 @@ public:
     std::uint32_t MS();
     // A handle reference; its byte count is at most 8.
     DwgHandleRef H();
-    // A text of the file's code page (R13-R2004): BS byte count, then the bytes; a trailing NUL
-    // is dropped.
+    // A text: of the file's code page (R13-R2004): BS byte count, then the bytes, a trailing NUL
+    // dropped; or, once ReadTextsFrom named a string stream, the next TU of that stream (an
+    // empty stream holds only empty texts).
     std::string T();
+    // From R2007 on an object's texts lie in a stream of their own: T() reads them from texts,
+    // which must outlive the reads (null: from this cursor again).
+    void ReadTextsFrom(CDwgBitCursor* texts) { m_texts = texts; }
     // A text of R2007 and later: BS count of UTF-16 units (little-endian), as UTF-8; an
     // unpaired surrogate becomes U+FFFD, a trailing NUL is dropped.
     std::string TU();
+    // count little-endian UTF-16 units as UTF-8, as TU does after its count.
+    std::string Utf16(std::uint16_t count);
     DwgColor CMC();
     // An entity's colour from R2004 on: a BS of index and flags (kDwgColorRgb: a BL of 0x??RRGGBB
     // follows, unless kDwgColorBook is set too: then the RGB is the book colour's, whose handle
@@ -119,6 +127,7 @@ private:
     std::uint64_t m_pos;
     std::uint64_t m_end;
     DwgVersion m_version;
+    CDwgBitCursor* m_texts = nullptr;
 };
 
 // R2007 and later: where the string stream of the bits [beginBit, endBit) lies. Its present

@@ -71,12 +71,11 @@ void CDwgBitWriter::BLL(std::uint64_t v)
     int needed = 0;
     for (std::uint64_t rest = v; rest != 0; rest >>= 8)
         ++needed;
-    // The byte count is a 3B, so only 0, 2, 6 or 7 bytes.
+    // The byte count is three plain bits, so at most 7 bytes.
     if (needed > 7)
         throw std::length_error("BLL value too large");
-    const int count = needed == 0 ? 0 : needed <= 2 ? 2 : needed <= 6 ? 6 : 7;
-    ThreeB(count);
-    for (int i = 0; i < count; ++i)
+    Bits(static_cast<std::uint64_t>(needed), 3);
+    for (int i = 0; i < needed; ++i)
         RC(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 

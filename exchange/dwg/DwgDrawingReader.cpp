@@ -57,7 +57,9 @@ public:
 private:
     std::string Text(const std::string& raw) const
     {
-        if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        // From R2007 on texts are read from UTF-16 as UTF-8 already.
+        if (m_file.Version() >= DwgVersion::R2007 ||
+            std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             return raw;
         return ToUtf8(raw, m_codePage);
     }

@@ -1,5 +1,7 @@
 #include "exchange/dwg/DwgHeaderVariables.h"
 
+#include "exchange/dwg/DwgStrings.h"
+
 namespace {
 
 using T = DwgBitType;
@@ -7,13 +9,17 @@ constexpr std::uint8_t kR2004Up = kDwgR2004 | kDwgR2007 | kDwgR2010 | kDwgR2013 
 constexpr std::uint8_t kPre2004 = kDwgR13 | kDwgR14 | kDwgR2000;
 constexpr std::uint8_t kAll = kPre2004 | kR2004Up;
 constexpr std::uint8_t kR13R14 = kDwgR13 | kDwgR14;
-constexpr std::uint8_t kR14Up = kDwgR14 | kDwgR2000 | kR2004Up;
 constexpr std::uint8_t kR2000 = kDwgR2000 | kR2004Up; // R2000 and later
 constexpr std::uint8_t kPre2007 = kPre2004 | kDwgR2004;
+constexpr std::uint8_t kR2013Up = kDwgR2013 | kDwgR2018;
+constexpr std::uint8_t kR2010Up = kDwgR2010 | kR2013Up;
+constexpr std::uint8_t kR2007Up = kDwgR2007 | kR2010Up;
+constexpr std::uint8_t kR14ToR2004 = kDwgR14 | kDwgR2000 | kDwgR2004;
 
 // Names as the variables are known in DXF files without the "$"; the paper-space copies of
 // the model-space variables start with "P"; unnamed ones are UNKNOWN_<type><n>.
 constexpr DwgHeaderVariable kTable[] = {
+    {"REQUIREDVERSIONS", T::BLL, kR2013Up},
     {"UNKNOWN_BD1", T::BD, kAll},
     {"UNKNOWN_BD2", T::BD, kAll},
     {"UNKNOWN_BD3", T::BD, kAll},
@@ -108,7 +114,7 @@ constexpr DwgHeaderVariable kTable[] = {
     {"FACETRES", T::BD, kAll},
     {"CMLSCALE", T::BD, kAll},
     {"CELTSCALE", T::BD, kAll},
-    {"MENUNAME", T::T, kPre2007},
+    {"MENUNAME", T::T, kAll},
     {"TDCREATE_DAY", T::BL, kAll},
     {"TDCREATE_MS", T::BL, kAll},
     {"TDUPDATE_DAY", T::BL, kAll},
@@ -125,6 +131,7 @@ constexpr DwgHeaderVariable kTable[] = {
     {"CLAYER", T::H, kAll},
     {"TEXTSTYLE", T::H, kAll},
     {"CELTYPE", T::H, kAll},
+    {"CMATERIAL", T::H, kR2007Up},
     {"DIMSTYLE", T::H, kAll},
     {"CMLSTYLE", T::H, kAll},
     {"PSVPSCALE", T::BD, kR2000},
@@ -207,6 +214,10 @@ constexpr DwgHeaderVariable kTable[] = {
     {"DIMDLE", T::BD, kAll},
     {"DIMTP", T::BD, kAll},
     {"DIMTM", T::BD, kAll},
+    {"DIMFXL", T::BD, kR2007Up},
+    {"DIMJOGANG", T::BD, kR2007Up},
+    {"DIMTFILL", T::BS, kR2007Up},
+    {"DIMTFILLCLR", T::CMC, kR2007Up},
     {"DIMTOL", T::B, kR2000},
     {"DIMLIM", T::B, kR2000},
     {"DIMTIH", T::B, kR2000},
@@ -216,6 +227,7 @@ constexpr DwgHeaderVariable kTable[] = {
     {"DIMTAD", T::BS, kR2000},
     {"DIMZIN", T::BS, kR2000},
     {"DIMAZIN", T::BS, kR2000},
+    {"DIMARCSYM", T::BS, kR2007Up},
     {"DIMTXT", T::BD, kAll},
     {"DIMCEN", T::BD, kAll},
     {"DIMTSZ", T::BD, kAll},
@@ -258,11 +270,20 @@ constexpr DwgHeaderVariable kTable[] = {
     {"DIMALTTZ", T::BS, kR2000},
     {"DIMUPT", T::B, kR2000},
     {"DIMATFIT", T::BS, kR2000},
+    {"DIMFXLON", T::B, kR2007Up},
+    {"DIMTXTDIRECTION", T::B, kR2010Up},
+    {"DIMALTMZF", T::BD, kR2010Up},
+    {"DIMALTMZS", T::T, kR2010Up},
+    {"DIMMZF", T::BD, kR2010Up},
+    {"DIMMZS", T::T, kR2010Up},
     {"DIMTXSTY", T::H, kR2000},
     {"DIMLDRBLK", T::H, kR2000},
     {"DIMBLK", T::H, kR2000},
     {"DIMBLK1", T::H, kR2000},
     {"DIMBLK2", T::H, kR2000},
+    {"DIMLTYPE", T::H, kR2007Up},
+    {"DIMLTEX1", T::H, kR2007Up},
+    {"DIMLTEX2", T::H, kR2007Up},
     {"DIMLWD", T::BS, kR2000},
     {"DIMLWE", T::BS, kR2000},
     {"BLOCK_CONTROL", T::H, kAll},
@@ -287,6 +308,8 @@ constexpr DwgHeaderVariable kTable[] = {
     {"DICTIONARY_PLOTSTYLES", T::H, kR2000},
     {"DICTIONARY_MATERIALS", T::H, kR2004Up},
     {"DICTIONARY_COLORS", T::H, kR2004Up},
+    {"DICTIONARY_VISUALSTYLE", T::H, kR2007Up},
+    {"UNKNOWN_H1", T::H, kR2013Up},
     {"FLAGS", T::BL, kR2000},
     {"INSUNITS", T::BS, kR2000},
     {"CEPSNTYPE", T::BS, kR2000},
@@ -309,10 +332,44 @@ constexpr DwgHeaderVariable kTable[] = {
     {"LTYPE_BYLAYER", T::H, kAll},
     {"LTYPE_BYBLOCK", T::H, kAll},
     {"LTYPE_CONTINUOUS", T::H, kAll},
-    {"UNKNOWN_BS2", T::BS, kR14Up},
-    {"UNKNOWN_BS3", T::BS, kR14Up},
-    {"UNKNOWN_BS4", T::BS, kR14Up},
-    {"UNKNOWN_BS5", T::BS, kR14Up},
+    {"CAMERADISPLAY", T::B, kR2007Up},
+    {"UNKNOWN_BL9", T::BL, kR2007Up},
+    {"UNKNOWN_BL10", T::BL, kR2007Up},
+    {"UNKNOWN_BD5", T::BD, kR2007Up},
+    {"STEPSPERSEC", T::BD, kR2007Up},
+    {"STEPSIZE", T::BD, kR2007Up},
+    {"3DDWFPREC", T::BD, kR2007Up},
+    {"LENSLENGTH", T::BD, kR2007Up},
+    {"CAMERAHEIGHT", T::BD, kR2007Up},
+    {"SOLIDHIST", T::RC, kR2007Up},
+    {"SHOWHIST", T::RC, kR2007Up},
+    {"PSOLWIDTH", T::BD, kR2007Up},
+    {"PSOLHEIGHT", T::BD, kR2007Up},
+    {"LOFTANG1", T::BD, kR2007Up},
+    {"LOFTANG2", T::BD, kR2007Up},
+    {"LOFTMAG1", T::BD, kR2007Up},
+    {"LOFTMAG2", T::BD, kR2007Up},
+    {"LOFTPARAM", T::BS, kR2007Up},
+    {"LOFTNORMALS", T::RC, kR2007Up},
+    {"LATITUDE", T::BD, kR2007Up},
+    {"LONGITUDE", T::BD, kR2007Up},
+    {"NORTHDIRECTION", T::BD, kR2007Up},
+    {"TIMEZONE", T::BL, kR2007Up},
+    {"LIGHTGLYPHDISPLAY", T::RC, kR2007Up},
+    {"TILEMODELIGHTSYNCH", T::RC, kR2007Up},
+    {"DWFFRAME", T::RC, kR2007Up},
+    {"DGNFRAME", T::RC, kR2007Up},
+    {"UNKNOWN_B2", T::B, kR2007Up},
+    {"INTERFERECOLOR", T::CMC, kR2007Up},
+    {"INTERFEREOBJVS", T::H, kR2007Up},
+    {"INTERFEREVPVS", T::H, kR2007Up},
+    {"DRAGVS", T::H, kR2007Up},
+    {"CSHADOW", T::RC, kR2007Up},
+    {"UNKNOWN_BD6", T::BD, kR2007Up},
+    {"UNKNOWN_BS2", T::BS, kR14ToR2004},
+    {"UNKNOWN_BS3", T::BS, kR14ToR2004},
+    {"UNKNOWN_BS4", T::BS, kR14ToR2004},
+    {"UNKNOWN_BS5", T::BS, kR14ToR2004},
 };
 
 } // namespace
@@ -360,9 +417,13 @@ std::optional<std::uint64_t> DwgHeader::Handle(std::string_view name) const
     return value->handle.value;
 }
 
-DwgHeader ReadDwgHeader(CDwgBitCursor cursor)
+namespace {
+
+// Walks the table over the data; handles come from the handle stream (one cursor before
+// R2007, so the data's own), except the handle seed, which stays among the data.
+DwgHeader WalkHeader(CDwgBitCursor& data, CDwgBitCursor& handles)
 {
-    const std::uint8_t release = DwgReleaseMask(cursor.Version());
+    const std::uint8_t release = DwgReleaseMask(data.Version());
     DwgHeader header;
     int plotStyleType = 0;
     for (const DwgHeaderVariable& variable : kTable) {
@@ -374,42 +435,67 @@ DwgHeader ReadDwgHeader(CDwgBitCursor cursor)
         value.variable = &variable;
         switch (variable.type) {
         case T::B:
-            value.number = cursor.B() ? 1 : 0;
+            value.number = data.B() ? 1 : 0;
             break;
         case T::BS:
-            value.number = cursor.BS();
+            value.number = data.BS();
             break;
         case T::BL:
-            value.number = cursor.BL();
+            value.number = data.BL();
+            break;
+        case T::BLL:
+            value.number = static_cast<double>(data.BLL());
             break;
         case T::BD:
-            value.number = cursor.BD();
+            value.number = data.BD();
             break;
         case T::ThreeBD:
-            value.point = cursor.ThreeBD();
+            value.point = data.ThreeBD();
             break;
         case T::TwoRD: {
-            const DwgPoint2 p = cursor.TwoRD();
+            const DwgPoint2 p = data.TwoRD();
             value.point = {p.x, p.y, 0};
             break;
         }
         case T::RC:
-            value.number = cursor.RC();
+            value.number = data.RC();
             break;
         case T::T:
-            value.text = cursor.T();
+            value.text = data.T();
             break;
         case T::H:
-            value.handle = cursor.H();
+            value.handle = std::string_view(variable.name) == "HANDSEED" ? data.H() : handles.H();
             break;
         case T::CMC:
-            value.number = cursor.CMC().index;
+            value.number = data.CMC().index;
             break;
         }
         if (std::string_view(variable.name) == "CEPSNTYPE")
             plotStyleType = static_cast<int>(value.number);
         header.values.push_back(std::move(value));
     }
-    header.bitsLeft = cursor.BitsLeft();
+    // The handle stream of R2010 and later ends with ten bytes after the last handle listed.
+    header.bitsLeft = data.BitsLeft();
     return header;
+}
+
+} // namespace
+
+DwgHeader ReadDwgHeader(CDwgBitCursor cursor)
+{
+    const DwgVersion version = cursor.Version();
+    if (version < DwgVersion::R2007)
+        return WalkHeader(cursor, cursor);
+    // The data's size in bits, counted from this field; the texts lie in a stream at the
+    // data's end, the handles after it up to the section's end.
+    const std::uint64_t start = cursor.Position();
+    const std::uint64_t endBit = start + static_cast<std::uint32_t>(cursor.RL());
+    if (endBit > cursor.End() || endBit < cursor.Position())
+        ThrowDwgDamaged(start / 8);
+    const DwgBitRange strings = DwgStringStream(cursor.File(), cursor.Position(), endBit, version);
+    CDwgBitCursor texts(cursor.File(), strings.begin, strings.end, version);
+    CDwgBitCursor handles(cursor.File(), endBit, cursor.End(), version);
+    CDwgBitCursor data = cursor.Sub(strings.begin);
+    data.ReadTextsFrom(&texts);
+    return WalkHeader(data, handles);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The header variables of R13-R2004 files as data: each variable's name, how it is stored and
-// the releases that store it, in file order. Handles sit among the values in these releases,
-// so one cursor walks them all. The walk keeps every value; writers use the same table.
+// The header variables as data: each variable's name, how it is stored and the releases that
+// store it, in file order. Handles sit among the values before R2007, so one cursor walks them
+// all; from R2007 on texts and handles lie in streams of their own after the values. The walk
+// keeps every value; writers use the same table.
 
 #include "exchange/dwg/DwgBitCursor.h"
 
@@ -13,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-enum class DwgBitType : std::uint8_t { B, BS, BL, BD, ThreeBD, TwoRD, RC, T, H, CMC };
+enum class DwgBitType : std::uint8_t { B, BS, BL, BLL, BD, ThreeBD, TwoRD, RC, T, H, CMC };
 
 // Release masks of the table.
 constexpr std::uint8_t kDwgR13 = 1, kDwgR14 = 2, kDwgR2000 = 4, kDwgR2004 = 8, kDwgR2007 = 16, kDwgR2010 = 32,
@@ -27,7 +28,7 @@ struct DwgHeaderVariable {
     bool onlyForPlotStyleHandle = false;
 };
 
-// The table, in file order, for R13 to R2004 (the rows of R2007 and later are not listed yet).
+// The table, in file order.
 std::span<const DwgHeaderVariable> DwgHeaderTable();
 // The mask bit of a release.
 std::uint8_t DwgReleaseMask(DwgVersion version);
@@ -42,7 +43,8 @@ struct DwgHeaderValue {
 
 struct DwgHeader {
     std::vector<DwgHeaderValue> values;
-    // What was left of the section after the last variable: the padding to a byte.
+    // What was left of the section after the last variable: the padding to a byte (from R2007
+    // on, what the values left before their texts).
     std::uint64_t bitsLeft = 0;
 
     // The value of a variable this release stores; null otherwise.
@@ -51,6 +53,7 @@ struct DwgHeader {
     std::optional<std::uint64_t> Handle(std::string_view name) const;
 };
 
-// Reads every variable of the cursor's release in table order. Throws "The DWG file is
+// Reads every variable of the cursor's release in table order; from R2007 on the cursor starts
+// at the data's size in bits, from which the three streams are found. Throws "The DWG file is
 // damaged near byte N." when a value runs past the section.
 DwgHeader ReadDwgHeader(CDwgBitCursor cursor);

@@ -19,6 +19,16 @@ bool DwgTypeIsEntity(const CDwgFile* file, int type)
            type == 0x4E;
 }
 
+CDwgBitCursor CDwgObjectFrame::Data(CDwgBitCursor& texts) const
+{
+    CDwgBitCursor data = *m_data;
+    if (m_strings) {
+        texts = *m_strings;
+        data.ReadTextsFrom(&texts);
+    }
+    return data;
+}
+
 CDwgObjectFrame CDwgObjectFrame::Read(const CDwgFile& file, std::uint64_t offset)
 {
     return Read(file.Bytes().data(), file.Bytes().size(), offset, file.Version(), &file,

@@ -63,6 +63,9 @@ public:
     std::uint64_t endBit = 0;
 
     CDwgBitCursor Data() const { return *m_data; }
+    // The data reading its texts from texts, a cursor the caller holds (from R2007 on texts is
+    // set to Strings(); before, texts stays unused and the data holds its texts itself).
+    CDwgBitCursor Data(CDwgBitCursor& texts) const;
     CDwgBitCursor Handles() const { return *m_handles; }
     // R2007 and later: the object's texts (empty when it stores none); before R2007 empty.
     CDwgBitCursor Strings() const { return m_strings.value_or(CDwgBitCursor(nullptr, 0, 0)); }

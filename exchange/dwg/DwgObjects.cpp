@@ -61,10 +61,14 @@ std::vector<std::uint64_t> OwnedHandles(CDwgBitCursor& handles, std::uint64_t ow
     return owned;
 }
 
-// From R2004 on a bit after the reactor count tells that no extension dictionary is stored.
+// From R2004 on a bit after the reactor count tells that no extension dictionary is stored;
+// from R2013 another follows, set when the object keeps data in the file's data store.
 bool ReadNoDictionary(CDwgBitCursor& d)
 {
-    return d.Version() >= DwgVersion::R2004 && d.B();
+    const bool noDictionary = d.Version() >= DwgVersion::R2004 && d.B();
+    if (d.Version() >= DwgVersion::R2013)
+        (void)d.B();
+    return noDictionary;
 }
 
 // Skips the owner, the reactors and the extension dictionary at the start of a handle stream.
@@ -103,10 +107,18 @@ DwgEntityCommon ReadCommon(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own
     if ((color.flags & kDwgColorRgb) && !(color.flags & kDwgColorBook))
         c.trueColor = static_cast<std::int32_t>(color.rgb & 0xFFFFFF);
     c.lineTypeScale = d.BD();
-    bool plotStyleHandle = false;
+    bool plotStyleHandle = false, materialHandle = false;
+    int visualStyles = 0; // R2010 and later: full, face and edge visual style handles stored
     if (r2000) {
         c.lineType = static_cast<DwgLineTypeRef>(d.BB());
         plotStyleHandle = d.BB() == 3;
+        if (d.Version() >= DwgVersion::R2007) {
+            materialHandle = d.BB() == 3;
+            (void)d.RC(); // shadow flags
+        }
+        if (d.Version() >= DwgVersion::R2010)
+            for (int i = 0; i < 3; ++i)
+                visualStyles += d.B() ? 1 : 0;
     } else {
         c.lineType = byLayerLineType ? DwgLineTypeRef::ByLayer : DwgLineTypeRef::ByHandle;
     }
@@ -137,8 +149,12 @@ DwgEntityCommon ReadCommon(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own
         c.layer = AbsoluteHandle(h, own);
         if (c.lineType == DwgLineTypeRef::ByHandle)
             c.lineTypeHandle = AbsoluteHandle(h, own);
+        if (materialHandle)
+            (void)h.H();
         if (plotStyleHandle)
-            (void)h.H(); // the plot style; the kind's own handles follow it
+            (void)h.H();
+        for (int i = 0; i < visualStyles; ++i)
+            (void)h.H(); // the kind's own handles follow these
     }
     return c;
 }
@@ -222,7 +238,14 @@ std::unique_ptr<DxfEntity> ReadEllipse(CDwgBitCursor& d)
 std::unique_ptr<DxfEntity> ReadSpline(CDwgBitCursor& d)
 {
     auto spline = std::make_unique<DxfSpline>();
-    const std::int32_t scenario = d.BL();
+    std::int32_t scenario = d.BL();
+    if (d.Version() >= DwgVersion::R2013) {
+        // From R2013 the flags and the knot parameterisation decide: fit data (flag 1) without
+        // custom knots (15) gives the fit points, anything else the control points.
+        const std::int32_t flags = d.BL();
+        const std::int32_t knots = d.BL();
+        scenario = (flags & 1) && knots != 15 ? 2 : 1;
+    }
     spline->degree = d.BL();
     if (scenario == 2) {
         (void)d.BD();      // fit tolerance
@@ -376,7 +399,9 @@ DxfVertex ReadVertex(CDwgBitCursor& d, int type)
             v.endWidth = d.BD();
         }
         v.bulge = d.BD();
-        (void)d.BD(); // tangent direction
+        if (d.Version() >= DwgVersion::R2010)
+            (void)d.BL(); // vertex id
+        (void)d.BD();     // tangent direction
         break;
     }
     case DwgType::kVertexPFaceFace:
@@ -500,7 +525,35 @@ void ReadTextFields(CDwgBitCursor& d, DxfText& text)
     text.hasAlignPoint = text.horizontal != 0 || text.vertical != 0;
 }
 
-std::unique_ptr<DxfEntity> ReadText(CDwgBitCursor& d, int type)
+std::unique_ptr<DxfEntity> ReadMText(CDwgBitCursor& d, bool& appHandle);
+
+// From R2018 a multi-line attribute or definition holds a paragraph text in place of its
+// single-line fields: that text's own entity data and fields (their handles after the
+// attribute's style), its annotation data, then the tag, flags and lock.
+void ReadMultiLineAttribute(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own, DxfText& text)
+{
+    std::uint64_t reactors = 0;
+    (void)ReadCommon(d, h, own, reactors);
+    bool appHandle = false;
+    (void)ReadMText(d, appHandle); // the attribute keeps the text of its own fields
+    (void)h.H();                   // the paragraph text's style
+    if (appHandle)
+        (void)h.H();
+    const auto annotation = static_cast<std::uint16_t>(d.BS());
+    if (annotation > 0) {
+        (void)d.Bytes(annotation);
+        (void)h.H(); // its application
+        (void)d.BS();
+    }
+    text.tag = d.T();
+    (void)d.BS();
+    text.attributeFlags = d.RC();
+    (void)d.B(); // locked in place
+}
+
+// TEXT, ATTRIB and ATTDEF; their style's handle (the first of the kind's handles) in style.
+std::unique_ptr<DxfEntity> ReadText(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t own, int type,
+                                    std::uint64_t& style)
 {
     std::unique_ptr<DxfText> text;
     if (type == DwgType::kAttrib)
@@ -508,23 +561,67 @@ std::unique_ptr<DxfEntity> ReadText(CDwgBitCursor& d, int type)
     else
         text = std::make_unique<DxfText>(type == DwgType::kAttDef ? DxfKind::AttDef : DxfKind::Text);
     ReadTextFields(d, *text);
-    if (type != DwgType::kText) {
+    style = AbsoluteHandle(h, own);
+    if (type == DwgType::kText)
+        return text;
+    if (d.Version() >= DwgVersion::R2010)
+        (void)d.RC(); // the attribute's version
+    // R2018: 1 a single line, 2 and 4 multi-line.
+    const int kind = d.Version() >= DwgVersion::R2018 ? d.RC() : 1;
+    if (kind != 1) {
+        ReadMultiLineAttribute(d, h, own, *text);
+    } else {
         text->tag = d.T();
         (void)d.BS(); // field length, unused
         text->attributeFlags = d.RC();
-        if (type == DwgType::kAttDef)
-            text->prompt = d.T();
+        if (d.Version() >= DwgVersion::R2007)
+            (void)d.B(); // locked in place
+    }
+    if (type == DwgType::kAttDef) {
+        if (d.Version() >= DwgVersion::R2010)
+            (void)d.RC(); // the definition's version
+        text->prompt = d.T();
     }
     return text;
 }
 
-std::unique_ptr<DxfEntity> ReadMText(CDwgBitCursor& d)
+// R2018 multi-line texts that are not annotative store their column layout after the
+// background, and again the fields above (their application's handle among the handles).
+// Returns whether that handle is stored.
+bool ReadMTextColumns(CDwgBitCursor& d)
+{
+    if (!d.B()) // set when not annotative; an annotative text stores nothing more
+        return false;
+    (void)d.BS();      // version
+    (void)d.B();       // default flag
+    (void)d.BL();      // attachment
+    (void)d.ThreeBD(); // x direction
+    (void)d.ThreeBD(); // insertion
+    for (int i = 0; i < 4; ++i)
+        (void)d.BD(); // reference rectangle and extents
+    const int columnType = d.BS();
+    if (columnType != 0) {
+        const std::uint64_t heights = Count(d, kMinBd);
+        (void)d.BD(); // column width
+        (void)d.BD(); // gutter
+        const bool autoHeight = d.B();
+        (void)d.B(); // flow reversed
+        if (!autoHeight && columnType == 2)
+            for (std::uint64_t i = 0; i < heights; ++i)
+                (void)d.BD();
+    }
+    return true;
+}
+
+std::unique_ptr<DxfEntity> ReadMText(CDwgBitCursor& d, bool& appHandle)
 {
     auto mtext = std::make_unique<DxfMText>();
     mtext->location = P(d.ThreeBD());
     mtext->extrusion = P(d.ThreeBD());
     mtext->xDirection = P(d.ThreeBD());
     mtext->referenceWidth = d.BD();
+    if (d.Version() >= DwgVersion::R2007)
+        (void)d.BD(); // the reference rectangle's height
     mtext->height = d.BD();
     mtext->attachment = d.BS();
     mtext->direction = d.BS();
@@ -538,13 +635,15 @@ std::unique_ptr<DxfEntity> ReadMText(CDwgBitCursor& d)
         (void)d.B();
     }
     if (d.Version() >= DwgVersion::R2004) {
-        // A background fill: its scale, colour and transparency.
-        if (d.BL() & 1) {
+        // A background fill (from R2018 also a text frame): its scale, colour and transparency.
+        const int background = d.BL();
+        if ((background & 1) || (d.Version() >= DwgVersion::R2018 && (background & 0x10))) {
             (void)d.BD();
             (void)d.CMC();
             (void)d.BL();
         }
     }
+    appHandle = d.Version() >= DwgVersion::R2018 && ReadMTextColumns(d);
     return mtext;
 }
 
@@ -584,6 +683,8 @@ bool ReadInsertStart(CDwgBitCursor& d, DxfInsert& insert)
 // The common part of the seven dimension kinds, up to the kind's own points.
 void ReadDimensionStart(CDwgBitCursor& d, DxfDimension& dim, double& elevation)
 {
+    if (d.Version() >= DwgVersion::R2010)
+        (void)d.RC(); // the dimension's version
     dim.extrusion = P(d.ThreeBD());
     const DwgPoint2 middle = d.TwoRD();
     elevation = d.BD();
@@ -601,6 +702,11 @@ void ReadDimensionStart(CDwgBitCursor& d, DxfDimension& dim, double& elevation)
         (void)d.BS(); // line spacing style
         (void)d.BD(); // line spacing factor
         (void)d.BD(); // actual measurement
+    }
+    if (d.Version() >= DwgVersion::R2007) {
+        (void)d.B(); // unknown
+        (void)d.B(); // first arrow flipped
+        (void)d.B(); // second arrow flipped
     }
     (void)d.TwoRD(); // insertion point of clones
 }
@@ -681,10 +787,16 @@ std::unique_ptr<DxfEntity> ReadLeader(CDwgBitCursor& d)
         (void)d.ThreeBD(); // end point projection
     if (d.Version() < DwgVersion::R2000)
         (void)d.BD(); // gap
-    leader->textHeight = d.BD();
-    leader->textWidth = d.BD();
+    // R2010 and later store no annotation box (the samples' leaders go on with the hook flag).
+    if (d.Version() < DwgVersion::R2010) {
+        leader->textHeight = d.BD();
+        leader->textWidth = d.BD();
+    }
     leader->hookOnX = d.B();
     leader->arrowhead = d.B();
+    // The file stores no hook line of its own: exchange files mark one (and add its start as a
+    // vertex) where the writer draws it. The points picked stand as they are.
+    leader->hookLine = false;
     (void)d.BS(); // arrowhead type
     if (d.Version() < DwgVersion::R2000) {
         (void)d.BD(); // arrowhead size
@@ -698,9 +810,6 @@ std::unique_ptr<DxfEntity> ReadLeader(CDwgBitCursor& d)
         (void)d.B();
         (void)d.B();
     }
-    // The file stores no hook line of its own: exchange files mark one (and add its start as a
-    // vertex) where the writer draws it. The points picked stand as they are.
-    leader->hookLine = false;
     return leader;
 }
 
@@ -855,7 +964,7 @@ DxfKind ReportedKind(int type)
 // A table entry being read: its two cursors and its common start (reactor count, name, flags).
 struct CEntryCursors {
     explicit CEntryCursors(const CDwgObjectFrame& frame)
-        : d(frame.Data()), h(frame.Handles()), own(frame.handle)
+        : s(frame.Strings()), d(frame.Data(s)), h(frame.Handles()), own(frame.handle)
     {
         entry.handle = frame.handle;
         const std::int32_t count = d.BL();
@@ -865,7 +974,10 @@ struct CEntryCursors {
         noDictionary = ReadNoDictionary(d);
         entry.name = d.T();
         entry.referenced = d.B();
-        entry.xrefIndex = d.BS() - 1;
+        // From R2007 on no external reference index is stored (the samples' entries: the two
+        // flags, then the entry's own fields).
+        if (d.Version() < DwgVersion::R2007)
+            entry.xrefIndex = d.BS() - 1;
         entry.xrefDependent = d.B();
     }
     // The entry with its owner, after the owner, reactors and extension dictionary are read.
@@ -875,7 +987,10 @@ struct CEntryCursors {
         return entry;
     }
 
-    CDwgBitCursor d, h;
+    CEntryCursors(const CEntryCursors&) = delete; // d reads its texts from s
+    CEntryCursors& operator=(const CEntryCursors&) = delete;
+
+    CDwgBitCursor s, d, h;
     std::uint64_t own;
     std::uint64_t reactors = 0;
     bool noDictionary = false;
@@ -932,7 +1047,8 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
     r.handle = frame.handle;
     r.offset = frame.offset;
     r.type = frame.type;
-    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor s = frame.Strings();
+    CDwgBitCursor d = frame.Data(s);
     CDwgBitCursor h = frame.Handles();
     const bool r2004 = d.Version() >= DwgVersion::R2004;
     std::uint64_t reactors = 0;
@@ -1007,10 +1123,18 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
     case DwgType::kText:
     case DwgType::kAttrib:
     case DwgType::kAttDef:
-    case DwgType::kMText:
-        r.entity = type == DwgType::kMText ? ReadMText(d) : ReadText(d, type);
+    case DwgType::kMText: {
+        if (type != DwgType::kMText) {
+            r.entity = ReadText(d, h, frame.handle, type, r.style);
+            break;
+        }
+        bool appHandle = false;
+        r.entity = ReadMText(d, appHandle);
         r.style = AbsoluteHandle(h, frame.handle);
+        if (appHandle)
+            (void)h.H();
         break;
+    }
     case DwgType::kInsert:
     case DwgType::kMInsert:
     case kTableType: {
@@ -1088,7 +1212,8 @@ DwgControlRecord ReadDwgControl(const CDwgObjectFrame& frame)
 {
     DwgControlRecord r;
     r.offset = frame.offset;
-    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor s = frame.Strings();
+    CDwgBitCursor d = frame.Data(s);
     CDwgBitCursor h = frame.Handles();
     const std::int32_t reactors = d.BL();
     if (reactors < 0)
@@ -1140,6 +1265,8 @@ DwgLayerRecord ReadDwgLayer(const CDwgObjectFrame& frame)
     (void)h.H(); // external reference block
     if (d.Version() >= DwgVersion::R2000)
         (void)h.H(); // plot style
+    if (d.Version() >= DwgVersion::R2007)
+        (void)h.H(); // material
     r.lineType = AbsoluteHandle(h, frame.handle);
     return r;
 }
@@ -1232,7 +1359,11 @@ std::vector<DwgEedItem> ReadDwgExtendedData(const std::uint8_t* file, const DwgE
         const int code = c.RC();
         item.code = 1000 + code;
         switch (code) {
-        case 0: { // text: length, code page, bytes
+        case 0: { // text: length, code page, bytes; from R2007 on a count of UTF-16 units
+            if (version >= DwgVersion::R2007) {
+                item.text = c.Utf16(static_cast<std::uint16_t>(c.RS()));
+                break;
+            }
             const int length = c.RC();
             (void)c.RS();
             item.text = c.Bytes(static_cast<std::uint64_t>(length));
@@ -1278,7 +1409,8 @@ std::vector<DwgEedItem> ReadDwgExtendedData(const std::uint8_t* file, const DwgE
 DwgDictionaryRecord ReadDwgDictionary(const CDwgObjectFrame& frame, bool withDefault)
 {
     DwgDictionaryRecord r;
-    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor s = frame.Strings();
+    CDwgBitCursor d = frame.Data(s);
     CDwgBitCursor h = frame.Handles();
     const std::uint64_t reactors = Count(d, kMinHandle);
     const bool noDictionary = ReadNoDictionary(d);
@@ -1303,7 +1435,8 @@ DwgDictionaryRecord ReadDwgDictionary(const CDwgObjectFrame& frame, bool withDef
 DwgLayoutRecord ReadDwgLayout(const CDwgObjectFrame& frame)
 {
     DwgLayoutRecord r;
-    CDwgBitCursor d = frame.Data();
+    CDwgBitCursor s = frame.Strings();
+    CDwgBitCursor d = frame.Data(s);
     CDwgBitCursor h = frame.Handles();
     const std::uint64_t reactors = Count(d, kMinHandle);
     const bool noDictionary = ReadNoDictionary(d);

@@ -191,7 +191,7 @@ DwgTableEntry ReadDwgTableEntry(const CDwgObjectFrame& frame);
 // One item of extended data: the DXF group code (1000 + the stored code) and its value.
 struct DwgEedItem {
     int code = 0;
-    std::string text;         // 1000 (file code page), 1004 (bytes), 1003/1005 (handle bytes)
+    std::string text; // 1000 (file code page; UTF-8 from R2007), 1004 (bytes), 1003/1005 (handle bytes)
     std::int64_t integer = 0; // 1002 (0 open, 1 close), 1070, 1071
     double real[3] = {0, 0, 0};
 };

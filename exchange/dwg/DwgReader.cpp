@@ -44,8 +44,9 @@ std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const Dwg
     if (bytes.size() < 6)
         throw CDxfReadError(LoadString(kIdsDxfEndsEarly));
     const std::optional<DwgVersion> version = DwgVersionFromMark(head);
-    // R2007 has a container of its own; R2010 and later code their objects as R2007 does.
-    if (!version || *version >= DwgVersion::R2007)
+    // R2007 has a container of its own; R2010 and later share R2004's and code their objects as
+    // R2007 does.
+    if (!version || *version == DwgVersion::R2007)
         ThrowDwgVersionNotSupported(head.substr(0, 6));
     return ReadDwgR13ToR2000(std::move(bytes), *version, options, progress);
 }

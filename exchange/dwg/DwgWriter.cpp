@@ -792,6 +792,9 @@ private:
             case DwgBitType::BL:
                 w.BL(static_cast<std::int32_t>(number));
                 break;
+            case DwgBitType::BLL:
+                w.BLL(static_cast<std::uint64_t>(number));
+                break;
             case DwgBitType::BD:
                 w.BD(number);
                 break;

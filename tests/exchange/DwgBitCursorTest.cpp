@@ -143,7 +143,7 @@ std::vector<Case> Cases()
              return std::to_string(bb) + std::to_string(three) + std::to_string(zero) + (c.B() ? "1" : "0");
          },
          "2601"},
-        {"BLL", "10 00000010 00000001", DwgVersion::R2000, Many(1, [](CDwgBitCursor& c) { return c.BLL(); }),
+        {"BLL", "010 00000010 00000001", DwgVersion::R2000, Many(1, [](CDwgBitCursor& c) { return c.BLL(); }),
          "258"},
         {"RC RS RL", "00000111 00000001 00000010 00000100 00000011 00000010 00000001", DwgVersion::R2000,
          [](CDwgBitCursor& c) {

@@ -59,7 +59,7 @@ TEST(DwgBitWriterTest, DescriptionExamplesComeOutAsGiven)
         {"BD 1 and 0", [](CDwgBitWriter& w) { w.BD(1), w.BD(0); }, "01 10"},
         {"BE up, BT zero", [](CDwgBitWriter& w) { w.BEUp(), w.BTZero(); }, "1 1"},
         {"3B", [](CDwgBitWriter& w) { w.ThreeB(0), w.ThreeB(2), w.ThreeB(6), w.ThreeB(7); }, "0 10 110 111"},
-        {"BLL 258", [](CDwgBitWriter& w) { w.BLL(258); }, "10 00000010 00000001"},
+        {"BLL 258", [](CDwgBitWriter& w) { w.BLL(258); }, "010 00000010 00000001"},
     };
     for (const Example& e : examples) {
         CDwgBitWriter w;

@@ -167,10 +167,12 @@ TEST(DwgDrawingTest, R2000SampleMatchesItsDxfCopy)
 
 // The R2004 sample against its own DXF copy, through the paged container and the R2004 object
 // coding (owners list what they own, entity colours with their flags).
-TEST(DwgDrawingTest, R2004SampleMatchesItsDxfCopy)
+// R2004 and later samples against their DXF copies.
+void ExpectSampleMatchesItsDxfCopy(const std::string& mark)
 {
-    const std::unique_ptr<CDxfDatabase> dwg = ReadDwg(Fixture("sample_AC1018.dwg"));
-    const std::unique_ptr<CDxfDatabase> dxf = ReadDxfFixture("sample_AC1018_ascii.dxf");
+    SCOPED_TRACE(mark);
+    const std::unique_ptr<CDxfDatabase> dwg = ReadDwg(Fixture("sample_" + mark + ".dwg"));
+    const std::unique_ptr<CDxfDatabase> dxf = ReadDxfFixture("sample_" + mark + "_ascii.dxf");
 
     // Beside the R2000 list: a layer of a true colour carries the index nearest to it, which
     // the DXF copy's writer picked its own way (color_125_33_79: 247 there, 245 here); the
@@ -196,10 +198,28 @@ TEST(DwgDrawingTest, R2004SampleMatchesItsDxfCopy)
     std::vector<DxfDumpRecord> dwgBlocks = Comparable(testsupport::DumpBlocks(*dwg));
     StripAnonymousNumbers(dxfBlocks);
     StripAnonymousNumbers(dwgBlocks);
+    // From R2010 a leader stores no annotation box (the DXF copy's writer measures its text);
+    // from R2013 a spline drawn through fit points keeps only those, where the DXF copy holds
+    // the knots and control points its writer computed; the R2018 copy writes a multi-line
+    // attribute's type (2, 4) in the group the DXF reader takes for the generation flags.
+    auto laterReleases = [&mark](std::vector<DxfDumpRecord> records) {
+        for (DxfDumpRecord& r : records) {
+            if (r.what == "LEADER" && mark >= "AC1024")
+                r.numbers[11] = r.numbers[12] = 0;
+            if (r.what == "SPLINE" && mark >= "AC1027")
+                r.numbers.resize(9); // up to the degree
+            if ((r.what == "ATTRIB" || r.what == "ATTDEF") && mark >= "AC1032" &&
+                r.texts[4] == "MULTI_LINE_ATT")
+                r.numbers[18] = 0;
+        }
+        return records;
+    };
+    dxfBlocks = laterReleases(std::move(dxfBlocks));
+    dwgBlocks = laterReleases(std::move(dwgBlocks));
     testsupport::ExpectSameRecords(dxfBlocks, dwgBlocks, "blocks");
-    testsupport::ExpectSameRecords(Comparable(testsupport::DumpEntities(dxf->modelSpace)),
-                                   lineBreaks(Comparable(testsupport::DumpEntities(dwg->modelSpace))),
-                                   "model space");
+    testsupport::ExpectSameRecords(
+        laterReleases(Comparable(testsupport::DumpEntities(dxf->modelSpace))),
+        laterReleases(lineBreaks(Comparable(testsupport::DumpEntities(dwg->modelSpace)))), "model space");
     EXPECT_EQ(testsupport::CountReportedKinds(dwg->modelSpace),
               testsupport::CountReportedKinds(dxf->modelSpace));
     // The drawing of the R2000 sample again, in the same counts.
@@ -218,7 +238,20 @@ TEST(DwgDrawingTest, R2004SampleMatchesItsDxfCopy)
     }
     EXPECT_EQ(attributes, 4u);
     EXPECT_EQ(vertices, 12u);
+    ASSERT_NE(dwg->FindLayer("Layer_true_color"), nullptr);
     EXPECT_EQ(dwg->FindLayer("Layer_true_color")->trueColor, 0x1192EE);
+}
+
+TEST(DwgDrawingTest, R2004SampleMatchesItsDxfCopy)
+{
+    ExpectSampleMatchesItsDxfCopy("AC1018");
+}
+
+// Their objects coded as R2007 does: texts in a string stream of their own, as UTF-16.
+TEST(DwgDrawingTest, R2010ToR2018SamplesMatchTheirDxfCopies)
+{
+    for (const char* mark : {"AC1024", "AC1027", "AC1032"})
+        ExpectSampleMatchesItsDxfCopy(mark);
 }
 
 TEST(DwgDrawingTest, R14SampleMatchesTheDxfCopyBesideWhatR14CannotHold)
@@ -753,7 +786,10 @@ TEST(DwgDrawingTest, EveryReadEntityOfTheSamplesEndsWhereItsObjectEnds)
 {
     for (const auto& [name, version] :
          {std::pair{"sample_AC1014.dwg", DwgVersion::R14}, std::pair{"sample_AC1015.dwg", DwgVersion::R2000},
-          std::pair{"sample_AC1018.dwg", DwgVersion::R2004}}) {
+          std::pair{"sample_AC1018.dwg", DwgVersion::R2004},
+          std::pair{"sample_AC1024.dwg", DwgVersion::R2010},
+          std::pair{"sample_AC1027.dwg", DwgVersion::R2013},
+          std::pair{"sample_AC1032.dwg", DwgVersion::R2018}}) {
         const DwgFramedFile framed = FrameDwg(Fixture(name), version);
         std::map<std::string, int> read;
         for (const DwgMapEntry& entry : framed.file.objectMap) {

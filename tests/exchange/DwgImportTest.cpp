@@ -220,6 +220,50 @@ TEST(DwgImportTest, R2004DrawingImportsAsItsDxfCopy)
     ExpectSameImport(Import("sample_AC1018_ascii.dxf"), dwg, false);
 }
 
+// From R2013 a spline drawn through fit points keeps only those (a curve through them), where
+// the DXF copy holds the control points its writer computed (a Bezier curve): both run between
+// the same end points; the rest compares as for R2004.
+void ExpectFitSplineBetweenTheSameEnds(Imported& fromDxf, Imported& fromDwg)
+{
+    for (std::size_t l = 0; l < fromDwg.layers.size() && l < fromDxf.layers.size(); ++l) {
+        std::vector<ShapeRow>& dwgShapes = fromDwg.layers[l].shapes;
+        std::vector<ShapeRow>& dxfShapes = fromDxf.layers[l].shapes;
+        for (std::size_t i = 0; i < dwgShapes.size() && i < dxfShapes.size(); ++i) {
+            if (dwgShapes[i].kind != "CQVCubicShape" || dxfShapes[i].kind != "CQVBezierShape")
+                continue;
+            const ShapeRow& a = dxfShapes[i];
+            const ShapeRow& b = dwgShapes[i];
+            ASSERT_GE(a.handles.size(), 2u);
+            ASSERT_GE(b.handles.size(), 2u);
+            EXPECT_LE(std::abs(a.handles.front().x - b.handles.front().x), 1);
+            EXPECT_LE(std::abs(a.handles.front().y - b.handles.front().y), 1);
+            EXPECT_LE(std::abs(a.handles.back().x - b.handles.back().x), 1);
+            EXPECT_LE(std::abs(a.handles.back().y - b.handles.back().y), 1);
+            dwgShapes[i] = dxfShapes[i];
+        }
+    }
+}
+
+TEST(DwgImportTest, R2010ToR2018DrawingsImportAsTheirDxfCopies)
+{
+    for (const char* mark : {"AC1024", "AC1027", "AC1032"}) {
+        SCOPED_TRACE(mark);
+        Imported dwg = Import(std::string("sample_") + mark + ".dwg");
+        for (LayerRows& layer : dwg.layers)
+            CaretLineBreaks(layer.shapes);
+        Imported dxf = Import(std::string("sample_") + mark + "_ascii.dxf");
+        if (std::string(mark) >= "AC1027")
+            ExpectFitSplineBetweenTheSameEnds(dxf, dwg);
+        ExpectSameImport(dxf, dwg, false);
+    }
+    // An empty R2018 drawing opens as a drawing without shapes.
+    const Imported empty = Import("empty_AC1032.dwg");
+    EXPECT_EQ(empty.result, 1);
+    EXPECT_TRUE(empty.messages.empty());
+    for (const LayerRows& layer : empty.layers)
+        EXPECT_TRUE(layer.shapes.empty()) << layer.name;
+}
+
 // The security flags of the R2004 sample patched (they lie outside every check sum): encrypted
 // data asks for the password once, then refuses the drawing; signed only reads as usual.
 TEST(DwgImportTest, ProtectedDrawingsAskForThePasswordThenAreRefused)
