@@ -14,3 +14,9 @@
 // outSize, or ends before filling it.
 void DwgLz77Decompress(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize,
                        std::uint64_t inputOffset);
+
+// The compression of R2007 files (header, maps and pages): literal runs whose bytes are stored
+// in a shuffled order, each followed by back references in four instruction forms. Checked and
+// reported as DwgLz77Decompress is.
+void DwgLz77R2007Decompress(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
+                            std::size_t outSize, std::uint64_t inputOffset);
