@@ -180,19 +180,24 @@ void CDwgR2007File::ReadPageMap(const std::vector<std::uint8_t>& map, std::uint6
     if (map.size() % 16 != 0)
         ThrowDwgDamaged(near);
     std::uint64_t at = kPagesAt;
+    std::uint64_t largestId = 0;
     for (std::size_t i = 0; i < map.size(); i += 16) {
         const std::uint64_t size = DwgLe64(map.data() + i);
         const auto id = static_cast<std::int64_t>(DwgLe64(map.data() + i + 8));
         // Every page lies within the file.
         if (size > m_size - at)
             ThrowDwgDamaged(near);
-        if (id > 0) { // others mark free space
-            if (Checking() && static_cast<std::uint64_t>(id) > maxId)
-                ThrowDwgDamaged(near);
+        const std::uint64_t magnitude =
+            id < 0 ? 0 - static_cast<std::uint64_t>(id) : static_cast<std::uint64_t>(id);
+        largestId = std::max(largestId, magnitude);
+        if (id > 0) // others mark free space
             m_pages.push_back({static_cast<std::uint64_t>(id), at, size});
-        }
         at += size;
     }
+    // The header names the largest id the map lists, free pages' included; the reader sizes
+    // nothing by it, but a different one means the header and map disagree.
+    if (Checking() && largestId != maxId)
+        ThrowDwgDamaged(kHeaderPageAt);
     std::sort(m_pages.begin(), m_pages.end(),
               [](const PageLocation& a, const PageLocation& b) { return a.id < b.id; });
     for (std::size_t i = 1; i < m_pages.size(); ++i)

@@ -308,3 +308,234 @@ TEST(DwgR2007Hostile, DamagedSamplesFailCleanly)
 }
 
 } // namespace
+
+namespace {
+
+void PutLe64(Bytes& out, std::size_t at, std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void AppendLe64(Bytes& out, std::uint64_t value)
+{
+    out.resize(out.size() + 8);
+    PutLe64(out, out.size() - 8, value);
+}
+
+// Code words of 255 bytes holding data (k data bytes each), interleaved; the parity is left 0.
+Bytes Interleave(const Bytes& data, std::size_t k, std::size_t blocks = 0)
+{
+    if (blocks == 0)
+        blocks = std::max<std::size_t>(1, ((data.size() + 7) / 8 * 8 + k - 1) / k);
+    Bytes out(blocks * 255);
+    for (std::size_t j = 0; j < blocks; ++j)
+        for (std::size_t i = 0; i < k && j * k + i < data.size(); ++i)
+            out[blocks * i + j] = data[j * k + i];
+    return out;
+}
+
+// A small R2007 container made by hand, every check sum and CRC right: header page, page map
+// (id 1), section map (id 2) and the sections' pages (ids from 3), all stored without
+// compression unless a page brings its own stored bytes.
+struct HandR2007 {
+    struct Page {
+        std::uint64_t start;
+        Bytes data;        // what the page holds
+        Bytes stored = {}; // when set: its compressed form
+    };
+    struct Section {
+        std::string name;
+        std::uint64_t size;
+        std::uint64_t encoding;
+        std::vector<Page> pages;
+    };
+    std::vector<Section> sections{
+        {"AcDb:Header", 40, 4, {{0, Bytes(16, 'h')}, {24, Bytes(16, 'i')}}},
+        {"AcDb:SummaryInfo", 5, 1, {{0, Of("title")}}},
+    };
+    // Changes made after building each part, before its CRCs are taken.
+    std::function<void(Bytes&)> editPageMap;
+    std::function<void(Bytes&)> editSectionMap;
+    std::function<void(Bytes&)> editHeader;
+
+    static std::uint64_t Crc(const Bytes& b, std::uint64_t seed = 0)
+    {
+        return DwgCrc64Mirrored(DwgCrc64Seed1(seed, b.size()), b.data(), b.size());
+    }
+
+    Bytes Build() const
+    {
+        Bytes sectionMap;
+        std::vector<Bytes> pages; // as they lie in the file
+        std::uint64_t id = 3;
+        for (const Section& s : sections) {
+            Bytes name;
+            for (const char c : s.name)
+                name.insert(name.end(), {static_cast<std::uint8_t>(c), 0});
+            if (!name.empty())
+                name.insert(name.end(), {0, 0});
+            for (const std::uint64_t v :
+                 {s.size, std::uint64_t{0x7400}, std::uint64_t{0}, std::uint64_t{0},
+                  std::uint64_t{name.size()}, std::uint64_t{0}, s.encoding, std::uint64_t{s.pages.size()}})
+                AppendLe64(sectionMap, v);
+            sectionMap.insert(sectionMap.end(), name.begin(), name.end());
+            for (const Page& p : s.pages) {
+                const Bytes& stored = p.stored.empty() ? p.data : p.stored;
+                Bytes raw = s.encoding == 4 ? Interleave(stored, 251) : stored;
+                raw.resize((raw.size() + 0x1F) / 0x20 * 0x20);
+                for (const std::uint64_t v :
+                     {p.start, std::uint64_t{raw.size()}, id++, std::uint64_t{p.data.size()},
+                      std::uint64_t{stored.size()},
+                      std::uint64_t{DwgR2007PageChecksum(0, p.data.data(), p.data.size())}, Crc(stored)})
+                    AppendLe64(sectionMap, v);
+                pages.push_back(raw);
+            }
+        }
+        if (editSectionMap)
+            editSectionMap(sectionMap);
+        const Bytes sectionPage = Interleave(sectionMap, 239);
+
+        Bytes pageMap;
+        const std::size_t entries = 2 + pages.size();
+        const std::size_t pageMapRoom = Interleave(Bytes(entries * 16), 239).size();
+        AppendLe64(pageMap, pageMapRoom);
+        AppendLe64(pageMap, 1);
+        AppendLe64(pageMap, sectionPage.size());
+        AppendLe64(pageMap, 2);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            AppendLe64(pageMap, pages[i].size());
+            AppendLe64(pageMap, 3 + i);
+        }
+        if (editPageMap)
+            editPageMap(pageMap);
+        const Bytes pagePage = Interleave(pageMap, 239);
+
+        Bytes header(0x110);
+        PutLe64(header, 0x00, 0x70);
+        PutLe64(header, 0x10, Crc(pageMap));
+        PutLe64(header, 0x18, 1);
+        PutLe64(header, 0x40, 1);
+        PutLe64(header, 0x50, pageMap.size());
+        PutLe64(header, 0x58, pageMap.size());
+        PutLe64(header, 0x68, 2 + pages.size());
+        PutLe64(header, 0x80, Crc(pageMap));
+        PutLe64(header, 0xA8, Crc(sectionMap));
+        PutLe64(header, 0xB0, sectionMap.size());
+        PutLe64(header, 0xC0, 2);
+        PutLe64(header, 0xC8, sectionMap.size());
+        PutLe64(header, 0xD0, Crc(sectionMap));
+        PutLe64(header, 0xD8, 1);
+        if (editHeader)
+            editHeader(header);
+        PutLe64(header, 0x108, 0);
+        PutLe64(header, 0x108, DwgCrc64(DwgCrc64Seed2(0, header.size()), header.data(), header.size()));
+
+        // Key 0: the sequence is 16 zero bytes. The header is stored (negative length).
+        Bytes words(32);
+        const Bytes zeros(16);
+        PutLe64(words, 0, DwgCrc64(DwgCrc64Seed1(0, 16), zeros.data(), zeros.size()));
+        PutLe64(words, 16, DwgCrc64(DwgCrc64Seed2(0, header.size()), header.data(), header.size()));
+        DwgPutLe32(words.data() + 24, static_cast<std::uint32_t>(-static_cast<std::int32_t>(header.size())));
+        words.insert(words.end(), header.begin(), header.end());
+        Bytes headerPage = Interleave(words, 239, 3);
+        headerPage.resize(0x400);
+
+        Bytes file = Of("AC1021");
+        file.resize(0x80);
+        file[0x13] = 30;
+        file.insert(file.end(), headerPage.begin(), headerPage.end());
+        Bytes pagePadded = pagePage;
+        pagePadded.resize(pageMapRoom);
+        file.insert(file.end(), pagePadded.begin(), pagePadded.end());
+        file.insert(file.end(), sectionPage.begin(), sectionPage.end());
+        for (const Bytes& p : pages)
+            file.insert(file.end(), p.begin(), p.end());
+        return file;
+    }
+};
+
+std::string OpenAll(const Bytes& bytes)
+{
+    return Failure([&] {
+        const CDwgR2007File file(bytes);
+        for (const DwgR2007Section& section : file.Sections())
+            file.Read(section);
+    });
+}
+
+TEST(DwgR2007Hostile, HandMadeContainers)
+{
+    const std::string damaged = "The DWG file is damaged near byte";
+    const HandR2007 hand;
+    {
+        const Bytes bytes = hand.Build();
+        const CDwgR2007File file(bytes);
+        ASSERT_EQ(file.Sections().size(), 2u);
+        // Interleaved pages with a gap of zeros between them; a page stored as it is.
+        EXPECT_EQ(Text(file.Read(*file.Find("AcDb:Header"))),
+                  std::string(16, 'h') + std::string(8, '\0') + std::string(16, 'i'));
+        EXPECT_EQ(Text(file.Read(*file.Find("AcDb:SummaryInfo"))), "title");
+    }
+
+    HandR2007 compressed = hand;
+    // "abcdefgh" then a reference repeating the "h" 18 times: 26 bytes from 13.
+    const Bytes stream{0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x22, 0x01, 0x00, 0x10};
+    const std::string expanded = "abcdefgh" + std::string(18, 'h');
+    compressed.sections[1].pages[0] = {0, Of(expanded), stream};
+    compressed.sections[1].size = expanded.size();
+    EXPECT_EQ(OpenAll(compressed.Build()), "no error");
+
+    struct Case {
+        const char* what;
+        std::function<void(HandR2007&)> edit;
+    };
+    const std::vector<Case> cases{
+        {"a page map of 2^60-byte pages",
+         [](HandR2007& h) {
+             h.editPageMap = [](Bytes& m) { PutLe64(m, m.size() - 16, std::uint64_t{1} << 60); };
+         }},
+        {"a page map claiming more than the file",
+         [](HandR2007& h) { h.editPageMap = [](Bytes& m) { PutLe64(m, 16, 0x7FFFFFFF); }; }},
+        {"the largest page id 2^63",
+         [](HandR2007& h) { h.editHeader = [](Bytes& b) { PutLe64(b, 0x68, std::uint64_t{1} << 63); }; }},
+        {"a page id twice",
+         [](HandR2007& h) { h.editPageMap = [](Bytes& m) { PutLe64(m, m.size() - 8, 3); }; }},
+        {"a section name of 2^40 characters",
+         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 32, std::uint64_t{1} << 41); }; }},
+        {"a section name without its end",
+         [](HandR2007& h) {
+             h.editSectionMap = [](Bytes& m) {
+                 m[64 + 22] = 'x';
+                 m[64 + 23] = 0;
+             };
+         }},
+        {"a section of 2^40 bytes",
+         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 0, std::uint64_t{1} << 40); }; }},
+        {"2^40 pages",
+         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 56, std::uint64_t{1} << 40); }; }},
+        {"an encoding of 2", [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 48, 2); }; }},
+        {"overlapping pages", [](HandR2007& h) { h.sections[0].pages[1].start = 8; }},
+        {"a page past its section's end", [](HandR2007& h) { h.sections[0].pages[1].start = 30; }},
+        {"a page missing from the page map",
+         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 64 + 24 + 16, 99); }; }},
+        {"a page's stored size beyond its room",
+         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 64 + 24 + 32, 0x10000); }; }},
+        {"a page whose output disagrees with its size",
+         [&](HandR2007& h) {
+             h.sections[1].size = expanded.size() + 1;
+             h.sections[1].pages[0] = {0, Of(expanded + "h"), stream};
+         }},
+        {"a repeat count of 2^40 for the section map",
+         [](HandR2007& h) { h.editHeader = [](Bytes& b) { PutLe64(b, 0xD8, std::uint64_t{1} << 40); }; }},
+        {"a section map of 2^40 bytes",
+         [](HandR2007& h) { h.editHeader = [](Bytes& b) { PutLe64(b, 0xC8, std::uint64_t{1} << 40); }; }},
+    };
+    for (const Case& c : cases) {
+        HandR2007 edited = hand;
+        c.edit(edited);
+        EXPECT_NE(OpenAll(edited.Build()).find(damaged), std::string::npos) << c.what;
+    }
+}
+
+} // namespace
