@@ -6,12 +6,14 @@
 // "ratio" counter is the DWG read's time over the DXF read's (R2000, and R2004 and R2018 through
 // the paged container). DecompressObjects: assembling the objects sections of the R2004-R2018
 // samples from their compressed pages against copying the same bytes; the "ratio" counter is
-// the decompression's time over the copy's.
+// the decompression's time over the copy's. DecompressObjectsR2007: the same for the R2007
+// sample's objects section (Reed-Solomon data bytes, CRCs, check sums and the R2007 compression).
 
 #include "exchange/DxfReader.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgObjectFrame.h"
 #include "exchange/dwg/DwgPagedFile.h"
+#include "exchange/dwg/DwgR2007File.h"
 #include "exchange/dwg/DwgReader.h"
 #include "platform/MemFile.h"
 
@@ -111,5 +113,30 @@ void DecompressObjects(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(DecompressObjects)->Unit(benchmark::kMillisecond);
+
+void DecompressObjectsR2007(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> file = SampleBytes("sample_AC1021.dwg");
+    const CDwgR2007File container(file);
+    const DwgR2007Section& objects = *container.Find(DwgSectionName::kObjects);
+    using Clock = std::chrono::steady_clock;
+    double decompressSeconds = 0, copySeconds = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const std::vector<std::uint8_t> data = container.Read(objects);
+        const auto t1 = Clock::now();
+        std::vector<std::uint8_t> copy(data.size());
+        std::memcpy(copy.data(), data.data(), data.size());
+        benchmark::DoNotOptimize(copy.data());
+        const auto t2 = Clock::now();
+        bytes = data.size();
+        decompressSeconds += std::chrono::duration<double>(t1 - t0).count();
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = copySeconds > 0 ? decompressSeconds / copySeconds : 0;
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(DecompressObjectsR2007)->Unit(benchmark::kMillisecond);
 
 } // namespace
