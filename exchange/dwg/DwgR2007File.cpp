@@ -70,7 +70,8 @@ void DwgReedSolomonData(const std::uint8_t* in, std::size_t blocks, std::size_t 
                         std::uint8_t* out)
 {
     if (!interleaved) {
-        std::memcpy(out, in, blocks * k);
+        if (blocks != 0)
+            std::memcpy(out, in, blocks * k);
         return;
     }
     for (std::size_t j = 0; j < blocks; ++j)
@@ -167,7 +168,7 @@ std::vector<std::uint8_t> CDwgR2007File::ReadSystemPage(std::uint64_t address, s
     std::vector<std::uint8_t> out(page.size);
     if (page.compressedSize < page.size)
         DwgLz77R2007Decompress(stored, page.compressedSize, out.data(), out.size(), address);
-    else
+    else if (!out.empty()) // an empty vector's data may be null
         std::memcpy(out.data(), stored, out.size());
     if (Checking() &&
         DwgCrc64Mirrored(DwgCrc64Seed1(page.seed, out.size()), out.data(), out.size()) != page.crc)
@@ -299,7 +300,7 @@ void CDwgR2007File::ReadDataPage(const DwgR2007Section& section, const DwgR2007P
         ThrowDwgDamaged(page.address);
     if (page.compressedSize < page.size)
         DwgLz77R2007Decompress(stored, page.compressedSize, out, page.size, page.address);
-    else
+    else if (page.size != 0) // out may be null for an empty section
         std::memcpy(out, stored, page.size);
     if (Checking() && DwgR2007PageChecksum(0, out, page.size) != page.checksum)
         ThrowDwgDamaged(page.address);

@@ -485,6 +485,10 @@ TEST(DwgR2007Hostile, HandMadeContainers)
     compressed.sections[1].pages[0] = {0, Of(expanded), stream};
     compressed.sections[1].size = expanded.size();
     EXPECT_EQ(OpenAll(compressed.Build()), "no error");
+    // An empty section with an empty page (nothing to copy, no buffer to copy into).
+    HandR2007 empty = hand;
+    empty.sections[1] = {"AcDb:SummaryInfo", 0, 1, {{0, {}}}};
+    EXPECT_EQ(OpenAll(empty.Build()), "no error");
 
     struct Case {
         const char* what;
@@ -495,6 +499,7 @@ TEST(DwgR2007Hostile, HandMadeContainers)
          [](HandR2007& h) {
              h.editPageMap = [](Bytes& m) { PutLe64(m, m.size() - 16, std::uint64_t{1} << 60); };
          }},
+        {"an empty page map", [](HandR2007& h) { h.editPageMap = [](Bytes& m) { m.clear(); }; }},
         {"a page map claiming more than the file",
          [](HandR2007& h) { h.editPageMap = [](Bytes& m) { PutLe64(m, 16, 0x7FFFFFFF); }; }},
         {"the largest page id 2^63",
