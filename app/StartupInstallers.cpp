@@ -22,4 +22,6 @@ void InstallSubsystemImplementations()
     // Drawings of the sister product's version 7.0 open and save through the document.
     InstallQV70Reader();
     InstallQV70Writer();
+    // Save As DWG writes the drawing through the DXF road into an R2000 file.
+    InstallDwgExport();
 }

@@ -360,6 +360,8 @@ class CDxfDatabase {
 public:
     std::string version = "AC1009"; // $ACADVER
     std::string codePage;           // $DWGCODEPAGE as the file names it
+    std::string currentLayer;       // $CLAYER; empty when the file names none
+    std::optional<DxfPoint> extMin, extMax; // $EXTMIN, $EXTMAX when the file gives them
     // Layer "0" always comes first.
     std::vector<DxfLayer> layers;
     std::vector<DxfLineType> lineTypes;

@@ -295,6 +295,7 @@ void CReader::SkipSection()
 void CReader::ReadHeader()
 {
     std::string variable;
+    std::optional<DxfGroup> currentLayer;
     for (;;) {
         Need();
         if (m_g->code == 0) {
@@ -308,10 +309,22 @@ void CReader::ReadHeader()
             m_db->version = Trim(m_g->text);
         else if (variable == "$DWGCODEPAGE" && m_g->code == 3)
             m_db->codePage = Trim(m_g->text);
+        else if (variable == "$CLAYER" && m_g->code == 8)
+            currentLayer = *m_g;
+        else if ((variable == "$EXTMIN" || variable == "$EXTMAX") && m_g->code >= 10 && m_g->code <= 30 &&
+                 m_g->code % 10 == 0) {
+            std::optional<DxfPoint>& point = variable == "$EXTMIN" ? m_db->extMin : m_db->extMax;
+            if (!point)
+                point = DxfPoint{};
+            (m_g->code == 10 ? point->x : m_g->code == 20 ? point->y : point->z) = m_g->real;
+        }
     }
     // Before AC1021 strings are in the declared code page; from then on UTF-8.
     m_utf8 = m_db->version.size() == 6 && m_db->version.starts_with("AC") && m_db->version >= "AC1021";
     m_codePage = CodePageFromName(m_db->codePage).value_or(CP_WESTERN);
+    // Names are decoded once the code page is known, whichever came first.
+    if (currentLayer)
+        m_db->currentLayer = Name(*currentLayer);
 }
 
 void CReader::ReadTables()

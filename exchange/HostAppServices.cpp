@@ -76,7 +76,12 @@ std::unique_ptr<CDxfDatabase> ReadDwgFile(CFile& file, CHostProgressMeter& meter
 } // namespace
 
 CHostAppServicesEx::CHostAppServicesEx(CDocUserInteraction* user)
-    : m_user(user != nullptr ? *user : AppUserInteraction())
+    : CHostAppServicesEx(user, std::make_unique<CProgressMeter>())
+{
+}
+
+CHostAppServicesEx::CHostAppServicesEx(CDocUserInteraction* user, std::unique_ptr<CProgressMeter> meter)
+    : m_user(user != nullptr ? *user : AppUserInteraction()), m_meter(std::move(meter))
 {
 }
 

@@ -52,10 +52,13 @@ class CHostAppServicesEx {
 public:
     // Asks its questions through user (the application's answerer when null).
     explicit CHostAppServicesEx(CDocUserInteraction* user = nullptr);
+    virtual ~CHostAppServicesEx() = default;
+    CHostAppServicesEx(const CHostAppServicesEx&) = delete;
+    CHostAppServicesEx& operator=(const CHostAppServicesEx&) = delete;
 
     // The same meter at every call.
-    CHostProgressMeter* newProgressMeter() { return &m_meter; }
-    CProgressMeter& GetMeter() { return m_meter; }
+    CHostProgressMeter* newProgressMeter() { return m_meter.get(); }
+    CProgressMeter& GetMeter() { return *m_meter; }
 
     // The password of a protected drawing (its name as the reader gives it): true with the
     // password as typed, false when the user cancelled (password left alone).
@@ -68,9 +71,21 @@ public:
     // (Cancel: UserBreak), then is refused: protected drawings cannot be opened.
     std::unique_ptr<CDxfDatabase> readFile(const std::string& path);
 
+protected:
+    CHostAppServicesEx(CDocUserInteraction* user, std::unique_ptr<CProgressMeter> meter);
+
 private:
     [[noreturn]] void RefuseProtectedDrawing(const std::string& path);
 
     CDocUserInteraction& m_user;
-    CProgressMeter m_meter;
+    std::unique_ptr<CProgressMeter> m_meter;
+};
+
+// The host services of a DWG export: the same, under the meter "Writing DWG File".
+class COutHostAppServicesEx : public CHostAppServicesEx {
+public:
+    explicit COutHostAppServicesEx(CDocUserInteraction* user = nullptr)
+        : CHostAppServicesEx(user, std::make_unique<COutProgressMeter>())
+    {
+    }
 };

@@ -52,6 +52,9 @@ constexpr UINT kIdsBlockInsideItself = 6525;
 constexpr UINT kIdsBlockNestedTooDeep = 6526;
 constexpr UINT kIdsTooManyInsertCells = 6527;
 constexpr UINT kIdsTooManyObjects = 6528;
+// The export's messages.
+constexpr UINT kIdsDwgWriteFailed = 6529;
+constexpr UINT kIdsUnknownSaveError = 6530;
 
 // Limits of block expansion: a hostile file cannot make the import run away.
 constexpr int kMaxBlockDepth = 32;
@@ -79,6 +82,12 @@ public:
     // Reads the file through the host services and converts it into doc. False when the file
     // could not be read (the user was told why) or the import was cancelled (IsCancelled).
     bool Import(CZandrelDoc* doc, const std::string& path);
+    // Saves the drawing of doc as a DWG file at path: written as DXF into a temporary file of
+    // the temporary folder, read back into a database and written as DWG under the meter
+    // "Writing DWG File". False when the file was not written (the user was told why) or the
+    // export was cancelled (IsCancelled); the file at path is then as it was. The temporary
+    // file is gone on every way out, and nothing carries over to the next export.
+    bool Export(CZandrelDoc* doc, const std::string& path);
     // Fills the document from the database: transform, layers, then the model-space entities
     // until the import is cancelled.
     void ConvertDatabase(const CDxfDatabase& db);
@@ -223,3 +232,5 @@ void PlaceImportedDrawing(CZandrelDoc& doc);
 
 // Puts the import in the document's table of other programs' formats (called at start).
 void InstallDxfImport();
+// Puts the DWG export in that table: Save As DWG works from then on.
+void InstallDwgExport();

@@ -1,9 +1,11 @@
 #include "exchange/dwg/DwgWriter.h"
 
 #include "document/ZandrelDoc.h"
+#include "exchange/DxfExtents.h"
 #include "exchange/dwg/DwgBitWriter.h"
 #include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
+#include "exchange/dwg/DwgDrawingReader.h"
 #include "exchange/dwg/DwgFile.h"
 #include "exchange/dwg/DwgHeaderVariables.h"
 #include "exchange/dwg/DwgObjects.h"
@@ -14,7 +16,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <string_view>
 
 namespace {
@@ -41,6 +45,11 @@ constexpr int kClassLayout = 502;
 constexpr int kSoftOwner = 2, kHardOwner = 3, kSoftPointer = 4, kHardPointer = 5;
 
 constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+// Entity modes: the owner's handle stored (vertices, sequence ends), or in model space.
+constexpr int kModeOwnerStored = 0, kModeModelSpace = 2;
+// Entity line type flags.
+constexpr int kLineTypeByLayer = 0, kLineTypeByBlock = 1, kLineTypeContinuous = 2, kLineTypeByHandle = 3;
 // Extents of a drawing without entities.
 constexpr DwgPoint3 kEmptyMin{1e20, 1e20, 1e20}, kEmptyMax{-1e20, -1e20, -1e20};
 
@@ -172,6 +181,19 @@ struct Skeleton {
                   modelBlock = 0, modelEnd = 0, modelLayout = 0, paperRecord = 0, paperBlock = 0,
                   paperEnd = 0, paperLayout = 0;
     std::vector<std::uint64_t> layers;
+    // The database's line types beyond ByBlock, ByLayer and Continuous, and its text styles
+    // beyond Standard, with their handles.
+    std::vector<std::pair<const DxfLineType*, std::uint64_t>> lineTypes;
+    std::vector<std::pair<const DxfTextStyle*, std::uint64_t>> styles;
+    const DxfTextStyle* standardStyle = nullptr; // the database's own Standard, if any
+    // The model-space entities written, with consecutive handles so that the links between
+    // them need not be stored; then each polyline's vertices and sequence end.
+    struct Entity {
+        const DxfEntity* entity = nullptr;
+        std::uint64_t handle = 0;
+        std::uint64_t firstVertex = 0, seqEnd = 0; // polylines
+    };
+    std::vector<Entity> entities;
     std::uint64_t next = 0; // HANDSEED
 };
 
@@ -182,11 +204,13 @@ struct Streams {
 
 class CR2000Writer {
 public:
-    CR2000Writer(const CDxfDatabase& db, const DwgWriteOptions& options) : m_db(db), m_options(options)
+    CR2000Writer(const CDxfDatabase& db, const DwgWriteOptions& options, const DwgProgress& progress)
+        : m_db(db), m_options(options), m_progress(progress)
     {
         m_codePageNumber = DwgCodePageNumber(db.codePage);
         m_codePage = CodePageFromName(DwgCodePageName(m_codePageNumber)).value_or(CP_WESTERN);
         AllocateHandles();
+        ComputeExtents();
     }
 
     std::vector<std::uint8_t> Write()
@@ -295,6 +319,102 @@ private:
         for (const DxfLayer& layer : m_db.layers)
             if (layer.name != "0")
                 s.layers.push_back(Next());
+        m_layerHandles.emplace("0", s.layers[0]);
+        for (std::size_t i = 1; const DxfLayer& layer : m_db.layers)
+            if (layer.name != "0")
+                m_layerHandles.emplace(Upper(layer.name), s.layers[i++]);
+        for (const DxfLineType& type : m_db.lineTypes) {
+            const std::string name = Upper(type.name);
+            if (name == "BYBLOCK" || name == "BYLAYER" || name == "CONTINUOUS" ||
+                m_lineTypeHandles.contains(name))
+                continue;
+            s.lineTypes.emplace_back(&type, Next());
+            m_lineTypeHandles.emplace(name, s.lineTypes.back().second);
+        }
+        for (const DxfTextStyle& style : m_db.textStyles) {
+            const std::string name = Upper(style.name);
+            if (name == "STANDARD" && s.standardStyle == nullptr) {
+                s.standardStyle = &style;
+                m_styleHandles.emplace(name, s.styleStandard);
+                continue;
+            }
+            if (name.empty() || m_styleHandles.contains(name))
+                continue;
+            s.styles.emplace_back(&style, Next());
+            m_styleHandles.emplace(name, s.styles.back().second);
+        }
+        m_styleHandles.emplace("STANDARD", s.styleStandard);
+        for (const auto& entity : m_db.modelSpace)
+            if (IsWritten(*entity))
+                s.entities.push_back({entity.get(), Next()});
+        for (Skeleton::Entity& e : s.entities) {
+            if (e.entity->kind != DxfKind::Polyline2d)
+                continue;
+            const auto& polyline = static_cast<const DxfPolyline&>(*e.entity);
+            e.firstVertex = s.next;
+            s.next += polyline.vertices.size();
+            e.seqEnd = Next();
+        }
+    }
+
+    // The kinds the file carries: what the program's own exchange files hold.
+    static bool IsWritten(const DxfEntity& e)
+    {
+        switch (e.kind) {
+        case DxfKind::Line:
+        case DxfKind::Circle:
+        case DxfKind::Arc:
+        case DxfKind::Polyline2d:
+        case DxfKind::Text:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static std::string Upper(std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    static bool IsFinite(const DxfPoint& p)
+    {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    }
+
+    // The header's extents where they are given, else those of the entities written; a drawing
+    // without either keeps the empty extents.
+    void ComputeExtents()
+    {
+        if (m_db.extMin && m_db.extMax && IsFinite(*m_db.extMin) && IsFinite(*m_db.extMax)) {
+            m_extMin = {m_db.extMin->x, m_db.extMin->y, m_db.extMin->z};
+            m_extMax = {m_db.extMax->x, m_db.extMax->y, m_db.extMax->z};
+            return;
+        }
+        bool any = false;
+        for (const Skeleton::Entity& e : m_skeleton.entities) {
+            const std::optional<DxfExtents> extents = DxfEntityExtents(m_db, *e.entity);
+            if (!extents || !IsFinite(extents->min) || !IsFinite(extents->max))
+                continue;
+            if (!any) {
+                m_extMin = {extents->min.x, extents->min.y, extents->min.z};
+                m_extMax = {extents->max.x, extents->max.y, extents->max.z};
+                any = true;
+                continue;
+            }
+            m_extMin = {std::min(m_extMin.x, extents->min.x), std::min(m_extMin.y, extents->min.y),
+                        std::min(m_extMin.z, extents->min.z)};
+            m_extMax = {std::max(m_extMax.x, extents->max.x), std::max(m_extMax.y, extents->max.y),
+                        std::max(m_extMax.z, extents->max.z)};
+        }
+    }
+
+    std::uint64_t LayerHandle(const std::string& name) const
+    {
+        const auto it = m_layerHandles.find(Upper(name));
+        return it != m_layerHandles.end() ? it->second : m_skeleton.layers[0];
     }
 
     // Texts in the file's code page, ended by a NUL as DWG programs store them.
@@ -316,6 +436,8 @@ private:
     void Add(int type, std::uint64_t handle, bool entity, const Streams& s)
     {
         m_objects[handle] = FrameDwgObject(type, handle, entity, s.data, s.handles);
+        if (m_objects.size() % kDwgProgressObjects == 0 && m_progress.step)
+            m_progress.step();
     }
 
     // The start every non-entity object shares: reactors, owner, reactors' handles, no
@@ -378,10 +500,18 @@ private:
     void WriteObjects()
     {
         const Skeleton& k = m_skeleton;
+        if (m_progress.setLimit)
+            m_progress.setLimit(
+                static_cast<int>(std::min<std::uint64_t>(k.next / kDwgProgressObjects + 1, 0x7FFFFFFF)));
+        std::vector<std::uint64_t> styleEntries{k.styleStandard}, lineTypeEntries{k.ltContinuous};
+        for (const auto& style : k.styles)
+            styleEntries.push_back(style.second);
+        for (const auto& type : k.lineTypes)
+            lineTypeEntries.push_back(type.second);
         Control(DwgType::kBlockControl, k.blockControl, {}, {k.modelRecord, k.paperRecord});
         Control(DwgType::kLayerControl, k.layerControl, k.layers, {});
-        Control(DwgType::kStyleControl, k.styleControl, {k.styleStandard}, {});
-        Control(DwgType::kLtypeControl, k.ltypeControl, {k.ltContinuous}, {k.ltByBlock, k.ltByLayer});
+        Control(DwgType::kStyleControl, k.styleControl, styleEntries, {});
+        Control(DwgType::kLtypeControl, k.ltypeControl, lineTypeEntries, {k.ltByBlock, k.ltByLayer});
         Control(DwgType::kViewControl, k.viewControl, {}, {});
         Control(DwgType::kUcsControl, k.ucsControl, {}, {});
         Control(DwgType::kVportControl, k.vportControl, {k.vportActive}, {});
@@ -411,8 +541,15 @@ private:
         LineType(k.ltByBlock, "ByBlock", "");
         LineType(k.ltByLayer, "ByLayer", "");
         LineType(k.ltContinuous, "Continuous", "Solid line");
+        for (const auto& [type, handle] : k.lineTypes)
+            LineType(handle, type->name, type->description, type->patternLength, type->dashes);
         Layers();
-        TextStyle();
+        DxfTextStyle standard;
+        standard.name = "Standard";
+        standard.fontFile = "txt";
+        TextStyle(k.styleStandard, k.standardStyle != nullptr ? *k.standardStyle : standard);
+        for (const auto& [style, handle] : k.styles)
+            TextStyle(handle, *style);
         {
             Streams s;
             EntryStart(s, k.appidControl, "ACAD");
@@ -426,6 +563,7 @@ private:
         BlockRecord(k.paperRecord, "*Paper_Space", k.paperBlock, k.paperEnd, k.paperLayout, 1);
         Layout(k.modelLayout, "Model", 0, k.modelRecord, k.vportActive);
         Layout(k.paperLayout, "Layout1", 1, k.paperRecord, 0);
+        Entities();
     }
 
     void MlineStyle()
@@ -448,14 +586,26 @@ private:
         Add(kTypeMlineStyle, k.mlineStandard, false, s);
     }
 
-    void LineType(std::uint64_t handle, std::string_view name, std::string_view description)
+    void LineType(std::uint64_t handle, std::string_view name, std::string_view description,
+                  double patternLength = 0, const std::vector<double>& dashes = {})
     {
+        // The count is a byte: a longer pattern keeps its first 255 dashes.
+        const std::size_t count = std::min<std::size_t>(dashes.size(), 255);
         Streams s;
         EntryStart(s, m_skeleton.ltypeControl, name);
         Text(s.data, description);
-        s.data.BD(0);   // pattern length
+        s.data.BD(patternLength);
         s.data.RC('A'); // alignment
-        s.data.RC(0);   // dashes
+        s.data.RC(static_cast<std::uint8_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            s.data.BD(dashes[i]);
+            s.data.BS(0); // no shape or text
+            s.data.RD(0); // offsets
+            s.data.RD(0);
+            s.data.BD(1); // scale
+            s.data.BD(0); // rotation
+            s.data.BS(0); // shape flags
+        }
         static constexpr std::uint8_t kTextArea[256] = {};
         s.data.RawBytes(kTextArea, sizeof kTextArea);
         Add(DwgType::kLtype, handle, false, s);
@@ -473,6 +623,8 @@ private:
             return m_skeleton.ltByBlock;
         if (is("BYLAYER"))
             return m_skeleton.ltByLayer;
+        if (const auto it = m_lineTypeHandles.find(Upper(name)); it != m_lineTypeHandles.end())
+            return it->second;
         return m_skeleton.ltContinuous;
     }
 
@@ -517,20 +669,205 @@ private:
                 Layer(m_skeleton.layers[next++], layer);
     }
 
-    void TextStyle()
+    void TextStyle(std::uint64_t handle, const DxfTextStyle& style)
     {
         Streams s;
-        EntryStart(s, m_skeleton.styleControl, "Standard");
-        s.data.B(false); // not a shape file
-        s.data.B(false); // not vertical
-        s.data.BD(0);    // fixed height
-        s.data.BD(1);    // width factor
-        s.data.BD(0);    // oblique
-        s.data.RC(0);    // generation
-        s.data.BD(0.2);  // last height
-        Text(s.data, "txt");
-        Text(s.data, "");
-        Add(DwgType::kStyle, m_skeleton.styleStandard, false, s);
+        EntryStart(s, m_skeleton.styleControl, style.name);
+        s.data.B((style.flags & 1) != 0); // a shape file
+        s.data.B((style.flags & 4) != 0); // vertical
+        s.data.BD(style.fixedHeight);
+        s.data.BD(style.widthFactor);
+        s.data.BD(style.oblique * kRadiansPerDegree);
+        s.data.RC(0);   // generation
+        s.data.BD(0.2); // last height
+        Text(s.data, style.fontFile);
+        Text(s.data, style.bigFontFile);
+        Add(DwgType::kStyle, handle, false, s);
+    }
+
+    // The common start of an entity: mode, links, colour, line type, visibility and weight, and
+    // its handles up to the layer and line type. Links are stored unless both neighbours are
+    // the handles next to its own.
+    void EntityStart(Streams& s, const DxfEntity& e, std::uint64_t handle, std::uint64_t owner,
+                     std::uint64_t previous, std::uint64_t next)
+    {
+        CDwgBitWriter& d = s.data;
+        const bool noLinks = previous != 0 && previous + 1 == handle && next == handle + 1;
+        d.BB(owner != 0 ? kModeOwnerStored : kModeModelSpace);
+        d.BL(0); // reactors
+        d.B(noLinks);
+        d.CMC(e.color >= kDxfColorByBlock && e.color <= kDxfColorByLayer ? e.color : kDxfColorByLayer);
+        d.BD(1); // line type scale
+        int lineTypeFlags = kLineTypeByHandle;
+        std::uint64_t lineType = 0;
+        const std::string name = Upper(e.lineType);
+        if (name.empty() || name == "BYLAYER")
+            lineTypeFlags = kLineTypeByLayer;
+        else if (name == "BYBLOCK")
+            lineTypeFlags = kLineTypeByBlock;
+        else if (const auto it = m_lineTypeHandles.find(name); it != m_lineTypeHandles.end())
+            lineType = it->second;
+        else
+            lineTypeFlags = kLineTypeContinuous; // Continuous, and any line type the drawing lacks
+        d.BB(lineTypeFlags);
+        d.BB(0); // plot style by layer
+        d.BS(e.invisible ? 1 : 0);
+        d.RC(static_cast<std::uint8_t>(WeightIndex(e.lineWeight)));
+        if (owner != 0)
+            s.handles.H(kSoftPointer, owner);
+        s.handles.H(kHardOwner, 0); // no extension dictionary
+        if (!noLinks) {
+            s.handles.H(kSoftPointer, previous);
+            s.handles.H(kSoftPointer, next);
+        }
+        s.handles.H(kHardPointer, LayerHandle(e.layer));
+        if (lineTypeFlags == kLineTypeByHandle)
+            s.handles.H(kHardPointer, lineType);
+    }
+
+    void Entities()
+    {
+        const std::vector<Skeleton::Entity>& list = m_skeleton.entities;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Skeleton::Entity& e = list[i];
+            Streams s;
+            EntityStart(s, *e.entity, e.handle, 0, i > 0 ? list[i - 1].handle : 0,
+                        i + 1 < list.size() ? list[i + 1].handle : 0);
+            CDwgBitWriter& d = s.data;
+            switch (e.entity->kind) {
+            case DxfKind::Line: {
+                const auto& line = static_cast<const DxfLine&>(*e.entity);
+                const bool flat = line.start.z == 0 && line.end.z == 0;
+                d.B(flat);
+                d.RD(line.start.x);
+                d.DD(line.end.x, line.start.x);
+                d.RD(line.start.y);
+                d.DD(line.end.y, line.start.y);
+                if (!flat) {
+                    d.RD(line.start.z);
+                    d.DD(line.end.z, line.start.z);
+                }
+                d.BT(0);
+                d.BE(Point3(line.extrusion));
+                Add(DwgType::kLine, e.handle, true, s);
+                break;
+            }
+            case DxfKind::Circle:
+            case DxfKind::Arc: {
+                const auto& circle = static_cast<const DxfCircle&>(*e.entity);
+                d.ThreeBD(Point3(circle.center));
+                d.BD(circle.radius);
+                d.BT(0);
+                d.BE(Point3(circle.extrusion));
+                if (e.entity->kind == DxfKind::Arc) {
+                    const auto& arc = static_cast<const DxfArc&>(circle);
+                    d.BD(arc.startAngle * kRadiansPerDegree);
+                    d.BD(arc.endAngle * kRadiansPerDegree);
+                }
+                Add(e.entity->kind == DxfKind::Arc ? DwgType::kArc : DwgType::kCircle, e.handle, true, s);
+                break;
+            }
+            case DxfKind::Polyline2d:
+                Polyline(e, s);
+                break;
+            case DxfKind::Text:
+                TextEntity(static_cast<const DxfText&>(*e.entity), e.handle, s);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    static DwgPoint3 Point3(const DxfPoint& p) { return {p.x, p.y, p.z}; }
+
+    // A 2D polyline with its vertices and sequence end, which it owns.
+    void Polyline(const Skeleton::Entity& e, Streams& s)
+    {
+        const auto& polyline = static_cast<const DxfPolyline&>(*e.entity);
+        CDwgBitWriter& d = s.data;
+        d.BS(static_cast<std::int16_t>(polyline.flags));
+        d.BS(static_cast<std::int16_t>(polyline.curveType));
+        d.BD(polyline.defaultStartWidth);
+        d.BD(polyline.defaultEndWidth);
+        d.BT(0);
+        d.BD(polyline.elevation);
+        d.BE(Point3(polyline.extrusion));
+        const std::size_t count = polyline.vertices.size();
+        const std::uint64_t last = count == 0 ? 0 : e.firstVertex + count - 1;
+        s.handles.H(kSoftPointer, count == 0 ? 0 : e.firstVertex);
+        s.handles.H(kSoftPointer, last);
+        s.handles.H(kHardOwner, e.seqEnd);
+        Add(DwgType::kPolyline2d, e.handle, true, s);
+
+        // Vertices and the sequence end take the polyline's layer and look.
+        for (std::size_t i = 0; i < count; ++i) {
+            const DxfVertex& vertex = polyline.vertices[i];
+            const std::uint64_t handle = e.firstVertex + i;
+            Streams v;
+            EntityStart(v, polyline, handle, e.handle, i > 0 ? handle - 1 : 0,
+                        i + 1 < count ? handle + 1 : 0);
+            v.data.RC(static_cast<std::uint8_t>(vertex.flags));
+            v.data.ThreeBD(Point3(vertex.position));
+            // A negative start width stands for equal widths.
+            if (vertex.startWidth == vertex.endWidth && vertex.startWidth > 0) {
+                v.data.BD(-vertex.startWidth);
+            } else {
+                v.data.BD(vertex.startWidth);
+                v.data.BD(vertex.endWidth);
+            }
+            v.data.BD(vertex.bulge);
+            v.data.BD(0); // tangent direction
+            Add(DwgType::kVertex2d, handle, true, v);
+        }
+        Streams end;
+        EntityStart(end, polyline, e.seqEnd, e.handle, 0, 0);
+        Add(DwgType::kSeqEnd, e.seqEnd, true, end);
+    }
+
+    // A text with the data flags marking the values left at their defaults.
+    void TextEntity(const DxfText& text, std::uint64_t handle, Streams& s)
+    {
+        CDwgBitWriter& d = s.data;
+        const double elevation = text.position.z;
+        const double oblique = text.oblique * kRadiansPerDegree;
+        const double rotation = text.rotation * kRadiansPerDegree;
+        int flags = 0;
+        flags |= elevation == 0 ? 0x01 : 0;
+        flags |= text.hasAlignPoint ? 0 : 0x02;
+        flags |= oblique == 0 ? 0x04 : 0;
+        flags |= rotation == 0 ? 0x08 : 0;
+        flags |= text.widthFactor == 1 ? 0x10 : 0;
+        flags |= text.generation == 0 ? 0x20 : 0;
+        flags |= text.horizontal == 0 ? 0x40 : 0;
+        flags |= text.vertical == 0 ? 0x80 : 0;
+        d.RC(static_cast<std::uint8_t>(flags));
+        if (!(flags & 0x01))
+            d.RD(elevation);
+        d.TwoRD({text.position.x, text.position.y});
+        if (!(flags & 0x02)) {
+            d.DD(text.alignPoint.x, text.position.x);
+            d.DD(text.alignPoint.y, text.position.y);
+        }
+        d.BE(Point3(text.extrusion));
+        d.BT(0);
+        if (!(flags & 0x04))
+            d.RD(oblique);
+        if (!(flags & 0x08))
+            d.RD(rotation);
+        d.RD(text.height);
+        if (!(flags & 0x10))
+            d.RD(text.widthFactor);
+        Text(d, text.text);
+        if (!(flags & 0x20))
+            d.BS(static_cast<std::int16_t>(text.generation));
+        if (!(flags & 0x40))
+            d.BS(static_cast<std::int16_t>(text.horizontal));
+        if (!(flags & 0x80))
+            d.BS(static_cast<std::int16_t>(text.vertical));
+        const auto style = m_styleHandles.find(Upper(text.style));
+        s.handles.H(kHardPointer, style != m_styleHandles.end() ? style->second : m_skeleton.styleStandard);
+        Add(DwgType::kText, handle, true, s);
     }
 
     void DimensionStyle()
@@ -655,8 +992,11 @@ private:
         Text(d, "");
         d.BL(0); // no preview
         s.handles.H(kHardOwner, block);
-        s.handles.H(kSoftPointer, 0); // first and last entity: none
-        s.handles.H(kSoftPointer, 0);
+        // First and last entity: model space's, none in paper space.
+        const std::vector<Skeleton::Entity>& entities = m_skeleton.entities;
+        const bool model = handle == m_skeleton.modelRecord && !entities.empty();
+        s.handles.H(kSoftPointer, model ? entities.front().handle : 0);
+        s.handles.H(kSoftPointer, model ? entities.back().handle : 0);
         s.handles.H(kHardOwner, end);
         s.handles.H(kHardPointer, layout);
         Add(DwgType::kBlockHeader, handle, false, s);
@@ -709,8 +1049,8 @@ private:
         d.ThreeBD(0, 1, 0);
         d.BD(0);
         d.BS(0);
-        d.ThreeBD(kEmptyMin);
-        d.ThreeBD(kEmptyMax);
+        d.ThreeBD(model ? m_extMin : kEmptyMin);
+        d.ThreeBD(model ? m_extMax : kEmptyMax);
         s.handles.H(kSoftPointer, record);
         s.handles.H(kSoftPointer, viewport);
         s.handles.H(kHardPointer, 0); // base UCS
@@ -723,7 +1063,8 @@ private:
         const Skeleton& k = m_skeleton;
         const std::map<std::string_view, std::pair<int, std::uint64_t>> handles = {
             {"HANDSEED", {0, k.next}},
-            {"CLAYER", {kHardPointer, k.layers[0]}},
+            {"CLAYER",
+             {kHardPointer, m_db.currentLayer.empty() ? k.layers[0] : LayerHandle(m_db.currentLayer)}},
             {"TEXTSTYLE", {kHardPointer, k.styleStandard}},
             {"CELTYPE", {kHardPointer, k.ltByLayer}},
             {"DIMSTYLE", {kHardPointer, k.dimStandard}},
@@ -782,6 +1123,10 @@ private:
             for (const PointDefault& p : kPointDefaults)
                 if (p.name == name)
                     point = p.value;
+            if (name == "EXTMIN")
+                point = m_extMin;
+            else if (name == "EXTMAX")
+                point = m_extMax;
             switch (variable.type) {
             case DwgBitType::B:
                 w.B(number != 0);
@@ -974,6 +1319,10 @@ private:
 
     const CDxfDatabase& m_db;
     const DwgWriteOptions& m_options;
+    const DwgProgress& m_progress;
+    // Table entries by upper-case name.
+    std::map<std::string, std::uint64_t> m_layerHandles, m_lineTypeHandles, m_styleHandles;
+    DwgPoint3 m_extMin = kEmptyMin, m_extMax = kEmptyMax;
     int m_codePageNumber = 30;
     UINT m_codePage = CP_WESTERN;
     Skeleton m_skeleton;
@@ -996,9 +1345,10 @@ int DwgCodePageNumber(const std::string& name)
     return 30;
 }
 
-std::vector<std::uint8_t> WriteDwgR2000(const CDxfDatabase& database, const DwgWriteOptions& options)
+std::vector<std::uint8_t> WriteDwgR2000(const CDxfDatabase& database, const DwgWriteOptions& options,
+                                        const DwgProgress& progress)
 {
-    return CR2000Writer(database, options).Write();
+    return CR2000Writer(database, options, progress).Write();
 }
 
 void WriteDwgR2000(const CDxfDatabase& database, CFile& file, const DwgWriteOptions& options)
@@ -1007,9 +1357,11 @@ void WriteDwgR2000(const CDxfDatabase& database, CFile& file, const DwgWriteOpti
     file.Write(bytes.data(), bytes.size());
 }
 
-void SaveDwgR2000(const std::string& path, const CDxfDatabase& database, const DwgWriteOptions& options)
+void SaveDwgR2000(const std::string& path, const CDxfDatabase& database, const DwgWriteOptions& options,
+                  const DwgProgress& progress)
 {
-    // The bytes first: a drawing the format cannot hold fails before any file is made.
-    const std::vector<std::uint8_t> bytes = WriteDwgR2000(database, options);
+    // The bytes first: a drawing the format cannot hold, or a cancelled write, fails before
+    // any file is made.
+    const std::vector<std::uint8_t> bytes = WriteDwgR2000(database, options, progress);
     CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) { file.Write(bytes.data(), bytes.size()); });
 }

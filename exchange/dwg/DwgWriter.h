@@ -8,6 +8,7 @@
 // options always give the same bytes.
 
 #include "exchange/DxfDatabase.h"
+#include "exchange/dwg/DwgFile.h"
 
 #include <cstdint>
 #include <string>
@@ -25,15 +26,20 @@ struct DwgWriteOptions {
     bool metric = false; // MEASUREMENT
 };
 
-// The file's bytes. Throws std::length_error for a text longer than the format holds.
-std::vector<std::uint8_t> WriteDwgR2000(const CDxfDatabase& database, const DwgWriteOptions& options = {});
+// The file's bytes. Throws std::length_error for a text longer than the format holds. Of the
+// model-space entities, lines, circles, arcs, 2D polylines (with their vertices) and texts are
+// written: the kinds the program's own exchange files hold. progress gets the number of steps,
+// then one step per kDwgProgressObjects objects written; a step may throw to end the write.
+std::vector<std::uint8_t> WriteDwgR2000(const CDxfDatabase& database, const DwgWriteOptions& options = {},
+                                        const DwgProgress& progress = {});
 // Writes the same bytes onto the file.
 void WriteDwgR2000(const CDxfDatabase& database, CFile& file, const DwgWriteOptions& options = {});
 
 // Saves the drawing at path through a temporary file beside it that takes the file's place only
 // when the whole write succeeded: a failure leaves the previous file as it was and raises its
 // exception (std::length_error, CFileException).
-void SaveDwgR2000(const std::string& path, const CDxfDatabase& database, const DwgWriteOptions& options = {});
+void SaveDwgR2000(const std::string& path, const CDxfDatabase& database, const DwgWriteOptions& options = {},
+                  const DwgProgress& progress = {});
 
 // The code page number of the file header for a $DWGCODEPAGE name ("ANSI_1252" 30, "dos932" 22,
 // without regard to case); 30 for an empty or unknown name.

@@ -1,3 +1,5 @@
+#include "DxfOutsideReaders.h"
+#include "support/DxfDatabaseDump.h"
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +28,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using dxftest::RunShell;
+using dxftest::ShellRun;
 
 CDxfDatabase LayerZeroDatabase()
 {
@@ -335,6 +340,120 @@ TEST(DwgWriterTest, SameDatabaseSameBytesAndItsReadBackWritesThemAgain)
     EXPECT_EQ(WriteDwgR2000(*read), bytes);
 }
 
+// Each kind with its looks, in a drawing with its own line type, text style and current layer:
+// our reader gives back what was written, and what it read writes the same bytes again.
+TEST(DwgWriterTest, EntitiesReadBackWithTheirLooksAndLinks)
+{
+    CDxfDatabase db = LayerZeroDatabase();
+    db.layers.push_back(MakeLayer("Walls", 3));
+    db.layers.back().lineType = "DASHED";
+    db.currentLayer = "walls";
+    DxfLineType dashed;
+    dashed.name = "DASHED";
+    dashed.description = "__ __";
+    dashed.patternLength = 0.75;
+    dashed.dashes = {0.5, -0.25};
+    dashed.declaredDashes = 2;
+    db.lineTypes.push_back(dashed);
+    DxfTextStyle style;
+    style.name = "Notes";
+    style.fontFile = "romans";
+    style.widthFactor = 0.8;
+    style.oblique = 15;
+    db.textStyles.push_back(style);
+
+    auto add = [&](std::unique_ptr<DxfEntity> e, const char* typeName, const char* layer, int color,
+                   const char* lineType, bool invisible = false) {
+        e->typeName = typeName;
+        e->layer = layer;
+        e->color = color;
+        e->lineType = lineType;
+        e->invisible = invisible;
+        db.modelSpace.push_back(std::move(e));
+    };
+    auto line = std::make_unique<DxfLine>();
+    line->start = {1, 2, 0};
+    line->end = {1, 7.5, 0};
+    add(std::move(line), "LINE", "Walls", kDxfColorByLayer, "BYLAYER");
+    auto raised = std::make_unique<DxfLine>();
+    raised->start = {0, 0, 3};
+    raised->end = {4, 0, 5};
+    add(std::move(raised), "LINE", "0", kDxfColorByBlock, "ByBlock", true);
+    auto circle = std::make_unique<DxfCircle>();
+    circle->center = {5, 5, 0};
+    circle->radius = 2.5;
+    add(std::move(circle), "CIRCLE", "Walls", 1, "Continuous");
+    auto arc = std::make_unique<DxfArc>();
+    arc->center = {-3, 1, 0};
+    arc->radius = 1;
+    arc->startAngle = 30;
+    arc->endAngle = 270;
+    arc->extrusion = {0, 0, -1};
+    add(std::move(arc), "ARC", "Walls", 5, "DASHED");
+    auto polyline = std::make_unique<DxfPolyline>(DxfKind::Polyline2d);
+    polyline->flags = 1;
+    polyline->defaultStartWidth = polyline->defaultEndWidth = 0.1;
+    for (const auto& [x, y, start, end, bulge] : std::vector<std::array<double, 5>>{
+             {0, 0, 0, 0, 0}, {4, 0, 0.2, 0.2, 0.5}, {4, 3, 0.1, 0.3, 0}, {0, 3, 0, 0, -1}}) {
+        DxfVertex v;
+        v.position = {x, y, 0};
+        v.startWidth = start;
+        v.endWidth = end;
+        v.bulge = bulge;
+        polyline->vertices.push_back(v);
+    }
+    add(std::move(polyline), "POLYLINE", "Walls", kDxfColorByLayer, "BYLAYER");
+    auto empty = std::make_unique<DxfPolyline>(DxfKind::Polyline2d);
+    add(std::move(empty), "POLYLINE", "0", 7, "BYLAYER");
+    for (const bool plain : {true, false}) {
+        auto text = std::make_unique<DxfText>();
+        text->text = plain ? "Plain" : "Caf\xC3\xA9 rotated";
+        text->position = {10, 20, plain ? 0.0 : 2.0};
+        text->height = 0.25;
+        text->style = "Standard";
+        if (!plain) {
+            text->hasAlignPoint = true;
+            text->alignPoint = {14, 21, 2};
+            text->rotation = 45;
+            text->oblique = 10;
+            text->widthFactor = 0.5;
+            text->generation = 2;
+            text->horizontal = 1;
+            text->vertical = 2;
+            text->style = "Notes";
+        }
+        add(std::move(text), "TEXT", plain ? "0" : "Walls", plain ? kDxfColorByLayer : 2, "BYLAYER");
+    }
+
+    const Bytes bytes = WriteDwgR2000(db);
+    const std::unique_ptr<CDxfDatabase> read = ReadDwg(bytes);
+    testsupport::ExpectSameRecords(testsupport::DumpEntities(db.modelSpace),
+                                   testsupport::DumpEntities(read->modelSpace), "entities");
+    ASSERT_NE(read->FindLineType("DASHED"), nullptr);
+    EXPECT_EQ(read->FindLineType("DASHED")->dashes, dashed.dashes);
+    EXPECT_EQ(read->FindLineType("DASHED")->patternLength, 0.75);
+    EXPECT_EQ(read->layers[1].lineType, "DASHED");
+    ASSERT_NE(read->FindTextStyle("Notes"), nullptr);
+    EXPECT_NEAR(read->FindTextStyle("Notes")->oblique, 15, 1e-12);
+    EXPECT_EQ(read->FindTextStyle("Notes")->fontFile, "romans");
+    // Our reader does not keep the header's current layer.
+    read->currentLayer = db.currentLayer;
+    EXPECT_EQ(WriteDwgR2000(*read), bytes);
+
+    // The header names the current layer.
+    const DwgFramedFile framed = Frame(bytes);
+    const DwgControlRecord layers =
+        ReadDwgControl(FrameOf(framed.file, *framed.header.Handle("LAYER_CONTROL")));
+    EXPECT_EQ(*framed.header.Handle("CLAYER"), layers.entries[1]);
+    // Model space lists its entities first to last; only the ends store their links.
+    const DwgBlockHeaderRecord model =
+        ReadDwgBlockHeader(FrameOf(framed.file, *framed.header.Handle("MODEL_SPACE_BLOCK")));
+    std::vector<bool> storedLinks;
+    for (std::uint64_t handle = model.firstEntity; handle <= model.lastEntity; ++handle)
+        storedLinks.push_back(!ReadDwgEntity(FrameOf(framed.file, handle), &framed.file).common.noLinks);
+    EXPECT_EQ(storedLinks, (std::vector<bool>{true, false, false, false, false, false, false, true}));
+}
+
 TEST(DwgWriterTest, NamesAndCodePagesKeepTheFrame)
 {
     struct Case {
@@ -483,32 +602,6 @@ TEST(DwgWriterTest, SkeletonHoldsWhatTheSampleHolds)
 
 // Outside readers. Each is installed by scripts/deps; a test whose reader is missing is skipped
 // and says so.
-struct ShellRun {
-    int status = -1;
-    std::string out;
-};
-
-ShellRun RunShell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1; echo \"exit=$?\"").c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    ShellRun run;
-    const std::size_t at = out.rfind("exit=");
-    if (at != std::string::npos) {
-        run.status = std::stoi(out.substr(at + 5));
-        out.erase(at);
-    }
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    run.out = out;
-    return run;
-}
-
 std::filesystem::path WriteTemp(const testsupport::TempDir& dir, const Bytes& bytes)
 {
     const std::filesystem::path path = dir / "drawing.dwg";
@@ -519,7 +612,7 @@ std::filesystem::path WriteTemp(const testsupport::TempDir& dir, const Bytes& by
 
 std::string Quoted(const std::filesystem::path& path)
 {
-    return "'" + path.string() + "'";
+    return dxftest::ShellQuoted(path.string());
 }
 
 TEST(DwgWriterTest, GdalOpensOursAsItOpensTheSample)

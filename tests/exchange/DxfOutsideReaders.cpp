@@ -10,9 +10,8 @@
 #include <sys/wait.h>
 
 namespace dxftest {
-namespace {
 
-std::string Quoted(const std::string& text)
+std::string ShellQuoted(const std::string& text)
 {
     std::string quoted = "'";
     for (const char c : text) {
@@ -23,6 +22,8 @@ std::string Quoted(const std::string& text)
     }
     return quoted + "'";
 }
+
+namespace {
 
 // Runs a shell command; its exit status, its output in *out.
 int Run(const std::string& command, std::string* out)
@@ -85,7 +86,7 @@ Records RunScriptAt(const std::string& scriptPath, const std::string& mode, cons
     }
     const std::string script = testsupport::DataPath(scriptPath).string();
     std::string out;
-    if (Run(python + " " + Quoted(script) + " " + mode + " " + Quoted(file.string()), &out) != 0) {
+    if (Run(python + " " + ShellQuoted(script) + " " + mode + " " + ShellQuoted(file.string()), &out) != 0) {
         *failure = mode + " failed: " + out;
         return {};
     }
@@ -106,6 +107,15 @@ Records RunScript(const std::string& mode, const std::filesystem::path& file, st
 }
 
 } // namespace
+
+ShellRun RunShell(const std::string& command)
+{
+    ShellRun run;
+    run.status = Run(command, &run.out);
+    while (!run.out.empty() && run.out.back() == '\n')
+        run.out.pop_back();
+    return run;
+}
 
 std::vector<std::vector<std::string>> DumpWithEzdxf(const std::string& mode, const std::filesystem::path& dxf,
                                                     std::string* failure)
@@ -158,11 +168,11 @@ PdfReport DrawWithLibreCad(const std::filesystem::path& dxf)
     const std::filesystem::path pdf = home / (dxf.stem().string() + ".pdf");
     std::string out;
     // A home of its own: no settings of the machine's user change what it draws.
-    const std::string command = "cd " + Quoted(home.Path().string()) +
-                                " && HOME=" + Quoted(home.Path().string()) +
-                                " XDG_RUNTIME_DIR=" + Quoted(runtime.string()) +
+    const std::string command = "cd " + ShellQuoted(home.Path().string()) +
+                                " && HOME=" + ShellQuoted(home.Path().string()) +
+                                " XDG_RUNTIME_DIR=" + ShellQuoted(runtime.string()) +
                                 " QT_QPA_PLATFORM=offscreen timeout -k 5 30 librecad dxf2pdf -a -t " +
-                                Quoted(home.Path().string()) + " " + Quoted(dxf.string());
+                                ShellQuoted(home.Path().string()) + " " + ShellQuoted(dxf.string());
     const int status = Run(command, &out);
     if (status != 0 || !std::filesystem::exists(pdf)) {
         report.failure = "librecad dxf2pdf ended with " + std::to_string(status) +

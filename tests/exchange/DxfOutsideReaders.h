@@ -11,6 +11,17 @@
 
 namespace dxftest {
 
+// The text quoted for the shell.
+std::string ShellQuoted(const std::string& text);
+
+// A shell command's exit status (-1 when it did not exit normally) and its output, the error
+// output included, without its last line ends.
+struct ShellRun {
+    int status = -1;
+    std::string out;
+};
+ShellRun RunShell(const std::string& command);
+
 struct EzdxfLine {
     std::string layer;
     double x1, y1, x2, y2;

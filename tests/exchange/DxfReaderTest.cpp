@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace dxftest {
 
@@ -198,6 +199,23 @@ std::vector<std::string> LayerNames(const CDxfDatabase& db)
     for (const DxfLayer& layer : db.layers)
         names.push_back(layer.name);
     return names;
+}
+
+// The current layer is decoded in the code page, wherever the header names it; the extents are
+// kept as given, each only when the header has it.
+TEST(DxfReaderHeader, CurrentLayerAndExtents)
+{
+    const auto db = ReadBytes(DxfFrom({{0, "SECTION"}, {2, "HEADER"}, {9, "$CLAYER"}, {8, "\x90\x7D \\U+00E9"},
+                                       {9, "$EXTMAX"}, {10, "12.5"}, {20, "8"}, {30, "1"}, {9, "$DWGCODEPAGE"},
+                                       {3, "dos932"}, {0, "ENDSEC"}, {0, "EOF"}}));
+    EXPECT_EQ(db->currentLayer, "\xE5\x9B\xB3 \xC3\xA9");
+    EXPECT_FALSE(db->extMin);
+    ASSERT_TRUE(db->extMax);
+    EXPECT_EQ(std::tuple(db->extMax->x, db->extMax->y, db->extMax->z), std::tuple(12.5, 8.0, 1.0));
+
+    const auto none = ReadBytes(EntitiesFile({}));
+    EXPECT_EQ(none->currentLayer, "");
+    EXPECT_FALSE(none->extMin || none->extMax);
 }
 
 TEST(DxfReaderTables, LayerZeroComesFirstAndIsMadeWhenMissing)

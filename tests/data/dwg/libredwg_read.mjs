@@ -1,6 +1,7 @@
 // Reads a DWG file with libredwg-web (installed by scripts/deps into the build tree; a test-time
 // reader only) and prints one fact a line: the error code, the release, every table record,
-// the number of model-space entities and the layouts.
+// the number of model-space entities, the layouts, the entities by kind, and each line with its
+// layer and end points.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -22,4 +23,13 @@ for (const [table, content] of Object.entries(db.tables))
   for (const entry of content.entries) console.log('table ' + table + ' ' + entry.name);
 console.log('entities ' + db.entities.length);
 for (const layout of db.objects.LAYOUT) console.log('layout ' + layout.layoutName);
+const kinds = new Map();
+for (const entity of db.entities) kinds.set(entity.type, (kinds.get(entity.type) ?? 0) + 1);
+for (const [kind, count] of [...kinds].sort()) console.log('kind ' + kind + ' ' + count);
+for (const entity of db.entities)
+  if (entity.type === 'LINE')
+    console.log(['line', entity.layer, entity.startPoint.x, entity.startPoint.y, entity.endPoint.x,
+                 entity.endPoint.y].join('\t'));
+for (const entity of db.entities)
+  if (entity.type === 'TEXT') console.log(['text', entity.layer, entity.text].join('\t'));
 libredwg.dwg_free(data);

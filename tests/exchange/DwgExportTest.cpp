@@ -1,0 +1,531 @@
+#include "DxfOutsideReaders.h"
+#include "DxfEveryShape.h"
+#include "DxfImportSupport.h"
+#include "DxfTestSupport.h"
+#include "support/DxfDatabaseDump.h"
+
+#include "document/ForeignFormats.h"
+#include "document/Layer.h"
+#include "exchange/DxfReader.h"
+#include "exchange/OpenDWGio.h"
+#include "exchange/dwg/DwgReader.h"
+#include "platform/CodePage.h"
+#include "platform/File.h"
+#include "platform/ProgressDialog.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVShape.h"
+#include "shapes/QVText.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <locale>
+#include <map>
+#include <sstream>
+#include <tuple>
+#include <typeinfo>
+
+namespace {
+
+using namespace dxftest;
+using Bytes = std::vector<std::uint8_t>;
+
+// Exports run with a temporary folder of their own, so that what they leave there is seen.
+class DwgExport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* previous = std::getenv("TMPDIR");
+        m_previous = previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+        SetTemporaryFolder(m_temporary.Path().string());
+    }
+    void TearDown() override
+    {
+        if (m_previous)
+            ::setenv("TMPDIR", m_previous->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        SetProgressWindowFactory({});
+        SetEdition(Edition::English);
+    }
+    static void SetTemporaryFolder(const std::string& folder) { ::setenv("TMPDIR", folder.c_str(), 1); }
+    // What the exports left in the temporary folder.
+    int LeftInTemporaryFolder() const
+    {
+        return int(std::distance(std::filesystem::directory_iterator(m_temporary.Path()), {}));
+    }
+
+    static bool Export(CZandrelDoc& doc, const std::filesystem::path& path)
+    {
+        COpenDWGio translator;
+        return translator.Export(&doc, path.string());
+    }
+    static Bytes FileBytes(const std::filesystem::path& path)
+    {
+        const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(path);
+        return Bytes(bytes.begin(), bytes.end());
+    }
+    static std::unique_ptr<CDxfDatabase> ReadDxfFile(const std::filesystem::path& path)
+    {
+        CFile file;
+        EXPECT_TRUE(file.Open(path.string(), CFile::modeRead | CFile::typeBinary));
+        return ReadDxf(file);
+    }
+
+    testsupport::TempDir m_dir, m_temporary;
+    std::optional<std::string> m_previous;
+};
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
+// The records of two drawings' layers and line types compared: the DWG file adds ByBlock and
+// ByLayer and spells Continuous its own way.
+std::vector<testsupport::DxfDumpRecord> ComparableTables(const CDxfDatabase& db)
+{
+    std::vector<testsupport::DxfDumpRecord> records;
+    for (testsupport::DxfDumpRecord& r : testsupport::DumpTables(db)) {
+        if (r.what == "HEADER" || r.what == "STYLE")
+            continue;
+        if (r.what == "LTYPE" &&
+            (SameNameIgnoringCase(r.texts[0], "BYBLOCK") || SameNameIgnoringCase(r.texts[0], "BYLAYER") ||
+             SameNameIgnoringCase(r.texts[0], "CONTINUOUS")))
+            continue;
+        if (r.what == "LAYER")
+            for (char& c : r.texts[1])
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+TEST_F(DwgExport, EveryShapeReadsBackAsTheDxfItWasWrittenFrom)
+{
+    CRecordedUser user;
+    auto doc = EveryKindOfShape(user);
+    ASSERT_TRUE(doc->WriteDXF((m_dir / "drawing.dxf").string()));
+    ASSERT_TRUE(Export(*doc, m_dir / "drawing.dwg"));
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_EQ(LeftInTemporaryFolder(), 0);
+
+    const std::unique_ptr<CDxfDatabase> dxf = ReadDxfFile(m_dir / "drawing.dxf");
+    const std::unique_ptr<CDxfDatabase> dwg = ReadDwg(FileBytes(m_dir / "drawing.dwg"));
+    EXPECT_EQ(dwg->version, "AC1015");
+    EXPECT_EQ(dwg->codePage, "ANSI_1252");
+    testsupport::ExpectSameRecords(ComparableTables(*dxf), ComparableTables(*dwg), "tables");
+    testsupport::ExpectSameRecords(testsupport::DumpEntities(dxf->modelSpace),
+                                   testsupport::DumpEntities(dwg->modelSpace), "entities");
+    // Every kind the program writes is there, and the line types are the dash rows'.
+    std::map<std::string, int> kinds;
+    for (const auto& e : dwg->modelSpace)
+        ++kinds[e->typeName];
+    for (const char* kind : {"LINE", "ARC", "CIRCLE", "POLYLINE", "TEXT"})
+        EXPECT_GT(kinds[kind], 0) << kind;
+    ASSERT_NE(dwg->FindLineType("LTYPE03"), nullptr);
+    EXPECT_FALSE(dwg->FindLineType("LTYPE03")->dashes.empty());
+
+    // Importing either file gives the same drawing.
+    CImportUser importUser;
+    auto fromDxf = NewImportDocument(importUser);
+    auto fromDwg = NewImportDocument(importUser);
+    ASSERT_EQ(fromDxf->ImportDWG((m_dir / "drawing.dxf").string(), 12, false), 1);
+    ASSERT_EQ(fromDwg->ImportDWG((m_dir / "drawing.dwg").string(), 12, false), 1);
+    ASSERT_EQ(fromDxf->GetLayerCount(), fromDwg->GetLayerCount());
+    for (int i = 0; i < fromDxf->GetLayerCount(); ++i) {
+        const CLayer& a = fromDxf->GetLayer(i);
+        const CLayer& b = fromDwg->GetLayer(i);
+        EXPECT_EQ(a.m_name, b.m_name);
+        ASSERT_EQ(a.m_shapes.size(), b.m_shapes.size()) << a.m_name;
+        for (std::size_t k = 0; k < a.m_shapes.size(); ++k) {
+            CQVShape& x = *a.m_shapes[k];
+            CQVShape& y = *b.m_shapes[k];
+            EXPECT_EQ(typeid(x).name(), typeid(y).name()) << a.m_name << " " << k;
+            const PenModel& px = *x.GetPenModel();
+            const PenModel& py = *y.GetPenModel();
+            EXPECT_EQ(std::tuple(px.kind, px.style, px.endMarks, px.widthCode, px.value),
+                      std::tuple(py.kind, py.style, py.endMarks, py.widthCode, py.value))
+                << a.m_name << " " << k;
+            const LongRect& ex = *x.GetExtents();
+            const LongRect& ey = *y.GetExtents();
+            for (auto [p, q] : {std::pair{ex.left, ey.left},
+                                {ex.top, ey.top},
+                                {ex.right, ey.right},
+                                {ex.bottom, ey.bottom}})
+                EXPECT_LE(std::abs(std::int64_t(p) - q), 1) << a.m_name << " " << k;
+        }
+    }
+}
+
+TEST_F(DwgExport, DrawingWithoutShapesWritesItsLayersAndReplacesTheTarget)
+{
+    CRecordedUser user;
+    auto doc = NewDocument(user);
+    doc->GetLayer(0).m_name = "Walls";
+    doc->AddLayer()->m_name = "Doors";
+    const std::filesystem::path target = m_dir / "empty.dwg";
+    std::ofstream(target) << "an older file";
+    ASSERT_TRUE(Export(*doc, target));
+    const Bytes first = FileBytes(target);
+    const std::unique_ptr<CDxfDatabase> read = ReadDwg(first);
+    std::vector<std::string> layers;
+    for (const DxfLayer& layer : read->layers)
+        layers.push_back(layer.name);
+    EXPECT_EQ(layers, (std::vector<std::string>{"0", "Walls", "Doors"}));
+    EXPECT_TRUE(read->modelSpace.empty());
+
+    // Again, and again after a failed export: the same bytes.
+    ASSERT_TRUE(Export(*doc, target));
+    EXPECT_EQ(FileBytes(target), first);
+    EXPECT_FALSE(Export(*doc, m_dir / "missing" / "x.dwg"));
+    ASSERT_TRUE(Export(*doc, target));
+    EXPECT_EQ(FileBytes(target), first);
+    EXPECT_EQ(user.messages, std::vector<UINT>{kIdsDwgWriteFailed});
+    EXPECT_EQ(LeftInTemporaryFolder(), 0);
+
+    // Save As DWG reaches the export once it is installed.
+    InstallDwgExport();
+    const std::filesystem::path other = m_dir / "other.dwg";
+    EXPECT_TRUE(ForeignFormats().exportDWG(*doc, other.string()));
+    ForeignFormats().exportDWG = nullptr;
+    EXPECT_EQ(FileBytes(other), first);
+}
+
+struct CancellingWindow : CProgressWindow {
+    void SetRange(int, int) override {}
+    void SetStep(int) override {}
+    void SetPos(int) override {}
+    void StepIt() override {}
+    bool CheckCancelButton() override { return cancel; }
+    bool cancel = false;
+};
+
+TEST_F(DwgExport, CancelLeavesTheTargetAndNoTemporaryFile)
+{
+    CRecordedUser user;
+    auto doc = NewDocument(user);
+    for (int i = 0; i < 1500; ++i) {
+        auto* line = new CQVLineShape(P(i % 400, i / 4), P(i % 300 + 10, i / 3 + 2), 0);
+        line->UpdateExtents();
+        doc->GetLayer(0).InsertShape(0, line);
+    }
+    const std::filesystem::path target = m_dir / "kept.dwg";
+    // Cancel while the DXF is read, then while the DWG is written: the second meter of the
+    // export is the writing one.
+    for (const int cancelIn : {1, 2}) {
+        std::ofstream(target) << "the previous drawing";
+        std::vector<UINT> captions;
+        SetProgressWindowFactory([&](UINT caption) {
+            captions.push_back(caption);
+            auto window = std::make_unique<CancellingWindow>();
+            window->cancel = int(captions.size()) == cancelIn;
+            return window;
+        });
+        COpenDWGio translator;
+        EXPECT_FALSE(translator.Export(doc.get(), target.string())) << cancelIn;
+        EXPECT_TRUE(translator.IsCancelled()) << cancelIn;
+        EXPECT_EQ(captions, std::vector<UINT>(std::size_t(cancelIn), 1165u)) << cancelIn;
+        EXPECT_TRUE(user.messages.empty());
+        EXPECT_EQ(testsupport::ReadFileBytes(target).size(), std::string("the previous drawing").size());
+        EXPECT_EQ(LeftInTemporaryFolder(), 0);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 1);
+    }
+}
+
+TEST_F(DwgExport, FailuresKeepTheTargetAndLeaveNothingBehind)
+{
+    CRecordedUser user;
+    auto doc = NewDocument(user);
+    for (int i = 0; i < 5; ++i) {
+        auto* line = new CQVLineShape(P(i, 0), P(i + 10, 20), 0);
+        line->UpdateExtents();
+        doc->GetLayer(0).InsertShape(0, line);
+    }
+    const std::filesystem::path target = m_dir / "kept.dwg";
+    const std::string old = "the previous drawing";
+    std::ofstream(target) << old;
+    auto targetText = [&] { return FileText(target); };
+
+    // A temporary folder that cannot take the DXF file: the DXF writer's message.
+    SetTemporaryFolder((m_temporary / "missing").string());
+    EXPECT_FALSE(Export(*doc, target));
+    EXPECT_EQ(user.messages, std::vector<UINT>{61696});
+    EXPECT_EQ(targetText(), old);
+    SetTemporaryFolder(m_temporary.Path().string());
+
+    // The DWG file fails part of the way: the sizes of the two files put a limit between them.
+    ASSERT_TRUE(doc->WriteDXF((m_dir / "size.dxf").string()));
+    ASSERT_TRUE(Export(*doc, m_dir / "size.dwg"));
+    const auto dxfSize = std::filesystem::file_size(m_dir / "size.dxf");
+    const auto dwgSize = std::filesystem::file_size(m_dir / "size.dwg");
+    ASSERT_LT(dxfSize + 1000, dwgSize);
+    std::filesystem::remove(m_dir / "size.dxf");
+    std::filesystem::remove(m_dir / "size.dwg");
+    user.messages.clear();
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = (dxfSize + dwgSize) / 2;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written = Export(*doc, target);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(user.messages, std::vector<UINT>{kIdsDwgWriteFailed});
+    EXPECT_EQ(targetText(), old);
+    EXPECT_EQ(LeftInTemporaryFolder(), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 1);
+}
+
+CQVText* AddText(CLayer& layer, const std::string& bytes, double top)
+{
+    auto* text = new CQVText(0);
+    LOGFONTA font{};
+    font.lfHeight = -16;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
+    text->textParams.font = font;
+    for (char c : bytes)
+        text->styledText.AppendChar(BYTE(c), {RGB(0, 0, 0), font});
+    int i = 0;
+    for (const LongPoint& p : {P(20, top), P(220, top), P(220, top + 30), P(20, top + 30)})
+        text->SetShapeHandle(i++, p);
+    text->UpdateExtents();
+    layer.InsertShape(0, text);
+    return text;
+}
+
+TEST_F(DwgExport, NamesAndTextsInTheEditionsCodePage)
+{
+    struct Case {
+        Edition edition;
+        std::string utf8;
+        int codePage;
+    };
+    for (const Case& c : {Case{Edition::English, "Caf\xC3\xA9", 1252},
+                          Case{Edition::Japanese, "\xE5\x9B\xB3\xE9\x9D\xA2", 932}}) {
+        SetEdition(c.edition);
+        CRecordedUser user;
+        auto doc = NewDocument(user);
+        doc->GetLayer(0).m_name = c.utf8;
+        AddText(doc->GetLayer(0), FromUtf8(c.utf8, UINT(c.codePage)), 100);
+        const std::filesystem::path path = m_dir / "named.dwg";
+        ASSERT_TRUE(Export(*doc, path));
+        const Bytes bytes = FileBytes(path);
+        const DwgFramedFile framed = FrameDwg(bytes, DwgVersion::R2000);
+        EXPECT_EQ(framed.file.codePage, c.codePage == 1252 ? 30 : 22);
+        const std::unique_ptr<CDxfDatabase> read = ReadDwg(bytes);
+        ASSERT_EQ(read->layers.size(), 2u);
+        EXPECT_EQ(read->layers[1].name, c.utf8);
+        ASSERT_EQ(read->modelSpace.size(), 1u);
+        const auto* text = DxfCast<::DxfText>(*read->modelSpace[0]);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, c.utf8);
+        EXPECT_EQ(text->layer, c.utf8);
+    }
+}
+
+TEST_F(DwgExport, SameBytesUnderAGermanLocale)
+{
+    CRecordedUser user;
+    auto doc = EveryKindOfShape(user);
+    ASSERT_TRUE(Export(*doc, m_dir / "plain.dwg"));
+
+    struct GermanNumbers : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new GermanNumbers));
+    const std::string previousC = std::setlocale(LC_ALL, nullptr);
+    bool cLocaleSet = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE@euro", "de_DE"})
+        if (!cLocaleSet && std::setlocale(LC_ALL, name) != nullptr)
+            cLocaleSet = true;
+    const bool written = Export(*doc, m_dir / "german.dwg");
+    std::setlocale(LC_ALL, previousC.c_str());
+    std::locale::global(previous);
+
+    ASSERT_TRUE(written);
+    EXPECT_EQ(FileBytes(m_dir / "german.dwg"), FileBytes(m_dir / "plain.dwg"))
+        << (cLocaleSet ? "with" : "without") << " the German C-library locale";
+}
+
+// ---- outside readers: each is installed by scripts/deps; a missing one skips its test ----------
+
+std::string Quoted(const std::filesystem::path& path)
+{
+    return dxftest::ShellQuoted(path.string());
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// What the export of the drawing with every shape holds, as our reader reads it back.
+struct WrittenDrawing {
+    std::map<std::string, int> byLayer; // entities other than 2D polylines
+    std::map<std::string, int> byKind;
+    std::map<std::string, DxfLine> firstLine; // of each layer
+};
+
+WrittenDrawing Written(const CDxfDatabase& db)
+{
+    WrittenDrawing w;
+    for (const auto& e : db.modelSpace) {
+        ++w.byKind[e->typeName];
+        if (e->kind != DxfKind::Polyline2d)
+            ++w.byLayer[e->layer];
+        if (const auto* line = DxfCast<DxfLine>(*e); line != nullptr && !w.firstLine.contains(e->layer)) {
+            DxfLine& copy = w.firstLine[e->layer];
+            copy.start = line->start;
+            copy.end = line->end;
+        }
+    }
+    return w;
+}
+
+void ExpectSameLine(const DxfLine& line, const std::vector<double>& ends, const std::string& what)
+{
+    ASSERT_EQ(ends.size(), 4u) << what;
+    const double expected[] = {line.start.x, line.start.y, line.end.x, line.end.y};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(ends[std::size_t(i)], expected[i], 1e-6) << what;
+}
+
+TEST_F(DwgExport, GdalListsTheLayersAndTheirLines)
+{
+    if (RunShell("ogrinfo --formats").out.find("CAD -") == std::string::npos)
+        GTEST_SKIP() << "GDAL's ogrinfo with its CAD driver is not installed";
+    CRecordedUser user;
+    auto doc = EveryKindOfShape(user);
+    ASSERT_TRUE(Export(*doc, m_dir / "drawing.dwg"));
+    const WrittenDrawing written = Written(*ReadDwg(FileBytes(m_dir / "drawing.dwg")));
+    ASSERT_EQ(written.firstLine.size(), 3u);
+
+    const ShellRun run = RunShell("ogrinfo -ro -al " + Quoted(m_dir / "drawing.dwg"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+    // Its features by layer, and the first line of each. It has no geometry for 2D polylines
+    // and leaves them out.
+    std::map<std::string, int> counts;
+    std::map<std::string, std::vector<double>> firstLine;
+    std::string layer, feature;
+    for (const std::string& line : Lines(run.out)) {
+        if (line.rfind("Layer name: ", 0) == 0)
+            layer = line.substr(12);
+        else if (line.rfind("Feature Count: ", 0) == 0)
+            counts[layer] = std::stoi(line.substr(15));
+        else if (line.rfind("OGRFeature(", 0) == 0)
+            layer = line.substr(11, line.find(')') - 11);
+        else if (line.rfind("  cadgeom_type (String) = ", 0) == 0)
+            feature = line.substr(26);
+        else if (line.rfind("  LINESTRING Z (", 0) == 0 && feature == "CADLine" &&
+                 !firstLine.contains(layer)) {
+            double x1, y1, z1, x2, y2, z2;
+            if (std::sscanf(line.c_str(), "  LINESTRING Z (%lf %lf %lf,%lf %lf %lf)", &x1, &y1, &z1, &x2, &y2,
+                            &z2) == 6)
+                firstLine[layer] = {x1, y1, x2, y2};
+        }
+    }
+    EXPECT_EQ(counts, written.byLayer) << run.out;
+    for (const auto& [name, line] : written.firstLine)
+        ExpectSameLine(line, firstLine[name], "GDAL, layer " + name);
+}
+
+class DwgExportLibreDwg : public DwgExport {
+protected:
+    void SetUp() override
+    {
+        DwgExport::SetUp();
+        if (RunShell("node --version").status != 0 ||
+            !std::filesystem::exists(m_modules / "@mlightcad/libredwg-web"))
+            GTEST_SKIP() << "node or libredwg-web (scripts/deps installs it into " << m_modules
+                         << ") is missing";
+    }
+    // Its facts of the file, one a line (tests/data/dwg/libredwg_read.mjs).
+    std::vector<std::string> Read(const std::filesystem::path& path) const
+    {
+        const ShellRun run = RunShell("node " + Quoted(testsupport::DataPath("dwg/libredwg_read.mjs")) + " " +
+                                      Quoted(m_modules) + " " + Quoted(path));
+        EXPECT_EQ(run.status, 0) << run.out;
+        std::vector<std::string> lines = Lines(run.out);
+        int error = -1;
+        for (const std::string& line : lines)
+            if (line.rfind("error ", 0) == 0)
+                error = std::stoi(line.substr(6));
+        // Codes below 128 are its warnings (the sample reads with 64, as ours do).
+        EXPECT_GE(error, 0) << run.out;
+        EXPECT_LT(error, 128) << run.out;
+        return lines;
+    }
+
+    const std::filesystem::path m_modules = ZANDREL_OUTSIDE_NODE_MODULES;
+};
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');)
+        fields.push_back(field);
+    return fields;
+}
+
+TEST_F(DwgExportLibreDwg, ReadsTheKindsAndTheLines)
+{
+    CRecordedUser user;
+    auto doc = EveryKindOfShape(user);
+    ASSERT_TRUE(Export(*doc, m_dir / "drawing.dwg"));
+    const WrittenDrawing written = Written(*ReadDwg(FileBytes(m_dir / "drawing.dwg")));
+
+    std::map<std::string, int> kinds;
+    std::map<std::string, std::vector<double>> firstLine;
+    for (const std::string& line : Read(m_dir / "drawing.dwg")) {
+        if (line.rfind("kind ", 0) == 0) {
+            const std::size_t space = line.rfind(' ');
+            std::string kind = line.substr(5, space - 5);
+            kinds[kind == "POLYLINE2D" ? "POLYLINE" : kind] = std::stoi(line.substr(space + 1));
+        }
+        const std::vector<std::string> fields = Fields(line);
+        if (fields.size() == 6 && fields[0] == "line" && !firstLine.contains(fields[1]))
+            firstLine[fields[1]] = {std::stod(fields[2]), std::stod(fields[3]), std::stod(fields[4]),
+                                    std::stod(fields[5])};
+    }
+    EXPECT_EQ(kinds, written.byKind);
+    for (const auto& [name, line] : written.firstLine)
+        ExpectSameLine(line, firstLine[name], "libredwg-web, layer " + name);
+}
+
+TEST_F(DwgExportLibreDwg, ReadsNamesAndTextsInTheCodePage)
+{
+    CRecordedUser user;
+    auto doc = NewDocument(user);
+    const std::string cafe = "Caf\xC3\xA9";
+    doc->GetLayer(0).m_name = cafe;
+    AddText(doc->GetLayer(0), FromUtf8(cafe, 1252), 100);
+    ASSERT_TRUE(Export(*doc, m_dir / "cafe.dwg"));
+    const std::vector<std::string> facts = Read(m_dir / "cafe.dwg");
+    EXPECT_NE(std::find(facts.begin(), facts.end(), "table LAYER " + cafe), facts.end());
+    EXPECT_NE(std::find(facts.begin(), facts.end(), "text\t" + cafe + "\t" + cafe), facts.end());
+}
+
+} // namespace
