@@ -52,11 +52,12 @@ struct ViewScrollBarState {
     int pos = 0;
 };
 
-// An entry of the layer button's menu: the layer's name (UTF-8), its command (index + 1),
-// whether a new column starts with it and whether it is the active layer.
-struct LayerMenuItem {
+// An entry of one of the view's menus: its command (0: a separator line), its text (UTF-8,
+// "&" before the mnemonic, "\t" before a key's name), whether a new column starts with it
+// and whether it is checked.
+struct ViewMenuItem {
     int command = 0;
-    std::string name;
+    std::string text;
     bool newColumn = false;
     bool checked = false;
 };
@@ -118,7 +119,13 @@ public:
     virtual std::optional<SelectSpecialCriteria> AskSelectSpecial(CZandrelDoc&) { return std::nullopt; }
     // The layer button's menu at a client point (its top-right corner): the chosen entry's
     // command, 0 when none was chosen.
-    virtual int PopupLayerMenu(const std::vector<LayerMenuItem>& items, POINT at) { return 0; }
+    virtual int PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT at) { return 0; }
+    // A menu at a client point whose choice comes back: the chosen entry's command, 0 when
+    // none was chosen.
+    virtual int PopupChoiceMenu(const std::vector<ViewMenuItem>&, POINT) { return 0; }
+    // A menu of the program's commands at a client point: the chosen entry goes to the main
+    // window as a command, as from its own menus.
+    virtual void PopupCommandMenu(const std::vector<ViewMenuItem>&, POINT) {}
     // Whether the pointer at the client point is over this window (not another in front).
     virtual bool IsPointerOver(POINT client) const { return true; }
 };

@@ -4,6 +4,8 @@
 #include "view/LineStyleWnd.h"
 
 #include "platform/wx/WxClipboard.h"
+#include "platform/wx/WxCmdUI.h"
+#include "view/ColumnMenu.h"
 #include "view/SaveViewDlg.h"
 #include "view/SelectSpecialDialogs.h"
 #include "view/SelectViewDlg.h"
@@ -11,6 +13,7 @@
 
 #include <wx/button.h>
 #include <wx/caret.h>
+#include <wx/menu.h>
 #include <wx/scrolbar.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -104,6 +107,9 @@ CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
         Bind(type, &CViewWindow::OnMouseEvent, this);
     for (const wxEventTypeTag<wxKeyEvent>& type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP, wxEVT_CHAR})
         Bind(type, &CViewWindow::OnKeyEvent, this);
+    // A click on the status or zoom text is the text's command to the view: its menu.
+    for (wxStaticText* text : {m_statusText, m_zoomText})
+        text->Bind(wxEVT_LEFT_DOWN, [this, text](wxMouseEvent&) { m_view->RunCommand(UINT(text->GetId())); });
     LayoutChildren();
 }
 
@@ -266,7 +272,7 @@ void CViewWindow::OnKeyEvent(wxKeyEvent& event)
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_CHAR) {
         const wxChar ch = event.GetUnicodeKey();
-        if (ch == WXK_NONE || !m_view->OnChar(unsigned(ch), false))
+        if (ch == WXK_NONE || !m_view->OnChar(unsigned(ch), m_lastKeyRepeated))
             event.Skip();
         return;
     }
@@ -274,6 +280,7 @@ void CViewWindow::OnKeyEvent(wxKeyEvent& event)
     bool used = false;
     if (type == wxEVT_KEY_DOWN) {
         const bool repeat = !m_keysDown.insert(key).second;
+        m_lastKeyRepeated = repeat;
         used = key != 0 && m_view->OnKeyDown(key, repeat);
     } else {
         m_keysDown.erase(key);
@@ -428,4 +435,50 @@ std::optional<SelectSpecialCriteria> CViewWindow::AskSelectSpecial(CZandrelDoc& 
     if (!SelectSpecialDialog())
         return std::nullopt;
     return SelectSpecialDialog()(this, document);
+}
+
+// --- Menus ---------------------------------------------------------------------------------
+
+int CViewWindow::PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT at)
+{
+    // GTK menus have no columns: the long list pops up as a column window, its top-right
+    // corner at the button.
+    CColumnMenu menu;
+    for (const ViewMenuItem& item : items) {
+        menu.AppendCommand(UINT(item.command), item.text);
+        if (item.checked)
+            menu.CheckItem(UINT(item.command));
+    }
+    const wxPoint screen = ClientToScreen(wxPoint(at.x - menu.GetMenuSize().cx, at.y));
+    return int(menu.Track(this, {screen.x, screen.y}));
+}
+
+int CViewWindow::PopupChoiceMenu(const std::vector<ViewMenuItem>& items, POINT at)
+{
+    wxMenu menu;
+    for (const ViewMenuItem& item : items) {
+        if (item.command == 0) {
+            menu.AppendSeparator();
+            continue;
+        }
+        wxMenuItem* entry = menu.AppendCheckItem(item.command, wxString::FromUTF8(item.text));
+        entry->Check(item.checked);
+    }
+    const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(at.x, at.y));
+    return chosen == wxID_NONE ? 0 : chosen;
+}
+
+void CViewWindow::PopupCommandMenu(const std::vector<ViewMenuItem>& items, POINT at)
+{
+    wxMenu menu;
+    for (const ViewMenuItem& item : items) {
+        if (item.command == 0)
+            menu.AppendSeparator();
+        else
+            menu.Append(WxIdFromCommand(UINT(item.command)), wxString::FromUTF8(item.text));
+    }
+    // Owned by the main window: its update handlers enable the entries and a chosen one
+    // takes its command route, as from its own menus.
+    wxWindow* owner = wxGetTopLevelParent(this);
+    owner->PopupMenu(&menu, owner->ScreenToClient(ClientToScreen(wxPoint(at.x, at.y))));
 }

@@ -51,6 +51,9 @@ public:
     std::optional<int> AskSelectView(const CZandrelDoc& document) override;
     bool CanAskSelectSpecial() const override;
     std::optional<SelectSpecialCriteria> AskSelectSpecial(CZandrelDoc& document) override;
+    int PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
+    int PopupChoiceMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
+    void PopupCommandMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
 
     // The child windows, for the frame and tests.
     wxScrollBar* GetScrollBarWindow(int barId) const;
@@ -89,6 +92,7 @@ private:
     std::map<UINT, std::unique_ptr<wxTimer>> m_timers;
     int m_lockCount = 0;
     std::set<int> m_keysDown; // to tell an auto-repeat from a first press
+    bool m_lastKeyRepeated = false; // the character that follows comes from an auto-repeat
 
     // The caret: a solid block inverted into the backing image while it blinks on.
     RECT m_caret{};

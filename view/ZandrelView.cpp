@@ -7,6 +7,7 @@
 #include "document/ZandrelDoc.h"
 #include "geometry/DocZoom.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "platform/CmdUI.h"
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
@@ -570,6 +571,10 @@ void CZandrelView::RegisterCommands()
     // Zooming in runs the zoom-in rectangle tool, which the tools bring; until then the
     // commands stay disabled whatever the zoom.
     OnUpdateRange(40500, 40501, [](CCmdUI& ui) { ui.Enable(false); });
+    OnCommand(kViewStatusTextId, [this] { OnStatusTextMenu(); });
+    OnUpdate(kViewStatusTextId, haveDoc);
+    OnCommand(kViewZoomTextId, [this] { OnZoomTextMenu(); });
+    OnUpdate(kViewZoomTextId, haveDoc);
     OnCommand(40502, [this] { ZoomAroundCentre(0.5, -1); });
     OnUpdate(40502, [this](CCmdUI& ui) { ui.Enable(CanZoomOut(1)); });
     OnCommand(40503, [this] { ZoomAroundCentre(0.25, -2); });
@@ -784,14 +789,63 @@ CShapeDocument* CZandrelView::GetShapeDocument()
 // ---------------------------------------------------------------------------------------------
 // In-place text editing
 
-void CZandrelView::BeginTextEdit(CQVShape* shape, std::optional<std::pair<Fixed, LongPoint>> rotation)
+void CZandrelView::BeginTextEdit(CQVShape* shape)
 {
     EndTextEdit();
+    auto* text = dynamic_cast<CQVText*>(shape);
+    if (text == nullptr || m_document == nullptr)
+        return;
+    SaveUndo(0);
+    m_inplaceEdit.DiscardUndo();
     m_editedShape = shape;
-    m_editRotation = rotation;
-    m_editingText = shape != nullptr;
+
+    // Edited unturned; ending the edit turns it again about the same centre.
+    m_editRotation.reset();
+    if (shape->rotation != 0) {
+        const LongPoint centre = shape->GetExtents()->Center();
+        m_editRotation = std::pair{shape->rotation, centre};
+        InvalidateShape(shape, true);
+        shape->DoShapeRotate(-shape->rotation, 2, &centre);
+    }
+
+    // The box inside the 3-point margin the text keeps round its letters.
+    const Fixed margin = 3 << 16;
+    LongPoint topLeft;
+    LongPoint bottomRight;
+    shape->GetShapeHandle(&topLeft, 0);
+    shape->GetShapeHandle(&bottomRight, 2);
+    const POINT a = m_mapper.PointToView({topLeft.x + margin, topLeft.y + margin});
+    const POINT b = m_mapper.PointToView({bottomRight.x - margin, bottomRight.y - margin});
+    const RECT frame{a.x, a.y, b.x, b.y};
+    if (text->kind == CQVText::kFrame)
+        m_inplaceEdit.SetFrame(frame);
+    else if (text->textParams.hAlign == 1)
+        m_inplaceEdit.SetAnchor((frame.left + frame.right) / 2, frame.top);
+    else if (text->textParams.hAlign == 2)
+        m_inplaceEdit.SetAnchor(frame.right, frame.top);
+    else
+        m_inplaceEdit.SetAnchor(frame.left, frame.top);
+
+    m_inplaceEdit.SetTextParams(text->textParams);
+    m_inplaceEdit.SetText(text->styledText);
+    m_inplaceEdit.SetSelection(0, 0, 0);
+    if (shape->pen.kind == kAttrColor)
+        m_inplaceEdit.SetTypingColor(COLORREF(shape->pen.value));
+    // Behind the letters: the fill's colour, white behind a pattern, black behind a text in
+    // the palette's first colour (white) with nothing under it.
+    COLORREF back = RGB(255, 255, 255);
+    if (text->fill.kind == kAttrColor)
+        back = ResolvePaletteColor(m_document->GetColorPalette(), COLORREF(text->fill.value));
+    else if (text->fill.kind == kAttrNone && shape->pen.kind == kAttrColor && shape->pen.value == kPaletteRef)
+        back = RGB(0, 0, 0);
+    m_inplaceEdit.SetBackgroundColor(back);
+
+    m_inplaceEdit.SetView(this);
+    m_inplaceEdit.SetMapper(&m_mapper);
     const POINT o = GetScrollOrigin(true);
     m_inplaceEdit.SetScrollOffset(o.x, o.y);
+    m_editingText = true;
+    m_inplaceEdit.UpdateDisplay(false);
 }
 
 void CZandrelView::EndTextEdit()

@@ -66,6 +66,11 @@ constexpr int kUndoMove = 517;
 constexpr int kUndoResize = 518;
 constexpr int kUndoAddHandle = 522;
 constexpr int kUndoSubtractHandle = 523;
+// The main window's Status Bar toggle.
+constexpr int kCmdStatusBar = 59393;
+// The zoom menu's entries: "÷ %d" below 1:1, "x %d" from it up.
+constexpr int kStrZoomDivide = 735;
+constexpr int kStrZoomTimes = 736;
 // A tie to a locked shape kept an edit from completing.
 constexpr int kStrTiedToLocked = 6118;
 
@@ -293,6 +298,17 @@ public:
     void OnLButtonDblClk(POINT client, unsigned flags);
     void OnRButtonDown(POINT client, unsigned flags);
     void OnMouseMove(POINT client, unsigned flags);
+    // The pop-up menus: the right button's Cut, Copy and Paste (0), the status text's
+    // palettes and tools (1); commands of the main window.
+    static std::vector<ViewMenuItem> GetCommandMenuEntries(int menu);
+    // The zoom text's menu: a step from 1/8 up to the drawing's largest zoom, the current one
+    // checked unless the zoom is free.
+    std::vector<ViewMenuItem> GetZoomMenuEntries() const;
+    // Zooms to the step of a zoom menu entry's command.
+    void ZoomToMenuEntry(int command);
+    // Clicks on the status text (8004) and on the zoom text (8005) open their menus.
+    void OnStatusTextMenu();
+    void OnZoomTextMenu();
     // Virtual keys; repeat: the key was down before (auto-repeat). True when the view used it.
     bool OnKeyDown(int key, bool repeat);
     bool OnKeyUp(int key);
@@ -333,7 +349,7 @@ public:
     // Where the last press was, in client pixels.
     POINT GetLastPress() const { return m_lastPress; }
     // The visible layers as the layer button's menu lists them.
-    std::vector<LayerMenuItem> GetLayerMenuEntries() const;
+    std::vector<ViewMenuItem> GetLayerMenuEntries() const;
     // The arrow tool's click and the pick mode 41172's.
     void ArrowToolClick(const ToolClick& click);
     bool HandPickedShape(CQVShape* shape);
@@ -344,9 +360,13 @@ public:
     void HandlesClick(const ToolClick& click);
 
     // --- In-place text editing ---------------------------------------------------------------
-    // Starts editing a text shape in place; rotation, when given, is the angle the shape was
-    // turned back from about centre, and it is turned again when editing ends.
-    void BeginTextEdit(CQVShape* shape, std::optional<std::pair<Fixed, LongPoint>> rotation);
+    // Starts editing a text shape in place (anything else: nothing). A turned text is turned
+    // back about its centre for the edit and turned again when the edit ends.
+    void BeginTextEdit(CQVShape* shape);
+    // Typing on the only selected shape: a text is edited; any other shape gets a new text
+    // over it (tied at the corners of a rectangle), which is then edited. False when the
+    // shape is a locked text.
+    bool AddTextToSelection();
     void EndTextEdit();
     bool IsEditingText() const { return m_editingText; }
     CQVShape* GetEditedTextShape() const { return m_editedShape; }

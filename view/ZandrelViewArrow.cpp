@@ -129,7 +129,7 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
                 SetCursorLabel(0);
                 DeselectAll();
                 SelectShape(shape, false);
-                BeginTextEdit(shape, std::nullopt);
+                BeginTextEdit(shape);
                 m_inplaceEdit.PlaceCaret(click.drawing.x, click.drawing.y);
             }
         }

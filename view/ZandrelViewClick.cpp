@@ -366,9 +366,9 @@ void CZandrelView::LinkDimToShape(CQVShape* shape, CQVShape* dimension)
 // ---------------------------------------------------------------------------------------------
 // The layer buttons above the vertical scroll bar
 
-std::vector<LayerMenuItem> CZandrelView::GetLayerMenuEntries() const
+std::vector<ViewMenuItem> CZandrelView::GetLayerMenuEntries() const
 {
-    std::vector<LayerMenuItem> entries;
+    std::vector<ViewMenuItem> entries;
     if (m_document == nullptr)
         return entries;
     for (int i = 0; i < m_document->GetLayerCount(); ++i) {

@@ -8,11 +8,17 @@
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "platform/KeyState.h"
+#include "platform/StringTable.h"
 #include "platform/TrackEventSource.h"
+#include "shapes/QVRectangle.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVText.h"
 #include "view/AppServices.h"
 #include "view/ClientRect.h"
 #include "view/MainFrameServices.h"
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -112,8 +118,13 @@ bool CZandrelView::OnChar(unsigned ch, bool repeat)
 {
     if (m_document == nullptr)
         return false;
-    if (!m_editingText)
-        return false;
+    if (!m_editingText) {
+        // A letter typed on the one selected shape starts a text in it.
+        const CTrackEventSource& keys = m_host.GetTrackEvents();
+        if (ch <= 0x20 || repeat || keys.IsKeyDown(VK_CONTROL) || keys.IsKeyDown(VK_MENU) ||
+            m_selection.size() != 1 || m_document->m_hideText || !AddTextToSelection())
+            return false;
+    }
     switch (ch) {
     case 0x08:
         m_inplaceEdit.Backspace();
@@ -128,6 +139,54 @@ bool CZandrelView::OnChar(unsigned ch, bool repeat)
         break;
     }
     return true;
+}
+
+bool CZandrelView::AddTextToSelection()
+{
+    CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
+    if (layer == nullptr || m_selection.size() != 1)
+        return false;
+    CQVShape* shape = m_selection.front();
+    CQVShape* text = shape;
+    if (shape->IsKindOf(RUNTIME_CLASS(CQVText))) {
+        if (shape->locked)
+            return false;
+    } else {
+        SaveUndo(kUndoCreation);
+        const bool rectangle = shape->IsKindOf(RUNTIME_CLASS(CQVRectangle));
+        const LongRect box = *shape->GetExtents();
+        // A box too small to type in gets a text that grows from its corner instead.
+        const bool tiny = !rectangle && (box.bottom - box.top < IntToFixed(12) || box.right - box.left < IntToFixed(1));
+        auto made = std::make_unique<CQVText>(tiny ? CQVText::kAnchor : CQVText::kFrame);
+        for (int i = 0; i < 4; ++i) {
+            LongPoint corner = tiny ? box.GetCorner(0) : box.GetCorner(i);
+            if (rectangle)
+                shape->GetShapeHandle(&corner, i);
+            made->SetShapeHandle(i, corner);
+        }
+        if (rectangle)
+            made->rotation = shape->rotation;
+        made->pen = m_document->m_pen;
+        made->SetTextParams(m_document->GetCurrentTextParams());
+        made->UpdateExtents();
+        made->datumType = kDatumDefault;
+        text = made.get();
+        m_document->AddShape(made.release(), nullptr);
+        DeselectAll();
+        SelectShape(text, false);
+        // The text keeps to the rectangle's corners when either is reshaped.
+        if (rectangle) {
+            for (int i = 0; i < 4; ++i) {
+                const int key = ++layer->m_nextLinkKey;
+                layer->m_links.AddTail(key, text, i);
+                layer->m_links.AddTail(key, shape, i);
+            }
+        }
+    }
+    OnToolCommand(kToolText);
+    BeginTextEdit(text);
+    m_inplaceEdit.MoveToEnd();
+    return m_editingText;
 }
 
 void CZandrelView::RefreshCursor()
@@ -154,8 +213,63 @@ void CZandrelView::OnRButtonDown(POINT client, unsigned)
         SelectArrowTool();
         return;
     }
-    // The Cut, Copy, Paste pop-up comes with the clipboard commands' menu.
-    (void)client;
+    m_host.PopupCommandMenu(GetCommandMenuEntries(0), client);
+}
+
+std::vector<ViewMenuItem> CZandrelView::GetCommandMenuEntries(int menu)
+{
+    if (menu == 0)
+        return {{57635, "Cu&t\tCtrl+X"}, {57634, "&Copy\tCtrl+C"}, {57637, "&Paste\tCtrl+V"}};
+    return {{40520, "Show/Hide All\tF12"},
+            {40521, "Tool"},
+            {40522, "Attribute"},
+            {40523, "Accessory"},
+            {40524, "Dimension"},
+            {40525, "Show Size"},
+            {40526, "Resize"},
+            {40527, "Alignment"},
+            {kCmdStatusBar, "&Status Bar"},
+            {},
+            {kToolArrow, "Select Arrow Tool"},
+            {kToolZoom, "Select Zoom Tool"}};
+}
+
+std::vector<ViewMenuItem> CZandrelView::GetZoomMenuEntries() const
+{
+    std::vector<ViewMenuItem> entries;
+    if (m_document == nullptr)
+        return entries;
+    const CZoomState& zoom = m_document->m_zoom;
+    for (int i = kMinZoomShift; i <= zoom.maxShift; ++i) {
+        std::string text = LoadString(i < 0 ? kStrZoomDivide : kStrZoomTimes);
+        if (const std::size_t at = text.find("%d"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(1 << std::abs(i)));
+        entries.push_back({zoom.shift - i + 100, text, false, i == zoom.shift && zoom.factor == 0});
+    }
+    return entries;
+}
+
+void CZandrelView::ZoomToMenuEntry(int command)
+{
+    if (m_document == nullptr)
+        return;
+    const int steps = 100 - command;
+    const int target = m_document->m_zoom.shift + steps;
+    if (steps != 0 && target >= kMinZoomShift && target <= m_document->m_zoom.maxShift)
+        ZoomAroundCentre(std::ldexp(1.0, steps), steps);
+}
+
+void CZandrelView::OnStatusTextMenu()
+{
+    m_host.PopupCommandMenu(GetCommandMenuEntries(1), {m_client.cx, 0});
+}
+
+void CZandrelView::OnZoomTextMenu()
+{
+    const RECT text = LayoutChildren(m_client).zoomText;
+    const int chosen = m_host.PopupChoiceMenu(GetZoomMenuEntries(), {text.right, text.top});
+    if (chosen != 0)
+        ZoomToMenuEntry(chosen);
 }
 
 void CZandrelView::OnLButtonDblClk(POINT client, unsigned)

@@ -183,13 +183,7 @@ TEST_F(ViewPaintTest, LayersEditedTextGreyedLayersAndCtrlBreak)
     host.Paint(*view);
     EXPECT_EQ(At(30, 20), kRed);
 
-    // The text being edited in place is drawn by the editor, not by its layer.
-    view->BeginTextEdit(upper, std::nullopt);
-    host.Paint(*view);
-    EXPECT_EQ(At(120, 20), kWhite);
-
     // While an import fills the drawing, shapes wait.
-    view->EndTextEdit();
     doc->m_shapesReady = false;
     host.Paint(*view);
     EXPECT_EQ(At(30, 20), kWhite);
@@ -410,7 +404,15 @@ TEST_F(ViewPaintTest, EndingTextEditingKeepsDeletesOrTurnsTheText)
     const LongRect extents = *text->GetExtents();
     LongPoint handle0;
     text->GetShapeHandle(&handle0, 0);
-    v.BeginTextEdit(text, std::nullopt);
+    text->fill = FillModel(kAttrColor, std::int32_t(kRed));
+    host.Paint(v);
+    EXPECT_EQ(At(11, 11), kRed);
+    v.BeginTextEdit(text);
+    // The edited text is drawn by the editor on the fill's colour, inside the text's margin,
+    // not by its layer.
+    host.Paint(v);
+    EXPECT_EQ(At(11, 11), kWhite);
+    EXPECT_EQ(At(74, 35), kRed);
     v.GetInplaceEdit().SetText(text->styledText);
     v.GetInplaceEdit().GetText(text->styledText); // the editor's form of the same text
     v.EndTextEdit();
@@ -421,17 +423,18 @@ TEST_F(ViewPaintTest, EndingTextEditingKeepsDeletesOrTurnsTheText)
     EXPECT_EQ(after, handle0);
     EXPECT_FALSE(doc->IsModified());
 
-    // A text that was turned back for editing is turned again.
+    // A turned text is edited unturned and turned again afterwards.
     const LongPoint centre = extents.Center();
-    v.BeginTextEdit(text, std::pair{IntToFixed(30), centre});
-    v.GetInplaceEdit().SetText(text->styledText);
+    text->DoShapeRotate(IntToFixed(30), 2, &centre);
+    v.BeginTextEdit(text);
+    EXPECT_EQ(text->rotation, 0);
     v.EndTextEdit();
     EXPECT_EQ(text->rotation, IntToFixed(30));
 
     // Emptied: the text alone goes, the other selected shape stays.
     v.SelectShape(other, false, false);
     v.SelectShape(text, true, false);
-    v.BeginTextEdit(text, std::nullopt);
+    v.BeginTextEdit(text);
     v.GetInplaceEdit().SetText(CStyledText());
     v.EndTextEdit();
     ASSERT_EQ(doc->GetLayer(0).m_shapes.size(), 1u);

@@ -81,11 +81,20 @@ public:
         return saveAnswer;
     }
     std::optional<int> AskSelectView(const CZandrelDoc&) override { return selectAnswer; }
-    int PopupLayerMenu(const std::vector<LayerMenuItem>& items, POINT) override
+    int PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT) override
     {
         ++layerMenus;
         layerMenuItems = items;
         return layerMenuAnswer;
+    }
+    int PopupChoiceMenu(const std::vector<ViewMenuItem>& items, POINT at) override
+    {
+        menus.push_back({items, at});
+        return choiceAnswer;
+    }
+    void PopupCommandMenu(const std::vector<ViewMenuItem>& items, POINT at) override
+    {
+        menus.push_back({items, at});
     }
 
     // Paints the rectangle (the whole client area by default) through the view.
@@ -138,8 +147,15 @@ public:
     std::optional<int> selectAnswer;
     int saveAsked = 0;
     int layerMenus = 0;
-    std::vector<LayerMenuItem> layerMenuItems;
+    std::vector<ViewMenuItem> layerMenuItems;
     int layerMenuAnswer = 0;
+    // The other menus shown, and the entry the next choice menu answers.
+    struct Menu {
+        std::vector<ViewMenuItem> items;
+        POINT at;
+    };
+    std::vector<Menu> menus;
+    int choiceAnswer = 0;
     int updates = 0;
     int caretHides = 0;
     bool locked = false;

@@ -201,7 +201,7 @@ TEST_F(ViewUndoTest, UndoInOneWindowEndsTheOtherWindowsEditingAndSelection)
 
     // Window B holds a selection and is typing into the text.
     b.SelectShape(rect, false);
-    b.BeginTextEdit(text, std::nullopt);
+    b.BeginTextEdit(text);
     CStyledText typed;
     CStyledTextStyle style{};
     style.font.lfHeight = -12;
