@@ -377,26 +377,11 @@ TEST_F(ViewPaintTest, DeletingAShapeWithItsSelectedAreaLabelTouchesNoFreedLabel)
     }
 }
 
-CQVText* NewText(const char* bytes, LongRect box)
-{
-    auto* text = new CQVText(CQVText::kFrame);
-    for (int i = 0; i < 4; ++i)
-        text->SetShapeHandle(i, box.GetCorner(i));
-    CStyledTextStyle style{};
-    style.font.lfHeight = -24;
-    style.font.lfWeight = 400;
-    std::strcpy(style.font.lfFaceName, "DejaVu Sans");
-    for (const char* c = bytes; *c != 0; ++c)
-        text->styledText.AppendChar(BYTE(*c), style);
-    text->SetExtents(box);
-    return text;
-}
-
 TEST_F(ViewPaintTest, EndingTextEditingKeepsDeletesOrTurnsTheText)
 {
     CZandrelView& v = Open(300, 200);
     CQVRectangle* other = NewFilledRect(100, 100, 120, 120, kRed);
-    CQVText* text = NewText("abc", DocRect(10, 10, 80, 40));
+    CQVText* text = NewFrameText("abc", DocRect(10, 10, 80, 40));
     doc->GetLayer(0).InsertShape(0, other);
     doc->GetLayer(0).InsertShape(0, text);
 
@@ -507,7 +492,7 @@ namespace {
 TEST_F(ViewPaintTest, HideTextLeavesTextsUndrawn)
 {
     CZandrelView& v = Open(300, 200);
-    CQVText* text = NewText("WWWW", DocRect(10, 10, 150, 60));
+    CQVText* text = NewFrameText("WWWW", DocRect(10, 10, 150, 60));
     doc->GetLayer(0).InsertShape(0, text);
     const auto inked = [&] {
         int dark = 0;

@@ -9,12 +9,14 @@
 #include "platform/Rgn.h"
 #include "platform/SettingsStore.h"
 #include "shapes/QVRectangle.h"
+#include "shapes/QVText.h"
 #include "support/ScriptedTrackEvents.h"
 #include "view/ZandrelView.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -178,6 +180,23 @@ inline CQVRectangle* NewFilledRect(int l, int t, int r, int b, COLORREF color)
     rect->UpdateExtents();
     rect->SetDatumType(kDatumDefault);
     return rect;
+}
+
+// A frame text of the bytes in DejaVu Sans of the given height, its box in document points.
+inline CQVText* NewFrameText(const char* bytes, const LongRect& box, LONG height = -24)
+{
+    auto* text = new CQVText(CQVText::kFrame);
+    for (int i = 0; i < 4; ++i)
+        text->SetShapeHandle(i, box.GetCorner(i));
+    CStyledTextStyle style{};
+    style.font.lfHeight = height;
+    style.font.lfWeight = 400;
+    std::strcpy(style.font.lfFaceName, "DejaVu Sans");
+    for (const char* c = bytes; *c != 0; ++c)
+        text->styledText.AppendChar(BYTE(*c), style);
+    text->textParams.font = style.font;
+    text->SetExtents(box);
+    return text;
 }
 
 // A new drawing with its default layer, pages of width x height points, one page, no

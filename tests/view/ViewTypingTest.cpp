@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using namespace viewtest;
 
 namespace {
@@ -22,22 +20,6 @@ LongPoint Corner(const CQVShape& shape, int i)
     LongPoint p;
     shape.GetShapeHandle(&p, i);
     return p;
-}
-
-CQVText* NewFrameText(const char* bytes, const LongRect& box)
-{
-    auto* text = new CQVText(CQVText::kFrame);
-    for (int i = 0; i < 4; ++i)
-        text->SetShapeHandle(i, box.GetCorner(i));
-    CStyledTextStyle style{};
-    style.font.lfHeight = -16;
-    style.font.lfWeight = 400;
-    std::strcpy(style.font.lfFaceName, "DejaVu Sans");
-    for (const char* c = bytes; *c != 0; ++c)
-        text->styledText.AppendChar(BYTE(*c), style);
-    text->textParams.font = style.font;
-    text->UpdateExtents();
-    return text;
 }
 
 class ViewTypingTest : public ViewTest {
@@ -175,7 +157,7 @@ TEST_F(ViewTypingTest, OtherShapesGetATextOverTheirBoxAndATextIsTypedIntoUnlessL
     }
 
     // A selected text takes the letter at its end; a locked one takes nothing.
-    CQVText* text = NewFrameText("abc", DocRect(20, 20, 120, 60));
+    CQVText* text = NewFrameText("abc", DocRect(20, 20, 120, 60), -16);
     Layer().InsertShape(0, text);
     const std::size_t shapes = Layer().m_shapes.size();
     v.SelectShape(text, false);
@@ -194,7 +176,7 @@ TEST_F(ViewTypingTest, OtherShapesGetATextOverTheirBoxAndATextIsTypedIntoUnlessL
 TEST_F(ViewTypingTest, TheEditorTakesTheTextsFrameColoursAndUnturnedPlace)
 {
     CZandrelView& v = Open(300, 200);
-    CQVText* text = NewFrameText("abc", DocRect(20, 20, 120, 60));
+    CQVText* text = NewFrameText("abc", DocRect(20, 20, 120, 60), -16);
     Layer().InsertShape(0, text);
 
     // A frame text edits inside its 3-point margin.
