@@ -21,6 +21,7 @@ constexpr int kCursorSlideVertical = 192;   // along a vertical line
 constexpr int kCursorSnapEnd = 211;    // E: end points
 constexpr int kCursorSnapMiddle = 212; // M: midpoints
 constexpr int kCursorSnapCenter = 213; // C: centres
+constexpr int kCursorHidden = -1;      // no cursor: the tool draws its own marker
 
 struct TrackEvent {
     enum Kind {
@@ -33,6 +34,12 @@ struct TrackEvent {
         CaptureChanged, // another window took the mouse
         Other,          // anything else: dispatched to its window
         Timer,          // a timer of the tracking window ticked (id: the timer's)
+        LButtonDown,    // otherWindow: the press fell on another window than the tracking one
+        LButtonDblClk,
+        RButtonUp,
+        OtherButton,    // a middle-button press, release or double click
+        SysKeyDown,     // a key with the system modifier: only dispatched
+        SysKeyUp,
     };
 
     Kind kind = Other;
@@ -40,6 +47,8 @@ struct TrackEvent {
     int key = 0;        // the virtual key of a key event
     unsigned flags = 0; // MK_ flags of a mouse event
     int id = 0;         // lets a source recognise an Other event it handed out
+    bool repeat = false;      // a key-down sent again by the key's auto-repeat
+    bool otherWindow = false; // a press over another window than the tracking one
 };
 
 class CTrackEventSource {

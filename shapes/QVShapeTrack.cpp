@@ -110,7 +110,14 @@ public:
                 break;
             case TrackEvent::Other:
             case TrackEvent::Timer:
+            case TrackEvent::SysKeyDown:
+            case TrackEvent::SysKeyUp:
                 m_events.DispatchEvent(event);
+                break;
+            case TrackEvent::LButtonDown:
+            case TrackEvent::LButtonDblClk:
+            case TrackEvent::RButtonUp:
+            case TrackEvent::OtherButton:
                 break;
             }
         }

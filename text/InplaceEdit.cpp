@@ -819,9 +819,15 @@ template <class Step> void CInplaceEdit::RunTrackLoop(Step&& step)
         case TrackEvent::KeyDown:
         case TrackEvent::KeyUp:
         case TrackEvent::RButtonDown:
+        case TrackEvent::LButtonDown:
+        case TrackEvent::LButtonDblClk:
+        case TrackEvent::RButtonUp:
+        case TrackEvent::OtherButton:
             break;
         case TrackEvent::Other:
         case TrackEvent::Timer:
+        case TrackEvent::SysKeyDown:
+        case TrackEvent::SysKeyUp:
             events.DispatchEvent(event);
             break;
         }

@@ -291,6 +291,8 @@ public:
     void OnToolCommand(int id);
     void OnUpdateToolCommand(CCmdUI& ui);
     CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
+    // Expires with the view: a loop that dispatches events checks it before touching the view.
+    std::weak_ptr<int> GetLifeToken() const { return m_lifeToken; }
 
     // --- Mouse and keys -------------------------------------------------------------------
     // A left press in client pixels with the MK_ flags of the message.
@@ -460,7 +462,7 @@ public:
     void AutoScroll(POINT client, bool force) override { AutoScrollStep(client, force); }
     void GetScrollOrigin(POINT* out, bool withMargin) override { *out = GetScrollOrigin(withMargin); }
     void GetDrawingAreaSize(SIZE* out) override { *out = GetDrawingAreaSize(); }
-    void GetRulerOffset(POINT* out) override { *out = {0, 0}; }
+    void GetRulerOffset(POINT* out) override { *out = {RulerOffset(), RulerOffset()}; }
     CTrackEventSource& GetTrackEvents() override;
 
     // --- CDocObserver and CDocFirstView ------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
+#include "tools/ToolRows.h"
 #include "view/ClientRect.h"
 #include "view/ToolTable.h"
 
@@ -105,7 +106,10 @@ void RegisterViewRows()
 void CZandrelView::RegisterClickRows()
 {
     static std::once_flag once;
-    std::call_once(once, RegisterViewRows);
+    std::call_once(once, [] {
+        RegisterViewRows();
+        RegisterSketcherRows();
+    });
 }
 
 POINT CZandrelView::ClientToDrawing(POINT client) const
@@ -237,7 +241,8 @@ CZandrelView::RunTrackLoop(const std::function<std::optional<LoopEnd>(const Trac
         default:
             break;
         }
-        if (event.kind == TrackEvent::Other || event.kind == TrackEvent::Timer) {
+        if (event.kind == TrackEvent::Other || event.kind == TrackEvent::Timer ||
+            event.kind == TrackEvent::SysKeyDown || event.kind == TrackEvent::SysKeyUp) {
             if (event.kind == TrackEvent::Timer && event.id == int(kDragTimerId))
                 continue;
             events.DispatchEvent(event);

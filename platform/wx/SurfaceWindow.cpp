@@ -177,13 +177,15 @@ void CSurfaceWindow::ScrollWindow(int dx, int dy, const RECT* scrollRect, const 
 CClientDC::CClientDC(CSurfaceWindow* window) : m_window(window)
 {
     if (m_window) {
+        m_windowAlive = m_window->GetLifeToken();
         AttachSurface(m_window->GetBackingSurface());
     }
 }
 
 CClientDC::~CClientDC()
 {
-    if (m_window) {
+    // The image is reference-counted and outlives a window closed while the DC was held.
+    if (m_window && !m_windowAlive.expired()) {
         m_window->Present(TakeDamage());
     }
 }

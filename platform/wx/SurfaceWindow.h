@@ -17,6 +17,8 @@
 
 #include <cairo.h>
 
+#include <memory>
+
 class CSurfaceWindow : public wxWindow {
 public:
     CSurfaceWindow(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
@@ -38,6 +40,8 @@ public:
 
     // Called by a client DC when it is released: the rectangle reaches the screen.
     void Present(const RECT& rect);
+    // Expires with the window: a client DC kept across a nested loop may outlive it.
+    std::weak_ptr<int> GetLifeToken() const { return m_alive; }
 
 protected:
     // Draws the window's contents; the context is clipped to the parts being redrawn, which
@@ -53,6 +57,7 @@ private:
 
     cairo_surface_t* m_backing = nullptr;
     CRgn m_invalid; // parts of the image that OnDraw must redraw
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // A device context on a window's backing image, for drawing outside painting.
@@ -63,4 +68,5 @@ public:
 
 private:
     CSurfaceWindow* m_window;
+    std::weak_ptr<int> m_windowAlive;
 };

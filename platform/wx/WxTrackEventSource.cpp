@@ -72,6 +72,8 @@ const wxCursor& AppCursor(int cursorId)
         cursor = MakeCursor(picture);
     else if (cursorId == kSystemNoCursor)
         cursor = wxCursor(wxCURSOR_NO_ENTRY);
+    else if (cursorId == kCursorHidden)
+        cursor = wxCursor(wxCURSOR_BLANK);
     else
         cursor = wxCursor(wxCURSOR_ARROW);
     return cursors->emplace(cursorId, cursor).first->second;
@@ -239,12 +241,23 @@ bool CWxTrackEventSource::QueueMouseEvent(wxMouseEvent& mouse)
         event.kind = TrackEvent::MouseMove;
     else if (type == wxEVT_LEFT_UP)
         event.kind = TrackEvent::LButtonUp;
+    else if (type == wxEVT_LEFT_DOWN) {
+        event.kind = TrackEvent::LButtonDown;
+        // The capture sends every press here; the one that fell on another window says so.
+        wxWindow* under = wxFindWindowAtPoint(wxGetMousePosition());
+        event.otherWindow = under != nullptr && under != m_window;
+    } else if (type == wxEVT_LEFT_DCLICK)
+        event.kind = TrackEvent::LButtonDblClk;
     else if (type == wxEVT_RIGHT_DOWN || type == wxEVT_RIGHT_DCLICK)
         event.kind = TrackEvent::RButtonDown;
+    else if (type == wxEVT_RIGHT_UP)
+        event.kind = TrackEvent::RButtonUp;
+    else if (type == wxEVT_MIDDLE_DOWN || type == wxEVT_MIDDLE_UP || type == wxEVT_MIDDLE_DCLICK)
+        event.kind = TrackEvent::OtherButton;
     else if (type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW)
         return false; // the window keeps its hover bookkeeping
     else
-        return true; // other buttons and the wheel: taken by the loop, which ignores them
+        return true; // the wheel and the extra buttons: taken by the loop, which ignores them
     m_queue.push_back(event);
     return true;
 }
@@ -273,6 +286,7 @@ int CWxTrackEventSource::FilterEvent(wxEvent& event)
         TrackEvent queued;
         queued.kind = type == wxEVT_KEY_UP ? TrackEvent::KeyUp : TrackEvent::KeyDown;
         queued.key = VirtualKeyFromWx(key.GetKeyCode());
+        queued.repeat = type != wxEVT_KEY_UP && key.IsAutoRepeat();
         queued.client = GetCursorPos();
         queued.flags = MouseFlags(wxGetMouseState());
         m_queue.push_back(queued);

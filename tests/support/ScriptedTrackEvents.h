@@ -30,6 +30,20 @@ public:
     {
         return {false, {TrackEvent::LButtonUp, {x, y}}, held};
     }
+    // A left press; otherWindow: it fell on another window than the tracking one.
+    static Entry Down(int x, int y, std::initializer_list<int> held = {}, bool otherWindow = false)
+    {
+        Entry entry{false, {TrackEvent::LButtonDown, {x, y}}, held};
+        entry.event.otherWindow = otherWindow;
+        return entry;
+    }
+    // A key-down sent again by the key's auto-repeat.
+    static Entry Repeat(int key, int x, int y, std::initializer_list<int> held = {})
+    {
+        Entry entry{false, {TrackEvent::KeyDown, {x, y}, key}, held};
+        entry.event.repeat = true;
+        return entry;
+    }
     static Entry Event(TrackEvent::Kind kind, int x, int y, std::initializer_list<int> held = {})
     {
         return {false, {kind, {x, y}}, held};

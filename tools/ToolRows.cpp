@@ -1,0 +1,188 @@
+// What a click does with each tool that runs the tracking loop: the picks before the tool,
+// the tool built with its arguments and tracked from the press.
+
+#include "tools/ToolRows.h"
+
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "geometry/ArcEdge.h"
+#include "geometry/Edge.h"
+#include "platform/StringTable.h"
+#include "shapes/QVShape.h"
+#include "tools/LineSketcher.h"
+#include "view/ToolTable.h"
+#include "view/ZandrelView.h"
+
+#include <memory>
+
+namespace {
+
+constexpr UINT kHintStraightOrCircle = 6101;
+constexpr UINT kHintEdge = 6102;
+constexpr UINT kHintCircle = 6104;
+constexpr UINT kHintLineEdge = 6110;
+
+// Runs the tool from the click, clipped to the drawing area.
+bool TrackFrom(CSketcher& tool, CZandrelView& view, const ToolClick& click, int flags)
+{
+    const RECT clip = view.GetDrawingClipRect();
+    return tool.Track(view, click.drawing, &clip, flags);
+}
+
+CQVShape* PickShape(CZandrelView& view, const ToolClick& click, bool intoGroups)
+{
+    CZandrelDoc* document = view.GetDocument();
+    CLayer* layer = document != nullptr ? document->GetActiveLayer() : nullptr;
+    if (layer == nullptr)
+        return nullptr;
+    return layer->HitTest(click.drawing, view.GetMapper(), document->m_hideText, intoGroups, nullptr);
+}
+
+// A wrong pick: counted, the tool stays.
+bool Mistake(CZandrelView& view, UINT hint)
+{
+    view.GetMistakeCounter().Mistake(view.GetDocument()->UserInteraction(), hint);
+    return true;
+}
+
+// The edge under the click; a shape of one edge gives that edge wherever it was hit.
+std::unique_ptr<CEdge> PickEdge(CZandrelView& view, const CQVShape& shape, const ToolClick& click,
+                                bool singleEdgeWhole)
+{
+    if (singleEdgeWhole && shape.GetNumShapeEdges() == 1)
+        return shape.CreateShapeEdge(0);
+    return shape.GetEdgeAtPoint(click.drawing, view.GetMapper());
+}
+
+bool IsCircle(const CQVShape& shape)
+{
+    if (!shape.IsRadial())
+        return false;
+    LongPoint radii;
+    shape.GetRadii(&radii);
+    return radii.x == radii.y;
+}
+
+using Run = std::function<bool(CZandrelView&, const ToolClick&, CQVShape*)>;
+
+void Add(int id, int trackFlags, int labelAfter, Run run)
+{
+    CToolRow row;
+    row.id = id;
+    row.trackFlags = trackFlags;
+    row.labelAfter = labelAfter;
+    row.run = std::move(run);
+    CToolTable::Tools().Add(std::move(row));
+}
+
+void RegisterLineRows()
+{
+    Add(41004, 0, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CLineSketcher tool;
+        return TrackFrom(tool, view, click, 0);
+    });
+    const int steps[] = {90, 45, 30, 15, 5};
+    for (int i = 0; i < 5; ++i) {
+        Add(41005 + i, 0, 0, [step = steps[i]](CZandrelView& view, const ToolClick& click, CQVShape*) {
+            CConstrLineSketcher tool(step);
+            return TrackFrom(tool, view, click, 0);
+        });
+    }
+    // Perpendicular to a line or radial to a circular arc.
+    Add(41010, 0, 691, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CQVShape* shape = PickShape(view, click, true);
+        if (shape == nullptr)
+            return Mistake(view, kHintStraightOrCircle);
+        std::unique_ptr<CEdge> edge = PickEdge(view, *shape, click, true);
+        if (edge == nullptr)
+            return Mistake(view, kHintEdge);
+        const auto* arc = edge->kind == kEdgeArc ? static_cast<const CArcEdge*>(edge.get()) : nullptr;
+        if (edge->kind != kEdgeLine && (arc == nullptr || !arc->IsCircular()))
+            return Mistake(view, kHintStraightOrCircle);
+        view.GetMistakeCounter().Reset();
+        CSpecialLineSketcher tool(*edge, CSpecialLineSketcher::Perpendicular);
+        return TrackFrom(tool, view, click, 0);
+    });
+    // From an edge's midpoint.
+    Add(41011, 0, 691, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CQVShape* shape = PickShape(view, click, true);
+        if (shape == nullptr)
+            return Mistake(view, kHintStraightOrCircle);
+        std::unique_ptr<CEdge> edge = PickEdge(view, *shape, click, false);
+        if (edge == nullptr) {
+            view.GetDocument()->UserInteraction().ShowMessage(kHintEdge, LoadString(kHintEdge));
+            return true;
+        }
+        if (edge->kind == kEdgeBezier)
+            return Mistake(view, kHintStraightOrCircle);
+        CSpecialLineSketcher tool(edge->MidPoint());
+        const bool result = TrackFrom(tool, view, click, 0);
+        view.GetMistakeCounter().Reset();
+        return result;
+    });
+    // From the nearer end of an edge.
+    Add(41012, 0, 691, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CQVShape* shape = PickShape(view, click, true);
+        std::unique_ptr<CEdge> edge = shape != nullptr ? PickEdge(view, *shape, click, false) : nullptr;
+        if (edge == nullptr)
+            return Mistake(view, kHintStraightOrCircle);
+        view.GetMistakeCounter().Reset();
+        const LongPoint press = view.GetMapper().PointToDoc(click.drawing);
+        // On a tie the end point rather than the start.
+        const bool start = VectorLength(edge->start - press) < VectorLength(edge->end - press);
+        CSpecialLineSketcher tool(start ? edge->start : edge->end);
+        return TrackFrom(tool, view, click, 0);
+    });
+    // From a shape's centre.
+    Add(41013, 0, 686, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CQVShape* shape = PickShape(view, click, false);
+        if (shape == nullptr)
+            return true;
+        LongPoint centre;
+        if (shape->IsRadial())
+            shape->GetCenter(&centre);
+        else
+            centre = shape->GetExtents()->Center();
+        CSpecialLineSketcher tool(centre);
+        return TrackFrom(tool, view, click, 0);
+    });
+    // Tangent from a circle to the pointer.
+    Add(41014, 0, 695, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CQVShape* shape = PickShape(view, click, true);
+        if (shape == nullptr || !IsCircle(*shape))
+            return Mistake(view, kHintCircle);
+        view.GetMistakeCounter().Reset();
+        LongPoint centre;
+        LongPoint radii;
+        shape->GetCenter(&centre);
+        shape->GetRadii(&radii);
+        CSpecialLineSketcher tool(centre, radii.x);
+        return TrackFrom(tool, view, click, 0);
+    });
+    // Tangent to two circles.
+    Add(41015, kSketchNoAutoScroll | kSketchNoSnap, 696,
+        [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+            CQVShape* shape = PickShape(view, click, true);
+            if (shape == nullptr || !IsCircle(*shape))
+                return Mistake(view, kHintCircle);
+            view.GetMistakeCounter().Reset();
+            CTangentLineSketcher tool(*shape);
+            return TrackFrom(tool, view, click, kSketchNoAutoScroll | kSketchNoSnap);
+        });
+    // Parallel to an edge.
+    Add(41016, 0, 692, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CQVShape* shape = PickShape(view, click, true);
+        std::unique_ptr<CEdge> edge = shape != nullptr ? PickEdge(view, *shape, click, false) : nullptr;
+        if (edge == nullptr || edge->kind != kEdgeLine)
+            return Mistake(view, kHintLineEdge);
+        CSpecialLineSketcher tool(*edge, CSpecialLineSketcher::Parallel);
+        return TrackFrom(tool, view, click, 0);
+    });
+}
+
+} // namespace
+
+void RegisterSketcherRows()
+{
+    RegisterLineRows();
+}
