@@ -1,5 +1,6 @@
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -92,4 +93,47 @@ size_t ReadDecimal(std::string_view text, double& value)
     }
     value = parsed;
     return pos;
+}
+
+namespace {
+
+// Skips the blanks and the sign atof and atol take; true for a minus.
+bool SkipBlanksAndSign(std::string_view& text)
+{
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    text.remove_prefix(at);
+    return negative;
+}
+
+} // namespace
+
+double ReadLeadingDouble(std::string_view text)
+{
+    const bool negative = SkipBlanksAndSign(text);
+    double value = 0;
+    if (ReadDecimal(text, value) == 0)
+        return 0;
+    return negative ? -value : value;
+}
+
+long ReadLeadingLong(std::string_view text)
+{
+    const bool negative = SkipBlanksAndSign(text);
+    unsigned long long magnitude = 0;
+    constexpr unsigned long long kLimit =
+        static_cast<unsigned long long>(std::numeric_limits<long>::max()) + 1;
+    for (char c : text) {
+        if (!IsDigit(c))
+            break;
+        const auto digit = static_cast<unsigned long long>(c - '0');
+        magnitude = magnitude > kLimit / 10 ? kLimit : std::min(kLimit, magnitude * 10 + digit);
+    }
+    if (negative)
+        return magnitude >= kLimit ? std::numeric_limits<long>::min() : -static_cast<long>(magnitude);
+    return magnitude >= kLimit ? std::numeric_limits<long>::max() : static_cast<long>(magnitude);
 }

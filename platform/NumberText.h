@@ -20,3 +20,9 @@ std::string FormatInteger(long long value, int width = 0, bool zeroPad = false);
 // exponent) from the start of text, correctly rounded. Returns the characters read, 0 when
 // text does not start with such a number. A number too large for a double reads as infinity.
 size_t ReadDecimal(std::string_view text, double& value);
+
+// atof and atol in the C locale: leading blanks, an optional sign, then what ReadDecimal (or
+// the digits, for the long) reads; the rest of the text is ignored, and text that does not start
+// so reads 0. The long saturates at its range.
+double ReadLeadingDouble(std::string_view text);
+long ReadLeadingLong(std::string_view text);

@@ -70,4 +70,25 @@ TEST(NumberTextTest, ReadDecimalReadsDigitsAndOnePoint)
     EXPECT_EQ(value, 0);
 }
 
+TEST(NumberTextTest, ReadLeadingNumbersReadAsAtofAndAtolDoInTheCLocale)
+{
+    const std::pair<std::string, double> doubles[] = {
+        {"3.14", 3.14}, {"  -3", -3}, {"+2.5mm", 2.5}, {"1,5", 1},
+        {"abc", 0},     {"-", 0},     {"", 0},         {"\t.25", 0.25},
+    };
+    for (const auto& [text, value] : doubles)
+        EXPECT_EQ(ReadLeadingDouble(text), value) << text;
+
+    const std::pair<std::string, long> longs[] = {
+        {"7", 7},
+        {" -12x", -12},
+        {"3.9", 3},
+        {"x1", 0},
+        {"99999999999999999999999", std::numeric_limits<long>::max()},
+        {"-99999999999999999999999", std::numeric_limits<long>::min()},
+    };
+    for (const auto& [text, value] : longs)
+        EXPECT_EQ(ReadLeadingLong(text), value) << text;
+}
+
 } // namespace
