@@ -486,6 +486,8 @@ private:
     void RegisterCommands();
     void RegisterEditCommands();
     void RegisterLayoutCommands();
+    // Set Scale/Units, Drawing Size and Position, through their dialogs.
+    void RegisterLayoutDialogCommands();
     void RegisterToolCommands();
     // The strip of layer buttons above the vertical scroll bar.
     bool OnLayerButtons(POINT client);

@@ -257,4 +257,5 @@ void CZandrelView::RegisterLayoutCommands()
         ui.Enable(m_document != nullptr && m_document->GetActiveLayer() != nullptr);
         ui.SetRadio(int(ui.m_nID) - kCmdSetGridFirst == GetSnapGridIndex());
     });
+    RegisterLayoutDialogCommands();
 }
