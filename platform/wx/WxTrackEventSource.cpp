@@ -286,7 +286,10 @@ int CWxTrackEventSource::FilterEvent(wxEvent& event)
         TrackEvent queued;
         queued.kind = type == wxEVT_KEY_UP ? TrackEvent::KeyUp : TrackEvent::KeyDown;
         queued.key = VirtualKeyFromWx(key.GetKeyCode());
-        queued.repeat = type != wxEVT_KEY_UP && key.IsAutoRepeat();
+        if (type == wxEVT_KEY_UP)
+            m_keysHeld.erase(queued.key);
+        else
+            queued.repeat = !m_keysHeld.insert(queued.key).second;
         queued.client = GetCursorPos();
         queued.flags = MouseFlags(wxGetMouseState());
         m_queue.push_back(queued);

@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 
 class wxWindow;
 
@@ -46,6 +47,9 @@ private:
     std::deque<TrackEvent> m_queue;
     int m_captureDepth = 0;
     bool m_heldCapture = false; // the window took the capture itself (and must give it back)
+    // Keys pressed and not yet released: a second press of one of them is the keyboard's repeat
+    // (GTK leaves wx's own repeat flag unset on the hook event).
+    std::set<int> m_keysHeld;
     bool m_idleSinceEvent = false;
 };
 
