@@ -3,11 +3,12 @@ samples, as seeds for the DwgObject fuzz target.
 
   python3 tests/data/dwg/make_object_seeds.py
 
-A seed is two bytes (the release: 1 R14, 2 R2000, 3 R2004, 4 R2010; the parser: 0 entity,
-1 control object, 2 layer, 3 line type, 4 text style, 5 block header, 6 application id,
-7 extended data, 8 dictionary, 9 layout), then the object from its size field to its check sum,
-found through the sample's object map (for R2004 and later, in the sections assembled from the
-sample's pages).
+A seed is two bytes (the release: 1 R14, 2 R2000, 3 R2004, 4 R2010, 5 R2013, 6 R2018; the
+parser: 0 entity, 1 control object, 2 layer, 3 line type, 4 text style, 5 block header,
+6 application id, 7 extended data, 8 dictionary, 9 layout, 10 header variables), then the object
+from its size field to its check sum, found through the sample's object map (for R2004 and
+later, in the sections assembled from the sample's pages); for the header variables of R2010
+and later, the header section's data from its size in bits on.
 Written to fuzz/corpus/DwgObject/.
 """
 import os
@@ -65,21 +66,33 @@ def r2010_object(data, offset):
     return kind, data[offset:pos + size + 2]
 
 
-def paged_objects(data, release):
-    """(type, bytes) of each object of an R2004 or later sample, through its assembled sections."""
+def paged_objects(data, release, handles=None):
+    """(type, bytes) of each object of an R2004 or later sample, through its assembled sections
+    (only those of the handles given, when given)."""
     named = sections(data)
     objects_section = named["AcDb:AcDbObjects"]
-    for _, offset in read_map(named["AcDb:Handles"], 0):
+    for handle, offset in read_map(named["AcDb:Handles"], 0):
+        if handles is not None and handle not in handles:
+            continue
         if release >= 4:
             yield r2010_object(objects_section, offset)
         else:
             yield object_type(objects_section, offset), object_bytes(objects_section, offset)
 
 
+def header_data(data):
+    """The header section's data of an R2010 or later sample (two sizes after the sentinel, the
+    second of them present in these samples), from its size in bits on."""
+    header = sections(data)["AcDb:Header"]
+    size = struct.unpack_from("<I", header, 16)[0]
+    return header[24:24 + size]
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    tags = {1: "r14", 2: "r2000", 3: "r2004", 4: "r2010", 5: "r2013", 6: "r2018"}
     for release, name in ((1, "sample_AC1014.dwg"), (2, "sample_AC1015.dwg"), (3, "sample_AC1018.dwg"),
-                          (4, "sample_AC1024.dwg")):
+                          (4, "sample_AC1024.dwg"), (5, "sample_AC1027.dwg"), (6, "sample_AC1032.dwg")):
         data = open(os.path.join(HERE, name), "rb").read()
         done = set()
         for kind, obj in (paged_objects(data, release) if release >= 3 else objects(data)):
@@ -94,12 +107,20 @@ def main():
             if label in done or len(obj) > 4096:
                 continue
             done.add(label)
-            tag = {1: "r14", 2: "r2000", 3: "r2004", 4: "r2010"}[release]
+            tag = tags[release]
             with open(os.path.join(OUT, f"{tag}_{label}.bin"), "wb") as f:
                 f.write(bytes([release, parser]) + obj)
             if label == "style":
                 with open(os.path.join(OUT, f"{tag}_style_eed.bin"), "wb") as f:
                     f.write(bytes([release, 7]) + obj)
+        if release >= 4:
+            with open(os.path.join(OUT, f"{tags[release]}_header.bin"), "wb") as f:
+                f.write(bytes([release, 10]) + header_data(data))
+        if release == 6:
+            # The sample's multi-line attribute definition and attribute.
+            for (_, obj), label in zip(paged_objects(data, release, {0x796, 0x79D}), ("attdef", "attrib")):
+                with open(os.path.join(OUT, f"r2018_{label}_multi_line.bin"), "wb") as f:
+                    f.write(bytes([release, 0]) + obj)
 
 
 if __name__ == "__main__":
