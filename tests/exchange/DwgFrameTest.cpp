@@ -2,7 +2,9 @@
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
+#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
+#include "exchange/dwg/DwgHeaderVariables.h"
 #include "exchange/dwg/DwgObjectFrame.h"
 #include "exchange/dwg/DwgReader.h"
 
@@ -303,12 +305,68 @@ TEST(DwgFrameTest, R2010ToR2018ObjectsFrameWithTheirStringStreams)
     }
 }
 
+// From R2010 the header's values, texts and handles lie in three streams found from the data's
+// size in bits; the values end exactly where the texts begin. A size past the section, one
+// shorter than its own field, and a text stream reaching before the data all fail as damage.
+TEST(DwgFrameTest, R2010ToR2018HeaderVariablesReadFromTheirThreeStreams)
+{
+    auto headerError = [](const Bytes& bytes, DwgVersion version) {
+        try {
+            ReadDwgHeader(CDwgBitCursor(bytes.data(), 0, bytes.size() * 8, version));
+        } catch (const CDxfReadError& e) {
+            return e.GetErrorMessage();
+        }
+        return std::string("read");
+    };
+    for (const auto& [name, version] : {std::pair{"sample_AC1024.dwg", DwgVersion::R2010},
+                                        std::pair{"sample_AC1027.dwg", DwgVersion::R2013},
+                                        std::pair{"sample_AC1032.dwg", DwgVersion::R2018}}) {
+        SCOPED_TRACE(name);
+        const CDwgFile file = OpenDwgFile(Fixture(name), version);
+        const DwgHeader header = ReadDwgHeader(file.HeaderCursor());
+        EXPECT_EQ(header.bitsLeft, 0u);
+        EXPECT_EQ(header.Handle("BLOCK_CONTROL"), 1u);
+        EXPECT_EQ(header.Handle("LTYPE_CONTROL"), 5u);
+        EXPECT_EQ(header.Handle("MODEL_SPACE_BLOCK"), 0x1Fu);
+        EXPECT_EQ(header.Handle("LTYPE_CONTINUOUS"), 0x16u);
+        ASSERT_NE(header.Find("FINGERPRINTGUID"), nullptr);
+        EXPECT_EQ(header.Find("FINGERPRINTGUID")->text.size(), 38u); // {8-4-4-4-12}
+        EXPECT_EQ(header.Find("MENUNAME")->text, ".");
+        EXPECT_EQ(header.Find("REQUIREDVERSIONS") != nullptr, version >= DwgVersion::R2013);
+        EXPECT_DOUBLE_EQ(header.Find("LATITUDE")->number, 37.795);
+
+        const CDwgBitCursor whole = file.HeaderCursor();
+        const Bytes data(whole.File() + whole.Position() / 8, whole.File() + whole.End() / 8);
+        auto withSize = [&](std::uint32_t bits) {
+            Bytes patched = data;
+            DwgPutLe32(patched.data(), bits);
+            return patched;
+        };
+        const std::uint32_t size = DwgLe32(data.data());
+        for (const std::uint32_t bits : {static_cast<std::uint32_t>(data.size() * 8 + 1), 31u, 0xFFFFFFFFu}) {
+            EXPECT_TRUE(IsDamage(headerError(withSize(bits), version))) << bits;
+        }
+        // The text stream's size (the 16 bits before its flag, at the data's end) made larger
+        // than all the data before it.
+        Bytes before = data;
+        const std::uint64_t flag = size - 1;
+        for (int i = 1; i <= 16; ++i) {
+            const std::uint64_t bit = flag - i;
+            before[bit / 8] |= static_cast<std::uint8_t>(0x80 >> (bit % 8));
+        }
+        before[(flag - 16) / 8] &=
+            static_cast<std::uint8_t>(~(0x80 >> ((flag - 16) % 8))); // keep 0x8000 clear
+        EXPECT_TRUE(IsDamage(headerError(before, version)));
+        EXPECT_EQ(headerError(data, version), "read");
+    }
+}
+
 // An R2010 object made by hand: size, handle stream size, type, handle, no extended data, no
 // graphic, data, a string stream flag, handles.
 Bytes R2010Object(std::uint32_t handleBitsClaim)
 {
     CDwgBitWriter body;
-    body.BB(0); // OT: one byte
+    body.BB(0);    // OT: one byte
     body.RC(0x13); // LINE
     body.H(0, 0x2A);
     body.BS(0);    // no extended data
