@@ -314,6 +314,25 @@ private:
             dim->style = DimStyleName(record.style, record.offset);
             if (record.block != 0)
                 dim->blockName = BlockName(record.block, record.offset);
+        } else if (auto* leader = dynamic_cast<DxfLeader*>(&e)) {
+            if (m_file.Version() >= DwgVersion::R2010)
+                AnnotationBox(record.annotation, *leader);
+        }
+    }
+    // From R2010 a leader stores no box of its annotation: it is the extents its paragraph text
+    // stores. An annotation of another kind, or none, leaves the box empty.
+    void AnnotationBox(std::uint64_t handle, DxfLeader& leader)
+    {
+        const DwgMapEntry* entry = handle != 0 ? m_file.FindObject(handle) : nullptr;
+        if (entry == nullptr)
+            return;
+        const CDwgObjectFrame frame = CDwgObjectFrame::Read(m_file, entry->offset);
+        if (frame.type != DwgType::kMText)
+            return;
+        const DwgEntityRecord text = ReadDwgEntity(frame, &m_file);
+        if (const auto* mtext = dynamic_cast<const DxfMText*>(text.entity.get())) {
+            leader.textHeight = mtext->actualHeight;
+            leader.textWidth = mtext->actualWidth;
         }
     }
     // Texts of entities arrive in the file's code page, like names.

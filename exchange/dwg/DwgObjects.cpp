@@ -1170,7 +1170,7 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
     }
     case DwgType::kLeader:
         r.entity = ReadLeader(d);
-        (void)h.H(); // the annotation
+        r.annotation = AbsoluteHandle(h, frame.handle);
         r.style = AbsoluteHandle(h, frame.handle);
         break;
     case DwgType::kMLine: {

@@ -108,6 +108,8 @@ struct DwgEntityRecord {
     std::uint64_t style = 0;
     // Block references and dimensions: the header of their block.
     std::uint64_t block = 0;
+    // Leaders: the object they annotate (0 when none).
+    std::uint64_t annotation = 0;
     // Block references with attributes: the first and last ATTRIB (their SEQEND in seqEnd).
     std::uint64_t firstAttribute = 0, lastAttribute = 0;
     // What the read left of the object's data and handle references (for a kind read to its

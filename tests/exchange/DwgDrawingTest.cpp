@@ -198,14 +198,11 @@ void ExpectSampleMatchesItsDxfCopy(const std::string& mark)
     std::vector<DxfDumpRecord> dwgBlocks = Comparable(testsupport::DumpBlocks(*dwg));
     StripAnonymousNumbers(dxfBlocks);
     StripAnonymousNumbers(dwgBlocks);
-    // From R2010 a leader stores no annotation box (the DXF copy's writer measures its text);
-    // from R2013 a spline drawn through fit points keeps only those, where the DXF copy holds
+    // From R2013 a spline drawn through fit points keeps only those, where the DXF copy holds
     // the knots and control points its writer computed; the R2018 copy writes a multi-line
     // attribute's type (2, 4) in the group the DXF reader takes for the generation flags.
     auto laterReleases = [&mark](std::vector<DxfDumpRecord> records) {
         for (DxfDumpRecord& r : records) {
-            if (r.what == "LEADER" && mark >= "AC1024")
-                r.numbers[11] = r.numbers[12] = 0;
             if (r.what == "SPLINE" && mark >= "AC1027")
                 r.numbers.resize(9); // up to the degree
             if ((r.what == "ATTRIB" || r.what == "ATTDEF") && mark >= "AC1032" &&
