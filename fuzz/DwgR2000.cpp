@@ -1,7 +1,8 @@
-// Reads arbitrary bytes as a DWG file: the release mark, then for R13-R2000 the file frame,
-// the header variables, every object of the object map, and the drawing: tables, blocks and
-// the entity lists of model space and the blocks with the entities' own fields. Check sums and sentinels are not
-// checked here, so that mutated files reach the parsers behind them. A CDxfReadError is a
+// Reads arbitrary bytes as a DWG file: the release mark, then the file frame (from R2004 the
+// paged container), the header variables, every object of the object map, and the drawing:
+// tables, blocks and the entity lists of model space and the blocks with the entities' own
+// fields. Check sums and sentinels are not checked here, so that mutated files reach the
+// parsers behind them (seeds: R14 and R2000 drawings, and the empty R2018 drawing). A CDxfReadError is a
 // clean refusal; crashes, leaks, hangs and huge allocations are the faults this looks for.
 
 #include "exchange/DxfTokenizer.h"
