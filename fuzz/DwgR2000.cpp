@@ -2,10 +2,12 @@
 // paged container), the header variables, every object of the object map, and the drawing:
 // tables, blocks and the entity lists of model space and the blocks with the entities' own
 // fields. Check sums and sentinels are not checked here, so that mutated files reach the
-// parsers behind them (seeds: R14 and R2000 drawings, and the empty R2018 drawing). A CDxfReadError is a
-// clean refusal; crashes, leaks, hangs and huge allocations are the faults this looks for.
+// parsers behind them (seeds: R14 and R2000 drawings, and the empty R2018 drawing, also with a
+// section marked encrypted). A CDxfReadError, or CDwgProtectedError for a protected drawing, is
+// a clean refusal; crashes, leaks, hangs and huge allocations are the faults this looks for.
 
 #include "exchange/DxfTokenizer.h"
+#include "exchange/dwg/DwgFile.h"
 #include "exchange/dwg/DwgReader.h"
 
 #include <vector>
@@ -17,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         ReadDwg(std::vector<std::uint8_t>(data, data + size), {}, options);
     } catch (const CDxfReadError&) {
+    } catch (const CDwgProtectedError&) { // a drawing marked protected: the password prompt's case
     }
     return 0;
 }
