@@ -4,6 +4,7 @@
 #include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgPagedFile.h"
+#include "exchange/dwg/DwgR2007File.h"
 #include "exchange/dwg/DwgSentinels.h"
 #include "exchange/dwg/DwgStrings.h"
 #include "platform/StringTable.h"
@@ -252,19 +253,20 @@ private:
     CSectionReader m_sections;
 };
 
-// The named sections of an R2004 and later file: the header and classes framed by sentinels as
-// before, the object map over the objects section, whose bytes become the file's.
-CDwgFile OpenPagedFile(const std::vector<std::uint8_t>& bytes, DwgVersion version, DwgReadOptions options,
-                       const DwgProgress& progress)
+// The named sections of an R2004 and later file (the R2004 container's or the R2007 one's):
+// the header and classes framed by sentinels as before, the object map over the objects
+// section, whose bytes become the file's.
+template <class Container>
+CDwgFile OpenSections(const Container& paged, DwgVersion version, DwgReadOptions options,
+                      const DwgProgress& progress)
 {
-    const CDwgPagedFile paged(bytes, options);
     if (paged.Encrypted())
         throw CDwgProtectedError();
     const std::string_view names[] = {DwgSectionName::kHeader, DwgSectionName::kClasses,
                                       DwgSectionName::kHandles, DwgSectionName::kObjects};
     std::size_t pages = 0;
     for (const std::string_view name : names) {
-        const DwgNamedSection* found = paged.Find(name);
+        const auto* found = paged.Find(name);
         if (found == nullptr)
             ThrowDwgDamaged(0x80);
         if (found->encrypted == 1)
@@ -349,8 +351,10 @@ std::string DwgCodePageName(int number)
 CDwgFile OpenDwgFile(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options,
                      const DwgProgress& progress)
 {
+    if (version == DwgVersion::R2007)
+        return OpenSections(CDwgR2007File(bytes, options), version, options, progress);
     if (version >= DwgVersion::R2004)
-        return OpenPagedFile(bytes, version, options, progress);
+        return OpenSections(CDwgPagedFile(bytes, options), version, options, progress);
     CDwgFile file(std::move(bytes), version, options);
     CFrameReader(file).Read();
     return file;

@@ -108,10 +108,10 @@ struct DwgProgress {
 class CDwgProtectedError {};
 
 // Reads the frame of an R13-R2000 file (version from its first six bytes), or the paged
-// container of an R2004 and later one (then the file's bytes become those of its objects
-// section; the progress limit is set to the pages to decompress, and steps once per page). Throws CDxfReadError: "The file ends before
-// its end." when the file header is cut, "The DWG file is damaged near byte N." for anything
-// else that breaks the frame (for R2004 and later, N counts within the section at fault when
-// the damage lies inside an assembled section); CDwgProtectedError for an encrypted drawing.
+// container of an R2004 and later one, R2007's own included (then the file's bytes become those of its
+// objects section; the progress limit is set to the pages to decompress, and steps once per page). Throws
+// CDxfReadError: "The file ends before its end." when the file header is cut, "The DWG file is damaged near
+// byte N." for anything else that breaks the frame (for R2004 and later, N counts within the section at fault
+// when the damage lies inside an assembled section); CDwgProtectedError for an encrypted drawing.
 CDwgFile OpenDwgFile(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options = {},
                      const DwgProgress& progress = {});

@@ -15,6 +15,7 @@
 // against the file's size and the section budget before use.
 
 #include "exchange/dwg/DwgFile.h"
+#include "exchange/dwg/DwgPagedFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +60,10 @@ public:
     int codePage = 0;
     std::uint32_t securityFlags = 0;
 
-    bool Encrypted() const { return (securityFlags & 0x03) != 0; }
+    bool Encrypted() const
+    {
+        return (securityFlags & (DwgSecurity::kDataEncrypted | DwgSecurity::kPropertiesEncrypted)) != 0;
+    }
     const std::vector<DwgR2007Section>& Sections() const { return m_sections; }
     // The section of a name; null when the file has none.
     const DwgR2007Section* Find(std::string_view name) const;

@@ -4,6 +4,8 @@
 #include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgLz77.h"
+#include "exchange/dwg/DwgObjectFrame.h"
+#include "exchange/dwg/DwgObjects.h"
 #include "exchange/dwg/DwgR2007File.h"
 #include "exchange/dwg/DwgSentinels.h"
 
@@ -11,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -541,6 +544,43 @@ TEST(DwgR2007Hostile, HandMadeContainers)
         c.edit(edited);
         EXPECT_NE(OpenAll(edited.Build()).find(damaged), std::string::npos) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DwgR2007Samples, OpensAsADwgFileWhoseObjectsFrame)
+{
+    int limit = 0;
+    int steps = 0;
+    DwgProgress progress{[&](int n) { limit = n; }, [&] { ++steps; }};
+    const CDwgFile file = OpenDwgFile(Fixture("sample_AC1021.dwg"), DwgVersion::R2007, {}, progress);
+    // The header, classes, object map and objects sections: one page each, 21 of objects.
+    EXPECT_EQ(limit, 24);
+    EXPECT_EQ(steps, 24);
+    EXPECT_EQ(file.pagesRead, 24);
+    EXPECT_EQ(file.codePage, 30);
+    ASSERT_FALSE(file.classes.empty());
+    EXPECT_EQ(file.classes.front().dxfName, "ACDBDICTIONARYWDFLT");
+    // Every object of the map frames with the handle the map gives, its texts in a stream of
+    // their own.
+    std::size_t withTexts = 0;
+    std::set<std::string> texts;
+    for (const DwgMapEntry& entry : file.objectMap) {
+        const CDwgObjectFrame frame = CDwgObjectFrame::Read(file, entry.offset);
+        ASSERT_EQ(frame.handle, entry.handle);
+        CDwgBitCursor strings = frame.Strings();
+        if (strings.BitsLeft() == 0)
+            continue;
+        ++withTexts;
+        if (frame.type == DwgType::kText)
+            texts.insert(strings.TU());
+    }
+    EXPECT_EQ(file.objectMap.size(), 925u);
+    EXPECT_EQ(file.classes.size(), 50u);
+    EXPECT_EQ(withTexts, 471u);
+    EXPECT_TRUE(texts.count("Hello this is a single line text"));
 }
 
 } // namespace
