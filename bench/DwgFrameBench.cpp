@@ -3,11 +3,12 @@
 // pass over the whole file in the same loop; the "ratio" counter is the framing's time over
 // the check-sum pass's, so it shows what the bit reading adds. ReadAgainstDxfCopy: reading the
 // whole drawing into the database against reading its DXF copy with the DXF reader; the
-// "ratio" counter is the DWG read's time over the DXF read's (R2000, and R2004 and R2018 through
-// the paged container). DecompressObjects: assembling the objects sections of the R2004-R2018
-// samples from their compressed pages against copying the same bytes; the "ratio" counter is
-// the decompression's time over the copy's. DecompressObjectsR2007: the same for the R2007
-// sample's objects section (Reed-Solomon data bytes, CRCs, check sums and the R2007 compression).
+// "ratio" counter is the DWG read's time over the DXF read's (R2000; R2004 and R2018 through
+// the paged container; R2007 through its own). DecompressObjects: assembling the objects
+// sections of the R2004-R2018 samples from their compressed pages against copying the same
+// bytes; the "ratio" counter is the decompression's time over the copy's.
+// DecompressObjectsR2007: the same for the R2007 sample's objects section (Reed-Solomon data
+// bytes, CRCs, check sums and the R2007 compression).
 
 #include "exchange/DxfReader.h"
 #include "exchange/dwg/DwgCrc.h"
@@ -79,6 +80,8 @@ void ReadAgainstDxfCopy(benchmark::State& state, const char* dwgName, const char
 BENCHMARK_CAPTURE(ReadAgainstDxfCopy, R2000, "sample_AC1015.dwg", "sample_AC1015_ascii.dxf")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadAgainstDxfCopy, R2004, "sample_AC1018.dwg", "sample_AC1018_ascii.dxf")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadAgainstDxfCopy, R2007, "sample_AC1021.dwg", "sample_AC1021_ascii.dxf")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadAgainstDxfCopy, R2018, "sample_AC1032.dwg", "sample_AC1032_ascii.dxf")
     ->Unit(benchmark::kMillisecond);

@@ -46,7 +46,7 @@ std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const Dwg
     const std::optional<DwgVersion> version = DwgVersionFromMark(head);
     // R2007 has a container of its own; R2010 and later share R2004's and code their objects as
     // R2007 does.
-    if (!version || *version == DwgVersion::R2007)
+    if (!version)
         ThrowDwgVersionNotSupported(head.substr(0, 6));
     return ReadDwgR13ToR2000(std::move(bytes), *version, options, progress);
 }

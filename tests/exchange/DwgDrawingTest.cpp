@@ -244,10 +244,11 @@ TEST(DwgDrawingTest, R2004SampleMatchesItsDxfCopy)
     ExpectSampleMatchesItsDxfCopy("AC1018");
 }
 
-// Their objects coded as R2007 does: texts in a string stream of their own, as UTF-16.
-TEST(DwgDrawingTest, R2010ToR2018SamplesMatchTheirDxfCopies)
+// Their objects coded as R2007 does: texts in a string stream of their own, as UTF-16 (R2007 in
+// its own container).
+TEST(DwgDrawingTest, R2007ToR2018SamplesMatchTheirDxfCopies)
 {
-    for (const char* mark : {"AC1024", "AC1027", "AC1032"})
+    for (const char* mark : {"AC1021", "AC1024", "AC1027", "AC1032"})
         ExpectSampleMatchesItsDxfCopy(mark);
 }
 
@@ -784,6 +785,7 @@ TEST(DwgDrawingTest, EveryReadEntityOfTheSamplesEndsWhereItsObjectEnds)
     for (const auto& [name, version] :
          {std::pair{"sample_AC1014.dwg", DwgVersion::R14}, std::pair{"sample_AC1015.dwg", DwgVersion::R2000},
           std::pair{"sample_AC1018.dwg", DwgVersion::R2004},
+          std::pair{"sample_AC1021.dwg", DwgVersion::R2007},
           std::pair{"sample_AC1024.dwg", DwgVersion::R2010},
           std::pair{"sample_AC1027.dwg", DwgVersion::R2013},
           std::pair{"sample_AC1032.dwg", DwgVersion::R2018}}) {

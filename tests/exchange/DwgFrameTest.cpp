@@ -433,17 +433,16 @@ TEST(DwgFrameTest, VersionsAreToldApartByTheirFirstSixBytes)
     EXPECT_EQ(ReadError(file("MC0.0")), "This DWG version (MC0.0?) cannot be opened.");
     EXPECT_EQ(ReadError(file("AC10\x01\xFE")), "This DWG version (AC10?"
                                                "?) cannot be opened.");
-    EXPECT_EQ(ReadError(file("AC1021")), "This DWG version (AC1021) cannot be opened.");
-    // R2004 and R2010-R2018 are read: 64 bytes are too few for their file header.
-    for (const char* paged : {"AC1018", "AC1024", "AC1027", "AC1032"})
+    // R2004 and later are read: 64 bytes are too few for their file header.
+    for (const char* paged : {"AC1018", "AC1021", "AC1024", "AC1027", "AC1032"})
         EXPECT_EQ(ReadError(file(paged)), "The file ends before its end.") << paged;
     EXPECT_EQ(ReadError(file("AC101")), "This DWG version (AC101?) cannot be opened.");
     EXPECT_EQ(ReadError(Bytes{'A', 'C', '1', '0', '1'}), "The file ends before its end.");
     // R14 and R2000 read whole.
     EXPECT_EQ(ReadError(Fixture("sample_AC1015.dwg")), "read");
     EXPECT_EQ(ReadError(Fixture("sample_AC1014.dwg")), "read");
-    for (const char* name :
-         {"sample_AC1018.dwg", "sample_AC1024.dwg", "sample_AC1027.dwg", "sample_AC1032.dwg"})
+    for (const char* name : {"sample_AC1018.dwg", "sample_AC1021.dwg", "sample_AC1024.dwg",
+                             "sample_AC1027.dwg", "sample_AC1032.dwg"})
         EXPECT_EQ(ReadError(Fixture(name)), "read") << name;
 }
 

@@ -244,9 +244,9 @@ void ExpectFitSplineBetweenTheSameEnds(Imported& fromDxf, Imported& fromDwg)
     }
 }
 
-TEST(DwgImportTest, R2010ToR2018DrawingsImportAsTheirDxfCopies)
+TEST(DwgImportTest, R2007ToR2018DrawingsImportAsTheirDxfCopies)
 {
-    for (const char* mark : {"AC1024", "AC1027", "AC1032"}) {
+    for (const char* mark : {"AC1021", "AC1024", "AC1027", "AC1032"}) {
         SCOPED_TRACE(mark);
         Imported dwg = Import(std::string("sample_") + mark + ".dwg");
         for (LayerRows& layer : dwg.layers)
@@ -302,6 +302,31 @@ TEST(DwgImportTest, ProtectedDrawingsAskForThePasswordThenAreRefused)
     const Imported signedOnly = Import(patched(0x10 | 0x20), CPasswordAnswerer("secret"));
     EXPECT_EQ(signedOnly.result, 1);
     EXPECT_TRUE(signedOnly.passwordsAsked.empty());
+}
+
+// The same for the R2007 sample, whose security flags lie outside its check sums as well.
+TEST(DwgImportTest, ProtectedR2007DrawingsAskForThePasswordThenAreRefused)
+{
+    testsupport::TempDir dir;
+    std::vector<unsigned char> bytes =
+        testsupport::ReadFileBytes(testsupport::DataPath("dwg/sample_AC1021.dwg"));
+    bytes[0x18] = 0x01;
+    const std::string path = (dir / "protected.dwg").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    const Imported cancelled = Import(path, CPasswordAnswerer(std::nullopt));
+    EXPECT_EQ(cancelled.result, -1);
+    EXPECT_TRUE(cancelled.messages.empty());
+    EXPECT_EQ(cancelled.passwordsAsked, std::vector<std::string>{path});
+
+    const Imported refused = Import(path, CPasswordAnswerer("secret"));
+    EXPECT_EQ(refused.result, 0);
+    EXPECT_EQ(refused.texts,
+              std::vector<std::string>{"This drawing is protected by a password. Protected drawings "
+                                       "cannot be opened in this version."});
+    EXPECT_EQ(refused.passwordsAsked.size(), 1u);
+    EXPECT_EQ(refused.layers.size(), 1u); // the new drawing's own layer, nothing imported
 }
 
 TEST(DwgImportTest, R14DrawingImportsAsTheDxfCopyUpToWhatR14CannotHold)
