@@ -263,15 +263,17 @@ TEST(DwgFrameTest, SamplesFrameWithEveryCheckRight)
     }
 }
 
-// R2010, R2013 and R2018 in their container: classes with their texts in a string stream, and
-// every object of the map framed (handle stream size after the object's size, type as OT,
-// texts in a stream at the end of the data) with the handle the map gives.
-TEST(DwgFrameTest, R2010ToR2018ObjectsFrameWithTheirStringStreams)
+// R2007 in its container, R2010, R2013 and R2018 in theirs: classes with their texts in a string
+// stream, and every object of the map framed (from R2010 the handle stream size after the
+// object's size and the type as OT; texts in a stream at the end of the data) with the handle
+// the map gives.
+TEST(DwgFrameTest, R2007ToR2018ObjectsFrameWithTheirStringStreams)
 {
     struct Sample {
         const char* file;
         std::size_t objects, classes, withTexts;
     } samples[] = {
+        {"sample_AC1021.dwg", 925, 50, 471},
         {"sample_AC1024.dwg", 923, 50, 467},
         {"sample_AC1027.dwg", 865, 50, 437},
         {"sample_AC1032.dwg", 842, 50, 429},

@@ -4,8 +4,6 @@
 #include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgLz77.h"
-#include "exchange/dwg/DwgObjectFrame.h"
-#include "exchange/dwg/DwgObjects.h"
 #include "exchange/dwg/DwgR2007File.h"
 #include "exchange/dwg/DwgSentinels.h"
 
@@ -13,7 +11,6 @@
 
 #include <cstring>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -550,7 +547,7 @@ TEST(DwgR2007Hostile, HandMadeContainers)
 
 namespace {
 
-TEST(DwgR2007Samples, OpensAsADwgFileWhoseObjectsFrame)
+TEST(DwgR2007Samples, OpensAsADwgFileStepByPage)
 {
     int limit = 0;
     int steps = 0;
@@ -561,26 +558,8 @@ TEST(DwgR2007Samples, OpensAsADwgFileWhoseObjectsFrame)
     EXPECT_EQ(steps, 24);
     EXPECT_EQ(file.pagesRead, 24);
     EXPECT_EQ(file.codePage, 30);
-    ASSERT_FALSE(file.classes.empty());
-    EXPECT_EQ(file.classes.front().dxfName, "ACDBDICTIONARYWDFLT");
-    // Every object of the map frames with the handle the map gives, its texts in a stream of
-    // their own.
-    std::size_t withTexts = 0;
-    std::set<std::string> texts;
-    for (const DwgMapEntry& entry : file.objectMap) {
-        const CDwgObjectFrame frame = CDwgObjectFrame::Read(file, entry.offset);
-        ASSERT_EQ(frame.handle, entry.handle);
-        CDwgBitCursor strings = frame.Strings();
-        if (strings.BitsLeft() == 0)
-            continue;
-        ++withTexts;
-        if (frame.type == DwgType::kText)
-            texts.insert(strings.TU());
-    }
+    // Its classes and objects frame as the R2010-R2018 samples' do (DwgFrameTest).
     EXPECT_EQ(file.objectMap.size(), 925u);
-    EXPECT_EQ(file.classes.size(), 50u);
-    EXPECT_EQ(withTexts, 471u);
-    EXPECT_TRUE(texts.count("Hello this is a single line text"));
 }
 
 } // namespace
