@@ -7,13 +7,16 @@ of its data pages, copied as they are stored (Reed-Solomon coded and compressed)
 header page, page map and section map, all stored without compression (check sums and CRCs are
 left zero: the fuzz target does not check them). Stream seeds (first byte 1, then the size to
 fill): the sample's compressed header, page map, section map and a few data pages. Written to
-fuzz/corpus/DwgR2007/.
+fuzz/corpus/DwgR2007/. Also one object of each kind the DwgObject fuzz target parses, cut from
+the sample's assembled objects section (release byte 7: R2007), to fuzz/corpus/DwgObject/.
 """
 import os
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "..", "fuzz", "corpus", "DwgR2007")
+OBJECTS_OUT = os.path.join(HERE, "..", "..", "..", "fuzz", "corpus", "DwgObject")
+OBJECT_RELEASE = 7  # R2007 in the DwgObject target's list of releases
 
 PIECES = {1: [(1, 0)], 2: [(2, 0)], 3: [(3, 0)], 4: [(4, 0)], 5: [(1, 4), (4, 0)],
           6: [(1, 5), (4, 1), (1, 0)], 7: [(2, 5), (4, 1), (1, 0)], 8: [(8, 0)], 9: [(1, 8), (8, 0)],
@@ -173,6 +176,27 @@ def read_sample(data):
     yield "sections", pages, sections
 
 
+def r2007_sections(data):
+    """{name: bytes} of every section of an R2007 file, assembled from its pages."""
+    found = {}
+    for name, pages, listed in read_sample(data):
+        if name != "sections":
+            continue
+        for fields, raw_name, entries in listed:
+            out = bytearray(fields[0])
+            interleaved = fields[6] == 4
+            for start, _, pid, size, comp, _, _ in entries:
+                at, room = pages[pid]
+                if interleaved:
+                    blocks = (((comp + 7) & ~7) + 250) // 251
+                    stored = data_bytes(data[at:at + blocks * 255], blocks, 251)[:comp]
+                else:
+                    stored = data[at:at + comp]
+                out[start:start + size] = decompress(stored, size) if comp < size else stored[:size]
+            found[raw_name.decode("utf-16-le").rstrip("\0")] = bytes(out)
+    return found
+
+
 def container(meta, pages, sections, data, wanted):
     # Data pages copied as stored; ids from 3 on, after the page map (1) and section map (2).
     kept, raw_pages, next_id = [], [], 3
@@ -241,5 +265,35 @@ def main():
             f.write(b"\x00" + container(data[:0x80], pages, sections, data, wanted))
 
 
+def object_seeds(data):
+    """One R2007 object of each kind the object target's parsers read (R2007 objects start as
+    R2000 ones: size, type, bit size)."""
+    from make_fuzz_seeds import object_bytes, object_type, read_map
+    from make_object_seeds import ENTITY_TYPES, TABLE_TYPES
+    named = r2007_sections(data)
+    objects = named["AcDb:AcDbObjects"]
+    done = set()
+    os.makedirs(OBJECTS_OUT, exist_ok=True)
+    for _, offset in read_map(named["AcDb:Handles"], 0):
+        kind = object_type(objects, offset)
+        if kind in ENTITY_TYPES:
+            label, parser = ENTITY_TYPES[kind], 0
+        elif kind in TABLE_TYPES:
+            label, parser = TABLE_TYPES[kind]
+        else:
+            continue
+        obj = object_bytes(objects, offset)
+        if label in done or len(obj) > 4096:
+            continue
+        done.add(label)
+        with open(os.path.join(OBJECTS_OUT, f"r2007_{label}.bin"), "wb") as f:
+            f.write(bytes([OBJECT_RELEASE, parser]) + obj)
+        if label == "style":
+            with open(os.path.join(OBJECTS_OUT, "r2007_style_eed.bin"), "wb") as f:
+                f.write(bytes([OBJECT_RELEASE, 7]) + obj)
+
+
 if __name__ == "__main__":
     main()
+    with open(os.path.join(HERE, "sample_AC1021.dwg"), "rb") as f:
+        object_seeds(f.read())
