@@ -1,6 +1,6 @@
-#include "DxfOutsideReaders.h"
 #include "DxfEveryShape.h"
 #include "DxfImportSupport.h"
+#include "DxfOutsideReaders.h"
 #include "DxfTestSupport.h"
 #include "support/DxfDatabaseDump.h"
 
@@ -515,17 +515,23 @@ TEST_F(DwgExportLibreDwg, ReadsTheKindsAndTheLines)
         ExpectSameLine(line, firstLine[name], "libredwg-web, layer " + name);
 }
 
+// "Café" in the English edition's code page 30 (1252), 図面 in the Japanese edition's 22 (932).
 TEST_F(DwgExportLibreDwg, ReadsNamesAndTextsInTheCodePage)
 {
-    CRecordedUser user;
-    auto doc = NewDocument(user);
-    const std::string cafe = "Caf\xC3\xA9";
-    doc->GetLayer(0).m_name = cafe;
-    AddText(doc->GetLayer(0), FromUtf8(cafe, 1252), 100);
-    ASSERT_TRUE(Export(*doc, m_dir / "cafe.dwg"));
-    const std::vector<std::string> facts = Read(m_dir / "cafe.dwg");
-    EXPECT_NE(std::find(facts.begin(), facts.end(), "table LAYER " + cafe), facts.end());
-    EXPECT_NE(std::find(facts.begin(), facts.end(), "text\t" + cafe + "\t" + cafe), facts.end());
+    for (const auto& [edition, name, codePage] :
+         {std::tuple(Edition::English, std::string("Caf\xC3\xA9"), 1252),
+          std::tuple(Edition::Japanese, std::string("\xE5\x9B\xB3\xE9\x9D\xA2"), 932)}) {
+        SetEdition(edition);
+        CRecordedUser user;
+        auto doc = NewDocument(user);
+        doc->GetLayer(0).m_name = name;
+        AddText(doc->GetLayer(0), FromUtf8(name, UINT(codePage)), 100);
+        ASSERT_TRUE(Export(*doc, m_dir / "named.dwg"));
+        const std::vector<std::string> facts = Read(m_dir / "named.dwg");
+        EXPECT_NE(std::find(facts.begin(), facts.end(), "table LAYER " + name), facts.end()) << codePage;
+        EXPECT_NE(std::find(facts.begin(), facts.end(), "text\t" + name + "\t" + name), facts.end())
+            << codePage;
+    }
 }
 
 } // namespace
