@@ -76,6 +76,14 @@ void Put(std::vector<std::uint8_t>& out, const Sentinel& s)
     out.insert(out.end(), s.begin(), s.end());
 }
 
+// Table names compare without regard to ASCII case.
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::uint32_t At32(std::size_t offset)
 {
     return static_cast<std::uint32_t>(offset);
@@ -372,13 +380,6 @@ private:
         }
     }
 
-    static std::string Upper(std::string text)
-    {
-        for (char& c : text)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return text;
-    }
-
     static bool IsFinite(const DxfPoint& p)
     {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -613,17 +614,12 @@ private:
 
     std::uint64_t LineTypeHandle(const std::string& name) const
     {
-        auto is = [&](std::string_view other) {
-            return std::equal(name.begin(), name.end(), other.begin(), other.end(), [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) ==
-                       std::toupper(static_cast<unsigned char>(b));
-            });
-        };
-        if (is("BYBLOCK"))
+        const std::string upper = Upper(name);
+        if (upper == "BYBLOCK")
             return m_skeleton.ltByBlock;
-        if (is("BYLAYER"))
+        if (upper == "BYLAYER")
             return m_skeleton.ltByLayer;
-        if (const auto it = m_lineTypeHandles.find(Upper(name)); it != m_lineTypeHandles.end())
+        if (const auto it = m_lineTypeHandles.find(upper); it != m_lineTypeHandles.end())
             return it->second;
         return m_skeleton.ltContinuous;
     }
@@ -1333,12 +1329,7 @@ private:
 
 int DwgCodePageNumber(const std::string& name)
 {
-    auto upper = [](std::string text) {
-        for (char& c : text)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return text;
-    };
-    const std::string wanted = upper(name);
+    const std::string wanted = Upper(name);
     for (int number = 1; number <= 44; ++number)
         if (DwgCodePageName(number) == wanted)
             return number;
