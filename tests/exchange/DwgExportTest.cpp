@@ -241,6 +241,12 @@ TEST_F(DwgExport, CancelLeavesTheTargetAndNoTemporaryFile)
         EXPECT_EQ(LeftInTemporaryFolder(), 0);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 1);
     }
+    // An export after the cancelled ones writes what a first one writes.
+    SetProgressWindowFactory({});
+    ASSERT_TRUE(Export(*doc, target));
+    COpenDWGio fresh;
+    ASSERT_TRUE(fresh.Export(doc.get(), (m_dir / "fresh.dwg").string()));
+    EXPECT_EQ(FileBytes(target), FileBytes(m_dir / "fresh.dwg"));
 }
 
 TEST_F(DwgExport, FailuresKeepTheTargetAndLeaveNothingBehind)
