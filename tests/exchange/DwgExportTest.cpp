@@ -350,24 +350,15 @@ TEST_F(DwgExport, SameBytesUnderAGermanLocale)
     auto doc = EveryKindOfShape(user);
     ASSERT_TRUE(Export(*doc, m_dir / "plain.dwg"));
 
-    struct GermanNumbers : std::numpunct<char> {
-        char do_decimal_point() const override { return ','; }
-        char do_thousands_sep() const override { return '.'; }
-        std::string do_grouping() const override { return "\3"; }
-    };
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new GermanNumbers));
-    const std::string previousC = std::setlocale(LC_ALL, nullptr);
-    bool cLocaleSet = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE@euro", "de_DE"})
-        if (!cLocaleSet && std::setlocale(LC_ALL, name) != nullptr)
-            cLocaleSet = true;
-    const bool written = Export(*doc, m_dir / "german.dwg");
-    std::setlocale(LC_ALL, previousC.c_str());
-    std::locale::global(previous);
-
+    bool written = false;
+    std::string locale;
+    {
+        const CGermanLocale german;
+        locale = german.Describe();
+        written = Export(*doc, m_dir / "german.dwg");
+    }
     ASSERT_TRUE(written);
-    EXPECT_EQ(FileBytes(m_dir / "german.dwg"), FileBytes(m_dir / "plain.dwg"))
-        << (cLocaleSet ? "with" : "without") << " the German C-library locale";
+    EXPECT_EQ(FileBytes(m_dir / "german.dwg"), FileBytes(m_dir / "plain.dwg")) << locale;
 }
 
 // ---- outside readers: each is installed by scripts/deps; a missing one skips its test ----------

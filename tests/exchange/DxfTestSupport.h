@@ -10,12 +10,51 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <locale>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace dxftest {
+
+// While it lives, the iostream locale writes numbers the German way and the C library's locale
+// is a German one where installed; both are put back at its end.
+class CGermanLocale {
+public:
+    CGermanLocale()
+        : m_previous(std::locale::global(std::locale(std::locale::classic(), new GermanNumbers))),
+          m_previousC(std::setlocale(LC_ALL, nullptr))
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE@euro", "de_DE"})
+            if (!m_cLocaleSet && std::setlocale(LC_ALL, name) != nullptr)
+                m_cLocaleSet = true;
+    }
+    ~CGermanLocale()
+    {
+        std::setlocale(LC_ALL, m_previousC.c_str());
+        std::locale::global(m_previous);
+    }
+    CGermanLocale(const CGermanLocale&) = delete;
+    CGermanLocale& operator=(const CGermanLocale&) = delete;
+
+    // For a failure's message.
+    const char* Describe() const
+    {
+        return m_cLocaleSet ? "with the German C-library locale" : "without the German C-library locale";
+    }
+
+private:
+    struct GermanNumbers : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    std::locale m_previous;
+    std::string m_previousC;
+    bool m_cLocaleSet = false;
+};
 
 inline LongPoint P(double x, double y)
 {

@@ -105,25 +105,16 @@ TEST(DxfWriter, FrameOfAOneLineDrawing)
 // Numbers are the C locale's whatever locale the user has: a German one would write commas.
 TEST(DxfWriter, FrameHoldsUnderAGermanLocale)
 {
-    struct GermanNumbers : std::numpunct<char> {
-        char do_decimal_point() const override { return ','; }
-        char do_thousands_sep() const override { return '.'; }
-        std::string do_grouping() const override { return "\3"; }
-    };
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new GermanNumbers));
-    const std::string previousC = std::setlocale(LC_ALL, nullptr);
-    bool cLocaleSet = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE@euro", "de_DE"})
-        if (!cLocaleSet && std::setlocale(LC_ALL, name) != nullptr)
-            cLocaleSet = true;
-
     CRecordedUser user;
     auto doc = GoldenDrawing(user);
-    const std::string text = DxfText(*doc);
-
-    std::setlocale(LC_ALL, previousC.c_str());
-    std::locale::global(previous);
-    EXPECT_EQ(text, GoldenText()) << (cLocaleSet ? "with" : "without") << " the German C-library locale";
+    std::string text;
+    std::string locale;
+    {
+        const CGermanLocale german;
+        locale = german.Describe();
+        text = DxfText(*doc);
+    }
+    EXPECT_EQ(text, GoldenText()) << locale;
 }
 
 TEST(DxfWriter, ExtentsAreGivenInInchesOfTheUnits)
