@@ -297,23 +297,6 @@ TEST_F(DwgExport, FailuresKeepTheTargetAndLeaveNothingBehind)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 1);
 }
 
-CQVText* AddText(CLayer& layer, const std::string& bytes, double top)
-{
-    auto* text = new CQVText(0);
-    LOGFONTA font{};
-    font.lfHeight = -16;
-    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
-    text->textParams.font = font;
-    for (char c : bytes)
-        text->styledText.AppendChar(BYTE(c), {RGB(0, 0, 0), font});
-    int i = 0;
-    for (const LongPoint& p : {P(20, top), P(220, top), P(220, top + 30), P(20, top + 30)})
-        text->SetShapeHandle(i++, p);
-    text->UpdateExtents();
-    layer.InsertShape(0, text);
-    return text;
-}
-
 TEST_F(DwgExport, NamesAndTextsInTheEditionsCodePage)
 {
     struct Case {
@@ -327,7 +310,7 @@ TEST_F(DwgExport, NamesAndTextsInTheEditionsCodePage)
         CRecordedUser user;
         auto doc = NewDocument(user);
         doc->GetLayer(0).m_name = c.utf8;
-        AddText(doc->GetLayer(0), FromUtf8(c.utf8, UINT(c.codePage)), 100);
+        AddText(doc->GetLayer(0), FromUtf8(c.utf8, UINT(c.codePage)));
         const std::filesystem::path path = m_dir / "named.dwg";
         ASSERT_TRUE(Export(*doc, path));
         const Bytes bytes = FileBytes(path);
@@ -522,7 +505,7 @@ TEST_F(DwgExportLibreDwg, ReadsNamesAndTextsInTheCodePage)
         CRecordedUser user;
         auto doc = NewDocument(user);
         doc->GetLayer(0).m_name = name;
-        AddText(doc->GetLayer(0), FromUtf8(name, UINT(codePage)), 100);
+        AddText(doc->GetLayer(0), FromUtf8(name, UINT(codePage)));
         ASSERT_TRUE(Export(*doc, m_dir / "named.dwg"));
         const std::vector<std::string> facts = Read(m_dir / "named.dwg");
         EXPECT_NE(std::find(facts.begin(), facts.end(), "table LAYER " + name), facts.end()) << codePage;

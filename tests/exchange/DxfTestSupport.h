@@ -5,12 +5,15 @@
 #include "support/MessageRecorder.h"
 #include "support/TestSupport.h"
 
+#include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Fixed.h"
+#include "shapes/QVText.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <locale>
 #include <memory>
 #include <string>
@@ -84,6 +87,24 @@ inline std::string DxfText(CZandrelDoc& doc)
     testsupport::TempDir dir;
     EXPECT_TRUE(doc.WriteDXF((dir / "drawing.dxf").string()));
     return FileText(dir / "drawing.dxf");
+}
+
+// A text of those bytes (the edition's code page) in front of the layer's shapes.
+inline CQVText* AddText(CLayer& layer, const std::string& bytes)
+{
+    auto* text = new CQVText(0);
+    LOGFONTA font{};
+    font.lfHeight = -16;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
+    text->textParams.font = font;
+    for (char c : bytes)
+        text->styledText.AppendChar(BYTE(c), {RGB(0, 0, 0), font});
+    int i = 0;
+    for (const LongPoint& p : {P(20, 100), P(220, 100), P(220, 130), P(20, 130)})
+        text->SetShapeHandle(i++, p);
+    text->UpdateExtents();
+    layer.InsertShape(0, text);
+    return text;
 }
 
 using Group = std::pair<int, std::string>;
