@@ -1,8 +1,9 @@
 #include "document/Layer.h"
 
+#include "document/ShapeIndex.h"
 #include "document/ZandrelDoc.h"
-#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/Archive.h"
 #include "platform/DC.h"
 #include "platform/Exception.h"
@@ -88,6 +89,8 @@ CLayersOnlyScope::~CLayersOnlyScope()
     g_layersOnly = m_previous;
 }
 
+CLayer::CLayer() = default;
+
 CLayer::CLayer(const CLayer& other)
     : CObject(), m_kind(other.m_kind), m_scaleIndex(other.m_scaleIndex), m_hidden(other.m_hidden),
       m_greyed(other.m_greyed), m_name(other.m_name), m_nextLinkKey(other.m_nextLinkKey)
@@ -101,6 +104,7 @@ CLayer::~CLayer()
 
 void CLayer::RemoveAll()
 {
+    InvalidateShapeIndex();
     m_links.DeleteAll();
     // Front first; the layer is empty while they go.
     CQVShapeArray shapes;
@@ -130,6 +134,7 @@ void CLayer::Serialize(CArchive& ar)
     m_kind = kind;
     if (IsLayersOnlyArchive())
         return;
+    InvalidateShapeIndex();
     const std::uint64_t count = ar.ReadCount();
     for (std::uint64_t i = 0; i < count; ++i) {
         // A new shape, or one read before only through a reference (an area label its
@@ -251,16 +256,23 @@ CQVShape* CLayer::HitTest(POINT point, const CMapper& mapper, bool skipText, boo
 {
     const int count = int(m_shapes.size());
     int start = 0;
-    int tests = count;
+    int skipped = -1;
     if (startAfter != nullptr && count > 1) {
-        const int at = FindShape(startAfter);
-        if (at < 0)
+        skipped = Index().PositionOf(startAfter);
+        if (skipped < 0)
             return nullptr;
-        start = at + 1;
-        tests = count - 1;
+        start = skipped + 1;
     }
-    for (int k = 0; k < tests; ++k) {
-        CQVShape* shape = m_shapes[std::size_t((start + k) % count)];
+    // Only shapes that can reach the point are tested, in the order of the walk: from start
+    // to the back, then from the front.
+    std::vector<int> near;
+    ShapesNear(PixelReach(point, mapper), near);
+    const auto from = std::lower_bound(near.begin(), near.end(), start);
+    std::rotate(near.begin(), from, near.end());
+    for (const int at : near) {
+        if (at == skipped)
+            continue;
+        CQVShape* shape = m_shapes[std::size_t(at)];
         // Into groups, a group is not hit itself: the member under the point is.
         if (auto* group = intoGroups ? dynamic_cast<CQVGroupShape*>(shape) : nullptr)
             shape = group->FindShapeAt(point, mapper, true);
@@ -273,11 +285,90 @@ CQVShape* CLayer::HitTest(POINT point, const CMapper& mapper, bool skipText, boo
     return nullptr;
 }
 
+void CLayer::NoteShapeChanged(CQVShape* shape) const
+{
+    if (m_indexStale || shape == nullptr)
+        return;
+    // Past a large share of the layer, one build is cheaper than the updates.
+    if (m_changedShapes.size() >= std::max<std::size_t>(64, m_shapes.size() / 8)) {
+        InvalidateShapeIndex();
+        return;
+    }
+    m_changedShapes.push_back(shape);
+}
+
+void CLayer::InvalidateShapeIndex() const
+{
+    m_indexStale = true;
+    m_changedShapes.clear();
+}
+
+void CLayer::ReleaseShapeIndex() const
+{
+    InvalidateShapeIndex();
+    m_index.reset();
+}
+
+CShapeIndex& CLayer::Index() const
+{
+    if (m_index == nullptr)
+        m_index = std::make_unique<CShapeIndex>();
+    // A list edited behind the layer's back shows in its size.
+    bool build = m_indexStale || m_index->Size() != m_shapes.size();
+    if (!build) {
+        std::sort(m_changedShapes.begin(), m_changedShapes.end());
+        m_changedShapes.erase(std::unique(m_changedShapes.begin(), m_changedShapes.end()),
+                              m_changedShapes.end());
+        for (CQVShape* shape : m_changedShapes) {
+            const int at = m_index->PositionOf(shape);
+            // A shape not in the layer's list (a group's member, one gone, one moved in the
+            // order): only a build gets it right.
+            if (at < 0 || m_shapes[std::size_t(at)] != shape || !m_index->Update(shape)) {
+                build = true;
+                break;
+            }
+        }
+    }
+    m_changedShapes.clear();
+    if (build) {
+        m_index->Build(m_shapes);
+        m_indexStale = false;
+    }
+    return *m_index;
+}
+
+void CLayer::ShapesNear(const ShapeReach& rect, std::vector<int>& out) const
+{
+    Index().Query(rect, out);
+}
+
+void CLayer::ShapesNear(const ShapeReach& rect, std::vector<CQVShape*>& out) const
+{
+    std::vector<int> at;
+    ShapesNear(rect, at);
+    out.clear();
+    out.reserve(at.size());
+    for (const int i : at)
+        out.push_back(m_shapes[std::size_t(i)]);
+}
+
+ShapeReach CLayer::PixelReach(POINT point, const CMapper& mapper) const
+{
+    // The hit tests look a few pixels round outlines (pen included) and handles.
+    constexpr int kTolerance = 8;
+    const int reach = kTolerance + Index().WidestPenPixels(mapper);
+    const LongRect r =
+        mapper.RectToDoc({point.x - reach, point.y - reach, point.x + reach + 1, point.y + reach + 1});
+    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+            std::max(r.top, r.bottom)};
+}
+
 bool CLayer::ReplaceShape(CQVShape* oldShape, CQVShape* newShape)
 {
     const int at = FindShape(oldShape);
     if (at < 0)
         return false;
+    InvalidateShapeIndex();
     m_shapes.insert(m_shapes.begin() + at + 1, newShape);
     oldShape->RemoveLinks(m_links);
     m_shapes.erase(m_shapes.begin() + at);
@@ -290,6 +381,7 @@ bool CLayer::ReplaceShapeByList(CQVShape* oldShape, const CQVShapeArray& list)
     const int at = FindShape(oldShape);
     if (at < 0)
         return false;
+    InvalidateShapeIndex();
     for (CQVShape* shape : list)
         m_shapes.insert(m_shapes.begin() + at + 1, shape);
     oldShape->RemoveLinks(m_links);
@@ -325,6 +417,7 @@ bool CLayer::Rescale(int newIndex, CZandrelDoc& document, const ScaleRatio& oldS
             return false;
     }
     const bool changesSize = num != den || (resolutionRatio != 0 && resolutionRatio != 1);
+    InvalidateShapeIndex();
     bool asked = false;
     bool scaleText = true;
     for (CQVShape* shape : m_shapes) {
@@ -388,14 +481,17 @@ void CLayer::InsertShape(int index, CQVShape* shape)
 {
     if (index < 0 || index > int(m_shapes.size()))
         throw CInvalidArgException();
+    InvalidateShapeIndex();
     m_shapes.insert(m_shapes.begin() + index, shape);
 }
 
 int CLayer::DetachShape(const CQVShape* shape)
 {
     const int at = FindShape(shape);
-    if (at >= 0)
+    if (at >= 0) {
+        InvalidateShapeIndex();
         m_shapes.erase(m_shapes.begin() + at);
+    }
     return at;
 }
 

@@ -9,10 +9,13 @@
 #include "platform/Object.h"
 #include "platform/WinTypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CDrawContext;
+class CShapeIndex;
+struct ShapeReach;
 class CMapper;
 class CQVShape;
 class CZandrelDoc;
@@ -30,7 +33,7 @@ public:
 class CLayer : public CObject {
     ZANDREL_SERIAL(CLayer, CObject, 2 | VERSIONABLE_SCHEMA)
 
-    CLayer() = default;
+    CLayer();
     // Kind, scale, flags, name and link counter; no shapes and no links.
     CLayer(const CLayer& other);
     CLayer& operator=(const CLayer&) = delete;
@@ -56,6 +59,21 @@ class CLayer : public CObject {
     // the search starts behind it and wraps, so repeated clicks cycle through overlapping shapes.
     CQVShape* HitTest(POINT point, const CMapper& mapper, bool skipText, bool intoGroups,
                       const CQVShape* startAfter) const;
+
+    // Lookups by place go through an index of the shapes' reach, built on first use. The
+    // layer's own edits keep it; whoever changes a shape tells the layer (the views do when
+    // they repaint a shape, the document for its change hints), and whoever edits m_shapes
+    // directly invalidates it.
+    void NoteShapeChanged(CQVShape* shape) const;
+    void InvalidateShapeIndex() const;
+    // Frees the index (a layer no longer active).
+    void ReleaseShapeIndex() const;
+    // The shapes, in layer order, that could have a point, edge or handle in the rectangle
+    // (document units): a superset of what a walk of the layer would find there.
+    void ShapesNear(const ShapeReach& rect, std::vector<CQVShape*>& out) const;
+    // The document rectangle a test at a device point can reach: the pixel tolerance of the
+    // hit tests and the widest pen of the layer around it.
+    ShapeReach PixelReach(POINT point, const CMapper& mapper) const;
     // newShape takes oldShape's place; oldShape's links go and it is deleted. False when oldShape
     // is not in the layer.
     bool ReplaceShape(CQVShape* oldShape, CQVShape* newShape);
@@ -89,6 +107,14 @@ class CLayer : public CObject {
     CQVShapeArray m_shapes; // owned; 0 is the front-most
     CLinkVertexList m_links;
     std::int32_t m_nextLinkKey = 0;
+
+private:
+    CShapeIndex& Index() const;
+    void ShapesNear(const ShapeReach& rect, std::vector<int>& out) const;
+
+    mutable std::unique_ptr<CShapeIndex> m_index;
+    mutable std::vector<CQVShape*> m_changedShapes;
+    mutable bool m_indexStale = true;
 };
 
 // While set, layers are archived without shapes and links (the defaults group of layers).

@@ -240,11 +240,45 @@ void CZandrelDoc::RemoveObserver(CDocObserver* observer)
 
 void CZandrelDoc::UpdateAllViews(CDocObserver* sender, int hint, const DocHintPayload& payload)
 {
+    NoteHintForShapeIndex(hint, payload);
     // A copy: an observer may go away while it handles the hint.
     const std::vector<CDocObserver*> observers = m_observers;
     for (CDocObserver* observer : observers)
         if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
             observer->OnDocumentUpdate(*this, sender, hint, payload);
+}
+
+void CZandrelDoc::NoteHintForShapeIndex(int hint, const DocHintPayload& payload)
+{
+    CLayer* active = GetActiveLayer();
+    switch (hint) {
+    case kHintShapeChanged:
+        if (active != nullptr)
+            active->NoteShapeChanged(payload.shape);
+        break;
+    case kHintShapesChanged:
+        if (active != nullptr && payload.shapes != nullptr)
+            for (CQVShape* shape : *payload.shapes)
+                active->NoteShapeChanged(shape);
+        break;
+    case kHintActiveLayer:
+        // Only the active layer keeps an index; the new one may have changed meanwhile.
+        for (const auto& layer : m_layers)
+            if (layer.get() != active)
+                layer->ReleaseShapeIndex();
+        if (active != nullptr)
+            active->InvalidateShapeIndex();
+        break;
+    case kHintRecompute:
+    case kHintRepaintAll:
+    case kHintDrawingSize:
+    case kHintAfterRestore:
+        if (active != nullptr)
+            active->InvalidateShapeIndex();
+        break;
+    default:
+        break;
+    }
 }
 
 CDocUserInteraction& CZandrelDoc::UserInteraction() const
@@ -537,6 +571,8 @@ void CZandrelDoc::MergeLayers(int count, const int* indexes)
         for (CQVShape* shape : source->m_shapes)
             target->m_shapes.push_back(shape);
         source->m_shapes.clear();
+        target->InvalidateShapeIndex();
+        source->InvalidateShapeIndex();
         const std::int32_t base = LargestLinkKey(*target);
         const std::int32_t sourceLargest = LargestLinkKey(*source);
         source->m_links.SetAllMarks(true);

@@ -205,6 +205,8 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     void AddObserver(CDocObserver* observer);
     void RemoveObserver(CDocObserver* observer);
     void UpdateAllViews(CDocObserver* sender, int hint, const DocHintPayload& payload = {});
+    // The active layer's shape index follows the change hints (see CLayer::NoteShapeChanged).
+    void NoteHintForShapeIndex(int hint, const DocHintPayload& payload);
 
     // Who answers the document's questions: this document's answerer when set, else the
     // application's.

@@ -361,6 +361,15 @@ public:
     // Alt the handle there removed.
     void HandlesClick(const ToolClick& click);
 
+    // --- Datum, centre marks, fillet choice -------------------------------------------------
+    // The Edit Datum tool's click: the first selected shape's datum goes to the handle by the
+    // click, or to the click itself inside the shape's extents; an undo step of its own.
+    void EditDatumClick(const ToolClick& click);
+    // The centre-mark tool's click on a radial shape: a centre mark on its centre, selected.
+    void PlaceCentreMark(CQVShape* shape);
+    // The fillet pick mode's choice: the candidate arc joins the fillet context's two lines.
+    void ChooseFilletCandidate(int index);
+
     // --- In-place text editing ---------------------------------------------------------------
     // Starts editing a text shape in place (anything else: nothing). A turned text is turned
     // back about its centre for the edit and turned again when the edit ends.

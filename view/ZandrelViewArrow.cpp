@@ -17,6 +17,7 @@
 #include "shapes/QVText.h"
 #include "shapes/records/LinkVertexContext.h"
 #include "view/ClientRect.h"
+#include "view/ObjectInfoEditor.h"
 #include "view/ToolTable.h"
 
 #include <algorithm>
@@ -111,9 +112,14 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
             return;
         }
         DropPendingSnapshot(false);
-        // Alt-click object information comes with the dialog.
-        if (click.alt)
+        // Alt held now (not at the press, which would only have noted the hit): the object
+        // information of the selection.
+        if (keys.IsKeyDown(VK_MENU)) {
+            IObjectInfoEditor* editor = GetObjectInfoEditor();
+            if (editor != nullptr && editor->Edit(*m_document, m_selection))
+                m_document->SetModifiedFlag(true);
             return;
+        }
         CQVShape* top = layer->HitTest(click.drawing, m_mapper, m_document->m_hideText, false, nullptr);
         if (top != nullptr && top != shape) {
             SelectShape(top, shiftFlag);

@@ -16,12 +16,16 @@
 #include "shapes/QVShape.h"
 #include "tools/ToolRows.h"
 #include "view/ClientRect.h"
+#include "view/FilletCandidates.h"
 #include "view/ToolTable.h"
 
 #include <algorithm>
 #include <mutex>
 
 namespace {
+
+constexpr int kToolCentreMark = 41110;
+constexpr int kStrClickCircleOrArc = 6104;
 
 void RegisterViewRows()
 {
@@ -63,6 +67,28 @@ void RegisterViewRows()
         return true;
     };
     tools.Add(handles);
+    CToolRow datum;
+    datum.id = kToolEditDatum;
+    datum.stays = true;
+    datum.run = [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        if (click.alt || view.GetSelection().empty())
+            view.SelectArrowTool();
+        else
+            view.EditDatumClick(click);
+        return true;
+    };
+    tools.Add(datum);
+    CToolRow centreMark;
+    centreMark.id = kToolCentreMark;
+    centreMark.hit = CToolRow::Hit::IntoGroups;
+    centreMark.accepts = [](CQVShape* shape, const ToolClick&) { return shape->IsRadial(); };
+    centreMark.hint = kStrClickCircleOrArc;
+    centreMark.stays = true;
+    centreMark.run = [](CZandrelView& view, const ToolClick&, CQVShape* shape) {
+        view.PlaceCentreMark(shape);
+        return true;
+    };
+    tools.Add(centreMark);
     CToolRow hand;
     hand.id = kToolHand;
     hand.stays = true;
@@ -84,6 +110,19 @@ void RegisterViewRows()
         };
         picks.Add(link);
     }
+    CToolRow fillet;
+    fillet.id = kPickFillet;
+    fillet.run = [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        auto* candidates = dynamic_cast<IFilletCandidates*>(view.GetOperationContext(OperationSlot::Fillet));
+        const int index =
+            candidates != nullptr ? candidates->HitCandidate(view.GetMapper().PointToDoc(click.drawing)) : -1;
+        // A miss keeps the mode.
+        if (index < 0)
+            return false;
+        view.ChooseFilletCandidate(index);
+        return true;
+    };
+    picks.Add(fillet);
     CToolRow layer;
     layer.id = kPickLayer;
     layer.run = [](CZandrelView& view, const ToolClick& click, CQVShape*) {

@@ -12,6 +12,7 @@
 #include "shapes/QVShape.h"
 #include "view/AppServices.h"
 #include "view/ClientRect.h"
+#include "view/FilletCandidates.h"
 #include "view/RulerGrid.h"
 #include "view/ZandrelView.h"
 
@@ -188,6 +189,10 @@ void CZandrelView::DrawShapes(CDC& dc)
         if (doc.GetLayer(i).Draw(context, i == active, doc.m_hideText, m_editedShape))
             break; // stopped with Ctrl+Break
 
+    if (m_pickMode == kPickFillet)
+        if (auto* fillet = dynamic_cast<IFilletCandidates*>(GetOperationContext(OperationSlot::Fillet)))
+            fillet->DrawCandidates(context);
+
     if (m_currentTool == kToolEditDatum && !m_selection.empty()) {
         LongPoint datum;
         m_selection.front()->GetDatum(&datum);
@@ -212,6 +217,9 @@ void CZandrelView::InvalidateShape(CQVShape* shape, bool withHandles)
 {
     if (shape == nullptr || m_document == nullptr)
         return;
+    // What is repainted has changed, or is about to: lookups by place must see it anew.
+    if (const CLayer* layer = m_document->GetActiveLayer())
+        layer->NoteShapeChanged(shape);
     LongRect box = *shape->GetExtents();
     shape->ExtendForPen(&box);
     const Fixed grow = 0xD0000;

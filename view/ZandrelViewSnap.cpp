@@ -4,6 +4,7 @@
 #include "view/ZandrelView.h"
 
 #include "document/Layer.h"
+#include "document/ShapeIndex.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Edge.h"
 #include "geometry/GridStep.h"
@@ -53,11 +54,13 @@ bool CZandrelView::SnapToShapeFeature(LongPoint* p, int kind)
     const CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (p == nullptr || layer == nullptr)
         return false;
+    std::vector<CQVShape*> near;
     if (kind == 1) {
         bool found = false;
         LongPoint best{};
         double bestLength = 0;
-        for (CQVShape* shape : layer->m_shapes) {
+        layer->ShapesNear({p->x, p->y, p->x, p->y}, near);
+        for (CQVShape* shape : near) {
             LongRect box = *shape->GetExtents();
             box.left -= 1;
             box.top -= 1;
@@ -82,7 +85,8 @@ bool CZandrelView::SnapToShapeFeature(LongPoint* p, int kind)
     if (kind != 2 && kind != 3)
         return false;
     const POINT pixel = m_mapper.PointToView(*p);
-    for (CQVShape* shape : layer->m_shapes) {
+    layer->ShapesNear(layer->PixelReach(pixel, m_mapper), near);
+    for (CQVShape* shape : near) {
         std::unique_ptr<CEdge> edge = shape->GetEdgeAtPoint(pixel, m_mapper);
         if (edge == nullptr)
             continue;
@@ -110,7 +114,9 @@ bool CZandrelView::SnapToObject(LongPoint* p)
     const Fixed after = m_mapper.LengthToDoc(5);
     const LongRect square{ClampFixed(std::int64_t(p->x) - before), ClampFixed(std::int64_t(p->y) - before),
                           ClampFixed(std::int64_t(p->x) + after), ClampFixed(std::int64_t(p->y) + after)};
-    for (CQVShape* shape : layer->m_shapes) {
+    std::vector<CQVShape*> near;
+    layer->ShapesNear({square.left, square.top, square.right, square.bottom}, near);
+    for (CQVShape* shape : near) {
         LongPoint handle;
         if (shape->FindHandleInRect(&handle, square, 0) >= 0) {
             *p = handle;

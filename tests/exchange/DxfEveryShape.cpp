@@ -15,32 +15,14 @@
 #include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
+#include "support/PlacedShapes.h"
 
 #include <cstdio>
 
 namespace dxftest {
 
-namespace {
-
-template <class Shape> Shape* Placed(Shape* shape, std::initializer_list<LongPoint> points)
-{
-    int i = 0;
-    for (const LongPoint& p : points)
-        shape->SetShapeHandle(i++, p);
-    shape->UpdateExtents();
-    return shape;
-}
-
-PenModel Pen(BYTE widthCode, BYTE style, BYTE endMarks = 0)
-{
-    PenModel pen;
-    pen.widthCode = widthCode;
-    pen.style = style;
-    pen.endMarks = endMarks;
-    return pen;
-}
-
-} // namespace
+using testsupport::Pen;
+using testsupport::Placed;
 
 std::unique_ptr<CZandrelDoc> EveryKindOfShape(CRecordedUser& user)
 {

@@ -3,13 +3,17 @@
 
 #include "ViewTestSupport.h"
 
+#include "dimensions/QVCenterDim.h"
 #include "document/Layer.h"
 #include "document/ShapeSelectedNotify.h"
 #include "platform/KeyState.h"
 #include "platform/UserInteraction.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVGroupShape.h"
+#include "shapes/QVLineShape.h"
 #include "view/AppServices.h"
+#include "view/FilletCandidates.h"
+#include "view/ObjectInfoEditor.h"
 #include "view/ToolTable.h"
 
 #include <gtest/gtest.h>
@@ -470,6 +474,201 @@ TEST_F(ViewClickTest, LinkingOneHandleBeepsAndTakesItsLinks)
     v.OnLButtonDown({s.x - o.x, s.y - o.y}, MK_LBUTTON);
     ASSERT_EQ(Layer().m_links.GetCount(), 2);
     EXPECT_EQ(Layer().m_links[0].key, Layer().m_links[1].key);
+}
+
+TEST_F(ViewClickTest, TheCentreMarkToolRefusesARectangleAndMarksACircle)
+{
+    CZandrelView& v = OpenWithShapes();
+    auto* circle = new CQVCircle(CQVCircle::kCentreRadius);
+    circle->points[0] = P(200, 60);
+    circle->points[1] = circle->points[2] = P(220, 60);
+    circle->UpdateExtents();
+    Layer().InsertShape(0, circle);
+    v.OnToolCommand(41110);
+    v.OnLButtonDown(C(30, 30), MK_LBUTTON);
+    v.OnLButtonDown(C(30, 30), MK_LBUTTON);
+    EXPECT_EQ(beeps.beeps, 2);
+    // A circle in between starts the count again.
+    v.OnLButtonDown(C(220, 60), MK_LBUTTON);
+    auto* mark = dynamic_cast<CQVCenterDim*>(Layer().m_shapes[0]);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->centre, P(200, 60));
+    EXPECT_EQ(mark->radii, (LongPoint{IntToFixed(20), IntToFixed(20)}));
+    EXPECT_EQ(Selection(), std::vector<CQVShape*>{mark});
+    ASSERT_EQ(Layer().m_links.GetCount(), 2); // tied to the circle
+    EXPECT_EQ(v.GetUndoItems().back().action, kUndoCreation);
+    EXPECT_EQ(v.GetCurrentTool(), 41110);
+    v.OnLButtonDown(C(30, 30), MK_LBUTTON);
+    v.OnLButtonDown(C(30, 30), MK_LBUTTON);
+    EXPECT_EQ(beeps.beeps, 4);
+    EXPECT_TRUE(messages.shown.empty());
+    v.OnLButtonDown(C(30, 30), MK_LBUTTON);
+    EXPECT_EQ(messages.shown, std::vector<UINT>{6104});
+    EXPECT_EQ(Layer().m_shapes.size(), 4u);
+}
+
+TEST_F(ViewClickTest, EditDatumTakesAHandleByTheClickOrTheClickItselfAsOneUndoStep)
+{
+    struct Case {
+        const char* name;
+        double x, y;
+        std::initializer_list<int> held;
+        bool moves;
+        std::optional<LongPoint> handle; // the datum becomes this handle
+    } cases[] = {
+        {"by a corner", 21, 21, {}, true, P(20, 20)},
+        {"inside, away from the handles", 33, 47, {}, true, std::nullopt},
+        {"outside the shape", 80, 80, {}, false, std::nullopt},
+        {"with Alt", 33, 47, {VK_MENU}, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZandrelView& v = OpenWithShapes();
+        v.SelectShape(a, false);
+        v.OnToolCommand(kToolEditDatum);
+        LongPoint before;
+        a->GetDatum(&before);
+        const std::int16_t typeBefore = a->datumType;
+        Press(c.x, c.y, c.held);
+        LongPoint after;
+        a->GetDatum(&after);
+        if (!c.moves) {
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(v.GetUndoItems().empty());
+            EXPECT_EQ(v.GetCurrentTool(), c.held.size() != 0 ? kToolArrow : kToolEditDatum);
+            continue;
+        }
+        if (c.handle) {
+            EXPECT_EQ(a->datumType, a->FindShapeHandle(*c.handle));
+            EXPECT_EQ(after, *c.handle);
+        } else {
+            EXPECT_EQ(a->datumType, kDatumFree);
+            EXPECT_EQ(after, v.GetMapper().PointToDoc(v.ClientToDrawing(C(c.x, c.y))));
+        }
+        ASSERT_EQ(v.GetUndoItems().size(), 1u);
+        EXPECT_EQ(v.GetUndoItems()[0].action, 3360);
+        v.UndoLastAction();
+        CQVShape* restored = Layer().m_shapes[0];
+        LongPoint undone;
+        restored->GetDatum(&undone);
+        EXPECT_EQ(undone, before);
+        EXPECT_EQ(restored->datumType, typeBefore);
+    }
+    // Nothing selected: the click goes back to the arrow tool.
+    CZandrelView& v = OpenWithShapes();
+    v.OnToolCommand(kToolEditDatum);
+    Press(33, 47);
+    EXPECT_EQ(v.GetCurrentTool(), kToolArrow);
+}
+
+// The fillet operation's side as the pick mode sees it: one candidate around (150, 30), an arc
+// made for it and a cut-back replacement of the first line.
+struct CTestFillet : COperationContext, IFilletCandidates {
+    void DrawCandidates(CDrawContext&) override {}
+    int HitCandidate(const LongPoint& p) const override
+    {
+        return VectorLengthDouble(p - P(150, 30)) < double(IntToFixed(5)) ? 0 : -1;
+    }
+    CQVShape* GetLine(int which) const override { return lines[which & 1]; }
+    std::unique_ptr<CQVShape> TakeArc(int candidate) override
+    {
+        return candidate == 0 ? std::move(arc) : nullptr;
+    }
+    std::unique_ptr<CQVShape> TakeTrimmed(int which) override
+    {
+        return which == 0 ? std::move(trimmed) : nullptr;
+    }
+    void ForgetShapes() override { lines[0] = lines[1] = nullptr; }
+
+    CQVShape* lines[2] = {nullptr, nullptr};
+    std::unique_ptr<CQVShape> arc;
+    std::unique_ptr<CQVShape> trimmed;
+};
+
+TEST_F(ViewClickTest, AFilletCandidateJoinsTheLinesInOneStepOrIsRefusedWhenItDoesNotFit)
+{
+    SetOperationContextFactory([](OperationSlot slot) -> std::unique_ptr<COperationContext> {
+        if (slot == OperationSlot::Fillet)
+            return std::make_unique<CTestFillet>();
+        return nullptr;
+    });
+    for (const bool fits : {true, false}) {
+        SCOPED_TRACE(fits ? "fits" : "outside the drawing");
+        CZandrelView& v = OpenWithShapes();
+        auto* fillet = dynamic_cast<CTestFillet*>(v.GetOperationContext(OperationSlot::Fillet));
+        ASSERT_NE(fillet, nullptr);
+        auto* first = new CQVLineShape(P(150, 100), P(150, 20), 0);
+        auto* second = new CQVLineShape(P(140, 20), P(250, 20), 0);
+        for (CQVShape* line : {first, second}) {
+            line->UpdateExtents();
+            Layer().InsertShape(0, line);
+            v.SelectShape(line, true);
+        }
+        fillet->lines[0] = first;
+        fillet->lines[1] = second;
+        const double far = fits ? 0 : 20000;
+        fillet->arc = std::make_unique<CQVLineShape>(P(150 + far, 40), P(160 + far, 20), 0);
+        fillet->trimmed = std::make_unique<CQVLineShape>(P(150, 100), P(150, 40), 0);
+        CQVShape* arc = fillet->arc.get();
+        CQVShape* trimmed = fillet->trimmed.get();
+        const LongRect firstBox = *first->GetExtents();
+        v.BeginPickMode(kPickFillet, 0, 0);
+        v.OnLButtonDown(C(200, 150), MK_LBUTTON); // a miss keeps the mode
+        EXPECT_EQ(v.GetPickMode(), kPickFillet);
+        EXPECT_EQ(Layer().m_shapes.size(), 4u);
+        v.OnLButtonDown(C(151, 31), MK_LBUTTON);
+        EXPECT_EQ(v.GetPickMode(), 0);
+        EXPECT_FALSE(v.HasPendingSnapshot());
+        if (!fits) {
+            EXPECT_EQ(messages.shown, std::vector<UINT>{1012});
+            EXPECT_TRUE(v.GetUndoItems().empty());
+            ASSERT_EQ(Layer().m_shapes.size(), 4u);
+            // The snapshot put back: the first line as it was.
+            EXPECT_EQ(*Layer().m_shapes[1]->GetExtents(), firstBox);
+            continue;
+        }
+        // The cut-back line takes the old one's place.
+        EXPECT_EQ(Layer().m_shapes, (CQVShapeArray{arc, second, trimmed, a, b}));
+        EXPECT_EQ(Selection(), (std::vector<CQVShape*>{second, arc, trimmed}));
+        ASSERT_EQ(v.GetUndoItems().size(), 1u);
+        EXPECT_EQ(v.GetUndoItems()[0].action, 553);
+        v.UndoLastAction();
+        EXPECT_EQ(Layer().m_shapes.size(), 4u);
+    }
+    SetOperationContextFactory(nullptr);
+}
+
+struct CInfoEditor : IObjectInfoEditor {
+    bool Edit(CZandrelDoc&, std::list<CQVShape*>& selection) override
+    {
+        edited.assign(selection.begin(), selection.end());
+        return confirm;
+    }
+    std::vector<CQVShape*> edited;
+    bool confirm = true;
+};
+
+TEST_F(ViewClickTest, AltAfterAPressOnASelectedShapeEditsTheObjectInformation)
+{
+    CZandrelView& v = OpenWithShapes();
+    v.SelectShape(a, false);
+    doc->SetModifiedFlag(false);
+    // Without the dialog the click does nothing.
+    host.events.Script({Up(30, 30, {VK_MENU})});
+    Press(30, 30);
+    EXPECT_EQ(Selection(), std::vector<CQVShape*>{a});
+    EXPECT_FALSE(doc->IsModified());
+    CInfoEditor editor;
+    SetObjectInfoEditor(&editor);
+    for (const bool confirm : {false, true}) {
+        editor.confirm = confirm;
+        host.events.Script({Up(30, 30, {VK_MENU})});
+        Press(30, 30);
+        EXPECT_EQ(editor.edited, std::vector<CQVShape*>{a});
+        EXPECT_EQ(doc->IsModified(), confirm);
+    }
+    SetObjectInfoEditor(nullptr);
+    EXPECT_TRUE(v.GetUndoItems().empty());
 }
 
 struct CRequester : IShapeSelectedNotify {
