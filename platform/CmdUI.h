@@ -32,6 +32,11 @@ public:
     virtual void SetRadio(bool on = true) { m_radio = on; }
     // The item's text (UTF-8).
     virtual void SetText(const std::string& text) { m_text = text; }
+    // Shows or hides the control (a panel's fields come and go with the shape shown); menu
+    // items ignore it.
+    virtual void ShowControl(bool show) { m_shown = show; }
+    // Whether the control has the keyboard focus (text being typed into it is left alone).
+    virtual bool HasFocus() const { return m_focused; }
 
     UINT m_nID;
     // Set once Enable was called: the update handler took charge of the item.
@@ -41,6 +46,8 @@ public:
     std::optional<int> GetCheck() const { return m_check; }
     std::optional<bool> GetRadio() const { return m_radio; }
     const std::optional<std::string>& GetText() const { return m_text; }
+    std::optional<bool> GetShown() const { return m_shown; }
+    void SetFocused(bool focused) { m_focused = focused; }
     // The control being updated when it takes pushed values; null otherwise (menu items).
     virtual CCmdUITarget* GetTarget() const { return m_target; }
     void SetTarget(CCmdUITarget* target) { m_target = target; }
@@ -50,5 +57,7 @@ private:
     std::optional<int> m_check;
     std::optional<bool> m_radio;
     std::optional<std::string> m_text;
+    std::optional<bool> m_shown;
+    bool m_focused = false;
     CCmdUITarget* m_target = nullptr;
 };

@@ -56,7 +56,6 @@ constexpr int kGroupTitle = 607;
 constexpr int kPercentLabel = 643;
 constexpr int kWidthLabel = 609;
 constexpr int kHeightLabel = 610;
-constexpr int kShowSizePercent = 2;
 
 LongPoint Midpoint(const LongPoint& a, const LongPoint& b)
 {
@@ -535,7 +534,7 @@ const ShowSizeLayout* CQVGroupShape::GetShowSizeLayout() const
 {
     static const ShowSizeLayout layout{kGroupTitle,
                                        3,
-                                       {{{kPercentLabel, kShowSizePercent},
+                                       {{{kPercentLabel, kShowSizeInteger},
                                          {kWidthLabel, kShowSizeLength},
                                          {kHeightLabel, kShowSizeLength}}}};
     return &layout;

@@ -31,7 +31,6 @@ constexpr int kMetaPolyTitle = 642;
 constexpr int kPercentLabel = 643;
 constexpr int kWidthLabel = 609;
 constexpr int kHeightLabel = 610;
-constexpr int kShowSizePercent = 2;
 
 // Keeps an empty outline's area from reading as exactly nothing.
 constexpr double kAreaOffset = 0.00001;
@@ -413,7 +412,7 @@ const ShowSizeLayout* CQVMetaPolyShape::GetShowSizeLayout() const
 {
     static const ShowSizeLayout layout{kMetaPolyTitle,
                                        3,
-                                       {{{kPercentLabel, kShowSizePercent},
+                                       {{{kPercentLabel, kShowSizeInteger},
                                          {kWidthLabel, kShowSizeLength},
                                          {kHeightLabel, kShowSizeLength}}}};
     return &layout;

@@ -8,14 +8,17 @@
 #include <array>
 #include <cstdint>
 
-// Value kinds of a Show Size field.
+// Value kinds of a Show Size field: a plain number, a whole number, a Fixed angle, a Fixed
+// length (document units).
+constexpr int kShowSizeNumber = 1;
+constexpr int kShowSizeInteger = 2;
 constexpr int kShowSizeAngle = 3;
 constexpr int kShowSizeLength = 4;
 
 struct ShowSizeLayout {
     struct Field {
         int labelId = 0; // string id of the field's label
-        int kind = 0;    // kShowSizeAngle or kShowSizeLength
+        int kind = 0;    // kShowSizeNumber .. kShowSizeLength
     };
     int titleId = 0;
     int fieldCount = 0;

@@ -637,6 +637,7 @@ void CZandrelView::RegisterCommands()
     RegisterEditCommands();
     RegisterLayoutCommands();
     RegisterToolCommands();
+    RegisterPanelCommands();
     RegisterClickRows();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/CmdTarget.h"
 #include "platform/MemFile.h"
 #include "shapes/ShapeView.h"
+#include "shapes/ShowSize.h"
 #include "text/InplaceEdit.h"
 #include "text/InplaceEditHost.h"
 #include "view/MistakeCounter.h"
@@ -369,6 +370,23 @@ public:
     void PlaceCentreMark(CQVShape* shape);
     // The fillet pick mode's choice: the candidate arc joins the fillet context's two lines.
     void ChooseFilletCandidate(int index);
+    // --- Coordinate panel ----------------------------------------------------------------------
+    // The panel's controls (41174-41192): Abs and Rel, the title, six labels and values, X and
+    // Y, Select Pt. and Apply. It shows and edits the last selected shape with a size row.
+    void OnPanelCommand(UINT id);
+    void OnUpdatePanel(CCmdUI& ui);
+    // A value field (41183-41190) lost the focus holding text (UTF-8): the value it stands for
+    // takes the text when it reads as a value of the field's kind.
+    void OnPanelFieldKillFocus(UINT id, const std::string& text);
+    // The shape the panel shows, chosen again from the selection (null: none).
+    CQVShape* ChoosePanelShape();
+    CQVShape* GetPanelShape() const { return m_lastCreatedShape; }
+    bool IsPanelRelative() const { return m_panelRelative; }
+    const ShowSizeValues& GetPanelValues() const { return m_panelValues; }
+    int GetPanelVertex() const { return m_panelVertex; }
+    // The click of Select Pt.: the panel's shape takes the vertex under the drawing point; a
+    // shape whose vertices the panel edits shows that vertex. False without a panel shape.
+    bool PickPanelVertexAt(POINT drawing);
 
     // --- In-place text editing ---------------------------------------------------------------
     // Starts editing a text shape in place (anything else: nothing). A turned text is turned
@@ -498,6 +516,10 @@ private:
     // Set Scale/Units, Drawing Size and Position, through their dialogs.
     void RegisterLayoutDialogCommands();
     void RegisterToolCommands();
+    void RegisterPanelCommands();
+    void ApplyPanelValues();
+    // The panel's value of field (0-5, 6 and 7 the position) as the field shows it.
+    std::string FormatPanelValue(int field, int kind) const;
     // The strip of layer buttons above the vertical scroll bar.
     bool OnLayerButtons(POINT client);
     bool TrackCornerButton(const RECT& button);
@@ -589,6 +611,10 @@ private:
     SIZE m_labelSize{0, 0};
     bool m_labelShown = false;
     std::array<std::string, 4> m_panelFields;
+    // The coordinate panel: relative mode, the values typed for the shape and its vertex.
+    bool m_panelRelative = false;
+    ShowSizeValues m_panelValues;
+    int m_panelVertex = -1;
 
     // Drawing metrics: zoomed drawing size, line and page steps.
     int m_drawingWidth = 0;
