@@ -95,6 +95,7 @@ public:
 
     // --- Palette host and the view's services --------------------------------------------
     std::unique_ptr<wxMenu> CreateTextMenu() override;
+    void OnResizeFieldKillFocus(UINT controlId, const std::string& text) override;
     void SelectTool(int toolId) override;
     void FocusResizePalette() override;
     void SetCoordinateFieldText(int field, const std::string& text) override;

@@ -6,6 +6,7 @@
 
 #include "app/AccPalette.h"
 #include "app/AlignPalette.h"
+#include "app/ChildFrame.h"
 #include "app/DimPalette.h"
 #include "app/PaletteState.h"
 #include "app/ResizePalette.h"
@@ -14,6 +15,7 @@
 #include "platform/ApplicationRecord.h"
 #include "platform/CmdUI.h"
 #include "platform/SettingsStore.h"
+#include "view/ZandrelView.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -159,6 +161,15 @@ void CMainFrame::FocusResizePalette()
 {
     if (m_palettes && m_palettes->resize.IsPaletteVisible())
         m_palettes->resize.FocusFirstField();
+}
+
+void CMainFrame::OnResizeFieldKillFocus(UINT controlId, const std::string& text)
+{
+    if (IsBeingDeleted())
+        return;
+    if (CChildFrame* child = MDIGetActive())
+        if (CZandrelView* view = child->GetActiveView())
+            view->OnPanelFieldKillFocus(controlId, text);
 }
 
 void CMainFrame::SetShowSizeText(int field, const std::string& text)

@@ -1,5 +1,6 @@
 #include "app/ResizePalette.h"
 
+#include "app/PaletteHost.h"
 #include "view/CustomMiniDockFrameWnd.h"
 
 #include "platform/StringTable.h"
@@ -11,6 +12,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <map>
 
@@ -55,10 +57,12 @@ bool IsCommandId(UINT id)
 
 } // namespace
 
-// The panel: Enter in a field applies when "Apply" is enabled.
+// The panel: Enter in a field applies when "Apply" is enabled; a value field that loses the
+// focus hands its text to the owner.
 class CResizePanel : public wxPanel {
 public:
-    CResizePanel(wxWindow* parent, CResizePalette* palette) : wxPanel(parent, wxID_ANY), m_palette(palette)
+    CResizePanel(wxWindow* parent, CResizePalette* palette, wxWindow* owner)
+        : wxPanel(parent, wxID_ANY), m_palette(palette), m_owner(owner)
     {
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
             if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) &&
@@ -66,11 +70,63 @@ public:
                 return;
             event.Skip();
         });
+        // Hidden windows get no update requests of their own at idle time, yet the update
+        // handlers decide which of the size fields are shown.
+        Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            event.Skip();
+            for (UINT id = kFirstSizeControl; id <= kLastSizeControl; ++id)
+                if (wxWindow* control = Find(id); control != nullptr && !control->IsShown())
+                    control->UpdateWindowUI();
+        });
+    }
+    ~CResizePanel() override
+    {
+        // The fields go after this part of the panel: a focus change then must not reach it.
+        for (UINT id = kFirstValueField; id <= kLastValueField; ++id)
+            if (wxWindow* field = Find(id))
+                field->Unbind(wxEVT_KILL_FOCUS, &CResizePanel::OnFieldKillFocus, this);
+    }
+    void AddValueField(wxTextCtrl* field)
+    {
+        field->Bind(wxEVT_KILL_FOCUS, &CResizePanel::OnFieldKillFocus, this);
+    }
+    // The field with the focus, when it is one of the value fields, hands over its text.
+    void ReportFocusedField()
+    {
+        for (UINT id = kFirstValueField; id <= kLastValueField; ++id)
+            if (wxWindow* field = Find(id); field != nullptr && field == wxWindow::FindFocus())
+                ReportField(id, static_cast<wxTextCtrl*>(field));
+    }
+    wxWindow* Find(UINT id) const
+    {
+        auto found = controls.find(id);
+        return found == controls.end() ? nullptr : found->second;
     }
     std::map<UINT, wxWindow*> controls;
 
 private:
+    static constexpr UINT kFirstSizeControl = 41177;
+    static constexpr UINT kLastSizeControl = 41188;
+    static constexpr UINT kFirstValueField = 41183;
+    static constexpr UINT kLastValueField = 41190;
+
+    void OnFieldKillFocus(wxFocusEvent& event)
+    {
+        event.Skip();
+        for (UINT id = kFirstValueField; id <= kLastValueField; ++id)
+            if (wxWindow* field = Find(id); field != nullptr && field == event.GetEventObject())
+                ReportField(id, static_cast<wxTextCtrl*>(field));
+    }
+    void ReportField(UINT id, wxTextCtrl* field)
+    {
+        if (IsBeingDeleted() || m_owner == nullptr || m_owner->IsBeingDeleted())
+            return;
+        if (auto* host = dynamic_cast<CPaletteHost*>(m_owner.get()))
+            host->OnResizeFieldKillFocus(id, field->GetValue().utf8_string());
+    }
+
     CResizePalette* m_palette;
+    wxWeakRef<wxWindow> m_owner;
 };
 
 CResizePalette::CResizePalette() : CFloatingPalette(kResizePaletteId) {}
@@ -79,7 +135,7 @@ bool CResizePalette::Create(wxWindow* frame)
 {
     if (!CreateDockFrame(frame))
         return false;
-    auto* panel = new CResizePanel(GetDockFrame()->GetClientWindow(), this);
+    auto* panel = new CResizePanel(GetDockFrame()->GetClientWindow(), this, GetOwner());
     m_panel = panel;
     auto du = [panel](int x, int y) { return panel->ConvertDialogToPixels(wxPoint(x, y)); };
     auto dus = [panel](int w, int h) { return panel->ConvertDialogToPixels(wxSize(w, h)); };
@@ -102,9 +158,12 @@ bool CResizePalette::Create(wxWindow* frame)
         case ResizeControl::RightLabel:
             window = new wxStaticText(panel, wxId, text, pos, size, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
             break;
-        case ResizeControl::Edit:
-            window = new wxTextCtrl(panel, wxId, wxEmptyString, pos, size, wxBORDER_STATIC);
+        case ResizeControl::Edit: {
+            auto* field = new wxTextCtrl(panel, wxId, wxEmptyString, pos, size, wxBORDER_STATIC);
+            panel->AddValueField(field);
+            window = field;
             break;
+        }
         case ResizeControl::Button:
         case ResizeControl::DefaultButton: {
             auto* button = new wxButton(panel, wxId, text, pos, size, wxBU_EXACTFIT);
@@ -162,6 +221,8 @@ bool CResizePalette::HandleEnter()
     if (apply == nullptr || !apply->IsEnabled())
         return false;
     wxWindow* focus = wxWindow::FindFocus();
+    // The typed value counts even where the focus change reports it late.
+    static_cast<CResizePanel*>(m_panel)->ReportFocusedField();
     apply->SetFocus();
     SendCommand(kApplyId);
     // Let the update handlers refresh every control before the focus goes back.

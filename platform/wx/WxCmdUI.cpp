@@ -77,3 +77,15 @@ void CWxCmdUI::SetText(const std::string& text)
     CCmdUI::SetText(text);
     m_event.SetText(wxString::FromUTF8(text));
 }
+
+void CWxCmdUI::ShowControl(bool show)
+{
+    CCmdUI::ShowControl(show);
+    if (m_control != nullptr && m_control->IsShown() != show)
+        m_control->Show(show);
+}
+
+bool CWxCmdUI::HasFocus() const
+{
+    return m_control != nullptr && wxWindow::FindFocus() == m_control;
+}

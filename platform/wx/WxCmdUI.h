@@ -26,6 +26,8 @@ public:
     void SetCheck(int check = 1) override;
     void SetRadio(bool on = true) override;
     void SetText(const std::string& text) override;
+    void ShowControl(bool show) override;
+    bool HasFocus() const override;
 
     // The control being updated; null for a menu item.
     wxWindow* GetControl() const { return m_control; }
