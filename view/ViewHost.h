@@ -53,13 +53,14 @@ struct ViewScrollBarState {
 };
 
 // An entry of one of the view's menus: its command (0: a separator line), its text (UTF-8,
-// "&" before the mnemonic, "\t" before a key's name), whether a new column starts with it
-// and whether it is checked.
+// "&" before the mnemonic, "\t" before a key's name), whether a new column starts with it,
+// whether it is checked, and whether its update handler may check it.
 struct ViewMenuItem {
     int command = 0;
     std::string text;
     bool newColumn = false;
     bool checked = false;
+    bool checkable = false;
 };
 
 // What the Save View dialog gives back on OK.

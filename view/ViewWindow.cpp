@@ -475,7 +475,8 @@ void CViewWindow::PopupCommandMenu(const std::vector<ViewMenuItem>& items, POINT
         if (item.command == 0)
             menu.AppendSeparator();
         else
-            menu.Append(WxIdFromCommand(UINT(item.command)), wxString::FromUTF8(item.text));
+            menu.Append(WxIdFromCommand(UINT(item.command)), wxString::FromUTF8(item.text), wxEmptyString,
+                        item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
     }
     // Owned by the main window: its update handlers enable the entries and a chosen one
     // takes its command route, as from its own menus.

@@ -220,18 +220,22 @@ std::vector<ViewMenuItem> CZandrelView::GetCommandMenuEntries(int menu)
 {
     if (menu == 0)
         return {{57635, "Cu&t\tCtrl+X"}, {57634, "&Copy\tCtrl+C"}, {57637, "&Paste\tCtrl+V"}};
-    return {{40520, "Show/Hide All\tF12"},
-            {40521, "Tool"},
-            {40522, "Attribute"},
-            {40523, "Accessory"},
-            {40524, "Dimension"},
-            {40525, "Show Size"},
-            {40526, "Resize"},
-            {40527, "Alignment"},
-            {kCmdStatusBar, "&Status Bar"},
-            {},
-            {kToolArrow, "Select Arrow Tool"},
-            {kToolZoom, "Select Zoom Tool"}};
+    std::vector<ViewMenuItem> entries{{40520, "Show/Hide All\tF12"},
+                                      {40521, "Tool"},
+                                      {40522, "Attribute"},
+                                      {40523, "Accessory"},
+                                      {40524, "Dimension"},
+                                      {40525, "Show Size"},
+                                      {40526, "Resize"},
+                                      {40527, "Alignment"},
+                                      {kCmdStatusBar, "&Status Bar"},
+                                      {},
+                                      {kToolArrow, "Select Arrow Tool"},
+                                      {kToolZoom, "Select Zoom Tool"}};
+    // The palettes and the status bar show whether they are shown, the tools which is current.
+    for (ViewMenuItem& entry : entries)
+        entry.checkable = entry.command != 0 && entry.command != 40520;
+    return entries;
 }
 
 std::vector<ViewMenuItem> CZandrelView::GetZoomMenuEntries() const

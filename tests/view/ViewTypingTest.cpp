@@ -295,6 +295,8 @@ TEST_F(ViewTypingTest, TheRightButtonAndTheBottomTextsOpenTheirMenus)
         commands.push_back(item.command);
     EXPECT_EQ(commands, (std::vector<int>{40520, 40521, 40522, 40523, 40524, 40525, 40526, 40527,
                                           kCmdStatusBar, 0, kToolArrow, kToolZoom}));
+    EXPECT_FALSE(host.menus[1].items[0].checkable);
+    EXPECT_TRUE(host.menus[1].items[1].checkable);
 
     // The zoom text: 1/8 up to the largest zoom, the current step checked; an entry zooms there.
     doc->m_zoom.maxShift = 2;
