@@ -27,7 +27,8 @@ void CColumnMenu::DrawItem(CDC& dc, int index, const RECT& rect, bool selected)
     const std::string& text = m_texts[static_cast<std::size_t>(item.data)];
     const int width = MeasureText(dc, text, "Segoe UI", 9);
     if (item.checked)
-        DrawCenteredText(dc, "\u2713", RECT{rect.left, rect.top, rect.left + 12, rect.bottom}, color, "Segoe UI", 9);
+        DrawCenteredText(dc, "\u2713", RECT{rect.left, rect.top, rect.left + 12, rect.bottom}, color,
+                         "Segoe UI", 9);
     DrawCenteredText(dc, text, RECT{rect.left + 12, rect.top, rect.left + 12 + width, rect.bottom}, color, "Segoe UI", 9);
 }
 

@@ -156,7 +156,8 @@ bool CZandrelView::AddTextToSelection()
         const bool rectangle = shape->IsKindOf(RUNTIME_CLASS(CQVRectangle));
         const LongRect box = *shape->GetExtents();
         // A box too small to type in gets a text that grows from its corner instead.
-        const bool tiny = !rectangle && (box.bottom - box.top < IntToFixed(12) || box.right - box.left < IntToFixed(1));
+        const bool tiny =
+            !rectangle && (box.bottom - box.top < IntToFixed(12) || box.right - box.left < IntToFixed(1));
         auto made = std::make_unique<CQVText>(tiny ? CQVText::kAnchor : CQVText::kFrame);
         for (int i = 0; i < 4; ++i) {
             LongPoint corner = tiny ? box.GetCorner(0) : box.GetCorner(i);

@@ -123,15 +123,19 @@ protected:
         for (const auto& item : View().GetUndoItems())
             actions += " " + std::to_string(item.action);
         return "selected " + std::to_string(View().GetSelection().size()) + ", undo " +
-               std::to_string(View().GetUndoPosition()) + "/" + std::to_string(View().GetUndoItems().size()) + actions +
-               ", tool " + std::to_string(View().GetCurrentTool()) + ", pick " +
-               std::to_string(View().GetPickMode()) + ", layer " + std::to_string(doc->GetActiveLayerIndex()) +
-               ", origin " + std::to_string(doc->m_origin.x / kFixedOne) + "," +
-               std::to_string(doc->m_origin.y / kFixedOne) + ", shapes at" + shapes + ", menus " + std::to_string(menusOpened) + "/" +
-               std::to_string(menusClosed) + ", zoom " + std::to_string(doc->m_zoom.shift) + ", rulers " +
-               std::to_string(doc->m_showRulers);
+               std::to_string(View().GetUndoPosition()) + "/" + std::to_string(View().GetUndoItems().size()) +
+               actions + ", tool " + std::to_string(View().GetCurrentTool()) + ", pick " +
+               std::to_string(View().GetPickMode()) + ", layer " +
+               std::to_string(doc->GetActiveLayerIndex()) + ", origin " +
+               std::to_string(doc->m_origin.x / kFixedOne) + "," +
+               std::to_string(doc->m_origin.y / kFixedOne) + ", shapes at" + shapes + ", menus " +
+               std::to_string(menusOpened) + "/" + std::to_string(menusClosed) + ", zoom " +
+               std::to_string(doc->m_zoom.shift) + ", rulers " + std::to_string(doc->m_showRulers);
     }
-    std::vector<CQVShape*> Selection() { return {View().GetSelection().begin(), View().GetSelection().end()}; }
+    std::vector<CQVShape*> Selection()
+    {
+        return {View().GetSelection().begin(), View().GetSelection().end()};
+    }
     CLayer& Layer(int i) { return doc->GetLayer(i); }
     // The client point of the view's window on the screen.
     wxPoint Screen(int x, int y) { return window->ClientToScreen(wxPoint(x, y)); }
@@ -184,8 +188,14 @@ protected:
     {
         return [button](wxUIActionSimulator& s) { s.MouseUp(button); };
     }
-    static Step KeyDown(int key) { return [key](wxUIActionSimulator& s) { s.KeyDown(key); }; }
-    static Step KeyUp(int key) { return [key](wxUIActionSimulator& s) { s.KeyUp(key); }; }
+    static Step KeyDown(int key)
+    {
+        return [key](wxUIActionSimulator& s) { s.KeyDown(key); };
+    }
+    static Step KeyUp(int key)
+    {
+        return [key](wxUIActionSimulator& s) { s.KeyUp(key); };
+    }
     static Step Char(int key, int modifiers = wxMOD_NONE)
     {
         return [key, modifiers](wxUIActionSimulator& s) { s.Char(key, modifiers); };
@@ -198,8 +208,8 @@ protected:
     std::vector<Step> Click(int x, int y) { return {At(x, y), Down(), Up()}; }
     std::vector<Step> Drag(int x0, int y0, int x1, int y1)
     {
-        return {At(x0, y0), Down(), At(x0 + 3, y0 + 2), At((x0 + x1) / 2, (y0 + y1) / 2), At(x1, y1), At(x1, y1),
-                Up()};
+        return {At(x0, y0), Down(), At(x0 + 3, y0 + 2), At((x0 + x1) / 2, (y0 + y1) / 2), At(x1, y1),
+                At(x1, y1), Up()};
     }
 
     CMainFrame* main = nullptr;
@@ -231,22 +241,24 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
     CQVText* text = nullptr;
     LongPoint origin;
     const std::vector<Row> rows{
-        {"a click selects the shape under it",
-         [] {},
-         [&] { return Click(90, 80); },
+        {"a click selects the shape under it", [] {}, [&] { return Click(90, 80); },
          [&] { return Selection() == std::vector<CQVShape*>{a}; },
          [&] {
              EXPECT_EQ(*a->GetExtents(), Box(60, 60, 120, 100));
              EXPECT_TRUE(View().GetUndoItems().empty());
          }},
-        {"Shift-click adds to the selection",
-         [&] { View().SelectShape(a, false); },
-         [&] { return Join({{KeyDown(WXK_SHIFT)}, Click(190, 80), {KeyUp(WXK_SHIFT)}}); },
-         [&] { return Selection() == std::vector<CQVShape*>{a, b}; },
+        {"Shift-click adds to the selection", [&] { View().SelectShape(a, false); },
+         [&] {
+             return Join({{KeyDown(WXK_SHIFT)}, Click(190, 80), {KeyUp(WXK_SHIFT)}});
+         },
+         [&] {
+             return Selection() == std::vector<CQVShape*>{a, b};
+         },
          [] {}},
-        {"a grid-snapped drag moves whole steps and Ctrl+Z undoes it",
-         [] {},
-         [&] { return Join({Drag(90, 80, 123, 84), {KeyDown(WXK_CONTROL), Char('Z'), KeyUp(WXK_CONTROL)}}); },
+        {"a grid-snapped drag moves whole steps and Ctrl+Z undoes it", [] {},
+         [&] {
+             return Join({Drag(90, 80, 123, 84), {KeyDown(WXK_CONTROL), Char('Z'), KeyUp(WXK_CONTROL)}});
+         },
          [&] { return !View().GetUndoItems().empty() && View().GetUndoPosition() == 0; },
          [&] {
              EXPECT_EQ(View().GetUndoItems()[0].action, kUndoMove);
@@ -256,48 +268,48 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
              Settle();
              EXPECT_EQ(*Layer(0).m_shapes[0]->GetExtents(), Box(90, 60, 150, 100));
          }},
-        {"the palette's marquee tool selects what its rectangle encloses",
-         [] {},
+        {"the palette's marquee tool selects what its rectangle encloses", [] {},
          [&] {
-             return Join({{MoveTo([this] { return ToolButton(41002); }), Down(), Up()}, Drag(40, 40, 240, 115)});
+             return Join(
+                 {{MoveTo([this] { return ToolButton(41002); }), Down(), Up()}, Drag(40, 40, 240, 115)});
          },
          [&] { return Selection().size() == 2; },
          [&] {
              EXPECT_EQ(*a->GetExtents(), Box(60, 60, 120, 100));
              EXPECT_EQ(*b->GetExtents(), Box(160, 60, 220, 100));
          }},
-        {"C held mid-drag snaps the pressed point to the centre",
-         [] {},
-         [&] { return std::vector<Step>{At(70, 70), Down(), KeyDown('C'), At(70, 70), At(70, 70), Up(), KeyUp('C')}; },
+        {"C held mid-drag snaps the pressed point to the centre", [] {},
+         [&] {
+             return std::vector<Step>{At(70, 70), Down(), KeyDown('C'), At(70, 70),
+                                      At(70, 70), Up(),   KeyUp('C')};
+         },
          [&] { return View().GetUndoItems().size() == 1; },
          [&] {
              EXPECT_EQ(*a->GetExtents(), Box(80, 70, 140, 110));
              EXPECT_EQ(Layer(0).m_shapes.size(), 2u) << "the C typed during the drag started a text";
          }},
-        {"a corner handle resizes",
-         [&] { View().SelectShape(a, false); },
-         [&] { return Drag(120, 100, 152, 128); },
-         [&] { return View().GetUndoItems().size() == 1; },
+        {"a corner handle resizes", [&] { View().SelectShape(a, false); },
+         [&] { return Drag(120, 100, 152, 128); }, [&] { return View().GetUndoItems().size() == 1; },
          [&] {
              EXPECT_EQ(View().GetUndoItems()[0].action, kUndoResize);
              EXPECT_EQ(*a->GetExtents(), Box(60, 60, 150, 130));
          }},
-        {"arrows nudge by the grid, with Ctrl by a pixel",
-         [&] { View().SelectShape(a, false); },
-         [&] { return std::vector<Step>{Char(WXK_RIGHT), KeyDown(WXK_CONTROL), Char(WXK_DOWN), KeyUp(WXK_CONTROL)}; },
+        {"arrows nudge by the grid, with Ctrl by a pixel", [&] { View().SelectShape(a, false); },
+         [&] {
+             return std::vector<Step>{Char(WXK_RIGHT), KeyDown(WXK_CONTROL), Char(WXK_DOWN),
+                                      KeyUp(WXK_CONTROL)};
+         },
          [&] { return View().GetUndoItems().size() == 2; },
          [&] { EXPECT_EQ(*a->GetExtents(), Box(70, 61, 130, 101)); }},
-        {"Space pans with the hand and gives the arrow back",
-         [] {},
+        {"Space pans with the hand and gives the arrow back", [] {},
          [&] {
              const auto to = [this](int y) { return MoveTo([this, y] { return Screen(300, y); }); };
-             return std::vector<Step>{to(300), KeyDown(WXK_SPACE), Down(), to(280), to(200), to(200), Up(),
-                                      KeyUp(WXK_SPACE)};
+             return std::vector<Step>{to(300), KeyDown(WXK_SPACE), Down(), to(280), to(200), to(200),
+                                      Up(),    KeyUp(WXK_SPACE)};
          },
          [&] { return View().GetScrollOrigin(false).y > 0 && View().GetCurrentTool() == kToolArrow; },
          [&] { EXPECT_TRUE(View().GetUndoItems().empty()); }},
-        {"a letter typed on a rectangle makes a text in it",
-         [&] { View().SelectShape(a, false); },
+        {"a letter typed on a rectangle makes a text in it", [&] { View().SelectShape(a, false); },
          [&] { return std::vector<Step>{Char('q')}; },
          [&] { return View().IsEditingText() && View().GetInplaceEdit().Text().GetBytes() == "q"; },
          [&] {
@@ -349,45 +361,44 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
              return std::vector<Step>{MoveTo([this] { return Screen(ClientOf(93, 0).x, 8); }), Down(), Up(),
                                       MoveTo([this] { return Screen(8, ClientOf(0, 61).y); }), Down(), Up()};
          },
-         [&] { return doc->m_origin == origin; },
-         [&] { EXPECT_TRUE(View().GetSelection().empty()); }},
-        {"the next-layer button activates the layer above",
-         [] {},
-         [&] { return Join({{MoveTo([this] { return LayerButton(5); }), Down(), Up()}}); },
-         [&] { return doc->GetActiveLayerIndex() == 1; },
-         [] {}},
-        {"the layer menu activates the layer chosen",
-         [&] { ASSERT_TRUE(doc->SetActiveLayer(1)); },
+         [&] { return doc->m_origin == origin; }, [&] { EXPECT_TRUE(View().GetSelection().empty()); }},
+        {"the next-layer button activates the layer above", [] {},
          [&] {
-             return std::vector<Step>{MoveTo([this] { return LayerButton(28); }), Down(), Up(),
+             return Join({{MoveTo([this] { return LayerButton(5); }), Down(), Up()}});
+         },
+         [&] { return doc->GetActiveLayerIndex() == 1; }, [] {}},
+        {"the layer menu activates the layer chosen", [&] { ASSERT_TRUE(doc->SetActiveLayer(1)); },
+         [&] {
+             return std::vector<Step>{MoveTo([this] { return LayerButton(28); }),   Down(), Up(),
                                       MoveTo([this] { return LayerMenuEntry(0); }), Down(), Up()};
          },
-         [&] { return doc->GetActiveLayerIndex() == 0; },
-         [] {}},
-        {"the pick-layer button then a click on a shape activates its layer",
-         [] {},
-         [&] { return Join({{MoveTo([this] { return LayerButton(45); }), Down(), Up()}, Click(90, 160)}); },
-         [&] { return doc->GetActiveLayerIndex() == 1 && View().GetPickMode() == 0; },
-         [] {}},
+         [&] { return doc->GetActiveLayerIndex() == 0; }, [] {}},
+        {"the pick-layer button then a click on a shape activates its layer", [] {},
+         [&] {
+             return Join({{MoveTo([this] { return LayerButton(45); }), Down(), Up()}, Click(90, 160)});
+         },
+         [&] { return doc->GetActiveLayerIndex() == 1 && View().GetPickMode() == 0; }, [] {}},
         {"the right button brings the arrow back, then opens the edit menu",
          [&] { View().OnToolCommand(kToolHand); },
          [&] {
              // Apart, so that the second press is no double click.
-             return std::vector<Step>{At(250, 300), Down(wxMOUSE_BTN_RIGHT), Up(wxMOUSE_BTN_RIGHT), At(290, 330),
-                                      Down(wxMOUSE_BTN_RIGHT), Up(wxMOUSE_BTN_RIGHT), Char(WXK_ESCAPE)};
+             return std::vector<Step>{At(250, 300),    Down(wxMOUSE_BTN_RIGHT), Up(wxMOUSE_BTN_RIGHT),
+                                      At(290, 330),    Down(wxMOUSE_BTN_RIGHT), Up(wxMOUSE_BTN_RIGHT),
+                                      Char(WXK_ESCAPE)};
          },
          [&] { return View().GetCurrentTool() == kToolArrow && menusOpened == 1 && menusClosed == 1; },
          [&] { EXPECT_EQ(Layer(0).m_shapes.size(), 2u); }},
-        {"the status text's menu hides the tool palette",
-         [] {},
+        {"the status text's menu hides the tool palette", [] {},
          [&] {
-             return std::vector<Step>{MoveTo([this] { return TextCentre(kViewStatusTextId); }), Down(), Up(),
-                                      Char(WXK_DOWN), Char(WXK_DOWN), Char(WXK_RETURN)};
+             return std::vector<Step>{MoveTo([this] { return TextCentre(kViewStatusTextId); }),
+                                      Down(),
+                                      Up(),
+                                      Char(WXK_DOWN),
+                                      Char(WXK_DOWN),
+                                      Char(WXK_RETURN)};
          },
-         [&] { return !main->IsPaletteVisible(kToolPalette); },
-         [&] { EXPECT_EQ(menusOpened, 1); }},
-        {"the zoom text's menu zooms to the step chosen",
-         [] {},
+         [&] { return !main->IsPaletteVisible(kToolPalette); }, [&] { EXPECT_EQ(menusOpened, 1); }},
+        {"the zoom text's menu zooms to the step chosen", [] {},
          [&] {
              return std::vector<Step>{MoveTo([this] { return TextCentre(kViewZoomTextId); }), Down(), Up(),
                                       Char(WXK_DOWN), Char(WXK_RETURN)};
