@@ -1,6 +1,8 @@
 #include "app/StartupInstallers.h"
 
+#include "dialogs/DrawingSizeDlg.h"
 #include "dialogs/DwgUnitsDlg.h"
+#include "dialogs/ScaleUnitsDlg.h"
 #include "dialogs/SelectSpecialDlg.h"
 #include "exchange/OpenDWGio.h"
 #include "formats/qv60/QV60Reader.h"
@@ -24,4 +26,7 @@ void InstallSubsystemImplementations()
     InstallQV70Writer();
     // Save As DWG writes the drawing through the DXF road into an R2000 file.
     InstallDwgExport();
+    // Drawing windows run Set Scale/Units, Drawing Size and Position with their dialogs.
+    InstallScaleUnitsDialog();
+    InstallDrawingSizeAndPositionDialogs();
 }

@@ -41,6 +41,48 @@ private:
     wxUIActionSimulator m_sim;
 };
 
+// Plays steps from a timer while a modal dialog runs its own loop: each step waits for its
+// condition (none: at once), then acts once. After the patience runs out it stops and says so.
+class CStepPlayer : public wxTimer {
+public:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void(wxUIActionSimulator&)> act;
+    };
+    explicit CStepPlayer(std::vector<Step> steps, std::chrono::seconds patience = std::chrono::seconds(60))
+        : m_steps(std::move(steps)), m_end(std::chrono::steady_clock::now() + patience)
+    {
+    }
+    void Play(int intervalMs = 80) { Start(intervalMs); }
+    bool Done() const { return m_next >= m_steps.size(); }
+    bool TimedOut() const { return m_timedOut; }
+    // The step that was waiting when the patience ran out.
+    std::size_t NextStep() const { return m_next; }
+    void Notify() override
+    {
+        if (Done() || m_timedOut) {
+            Stop();
+            return;
+        }
+        if (std::chrono::steady_clock::now() > m_end) {
+            m_timedOut = true;
+            return;
+        }
+        Step& step = m_steps[m_next];
+        if (step.ready && !step.ready())
+            return;
+        ++m_next;
+        step.act(m_sim);
+    }
+
+private:
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    wxUIActionSimulator m_sim;
+    std::chrono::steady_clock::time_point m_end;
+    bool m_timedOut = false;
+};
+
 // Runs the event loop until the condition holds or the patience runs out; the condition's
 // last answer.
 inline bool WaitFor(const std::function<bool()>& condition,

@@ -1,0 +1,242 @@
+// Set Scale/Units, Drawing Size and Position opened by their commands in a drawing window and
+// driven with real input: what the drawing holds afterwards, and the texts the dialogs show.
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "dialogs/DrawingSizeDlg.h"
+#include "dialogs/ScaleUnitsDlg.h"
+#include "document/Layer.h"
+#include "document/ScaleTable.h"
+#include "document/ZandrelDoc.h"
+#include "platform/wx/WxCmdUI.h"
+#include "shapes/QVRectangle.h"
+#include "view/NumberEdit.h"
+#include "view/ViewWindow.h"
+#include "view/ZandrelView.h"
+
+#include "../gui/GuiTestSupport.h"
+#include "platform/wx/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using testsupport::CStepPlayer;
+using Step = CStepPlayer::Step;
+
+template <typename Dialog> Dialog* OpenDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(w); dialog != nullptr && dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
+
+wxPoint Centre(wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+// A click on a radio button's circle, at its left.
+wxPoint RadioPoint(wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    return {r.x + 8, r.y + r.height / 2};
+}
+
+void Click(wxUIActionSimulator& sim, const wxPoint& at)
+{
+    sim.MouseMove(at);
+    sim.MouseClick();
+}
+
+// Selects an edit's text with a triple click and types over it.
+void TypeInto(wxUIActionSimulator& sim, wxWindow* edit, const char* text)
+{
+    edit->SetFocus();
+    static_cast<wxTextCtrl*>(edit)->SelectAll();
+    sim.Text(text);
+}
+
+class LayoutDialogsProgramTest : public testsupport::CWxTest {
+protected:
+    void SetUp() override
+    {
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->SetSize(wxRect(40, 40, 700, 500));
+        frame->Show();
+        InstallScaleUnitsDialog();
+        InstallDrawingSizeAndPositionDialogs();
+    }
+    void TearDown() override
+    {
+        ScaleUnitsDialog() = nullptr;
+        DrawingSizeDialog() = nullptr;
+        PositionDialog() = nullptr;
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+    // A drawing in decimal inches with a rectangle from (72, 144) to (300, 400) points.
+    CZandrelDoc& OpenDrawing()
+    {
+        auto doc = std::make_unique<CZandrelDoc>();
+        EXPECT_TRUE(doc->OnNewDocument());
+        doc->m_unitsCode = CDimUnit::kUnitsDecimalInches;
+        doc->m_englishUnits = true;
+        doc->m_resolutionCode = 72;
+        doc->m_defaultScaleIndex = CScaleTable::kEnglishOneToOne;
+        for (int i = 0; i < doc->GetLayerCount(); ++i)
+            doc->GetLayer(i).m_scaleIndex = CScaleTable::kEnglishOneToOne;
+        doc->m_dimStandard.Init(DimStandard::kEnglish);
+        doc->m_dimUnit.SetUnits(doc->m_unitsCode, false, 2, 72, 0, 2);
+        auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+        const LongRect box{IntToFixed(72), IntToFixed(144), IntToFixed(300), IntToFixed(400)};
+        for (int i = 0; i < 4; ++i)
+            rect->corners[i] = box.GetCorner(i);
+        rect->UpdateExtents();
+        doc->AddShape(rect, nullptr);
+        doc->SetModifiedFlag(false);
+        CChildFrame* child = frame->CreateChildFrame();
+        child->CreateView(std::move(doc));
+        wxTheApp->Yield(true);
+        view = &child->GetViewWindow()->GetView();
+        return *view->GetDocument();
+    }
+    // Runs the command with the steps playing; false when a step's condition never held.
+    bool Run(UINT command, std::vector<Step> steps)
+    {
+        CStepPlayer player(std::move(steps));
+        player.Play();
+        frame->PostCommand(command);
+        wxTheApp->ProcessPendingEvents();
+        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
+        player.Stop();
+        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+        // The command returns once its dialog has closed.
+        testsupport::WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10));
+        return !player.TimedOut();
+    }
+
+    CMainFrame* frame = nullptr;
+    CZandrelView* view = nullptr;
+};
+
+TEST_F(LayoutDialogsProgramTest, ScaleAndUnitsTakesMetricAndATypedRatioOnOkAndNothingOnCancel)
+{
+    CZandrelDoc& doc = OpenDrawing();
+    using M = CScaleUnitsModel;
+    const auto dialog = [] { return OpenDialog<CScaleUnitsDlg>(); };
+    const auto control = [dialog](int id) { return dialog()->FindWindow(id); };
+    struct Row {
+        int closeWith;
+        int unitsCode;
+        int scaleIndex;
+    };
+    const Row rows[] = {{wxID_CANCEL, CDimUnit::kUnitsDecimalInches, CScaleTable::kEnglishOneToOne},
+                        {wxID_OK, CDimUnit::kUnitsCentimetres, 9}};
+    for (const Row& row : rows) {
+        std::string listed;
+        const bool played = Run(
+            40801, {
+                       {[dialog] { return dialog() != nullptr; }, [](wxUIActionSimulator&) {}},
+                       {nullptr, [&](wxUIActionSimulator& s) { Click(s, RadioPoint(control(M::kMetric))); }},
+                       {[dialog] { return !dialog()->GetModel().IsEnglish(); },
+                        [&](wxUIActionSimulator& s) { TypeInto(s, control(M::kLeftTerm), "0"); }},
+                       {nullptr, [&](wxUIActionSimulator& s) { TypeInto(s, control(M::kRightTerm), "5"); }},
+                       {[&] { return static_cast<wxTextCtrl*>(control(M::kRightTerm))->GetValue() == "5"; },
+                        [&](wxUIActionSimulator& s) { Click(s, Centre(control(3))); }},
+                       {[dialog] { return dialog()->GetModel().GetScaleIndex() == 9; },
+                        [&](wxUIActionSimulator& s) {
+                            const CScaleUnitsModel& model = dialog()->GetModel();
+                            listed = model.GetScaleList()[std::size_t(model.GetScaleSelection())];
+                            Click(s, Centre(control(row.closeWith)));
+                        }},
+                   });
+        ASSERT_TRUE(played);
+        EXPECT_EQ(listed, "1 : 5");
+        EXPECT_EQ(doc.m_unitsCode, row.unitsCode);
+        EXPECT_EQ(doc.m_defaultScaleIndex, row.scaleIndex);
+        EXPECT_EQ(doc.IsModified(), row.closeWith == wxID_OK);
+        EXPECT_FALSE(view->HasPendingSnapshot());
+    }
+    EXPECT_TRUE(view->GetUndoItems().empty());
+}
+
+TEST_F(LayoutDialogsProgramTest, TheDrawingSizeIsDraggedOutOnThePageGrid)
+{
+    CZandrelDoc& doc = OpenDrawing();
+    doc.m_size.pageWidth = 558;
+    doc.m_size.pageHeight = 805;
+    const auto dialog = [] { return OpenDialog<CDrawingSizeDlg>(); };
+    const auto gridPoint = [dialog](int x, int y) {
+        return dialog()->GetGridWindow()->ClientToScreen(wxPoint(x, y));
+    };
+    std::string inches;
+    std::string centimetres;
+    int cell = 0;
+    ASSERT_TRUE(Run(
+        40808,
+        {
+            {[dialog] { return dialog() != nullptr; },
+             [&](wxUIActionSimulator& s) {
+                 cell = dialog()->GetGridWindow()->GetGrid().GetCellWidth();
+                 s.MouseMove(gridPoint(2, 2));
+             }},
+            {nullptr, [](wxUIActionSimulator& s) { s.MouseDown(); }},
+            {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(gridPoint(cell * 2 + 2, cell + 2)); }},
+            {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(gridPoint(cell * 4 + 2, cell * 2 + 2)); }},
+            {nullptr, [](wxUIActionSimulator& s) { s.MouseUp(); }},
+            {[dialog] { return dialog()->GetGridWindow()->GetGrid().GetValues().across == 5; },
+             [&](wxUIActionSimulator& s) {
+                 inches = dialog()->GetInchesText()->GetLabel().utf8_string();
+                 centimetres = dialog()->GetCentimetresText()->GetLabel().utf8_string();
+                 Click(s, Centre(dialog()->FindWindow(wxID_OK)));
+             }},
+        }));
+    EXPECT_EQ(doc.m_size.pagesAcross, 5);
+    EXPECT_EQ(doc.m_size.pagesDown, 3);
+    EXPECT_EQ(inches, "38.75 x 33.54 inches");
+    EXPECT_EQ(centimetres, "98.43 x 85.20 cm");
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(LayoutDialogsProgramTest, PositionMovesTheDrawingToTheTypedCorner)
+{
+    CZandrelDoc& doc = OpenDrawing();
+    const auto dialog = [] { return OpenDialog<CPositionDlg>(); };
+    std::string shownLeft;
+    ASSERT_TRUE(
+        Run(40809, {
+                       {[dialog] { return dialog() != nullptr; },
+                        [&](wxUIActionSimulator& s) {
+                            shownLeft = dialog()->GetLeftEdit()->GetValue().utf8_string();
+                            TypeInto(s, dialog()->GetLeftEdit(), "0");
+                        }},
+                       {nullptr, [&](wxUIActionSimulator& s) { s.Char(WXK_TAB); }},
+                       {nullptr, [&](wxUIActionSimulator& s) { TypeInto(s, dialog()->GetTopEdit(), "0.5"); }},
+                       {[&] { return dialog()->GetTopEdit()->GetValue() == "0.5"; },
+                        [&](wxUIActionSimulator& s) { s.Char(WXK_RETURN); }},
+                   }));
+    EXPECT_EQ(shownLeft, "1.00");
+    LongRect extents;
+    doc.GetExtents(extents, true);
+    EXPECT_EQ(extents.left, 0);
+    EXPECT_EQ(extents.top, IntToFixed(36));
+    ASSERT_EQ(view->GetUndoItems().size(), 1u);
+    EXPECT_EQ(view->GetUndoItems()[0].action, 547);
+}
+
+} // namespace
