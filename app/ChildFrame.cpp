@@ -51,6 +51,7 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame)
     SetAcceleratorTable(ViewAccelerators());
     Bind(wxEVT_CLOSE_WINDOW, &CChildFrame::OnCloseWindow, this);
     OnCommand(ID_FILE_CLOSE, [this] { Close(); });
+    RegisterDocumentCommands();
 }
 
 CChildFrame::~CChildFrame()

@@ -42,6 +42,10 @@ public:
     void OnUpdateFrameTitle();
 
 private:
+    // The drawing's own commands: Revert (app/ChildFrameDocumentCommands.cpp).
+    void RegisterDocumentCommands();
+    // Revert: the saved file read again, when it can be read whole.
+    void Revert();
     // Closing (File Close, Ctrl+F4, the tab's close glyph): a changed drawing asks whether to
     // save it first and may stay open (app/CloseDrawings.cpp).
     void OnCloseWindow(wxCloseEvent& event);

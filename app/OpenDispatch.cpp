@@ -279,3 +279,23 @@ CZandrelDoc* OpenDocumentFile(COpenHost& host, const std::string& path)
     Report(failureId, path, reason);
     return nullptr;
 }
+
+std::unique_ptr<CZandrelDoc> ReadDrawingFile(const std::string& path)
+{
+    const std::string ext = FileExtensionLower(path);
+    try {
+        if (ext == ".zdw") {
+            auto doc = std::make_unique<CZandrelDoc>();
+            return doc->OnOpenDocument(path) ? std::move(doc) : nullptr;
+        }
+        if (ext != ".z55" && ext != ".qvd" && ext != ".qv60" && ext != ".qv70")
+            return nullptr;
+        std::unique_ptr<CZandrelDoc> doc = NewDrawing();
+        UINT failureId = 0;
+        if (doc && ReadByExtension(*doc, ext, path, path, failureId) == Outcome::Opened)
+            return doc;
+    } catch (...) {
+        // A damaged file: whatever was read goes with the fresh drawing.
+    }
+    return nullptr;
+}

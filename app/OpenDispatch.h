@@ -54,3 +54,8 @@ std::vector<FileFilter> OpenDialogFilters();
 // Opens the file; the drawing opened or activated, or null when nothing opened (the failure
 // has been reported to the application's user interaction: 61697, or 1029 for a TIFF image).
 CZandrelDoc* OpenDocumentFile(COpenHost& host, const std::string& path);
+
+// Reads a drawing file of the formats this program writes (.z55, .qvd, .qv60, .qv70, .zdw)
+// into a fresh drawing that no window shows, as opening does; null when the file cannot be
+// read (nothing is reported: the caller says why).
+std::unique_ptr<CZandrelDoc> ReadDrawingFile(const std::string& path);

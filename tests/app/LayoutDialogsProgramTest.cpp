@@ -16,6 +16,7 @@
 
 #include "../gui/GuiTestSupport.h"
 #include "platform/wx/WxTestApp.h"
+#include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,9 @@ protected:
         CWxTest::SetUp();
         if (IsSkipped())
             return;
+        // Messages are recorded rather than shown, so none can hold a dialog open.
+        previousInteraction = &AppUserInteraction();
+        SetAppUserInteraction(&messages);
         frame = new CMainFrame;
         ASSERT_TRUE(frame->LoadFrame());
         frame->SetSize(wxRect(40, 40, 700, 500));
@@ -88,6 +92,7 @@ protected:
             frame->Destroy();
             wxTheApp->Yield(true);
         }
+        SetAppUserInteraction(previousInteraction);
     }
     // A drawing in decimal inches with a rectangle from (72, 144) to (300, 400) points.
     CZandrelDoc& OpenDrawing()
@@ -130,6 +135,8 @@ protected:
         return !player.TimedOut();
     }
 
+    testsupport::CMessageRecorder messages;
+    CDocUserInteraction* previousInteraction = nullptr;
     CMainFrame* frame = nullptr;
     CZandrelView* view = nullptr;
 };
@@ -173,6 +180,7 @@ TEST_F(LayoutDialogsProgramTest, ScaleAndUnitsTakesMetricAndATypedRatioOnOkAndNo
         EXPECT_FALSE(view->HasPendingSnapshot());
     }
     EXPECT_TRUE(view->GetUndoItems().empty());
+    EXPECT_TRUE(messages.messages.empty()) << messages.texts.front();
 }
 
 TEST_F(LayoutDialogsProgramTest, TheDrawingSizeIsDraggedOutOnThePageGrid)

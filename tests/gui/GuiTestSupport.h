@@ -5,6 +5,7 @@
 // and a wait on a condition that keeps the event loop turning.
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -42,7 +43,8 @@ private:
 };
 
 // Plays steps from a timer while a modal dialog runs its own loop: each step waits for its
-// condition (none: at once), then acts once. After the patience runs out it stops and says so.
+// condition (none: at once), then acts once. When the patience runs out it cancels the modal
+// dialogs open and says so.
 class CStepPlayer : public wxTimer {
 public:
     struct Step {
@@ -65,7 +67,11 @@ public:
             return;
         }
         if (std::chrono::steady_clock::now() > m_end) {
+            // Give up: close whatever modal dialog waits, so the command under test returns.
             m_timedOut = true;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
             return;
         }
         Step& step = m_steps[m_next];

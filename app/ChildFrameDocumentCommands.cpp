@@ -1,0 +1,127 @@
+// The drawing's own commands: Revert reads the saved file again.
+
+#include "app/ChildFrame.h"
+
+#include "app/OpenDispatch.h"
+
+#include "document/DocObserver.h"
+#include "document/DocUserInteraction.h"
+#include "document/ZandrelDoc.h"
+#include "platform/Archive.h"
+#include "platform/CmdUI.h"
+#include "platform/MemFile.h"
+#include "platform/StringTable.h"
+#include "view/ZandrelView.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include <wx/generic/msgdlgg.h>
+
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
+
+
+namespace {
+
+constexpr UINT kCmdRevert = 40104;
+constexpr UINT kIdsRevertQuestion = 1139;
+constexpr UINT kIdsSavedAt = 1140;
+constexpr UINT kIdsFileMissing = 1141;
+constexpr UINT kIdsFailedToOpen = 61697;
+
+// The text with its one %s replaced.
+std::string WithName(UINT id, const std::string& name)
+{
+    std::string text = LoadString(id);
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
+}
+
+// The file's modification time as the question tells it, in the C locale's names.
+std::string SavedAt(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return {};
+    std::tm local{};
+    localtime_r(&status.st_mtime, &local);
+    char text[256];
+    const std::string format = LoadString(kIdsSavedAt);
+    return std::strftime(text, sizeof text, format.c_str(), &local) != 0 ? text : "";
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+wxWindow* MainWindow()
+{
+    return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+} // namespace
+
+void CChildFrame::RegisterDocumentCommands()
+{
+    OnCommand(kCmdRevert, [this] { Revert(); });
+    OnUpdate(kCmdRevert, [this](CCmdUI& ui) {
+        const CZandrelDoc* doc = GetDocument();
+        ui.Enable(doc != nullptr && !doc->GetPathName().empty() && doc->IsModified());
+    });
+}
+
+void CChildFrame::Revert()
+{
+    CZandrelDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return;
+    const std::string path = doc->GetPathName();
+    const auto missing = [doc] {
+        AppUserInteraction().ShowMessage(kIdsFileMissing, WithName(kIdsFileMissing, doc->GetTitle()));
+    };
+    if (!FileExists(path))
+        return missing();
+    const std::string question = WithName(kIdsRevertQuestion, doc->GetTitle()) + SavedAt(path);
+    // The generic box: a dialog of this program's, like its others.
+    wxGenericMessageDialog ask(MainWindow(), wxString::FromUTF8(question),
+                               wxString::FromUTF8(LoadString(57344)), wxOK | wxCANCEL);
+    if (ask.ShowModal() != wxID_OK)
+        return;
+    if (!FileExists(path))
+        return missing();
+
+    // Read into a fresh drawing first: a file damaged since it was saved leaves this one as
+    // it is.
+    std::unique_ptr<CZandrelDoc> fresh = ReadDrawingFile(path);
+    if (!fresh) {
+        AppUserInteraction().ShowMessage(kIdsFailedToOpen, LoadString(kIdsFailedToOpen));
+        return;
+    }
+    CMemFile copy(0x40000);
+    {
+        CArchive ar(&copy, CArchive::store);
+        ar.m_pDocument = fresh.get();
+        fresh->Serialize(ar);
+        ar.Close();
+    }
+    fresh.reset();
+
+    doc->UpdateAllViews(nullptr, kHintClearSelection);
+    doc->UpdateAllViews(nullptr, kHintBeforeRestore);
+    copy.SeekToBegin();
+    {
+        CArchive ar(&copy, CArchive::load);
+        ar.m_pDocument = doc;
+        doc->Serialize(ar);
+        ar.Close();
+    }
+    doc->SetModifiedFlag(false);
+    doc->UpdateAllViews(nullptr, kHintAfterRestore);
+    if (CZandrelView* view = GetActiveView())
+        view->OnInitialUpdate(*doc);
+}
