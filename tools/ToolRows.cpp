@@ -10,6 +10,8 @@
 #include "platform/StringTable.h"
 #include "shapes/QVShape.h"
 #include "tools/LineSketcher.h"
+#include "tools/RotateSketcher.h"
+#include "tools/ZoomSketcher.h"
 #include "view/ToolTable.h"
 #include "view/ZandrelView.h"
 
@@ -180,9 +182,28 @@ void RegisterLineRows()
     });
 }
 
+void RegisterViewToolRows()
+{
+    CToolRow rotate;
+    rotate.id = 41001;
+    rotate.stays = true;
+    rotate.run = [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        const auto& selection = view.GetSelection();
+        const Fixed initial = selection.size() == 1 ? selection.front()->rotation : 0;
+        CRotateSketcher tool(initial, !click.alt, view.RotateFixedCentre());
+        return TrackFrom(tool, view, click, kSketchNoAutoScroll | kSketchNoSnap);
+    };
+    CToolTable::Tools().Add(std::move(rotate));
+    // Ctrl returns to the arrow tool.
+    Add(kToolZoom, kSketchNoAutoScroll | kSketchNoSnap, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        return ZoomToolClick(view, click.drawing, click.alt, click.ctrl);
+    });
+}
+
 } // namespace
 
 void RegisterSketcherRows()
 {
     RegisterLineRows();
+    RegisterViewToolRows();
 }

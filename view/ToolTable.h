@@ -47,6 +47,8 @@ struct CToolRow {
     bool stays = false;
     // The cursor label set again after tracking (0: none).
     int labelAfter = 0;
+    // The tool's options (Tool Options), for a tool that has them.
+    std::function<void(CZandrelView& view)> options;
 };
 
 // How choosing a tool sets the view: grid snap mode, cursor label and whether Alt opens the

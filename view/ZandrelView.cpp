@@ -495,13 +495,24 @@ void CZandrelView::ZoomAroundCentre(double factor, int steps)
     const int vh = std::min(m_drawingHeight, int(area.cy));
     const POINT o = GetScrollOrigin(true);
     const POINT c{std::min(m_drawingWidth, o.x + vw / 2), std::min(m_drawingHeight, o.y + vh / 2)};
-    const LongPoint d = m_mapper.PointToDoc({c.x + r, c.y + r});
+    ZoomAboutPoint(factor, steps, m_mapper.PointToDoc({c.x + r, c.y + r}), true);
+}
+
+void CZandrelView::ZoomAboutPoint(double factor, int steps, const LongPoint& point, bool centre)
+{
+    if (m_document == nullptr)
+        return;
+    const int r = RulerOffset();
+    const SIZE area = GetDrawingAreaSize();
+    const int vw = std::min(m_drawingWidth, int(area.cx));
+    const int vh = std::min(m_drawingHeight, int(area.cy));
+    const POINT o = GetScrollOrigin(true);
     m_document->ZoomBy(factor, steps, o.x, o.y);
-    const POINT p = m_mapper.PointToView(d);
-    POINT n{p.x - r - vw / 2, p.y - r - vh / 2};
-    if (n.x < 0 || vw >= m_drawingWidth)
+    const POINT p = m_mapper.PointToView(point);
+    POINT n = centre ? POINT{p.x - r - vw / 2, p.y - r - vh / 2} : POINT{p.x - r, p.y - r};
+    if (n.x < 0 || (centre && vw >= m_drawingWidth))
         n.x = 0;
-    if (n.y < 0 || vh >= m_drawingHeight)
+    if (n.y < 0 || (centre && vh >= m_drawingHeight))
         n.y = 0;
     ScrollTo(n.x, n.y);
 }
@@ -568,9 +579,6 @@ void CZandrelView::DeleteAllViews()
 void CZandrelView::RegisterCommands()
 {
     const auto haveDoc = [this](CCmdUI& ui) { ui.Enable(m_document != nullptr); };
-    // Zooming in runs the zoom-in rectangle tool, which the tools bring; until then the
-    // commands stay disabled whatever the zoom.
-    OnUpdateRange(40500, 40501, [](CCmdUI& ui) { ui.Enable(false); });
     OnCommand(kViewStatusTextId, [this] { OnStatusTextMenu(); });
     OnUpdate(kViewStatusTextId, haveDoc);
     OnCommand(kViewZoomTextId, [this] { OnZoomTextMenu(); });

@@ -207,6 +207,9 @@ public:
     const ViewScrollBarState& GetScrollBarState(int barId) const;
 
     void ZoomAroundCentre(double factor, int steps);
+    // Zooms by factor and steps and scrolls so that the document point is in the middle of
+    // the drawing area (centre) or at its top-left corner; negative positions become 0.
+    void ZoomAboutPoint(double factor, int steps, const LongPoint& point, bool centre);
     // Whether the zoom may go steps further in (up to the drawing's maximum shift) or out
     // (down to 1/8).
     bool CanZoomIn(int steps) const;
@@ -342,6 +345,8 @@ public:
     void NudgeSelection(int dx, int dy);
     void PanWithMouse();
     bool OnRulerClick(POINT client);
+    // The drawing's origin changed: the grid follows and the window repaints now.
+    void OnOriginChanged();
     void LinkVerticesAt(POINT drawing, bool link, bool beep);
     void LinkDimToShape(CQVShape* shape, CQVShape* dimension);
     // False when the dimension is tied to a shape that is not selected.
@@ -361,6 +366,13 @@ public:
     // The handles tool: a handle added at the click (dragged at once without Shift), or with
     // Alt the handle there removed.
     void HandlesClick(const ToolClick& click);
+    // The centre the free rotate tool turns about instead of its dial: the middle of the
+    // selection when it holds a dimension free to turn with it.
+    std::optional<LongPoint> RotateFixedCentre() const;
+    // Rotate by 90 degrees (Shift: the other way), Break Up and Unlink All on the selection.
+    void RotateSelectionBy90();
+    void BreakUpSelection();
+    void UnlinkAll();
 
     // --- Datum, centre marks, fillet choice -------------------------------------------------
     // The Edit Datum tool's click: the first selected shape's datum goes to the handle by the
@@ -520,6 +532,7 @@ private:
     void ApplyPanelValues();
     // The panel's value of field (0-5, 6 and 7 the position) as the field shows it.
     std::string FormatPanelValue(int field, int kind) const;
+    void RegisterSketcherCommands();
     // The strip of layer buttons above the vertical scroll bar.
     bool OnLayerButtons(POINT client);
     bool TrackCornerButton(const RECT& button);

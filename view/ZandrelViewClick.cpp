@@ -14,6 +14,7 @@
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
+#include "tools/OriginSketcher.h"
 #include "tools/ToolRows.h"
 #include "view/ClientRect.h"
 #include "view/FilletCandidates.h"
@@ -519,9 +520,10 @@ bool CZandrelView::OnRulerClick(POINT client)
         !corner && client.x >= 0 && client.x < kDepth && client.y >= kDepth && client.y < area.cy + kDepth;
     if (!corner && !horizontal && !vertical)
         return false;
-    // Dragging the origin from the corner comes with the origin tool.
-    if (corner)
+    if (corner) {
+        TrackRulerOrigin(*this, client, RECT{0, 0, kDepth, kDepth});
         return true;
+    }
     const bool ctrl = m_host.GetTrackEvents().IsKeyDown(VK_CONTROL);
     LongPoint origin = m_document->m_origin;
     LongPoint p = ClientToDoc(client);
@@ -534,8 +536,13 @@ bool CZandrelView::OnRulerClick(POINT client)
         return true;
     m_document->m_origin = origin;
     m_document->SetModifiedFlag(true);
+    OnOriginChanged();
+    return true;
+}
+
+void CZandrelView::OnOriginChanged()
+{
     UpdateSnapGrid(GetSnapGridIndex());
     m_host.InvalidateRect(nullptr, true);
     m_host.UpdateWindow();
-    return true;
 }

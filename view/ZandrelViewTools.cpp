@@ -55,4 +55,5 @@ void CZandrelView::RegisterToolCommands()
     OnUpdate(kToolArrow, update);
     OnCommandRange(41002, 41113, choose);
     OnUpdateRange(41002, 41113, update);
+    RegisterSketcherCommands();
 }
