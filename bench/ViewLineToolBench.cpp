@@ -60,7 +60,7 @@ public:
 };
 
 struct Fixture {
-    explicit Fixture(int shapes)
+    Fixture(int shapes, bool objectSnap)
     {
         doc.OnNewDocument();
         doc.m_size.pageWidth = kWidth;
@@ -71,6 +71,7 @@ struct Fixture {
         doc.m_hideGridLines = true;
         doc.m_hidePageBreaks = true;
         doc.UpdateMaxZoom();
+        doc.m_snapToObject = objectSnap;
         CLayer& layer = doc.GetLayer(0);
         for (int i = 0; i < shapes; ++i) {
             const Fixed x = IntToFixed(10 + (i * 37) % (kWidth - 40));
@@ -102,16 +103,22 @@ struct Fixture {
 
 void BM_LineToolMove(benchmark::State& state)
 {
-    Fixture small(100);
+    const bool objectSnap = state.range(1) != 0;
+    Fixture small(100, objectSnap);
+    // One run to warm up, then the mean of a few, so that one disturbed run does not skew it.
+    small.SecondsPerMove();
+    constexpr int kRuns = 10;
     double baseline = 0;
-    for (int i = 0; i < 3; ++i)
-        baseline += small.SecondsPerMove() / 3;
-    Fixture large(int(state.range(0)));
+    for (int i = 0; i < kRuns; ++i)
+        baseline += small.SecondsPerMove() / kRuns;
+    Fixture large(int(state.range(0)), objectSnap);
     double seconds = 0;
     for (auto _ : state)
         seconds += large.SecondsPerMove();
     state.counters["ratio_to_small"] = seconds / double(state.iterations()) / baseline;
 }
-BENCHMARK(BM_LineToolMove)->Arg(100000)->Unit(benchmark::kMillisecond);
+// With object snap the move walks every shape of the layer until the layer has a spatial
+// index; without it the move does not depend on the drawing.
+BENCHMARK(BM_LineToolMove)->ArgNames({"shapes", "object_snap"})->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
