@@ -144,8 +144,9 @@ TEST_F(ViewScrollTest, ZoomTextAndZoomRules)
     doc->m_zoom.shift = doc->m_zoom.maxShift - 1;
     EXPECT_TRUE(v.CanZoomIn(1));
     EXPECT_FALSE(v.CanZoomIn(2));
-    // The zoom-in commands wait for their rectangle tool.
-    EXPECT_FALSE(Enabled(40501));
+    // Zoom In 2X and 4X follow the same rule.
+    EXPECT_TRUE(Enabled(40501));
+    EXPECT_FALSE(Enabled(40500));
 }
 
 TEST_F(ViewScrollTest, ZoomAroundCentreKeepsTheMiddlePointOnItsPixel)

@@ -103,8 +103,10 @@ TEST_F(ViewToolTest, OnlyToolsWithARowAreEnabledAndTheCurrentOneIsChosen)
     CCmdUI paste(kToolRepeatedPaste);
     ASSERT_TRUE(v.RunUpdateHandler(paste));
     EXPECT_EQ(paste.GetRadio(), true);
-    // The free rotate tool has handlers of its own.
-    EXPECT_FALSE(v.HasCommandHandler(41001));
+    // The free rotate tool has handlers of its own, which want an editable selection.
+    CCmdUI rotate(41001);
+    ASSERT_TRUE(v.RunUpdateHandler(rotate));
+    EXPECT_FALSE(rotate.IsEnabled());
 }
 
 TEST_F(ViewToolTest, ChoosingAToolStartsTheWrongClickCountAgain)
