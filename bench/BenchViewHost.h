@@ -3,6 +3,7 @@
 // A window for the headless drawing view in benchmarks: a backing image of the given size
 // (none when it is 0 by 0) and nothing else.
 
+#include "document/ZandrelDoc.h"
 #include "platform/DC.h"
 #include "view/ViewHost.h"
 
@@ -57,3 +58,17 @@ public:
     SIZE size;
     cairo_surface_t* backing;
 };
+
+// A new drawing of one page of w x h points without rulers, grid lines or page breaks.
+inline void SetUpPlainDrawing(CZandrelDoc& doc, int w, int h)
+{
+    doc.OnNewDocument();
+    doc.m_size.pageWidth = w;
+    doc.m_size.pageHeight = h;
+    doc.m_size.pagesAcross = 1;
+    doc.m_size.pagesDown = 1;
+    doc.m_showRulers = false;
+    doc.m_hideGridLines = true;
+    doc.m_hidePageBreaks = true;
+    doc.UpdateMaxZoom();
+}

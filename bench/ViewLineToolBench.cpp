@@ -62,15 +62,7 @@ public:
 struct Fixture {
     Fixture(int shapes, bool objectSnap)
     {
-        doc.OnNewDocument();
-        doc.m_size.pageWidth = kWidth;
-        doc.m_size.pageHeight = kHeight;
-        doc.m_size.pagesAcross = 1;
-        doc.m_size.pagesDown = 1;
-        doc.m_showRulers = false;
-        doc.m_hideGridLines = true;
-        doc.m_hidePageBreaks = true;
-        doc.UpdateMaxZoom();
+        SetUpPlainDrawing(doc, kWidth, kHeight);
         doc.m_snapToObject = objectSnap;
         CLayer& layer = doc.GetLayer(0);
         for (int i = 0; i < shapes; ++i) {

@@ -46,15 +46,7 @@ public:
 struct Fixture {
     explicit Fixture(Family family)
     {
-        doc.OnNewDocument();
-        doc.m_size.pageWidth = kWidth;
-        doc.m_size.pageHeight = kHeight;
-        doc.m_size.pagesAcross = 1;
-        doc.m_size.pagesDown = 1;
-        doc.m_showRulers = false;
-        doc.m_hideGridLines = true;
-        doc.m_hidePageBreaks = true;
-        doc.UpdateMaxZoom();
+        SetUpPlainDrawing(doc, kWidth, kHeight);
         CLayer& layer = doc.GetLayer(0);
         const PenModel pen = PenOf(family);
         for (const Segment& s : Segments()) {

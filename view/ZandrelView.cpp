@@ -483,6 +483,12 @@ bool CZandrelView::CanZoomOut(int steps) const
     return m_document != nullptr && m_document->m_zoom.shift - steps >= kMinZoomShift;
 }
 
+SIZE CZandrelView::ShownDrawingSize() const
+{
+    const SIZE area = GetDrawingAreaSize();
+    return {std::min(m_drawingWidth, int(area.cx)), std::min(m_drawingHeight, int(area.cy))};
+}
+
 void CZandrelView::ZoomAroundCentre(double factor, int steps)
 {
     if (m_document == nullptr)
@@ -490,11 +496,9 @@ void CZandrelView::ZoomAroundCentre(double factor, int steps)
     // Computed in drawing pixels, so the middle point stays exactly where it was whether or
     // not the rulers are shown.
     const int r = RulerOffset();
-    const SIZE area = GetDrawingAreaSize();
-    const int vw = std::min(m_drawingWidth, int(area.cx));
-    const int vh = std::min(m_drawingHeight, int(area.cy));
+    const SIZE shown = ShownDrawingSize();
     const POINT o = GetScrollOrigin(true);
-    const POINT c{std::min(m_drawingWidth, o.x + vw / 2), std::min(m_drawingHeight, o.y + vh / 2)};
+    const POINT c{std::min(m_drawingWidth, int(o.x + shown.cx / 2)), std::min(m_drawingHeight, int(o.y + shown.cy / 2))};
     ZoomAboutPoint(factor, steps, m_mapper.PointToDoc({c.x + r, c.y + r}), true);
 }
 
@@ -503,16 +507,14 @@ void CZandrelView::ZoomAboutPoint(double factor, int steps, const LongPoint& poi
     if (m_document == nullptr)
         return;
     const int r = RulerOffset();
-    const SIZE area = GetDrawingAreaSize();
-    const int vw = std::min(m_drawingWidth, int(area.cx));
-    const int vh = std::min(m_drawingHeight, int(area.cy));
+    const SIZE shown = ShownDrawingSize();
     const POINT o = GetScrollOrigin(true);
     m_document->ZoomBy(factor, steps, o.x, o.y);
     const POINT p = m_mapper.PointToView(point);
-    POINT n = centre ? POINT{p.x - r - vw / 2, p.y - r - vh / 2} : POINT{p.x - r, p.y - r};
-    if (n.x < 0 || (centre && vw >= m_drawingWidth))
+    POINT n = centre ? POINT{p.x - r - shown.cx / 2, p.y - r - shown.cy / 2} : POINT{p.x - r, p.y - r};
+    if (n.x < 0 || (centre && shown.cx >= m_drawingWidth))
         n.x = 0;
-    if (n.y < 0 || (centre && vh >= m_drawingHeight))
+    if (n.y < 0 || (centre && shown.cy >= m_drawingHeight))
         n.y = 0;
     ScrollTo(n.x, n.y);
 }

@@ -566,6 +566,8 @@ private:
     void DrawCursorMark(CDC* dc, bool crosshair);
     void InvalidateAll();
     int RulerOffset() const;
+    // The part of the drawing area the drawing fills.
+    SIZE ShownDrawingSize() const;
     ViewScrollBarState& Bar(int barId);
 
     CViewHost& m_host;

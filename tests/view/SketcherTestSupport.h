@@ -6,27 +6,11 @@
 #include "ViewTestSupport.h"
 
 #include "document/Layer.h"
-#include "platform/UserInteraction.h"
 #include "tools/ToolRows.h"
 
 #include <gtest/gtest.h>
 
 namespace viewtest {
-
-inline LongPoint P(double x, double y)
-{
-    return {DoubleToFixed(x), DoubleToFixed(y)};
-}
-
-struct CBeepCounter : CUserInteraction {
-    void MessageBeep(std::uint32_t) override { ++beeps; }
-    int beeps = 0;
-};
-
-struct CShownMessages : CScriptedViewUser {
-    void ShowMessage(UINT id, const std::string&) override { shown.push_back(id); }
-    std::vector<UINT> shown;
-};
 
 class SketcherTest : public ViewTest {
 protected:
@@ -94,8 +78,8 @@ protected:
     }
     int ShapeCount() { return Layer().GetShapeCount(false); }
 
-    CShownMessages messages;
-    CBeepCounter beeps;
+    CMessages messages;
+    CBeeps beeps;
 };
 
 } // namespace viewtest

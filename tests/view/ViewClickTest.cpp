@@ -23,21 +23,6 @@ using testsupport::CScriptedTrackEvents;
 
 namespace {
 
-LongPoint P(double x, double y)
-{
-    return {DoubleToFixed(x), DoubleToFixed(y)};
-}
-
-struct CBeeps : CUserInteraction {
-    void MessageBeep(std::uint32_t) override { ++beeps; }
-    int beeps = 0;
-};
-
-struct CMessages : CScriptedViewUser {
-    void ShowMessage(UINT id, const std::string&) override { shown.push_back(id); }
-    std::vector<UINT> shown;
-};
-
 class ViewClickTest : public ViewTest {
 protected:
     void SetUp() override

@@ -19,11 +19,6 @@ using namespace viewtest;
 
 namespace {
 
-LongPoint P(double x, double y)
-{
-    return {DoubleToFixed(x), DoubleToFixed(y)};
-}
-
 class ViewSnapTest : public ViewTest {
 protected:
     CLayer& Layer() { return *doc->GetActiveLayer(); }

@@ -8,6 +8,7 @@
 #include "platform/DC.h"
 #include "platform/Rgn.h"
 #include "platform/SettingsStore.h"
+#include "platform/UserInteraction.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 #include "support/ScriptedTrackEvents.h"
@@ -217,6 +218,23 @@ struct CScriptedViewUser : CSilentUserInteraction {
     bool alt = false;
     int cancelFrom = 0;
     int polls = 0;
+};
+
+inline LongPoint P(double x, double y)
+{
+    return {DoubleToFixed(x), DoubleToFixed(y)};
+}
+
+// Counts the beeps.
+struct CBeeps : CUserInteraction {
+    void MessageBeep(std::uint32_t) override { ++beeps; }
+    int beeps = 0;
+};
+
+// Records the message boxes shown.
+struct CMessages : CScriptedViewUser {
+    void ShowMessage(UINT id, const std::string&) override { shown.push_back(id); }
+    std::vector<UINT> shown;
 };
 
 // A view of a new drawing in a fake window, with settings in memory.
