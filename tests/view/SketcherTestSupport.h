@@ -37,25 +37,9 @@ protected:
         return v;
     }
     CLayer& Layer() { return *doc->GetActiveLayer(); }
-    POINT C(double x, double y) const
-    {
-        const POINT at = view->GetMapper().PointToView(P(x, y));
-        const POINT o = view->GetScrollOrigin(true);
-        return {at.x - o.x, at.y - o.y};
-    }
     // The document point the view reads at the client pixel of (x, y).
     LongPoint D(double x, double y) const { return view->ClientToDoc(C(x, y)); }
     using Events = testsupport::CScriptedTrackEvents;
-    Events::Entry Move(double x, double y, std::initializer_list<int> held = {})
-    {
-        const POINT c = C(x, y);
-        return Events::Move(c.x, c.y, held);
-    }
-    Events::Entry Up(double x, double y, std::initializer_list<int> held = {})
-    {
-        const POINT c = C(x, y);
-        return Events::Up(c.x, c.y, held);
-    }
     Events::Entry Down(double x, double y, std::initializer_list<int> held = {}, bool otherWindow = false)
     {
         const POINT c = C(x, y);

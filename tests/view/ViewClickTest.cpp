@@ -51,23 +51,6 @@ protected:
         return v;
     }
     CLayer& Layer() { return *doc->GetActiveLayer(); }
-    // The client pixel of a document point.
-    POINT C(double x, double y) const
-    {
-        const POINT at = view->GetMapper().PointToView(P(x, y));
-        const POINT o = view->GetScrollOrigin(true);
-        return {at.x - o.x, at.y - o.y};
-    }
-    CScriptedTrackEvents::Entry Move(double x, double y, std::initializer_list<int> held = {})
-    {
-        const POINT c = C(x, y);
-        return CScriptedTrackEvents::Move(c.x, c.y, held);
-    }
-    CScriptedTrackEvents::Entry Up(double x, double y, std::initializer_list<int> held = {})
-    {
-        const POINT c = C(x, y);
-        return CScriptedTrackEvents::Up(c.x, c.y, held);
-    }
     void Press(double x, double y, std::initializer_list<int> held = {}, unsigned flags = MK_LBUTTON)
     {
         host.events.held = held;

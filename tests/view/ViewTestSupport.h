@@ -267,6 +267,24 @@ protected:
         return *view;
     }
 
+    // The client pixel of a document point, and scripted moves and releases there.
+    POINT C(double x, double y) const
+    {
+        const POINT at = view->GetMapper().PointToView(P(x, y));
+        const POINT o = view->GetScrollOrigin(true);
+        return {at.x - o.x, at.y - o.y};
+    }
+    testsupport::CScriptedTrackEvents::Entry Move(double x, double y, std::initializer_list<int> held = {})
+    {
+        const POINT c = C(x, y);
+        return testsupport::CScriptedTrackEvents::Move(c.x, c.y, held);
+    }
+    testsupport::CScriptedTrackEvents::Entry Up(double x, double y, std::initializer_list<int> held = {})
+    {
+        const POINT c = C(x, y);
+        return testsupport::CScriptedTrackEvents::Up(c.x, c.y, held);
+    }
+
     CMemorySettingsStore settings;
     CScriptedViewUser user;
     CFakeViewHost host;
