@@ -139,6 +139,16 @@ void RegisterViewRows()
         return hit != nullptr && view.HandPickedShape(hit);
     };
     picks.Add(shape);
+    CToolRow vertex;
+    vertex.id = kPickVertex;
+    vertex.run = [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        // The coordinate panel's Select Pt.: with a shape to show, back to the arrow after the
+        // pick; without one the mode just ends.
+        if (view.PickPanelVertexAt(click.drawing))
+            view.SelectArrowTool();
+        return true;
+    };
+    picks.Add(vertex);
 }
 
 } // namespace

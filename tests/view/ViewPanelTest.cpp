@@ -254,9 +254,14 @@ TEST_F(ViewPanelTest, SelectPointPicksAVertexOfAPolygonForThePanel)
     EXPECT_EQ(v.GetPickMode(), kPickVertex);
     EXPECT_EQ(v.GetCursorLabel(), 681);
     EXPECT_EQ(v.GetSnapMode(), 1);
+    v.OnToolCommand(41101); // the pick returns to the arrow from any tool
+    Command(kSelectPoint);
     const POINT corner = v.GetMapper().PointToView(P(60, 50));
-    EXPECT_TRUE(v.PickPanelVertexAt(corner));
+    const POINT o = v.GetScrollOrigin(true);
+    v.OnLButtonDown({corner.x - o.x, corner.y - o.y}, 0);
     EXPECT_GE(v.GetPanelVertex(), 0);
+    EXPECT_EQ(v.GetPickMode(), 0);
+    EXPECT_EQ(v.GetCurrentTool(), 41000);
     v.DeselectAll();
     EXPECT_FALSE(v.PickPanelVertexAt(corner)) << "a shape no longer selected is not touched";
 }
