@@ -11,9 +11,9 @@
 #include "platform/CmdUI.h"
 #include "platform/MemFile.h"
 #include "platform/StringTable.h"
+#include "platform/wx/DialogButtons.h"
 #include "view/ZandrelView.h"
 
-#include <wx/app.h>
 #include <wx/msgdlg.h>
 
 #include <wx/generic/msgdlgg.h>
@@ -21,7 +21,6 @@
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
-
 
 namespace {
 
@@ -59,11 +58,6 @@ bool FileExists(const std::string& path)
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
-wxWindow* MainWindow()
-{
-    return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-}
-
 } // namespace
 
 void CChildFrame::RegisterDocumentCommands()
@@ -88,7 +82,7 @@ void CChildFrame::Revert()
         return missing();
     const std::string question = WithName(kIdsRevertQuestion, doc->GetTitle()) + SavedAt(path);
     // The generic box: a dialog of this program's, like its others.
-    wxGenericMessageDialog ask(MainWindow(), wxString::FromUTF8(question),
+    wxGenericMessageDialog ask(AppTopWindow(), wxString::FromUTF8(question),
                                wxString::FromUTF8(LoadString(57344)), wxOK | wxCANCEL);
     if (ask.ShowModal() != wxID_OK)
         return;

@@ -3,8 +3,7 @@
 #include "app/WxUserInteraction.h"
 #include "document/SaveDispatch.h"
 #include "platform/StringTable.h"
-
-#include <wx/app.h>
+#include "platform/wx/DialogButtons.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ std::string CSaveAsDialog::GetTypedName()
 
 std::optional<CDocUserInteraction::SaveAsAnswer> CWxUserInteraction::AskSaveAs(const std::string& initialName)
 {
-    CSaveAsDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, initialName);
+    CSaveAsDialog dialog(AppTopWindow(), initialName);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return SaveAsAnswer{std::string(dialog.GetPath().utf8_string()), dialog.GetSaveAsType()};

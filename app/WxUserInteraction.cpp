@@ -5,9 +5,9 @@
 #include "platform/KeyState.h"
 #include "platform/StringTable.h"
 #include "platform/SystemResources.h"
+#include "platform/wx/DialogButtons.h"
 #include "platform/wx/WxKeyState.h"
 
-#include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -54,29 +54,27 @@ std::optional<std::string> CWxUserInteraction::AskRename(const std::string& curr
 
 bool CWxUserInteraction::AskYesNo(UINT messageId, bool defaultYes)
 {
-    wxMessageDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
-                        wxString::FromUTF8(LoadString(messageId)), Caption(),
+    wxMessageDialog dlg(AppTopWindow(), wxString::FromUTF8(LoadString(messageId)), Caption(),
                         wxYES_NO | wxICON_WARNING | (defaultYes ? wxYES_DEFAULT : wxNO_DEFAULT));
     return dlg.ShowModal() == wxID_YES;
 }
 
 bool CWxUserInteraction::AskOkCancel(const std::string& text)
 {
-    wxMessageDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString::FromUTF8(text), Caption(),
+    wxMessageDialog dlg(AppTopWindow(), wxString::FromUTF8(text), Caption(),
                         wxOK | wxCANCEL | wxICON_QUESTION);
     return dlg.ShowModal() == wxID_OK;
 }
 
 void CWxUserInteraction::ShowMessage(UINT, const std::string& text)
 {
-    wxMessageDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString::FromUTF8(text), Caption(),
-                        wxOK | wxICON_EXCLAMATION);
+    wxMessageDialog dlg(AppTopWindow(), wxString::FromUTF8(text), Caption(), wxOK | wxICON_EXCLAMATION);
     dlg.ShowModal();
 }
 
 SaveChangesAnswer CWxUserInteraction::AskSaveChanges(const std::string& text)
 {
-    wxMessageDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString::FromUTF8(text), Caption(),
+    wxMessageDialog dlg(AppTopWindow(), wxString::FromUTF8(text), Caption(),
                         wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
     switch (dlg.ShowModal()) {
     case wxID_YES:

@@ -5,7 +5,6 @@
 #include "platform/wx/DialogButtons.h"
 #include "view/NumberEdit.h"
 
-#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/radiobut.h>
@@ -61,19 +60,26 @@ void CDrawingSizeWnd::OnPaint(wxPaintEvent&)
     const int ch = m_grid.GetCellHeight();
     const int right = m_grid.GetMaxAcross() * cw;
     const int bottom = m_grid.GetMaxDown() * ch;
+    const DrawingSizeValues& values = m_grid.GetValues();
+    const int chosenRight = values.across * cw;
+    const int chosenBottom = values.down * ch;
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(0, 0, right, bottom);
+    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.DrawRectangle(0, 0, chosenRight, chosenBottom);
     dc.SetPen(*wxBLACK_PEN);
     for (int x = 0; x <= right; x += cw)
         dc.DrawLine(x, 0, x, bottom);
     for (int y = 0; y <= bottom; y += ch)
         dc.DrawLine(0, y, right, y);
-    const DrawingSizeValues& values = m_grid.GetValues();
-    dc.SetLogicalFunction(wxINVERT);
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(*wxBLACK_BRUSH);
-    dc.DrawRectangle(0, 0, values.across * cw, values.down * ch);
+    // The chosen pages show inverted, white lines on black; drawn so, since the toolkit's
+    // inverting mode composes on GTK 3 instead of inverting.
+    dc.SetPen(*wxWHITE_PEN);
+    for (int x = 0; x < chosenRight; x += cw)
+        dc.DrawLine(x, 0, x, chosenBottom);
+    for (int y = 0; y < chosenBottom; y += ch)
+        dc.DrawLine(0, y, chosenRight, y);
 }
 
 void CDrawingSizeWnd::OnLeftDown(wxMouseEvent& event)
@@ -191,13 +197,13 @@ bool CPositionDlg::TransferDataFromWindow()
 void InstallDrawingSizeAndPositionDialogs()
 {
     DrawingSizeDialog() = [](const DrawingSizeValues& values) -> std::optional<DrawingSizeValues> {
-        CDrawingSizeDlg dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, values);
+        CDrawingSizeDlg dialog(AppTopWindow(), values);
         if (dialog.ShowModal() != wxID_OK)
             return std::nullopt;
         return dialog.GetValues();
     };
     PositionDialog() = [](const CZandrelDoc& document) -> std::optional<LongPoint> {
-        CPositionDlg dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, document);
+        CPositionDlg dialog(AppTopWindow(), document);
         if (dialog.ShowModal() != wxID_OK)
             return std::nullopt;
         return dialog.GetOffset();

@@ -5,8 +5,6 @@
 #include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
 
-#include <wx/app.h>
-
 #include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -73,8 +71,7 @@ bool CDwgUnitsDlg::TransferDataFromWindow()
 void InstallDwgUnitsDialog()
 {
     ForeignFormats().dwgUnitsDialog = [](CZandrelDoc& document) -> std::optional<DwgUnits> {
-        CDwgUnitsDlg dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr,
-                            document.IsEnglishUnits());
+        CDwgUnitsDlg dialog(AppTopWindow(), document.IsEnglishUnits());
         if (dialog.ShowModal() != wxID_OK)
             return std::nullopt;
         return dialog.GetUnits();

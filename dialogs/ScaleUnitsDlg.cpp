@@ -6,7 +6,6 @@
 #include "platform/wx/DialogButtons.h"
 #include "view/LayoutDialogs.h"
 
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -225,7 +224,7 @@ bool CScaleUnitsDlg::TransferDataFromWindow()
 void InstallScaleUnitsDialog()
 {
     ScaleUnitsDialog() = [](CZandrelDoc& document) {
-        CScaleUnitsDlg dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, document, false);
+        CScaleUnitsDlg dialog(AppTopWindow(), document, false);
         return dialog.ShowModal() == wxID_OK && dialog.Applied();
     };
 }

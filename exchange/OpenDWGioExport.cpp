@@ -38,6 +38,7 @@ public:
         if (fd >= 0) {
             ::close(fd);
             m_path = pattern;
+            m_made = true;
         } else {
             // No unique file could be made: the DXF writer tries this name and says why it fails.
             m_path = (TemporaryFolder() / "dxf").string();
@@ -45,8 +46,10 @@ public:
     }
     ~CTemporaryDxf()
     {
+        // Only a file made here is ours to remove: the fallback name may be someone else's.
         std::error_code ignored;
-        std::filesystem::remove(m_path, ignored);
+        if (m_made)
+            std::filesystem::remove(m_path, ignored);
     }
     CTemporaryDxf(const CTemporaryDxf&) = delete;
     CTemporaryDxf& operator=(const CTemporaryDxf&) = delete;
@@ -55,6 +58,7 @@ public:
 
 private:
     std::string m_path;
+    bool m_made = false;
 };
 
 } // namespace

@@ -326,7 +326,7 @@ bool CTangentLineSketcher::Tangent(const CQVShape& first, const LongPoint& click
     const std::int64_t k = s1 == s2 ? std::llabs(r1 - r2) : r1 + r2;
     if (s1 != s2 && d < r1 + r2)
         return false;
-    const double ratio = double(MulDiv(int(k), 65536, int(d))) / 65536.0;
+    const double ratio = double(k) / double(d);
     const Fixed b = RoundToFixed(std::asin(std::clamp(ratio, -1.0, 1.0)) * kDegreesPerRadian);
     Fixed a1 = 0;
     Fixed a2 = 0;

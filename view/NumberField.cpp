@@ -38,14 +38,14 @@ void CNumberField::SetRange(double minimum, double maximum)
 {
     m_minimum = minimum;
     m_maximum = maximum;
-    m_limiting = true;
+    m_limitDouble = true;
 }
 
 void CNumberField::SetLongRange(int minimum, int maximum)
 {
     m_intMinimum = minimum;
     m_intMaximum = maximum;
-    m_limiting = true;
+    m_limitFixed = true;
 }
 
 void CNumberField::Commit()
@@ -88,7 +88,7 @@ void CNumberField::Show()
 
 double CNumberField::Clamp(double value) const
 {
-    if (!m_limiting)
+    if (!m_limitDouble)
         return value;
     if (value < m_minimum)
         return m_minimum;
@@ -97,7 +97,7 @@ double CNumberField::Clamp(double value) const
 
 Fixed CNumberField::ClampFixed(Fixed value) const
 {
-    if (!m_limiting)
+    if (!m_limitFixed)
         return value;
     if (value < m_intMinimum)
         return m_intMinimum;

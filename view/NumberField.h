@@ -61,7 +61,8 @@ private:
     const CShapeDocument* m_document = nullptr;
     Fixed m_value = 0;
     int m_decimals = 2;
-    bool m_limiting = false;
+    bool m_limitDouble = false; // SetRange given
+    bool m_limitFixed = false;  // SetLongRange given
     double m_minimum = 0;
     double m_maximum = 0;
     int m_intMinimum = 0;

@@ -3,11 +3,11 @@
 #include "view/ControlPaint.h"
 
 #include "platform/DC.h"
+#include "platform/wx/DialogButtons.h"
 #include "platform/wx/SurfaceWindow.h"
 #include "platform/wx/WxCmdUI.h"
 #include "platform/wx/WxGtkServices.h"
 
-#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/popupwin.h>
@@ -111,7 +111,7 @@ int PickerRowsForWorkArea(int workAreaHeight)
 
 int PickerWorkAreaHeight()
 {
-    wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    wxWindow* main = AppTopWindow();
     int index = main != nullptr ? wxDisplay::GetFromWindow(main) : wxNOT_FOUND;
     if (index == wxNOT_FOUND)
         index = 0;
@@ -170,7 +170,7 @@ UINT CPickerMenu::Track(wxWindow* owner, POINT screen)
 {
     if (m_items.empty())
         return 0;
-    wxWindow* parent = owner != nullptr ? wxGetTopLevelParent(owner) : wxTheApp->GetTopWindow();
+    wxWindow* parent = owner != nullptr ? wxGetTopLevelParent(owner) : AppTopWindow();
     auto* popup = new wxPopupWindow(parent, wxBORDER_NONE);
     auto* surface = new CPickerSurface(popup, *this);
     const SIZE size = GetMenuSize();
@@ -201,7 +201,9 @@ UINT CPickerMenu::Track(wxWindow* owner, POINT screen)
         if (loop.IsRunning())
             loop.Exit();
     };
-    auto itemAt = [surface, this](const wxPoint& client) { return ChoosableItemAt(POINT{client.x, client.y}); };
+    auto itemAt = [surface, this](const wxPoint& client) {
+        return ChoosableItemAt(POINT{client.x, client.y});
+    };
     auto inside = [surface](const wxPoint& client) {
         const wxSize s = surface->GetClientSize();
         return client.x >= 0 && client.y >= 0 && client.x < s.x && client.y < s.y;

@@ -1,5 +1,6 @@
 #include "platform/wx/DialogButtons.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 
@@ -21,4 +22,9 @@ wxSizer* WithOkCancelColumn(wxWindow* dialog, wxSizer* fields, const wxString& o
     top->Add(fields, 1, wxALL, 10);
     top->Add(CreateOkCancelColumn(dialog, okLabel, ok), 0, wxALL, 10);
     return top;
+}
+
+wxWindow* AppTopWindow()
+{
+    return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
 }

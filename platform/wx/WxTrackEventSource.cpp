@@ -200,6 +200,8 @@ void CWxTrackEventSource::SetCapture()
     if (m_captureDepth++ > 0)
         return;
     m_queue.clear();
+    // Keys released between gestures never reached this source.
+    m_keysHeld.clear();
     m_idleSinceEvent = false;
     if (!m_window->HasCapture()) {
         m_window->CaptureMouse();
