@@ -8,17 +8,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string UpperAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 bool SameName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
+    return a.size() == b.size() && DxfNameKey(a) == DxfNameKey(b);
 }
 
 template <typename T> const T* FindNamed(const std::vector<T>& list, const std::string& name)
@@ -48,6 +40,14 @@ bool SamePoint(const DxfLwVertex& a, const DxfLwVertex& b)
 }
 
 } // namespace
+
+std::string DxfNameKey(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
 
 DxfPoint DxfOcsToWcs(const DxfPoint& extrusion, const DxfPoint& p)
 {
@@ -215,7 +215,7 @@ const DxfTextStyle* CDxfDatabase::FindTextStyle(const std::string& name) const
 
 const DxfBlock* CDxfDatabase::FindBlock(const std::string& name) const
 {
-    auto it = m_blockIndex.find(UpperAscii(name));
+    auto it = m_blockIndex.find(DxfNameKey(name));
     return it == m_blockIndex.end() ? nullptr : it->second;
 }
 
@@ -236,7 +236,7 @@ void CDxfDatabase::FinishBlocks()
 {
     m_blockIndex.clear();
     for (const auto& block : blocks)
-        m_blockIndex.emplace(UpperAscii(block->name), block.get()); // the first of a name wins
+        m_blockIndex.emplace(DxfNameKey(block->name), block.get()); // the first of a name wins
 
     // References to missing blocks go; what is left is a graph of blocks.
     auto dropMissing = [this](DxfEntityList& list) {

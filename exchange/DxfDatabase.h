@@ -356,6 +356,9 @@ struct DxfBlock {
     bool selfReferencing = false;
 };
 
+// Table and block names compare without regard to ASCII case: the key a name is found by.
+std::string DxfNameKey(std::string name);
+
 class CDxfDatabase {
 public:
     std::string version = "AC1009"; // $ACADVER

@@ -17,9 +17,6 @@
 
 struct DwgEntityRecord;
 
-// The reader reports progress once per this many objects read.
-constexpr std::size_t kDwgProgressObjects = 1024;
-
 // Throws "The DWG file is damaged near byte N." where a table, a block's list of entities or a
 // polyline's vertices is broken: a missing or repeated handle, a link that never reaches the
 // list's end, an object of the wrong kind. onStep runs once per kDwgProgressObjects objects.

@@ -94,6 +94,9 @@ private:
 // The DXF name of a file header's code page number ("ANSI_1252" for 30); empty when unknown.
 std::string DwgCodePageName(int number);
 
+// Reads and writes report progress once per this many objects.
+constexpr std::size_t kDwgProgressObjects = 1024;
+
 // How a read reports its progress: the number of steps it will take (from R2004 on first the
 // pages to decompress, one step each; then, once the object map is read, the whole read), then
 // one step per page, per kDwgProgressObjects objects framed and again per as many read into

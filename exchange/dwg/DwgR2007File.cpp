@@ -224,7 +224,6 @@ void CDwgR2007File::ReadSectionMap(const std::vector<std::uint8_t>& map, std::ui
         const std::uint8_t* p = map.data() + i;
         DwgR2007Section section;
         section.size = DwgLe64(p);
-        section.pageSize = DwgLe64(p + 8);
         section.encrypted = DwgLe64(p + 16);
         const std::uint64_t nameBytes = DwgLe64(p + 32);
         const std::uint64_t encoding = DwgLe64(p + 48);
@@ -265,7 +264,6 @@ void CDwgR2007File::ReadSectionMap(const std::vector<std::uint8_t>& map, std::ui
             next = page.start + page.size;
             const PageLocation& location = Page(page.id, near);
             page.address = location.address;
-            page.room = location.size;
             // The stored bytes, or the code words holding them, must fit the page's room (and
             // so the file).
             if (page.compressedSize > location.size ||

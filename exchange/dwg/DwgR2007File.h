@@ -34,7 +34,6 @@ struct DwgR2007Page {
     std::uint64_t start = 0; // offset of the page's data in its section
     std::uint64_t id = 0;
     std::uint64_t address = 0; // in the file, from the page map
-    std::uint64_t room = 0;    // bytes the page map gives it in the file
     std::uint64_t size = 0;    // decompressed
     std::uint64_t compressedSize = 0;
     std::uint64_t checksum = 0;
@@ -44,7 +43,6 @@ struct DwgR2007Page {
 struct DwgR2007Section {
     std::string name;
     std::uint64_t size = 0;
-    std::uint64_t pageSize = 0;
     std::uint64_t encrypted = 0; // 0 no, 1 yes, 2 unknown
     bool interleaved = true;     // encoding 4: code words interleaved; 1: the bytes as they are
     std::vector<DwgR2007Page> pages;

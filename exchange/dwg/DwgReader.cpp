@@ -30,8 +30,8 @@ DwgFramedFile FrameDwg(std::vector<std::uint8_t> bytes, DwgVersion version, DwgR
     return framed;
 }
 
-std::unique_ptr<CDxfDatabase> ReadDwgR13ToR2000(std::vector<std::uint8_t> bytes, DwgVersion version,
-                                                DwgReadOptions options, const DwgProgress& progress)
+std::unique_ptr<CDxfDatabase> ReadDwgOfVersion(std::vector<std::uint8_t> bytes, DwgVersion version,
+                                               DwgReadOptions options, const DwgProgress& progress)
 {
     const DwgFramedFile framed = FrameDwg(std::move(bytes), version, options, progress);
     return ReadDwgDrawing(framed.file, framed.header, progress.step);
@@ -48,5 +48,5 @@ std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const Dwg
     // R2007 does.
     if (!version)
         ThrowDwgVersionNotSupported(head.substr(0, 6));
-    return ReadDwgR13ToR2000(std::move(bytes), *version, options, progress);
+    return ReadDwgOfVersion(std::move(bytes), *version, options, progress);
 }

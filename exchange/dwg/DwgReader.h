@@ -15,25 +15,23 @@
 #include <memory>
 #include <vector>
 
-
 struct DwgFramedFile {
     CDwgFile file;
     DwgHeader header;
     std::size_t objectCount = 0;
 };
 
-// Frames an R13-R2000 file: its frame, header variables and every object of its map.
+// Frames a file of the given release: its frame, header variables and every object of its map.
 DwgFramedFile FrameDwg(std::vector<std::uint8_t> bytes, DwgVersion version, DwgReadOptions options = {},
                        const DwgProgress& progress = {});
 
-// Reads an R13-R2000 file (version from its first six bytes): the frame as FrameDwg, then the
-// drawing as ReadDwgDrawing. Throws CDxfReadError for the damage found.
-std::unique_ptr<CDxfDatabase> ReadDwgR13ToR2000(std::vector<std::uint8_t> bytes, DwgVersion version,
-                                                DwgReadOptions options = {},
-                                                const DwgProgress& progress = {});
+// Reads a file of the given release: the frame as FrameDwg, then the drawing as ReadDwgDrawing.
+// Throws CDxfReadError for the damage found.
+std::unique_ptr<CDxfDatabase> ReadDwgOfVersion(std::vector<std::uint8_t> bytes, DwgVersion version,
+                                               DwgReadOptions options = {}, const DwgProgress& progress = {});
 
-// Reads the file's bytes as a DWG drawing (they start as LooksLikeDwg says): R13, R14 and
-// R2000 files. Throws CDxfReadError naming the release that cannot be opened, or the damage
-// found.
+// Reads the file's bytes as a DWG drawing (they start as LooksLikeDwg says), of any release
+// DwgVersionFromMark knows. Throws CDxfReadError naming the release that cannot be opened, or
+// the damage found.
 std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const DwgProgress& progress = {},
                                       DwgReadOptions options = {});

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -74,14 +73,6 @@ void PutBe16(std::vector<std::uint8_t>& out, std::uint16_t v)
 void Put(std::vector<std::uint8_t>& out, const Sentinel& s)
 {
     out.insert(out.end(), s.begin(), s.end());
-}
-
-// Table names compare without regard to ASCII case.
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::uint32_t At32(std::size_t offset)
@@ -330,9 +321,9 @@ private:
         m_layerHandles.emplace("0", s.layers[0]);
         for (std::size_t i = 1; const DxfLayer& layer : m_db.layers)
             if (layer.name != "0")
-                m_layerHandles.emplace(Upper(layer.name), s.layers[i++]);
+                m_layerHandles.emplace(DxfNameKey(layer.name), s.layers[i++]);
         for (const DxfLineType& type : m_db.lineTypes) {
-            const std::string name = Upper(type.name);
+            const std::string name = DxfNameKey(type.name);
             if (name == "BYBLOCK" || name == "BYLAYER" || name == "CONTINUOUS" ||
                 m_lineTypeHandles.contains(name))
                 continue;
@@ -340,7 +331,7 @@ private:
             m_lineTypeHandles.emplace(name, s.lineTypes.back().second);
         }
         for (const DxfTextStyle& style : m_db.textStyles) {
-            const std::string name = Upper(style.name);
+            const std::string name = DxfNameKey(style.name);
             if (name == "STANDARD" && s.standardStyle == nullptr) {
                 s.standardStyle = &style;
                 m_styleHandles.emplace(name, s.styleStandard);
@@ -414,7 +405,7 @@ private:
 
     std::uint64_t LayerHandle(const std::string& name) const
     {
-        const auto it = m_layerHandles.find(Upper(name));
+        const auto it = m_layerHandles.find(DxfNameKey(name));
         return it != m_layerHandles.end() ? it->second : m_skeleton.layers[0];
     }
 
@@ -614,7 +605,7 @@ private:
 
     std::uint64_t LineTypeHandle(const std::string& name) const
     {
-        const std::string upper = Upper(name);
+        const std::string upper = DxfNameKey(name);
         if (upper == "BYBLOCK")
             return m_skeleton.ltByBlock;
         if (upper == "BYLAYER")
@@ -696,7 +687,7 @@ private:
         d.BD(1); // line type scale
         int lineTypeFlags = kLineTypeByHandle;
         std::uint64_t lineType = 0;
-        const std::string name = Upper(e.lineType);
+        const std::string name = DxfNameKey(e.lineType);
         if (name.empty() || name == "BYLAYER")
             lineTypeFlags = kLineTypeByLayer;
         else if (name == "BYBLOCK")
@@ -861,7 +852,7 @@ private:
             d.BS(static_cast<std::int16_t>(text.horizontal));
         if (!(flags & 0x80))
             d.BS(static_cast<std::int16_t>(text.vertical));
-        const auto style = m_styleHandles.find(Upper(text.style));
+        const auto style = m_styleHandles.find(DxfNameKey(text.style));
         s.handles.H(kHardPointer, style != m_styleHandles.end() ? style->second : m_skeleton.styleStandard);
         Add(DwgType::kText, handle, true, s);
     }
@@ -1329,7 +1320,7 @@ private:
 
 int DwgCodePageNumber(const std::string& name)
 {
-    const std::string wanted = Upper(name);
+    const std::string wanted = DxfNameKey(name);
     for (int number = 1; number <= 44; ++number)
         if (DwgCodePageName(number) == wanted)
             return number;

@@ -1,5 +1,6 @@
 #include "support/DwgBitWriter.h"
 #include "support/DxfDatabaseDump.h"
+#include "DwgTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "exchange/DxfReader.h"
@@ -26,15 +27,10 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using dwgtest::Bytes;
+using dwgtest::Fixture;
 using testsupport::CDwgBitWriter;
 using testsupport::DxfDumpRecord;
-
-Bytes Fixture(const std::string& name)
-{
-    const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(testsupport::DataPath("dwg/" + name));
-    return Bytes(bytes.begin(), bytes.end());
-}
 
 std::unique_ptr<CDxfDatabase> ReadDxfFixture(const std::string& name)
 {
@@ -105,7 +101,7 @@ int CountOf(const DxfEntityList& list, DxfKind kind)
 TEST(DwgDrawingTest, R2000SampleMatchesItsDxfCopy)
 {
     const std::unique_ptr<CDxfDatabase> dwg =
-        ReadDwgR13ToR2000(Fixture("sample_AC1015.dwg"), DwgVersion::R2000);
+        ReadDwgOfVersion(Fixture("sample_AC1015.dwg"), DwgVersion::R2000);
     const CDxfDatabase& dxf = DxfCopy();
 
     testsupport::ExpectSameRecords(testsupport::DumpTables(dxf), testsupport::DumpTables(*dwg), "tables");
@@ -165,9 +161,8 @@ TEST(DwgDrawingTest, R2000SampleMatchesItsDxfCopy)
     EXPECT_EQ(dwg->FindTextStyle("custom_text_style")->typeface, "Consolas");
 }
 
-// The R2004 sample against its own DXF copy, through the paged container and the R2004 object
-// coding (owners list what they own, entity colours with their flags).
-// R2004 and later samples against their DXF copies.
+// R2004 and later samples against their DXF copies, through the paged container and the object
+// codings of their releases (owners list what they own, entity colours with their flags).
 void ExpectSampleMatchesItsDxfCopy(const std::string& mark)
 {
     SCOPED_TRACE(mark);
@@ -255,7 +250,7 @@ TEST(DwgDrawingTest, R2007ToR2018SamplesMatchTheirDxfCopies)
 TEST(DwgDrawingTest, R14SampleMatchesTheDxfCopyBesideWhatR14CannotHold)
 {
     const std::unique_ptr<CDxfDatabase> dwg =
-        ReadDwgR13ToR2000(Fixture("sample_AC1014.dwg"), DwgVersion::R14);
+        ReadDwgOfVersion(Fixture("sample_AC1014.dwg"), DwgVersion::R14);
     // R14 stores no line weights (the copy's weights read as the defaults for the comparison),
     // and its table names in capitals, with the characters it does not allow in names (the
     // copy's spaces and "@") as "_".

@@ -1,4 +1,5 @@
 #include "support/DwgBitWriter.h"
+#include "DwgTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
@@ -19,14 +20,9 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using dwgtest::Bytes;
+using dwgtest::Fixture;
 using testsupport::CDwgBitWriter;
-
-Bytes Fixture(const std::string& name)
-{
-    const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(testsupport::DataPath("dwg/" + name));
-    return Bytes(bytes.begin(), bytes.end());
-}
 
 std::uint32_t Le32(const Bytes& b, std::size_t at)
 {

@@ -264,69 +264,47 @@ TEST(DwgImportTest, R2007ToR2018DrawingsImportAsTheirDxfCopies)
         EXPECT_TRUE(layer.shapes.empty()) << layer.name;
 }
 
-// The security flags of the R2004 sample patched (they lie outside every check sum): encrypted
-// data asks for the password once, then refuses the drawing; signed only reads as usual.
+// The security flags of the R2004 and R2007 samples patched (they lie outside every check sum):
+// encrypted data asks for the password once, then refuses the drawing; signed only reads as usual.
 TEST(DwgImportTest, ProtectedDrawingsAskForThePasswordThenAreRefused)
 {
-    testsupport::TempDir dir;
-    const std::vector<unsigned char> sample =
-        testsupport::ReadFileBytes(testsupport::DataPath("dwg/sample_AC1018.dwg"));
-    auto patched = [&](std::uint8_t flags) {
-        std::vector<unsigned char> bytes = sample;
-        bytes[0x18] = flags;
-        const std::string path = (dir / ("flags" + std::to_string(flags) + ".dwg")).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path;
-    };
-    const std::string encrypted = patched(0x01);
+    for (const char* name : {"sample_AC1018.dwg", "sample_AC1021.dwg"}) {
+        SCOPED_TRACE(name);
+        testsupport::TempDir dir;
+        const std::vector<unsigned char> sample =
+            testsupport::ReadFileBytes(testsupport::DataPath(std::string("dwg/") + name));
+        auto patched = [&](std::uint8_t flags) {
+            std::vector<unsigned char> bytes = sample;
+            bytes[0x18] = flags;
+            const std::string path = (dir / ("flags" + std::to_string(flags) + ".dwg")).string();
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            return path;
+        };
+        const std::string encrypted = patched(0x01);
 
-    const Imported cancelled = Import(encrypted, CPasswordAnswerer(std::nullopt));
-    EXPECT_EQ(cancelled.result, -1);
-    EXPECT_TRUE(cancelled.messages.empty());
-    EXPECT_EQ(cancelled.passwordsAsked, std::vector<std::string>{encrypted});
+        const Imported cancelled = Import(encrypted, CPasswordAnswerer(std::nullopt));
+        EXPECT_EQ(cancelled.result, -1);
+        EXPECT_TRUE(cancelled.messages.empty());
+        EXPECT_EQ(cancelled.passwordsAsked, std::vector<std::string>{encrypted});
 
-    const Imported refused = Import(encrypted, CPasswordAnswerer("secret"));
-    EXPECT_EQ(refused.result, 0);
-    EXPECT_EQ(refused.messages, std::vector<UINT>{0});
-    EXPECT_EQ(refused.texts,
-              std::vector<std::string>{"This drawing is protected by a password. Protected drawings "
-                                       "cannot be opened in this version."});
-    EXPECT_EQ(refused.passwordsAsked.size(), 1u);
-    EXPECT_EQ(refused.layers.size(), 1u); // the new drawing's own layer, nothing imported
-    EXPECT_TRUE(refused.layers[0].shapes.empty());
+        const Imported refused = Import(encrypted, CPasswordAnswerer("secret"));
+        EXPECT_EQ(refused.result, 0);
+        EXPECT_EQ(refused.messages, std::vector<UINT>{0});
+        EXPECT_EQ(refused.texts,
+                  std::vector<std::string>{"This drawing is protected by a password. Protected drawings "
+                                           "cannot be opened in this version."});
+        EXPECT_EQ(refused.passwordsAsked.size(), 1u);
+        EXPECT_EQ(refused.layers.size(), 1u); // the new drawing's own layer, nothing imported
+        EXPECT_TRUE(refused.layers[0].shapes.empty());
 
-    const Imported properties = Import(patched(0x02), CPasswordAnswerer(std::nullopt));
-    EXPECT_EQ(properties.result, -1);
+        const Imported properties = Import(patched(0x02), CPasswordAnswerer(std::nullopt));
+        EXPECT_EQ(properties.result, -1);
 
-    const Imported signedOnly = Import(patched(0x10 | 0x20), CPasswordAnswerer("secret"));
-    EXPECT_EQ(signedOnly.result, 1);
-    EXPECT_TRUE(signedOnly.passwordsAsked.empty());
-}
-
-// The same for the R2007 sample, whose security flags lie outside its check sums as well.
-TEST(DwgImportTest, ProtectedR2007DrawingsAskForThePasswordThenAreRefused)
-{
-    testsupport::TempDir dir;
-    std::vector<unsigned char> bytes =
-        testsupport::ReadFileBytes(testsupport::DataPath("dwg/sample_AC1021.dwg"));
-    bytes[0x18] = 0x01;
-    const std::string path = (dir / "protected.dwg").string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-
-    const Imported cancelled = Import(path, CPasswordAnswerer(std::nullopt));
-    EXPECT_EQ(cancelled.result, -1);
-    EXPECT_TRUE(cancelled.messages.empty());
-    EXPECT_EQ(cancelled.passwordsAsked, std::vector<std::string>{path});
-
-    const Imported refused = Import(path, CPasswordAnswerer("secret"));
-    EXPECT_EQ(refused.result, 0);
-    EXPECT_EQ(refused.texts,
-              std::vector<std::string>{"This drawing is protected by a password. Protected drawings "
-                                       "cannot be opened in this version."});
-    EXPECT_EQ(refused.passwordsAsked.size(), 1u);
-    EXPECT_EQ(refused.layers.size(), 1u); // the new drawing's own layer, nothing imported
+        const Imported signedOnly = Import(patched(0x10 | 0x20), CPasswordAnswerer("secret"));
+        EXPECT_EQ(signedOnly.result, 1);
+        EXPECT_TRUE(signedOnly.passwordsAsked.empty());
+    }
 }
 
 TEST(DwgImportTest, R14DrawingImportsAsTheDxfCopyUpToWhatR14CannotHold)

@@ -1,3 +1,4 @@
+#include "DwgTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
@@ -14,13 +15,9 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Fixture(const std::string& name)
-{
-    const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(testsupport::DataPath("dwg/" + name));
-    return Bytes(bytes.begin(), bytes.end());
-}
+using dwgtest::Bytes;
+using dwgtest::Fixture;
+using dwgtest::ReadFailure;
 
 Bytes Hex(std::initializer_list<int> values)
 {
@@ -28,21 +25,6 @@ Bytes Hex(std::initializer_list<int> values)
     for (int v : values)
         out.push_back(static_cast<std::uint8_t>(v));
     return out;
-}
-
-std::string Text(const Bytes& b)
-{
-    return std::string(b.begin(), b.end());
-}
-
-std::string DamageMessage(const std::function<void()>& read)
-{
-    try {
-        read();
-    } catch (const CDxfReadError& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 TEST(DwgPagedFilePrimitives, HeaderMaskAndCheckSums)
@@ -191,7 +173,7 @@ TEST(DwgPagedFilePrimitives, RefusesDamagedStreams)
         {"empty input", {}, 0, "1000"},
     };
     for (const Case& c : cases) {
-        const std::string message = DamageMessage([&] { Decompress(c.stream, c.size); });
+        const std::string message = ReadFailure([&] { Decompress(c.stream, c.size); });
         EXPECT_NE(message.find("damaged near byte " + std::string(c.near) + "."), std::string::npos)
             << c.what << ": " << message;
     }
@@ -258,7 +240,7 @@ TEST(DwgPagedFileHostile, DamagedContainersFailCleanly)
 {
     const Bytes sample = Fixture("sample_AC1018.dwg");
     auto opens = [](const Bytes& b) {
-        return DamageMessage([&] {
+        return ReadFailure([&] {
             const CDwgPagedFile file(b);
             for (const auto& section : file.Sections())
                 if (section.compressed)
@@ -468,7 +450,7 @@ TEST(DwgPagedFileHostile, HandMadeContainersAndTheirBudget)
         EXPECT_EQ(data, expected);
     }
     auto opens = [](const Bytes& b) {
-        return DamageMessage([&] {
+        return ReadFailure([&] {
             const CDwgPagedFile paged(b);
             for (const auto& section : paged.Sections())
                 paged.Read(section);
@@ -498,7 +480,7 @@ TEST(DwgPagedFileHostile, HandMadeContainersAndTheirBudget)
     EXPECT_THROW(OpenDwgFile(locked.Build(), DwgVersion::R2004), CDwgProtectedError);
     locked.encryptedCopy = -1; // unlocked, the same sections are no drawing: damaged
     EXPECT_NE(
-        DamageMessage([&] { OpenDwgFile(locked.Build(), DwgVersion::R2004); }).find("damaged near byte"),
+        ReadFailure([&] { OpenDwgFile(locked.Build(), DwgVersion::R2004); }).find("damaged near byte"),
         std::string::npos);
     // A page size beyond the budget.
     HandContainer bigPages = hand;

@@ -1,3 +1,4 @@
+#include "DwgTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
@@ -16,32 +17,14 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Fixture(const std::string& name)
-{
-    const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(testsupport::DataPath("dwg/" + name));
-    return Bytes(bytes.begin(), bytes.end());
-}
+using dwgtest::Bytes;
+using dwgtest::Fixture;
+using dwgtest::ReadFailure;
+using dwgtest::Text;
 
 Bytes Of(std::string_view text)
 {
     return Bytes(text.begin(), text.end());
-}
-
-std::string Text(const Bytes& b)
-{
-    return std::string(b.begin(), b.end());
-}
-
-std::string Failure(const std::function<void()>& read)
-{
-    try {
-        read();
-    } catch (const CDxfReadError& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 TEST(DwgR2007Primitives, CrcsAndCheckSum)
@@ -230,7 +213,7 @@ TEST(DwgR2007Primitives, DamagedStreamsFail)
         {"output shorter than declared", {with({0x40, 0x00}), 13}},
     };
     for (const auto& [what, c] : cases)
-        EXPECT_NE(Failure([&] { Decompress(c.first, c.second); }).find(damaged), std::string::npos) << what;
+        EXPECT_NE(ReadFailure([&] { Decompress(c.first, c.second); }).find(damaged), std::string::npos) << what;
 }
 
 TEST(DwgR2007Samples, HeaderMapsAndSectionsCheck)
@@ -282,7 +265,7 @@ TEST(DwgR2007Hostile, DamagedSamplesFailCleanly)
     auto headerByte = [](std::size_t i) { return 0x80 + 3 * i; };
 
     Bytes cut(sample.begin(), sample.begin() + 0x400);
-    EXPECT_EQ(Failure([&] { opens(cut, true); }), "The file ends before its end.");
+    EXPECT_EQ(ReadFailure([&] { opens(cut, true); }), "The file ends before its end.");
 
     for (const bool checking : {true, false}) {
         // ComprLen beyond the page's data bytes, and negative beyond them.
@@ -290,11 +273,11 @@ TEST(DwgR2007Hostile, DamagedSamplesFailCleanly)
             Bytes bytes = sample;
             for (int k = 0; k < 4; ++k)
                 bytes[headerByte(24 + k)] = static_cast<std::uint8_t>(length >> (8 * k));
-            EXPECT_NE(Failure([&] { opens(bytes, checking); }).find(damaged), std::string::npos) << length;
+            EXPECT_NE(ReadFailure([&] { opens(bytes, checking); }).find(damaged), std::string::npos) << length;
         }
         // Past the page map: the file cut after the section map.
         Bytes shortFile(sample.begin(), sample.begin() + 0x10000);
-        EXPECT_NE(Failure([&] { opens(shortFile, checking); }).find(damaged), std::string::npos);
+        EXPECT_NE(ReadFailure([&] { opens(shortFile, checking); }).find(damaged), std::string::npos);
     }
 
     // A flipped bit in the stored bytes of the header page, the page map (first copy) or the
@@ -303,7 +286,7 @@ TEST(DwgR2007Hostile, DamagedSamplesFailCleanly)
          {std::size_t{0x80 + 3 * 40}, std::size_t{0x480 + 6 * 10}, std::size_t{52672 + 1000}}) {
         Bytes bytes = sample;
         bytes[at] ^= 0x10;
-        EXPECT_NE(Failure([&] { opens(bytes, true); }).find(damaged), std::string::npos) << at;
+        EXPECT_NE(ReadFailure([&] { opens(bytes, true); }).find(damaged), std::string::npos) << at;
     }
 }
 
@@ -457,7 +440,7 @@ struct HandR2007 {
 
 std::string OpenAll(const Bytes& bytes)
 {
-    return Failure([&] {
+    return ReadFailure([&] {
         const CDwgR2007File file(bytes);
         for (const DwgR2007Section& section : file.Sections())
             file.Read(section);

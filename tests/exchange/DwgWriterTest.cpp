@@ -1,5 +1,6 @@
 #include "DxfOutsideReaders.h"
 #include "support/DxfDatabaseDump.h"
+#include "DwgTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using dwgtest::Bytes;
+using dwgtest::Fixture;
 using dxftest::RunShell;
 using dxftest::ShellRun;
 
@@ -38,12 +40,6 @@ CDxfDatabase LayerZeroDatabase()
     db.codePage = "ANSI_1252";
     db.PutLayerZeroFirst();
     return db;
-}
-
-Bytes Fixture(const std::string& name)
-{
-    const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(testsupport::DataPath("dwg/" + name));
-    return Bytes(bytes.begin(), bytes.end());
 }
 
 DwgFramedFile Frame(const Bytes& bytes)
