@@ -9,7 +9,13 @@
 #include "geometry/Edge.h"
 #include "platform/StringTable.h"
 #include "shapes/QVShape.h"
+#include "shapes/QVArcShape.h"
+#include "shapes/QVCircle.h"
+#include "shapes/QVText.h"
+#include "tools/CircleSketcher.h"
 #include "tools/LineSketcher.h"
+#include "tools/PolySketcher.h"
+#include "tools/RectSketcher.h"
 #include "tools/RotateSketcher.h"
 #include "tools/ZoomSketcher.h"
 #include "view/ToolTable.h"
@@ -22,6 +28,8 @@ namespace {
 constexpr UINT kHintStraightOrCircle = 6101;
 constexpr UINT kHintEdge = 6102;
 constexpr UINT kHintCircle = 6104;
+constexpr UINT kHintClickCircle = 6108;
+constexpr UINT kHintClickArc = 6109;
 constexpr UINT kHintLineEdge = 6110;
 
 // Runs the tool from the click, clipped to the drawing area.
@@ -182,6 +190,71 @@ void RegisterLineRows()
     });
 }
 
+// A tool built from its argument and tracked from the press.
+template <class Tool, class... Args> void AddTracked(int id, Args... args)
+{
+    Add(id, 0, 0, [args...](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        Tool tool(args...);
+        return TrackFrom(tool, view, click, 0);
+    });
+}
+
+void RegisterShapeRows()
+{
+    AddTracked<CRectSketcher>(41017, 1);
+    AddTracked<CRectSketcher>(41018, 0);
+    AddTracked<CRndRectSketcher>(41023, 2);
+    AddTracked<CRndRectSketcher>(41024, 1);
+    AddTracked<CRndRectSketcher>(41025, 0);
+    AddTracked<CCircleSketcher>(41026, 0);
+    AddTracked<CCircleSketcher>(41027, 1);
+    AddTracked<CCircleSketcher>(41028, 2);
+    AddTracked<CEllipticSketcher>(41029, 1);
+    AddTracked<CEllipticSketcher>(41030, 0);
+    AddTracked<CArcSketcher>(41032, 0);
+    AddTracked<CArcSketcher>(41033, 2);
+    AddTracked<CArcSketcher>(41034, 1);
+    AddTracked<CPolySketcher>(41036, true);
+    AddTracked<CPolySketcher>(41037, false);
+
+    // A concentric copy of a circle; three points on one line (from a file) give none.
+    Add(41031, 0, 690, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        const auto* circle = dynamic_cast<const CQVCircle*>(PickShape(view, click, true));
+        LongPoint centre;
+        if (circle == nullptr || !COffsetCircleSketcher::CentreOf(*circle, &centre))
+            return Mistake(view, kHintClickCircle);
+        view.GetMistakeCounter().Reset();
+        COffsetCircleSketcher tool(*circle);
+        return TrackFrom(tool, view, click, 0);
+    });
+    Add(41035, 0, 689, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        const auto* arc = dynamic_cast<const CQVArcShape*>(PickShape(view, click, true));
+        LongPoint centre;
+        if (arc == nullptr || !COffsetArcSketcher::CentreOf(*arc, &centre))
+            return Mistake(view, kHintClickArc);
+        view.GetMistakeCounter().Reset();
+        COffsetArcSketcher tool(*arc);
+        return TrackFrom(tool, view, click, 0);
+    });
+
+    // Text: a press on an unlocked text edits it in place; elsewhere a new text is made.
+    Add(kToolText, 0, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CZandrelDoc* document = view.GetDocument();
+        if (document->m_hideText)
+            return false;
+        CQVShape* hit = PickShape(view, click, false);
+        if (hit != nullptr && !hit->locked && dynamic_cast<CQVText*>(hit) != nullptr) {
+            view.DeselectAll();
+            view.SelectShape(hit, false);
+            view.BeginTextEdit(hit);
+            view.GetInplaceEdit().TrackSelection(click.drawing.x, click.drawing.y);
+            return true;
+        }
+        CTextSketcher tool;
+        return TrackFrom(tool, view, click, 0);
+    });
+}
+
 void RegisterViewToolRows()
 {
     CToolRow rotate;
@@ -205,5 +278,6 @@ void RegisterViewToolRows()
 void RegisterSketcherRows()
 {
     RegisterLineRows();
+    RegisterShapeRows();
     RegisterViewToolRows();
 }
