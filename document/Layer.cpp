@@ -290,7 +290,7 @@ void CLayer::NoteShapeChanged(CQVShape* shape) const
     if (m_indexStale || shape == nullptr)
         return;
     // Past a large share of the layer, one build is cheaper than the updates.
-    if (m_changedShapes.size() >= std::max<std::size_t>(64, m_shapes.size() / 8)) {
+    if (CShapeIndex::TooManyMoved(m_changedShapes.size() + 1, m_shapes.size())) {
         InvalidateShapeIndex();
         return;
     }

@@ -183,7 +183,12 @@ bool CShapeIndex::Update(CQVShape* shape)
         m_isMoved[std::size_t(at)] = true;
         m_moved.push_back(at);
     }
-    return m_moved.size() <= std::max(kMovedMinimum, m_reach.size() / kMovedShare);
+    return !TooManyMoved(m_moved.size(), m_reach.size());
+}
+
+bool CShapeIndex::TooManyMoved(std::size_t moved, std::size_t shapes)
+{
+    return moved > std::max(kMovedMinimum, shapes / kMovedShare);
 }
 
 int CShapeIndex::PositionOf(const CQVShape* shape) const

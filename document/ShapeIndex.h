@@ -43,6 +43,9 @@ public:
     // The shape's reach taken again; false when it is not indexed (or too many shapes moved
     // since the build: the caller builds again).
     bool Update(CQVShape* shape);
+    // Whether so many of the shapes changed since the build that one build is cheaper than
+    // putting them back one by one.
+    static bool TooManyMoved(std::size_t moved, std::size_t shapes);
     // Positions, ascending, of the shapes whose reach meets the rectangle.
     void Query(const ShapeReach& rect, std::vector<int>& out) const;
     // The widest pen of the indexed shapes and their members, in pixels of the mapper.
