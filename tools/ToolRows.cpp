@@ -8,11 +8,12 @@
 #include "geometry/ArcEdge.h"
 #include "geometry/Edge.h"
 #include "platform/StringTable.h"
-#include "shapes/QVShape.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVCircle.h"
+#include "shapes/QVShape.h"
 #include "shapes/QVText.h"
 #include "tools/CircleSketcher.h"
+#include "tools/CurveSketcher.h"
 #include "tools/LineSketcher.h"
 #include "tools/PolySketcher.h"
 #include "tools/RectSketcher.h"
@@ -216,6 +217,10 @@ void RegisterShapeRows()
     AddTracked<CArcSketcher>(41034, 1);
     AddTracked<CPolySketcher>(41036, true);
     AddTracked<CPolySketcher>(41037, false);
+    AddTracked<CFreehandSketcher>(41038, false);
+    AddTracked<CFreehandSketcher>(41039, true);
+    AddTracked<CBezierSketcher>(41040);
+    AddTracked<CCubicSketcher>(41041);
 
     // A concentric copy of a circle; three points on one line (from a file) give none.
     Add(41031, 0, 690, [](CZandrelView& view, const ToolClick& click, CQVShape*) {

@@ -6,13 +6,16 @@
 #include "geometry/Angle.h"
 #include "platform/KeyState.h"
 #include "shapes/QVArcShape.h"
+#include "shapes/QVBezierShape.h"
 #include "shapes/QVCircle.h"
+#include "shapes/QVCubicShape.h"
 #include "shapes/QVEllipse.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
 #include "support/ScopedAppRecord.h"
 #include "tools/CircleSketcher.h"
+#include "tools/CurveSketcher.h"
 #include "tools/PolySketcher.h"
 
 #include <array>
@@ -530,6 +533,140 @@ TEST(StarVertices, AFullThicknessPutsTheInnerPointsOnTheSideMiddlesAndAHugeOneMa
     }
     EXPECT_TRUE(CStarSketcher::Vertices(1, 5, 2000000000, P(100, 100), P(100, 40)).empty());
     EXPECT_EQ(CStarSketcher::Vertices(0, 5, 0, P(100, 100), P(100, 40))[1], P(100, 70));
+}
+
+class ViewCurveToolTest : public ViewPolygonToolTest {
+protected:
+    std::vector<Events::Entry> Click(double x, double y) { return {Move(x, y), Down(x, y), Up(x, y)}; }
+    void Run(double x, double y, const std::vector<std::vector<Events::Entry>>& parts)
+    {
+        std::vector<Events::Entry> script;
+        for (const auto& part : parts)
+            script.insert(script.end(), part.begin(), part.end());
+        host.events.script.assign(script.begin(), script.end());
+        host.events.cursor = C(x, y);
+        view->OnLButtonDown(host.events.cursor, MK_LBUTTON);
+        EXPECT_FALSE(host.events.ranDry);
+    }
+};
+
+TEST_F(ViewCurveToolTest, ABezierRunsThroughItsAnchorsAndLeavesTheDoubleClickedOneOut)
+{
+    OpenPlain();
+    view->OnToolCommand(41040);
+    // A0 (100, 100) with its handle dragged to (120, 80); clicks at A1 and A2; a double click at A3.
+    Run(100, 100,
+        {{Move(120, 80), Up(120, 80)}, Click(200, 100), Click(250, 200), Click(300, 150), {Dbl(300, 150)}});
+    auto* curve = MadeAs<CQVBezierShape>();
+    ASSERT_NE(curve, nullptr);
+    const std::vector<LongPoint> v = Vertices();
+    ASSERT_EQ(v.size(), 7u);
+    EXPECT_EQ(v[0], P(100, 100));
+    EXPECT_EQ(v[1], P(120, 80));
+    EXPECT_EQ(v[3], P(200, 100));
+    EXPECT_EQ(v[6], P(250, 200));
+    EXPECT_EQ(view->GetUndoItems().size(), 1u);
+}
+
+TEST_F(ViewCurveToolTest, BezierBackspaceOnlyRefreshesEarlyAndTheLastAnchorIsReplacedAtTheLimit)
+{
+    OpenPlain(400, 300, SIZE{240, 160});
+    view->OnToolCommand(41040);
+    // Backspace right after the first drag changes nothing.
+    Run(20, 20,
+        {{Move(30, 10), Up(30, 10), Key(VK_BACK, true, 30, 10)},
+         Click(60, 20),
+         Click(90, 20),
+         {Dbl(90, 20)}});
+    EXPECT_EQ(Vertices().size(), 4u);
+
+    std::vector<std::vector<Events::Entry>> parts{{Move(25, 20), Up(25, 20)}};
+    for (int i = 1; i < 160; ++i)
+        parts.push_back(Click(20 + (i % 30) * 5, 20 + (i / 30) * 5));
+    parts.push_back({Dbl(20 + (159 % 30) * 5, 20 + (159 / 30) * 5)});
+    view->OnToolCommand(41040);
+    Run(20, 20, parts);
+    const std::vector<LongPoint> v = Vertices();
+    // Clicks past the limit only move the floating anchor; the curve keeps the anchors up to
+    // the 147th click.
+    ASSERT_EQ(v.size(), std::size_t((3 * 296 - 6) / 2 + 1));
+    EXPECT_EQ(v.back(), P(20 + (147 % 30) * 5, 20 + (147 / 30) * 5));
+}
+
+TEST_F(ViewCurveToolTest, ACubicClosedOnItsFirstPointHasThreeVerticesAndTheFill)
+{
+    OpenPlain();
+    doc->m_fill = FillModel(kAttrColor, std::int32_t(RGB(0, 128, 0)));
+    view->OnToolCommand(41041);
+    Run(100, 100, {{Up(100, 100)}, Click(200, 100), Click(150, 200), Click(100, 100), {Dbl(100, 100)}});
+    auto* closed = MadeAs<CQVCubicShape>();
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(Vertices(), (std::vector<LongPoint>{P(100, 100), P(200, 100), P(150, 200)}));
+    EXPECT_TRUE(closed->IsClosed());
+    EXPECT_EQ(closed->GetFillModel()->kind, kAttrColor);
+
+    view->OnToolCommand(41041);
+    Run(100, 100, {{Up(100, 100)}, Click(200, 100), Click(150, 200), Click(50, 250), {Dbl(50, 250)}});
+    EXPECT_EQ(Vertices(), (std::vector<LongPoint>{P(100, 100), P(200, 100), P(150, 200), P(50, 250)}));
+    EXPECT_FALSE(MadeAs<CQVCubicShape>()->IsClosed());
+}
+
+TEST_F(ViewCurveToolTest, AFreehandClickMakesNothingAndAClosedStrokeNeedsThreePoints)
+{
+    OpenPlain();
+    host.Paint(*view);
+    const auto before = host.Snapshot();
+    struct Case {
+        int tool;
+        int moves;
+        int made;
+    };
+    for (const Case& c : {Case{41038, 0, 0}, Case{41039, 1, 0}, Case{41039, 2, 3}, Case{41038, 1, 2}}) {
+        view->OnToolCommand(c.tool);
+        std::vector<Events::Entry> script;
+        for (int i = 1; i <= c.moves; ++i)
+            script.push_back(Move(100 + 10 * i, 100 + 7 * i * i));
+        script.push_back(Up(100 + 10 * c.moves, 100 + 7 * c.moves * c.moves));
+        Run(100, 100, {script});
+        if (c.made == 0) {
+            ExpectNothingLeft(before, 0, "no stroke");
+            EXPECT_EQ(view->GetCurrentTool(), kToolArrow);
+        } else {
+            EXPECT_EQ(Vertices().size(), std::size_t(c.made)) << c.tool;
+            EXPECT_EQ(static_cast<CQVPolygonShape*>(Made())->IsClosed(), c.tool == 41039);
+        }
+    }
+}
+
+TEST_F(ViewCurveToolTest, AltDrawsAStraightRubberSegmentThatJoinsTheStrokeWhenReleased)
+{
+    OpenPlain();
+    view->OnToolCommand(41038);
+    // The rubber segment runs from the point before the last one.
+    Run(100, 100,
+        {{Move(110, 100), Move(120, 100), Key(VK_MENU, true, 120, 100, {VK_MENU}), Move(150, 120, {VK_MENU}),
+          Move(200, 150, {VK_MENU}), Key(VK_MENU, false, 200, 150), Move(210, 150), Up(210, 150)}});
+    EXPECT_EQ(Vertices(), (std::vector<LongPoint>{P(100, 100), P(110, 100), P(200, 150), P(210, 150)}));
+}
+
+TEST_F(ViewCurveToolTest, EachFreehandMoveDrawsOneSegmentAndTheStrokeIsDrawnWholeOnlyToScroll)
+{
+    OpenPlain(400, 300, SIZE{240, 160});
+    CFreehandSketcher tool(false);
+    std::vector<Events::Entry> script;
+    for (int i = 1; i <= 50; ++i)
+        script.push_back(Move(20 + i * 2, 20 + (i % 7)));
+    script.push_back(Key(VK_ESCAPE, true, 120, 20));
+    host.events.script.assign(script.begin(), script.end());
+    const RECT clip = view->GetDrawingClipRect();
+    host.Paint(*view);
+    const auto before = host.Snapshot();
+    host.events.script.push_back(Events::Event(TrackEvent::RButtonDown, C(120, 20).x, C(120, 20).y));
+    EXPECT_FALSE(tool.Track(*view, view->ClientToDrawing(C(20, 20)), &clip, 0));
+    // 50 moves and Esc: a segment each; the cancel takes the whole stroke down once.
+    EXPECT_EQ(tool.GetSegmentsDrawn(), 51);
+    EXPECT_EQ(tool.GetStrokesDrawn(), 1);
+    EXPECT_EQ(host.Snapshot(), before);
 }
 
 } // namespace
