@@ -7,6 +7,7 @@
 #include "exchange/OpenDWGio.h"
 #include "formats/qv60/QV60Reader.h"
 #include "formats/qv60/QV60Writer.h"
+#include "view/ZandrelView.h"
 
 void InstallSubsystemImplementations()
 {
@@ -29,4 +30,6 @@ void InstallSubsystemImplementations()
     // Drawing windows run Set Scale/Units, Drawing Size and Position with their dialogs.
     InstallScaleUnitsDialog();
     InstallDrawingSizeAndPositionDialogs();
+    // The rotate tool and Rotate by 90 degrees turn the selection.
+    InstallSelectionRotation();
 }

@@ -648,6 +648,7 @@ void CZandrelView::RegisterCommands()
     RegisterLayoutCommands();
     RegisterToolCommands();
     RegisterPanelCommands();
+    RegisterArrangeCommands();
     RegisterClickRows();
 }
 

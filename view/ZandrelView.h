@@ -129,6 +129,9 @@ struct ViewChildRects {
     RECT cornerBox;
 };
 
+// Installs the selection's rotation for the rotate tool and Rotate by 90 degrees.
+void InstallSelectionRotation();
+
 // The zoom text: "2x", "-4x", "1.5x", "-1.3x".
 std::string FormatZoomText(std::int32_t shift, double factor);
 
@@ -400,6 +403,33 @@ public:
     // shape whose vertices the panel edits shows that vertex. False without a panel shape.
     bool PickPanelVertexAt(POINT drawing);
 
+    // --- Arrange ------------------------------------------------------------------------------
+    // Bring To Front, Send To Back, Move Forward One and Move Back One: one undo step each;
+    // locked shapes leave the selection, the others keep their order among themselves.
+    enum class StackMove { ToFront, ToBack, ForwardOne, BackOne };
+    void RestackSelection(StackMove move);
+    // The selection (locked shapes left out) becomes one group where its front-most shape
+    // was; a shape with its own hidden area label binds the label again instead.
+    void GroupSelection();
+    // Groups give their members back in their place; shapes with an area label let it go.
+    void UngroupSelection();
+    void LockSelection(bool lock);
+    // Turns every unlocked selected shape free to turn by angle about its centre (pivot 0),
+    // its datum (1) or point (2); false when a tie to a locked shape kept links from
+    // following. The caller holds the undo snapshot.
+    bool RotateSelection(Fixed angle, int pivotKind, const LongPoint& point);
+    // Rotate Options' values: one selected shape ends at the angle, several turn by it; one
+    // undo step, or the drawing as it was and 6118 after a tie to a locked shape.
+    void RotateSelectionByOptions(Fixed angle, bool clockwise, int pivotKind, const LongPoint& point);
+    // Rotate To Zero: each shape back to no rotation about its centre; refused with a beep
+    // when two selected shapes are tied together.
+    void RotateSelectionToZero();
+    // Each shape mirrored about the centre of its own extents; one undo step.
+    void FlipSelection(bool vertical);
+    // The datum furthest up and left of the unlocked shapes that are no dimension texts,
+    // relative to the drawing's origin; nothing without one.
+    std::optional<LongPoint> GetSelectionOrigin() const;
+
     // --- In-place text editing ---------------------------------------------------------------
     // Starts editing a text shape in place (anything else: nothing). A turned text is turned
     // back about its centre for the edit and turned again when the edit ends.
@@ -533,6 +563,9 @@ private:
     // The panel's value of field (0-5, 6 and 7 the position) as the field shows it.
     std::string FormatPanelValue(int field, int kind) const;
     void RegisterSketcherCommands();
+    void RegisterArrangeCommands();
+    // Two selected shapes (or shapes they hold) share a link.
+    bool IsTiedWithinSelection() const;
     // The strip of layer buttons above the vertical scroll bar.
     bool OnLayerButtons(POINT client);
     bool TrackCornerButton(const RECT& button);

@@ -1,0 +1,396 @@
+// The Arrange menu on the selection: stacking, Group and Ungroup, Lock, rotating, flipping
+// and the selection's origin, each one undo step that a tie to a locked shape undoes.
+
+#include "SketcherTestSupport.h"
+
+#include "dimensions/QVArea.h"
+#include "dimensions/QVLineDim.h"
+#include "document/Layer.h"
+#include "platform/CmdUI.h"
+#include "shapes/QVGroupShape.h"
+#include "shapes/QVLineShape.h"
+#include "tools/RotateSketcher.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+using namespace viewtest;
+
+namespace {
+
+class ViewArrangeTest : public SketcherTest {
+protected:
+    void TearDown() override
+    {
+        CRotateSketcher::SetRotateSelection(nullptr);
+        SketcherTest::TearDown();
+    }
+    bool Enabled(UINT id)
+    {
+        CCmdUI ui(id);
+        EXPECT_TRUE(view->RunUpdateHandler(ui));
+        return ui.IsEnabled();
+    }
+    // Shapes named by letters, placed front to back in the order given.
+    void Stack(const std::string& names)
+    {
+        for (char c : names) {
+            const int i = c - 'A';
+            named[c] = NewFilledRect(10 + 20 * i, 10, 25 + 20 * i, 25, RGB(0, 0, 255));
+            Layer().InsertShape(int(Layer().m_shapes.size()), named[c]);
+        }
+    }
+    void Select(const std::string& names)
+    {
+        view->DeselectAll();
+        for (char c : names)
+            view->SelectShape(named[c], true);
+    }
+    // A shape's letter, read from where it stands (undo brings back copies of the shapes).
+    static std::string Name(CQVShape* s)
+    {
+        if (s->IsKindOf(RUNTIME_CLASS(CQVGroupShape)))
+            return "";
+        return std::string(1, char('A' + (FixedRound(s->GetExtents()->left) - 10) / 20));
+    }
+    std::string Order()
+    {
+        std::string out;
+        for (CQVShape* s : Layer().m_shapes)
+            out += Name(s);
+        return out;
+    }
+    std::string Selected()
+    {
+        std::string out;
+        for (CQVShape* s : view->GetSelection())
+            out += Name(s);
+        return out;
+    }
+    int LastAction() const { return view->GetUndoItems().empty() ? 0 : view->GetUndoItems().back().action; }
+    // Two lines sharing a vertex: a (selected) and b (locked).
+    std::pair<CQVLineShape*, CQVLineShape*> TiedToLocked()
+    {
+        auto* a = new CQVLineShape(P(10, 10), P(100, 10), 0);
+        auto* b = new CQVLineShape(P(100, 10), P(100, 100), 0);
+        a->UpdateExtents();
+        b->UpdateExtents();
+        Layer().InsertShape(0, a);
+        Layer().InsertShape(0, b);
+        Layer().m_links.AddTail(1, a, 1);
+        Layer().m_links.AddTail(1, b, 0);
+        b->locked = true;
+        view->SelectShape(a, false);
+        return {a, b};
+    }
+    static LongPoint Handle(const CQVShape* s, int i)
+    {
+        LongPoint p;
+        s->GetShapeHandle(&p, i);
+        return p;
+    }
+
+    std::map<char, CQVShape*> named;
+};
+
+TEST_F(ViewArrangeTest, StackingMovesTheSelectionAndKeepsItsOrder)
+{
+    struct Row {
+        const char* stack;
+        const char* selected;
+        const char* locked;
+        UINT command;
+        const char* expected;
+    };
+    const Row rows[] = {
+        // Already in front of every unselected shape: nothing moves, the step is still recorded.
+        {"ABC", "AB", "", 40600, "ABC"},
+        // Behind an unselected shape: both come to the front in their layer order.
+        {"ABC", "CB", "", 40600, "BCA"},
+        {"ABCDE", "DB", "", 40600, "BDACE"},
+        {"ABCD", "AC", "", 40601, "BDAC"},
+        // Move Forward One: a run of selected shapes passes the one unselected in front of it.
+        {"ABC", "BC", "", 40602, "BCA"},
+        {"ABCD", "CD", "", 40602, "ACDB"},
+        {"ABCD", "BD", "", 40602, "BADC"},
+        {"ABCD", "AB", "", 40603, "CABD"},
+        {"ABCD", "AC", "", 40603, "BADC"},
+        // A locked shape leaves the selection and stays.
+        {"ABC", "CB", "C", 40600, "BAC"},
+        {"ABC", "AB", "A", 40601, "ACB"},
+    };
+    static const std::map<UINT, int> actions{{40600, 508}, {40601, 509}, {40602, 510}, {40603, 511}};
+    for (const Row& row : rows) {
+        OpenPlain();
+        named.clear();
+        Stack(row.stack);
+        for (const char* c = row.locked; *c != 0; ++c)
+            named[*c]->locked = true;
+        Select(row.selected);
+        ASSERT_TRUE(Enabled(row.command)) << row.stack << " " << row.selected;
+        view->RunCommand(row.command);
+        EXPECT_EQ(Order(), row.expected) << row.stack << " " << row.selected << " " << row.command;
+        EXPECT_EQ(LastAction(), actions.at(row.command));
+        EXPECT_EQ(Selected().find_first_of(row.locked), std::string::npos);
+        view->UndoLastAction();
+        EXPECT_EQ(Order(), row.stack);
+    }
+}
+
+TEST_F(ViewArrangeTest, GroupStandsWhereItsFrontMostMemberWasAndUngroupGivesThemBack)
+{
+    OpenPlain();
+    Stack("ABCDE");
+    named['E']->locked = true;
+    Select("DEB");
+    view->RunCommand(40604);
+    ASSERT_EQ(Layer().m_shapes.size(), 4u);
+    auto* group = dynamic_cast<CQVGroupShape*>(Layer().m_shapes[1]);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(Order(), "ACE");                 // A, the group, C, the locked E
+    ASSERT_EQ(group->GetMembers().size(), 2u); // the locked E stays out
+    EXPECT_EQ(group->GetMembers()[0], named['B']);
+    EXPECT_EQ(group->GetMembers()[1], named['D']);
+    EXPECT_EQ(view->GetSelection(), std::list<CQVShape*>{group});
+    EXPECT_EQ(LastAction(), 519);
+    EXPECT_FALSE(Enabled(40604)); // a single group
+
+    ASSERT_TRUE(Enabled(40605));
+    view->RunCommand(40605);
+    EXPECT_EQ(LastAction(), 520);
+    EXPECT_EQ(Order(), "ABDCE");
+    view->UndoLastAction();
+    view->UndoLastAction();
+    EXPECT_EQ(Order(), "ABCDE");
+}
+
+TEST_F(ViewArrangeTest, GroupOfAShapeAndItsOwnLabelBindsTheLabelAgain)
+{
+    OpenPlain();
+    Stack("A");
+    CQVShape* rect = named['A'];
+    rect->ShowAreaLabel(true, view.get());
+    auto* label = dynamic_cast<CQVArea*>(rect->GetAttachedLabel());
+    ASSERT_NE(label, nullptr);
+    view->SelectShape(rect, false);
+    ASSERT_EQ(view->GetSelection().size(), 2u);
+    // Ungroup lets a shown label go.
+    ASSERT_TRUE(Enabled(40605));
+    view->RunCommand(40605);
+    EXPECT_FALSE(label->shown);
+    view->SelectShape(rect, false);
+    view->SelectShape(label, true);
+    view->RunCommand(40604);
+    EXPECT_TRUE(label->shown);
+    EXPECT_EQ(Layer().m_shapes.size(), 2u);
+    EXPECT_EQ(LastAction(), 519);
+}
+
+TEST_F(ViewArrangeTest, LockAndUnlockAreStepsOfTheirOwn)
+{
+    OpenPlain();
+    Stack("AB");
+    Select("AB");
+    EXPECT_FALSE(Enabled(40615));
+    view->RunCommand(40614);
+    EXPECT_TRUE(named['A']->locked && named['B']->locked);
+    EXPECT_EQ(LastAction(), 543);
+    EXPECT_FALSE(Enabled(40614));
+    EXPECT_FALSE(Enabled(40600)); // nothing editable
+    view->RunCommand(40615);
+    EXPECT_FALSE(named['A']->locked || named['B']->locked);
+    EXPECT_EQ(LastAction(), 544);
+    view->UndoLastAction();
+    EXPECT_TRUE(Layer().m_shapes[0]->locked);
+}
+
+TEST_F(ViewArrangeTest, RotateOptionsTurnsOneShapeToTheAngleAndSeveralByIt)
+{
+    OpenPlain();
+    Stack("AB");
+    CQVShape* a = named['A'];
+    a->DoShapeRotate(IntToFixed(30), kPivotCentre, nullptr);
+    Select("A");
+    view->RotateSelectionByOptions(IntToFixed(90), false, 0, {});
+    EXPECT_EQ(a->rotation, IntToFixed(90)); // turned by 60
+    view->RotateSelectionByOptions(IntToFixed(45), false, 0, {});
+    EXPECT_EQ(a->rotation, IntToFixed(45));
+    EXPECT_EQ(LastAction(), 521);
+    EXPECT_EQ(view->GetUndoItems().size(), 2u);
+    view->RotateSelectionByOptions(IntToFixed(10), true, 0, {});
+    EXPECT_EQ(a->rotation, IntToFixed(350));
+
+    // Two shapes turn by the angle; a locked one counts for "one shape" but does not turn.
+    Select("AB");
+    view->RotateSelectionByOptions(IntToFixed(20), false, 0, {});
+    EXPECT_EQ(a->rotation, IntToFixed(10));
+    EXPECT_EQ(named['B']->rotation, IntToFixed(20));
+    named['B']->locked = true;
+    Select("AB");
+    view->RotateSelectionByOptions(IntToFixed(20), false, 0, {});
+    EXPECT_EQ(a->rotation, IntToFixed(30));
+    EXPECT_EQ(named['B']->rotation, IntToFixed(20));
+
+    // About a point: the shape's centre turns about it.
+    named['B']->locked = false;
+    Select("B");
+    const LongPoint centre = named['B']->GetExtents()->Center();
+    view->RotateSelectionByOptions(IntToFixed(200), false, 2, centre + P(10, 0));
+    EXPECT_EQ(named['B']->rotation, IntToFixed(200));
+    const LongPoint moved = named['B']->GetExtents()->Center();
+    EXPECT_NEAR(FixedToDouble(moved.x - centre.x), 20.0, 0.01);
+    EXPECT_NEAR(FixedToDouble(moved.y - centre.y), 0.0, 0.01);
+}
+
+TEST_F(ViewArrangeTest, ATieToALockedShapeLeavesTheDrawingAsItWas)
+{
+    struct Row {
+        const char* name;
+        std::function<void(CZandrelView&)> run;
+    };
+    const Row rows[] = {
+        {"rotate options", [](CZandrelView& v) { v.RotateSelectionByOptions(IntToFixed(30), false, 0, {}); }},
+        {"rotate by 90", [](CZandrelView& v) { v.RunCommand(41114); }},
+        {"flip", [](CZandrelView& v) { v.RunCommand(40609); }},
+        {"rotate to zero", [](CZandrelView& v) { v.RunCommand(40607); }},
+    };
+    InstallSelectionRotation();
+    for (const Row& row : rows) {
+        OpenPlain();
+        messages.shown.clear();
+        auto [a, b] = TiedToLocked();
+        if (std::string(row.name) == "rotate to zero")
+            a->rotation = IntToFixed(90);
+        const LongPoint start = Handle(a, 0);
+        const LongPoint end = Handle(a, 1);
+        row.run(*view);
+        EXPECT_EQ(messages.shown, std::vector<UINT>{kStrTiedToLocked}) << row.name;
+        ASSERT_EQ(Layer().m_shapes.size(), 2u);
+        // The snapshot came back: the shapes are new objects with the old points.
+        CQVShape* line = Layer().m_shapes[1];
+        EXPECT_EQ(Handle(line, 0), start) << row.name;
+        EXPECT_EQ(Handle(line, 1), end) << row.name;
+        EXPECT_TRUE(view->GetUndoItems().empty()) << row.name;
+        EXPECT_FALSE(view->HasPendingSnapshot());
+    }
+}
+
+TEST_F(ViewArrangeTest, TheRotateToolAndRotateByNinetyTurnTheSelectionOnceInstalled)
+{
+    OpenPlain();
+    Stack("A");
+    Select("A");
+    EXPECT_FALSE(Enabled(41114));
+    InstallSelectionRotation();
+    EXPECT_TRUE(Enabled(41114));
+    EXPECT_TRUE(Enabled(41001));
+    view->RunCommand(41114);
+    EXPECT_EQ(named['A']->rotation, IntToFixed(90));
+    host.events.held = {VK_SHIFT};
+    view->RunCommand(41114);
+    host.events.held.clear();
+    EXPECT_EQ(named['A']->rotation, 0);
+    EXPECT_EQ(view->GetUndoItems().size(), 2u);
+
+    // Rotate (Ctrl+R) chooses the tool; a drag turns the selection about the dial.
+    view->RunCommand(40606);
+    EXPECT_EQ(view->GetCurrentTool(), 41001);
+}
+
+TEST_F(ViewArrangeTest, RotateSelectionSkipsADimensionTiedToAnUnselectedShape)
+{
+    OpenPlain();
+    Stack("A");
+    auto* dim = new CQVLineDim();
+    dim->UpdateExtents();
+    Layer().InsertShape(0, dim);
+    Layer().m_links.AddTail(-1, dim, 0);
+    Layer().m_links.AddTail(-1, named['A'], 0);
+    Layer().m_links.AddTail(-1, named['A'], 1);
+    view->SelectShape(dim, false);
+    view->BeginPendingSnapshot();
+    EXPECT_TRUE(view->RotateSelection(IntToFixed(45), 0, {}));
+    EXPECT_EQ(dim->rotation, 0);
+    // With the shape selected too, both turn.
+    view->SelectShape(named['A'], true);
+    EXPECT_TRUE(view->RotateSelection(IntToFixed(45), 0, {}));
+    EXPECT_EQ(named['A']->rotation, IntToFixed(45));
+    view->DropPendingSnapshot(false);
+}
+
+TEST_F(ViewArrangeTest, RotateToZeroTurnsBackOrBeepsForShapesTiedTogether)
+{
+    OpenPlain();
+    auto* a = new CQVLineShape(P(10, 10), P(100, 10), 0);
+    auto* b = new CQVLineShape(P(100, 10), P(100, 100), 0);
+    for (CQVLineShape* l : {a, b}) {
+        l->UpdateExtents();
+        Layer().InsertShape(0, l);
+        l->DoShapeRotate(IntToFixed(30), kPivotCentre, nullptr);
+    }
+    view->SelectShape(a, false);
+    view->SelectShape(b, true);
+    view->RunCommand(40607);
+    EXPECT_EQ(a->rotation, 0);
+    EXPECT_EQ(b->rotation, 0);
+    EXPECT_EQ(LastAction(), 526);
+    EXPECT_NEAR(FixedToDouble(Handle(a, 0).y), 10.0, 0.01);
+
+    // Tied to each other: nothing turns, a beep and no message.
+    view->UndoLastAction();
+    Layer().m_links.AddTail(1, Layer().m_shapes[0], 0);
+    Layer().m_links.AddTail(1, Layer().m_shapes[1], 1);
+    view->SelectAll();
+    const int undoSteps = int(view->GetUndoItems().size());
+    view->RunCommand(40607);
+    EXPECT_EQ(Layer().m_shapes[0]->rotation, IntToFixed(30));
+    EXPECT_EQ(beeps.beeps, 1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(int(view->GetUndoItems().size()), undoSteps);
+}
+
+TEST_F(ViewArrangeTest, FlipMirrorsEachShapeAboutItsOwnCentre)
+{
+    OpenPlain();
+    auto* a = new CQVLineShape(P(10, 10), P(50, 30), 0);
+    auto* b = new CQVLineShape(P(100, 100), P(120, 200), 0);
+    for (CQVLineShape* l : {a, b}) {
+        l->UpdateExtents();
+        Layer().InsertShape(0, l);
+    }
+    view->SelectShape(a, false);
+    view->SelectShape(b, true);
+    view->RunCommand(40609);
+    EXPECT_EQ(Handle(a, 0), P(50, 10));
+    EXPECT_EQ(Handle(a, 1), P(10, 30));
+    EXPECT_EQ(Handle(b, 0), P(120, 100));
+    EXPECT_EQ(LastAction(), 525);
+    view->RunCommand(40610);
+    EXPECT_EQ(Handle(a, 0), P(50, 30));
+    EXPECT_EQ(Handle(b, 1), P(100, 100));
+    EXPECT_EQ(view->GetUndoItems().size(), 2u);
+    view->UndoLastAction();
+    EXPECT_EQ(Handle(Layer().m_shapes[1], 0), P(50, 10));
+}
+
+TEST_F(ViewArrangeTest, TheSelectionsOriginIsTheDatumFurthestUpAndLeft)
+{
+    OpenPlain();
+    EXPECT_FALSE(view->GetSelectionOrigin());
+    Stack("ABC");
+    for (auto& [c, s] : named)
+        s->SetDatumType(kDatumFree);
+    named['A']->SetDatum(P(30, 40));
+    named['B']->SetDatum(P(20, 50)); // further left but lower: not taken
+    named['C']->SetDatum(P(10, 20));
+    Select("ABC");
+    named['C']->locked = true;
+    EXPECT_EQ(view->GetSelectionOrigin(), P(30, 40));
+    named['C']->locked = false;
+    doc->m_origin = P(5, 5);
+    EXPECT_EQ(view->GetSelectionOrigin(), P(5, 15));
+}
+
+} // namespace
