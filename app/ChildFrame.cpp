@@ -52,6 +52,7 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame)
     Bind(wxEVT_CLOSE_WINDOW, &CChildFrame::OnCloseWindow, this);
     OnCommand(ID_FILE_CLOSE, [this] { Close(); });
     RegisterDocumentCommands();
+    RegisterPageSetupCommand();
 }
 
 CChildFrame::~CChildFrame()

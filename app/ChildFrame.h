@@ -46,6 +46,8 @@ private:
     void RegisterDocumentCommands();
     // Revert: the saved file read again, when it can be read whole.
     void Revert();
+    // Page Setup in the desktop's page-setup dialog (app/ChildFramePageSetup.cpp).
+    void RegisterPageSetupCommand();
     // Closing (File Close, Ctrl+F4, the tab's close glyph): a changed drawing asks whether to
     // save it first and may stay open (app/CloseDrawings.cpp).
     void OnCloseWindow(wxCloseEvent& event);

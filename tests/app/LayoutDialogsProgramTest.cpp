@@ -15,6 +15,7 @@
 #include "view/ZandrelView.h"
 
 #include "../gui/GuiTestSupport.h"
+#include "support/ChildProcess.h"
 #include "platform/wx/WxTestApp.h"
 #include "support/MessageRecorder.h"
 
@@ -25,6 +26,8 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -245,6 +248,65 @@ TEST_F(LayoutDialogsProgramTest, PositionMovesTheDrawingToTheTypedCorner)
     EXPECT_EQ(extents.top, IntToFixed(36));
     ASSERT_EQ(view->GetUndoItems().size(), 1u);
     EXPECT_EQ(view->GetUndoItems()[0].action, 547);
+}
+
+// The desktop's Page Setup dialog is not a wx window: it is found on the display by its title.
+std::string PageSetupSearch()
+{
+    return "xdotool search --all --onlyvisible --pid " + std::to_string(getpid()) + " --name '^Page Setup$'";
+}
+
+bool PageSetupShown()
+{
+    return !testsupport::RunCommand(PageSetupSearch() + " 2>/dev/null").empty();
+}
+
+// The test display has no window manager to give a new dialog the keyboard: the test gives it.
+void FocusPageSetup()
+{
+    testsupport::RunCommand(PageSetupSearch() + " windowfocus --sync %1 2>/dev/null");
+}
+
+// Escape for a Page Setup dialog still open after the patience: the command returns, so a
+// failing test cannot hang the suite.
+struct PageSetupGuard : wxTimer {
+    void Notify() override
+    {
+        if (PageSetupShown())
+            testsupport::RunCommand(PageSetupSearch() + " windowfocus --sync %1 key Escape 2>/dev/null");
+    }
+};
+
+TEST_F(LayoutDialogsProgramTest, PageSetupClosedWithEscapeOrEnterKeepsTheDrawingUnmodified)
+{
+    CZandrelDoc& doc = OpenDrawing();
+    // Letter Small is Letter to the dialog: OK turns it into Letter, Cancel keeps it. Either
+    // way the page (without a printer, 558 x 805 points) stays, and so does the flag.
+    doc.m_printerSettings.SetPaperSize(2);
+    const CDrawingSize size = doc.m_size;
+    PageSetupGuard guard;
+    // Enter confirms once the focus leaves the printer list (which Enter would open) for the
+    // dialog's last button.
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> keys;
+        short paper;
+    } rows[] = {{"Escape", {{WXK_ESCAPE, wxMOD_NONE}}, 2},
+                {"Enter", {{WXK_TAB, wxMOD_SHIFT}, {WXK_RETURN, wxMOD_NONE}}, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<Step> steps{{PageSetupShown, [](wxUIActionSimulator&) { FocusPageSetup(); }}};
+        for (const auto& [key, modifiers] : row.keys)
+            steps.push_back({nullptr, [key, modifiers](wxUIActionSimulator& s) { s.Char(key, modifiers); }});
+        guard.Start(40000, wxTIMER_ONE_SHOT);
+        ASSERT_TRUE(Run(57605, steps));
+        guard.Stop();
+        EXPECT_TRUE(testsupport::WaitFor([] { return !PageSetupShown(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(doc.m_printerSettings.GetPaperSize(), row.paper);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(doc.m_size.pageWidth, size.pageWidth);
+        EXPECT_EQ(doc.m_size.pagesAcross, size.pagesAcross);
+    }
 }
 
 } // namespace
