@@ -42,8 +42,11 @@ public:
     void OnUpdateFrameTitle();
 
 private:
-    // The drawing's own commands: Revert (app/ChildFrameDocumentCommands.cpp).
+    // The drawing's own commands: New Color, Edit Colors, Revert
+    // (app/ChildFrameDocumentCommands.cpp).
     void RegisterDocumentCommands();
+    // Edit Colors on palette colour `index` (-1: the "none" cell).
+    void EditColor(int index);
     // Revert: the saved file read again, when it can be read whole.
     void Revert();
     // Page Setup in the desktop's page-setup dialog (app/ChildFramePageSetup.cpp).

@@ -1,14 +1,18 @@
-// The drawing's own commands: Revert reads the saved file again.
+// The drawing's own commands: New Color appends a colour chosen in the colour picker, Edit
+// Colors changes one (the first two colours cannot be changed), Revert reads the saved file
+// again.
 
 #include "app/ChildFrame.h"
 
 #include "app/OpenDispatch.h"
 
+#include "dialogs/ChooseColorDlg.h"
 #include "document/DocObserver.h"
 #include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
+#include "platform/ListCommandIds.h"
 #include "platform/MemFile.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
@@ -21,9 +25,15 @@
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
+constexpr UINT kCmdNewColor = 41219;
+// The colour picker menus name palette colour i by ListCommandIds::EntryCommand(47000, i).
+constexpr UINT kCmdEditColorBase = 47000;
+constexpr UINT kCmdEditColorLast = 47999;
+constexpr UINT kIdsProtectedFill = 1002;
 constexpr UINT kCmdRevert = 40104;
 constexpr UINT kIdsRevertQuestion = 1139;
 constexpr UINT kIdsSavedAt = 1140;
@@ -58,15 +68,78 @@ bool FileExists(const std::string& path)
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
+std::vector<PALETTEENTRY> PaletteEntries(const CPalette& palette)
+{
+    std::vector<PALETTEENTRY> entries(std::size_t(std::max(0, palette.GetEntryCount())));
+    if (!entries.empty())
+        palette.GetPaletteEntries(0, UINT(entries.size()), entries.data());
+    return entries;
+}
+
 } // namespace
 
 void CChildFrame::RegisterDocumentCommands()
 {
+    OnCommand(kCmdNewColor, [this] {
+        CZandrelDoc* doc = GetDocument();
+        if (doc == nullptr)
+            return;
+        const std::optional<COLORREF> chosen = CChooseColorDlg::Ask(RGB(128, 128, 128), AppTopWindow());
+        if (!chosen)
+            return;
+        std::vector<PALETTEENTRY> entries = PaletteEntries(doc->m_palette);
+        entries.push_back({GetRValue(*chosen), GetGValue(*chosen), GetBValue(*chosen), 0});
+        if (!doc->m_palette.CreatePalette(entries))
+            return;
+        doc->UpdateAllViews(nullptr, kHintRepaintAll);
+        doc->SetModifiedFlag(true);
+    });
+    OnUpdate(kCmdNewColor, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
+
+    const auto editColor = [this](UINT id) {
+        const std::optional<std::size_t> index = ListCommandIds::EntryIndex(kCmdEditColorBase, id);
+        EditColor(index ? static_cast<int>(*index) : -1);
+    };
+    const auto enableEditColor = [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); };
+    OnCommandRange(kCmdEditColorBase, kCmdEditColorLast, editColor);
+    OnUpdateRange(kCmdEditColorBase, kCmdEditColorLast, enableEditColor);
+    OnCommandRange(ListCommandIds::WideFirst(kCmdEditColorBase), ListCommandIds::WideLast(kCmdEditColorBase),
+                   editColor);
+    OnUpdateRange(ListCommandIds::WideFirst(kCmdEditColorBase), ListCommandIds::WideLast(kCmdEditColorBase),
+                  enableEditColor);
+
     OnCommand(kCmdRevert, [this] { Revert(); });
     OnUpdate(kCmdRevert, [this](CCmdUI& ui) {
         const CZandrelDoc* doc = GetDocument();
         ui.Enable(doc != nullptr && !doc->GetPathName().empty() && doc->IsModified());
     });
+}
+
+void CChildFrame::EditColor(int index)
+{
+    CZandrelDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return;
+    // "None" and the first two colours (white and black) stay as they are.
+    if (index < 2) {
+        AppUserInteraction().ShowMessage(kIdsProtectedFill, LoadString(kIdsProtectedFill));
+        return;
+    }
+    std::vector<PALETTEENTRY> entries = PaletteEntries(doc->m_palette);
+    if (std::size_t(index) >= entries.size())
+        return;
+    PALETTEENTRY& entry = entries[std::size_t(index)];
+    const std::optional<COLORREF> chosen =
+        CChooseColorDlg::Ask(RGB(entry.peRed, entry.peGreen, entry.peBlue), AppTopWindow());
+    if (!chosen)
+        return;
+    // The flags byte stays.
+    entry.peRed = GetRValue(*chosen);
+    entry.peGreen = GetGValue(*chosen);
+    entry.peBlue = GetBValue(*chosen);
+    doc->m_palette.SetPaletteEntries(UINT(index), 1, &entry);
+    doc->UpdateAllViews(nullptr, kHintRepaintAll);
+    doc->SetModifiedFlag(true);
 }
 
 void CChildFrame::Revert()

@@ -4,6 +4,7 @@
 
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
+#include "platform/ListCommandIds.h"
 #include "platform/StringTable.h"
 
 void CColorMenu::Create(const CPalette* palette, UINT titleId, UINT firstId)
@@ -29,7 +30,9 @@ void CColorMenu::CreateWithTitle(const CPalette* palette, const std::string& tit
                 palette->GetPaletteEntries(UINT(i - 1), 1, &entry);
                 color = RGB(entry.peRed, entry.peGreen, entry.peBlue);
             }
-            AppendItem(firstId + UINT(i), static_cast<std::intptr_t>(color));
+            // Cell i shows colour i - 1; its id names that colour however long the palette is.
+            AppendItem(i == 0 ? firstId : ListCommandIds::EntryCommand(firstId, std::size_t(i - 1)),
+                       static_cast<std::intptr_t>(color));
             // Cells past the last colour show nothing and cannot be chosen.
             if (i > m_colorCount)
                 m_items.back().grayed = true;
@@ -37,10 +40,18 @@ void CColorMenu::CreateWithTitle(const CPalette* palette, const std::string& tit
     }
 }
 
+int CColorMenu::CellOf(UINT id) const
+{
+    if (id == m_firstId)
+        return 0;
+    const std::optional<std::size_t> entry = ListCommandIds::EntryIndex(m_firstId, id);
+    return entry ? static_cast<int>(*entry) + 1 : -1;
+}
+
 SIZE CColorMenu::MeasureItem(int index) const
 {
     const PickerItem& item = m_items[static_cast<std::size_t>(index)];
-    if (item.grayed && item.id < 10)
+    if (IsHeader(item))
         return SIZE{item.data == -1 ? 17 : 14, 14};
     return SIZE{14, 16};
 }
@@ -48,13 +59,13 @@ SIZE CColorMenu::MeasureItem(int index) const
 void CColorMenu::DrawItem(CDC& dc, int index, const RECT& rect, bool selected)
 {
     const PickerItem& item = m_items[static_cast<std::size_t>(index)];
-    if (item.grayed && item.id < 10) {
+    if (IsHeader(item)) {
         if (index == 0)
             PickerCells::DrawTitle(dc, m_title, 72, 0, rect.bottom);
         return;
     }
-    const int i = static_cast<int>(item.id - m_firstId);
-    if (i > m_colorCount)
+    const int i = CellOf(item.id);
+    if (i < 0 || i > m_colorCount)
         return;
     const RECT inside = PickerCells::DrawFrame(dc, rect, 14, selected || item.checked);
     if (i == 0)
@@ -75,5 +86,5 @@ int CColorMenu::SelectItem(wxWindow* owner)
 {
     const POINT cursor = CursorPos();
     const UINT id = Track(owner, POINT{cursor.x + 18, cursor.y + 9});
-    return id == 0 ? -1 : static_cast<int>(id - m_firstId);
+    return id == 0 ? -1 : CellOf(id);
 }

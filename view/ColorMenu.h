@@ -19,7 +19,7 @@ public:
 
     // Pops up 18 pixels right of and 9 below the cursor; the chosen id goes to the owner.
     void TrackPopup(wxWindow* owner);
-    // Chosen id - first id, or -1.
+    // The chosen cell (see CellOf), or -1.
     int SelectItem(wxWindow* owner);
 
     SIZE MeasureItem(int index) const override;
@@ -27,8 +27,13 @@ public:
 
     UINT GetFirstId() const { return m_firstId; }
     int GetColorCount() const { return m_colorCount; }
+    // The cell of an item id: 0 for "none", i for colour i - 1 (ids from ListCommandIds), or -1.
+    int CellOf(UINT id) const;
 
 private:
+    // The column heads (id 1); cells past what ids can name have id 0 and are empty cells.
+    static bool IsHeader(const PickerItem& item) { return item.grayed && item.id != 0 && item.id < 10; }
+
     const CPalette* m_palette = nullptr;
     std::string m_title;
     UINT m_firstId = 0;

@@ -7,6 +7,7 @@
 #include "geometry/drawing/DrawDocument.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
+#include "platform/ListCommandIds.h"
 #include "platform/StringTable.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
@@ -169,9 +170,12 @@ UINT CSelectSpecialDlgModel::GetMarkedId(int swatchId) const
     const SelectSpecialCriteria& c = m_criteria;
     switch (swatchId) {
     case SC::kPenColorSwatch:
-        return kSelectSpecialColorBase + 1 + UINT(c.penValue);
-    case SC::kFillColorSwatch:
-        return kSelectSpecialColorBase + 1 + UINT(c.fillValue);
+    case SC::kFillColorSwatch: {
+        // The colour picker names every colour, past the first 999 too.
+        const int value = swatchId == SC::kPenColorSwatch ? c.penValue : c.fillValue;
+        return value < 0 ? kSelectSpecialColorBase
+                         : ListCommandIds::EntryCommand(kSelectSpecialColorBase, std::size_t(value));
+    }
     case SC::kPenPatternSwatch:
         return kSelectSpecialPatternBase + 1 + UINT(c.penValue);
     case SC::kFillPatternSwatch:

@@ -1,17 +1,22 @@
-// Revert in a drawing window with real input: the saved file read again, or the drawing left
-// as it was when the file is missing or damaged.
+// The drawing's own commands in a drawing window with real input: New Color and Edit Colors with
+// typed red, green and blue (the two samples compared by pixel), Cancel keeping the palette, the
+// protected colours, and Revert reading the saved file again or leaving the drawing as it was.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "dialogs/ChooseColorDlg.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "shapes/QVRectangle.h"
+#include "view/ColorMenu.h"
+#include "view/NumberEdit.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
 #include "../gui/GuiTestSupport.h"
 #include "platform/wx/WxTestApp.h"
 #include "support/MessageRecorder.h"
+#include "support/ScreenShot.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +32,16 @@ namespace {
 using testsupport::CStepPlayer;
 using Step = CStepPlayer::Step;
 
+constexpr UINT kNewColor = 41219;
 constexpr UINT kRevert = 40104;
+
+CChooseColorDlg* OpenPicker()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CChooseColorDlg*>(w); dialog != nullptr && dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
 
 wxWindow* OpenMessageBox()
 {
@@ -35,6 +49,22 @@ wxWindow* OpenMessageBox()
         if (dynamic_cast<wxGenericMessageDialog*>(w) != nullptr && w->IsShownOnScreen())
             return w;
     return nullptr;
+}
+
+// The colour the screen shows at a window's centre, read through X.
+wxColour PixelAtCentre(wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    const testsupport::CScreenShot shot;
+    if (!shot.IsOk())
+        return wxColour();
+    const unsigned long rgb = shot.Pixel(r.x + r.width / 2, r.y + r.height / 2);
+    return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+std::string Css(const wxColour& c)
+{
+    return c.GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
 }
 
 class DocumentCommandsProgramTest : public testsupport::CWxTest {
@@ -76,10 +106,45 @@ protected:
         testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
         player.Stop();
         EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
-        testsupport::WaitFor([] { return OpenMessageBox() == nullptr; },
+        testsupport::WaitFor([] { return OpenPicker() == nullptr && OpenMessageBox() == nullptr; },
                              std::chrono::seconds(10));
         return !player.TimedOut();
     }
+    int PaletteSize() const { return document->m_palette.GetEntryCount(); }
+    // Clicks into a field, selects its text with Ctrl+A and types over it, then leaves it with
+    // Tab once the text is there.
+    static std::vector<Step> Type(CChooseColorDlg::Field field, const std::string& text)
+    {
+        const auto edit = [field] { return OpenPicker()->GetField(field); };
+        return {{nullptr,
+                 [edit](wxUIActionSimulator& s) {
+                     const wxRect r = edit()->GetScreenRect();
+                     s.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+                     s.MouseClick();
+                 }},
+                {[edit] { return wxWindow::FindFocus() == edit(); },
+                 [text](wxUIActionSimulator& s) {
+                     s.Char('a', wxMOD_CONTROL);
+                     s.Text(text.c_str());
+                 }},
+                {[edit, text] { return edit()->GetValue() == text; },
+                 [](wxUIActionSimulator& s) { s.Char(WXK_TAB); }}};
+    }
+    // A palette of `count` colours, colour i being (i mod 256, i / 256, 7).
+    void SetPalette(int count)
+    {
+        std::vector<PALETTEENTRY> entries(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            entries[i] = PALETTEENTRY{BYTE(i), BYTE(i / 256), 7, 0};
+        ASSERT_TRUE(document->m_palette.CreatePalette(entries));
+    }
+    COLORREF ColorAt(int index) const
+    {
+        PALETTEENTRY entry{};
+        document->m_palette.GetPaletteEntries(UINT(index), 1, &entry);
+        return RGB(entry.peRed, entry.peGreen, entry.peBlue);
+    }
+
     testsupport::CMessageRecorder messages;
     CDocUserInteraction* previousInteraction = nullptr;
     CMainFrame* frame = nullptr;
@@ -87,6 +152,89 @@ protected:
     CZandrelDoc* document = nullptr;
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "zandrel-document-commands";
 };
+
+TEST_F(DocumentCommandsProgramTest, NewAndEditColorTakeTheTypedColourOnOkAndNothingOnCancel)
+{
+    // 1,200 colours: the 1,100th lies past the ids 47001-47999.
+    SetPalette(1200);
+    CColorMenu menu;
+    menu.CreateWithTitle(&document->m_palette, "Colors", 47000);
+    UINT edit1100 = 0;
+    for (const PickerItem& item : menu.GetItems())
+        if (!item.grayed && menu.CellOf(item.id) == 1100)
+            edit1100 = item.id;
+    ASSERT_NE(edit1100, 0u);
+
+    struct Row {
+        UINT command;
+        int closeWith;
+        COLORREF start;
+        int red, green, blue; // typed
+        int lum;              // the luminance field then shows
+        int size;             // the palette's size afterwards
+        int changed;          // the colour that then holds the typed one, or -1
+    };
+    const COLORREF colour1099 = RGB(1099 % 256, 1099 / 256, 7);
+    const Row rows[] = {
+        {kNewColor, wxID_CANCEL, RGB(128, 128, 128), 10, 200, 30, 99, 1200, -1},
+        {edit1100, wxID_CANCEL, colour1099, 200, 10, 30, 99, 1200, -1},
+        {edit1100, wxID_OK, colour1099, 0, 0, 255, 120, 1200, 1099},
+        {kNewColor, wxID_OK, RGB(128, 128, 128), 255, 255, 0, 120, 1201, 1200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.command << (row.closeWith == wxID_OK ? " OK" : " Cancel"));
+        const wxColour typed(row.red, row.green, row.blue);
+        document->SetModifiedFlag(false);
+        std::vector<COLORREF> before;
+        for (int i = 0; i < PaletteSize(); ++i)
+            before.push_back(ColorAt(i));
+        wxColour original;
+        wxColour chosen;
+        wxString lum;
+        std::vector<Step> steps{{[] { return OpenPicker() != nullptr; }, [](wxUIActionSimulator&) {}}};
+        const std::string texts[] = {std::to_string(row.red), std::to_string(row.green),
+                                     std::to_string(row.blue)};
+        const CChooseColorDlg::Field fields[] = {CChooseColorDlg::kRed, CChooseColorDlg::kGreen,
+                                                 CChooseColorDlg::kBlue};
+        for (int i = 0; i < 3; ++i)
+            for (Step& step : Type(fields[i], texts[i]))
+                steps.push_back(std::move(step));
+        steps.push_back({[typed] { return PixelAtCentre(OpenPicker()->GetNewSample()) == typed; },
+                         [&, row](wxUIActionSimulator& s) {
+                             original = PixelAtCentre(OpenPicker()->GetOriginalSample());
+                             chosen = PixelAtCentre(OpenPicker()->GetNewSample());
+                             lum = OpenPicker()->GetField(CChooseColorDlg::kLum)->GetValue();
+                             const wxRect r = OpenPicker()->FindWindow(row.closeWith)->GetScreenRect();
+                             s.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+                             s.MouseClick();
+                         }});
+        ASSERT_TRUE(Run(row.command, std::move(steps)));
+        // The original sample keeps the start while the new one shows the typed colour, and
+        // the luminance field follows the typed red, green and blue.
+        EXPECT_EQ(Css(original),
+                  Css(wxColour(GetRValue(row.start), GetGValue(row.start), GetBValue(row.start))));
+        EXPECT_EQ(Css(chosen), Css(typed));
+        EXPECT_EQ(lum, std::to_string(row.lum));
+        ASSERT_EQ(PaletteSize(), row.size);
+        const COLORREF result = RGB(row.red, row.green, row.blue);
+        for (int i = 0; i < PaletteSize(); ++i)
+            EXPECT_EQ(ColorAt(i), i == row.changed ? result : before[std::size_t(i)]) << i;
+        EXPECT_EQ(document->IsModified(), row.changed >= 0);
+    }
+}
+
+TEST_F(DocumentCommandsProgramTest, TheFirstTwoColoursCannotBeEdited)
+{
+    // "None" and the first two colours.
+    for (UINT command : {47000u, 47001u, 47002u}) {
+        frame->PostCommand(command);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+    }
+    EXPECT_EQ(messages.messages, (std::vector<UINT>{1002, 1002, 1002}));
+    EXPECT_EQ(OpenPicker(), nullptr);
+    EXPECT_FALSE(document->IsModified());
+}
 
 TEST_F(DocumentCommandsProgramTest, RevertReadsTheSavedFileAgainOrLeavesTheDrawingAsItWas)
 {

@@ -14,8 +14,11 @@
 
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
+#include "platform/ListCommandIds.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -131,6 +134,43 @@ TEST(ColorMenu, SixtyFourColoursMakeEightColumnsOfNineWithNoneAtTheTopLeft)
     // The last column's header makes that column wider.
     EXPECT_EQ(rects[static_cast<std::size_t>(columns[7][1])].right - rects[static_cast<std::size_t>(columns[7][1])].left, 17);
     EXPECT_EQ(r.right - r.left, 14);
+}
+
+TEST(ColorMenu, EveryColourOfALongPaletteHasAnIdOfItsOwn)
+{
+    // 1,200 colours: the ids after 47000 run out at colour 998, and 48000 on belong to others.
+    CPalette palette;
+    std::vector<PALETTEENTRY> entries(1200);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i] = PALETTEENTRY{BYTE(i), BYTE(i / 256), 7, 0};
+    palette.CreatePalette(entries);
+    CColorMenu menu;
+    menu.CreateWithTitle(&palette, "Colors", 47000);
+    std::set<UINT> ids;
+    for (const PickerItem& item : menu.GetItems()) {
+        if (item.grayed)
+            continue;
+        EXPECT_TRUE(ids.insert(item.id).second) << item.id;
+        EXPECT_FALSE(item.id >= 48000 && item.id < 65536) << item.id;
+    }
+    EXPECT_EQ(ids.size(), 1201u); // "none" and every colour
+    struct Row {
+        std::size_t colour;
+        UINT id;
+    };
+    for (const Row& row : {Row{0, 47001}, Row{998, 47999}, Row{999, 47000u * 0x10000 + 999},
+                           Row{1099, 47000u * 0x10000 + 1099}, Row{1199, 47000u * 0x10000 + 1199}}) {
+        const int item = menu.FindItem(row.id);
+        ASSERT_GE(item, 0) << row.colour;
+        EXPECT_EQ(static_cast<COLORREF>(menu.GetItems()[std::size_t(item)].data),
+                  RGB(BYTE(row.colour), BYTE(row.colour / 256), 7));
+        EXPECT_EQ(menu.CellOf(row.id), int(row.colour) + 1);
+        EXPECT_EQ(ListCommandIds::EntryIndex(47000, row.id), row.colour);
+    }
+    // The list's own ids only: "none", the next list's and another list's wide ids name nothing.
+    for (UINT other : {47000u, 48001u, 42000u * 0x10000 + 1099})
+        EXPECT_EQ(ListCommandIds::EntryIndex(47000, other), std::nullopt) << other;
+    EXPECT_EQ(ListCommandIds::EntryCommand(47000, 0x10000), 0u);
 }
 
 TEST(PatternMenu, TheGridFollowsTheWorkArea)
