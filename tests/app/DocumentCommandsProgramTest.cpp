@@ -165,62 +165,107 @@ TEST_F(DocumentCommandsProgramTest, NewAndEditColorTakeTheTypedColourOnOkAndNoth
             edit1100 = item.id;
     ASSERT_NE(edit1100, 0u);
 
+    using Typed = std::vector<std::pair<CChooseColorDlg::Field, std::string>>;
+    using F = CChooseColorDlg;
     struct Row {
         UINT command;
         int closeWith;
         COLORREF start;
-        int red, green, blue; // typed
-        int lum;              // the luminance field then shows
-        int size;             // the palette's size afterwards
-        int changed;          // the colour that then holds the typed one, or -1
+        Typed typed;
+        COLORREF result;
+        std::pair<CChooseColorDlg::Field, std::string> shown; // a field that follows the typed ones
+        int size;                                             // the palette's size afterwards
+        int changed;                                          // the colour then holding the result, or -1
     };
+    const COLORREF grey = RGB(128, 128, 128);
     const COLORREF colour1099 = RGB(1099 % 256, 1099 / 256, 7);
+    const Typed rgb1 = {{F::kRed, "10"}, {F::kGreen, "200"}, {F::kBlue, "30"}};
+    const Typed rgb2 = {{F::kRed, "200"}, {F::kGreen, "10"}, {F::kBlue, "30"}};
+    const Typed hls = {{F::kHue, "160"}, {F::kSat, "240"}, {F::kLum, "60"}};
     const Row rows[] = {
-        {kNewColor, wxID_CANCEL, RGB(128, 128, 128), 10, 200, 30, 99, 1200, -1},
-        {edit1100, wxID_CANCEL, colour1099, 200, 10, 30, 99, 1200, -1},
-        {edit1100, wxID_OK, colour1099, 0, 0, 255, 120, 1200, 1099},
-        {kNewColor, wxID_OK, RGB(128, 128, 128), 255, 255, 0, 120, 1201, 1200},
+        {kNewColor, wxID_CANCEL, grey, rgb1, RGB(10, 200, 30), {F::kLum, "99"}, 1200, -1},
+        {edit1100, wxID_CANCEL, colour1099, rgb2, RGB(200, 10, 30), {F::kHue, "236"}, 1200, -1},
+        {edit1100, wxID_OK, colour1099, rgb1, RGB(10, 200, 30), {F::kSat, "217"}, 1200, 1099},
+        {kNewColor, wxID_OK, grey, hls, RGB(0, 0, 128), {F::kBlue, "128"}, 1201, 1200},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.command << (row.closeWith == wxID_OK ? " OK" : " Cancel"));
-        const wxColour typed(row.red, row.green, row.blue);
+        const wxColour result(GetRValue(row.result), GetGValue(row.result), GetBValue(row.result));
         document->SetModifiedFlag(false);
         std::vector<COLORREF> before;
         for (int i = 0; i < PaletteSize(); ++i)
             before.push_back(ColorAt(i));
         wxColour original;
         wxColour chosen;
-        wxString lum;
+        wxString shown;
         std::vector<Step> steps{{[] { return OpenPicker() != nullptr; }, [](wxUIActionSimulator&) {}}};
-        const std::string texts[] = {std::to_string(row.red), std::to_string(row.green),
-                                     std::to_string(row.blue)};
-        const CChooseColorDlg::Field fields[] = {CChooseColorDlg::kRed, CChooseColorDlg::kGreen,
-                                                 CChooseColorDlg::kBlue};
-        for (int i = 0; i < 3; ++i)
-            for (Step& step : Type(fields[i], texts[i]))
+        for (const auto& [field, text] : row.typed)
+            for (Step& step : Type(field, text))
                 steps.push_back(std::move(step));
-        steps.push_back({[typed] { return PixelAtCentre(OpenPicker()->GetNewSample()) == typed; },
+        steps.push_back({[result] { return PixelAtCentre(OpenPicker()->GetNewSample()) == result; },
                          [&, row](wxUIActionSimulator& s) {
                              original = PixelAtCentre(OpenPicker()->GetOriginalSample());
                              chosen = PixelAtCentre(OpenPicker()->GetNewSample());
-                             lum = OpenPicker()->GetField(CChooseColorDlg::kLum)->GetValue();
+                             shown = OpenPicker()->GetField(row.shown.first)->GetValue();
                              const wxRect r = OpenPicker()->FindWindow(row.closeWith)->GetScreenRect();
                              s.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
                              s.MouseClick();
                          }});
         ASSERT_TRUE(Run(row.command, std::move(steps)));
         // The original sample keeps the start while the new one shows the typed colour, and
-        // the luminance field follows the typed red, green and blue.
+        // the other scale's fields follow.
         EXPECT_EQ(Css(original),
                   Css(wxColour(GetRValue(row.start), GetGValue(row.start), GetBValue(row.start))));
-        EXPECT_EQ(Css(chosen), Css(typed));
-        EXPECT_EQ(lum, std::to_string(row.lum));
+        EXPECT_EQ(Css(chosen), Css(result));
+        EXPECT_EQ(shown, row.shown.second);
         ASSERT_EQ(PaletteSize(), row.size);
-        const COLORREF result = RGB(row.red, row.green, row.blue);
         for (int i = 0; i < PaletteSize(); ++i)
-            EXPECT_EQ(ColorAt(i), i == row.changed ? result : before[std::size_t(i)]) << i;
+            EXPECT_EQ(ColorAt(i), i == row.changed ? row.result : before[std::size_t(i)]) << i;
         EXPECT_EQ(document->IsModified(), row.changed >= 0);
     }
+}
+
+TEST_F(DocumentCommandsProgramTest, TheSpectrumAndTheLuminanceBarFollowTheMouse)
+{
+    const int before = PaletteSize();
+    const auto centre = [](wxWindow* w) {
+        const wxRect r = w->GetScreenRect();
+        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    wxString hue;
+    wxString sat;
+    ASSERT_TRUE(Run(kNewColor,
+                    {
+                        {[] { return OpenPicker() != nullptr; },
+                         [](wxUIActionSimulator& s) {
+                             // The spectrum's top-left corner: hue 0 at full saturation, the grey's
+                             // luminance.
+                             wxWindow* spectrum = OpenPicker()->FindWindow(CChooseColorDlg::kSpectrum);
+                             s.MouseMove(spectrum->ClientToScreen(wxPoint(0, 0)));
+                             s.MouseClick();
+                         }},
+                        {[] { return PixelAtCentre(OpenPicker()->GetNewSample()) == wxColour(255, 0, 0); },
+                         [&](wxUIActionSimulator& s) {
+                             hue = OpenPicker()->GetField(CChooseColorDlg::kHue)->GetValue();
+                             sat = OpenPicker()->GetField(CChooseColorDlg::kSat)->GetValue();
+                             // Down on the luminance bar and dragged far below it: the bar keeps the mouse
+                             // and stops at black.
+                             const wxPoint bar = centre(OpenPicker()->FindWindow(CChooseColorDlg::kLumBar));
+                             s.MouseMove(bar);
+                             s.MouseDown();
+                             s.MouseMove(bar + wxPoint(0, 200));
+                             s.MouseUp();
+                         }},
+                        {[] { return PixelAtCentre(OpenPicker()->GetNewSample()) == wxColour(0, 0, 0); },
+                         [&](wxUIActionSimulator& s) {
+                             s.MouseMove(centre(OpenPicker()->FindWindow(wxID_OK)));
+                             s.MouseClick();
+                         }},
+                    }));
+    EXPECT_EQ(hue, "0");
+    EXPECT_EQ(sat, "240");
+    ASSERT_EQ(PaletteSize(), before + 1);
+    EXPECT_EQ(ColorAt(before), RGB(0, 0, 0));
 }
 
 TEST_F(DocumentCommandsProgramTest, TheFirstTwoColoursCannotBeEdited)
