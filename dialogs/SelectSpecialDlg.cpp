@@ -7,6 +7,7 @@
 #include "view/PatternMenu.h"
 
 #include "document/ZandrelDoc.h"
+#include "platform/ListCommandIds.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/SurfaceWindow.h"
 
@@ -214,8 +215,12 @@ void CSelectSpecialDlg::PopUpPicker(int swatchId)
         firstId = kSelectSpecialColorBase;
         colors.Create(m_document.GetColorPalette(), pen ? 1107 : 1105, firstId);
         colors.CheckItem(m_model.GetMarkedId(swatchId));
-        cell = colors.SelectItem(this);
-        break;
+        // The chosen cell's own id: past the 999th colour it is no longer first id + cell.
+        if (const int chosen = colors.SelectItem(this); chosen >= 0)
+            m_model.ChooseFromPicker(
+                swatchId,
+                chosen == 0 ? firstId : ListCommandIds::EntryCommand(firstId, std::size_t(chosen - 1)));
+        return;
     }
     case SC::kPenPatternSwatch:
     case SC::kFillPatternSwatch: {

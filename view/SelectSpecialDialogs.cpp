@@ -141,7 +141,8 @@ void CSelectSpecialDlgModel::ChooseFromPicker(int swatchId, UINT commandId)
     switch (swatchId) {
     case SC::kPenColorSwatch:
     case SC::kFillColorSwatch:
-        index = id - static_cast<int>(kSelectSpecialColorBase) - 1;
+        if (const auto entry = ListCommandIds::EntryIndex(kSelectSpecialColorBase, commandId))
+            index = static_cast<int>(*entry);
         break;
     case SC::kPenPatternSwatch:
     case SC::kFillPatternSwatch:

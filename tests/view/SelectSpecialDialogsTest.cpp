@@ -10,6 +10,8 @@
 #include "view/PatternMenu.h"
 #include "view/SelectSpecialDialogs.h"
 
+#include "platform/GdiObject.h"
+
 #include <gtest/gtest.h>
 
 using namespace viewtest;
@@ -160,6 +162,25 @@ TEST_F(SelectSpecialPickerTest, ColourAndPatternCellsChooseTheEntryTheyShowAndTh
     EXPECT_EQ(model.GetMarkedId(SC::kPenPatternSwatch), kSelectSpecialPatternBase + 1 + UINT(entry));
     model.ChooseFromPicker(SC::kPenPatternSwatch, kSelectSpecialPatternBase);
     EXPECT_EQ(model.GetCriteria().penValue, entry);
+}
+
+TEST(SelectSpecialDlgModel, AColourPastTheNineHundredNinetyNinthIsChosenAndMarked)
+{
+    CPalette palette;
+    ASSERT_TRUE(palette.CreatePalette(std::vector<PALETTEENTRY>(1200, PALETTEENTRY{1, 2, 3, 0})));
+    CColorMenu menu;
+    menu.CreateWithTitle(&palette, "Colors", kSelectSpecialColorBase);
+    CSelectSpecialDlgModel model;
+    for (const int colour : {998, 999, 1099}) {
+        const int cell = colour + 1;
+        const auto item =
+            std::find_if(menu.GetItems().begin(), menu.GetItems().end(),
+                         [&](const PickerItem& i) { return !i.grayed && menu.CellOf(i.id) == cell; });
+        ASSERT_NE(item, menu.GetItems().end());
+        model.ChooseFromPicker(SC::kFillColorSwatch, item->id);
+        EXPECT_EQ(model.GetCriteria().fillValue, colour);
+        EXPECT_EQ(model.GetMarkedId(SC::kFillColorSwatch), item->id);
+    }
 }
 
 TEST(SelectSpecialDlgModel, LineWeightCellsChooseTheirWidthCodesAndDashRowsTheirRow)
