@@ -16,17 +16,16 @@
 #include "shapes/DimensionServices.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
+#include "view/ToolTable.h"
 #include "view/ZandrelView.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kLabelClickPoint = 681;
 constexpr int kLabelFirstCircle = 697;
 constexpr int kLabelSecondCircle = 698;
 constexpr UINT kStrNoTangent = 1025;
-constexpr UINT kHintCircle = 6104;
 
 Fixed RoundToFixed(double degrees)
 {
@@ -284,23 +283,28 @@ int CTangentLineSketcher::ClassifyMessage()
     const POINT o = view.GetScrollOrigin(true);
     const POINT at{Message().client.x + o.x, Message().client.y + o.y};
     CQVShape* hit = layer->HitTest(at, view.GetMapper(), true, true, nullptr);
-    if (hit != nullptr && hit->IsRadial()) {
-        if (hit == m_first) {
-            ShowMessage(view, kStrNoTangent);
-            view.GetMistakeCounter().Reset();
-            return Cancel;
-        }
-        LongPoint radii;
-        hit->GetRadii(&radii);
-        if (radii.x == radii.y) {
-            m_second = hit;
-            view.GetMistakeCounter().Reset();
-            return Finish;
-        }
+    if (hit != nullptr && hit == m_first) {
+        ShowMessage(view, kStrNoTangent);
+        view.GetMistakeCounter().Reset();
+        return Cancel;
+    }
+    if (hit != nullptr && IsCircle(*hit)) {
+        m_second = hit;
+        view.GetMistakeCounter().Reset();
+        return Finish;
     }
     // The message box this may raise keeps the gesture: the loop goes on.
-    view.GetMistakeCounter().Mistake(document->UserInteraction(), kHintCircle);
+    view.GetMistakeCounter().Mistake(document->UserInteraction(), kStrClickCircle);
     return Ignore;
+}
+
+bool CTangentLineSketcher::IsCircle(const CQVShape& shape)
+{
+    if (!shape.IsRadial())
+        return false;
+    LongPoint radii;
+    shape.GetRadii(&radii);
+    return radii.x == radii.y;
 }
 
 bool CTangentLineSketcher::Tangent(const CQVShape& first, const LongPoint& click1, const CQVShape& second,

@@ -81,6 +81,8 @@ public:
     bool OnFinish(CDC& dc, const LongPoint& at) override;
     int ClassifyMessage() override;
 
+    // Whether the shape is a circle or circular arc: what the tangent tools pick.
+    static bool IsCircle(const CQVShape& shape);
     // The tangent's two points; false when none exists as asked.
     static bool Tangent(const CQVShape& first, const LongPoint& click1, const CQVShape& second,
                         const LongPoint& click2, LongPoint* p1, LongPoint* p2);

@@ -28,16 +28,16 @@ namespace {
 
 constexpr UINT kHintStraightOrCircle = 6101;
 constexpr UINT kHintEdge = 6102;
-constexpr UINT kHintCircle = 6104;
 constexpr UINT kHintClickCircle = 6108;
 constexpr UINT kHintClickArc = 6109;
 constexpr UINT kHintLineEdge = 6110;
 
-// Runs the tool from the click, clipped to the drawing area.
+// Runs the tool from the click, clipped to the drawing area, with the row's tracking flags
+// and any the tool adds.
 bool TrackFrom(CSketcher& tool, CZandrelView& view, const ToolClick& click, int flags)
 {
     const RECT clip = view.GetDrawingClipRect();
-    return tool.Track(view, click.drawing, &clip, flags);
+    return tool.Track(view, click.drawing, &clip, flags | click.trackFlags);
 }
 
 CQVShape* PickShape(CZandrelView& view, const ToolClick& click, bool intoGroups)
@@ -63,15 +63,6 @@ std::unique_ptr<CEdge> PickEdge(CZandrelView& view, const CQVShape& shape, const
     if (singleEdgeWhole && shape.GetNumShapeEdges() == 1)
         return shape.CreateShapeEdge(0);
     return shape.GetEdgeAtPoint(click.drawing, view.GetMapper());
-}
-
-bool IsCircle(const CQVShape& shape)
-{
-    if (!shape.IsRadial())
-        return false;
-    LongPoint radii;
-    shape.GetRadii(&radii);
-    return radii.x == radii.y;
 }
 
 using Run = std::function<bool(CZandrelView&, const ToolClick&, CQVShape*)>;
@@ -160,8 +151,8 @@ void RegisterLineRows()
     // Tangent from a circle to the pointer.
     Add(41014, 0, 695, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
         CQVShape* shape = PickShape(view, click, true);
-        if (shape == nullptr || !IsCircle(*shape))
-            return Mistake(view, kHintCircle);
+        if (shape == nullptr || !CTangentLineSketcher::IsCircle(*shape))
+            return Mistake(view, kStrClickCircle);
         view.GetMistakeCounter().Reset();
         LongPoint centre;
         LongPoint radii;
@@ -174,11 +165,11 @@ void RegisterLineRows()
     Add(41015, kSketchNoAutoScroll | kSketchNoSnap, 696,
         [](CZandrelView& view, const ToolClick& click, CQVShape*) {
             CQVShape* shape = PickShape(view, click, true);
-            if (shape == nullptr || !IsCircle(*shape))
-                return Mistake(view, kHintCircle);
+            if (shape == nullptr || !CTangentLineSketcher::IsCircle(*shape))
+                return Mistake(view, kStrClickCircle);
             view.GetMistakeCounter().Reset();
             CTangentLineSketcher tool(*shape);
-            return TrackFrom(tool, view, click, kSketchNoAutoScroll | kSketchNoSnap);
+            return TrackFrom(tool, view, click, 0);
         });
     // Parallel to an edge.
     Add(41016, 0, 692, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
@@ -265,11 +256,12 @@ void RegisterViewToolRows()
     CToolRow rotate;
     rotate.id = 41001;
     rotate.stays = true;
+    rotate.trackFlags = kSketchNoAutoScroll | kSketchNoSnap;
     rotate.run = [](CZandrelView& view, const ToolClick& click, CQVShape*) {
         const auto& selection = view.GetSelection();
         const Fixed initial = selection.size() == 1 ? selection.front()->rotation : 0;
         CRotateSketcher tool(initial, !click.alt, view.RotateFixedCentre());
-        return TrackFrom(tool, view, click, kSketchNoAutoScroll | kSketchNoSnap);
+        return TrackFrom(tool, view, click, 0);
     };
     CToolTable::Tools().Add(std::move(rotate));
     // Ctrl returns to the arrow tool.

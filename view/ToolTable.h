@@ -14,6 +14,11 @@
 class CQVShape;
 class CZandrelView;
 
+// A pick that must fall on a circle or circular arc missed one.
+constexpr int kStrClickCircle = 6104;
+// The cursor label of a tool waiting for a point to be clicked.
+constexpr int kLabelClickPoint = 681;
+
 // A left click handed to a tool or pick mode.
 struct ToolClick {
     POINT client{};     // client pixels
@@ -22,6 +27,8 @@ struct ToolClick {
     bool shift = false; // keys held at the click
     bool ctrl = false;
     bool alt = false;
+    // The row's own tracking flags (CToolRow::trackFlags), for the tool it tracks.
+    int trackFlags = 0;
 };
 
 struct CToolRow {

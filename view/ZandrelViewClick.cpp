@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kToolCentreMark = 41110;
-constexpr int kStrClickCircleOrArc = 6104;
 
 void RegisterViewRows()
 {
@@ -83,7 +82,7 @@ void RegisterViewRows()
     centreMark.id = kToolCentreMark;
     centreMark.hit = CToolRow::Hit::IntoGroups;
     centreMark.accepts = [](CQVShape* shape, const ToolClick&) { return shape->IsRadial(); };
-    centreMark.hint = kStrClickCircleOrArc;
+    centreMark.hint = kStrClickCircle;
     centreMark.stays = true;
     centreMark.run = [](CZandrelView& view, const ToolClick&, CQVShape* shape) {
         view.PlaceCentreMark(shape);
@@ -237,7 +236,9 @@ void CZandrelView::RunToolRow(int id, bool pickMode, const ToolClick& click)
             m_mistakes.Reset();
     }
     const std::weak_ptr<int> alive = m_lifeToken;
-    const bool result = row.run(*this, click, hit);
+    ToolClick rowClick = click;
+    rowClick.trackFlags = row.trackFlags;
+    const bool result = row.run(*this, rowClick, hit);
     if (alive.expired())
         return;
     if (pickMode) {

@@ -14,6 +14,7 @@
 #include "platform/NumberText.h"
 #include "platform/StringTable.h"
 #include "platform/UserInteraction.h"
+#include "view/ToolTable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -34,7 +35,6 @@ constexpr UINT kPanelSelectPoint = 41191;
 constexpr UINT kPanelApply = 41192;
 // The size row of shapes whose vertices the panel edits, one picked vertex at a time.
 constexpr int kTitleEditCoordinates = 639;
-constexpr int kLabelClickPoint = 681;
 constexpr int kStrBeyondBoundaries = 1028;
 
 Fixed SaturateFixed(std::int64_t v)

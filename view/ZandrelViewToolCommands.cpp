@@ -48,18 +48,11 @@ std::optional<LongPoint> CZandrelView::RotateFixedCentre() const
 {
     const CDimensionServices* dims = GetDimensionServices();
     bool fixed = false;
-    LongRect all;
-    bool first = true;
+    LongRect all = kEmptyBounds;
     for (CQVShape* shape : m_selection) {
         if (dims != nullptr && dims->IsAssociativeDimension(shape) && IsDimFreeToRotate(shape))
             fixed = true;
-        const LongRect& r = *shape->GetExtents();
-        if (first)
-            all = r;
-        else
-            all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
-                   std::max(all.bottom, r.bottom)};
-        first = false;
+        all.Union(*shape->GetExtents());
     }
     if (!fixed)
         return std::nullopt;

@@ -1,8 +1,8 @@
 // Pointing in a drawing view of the main window, with real input from a timer (tracking loops
 // and pop-ups nested in the view's handlers receive it through their own event loops). Each
 // row starts a main window on a drawing of two rectangles (and a second layer with a third),
-// plays its input, waits until the drawing shows what it did, and then the view's image must
-// be what a full repaint gives.
+// plays its input (a step may wait for what the view shows), waits until the drawing shows
+// what it did, and then the view's image must be what a full repaint gives.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -10,6 +10,9 @@
 #include "app/ToolPalette.h"
 #include "app/ToolPaletteBar.h"
 #include "document/Layer.h"
+#include "platform/ApplicationRecord.h"
+#include "shapes/QVCircle.h"
+#include "shapes/QVLineShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 #include "view/ColumnMenu.h"
@@ -21,6 +24,7 @@
 
 #include <wx/stattext.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -29,10 +33,10 @@
 
 namespace {
 
-using testsupport::CInputPlayer;
+using testsupport::CStepPlayer;
 using testsupport::Pt;
 using testsupport::WaitFor;
-using Step = std::function<void(wxUIActionSimulator&)>;
+using Step = CStepPlayer::Step;
 
 LongRect Box(int l, int t, int r, int b)
 {
@@ -47,6 +51,16 @@ CQVRectangle* NewRect(const LongRect& box, COLORREF color)
     rect->fill = FillModel(kAttrColor, std::int32_t(color));
     rect->UpdateExtents();
     return rect;
+}
+
+CQVCircle* NewCircle(int cx, int cy, int r)
+{
+    auto* circle = new CQVCircle(CQVCircle::kCentreRadius);
+    circle->points[0] = Pt(cx, cy);
+    circle->points[1] = circle->points[2] = Pt(cx + r, cy);
+    circle->fill = FillModel(kAttrColor, std::int32_t(RGB(255, 255, 0)));
+    circle->UpdateExtents();
+    return circle;
 }
 
 // "hello world" in a frame text over the box.
@@ -178,27 +192,101 @@ protected:
 
     static Step MoveTo(std::function<wxPoint()> at)
     {
-        return [at](wxUIActionSimulator& s) { s.MouseMove(at()); };
+        return {nullptr, [at](wxUIActionSimulator& s) { s.MouseMove(at()); }};
     }
     static Step Down(int button = wxMOUSE_BTN_LEFT)
     {
-        return [button](wxUIActionSimulator& s) { s.MouseDown(button); };
+        return {nullptr, [button](wxUIActionSimulator& s) { s.MouseDown(button); }};
     }
     static Step Up(int button = wxMOUSE_BTN_LEFT)
     {
-        return [button](wxUIActionSimulator& s) { s.MouseUp(button); };
+        return {nullptr, [button](wxUIActionSimulator& s) { s.MouseUp(button); }};
     }
     static Step KeyDown(int key)
     {
-        return [key](wxUIActionSimulator& s) { s.KeyDown(key); };
+        return {nullptr, [key](wxUIActionSimulator& s) { s.KeyDown(key); }};
     }
     static Step KeyUp(int key)
     {
-        return [key](wxUIActionSimulator& s) { s.KeyUp(key); };
+        return {nullptr, [key](wxUIActionSimulator& s) { s.KeyUp(key); }};
     }
     static Step Char(int key, int modifiers = wxMOD_NONE)
     {
-        return [key, modifiers](wxUIActionSimulator& s) { s.Char(key, modifiers); };
+        return {nullptr, [key, modifiers](wxUIActionSimulator& s) { s.Char(key, modifiers); }};
+    }
+    // Waits until the view shows what the input so far did, then acts (nothing: goes on).
+    static Step When(std::function<bool()> ready, std::function<void()> act = {})
+    {
+        return {std::move(ready), [act](wxUIActionSimulator&) {
+                    if (act)
+                        act();
+                }};
+    }
+    static Step Do(std::function<void()> act) { return When(nullptr, std::move(act)); }
+    std::vector<Step> Ctrl(int key) { return {KeyDown(WXK_CONTROL), Char(key), KeyUp(WXK_CONTROL)}; }
+    // Plays the steps from a timer until they are all played and the condition holds.
+    bool Play(std::vector<Step> steps, const std::function<bool()>& done)
+    {
+        CStepPlayer player(std::move(steps));
+        player.Play(60);
+        return WaitFor([&] { return player.Done() && done(); });
+    }
+    // How many pixels of a client rectangle differ between two images of the window.
+    int Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, const RECT& r)
+    {
+        cairo_surface_t* s = window->GetBackingSurface();
+        const int stride = cairo_image_surface_get_stride(s);
+        const int w = cairo_image_surface_get_width(s);
+        const int h = cairo_image_surface_get_height(s);
+        if (a.size() != b.size() || a.size() != std::size_t(stride) * std::size_t(h))
+            return -1;
+        int changed = 0;
+        for (int y = std::max(0, int(r.top)); y < std::min(h, int(r.bottom)); ++y)
+            for (int x = std::max(0, int(r.left)); x < std::min(w, int(r.right)); ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(stride) + std::size_t(x) * 4;
+                changed += std::memcmp(&a[i], &b[i], 4) != 0 ? 1 : 0;
+            }
+        return changed;
+    }
+    // The same within the square of the given radius about a client point.
+    int ChangedNear(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, POINT p,
+                    int radius)
+    {
+        return Changed(a, b, {p.x - radius, p.y - radius, p.x + radius + 1, p.y + radius + 1});
+    }
+    // The rubber line of a drag shows about its middle (the image is taken while it shows).
+    Step WhenRubberShows(int x, int y, const std::vector<unsigned char>& before, bool& seen)
+    {
+        return When([this, x, y, &before] { return ChangedNear(before, Image(), ClientOf(x, y), 2) > 0; },
+                    [&seen] { seen = true; });
+    }
+    // A cancelled line: it showed mid-gesture, and left no shape, no history and no trace of
+    // its rubber line about its middle (the arrow tool shows no crosshair; the rest of the
+    // image is what a repaint gives).
+    void ExpectNothingLeft(bool seen, const std::vector<unsigned char>& before, int x, int y)
+    {
+        EXPECT_TRUE(seen) << "no rubber line mid-gesture";
+        EXPECT_EQ(Layer(0).m_shapes.size(), 2u);
+        EXPECT_TRUE(View().GetUndoItems().empty());
+        EXPECT_EQ(ChangedNear(before, Image(), ClientOf(x, y), 2), 0) << "the rubber line stayed";
+    }
+    // The line in front of the active layer, its ends (first, last).
+    std::pair<LongPoint, LongPoint> FrontLine()
+    {
+        auto* line = dynamic_cast<CQVLineShape*>(Layer(0).m_shapes.front());
+        if (line == nullptr)
+            return {};
+        LongPoint start;
+        LongPoint end;
+        line->GetStartPoint(&start);
+        line->GetEndPoint(&end);
+        return {start, end};
+    }
+    // The middle of the drawing area, in client pixels.
+    POINT Middle()
+    {
+        const RECT r = View().GetDrawingClipRect();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     // Points are taken when the step runs: the view may have scrolled or zoomed by then.
     Step At(int x, int y)
@@ -240,6 +328,11 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
     };
     CQVText* text = nullptr;
     LongPoint origin;
+    std::vector<unsigned char> before; // the image before a gesture
+    bool seen = false;                 // what a row saw mid-gesture
+    LongPoint kept;                    // a drawing point a row follows
+    wxFrame* other = nullptr;          // a window beside the view's
+    const int clickToStartPoly = AppRecord().app.clickToStartPoly;
     const std::vector<Row> rows{
         {"a click selects the shape under it", [] {}, [&] { return Click(90, 80); },
          [&] { return Selection() == std::vector<CQVShape*>{a}; },
@@ -405,6 +498,221 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
          },
          [&] { return doc->m_zoom.shift == -3; },
          [&] { EXPECT_EQ(window->GetTextWindow(kViewZoomTextId)->GetLabel(), "-8x"); }},
+        {"the palette's line tool shows a rubber line, makes the line selected, and Ctrl+Z removes it",
+         [&] { seen = false; },
+         [&] {
+             return std::vector<Step>{MoveTo([this] { return ToolButton(41004); }),
+                                      Down(),
+                                      Up(),
+                                      When([&] { return View().GetCurrentTool() == 41004; }),
+                                      At(250, 150),
+                                      Do([&] { before = Image(); }),
+                                      Down(),
+                                      At(253, 152),
+                                      At(290, 170),
+                                      WhenRubberShows(270, 160, before, seen),
+                                      At(330, 190),
+                                      Up()};
+         },
+         [&] { return Layer(0).m_shapes.size() == 3; },
+         [&] {
+             EXPECT_TRUE(seen);
+             EXPECT_EQ(FrontLine(), std::pair(Pt(250, 150), Pt(330, 190)));
+             EXPECT_EQ(Selection(), std::vector<CQVShape*>{Layer(0).m_shapes.front()});
+             ASSERT_EQ(View().GetUndoItems().size(), 1u);
+             EXPECT_EQ(View().GetUndoItems()[0].action, kUndoCreation);
+             EXPECT_TRUE(Image() == Repainted()) << "the line's own image differs from a repaint";
+             ASSERT_TRUE(Play(Ctrl('Z'), [&] { return Layer(0).m_shapes.size() == 2; })) << State();
+             Settle();
+         }},
+        {"Esc mid-drag leaves no line, no history and the image as it was",
+         [&] {
+             seen = false;
+             View().OnToolCommand(41004);
+         },
+         [&] {
+             return std::vector<Step>{
+                 At(250, 150), Do([&] { before = Image(); }),           Down(),           At(253, 152),
+                 At(290, 170), WhenRubberShows(270, 160, before, seen), Char(WXK_ESCAPE), Up()};
+         },
+         [&] { return View().GetCurrentTool() == kToolArrow; },
+         [&] { ExpectNothingLeft(seen, before, 270, 160); }},
+        {"the palette's 45-degree line drawn at 25 degrees lies level", [] {},
+         [&] {
+             // 90 up over 200 across: 24 degrees.
+             return Join({{MoveTo([this] { return ToolButton(41006); }), Down(), Up(),
+                           When([&] { return View().GetCurrentTool() == 41006; })},
+                          Drag(250, 250, 450, 160)});
+         },
+         [&] { return Layer(0).m_shapes.size() == 3; },
+         [&] {
+             const auto [start, end] = FrontLine();
+             EXPECT_EQ(start, Pt(250, 250));
+             EXPECT_EQ(end.y, start.y);
+             EXPECT_EQ(end.x, Pt(450, 0).x);
+         }},
+        {"with ClickToStartPoly a click starts the line and the next press ends it",
+         [&] {
+             AppRecord().app.clickToStartPoly = 1;
+             View().OnToolCommand(41004);
+         },
+         [&] {
+             return std::vector<Step>{At(250, 150), Down(), Up(), At(300, 170), At(350, 190), Down(), Up()};
+         },
+         [&] { return Layer(0).m_shapes.size() == 3; },
+         [&] { EXPECT_EQ(FrontLine(), std::pair(Pt(250, 150), Pt(350, 190))); }},
+        {"the palette's perpendicular meets a rectangle's side beyond its end at a right angle", [] {},
+         [&] {
+             return std::vector<Step>{MoveTo([this] { return ToolButton(41010); }),
+                                      Down(),
+                                      Up(),
+                                      When([&] { return View().GetCurrentTool() == 41010; }),
+                                      At(90, 100),
+                                      Down(),
+                                      Up(),
+                                      At(120, 130),
+                                      At(150, 140),
+                                      Down(),
+                                      Up()};
+         },
+         [&] { return Layer(0).m_shapes.size() == 3; },
+         [&] { EXPECT_EQ(FrontLine(), std::pair(Pt(150, 100), Pt(150, 140))); }},
+        {"the tangent of two equal circles clicked on their tops runs along them",
+         [&] {
+             doc->AddShape(NewCircle(300, 250, 30), nullptr);
+             doc->AddShape(NewCircle(420, 250, 30), nullptr);
+             View().OnToolCommand(41015);
+         },
+         [&] {
+             return Join({Click(300, 226), {At(360, 210)}, Click(420, 226)});
+         },
+         [&] { return Layer(0).m_shapes.size() == 5; },
+         [&] {
+             const auto [start, end] = FrontLine();
+             EXPECT_LT(VectorLengthDouble(start - Pt(300, 220)) / kFixedOne, 0.02);
+             EXPECT_LT(VectorLengthDouble(end - Pt(420, 220)) / kFixedOne, 0.02);
+         }},
+        {"the parallel line copies the picked side with its rectangle's pen",
+         [&] {
+             a->pen.value = std::int32_t(RGB(0, 128, 0));
+             a->pen.widthCode = 4;
+             a->UpdateExtents();
+             doc->m_pen.value = std::int32_t(RGB(255, 0, 0));
+             View().OnToolCommand(41016);
+         },
+         [&] {
+             return Join({Click(90, 100), {At(90, 120)}, Click(90, 130)});
+         },
+         [&] { return Layer(0).m_shapes.size() == 3; },
+         [&] {
+             const auto [start, end] = FrontLine();
+             EXPECT_EQ(start.y, Pt(0, 130).y);
+             EXPECT_EQ(end.y, Pt(0, 130).y);
+             EXPECT_EQ(std::abs(end.x - start.x), Pt(60, 0).x);
+             EXPECT_EQ(std::min(start.x, end.x), Pt(60, 0).x);
+             const CQVShape* line = Layer(0).m_shapes.front();
+             EXPECT_EQ(line->pen.value, std::int32_t(RGB(0, 128, 0)));
+             EXPECT_EQ(line->pen.widthCode, 4);
+         }},
+        {"the pointer held below the window scrolls the view under a line",
+         [&] { View().OnToolCommand(41004); },
+         [&] {
+             return std::vector<Step>{At(250, 300),
+                                      Down(),
+                                      At(260, 320),
+                                      MoveTo([this] {
+                                          return Screen(window->GetClientSize().cx / 2,
+                                                        window->GetClientSize().cy + 30);
+                                      }),
+                                      When([&] { return View().GetScrollOrigin(false).y > 40; }),
+                                      At(300, 350),
+                                      At(300, 350),
+                                      Up()};
+         },
+         [&] { return Layer(0).m_shapes.size() == 3; },
+         [&] {
+             EXPECT_GT(View().GetScrollOrigin(false).y, 40);
+             EXPECT_EQ(FrontLine(), std::pair(Pt(250, 300), Pt(300, 350)));
+         }},
+        {"a press on another window cancels the line",
+         [&] {
+             seen = false;
+             AppRecord().app.clickToStartPoly = 1;
+             // Over the view: the pointer on it stays inside the drawing area.
+             const wxPoint at = Screen(Middle().x, Middle().y);
+             other = new wxFrame(main, wxID_ANY, "other", at, wxSize(120, 90),
+                                 wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT | wxBORDER_NONE);
+             other->ShowWithoutActivating();
+             ASSERT_TRUE(WaitFor([&] { return other->IsShownOnScreen(); }));
+             View().OnToolCommand(41004);
+         },
+         [&] {
+             return std::vector<Step>{
+                 At(150, 130),
+                 Do([&] { before = Image(); }),
+                 Down(),
+                 Up(),
+                 At(180, 150),
+                 At(210, 170),
+                 WhenRubberShows(180, 150, before, seen),
+                 MoveTo([&] { return other->GetScreenRect().GetPosition() + wxPoint(60, 45); }),
+                 Down(),
+                 Up()};
+         },
+         [&] { return View().GetCurrentTool() == kToolArrow; },
+         [&] { ExpectNothingLeft(seen, before, 180, 150); }},
+        {"Ctrl+2's rectangle follows the pointer and a click zooms in by two to it", [&] { seen = false; },
+         [&] {
+             const auto middle = [this](int dx) {
+                 return MoveTo([this, dx] { return Screen(Middle().x + dx, Middle().y); });
+             };
+             return Join(
+                 {{middle(0), Do([&] { before = Image(); })},
+                  Ctrl('2'),
+                  {middle(-20), middle(-40),
+                   // The rectangle's left side, a quarter of the area left of the pointer.
+                   When(
+                       [&] {
+                           const POINT p{Middle().x - 40 - View().GetDrawingAreaSize().cx / 4, Middle().y};
+                           return ChangedNear(before, Image(), p, 2) > 0;
+                       },
+                       [&] {
+                           seen = true;
+                           kept = View().ClientToDoc({Middle().x - 40, Middle().y});
+                       }),
+                   Down(), Up()}});
+         },
+         [&] { return doc->m_zoom.shift == 1; },
+         [&] {
+             EXPECT_TRUE(seen);
+             const POINT v = View().GetMapper().PointToView(kept);
+             const POINT o = View().GetScrollOrigin(true);
+             EXPECT_LE(std::abs(v.x - o.x - Middle().x), 2);
+             EXPECT_LE(std::abs(v.y - o.y - Middle().y), 2);
+         }},
+        {"the ruler corner dragged moves the origin, and dragged back resets it", [&] { seen = false; },
+         [&] {
+             // Inside the box where the rulers meet, clear of the window's edge.
+             const Step corner = MoveTo([this] { return Screen(8, 8); });
+             return std::vector<Step>{
+                 corner,
+                 Down(),
+                 MoveTo([this] { return Screen(10, 10); }),
+                 At(200, 150),
+                 At(200, 150),
+                 Up(),
+                 When([&] { return doc->m_origin == Pt(200, 150); }, [&] { seen = true; }),
+                 corner,
+                 Down(),
+                 At(200, 150),
+                 corner,
+                 corner,
+                 Up()};
+         },
+         [&] {
+             return seen && doc->m_origin == LongPoint{0, 0};
+         },
+         [] {}},
     };
 
     for (const Row& row : rows) {
@@ -414,9 +722,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
             return;
         row.arrange();
         Settle();
-        CInputPlayer player(row.input());
-        player.Play();
-        const bool handled = WaitFor([&] { return player.Done() && row.done(); });
+        const bool handled = Play(row.input(), row.done);
         EXPECT_TRUE(handled) << "the input was not handled: " << State();
         if (handled) {
             Settle();
@@ -425,6 +731,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
             EXPECT_TRUE(image == Repainted()) << "the image differs from a repaint";
         }
         CloseFrame();
+        AppRecord().app.clickToStartPoly = clickToStartPoly;
     }
 }
 
