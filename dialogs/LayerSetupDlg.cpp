@@ -17,6 +17,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,17 @@ constexpr int kRowHeight = 18;
 wxCheckBoxState CheckState(int check)
 {
     return check == kChecked ? wxCHK_CHECKED : check == kIndeterminate ? wxCHK_UNDETERMINED : wxCHK_UNCHECKED;
+}
+
+// Whether a top-level window of the program other than `self` is the active one.
+bool OtherWindowActive(const wxWindow* self)
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        if (top != nullptr && top != self && top->IsActive())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -239,7 +251,10 @@ void CLayerSetupDlg::EnableAll(bool enable)
 
 void CLayerSetupDlg::RefreshIfInactive()
 {
-    if (!IsActive())
+    // Only while another window of the program is active: on GTK the dialog's own pop-ups (the
+    // scale list, the Arrange menu) take the activation while they are up, and a reload then
+    // would move the selection to the active layer under the user's choice.
+    if (!IsActive() && OtherWindowActive(this))
         RefreshLayers();
 }
 

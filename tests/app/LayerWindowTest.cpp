@@ -13,6 +13,7 @@
 #include "view/LayerImages.h"
 
 #include "platform/wx/ListEditControls.h"
+#include "platform/wx/WxCmdUI.h"
 
 #include "../gui/GuiTestSupport.h"
 #include "platform/wx/WxTestApp.h"
@@ -23,10 +24,14 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cairo.h>
+
+// X11 after the test framework and wx: its macros (None, Bool) would clash.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -34,6 +39,10 @@ using testsupport::WaitFor;
 
 constexpr UINT kLayersWindow = 65004;
 constexpr COLORREF kHighlight = RGB(0, 120, 215);
+const LongPoint kRectangleCorners[4] = {{10 * kFixedOne, 10 * kFixedOne},
+                                        {60 * kFixedOne, 10 * kFixedOne},
+                                        {60 * kFixedOne, 40 * kFixedOne},
+                                        {10 * kFixedOne, 40 * kFixedOne}};
 
 // Plays input steps from a timer; a step that answers false is tried again at the next tick, so
 // that keys wait for the window they are meant for.
@@ -66,6 +75,56 @@ COLORREF Pixel(CSurfaceWindow* window, int x, int y)
     const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
     const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Whether a pop-up menu or drop-down list is mapped on the test display: a viewable
+// override-redirect window at least 60 pixels high (tool tips are lower). GTK takes the keyboard
+// for a pop-up as it maps it; the keys follow a tick later.
+bool PopupShown()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    // A window may go while it is looked at; Xlib's handler would end the test.
+    auto* previous = XSetErrorHandler(IgnoreXError);
+    bool shown = false;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && !shown; ++i) {
+            XWindowAttributes a{};
+            shown = XGetWindowAttributes(display, children[i], &a) != 0 && a.override_redirect &&
+                    a.map_state == IsViewable && a.height >= 60;
+        }
+        if (children != nullptr)
+            XFree(children);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return shown;
+}
+
+// Gives the keyboard focus to the top-level window at the screen point, as a window manager
+// does when a window is clicked.
+void FocusTopLevelAt(const wxPoint& screen)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return;
+    const Window root = DefaultRootWindow(display);
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XTranslateCoordinates(display, root, root, screen.x, screen.y, &x, &y, &child) && child != 0)
+        XSetInputFocus(display, child, RevertToParent, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
 }
 
 bool Near(COLORREF a, COLORREF b, int tolerance = 40)
@@ -105,7 +164,10 @@ protected:
             const std::string name = "L" + std::to_string(i);
             doc->AddLayer(&name);
         }
-        doc->GetLayer(1).InsertShape(0, new CQVRectangle(CQVRectangle::kCornered));
+        rectangle = new CQVRectangle(CQVRectangle::kCornered);
+        for (int i = 0; i < 4; ++i)
+            rectangle->corners[i] = kRectangleCorners[i];
+        doc->GetLayer(1).InsertShape(0, rectangle);
         doc->SetActiveLayer(0);
         CZandrelDoc* drawing = doc.get();
         CChildFrame* child = frame->CreateChildFrame();
@@ -164,11 +226,42 @@ protected:
             return true;
         };
     }
-    // Lets a few ticks pass (a pop-up menu maps itself).
-    static CStepPlayer::Step Pause(int ticks)
+    // Waits for a pop-up menu or drop-down list to be up, types the keys into it one per tick
+    // and waits for it to close. The keys are asked for once it is up: entries that cannot be
+    // chosen are skipped by the keys, so which keys reach an entry depends on that moment. The
+    // pointer stays where it is: on the test display the keyboard focus follows the pointer, and
+    // a window that loses it refreshes itself at idle time.
+    static CStepPlayer::Step InPopup(std::function<std::vector<int>()> keysNow)
     {
-        auto left = std::make_shared<int>(ticks);
-        return [left](wxUIActionSimulator&) { return --*left <= 0; };
+        auto next = std::make_shared<std::size_t>(0);
+        auto keys = std::make_shared<std::vector<int>>();
+        return [next, keys, keysNow](wxUIActionSimulator& sim) {
+            const bool up = PopupShown();
+            if (*next == 0) {
+                if (!up)
+                    return false;
+                *keys = keysNow();
+            } else if (*next <= keys->size()) {
+                sim.Char((*keys)[*next - 1]);
+            } else {
+                return !up;
+            }
+            ++*next;
+            return false;
+        };
+    }
+    static CStepPlayer::Step InPopup(std::vector<int> keys)
+    {
+        return InPopup([keys] { return keys; });
+    }
+    // The keys that choose the entry `index` among the entries that can be chosen: Home selects
+    // the first whatever entry the pointer selected, Down moves on, Return chooses.
+    static std::vector<int> ChooseKeys(int index)
+    {
+        std::vector<int> keys{WXK_HOME};
+        keys.insert(keys.end(), std::size_t(index), WXK_DOWN);
+        keys.push_back(WXK_RETURN);
+        return keys;
     }
     // A message box of the window has been up (its owner marks itself busy) for a few ticks.
     CStepPlayer::Step UntilMessageBox(std::function<bool()> busy)
@@ -187,7 +280,22 @@ protected:
         return names;
     }
 
+    // The entry of the command among the menu's entries that can be chosen (-1 when not one).
+    static int ChoosableMenuIndex(const wxMenu& menu, UINT command)
+    {
+        int index = 0;
+        for (const wxMenuItem* item : menu.GetMenuItems()) {
+            if (item->IsSeparator() || !item->IsEnabled())
+                continue;
+            if (item->GetId() == WxIdFromCommand(command))
+                return index;
+            ++index;
+        }
+        return -1;
+    }
+
     CMainFrame* frame = nullptr;
+    CQVRectangle* rectangle = nullptr; // the shape of layer 1 of the last drawing opened
 };
 
 TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
@@ -317,18 +425,57 @@ TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
              EXPECT_EQ(doc->GetLayer(2).m_name, "Merged Layer-3");
              EXPECT_EQ(doc->GetActiveLayerIndex(), 2);
          }});
-    rows.push_back(
-        {"the gear button opens the window's menu and shows its pressed look until it closes",
-         {Click([&] {
-              return layers->GetHeader()->GetButton(ID_LAYER_MENU_BUTTON)->ClientToScreen(wxPoint(10, 10));
-          }),
-          Until([&] {
-              return layers->GetHeader()->GetButton(ID_LAYER_MENU_BUTTON)->GetShownBitmap() == 64009u;
-          }),
-          Pause(6), Key(WXK_ESCAPE), Until([&] {
-              return layers->GetHeader()->GetButton(ID_LAYER_MENU_BUTTON)->GetShownBitmap() == 64010u;
-          })},
-         [&] { EXPECT_EQ(doc->GetLayerCount(), 4); }});
+    auto gear = [&] { return layers->GetHeader()->GetButton(ID_LAYER_MENU_BUTTON); };
+    auto clickGear = Click([&] { return gear()->ClientToScreen(wxPoint(10, 10)); });
+    auto gearLookIs = [&](UINT bitmap) { return Until([&, bitmap] { return gear()->GetShownBitmap() == bitmap; }); };
+    rows.push_back({"the gear menu's Hide Layer hides the selected layer; the button looks pressed while it is up",
+                    {ClickCell(0, 2), clickGear, gearLookIs(64009u), InPopup([&] {
+                         return ChooseKeys(ChoosableMenuIndex(*layers->CreateLayerMenu(), ID_LAYER_HIDE));
+                     }),
+                     gearLookIs(64010u)},
+                    [&] {
+                        EXPECT_TRUE(doc->GetLayer(0).m_hidden);
+                        EXPECT_EQ(CellPixel(0, 1, 12, 11), kLayerImageBackground);
+                        EXPECT_EQ(Doc().GetSelection(), std::vector<int>{0});
+                    }});
+    // Layer 0 holds the rectangle; its scale is the drawing's first.
+    const int scaleBefore = doc->GetLayer(0).m_scaleIndex;
+    const int otherScale = doc->GetLayer(1).m_scaleIndex;
+    int shownScale = -2;
+    auto openScale = [&] {
+        return std::vector<CStepPlayer::Step>{ClickCell(0, 3), Until([&] {
+                                                  shownScale = List()->GetScaleBox()->GetSelection();
+                                                  return List()->GetScaleBox()->IsShownOnScreen();
+                                              })};
+    };
+    auto steps = [](std::vector<CStepPlayer::Step> a, std::vector<CStepPlayer::Step> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    rows.push_back({"a quick click on the selected row's scale opens its list on the current scale; "
+                    "closing it without a choice keeps the scale",
+                    steps(openScale(), {InPopup({WXK_ESCAPE}), Until([&] { return !List()->GetScaleBox()->IsShown(); })}),
+                    [&] {
+                        EXPECT_EQ(shownScale, scaleBefore - 1);
+                        EXPECT_EQ(doc->GetLayer(0).m_scaleIndex, scaleBefore);
+                        EXPECT_EQ(Doc().GetScaleRow(), -1);
+                    }});
+    const int chosenScale = scaleBefore == 1 ? 4 : 1; // entries 3 or 0
+    rows.push_back({"a scale chosen from the list changes only the layer's scale, not its shapes",
+                    steps(openScale(), {InPopup(ChooseKeys(chosenScale - 1)),
+                                        Until([&] { return !List()->GetScaleBox()->IsShown(); })}),
+                    [&] {
+                        EXPECT_EQ(doc->GetLayer(0).m_scaleIndex, chosenScale);
+                        EXPECT_EQ(doc->GetLayer(1).m_scaleIndex, otherScale);
+                        for (int i = 0; i < 4; ++i)
+                            EXPECT_EQ(rectangle->corners[i], kRectangleCorners[i]) << i;
+                        EXPECT_EQ(Doc().GetLayerScaleText(0), LayerScaleTexts(doc->IsEnglishUnits())[chosenScale - 1]);
+                    }});
+    rows.push_back({"Escape closes the gear menu with nothing run", {clickGear, gearLookIs(64009u), InPopup({WXK_ESCAPE}), gearLookIs(64010u)},
+                    [&] {
+                        EXPECT_EQ(doc->GetLayerCount(), 4);
+                        EXPECT_TRUE(doc->GetLayer(0).m_hidden);
+                    }});
     for (Row& row : rows) {
         SCOPED_TRACE(row.what);
         Play(std::move(row.steps));
@@ -389,6 +536,13 @@ TEST_F(LayerWindowTest, LayerSetupManagesTheLayersInADialog)
     }});
     ASSERT_TRUE(WaitFor([&] { return frame->GetLayerSetup() && frame->GetLayerSetup()->IsShownOnScreen(); }));
     CLayerSetupDlg* dlg = frame->GetLayerSetup();
+    // The test display has no window manager to activate the dialog when it is clicked (and
+    // the activation goes elsewhere when a pop-up closes); while inactive it reloads at idle time.
+    auto activate = [&] {
+        FocusTopLevelAt(dlg->GetScreenRect().GetPosition() + wxPoint(20, 20));
+        return WaitFor([&] { return dlg->IsActive(); });
+    };
+    ASSERT_TRUE(activate());
     EXPECT_EQ(dlg->GetTitle().utf8_string(), "a.z55 Layer Setup");
     CLayerListBox* list = dlg->GetList();
     auto rowPoint = [list](int row) {
@@ -426,25 +580,42 @@ TEST_F(LayerWindowTest, LayerSetupManagesTheLayersInADialog)
     Play({Key(WXK_DOWN)});
     EXPECT_EQ(list->GetCaret(), 0);
 
-    // Arrange opens its menu at the cursor; Escape closes it with nothing moved.
-    Play({Click([&] { return dlg->GetArrange()->ClientToScreen(wxPoint(8, 6)); }), Pause(6), Key(WXK_ESCAPE),
-          Pause(4)});
-    EXPECT_EQ(doc->GetLayer(1).m_name, "L1");
+    // A scale chosen from the drop-down list rescales the selected layer's shapes, not the
+    // active layer's: the dialog keeps its selection while its list is down.
+    const int activeScale = doc->GetLayer(0).m_scaleIndex;
+    // The next scale: a neighbour keeps the shapes far inside the largest drawing.
+    const int chosen = doc->GetLayer(1).m_scaleIndex + 1;
+    Play({click(1), Click([&] { return dlg->GetScaleList()->ClientToScreen(wxPoint(20, 8)); }),
+          InPopup(ChooseKeys(chosen - 1))});
+    EXPECT_EQ(doc->GetLayer(1).m_scaleIndex, chosen);
+    EXPECT_EQ(doc->GetLayer(0).m_scaleIndex, activeScale);
+    EXPECT_NE(rectangle->corners[2], kRectangleCorners[2]);
 
-    // Delete of a layer with shapes: No keeps it; Yes deletes it.
-    auto selectRow1 = [&](wxUIActionSimulator& sim) {
-        if (list->GetCaret() == 1 && list->GetSelectedRows() == std::vector<int>{1})
+    // Arrange opens its menu at the cursor: Escape closes it with nothing moved; Bring To Front
+    // (its first entry) moves the selected row to the end of the list.
+    auto arrange = Click([&] { return dlg->GetArrange()->ClientToScreen(wxPoint(8, 6)); });
+    ASSERT_TRUE(activate());
+    Play({click(1), arrange, InPopup({WXK_ESCAPE})});
+    EXPECT_EQ(Names(doc), (std::vector<std::string>{"L0", "L1", "L2", "Doors"}));
+    ASSERT_TRUE(activate());
+    Play({click(1), arrange, InPopup(ChooseKeys(0))});
+    EXPECT_EQ(Names(doc), (std::vector<std::string>{"L0", "L2", "Doors", "L1"}));
+    ASSERT_TRUE(activate());
+
+    // Delete of the layer with shapes (now the last row): No keeps it; Yes deletes it.
+    auto selectShapes = [&](wxUIActionSimulator& sim) {
+        if (list->GetCaret() == 3 && list->GetSelectedRows() == std::vector<int>{3})
             return true;
-        sim.MouseMove(rowPoint(1));
+        sim.MouseMove(rowPoint(3));
         sim.MouseClick();
         return false;
     };
-    Play({selectRow1, button(CLayerSetupDlg::kDeleteId), UntilMessageBox([&] { return dlg->IsBusy(); }),
+    Play({selectShapes, button(CLayerSetupDlg::kDeleteId), UntilMessageBox([&] { return dlg->IsBusy(); }),
           Key(WXK_ESCAPE), Until([&] { return !dlg->IsBusy(); })});
     EXPECT_EQ(doc->GetLayerCount(), 4);
-    Play({selectRow1, button(CLayerSetupDlg::kDeleteId), UntilMessageBox([&] { return dlg->IsBusy(); }),
+    Play({selectShapes, button(CLayerSetupDlg::kDeleteId), UntilMessageBox([&] { return dlg->IsBusy(); }),
           Key('y', wxMOD_ALT), Until([&] { return !dlg->IsBusy(); })});
-    EXPECT_EQ(doc->GetLayerCount(), 3);
+    EXPECT_EQ(Names(doc), (std::vector<std::string>{"L0", "L2", "Doors"}));
     EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{0});
 
     // Closing the last drawing window closes the dialog at the next idle time.
