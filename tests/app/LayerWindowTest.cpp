@@ -30,6 +30,8 @@
 
 #include <cairo.h>
 
+#include <optional>
+
 // X11 after the test framework and wx: its macros (None, Bool) would clash.
 #include <X11/Xlib.h>
 
@@ -112,8 +114,8 @@ bool PopupShown()
 }
 
 // Gives the keyboard focus to the top-level window at the screen point, as a window manager
-// does when a window is clicked.
-void FocusTopLevelAt(const wxPoint& screen)
+// does when a window is clicked; without a point, lets it follow the pointer again.
+void FocusTopLevelAt(std::optional<wxPoint> screen)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
@@ -121,8 +123,10 @@ void FocusTopLevelAt(const wxPoint& screen)
     const Window root = DefaultRootWindow(display);
     Window child = 0;
     int x = 0, y = 0;
-    if (XTranslateCoordinates(display, root, root, screen.x, screen.y, &x, &y, &child) && child != 0)
-        XSetInputFocus(display, child, RevertToParent, CurrentTime);
+    if (!screen)
+        XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    else if (XTranslateCoordinates(display, root, root, screen->x, screen->y, &x, &y, &child) && child != 0)
+        XSetInputFocus(display, child, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
     XCloseDisplay(display);
 }
@@ -542,6 +546,8 @@ TEST_F(LayerWindowTest, LayerSetupManagesTheLayersInADialog)
         FocusTopLevelAt(dlg->GetScreenRect().GetPosition() + wxPoint(20, 20));
         return WaitFor([&] { return dlg->IsActive(); });
     };
+    // The display's focus follows the pointer again afterwards, as the other tests expect.
+    std::shared_ptr<void> restoreFocus(nullptr, [](void*) { FocusTopLevelAt(std::nullopt); });
     ASSERT_TRUE(activate());
     EXPECT_EQ(dlg->GetTitle().utf8_string(), "a.z55 Layer Setup");
     CLayerListBox* list = dlg->GetList();
@@ -560,8 +566,9 @@ TEST_F(LayerWindowTest, LayerSetupManagesTheLayersInADialog)
     EXPECT_EQ(dlg->GetHiddenBox()->Get3StateValue(), wxCHK_UNCHECKED);
     EXPECT_EQ(Pixel(list, 80, 2 * list->RowHeight() + 2), kHighlight);
 
-    // Hidden on one other layer.
-    Play({click(2), Click([&] { return dlg->GetHiddenBox()->ClientToScreen(wxPoint(6, 8)); })});
+    // Hidden on one other layer (row 3 first: a second click on row 2 so soon would be a double
+    // click, which makes the layer the active one).
+    Play({click(3), click(2), Click([&] { return dlg->GetHiddenBox()->ClientToScreen(wxPoint(6, 8)); })});
     EXPECT_TRUE(doc->GetLayer(2).m_hidden);
 
     // A rename with Enter; a taken name is refused.
