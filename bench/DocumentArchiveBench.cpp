@@ -125,11 +125,11 @@ void BM_ViewSnapshotAndRestore(benchmark::State& state)
         for (CQVShape* shape : doc->GetLayer(0).m_shapes)
             view.GetSelection().push_back(shape);
 
-    // What the history keeps for one filed snapshot: the file hands out its whole buffer.
+    // What the history keeps for one filed snapshot: its file's whole buffer.
     view.SaveUndo(kUndoCreation);
-    const std::vector<std::uint8_t> filed = view.GetUndoItems().back().snapshot->Detach();
-    const double memoryRatio = double(filed.capacity()) / double(filed.size());
-    const double bytes = double(filed.size());
+    const CMemFile& filed = *view.GetUndoItems().back().snapshot;
+    const double bytes = double(filed.GetLength());
+    const double memoryRatio = double(filed.GetBufferSize()) / bytes;
 
     double snapshotSeconds = 0;
     double copySeconds = 0;

@@ -15,6 +15,7 @@
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
+#include "platform/PointerIndex.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "shapes/QVFillShape.h"
@@ -53,7 +54,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
-#include <unordered_set>
 
 namespace {
 
@@ -85,25 +85,39 @@ template <class T> std::unique_ptr<T> ReadOwnedObject(CArchive& ar, const CRunti
 // leave one of them pointing at a freed shape once the other is deleted.
 bool LabelsTieHeldShapes(const std::vector<std::unique_ptr<CLayer>>& layers)
 {
-    std::unordered_set<const CQVShape*> held;
+    // A table and the class records, not a node per shape and a cast: a snapshot of a large
+    // drawing passes here on every undo.
+    CPointerIndex held;
+    std::vector<const CQVShape*> heldShapes;
     std::vector<const CQVShape*> pending;
+    std::size_t count = 0;
+    for (const auto& layer : layers)
+        count += layer->m_shapes.size();
+    held.Reserve(count);
+    heldShapes.reserve(count);
+    pending.reserve(count);
     for (const auto& layer : layers)
         pending.insert(pending.end(), layer->m_shapes.begin(), layer->m_shapes.end());
     while (!pending.empty()) {
         const CQVShape* shape = pending.back();
         pending.pop_back();
-        if (!held.insert(shape).second)
+        if (!held.Insert(shape, 0))
             continue;
-        if (const auto* group = dynamic_cast<const CQVGroupShape*>(shape))
+        heldShapes.push_back(shape);
+        if (shape->IsKindOf(RUNTIME_CLASS(CQVGroupShape))) {
+            const auto* group = static_cast<const CQVGroupShape*>(shape);
             pending.insert(pending.end(), group->GetMembers().begin(), group->GetMembers().end());
+        }
     }
-    for (const CQVShape* shape : held) {
+    for (const CQVShape* shape : heldShapes) {
         const CQVDimStr* label = shape->GetAttachedLabel();
-        if (label != nullptr && (!held.contains(label) || label->owner != shape))
+        if (label != nullptr && (!held.Contains(label) || label->owner != shape))
             return false;
-        const auto* text = dynamic_cast<const CQVDimStr*>(shape);
-        if (text != nullptr && text->owner != nullptr &&
-            (!held.contains(text->owner) || text->owner->GetAttachedLabel() != text))
+        if (!shape->IsKindOf(RUNTIME_CLASS(CQVDimStr)))
+            continue;
+        const auto* text = static_cast<const CQVDimStr*>(shape);
+        if (text->owner != nullptr &&
+            (!held.Contains(text->owner) || text->owner->GetAttachedLabel() != text))
             return false;
     }
     return true;
@@ -1611,6 +1625,11 @@ void CZandrelDoc::Serialize(CArchive& ar)
         StoreRecord(ar);
         return;
     }
+    TakeIncoming(*ReadIncoming(ar));
+}
+
+std::unique_ptr<CZandrelDoc> CZandrelDoc::ReadIncoming(CArchive& ar)
+{
     // Read into a document of its own so that a damaged archive leaves this one untouched.
     auto incoming = std::make_unique<CZandrelDoc>();
     CPackedItemArray kinds;
@@ -1624,7 +1643,12 @@ void CZandrelDoc::Serialize(CArchive& ar)
         throw;
     }
     ar.m_pDocument = this;
-    TakeRecordFrom(*incoming, incoming->m_version >= 2);
+    return incoming;
+}
+
+void CZandrelDoc::TakeIncoming(CZandrelDoc& incoming)
+{
+    TakeRecordFrom(incoming, incoming.m_version >= 2);
     m_dimUnit.SetUnits(m_unitsCode, m_hideMetricUnits, std::int16_t(m_places), m_resolutionCode,
                        std::int16_t(m_angleSnap.GetAngleDisplay()), std::int16_t(m_anglePlaces));
 }

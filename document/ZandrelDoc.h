@@ -97,6 +97,12 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // The native archive record, stored or loaded by the archive's direction. A failed load
     // raises the archive exception and leaves this document as it was.
     void Serialize(CArchive& ar) override;
+    // The two halves of a load, for a caller that reads more of the archive before the
+    // drawing is replaced: ReadIncoming reads the record into a document of its own (this
+    // one untouched; a damaged archive raises its exception), TakeIncoming makes it this
+    // document's drawing.
+    std::unique_ptr<CZandrelDoc> ReadIncoming(CArchive& ar);
+    void TakeIncoming(CZandrelDoc& incoming);
     // Deletes the layers (shapes and links with them), saved views and reports, and the
     // colour palette; the active layer becomes -1.
     void DeleteContents();

@@ -62,13 +62,14 @@ CArchive::~CArchive()
 void CArchive::ForgetObject(const CObject* object) noexcept
 {
     for (CArchive* ar = t_loadingArchives; ar != nullptr; ar = ar->m_nextLoading) {
-        if (ar->m_loadIndex.empty())
+        if (ar->m_loadIndex.Empty())
             continue;
-        if (auto it = ar->m_loadIndex.find(object); it != ar->m_loadIndex.end()) {
-            ar->m_loadMap[it->second].object = nullptr;
-            ar->m_loadIndex.erase(it);
+        if (const std::uint32_t* index = ar->m_loadIndex.Find(object)) {
+            ar->m_loadMap[*index].object = nullptr;
+            ar->m_loadIndex.Erase(object);
         }
-        ar->m_unowned.erase(const_cast<CObject*>(object));
+        if (!ar->m_unowned.empty())
+            ar->m_unowned.erase(const_cast<CObject*>(object));
     }
 }
 
@@ -243,14 +244,14 @@ void CArchive::WriteClass(const CRuntimeClass* runtimeClass)
     CheckStoring();
     if (runtimeClass == nullptr || !runtimeClass->IsSerializable())
         ThrowArchive(CArchiveException::badClass);
-    if (auto it = m_storeMap.find(runtimeClass); it != m_storeMap.end()) {
-        WriteIndexTag(it->second, true);
+    if (const std::uint32_t* index = m_storeMap.Find(runtimeClass)) {
+        WriteIndexTag(*index, true);
         return;
     }
     const std::string_view name = runtimeClass->m_lpszClassName;
     *this << kNewClassTag << runtimeClass->StoredSchema() << std::uint16_t(name.size());
     Write(name.data(), name.size());
-    m_storeMap.emplace(runtimeClass, NextIndex());
+    m_storeMap.Insert(runtimeClass, NextIndex());
 }
 
 void CArchive::WriteObject(const CObject* object)
@@ -260,13 +261,13 @@ void CArchive::WriteObject(const CObject* object)
         *this << kNullTag;
         return;
     }
-    if (auto it = m_storeMap.find(object); it != m_storeMap.end()) {
-        WriteIndexTag(it->second, false);
+    if (const std::uint32_t* index = m_storeMap.Find(object)) {
+        WriteIndexTag(*index, false);
         return;
     }
     WriteClass(object->GetRuntimeClass());
     // Numbered before its record, so the record may refer back to the object itself.
-    m_storeMap.emplace(object, NextIndex());
+    m_storeMap.Insert(object, NextIndex());
     const_cast<CObject*>(object)->Serialize(*this);
 }
 
@@ -359,7 +360,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool owning)
         throw CMemoryException();
     }
     m_loadMap.push_back(LoadEntry{runtimeClass, object, schema, false});
-    m_loadIndex.emplace(object, index);
+    m_loadIndex.Insert(object, index);
     const std::uint32_t outerSchema = m_objectSchema;
     m_objectSchema = schema;
     ++m_objectDepth;
@@ -370,7 +371,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool owning)
         // Whatever was read inside the object is gone with it: no later tag may reach it.
         for (std::size_t i = index; i < m_loadMap.size(); ++i) {
             if (m_loadMap[i].object != nullptr)
-                m_loadIndex.erase(m_loadMap[i].object);
+                m_loadIndex.Erase(m_loadMap[i].object);
             m_loadMap[i].object = nullptr;
         }
         m_objectSchema = outerSchema;

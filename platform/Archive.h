@@ -19,11 +19,11 @@
 
 #include "platform/Exception.h"
 #include "platform/Object.h"
+#include "platform/PointerIndex.h"
 
 #include <concepts>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -206,9 +206,9 @@ private:
     std::uint32_t m_objectSchema = 0xFFFFFFFFu;
     int m_objectDepth = 0; // new objects being read inside one another
     std::uint32_t m_nextIndex = 1;
-    std::unordered_map<const void*, std::uint32_t> m_storeMap; // objects and classes
+    CPointerIndex m_storeMap; // objects and classes
     std::vector<LoadEntry> m_loadMap{LoadEntry{}};
-    std::unordered_map<const CObject*, std::uint32_t> m_loadIndex; // live objects of m_loadMap
+    CPointerIndex m_loadIndex; // live objects of m_loadMap
     std::unordered_set<CObject*> m_unowned; // read through ReadReference and not yet claimed
     CArchive* m_nextLoading = nullptr; // the thread's loading archives, newest first
 };

@@ -6,6 +6,33 @@
 #include <cstring>
 #include <limits>
 
+namespace {
+
+// Archives move a few bytes at a time (a tag, a coordinate): copies of those sizes compile to
+// plain moves, where a call of the library's copy would cost more than the copy.
+void CopyBytes(std::uint8_t* to, const void* from, std::size_t count)
+{
+    switch (count) {
+    case 1:
+        std::memcpy(to, from, 1);
+        break;
+    case 2:
+        std::memcpy(to, from, 2);
+        break;
+    case 4:
+        std::memcpy(to, from, 4);
+        break;
+    case 8:
+        std::memcpy(to, from, 8);
+        break;
+    default:
+        std::memmove(to, from, count);
+        break;
+    }
+}
+
+} // namespace
+
 CMemFile::CMemFile(std::size_t growBytes) : m_growBytes(growBytes == 0 ? 1024 : growBytes)
 {
 }
@@ -28,12 +55,8 @@ void CMemFile::Attach(std::uint8_t* buffer, std::size_t size, std::size_t growBy
 std::vector<std::uint8_t> CMemFile::Detach()
 {
     std::vector<std::uint8_t> bytes;
-    if (m_data == m_owned.data() && !m_owned.empty()) {
-        m_owned.resize(m_length);
-        bytes = std::move(m_owned);
-    } else if (m_data != nullptr) {
+    if (m_data != nullptr)
         bytes.assign(m_data, m_data + m_length);
-    }
     Abort();
     if (m_growBytes == 0)
         m_growBytes = 1024;
@@ -52,7 +75,7 @@ void CMemFile::Close()
 
 void CMemFile::Abort()
 {
-    m_owned = {};
+    m_owned.reset();
     m_data = nullptr;
     m_capacity = m_length = m_position = 0;
 }
@@ -67,16 +90,23 @@ void CMemFile::Reserve(std::size_t capacity)
     if (grown > std::numeric_limits<std::size_t>::max() - m_growBytes)
         throw CMemoryException();
     grown = (grown + m_growBytes - 1) / m_growBytes * m_growBytes;
-    std::vector<std::uint8_t> bigger;
-    try {
-        bigger.resize(grown);
-    } catch (const std::exception&) { // bad_alloc or length_error
-        throw CMemoryException();
+    if (m_owned != nullptr && m_data == m_owned.get()) {
+        // In place where the allocator can (large blocks are remapped, not copied).
+        auto* bigger = static_cast<std::uint8_t*>(std::realloc(m_owned.get(), grown));
+        if (bigger == nullptr)
+            throw CMemoryException();
+        (void)m_owned.release();
+        m_owned.reset(bigger);
+    } else {
+        // The first buffer of the file's own, or the caller's buffer outgrown.
+        auto* fresh = static_cast<std::uint8_t*>(std::malloc(grown));
+        if (fresh == nullptr)
+            throw CMemoryException();
+        if (m_length != 0)
+            std::memcpy(fresh, m_data, m_length);
+        m_owned.reset(fresh);
     }
-    if (m_length != 0)
-        std::memcpy(bigger.data(), m_data, m_length);
-    m_owned = std::move(bigger);
-    m_data = m_owned.data();
+    m_data = m_owned.get();
     m_capacity = grown;
 }
 
@@ -85,7 +115,7 @@ std::size_t CMemFile::Read(void* buffer, std::size_t count)
     if (m_position >= m_length || count == 0)
         return 0;
     const std::size_t n = std::min(count, m_length - m_position);
-    std::memcpy(buffer, m_data + m_position, n);
+    CopyBytes(static_cast<std::uint8_t*>(buffer), m_data + m_position, n);
     m_position += n;
     return n;
 }
@@ -101,7 +131,7 @@ void CMemFile::Write(const void* buffer, std::size_t count)
     // A write after a seek past the end leaves zeros in the gap.
     if (m_position > m_length)
         std::memset(m_data + m_length, 0, m_position - m_length);
-    std::memmove(m_data + m_position, buffer, count);
+    CopyBytes(m_data + m_position, buffer, count);
     m_position = end;
     m_length = std::max(m_length, end);
 }

@@ -8,6 +8,8 @@
 #include "platform/File.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 class CMemFile : public CFile {
@@ -26,6 +28,8 @@ public:
     std::vector<std::uint8_t> Detach();
     // The bytes the file holds now (GetLength() of them).
     const std::uint8_t* GetData() const { return m_data; }
+    // The bytes the file's buffer has room for: what it holds in memory.
+    std::size_t GetBufferSize() const { return m_capacity; }
 
     bool Open(const std::string& path, unsigned openFlags, CFileException* error = nullptr) override;
     void Close() override;
@@ -42,8 +46,14 @@ public:
 private:
     void Reserve(std::size_t capacity);
 
-    std::vector<std::uint8_t> m_owned; // storage once the file has its own buffer
-    std::uint8_t* m_data = nullptr;    // m_owned.data() or the attached buffer
+    struct FreeBytes {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+
+    // Storage once the file has its own buffer. Grown with realloc and never cleared: a large
+    // snapshot is written once, so filling it with zeros first would cost as much again.
+    std::unique_ptr<std::uint8_t, FreeBytes> m_owned;
+    std::uint8_t* m_data = nullptr; // m_owned or the attached buffer
     std::size_t m_capacity = 0;
     std::size_t m_length = 0;
     std::size_t m_position = 0;

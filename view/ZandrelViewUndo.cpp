@@ -9,11 +9,11 @@
 #include "platform/CmdUI.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
+#include "platform/PointerIndex.h"
 #include "platform/StringTable.h"
 #include "shapes/QVShape.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
@@ -65,16 +65,20 @@ std::list<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
     const std::uint64_t count = ar.ReadCount();
     if (count == 0)
         return selection;
-    // Sets, not searches: a selection of a whole large layer reads in linear time.
-    std::unordered_set<const CQVShape*> inLayer;
-    if (layer != nullptr)
-        inLayer.insert(layer->m_shapes.begin(), layer->m_shapes.end());
-    std::unordered_set<const CQVShape*> taken;
+    // Tables, not searches: a selection of a whole large layer reads in linear time.
+    CPointerIndex inLayer;
+    if (layer != nullptr) {
+        inLayer.Reserve(layer->m_shapes.size());
+        for (const CQVShape* shape : layer->m_shapes)
+            inLayer.Insert(shape, 0);
+    }
+    CPointerIndex taken;
+    taken.Reserve(std::min<std::uint64_t>(count, inLayer.Size()));
     for (std::uint64_t i = 0; i < count; ++i) {
         auto* shape = static_cast<CQVShape*>(ar.ReadReference(RUNTIME_CLASS(CQVShape)));
-        if (shape == nullptr || !inLayer.contains(shape))
+        if (shape == nullptr || !inLayer.Contains(shape))
             throw CArchiveException(CArchiveException::badIndex);
-        if (taken.insert(shape).second)
+        if (taken.Insert(shape, 0))
             selection.push_back(shape);
     }
     return selection;
@@ -91,35 +95,29 @@ bool CZandrelView::RestoreSnapshot(CMemFile& file)
     const std::int32_t zoomShift = doc.m_zoom.shift;
     const double zoomFactor = doc.m_zoom.factor;
     const bool hideFills = doc.m_hideFills;
-
-    // The drawing is taken over whole or not at all, but the selection list after it may still
-    // turn out damaged: the state of now is kept to go back to.
     const std::list<CQVShape*> previous = m_selection;
-    CMemFile backup(kSnapshotGrowth);
-    MakeSnapshot(backup);
 
     // Every view lets go of the shapes before they are replaced.
     doc.UpdateAllViews(nullptr, kHintBeforeRestore);
 
-    const auto load = [&doc](CMemFile& from, bool& replaced) {
-        from.SeekToBegin();
-        CArchive ar(&from, CArchive::load, kSnapshotBuffer);
-        ar.m_pDocument = &doc;
-        doc.Serialize(ar);
-        replaced = true;
-        std::list<CQVShape*> selection = ReadSelection(ar, doc);
-        ar.Close();
-        return selection;
-    };
-    bool replaced = false;
+    // The drawing and the selection after it are read whole before the drawing is replaced,
+    // so a damaged snapshot leaves the drawing as it was.
     try {
-        m_selection = load(file, replaced);
+        std::unique_ptr<CZandrelDoc> incoming;
+        std::list<CQVShape*> selection;
+        {
+            file.SeekToBegin();
+            CArchive ar(&file, CArchive::load, kSnapshotBuffer);
+            ar.m_pDocument = &doc;
+            incoming = doc.ReadIncoming(ar);
+            selection = ReadSelection(ar, *incoming);
+            ar.Close();
+        }
+        // After the archive has gone: the replaced shapes need not be looked for in its map.
+        doc.TakeIncoming(*incoming);
+        m_selection = std::move(selection);
     } catch (const std::exception& e) {
         m_selection = previous;
-        if (replaced) {
-            bool again = false;
-            m_selection = load(backup, again);
-        }
         std::string text = LoadString(kIdsRestoreFailed);
         if (e.what() != nullptr && *e.what() != 0)
             text += "\n" + std::string(e.what());

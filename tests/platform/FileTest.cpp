@@ -39,6 +39,31 @@ TEST(MemFileTest, GrowsSeeksAndDetaches)
     EXPECT_EQ(file.GetLength(), 1u);
 }
 
+// The buffer grows without being cleared first: what a file shows is only what was written,
+// and a shortened file grown again shows zeros, never its old bytes.
+TEST(MemFileTest, GrowthKeepsTheBytesAndShowsNoOldOnes)
+{
+    CMemFile file(16);
+    Bytes written;
+    for (int i = 0; i < 5000; ++i) {
+        const std::uint8_t byte = std::uint8_t(i * 7 + 1);
+        file.Write(&byte, 1);
+        written.push_back(byte);
+    }
+    ASSERT_EQ(file.GetLength(), written.size());
+    EXPECT_EQ(Bytes(file.GetData(), file.GetData() + file.GetLength()), written);
+    EXPECT_GE(file.GetBufferSize(), written.size());
+
+    file.SetLength(10);
+    file.SetLength(20);
+    file.Seek(30, CFile::begin);
+    file.Write("z", 1);
+    Bytes expected(written.begin(), written.begin() + 10);
+    expected.resize(30, 0);
+    expected.push_back('z');
+    EXPECT_EQ(file.Detach(), expected);
+}
+
 TEST(MemFileTest, AttachedBuffers)
 {
     // Without growth the caller's bytes are the file, written in place, and cannot grow.

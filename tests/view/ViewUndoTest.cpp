@@ -321,7 +321,9 @@ TEST_F(ViewUndoTest, FiledSnapshotsHoldNoMoreMemoryThanTheirBytes)
 {
     CZandrelView& v = Open(400, 300);
     Create(10);
-    // A file hands out its whole buffer, so what it held shows in the capacity.
+    const CMemFile& kept = *v.GetUndoItems()[0].snapshot;
+    EXPECT_GT(kept.GetLength(), 0u);
+    EXPECT_EQ(kept.GetBufferSize(), kept.GetLength());
     const std::vector<std::uint8_t> filed = v.GetUndoItems()[0].snapshot->Detach();
     EXPECT_GT(filed.size(), 0u);
     EXPECT_EQ(filed.capacity(), filed.size());
