@@ -8,6 +8,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 constexpr int kSpectrumWidth = 180;
