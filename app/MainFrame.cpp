@@ -133,8 +133,25 @@ bool CMainFrame::LoadFrame()
         return false;
     // Floating palettes hide while another program is active.
     wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CMainFrame::OnActivateApp, this);
+    // The caption follows the frame's activation, and the floating frames follow the frame.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        NcActivate(event.GetActive());
+        CCustomMiniFrameWnd::NotifyFloatingWindows(this, event.GetActive());
+        event.Skip();
+    });
     SetMainFrameServices(this);
     return true;
+}
+
+void CMainFrame::NcActivate(bool active)
+{
+    if (m_captionActive == active)
+        return;
+    m_captionActive = active;
+    if (m_caption != nullptr) {
+        m_caption->InvalidateRect(nullptr);
+        m_caption->Refresh(false);
+    }
 }
 
 void CMainFrame::CreateStatusPanes()

@@ -11,6 +11,7 @@
 #include "app/MenuModel.h"
 #include "app/PaletteHost.h"
 #include "platform/CmdTarget.h"
+#include "view/CustomMiniFrameWnd.h"
 #include "view/MainFrameServices.h"
 
 #include <wx/frame.h>
@@ -35,7 +36,11 @@ class wxMenu;
 class wxSimplebook;
 class wxUpdateUIEvent;
 
-class CMainFrame : public wxFrame, public CCmdTarget, public CPaletteHost, public CMainFrameServices {
+class CMainFrame : public wxFrame,
+                   public CCmdTarget,
+                   public CPaletteHost,
+                   public CMainFrameServices,
+                   public CFloatingWindowOwner {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -58,6 +63,10 @@ public:
     // The title the caption band shows (UTF-8).
     std::string GetCaptionTitle() const;
     CCaptionBar* GetCaptionBar() const { return m_caption; }
+    // The caption's active state: the frame's own activation, kept while one of its floating
+    // frames (the Layers window, a palette) is the active window.
+    void NcActivate(bool active) override;
+    bool IsCaptionActive() const override { return m_captionActive; }
     // Places a bar (the ribbon at the top, the document tabs at the bottom) around the drawing
     // windows.
     void PlaceBar(wxWindow* bar, bool top);
@@ -135,6 +144,7 @@ private:
 
     wxSimplebook* m_book = nullptr;
     CCaptionBar* m_caption = nullptr;
+    bool m_captionActive = false;
     CRibbonBarWindow* m_ribbon = nullptr;
     CTabBarWindow* m_tabBar = nullptr;
     std::unique_ptr<CFrameEdgeSizer> m_edgeSizer; // the left, right and bottom resize zones

@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/event.h>
+#include <wx/toplevel.h>
 
 // The frame's whole client area: paints the band and borders and takes the band's clicks; the
 // contents are its children, placed in the inner area.
@@ -72,7 +73,46 @@ bool CCustomMiniFrameWnd::Create(wxWindow* owner, const wxString& title, const w
         e.Skip(false);
     });
     Bind(wxEVT_CLOSE_WINDOW, &CCustomMiniFrameWnd::OnClose, this);
+    Bind(wxEVT_ACTIVATE, &CCustomMiniFrameWnd::OnActivate, this);
+    // Starts as active when the owner is, or one of its floating frames.
+    if (auto* floatingOwner = dynamic_cast<CFloatingWindowOwner*>(owner))
+        m_captionActive = floatingOwner->IsCaptionActive();
     return true;
+}
+
+void CCustomMiniFrameWnd::OnActivate(wxActivateEvent& event)
+{
+    event.Skip();
+    // The owner's caption stays active while this frame is active, unless a modal window has
+    // disabled the owner; then all of the owner's floating frames follow.
+    wxWindow* owner = GetParent();
+    if (owner == nullptr)
+        return;
+    if (auto* floatingOwner = dynamic_cast<CFloatingWindowOwner*>(owner))
+        floatingOwner->NcActivate(event.GetActive() && owner->IsEnabled());
+    NotifyFloatingWindows(owner, event.GetActive());
+}
+
+void CCustomMiniFrameWnd::OnFloatStatus(bool activate)
+{
+    if (m_captionActive == activate)
+        return;
+    m_captionActive = activate;
+    RedrawFrame();
+}
+
+void CCustomMiniFrameWnd::NotifyFloatingWindows(wxWindow* owner, bool activate)
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* frame = dynamic_cast<CCustomMiniFrameWnd*>(window);
+        if (frame == nullptr || frame->IsBeingDeleted())
+            continue;
+        for (wxWindow* up = frame->GetParent(); up != nullptr; up = up->GetParent())
+            if (up == owner) {
+                frame->OnFloatStatus(activate);
+                break;
+            }
+    }
 }
 
 wxWindow* CCustomMiniFrameWnd::GetClientWindow() const

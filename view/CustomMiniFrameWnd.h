@@ -30,6 +30,16 @@ enum class MiniFrameZone {
     BottomRight,
 };
 
+// A top-level window that owns floating frames: its caption stays active while one of them is
+// the active window, as the main window of a desktop program does for its tool windows.
+class CFloatingWindowOwner {
+public:
+    virtual ~CFloatingWindowOwner() = default;
+    // The caption shows the active state, or not.
+    virtual void NcActivate(bool active) = 0;
+    virtual bool IsCaptionActive() const = 0;
+};
+
 class CCustomMiniFrameWnd : public wxFrame {
 public:
     static constexpr int kCaptionHeight = 32;
@@ -61,6 +71,14 @@ public:
     // Repaints band and borders.
     void RedrawFrame();
 
+    // Whether the frame counts as active: its owner or one of the owner's floating frames is
+    // the active window. The frames follow the owner's activation, the owner theirs.
+    bool IsCaptionActive() const { return m_captionActive; }
+    // The owner's floating status changed.
+    void OnFloatStatus(bool activate);
+    // Tells every floating frame that the owner owns, at any depth, its new status.
+    static void NotifyFloatingWindows(wxWindow* owner, bool activate);
+
     // --- Geometry (headless) ------------------------------------------------------------
     // The close square drawn at the right end of the band (client coordinates).
     static RECT CloseGlyphRect(int clientWidth);
@@ -80,8 +98,10 @@ private:
     friend class CCaptionSurface;
     void OnSurfaceMouse(class wxMouseEvent& event);
     void OnClose(class wxCloseEvent& event);
+    void OnActivate(class wxActivateEvent& event);
 
     CCaptionSurface* m_surface = nullptr;
+    bool m_captionActive = false;
     // A move or size drag under way.
     MiniFrameZone m_dragZone = MiniFrameZone::Client;
     wxPoint m_dragStartMouse;

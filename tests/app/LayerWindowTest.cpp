@@ -114,7 +114,8 @@ bool PopupShown()
 }
 
 // Gives the keyboard focus to the top-level window at the screen point, as a window manager
-// does when a window is clicked; without a point, lets it follow the pointer again.
+// does when a window is clicked (to none for a point off the screen); without a point, lets it
+// follow the pointer again.
 void FocusTopLevelAt(std::optional<wxPoint> screen)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -127,6 +128,8 @@ void FocusTopLevelAt(std::optional<wxPoint> screen)
         XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
     else if (XTranslateCoordinates(display, root, root, screen->x, screen->y, &x, &y, &child) && child != 0)
         XSetInputFocus(display, child, RevertToPointerRoot, CurrentTime);
+    else // off the screen: no window of the program has the focus
+        XSetInputFocus(display, None, RevertToNone, CurrentTime);
     XSync(display, False);
     XCloseDisplay(display);
 }
@@ -391,6 +394,23 @@ TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
                         EXPECT_EQ(layers->GetHeader()->GetButton(ID_LAYER_MERGE)->GetShownBitmap(), 64011u);
                         EXPECT_EQ(layers->GetHeader()->GetButton(ID_LAYER_DELETE)->GetShownBitmap(), 64006u);
                     }});
+    rows.push_back({"a picture button released off itself does nothing",
+                    {[&](wxUIActionSimulator& sim) {
+                         sim.MouseMove(layers->GetHeader()->GetButton(ID_LAYER_NEW)->ClientToScreen(wxPoint(10, 10)));
+                         sim.MouseDown();
+                         return true;
+                     },
+                     Until([&] { return layers->GetHeader()->GetButton(ID_LAYER_NEW)->IsPressed(); }),
+                     [&](wxUIActionSimulator& sim) {
+                         sim.MouseMove(CellCentre(4, 2));
+                         sim.MouseUp();
+                         return true;
+                     },
+                     Until([&] { return !layers->GetHeader()->GetButton(ID_LAYER_NEW)->IsPressed(); })},
+                    [&] {
+                        EXPECT_EQ(doc->GetLayerCount(), 5);
+                        EXPECT_EQ(layers->GetHeader()->GetButton(ID_LAYER_NEW)->GetShownBitmap(), 64004u);
+                    }});
     rows.push_back({"New adds an active layer at the end",
                     {Click([&] {
                         auto* b = layers->GetHeader()->GetButton(ID_LAYER_NEW);
@@ -628,6 +648,42 @@ TEST_F(LayerWindowTest, LayerSetupManagesTheLayersInADialog)
     // Closing the last drawing window closes the dialog at the next idle time.
     frame->MDIGetActive()->Destroy();
     ASSERT_TRUE(WaitFor([&] { return frame->GetLayerSetup() == nullptr; }));
+}
+
+TEST_F(LayerWindowTest, TheMainWindowLooksActiveWhileItsLayersWindowIsActive)
+{
+    OpenDrawing("a.z55", 2);
+    std::shared_ptr<void> restoreFocus(nullptr, [](void*) { FocusTopLevelAt(std::nullopt); });
+    // Beside each other: the main window at (420, 40), the Layers window at (100, 400).
+    auto focus = [](wxWindow* window) { FocusTopLevelAt(window->GetScreenPosition() + wxPoint(60, 10)); };
+    focus(frame);
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }));
+    EXPECT_TRUE(frame->IsCaptionActive());
+
+    // Created while the main window is active, it starts as active.
+    frame->PostCommand(kLayersWindow);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerFrame() && frame->GetLayerFrame()->IsShownOnScreen(); }));
+    CLayerFrame* layers = frame->GetLayerFrame();
+    EXPECT_TRUE(layers->IsCaptionActive());
+
+    focus(layers);
+    ASSERT_TRUE(WaitFor([&] { return layers->IsActive() && !frame->IsActive(); }));
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(frame->IsCaptionActive());
+    EXPECT_TRUE(layers->IsCaptionActive());
+
+    // Another program's window takes the focus: both look inactive.
+    FocusTopLevelAt(wxPoint(-1, -1));
+    ASSERT_TRUE(WaitFor([&] { return !layers->IsActive(); }));
+    wxTheApp->Yield(true);
+    EXPECT_FALSE(frame->IsCaptionActive());
+    EXPECT_FALSE(layers->IsCaptionActive());
+
+    focus(frame);
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }));
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(frame->IsCaptionActive());
+    EXPECT_TRUE(layers->IsCaptionActive());
 }
 
 TEST_F(LayerWindowTest, RenameAndLoadLayerDialogsShowNamesExactly)
