@@ -1,5 +1,6 @@
 #include "app/StartupInstallers.h"
 
+#include "dialogs/ContractExpandDlg.h"
 #include "dialogs/DrawingSizeDlg.h"
 #include "dialogs/DwgUnitsDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
@@ -32,4 +33,6 @@ void InstallSubsystemImplementations()
     InstallDrawingSizeAndPositionDialogs();
     // The rotate tool and Rotate by 90 degrees turn the selection.
     InstallSelectionRotation();
+    // Move, Expand, Contract, Rotate Options and Alignment Options ask with their dialogs.
+    InstallTransformDialogs();
 }

@@ -649,6 +649,8 @@ void CZandrelView::RegisterCommands()
     RegisterToolCommands();
     RegisterPanelCommands();
     RegisterArrangeCommands();
+    RegisterAlignCommands();
+    RegisterTransformCommands();
     RegisterClickRows();
 }
 

@@ -28,6 +28,7 @@
 
 class CCmdUI;
 class CDC;
+class CEdge;
 class CRgn;
 class CZandrelDoc;
 class IShapeSelectedNotify;
@@ -74,6 +75,8 @@ constexpr int kStrZoomDivide = 735;
 constexpr int kStrZoomTimes = 736;
 // A tie to a locked shape kept an edit from completing.
 constexpr int kStrTiedToLocked = 6118;
+// A move to another layer dropped links to shapes left behind.
+constexpr int kStrLinksLeftBehind = 6190;
 
 // Undo action texts (string ids) the view itself records.
 constexpr int kUndoReselect = 504;
@@ -421,11 +424,37 @@ public:
     // Rotate Options' values: one selected shape ends at the angle, several turn by it; one
     // undo step, or the drawing as it was and 6118 after a tie to a locked shape.
     void RotateSelectionByOptions(Fixed angle, bool clockwise, int pivotKind, const LongPoint& point);
+    // Rotate Options: the dialog, the reference point's click when asked for, the rotation.
+    void RunRotateOptions();
     // Rotate To Zero: each shape back to no rotation about its centre; refused with a beep
     // when two selected shapes are tied together.
     void RotateSelectionToZero();
     // Each shape mirrored about the centre of its own extents; one undo step.
     void FlipSelection(bool vertical);
+    // Align Again: the pick mode of the alignment mode, or the grid alignment at once.
+    void AlignAgain();
+    // Moves each selected shape so that its point the alignment settings name lands on the
+    // target (each on its own grid point without one); one undo step. An align tool's one-off
+    // settings are put back afterwards.
+    void AlignSelectionToPoint(std::optional<LongPoint> target);
+    // More than one selected shape can be spread (unlocked, no dimension text, no tied
+    // dimension).
+    bool CanDistributeSelection() const;
+    // Spreads those shapes' centres (or datums) evenly over the middle line of their box,
+    // horizontally or vertically, in selection order; one undo step.
+    void DistributeSelection(bool byDatum, bool vertical);
+    // The click of Distribute On Line: the line is drawn and the shapes spread along it.
+    void DistributeOnLineClick(const ToolClick& click);
+    // Moves (or copies) the selection by offset into the layer; links go with the shapes
+    // only in complete groups. One undo step, or false and the drawing as it was.
+    bool MoveSelectionToLayer(const LongPoint& offset, bool copy, int targetLayer);
+    // Expands (or contracts) the selection's box about its centre by the factors; one undo
+    // step, or false and the drawing as it was.
+    bool ResizeSelection(double xFactor, double yFactor, bool contract);
+    // Ties the dimension's handle to the ends of the edge of a shape of the active layer.
+    void LinkDimToEdge(CQVShape* dimension, int handle, const CEdge& edge, int flag);
+    // Scrolls the shape's centre to the middle of the drawing area.
+    void CenterOnShape(CQVShape* shape);
     // The datum furthest up and left of the unlocked shapes that are no dimension texts,
     // relative to the drawing's origin; nothing without one.
     std::optional<LongPoint> GetSelectionOrigin() const;
@@ -564,6 +593,8 @@ private:
     std::string FormatPanelValue(int field, int kind) const;
     void RegisterSketcherCommands();
     void RegisterArrangeCommands();
+    void RegisterAlignCommands();
+    void RegisterTransformCommands();
     // Two selected shapes (or shapes they hold) share a link.
     bool IsTiedWithinSelection() const;
     // The strip of layer buttons above the vertical scroll bar.

@@ -16,6 +16,7 @@
 #include "platform/StringTable.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
+#include "view/AlignmentSettings.h"
 #include "view/MainFrameServices.h"
 
 #include <algorithm>
@@ -216,6 +217,9 @@ void CZandrelView::EndPickMode()
     // filed under a later action.
     if (mode == kPickDistribute)
         DropPendingSnapshot(false);
+    // An align tool's one-off settings go back when its click never came.
+    if (mode == kPickAlignObject || mode == kPickAlignPoint)
+        PutBackAlignment();
     m_pickMode = 0;
     SetCursorLabel(m_savedLabelId);
     m_snapMode = m_savedSnapMode;

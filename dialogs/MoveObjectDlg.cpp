@@ -1,0 +1,155 @@
+#include "dialogs/MoveObjectDlg.h"
+
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "platform/StringTable.h"
+#include "view/NumberEdit.h"
+#include "view/ZandrelView.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace {
+
+constexpr int kXEdit = 1062;
+constexpr int kYEdit = 1063;
+constexpr int kAbsolute = 1101;
+constexpr int kRelative = 1102;
+constexpr int kLayerButton = 1103;
+constexpr int kCopy = 1104;
+constexpr int kApply = 1173;
+constexpr int kApplyReverse = 1174;
+constexpr int kStrX = 785;
+constexpr int kStrY = 786;
+constexpr int kStrDX = 787;
+constexpr int kStrDY = 788;
+
+} // namespace
+
+CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongPoint& origin)
+    : wxDialog(parent, wxID_ANY, "Move Object"), m_view(view),
+      m_model(origin, view.GetDocument() != nullptr ? view.GetDocument()->GetActiveLayerIndex() : 0)
+{
+    CZandrelDoc* document = view.GetDocument();
+    auto* fields = new wxBoxSizer(wxVERTICAL);
+    auto* modes = new wxBoxSizer(wxHORIZONTAL);
+    m_absolute =
+        new wxRadioButton(this, kAbsolute, "&Absolute", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_relative = new wxRadioButton(this, kRelative, "&Relative");
+    m_absolute->SetValue(true);
+    modes->Add(m_absolute, 0, wxRIGHT, 12);
+    modes->Add(m_relative);
+    fields->Add(modes, 0, wxBOTTOM, 8);
+    auto* grid = new wxFlexGridSizer(2, 6, 6);
+    m_xLabel = new wxStaticText(this, 1060, "", wxDefaultPosition, wxSize(30, -1));
+    m_yLabel = new wxStaticText(this, 1061, "", wxDefaultPosition, wxSize(30, -1));
+    m_x = new CNumberEdit(this, kXEdit, wxDefaultPosition, wxSize(110, -1));
+    m_y = new CNumberEdit(this, kYEdit, wxDefaultPosition, wxSize(110, -1));
+    for (CNumberEdit* edit : {m_x, m_y})
+        edit->SetDocument(document);
+    grid->Add(m_xLabel, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_x);
+    grid->Add(m_yLabel, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_y);
+    fields->Add(grid, 0, wxBOTTOM, 8);
+    m_copy = new wxCheckBox(this, kCopy, "Move A Copy");
+    fields->Add(m_copy, 0, wxBOTTOM, 8);
+    auto* layerRow = new wxBoxSizer(wxHORIZONTAL);
+    layerRow->Add(new wxStaticText(this, wxID_ANY, "To &layer:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    const CLayer* active = document != nullptr ? document->GetActiveLayer() : nullptr;
+    m_layer = new wxButton(this, kLayerButton, wxString::FromUTF8(active != nullptr ? active->m_name : ""));
+    m_layer->Enable(document != nullptr && CMoveObjectModel::CanChooseLayer(*document));
+    layerRow->Add(m_layer);
+    fields->Add(layerRow);
+
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    auto* apply = new wxButton(this, kApply, "Apply");
+    m_reverse = new wxButton(this, kApplyReverse, "Apply Reverse");
+    auto* close = new wxButton(this, wxID_OK, "Apply && Close");
+    auto* done = new wxButton(this, wxID_CANCEL, "Done");
+    close->SetDefault();
+    for (wxButton* b : {close, apply, m_reverse, done})
+        buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
+    auto* all = new wxBoxSizer(wxHORIZONTAL);
+    all->Add(fields, 1, wxALL, 10);
+    all->Add(buttons, 0, wxALL, 10);
+    SetSizerAndFit(all);
+
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetRelative(false); }, kAbsolute);
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetRelative(true); }, kRelative);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { PopUpLayers(); }, kLayerButton);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(false); }, kApply);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(true); }, kApplyReverse);
+    SetRelative(false);
+}
+
+void CMoveObjectDlg::SetRelative(bool relative)
+{
+    m_model.SetRelative(relative);
+    m_xLabel->SetLabel(wxString::FromUTF8(LoadString(relative ? kStrDX : kStrX)));
+    m_yLabel->SetLabel(wxString::FromUTF8(LoadString(relative ? kStrDY : kStrY)));
+    m_reverse->Enable(relative);
+    ShowValues();
+}
+
+void CMoveObjectDlg::ShowValues()
+{
+    const LongPoint shown = m_model.GetShown();
+    m_x->SetFixedValue(CNumberField::kLength, shown.x);
+    m_y->SetFixedValue(CNumberField::kLength, shown.y);
+}
+
+LongPoint CMoveObjectDlg::Typed()
+{
+    m_x->Commit();
+    m_y->Commit();
+    return {m_x->GetFixedValue(), m_y->GetFixedValue()};
+}
+
+void CMoveObjectDlg::PopUpLayers()
+{
+    CZandrelDoc* document = m_view.GetDocument();
+    if (document == nullptr)
+        return;
+    wxMenu menu;
+    for (const CMoveObjectModel::LayerItem& item : CMoveObjectModel::LayerMenu(*document)) {
+        menu.Append(item.command, wxString::FromUTF8(item.name));
+        menu.Enable(item.command, item.enabled);
+    }
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    if (chosen != wxID_NONE)
+        ChooseLayer(chosen);
+}
+
+void CMoveObjectDlg::ChooseLayer(int command)
+{
+    CZandrelDoc* document = m_view.GetDocument();
+    const int index = command - kLayerButton;
+    if (document == nullptr || index < 0 || index >= document->GetLayerCount())
+        return;
+    m_model.SetTargetLayer(index);
+    m_layer->SetLabel(wxString::FromUTF8(document->GetLayer(index).m_name));
+}
+
+void CMoveObjectDlg::Apply(bool reverse)
+{
+    m_model.copy = m_copy->GetValue();
+    m_model.Apply(m_view, Typed(), reverse);
+    if (!m_model.IsRelative())
+        ShowValues();
+}
+
+bool CMoveObjectDlg::TransferDataFromWindow()
+{
+    m_choice = {m_model.ReadOffset(Typed()), m_copy->GetValue(), m_model.GetTargetLayer()};
+    return true;
+}
