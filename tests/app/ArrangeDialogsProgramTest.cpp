@@ -1,0 +1,280 @@
+// Alignment Options, Contract and Move Object opened by their commands in a drawing window and
+// driven with real input: the cells the grid keeps, the linked factors, the moves made.
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "dialogs/AlignmentOptionsDlg.h"
+#include "dialogs/ContractExpandDlg.h"
+#include "dialogs/MoveObjectDlg.h"
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "shapes/QVRectangle.h"
+#include "view/NumberEdit.h"
+#include "view/ViewWindow.h"
+#include "view/ZandrelView.h"
+
+#include "../gui/GuiTestSupport.h"
+#include "platform/wx/WxTestApp.h"
+#include "support/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using testsupport::CStepPlayer;
+using Step = CStepPlayer::Step;
+
+template <typename Dialog> Dialog* OpenDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(w); dialog != nullptr && dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
+
+wxPoint Centre(wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+void Click(wxUIActionSimulator& sim, const wxPoint& at)
+{
+    sim.MouseMove(at);
+    sim.MouseClick();
+}
+
+class ArrangeDialogsProgramTest : public testsupport::CWxTest {
+protected:
+    void SetUp() override
+    {
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
+        previousInteraction = &AppUserInteraction();
+        SetAppUserInteraction(&messages);
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->SetSize(wxRect(40, 40, 700, 500));
+        frame->Show();
+        InstallTransformDialogs();
+        SharedContractExpandFactors() = {};
+    }
+    void TearDown() override
+    {
+        RotateOptionsDialog() = nullptr;
+        ContractExpandDialog() = nullptr;
+        MoveObjectDialog() = nullptr;
+        AlignmentOptionsDialog() = nullptr;
+        SharedContractExpandFactors() = {};
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+        SetAppUserInteraction(previousInteraction);
+    }
+    // A drawing with a rectangle from (0, 0) to (100, 50) points, selected.
+    CZandrelDoc& OpenDrawing()
+    {
+        auto doc = std::make_unique<CZandrelDoc>();
+        EXPECT_TRUE(doc->OnNewDocument());
+        rect = new CQVRectangle(CQVRectangle::kCornered);
+        const LongRect box{0, 0, IntToFixed(100), IntToFixed(50)};
+        for (int i = 0; i < 4; ++i)
+            rect->corners[i] = box.GetCorner(i);
+        rect->UpdateExtents();
+        doc->AddShape(rect, nullptr);
+        doc->SetModifiedFlag(false);
+        CChildFrame* child = frame->CreateChildFrame();
+        viewWindow = child->CreateView(std::move(doc));
+        wxTheApp->Yield(true);
+        view = &child->GetViewWindow()->GetView();
+        view->SelectShape(rect, false);
+        return *view->GetDocument();
+    }
+    bool Run(UINT command, std::vector<Step> steps)
+    {
+        CStepPlayer player(std::move(steps));
+        player.Play();
+        frame->PostCommand(command);
+        wxTheApp->ProcessPendingEvents();
+        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
+        player.Stop();
+        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+        testsupport::WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10));
+        return !player.TimedOut();
+    }
+    CQVShape* Shape() { return view->GetDocument()->GetActiveLayer()->m_shapes[0]; }
+
+    testsupport::CMessageRecorder messages;
+    CDocUserInteraction* previousInteraction = nullptr;
+    CMainFrame* frame = nullptr;
+    CZandrelView* view = nullptr;
+    wxWindow* viewWindow = nullptr;
+    CQVRectangle* rect = nullptr;
+};
+
+TEST_F(ArrangeDialogsProgramTest, AGridCellTogglesWhenReleasedOnItsSquareOnly)
+{
+    OpenDrawing();
+    const auto dialog = [] { return OpenDialog<CAlignmentOptionsDlg>(); };
+    // Screen points of the selection grid: a cell's square and a point outside it.
+    const auto at = [dialog](int x, int y) {
+        return dialog()->GetGrid(false)->ClientToScreen(wxPoint(x, y));
+    };
+    const wxRect topLeft = CAlignmentOptionsWnd::CellSquare(0);
+    const wxRect centre = CAlignmentOptionsWnd::CellSquare(CAlignmentGrid::kCentre);
+    const wxPoint inTopLeft(topLeft.x + 8, topLeft.y + 8);
+    const wxPoint inCentre(centre.x + 8, centre.y + 8);
+    bool alignEnabledAfter = true;
+    ASSERT_TRUE(Run(
+        40612, {
+                   {[dialog] { return dialog() != nullptr; },
+                    [&](wxUIActionSimulator& s) { s.MouseMove(at(inTopLeft.x, inTopLeft.y)); }},
+                   {nullptr, [](wxUIActionSimulator& s) { s.MouseDown(); }},
+                   {[dialog] { return dialog()->GetGrid(false)->IsTracking(); },
+                    [&](wxUIActionSimulator& s) { s.MouseMove(at(inCentre.x, inCentre.y)); }},
+                   {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(at(inTopLeft.x + 2, inTopLeft.y)); }},
+                   {nullptr, [](wxUIActionSimulator& s) { s.MouseUp(); }},
+                   // Out and back in: the top-left cell is set.
+                   {[dialog] { return dialog()->GetModel().Grid(false).IsSet(0); },
+                    [&](wxUIActionSimulator& s) { s.MouseMove(at(inCentre.x, inCentre.y)); }},
+                   {nullptr, [](wxUIActionSimulator& s) { s.MouseDown(); }},
+                   {[dialog] { return dialog()->GetGrid(false)->IsTracking(); },
+                    [&](wxUIActionSimulator& s) { s.MouseMove(at(inTopLeft.x, inTopLeft.y)); }},
+                   {nullptr, [](wxUIActionSimulator& s) { s.MouseUp(); }},
+                   // Released outside: nothing changed.
+                   {[dialog] { return !dialog()->GetGrid(false)->IsTracking(); },
+                    [&](wxUIActionSimulator& s) {
+                        EXPECT_FALSE(dialog()->GetModel().Grid(false).IsSet(CAlignmentGrid::kCentre));
+                        EXPECT_TRUE(dialog()->GetModel().Grid(false).IsSet(0));
+                        alignEnabledAfter = dialog()->GetAlignButton()->IsEnabled();
+                        Click(s, Centre(dialog()->FindWindow(wxID_CANCEL)));
+                    }},
+               }));
+    // Mode 1 with no reference criteria: Align stays disabled.
+    EXPECT_FALSE(alignEnabledAfter);
+    EXPECT_EQ(CurrentAlignment().mode, kAlignNone);
+}
+
+TEST_F(ArrangeDialogsProgramTest, ContractWithLinkedCopiesXIntoYAndHalvesTheSelection)
+{
+    OpenDrawing();
+    const auto dialog = [] { return OpenDialog<CContractExpandDlg>(); };
+    std::string yShown;
+    ASSERT_TRUE(Run(40219, {
+                               {[dialog] { return dialog() != nullptr; },
+                                [&](wxUIActionSimulator& s) {
+                                    EXPECT_TRUE(dialog()->GetLinked()->GetValue());
+                                    dialog()->GetEdit(false)->SetFocus();
+                                    dialog()->GetEdit(false)->SelectAll();
+                                    s.Text("2");
+                                }},
+                               {[dialog] { return dialog()->GetEdit(true)->GetValue() == "2"; },
+                                [&](wxUIActionSimulator& s) {
+                                    yShown = dialog()->GetEdit(true)->GetValue().utf8_string();
+                                    Click(s, Centre(dialog()->FindWindow(wxID_OK)));
+                                }},
+                           }));
+    EXPECT_EQ(yShown, "2");
+    EXPECT_EQ(*Shape()->GetExtents(),
+              (LongRect{IntToFixed(25), DoubleToFixed(12.5), IntToFixed(75), DoubleToFixed(37.5)}));
+    ASSERT_EQ(view->GetUndoItems().size(), 1u);
+    EXPECT_EQ(view->GetUndoItems()[0].action, 566);
+}
+
+TEST_F(ArrangeDialogsProgramTest, MoveObjectAppliesARelativeOffsetTwiceAndOnceInReverse)
+{
+    OpenDrawing();
+    const auto dialog = [] { return OpenDialog<CMoveObjectDlg>(); };
+    const Fixed left = Shape()->GetExtents()->left;
+    ASSERT_TRUE(
+        Run(40211, {
+                       {[dialog] { return dialog() != nullptr; },
+                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1102))); }},
+                       {[dialog] { return dialog()->GetModel().IsRelative(); },
+                        [&](wxUIActionSimulator& s) {
+                            dialog()->GetEdit(false)->SetFocus();
+                            dialog()->GetEdit(false)->SelectAll();
+                            s.Text("10");
+                        }},
+                       {[dialog] { return dialog()->GetEdit(false)->GetValue() == "10"; },
+                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
+                       {[&] { return view->GetUndoItems().size() == 1; },
+                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
+                       {[&] { return view->GetUndoItems().size() == 2; },
+                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1174))); }},
+                       {[&] { return view->GetUndoItems().size() == 3; },
+                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_CANCEL))); }},
+                   }));
+    // The field reads in the drawing's units: the move is one unit of ten, twice, less once.
+    const Fixed moved = Shape()->GetExtents()->left - left;
+    EXPECT_GT(moved, 0);
+    ASSERT_EQ(view->GetUndoItems().size(), 3u);
+    view->UndoLastAction();
+    EXPECT_EQ(Shape()->GetExtents()->left - left, 2 * moved);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArrangeDialogsProgramTest, KeysOfTheArrangeMenuChangeTheSelectionAndCtrlZUndoesEach)
+{
+    CZandrelDoc& doc = OpenDrawing();
+    // Undo reads the drawing back: the layer is looked up each time.
+    const auto shapes = [&doc]() -> CQVShapeArray& { return doc.GetActiveLayer()->m_shapes; };
+    // A second rectangle in front of the first.
+    auto* front = new CQVRectangle(CQVRectangle::kCornered);
+    const LongRect box{IntToFixed(20), IntToFixed(20), IntToFixed(60), IntToFixed(40)};
+    for (int i = 0; i < 4; ++i)
+        front->corners[i] = box.GetCorner(i);
+    front->UpdateExtents();
+    doc.GetActiveLayer()->InsertShape(0, front);
+    view->SelectShape(rect, false); // the one at the back
+    frame->Raise();
+    viewWindow->SetFocus();
+    // Ctrl with a letter (and Shift), pressed and released round it.
+    const auto chord = [](int key, bool shift) {
+        return [key, shift](wxUIActionSimulator& s) {
+            s.KeyDown(WXK_CONTROL);
+            if (shift)
+                s.KeyDown(WXK_SHIFT);
+            s.Char(key);
+            if (shift)
+                s.KeyUp(WXK_SHIFT);
+            s.KeyUp(WXK_CONTROL);
+        };
+    };
+    const auto frontLeft = [&shapes] { return shapes()[0]->GetExtents()->left; };
+    CStepPlayer player({
+        {[&] { return viewWindow->HasFocus(); }, chord('F', false)},
+        {[&] { return frontLeft() == 0; }, chord('Z', false)},
+        {[&] { return frontLeft() == IntToFixed(20); },
+         [&](wxUIActionSimulator& s) {
+             view->SelectShape(shapes()[0], false);
+             view->SelectShape(shapes()[1], true);
+             chord('G', false)(s);
+         }},
+        {[&] { return shapes().size() == 1; }, chord('Z', false)},
+        {[&] { return shapes().size() == 2; },
+         [&](wxUIActionSimulator& s) {
+             shapes()[0]->DoShapeRotate(IntToFixed(30), kPivotCentre, nullptr);
+             view->SelectShape(shapes()[0], false);
+             chord('R', true)(s);
+         }},
+        {[&] { return shapes()[0]->rotation == 0; }, chord('Z', false)},
+        {[&] { return shapes()[0]->rotation == IntToFixed(30); }, [](wxUIActionSimulator&) {}},
+    });
+    player.Play();
+    testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
+    player.Stop();
+    EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+}
+
+} // namespace
