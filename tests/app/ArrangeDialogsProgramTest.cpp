@@ -6,6 +6,7 @@
 #include "dialogs/AlignmentOptionsDlg.h"
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/MoveObjectDlg.h"
+#include "dialogs/RotateOptionsDlg.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "shapes/QVRectangle.h"
@@ -110,6 +111,23 @@ protected:
         return !player.TimedOut();
     }
     CQVShape* Shape() { return view->GetDocument()->GetActiveLayer()->m_shapes[0]; }
+    // The screen point of a drawing point in the view's window.
+    wxPoint ScreenOf(double x, double y)
+    {
+        const POINT at = view->GetMapper().PointToView({DoubleToFixed(x), DoubleToFixed(y)});
+        const POINT o = view->GetScrollOrigin(true);
+        return viewWindow->ClientToScreen(wxPoint(at.x - o.x, at.y - o.y));
+    }
+    CQVRectangle* AddRect(int l, int t, int r, int b)
+    {
+        auto* shape = new CQVRectangle(CQVRectangle::kCornered);
+        const LongRect box{IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
+        for (int i = 0; i < 4; ++i)
+            shape->corners[i] = box.GetCorner(i);
+        shape->UpdateExtents();
+        view->GetDocument()->GetActiveLayer()->InsertShape(0, shape);
+        return shape;
+    }
 
     testsupport::CMessageRecorder messages;
     CDocUserInteraction* previousInteraction = nullptr;
@@ -275,6 +293,115 @@ TEST_F(ArrangeDialogsProgramTest, KeysOfTheArrangeMenuChangeTheSelectionAndCtrlZ
     testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
     player.Stop();
     EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndADistributeButtonSpreads)
+{
+    OpenDrawing();
+    CQVRectangle* a = AddRect(150, 100, 170, 120);
+    CQVRectangle* reference = AddRect(300, 60, 340, 200);
+    view->SelectShape(rect, false);
+    view->SelectShape(a, true);
+    frame->Raise();
+    // On the reference's outline (the rectangles are not filled).
+    const wxPoint onReference = ScreenOf(300, 150);
+    CStepPlayer player({
+        {[&] { return view->GetPickMode() == kPickAlignObject; },
+         [&](wxUIActionSimulator& s) {
+             s.MouseMove(onReference);
+             s.MouseClick();
+         }},
+        {[&] { return view->GetPickMode() == 0; }, [](wxUIActionSimulator&) {}},
+    });
+    player.Play();
+    frame->PostCommand(41200); // the palette's left-edges button
+    testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60));
+    player.Stop();
+    ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep();
+    CQVShapeArray& shapes = view->GetDocument()->GetActiveLayer()->m_shapes;
+    for (CQVShape* s : view->GetSelection())
+        EXPECT_EQ(s->GetExtents()->left, IntToFixed(300));
+    ASSERT_EQ(view->GetUndoItems().size(), 1u);
+    EXPECT_EQ(view->GetUndoItems()[0].action, 541);
+
+    // Three shapes spread on their centres' line by the horizontal distribute button.
+    view->SelectShape(shapes[0], false);
+    view->SelectShape(shapes[1], true);
+    view->SelectShape(shapes[2], true);
+    frame->PostCommand(41206);
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return view->GetUndoItems().size() == 2; }, std::chrono::seconds(30)));
+    std::vector<Fixed> ys;
+    for (CQVShape* s : view->GetSelection())
+        ys.push_back(s->GetExtents()->Center().y);
+    ASSERT_EQ(ys.size(), 3u);
+    EXPECT_EQ(ys[0], ys[1]);
+    EXPECT_EQ(ys[1], ys[2]);
+    (void)reference;
+}
+
+TEST_F(ArrangeDialogsProgramTest, RotateOptionsAboutAReferencePointTurnsAboutTheClickAndEscChangesNothing)
+{
+    OpenDrawing();
+    frame->Raise();
+    const auto dialog = [] { return OpenDialog<CRotateOptionsDlg>(); };
+    const LongRect before = *Shape()->GetExtents();
+    const wxPoint pivot = ScreenOf(100, 100);
+    for (const bool escape : {true, false}) {
+        CStepPlayer player({
+            {[dialog] { return dialog() != nullptr; },
+             [&](wxUIActionSimulator& s) {
+                 dialog()->GetField(0)->SetFocus();
+                 dialog()->GetField(0)->SelectAll();
+                 s.Text("180");
+             }},
+            {[dialog] { return dialog()->GetField(0)->GetValue() == "180"; },
+             [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->GetAbout(2))); }},
+            {[dialog] { return dialog()->GetAbout(2)->GetValue(); },
+             [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_OK))); }},
+            // The dialog closed: the reference point's click (or Esc) in the view.
+            {[dialog] { return dialog() == nullptr; },
+             [&](wxUIActionSimulator& s) {
+                 s.MouseMove(pivot);
+                 if (escape) {
+                     s.Char(WXK_ESCAPE);
+                     // Flip runs once Rotate Options has returned: its step marks the end.
+                     frame->PostCommand(40609);
+                 } else {
+                     s.MouseClick();
+                 }
+             }},
+            {[&] {
+                 return !view->GetUndoItems().empty() &&
+                        view->GetUndoItems().back().action == (escape ? 525 : 521);
+             },
+             [](wxUIActionSimulator&) {}},
+        });
+        player.Play();
+        frame->PostCommand(40608);
+        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60));
+        player.Stop();
+        ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " escape " << escape;
+        if (escape) {
+            // Only the flip's step: a rectangle flipped about its own centre stays in place.
+            EXPECT_EQ(*Shape()->GetExtents(), before);
+            EXPECT_EQ(view->GetUndoItems().size(), 1u);
+            view->SelectShape(Shape(), false);
+        }
+    }
+    // Half a turn about (100, 100): the box (0, 0)-(100, 50) goes to (100, 150)-(200, 200), give
+    // or take the pixel the click lands on.
+    const LongRect after = *Shape()->GetExtents();
+    EXPECT_NEAR(FixedToDouble(after.left), 100, 2.5);
+    EXPECT_NEAR(FixedToDouble(after.top), 150, 2.5);
+    EXPECT_NEAR(FixedToDouble(after.right), 200, 2.5);
+    EXPECT_NEAR(FixedToDouble(after.bottom), 200, 2.5);
+    ASSERT_EQ(view->GetUndoItems().size(), 2u);
+    EXPECT_EQ(view->GetUndoItems()[1].action, 521);
 }
 
 } // namespace
