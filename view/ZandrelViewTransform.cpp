@@ -42,9 +42,12 @@ bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int 
         return false;
     CLayer& target = m_document->GetLayer(targetIndex);
     const bool otherLayer = &target != layer;
+    DropFromSelection(1);
+    // Nothing to move: no step either.
+    if (m_selection.empty())
+        return false;
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();
-    DropFromSelection(1);
 
     // The links among the travelling shapes: a group stays only when two of its links remain.
     std::unordered_set<const CQVShape*> travelling;

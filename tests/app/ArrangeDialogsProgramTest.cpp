@@ -22,6 +22,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -402,6 +403,54 @@ TEST_F(ArrangeDialogsProgramTest, RotateOptionsAboutAReferencePointTurnsAboutThe
     EXPECT_NEAR(FixedToDouble(after.bottom), 200, 2.5);
     ASSERT_EQ(view->GetUndoItems().size(), 2u);
     EXPECT_EQ(view->GetUndoItems()[1].action, 521);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArrangeDialogsProgramTest, MoveObjectCopiesToALayerChosenFromItsMenu)
+{
+    CZandrelDoc& doc = OpenDrawing();
+    doc.AddLayer();
+    ASSERT_TRUE(doc.SetActiveLayer(0));
+    view->SelectShape(Shape(), false);
+    const auto dialog = [] { return OpenDialog<CMoveObjectDlg>(); };
+    int menusOpened = 0;
+    const auto typeTen = [&](wxUIActionSimulator& s) {
+        dialog()->GetEdit(false)->SetFocus();
+        dialog()->GetEdit(false)->SelectAll();
+        s.Text("10");
+    };
+    ASSERT_TRUE(Run(
+        40211, {
+                   {[dialog] { return dialog() != nullptr; },
+                    [&](wxUIActionSimulator& s) {
+                        dialog()->Bind(wxEVT_MENU_OPEN, [&menusOpened](wxMenuEvent& e) {
+                            e.Skip();
+                            ++menusOpened;
+                        });
+                        Click(s, Centre(dialog()->GetLayerButton()));
+                    }},
+                   {[&] { return menusOpened == 1; },
+                    [](wxUIActionSimulator& s) {
+                        s.Char(WXK_DOWN);
+                        s.Char(WXK_DOWN);
+                        s.Char(WXK_RETURN);
+                    }},
+                   {[dialog] { return dialog()->GetModel().GetTargetLayer() == 1; },
+                    [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1104))); }},
+                   {nullptr, [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1102))); }},
+                   {[dialog] { return dialog()->GetModel().IsRelative(); }, typeTen},
+                   {[dialog] { return dialog()->GetEdit(false)->GetValue() == "10"; },
+                    [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
+                   {[&] { return view->GetUndoItems().size() == 1; },
+                    [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
+                   {[&] { return view->GetUndoItems().size() == 2; },
+                    [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_CANCEL))); }},
+               }));
+    EXPECT_EQ(view->GetDocument()->GetLayer(1).m_shapes.size(), 2u);
+    EXPECT_EQ(view->GetDocument()->GetLayer(0).m_shapes.size(), 1u);
 }
 
 } // namespace
