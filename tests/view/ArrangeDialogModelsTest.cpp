@@ -59,6 +59,19 @@ TEST(AlignmentOptionsModelTest, AnEdgeOfOneDirectionAgainstTheOtherIsRefusedOnly
     EXPECT_EQ(model.Hint(), LoadString(21));
 }
 
+TEST(AlignmentOptionsModelTest, TheTwoExampleSentences)
+{
+    CAlignmentOptionsModel corner(AlignmentSettings{});
+    corner.ClickCell(false, 0);
+    corner.ClickCell(true, CAlignmentGrid::kCentre);
+    EXPECT_EQ(corner.DescriptionWords(false), Words({13, 3, 4, 10}));
+    EXPECT_EQ(corner.DescriptionWords(true), Words({14, 2}));
+    EXPECT_EQ(corner.Description(), "Align the selection's top left corner with a reference objects's center ");
+    CAlignmentOptionsModel grid(AlignmentSettings{kAlignToGrid, 0, 0});
+    grid.ClickCell(false, 3);
+    EXPECT_EQ(grid.Description(), "Align the selection's left edge to the grid.");
+}
+
 TEST(AlignmentOptionsModelTest, CellsCombineByTheirRules)
 {
     struct Row {
