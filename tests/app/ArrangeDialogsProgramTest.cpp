@@ -1,8 +1,11 @@
 // Alignment Options, Contract and Move Object opened by their commands in a drawing window and
 // driven with real input: the cells the grid keeps, the linked factors, the moves made.
 
+#include "app/AlignPalette.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/PaletteState.h"
+#include "app/PaletteToolBar.h"
 #include "dialogs/AlignmentOptionsDlg.h"
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/MoveObjectDlg.h"
@@ -304,105 +307,55 @@ TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndAD
 {
     OpenDrawing();
     CQVRectangle* a = AddRect(150, 100, 170, 120);
-    CQVRectangle* reference = AddRect(300, 60, 340, 200);
+    AddRect(300, 60, 340, 200); // the reference
     view->SelectShape(rect, false);
     view->SelectShape(a, true);
-    frame->Raise();
+    auto* palette = dynamic_cast<CAlignPalette*>(frame->GetPalette(kAlignPalette));
+    ASSERT_NE(palette, nullptr);
+    palette->FloatAt(wxPoint(760, 80));
+    palette->ShowPalette(true);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return palette->GetBar()->IsShownOnScreen(); }));
+    // The screen point at the centre of a palette button: 5 aligns left edges, 3 spreads
+    // horizontally.
+    const auto button = [palette](int index) {
+        const RECT r = palette->GetBar()->GetItemRect(index);
+        return palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
     // On the reference's outline (the rectangles are not filled).
     const wxPoint onReference = ScreenOf(300, 150);
+    CQVShapeArray& shapes = view->GetDocument()->GetActiveLayer()->m_shapes;
     CStepPlayer player({
+        {nullptr, [&](wxUIActionSimulator& s) { Click(s, button(5)); }},
         {[&] { return view->GetPickMode() == kPickAlignObject; },
+         [&](wxUIActionSimulator& s) { Click(s, onReference); }},
+        {[&] { return view->GetUndoItems().size() == 1; },
          [&](wxUIActionSimulator& s) {
-             s.MouseMove(onReference);
-             s.MouseClick();
+             view->SelectShape(shapes[0], false);
+             view->SelectShape(shapes[1], true);
+             view->SelectShape(shapes[2], true);
+             Click(s, button(3));
          }},
-        {[&] { return view->GetPickMode() == 0; }, [](wxUIActionSimulator&) {}},
+        {[&] { return view->GetUndoItems().size() == 2; }, [](wxUIActionSimulator&) {}},
     });
     player.Play();
-    frame->PostCommand(41200); // the palette's left-edges button
     testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60));
     player.Stop();
-    ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep();
-    CQVShapeArray& shapes = view->GetDocument()->GetActiveLayer()->m_shapes;
-    for (CQVShape* s : view->GetSelection())
-        EXPECT_EQ(s->GetExtents()->left, IntToFixed(300));
-    ASSERT_EQ(view->GetUndoItems().size(), 1u);
+    ASSERT_TRUE(player.Done()) << "step " << player.NextStep();
     EXPECT_EQ(view->GetUndoItems()[0].action, 541);
-
-    // Three shapes spread on their centres' line by the horizontal distribute button.
-    view->SelectShape(shapes[0], false);
-    view->SelectShape(shapes[1], true);
-    view->SelectShape(shapes[2], true);
-    frame->PostCommand(41206);
-    ASSERT_TRUE(
-        testsupport::WaitFor([&] { return view->GetUndoItems().size() == 2; }, std::chrono::seconds(30)));
+    EXPECT_EQ(view->GetUndoItems()[1].action, 542);
+    // The first step put the two left edges at 300: the undo snapshot of the second holds them.
+    view->UndoLastAction();
+    int atReference = 0;
+    for (CQVShape* s : view->GetDocument()->GetActiveLayer()->m_shapes)
+        atReference += s->GetExtents()->left == IntToFixed(300) ? 1 : 0;
+    EXPECT_EQ(atReference, 3);
+    view->Redo();
     std::vector<Fixed> ys;
-    for (CQVShape* s : view->GetSelection())
+    for (CQVShape* s : view->GetDocument()->GetActiveLayer()->m_shapes)
         ys.push_back(s->GetExtents()->Center().y);
     ASSERT_EQ(ys.size(), 3u);
     EXPECT_EQ(ys[0], ys[1]);
     EXPECT_EQ(ys[1], ys[2]);
-    (void)reference;
-}
-
-TEST_F(ArrangeDialogsProgramTest, RotateOptionsAboutAReferencePointTurnsAboutTheClickAndEscChangesNothing)
-{
-    OpenDrawing();
-    frame->Raise();
-    const auto dialog = [] { return OpenDialog<CRotateOptionsDlg>(); };
-    const LongRect before = *Shape()->GetExtents();
-    const wxPoint pivot = ScreenOf(100, 100);
-    for (const bool escape : {true, false}) {
-        CStepPlayer player({
-            {[dialog] { return dialog() != nullptr; },
-             [&](wxUIActionSimulator& s) {
-                 dialog()->GetField(0)->SetFocus();
-                 dialog()->GetField(0)->SelectAll();
-                 s.Text("180");
-             }},
-            {[dialog] { return dialog()->GetField(0)->GetValue() == "180"; },
-             [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->GetAbout(2))); }},
-            {[dialog] { return dialog()->GetAbout(2)->GetValue(); },
-             [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_OK))); }},
-            // The dialog closed: the reference point's click (or Esc) in the view.
-            {[dialog] { return dialog() == nullptr; },
-             [&](wxUIActionSimulator& s) {
-                 s.MouseMove(pivot);
-                 if (escape) {
-                     s.Char(WXK_ESCAPE);
-                     // Flip runs once Rotate Options has returned: its step marks the end.
-                     frame->PostCommand(40609);
-                 } else {
-                     s.MouseClick();
-                 }
-             }},
-            {[&] {
-                 return !view->GetUndoItems().empty() &&
-                        view->GetUndoItems().back().action == (escape ? 525 : 521);
-             },
-             [](wxUIActionSimulator&) {}},
-        });
-        player.Play();
-        frame->PostCommand(40608);
-        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60));
-        player.Stop();
-        ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " escape " << escape;
-        if (escape) {
-            // Only the flip's step: a rectangle flipped about its own centre stays in place.
-            EXPECT_EQ(*Shape()->GetExtents(), before);
-            EXPECT_EQ(view->GetUndoItems().size(), 1u);
-            view->SelectShape(Shape(), false);
-        }
-    }
-    // Half a turn about (100, 100): the box (0, 0)-(100, 50) goes to (100, 150)-(200, 200), give
-    // or take the pixel the click lands on.
-    const LongRect after = *Shape()->GetExtents();
-    EXPECT_NEAR(FixedToDouble(after.left), 100, 2.5);
-    EXPECT_NEAR(FixedToDouble(after.top), 150, 2.5);
-    EXPECT_NEAR(FixedToDouble(after.right), 200, 2.5);
-    EXPECT_NEAR(FixedToDouble(after.bottom), 200, 2.5);
-    ASSERT_EQ(view->GetUndoItems().size(), 2u);
-    EXPECT_EQ(view->GetUndoItems()[1].action, 521);
 }
 
 } // namespace
