@@ -53,6 +53,8 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame)
     OnCommand(ID_FILE_CLOSE, [this] { Close(); });
     RegisterDocumentCommands();
     RegisterPageSetupCommand();
+    RegisterReportCommands();
+    RegisterFillCommands();
 }
 
 CChildFrame::~CChildFrame()

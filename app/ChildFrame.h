@@ -51,6 +51,14 @@ private:
     void Revert();
     // Page Setup in the desktop's page-setup dialog (app/ChildFramePageSetup.cpp).
     void RegisterPageSetupCommand();
+    // The report pop-ups, Break Link and the report windows' commands
+    // (app/ChildFrameReportCommands.cpp).
+    void RegisterReportCommands();
+    // The drawing's reports in a pop-up beside the pointer, as commands base + i.
+    void ShowReportMenu(UINT base);
+    // New, Edit and Duplicate Pattern / Gradient and the dash styles, through the fill
+    // editors (app/ChildFrameFillCommands.cpp).
+    void RegisterFillCommands();
     // Closing (File Close, Ctrl+F4, the tab's close glyph): a changed drawing asks whether to
     // save it first and may stay open (app/CloseDrawings.cpp).
     void OnCloseWindow(wxCloseEvent& event);

@@ -92,8 +92,6 @@ void SetPrinterDeviceName(CPrinterSettings& settings, const std::string& name)
 void ApplyPageSetupChoice(CPrinterSettings& settings, const PageSetupChoice& choice)
 {
     const PageSetupChoice now = GetPageSetupChoice(settings);
-    if (!choice.printer.empty() && choice.printer != now.printer)
-        SetPrinterDeviceName(settings, choice.printer);
     if (choice.paper != 0) {
         if (choice.paper != now.paper)
             settings.SetPaperSize(choice.paper);
@@ -104,6 +102,10 @@ void ApplyPageSetupChoice(CPrinterSettings& settings, const PageSetupChoice& cho
     }
     if (choice.orientation != now.orientation && (choice.orientation == 1 || choice.orientation == 2))
         settings.SetOrientation(choice.orientation);
+    // Last: a DEVMODE too short for its fields is replaced by the setters above, and the new
+    // one takes the name too.
+    if (!choice.printer.empty() && choice.printer != now.printer)
+        SetPrinterDeviceName(settings, choice.printer);
 }
 
 bool DoPageSetup(CPrinterSettings& settings, const PageSetupRunner& runner)

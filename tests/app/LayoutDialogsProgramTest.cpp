@@ -1,22 +1,28 @@
-// Set Scale/Units, Drawing Size and Position opened by their commands in a drawing window and
-// driven with real input: what the drawing holds afterwards, and the texts the dialogs show.
+// Set Scale/Units, Drawing Size, Position, Page Setup and the report pop-up opened by their
+// commands in a drawing window and driven with real input: what the drawing holds afterwards,
+// and the texts the dialogs show.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "dialogs/DrawingSizeDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
 #include "document/Layer.h"
+#include "document/QVReport.h"
 #include "document/ScaleTable.h"
 #include "document/ZandrelDoc.h"
+#include "platform/CmdTarget.h"
+#include "platform/CmdUI.h"
 #include "platform/wx/WxCmdUI.h"
 #include "shapes/QVRectangle.h"
+#include "view/ColumnMenu.h"
 #include "view/NumberEdit.h"
+#include "view/ReportCommands.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
 #include "../gui/GuiTestSupport.h"
-#include "support/ChildProcess.h"
 #include "platform/wx/WxTestApp.h"
+#include "support/ChildProcess.h"
 #include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +313,49 @@ TEST_F(LayoutDialogsProgramTest, PageSetupClosedWithEscapeOrEnterKeepsTheDrawing
         EXPECT_EQ(doc.m_size.pageWidth, size.pageWidth);
         EXPECT_EQ(doc.m_size.pagesAcross, size.pagesAcross);
     }
+}
+
+TEST_F(LayoutDialogsProgramTest, BreakLinkPopsUpTheReportsInColumnsAndClearsTheChosenOne)
+{
+    CZandrelDoc& doc = OpenDrawing();
+    for (int i = 0; i < 25; ++i) {
+        auto report = std::make_unique<CQVReport>();
+        report->title = "Parts " + std::to_string(i + 1);
+        report->linkName = "parts" + std::to_string(i + 1) + ".xlsx";
+        doc.m_reports.push_back(std::move(report));
+    }
+    const auto enabled = [this](UINT id) {
+        CCmdUI ui(id);
+        return UpdateCommandUI(frame->GetCommandRoute(), ui);
+    };
+    // Without the report windows and the fill editors, their commands are disabled.
+    for (UINT id : {40703u, 40704u, 40705u, 34000u, 35001u, 41220u, 41215u, 42003u, 43003u, 33020u, 33035u})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(40706));
+    EXPECT_TRUE(enabled(36024));
+    EXPECT_FALSE(enabled(36025));
+
+    // The pop-up opens beside the pointer; its second column starts with report 21.
+    const wxPoint pointer = frame->ClientToScreen(wxPoint(60, 60));
+    wxUIActionSimulator sim;
+    sim.MouseMove(pointer);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return wxGetMousePosition() == pointer; }));
+    CColumnMenu menu;
+    FillReportMenu(menu, doc, 36000);
+    ASSERT_EQ(menu.Columns().size(), 2u);
+    ASSERT_EQ(menu.Columns()[1][0], 20);
+    const RECT r = menu.Layout()[20];
+    const wxPoint entry = pointer + wxPoint(18 + (r.left + r.right) / 2, 9 + (r.top + r.bottom) / 2);
+    ASSERT_TRUE(Run(40706, {
+                               {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(entry + wxPoint(2, 1)); }},
+                               {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(entry); }},
+                               {nullptr, [](wxUIActionSimulator& s) { s.MouseClick(); }},
+                           }));
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return doc.m_reports[20]->linkName.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(doc.m_reports[19]->linkName, "parts20.xlsx");
+    EXPECT_EQ(doc.m_reports[21]->linkName, "parts22.xlsx");
+    EXPECT_TRUE(doc.IsModified());
 }
 
 } // namespace

@@ -220,4 +220,32 @@ TEST_F(PageSetupTest, APrinterMissingHereStartsFromTheDefaultPrinterOnce)
     EXPECT_EQ(printer, "Far Away");
 }
 
+TEST_F(PageSetupTest, DamagedBlocksFromAFileAreReadWithinTheirBytes)
+{
+    struct Row {
+        const char* name;
+        std::vector<BYTE> devMode;
+        std::vector<BYTE> devNames;
+    };
+    const Row rows[] = {
+        {"offsets past the end", std::vector<BYTE>(156, 0), {0xFF, 0xFF, 0x40, 0, 0x08, 0, 0, 0}},
+        {"offsets inside the header", std::vector<BYTE>(156, 0), {0, 0, 2, 0, 4, 0, 1, 0, 'x'}},
+        {"strings without their zero", std::vector<BYTE>(156, 0), {8, 0, 9, 0, 10, 0, 0, 0, 'a', 'b', 'c'}},
+        {"a header cut short", std::vector<BYTE>(10, 'M'), {8, 0, 9}},
+        {"nothing", {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CPrinterSettings settings;
+        settings.SetBlocks({row.devMode, row.devNames});
+        PageSetupChoice choice = GetPageSetupChoice(settings);
+        choice.printer = "Office";
+        choice.paper = 8;
+        ApplyPageSetupChoice(settings, choice);
+        EXPECT_EQ(settings.GetDeviceName(), "Office");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(settings.GetBlocks().devMode.data())), "Office");
+        EXPECT_EQ(settings.GetPaperSize(), 8);
+    }
+}
+
 } // namespace

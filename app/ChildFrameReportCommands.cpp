@@ -1,0 +1,86 @@
+// The drawing's report commands: the pop-ups of its reports, Break Link, and the commands the
+// reports' windows carry out once they are installed.
+
+#include "app/ChildFrame.h"
+
+#include "app/MainFrame.h"
+#include "document/ZandrelDoc.h"
+#include "platform/CmdUI.h"
+#include "view/ColumnMenu.h"
+#include "view/ReportCommands.h"
+
+namespace {
+
+constexpr UINT kCmdReportFormats = 40703;
+constexpr UINT kCmdPrintReport = 40704;
+constexpr UINT kCmdUpdateLink = 40705;
+constexpr UINT kCmdBreakLink = 40706;
+constexpr UINT kPrintReportBase = 34000;
+constexpr UINT kUpdateLinkBase = 35000;
+constexpr UINT kBreakLinkBase = 36000;
+constexpr UINT kRangeSize = 1000;
+// The pop-up opens beside the pointer rather than under it.
+constexpr int kMenuDx = 18;
+constexpr int kMenuDy = 9;
+
+} // namespace
+
+void CChildFrame::ShowReportMenu(UINT base)
+{
+    CZandrelDoc* doc = GetDocument();
+    if (doc == nullptr || doc->m_reports.empty() || GetActiveView() == nullptr)
+        return;
+    CColumnMenu menu;
+    FillReportMenu(menu, *doc, base);
+    POINT at = CPickerMenu::CursorPos();
+    at.x += kMenuDx;
+    at.y += kMenuDy;
+    menu.TrackPopup(m_mainFrame, at);
+}
+
+void CChildFrame::RegisterReportCommands()
+{
+    const auto hasReports = [this] { return GetDocument() != nullptr && !GetDocument()->m_reports.empty(); };
+    const auto inRange = [this](UINT id, UINT base) {
+        return GetDocument() != nullptr && id - base < GetDocument()->m_reports.size();
+    };
+
+    OnCommand(kCmdReportFormats, [this] {
+        if (CReportCommands* reports = GetReportCommands(); reports != nullptr && GetDocument() != nullptr)
+            reports->ReportFormats(*GetDocument());
+    });
+    OnUpdate(kCmdReportFormats,
+             [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr && GetReportCommands() != nullptr); });
+
+    OnCommand(kCmdPrintReport, [this] { ShowReportMenu(kPrintReportBase); });
+    OnCommand(kCmdUpdateLink, [this] { ShowReportMenu(kUpdateLinkBase); });
+    OnCommand(kCmdBreakLink, [this] { ShowReportMenu(kBreakLinkBase); });
+    OnUpdate(kCmdPrintReport,
+             [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && GetReportCommands() != nullptr); });
+    OnUpdate(kCmdUpdateLink,
+             [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && GetReportCommands() != nullptr); });
+    OnUpdate(kCmdBreakLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports()); });
+
+    OnCommandRange(kPrintReportBase, kPrintReportBase + kRangeSize - 1, [this, inRange](UINT id) {
+        if (CReportCommands* reports = GetReportCommands();
+            reports != nullptr && inRange(id, kPrintReportBase))
+            reports->PrintReport(*GetDocument(), int(id - kPrintReportBase));
+    });
+    OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kRangeSize - 1, [this, inRange](UINT id) {
+        if (CReportCommands* reports = GetReportCommands();
+            reports != nullptr && inRange(id, kUpdateLinkBase))
+            reports->UpdateLink(*GetDocument(), int(id - kUpdateLinkBase));
+    });
+    OnCommandRange(kBreakLinkBase, kBreakLinkBase + kRangeSize - 1, [this](UINT id) {
+        if (CZandrelDoc* doc = GetDocument())
+            BreakReportLink(*doc, int(id - kBreakLinkBase));
+    });
+    OnUpdateRange(kPrintReportBase, kPrintReportBase + kRangeSize - 1, [inRange](CCmdUI& ui) {
+        ui.Enable(GetReportCommands() != nullptr && inRange(ui.m_nID, kPrintReportBase));
+    });
+    OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kRangeSize - 1, [inRange](CCmdUI& ui) {
+        ui.Enable(GetReportCommands() != nullptr && inRange(ui.m_nID, kUpdateLinkBase));
+    });
+    OnUpdateRange(kBreakLinkBase, kBreakLinkBase + kRangeSize - 1,
+                  [inRange](CCmdUI& ui) { ui.Enable(inRange(ui.m_nID, kBreakLinkBase)); });
+}

@@ -1,0 +1,182 @@
+#include "view/FillEditors.h"
+
+#include "document/DocObserver.h"
+#include "document/DocUserInteraction.h"
+#include "document/ZandrelDoc.h"
+#include "platform/Dib.h"
+#include "platform/StringTable.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+CFillEditors* g_fillEditors = nullptr;
+
+constexpr UINT kIdsProtectedFill = 1002;
+constexpr UINT kNewPatternBitmap = 5001;
+constexpr int kProtectedEntries = 2;
+constexpr int kDashStyles = 16;
+constexpr int kDashRecordBytes = 16;
+
+void Changed(CZandrelDoc& document)
+{
+    document.UpdateAllViews(nullptr, kHintRepaintAll);
+    document.SetModifiedFlag(true);
+}
+
+// Edits a copy of the pattern in the slot as a bitmap; the edited bitmap, or null on Cancel.
+std::unique_ptr<CDib> EditedPattern(CZandrelDoc& document, CFillEditors& editors, int slot)
+{
+    std::unique_ptr<CDib> bitmap = document.GetPatternSlots()[std::size_t(slot)].CreateDIBSection();
+    if (!bitmap || !editors.EditPattern(document, *bitmap))
+        return nullptr;
+    return bitmap;
+}
+
+// Fills the next free pattern slot with the bitmap and appends its fill-list entry.
+void AppendPattern(CZandrelDoc& document, const CDib& bitmap)
+{
+    const int slot = document.GetPatternCount();
+    document.GetPatternSlots()[std::size_t(slot)].SetBitmap(bitmap);
+    document.UpdatePatternHash(slot);
+    document.SetPatternCount(slot + 1);
+    CPackedItem entry(CPackedItem::kPattern);
+    entry.SetIndex(document, slot);
+    document.GetFillList().push_back(std::move(entry));
+    Changed(document);
+}
+
+// Runs the gradient editor on the next free gradient slot, already filled, as a new gradient:
+// kept (and on "Apply to selected" given to the selected shapes) or cleared again.
+void EditNewGradient(CZandrelDoc& document, CFillEditors& editors)
+{
+    const int slot = document.GetGradientCount();
+    CGradientPack& gradient = document.GetGradientSlots()[std::size_t(slot)];
+    const int result = editors.EditGradient(document, gradient, true);
+    if (result != CFillEditors::kOK && result != CFillEditors::kApplyToSelected) {
+        gradient.Clear();
+        return;
+    }
+    document.SetGradientCount(slot + 1);
+    CPackedItem entry(CPackedItem::kGradient);
+    entry.SetIndex(document, slot);
+    document.GetFillList().push_back(std::move(entry));
+    if (result == CFillEditors::kApplyToSelected)
+        document.UpdateAllViews(nullptr, kHintApplyNewestFill);
+}
+
+bool HasFreePatternSlot(CZandrelDoc& document)
+{
+    return document.GetPatternCount() < int(document.GetPatternSlots().size());
+}
+
+bool HasFreeGradientSlot(CZandrelDoc& document)
+{
+    return document.GetGradientCount() < int(document.GetGradientSlots().size());
+}
+
+struct FillSlot {
+    int kind;
+    int slot;
+};
+
+// The kind and slot of fill-list entry index; none for an index outside the list, an entry
+// without a slot of the drawing's, or a protected entry (with its message).
+std::optional<FillSlot> EditableSlot(CZandrelDoc& document, int index)
+{
+    if (index >= 0 && index < kProtectedEntries) {
+        AppUserInteraction().ShowMessage(kIdsProtectedFill, LoadString(kIdsProtectedFill));
+        return std::nullopt;
+    }
+    CPackedItemArray& fills = document.GetFillList();
+    if (index < 0 || std::size_t(index) >= fills.size())
+        return std::nullopt;
+    const CPackedItem& entry = fills[std::size_t(index)];
+    const int slot = entry.GetIndex(document);
+    if (slot < 0)
+        return std::nullopt;
+    return FillSlot{entry.GetKind(), slot};
+}
+
+} // namespace
+
+CFillEditors* GetFillEditors()
+{
+    return g_fillEditors;
+}
+
+void SetFillEditors(CFillEditors* editors)
+{
+    g_fillEditors = editors;
+}
+
+void NewPattern(CZandrelDoc& document, CFillEditors& editors)
+{
+    // Every slot in use: nothing more can be added.
+    if (!HasFreePatternSlot(document))
+        return;
+    const int slot = document.GetPatternCount();
+    if (!document.GetPatternSlots()[std::size_t(slot)].LoadBitmapResource(kNewPatternBitmap))
+        return;
+    if (std::unique_ptr<CDib> bitmap = EditedPattern(document, editors, slot))
+        AppendPattern(document, *bitmap);
+}
+
+void NewGradient(CZandrelDoc& document, CFillEditors& editors)
+{
+    if (!HasFreeGradientSlot(document))
+        return;
+    CGradientPack& gradient = document.GetGradientSlots()[std::size_t(document.GetGradientCount())];
+    gradient.Clear();
+    gradient.positions = {0.0, 1.0};
+    gradient.colours = {RGB(255, 255, 255), RGB(0, 0, 0)};
+    EditNewGradient(document, editors);
+}
+
+void EditFill(CZandrelDoc& document, CFillEditors& editors, int index)
+{
+    const std::optional<FillSlot> target = EditableSlot(document, index);
+    if (!target)
+        return;
+    const int slot = target->slot;
+    if (target->kind == CPackedItem::kPattern) {
+        if (std::unique_ptr<CDib> bitmap = EditedPattern(document, editors, slot)) {
+            document.GetPatternSlots()[std::size_t(slot)].SetBitmap(*bitmap);
+            document.UpdatePatternHash(slot);
+            Changed(document);
+        }
+    } else if (target->kind == CPackedItem::kGradient) {
+        editors.EditGradient(document, document.GetGradientSlots()[std::size_t(slot)], false);
+    }
+}
+
+void DuplicateFill(CZandrelDoc& document, CFillEditors& editors, int index)
+{
+    const std::optional<FillSlot> target = EditableSlot(document, index);
+    if (!target)
+        return;
+    const int slot = target->slot;
+    if (target->kind == CPackedItem::kPattern) {
+        if (!HasFreePatternSlot(document))
+            return;
+        if (std::unique_ptr<CDib> bitmap = EditedPattern(document, editors, slot))
+            AppendPattern(document, *bitmap);
+    } else if (target->kind == CPackedItem::kGradient) {
+        if (!HasFreeGradientSlot(document))
+            return;
+        auto slots = document.GetGradientSlots();
+        CGradientPack& copy = slots[std::size_t(document.GetGradientCount())];
+        copy.Clear();
+        copy = slots[std::size_t(slot)];
+        EditNewGradient(document, editors);
+    }
+}
+
+void EditDashStyle(CZandrelDoc& document, CFillEditors& editors, int index)
+{
+    if (index < 0 || index >= kDashStyles)
+        return;
+    if (editors.EditLineStyle(document, document.m_dashStyles.data() + index * kDashRecordBytes))
+        Changed(document);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The drawing's pattern, gradient and dash-style editors and the commands that open them:
+// New Pattern, New Gradient, Edit and Duplicate Pattern / Gradient, and the dash styles. The
+// editors' dialogs are installed by their own layer; until then these commands are disabled.
+
+#include "platform/WinTypes.h"
+
+class CDib;
+class CGradientPack;
+class CZandrelDoc;
+
+class CFillEditors {
+public:
+    // What the gradient editor answers: OK, Cancel, or its "Apply to selected" button.
+    static constexpr int kOK = 1;
+    static constexpr int kCancel = 2;
+    static constexpr int kApplyToSelected = 0xA100;
+
+    virtual ~CFillEditors() = default;
+    // The pattern editor on a bitmap, edited in place; true on OK.
+    virtual bool EditPattern(CZandrelDoc& document, CDib& bitmap) = 0;
+    // The gradient editor on a gradient, edited in place (a new one or one being edited);
+    // kOK, kCancel or kApplyToSelected. It repaints the views while it previews.
+    virtual int EditGradient(CZandrelDoc& document, CGradientPack& gradient, bool isNew) = 0;
+    // The dash editor on a 16-byte dash-style record, edited in place; true on OK.
+    virtual bool EditLineStyle(CZandrelDoc& document, BYTE* record) = 0;
+};
+
+// The installed editors (not owned), or null.
+CFillEditors* GetFillEditors();
+void SetFillEditors(CFillEditors* editors);
+
+// The commands. Fill-list entries 0 and 1 (black and white) cannot be edited or duplicated:
+// message 1002 and nothing else.
+void NewPattern(CZandrelDoc& document, CFillEditors& editors);
+void NewGradient(CZandrelDoc& document, CFillEditors& editors);
+void EditFill(CZandrelDoc& document, CFillEditors& editors, int index);
+void DuplicateFill(CZandrelDoc& document, CFillEditors& editors, int index);
+void EditDashStyle(CZandrelDoc& document, CFillEditors& editors, int index);

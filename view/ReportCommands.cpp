@@ -1,0 +1,38 @@
+#include "view/ReportCommands.h"
+
+#include "document/QVReport.h"
+#include "document/ZandrelDoc.h"
+#include "platform/CodePage.h"
+#include "view/ColumnMenu.h"
+
+namespace {
+
+CReportCommands* g_reportCommands = nullptr;
+
+} // namespace
+
+CReportCommands* GetReportCommands()
+{
+    return g_reportCommands;
+}
+
+void SetReportCommands(CReportCommands* commands)
+{
+    g_reportCommands = commands;
+}
+
+void FillReportMenu(CColumnMenu& menu, const CZandrelDoc& document, UINT base)
+{
+    UINT id = base;
+    for (const auto& report : document.m_reports)
+        menu.AppendCommand(id++, ToUtf8(report->title));
+}
+
+bool BreakReportLink(CZandrelDoc& document, int index)
+{
+    if (index < 0 || std::size_t(index) >= document.m_reports.size())
+        return false;
+    document.m_reports[std::size_t(index)]->BreakLink();
+    document.SetModifiedFlag(true);
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The drawing's report commands: the pop-ups that list its reports, and Break Link. Report
+// Formats, Print Report and Update Link open the report windows and the spreadsheet, which
+// the reports' own layer installs; until then those commands are disabled.
+
+#include "platform/WinTypes.h"
+
+class CColumnMenu;
+class CZandrelDoc;
+
+class CReportCommands {
+public:
+    virtual ~CReportCommands() = default;
+    // The Report Formats dialog, then the chosen report's editor window.
+    virtual void ReportFormats(CZandrelDoc& document) = 0;
+    // Report i printed, or previewed on the screen, as the user chooses.
+    virtual void PrintReport(CZandrelDoc& document, int index) = 0;
+    // Report i evaluated again and copied into its spreadsheet.
+    virtual void UpdateLink(CZandrelDoc& document, int index) = 0;
+};
+
+// The installed report commands (not owned), or null.
+CReportCommands* GetReportCommands();
+void SetReportCommands(CReportCommands* commands);
+
+// One entry per report, in order: its title and the command base + i, a new column every 20.
+void FillReportMenu(CColumnMenu& menu, const CZandrelDoc& document, UINT base);
+
+// Forgets report i's spreadsheet link. The link is saved with the drawing, so the drawing is
+// modified. False for an index outside the reports.
+bool BreakReportLink(CZandrelDoc& document, int index);
