@@ -19,6 +19,7 @@
 #include "tools/RectSketcher.h"
 #include "tools/RotateSketcher.h"
 #include "tools/ZoomSketcher.h"
+#include "view/ShapeToolDialogs.h"
 #include "view/ToolTable.h"
 #include "view/ZandrelView.h"
 
@@ -212,6 +213,26 @@ void RegisterShapeRows()
     AddTracked<CFreehandSketcher>(41039, true);
     AddTracked<CBezierSketcher>(41040);
     AddTracked<CCubicSketcher>(41041);
+
+    // Regular polygons and stars take the view's settings, which their Tool Options edit.
+    for (int mode = 0; mode < 4; ++mode) {
+        Add(41019 + mode, 0, 0, [mode](CZandrelView& view, const ToolClick& click, CQVShape*) {
+            CRegPolySketcher tool(mode, view.GetShapeToolSettings().polygonSides);
+            return TrackFrom(tool, view, click, 0);
+        });
+    }
+    for (int mode = 0; mode < 2; ++mode) {
+        Add(41047 + mode, 0, 0, [mode](CZandrelView& view, const ToolClick& click, CQVShape*) {
+            const CZandrelView::ShapeToolSettings& settings = view.GetShapeToolSettings();
+            CStarSketcher tool(mode, settings.starPoints, settings.starThickness);
+            return TrackFrom(tool, view, click, 0);
+        });
+    }
+    for (int id : {41019, 41020, 41021, 41022, 41047, 41048}) {
+        CToolRow row = *CToolTable::Tools().Find(id);
+        row.options = [id](CZandrelView& view) { EditShapeToolOptions(view, id); };
+        CToolTable::Tools().Add(std::move(row));
+    }
 
     // A concentric copy of a circle; three points on one line (from a file) give none.
     Add(41031, 0, 690, [](CZandrelView& view, const ToolClick& click, CQVShape*) {

@@ -9,6 +9,7 @@
 
 #include "dimensions/units/DimStandard.h"
 #include "geometry/Fixed.h"
+#include "view/IntegerText.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,13 +18,6 @@
 
 class CZandrelDoc;
 struct ScaleUnitsSettings;
-
-// A message a dialog shows before it stays open: the string id and the text made from it.
-struct DialogMessage {
-    unsigned id = 0;
-    std::string text;
-    friend bool operator==(const DialogMessage&, const DialogMessage&) = default;
-};
 
 class CScaleUnitsModel {
 public:

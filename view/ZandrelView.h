@@ -301,6 +301,13 @@ public:
     void OnToolCommand(int id);
     void OnUpdateToolCommand(CCmdUI& ui);
     CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
+    // The regular polygon and star tools' settings (Tool Options); they last as long as the view.
+    struct ShapeToolSettings {
+        int polygonSides = 6;
+        int starPoints = 5;
+        int starThickness = 50; // percent
+    };
+    ShapeToolSettings& GetShapeToolSettings() { return m_shapeToolSettings; }
     // Expires with the view: a loop that dispatches events checks it before touching the view.
     std::weak_ptr<int> GetLifeToken() const { return m_lifeToken; }
 
@@ -662,6 +669,7 @@ private:
     LongPoint m_snapOffset{0, 0};
     LongPoint m_lastSnappedCursor{0, 0};
     CMistakeCounter m_mistakes;
+    ShapeToolSettings m_shapeToolSettings;
     POINT m_lastPress{0, 0};
     IShapeSelectedNotify* m_pickRequester = nullptr;
     // The tool before Space armed the hand, and whether Space armed it.

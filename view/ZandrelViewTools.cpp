@@ -37,6 +37,14 @@ void CZandrelView::OnToolCommand(int id)
     ShowFeedback();
     // The palette shows the tool now current (the zoom tool after Shift with the arrow).
     MainFrameServices().SelectTool(m_currentTool == kToolPlaceData ? kToolRepeatedPaste : m_currentTool);
+    if (choice.altOpensOptions && alt) {
+        const CToolRow* row = CToolTable::Tools().Find(id);
+        if (row != nullptr && row->options) {
+            // The row may be replaced while its dialog runs.
+            const auto options = row->options;
+            options(*this);
+        }
+    }
 }
 
 void CZandrelView::OnUpdateToolCommand(CCmdUI& ui)

@@ -5,11 +5,13 @@
 
 #include "geometry/Angle.h"
 #include "platform/KeyState.h"
+#include "platform/wx/WxTestApp.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVCubicShape.h"
 #include "shapes/QVEllipse.h"
+#include "shapes/QVGroupShape.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
@@ -17,6 +19,9 @@
 #include "tools/CircleSketcher.h"
 #include "tools/CurveSketcher.h"
 #include "tools/PolySketcher.h"
+#include "view/NumberEdit.h"
+#include "view/ShapeToolDialogs.h"
+#include "view/ToolTable.h"
 
 #include <array>
 #include <cmath>
@@ -667,6 +672,126 @@ TEST_F(ViewCurveToolTest, EachFreehandMoveDrawsOneSegmentAndTheStrokeIsDrawnWhol
     EXPECT_EQ(tool.GetSegmentsDrawn(), 51);
     EXPECT_EQ(tool.GetStrokesDrawn(), 1);
     EXPECT_EQ(host.Snapshot(), before);
+}
+
+TEST_F(ViewShapeToolTest, RegularPolygonsAndStarsAreGroupsOfOneClosedPolygonWithTheViewsCounts)
+{
+    OpenPlain();
+    doc->m_fill = FillModel(kAttrColor, std::int32_t(RGB(0, 0, 255)));
+    struct Case {
+        int tool;
+        int vertices;
+    };
+    view->GetShapeToolSettings().polygonSides = 7;
+    view->GetShapeToolSettings().starPoints = 6;
+    for (const Case& c : {Case{41019, 7}, Case{41022, 7}, Case{41047, 12}, Case{41048, 12}}) {
+        view->OnToolCommand(c.tool);
+        Press(200, 150, {Move(250, 170), Up(250, 170)});
+        auto* group = MadeAs<CQVGroupShape>();
+        ASSERT_NE(group, nullptr) << c.tool;
+        ASSERT_EQ(group->GetMembers().size(), 1u);
+        auto* polygon = dynamic_cast<CQVPolygonShape*>(group->GetMembers().front());
+        ASSERT_NE(polygon, nullptr);
+        EXPECT_TRUE(polygon->IsClosed());
+        EXPECT_EQ(polygon->GetNumShapeHandles(), c.vertices);
+        EXPECT_EQ(polygon->GetFillModel()->kind, kAttrColor);
+        EXPECT_EQ(view->GetCurrentTool(), c.tool);
+    }
+    EXPECT_EQ(view->GetUndoItems().size(), 4u);
+    // A click makes nothing.
+    view->OnToolCommand(41047);
+    Press(100, 100, {Up(100, 100)});
+    EXPECT_EQ(ShapeCount(), 4);
+    EXPECT_EQ(view->GetCurrentTool(), kToolArrow);
+}
+
+TEST_F(ViewShapeToolTest, AltWhileChoosingARegularPolygonOrStarToolOpensItsOptionsAndChoosesIt)
+{
+    OpenPlain();
+    std::vector<int> opened;
+    for (int id : {41019, 41047}) {
+        CToolRow row = *CToolTable::Tools().Find(id);
+        row.options = [&opened, id](CZandrelView&) { opened.push_back(id); };
+        CToolTable::Tools().Add(std::move(row));
+    }
+    host.events.held = {VK_MENU};
+    view->OnToolCommand(41019);
+    EXPECT_EQ(view->GetCurrentTool(), 41019);
+    view->OnToolCommand(41047);
+    EXPECT_EQ(view->GetCurrentTool(), 41047);
+    host.events.held.clear();
+    view->OnToolCommand(41019);
+    EXPECT_EQ(opened, (std::vector<int>{41019, 41047}));
+}
+
+TEST(ShapeToolOptionTexts, SidesKeepToTheirRangeAndTheThicknessToAnyInteger)
+{
+    struct Case {
+        const char* sides;
+        unsigned message; // 0: accepted
+    };
+    for (const Case& c : {Case{"6", 0}, Case{"3", 0}, Case{"16", 0}, Case{"2", 61714}, Case{"17", 61714},
+                          Case{"", 61712}, Case{"5x", 61712}}) {
+        ShapeToolOptionTexts texts;
+        texts.sides = c.sides;
+        int sides = -1;
+        const std::optional<DialogMessage> message = texts.AcceptSides(&sides);
+        EXPECT_EQ(message ? message->id : 0u, c.message) << c.sides;
+        if (!message)
+            EXPECT_EQ(sides, std::atoi(c.sides));
+    }
+    ShapeToolOptionTexts star{"", "64", "150"};
+    int points = 0;
+    int thickness = 0;
+    EXPECT_FALSE(star.AcceptStar(&points, &thickness));
+    EXPECT_EQ(thickness, 150);
+    star.thickness = "0";
+    EXPECT_FALSE(star.AcceptStar(&points, &thickness));
+    EXPECT_EQ(thickness, 0);
+    star.points = "65";
+    EXPECT_EQ(star.AcceptStar(&points, &thickness)->id, 61714u);
+    star.points = "5";
+    star.thickness = "half";
+    bool thicknessFailed = false;
+    EXPECT_EQ(star.AcceptStar(&points, &thickness, &thicknessFailed)->id, 61712u);
+    EXPECT_TRUE(thicknessFailed);
+}
+
+class ShapeToolDialogWindows : public testsupport::CWxTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::CWxTest::SetUp();
+        SetAppUserInteraction(&messages);
+    }
+    void TearDown() override
+    {
+        SetAppUserInteraction(nullptr);
+        testsupport::CWxTest::TearDown();
+    }
+    CMessages messages;
+};
+
+TEST_F(ShapeToolDialogWindows, TheDialogsShowTheStoredValuesAndStayOpenOnARefusedOne)
+{
+    CRegularPolyDlg polygon(nullptr, 6);
+    EXPECT_EQ(polygon.GetSidesEdit()->GetValue(), "6");
+    for (const char* refused : {"2", "17"}) {
+        polygon.GetSidesEdit()->ChangeValue(refused);
+        EXPECT_FALSE(polygon.TransferDataFromWindow());
+    }
+    EXPECT_EQ(messages.shown, (std::vector<UINT>{61714, 61714}));
+    EXPECT_EQ(polygon.GetSides(), 6);
+    polygon.GetSidesEdit()->ChangeValue("9");
+    EXPECT_TRUE(polygon.TransferDataFromWindow());
+    EXPECT_EQ(polygon.GetSides(), 9);
+
+    CStarDialog star(nullptr, 5, 50);
+    EXPECT_EQ(star.GetPointsEdit()->GetValue(), "5");
+    EXPECT_EQ(star.GetThicknessEdit()->GetValue(), "50");
+    star.GetThicknessEdit()->ChangeValue("150");
+    EXPECT_TRUE(star.TransferDataFromWindow());
+    EXPECT_EQ(star.GetThickness(), 150);
 }
 
 } // namespace
