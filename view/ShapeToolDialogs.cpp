@@ -6,6 +6,7 @@
 #include "view/NumberEdit.h"
 #include "view/ZandrelView.h"
 
+#include <wx/app.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -119,6 +120,9 @@ bool CStarDialog::TransferDataFromWindow()
 
 void EditShapeToolOptions(CZandrelView& view, int tool)
 {
+    // Without a running application there is no window to show.
+    if (wxTheApp == nullptr)
+        return;
     CZandrelView::ShapeToolSettings& settings = view.GetShapeToolSettings();
     if (tool >= 41019 && tool <= 41022) {
         CRegularPolyDlg dialog(AppTopWindow(), settings.polygonSides);

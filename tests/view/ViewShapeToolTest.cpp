@@ -709,6 +709,7 @@ TEST_F(ViewShapeToolTest, AltWhileChoosingARegularPolygonOrStarToolOpensItsOptio
 {
     OpenPlain();
     std::vector<int> opened;
+    const CToolRow originals[] = {*CToolTable::Tools().Find(41019), *CToolTable::Tools().Find(41047)};
     for (int id : {41019, 41047}) {
         CToolRow row = *CToolTable::Tools().Find(id);
         row.options = [&opened, id](CZandrelView&) { opened.push_back(id); };
@@ -721,6 +722,8 @@ TEST_F(ViewShapeToolTest, AltWhileChoosingARegularPolygonOrStarToolOpensItsOptio
     EXPECT_EQ(view->GetCurrentTool(), 41047);
     host.events.held.clear();
     view->OnToolCommand(41019);
+    for (const CToolRow& row : originals)
+        CToolTable::Tools().Add(row);
     EXPECT_EQ(opened, (std::vector<int>{41019, 41047}));
 }
 

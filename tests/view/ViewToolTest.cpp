@@ -69,8 +69,15 @@ TEST_F(ViewToolTest, ModifiersWhenChoosing)
     EXPECT_EQ(v.GetCurrentTool(), 41004);
     EXPECT_EQ(v.GetPickMode(), 41159);
     EXPECT_FALSE(host.invalidated.empty());
-    // Alt on a tool with options makes it current without a label.
+    // Alt on a tool with options opens them and makes it current without a label.
+    int opened = 0;
+    const CToolRow original = *CToolTable::Tools().Find(41019);
+    CToolRow row = original;
+    row.options = [&opened](CZandrelView&) { ++opened; };
+    CToolTable::Tools().Add(std::move(row));
     v.OnToolCommand(41019);
+    CToolTable::Tools().Add(original);
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(v.GetCurrentTool(), 41019);
     EXPECT_EQ(v.GetPickMode(), 0);
     EXPECT_EQ(v.GetCursorLabel(), 0);

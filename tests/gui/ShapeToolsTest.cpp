@@ -1,0 +1,173 @@
+// The shape tools in a drawing view on the test display, driven by real input from a timer so
+// that the tracking loop nested in the view's click receives it: each row chooses a tool,
+// plays its gesture, waits until the drawing shows the shape, and then the view's image must
+// be what a full repaint gives (the feedback took itself down).
+
+#include "document/Layer.h"
+#include "shapes/QVBezierShape.h"
+#include "shapes/QVPolygonShape.h"
+#include "shapes/QVRectangle.h"
+#include "shapes/QVText.h"
+
+#include "ViewWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using testsupport::CInputPlayer;
+using testsupport::Pt;
+using testsupport::WaitFor;
+using Step = std::function<void(wxUIActionSimulator&)>;
+
+class ShapeToolsTest : public testsupport::CViewWindowTest {
+protected:
+    void Open()
+    {
+        doc = std::make_unique<CZandrelDoc>();
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->m_showRulers = false;
+        doc->m_snapToObject = false;
+        ShowInFrame(*doc);
+        View().SetSnapGrid(0, 0);
+    }
+    CLayer& Layer() { return doc->GetLayer(0); }
+    CQVShape* Made() { return Layer().m_shapes.empty() ? nullptr : Layer().m_shapes[0]; }
+    int Handles() { return Made() != nullptr ? Made()->GetNumShapeHandles() : 0; }
+
+    Step At(int x, int y)
+    {
+        return [this, x, y](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(Pt(x, y))); };
+    }
+    static Step Down()
+    {
+        return [](wxUIActionSimulator& s) { s.MouseDown(); };
+    }
+    static Step Up()
+    {
+        return [](wxUIActionSimulator& s) { s.MouseUp(); };
+    }
+    static Step DoubleClick()
+    {
+        return [](wxUIActionSimulator& s) { s.MouseDblClick(); };
+    }
+    static Step Key(int key, bool down)
+    {
+        return [key, down](wxUIActionSimulator& s) { down ? s.KeyDown(key) : s.KeyUp(key); };
+    }
+    static Step Char(int key, int modifiers = wxMOD_NONE)
+    {
+        return [key, modifiers](wxUIActionSimulator& s) { s.Char(key, modifiers); };
+    }
+    std::vector<Step> Click(int x, int y) { return {At(x, y), Down(), Up()}; }
+    std::vector<Step> Drag(int x0, int y0, int x1, int y1)
+    {
+        return {At(x0, y0), Down(), At(x0 + 3, y0 + 2), At((x0 + x1) / 2, (y0 + y1) / 2), At(x1, y1), Up()};
+    }
+    static std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
+    {
+        std::vector<Step> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+
+    std::unique_ptr<CZandrelDoc> doc;
+};
+
+TEST_F(ShapeToolsTest, GesturesMakeTheirShapesAndTheFeedbackLeavesNothingBehind)
+{
+    struct Row {
+        const char* name;
+        int tool;
+        std::function<std::vector<Step>()> input;
+        std::function<bool()> done;
+        std::function<void()> check;
+    };
+    const std::vector<Row> rows{
+        {"a Shift-drag with the rectangle tool makes a square that Ctrl+Z removes", 41017,
+         [&] {
+             return Join({{Key(WXK_SHIFT, true)}, Drag(50, 50, 110, 80), {Key(WXK_SHIFT, false)}});
+         },
+         [&] { return Made() != nullptr; },
+         [&] {
+             EXPECT_EQ(*Made()->GetExtents(),
+                       (LongRect{Pt(50, 50).x, Pt(50, 50).y, Pt(80, 80).x, Pt(80, 80).y}));
+             View().OnEditUndo();
+             EXPECT_EQ(Layer().GetShapeCount(false), 0);
+         }},
+        {"polygon clicks closed by a double click", 41036,
+         [&] {
+             return Join(
+                 {Drag(50, 50, 150, 50), Click(150, 120), {At(60, 130), Down(), Up(), DoubleClick(), Up()}});
+         },
+         [&] { return Made() != nullptr; },
+         [&] {
+             auto* polygon = dynamic_cast<CQVPolygonShape*>(Made());
+             ASSERT_NE(polygon, nullptr);
+             EXPECT_EQ(polygon->GetNumShapeHandles(), 4);
+             EXPECT_TRUE(polygon->IsClosed());
+         }},
+        {"a Bezier press-drag-release, clicks and a double click", 41040,
+         [&] {
+             return Join({Drag(40, 60, 70, 40),
+                          Click(120, 60),
+                          Click(170, 110),
+                          {At(220, 80), Down(), Up(), DoubleClick(), Up()}});
+         },
+         [&] { return Made() != nullptr; },
+         [&] {
+             ASSERT_NE(dynamic_cast<CQVBezierShape*>(Made()), nullptr);
+             EXPECT_EQ(Handles(), 7);
+         }},
+        {"a freehand stroke of many moves", 41038,
+         [&] {
+             std::vector<Step> steps{At(40, 100), Down()};
+             for (int i = 1; i <= 40; ++i)
+                 steps.push_back(At(40 + 4 * i, 100 + (i % 5) * 3));
+             steps.push_back(Up());
+             return steps;
+         },
+         [&] { return Made() != nullptr; }, [&] { EXPECT_GE(Handles(), 20); }},
+        {"the text tool dragged out, then typing shows in the new text", 41052,
+         [&] {
+             return Join({Drag(50, 50, 200, 120), {Char('a'), Char('b'), Char('c')}});
+         },
+         [&] {
+             CStyledText typed;
+             View().GetInplaceEdit().GetText(typed);
+             return View().IsEditingText() && typed.GetLength() == 3;
+         },
+         [&] {
+             View().EndTextEdit();
+             auto* text = dynamic_cast<CQVText*>(Made());
+             ASSERT_NE(text, nullptr);
+             EXPECT_EQ(text->kind, CQVText::kFrame);
+             EXPECT_EQ(text->styledText.GetLength(), 3);
+         }},
+    };
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open();
+        if (HasFatalFailure())
+            return;
+        View().OnToolCommand(row.tool);
+        Settle();
+        CInputPlayer player(row.input());
+        player.Play();
+        const bool handled = WaitFor([&] { return player.Done() && row.done(); });
+        EXPECT_TRUE(handled) << "the input was not handled";
+        if (handled) {
+            Settle();
+            row.check();
+            EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
+        }
+        CloseFrame();
+    }
+}
+
+} // namespace
