@@ -192,6 +192,20 @@ template <class Tool, class... Args> void AddTracked(int id, Args... args)
     });
 }
 
+// A tool that copies the shape of its kind under the click; any other pick is a wrong one.
+template <class Shape, class Tool> void AddOffsetRow(int id, int labelAfter, UINT hint)
+{
+    Add(id, 0, labelAfter, [hint](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        const auto* shape = dynamic_cast<const Shape*>(PickShape(view, click, true));
+        LongPoint centre;
+        if (shape == nullptr || !Tool::CentreOf(*shape, &centre))
+            return Mistake(view, hint);
+        view.GetMistakeCounter().Reset();
+        Tool tool(*shape);
+        return TrackFrom(tool, view, click, 0);
+    });
+}
+
 void RegisterShapeRows()
 {
     AddTracked<CRectSketcher>(41017, 1);
@@ -234,25 +248,10 @@ void RegisterShapeRows()
         CToolTable::Tools().Add(std::move(row));
     }
 
-    // A concentric copy of a circle; three points on one line (from a file) give none.
-    Add(41031, 0, 690, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
-        const auto* circle = dynamic_cast<const CQVCircle*>(PickShape(view, click, true));
-        LongPoint centre;
-        if (circle == nullptr || !COffsetCircleSketcher::CentreOf(*circle, &centre))
-            return Mistake(view, kHintClickCircle);
-        view.GetMistakeCounter().Reset();
-        COffsetCircleSketcher tool(*circle);
-        return TrackFrom(tool, view, click, 0);
-    });
-    Add(41035, 0, 689, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
-        const auto* arc = dynamic_cast<const CQVArcShape*>(PickShape(view, click, true));
-        LongPoint centre;
-        if (arc == nullptr || !COffsetArcSketcher::CentreOf(*arc, &centre))
-            return Mistake(view, kHintClickArc);
-        view.GetMistakeCounter().Reset();
-        COffsetArcSketcher tool(*arc);
-        return TrackFrom(tool, view, click, 0);
-    });
+    // Concentric copies of a circle or a circular arc; three points on one line (from a file)
+    // give none.
+    AddOffsetRow<CQVCircle, COffsetCircleSketcher>(41031, 690, kHintClickCircle);
+    AddOffsetRow<CQVArcShape, COffsetArcSketcher>(41035, 689, kHintClickArc);
 
     // Text: a press on an unlocked text edits it in place; elsewhere a new text is made.
     Add(kToolText, 0, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {

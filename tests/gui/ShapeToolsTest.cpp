@@ -3,11 +3,18 @@
 // plays its gesture, waits until the drawing shows the shape, and then the view's image must
 // be what a full repaint gives (the feedback took itself down).
 
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/PaletteState.h"
+#include "app/ToolPalette.h"
+#include "app/ToolPaletteBar.h"
+#include "document/DocUserInteraction.h"
 #include "document/Layer.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
+#include "view/ShapeToolDialogs.h"
 
 #include "ViewWindowTestSupport.h"
 
@@ -168,6 +175,67 @@ TEST_F(ShapeToolsTest, GesturesMakeTheirShapesAndTheFeedbackLeavesNothingBehind)
         }
         CloseFrame();
     }
+}
+
+// The program's main window: Alt on the regular polygon button of the tool palette.
+class ShapeToolOptionsTest : public testsupport::CViewWindowTest {
+protected:
+    void TearDown() override
+    {
+        testsupport::CViewWindowTest::TearDown();
+        SetAppUserInteraction(nullptr);
+    }
+    struct CRecorder : CSilentUserInteraction {
+        void ShowMessage(UINT id, const std::string&) override { shown.push_back(id); }
+        std::vector<UINT> shown;
+    };
+    CRecorder messages;
+};
+
+TEST_F(ShapeToolOptionsTest, AltOnThePaletteButtonOpensTheDialogWhichRefusesSeventeenSides)
+{
+    auto* main = new CMainFrame;
+    frame = main;
+    ASSERT_TRUE(main->LoadFrame());
+    main->SetSize(wxRect(150, 60, 860, 760));
+    main->Show();
+    ASSERT_TRUE(WaitFor([&] { return main->IsShownOnScreen(); }));
+    auto drawing = std::make_unique<CZandrelDoc>();
+    ASSERT_TRUE(drawing->OnNewDocument());
+    window = main->CreateChildFrame()->CreateView(std::move(drawing));
+    ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+    main->Raise();
+    Settle();
+
+    auto* palette = dynamic_cast<CToolPalette*>(main->GetPalette(kToolPalette));
+    ASSERT_NE(palette, nullptr);
+    const wxPoint button = [&] {
+        const RECT r = palette->GetBar()->GetItemRect(CToolPalette::FindOwningButton(41019));
+        return palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }();
+    const auto dialogOpen = [] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CRegularPolyDlg*>(w); dialog != nullptr && dialog->IsModal())
+                return true;
+        return false;
+    };
+    testsupport::CStepPlayer player({
+        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(button); }},
+        {nullptr, [](wxUIActionSimulator& s) { s.KeyDown(WXK_ALT); }},
+        {nullptr, [](wxUIActionSimulator& s) { s.MouseClick(); }},
+        {dialogOpen, [](wxUIActionSimulator& s) { s.KeyUp(WXK_ALT); }},
+        {nullptr, [](wxUIActionSimulator& s) { s.Text("17"); }},
+        {nullptr, [](wxUIActionSimulator& s) { s.Char(WXK_RETURN); }},
+        {[&] { return !messages.shown.empty(); }, [](wxUIActionSimulator& s) { s.Char(WXK_ESCAPE); }},
+    });
+    // Set after the window, which installs the program's own.
+    SetAppUserInteraction(&messages);
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return player.Done() && !dialogOpen(); }));
+    EXPECT_FALSE(player.TimedOut());
+    EXPECT_EQ(messages.shown, std::vector<UINT>{61714});
+    EXPECT_EQ(View().GetCurrentTool(), 41019);
+    EXPECT_EQ(View().GetShapeToolSettings().polygonSides, 6);
 }
 
 } // namespace
