@@ -376,8 +376,9 @@ void CFreehandSketcher::EraseFeedback(CDC& dc)
     m_pending = -1;
     // Idle auto-scroll, the end of the gesture and a step that will scroll the view take the
     // whole stroke down.
+    const bool moving = pending == Step || pending == Update;
     const bool incremental =
-        (pending == Step || pending == Update) && !View()->AutoScrollStep(Message().client, false);
+        moving && ((Flags() & kSketchNoAutoScroll) != 0 || !View()->AutoScrollStep(Message().client, false));
     if (!incremental) {
         DrawStroke(dc);
         m_whole = true;
