@@ -672,6 +672,24 @@ TEST_F(ViewCurveToolTest, EachFreehandMoveDrawsOneSegmentAndTheStrokeIsDrawnWhol
     EXPECT_EQ(tool.GetSegmentsDrawn(), 51);
     EXPECT_EQ(tool.GetStrokesDrawn(), 1);
     EXPECT_EQ(host.Snapshot(), before);
+
+    // A move over the scroll bar scrolls: the stroke is taken down before and drawn after.
+    OpenPlain(3000, 3000, SIZE{400, 300});
+    std::int64_t now = 1000;
+    CZandrelView::SetAutoScrollClock([&now] { return now += 1000; });
+    CFreehandSketcher scrolling(false);
+    const int x0 = view->GetScrollOrigin(false).x;
+    host.events.script.clear();
+    for (int i = 1; i <= 5; ++i)
+        host.events.script.push_back(Events::Move(100 + 10 * i, 100));
+    for (const POINT p : {POINT{390, 100}, POINT{200, 120}})
+        host.events.script.push_back(Events::Move(p.x, p.y));
+    host.events.script.push_back(Events::Event(TrackEvent::RButtonDown, 200, 120));
+    const RECT all = view->GetDrawingClipRect();
+    EXPECT_FALSE(scrolling.Track(*view, view->ClientToDrawing({100, 100}), &all, 0));
+    EXPECT_GT(view->GetScrollOrigin(false).x, x0);
+    EXPECT_EQ(scrolling.GetSegmentsDrawn(), 6);
+    EXPECT_EQ(scrolling.GetStrokesDrawn(), 3);
 }
 
 TEST_F(ViewShapeToolTest, RegularPolygonsAndStarsAreGroupsOfOneClosedPolygonWithTheViewsCounts)
