@@ -43,7 +43,9 @@ void CZoomSketcher::OnUpdate(const LongPoint& p)
     m_rectangle = true;
     const CZandrelDoc& document = *View()->GetDocument();
     const RECT dragged{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-    Compute(dragged, View()->GetHost().GetClientSize(), CurrentZoom(document), document.m_zoom.shift,
+    // The drawing area rather than the whole client: the scroll bars are drawn inside it, and
+    // the rulers would hide the dragged rectangle's edge.
+    Compute(dragged, View()->GetDrawingAreaSize(), CurrentZoom(document), document.m_zoom.shift,
             document.m_zoom.maxShift, document.GetResolutionCode());
 }
 

@@ -499,7 +499,15 @@ void CZandrelView::ZoomAroundCentre(double factor, int steps)
     const SIZE shown = ShownDrawingSize();
     const POINT o = GetScrollOrigin(true);
     const POINT c{std::min(m_drawingWidth, int(o.x + shown.cx / 2)), std::min(m_drawingHeight, int(o.y + shown.cy / 2))};
-    ZoomAboutPoint(factor, steps, m_mapper.PointToDoc({c.x + r, c.y + r}), true);
+    const LongPoint middle = m_mapper.PointToDoc({c.x + r, c.y + r});
+    m_document->ZoomBy(factor, steps, o.x, o.y);
+    const POINT p = m_mapper.PointToView(middle);
+    POINT n{p.x - r - shown.cx / 2, p.y - r - shown.cy / 2};
+    if (n.x < 0 || shown.cx >= m_drawingWidth)
+        n.x = 0;
+    if (n.y < 0 || shown.cy >= m_drawingHeight)
+        n.y = 0;
+    ScrollTo(n.x, n.y);
 }
 
 void CZandrelView::ZoomAboutPoint(double factor, int steps, const LongPoint& point, bool centre)
@@ -507,16 +515,13 @@ void CZandrelView::ZoomAboutPoint(double factor, int steps, const LongPoint& poi
     if (m_document == nullptr)
         return;
     const int r = RulerOffset();
-    const SIZE shown = ShownDrawingSize();
     const POINT o = GetScrollOrigin(true);
     m_document->ZoomBy(factor, steps, o.x, o.y);
+    // The middle of the drawing area, whatever part of it the drawing filled before the zoom;
+    // the scroll bars keep the origin inside the drawing.
+    const SIZE area = centre ? GetDrawingAreaSize() : SIZE{0, 0};
     const POINT p = m_mapper.PointToView(point);
-    POINT n = centre ? POINT{p.x - r - shown.cx / 2, p.y - r - shown.cy / 2} : POINT{p.x - r, p.y - r};
-    if (n.x < 0 || (centre && shown.cx >= m_drawingWidth))
-        n.x = 0;
-    if (n.y < 0 || (centre && shown.cy >= m_drawingHeight))
-        n.y = 0;
-    ScrollTo(n.x, n.y);
+    ScrollTo(std::max<int>(0, p.x - r - area.cx / 2), std::max<int>(0, p.y - r - area.cy / 2));
 }
 
 void CZandrelView::RestorePreviousZoom()

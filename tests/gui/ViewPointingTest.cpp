@@ -661,6 +661,34 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
          },
          [&] { return View().GetCurrentTool() == kToolArrow; },
          [&] { ExpectNothingLeft(seen, before, 180, 150); }},
+        {"the palette's zoom tool zooms in by two about a click", [] {},
+         [&] {
+             return Join({{MoveTo([this] { return ToolButton(kToolZoom); }), Down(), Up(),
+                           When([&] { return View().GetCurrentTool() == kToolZoom; })},
+                          Click(350, 250)});
+         },
+         [&] { return doc->m_zoom.shift == 1; },
+         [&] {
+             // Far enough from the drawing's top-left for the scroll to centre it.
+             const POINT at = ClientOf(350, 250);
+             EXPECT_LE(std::abs(at.x - Middle().x), 2);
+             EXPECT_LE(std::abs(at.y - Middle().y), 2);
+             EXPECT_EQ(View().GetCurrentTool(), kToolZoom);
+         }},
+        {"the zoom tool's rectangle fills the drawing area", [&] { View().OnToolCommand(kToolZoom); },
+         [&] { return Drag(250, 150, 350, 225); }, [&] { return doc->m_zoom.shift >= 2; },
+         [&] {
+             const RECT area = View().GetDrawingClipRect();
+             const POINT tl = ClientOf(250, 150);
+             const POINT br = ClientOf(350, 225);
+             EXPECT_GE(tl.x, area.left);
+             EXPECT_GE(tl.y, area.top);
+             EXPECT_LE(br.x, area.right);
+             EXPECT_LE(br.y, area.bottom);
+             const POINT mid = ClientOf(300, 187);
+             EXPECT_LE(std::abs(mid.x - Middle().x), 3);
+             EXPECT_LE(std::abs(mid.y - Middle().y), 3);
+         }},
         {"Ctrl+2's rectangle follows the pointer and a click zooms in by two to it", [&] { seen = false; },
          [&] {
              const auto middle = [this](int dx) {
