@@ -1,6 +1,7 @@
 // One tracked mouse move of the line tool (snap, clamp, erase and draw the rubber line, the
 // cursor position) on a drawing of 100,000 lines, against the same move on a drawing of 100
-// (ratio_to_small): the feedback never repaints the drawing.
+// lines of the same density (ratio_to_small): the feedback never repaints the drawing, and the
+// object snap looks only at the lines near the pointer.
 
 #include "BenchViewHost.h"
 #include "document/Layer.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -21,6 +23,7 @@ namespace {
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
 constexpr int kMoves = 200;
+constexpr int kCell = 16; // points per line, each way
 
 // Moves to and fro over the drawing, then Esc (a release would add an undo snapshot of the
 // whole drawing to the measure); no key is held.
@@ -31,7 +34,7 @@ public:
         if (m_sent == kMoves) {
             event = {TrackEvent::KeyDown, m_at, VK_ESCAPE};
         } else {
-            m_at = {300 + (m_sent % 40) * 7, 300 + (m_sent % 25) * 5};
+            m_at = {base.x + (m_sent % 40) * 3, base.y + (m_sent % 25) * 4};
             event = {TrackEvent::MouseMove, m_at};
         }
         ++m_sent;
@@ -46,6 +49,8 @@ public:
     void ReleaseCapture() override {}
     void SetCursor(int) override {}
     void Rewind() { m_sent = 0; }
+
+    POINT base{}; // client point near the drawing's top-left corner, where the moves start
 
 private:
     int m_sent = 0;
@@ -62,18 +67,24 @@ public:
 struct Fixture {
     Fixture(int shapes, bool objectSnap)
     {
-        SetUpPlainDrawing(doc, kWidth, kHeight);
+        // One line a cell of a square grid.
+        const int columns = int(std::ceil(std::sqrt(double(shapes))));
+        const int rows = (shapes + columns - 1) / columns;
+        SetUpPlainDrawing(doc, columns * kCell + kCell, rows * kCell + kCell);
         doc.m_snapToObject = objectSnap;
         CLayer& layer = doc.GetLayer(0);
         for (int i = 0; i < shapes; ++i) {
-            const Fixed x = IntToFixed(10 + (i * 37) % (kWidth - 40));
-            const Fixed y = IntToFixed(10 + (i * 53) % (kHeight - 40));
-            auto* line = new CQVLineShape({x, y}, {x + IntToFixed(20), y + IntToFixed(9)}, 0);
+            const Fixed x = IntToFixed((i % columns) * kCell + 2);
+            const Fixed y = IntToFixed((i / columns) * kCell + 3);
+            auto* line = new CQVLineShape({x, y}, {x + IntToFixed(12), y + IntToFixed(5)}, 0);
             line->UpdateExtents();
             layer.m_shapes.push_back(line);
         }
         view.OnSize(kWidth, kHeight);
         view.OnInitialUpdate(doc);
+        const POINT corner = view.GetMapper().PointToView({IntToFixed(kCell), IntToFixed(kCell)});
+        const POINT o = view.GetScrollOrigin(true);
+        host.events.base = {corner.x - o.x, corner.y - o.y};
     }
     ~Fixture() { view.OnDestroy(); }
 
@@ -83,7 +94,7 @@ struct Fixture {
         CLineSketcher tool;
         const RECT clip = view.GetDrawingClipRect();
         const auto start = std::chrono::steady_clock::now();
-        tool.Track(view, view.ClientToDrawing({200, 200}), &clip, 0);
+        tool.Track(view, view.ClientToDrawing(host.events.base), &clip, 0);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return seconds / kMoves;
     }
@@ -109,8 +120,7 @@ void BM_LineToolMove(benchmark::State& state)
         seconds += large.SecondsPerMove();
     state.counters["ratio_to_small"] = seconds / double(state.iterations()) / baseline;
 }
-// With object snap the move walks every shape of the layer until the layer has a spatial
-// index; without it the move does not depend on the drawing.
+// With and without object snap.
 BENCHMARK(BM_LineToolMove)->ArgNames({"shapes", "object_snap"})->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
