@@ -12,7 +12,6 @@
 namespace {
 
 CRotateSketcher::RotateSelectionFn g_rotateSelection = nullptr;
-constexpr int kUndoRotate = 521;
 
 } // namespace
 

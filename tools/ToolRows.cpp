@@ -274,7 +274,7 @@ void RegisterShapeRows()
 void RegisterViewToolRows()
 {
     CToolRow rotate;
-    rotate.id = 41001;
+    rotate.id = kToolRotate;
     rotate.stays = true;
     rotate.trackFlags = kSketchNoAutoScroll | kSketchNoSnap;
     rotate.run = [](CZandrelView& view, const ToolClick& click, CQVShape*) {

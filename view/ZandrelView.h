@@ -38,6 +38,8 @@ struct TrackEvent;
 
 // Tools and pick modes the view itself looks at (command ids).
 constexpr int kToolArrow = 41000;
+// The free rotate tool (the protractor).
+constexpr int kToolRotate = 41001;
 constexpr int kToolEditDatum = 41051;
 constexpr int kPickExtend = 41154;
 constexpr int kPickFillet = 41156;
@@ -66,6 +68,7 @@ constexpr int kLayerButtonsHeight = 57;
 // Undo action texts of moves and resizes.
 constexpr int kUndoMove = 517;
 constexpr int kUndoResize = 518;
+constexpr int kUndoRotate = 521;
 constexpr int kUndoAddHandle = 522;
 constexpr int kUndoSubtractHandle = 523;
 // The main window's Status Bar toggle.

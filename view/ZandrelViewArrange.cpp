@@ -33,7 +33,6 @@ constexpr int kCmdFlipHorizontal = 40609;
 constexpr int kCmdFlipVertical = 40610;
 constexpr int kCmdLock = 40614;
 constexpr int kCmdUnlock = 40615;
-constexpr int kToolRotate = 41001;
 
 constexpr int kUndoBringToFront = 508;
 constexpr int kUndoSendToBack = 509;
@@ -41,7 +40,6 @@ constexpr int kUndoMoveForward = 510;
 constexpr int kUndoMoveBack = 511;
 constexpr int kUndoGroup = 519;
 constexpr int kUndoUngroup = 520;
-constexpr int kUndoRotate = 521;
 constexpr int kUndoFlip = 525;
 constexpr int kUndoRotateToZero = 526;
 constexpr int kUndoLock = 543;

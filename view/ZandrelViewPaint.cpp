@@ -450,7 +450,7 @@ bool CZandrelView::IsCrossHairAllowed() const
     const int t = m_currentTool;
     if (t == kToolArrow && !m_handleDrag)
         return false;
-    if (t == 41001 || (t >= 41010 && t <= 41016) || t == 41031 || t == 41035 || t == 41050 || t > 41051)
+    if (t == kToolRotate || (t >= 41010 && t <= 41016) || t == 41031 || t == 41035 || t == 41050 || t > 41051)
         return false;
     return AppServices().GetCrossCursor();
 }

@@ -278,7 +278,7 @@ int CZandrelView::GetCursorForMode(bool withSnapKeys) const
     const auto in = [t](int a, int b) { return t >= a && t <= b; };
     if (t == kToolArrow)
         return m_handleDrag ? 176 : 199;
-    if (t == 41001)
+    if (t == kToolRotate)
         return down(VK_MENU) ? 189 : 179;
     if (in(41004, 41009) || in(41017, 41030) || in(41032, 41034) || t == 41036 || t == 41037 ||
         in(41041, 41044) || t == 41047 || t == 41048) {

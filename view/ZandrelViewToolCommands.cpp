@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kToolRotate = 41001;
 constexpr int kCmdRotate90 = 41114;
 constexpr int kCmdBreakUp = 41151;
 constexpr int kCmdUnlinkAll = 41161;
@@ -28,7 +27,6 @@ constexpr int kCmdToolOptions = 40409;
 constexpr int kCmdAngleSnapFirst = 40900;
 constexpr int kCmdAngleSnapLast = 40999;
 constexpr int kUndoBreak = 550;
-constexpr int kUndoRotate = 521;
 constexpr UINT kStrIncompatible = 1024;
 
 // The text of the Multiple Unlink warning.

@@ -15,6 +15,7 @@
 #include "shapes/QVLineShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
+#include "tools/RotateSketcher.h"
 #include "view/ColumnMenu.h"
 #include "view/ToolTable.h"
 
@@ -231,8 +232,10 @@ protected:
         player.Play(60);
         return WaitFor([&] { return player.Done() && done(); });
     }
-    // How many pixels of a client rectangle differ between two images of the window.
-    int Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, const RECT& r)
+    // How many pixels of the square of the given radius about a client point differ between
+    // two images of the window (inverted: how many turned to their inverse).
+    int ChangedNear(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, POINT p,
+                    int radius, bool inverted = false)
     {
         cairo_surface_t* s = window->GetBackingSurface();
         const int stride = cairo_image_surface_get_stride(s);
@@ -241,24 +244,21 @@ protected:
         if (a.size() != b.size() || a.size() != std::size_t(stride) * std::size_t(h))
             return -1;
         int changed = 0;
-        for (int y = std::max(0, int(r.top)); y < std::min(h, int(r.bottom)); ++y)
-            for (int x = std::max(0, int(r.left)); x < std::min(w, int(r.right)); ++x) {
+        for (int y = std::max(0, p.y - radius); y <= std::min(h - 1, p.y + radius); ++y)
+            for (int x = std::max(0, p.x - radius); x <= std::min(w - 1, p.x + radius); ++x) {
                 const std::size_t i = std::size_t(y) * std::size_t(stride) + std::size_t(x) * 4;
-                changed += std::memcmp(&a[i], &b[i], 4) != 0 ? 1 : 0;
+                const bool turned =
+                    b[i] == 255 - a[i] && b[i + 1] == 255 - a[i + 1] && b[i + 2] == 255 - a[i + 2];
+                changed += (inverted ? turned : std::memcmp(&a[i], &b[i], 4) != 0) ? 1 : 0;
             }
         return changed;
     }
-    // The same within the square of the given radius about a client point.
-    int ChangedNear(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, POINT p,
-                    int radius)
-    {
-        return Changed(a, b, {p.x - radius, p.y - radius, p.x + radius + 1, p.y + radius + 1});
-    }
-    // The rubber line of a drag shows about its middle (the image is taken while it shows).
+    // The rubber line of a drag shows inverted about its middle.
     Step WhenRubberShows(int x, int y, const std::vector<unsigned char>& before, bool& seen)
     {
-        return When([this, x, y, &before] { return ChangedNear(before, Image(), ClientOf(x, y), 2) > 0; },
-                    [&seen] { seen = true; });
+        return When(
+            [this, x, y, &before] { return ChangedNear(before, Image(), ClientOf(x, y), 2, true) > 0; },
+            [&seen] { seen = true; });
     }
     // A cancelled line: it showed mid-gesture, and left no shape, no history and no trace of
     // its rubber line about its middle (the arrow tool shows no crosshair; the rest of the
@@ -718,6 +718,30 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
              EXPECT_LE(std::abs(v.x - o.x - Middle().x), 2);
              EXPECT_LE(std::abs(v.y - o.y - Middle().y), 2);
          }},
+        {"the palette's rotate tool turns the selected rectangle by the dial's 5-degree steps",
+         [&] {
+             InstallSelectionRotation();
+             View().SelectShape(a, false);
+         },
+         [&] {
+             // The dial's centre is 20 pixels left of the press; the pointer at 42 degrees from it.
+             const auto fromDial = [this](int dx, int dy) {
+                 return MoveTo([this, dx, dy] {
+                     const POINT p = ClientOf(300, 250);
+                     return Screen(p.x - 20 + dx, p.y - dy);
+                 });
+             };
+             return Join(
+                 {{MoveTo([this] { return ToolButton(kToolRotate); }), Down(), Up(),
+                   When([&] { return View().GetCurrentTool() == kToolRotate; })},
+                  {At(300, 250), Down(), fromDial(35, 10), fromDial(30, 27), fromDial(30, 27), Up()}});
+         },
+         [&] { return View().GetUndoItems().size() == 1; },
+         [&] {
+             EXPECT_EQ(View().GetUndoItems()[0].action, kUndoRotate);
+             EXPECT_EQ(a->rotation, IntToFixed(40));
+             EXPECT_EQ(View().GetCurrentTool(), kToolRotate);
+         }},
         {"the ruler corner dragged moves the origin, and dragged back resets it", [&] { seen = false; },
          [&] {
              // Inside the box where the rulers meet, clear of the window's edge.
@@ -760,6 +784,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
         }
         CloseFrame();
         AppRecord().app.clickToStartPoly = clickToStartPoly;
+        CRotateSketcher::SetRotateSelection(nullptr);
     }
 }
 
