@@ -2,6 +2,7 @@
 
 #include "app/PaletteToolBar.h"
 #include "view/CustomMiniDockFrameWnd.h"
+#include "view/ChoiceDisplay.h"
 #include "view/EndmarksWnd.h"
 
 #include "platform/StringTable.h"
@@ -23,6 +24,14 @@ wxString Text(UINT id)
 {
     return wxString::FromUTF8(LoadString(id));
 }
+
+// The type list, which the view's update handler sets to the view's dimension type.
+class CDimTypeChoice : public wxChoice, public CChoiceDisplay {
+public:
+    CDimTypeChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos) : wxChoice(parent, id, pos) {}
+    int GetChoice() const override { return GetSelection(); }
+    void SetChoice(int index) override { SetSelection(index); }
+};
 
 } // namespace
 
@@ -58,7 +67,7 @@ bool CDimPalette::Create(wxWindow* frame)
                                   kEndmarksId);
     m_endmarks->SetCommandSink([this](UINT command) { SendCommand(command); });
 
-    m_chainMode = new wxChoice(m_bar, WxIdFromCommand(kChainModeId), wxPoint(endRow.left - 1, endRow.top + 18));
+    m_chainMode = new CDimTypeChoice(m_bar, WxIdFromCommand(kChainModeId), wxPoint(endRow.left - 1, endRow.top + 18));
     for (UINT id = 1147; id <= 1149; ++id)
         m_chainMode->Append(Text(id));
     m_chainMode->SetSelection(0);

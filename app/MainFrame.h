@@ -113,6 +113,7 @@ public:
     void SetResizeFieldText(UINT controlId, const std::string& text) override;
     std::string GetResizeFieldText(UINT controlId) const override;
     void ShowResizeField(UINT controlId, bool show) override;
+    int GetDimensionTypeChoice() const override;
     // A floating palette by its place in the creation order (PaletteIndex), null before
     // creation.
     CFloatingPalette* GetPalette(int palette) const;

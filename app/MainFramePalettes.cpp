@@ -18,6 +18,7 @@
 #include "view/ZandrelView.h"
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/textctrl.h>
 
@@ -201,4 +202,11 @@ void CMainFrame::ShowResizeField(UINT controlId, bool show)
         return;
     if (wxWindow* field = m_palettes->resize.GetControl(controlId))
         field->Show(show);
+}
+
+int CMainFrame::GetDimensionTypeChoice() const
+{
+    if (!m_palettes || m_palettes->dim.GetChainMode() == nullptr)
+        return -1;
+    return m_palettes->dim.GetChainMode()->GetSelection();
 }

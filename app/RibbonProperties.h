@@ -1,12 +1,22 @@
 #pragma once
 
-// The page the ribbon shows under its tab strip while the Properties tab is current. The
-// ribbon owns it, places it and shows or hides it; its controls come with the attribute
-// choosers and size fields.
+// The page the ribbon shows under its tab strip while the Properties tab is current: the
+// attribute choosers of the fill, parallel-line fill and pen rows (picture, swatch, opacity),
+// the line width, line style and end-mark displays. The ribbon owns it, places it and shows or
+// hides it. Its controls carry their commands: the view's update handlers feed them at idle
+// time, and their clicks take the main window's command route to the view. The controls sit at
+// fixed pixel rectangles, so the system's font does not move them.
+
+#include "platform/WinTypes.h"
 
 #include <wx/panel.h>
 
 class CRibbonProperties : public wxPanel {
 public:
     explicit CRibbonProperties(wxWindow* ribbon);
+
+    // The control of a command id, or null.
+    wxWindow* GetControl(UINT command) const;
+    // Where a control of the page sits, in pixels of the page.
+    static RECT ControlRect(UINT command);
 };

@@ -1,8 +1,11 @@
 #include "app/StartupInstallers.h"
 
+#include "dialogs/AttributeOptionsDlg.h"
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/DrawingSizeDlg.h"
 #include "dialogs/DwgUnitsDlg.h"
+#include "dialogs/FontDlg.h"
+#include "dialogs/ObjectInfoDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
 #include "dialogs/SelectSpecialDlg.h"
 #include "exchange/OpenDWGio.h"
@@ -35,4 +38,10 @@ void InstallSubsystemImplementations()
     InstallSelectionRotation();
     // Move, Expand, Contract, Rotate Options and Alignment Options ask with their dialogs.
     InstallTransformDialogs();
+    // Drawing windows run Attribute Options, Apply Attributes with Shift and Edit Object Info
+    // with their dialogs.
+    InstallAttributeOptionsDialog();
+    InstallObjectInfoDialog();
+    // The Text menu's Font runs the program's own font dialog.
+    InstallFontDialog();
 }

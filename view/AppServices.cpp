@@ -86,8 +86,13 @@ void CAppServices::CopyAttributes(CQVShape& shape)
         makeUnavailable(m_picked.applyPen);
         makeUnavailable(m_picked.applyParallelFill);
     } else {
-        makeAvailable(m_picked.applyFill);
-        m_picked.fill = *shape.GetFillModel();
+        // A shape without a fill gives none: the fill is not captured, as from a group.
+        if (shape.IsFilled()) {
+            makeAvailable(m_picked.applyFill);
+            m_picked.fill = *shape.GetFillModel();
+        } else {
+            makeUnavailable(m_picked.applyFill);
+        }
         makeAvailable(m_picked.applyPen);
         m_picked.pen = *shape.GetPenModel();
         if (shape.IsParallel()) {

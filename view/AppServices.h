@@ -22,8 +22,8 @@ public:
 
     // Copy Attributes (and an Alt-click with Apply Attributes): keeps the shape's attributes for
     // Apply Attributes. A group gives only its object information and makes fill, pen and
-    // parallel fill unavailable until a single shape is picked again; each part keeps whether
-    // the user chose to apply it.
+    // parallel fill unavailable until a single shape is picked again, a shape without a fill
+    // makes the fill unavailable; each part keeps whether the user chose to apply it.
     void CopyAttributes(CQVShape& shape);
     PickedAttributes& GetPickedAttributes() { return m_picked; }
 

@@ -36,7 +36,7 @@ void CColorPatternGradientMenu::Create(const CPalette* palette, UINT colorTitleI
                 palette->GetPaletteEntries(UINT(i - 1), 1, &entry);
                 color = RGB(entry.peRed, entry.peGreen, entry.peBlue);
             }
-            AppendItem(firstColorId + UINT(i), static_cast<std::intptr_t>(color));
+            AppendItem(PickerCellId(firstColorId, i), static_cast<std::intptr_t>(color));
             if (i > n)
                 m_items.back().grayed = true; // past the last colour: inert
         }
@@ -44,7 +44,7 @@ void CColorPatternGradientMenu::Create(const CPalette* palette, UINT colorTitleI
         for (int r = 0; r < patternRows; ++r) {
             const int i = c + m_columns * r;
             if (i < p)
-                AppendItem(firstPatternId + UINT(i), i);
+                AppendItem(PickerCellId(firstPatternId, i), i);
         }
     }
 }
@@ -69,8 +69,11 @@ void CColorPatternGradientMenu::DrawItem(CDC& dc, int index, const RECT& rect, b
             PickerCells::DrawTitle(dc, m_patternTitle, rect.left + width / 2, rect.top + 6, rect.bottom - rect.top);
         return;
     }
-    const bool isPattern = item.id >= m_firstPatternId && item.id < m_firstPatternId + UINT(m_patternCells);
-    const int i = static_cast<int>(item.id - (isPattern ? m_firstPatternId : m_firstColorId));
+    const int patternCell = PickerCellOf(m_firstPatternId, item.id);
+    const bool isPattern = patternCell >= 0 && patternCell < m_patternCells;
+    const int i = isPattern ? patternCell : PickerCellOf(m_firstColorId, item.id);
+    if (i < 0)
+        return;
     if (!isPattern && i > m_colorCount)
         return; // past the last colour: empty
     const RECT inside = PickerCells::DrawFrame(dc, rect, 14, selected || item.checked);

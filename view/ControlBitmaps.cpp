@@ -323,6 +323,44 @@ bool LoadControlBitmap(UINT id, CBitmap& bitmap)
             dc.FillSolidRect(RECT{1, 1, 3, 2}, RGB(0, 0, 0));
             dc.FillSolidRect(RECT{0, 2, 3, 3}, RGB(0, 0, 0));
         });
+    // The attribute choosers: 24 by 22 pictures of a fill (248), a parallel-line fill (315) and
+    // a pen (247) with their masks (5095-5098, black where the swatch shows); the 32 by 22
+    // frame of a swatch row (5100, mask 5101) and of an opacity (5103, mask 5102). Where a
+    // swatch goes the pictures are white: their button-face pixels take the page's paper.
+    case 248:
+        return MakeColorBitmap(bitmap, 24, 22, [](CDC& dc) {
+            dc.FillSolidRect(RECT{4, 4, 20, 18}, RGB(255, 255, 255));
+            dc.Rectangle(3, 3, 21, 19);
+        });
+    case 5095:
+        return MakeMonoBitmap(bitmap, 24, 22, [](CDC& dc) { dc.FillSolidRect(RECT{4, 4, 20, 18}, RGB(0, 0, 0)); });
+    case 315:
+        return MakeColorBitmap(bitmap, 24, 22, [](CDC& dc) {
+            dc.FillSolidRect(RECT{2, 5, 22, 6}, RGB(0, 0, 0));
+            dc.FillSolidRect(RECT{2, 6, 22, 16}, RGB(255, 255, 255));
+            dc.FillSolidRect(RECT{2, 16, 22, 17}, RGB(0, 0, 0));
+        });
+    case 5096:
+        return MakeMonoBitmap(bitmap, 24, 22, [](CDC& dc) { dc.FillSolidRect(RECT{2, 6, 22, 16}, RGB(0, 0, 0)); });
+    case 247:
+        return MakeColorBitmap(bitmap, 24, 22, [](CDC& dc) {
+            dc.FillSolidRect(RECT{3, 8, 21, 14}, RGB(255, 255, 255));
+            dc.Rectangle(2, 7, 22, 15);
+        });
+    case 5097:
+    case 5098:
+        return MakeMonoBitmap(bitmap, 24, 22, [](CDC& dc) { dc.FillSolidRect(RECT{3, 8, 21, 14}, RGB(0, 0, 0)); });
+    case 5100:
+        return MakeColorBitmap(bitmap, 32, 22, [](CDC& dc) {
+            dc.FillSolidRect(RECT{5, 5, 27, 17}, RGB(255, 255, 255));
+            dc.Rectangle(4, 4, 28, 18);
+        });
+    case 5101:
+        return MakeMonoBitmap(bitmap, 32, 22, [](CDC& dc) { dc.FillSolidRect(RECT{5, 5, 27, 17}, RGB(0, 0, 0)); });
+    case 5103:
+        return MakeColorBitmap(bitmap, 32, 22, [](CDC& dc) { dc.Rectangle(1, 3, 31, 19); });
+    case 5102:
+        return MakeMonoBitmap(bitmap, 32, 22, [](CDC&) {});
     case 3046:
         return MakeMonoBitmap(bitmap, 70, 16 * 11, PaintLineWidths);
     case 3048:

@@ -1,5 +1,6 @@
 #include "view/FillWnd.h"
 
+#include "view/AttributeSwatch.h"
 #include "view/ControlPaint.h"
 
 #include "document/ZandrelDoc.h"
@@ -34,26 +35,11 @@ void CFillWnd::OnDraw(CDC* dc)
         dc->FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
         return;
     }
+    if (m_fill.kind != kAttrNone) {
+        PaintFillSwatch(*dc, client, *m_document, m_fill);
+        return;
+    }
     dc->FillSolidRect(client, RGB(255, 255, 255));
-    const CPalette* palette = m_document->GetColorPalette();
-    CPalette* oldPalette = palette != nullptr ? dc->SelectPalette(const_cast<CPalette*>(palette), FALSE) : nullptr;
-    switch (m_fill.kind) {
-    case kAttrNone:
-        DrawCenteredText(*dc, "N", RECT{0, (client.bottom - 14) / 2 - 6, size.x, (client.bottom - 14) / 2 + 20},
-                         RGB(0, 0, 0), "Segoe UI", 8);
-        break;
-    case kAttrColor: {
-        const COLORREF color = (m_fill.value & kPaletteRef) != 0 ? PALETTEINDEX(WORD(m_fill.value & 0xFFFF))
-                                                                  : static_cast<COLORREF>(m_fill.value);
-        dc->FillSolidRect(client, dc->ResolveColor(color));
-        break;
-    }
-    case kAttrFillIndex:
-        m_document->FillRectWithFill(*dc, client, m_fill.value, m_fill.opacity);
-        break;
-    default: // an owned bitmap: left white
-        break;
-    }
-    if (oldPalette != nullptr)
-        dc->SelectPalette(oldPalette, FALSE);
+    DrawCenteredText(*dc, "N", RECT{0, (client.bottom - 14) / 2 - 6, size.x, (client.bottom - 14) / 2 + 20},
+                     RGB(0, 0, 0), "Segoe UI", 8);
 }

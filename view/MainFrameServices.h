@@ -33,6 +33,8 @@ public:
     // The attribute-settings window shows the fill of the selection (its kind 0: nothing),
     // painted with the drawing's palette and fill list.
     virtual void ShowSelectionFill(const FillModel&, CZandrelDoc&) {}
+    // The dimension palette's type list: its current choice, -1 without the palette.
+    virtual int GetDimensionTypeChoice() const { return -1; }
 };
 
 class CInertMainFrameServices : public CMainFrameServices {

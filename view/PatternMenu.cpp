@@ -38,7 +38,7 @@ void CPatternMenu::Build(int count, const std::string& title, UINT firstId, int 
     for (int c = 0; c < m_columns; ++c) {
         AppendItem(1, c == m_columns - 1 ? -1 : 0, true, true);
         for (int i = c; i < m_cellCount; i += m_columns)
-            AppendItem(firstId + UINT(i), i);
+            AppendItem(PickerCellId(firstId, i), i);
     }
 }
 
@@ -80,5 +80,5 @@ int CPatternMenu::SelectItem(wxWindow* owner)
 {
     const POINT cursor = CursorPos();
     const UINT id = Track(owner, POINT{cursor.x + 18, cursor.y + 9});
-    return id == 0 ? -1 : static_cast<int>(id - m_firstId);
+    return id == 0 ? -1 : PickerCellOf(m_firstId, id);
 }

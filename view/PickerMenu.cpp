@@ -1,8 +1,8 @@
 #include "view/PickerMenu.h"
-
 #include "view/ControlPaint.h"
 
 #include "platform/DC.h"
+#include "platform/ListCommandIds.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/SurfaceWindow.h"
 #include "platform/wx/WxCmdUI.h"
@@ -249,4 +249,19 @@ UINT CPickerMenu::Track(wxWindow* owner, POINT screen)
     popup->Hide();
     delete popup;
     return chosen;
+}
+
+UINT PickerCellId(UINT firstId, int cell)
+{
+    if (cell < 0)
+        return 0;
+    return cell == 0 ? firstId : ListCommandIds::EntryCommand(firstId, std::size_t(cell - 1));
+}
+
+int PickerCellOf(UINT firstId, UINT id)
+{
+    if (id == firstId)
+        return 0;
+    const std::optional<std::size_t> entry = ListCommandIds::EntryIndex(firstId, id);
+    return entry ? int(*entry) + 1 : -1;
 }

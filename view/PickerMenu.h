@@ -79,6 +79,12 @@ protected:
     std::vector<PickerItem> m_items;
 };
 
+// The command id of a colour or pattern picker's cell: cell 0 ("none") is the first id, cell n
+// names entry n - 1 of the palette or fill list, however long the list is; 0 when no id can.
+UINT PickerCellId(UINT firstId, int cell);
+// The cell an id names in the picker whose first id is firstId, or -1.
+int PickerCellOf(UINT firstId, UINT id);
+
 // The rows of the pickers that size their grid to the screen: max(work-area height - 300,
 // 400) / 22.
 int PickerRowsForWorkArea(int workAreaHeight);

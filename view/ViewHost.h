@@ -18,6 +18,7 @@ class CDC;
 class CClipboard;
 class CTrackEventSource;
 class CZandrelDoc;
+struct PickedAttributes;
 
 // Ids of the view's child windows.
 constexpr int kViewVScrollBarId = 8000;
@@ -61,6 +62,17 @@ struct ViewMenuItem {
     bool newColumn = false;
     bool checked = false;
     bool checkable = false;
+};
+
+// An attribute picker the view pops up beside the cursor: the kind, and the title string and
+// first command id of its part (the colour-pattern-gradient picker has a second, pattern part).
+struct AttributePicker {
+    enum Kind { Color, Pattern, ColorPatternGradient, Dash, LineWidth, Endmarks };
+    Kind kind = Color;
+    UINT titleId = 0;
+    UINT firstId = 0;
+    UINT patternTitleId = 0;
+    UINT patternFirstId = 0;
 };
 
 // What the Save View dialog gives back on OK.
@@ -129,4 +141,19 @@ public:
     virtual void PopupCommandMenu(const std::vector<ViewMenuItem>&, POINT) {}
     // Whether the pointer at the client point is over this window (not another in front).
     virtual bool IsPointerOver(POINT client) const { return true; }
+    // The attribute options dialog on picked attributes: mode 0 the application's own record
+    // (Attributes Options), 1 a copy about to be applied; false when the user cancelled or there
+    // is no dialog.
+    virtual bool AskAttributeOptions(PickedAttributes&, int) { return false; }
+    virtual bool CanAskAttributeOptions() const { return false; }
+    // Pops the picker up beside the cursor, its cells enabled and ticked by the view's update
+    // handlers; a chosen cell's command goes to the main window's command route. The end-mark
+    // picker sends nothing and answers the chosen cell instead; -1 when nothing was chosen or
+    // there is no picker.
+    virtual int PopupAttributePicker(const AttributePicker&) { return -1; }
+    // Shows the opacity bar under the palette control (controlId) that shows the opacity of
+    // kind 1 fill, 2 parallel fill or 3 pen; nothing when there is no bar.
+    virtual void ShowTransparencyBar(int, UINT) {}
+    // The font dialog on a font; false when the user cancelled or there is no dialog.
+    virtual bool AskFont(LOGFONTA&) { return false; }
 };

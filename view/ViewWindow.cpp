@@ -8,6 +8,7 @@
 #include "view/ColumnMenu.h"
 #include "view/SaveViewDlg.h"
 #include "view/SelectSpecialDialogs.h"
+#include "view/TransparencyBar.h"
 #include "view/SelectViewDlg.h"
 #include "view/ZandrelView.h"
 
@@ -117,6 +118,8 @@ CViewWindow::~CViewWindow()
 {
     m_caretTimer.reset();
     m_timers.clear();
+    if (m_transparencyBar != nullptr)
+        m_transparencyBar->Destroy();
     // The view leaves its document before its window goes.
     m_view->OnDestroy();
     m_view.reset();

@@ -17,6 +17,8 @@ class CClipboard;
 class CZandrelView;
 class CFillWnd;
 class CLineStyleWnd;
+class CPickerMenu;
+class CTransparencyBar;
 class wxScrollBar;
 class wxScrollEvent;
 class wxStaticText;
@@ -54,6 +56,13 @@ public:
     int PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
     int PopupChoiceMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
     void PopupCommandMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
+    int PopupAttributePicker(const AttributePicker& request) override;
+    bool AskAttributeOptions(PickedAttributes& picked, int mode) override;
+    bool CanAskAttributeOptions() const override;
+    void ShowTransparencyBar(int kind, UINT controlId) override;
+    bool AskFont(LOGFONTA& font) override;
+    // The opacity bar, once shown (null before).
+    CTransparencyBar* GetTransparencyBar() const { return m_transparencyBar; }
 
     // The child windows, for the frame and tests.
     wxScrollBar* GetScrollBarWindow(int barId) const;
@@ -76,8 +85,11 @@ private:
     void InvertCaret(CDC& dc);
     void ToggleCaretOnScreen();
     void LayoutChildren();
+    // Ticks the cells whose update handlers of the view check them.
+    void TickPickerCells(CPickerMenu& menu);
 
     std::unique_ptr<CZandrelView> m_view;
+    CTransparencyBar* m_transparencyBar = nullptr;
     CWxTrackEventSource m_events;
     std::unique_ptr<CClipboard> m_clipboard;
     wxScrollBar* m_vBar = nullptr;

@@ -137,6 +137,7 @@ void CZandrelView::OnDestroy()
 
 void CZandrelView::OnActivateView(bool activate)
 {
+    TouchAttributes();
     if (!activate)
         EndTextEdit();
     else
@@ -184,6 +185,11 @@ void CZandrelView::OnTimer(UINT id)
     // A drag looks again at the pointer and the keys on each tick.
     if (id == kDragTimerId && m_dragTick)
         m_dragTick();
+    // The eye-dropper's miss cursor has been shown long enough.
+    if (id == kEyeDropperTimerId) {
+        m_host.KillTimer(id);
+        RefreshCursor();
+    }
 }
 
 int CZandrelView::RulerOffset() const
@@ -657,6 +663,8 @@ void CZandrelView::RegisterCommands()
     RegisterAlignCommands();
     RegisterTransformCommands();
     RegisterClickRows();
+    RegisterAttributeCommands();
+    RegisterTextAttributeCommands();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -667,6 +675,7 @@ void CZandrelView::OnDocumentUpdate(CZandrelDoc& document, CDocObserver*, int hi
 {
     if (&document != m_document)
         return;
+    TouchAttributes();
     switch (hint) {
     case kHintRecompute:
         UpdateScrollBars();
@@ -721,8 +730,15 @@ void CZandrelView::OnDocumentUpdate(CZandrelDoc& document, CDocObserver*, int hi
     case kHintRepaintSelection:
         InvalidateSelection();
         break;
+    case kHintApplyNewestFill:
+        if (!m_document->GetFillList().empty()) {
+            FillModel newest(kAttrFillIndex, std::int32_t(m_document->GetFillList().size()) - 1);
+            newest.opacity = m_document->m_fill.opacity;
+            ApplyFillToSelection(newest, false);
+        }
+        break;
     default:
-        // 21, 51 and the newest fill (applied by the fill commands) need nothing here.
+        // 21 and 51 need nothing here.
         break;
     }
 }

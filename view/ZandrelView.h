@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ class CRgn;
 class CZandrelDoc;
 class IShapeSelectedNotify;
 struct FillModel;
+struct PenModel;
+struct PickedAttributes;
+struct TextParams;
 struct ToolClick;
 struct TrackEvent;
 
@@ -63,6 +67,8 @@ constexpr int kPickLink = 41159;
 constexpr int kPickUnlink = 41160;
 // The drag's timer: the drag looks at the pointer and keys again on each tick.
 constexpr UINT kDragTimerId = 4321234;
+// How long the eye-dropper shows its miss cursor.
+constexpr UINT kEyeDropperTimerId = 4321235;
 // Height of the layer-button strip above the vertical scroll bar, in pixels.
 constexpr int kLayerButtonsHeight = 57;
 // Undo action texts of moves and resizes.
@@ -468,6 +474,45 @@ public:
     // The datum furthest up and left of the unlocked shapes that are no dimension texts,
     // relative to the drawing's origin; nothing without one.
     std::optional<LongPoint> GetSelectionOrigin() const;
+    // --- Attributes ---------------------------------------------------------------------------
+    // The fill's kind and value go to every unlocked selected shape (parallel: to the fill
+    // between the lines of the parallel shapes), each keeping its opacity; when none takes it,
+    // the drawing's current fill (or parallel fill) changes. One undo step, recorded first.
+    void ApplyFillToSelection(const FillModel& fill, bool parallel);
+    // The fill opacity (0-255) likewise; recordUndo starts a new undo step.
+    void ApplyFillOpacityToSelection(int opacity, bool parallel, bool recordUndo);
+    // The parts of the pen the mask names (PenModel::CopyMasked) go to every unlocked selected
+    // shape, or to the drawing's current pen when none is selected. False when some shape
+    // refused a part (end marks on a closed shape). The caller records the undo step.
+    bool ApplyPenToSelection(const PenModel& pen, int mask);
+    // The end-mark menu's choice: kind index / 3 at the start (column 0), both ends (1) or the
+    // end (2), on the selection's pens; beeps when a shape refused them.
+    void ApplyEndMarkChoice(int index);
+    // The same for the selected dimensions, or the drawing's default dimension end marks.
+    void ApplyDimEndMarkChoice(int index);
+    // The parts of the text parameters the mask names (TextParams::CopyMasked) go to every
+    // unlocked selected shape that takes them, or to the drawing's current text parameters.
+    void ApplyTextParamsToSelection(const TextParams& params, int mask);
+    // The text parameters the text commands act on: the edited text's at its selection, the
+    // only unlocked selected shape's that takes them, or the drawing's.
+    void GetCurrentTextParams(TextParams& out, int mask);
+    // The captured parts of the record (option above 0) go to the shape.
+    void ApplyPickedAttributes(CQVShape& shape, const PickedAttributes& picked);
+    // Apply Attributes: the application's picked attributes (edited first with Shift) go to
+    // every unlocked selected shape, as one undo step.
+    void ApplyAttributesToSelection();
+    // Attributes Options: the options dialog on the application's picked attributes.
+    void EditAttributeOptions();
+    // The apply-attributes tool's click: with Alt the shape's attributes are picked, else the
+    // picked ones go to the shape (one undo step); a locked shape or a miss changes the cursor,
+    // Alt on a miss returns to the arrow tool.
+    void EyeDropperClick(const ToolClick& click);
+    // The dimension tools' type (the dimension palette's list: 0 single, 1 chained, 2
+    // baseline).
+    int GetDimensionType() const { return m_dimensionType; }
+    // A move of the opacity bar's slider: kind 1 fill, 2 parallel fill, 3 pen; the first move
+    // after the bar shows starts an undo step.
+    void ApplyOpacityFromBar(int kind, int opacity, bool firstChange);
 
     // --- In-place text editing ---------------------------------------------------------------
     // Starts editing a text shape in place (anything else: nothing). A turned text is turned
@@ -607,6 +652,32 @@ private:
     void RegisterTransformCommands();
     // Two selected shapes (or shapes they hold) share a link.
     bool IsTiedWithinSelection() const;
+    void RegisterAttributeCommands();
+    void RegisterTextAttributeCommands();
+    void RegisterPickerCommands();
+    // The records the menu items are ticked from: nothing selected the drawing's current one,
+    // one shape its own, several none (null).
+    const FillModel* TickFill(bool parallel) const;
+    const PenModel* TickPen() const;
+    // The selection's common fill or pen (kind and value agree), else the drawing's current one.
+    const FillModel& SelectionFill(bool parallel) const;
+    const PenModel& SelectionPen() const;
+    // The selection's opacity of the fill (0), parallel fill (1) or pen (2); -1 when they differ
+    // or the attribute is none.
+    int SelectionOpacity(int which) const;
+    BYTE SelectionEndMarks() const;
+    void UpdateColorOrPatternItem(CCmdUI& ui);
+    // Something the palette controls show may have changed: the next idle pass pushes again.
+    void TouchAttributes() { ++m_attributeStamp; }
+    // Whether the control of the update needs the selection's attributes pushed: false when it
+    // got them since the last change. Forget drops that memory for the control.
+    bool NeedsAttributePush(const CCmdUI& ui);
+    void ForgetAttributePush(const CCmdUI& ui);
+    void PushFillSwatch(CCmdUI& ui, bool parallel);
+    void PushPenSwatch(CCmdUI& ui);
+    void PushDashPicture(CCmdUI& ui);
+    bool IsBorderTicked(int position) const;
+    bool IsRoundPenShown() const;
     // The strip of layer buttons above the vertical scroll bar.
     bool OnLayerButtons(POINT client);
     bool TrackCornerButton(const RECT& button);
@@ -650,6 +721,7 @@ private:
     bool m_initialised = false;
 
     int m_currentTool = kToolArrow;
+    int m_dimensionType = 0;
     int m_pickMode = 0;
     POINT m_lastCursor{-1, -1};
     CQVShape* m_lastCreatedShape = nullptr;
@@ -682,6 +754,18 @@ private:
     std::function<void()> m_dragTick;
     // Expires with the view: a tracking loop sees that the view went while it dispatched.
     std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
+
+    // Bumped by every change the palette controls may show; with the selection's size and ends
+    // it tells the idle pass whether a control's pushed attributes are still current.
+    std::uint64_t m_attributeStamp = 0;
+    struct PushedAttributes {
+        std::uint64_t stamp;
+        std::size_t count;
+        const CQVShape* front;
+        const CQVShape* back;
+        const void* target;
+    };
+    std::map<UINT, PushedAttributes> m_pushedAttributes;
 
     std::vector<CUndoItem> m_undoItems;
     int m_undoPosition = 0;

@@ -292,6 +292,7 @@ bool CZandrelView::CanEditSelection() const
 
 void CZandrelView::UpdateFillSwatch()
 {
+    TouchAttributes();
     if (m_document == nullptr)
         return;
     const FillModel* fill = &m_document->m_fill;

@@ -32,7 +32,7 @@ void CZandrelView::OnToolCommand(int id)
     if (id == kToolArrow && keys.IsKeyDown(VK_SHIFT))
         m_currentTool = kToolZoom;
     m_snapMode = choice.snapMode;
-    // With Alt a tool with options opens them (once they exist) and shows no label.
+    // With Alt a tool with options opens them (below) and shows no label.
     SetCursorLabel(choice.altOpensOptions && alt ? 0 : choice.label);
     ShowFeedback();
     // The palette shows the tool now current (the zoom tool after Shift with the arrow).

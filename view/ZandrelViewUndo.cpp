@@ -147,6 +147,8 @@ void CZandrelView::ForgetDrawingPointers()
 
 void CZandrelView::SaveUndo(int action, std::unique_ptr<CMemFile> snapshot)
 {
+    // An edit follows: what the palettes show may change.
+    TouchAttributes();
     while (int(m_undoItems.size()) > m_undoPosition)
         m_undoItems.pop_back();
     if (action == 0 || m_document == nullptr)

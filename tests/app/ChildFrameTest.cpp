@@ -150,13 +150,14 @@ TEST_F(ChildFrameTest, CommandsReachTheActiveViewOnlyWhenItsUpdateHandlerEnables
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(doc.m_zoom.shift, 0);
 
-    // Controls standing for a command without a handler are disabled at idle.
+    // Controls standing for a command take their state from its update handler at idle: the
+    // fill swatch, which pops the fill picker up, is enabled while the view has a drawing.
     child->GetViewWindow()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     bool sawSwatch = false;
     for (wxWindow* w : child->GetViewWindow()->GetChildren())
         if (auto* button = dynamic_cast<CFillWnd*>(w); button && CommandFromWxId(button->GetId()) == kFillSwatch) {
             sawSwatch = true;
-            EXPECT_FALSE(button->IsEnabled());
+            EXPECT_TRUE(button->IsEnabled());
         }
     EXPECT_TRUE(sawSwatch);
 }

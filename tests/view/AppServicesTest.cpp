@@ -3,6 +3,7 @@
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVParallelLine.h"
+#include "shapes/QVRectangle.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(PickedAttributes, AGroupMakesThePartsUnavailableAndASingleShapeGivesThemBac
     CQVLineShape line({0, 0}, {10 * kFixedOne, 0}, 0);
     line.pen.value = 0x01000005;
     services.CopyAttributes(line);
-    EXPECT_EQ(picked.applyFill, 1);
+    EXPECT_EQ(picked.applyFill, -1) << "a line has no fill to give";
     EXPECT_EQ(picked.applyPen, 0);
     EXPECT_EQ(picked.applyParallelFill, -1) << "a plain line has no parallel fill to give";
     EXPECT_EQ(picked.pen.value, 0x01000005);
@@ -41,6 +42,12 @@ TEST(PickedAttributes, AGroupMakesThePartsUnavailableAndASingleShapeGivesThemBac
     CQVParallelLine parallel({0, 0}, {10 * kFixedOne, 0}, band);
     services.CopyAttributes(parallel);
     EXPECT_EQ(picked.applyParallelFill, 1);
+
+    CQVRectangle filled(CQVRectangle::kCornered);
+    filled.fill = FillModel(kAttrColor, 0x01000003);
+    services.CopyAttributes(filled);
+    EXPECT_EQ(picked.applyFill, 1);
+    EXPECT_EQ(picked.fill.value, 0x01000003);
     EXPECT_EQ(picked.parallelFill.kind, 2);
     EXPECT_EQ(picked.parallelFill.value, 7);
 }

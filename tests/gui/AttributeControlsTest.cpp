@@ -1,0 +1,275 @@
+// The attribute windows under real input: the opacity bar's slider dragged, the Attribute
+// Options, Edit Object Info and Font dialogs clicked and typed into, and the Properties page's
+// fixed layout.
+
+#include "app/RibbonProperties.h"
+#include "dialogs/AttributeOptionsDlg.h"
+#include "dialogs/FontDlg.h"
+#include "dialogs/ObjectInfoDlg.h"
+#include "document/ZandrelDoc.h"
+#include "shapes/QVRectangle.h"
+#include "view/AttribSettingsWnd.h"
+#include "view/TransparencyBar.h"
+
+#include "GuiTestSupport.h"
+#include "platform/wx/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using testsupport::CStepPlayer;
+using testsupport::WaitFor;
+
+wxPoint Centre(const wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+// The modal dialog of a type that is open, or null.
+template <class Dialog> Dialog* OpenDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(w); dialog != nullptr && dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
+
+class AttributeControlsTest : public testsupport::CWxTest {
+protected:
+    void SetUp() override
+    {
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
+        frame = new wxFrame(nullptr, wxID_ANY, "attributes", wxPoint(40, 40), wxSize(420, 300));
+        frame->Show();
+        ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+        ASSERT_TRUE(document.OnNewDocument());
+    }
+    void TearDown() override
+    {
+        if (frame != nullptr) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+
+    wxFrame* frame = nullptr;
+    CZandrelDoc document;
+};
+
+TEST_F(AttributeControlsTest, TheOpacityBarsSliderDraggedMakesOneStepPerShowing)
+{
+    std::vector<std::tuple<int, int, bool>> applied;
+    auto* bar = new CTransparencyBar(frame, [&](int kind, int opacity, bool first) {
+        applied.emplace_back(kind, opacity, first);
+    });
+    bar->ShowFor(1, 100, wxPoint(120, 160));
+    wxSlider* slider = bar->GetSlider();
+    ASSERT_TRUE(WaitFor([&] { return slider->IsShownOnScreen(); }));
+    EXPECT_EQ(slider->GetValue(), 100);
+
+    // Drags the thumb from where the value puts it to 40 % of the way.
+    const auto drag = [&](int to) {
+        const wxRect r = slider->GetScreenRect();
+        const int y = r.y + r.height / 3;
+        const auto xOf = [&](int percent) { return r.x + 10 + (r.width - 20) * percent / 100; };
+        const int from = slider->GetValue();
+        testsupport::CInputPlayer player({
+            [&](wxUIActionSimulator& s) { s.MouseMove(xOf(from), y); },
+            [](wxUIActionSimulator& s) { s.MouseDown(); },
+            [&](wxUIActionSimulator& s) { s.MouseMove((xOf(from) + xOf(to)) / 2, y); },
+            [&](wxUIActionSimulator& s) { s.MouseMove(xOf(to), y); },
+            [](wxUIActionSimulator& s) { s.MouseUp(); },
+        });
+        player.Play(80);
+        ASSERT_TRUE(WaitFor([&] { return player.Done(); }));
+        wxTheApp->Yield(true);
+    };
+    ASSERT_NO_FATAL_FAILURE(drag(40));
+    ASSERT_TRUE(WaitFor([&] { return !applied.empty() && slider->GetValue() < 90; }, std::chrono::seconds(5)));
+    // One undo step: only the first move starts one.
+    EXPECT_TRUE(std::get<2>(applied.front()));
+    for (std::size_t i = 1; i < applied.size(); ++i)
+        EXPECT_FALSE(std::get<2>(applied[i]));
+    EXPECT_EQ(std::get<0>(applied.back()), 1);
+    EXPECT_EQ(std::get<1>(applied.back()), int(std::floor(slider->GetValue() * 2.55 + 0.5)));
+
+    // The bar loses activation (without a window manager the test hands it on): hidden, and the
+    // next showing's first move starts a new step.
+    wxActivateEvent lost(wxEVT_ACTIVATE, false);
+    bar->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(bar->IsShown());
+    applied.clear();
+    bar->ShowFor(3, 100, wxPoint(120, 160));
+    ASSERT_TRUE(WaitFor([&] { return slider->IsShownOnScreen() && slider->GetValue() == 100; }));
+    bar->OnSliderMoved(60);
+    bar->OnSliderMoved(50);
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_TRUE(std::get<2>(applied[0]));
+    EXPECT_FALSE(std::get<2>(applied[1]));
+    EXPECT_EQ(std::get<0>(applied[0]), 3);
+    EXPECT_EQ(std::get<1>(applied[1]), 128);
+    bar->Destroy();
+}
+
+TEST_F(AttributeControlsTest, AttributeOptionsSetsOnlyTheCapturedParts)
+{
+    PickedAttributes picked;
+    picked.applyFill = -1; // copied from a shape without a fill
+    picked.applyPen = 1;
+    picked.applyInfo = 0;
+    picked.info = {"one", "two", "", "", ""};
+    const auto check = [](int id) { return OpenDialog<CAttributeOptionsDlg>()->GetCheck(id); };
+    bool fillDisabled = false;
+    CStepPlayer player({
+        {[] { return OpenDialog<CAttributeOptionsDlg>() != nullptr; },
+         [&](wxUIActionSimulator& s) {
+             fillDisabled = !check(181)->IsEnabled();
+             s.MouseMove(check(182)->GetScreenPosition() + wxPoint(8, check(182)->GetSize().y / 2));
+             s.MouseClick();
+         }},
+        {[&] { return !check(182)->GetValue(); },
+         [&](wxUIActionSimulator& s) {
+             s.MouseMove(check(191)->GetScreenPosition() + wxPoint(8, check(191)->GetSize().y / 2));
+             s.MouseClick();
+         }},
+        {[&] { return check(191)->GetValue(); },
+         [](wxUIActionSimulator& s) {
+             s.MouseMove(Centre(OpenDialog<CAttributeOptionsDlg>()->FindWindow(wxID_OK)));
+             s.MouseClick();
+         }},
+    });
+    player.Play();
+    CAttributeOptionsDlg dialog(document, picked, 0, frame);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_FALSE(player.TimedOut()) << "stopped at step " << player.NextStep();
+    EXPECT_TRUE(fillDisabled);
+    EXPECT_EQ(picked.applyFill, -1);
+    EXPECT_EQ(picked.applyPen, 0);
+    EXPECT_EQ(picked.applyInfo, 1);
+}
+
+TEST_F(AttributeControlsTest, EditObjectInfoTypedIntoTheSecondFieldChangesItOnEveryShape)
+{
+    std::vector<std::unique_ptr<CQVRectangle>> shapes;
+    std::list<CQVShape*> selection;
+    for (const char* name : {"a", "b", "c"}) {
+        shapes.push_back(std::make_unique<CQVRectangle>(CQVRectangle::kCornered));
+        shapes.back()->SetValueStrings({name, "old", "x", "", ""});
+        selection.push_back(shapes.back().get());
+    }
+    CStepPlayer player({
+        {[] { return OpenDialog<CObjectInfoDlg>() != nullptr; },
+         [](wxUIActionSimulator& s) {
+             s.MouseMove(Centre(OpenDialog<CObjectInfoDlg>()->GetEdit(1)));
+             s.MouseClick();
+         }},
+        {[] { return wxWindow::FindFocus() == OpenDialog<CObjectInfoDlg>()->GetEdit(1); },
+         [](wxUIActionSimulator& s) { s.Text("new"); }},
+        {[] { return OpenDialog<CObjectInfoDlg>()->GetEdit(1)->GetValue() == "new"; },
+         [](wxUIActionSimulator& s) {
+             s.MouseMove(Centre(OpenDialog<CObjectInfoDlg>()->FindWindow(wxID_OK)));
+             s.MouseClick();
+         }},
+    });
+    player.Play();
+    CObjectInfoDlg dialog(document, selection, frame);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_FALSE(player.TimedOut()) << "stopped at step " << player.NextStep();
+    for (const auto& shape : shapes) {
+        CQVShape::InfoStrings info;
+        shape->GetValueStrings(info);
+        EXPECT_EQ(info[1], "new");
+        EXPECT_EQ(info[2], "x");
+    }
+    CQVShape::InfoStrings first;
+    shapes[0]->GetValueStrings(first);
+    EXPECT_EQ(first[0], "a");
+}
+
+TEST_F(AttributeControlsTest, TheFontDialogSetsUnderlineAndStrikeOut)
+{
+    LOGFONTA font{};
+    font.lfHeight = -12;
+    font.lfWeight = 400;
+    std::strcpy(font.lfFaceName, "DejaVu Sans");
+    const auto box = [](int id) { return OpenDialog<CFontDlg>()->GetCheck(id); };
+    CStepPlayer player({
+        {[] { return OpenDialog<CFontDlg>() != nullptr; },
+         [&](wxUIActionSimulator& s) {
+             s.MouseMove(box(3)->GetScreenPosition() + wxPoint(8, box(3)->GetSize().y / 2));
+             s.MouseClick();
+         }},
+        {[&] { return box(3)->GetValue(); },
+         [&](wxUIActionSimulator& s) {
+             s.MouseMove(box(4)->GetScreenPosition() + wxPoint(8, box(4)->GetSize().y / 2));
+             s.MouseClick();
+         }},
+        {[&] { return box(4)->GetValue(); },
+         [](wxUIActionSimulator& s) {
+             s.MouseMove(Centre(OpenDialog<CFontDlg>()->FindWindow(wxID_OK)));
+             s.MouseClick();
+         }},
+    });
+    player.Play();
+    CFontDlg dialog(font, frame);
+    ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_FALSE(player.TimedOut()) << "stopped at step " << player.NextStep();
+    const LOGFONTA chosen = dialog.GetFont();
+    EXPECT_EQ(chosen.lfUnderline, 1);
+    EXPECT_EQ(chosen.lfStrikeOut, 1);
+    EXPECT_EQ(chosen.lfHeight, -12);
+    EXPECT_STREQ(chosen.lfFaceName, "DejaVu Sans");
+}
+
+TEST_F(AttributeControlsTest, ThePropertiesPageKeepsItsPixelLayoutWhateverTheFont)
+{
+    std::vector<std::vector<wxRect>> layouts;
+    for (const int points : {7, 16}) {
+        frame->SetFont(wxFont(wxFontInfo(points)));
+        auto* page = new CRibbonProperties(frame);
+        page->Show();
+        std::vector<wxRect> rects;
+        for (UINT id : {41120u, 1217u, 41123u, 41124u, 1218u, 41127u, 41128u, 1219u, 41131u, 41132u, 41133u, 41134u}) {
+            wxWindow* control = page->GetControl(id);
+            ASSERT_NE(control, nullptr) << id;
+            rects.push_back(control->GetRect());
+        }
+        layouts.push_back(rects);
+        page->Destroy();
+    }
+    EXPECT_EQ(layouts[0], layouts[1]);
+
+    // A chooser shows a swatch pushed into it, on the page's paper.
+    auto* page = new CRibbonProperties(frame);
+    page->Show();
+    auto* swatch = dynamic_cast<CAttribSettingsWnd*>(page->GetControl(1217));
+    ASSERT_NE(swatch, nullptr);
+    auto dib = std::make_unique<CDib>(22, -12, WORD(32));
+    for (LONG i = 0; i < 22 * 12; ++i)
+        dib->Bits()[i * 4 + 2] = 200; // red
+    swatch->SetSwatch(1, std::move(dib));
+    const ChooserImage picture = swatch->ComposePicture();
+    EXPECT_EQ(picture.At(10, 10), 0xC80000u);
+    EXPECT_EQ(picture.At(1, 1), 0xFAFAFAu);
+    auto* opacity = dynamic_cast<CAttribSettingsWnd*>(page->GetControl(41123));
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_TRUE(opacity->SetOpacity(255));
+    EXPECT_EQ(opacity->GetText(), "100");
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+// The swatches of fills and pens the palettes show: cleared to white, then the colour, the
+// drawing's fill-list entry at the attribute's opacity, or the attribute's own pattern tiled.
+
+#include "platform/Dib.h"
+#include "platform/WinTypes.h"
+
+#include <memory>
+
+class CDC;
+class CZandrelDoc;
+struct FillModel;
+struct PenModel;
+
+// Paints the fill into the rectangle with the drawing's palette selected; a fill of none leaves
+// it white.
+void PaintFillSwatch(CDC& dc, const RECT& rect, CZandrelDoc& document, const FillModel& fill);
+// A swatch bitmap of the size (at least 1 x 1) for the fill, or for the pen's colour or pattern.
+std::unique_ptr<CDib> MakeFillSwatch(CZandrelDoc& document, const FillModel& fill, SIZE size);
+std::unique_ptr<CDib> MakePenSwatch(CZandrelDoc& document, const PenModel& pen, SIZE size);
