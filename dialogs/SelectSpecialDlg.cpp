@@ -7,7 +7,6 @@
 #include "view/PatternMenu.h"
 
 #include "document/ZandrelDoc.h"
-#include "platform/ListCommandIds.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/SurfaceWindow.h"
 
@@ -217,9 +216,7 @@ void CSelectSpecialDlg::PopUpPicker(int swatchId)
         colors.CheckItem(m_model.GetMarkedId(swatchId));
         // The chosen cell's own id: past the 999th colour it is no longer first id + cell.
         if (const int chosen = colors.SelectItem(this); chosen >= 0)
-            m_model.ChooseFromPicker(
-                swatchId,
-                chosen == 0 ? firstId : ListCommandIds::EntryCommand(firstId, std::size_t(chosen - 1)));
+            m_model.ChooseFromPicker(swatchId, PickerCellId(firstId, chosen));
         return;
     }
     case SC::kPenPatternSwatch:

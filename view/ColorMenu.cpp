@@ -4,7 +4,6 @@
 
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
-#include "platform/ListCommandIds.h"
 #include "platform/StringTable.h"
 
 void CColorMenu::Create(const CPalette* palette, UINT titleId, UINT firstId)
@@ -31,8 +30,7 @@ void CColorMenu::CreateWithTitle(const CPalette* palette, const std::string& tit
                 color = RGB(entry.peRed, entry.peGreen, entry.peBlue);
             }
             // Cell i shows colour i - 1; its id names that colour however long the palette is.
-            AppendItem(i == 0 ? firstId : ListCommandIds::EntryCommand(firstId, std::size_t(i - 1)),
-                       static_cast<std::intptr_t>(color));
+            AppendItem(PickerCellId(firstId, i), static_cast<std::intptr_t>(color));
             // Cells past the last colour show nothing and cannot be chosen.
             if (i > m_colorCount)
                 m_items.back().grayed = true;
@@ -42,10 +40,7 @@ void CColorMenu::CreateWithTitle(const CPalette* palette, const std::string& tit
 
 int CColorMenu::CellOf(UINT id) const
 {
-    if (id == m_firstId)
-        return 0;
-    const std::optional<std::size_t> entry = ListCommandIds::EntryIndex(m_firstId, id);
-    return entry ? static_cast<int>(*entry) + 1 : -1;
+    return PickerCellOf(m_firstId, id);
 }
 
 SIZE CColorMenu::MeasureItem(int index) const
