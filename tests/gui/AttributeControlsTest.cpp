@@ -65,6 +65,15 @@ protected:
             frame->Destroy();
             wxTheApp->Yield(true);
         }
+        // The pointer goes where no later test's window lies, with no button held.
+        if (!IsSkipped()) {
+            wxUIActionSimulator sim;
+            sim.MouseMove(1250, 1000);
+            for (int i = 0; i < 5; ++i) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+        }
     }
 
     wxFrame* frame = nullptr;
