@@ -288,7 +288,9 @@ void CLayerListView::OnMouse(wxMouseEvent& event)
     const int y = event.GetY() + m_scrollY;
     if (event.LeftDown() || event.LeftDClick()) {
         SetFocus();
-        m_doc.Press(x, y, Now());
+        m_pressHandled = Now();
+        m_pressStamp = event.GetTimestamp();
+        m_doc.Press(x, y, m_pressHandled);
         if (!HasCapture())
             CaptureMouse();
         Redraw();
@@ -296,7 +298,12 @@ void CLayerListView::OnMouse(wxMouseEvent& event)
         if (HasCapture())
             ReleaseMouse();
         m_dragTimer.Stop();
-        m_doc.Release(x, y, Now(), event.ControlDown(), event.ShiftDown());
+        // A click is as long as the button was held, as the window system timed it, not as
+        // late as a busy program got round to the release.
+        const long stamp = event.GetTimestamp();
+        const std::uint32_t released =
+            stamp != 0 && m_pressStamp != 0 ? m_pressHandled + std::uint32_t(stamp - m_pressStamp) : Now();
+        m_doc.Release(x, y, released, event.ControlDown(), event.ShiftDown());
     } else if (event.Dragging()) {
         DragTo(event.GetY());
     }

@@ -58,4 +58,7 @@ private:
     CListComboBox* m_scale;
     wxTimer m_dragTimer;
     int m_scrollY = 0;
+    // The last press: when we handled it, and the window system's time stamp of it.
+    std::uint32_t m_pressHandled = 0;
+    long m_pressStamp = 0;
 };
