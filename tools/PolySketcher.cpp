@@ -177,8 +177,10 @@ void CPolySketcher::OnStep(const LongPoint& p)
         m_takeBack = false;
         return;
     }
-    // A second click on the last vertex takes it back.
-    if (m_count > 0 && Near(p, m_points[std::size_t(m_count - 1)])) {
+    // A second click on the last vertex takes it back; the first vertex stays (a click back on
+    // it is the gesture's cancel, decided on the tracked point, which Alt's length snap may
+    // have moved away from p).
+    if (m_count > 1 && Near(p, m_points[std::size_t(m_count - 1)])) {
         --m_count;
         return;
     }
