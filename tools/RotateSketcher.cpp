@@ -123,6 +123,8 @@ void CRotateSketcher::DrawFeedback(CDC& dc)
     dc.Ellipse(x + 32, y - 4, x + 39, y + 4);
     const POINT p = View()->GetMapper().PointToView(m_pointer);
     line(x, y, p.x, p.y);
+    // The selection as it would turn, about the point the release would turn it about.
+    View()->TrackShapes(dc, m_angle - m_initial, Pivot(), m_fixedCentre.value_or(m_centre));
 }
 
 bool CRotateSketcher::OnFinish(CDC& dc, const LongPoint& at)
@@ -132,8 +134,7 @@ bool CRotateSketcher::OnFinish(CDC& dc, const LongPoint& at)
     if (g_rotateSelection == nullptr)
         return true;
     view.BeginPendingSnapshot();
-    const int pivot = !m_dialBeside || m_fixedCentre ? 2 : 0;
-    if (RotateSelection(view, m_angle - m_initial, pivot, m_fixedCentre.value_or(m_centre))) {
+    if (RotateSelection(view, m_angle - m_initial, Pivot(), m_fixedCentre.value_or(m_centre))) {
         view.CommitPendingUndo(kUndoRotate);
     } else {
         view.DropPendingSnapshot(true);

@@ -38,6 +38,10 @@ public:
     static bool RotateSelection(CZandrelView& view, Fixed angle, int pivot, const LongPoint& centre);
 
 private:
+    // Each shape about its own centre when the dial was placed beside the pointer with no
+    // fixed centre (0); otherwise all about the dial's centre (2).
+    int Pivot() const { return !m_dialBeside || m_fixedCentre ? 2 : 0; }
+
     int m_unit = Degrees;
     bool m_dialBeside;
     LongPoint m_centre;

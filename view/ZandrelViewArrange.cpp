@@ -8,6 +8,7 @@
 #include "dimensions/QVAssocDim.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/CmdUI.h"
 #include "platform/UserInteraction.h"
 #include "shapes/DimensionServices.h"
@@ -303,6 +304,24 @@ bool CZandrelView::RotateSelection(Fixed angle, int pivotKind, const LongPoint& 
     }
     m_document->SetModifiedFlag(true);
     return PropagateLinks(false);
+}
+
+void CZandrelView::TrackShapes(CDC& dc, Fixed angle, int pivotKind, const LongPoint& point)
+{
+    if (m_document == nullptr)
+        return;
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    CDrawContext context(&dc, &m_mapper, m_document);
+    context.SetOutlineOnly(false);
+    for (CQVShape* shape : m_selection) {
+        if (shape->locked || (shape->IsKindOf(RUNTIME_CLASS(CQVAssocDim)) && !IsDimFreeToRotate(shape)))
+            continue;
+        const std::unique_ptr<CQVShape> turned = shape->Clone();
+        turned->DoShapeRotate(angle, std::int16_t(pivotKind), &point);
+        context.SetDottedPen();
+        turned->DrawShapeOutline(context);
+    }
+    dc.SetBkMode(oldMode);
 }
 
 void CZandrelView::RotateSelectionByOptions(Fixed angle, bool clockwise, int pivotKind,

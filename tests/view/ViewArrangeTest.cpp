@@ -299,6 +299,51 @@ TEST_F(ViewArrangeTest, TheRotateToolAndRotateByNinetyTurnTheSelectionOnceInstal
     EXPECT_EQ(view->GetCurrentTool(), 41001);
 }
 
+// While the rotate tool turns, the selection shows turned about the dial as dotted wire-frames,
+// drawn inverted, so that the gesture's end leaves the window as it was.
+TEST_F(ViewArrangeTest, TheRotateToolShowsTheSelectionTurnedAndLeavesNoTrace)
+{
+    OpenPlain();
+    CQVShape* rect = NewFilledRect(260, 140, 290, 160, RGB(0, 0, 255));
+    Layer().InsertShape(0, rect);
+    view->SelectShape(rect, false);
+    const LongRect extents = *rect->GetExtents();
+    host.Paint(*view);
+    const auto before = host.Snapshot();
+
+    // Turned by 180 degrees about (200, 150) the rectangle would lie over 110..140 x 140..160.
+    const auto changedAlong = [&](const std::vector<unsigned char>& image, double x0, double x1, double y) {
+        int changed = 0;
+        const POINT a = C(x0, y);
+        const POINT b = C(x1, y);
+        const int stride = int(before.size()) / host.client.cy;
+        for (int x = a.x + 2; x < b.x - 2; ++x)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const std::size_t at = std::size_t(a.y + dy) * std::size_t(stride) + std::size_t(x) * 4;
+                changed += std::equal(image.begin() + long(at), image.begin() + long(at) + 4, before.begin() + long(at)) ? 0 : 1;
+            }
+        return changed;
+    };
+    CRotateSketcher tool(0, false, std::nullopt);
+    const POINT c = C(200, 150);
+    const POINT left = C(100, 150);
+    std::vector<unsigned char> midway;
+    // An event the loop hands on to the window (Other) shows the image mid-gesture.
+    host.events.Script({Events::Move(left.x, left.y - 1), Events::Move(left.x, left.y),
+                        Events::Event(TrackEvent::Other, left.x, left.y), Events::KeyDown(VK_ESCAPE, left.x, left.y)});
+    host.events.onDispatch = [&](const TrackEvent&) { midway = host.Snapshot(); };
+    const RECT clip = view->GetDrawingClipRect();
+    tool.Track(*view, view->ClientToDrawing(c), &clip, kSketchNoAutoScroll | kSketchNoSnap);
+    host.events.onDispatch = nullptr;
+
+    ASSERT_FALSE(midway.empty());
+    EXPECT_GT(changedAlong(midway, 110, 140, 140), 6); // the turned top and bottom edges
+    EXPECT_GT(changedAlong(midway, 110, 140, 160), 6);
+    EXPECT_EQ(changedAlong(midway, 60, 90, 140), 0); // nothing where no shape turns to
+    EXPECT_EQ(host.Snapshot(), before);
+    EXPECT_EQ(*rect->GetExtents(), extents);
+}
+
 TEST_F(ViewArrangeTest, RotateSelectionSkipsADimensionTiedToAnUnselectedShape)
 {
     OpenPlain();
