@@ -1,6 +1,7 @@
 #include "platform/Archive.h"
 
 #include "platform/File.h"
+#include "platform/MemFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,6 +22,8 @@ constexpr std::uint16_t kMaxClassNameLength = 255;
 // New objects read inside new objects recurse; a hostile file must not exhaust the stack.
 // Real drawings nest only as deep as groups of groups go.
 constexpr int kMaxObjectDepth = 1024;
+// Room a write window asks of a growing memory file, so that it is not reopened for every value.
+constexpr std::size_t kWriteWindowRoom = 64 * 1024;
 
 // The loading archives alive on this thread, for ForgetObject.
 thread_local CArchive* t_loadingArchives = nullptr;
@@ -32,6 +35,7 @@ CArchive::CArchive(CFile* file, unsigned mode, int, void*) : m_file(file), m_loa
     if (file == nullptr)
         throw CInvalidArgException("An archive needs a file.");
     m_strFileName = file->GetFilePath();
+    m_memFile = dynamic_cast<CMemFile*>(file);
     // The file does not change while it is being read, so its end is fixed.
     if (m_loading) {
         m_loadLength = file->GetLength();
@@ -43,6 +47,7 @@ CArchive::CArchive(CFile* file, unsigned mode, int, void*) : m_file(file), m_loa
 
 CArchive::~CArchive()
 {
+    CloseWindow();
     if (!m_loading)
         return;
     // Deleting one may delete others it holds (each forgets itself first), so take them out.
@@ -94,14 +99,53 @@ void CArchive::CheckLoading() const
         ThrowArchive(CArchiveException::writeOnly);
 }
 
+void CArchive::OpenWindow()
+{
+    if (m_memFile == nullptr || m_file == nullptr)
+        return;
+    if (m_loading) {
+        const CMemFile::Window window = m_memFile->OpenReadWindow();
+        m_readPos = window.position;
+        m_readEnd = window.end;
+    } else {
+        const CMemFile::Window window = m_memFile->OpenWriteWindow(kWriteWindowRoom);
+        m_writePos = window.position;
+        m_writeEnd = window.end;
+    }
+}
+
+void CArchive::CloseWindow() const
+{
+    if (m_readPos != nullptr)
+        m_memFile->CloseReadWindow(m_readPos);
+    if (m_writePos != nullptr)
+        m_memFile->CloseWriteWindow(m_writePos);
+    m_readPos = m_writePos = m_writeEnd = nullptr;
+    m_readEnd = nullptr;
+}
+
+CFile* CArchive::GetFile() const
+{
+    CloseWindow();
+    return m_file;
+}
+
 void CArchive::Close()
 {
     Flush();
+    CloseWindow();
+    m_file = nullptr;
+}
+
+void CArchive::Abort()
+{
+    CloseWindow();
     m_file = nullptr;
 }
 
 void CArchive::Flush()
 {
+    CloseWindow();
     if (m_file != nullptr && !m_loading)
         m_file->Flush();
 }
@@ -109,19 +153,37 @@ void CArchive::Flush()
 std::size_t CArchive::Read(void* buffer, std::size_t count)
 {
     CheckLoading();
-    return m_file->Read(buffer, count);
+    if (count <= std::size_t(m_readEnd - m_readPos)) {
+        if (count != 0)
+            std::memcpy(buffer, m_readPos, count);
+        m_readPos += count;
+        return count;
+    }
+    CloseWindow();
+    const std::size_t read = m_file->Read(buffer, count);
+    OpenWindow();
+    return read;
 }
 
 void CArchive::Write(const void* buffer, std::size_t count)
 {
     CheckStoring();
+    if (count <= std::size_t(m_writeEnd - m_writePos)) {
+        if (count != 0)
+            std::memcpy(m_writePos, buffer, count);
+        m_writePos += count;
+        return;
+    }
+    CloseWindow();
     m_file->Write(buffer, count);
+    OpenWindow();
 }
 
 std::uint64_t CArchive::GetBytesLeft() const
 {
     CheckLoading();
-    const std::uint64_t position = m_file->GetPosition();
+    const std::uint64_t position =
+        m_readPos != nullptr ? std::uint64_t(m_readPos - m_memFile->GetData()) : m_file->GetPosition();
     return position < m_loadLength ? m_loadLength - position : 0;
 }
 
@@ -133,6 +195,11 @@ void CArchive::RequireBytes(std::uint64_t count) const
 
 void CArchive::ReadExact(void* buffer, std::size_t count)
 {
+    if (m_readPos != nullptr && count <= std::size_t(m_readEnd - m_readPos)) {
+        std::memcpy(buffer, m_readPos, count);
+        m_readPos += count;
+        return;
+    }
     if (Read(buffer, count) != count)
         ThrowArchive(CArchiveException::endOfFile);
 }

@@ -13,6 +13,10 @@
 //    object. i: the object written as index i before. Indexes from 0x7FFF up are written as
 //    7F FF and 32 bits (bit 31 set for a class).
 //
+// A memory file is read and written through a window on its buffer, so that a value costs a
+// copy rather than a call: while the archive is open, reach the file only through GetFile(),
+// which hands it back with its position where the archive stopped.
+//
 // Reading trusts nothing: lengths and counts are checked against the bytes left, indexes
 // against the map, class names against the registry. Errors raise CArchiveException;
 // direction errors too (writing while loading: readOnly, reading while storing: writeOnly).
@@ -21,20 +25,23 @@
 #include "platform/Object.h"
 #include "platform/PointerIndex.h"
 
+#include <bit>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 class CFile;
+class CMemFile;
 
 class CArchive {
 public:
     enum Mode : unsigned { store = 0, load = 1 };
 
-    // Bytes go straight to the file, which buffers as it likes; the buffer arguments are
-    // accepted for the callers' sake.
+    // Bytes go straight to the file (a memory file's through its window); the buffer
+    // arguments are accepted for the callers' sake.
     CArchive(CFile* file, unsigned mode, int bufferSize = 4096, void* buffer = nullptr);
     ~CArchive();
     CArchive(const CArchive&) = delete;
@@ -42,12 +49,13 @@ public:
 
     bool IsLoading() const { return m_loading; }
     bool IsStoring() const { return !m_loading; }
-    CFile* GetFile() const { return m_file; }
+    // The file, with its position where the archive stopped.
+    CFile* GetFile() const;
 
     // Flushes the file and detaches the archive from it.
     void Close();
     // Detaches from the file without writing anything more.
-    void Abort() { m_file = nullptr; }
+    void Abort();
     void Flush();
 
     // Raw bytes. Read returns the number read (fewer at the end of the file; no exception).
@@ -185,6 +193,13 @@ private:
 
     template <class T> CArchive& WriteLE(T v)
     {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (std::size_t(m_writeEnd - m_writePos) >= sizeof(T)) {
+                std::memcpy(m_writePos, &v, sizeof(T));
+                m_writePos += sizeof(T);
+                return *this;
+            }
+        }
         std::uint8_t bytes[sizeof(T)];
         ToLittleEndian(&v, bytes, sizeof(T));
         Write(bytes, sizeof(T));
@@ -192,6 +207,13 @@ private:
     }
     template <class T> CArchive& ReadLE(T& v)
     {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (std::size_t(m_readEnd - m_readPos) >= sizeof(T)) {
+                std::memcpy(&v, m_readPos, sizeof(T));
+                m_readPos += sizeof(T);
+                return *this;
+            }
+        }
         std::uint8_t bytes[sizeof(T)];
         ReadExact(bytes, sizeof(T));
         FromLittleEndian(bytes, &v, sizeof(T));
@@ -199,8 +221,19 @@ private:
     }
     static void ToLittleEndian(const void* value, std::uint8_t* bytes, std::size_t size);
     static void FromLittleEndian(const std::uint8_t* bytes, void* value, std::size_t size);
+    // Opens the memory file's window for the archive's direction, after the file moved.
+    void OpenWindow();
+    // Hands the window's position back to the memory file and closes the window.
+    void CloseWindow() const;
 
     CFile* m_file;
+    CMemFile* m_memFile = nullptr; // m_file when it is a memory file
+    // The open window on the memory file's buffer: null when none is open (which the other
+    // direction's never is). Opened by the first read or write that passes through the file.
+    mutable std::uint8_t* m_readPos = nullptr;
+    mutable const std::uint8_t* m_readEnd = nullptr;
+    mutable std::uint8_t* m_writePos = nullptr;
+    mutable std::uint8_t* m_writeEnd = nullptr;
     bool m_loading;
     std::uint64_t m_loadLength = 0;
     std::uint32_t m_objectSchema = 0xFFFFFFFFu;

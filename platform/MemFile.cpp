@@ -162,3 +162,37 @@ void CMemFile::SetLength(std::uint64_t length)
     m_length = std::size_t(length);
     m_position = std::min(m_position, m_length);
 }
+
+CMemFile::Window CMemFile::OpenReadWindow()
+{
+    if (m_data == nullptr || m_position >= m_length)
+        return {};
+    return {m_data + m_position, m_data + m_length};
+}
+
+CMemFile::Window CMemFile::OpenWriteWindow(std::size_t room)
+{
+    if (room > std::numeric_limits<std::size_t>::max() - m_position)
+        throw CMemoryException();
+    if (m_growBytes != 0)
+        Reserve(m_position + room);
+    if (m_data == nullptr || m_position >= m_capacity)
+        return {};
+    // What the window's user writes after a seek past the end shows zeros in the gap.
+    if (m_position > m_length) {
+        std::memset(m_data + m_length, 0, m_position - m_length);
+        m_length = m_position;
+    }
+    return {m_data + m_position, m_data + m_capacity};
+}
+
+void CMemFile::CloseReadWindow(const std::uint8_t* stoppedAt)
+{
+    m_position = std::size_t(stoppedAt - m_data);
+}
+
+void CMemFile::CloseWriteWindow(const std::uint8_t* stoppedAt)
+{
+    m_position = std::size_t(stoppedAt - m_data);
+    m_length = std::max(m_length, m_position);
+}

@@ -31,6 +31,21 @@ public:
     // The bytes the file's buffer has room for: what it holds in memory.
     std::size_t GetBufferSize() const { return m_capacity; }
 
+    // Direct access for an archive that moves a few bytes at a time, so that each value costs
+    // a copy rather than a call. A window covers the buffer from the position: up to the
+    // length for reading, up to the capacity for writing (at least `room` bytes where the
+    // file can grow; a caller's fixed buffer gives what it has). Nothing else may use the
+    // file while a window is open; closing it moves the position to where the window's user
+    // stopped (and, for writing, the length with it).
+    struct Window {
+        std::uint8_t* position = nullptr;
+        std::uint8_t* end = nullptr;
+    };
+    Window OpenReadWindow();
+    Window OpenWriteWindow(std::size_t room);
+    void CloseReadWindow(const std::uint8_t* stoppedAt);
+    void CloseWriteWindow(const std::uint8_t* stoppedAt);
+
     bool Open(const std::string& path, unsigned openFlags, CFileException* error = nullptr) override;
     void Close() override;
     void Abort() override;

@@ -384,6 +384,65 @@ TEST(ArchiveTest, WrongDirectionAndShortReadsRaise)
     EXPECT_EQ(raw.ar.Read(buffer, 8), 2u);
 }
 
+// A memory file is worked through a window on its buffer; whoever takes the file from the
+// archive, or gets it back after Close, finds it where the archive stopped.
+TEST(ArchiveTest, AMemoryFileMeetsItsArchiveWhereTheArchiveStopped)
+{
+    CMemFile file(16);
+    {
+        CArchive out(&file, CArchive::store);
+        out << std::uint32_t(0x04030201);
+        CFile& raw = *out.GetFile();
+        EXPECT_EQ(raw.GetPosition(), 4u);
+        EXPECT_EQ(raw.GetLength(), 4u);
+        const std::uint8_t mark = 0xAA;
+        raw.Write(&mark, 1);
+        // Growth past the first buffer moves it: values written after must land whole.
+        for (std::uint16_t i = 0; i < 100; ++i)
+            out << i;
+        out.GetFile()->Seek(1, CFile::begin);
+        out << std::uint8_t(0xBB);
+        out.GetFile()->Seek(0, CFile::end);
+        out << std::string("end");
+        // No Close: the archive going hands the bytes over all the same.
+    }
+    ASSERT_EQ(file.GetLength(), 4u + 1 + 200 + 4);
+    const std::uint8_t* bytes = file.GetData();
+    EXPECT_EQ(bytes[0], 0x01);
+    EXPECT_EQ(bytes[1], 0xBB);
+    EXPECT_EQ(bytes[4], 0xAA);
+    EXPECT_EQ(bytes[5 + 2 * 99], 99);
+
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    std::uint32_t head = 0;
+    in >> head;
+    EXPECT_EQ(head, 0x0403BB01u);
+    EXPECT_EQ(in.GetBytesLeft(), file.GetLength() - 4);
+    EXPECT_EQ(in.GetFile()->GetPosition(), 4u);
+    in.GetFile()->Seek(5 + 2 * 50, CFile::begin);
+    std::uint16_t value = 0;
+    in >> value;
+    EXPECT_EQ(value, 50);
+    in.GetFile()->Seek(-4, CFile::end);
+    EXPECT_EQ(in.ReadString(), "end");
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
+    EXPECT_THROW(in >> value, CArchiveException);
+    in.Close();
+    EXPECT_EQ(file.GetPosition(), file.GetLength());
+
+    // A caller's fixed buffer takes what fits and refuses the rest.
+    std::uint8_t fixed[6] = {};
+    CMemFile small(fixed, sizeof fixed);
+    CArchive tight(&small, CArchive::store);
+    tight << std::uint32_t(7);
+    EXPECT_THROW(tight << std::uint32_t(8), CMemoryException);
+    tight << std::uint16_t(9);
+    tight.Close();
+    EXPECT_EQ(fixed[0], 7);
+    EXPECT_EQ(fixed[4], 9);
+}
+
 TEST(ArchiveTest, HostileArchivesFailCleanly)
 {
     struct Case {
