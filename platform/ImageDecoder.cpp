@@ -1,39 +1,25 @@
 #include "platform/ImageDecoder.h"
-
-#include <FreeImage.h>
+#include "platform/FreeImageHandles.h"
 
 #include <cstring>
 #include <limits>
 #include <memory>
-
-namespace {
-
-struct MemoryCloser {
-    void operator()(FIMEMORY* m) const { FreeImage_CloseMemory(m); }
-};
-struct BitmapCloser {
-    void operator()(FIBITMAP* b) const { FreeImage_Unload(b); }
-};
-using MemoryPtr = std::unique_ptr<FIMEMORY, MemoryCloser>;
-using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapCloser>;
-
-} // namespace
 
 bool DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out)
 {
     if (data == nullptr || size == 0 || size > std::numeric_limits<std::uint32_t>::max())
         return false;
     // FreeImage only reads from the block, whatever its signature says.
-    MemoryPtr memory(FreeImage_OpenMemory(const_cast<BYTE*>(data), DWORD(size)));
+    FreeImageMemoryPtr memory(FreeImage_OpenMemory(const_cast<BYTE*>(data), DWORD(size)));
     if (!memory)
         return false;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
         return false;
-    BitmapPtr loaded(FreeImage_LoadFromMemory(format, memory.get(), 0));
+    FreeImageBitmapPtr loaded(FreeImage_LoadFromMemory(format, memory.get(), 0));
     if (!loaded)
         return false;
-    BitmapPtr converted(FreeImage_ConvertTo32Bits(loaded.get()));
+    FreeImageBitmapPtr converted(FreeImage_ConvertTo32Bits(loaded.get()));
     if (!converted)
         return false;
     const unsigned width = FreeImage_GetWidth(converted.get());
