@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class CZandrelDoc;
+
 class CQVReport : public CObject {
     ZANDREL_SERIAL(CQVReport, CObject, 2 | VERSIONABLE_SCHEMA)
 
@@ -34,6 +36,13 @@ public:
 
     // Forgets the spreadsheet link.
     void BreakLink();
+
+    // Computes every function row below a criteria row from the document's shapes and writes
+    // the value into the row's cells under the criteria row's "Results" columns. For a copy
+    // into a spreadsheet (forClone) values carry no unit name, and fractional units may be
+    // changed to decimal ones by the user's answer; false when the user cancelled that
+    // question, and then no row is changed. Defined in reports/, which asks the questions.
+    bool Evaluate(CZandrelDoc& document, bool forClone);
 
     // The next id: the millisecond tick count plus a counter of the reports made in this run,
     // so two reports made within one millisecond still differ.
