@@ -4,6 +4,7 @@
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/DrawingSizeDlg.h"
 #include "dialogs/DwgUnitsDlg.h"
+#include "dialogs/EditToolDialogs.h"
 #include "dialogs/FontDlg.h"
 #include "dialogs/ObjectInfoDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
@@ -11,6 +12,7 @@
 #include "exchange/OpenDWGio.h"
 #include "formats/qv60/QV60Reader.h"
 #include "formats/qv60/QV60Writer.h"
+#include "tools/OperationContexts.h"
 #include "view/ZandrelView.h"
 
 void InstallSubsystemImplementations()
@@ -44,4 +46,8 @@ void InstallSubsystemImplementations()
     InstallObjectInfoDialog();
     // The Text menu's Font runs the program's own font dialog.
     InstallFontDialog();
+    // Drawing windows hold the editing tools' operations (trim, fillet, chamfer, ...), and the
+    // trim, extend, fillet and chamfer commands ask with their dialogs.
+    InstallOperationContexts();
+    InstallEditToolDialogs();
 }

@@ -20,8 +20,9 @@ public:
     virtual int HitCandidate(const LongPoint& p) const = 0;
     // The two lines being joined (0 and 1).
     virtual CQVShape* GetLine(int which) const = 0;
-    // The arc of a candidate, handed over (null for an unknown one).
+    // The arc of a candidate, handed over (null for an unknown one); the two lines are then cut
+    // back (or lengthened) to meet it, in place.
     virtual std::unique_ptr<CQVShape> TakeArc(int candidate) = 0;
-    // The line cut back to meet the arc, handed over; null when the line stays as it is.
+    // The piece split off a line when the trim keeps every piece, handed over; null when none.
     virtual std::unique_ptr<CQVShape> TakeTrimmed(int which) = 0;
 };

@@ -662,6 +662,7 @@ void CZandrelView::RegisterCommands()
     RegisterArrangeCommands();
     RegisterAlignCommands();
     RegisterTransformCommands();
+    RegisterTrimCommands();
     RegisterClickRows();
     RegisterAttributeCommands();
     RegisterTextAttributeCommands();

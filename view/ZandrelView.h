@@ -404,6 +404,26 @@ public:
     void PlaceCentreMark(CQVShape* shape);
     // The fillet pick mode's choice: the candidate arc joins the fillet context's two lines.
     void ChooseFilletCandidate(int index);
+    // --- Trim, extend, fillet and chamfer (ZandrelViewTrim.cpp) -----------------------------
+    // The commands 41154-41157 (Alt: the operation's setup, or for Extend the dialog).
+    void TrimSelection();
+    void ExtendSelection();
+    void FilletSelection();
+    void ChamferSelection();
+    // The extend pick mode's click: the selected lines extend to the straight edge clicked
+    // (source 0) or to a reference line drawn from the press (1). True when the mode ends.
+    bool ExtendClick(const ToolClick& click);
+    // Every selected unlocked line whose infinite line crosses that of a-b off the line itself
+    // has its nearer end moved there, as one undo step.
+    void ExtendSelectedLinesTo(const LongPoint& a, const LongPoint& b);
+    // The chamfer of the two lines the chamfer context took from the selection.
+    void MakeChamferFromSelection();
+    // 0 an existing line, 1 a reference line (the Extend dialog's choice).
+    int GetExtendSource() const { return m_extendSource; }
+    void SetExtendSource(int source) { m_extendSource = source; }
+    // The document's first view shares its fillet and chamfer settings with the drawing (which
+    // files carry): taken from it (false) or given to it (true). Other views keep their own.
+    void SyncFilletChamferSettings(bool toDocument);
     // --- Coordinate panel ----------------------------------------------------------------------
     // The panel's controls (41174-41192): Abs and Rel, the title, six labels and values, X and
     // Y, Select Pt. and Apply. It shows and edits the last selected shape with a size row.
@@ -653,6 +673,9 @@ private:
     void RegisterArrangeCommands();
     void RegisterAlignCommands();
     void RegisterTransformCommands();
+    void RegisterTrimCommands();
+    // The pending Extend step ends: committed, or restored with its message.
+    void FinishExtend();
     // Two selected shapes (or shapes they hold) share a link.
     bool IsTiedWithinSelection() const;
     void RegisterAttributeCommands();
@@ -733,6 +756,7 @@ private:
     bool m_mouseLeaveTracking = false;
 
     std::array<std::unique_ptr<COperationContext>, kOperationSlotCount> m_contexts;
+    int m_extendSource = 1;
 
     bool m_editingText = false;
     CQVShape* m_editedShape = nullptr;

@@ -86,31 +86,35 @@ void CZandrelView::ChooseFilletCandidate(int index)
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (fillet == nullptr || layer == nullptr)
         return;
-    std::unique_ptr<CQVShape> arc = fillet->TakeArc(index);
-    if (arc == nullptr)
-        return;
-    if (!HasPendingSnapshot())
+    // Taking the arc cuts the lines: the snapshot comes first.
+    const bool ownSnapshot = !HasPendingSnapshot();
+    if (ownSnapshot)
         BeginPendingSnapshot();
     CQVShape* lines[2] = {fillet->GetLine(0), fillet->GetLine(1)};
     for (CQVShape* line : lines)
-        if (line != nullptr) {
+        if (line != nullptr)
             InvalidateShape(line, true);
+    std::unique_ptr<CQVShape> arc = fillet->TakeArc(index);
+    if (arc == nullptr) {
+        if (ownSnapshot)
+            DropPendingSnapshot(false);
+        return;
+    }
+    for (CQVShape* line : lines)
+        if (line != nullptr)
             line->RemoveLinks(layer->m_links);
-        }
     CQVShape* added = arc.release();
     m_document->AddShape(added, nullptr);
     SelectShape(added, true);
     for (int i = 0; i < 2; ++i) {
         if (lines[i] == nullptr)
             continue;
-        if (std::unique_ptr<CQVShape> trimmed = fillet->TakeTrimmed(i)) {
-            // The cut-back line takes the old one's place, which goes.
-            DeselectShapeAndLabel(lines[i], false);
-            CQVShape* replacement = trimmed.release();
-            m_document->AddShape(replacement, lines[i]);
-            SelectShape(replacement, true);
-        } else {
-            InvalidateShape(lines[i], true);
+        // The line itself was cut in place; a piece split off it joins the drawing.
+        InvalidateShape(lines[i], true);
+        if (std::unique_ptr<CQVShape> piece = fillet->TakeTrimmed(i)) {
+            CQVShape* p = piece.release();
+            m_document->AddShape(p, nullptr);
+            SelectShape(p, true);
         }
     }
     if (m_document->GrowDrawingSizeToShapes(false)) {

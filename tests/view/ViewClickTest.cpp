@@ -530,7 +530,7 @@ TEST_F(ViewClickTest, EditDatumTakesAHandleByTheClickOrTheClickItselfAsOneUndoSt
 }
 
 // The fillet operation's side as the pick mode sees it: one candidate around (150, 30), an arc
-// made for it and a cut-back replacement of the first line.
+// made for it and a piece split off the first line.
 struct CTestFillet : COperationContext, IFilletCandidates {
     void DrawCandidates(CDrawContext&) override {}
     int HitCandidate(const LongPoint& p) const override
@@ -595,9 +595,9 @@ TEST_F(ViewClickTest, AFilletCandidateJoinsTheLinesInOneStepOrIsRefusedWhenItDoe
             EXPECT_EQ(*Layer().m_shapes[1]->GetExtents(), firstBox);
             continue;
         }
-        // The cut-back line takes the old one's place.
-        EXPECT_EQ(Layer().m_shapes, (CQVShapeArray{arc, second, trimmed, a, b}));
-        EXPECT_EQ(Selection(), (std::vector<CQVShape*>{second, arc, trimmed}));
+        // The arc and the piece split off a line go in front; the lines stay.
+        EXPECT_EQ(Layer().m_shapes, (CQVShapeArray{trimmed, arc, second, first, a, b}));
+        EXPECT_EQ(Selection(), (std::vector<CQVShape*>{first, second, arc, trimmed}));
         ASSERT_EQ(v.GetUndoItems().size(), 1u);
         EXPECT_EQ(v.GetUndoItems()[0].action, 553);
         v.UndoLastAction();

@@ -1,0 +1,179 @@
+#include "dialogs/EditToolDialogs.h"
+
+#include "document/ZandrelDoc.h"
+#include "platform/UserInteraction.h"
+#include "platform/wx/DialogButtons.h"
+#include "tools/ChamferContext.h"
+#include "tools/FilletContext.h"
+#include "tools/TrimContext.h"
+#include "view/EditToolDialogs.h"
+#include "view/NumberEdit.h"
+
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+namespace {
+
+// A column of radio buttons with the given ids and labels, the first starting the group.
+wxSizer* RadioColumn(wxWindow* dialog, const char* title,
+                     std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out)
+{
+    wxSizer* column = title != nullptr
+                          ? static_cast<wxSizer*>(new wxStaticBoxSizer(wxVERTICAL, dialog, title))
+                          : new wxBoxSizer(wxVERTICAL);
+    bool first = true;
+    for (const auto& [id, label] : items) {
+        auto* button =
+            new wxRadioButton(dialog, id, label, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
+        column->Add(button, 0, wxALL, 3);
+        *out++ = button;
+        first = false;
+    }
+    return column;
+}
+
+// Reads a length field; false (with a beep and the focus back on it) when it is not positive.
+bool TakePositiveLength(CNumberEdit* edit, Fixed* out)
+{
+    edit->Commit();
+    const Fixed value = edit->GetFixedValue();
+    if (value <= 0) {
+        MessageBeep(MB_ICONWARNING);
+        edit->SetFocus();
+        edit->SelectAll();
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+CNumberEdit* LengthField(wxWindow* dialog, wxSizer* grid, int id, const char* label,
+                         const CZandrelDoc& document, Fixed value)
+{
+    grid->Add(new wxStaticText(dialog, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    auto* edit = new CNumberEdit(dialog, id, wxDefaultPosition, wxSize(110, -1));
+    edit->SetDocument(&document);
+    edit->SetFixedValue(CNumberField::kLength, value);
+    grid->Add(edit);
+    return edit;
+}
+
+} // namespace
+
+CTrimSetupDlg::CTrimSetupDlg(CTrimContext& context, wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Trim Setup"), m_context(context)
+{
+    wxSizer* modes = RadioColumn(
+        this, nullptr,
+        {{103, "&Automatic trim:  Remove short ends"}, {104, "&Manual trim:  Leave all pieces"}}, m_modes);
+    m_modes[context.GetTrimMode() == CTrimContext::kManual ? 1 : 0]->SetValue(true);
+    SetSizerAndFit(WithOkCancelColumn(this, modes, "OK"));
+}
+
+bool CTrimSetupDlg::TransferDataFromWindow()
+{
+    m_context.SetTrimMode(m_modes[1]->GetValue() ? CTrimContext::kManual : CTrimContext::kAutomatic);
+    return true;
+}
+
+CExtendLineDlg::CExtendLineDlg(wxWindow* parent, int source)
+    : wxDialog(parent, wxID_ANY, "Extend"), m_source(source)
+{
+    wxSizer* sources = RadioColumn(
+        this, "Extend line(s) to:", {{101, "An &existing line"}, {102, "A &reference line"}}, m_sources);
+    m_sources[source == 0 ? 0 : 1]->SetValue(true);
+    SetSizerAndFit(WithOkCancelColumn(this, sources, "Extend"));
+}
+
+bool CExtendLineDlg::TransferDataFromWindow()
+{
+    m_source = m_sources[0]->GetValue() ? 0 : 1;
+    return true;
+}
+
+CFilletSetupDlg::CFilletSetupDlg(const CZandrelDoc& document, CFilletContext& context, wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Fillet Setup"), m_context(context)
+{
+    auto* fields = new wxBoxSizer(wxVERTICAL);
+    auto* radios = new wxBoxSizer(wxHORIZONTAL);
+    radios->Add(RadioColumn(this, nullptr, {{101, "&Smaller arc"}, {102, "&Larger arc"}}, m_arcs), 0, wxRIGHT,
+                12);
+    radios->Add(RadioColumn(this, nullptr,
+                            {{103, "&Automatic trim"}, {104, "&Manual trim"}, {105, "&No trim"}}, m_modes));
+    fields->Add(radios, 0, wxBOTTOM, 8);
+    auto* grid = new wxFlexGridSizer(2, 6, 6);
+    m_radius = LengthField(this, grid, 106, "&Radius:", document, context.GetRadius());
+    fields->Add(grid, 0, wxBOTTOM, 4);
+    auto* range = new wxBoxSizer(wxHORIZONTAL);
+    range->Add(new wxStaticText(this, wxID_ANY, "Range:"), 0, wxRIGHT, 6);
+    range->Add(new wxStaticText(this, wxID_ANY, ""), 0, wxRIGHT, 6);
+    range->Add(new wxStaticText(this, wxID_ANY, ""));
+    fields->Add(range);
+    m_arcs[context.GetSmallerArc() ? 0 : 1]->SetValue(true);
+    m_modes[context.GetTrimMode() >= 0 && context.GetTrimMode() < 3 ? context.GetTrimMode() : 0]->SetValue(
+        true);
+    SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));
+}
+
+bool CFilletSetupDlg::TransferDataFromWindow()
+{
+    Fixed radius = 0;
+    if (!TakePositiveLength(m_radius, &radius))
+        return false;
+    m_context.SetTrimMode(m_modes[1]->GetValue() ? 1 : (m_modes[2]->GetValue() ? 2 : 0));
+    m_context.SetSmallerArc(m_arcs[0]->GetValue());
+    m_context.SetRadius(radius);
+    return true;
+}
+
+CChamferSetupDlg::CChamferSetupDlg(const CZandrelDoc& document, CChamferContext& context, wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Chamfer Setup"), m_context(context)
+{
+    auto* fields = new wxBoxSizer(wxVERTICAL);
+    fields->Add(new wxStaticText(this, wxID_ANY, "Chamfer Length:"), 0, wxBOTTOM, 4);
+    auto* grid = new wxFlexGridSizer(2, 6, 6);
+    m_lengths[0] = LengthField(this, grid, 101, "Line &1:", document, context.GetLength(0));
+    m_lengths[1] = LengthField(this, grid, 102, "Line &2:", document, context.GetLength(1));
+    fields->Add(grid, 0, wxBOTTOM, 8);
+    fields->Add(RadioColumn(this, nullptr,
+                            {{103, "&Automatic trim"}, {104, "&Manual trim"}, {105, "&No trim"}}, m_modes));
+    m_modes[context.GetTrimMode() >= 0 && context.GetTrimMode() < 3 ? context.GetTrimMode() : 0]->SetValue(
+        true);
+    SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));
+}
+
+bool CChamferSetupDlg::TransferDataFromWindow()
+{
+    Fixed lengths[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+        if (!TakePositiveLength(m_lengths[i], &lengths[i]))
+            return false;
+    m_context.SetTrimMode(m_modes[1]->GetValue() ? 1 : (m_modes[2]->GetValue() ? 2 : 0));
+    m_context.SetLength(0, lengths[0]);
+    m_context.SetLength(1, lengths[1]);
+    return true;
+}
+
+void InstallEditToolDialogs()
+{
+    TrimSetupDialog() = [](CTrimContext& context) {
+        CTrimSetupDlg dialog(context, AppTopWindow());
+        return dialog.ShowModal() == wxID_OK;
+    };
+    ExtendLineDialog() = [](int source) -> std::optional<int> {
+        CExtendLineDlg dialog(AppTopWindow(), source);
+        if (dialog.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return dialog.GetSource();
+    };
+    FilletSetupDialog() = [](const CZandrelDoc& document, CFilletContext& context) {
+        CFilletSetupDlg dialog(document, context, AppTopWindow());
+        return dialog.ShowModal() == wxID_OK;
+    };
+    ChamferSetupDialog() = [](const CZandrelDoc& document, CChamferContext& context) {
+        CChamferSetupDlg dialog(document, context, AppTopWindow());
+        return dialog.ShowModal() == wxID_OK;
+    };
+}
