@@ -450,6 +450,26 @@ int CArcEdge::IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* pie
     auto nearArcEnd = [&](const LongPoint& x) {
         return PointsNearlyEqual(x, arcBefore->start) || PointsNearlyEqual(x, arcBefore->end);
     };
+    // Counting for the point-in-shape test (nothing to split): an arc's end is a vertex of the
+    // outline, counted with the edge on its other side as a crossing or a touch; a line
+    // touching the arc's middle crosses nothing.
+    if (piecesOfThis == nullptr && piecesOfLine == nullptr && arcBefore->start != arcBefore->end) {
+        const bool tangent = PointsNearlyEqual(p, q);
+        int count = 0;
+        const LongPoint points[] = {p, q};
+        for (int i = 0; i < (tangent ? 1 : 2); ++i) {
+            const LongPoint& x = points[i];
+            if (!onBoth(x))
+                continue;
+            const int through = nearLineEnd(x) ? 0 : 1;
+            if (nearArcEnd(x))
+                count += CountVertexMeeting(through, SideLeavingEnd(PointsNearlyEqual(x, start), m, t));
+            else if (!tangent)
+                count += through + 1;
+        }
+        return count;
+    }
+
     // A full turn has no real ends: a crossing there still counts when nobody splits it.
     const bool fullTurnUnsplit = arcBefore->start == arcBefore->end && piecesOfThis == nullptr;
     const Fixed pieceRotation = IsCircular() ? 0 : rotation;
@@ -483,6 +503,21 @@ int CArcEdge::IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* pie
         }
     }
     return count;
+}
+
+std::int16_t CArcEdge::SideLeavingEnd(bool atStart, const LongPoint& a, const LongPoint& b) const
+{
+    // A point a little way into the arc from that end: a degree, or less on a short arc.
+    Fixed as = 0;
+    Fixed ae = 0;
+    PreparedAngles(&as, &ae);
+    const std::int64_t sweep = std::int64_t(ae) - as;
+    const std::int64_t step = std::min<std::int64_t>(std::llabs(sweep) / 4, 0x10000) * (sweep < 0 ? -1 : 1);
+    const std::int64_t angle = atStart ? as + step : ae - step;
+    std::int16_t side = SideOfLine(PointAtAngle(NormalizeAngle(Fixed(angle))), a, b);
+    if (side == 0)
+        side = SideOfLine(MidPoint(), a, b);
+    return side;
 }
 
 int CArcEdge::IntersectCircle(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeList* piecesOfOther)

@@ -88,6 +88,8 @@ private:
     // A new arc from p to end appended to the list, and end moved to p (list given only).
     void SplitAt(const LongPoint& p, Fixed pieceRotation, CEdgeList* list);
     int IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* piecesOfLine, bool calledBack);
+    // The side of the line a -> b to which the arc leaves its start (or its end).
+    std::int16_t SideLeavingEnd(bool atStart, const LongPoint& a, const LongPoint& b) const;
     int IntersectCircle(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeList* piecesOfOther);
     int IntersectByChords(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeList* piecesOfOther);
 

@@ -170,9 +170,7 @@ int CEdge::Intersect(CEdge& other, CEdgeList* piecesOfThis, CEdgeList* piecesOfO
     bool thisSplit = false;
     const bool atStart = PointsNearlyEqual(x, start);
     if (atStart || PointsNearlyEqual(x, end)) {
-        const LongPoint far = atStart ? end : start;
-        const LongPoint turned = RotatePoint(far, WrapNeg(LineAngle(other.start, other.end)), other.start);
-        side = SignOf(std::int64_t(turned.y) - other.start.y);
+        side = SideOfLine(atStart ? end : start, other.start, other.end);
     } else {
         thisSplit = true;
         SplitStraightEdge(*this, x, piecesOfThis);
@@ -188,6 +186,17 @@ int CEdge::Intersect(CEdge& other, CEdgeList* piecesOfThis, CEdgeList* piecesOfO
 
     if (result == 2)
         return 2;
+    return CountVertexMeeting(result, side);
+}
+
+std::int16_t CEdge::SideOfLine(const LongPoint& p, const LongPoint& a, const LongPoint& b)
+{
+    const LongPoint turned = RotatePoint(p, WrapNeg(LineAngle(a, b)), a);
+    return SignOf(std::int64_t(turned.y) - a.y);
+}
+
+int CEdge::CountVertexMeeting(int result, std::int16_t side)
+{
     if (s_pendingTouchSide == 0) {
         s_pendingTouchSide = side;
         return result;

@@ -109,6 +109,13 @@ protected:
     static void ScalePoint(LongPoint& p, std::int32_t numerator, std::int32_t denominator, double factor);
     static void MirrorPoint(LongPoint& p, const LongPoint& a, const LongPoint& b);
     static void FlipPoint(LongPoint& p, bool vertical, const LongPoint& axisSum);
+    // The count of a crossing at a vertex of an edge: result (1 when the other edge went on
+    // through it, else 0) the first time the vertex is met, then +1 where the two edges at the
+    // vertex leave on opposite sides of the other edge (side: -1, 0 or 1) and -1 where they
+    // leave on one side.
+    static int CountVertexMeeting(int result, std::int16_t side);
+    // The side of the line a -> b on which p lies: -1, 0 or 1.
+    static std::int16_t SideOfLine(const LongPoint& p, const LongPoint& a, const LongPoint& b);
 
 private:
     static inline std::int16_t s_pendingTouchSide = 0;
