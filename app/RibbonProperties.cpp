@@ -1,10 +1,19 @@
 #include "app/RibbonProperties.h"
 
+#include "app/PaletteHost.h"
+#include "platform/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/AttribSettingsWnd.h"
 #include "view/EndmarksWnd.h"
 #include "view/LineWidthWnd.h"
 #include "view/ShowBmpWnd.h"
+
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 namespace {
 
@@ -23,6 +32,31 @@ constexpr ChooserRow kRows[] = {
     {41128, 1219, 41131, 247, 5097, 5098},
 };
 constexpr int kRowHeight = 24;
+
+// The size and position fields of the coordinate panel, to the right of the choosers.
+constexpr UINT kAbsolute = 41174;
+constexpr UINT kRelative = 41175;
+constexpr UINT kFirstSizeLabel = 41177; // six labels, then their six fields from 41183
+constexpr UINT kFirstSizeField = 41183;
+constexpr UINT kX = 41189;
+constexpr UINT kY = 41190;
+constexpr UINT kSelectPoint = 41191;
+constexpr UINT kApply = 41192;
+constexpr UINT kXLabel = 1164;
+constexpr UINT kYLabel = 1165;
+constexpr int kPageWidth = 712;
+constexpr int kFieldRow[] = {4, 28, 52};
+
+// The command of a click, sent to the main window as the palettes send theirs.
+void SendToFrame(wxWindow* control, UINT command)
+{
+    wxWindow* frame = wxGetTopLevelParent(control);
+    if (frame == nullptr)
+        return;
+    wxCommandEvent event(wxEVT_MENU, WxIdFromCommand(command));
+    event.SetEventObject(control);
+    frame->GetEventHandler()->ProcessEvent(event);
+}
 
 } // namespace
 
@@ -44,9 +78,37 @@ RECT CRibbonProperties::ControlRect(UINT command)
         return {102, 28, 198, 46};
     case 41134:
         return {102, 52, 155, 66};
-    default:
-        return {0, 0, 0, 0};
+    case kAbsolute:
+        return {212, 4, 282, 22};
+    case kRelative:
+        return {212, 28, 282, 46};
+    case kX:
+    case kY: {
+        const int y = kFieldRow[command - kX];
+        return {562, y, 632, y + 20};
     }
+    case kXLabel:
+    case kYLabel: {
+        const int y = kFieldRow[command - kXLabel] + 2;
+        return {544, y, 558, y + 16};
+    }
+    case kSelectPoint:
+        return {638, 4, 708, 26};
+    case kApply:
+        return {638, 30, 708, 52};
+    default:
+        break;
+    }
+    // Two columns of three size rows: the second column's rows are shown only for shapes with
+    // more than three values.
+    if (command >= kFirstSizeLabel && command < kFirstSizeField + 6) {
+        const bool field = command >= kFirstSizeField;
+        const int k = int(command - (field ? kFirstSizeField : kFirstSizeLabel));
+        const int x = k < 3 ? 292 : 418;
+        const int y = kFieldRow[k % 3];
+        return field ? RECT{x + 50, y, x + 120, y + 20} : RECT{x, y + 2, x + 48, y + 18};
+    }
+    return {0, 0, 0, 0};
 }
 
 CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_ANY)
@@ -84,9 +146,103 @@ CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_AN
     clickable(style);
     const RECT marks = ControlRect(41134);
     new CEndmarksWnd(this, marks, 41134);
-    SetSize(wxSize(204, 3 * kRowHeight + 4));
-    SetMinSize(wxSize(204, 3 * kRowHeight + 4));
+    AddCoordinateControls();
+    SetSize(wxSize(kPageWidth, 3 * kRowHeight + 4));
+    SetMinSize(wxSize(kPageWidth, 3 * kRowHeight + 4));
     Hide();
+}
+
+void CRibbonProperties::AddCoordinateControls()
+{
+    const auto place = [](wxWindow* control, UINT command) {
+        const RECT r = ControlRect(command);
+        control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return control;
+    };
+    for (const int x : {206, 286, 538})
+        new wxStaticLine(this, wxID_ANY, wxPoint(x, 4), wxSize(2, 3 * kRowHeight - 4), wxLI_VERTICAL);
+    // The update handlers check one of the two; a click goes to the drawing window.
+    const std::pair<UINT, const char*> radios[] = {{kAbsolute, "Absolute"}, {kRelative, "Relative"}};
+    for (const auto& [command, text] : radios) {
+        auto* radio = new wxRadioButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
+                                        command == kAbsolute ? wxRB_GROUP : 0);
+        place(radio, command);
+        radio->SetToolTip(wxString::FromUTF8(LoadString(command)));
+        radio->Bind(wxEVT_RADIOBUTTON, [radio, command = command](wxCommandEvent&) { SendToFrame(radio, command); });
+    }
+    static const char* const labels[] = {"Width", "Height", "Length", "4", "5", "6"};
+    for (UINT k = 0; k < 6; ++k) {
+        // The labels and which rows show follow the selected shape.
+        auto* label = new wxStaticText(this, WxIdFromCommand(kFirstSizeLabel + k), labels[k], wxDefaultPosition,
+                                       wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+        place(label, kFirstSizeLabel + k)->Show(k < 2);
+        place(AddField(kFirstSizeField + k), kFirstSizeField + k)->Show(k < 2);
+    }
+    place(new wxStaticText(this, wxID_ANY, "X", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kXLabel);
+    place(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kYLabel);
+    place(AddField(kX), kX);
+    place(AddField(kY), kY);
+    const std::pair<UINT, const char*> buttons[] = {{kSelectPoint, "Select Pt."}, {kApply, "Apply"}};
+    for (const auto& [command, text] : buttons) {
+        auto* button = new wxButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
+                                    wxBU_EXACTFIT);
+        place(button, command);
+        button->SetToolTip(wxString::FromUTF8(LoadString(command)));
+        button->Bind(wxEVT_BUTTON, [this, button, command = command](wxCommandEvent&) {
+            // A value typed into the field that still has the focus counts.
+            if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()); field != nullptr && field->GetParent() == this)
+                ReportField(field);
+            SendToFrame(button, command);
+        });
+    }
+    // Hidden windows get no update requests of their own at idle time, yet the update handlers
+    // decide which of the size rows are shown.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (!IsShown())
+            return;
+        for (UINT command = kFirstSizeLabel; command < kFirstSizeField + 6; ++command)
+            if (wxWindow* control = GetControl(command); control != nullptr && !control->IsShown())
+                control->UpdateWindowUI();
+    });
+    // Enter in a field neither applies nor closes anything: the page is no dialog to end.
+    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)
+            event.Skip();
+    });
+}
+
+wxTextCtrl* CRibbonProperties::AddField(UINT command)
+{
+    auto* field = new wxTextCtrl(this, WxIdFromCommand(command), wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 wxBORDER_STATIC);
+    // A field that loses the focus hands its text to the drawing window through the main window.
+    field->Bind(wxEVT_KILL_FOCUS, &CRibbonProperties::OnFieldKillFocus, this);
+    return field;
+}
+
+CRibbonProperties::~CRibbonProperties()
+{
+    // The fields go after this part of the page: a focus change then must not reach it.
+    for (UINT command = kFirstSizeField; command <= kY; ++command)
+        if (wxWindow* field = GetControl(command))
+            field->Unbind(wxEVT_KILL_FOCUS, &CRibbonProperties::OnFieldKillFocus, this);
+}
+
+void CRibbonProperties::OnFieldKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    if (auto* field = dynamic_cast<wxTextCtrl*>(event.GetEventObject()))
+        ReportField(field);
+}
+
+void CRibbonProperties::ReportField(wxTextCtrl* field)
+{
+    if (IsBeingDeleted())
+        return;
+    wxWindow* frame = wxGetTopLevelParent(this);
+    if (auto* host = dynamic_cast<CPaletteHost*>(frame); host != nullptr && !frame->IsBeingDeleted())
+        host->OnResizeFieldKillFocus(CommandFromWxId(field->GetId()).value_or(0), field->GetValue().utf8_string());
 }
 
 wxWindow* CRibbonProperties::GetControl(UINT command) const

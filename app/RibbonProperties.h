@@ -11,12 +11,22 @@
 
 #include <wx/panel.h>
 
+class wxFocusEvent;
+class wxTextCtrl;
+
 class CRibbonProperties : public wxPanel {
 public:
     explicit CRibbonProperties(wxWindow* ribbon);
+    ~CRibbonProperties() override;
 
     // The control of a command id, or null.
     wxWindow* GetControl(UINT command) const;
     // Where a control of the page sits, in pixels of the page.
     static RECT ControlRect(UINT command);
+
+private:
+    void AddCoordinateControls();
+    wxTextCtrl* AddField(UINT command);
+    void ReportField(wxTextCtrl* field);
+    void OnFieldKillFocus(wxFocusEvent& event);
 };

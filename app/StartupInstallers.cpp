@@ -2,6 +2,7 @@
 
 #include "dialogs/AttributeOptionsDlg.h"
 #include "dialogs/ContractExpandDlg.h"
+#include "dialogs/DimFormatDlg.h"
 #include "dialogs/DrawingSizeDlg.h"
 #include "dialogs/DwgUnitsDlg.h"
 #include "dialogs/EditToolDialogs.h"
@@ -50,4 +51,6 @@ void InstallSubsystemImplementations()
     // trim, extend, fillet and chamfer commands ask with their dialogs.
     InstallOperationContexts();
     InstallEditToolDialogs();
+    // Dimension Format edits the tool defaults or the selected dimensions with its dialogs.
+    InstallDimensionFormatDialogs();
 }

@@ -1,5 +1,6 @@
 #include "dialogs/ScaleUnitsDlg.h"
 
+#include "dialogs/DimStandardDlg.h"
 #include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
@@ -112,9 +113,14 @@ CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool imp
     standard->Add(m_standardName, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_status = new wxStaticText(this, M::kStatus, "");
     standard->Add(m_status, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    // The dimension standard's own dialog comes with the dimension tools.
     m_customStandard = new wxButton(this, M::kCustomStandard, "Custom...");
-    m_customStandard->Disable();
+    m_customStandard->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        // The dialog's own copy of the standard; the drawing takes it with the other settings.
+        ReadEdits();
+        CDimStandardDlg dialog(m_model.standard, this);
+        if (dialog.ShowModal() == wxID_OK)
+            ShowModel();
+    });
     standard->Add(m_customStandard);
     fields->Add(standard);
 

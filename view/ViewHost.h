@@ -9,6 +9,7 @@
 #include "platform/WinTypes.h"
 #include "view/SelectSpecialCriteria.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ class CClipboard;
 class CTrackEventSource;
 class CZandrelDoc;
 struct PickedAttributes;
+struct DimFormat;
+struct DimStandard;
 
 // Ids of the view's child windows.
 constexpr int kViewVScrollBarId = 8000;
@@ -156,4 +159,9 @@ public:
     virtual void ShowTransparencyBar(int, UINT) {}
     // The font dialog on a font; false when the user cancelled or there is no dialog.
     virtual bool AskFont(LOGFONTA&) { return false; }
+    // The dimension format dialogs: the drawing's tool-default formats on the page of a type;
+    // or one dimension's format and standard, setting the mask of what changed (0x8000: the
+    // standard). False when the user cancelled or there is no dialog.
+    virtual bool AskDimFormats(int) { return false; }
+    virtual bool AskEditDimFormat(DimFormat&, DimStandard&, std::uint16_t&) { return false; }
 };

@@ -61,6 +61,8 @@ public:
     bool CanAskAttributeOptions() const override;
     void ShowTransparencyBar(int kind, UINT controlId) override;
     bool AskFont(LOGFONTA& font) override;
+    bool AskDimFormats(int type) override;
+    bool AskEditDimFormat(DimFormat& format, DimStandard& standard, std::uint16_t& mask) override;
     // The opacity bar, once shown (null before).
     CTransparencyBar* GetTransparencyBar() const { return m_transparencyBar; }
 

@@ -1,6 +1,6 @@
 // The attribute pickers the view pops up beside the cursor, ticked by the view's own update
 // handlers and owned by the main window, so that a chosen cell takes the command route; and the
-// attribute options dialog.
+// attribute, font and dimension format dialogs.
 
 #include "view/ViewWindow.h"
 
@@ -10,6 +10,7 @@
 #include "view/BitmapMenu.h"
 #include "view/ColorMenu.h"
 #include "view/ColorPatternGradientMenu.h"
+#include "view/DimFormatDialogModels.h"
 #include "view/EndmarksMenu.h"
 #include "view/LineStyleMenu.h"
 #include "view/PatternMenu.h"
@@ -128,4 +129,17 @@ void CViewWindow::ShowTransparencyBar(int kind, UINT controlId)
 bool CViewWindow::AskFont(LOGFONTA& font)
 {
     return FontDialog() && FontDialog()(this, font);
+}
+
+bool CViewWindow::AskDimFormats(int type)
+{
+    CZandrelDoc* document = m_view->GetDocument();
+    return document != nullptr && DimFormatsDialog() && DimFormatsDialog()(this, *document, type);
+}
+
+bool CViewWindow::AskEditDimFormat(DimFormat& format, DimStandard& standard, std::uint16_t& mask)
+{
+    CZandrelDoc* document = m_view->GetDocument();
+    return document != nullptr && EditDimFormatDialog() &&
+           EditDimFormatDialog()(this, *document, format, standard, mask);
 }

@@ -513,6 +513,10 @@ public:
     void ApplyEndMarkChoice(int index);
     // The same for the selected dimensions, or the drawing's default dimension end marks.
     void ApplyDimEndMarkChoice(int index);
+    // Dimension Format: the first unlocked selected dimension's format and standard, the change
+    // going to the other selected dimensions of its type; with nothing selected the drawing's
+    // tool-default formats. A selection without a dimension beeps.
+    void EditDimensionFormat();
     // The parts of the text parameters the mask names (TextParams::CopyMasked) go to every
     // unlocked selected shape that takes them, or to the drawing's current text parameters.
     void ApplyTextParamsToSelection(const TextParams& params, int mask);

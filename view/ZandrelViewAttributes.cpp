@@ -44,6 +44,7 @@ constexpr int kUndoEndmark = 528;
 constexpr int kUndoLineStyle = 545;
 constexpr int kUndoEyeDropper = 564;
 constexpr int kUndoPenStyle = 565;
+constexpr int kUndoDimFormat = 549;
 
 constexpr int kCursorEyeDropperLocked = 204;
 constexpr int kCursorEyeDropperMiss = 206;
@@ -55,6 +56,11 @@ constexpr UINT kCmdHideFills = 40407;
 constexpr int kToolApplyAttributes = 41102;
 constexpr UINT kCmdBlade = 40421;
 constexpr UINT kCmdRound = 40422;
+constexpr UINT kCmdDimensionFormat = 41118;
+// The dimension tools whose default format page Dimension Format opens on.
+constexpr int kToolFirstRadialDim = 41108;
+constexpr int kToolLastRadialDim = 41109;
+constexpr int kToolAngularDim = 41111;
 
 bool SameFill(const FillModel& a, const FillModel& b)
 {
@@ -229,6 +235,66 @@ void CZandrelView::ApplyDimEndMarkChoice(int index)
             m_document->m_dimEndMarks[0] = kind;
         if (column > 0)
             m_document->m_dimEndMarks[1] = kind;
+    }
+    m_document->SetModifiedFlag();
+}
+
+void CZandrelView::EditDimensionFormat()
+{
+    if (m_document == nullptr)
+        return;
+    std::vector<CQVAssocDim*> dimensions;
+    for (CQVShape* shape : m_selection) {
+        auto* dim = dynamic_cast<CQVAssocDim*>(shape);
+        if (dim != nullptr && !shape->locked && dynamic_cast<CQVCenterDim*>(shape) == nullptr)
+            dimensions.push_back(dim);
+    }
+    if (dimensions.empty()) {
+        if (!m_selection.empty()) {
+            MessageBeep(MB_ICONHAND);
+            return;
+        }
+        const int tool = GetCurrentTool();
+        const int type = tool >= kToolFirstRadialDim && tool <= kToolLastRadialDim
+                             ? DimFormat::kRadial
+                             : (tool == kToolAngularDim ? DimFormat::kAngular : DimFormat::kLinear);
+        const std::array<DimFormat, 3> before = m_document->m_dimFormats;
+        if (!m_host.AskDimFormats(type))
+            return;
+        // The defaults are saved with the drawing: a change must not be lost on closing.
+        bool changed = false;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            changed = changed || before[i].ChangeMask(m_document->m_dimFormats[i]) != 0;
+        if (changed)
+            m_document->SetModifiedFlag();
+        return;
+    }
+    CQVAssocDim* edited = dimensions.front();
+    BeginPendingSnapshot();
+    std::uint16_t mask = 0;
+    if (!m_host.AskEditDimFormat(edited->format, edited->standard, mask) || mask == 0) {
+        DropPendingSnapshot(false);
+        return;
+    }
+    CommitPendingUndo(kUndoDimFormat);
+    TouchAttributes();
+    const auto recalc = [this](CQVAssocDim* dim) {
+        InvalidateShape(dim, true);
+        dim->RecalcDim(m_mapper);
+        dim->UpdateMeasure(this);
+        InvalidateShape(dim, true);
+    };
+    recalc(edited);
+    // The others of the same type take the edited settings only when a format field changed,
+    // and the standard only when it did.
+    const int formatChanges = mask & ~DimFormat::kChangedStandard;
+    for (CQVAssocDim* dim : dimensions) {
+        if (dim == edited || dim->format.type != edited->format.type)
+            continue;
+        dim->format.CopySettings(edited->format, formatChanges);
+        if ((mask & DimFormat::kChangedStandard) != 0)
+            dim->standard = edited->standard;
+        recalc(dim);
     }
     m_document->SetModifiedFlag();
 }
@@ -651,6 +717,9 @@ void CZandrelView::RegisterAttributeCommands()
         OnUpdate(id, [this](CCmdUI& ui) { PushFillSwatch(ui, true); });
     for (UINT id : {kCmdPenSwatchDisplay, 1219u})
         OnUpdate(id, [this](CCmdUI& ui) { PushPenSwatch(ui); });
+
+    OnCommand(kCmdDimensionFormat, [this] { EditDimensionFormat(); });
+    OnUpdate(kCmdDimensionFormat, haveDoc);
 
     // The dimension palette's type list.
     OnCommand(kCmdDimensionType, [this] {

@@ -1,9 +1,12 @@
 // The attribute windows under real input: the opacity bar's slider dragged, the Attribute
-// Options, Edit Object Info and Font dialogs clicked and typed into, and the Properties page's
-// fixed layout.
+// Options, Edit Object Info, Font and dimension format dialogs clicked and typed into, and the
+// Properties page's fixed layout.
 
+#include "app/PaletteHost.h"
 #include "app/RibbonProperties.h"
 #include "dialogs/AttributeOptionsDlg.h"
+#include "dialogs/DimFormatDlg.h"
+#include "dialogs/DimStandardDlg.h"
 #include "dialogs/FontDlg.h"
 #include "dialogs/ObjectInfoDlg.h"
 #include "document/ZandrelDoc.h"
@@ -12,12 +15,14 @@
 #include "view/TransparencyBar.h"
 
 #include "GuiTestSupport.h"
+#include "platform/wx/WxCmdUI.h"
 #include "platform/wx/WxTestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
@@ -256,7 +261,8 @@ TEST_F(AttributeControlsTest, ThePropertiesPageKeepsItsPixelLayoutWhateverTheFon
         auto* page = new CRibbonProperties(frame);
         page->Show();
         std::vector<wxRect> rects;
-        for (UINT id : {41120u, 1217u, 41123u, 41124u, 1218u, 41127u, 41128u, 1219u, 41131u, 41132u, 41133u, 41134u}) {
+        for (UINT id : {41120u, 1217u, 41123u, 41124u, 1218u, 41127u, 41128u, 1219u, 41131u, 41132u, 41133u, 41134u,
+                        41174u, 41175u, 41177u, 41183u, 41188u, 41189u, 41190u, 41191u, 41192u}) {
             wxWindow* control = page->GetControl(id);
             ASSERT_NE(control, nullptr) << id;
             rects.push_back(control->GetRect());
@@ -282,6 +288,154 @@ TEST_F(AttributeControlsTest, ThePropertiesPageKeepsItsPixelLayoutWhateverTheFon
     ASSERT_NE(opacity, nullptr);
     EXPECT_TRUE(opacity->SetOpacity(255));
     EXPECT_EQ(opacity->GetText(), "100");
+}
+
+TEST_F(AttributeControlsTest, SetToolDefaultsRevertsWithItsBoxAndWritesEveryTypeOnOk)
+{
+    std::array<DimFormat, 3> formats;
+    for (std::int16_t type = 0; type < 3; ++type)
+        formats[std::size_t(type)].Init(type, false);
+    using F = CDimFormatFields;
+    const auto control = [](int id) { return OpenDialog<CDimFormatDlg>()->GetControl(id); };
+    const auto checked = [&](int id) { return static_cast<wxCheckBox*>(control(id))->GetValue(); };
+    const auto click = [&](int id) {
+        return [&, id](wxUIActionSimulator& s) {
+            s.MouseMove(control(id)->GetScreenPosition() + wxPoint(8, control(id)->GetSize().y / 2));
+            s.MouseClick();
+        };
+    };
+    bool revertAtFirst = false;
+    bool witnessDisabled = false;
+    CStepPlayer player({
+        {[] { return OpenDialog<CDimFormatDlg>() != nullptr; },
+         [&](wxUIActionSimulator& s) {
+             // An English radial format equal to the defaults.
+             revertAtFirst = checked(F::kRevert) && !control(F::kRevert)->IsEnabled();
+             witnessDisabled = !control(F::kWitnessLines)->IsEnabled();
+             click(F::kTextFramed)(s);
+         }},
+        {[&] { return checked(F::kTextFramed) && control(F::kRevert)->IsEnabled(); }, click(F::kRevert)},
+        {[&] { return !checked(F::kTextFramed) && !control(F::kRevert)->IsEnabled(); }, click(F::kArrowsInside)},
+        {[&] { return !checked(F::kArrowsInside); },
+         [](wxUIActionSimulator& s) {
+             s.MouseMove(Centre(OpenDialog<CDimFormatDlg>()->FindWindow(wxID_OK)));
+             s.MouseClick();
+         }},
+    });
+    player.Play();
+    CDimFormatDlg dialog(DimFormat::kRadial, DimStandard::kEnglish, formats, frame);
+    ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_FALSE(player.TimedOut()) << "stopped at step " << player.NextStep();
+    EXPECT_TRUE(revertAtFirst);
+    EXPECT_TRUE(witnessDisabled);
+    EXPECT_FALSE(formats[1].textFramed);
+    EXPECT_FALSE(formats[1].arrowsInside);
+    EXPECT_TRUE(formats[0].arrowsInside);
+}
+
+TEST_F(AttributeControlsTest, EditingOnlyTheStandardGivesItsBitAndClampsTheTypedScale)
+{
+    DimFormat format;
+    format.Init(DimFormat::kLinear, false);
+    format.tolerance = DimFormat::kLimits;
+    DimStandard standard;
+    standard.Init(DimStandard::kEnglish);
+    const DimFormat before = format;
+    const auto field = [] { return OpenDialog<CEditDimStandardDlg>()->GetField(5); };
+    bool roundOffDisabled = false;
+    CStepPlayer player({
+        {[] { return OpenDialog<CEditDimFormatDlg>() != nullptr; },
+         [&](wxUIActionSimulator& s) {
+             roundOffDisabled = !OpenDialog<CEditDimFormatDlg>()->GetControl(CDimFormatFields::kRoundOff)->IsEnabled();
+             s.MouseMove(Centre(OpenDialog<CEditDimFormatDlg>()->FindWindow(CDimFormatFields::kStandards)));
+             s.MouseClick();
+         }},
+        {[] { return OpenDialog<CEditDimStandardDlg>() != nullptr; },
+         [&](wxUIActionSimulator& s) {
+             s.MouseMove(Centre(field()));
+             s.MouseDblClick();
+         }},
+        {[&] { return wxWindow::FindFocus() == field(); }, [](wxUIActionSimulator& s) { s.Text("300"); }},
+        {[&] { return field()->GetValue().Contains("300"); }, [](wxUIActionSimulator& s) { s.Char(WXK_TAB); }},
+        {[&] { return field()->GetValue() == "200"; },
+         [](wxUIActionSimulator& s) {
+             s.MouseMove(Centre(OpenDialog<CEditDimStandardDlg>()->FindWindow(wxID_OK)));
+             s.MouseClick();
+         }},
+        {[] { return OpenDialog<CEditDimStandardDlg>() == nullptr; },
+         [](wxUIActionSimulator& s) {
+             s.MouseMove(Centre(OpenDialog<CEditDimFormatDlg>()->FindWindow(wxID_OK)));
+             s.MouseClick();
+         }},
+    });
+    player.Play();
+    CEditDimFormatDlg dialog(format, standard, document, frame);
+    ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_FALSE(player.TimedOut()) << "stopped at step " << player.NextStep();
+    EXPECT_TRUE(roundOffDisabled);
+    EXPECT_EQ(dialog.GetChangeMask(), DimFormat::kChangedStandard);
+    EXPECT_EQ(standard.toleranceTextScale, 200);
+    EXPECT_EQ(format.ChangeMask(before), 0);
+}
+
+// A main window that records the commands and field texts the page sends it.
+class CRecordingFrame : public wxFrame, public CPaletteHost {
+public:
+    CRecordingFrame() : wxFrame(nullptr, wxID_ANY, "page", wxPoint(40, 40), wxSize(760, 200))
+    {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+            if (std::optional<UINT> command = CommandFromWxId(event.GetId()))
+                commands.push_back(*command);
+        });
+    }
+    std::unique_ptr<wxMenu> CreateTextMenu() override { return nullptr; }
+    void OnResizeFieldKillFocus(UINT id, const std::string& text) override { fields.emplace_back(id, text); }
+    std::vector<UINT> commands;
+    std::vector<std::pair<UINT, std::string>> fields;
+};
+
+TEST_F(AttributeControlsTest, ThePagesFieldsReportTheirTextAndApplyGoesToTheMainWindow)
+{
+    auto* owner = new CRecordingFrame();
+    auto* page = new CRibbonProperties(owner);
+    owner->Show();
+    page->Show();
+    ASSERT_TRUE(WaitFor([&] { return page->IsShownOnScreen(); }));
+    wxWindow* width = page->GetControl(41183);
+    wxWindow* apply = page->GetControl(41192);
+    ASSERT_NE(width, nullptr);
+    ASSERT_NE(apply, nullptr);
+    std::size_t commandsAfterEnter = 99;
+    bool shownAfterEnter = false;
+    CStepPlayer player({
+        {[] { return true; },
+         [&](wxUIActionSimulator& s) {
+             s.MouseMove(Centre(width));
+             s.MouseClick();
+         }},
+        {[&] { return wxWindow::FindFocus() == width; }, [](wxUIActionSimulator& s) { s.Text("2.5"); }},
+        {[&] { return static_cast<wxTextCtrl*>(width)->GetValue() == "2.5"; },
+         [](wxUIActionSimulator& s) { s.Char(WXK_RETURN); }},
+        {[] { return true; },
+         [&](wxUIActionSimulator& s) {
+             // Enter sent nothing and the page stays.
+             commandsAfterEnter = owner->commands.size();
+             shownAfterEnter = page->IsShownOnScreen();
+             s.MouseMove(Centre(apply));
+             s.MouseClick();
+         }},
+    });
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return player.Done() && !owner->commands.empty(); }, std::chrono::seconds(20)))
+        << "stopped at step " << player.NextStep();
+    EXPECT_EQ(commandsAfterEnter, 0u);
+    EXPECT_TRUE(shownAfterEnter);
+    EXPECT_EQ(owner->commands, std::vector<UINT>{41192});
+    // The typed width reached the main window before Apply.
+    ASSERT_FALSE(owner->fields.empty());
+    EXPECT_EQ(owner->fields.front(), std::make_pair(41183u, std::string("2.5")));
+    owner->Destroy();
+    wxTheApp->Yield(true);
 }
 
 } // namespace

@@ -13,7 +13,11 @@
 #include "view/ChoiceDisplay.h"
 #include "view/MainFrameServices.h"
 #include "view/AttributeDialogModels.h"
+#include "dimensions/QVCenterDim.h"
 #include "dimensions/QVDimStr.h"
+#include "dimensions/QVLineDim.h"
+#include "dimensions/QVRadialDim.h"
+#include "view/DimFormatDialogModels.h"
 #include "view/EndmarksDisplay.h"
 #include "view/ShowBmpDisplay.h"
 #include "view/PickerMenu.h"
@@ -785,4 +789,178 @@ TEST_F(ViewAttributesTest, TheDimensionTypeFollowsThePalettesList)
     Update(kCmdDimensionType, &list);
     EXPECT_EQ(list.shown, 2);
     SetMainFrameServices(nullptr);
+}
+
+namespace {
+
+// A host whose dimension format dialogs make the edits a test gives, through the dialogs' own
+// models, so the change mask is the one OK computes.
+struct CDimFormatHost : CFakeViewHost {
+    bool AskDimFormats(int type) override
+    {
+        askedType = type;
+        if (!answer)
+            return false;
+        CDimFormatModel model(type, document->GetDimUnitSystem(), document->m_dimFormats);
+        if (editDefaults)
+            editDefaults(model);
+        model.Apply(document->m_dimFormats);
+        return true;
+    }
+    bool AskEditDimFormat(DimFormat& format, DimStandard& standard, std::uint16_t& mask) override
+    {
+        ++edits;
+        CEditDimFormatModel model(format, standard, {});
+        if (edit)
+            edit(model);
+        if (!answer)
+            return false;
+        mask = model.Apply(format, standard);
+        return true;
+    }
+    CZandrelDoc* document = nullptr;
+    std::function<void(CDimFormatModel&)> editDefaults;
+    std::function<void(CEditDimFormatModel&)> edit;
+    bool answer = true;
+    int askedType = -1;
+    int edits = 0;
+};
+
+CQVLineDim* NewLinearDim(double y)
+{
+    DimStandard standard;
+    standard.Init(DimStandard::kEnglish);
+    DimFormat format;
+    format.Init(DimFormat::kLinear, false);
+    auto* dim = new CQVLineDim(standard, format, 6, 6, CQVLineDim::kHorizontal, 0);
+    dim->SetShapeHandle(CQVLineDim::kAnchor1, P(20, y));
+    dim->SetShapeHandle(CQVLineDim::kAnchor2, P(120, y));
+    dim->SetShapeHandle(CQVLineDim::kPosition, P(70, y - 20));
+    dim->RecalcDim(CMapper());
+    dim->UpdateExtents();
+    return dim;
+}
+
+class DimensionFormatTest : public ViewAttributesTest {
+protected:
+    CZandrelView& OpenWithDialogs()
+    {
+        view.reset();
+        doc = NewDrawing(400, 400);
+        dialogs.document = doc.get();
+        view = std::make_unique<CZandrelView>(dialogs);
+        view->OnSize(dialogs.client.cx, dialogs.client.cy);
+        view->OnInitialUpdate(*doc);
+        return *view;
+    }
+    CDimFormatHost dialogs;
+};
+
+} // namespace
+
+TEST_F(DimensionFormatTest, TheFirstDimensionsEditGoesToTheOthersOfItsTypeOnly)
+{
+    CZandrelView& v = OpenWithDialogs();
+    CQVLineDim* first = Add(NewLinearDim(60));
+    CQVLineDim* other = Add(NewLinearDim(120));
+    other->format.textFramed = true;
+    CQVLineDim* locked = Add(NewLinearDim(180));
+    locked->locked = true;
+    DimStandard standard;
+    standard.Init(DimStandard::kEnglish);
+    DimFormat radialFormat;
+    radialFormat.Init(DimFormat::kRadial, false);
+    auto* radial = Add(new CQVRadialDim(standard, radialFormat, 4, 4, true, P(300, 300), IntToFixed(25), P(340, 280)));
+    auto* centre = Add(new CQVCenterDim(standard, radialFormat, P(300, 100), IntToFixed(20), IntToFixed(20)));
+    for (CQVShape* shape : std::initializer_list<CQVShape*>{centre, first, radial, other, locked})
+        v.SelectShape(shape, true);
+    const std::size_t steps = v.GetUndoItems().size();
+
+    // A format field: every other unlocked linear dimension takes the edited settings.
+    dialogs.edit = [](CEditDimFormatModel& m) { m.ChooseLeader(DimFormat::kLeaderRight); };
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(v.RunCommand(41118));
+    EXPECT_EQ(dialogs.edits, 1);
+    EXPECT_EQ(first->format.leader, DimFormat::kLeaderRight);
+    EXPECT_EQ(other->format.leader, DimFormat::kLeaderRight);
+    EXPECT_FALSE(other->format.textFramed);
+    EXPECT_EQ(locked->format.leader, DimFormat::kLeaderNone);
+    EXPECT_EQ(radial->format.leader, radialFormat.leader);
+    EXPECT_EQ(LastUndoAction(), 549);
+    EXPECT_EQ(v.GetUndoItems().size(), steps + 1);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Only the standard: the others take it and keep their own format.
+    other->format.textFramed = true;
+    dialogs.edit = [](CEditDimFormatModel& m) { m.standard.leaderLength = 0.5; };
+    ASSERT_TRUE(v.RunCommand(41118));
+    EXPECT_EQ(other->standard.leaderLength, 0.5);
+    EXPECT_TRUE(other->format.textFramed);
+    EXPECT_EQ(radial->standard.leaderLength, 0.125);
+    EXPECT_EQ(locked->standard.leaderLength, 0.125);
+    EXPECT_EQ(v.GetUndoItems().size(), steps + 2);
+
+    // Cancel, or OK without a change, leaves no step and nothing pending.
+    for (const bool answer : {false, true}) {
+        dialogs.answer = answer;
+        dialogs.edit = answer ? std::function<void(CEditDimFormatModel&)>() : [](CEditDimFormatModel& m) {
+            m.shown.textCentred = true;
+        };
+        ASSERT_TRUE(v.RunCommand(41118));
+        EXPECT_FALSE(first->format.textCentred);
+        EXPECT_EQ(v.GetUndoItems().size(), steps + 2);
+        EXPECT_FALSE(v.HasPendingSnapshot());
+    }
+
+    // Two undos put every leader back.
+    v.UndoLastAction();
+    v.UndoLastAction();
+    int lineDims = 0;
+    for (CQVShape* shape : Layer().m_shapes)
+        if (const auto* dim = dynamic_cast<const CQVLineDim*>(shape)) {
+            ++lineDims;
+            EXPECT_EQ(dim->format.leader, DimFormat::kLeaderNone);
+        }
+    EXPECT_EQ(lineDims, 3);
+}
+
+TEST_F(DimensionFormatTest, WithoutDimensionsItEditsTheDefaultsOrBeeps)
+{
+    CBeeps beeps;
+    SetUserInteraction(&beeps);
+    CZandrelView& v = OpenWithDialogs();
+    struct Case {
+        int tool, type;
+    };
+    // The page follows the current tool: radial for 41108-41109, angular for 41111.
+    for (const Case& c : {Case{41104, 0}, Case{41108, 1}, Case{41109, 1}, Case{41110, 0}, Case{41111, 2}, Case{41100, 0}}) {
+        SCOPED_TRACE(c.tool);
+        v.SetCurrentTool(c.tool);
+        ASSERT_TRUE(v.RunCommand(41118));
+        EXPECT_EQ(dialogs.askedType, c.type);
+    }
+    // OK writes the defaults, marks the drawing and records no step.
+    dialogs.editDefaults = [](CDimFormatModel& m) {
+        m.shown.textFramed = true;
+        m.ControlsChanged();
+    };
+    doc->SetModifiedFlag(false);
+    v.SetCurrentTool(41111);
+    const std::size_t steps = v.GetUndoItems().size();
+    ASSERT_TRUE(v.RunCommand(41118));
+    EXPECT_TRUE(doc->m_dimFormats[2].textFramed);
+    EXPECT_FALSE(doc->m_dimFormats[0].textFramed);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(v.GetUndoItems().size(), steps);
+
+    // A selection without a dimension (a centre mark does not count) beeps and asks nothing.
+    DimStandard standard;
+    standard.Init(DimStandard::kEnglish);
+    auto* centre = Add(new CQVCenterDim(standard, DimFormat{}, P(300, 100), IntToFixed(20), IntToFixed(20)));
+    v.SelectShape(centre, false);
+    dialogs.askedType = -1;
+    ASSERT_TRUE(v.RunCommand(41118));
+    EXPECT_EQ(beeps.beeps, 1);
+    EXPECT_EQ(dialogs.askedType, -1);
+    EXPECT_EQ(dialogs.edits, 0);
 }
