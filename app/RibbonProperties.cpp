@@ -114,6 +114,9 @@ RECT CRibbonProperties::ControlRect(UINT command)
 CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_ANY)
 {
     SetBackgroundColour(wxColour(GetRValue(kPaper), GetGValue(kPaper), GetBValue(kPaper)));
+    // The page's own 13-pixel font, which its controls inherit: the system's font neither
+    // moves them nor outgrows them.
+    SetFont(wxFont(wxFontInfo(wxSize(0, 13))));
     const auto place = [](wxWindow* control, UINT command) {
         const RECT r = ControlRect(command);
         control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);

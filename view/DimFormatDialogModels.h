@@ -62,8 +62,10 @@ public:
     void ChooseTextDisplay(int display);
     void ChooseTolerance(int tolerance) { shown.tolerance = std::int16_t(tolerance); }
 
+    virtual ~CDimFormatFields() = default;
+
     // Whether a control is enabled for the type and tolerance shown.
-    bool IsEnabled(int id) const;
+    virtual bool IsEnabled(int id) const;
     // The tolerance fields: one decimal for degrees, four for inches and millimetres.
     int GetTolerancePrecision() const { return m_type == DimFormat::kAngular ? 1 : 4; }
     // The text after the tolerance fields: the degree mark, "in" or "mm" (UTF-8).
@@ -95,7 +97,7 @@ public:
     void Revert();
 
     bool IsRevertChecked() const { return m_revertChecked; }
-    bool IsEnabled(int id) const;
+    bool IsEnabled(int id) const override;
     const DimFormat& GetFormat(int type) const { return m_formats[std::size_t(type)]; }
 
     // OK: every type's format into formats.
@@ -122,7 +124,7 @@ public:
     // The static type name ("Linear", "Radial", "Angular").
     std::string GetTypeName() const;
     const std::vector<std::string>& GetRoundOffChoices() const { return m_roundOffChoices; }
-    bool IsEnabled(int id) const;
+    bool IsEnabled(int id) const override;
 
     // The standard "Standards..." edits; its OK changes only this copy.
     DimStandard standard;

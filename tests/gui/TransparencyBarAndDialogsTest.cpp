@@ -12,6 +12,7 @@
 #include "document/ZandrelDoc.h"
 #include "shapes/QVRectangle.h"
 #include "view/AttribSettingsWnd.h"
+#include "view/NumberEdit.h"
 #include "view/TransparencyBar.h"
 
 #include "GuiTestSupport.h"
