@@ -57,6 +57,25 @@ wxSizer* OkCancel(wxDialog* dialog)
     return buttons;
 }
 
+// The heading, the type row, the format's controls, one more control and OK / Cancel.
+void LayOut(wxDialog* dialog, const char* headingText, wxWindow* type, wxSizer* controls, wxWindow* below)
+{
+    auto* heading = new wxStaticText(dialog, wxID_ANY, headingText);
+    heading->SetFont(heading->GetFont().Bold());
+    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
+    typeRow->Add(new wxStaticText(dialog, wxID_ANY, "Dimension Type:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 dialog->FromDIP(8));
+    typeRow->Add(type, 0, wxALIGN_CENTER_VERTICAL);
+    const int border = dialog->FromDIP(10);
+    auto* all = new wxBoxSizer(wxVERTICAL);
+    all->Add(heading, 0, wxLEFT | wxRIGHT | wxTOP, border);
+    all->Add(typeRow, 0, wxALL, border);
+    all->Add(controls, 0, wxLEFT | wxRIGHT, border);
+    all->Add(below, 0, wxALL, border);
+    all->Add(OkCancel(dialog), 0, wxEXPAND | wxALL, border);
+    dialog->SetSizerAndFit(all);
+}
+
 } // namespace
 
 // ---- The shared controls ----------------------------------------------------------------------
@@ -164,22 +183,9 @@ CDimFormatDlg::CDimFormatDlg(int type, int unitSystem, std::array<DimFormat, 3>&
     : wxDialog(parent, wxID_ANY, "Dimension Format"), m_formats(formats), m_model(type, unitSystem, formats),
       m_controls(this, m_model)
 {
-    auto* heading = new wxStaticText(this, wxID_ANY, "Set Tool Defaults");
-    heading->SetFont(heading->GetFont().Bold());
-    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(new wxStaticText(this, wxID_ANY, "Dimension Type:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                 FromDIP(8));
     m_type = NewChoice(this, F::kType, F::Choices(F::kType));
-    typeRow->Add(m_type);
     m_revert = new wxCheckBox(this, F::kRevert, "Revert To Standard");
-
-    auto* all = new wxBoxSizer(wxVERTICAL);
-    all->Add(heading, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(10));
-    all->Add(typeRow, 0, wxALL, FromDIP(10));
-    all->Add(m_controls.MakeLayout(nullptr), 0, wxLEFT | wxRIGHT, FromDIP(10));
-    all->Add(m_revert, 0, wxALL, FromDIP(10));
-    all->Add(OkCancel(this), 0, wxEXPAND | wxALL, FromDIP(10));
-    SetSizerAndFit(all);
+    LayOut(this, "Set Tool Defaults", m_type, m_controls.MakeLayout(nullptr), m_revert);
 
     m_type->SetSelection(m_model.GetType());
     ShowModel(true);
@@ -264,12 +270,6 @@ CEditDimFormatDlg::CEditDimFormatDlg(DimFormat& format, DimStandard& standard, C
               }()),
       m_controls(this, m_model)
 {
-    auto* heading = new wxStaticText(this, wxID_ANY, "Edit Selected Dimension");
-    heading->SetFont(heading->GetFont().Bold());
-    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(new wxStaticText(this, wxID_ANY, "Dimension Type:"), 0, wxRIGHT, FromDIP(8));
-    typeRow->Add(new wxStaticText(this, F::kType, wxString::FromUTF8(m_model.GetTypeName())));
-
     const wxSize gap = FromDIP(wxSize(8, 4));
     auto* extra = new wxFlexGridSizer(2, gap);
     extra->Add(new wxStaticText(this, wxID_ANY, "Dim. Round Off:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -284,13 +284,8 @@ CEditDimFormatDlg::CEditDimFormatDlg(DimFormat& format, DimStandard& standard, C
     extra->Add(m_label, 0, wxEXPAND);
 
     auto* standards = new wxButton(this, F::kStandards, "Standards...");
-    auto* all = new wxBoxSizer(wxVERTICAL);
-    all->Add(heading, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(10));
-    all->Add(typeRow, 0, wxALL, FromDIP(10));
-    all->Add(m_controls.MakeLayout(extra), 0, wxLEFT | wxRIGHT, FromDIP(10));
-    all->Add(standards, 0, wxALL, FromDIP(10));
-    all->Add(OkCancel(this), 0, wxEXPAND | wxALL, FromDIP(10));
-    SetSizerAndFit(all);
+    LayOut(this, "Edit Selected Dimension", new wxStaticText(this, F::kType, wxString::FromUTF8(m_model.GetTypeName())),
+           m_controls.MakeLayout(extra), standards);
     ShowModel(true);
 
     const auto choice = [this](int id, void (CDimFormatFields::*choose)(int)) {
