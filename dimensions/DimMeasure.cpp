@@ -81,6 +81,18 @@ DimStrings LengthDimStrings(const DimFormat& format, Fixed length, CShapeView& v
         [&](int i) { return text(i == 1 ? WrapAdd(length, t1) : WrapSub(length, t2), scale, true); });
 }
 
+DimStrings RadialDimStrings(const DimFormat& format, Fixed radius, bool diameter, CShapeView& view)
+{
+    DimStrings strings = LengthDimStrings(format, diameter ? WrapAdd(radius, radius) : radius, view);
+    if (format.labelShown || strings.value.empty())
+        return strings;
+    if (format.radiusDiameterSymbol == DimFormat::kSymbolLeading)
+        strings.value = (diameter ? CDimUnit::DiameterMark(false) : CDimUnit::RadiusMark(false)) + strings.value;
+    else if (format.radiusDiameterSymbol == DimFormat::kSymbolTrailing)
+        strings.value += diameter ? CDimUnit::DiameterMark(true) : CDimUnit::RadiusMark(true);
+    return strings;
+}
+
 DimStrings AngleDimStrings(const DimFormat& format, Fixed angle, CShapeView& view)
 {
     CShapeDocument* document = view.GetShapeDocument();

@@ -22,6 +22,9 @@ struct DimStrings {
 // A length in document units at the active layer's scale, rounded to the format's round-off
 // step unless the tolerance is a pair of limits; the label instead when the format shows it.
 DimStrings LengthDimStrings(const DimFormat& format, Fixed length, CShapeView& view);
+// A radius (doubled for a diameter) as a length, with the format's radius or diameter
+// symbol before or after the value (not with a label or without a value).
+DimStrings RadialDimStrings(const DimFormat& format, Fixed radius, bool diameter, CShapeView& view);
 // An angle in degrees (no round-off, no scale); the label instead when the format shows it.
 DimStrings AngleDimStrings(const DimFormat& format, Fixed angle, CShapeView& view);
 // Measures the strings with the standard's spacing on a context of the view's window, then

@@ -185,15 +185,7 @@ void CQVRadialDim::DoShapeRotate(Fixed angle, std::int16_t pivotKind, const Long
 
 void CQVRadialDim::MeasureText(CQVDimStr& text, const RadialDimData& d, CShapeView& view) const
 {
-    const Fixed length = diameter ? WrapAdd(d.radius, d.radius) : d.radius;
-    DimStrings strings = LengthDimStrings(format, length, view);
-    if (!format.labelShown && !strings.value.empty()) {
-        if (format.radiusDiameterSymbol == DimFormat::kSymbolLeading)
-            strings.value = (diameter ? CDimUnit::DiameterMark(false) : CDimUnit::RadiusMark(false)) + strings.value;
-        else if (format.radiusDiameterSymbol == DimFormat::kSymbolTrailing)
-            strings.value += diameter ? CDimUnit::DiameterMark(true) : CDimUnit::RadiusMark(true);
-    }
-    SetDimTextStrings(text, strings, standard, d, view);
+    SetDimTextStrings(text, RadialDimStrings(format, d.radius, diameter, view), standard, d, view);
 }
 
 void CQVRadialDim::UpdateMeasure(CShapeView* view)

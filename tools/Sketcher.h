@@ -61,6 +61,8 @@ protected:
     CZandrelView* View() const { return m_view; }
     const TrackEvent& Message() const { return m_message; }
     int Flags() const { return m_flags; }
+    // Changes the loop's flags for the rest of the gesture (snapping turned on, say).
+    void SetFlags(int flags) { m_flags = flags; }
     bool IsKeyDown(int key) const;
     // Reports a live measure in the view's coordinate panel.
     void Report(int field, int kind, Fixed value);

@@ -12,10 +12,14 @@
 #include "shapes/QVCircle.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVText.h"
+#include "tools/AngularDimSketcher.h"
 #include "tools/CircleSketcher.h"
 #include "tools/CurveSketcher.h"
+#include "tools/DimSketchSteps.h"
+#include "tools/LineDimSketcher.h"
 #include "tools/LineSketcher.h"
 #include "tools/PolySketcher.h"
+#include "tools/RadialDimSketcher.h"
 #include "tools/RectSketcher.h"
 #include "tools/RotateSketcher.h"
 #include "tools/ZoomSketcher.h"
@@ -32,6 +36,7 @@ constexpr UINT kHintEdge = 6102;
 constexpr UINT kHintClickCircle = 6108;
 constexpr UINT kHintClickArc = 6109;
 constexpr UINT kHintLineEdge = 6110;
+constexpr UINT kHintRadial = 6105;
 
 // Runs the tool from the click, clipped to the drawing area, with the row's tracking flags
 // and any the tool adds.
@@ -290,6 +295,121 @@ void RegisterViewToolRows()
     });
 }
 
+
+// --- Dimension tools -------------------------------------------------------------------------
+
+constexpr int kPickDimChain = 41169;
+
+// After a linear dimension's gesture: a finished one of a chained or baseline run keeps the
+// tool for the next press (the chain's pick mode); otherwise the tool goes, and the
+// perpendicular tool waits for a line again.
+void AfterLineDimGesture(CZandrelView& view, std::unique_ptr<CLineDimSketcher> tool, bool finished)
+{
+    if (view.GetDocument() == nullptr)
+        return;
+    if (finished && tool->GetType() != CLineDimSketcher::Single) {
+        if (view.GetPickMode() != kPickDimChain)
+            view.BeginPickMode(kPickDimChain, kLabelNextPoint, 2);
+        view.SetCursorLabel(kLabelNextPoint);
+        view.SetSnapMode(2);
+        view.KeepDimTool(std::move(tool));
+        return;
+    }
+    view.EndPickMode();
+    if (tool->GetMode() == CLineDimSketcher::Perpendicular) {
+        view.SetSnapMode(0);
+        view.SetCursorLabel(kLabelClickLine);
+    }
+}
+
+bool RunLineDimTool(CZandrelView& view, const ToolClick& click, std::unique_ptr<CLineDimSketcher> tool)
+{
+    view.SetCursorLabel(tool->GetType() == CLineDimSketcher::Single ? kLabelSecondPoint : kLabelNextPoint);
+    const std::weak_ptr<int> alive = view.GetLifeToken();
+    const bool finished = TrackFrom(*tool, view, click, 0);
+    if (!alive.expired())
+        AfterLineDimGesture(view, std::move(tool), finished);
+    return finished;
+}
+
+void RegisterDimensionRows()
+{
+    for (int mode = 0; mode < 3; ++mode) {
+        Add(41104 + mode, 0, 0, [mode](CZandrelView& view, const ToolClick& click, CQVShape*) {
+            CZandrelDoc& document = *view.GetDocument();
+            return RunLineDimTool(view, click,
+                                  std::make_unique<CLineDimSketcher>(document.m_dimStandard, document.m_dimFormats[0],
+                                                                     view.GetDimensionType(), mode, nullptr,
+                                                                     click.shift, click.alt));
+        });
+    }
+    Add(41107, 0, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CQVShape* shape = PickShape(view, click, true);
+        std::unique_ptr<CEdge> edge = shape != nullptr ? PickEdge(view, *shape, click, false) : nullptr;
+        if (edge == nullptr || edge->kind != kEdgeLine)
+            return Mistake(view, kHintEdge);
+        view.GetMistakeCounter().Reset();
+        CZandrelDoc& document = *view.GetDocument();
+        return RunLineDimTool(view, click,
+                              std::make_unique<CLineDimSketcher>(document.m_dimStandard, document.m_dimFormats[0],
+                                                                 view.GetDimensionType(),
+                                                                 CLineDimSketcher::Perpendicular, edge.get(),
+                                                                 click.shift, click.alt));
+    });
+
+    // The next press of a chained or baseline run: the kept tool tracks again. The answer says
+    // whether the mode ends; the gesture's own end has settled that already.
+    CToolRow chain;
+    chain.id = kPickDimChain;
+    chain.run = [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        std::unique_ptr<CSketcher> kept = view.TakeKeptDimTool();
+        auto* tool = dynamic_cast<CLineDimSketcher*>(kept.get());
+        if (tool == nullptr)
+            return true;
+        kept.release();
+        std::unique_ptr<CLineDimSketcher> owned(tool);
+        const std::weak_ptr<int> alive = view.GetLifeToken();
+        const bool finished = TrackFrom(*owned, view, click, 0);
+        if (alive.expired())
+            return false;
+        // A run whose mode ended while it tracked (the type changed) ends with the gesture.
+        AfterLineDimGesture(view, std::move(owned), finished && view.GetPickMode() == kPickDimChain);
+        return false;
+    };
+    CToolTable::PickModes().Add(std::move(chain));
+
+    // Diameter (41108) and radius (41109) of a circle, arc or ellipse, snapped to the grid
+    // while placed.
+    for (int id : {41108, 41109}) {
+        Add(id, 0, 0, [id](CZandrelView& view, const ToolClick& click, CQVShape*) {
+            CQVShape* shape = PickShape(view, click, true);
+            if (shape == nullptr || !shape->IsRadial())
+                return Mistake(view, kHintRadial);
+            view.GetMistakeCounter().Reset();
+            CZandrelDoc& document = *view.GetDocument();
+            CRadialDimSketcher tool(document.m_dimStandard, document.m_dimFormats[1], *shape, id == 41108, click.shift,
+                                    click.alt);
+            view.SetSnapMode(2);
+            const std::weak_ptr<int> alive = view.GetLifeToken();
+            const bool result = TrackFrom(tool, view, click, 0);
+            if (!alive.expired())
+                view.SetSnapMode(0);
+            return result;
+        });
+    }
+    // The angle between two straight edges, picked without snapping.
+    Add(41111, kSketchNoSnap, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CQVShape* shape = PickShape(view, click, true);
+        std::unique_ptr<CEdge> edge = shape != nullptr ? PickEdge(view, *shape, click, false) : nullptr;
+        if (edge == nullptr || edge->kind != kEdgeLine)
+            return Mistake(view, kHintEdge);
+        view.GetMistakeCounter().Reset();
+        CZandrelDoc& document = *view.GetDocument();
+        CAngularDimSketcher tool(document.m_dimStandard, document.m_dimFormats[2], *edge, click.shift, click.alt);
+        return TrackFrom(tool, view, click, 0);
+    });
+}
+
 } // namespace
 
 void RegisterSketcherRows()
@@ -297,4 +417,5 @@ void RegisterSketcherRows()
     RegisterLineRows();
     RegisterShapeRows();
     RegisterViewToolRows();
+    RegisterDimensionRows();
 }

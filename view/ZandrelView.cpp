@@ -15,6 +15,7 @@
 #include "platform/StringTable.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVText.h"
+#include "tools/Sketcher.h"
 #include "view/AppServices.h"
 #include "view/ClientRect.h"
 #include "view/RulerGrid.h"
@@ -126,6 +127,7 @@ void CZandrelView::OnDestroy()
         m_document->SetFirstView(nullptr);
     m_document = nullptr;
     m_initialised = false;
+    m_keptDimTool.reset();
     m_selection.clear();
     m_editedShape = nullptr;
     m_editingText = false;

@@ -31,6 +31,7 @@ class CCmdUI;
 class CDC;
 class CEdge;
 class CRgn;
+class CSketcher;
 class CZandrelDoc;
 class IShapeSelectedNotify;
 struct FillModel;
@@ -537,6 +538,11 @@ public:
     // The dimension tools' type (the dimension palette's list: 0 single, 1 chained, 2
     // baseline).
     int GetDimensionType() const { return m_dimensionType; }
+    // The linear dimension tool of a chained or baseline run, kept between its gestures while
+    // the chain's pick mode is armed; ending the mode deletes it. Taking it leaves none kept.
+    void KeepDimTool(std::unique_ptr<CSketcher> tool);
+    std::unique_ptr<CSketcher> TakeKeptDimTool();
+    bool HasKeptDimTool() const { return m_keptDimTool != nullptr; }
     // A move of the opacity bar's slider: kind 1 fill, 2 parallel fill, 3 pen; the first move
     // after the bar shows starts an undo step.
     void ApplyOpacityFromBar(int kind, int opacity, bool firstChange);
@@ -752,6 +758,7 @@ private:
 
     int m_currentTool = kToolArrow;
     int m_dimensionType = 0;
+    std::unique_ptr<CSketcher> m_keptDimTool;
     int m_pickMode = 0;
     POINT m_lastCursor{-1, -1};
     CQVShape* m_lastCreatedShape = nullptr;

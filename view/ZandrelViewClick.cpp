@@ -557,3 +557,13 @@ void CZandrelView::OnOriginChanged()
     m_host.InvalidateRect(nullptr, true);
     m_host.UpdateWindow();
 }
+
+void CZandrelView::KeepDimTool(std::unique_ptr<CSketcher> tool)
+{
+    m_keptDimTool = std::move(tool);
+}
+
+std::unique_ptr<CSketcher> CZandrelView::TakeKeptDimTool()
+{
+    return std::move(m_keptDimTool);
+}

@@ -2,6 +2,7 @@
 // with the cursor, the auto-scroll step of drags, the coordinate fields, and the commands of
 // the Edit menu that work on the selection and the undo history.
 
+#include "tools/Sketcher.h"
 #include "view/ZandrelView.h"
 
 #include "dimensions/QVArea.h"
@@ -220,6 +221,9 @@ void CZandrelView::EndPickMode()
     // An align tool's one-off settings go back when its click never came.
     if (mode == kPickAlignObject || mode == kPickAlignPoint)
         PutBackAlignment();
+    // A chain of dimensions ends with its tool.
+    if (mode == kPickCrosshairKept)
+        m_keptDimTool.reset();
     m_pickMode = 0;
     SetCursorLabel(m_savedLabelId);
     m_snapMode = m_savedSnapMode;

@@ -1,6 +1,7 @@
 // The view's undo history: whole snapshots of the drawing and the selection, filed under the
 // action about to happen, read back by Undo and Redo.
 
+#include "tools/Sketcher.h"
 #include "view/ZandrelView.h"
 
 #include "document/Layer.h"
@@ -137,6 +138,10 @@ bool CZandrelView::RestoreSnapshot(CMemFile& file)
 void CZandrelView::ForgetDrawingPointers()
 {
     EndTextEdit();
+    // A kept dimension tool may hold a pointer into the drawing.
+    if (m_pickMode == kPickCrosshairKept)
+        EndPickMode();
+    m_keptDimTool.reset();
     m_selection.clear();
     m_lastCreatedShape = nullptr;
     m_editedShape = nullptr;

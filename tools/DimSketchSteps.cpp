@@ -1,0 +1,100 @@
+#include "tools/DimSketchSteps.h"
+
+#include "dimensions/QVAssocDim.h"
+#include "dimensions/QVDimStr.h"
+#include "document/ZandrelDoc.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/ApplicationRecord.h"
+#include "platform/DC.h"
+#include "platform/GdiObject.h"
+#include "shapes/attributes/ShapeAttributes.h"
+#include "view/ZandrelView.h"
+
+namespace {
+
+POINT ToView(const CZandrelView& view, const LongPoint& p)
+{
+    return const_cast<CZandrelView&>(view).GetMapper().PointToView(p);
+}
+
+} // namespace
+
+void DrawAnchorMarker(CDC& dc, const CZandrelView& view, const LongPoint& at)
+{
+    const POINT c = ToView(view, at);
+    dc.SelectStockObject(WHITE_PEN);
+    dc.MoveTo(POINT{c.x - 5, c.y - 5});
+    dc.LineTo(POINT{c.x + 6, c.y + 6});
+    dc.MoveTo(POINT{c.x + 5, c.y - 5});
+    dc.LineTo(POINT{c.x - 6, c.y + 6});
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Ellipse(c.x - 4, c.y - 4, c.x + 5, c.y + 5);
+}
+
+void DrawSegment(CDC& dc, const CZandrelView& view, const LongPoint& a, const LongPoint& b)
+{
+    if (a == b)
+        return;
+    dc.MoveTo(ToView(view, a));
+    dc.LineTo(ToView(view, b));
+}
+
+void DrawDimLinePath(CDC& dc, const CZandrelView& view, const DimData& data)
+{
+    POINT path[4];
+    int count = 0;
+    path[count++] = ToView(view, data.lineStart);
+    path[count++] = ToView(view, data.lineEnd);
+    if (data.leaderPoint != data.lineEnd)
+        path[count++] = ToView(view, data.leaderPoint);
+    if (data.shoulderPoint != data.leaderPoint)
+        path[count++] = ToView(view, data.shoulderPoint);
+    dc.Polyline(path, count);
+}
+
+void DrawDimTextOutline(CDC& dc, CZandrelView& view, CQVDimStr& text)
+{
+    CDrawContext context(&dc, &view.GetMapper(), view.GetDocument());
+    text.DrawShapeOutline(context);
+}
+
+std::unique_ptr<CQVDimStr> NewDimText(CZandrelView& view)
+{
+    auto text = std::make_unique<CQVDimStr>(true, nullptr);
+    if (CZandrelDoc* document = view.GetDocument())
+        text->ApplyTextParams(document->m_textParams, 1, nullptr);
+    return text;
+}
+
+bool AddToolDimension(CZandrelView& view, std::unique_ptr<CQVAssocDim> dimension,
+                      std::unique_ptr<CQVDimStr> text, bool thin, bool arrowsOutside, bool addToSelection)
+{
+    CZandrelDoc* document = view.GetDocument();
+    if (document == nullptr || document->GetActiveLayer() == nullptr || dimension == nullptr)
+        return false;
+    if (arrowsOutside)
+        dimension->format.arrowsInside = false;
+    PenModel pen = document->m_pen;
+    if (thin)
+        pen.widthCode = kWidthHairline;
+    if (text != nullptr) {
+        text->SetFillModel(document->m_fill);
+        dimension->SetDimStr(text.release());
+    }
+    dimension->SetPenModel(pen);
+    dimension->RecalcDim(view.GetMapper());
+    dimension->UpdateExtents();
+    dimension->SetDatumType(kDatumDefault);
+    CQVAssocDim* added = dimension.release();
+    document->AddShape(added, nullptr);
+    if (!addToSelection)
+        view.DeselectAll();
+    view.SelectShape(added, addToSelection);
+    document->SetModifiedFlag(true);
+    return true;
+}
+
+bool LinkingDimensions()
+{
+    return AppRecord().app.linkedDimensions != 0;
+}
