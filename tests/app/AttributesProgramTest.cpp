@@ -1,0 +1,319 @@
+// The attribute commands in a drawing window under real input: a fill colour picked through the
+// view's fill swatch and taken back with Ctrl+Z, a line width picked for a line through the
+// view's line swatch, and Dimension Format's dialog clicked for selected dimensions. The
+// drawing is checked, and the screen read back where the change shows.
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "dialogs/DimFormatDlg.h"
+#include "dimensions/QVDimStr.h"
+#include "dimensions/QVLineDim.h"
+#include "dimensions/QVRadialDim.h"
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "platform/wx/WxCmdUI.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVRectangle.h"
+#include "view/BitmapMenu.h"
+#include "view/ColorMenu.h"
+#include "view/FillWnd.h"
+#include "view/LineStyleWnd.h"
+#include "view/PickerMenu.h"
+#include "view/ViewWindow.h"
+#include "view/ZandrelView.h"
+#include "view/ZandrelViewAttributes.h"
+
+#include "../gui/GuiTestSupport.h"
+#include "platform/wx/WxTestApp.h"
+#include "support/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/popupwin.h>
+
+// X11 after the test framework: its macros (None, Bool) would clash.
+#include "support/ScreenShot.h"
+
+namespace {
+
+using testsupport::CStepPlayer;
+using Step = CStepPlayer::Step;
+
+wxPoint Centre(const wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+template <typename Dialog> Dialog* OpenDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(w); dialog != nullptr && dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
+
+unsigned long ScreenPixel(const wxPoint& at)
+{
+    const testsupport::CScreenShot shot;
+    return shot.IsOk() ? shot.Pixel(at.x, at.y) : 0xFFFFFFFFul;
+}
+
+unsigned long Rgb(COLORREF c)
+{
+    return (unsigned long)(GetRValue(c)) << 16 | (unsigned long)(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+class AttributesProgramTest : public testsupport::CWxTest {
+protected:
+    void SetUp() override
+    {
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
+        previousInteraction = &AppUserInteraction();
+        SetAppUserInteraction(&messages);
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->SetSize(wxRect(40, 40, 760, 560));
+        frame->Show();
+        auto doc = std::make_unique<CZandrelDoc>();
+        ASSERT_TRUE(doc->OnNewDocument());
+        child = frame->CreateChildFrame();
+        viewWindow = child->CreateView(std::move(doc));
+        wxTheApp->Yield(true);
+        view = &child->GetViewWindow()->GetView();
+        document = view->GetDocument();
+    }
+    void TearDown() override
+    {
+        DimFormatsDialog() = nullptr;
+        EditDimFormatDialog() = nullptr;
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+        SetAppUserInteraction(previousInteraction);
+    }
+    CLayer& Layer() { return *document->GetActiveLayer(); }
+    template <class Shape> Shape* Add(Shape* shape)
+    {
+        shape->UpdateExtents();
+        Layer().InsertShape(0, shape);
+        return shape;
+    }
+    // The screen point of a drawing point.
+    wxPoint ScreenOf(double x, double y)
+    {
+        const POINT at = view->GetMapper().PointToView({DoubleToFixed(x), DoubleToFixed(y)});
+        const POINT o = view->GetScrollOrigin(true);
+        return viewWindow->ClientToScreen(wxPoint(at.x - o.x, at.y - o.y));
+    }
+    // The view's child window sending a command.
+    template <class Control> Control* ViewChild(UINT command)
+    {
+        for (wxWindow* w : viewWindow->GetChildren())
+            if (auto* control = dynamic_cast<Control*>(w); control && CommandFromWxId(control->GetId()) == command)
+                return control;
+        return nullptr;
+    }
+    // The picker pop-up that is open, or null.
+    wxWindow* OpenPopup() const
+    {
+        for (wxWindow* w : frame->GetChildren())
+            if (dynamic_cast<wxPopupWindow*>(w) != nullptr && w->IsShown())
+                return w;
+        return nullptr;
+    }
+    // Clicks the control, then the cell of the menu that pops up (laid out as `menu`).
+    std::vector<Step> PickCell(wxWindow* control, const CPickerMenu& menu, UINT cellId)
+    {
+        const int index = menu.FindItem(cellId);
+        EXPECT_GE(index, 0);
+        const RECT cell = menu.Layout()[std::size_t(std::max(index, 0))];
+        return {{nullptr,
+                 [control](wxUIActionSimulator& s) {
+                     s.MouseMove(Centre(control));
+                     s.MouseClick();
+                 }},
+                {[this] { return OpenPopup() != nullptr; },
+                 [this, cell](wxUIActionSimulator& s) {
+                     const wxPoint at = OpenPopup()->GetScreenPosition();
+                     s.MouseMove(at + wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+                     s.MouseClick();
+                 }}};
+    }
+    // Plays the steps (after posting a command, when given) until done says so.
+    bool Play(std::vector<Step> steps, const std::function<bool()>& done, UINT command = 0)
+    {
+        CStepPlayer player(std::move(steps), std::chrono::seconds(30));
+        player.Play();
+        if (command != 0)
+            frame->PostCommand(command);
+        const bool finished = testsupport::WaitFor([&] { return (player.Done() && done()) || player.TimedOut(); },
+                                                   std::chrono::seconds(60));
+        player.Stop();
+        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+        return finished && !player.TimedOut() && done();
+    }
+    // The dark pixels on the screen in and a little around a dimension's text.
+    int InkAroundText(CQVLineDim* dim)
+    {
+        const LongRect r = *dim->GetDimStr()->GetExtents();
+        const wxPoint a = ScreenOf(FixedToDouble(r.left), FixedToDouble(r.top));
+        const wxPoint b = ScreenOf(FixedToDouble(r.right), FixedToDouble(r.bottom));
+        const testsupport::CScreenShot shot;
+        int count = 0;
+        for (int y = std::min(a.y, b.y) - 6; shot.IsOk() && y <= std::max(a.y, b.y) + 6; ++y)
+            for (int x = std::min(a.x, b.x) - 6; x <= std::max(a.x, b.x) + 6; ++x) {
+                const unsigned long p = shot.Pixel(x, y);
+                count += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200 ? 1 : 0;
+            }
+        return count;
+    }
+    // Waits until the screen shows the colour at the point.
+    static bool ScreenShows(const wxPoint& at, unsigned long rgb)
+    {
+        return testsupport::WaitFor([&] { return ScreenPixel(at) == rgb; }, std::chrono::seconds(20));
+    }
+
+    testsupport::CMessageRecorder messages;
+    CDocUserInteraction* previousInteraction = nullptr;
+    CMainFrame* frame = nullptr;
+    CChildFrame* child = nullptr;
+    CViewWindow* viewWindow = nullptr;
+    CZandrelView* view = nullptr;
+    CZandrelDoc* document = nullptr;
+};
+
+TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleAndCtrlZTakesItBack)
+{
+    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+    const LongRect box{IntToFixed(40), IntToFixed(40), IntToFixed(200), IntToFixed(140)};
+    for (int i = 0; i < 4; ++i)
+        rect->corners[i] = box.GetCorner(i);
+    rect->fill = FillModel(kAttrColor, std::int32_t(RGB(255, 0, 0)));
+    Add(rect);
+    view->SelectShape(rect, false);
+    viewWindow->Refresh();
+    const wxPoint inside = ScreenOf(120, 90);
+    ASSERT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
+
+    // A palette colour far from red and white.
+    CColorMenu menu;
+    menu.Create(document->GetColorPalette(), kStrFillColor, kCmdFillColorFirst);
+    UINT cellId = 0;
+    COLORREF chosen = 0;
+    for (int cell = 1; cell < menu.GetItemCount() && cellId == 0; ++cell) {
+        PALETTEENTRY entry{};
+        document->m_palette.GetPaletteEntries(UINT(cell - 1), 1, &entry);
+        if (entry.peBlue > 200 && entry.peRed < 60 && entry.peGreen < 60) {
+            cellId = PickerCellId(kCmdFillColorFirst, cell);
+            chosen = RGB(entry.peRed, entry.peGreen, entry.peBlue);
+        }
+    }
+    ASSERT_NE(cellId, 0u) << "no blue in the palette";
+    auto* swatch = ViewChild<CFillWnd>(kViewFillSwatchId);
+    ASSERT_NE(swatch, nullptr);
+    const std::size_t steps = view->GetUndoItems().size();
+    ASSERT_TRUE(Play(PickCell(swatch, menu, cellId), [&] { return rect->fill.value != std::int32_t(RGB(255, 0, 0)); }));
+    FillModel painted = *rect->GetFillModel();
+    EXPECT_EQ(painted.kind, kAttrColor);
+    EXPECT_EQ(view->GetUndoItems().size(), steps + 1);
+    EXPECT_TRUE(ScreenShows(inside, Rgb(chosen))) << std::hex << ScreenPixel(inside);
+
+    // Ctrl+Z in the drawing window: red again, on the screen too.
+    viewWindow->SetFocus();
+    ASSERT_TRUE(Play({{[&] { return wxWindow::FindFocus() == viewWindow; },
+                       [](wxUIActionSimulator& s) { s.Char('z', wxMOD_CONTROL); }}},
+                     [&] {
+                         CQVShape* shape = Layer().m_shapes.empty() ? nullptr : Layer().m_shapes[0];
+                         return shape != nullptr && shape->GetFillModel()->value == std::int32_t(RGB(255, 0, 0));
+                     }));
+    EXPECT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
+}
+
+TEST_F(AttributesProgramTest, ALineWidthPickedThroughTheLineSwatchWidensTheLine)
+{
+    auto* line = Add(new CQVLineShape({IntToFixed(40), IntToFixed(100)}, {IntToFixed(300), IntToFixed(100)}, 0));
+    line->pen.value = std::int32_t(RGB(0, 0, 255));
+    view->SelectShape(line, false);
+    viewWindow->Refresh();
+    // Blue pixels straight across the line, a little way from its handles.
+    const auto thickness = [&] {
+        const wxPoint mid = ScreenOf(170, 100);
+        const testsupport::CScreenShot shot;
+        int count = 0;
+        for (int y = mid.y - 20; shot.IsOk() && y <= mid.y + 20; ++y)
+            count += shot.Pixel(mid.x, y) == 0x0000FF ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return thickness() > 0; }, std::chrono::seconds(20)));
+    const int before = thickness();
+
+    // The eighth cell: 7 points.
+    CBitmapMenu menu(3046, 11, kCmdWidthFirst);
+    auto* swatch = ViewChild<CLineStyleWnd>(kViewLineStyleSwatchId);
+    ASSERT_NE(swatch, nullptr);
+    ASSERT_TRUE(Play(PickCell(swatch, menu, kCmdWidthFirst + 7), [&] { return line->pen.widthCode == 7; }));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return thickness() >= before + 5; }, std::chrono::seconds(20)))
+        << before << " -> " << thickness();
+}
+
+TEST_F(AttributesProgramTest, DimensionFormatFramesTheTextOfTheSelectedLinearDimensionsOnly)
+{
+    InstallDimensionFormatDialogs();
+    DimStandard standard;
+    standard.Init(DimStandard::kEnglish);
+    DimFormat linear;
+    linear.Init(DimFormat::kLinear, false);
+    DimFormat radialFormat;
+    radialFormat.Init(DimFormat::kRadial, false);
+    std::vector<CQVLineDim*> lines;
+    for (const int y : {80, 200}) {
+        auto* dim = new CQVLineDim(standard, linear, 6, 6, CQVLineDim::kHorizontal, 0);
+        dim->SetShapeHandle(CQVLineDim::kAnchor1, {IntToFixed(40), IntToFixed(y)});
+        dim->SetShapeHandle(CQVLineDim::kAnchor2, {IntToFixed(240), IntToFixed(y)});
+        dim->SetShapeHandle(CQVLineDim::kPosition, {IntToFixed(140), IntToFixed(y - 30)});
+        dim->RecalcDim(view->GetMapper());
+        dim->UpdateMeasure(view);
+        lines.push_back(Add(dim));
+    }
+    auto* radial = new CQVRadialDim(standard, radialFormat, 4, 4, true, {IntToFixed(400), IntToFixed(150)},
+                                    IntToFixed(40), {IntToFixed(460), IntToFixed(120)});
+    radial->RecalcDim(view->GetMapper());
+    Add(radial);
+    view->SelectShape(lines[0], false);
+    view->SelectShape(radial, true);
+    view->SelectShape(lines[1], true);
+    const std::size_t steps = view->GetUndoItems().size();
+    viewWindow->Refresh();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return InkAroundText(lines[0]) > 0; }, std::chrono::seconds(20)));
+    const int inkBefore = InkAroundText(lines[0]);
+
+    using F = CDimFormatFields;
+    const auto control = [](int id) { return OpenDialog<CEditDimFormatDlg>()->GetControl(id); };
+    ASSERT_TRUE(Play({{[] { return OpenDialog<CEditDimFormatDlg>() != nullptr; },
+                       [&](wxUIActionSimulator& s) {
+                           s.MouseMove(control(F::kTextFramed)->GetScreenPosition() +
+                                       wxPoint(8, control(F::kTextFramed)->GetSize().y / 2));
+                           s.MouseClick();
+                       }},
+                      {[&] { return static_cast<wxCheckBox*>(control(F::kTextFramed))->GetValue(); },
+                       [](wxUIActionSimulator& s) {
+                           s.MouseMove(Centre(OpenDialog<CEditDimFormatDlg>()->FindWindow(wxID_OK)));
+                           s.MouseClick();
+                       }}},
+                     [&] { return OpenDialog<CEditDimFormatDlg>() == nullptr && lines[0]->format.textFramed; },
+                     41118));
+    EXPECT_TRUE(lines[1]->format.textFramed);
+    EXPECT_FALSE(radial->format.textFramed);
+    EXPECT_EQ(view->GetUndoItems().size(), steps + 1);
+    EXPECT_TRUE(document->IsModified());
+    // The frame shows: more dark pixels around the first dimension's text.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return InkAroundText(lines[0]) > inkBefore; }, std::chrono::seconds(20)))
+        << inkBefore << " -> " << InkAroundText(lines[0]);
+}
+
+} // namespace
