@@ -1,10 +1,13 @@
 // The attribute commands in a drawing window under real input: a fill colour picked through the
-// view's fill swatch and taken back with Ctrl+Z, a line width picked for a line through the
-// view's line swatch, and Dimension Format's dialog clicked for selected dimensions. The
+// view's fill swatch and through the Properties page's chooser and taken back with Ctrl+Z, the
+// page's width typed and applied, a line width picked for a line through the view's line swatch,
+// and Dimension Format's dialog clicked for selected dimensions. The
 // drawing is checked, and the screen read back where the change shows.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/RibbonBarWindow.h"
+#include "app/RibbonProperties.h"
 #include "dialogs/DimFormatDlg.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
@@ -16,6 +19,7 @@
 #include "shapes/QVRectangle.h"
 #include "view/BitmapMenu.h"
 #include "view/ColorMenu.h"
+#include "view/ColorPatternGradientMenu.h"
 #include "view/FillWnd.h"
 #include "view/LineStyleWnd.h"
 #include "view/PickerMenu.h"
@@ -31,6 +35,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/popupwin.h>
+#include <wx/textctrl.h>
 
 // X11 after the test framework: its macros (None, Bool) would clash.
 #include "support/ScreenShot.h"
@@ -172,6 +177,22 @@ protected:
             }
         return count;
     }
+    // A palette colour far from red and white, and the id of its cell in a fill colour picker.
+    std::pair<UINT, COLORREF> BlueCell() const
+    {
+        for (UINT i = 0; i < UINT(document->m_palette.GetEntryCount()); ++i) {
+            PALETTEENTRY entry{};
+            document->m_palette.GetPaletteEntries(i, 1, &entry);
+            if (entry.peBlue > 200 && entry.peRed < 60 && entry.peGreen < 60)
+                return {PickerCellId(kCmdFillColorFirst, int(i) + 1), RGB(entry.peRed, entry.peGreen, entry.peBlue)};
+        }
+        return {0, 0};
+    }
+    // The front-most shape's fill value.
+    std::int32_t FrontFill()
+    {
+        return Layer().m_shapes.empty() ? -1 : Layer().m_shapes[0]->GetFillModel()->value;
+    }
     // Waits until the screen shows the colour at the point.
     static bool ScreenShows(const wxPoint& at, unsigned long rgb)
     {
@@ -200,19 +221,9 @@ TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleA
     const wxPoint inside = ScreenOf(120, 90);
     ASSERT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
 
-    // A palette colour far from red and white.
     CColorMenu menu;
     menu.Create(document->GetColorPalette(), kStrFillColor, kCmdFillColorFirst);
-    UINT cellId = 0;
-    COLORREF chosen = 0;
-    for (int cell = 1; cell < menu.GetItemCount() && cellId == 0; ++cell) {
-        PALETTEENTRY entry{};
-        document->m_palette.GetPaletteEntries(UINT(cell - 1), 1, &entry);
-        if (entry.peBlue > 200 && entry.peRed < 60 && entry.peGreen < 60) {
-            cellId = PickerCellId(kCmdFillColorFirst, cell);
-            chosen = RGB(entry.peRed, entry.peGreen, entry.peBlue);
-        }
-    }
+    const auto [cellId, chosen] = BlueCell();
     ASSERT_NE(cellId, 0u) << "no blue in the palette";
     auto* swatch = ViewChild<CFillWnd>(kViewFillSwatchId);
     ASSERT_NE(swatch, nullptr);
@@ -227,10 +238,7 @@ TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleA
     viewWindow->SetFocus();
     ASSERT_TRUE(Play({{[&] { return wxWindow::FindFocus() == viewWindow; },
                        [](wxUIActionSimulator& s) { s.Char('z', wxMOD_CONTROL); }}},
-                     [&] {
-                         CQVShape* shape = Layer().m_shapes.empty() ? nullptr : Layer().m_shapes[0];
-                         return shape != nullptr && shape->GetFillModel()->value == std::int32_t(RGB(255, 0, 0));
-                     }));
+                     [&] { return FrontFill() == std::int32_t(RGB(255, 0, 0)); }));
     EXPECT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
 }
 
@@ -314,6 +322,86 @@ TEST_F(AttributesProgramTest, DimensionFormatFramesTheTextOfTheSelectedLinearDim
     // The frame shows: more dark pixels around the first dimension's text.
     EXPECT_TRUE(testsupport::WaitFor([&] { return InkAroundText(lines[0]) > inkBefore; }, std::chrono::seconds(20)))
         << inkBefore << " -> " << InkAroundText(lines[0]);
+}
+
+TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesWithItsFieldsAndApply)
+{
+    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+    const LongRect box{IntToFixed(40), IntToFixed(40), IntToFixed(200), IntToFixed(140)};
+    for (int i = 0; i < 4; ++i)
+        rect->corners[i] = box.GetCorner(i);
+    rect->fill = FillModel(kAttrColor, std::int32_t(RGB(255, 0, 0)));
+    Add(rect);
+    view->SelectShape(rect, false);
+    viewWindow->Refresh();
+    const wxPoint inside = ScreenOf(120, 90);
+    ASSERT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
+
+    // The Properties tab shows the page.
+    CRibbonBarWindow* ribbon = frame->GetRibbon();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ribbon->IsShownOnScreen() && !ribbon->Bar().IsLayoutNeeded(); }));
+    RECT tab{};
+    ribbon->Bar().GetTabRect(CRibbonBar::kPropertiesTab, tab);
+    CRibbonProperties* page = ribbon->GetPropertiesPage();
+    ASSERT_TRUE(Play({{nullptr,
+                       [&](wxUIActionSimulator& s) {
+                           s.MouseMove(ribbon->ClientToScreen(wxPoint((tab.left + tab.right) / 2, tab.bottom / 2)));
+                           s.MouseClick();
+                       }}},
+                     [&] { return page->IsShownOnScreen(); }));
+
+    // A colour of the row-1 chooser's picker.
+    const CPackedItemArray& fills = document->GetFillList();
+    CColorPatternGradientMenu menu;
+    menu.Create(document->GetColorPalette(), kStrFillColor, kCmdFillColorFirst, fills.data(), int(fills.size()),
+                kStrFillPattern, kCmdFillPatternFirst);
+    const auto [cellId, chosen] = BlueCell();
+    ASSERT_NE(cellId, 0u) << "no blue in the palette";
+    ASSERT_TRUE(Play(PickCell(page->GetControl(1217), menu, cellId),
+                     [&] { return rect->fill.value != std::int32_t(RGB(255, 0, 0)); }));
+    EXPECT_TRUE(ScreenShows(inside, Rgb(chosen))) << std::hex << ScreenPixel(inside);
+    // The row's swatch follows after the next idle pass.
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const wxWindow* swatch = page->GetControl(1217);
+        const wxRect r = swatch->GetScreenRect();
+        return ScreenPixel(wxPoint(r.x + 16, r.y + 11)) == Rgb(chosen);
+    }, std::chrono::seconds(20)));
+
+    viewWindow->SetFocus();
+    ASSERT_TRUE(Play({{[&] { return wxWindow::FindFocus() == viewWindow; },
+                       [](wxUIActionSimulator& s) { s.Char('z', wxMOD_CONTROL); }}},
+                     [&] { return FrontFill() == std::int32_t(RGB(255, 0, 0)); }));
+    EXPECT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
+
+    // A width typed into the page and applied.
+    auto* shape = Layer().m_shapes[0];
+    view->SelectShape(shape, false);
+    wxWindow* width = page->GetControl(41183);
+    double shownWidth = 0;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return width->IsShownOnScreen(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(Play({{nullptr,
+                       [&](wxUIActionSimulator& s) {
+                           s.MouseMove(Centre(width));
+                           s.MouseClick();
+                       }},
+                      {[&] { return wxWindow::FindFocus() == width; },
+                       [&](wxUIActionSimulator& s) {
+                           // Ctrl+A is the window's Select All: the text is selected from its end.
+                           shownWidth = std::atof(static_cast<wxTextCtrl*>(width)->GetValue().utf8_string().c_str());
+                           s.Char(WXK_END);
+                           s.Char(WXK_HOME, wxMOD_SHIFT);
+                           s.Text("1000");
+                       }},
+                      {[&] { return static_cast<wxTextCtrl*>(width)->GetValue() == "1000"; },
+                       [&](wxUIActionSimulator& s) {
+                           s.MouseMove(Centre(page->GetControl(41192)));
+                           s.MouseClick();
+                       }}},
+                     [&] {
+                         // 160 points were shown as shownWidth in the drawing's units.
+                         const LongRect r = *Layer().m_shapes[0]->GetExtents();
+                         return shownWidth > 0 && std::abs(FixedToDouble(r.right - r.left) - 160 * 1000 / shownWidth) < 1.5;
+                     }));
 }
 
 } // namespace
