@@ -1,6 +1,7 @@
 // The attribute commands in a drawing window under real input: a fill colour picked through the
 // view's fill swatch and through the Properties page's chooser and taken back with Ctrl+Z, the
-// page's width typed and applied, a line width picked for a line through the view's line swatch,
+// page's width typed and applied, a line width and a dash picked for a line through the view's
+// line swatch,
 // and Dimension Format's dialog clicked for selected dimensions. The
 // drawing is checked, and the screen read back where the change shows.
 
@@ -21,6 +22,7 @@
 #include "view/ColorMenu.h"
 #include "view/ColorPatternGradientMenu.h"
 #include "view/FillWnd.h"
+#include "view/LineStyleMenu.h"
 #include "view/LineStyleWnd.h"
 #include "view/PickerMenu.h"
 #include "view/ViewWindow.h"
@@ -242,7 +244,7 @@ TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleA
     EXPECT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
 }
 
-TEST_F(AttributesProgramTest, ALineWidthPickedThroughTheLineSwatchWidensTheLine)
+TEST_F(AttributesProgramTest, AWidthAndADashPickedThroughTheLineSwatchShowOnTheLine)
 {
     auto* line = Add(new CQVLineShape({IntToFixed(40), IntToFixed(100)}, {IntToFixed(300), IntToFixed(100)}, 0));
     line->pen.value = std::int32_t(RGB(0, 0, 255));
@@ -267,6 +269,36 @@ TEST_F(AttributesProgramTest, ALineWidthPickedThroughTheLineSwatchWidensTheLine)
     ASSERT_TRUE(Play(PickCell(swatch, menu, kCmdWidthFirst + 7), [&] { return line->pen.widthCode == 7; }));
     EXPECT_TRUE(testsupport::WaitFor([&] { return thickness() >= before + 5; }, std::chrono::seconds(20)))
         << before << " -> " << thickness();
+
+    // With Alt the swatch pops the dashes up: the third dash leaves gaps along the line.
+    const auto along = [&] {
+        const wxPoint from = ScreenOf(60, 100);
+        const wxPoint to = ScreenOf(280, 100);
+        const testsupport::CScreenShot shot;
+        int count = 0;
+        for (int x = from.x; shot.IsOk() && x <= to.x; ++x)
+            count += shot.Pixel(x, from.y) == 0x0000FF ? 1 : 0;
+        return std::pair<int, int>(count, to.x - from.x + 1);
+    };
+    ASSERT_EQ(along().first, along().second);
+    CLineStyleMenu dashes;
+    dashes.Create(document->GetDashTable(), kCmdDashFirst, true);
+    std::vector<Step> steps = PickCell(swatch, dashes, kCmdDashFirst + 2);
+    // Alt is still down when the click is handled; it goes up once the picker is open.
+    steps.insert(steps.begin(), Step{nullptr, [](wxUIActionSimulator& s) { s.KeyDown(WXK_ALT); }});
+    const auto pick = steps.back().act;
+    steps.back().act = [pick](wxUIActionSimulator& s) {
+        s.KeyUp(WXK_ALT);
+        pick(s);
+    };
+    ASSERT_TRUE(Play(steps, [&] { return (line->pen.style & 0x0F) == 2; }));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const auto [blue, all] = along();
+            return blue > 0 && blue < all - 10;
+        },
+        std::chrono::seconds(20)))
+        << along().first << " of " << along().second;
 }
 
 TEST_F(AttributesProgramTest, DimensionFormatFramesTheTextOfTheSelectedLinearDimensionsOnly)
