@@ -1,7 +1,7 @@
 // The attribute commands in a drawing window under real input: a fill colour picked through the
 // view's fill swatch and through the Properties page's chooser and taken back with Ctrl+Z, the
-// page's width typed and applied, a line width and a dash picked for a line through the view's
-// line swatch,
+// page's width typed and applied, a line width, end marks and a dash picked for a line through
+// the view's line swatch and the page's end-mark display,
 // and Dimension Format's dialog clicked for selected dimensions. The
 // drawing is checked, and the screen read back where the change shows.
 
@@ -21,6 +21,7 @@
 #include "view/BitmapMenu.h"
 #include "view/ColorMenu.h"
 #include "view/ColorPatternGradientMenu.h"
+#include "view/EndmarksMenu.h"
 #include "view/FillWnd.h"
 #include "view/LineStyleMenu.h"
 #include "view/LineStyleWnd.h"
@@ -179,6 +180,22 @@ protected:
             }
         return count;
     }
+    // Clicks the ribbon's Properties tab; true once the page shows.
+    bool ShowPropertiesPage()
+    {
+        CRibbonBarWindow* ribbon = frame->GetRibbon();
+        if (!testsupport::WaitFor([&] { return ribbon->IsShownOnScreen() && !ribbon->Bar().IsLayoutNeeded(); }))
+            return false;
+        RECT tab{};
+        ribbon->Bar().GetTabRect(CRibbonBar::kPropertiesTab, tab);
+        CRibbonProperties* page = ribbon->GetPropertiesPage();
+        return Play({{nullptr,
+                      [ribbon, tab](wxUIActionSimulator& s) {
+                          s.MouseMove(ribbon->ClientToScreen(wxPoint((tab.left + tab.right) / 2, tab.bottom / 2)));
+                          s.MouseClick();
+                      }}},
+                    [page] { return page->IsShownOnScreen(); });
+    }
     // A palette colour far from red and white, and the id of its cell in a fill colour picker.
     std::pair<UINT, COLORREF> BlueCell() const
     {
@@ -244,7 +261,7 @@ TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleA
     EXPECT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
 }
 
-TEST_F(AttributesProgramTest, AWidthAndADashPickedThroughTheLineSwatchShowOnTheLine)
+TEST_F(AttributesProgramTest, AWidthEndMarksAndADashPickedForALineShowOnIt)
 {
     auto* line = Add(new CQVLineShape({IntToFixed(40), IntToFixed(100)}, {IntToFixed(300), IntToFixed(100)}, 0));
     line->pen.value = std::int32_t(RGB(0, 0, 255));
@@ -269,6 +286,25 @@ TEST_F(AttributesProgramTest, AWidthAndADashPickedThroughTheLineSwatchShowOnTheL
     ASSERT_TRUE(Play(PickCell(swatch, menu, kCmdWidthFirst + 7), [&] { return line->pen.widthCode == 7; }));
     EXPECT_TRUE(testsupport::WaitFor([&] { return thickness() >= before + 5; }, std::chrono::seconds(20)))
         << before << " -> " << thickness();
+
+    // Arrows at both ends through the Properties page's end-mark display: the line's ends grow.
+    const auto endInk = [&] {
+        const wxPoint end = ScreenOf(50, 100);
+        const testsupport::CScreenShot shot;
+        int count = 0;
+        for (int y = end.y - 25; shot.IsOk() && y <= end.y + 25; ++y)
+            for (int x = end.x - 12; x <= end.x + 12; ++x)
+                count += shot.Pixel(x, y) == 0x0000FF ? 1 : 0;
+        return count;
+    };
+    const int plainEnd = endInk();
+    CRibbonProperties* page = frame->GetRibbon()->GetPropertiesPage();
+    ASSERT_TRUE(ShowPropertiesPage());
+    CEndmarksMenu marks;
+    ASSERT_TRUE(Play(PickCell(page->GetControl(41134), marks, CEndmarksMenu::kFirstId + 3 * 2 + 1),
+                     [&] { return line->pen.endMarks == 0x22; }));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return endInk() > plainEnd + 20; }, std::chrono::seconds(20)))
+        << plainEnd << " -> " << endInk();
 
     // With Alt the swatch pops the dashes up: the third dash leaves gaps along the line.
     const auto along = [&] {
@@ -370,17 +406,8 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
     ASSERT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
 
     // The Properties tab shows the page.
-    CRibbonBarWindow* ribbon = frame->GetRibbon();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return ribbon->IsShownOnScreen() && !ribbon->Bar().IsLayoutNeeded(); }));
-    RECT tab{};
-    ribbon->Bar().GetTabRect(CRibbonBar::kPropertiesTab, tab);
-    CRibbonProperties* page = ribbon->GetPropertiesPage();
-    ASSERT_TRUE(Play({{nullptr,
-                       [&](wxUIActionSimulator& s) {
-                           s.MouseMove(ribbon->ClientToScreen(wxPoint((tab.left + tab.right) / 2, tab.bottom / 2)));
-                           s.MouseClick();
-                       }}},
-                     [&] { return page->IsShownOnScreen(); }));
+    CRibbonProperties* page = frame->GetRibbon()->GetPropertiesPage();
+    ASSERT_TRUE(ShowPropertiesPage());
 
     // A colour of the row-1 chooser's picker.
     const CPackedItemArray& fills = document->GetFillList();
