@@ -1,9 +1,9 @@
 // The attribute commands in a drawing window under real input: a fill colour picked through the
 // view's fill swatch and through the Properties page's chooser and taken back with Ctrl+Z, the
 // page's width typed and applied, a line width, end marks and a dash picked for a line through
-// the view's line swatch and the page's end-mark display,
-// and Dimension Format's dialog clicked for selected dimensions. The
-// drawing is checked, and the screen read back where the change shows.
+// the view's line swatch and the page's end-mark display, Dimension Format's dialog clicked for
+// selected dimensions, and a pen colour picked while typing. The drawing is checked, and the
+// screen read back where the change shows.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -197,13 +197,13 @@ protected:
                     [page] { return page->IsShownOnScreen(); });
     }
     // A palette colour far from red and white, and the id of its cell in a fill colour picker.
-    std::pair<UINT, COLORREF> BlueCell() const
+    std::pair<UINT, COLORREF> BlueCell(UINT firstId = kCmdFillColorFirst) const
     {
         for (UINT i = 0; i < UINT(document->m_palette.GetEntryCount()); ++i) {
             PALETTEENTRY entry{};
             document->m_palette.GetPaletteEntries(i, 1, &entry);
             if (entry.peBlue > 200 && entry.peRed < 60 && entry.peGreen < 60)
-                return {PickerCellId(kCmdFillColorFirst, int(i) + 1), RGB(entry.peRed, entry.peGreen, entry.peBlue)};
+                return {PickerCellId(firstId, int(i) + 1), RGB(entry.peRed, entry.peGreen, entry.peBlue)};
         }
         return {0, 0};
     }
@@ -461,6 +461,64 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
                          const LongRect r = *Layer().m_shapes[0]->GetExtents();
                          return shownWidth > 0 && std::abs(FixedToDouble(r.right - r.left) - 160 * 1000 / shownWidth) < 1.5;
                      }));
+}
+
+TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotTheShape)
+{
+    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+    const LongRect box{IntToFixed(40), IntToFixed(40), IntToFixed(300), IntToFixed(200)};
+    for (int i = 0; i < 4; ++i)
+        rect->corners[i] = box.GetCorner(i);
+    rect->fill = FillModel(kAttrColor, std::int32_t(RGB(255, 255, 255)));
+    Add(rect);
+    const std::int32_t pen = rect->pen.value;
+    view->SelectShape(rect, false);
+    const auto [cellId, chosen] = BlueCell(kCmdPenColorFirst);
+    ASSERT_NE(cellId, 0u) << "no blue in the palette";
+    // Text is drawn smoothed: bluish pixels, not only the exact colour.
+    const auto blueInk = [&] {
+        const wxPoint a = ScreenOf(40, 40);
+        const wxPoint b = ScreenOf(300, 200);
+        const testsupport::CScreenShot shot;
+        int count = 0;
+        for (int y = a.y; shot.IsOk() && y < b.y; ++y)
+            for (int x = a.x; x < b.x; ++x) {
+                const unsigned long p = shot.Pixel(x, y);
+                count += (p & 0xFF) > 150 && ((p >> 8) & 0xFF) + 60 < (p & 0xFF) && (p >> 16) + 60 < (p & 0xFF) ? 1 : 0;
+            }
+        return count;
+    };
+
+    // A letter typed on the rectangle starts a text in it.
+    viewWindow->SetFocus();
+    ASSERT_TRUE(Play({{[&] { return wxWindow::FindFocus() == viewWindow; },
+                       [](wxUIActionSimulator& s) { s.Char('q'); }}},
+                     [&] { return view->IsEditingText() && view->GetInplaceEdit().Text().GetBytes() == "q"; }));
+    ASSERT_EQ(blueInk(), 0);
+
+    // Shift on the view's fill swatch pops the pen colours up; the colour goes to the typing.
+    CColorMenu menu;
+    menu.Create(document->GetColorPalette(), kStrPenColor, kCmdPenColorFirst);
+    auto* swatch = ViewChild<CFillWnd>(kViewFillSwatchId);
+    ASSERT_NE(swatch, nullptr);
+    std::vector<Step> steps = PickCell(swatch, menu, cellId);
+    steps.insert(steps.begin(), Step{nullptr, [](wxUIActionSimulator& s) { s.KeyDown(WXK_SHIFT); }});
+    const auto pick = steps.back().act;
+    steps.back().act = [pick](wxUIActionSimulator& s) {
+        s.KeyUp(WXK_SHIFT);
+        pick(s);
+    };
+    ASSERT_TRUE(Play(steps, [&] { return OpenPopup() == nullptr && view->GetUndoItems().size() > 0; }));
+    viewWindow->SetFocus();
+    ASSERT_TRUE(Play({{[&] { return wxWindow::FindFocus() == viewWindow; },
+                       [](wxUIActionSimulator& s) { s.Text("www"); }}},
+                     [&] { return view->GetInplaceEdit().Text().GetBytes() == "qwww"; }));
+    CStyledTextStyle first{}, typed{};
+    view->GetInplaceEdit().Text().GetStyleAt(0, first);
+    view->GetInplaceEdit().Text().GetStyleAt(2, typed);
+    EXPECT_NE(typed.color, first.color);
+    EXPECT_EQ(rect->pen.value, pen);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return blueInk() > 10; }, std::chrono::seconds(20))) << blueInk();
 }
 
 } // namespace
