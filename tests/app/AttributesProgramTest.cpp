@@ -180,6 +180,22 @@ protected:
             }
         return count;
     }
+    // A rectangle of the given fill, in points.
+    CQVRectangle* AddRect(int l, int t, int r, int b, COLORREF fill)
+    {
+        auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+        const LongRect box{IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
+        for (int i = 0; i < 4; ++i)
+            rect->corners[i] = box.GetCorner(i);
+        rect->fill = FillModel(kAttrColor, std::int32_t(fill));
+        return Add(rect);
+    }
+    // Keys into the drawing window once it has the focus, until done says so.
+    bool TypeIntoView(const std::function<void(wxUIActionSimulator&)>& keys, const std::function<bool()>& done)
+    {
+        viewWindow->SetFocus();
+        return Play({{[this] { return wxWindow::FindFocus() == viewWindow; }, keys}}, done);
+    }
     // Clicks the ribbon's Properties tab; true once the page shows.
     bool ShowPropertiesPage()
     {
@@ -229,12 +245,7 @@ protected:
 
 TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleAndCtrlZTakesItBack)
 {
-    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-    const LongRect box{IntToFixed(40), IntToFixed(40), IntToFixed(200), IntToFixed(140)};
-    for (int i = 0; i < 4; ++i)
-        rect->corners[i] = box.GetCorner(i);
-    rect->fill = FillModel(kAttrColor, std::int32_t(RGB(255, 0, 0)));
-    Add(rect);
+    CQVRectangle* rect = AddRect(40, 40, 200, 140, RGB(255, 0, 0));
     view->SelectShape(rect, false);
     viewWindow->Refresh();
     const wxPoint inside = ScreenOf(120, 90);
@@ -254,10 +265,8 @@ TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleA
     EXPECT_TRUE(ScreenShows(inside, Rgb(chosen))) << std::hex << ScreenPixel(inside);
 
     // Ctrl+Z in the drawing window: red again, on the screen too.
-    viewWindow->SetFocus();
-    ASSERT_TRUE(Play({{[&] { return wxWindow::FindFocus() == viewWindow; },
-                       [](wxUIActionSimulator& s) { s.Char('z', wxMOD_CONTROL); }}},
-                     [&] { return FrontFill() == std::int32_t(RGB(255, 0, 0)); }));
+    ASSERT_TRUE(TypeIntoView([](wxUIActionSimulator& s) { s.Char('z', wxMOD_CONTROL); },
+                             [&] { return FrontFill() == std::int32_t(RGB(255, 0, 0)); }));
     EXPECT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
 }
 
@@ -394,12 +403,7 @@ TEST_F(AttributesProgramTest, DimensionFormatFramesTheTextOfTheSelectedLinearDim
 
 TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesWithItsFieldsAndApply)
 {
-    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-    const LongRect box{IntToFixed(40), IntToFixed(40), IntToFixed(200), IntToFixed(140)};
-    for (int i = 0; i < 4; ++i)
-        rect->corners[i] = box.GetCorner(i);
-    rect->fill = FillModel(kAttrColor, std::int32_t(RGB(255, 0, 0)));
-    Add(rect);
+    CQVRectangle* rect = AddRect(40, 40, 200, 140, RGB(255, 0, 0));
     view->SelectShape(rect, false);
     viewWindow->Refresh();
     const wxPoint inside = ScreenOf(120, 90);
@@ -426,10 +430,8 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
         return ScreenPixel(wxPoint(r.x + 16, r.y + 11)) == Rgb(chosen);
     }, std::chrono::seconds(20)));
 
-    viewWindow->SetFocus();
-    ASSERT_TRUE(Play({{[&] { return wxWindow::FindFocus() == viewWindow; },
-                       [](wxUIActionSimulator& s) { s.Char('z', wxMOD_CONTROL); }}},
-                     [&] { return FrontFill() == std::int32_t(RGB(255, 0, 0)); }));
+    ASSERT_TRUE(TypeIntoView([](wxUIActionSimulator& s) { s.Char('z', wxMOD_CONTROL); },
+                             [&] { return FrontFill() == std::int32_t(RGB(255, 0, 0)); }));
     EXPECT_TRUE(ScreenShows(inside, 0xFF0000)) << std::hex << ScreenPixel(inside);
 
     // A width typed into the page and applied.
@@ -465,12 +467,7 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
 
 TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotTheShape)
 {
-    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-    const LongRect box{IntToFixed(40), IntToFixed(40), IntToFixed(300), IntToFixed(200)};
-    for (int i = 0; i < 4; ++i)
-        rect->corners[i] = box.GetCorner(i);
-    rect->fill = FillModel(kAttrColor, std::int32_t(RGB(255, 255, 255)));
-    Add(rect);
+    CQVRectangle* rect = AddRect(40, 40, 300, 200, RGB(255, 255, 255));
     const std::int32_t pen = rect->pen.value;
     view->SelectShape(rect, false);
     const auto [cellId, chosen] = BlueCell(kCmdPenColorFirst);
@@ -490,10 +487,8 @@ TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotT
     };
 
     // A letter typed on the rectangle starts a text in it.
-    viewWindow->SetFocus();
-    ASSERT_TRUE(Play({{[&] { return wxWindow::FindFocus() == viewWindow; },
-                       [](wxUIActionSimulator& s) { s.Char('q'); }}},
-                     [&] { return view->IsEditingText() && view->GetInplaceEdit().Text().GetBytes() == "q"; }));
+    ASSERT_TRUE(TypeIntoView([](wxUIActionSimulator& s) { s.Char('q'); },
+                             [&] { return view->IsEditingText() && view->GetInplaceEdit().Text().GetBytes() == "q"; }));
     ASSERT_EQ(blueInk(), 0);
 
     // Shift on the view's fill swatch pops the pen colours up; the colour goes to the typing.
@@ -509,10 +504,8 @@ TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotT
         pick(s);
     };
     ASSERT_TRUE(Play(steps, [&] { return OpenPopup() == nullptr && view->GetUndoItems().size() > 0; }));
-    viewWindow->SetFocus();
-    ASSERT_TRUE(Play({{[&] { return wxWindow::FindFocus() == viewWindow; },
-                       [](wxUIActionSimulator& s) { s.Text("www"); }}},
-                     [&] { return view->GetInplaceEdit().Text().GetBytes() == "qwww"; }));
+    ASSERT_TRUE(TypeIntoView([](wxUIActionSimulator& s) { s.Text("www"); },
+                             [&] { return view->GetInplaceEdit().Text().GetBytes() == "qwww"; }));
     CStyledTextStyle first{}, typed{};
     view->GetInplaceEdit().Text().GetStyleAt(0, first);
     view->GetInplaceEdit().Text().GetStyleAt(2, typed);
