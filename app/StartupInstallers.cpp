@@ -47,8 +47,8 @@ void InstallSubsystemImplementations()
     InstallObjectInfoDialog();
     // The Text menu's Font runs the program's own font dialog.
     InstallFontDialog();
-    // Drawing windows hold the editing tools' operations (trim, fillet, chamfer, ...), and the
-    // trim, extend, fillet and chamfer commands ask with their dialogs.
+    // Drawing windows hold the editing tools' operations (attach, add, subtract, trim, fillet,
+    // chamfer), and the trim, extend, fillet and chamfer commands ask with their dialogs.
     InstallOperationContexts();
     InstallEditToolDialogs();
     // Dimension Format edits the tool defaults or the selected dimensions with its dialogs.

@@ -450,10 +450,10 @@ int CArcEdge::IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* pie
     auto nearArcEnd = [&](const LongPoint& x) {
         return PointsNearlyEqual(x, arcBefore->start) || PointsNearlyEqual(x, arcBefore->end);
     };
-    // Counting for the point-in-shape test (nothing to split): an arc's end is a vertex of the
-    // outline, counted with the edge on its other side as a crossing or a touch; a line
-    // touching the arc's middle crosses nothing.
-    if (piecesOfThis == nullptr && piecesOfLine == nullptr && arcBefore->start != arcBefore->end) {
+    // Counting for the point-in-shape test (the arc of an outline against a ray, nothing to
+    // split): an arc's end is a vertex of the outline, counted with the edge on its other side
+    // as a crossing or a touch; a ray touching the arc's middle crosses nothing.
+    if (!calledBack && piecesOfThis == nullptr && piecesOfLine == nullptr && arcBefore->start != arcBefore->end) {
         const bool tangent = PointsNearlyEqual(p, q);
         int count = 0;
         const LongPoint points[] = {p, q};

@@ -94,9 +94,12 @@ private:
 std::vector<std::unique_ptr<CEdge>> ShapeEdges(const CQVShape& shape)
 {
     std::vector<std::unique_ptr<CEdge>> edges;
-    for (int i = 0; i < shape.GetNumShapeEdges(); ++i)
-        if (std::unique_ptr<CEdge> edge = shape.CreateShapeEdge(i))
+    for (int i = 0; i < shape.GetNumShapeEdges(); ++i) {
+        std::unique_ptr<CEdge> edge = shape.CreateShapeEdge(i);
+        // A straight edge of no length (a repeated vertex) has nothing to keep or cross.
+        if (edge && !(edge->kind == kEdgeLine && edge->start == edge->end))
             edges.push_back(std::move(edge));
+    }
     return edges;
 }
 
@@ -261,7 +264,9 @@ public:
                 }
             }
             if ((m_switched || !isUnion) && !m_chain.empty() && m_chain.front()->start == m_chain.back()->end) {
-                if (std::unique_ptr<CQVShape> shape = context.CreateShape(&m_source, true))
+                // A loop that collapses to a single edge makes no outline.
+                std::unique_ptr<CQVShape> shape = context.CreateShape(&m_source, true);
+                if (shape && shape->IsClosed())
                     m_made.push_back(std::move(shape));
                 if (!m_rings[1]->Empty())
                     RestartAtSecond();

@@ -4,7 +4,9 @@
 
 #include "view/ZandrelView.h"
 
-// The context of one slot; null for a slot whose operation does not exist.
+#include <memory>
+
+// The context of one slot.
 std::unique_ptr<COperationContext> MakeOperationContext(OperationSlot slot);
 // Every view made from now on gets its contexts from MakeOperationContext.
 void InstallOperationContexts();

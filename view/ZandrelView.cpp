@@ -660,6 +660,7 @@ void CZandrelView::RegisterCommands()
     RegisterEditCommands();
     RegisterLayoutCommands();
     RegisterToolCommands();
+    RegisterShapeOperationCommands();
     RegisterPanelCommands();
     RegisterArrangeCommands();
     RegisterAlignCommands();

@@ -670,6 +670,12 @@ public:
 
 private:
     void RegisterCommands();
+    // Attach, Add and Subtract, through the operation contexts.
+    void RegisterShapeOperationCommands();
+    std::vector<CQVShape*> UnlockedSelection() const;
+    void AttachSelection();
+    void AddSelection();
+    void SubtractSelection();
     void RegisterEditCommands();
     void RegisterLayoutCommands();
     // Set Scale/Units, Drawing Size and Position, through their dialogs.
