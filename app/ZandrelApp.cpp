@@ -11,6 +11,7 @@
 #include "platform/RecentFileList.h"
 #include "platform/SingleInstance.h"
 #include "platform/StringTable.h"
+#include "platform/wx/WxClipboard.h"
 #include "platform/wx/WxConfigSettingsStore.h"
 #include "platform/wx/WxKeyState.h"
 
@@ -77,6 +78,7 @@ int CZandrelApp::OnRun()
 
 int CZandrelApp::OnExit()
 {
+    FlushClipboardForExit();
     ExitInstance();
     return wxApp::OnExit();
 }

@@ -159,8 +159,11 @@ void ResolvePaletteRef(PatternRef ref, CShapeDocument* document, bool embedPatte
 
 void MarkUsed(PatternRef ref, std::span<int> used)
 {
-    if (ref.kind == kAttrFillIndex && InRange(ref.value, used.size()))
-        used[std::size_t(ref.value)] = 1;
+    if (ref.kind != kAttrFillIndex || used.empty())
+        return;
+    // A reference past the table marks its last element, so that a reader given one element
+    // more than it accepts sees references to entries it never heard of.
+    used[InRange(ref.value, used.size()) ? std::size_t(ref.value) : used.size() - 1] = 1;
 }
 
 void Intern(PatternRef ref, CShapeDocument* document, std::span<const int> remap)
@@ -354,4 +357,12 @@ void RemapCopiedFillPattern(FillModel& fill, CShapeDocument* destination, CShape
 void MergeFillPattern(FillModel& fill, CShapeDocument* destination, CShapeDocument* source)
 {
     Merge(RefOf(fill), destination, source);
+}
+
+int InternFillEntry(CShapeDocument& document, const CPackedItem& entry)
+{
+    if (const CGradientPack* gradient = entry.GetGradient())
+        return InternGradient(document, *gradient);
+    const std::unique_ptr<CDib> pattern = CopyEntryPattern(entry);
+    return pattern ? InternBitmap(document, *pattern) : -1;
 }

@@ -658,6 +658,8 @@ void CZandrelView::RegisterCommands()
     // The slide show comes with its own window.
     OnUpdate(40509, [](CCmdUI& ui) { ui.Enable(false); });
     RegisterEditCommands();
+    RegisterClipboardCommands();
+    RegisterDuplicateCommands();
     RegisterLayoutCommands();
     RegisterToolCommands();
     RegisterShapeOperationCommands();

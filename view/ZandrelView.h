@@ -25,7 +25,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 class CCmdUI;
 class CDC;
@@ -33,6 +35,9 @@ class CEdge;
 class CRgn;
 class CSketcher;
 class CZandrelDoc;
+class CLibraryItem;
+struct CircularDupValues;
+struct LinearDupValues;
 class IShapeSelectedNotify;
 struct FillModel;
 struct PenModel;
@@ -625,6 +630,63 @@ public:
     int GetUndoPosition() const { return m_undoPosition; }
     const std::vector<CUndoItem>& GetUndoItems() const { return m_undoItems; }
 
+    // --- Clipboard and placing shape data ------------------------------------------------------
+    // The selection as shape-list data, its reference point the only shape's datum (unless
+    // boxOrigin) or the top-left of the selection's box.
+    std::vector<std::uint8_t> MakeShapeListData(bool boxOrigin);
+    // Puts the selection on the clipboard: the shape list, a PNG and an SVG picture, and the
+    // texts of its text shapes. False when the clipboard could not be opened and emptied.
+    bool CopyToClipboard();
+    // Cut: one undo step; the selection goes only when the copy succeeded.
+    void CutToClipboard();
+    // Pastes what the clipboard holds (shapes, else text, else a picture) at the client point,
+    // or the last press without one; one undo step. False when nothing was pasted (the drawing
+    // as it was).
+    bool PasteFromClipboard(bool unscaled, std::optional<POINT> client);
+    // How placed data lands: where it was, its reference point onto a document point snapped
+    // to the grid, or moved by a displacement rounded to whole grid steps.
+    enum class Placement { Keep, At, By };
+    // Places shape-list data on the active layer and appends the shapes to the selection. The
+    // data is read whole first: damaged data places nothing (false, the user told why). The
+    // caller holds the undo snapshot and grows the drawing.
+    bool PlaceShapeData(std::span<const std::uint8_t> bytes, bool unscaled, Placement how, const LongPoint& where);
+    // Shapes dragged here from another view, dropped at the client point: one undo step.
+    void DropShapeListAt(std::span<const std::uint8_t> bytes, POINT client, bool unscaled);
+    // Data waiting for a click of the place tool (41170), which becomes the current tool.
+    void BeginPlaceData(std::vector<std::uint8_t> bytes, bool unscaled);
+    // The place tool's click: the waiting data at the click, one undo step.
+    bool PlaceWaitingData(POINT client);
+    // A library item dropped at the client point: copies of its drawing's shapes (at the item's
+    // own scale with alt), selected; one undo step. False when nothing was placed.
+    bool PlaceLibraryItem(POINT client, std::unique_ptr<CLibraryItem> item, bool alt);
+    // A library item of the selection: its picture and a drawing of copies of the shapes, the
+    // reference point at (0, 0), links complete among them.
+    std::unique_ptr<CLibraryItem> MakeLibraryItem();
+    // The pictures and text of the selection that other programs get.
+    std::vector<std::uint8_t> MakeSelectionPng();
+    std::vector<std::uint8_t> MakeSelectionSvg();
+    std::string SelectionText() const;
+
+    // --- Edit commands --------------------------------------------------------------------------
+    // Duplicate: the copies one duplicate offset away (on the sources with shift; alt leaves
+    // locked shapes out), selected, the offset tracked from here. One undo step.
+    void DuplicateSelection(bool shift, bool alt);
+    // Copies of each selected shape along one or two directions, or around a centre in rings;
+    // one undo step. False when nothing was made (one copy in all, the user declined more than
+    // 10,000 copies, or the copies would leave the drawing).
+    bool DuplicateLinear(const LinearDupValues& values);
+    bool DuplicateCircular(const CircularDupValues& values, const LongPoint& centre);
+    // Circular: the dialog, then the centre's click when it asks for one.
+    void RunCircularDuplication();
+    // The selection in the active layer's stacking order (front-most first).
+    std::vector<CQVShape*> SortSelectionInLayerOrder(bool skipLocked) const;
+    bool CanSmoothSelection(bool unsmooth) const;
+    void SmoothSelection(bool unsmooth);
+    // Clear: the edited text's selected characters, or the selected shapes.
+    void ClearCommand();
+    // Edit Datum: the datum tool, or in it the first selected shape's datum to its centre.
+    void EditDatumCommand();
+
     // --- CShapeView --------------------------------------------------------------------------
     CShapeDocument* GetShapeDocument() override;
     CMapper& GetMapper() override { return m_mapper; }
@@ -677,6 +739,19 @@ private:
     void AddSelection();
     void SubtractSelection();
     void RegisterEditCommands();
+    void RegisterClipboardCommands();
+    void RegisterDuplicateCommands();
+    bool AddDuplicate(CQVShape& source, const std::function<void(CQVShape&)>& move);
+    bool ConfirmCopies(std::int64_t copies);
+    bool CanCopySelection() const;
+    bool CanPaste(bool unscaled) const;
+    bool SelectionPictureBounds(LongRect& bounds) const;
+    void DrawSelectionPicture(CDC& dc, CMapper& mapper);
+    void PasteText(const std::string& text, const LongPoint& at);
+    bool PastePicture(const std::vector<std::uint8_t>& bytes, const LongPoint& at);
+    // Grows the drawing and commits the pending snapshot as the action, or restores it (1030
+    // when the shapes do not fit the drawing). False when the drawing went back.
+    bool FinishPlacement(bool placed, int action);
     void RegisterLayoutCommands();
     // Set Scale/Units, Drawing Size and Position, through their dialogs.
     void RegisterLayoutDialogCommands();
@@ -814,6 +889,9 @@ private:
     std::vector<CUndoItem> m_undoItems;
     int m_undoPosition = 0;
     std::unique_ptr<CMemFile> m_pendingSnapshot;
+    // Shape-list data waiting for the place tool's click, and whether it goes unscaled.
+    std::vector<std::uint8_t> m_placeData;
+    bool m_placeUnscaled = false;
 
     int m_snapMode = 2;
     int m_labelId = 0;

@@ -5,21 +5,92 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
+#include <map>
+
 namespace {
+
+// The toolkit's C functions used here, by their documented signatures.
+using AtomInternFn = void* (*)(const char* name, int onlyIfExists);
+using ClipboardGetFn = void* (*)(void* selection);
+using SignalConnectFn = unsigned long (*)(void* instance, const char* signal, void (*handler)(), void* data,
+                                          void (*destroyData)(void*, void*), int flags);
+
+template <typename Fn> Fn Lookup(const char* name)
+{
+    return reinterpret_cast<Fn>(::dlsym(RTLD_DEFAULT, name));
+}
+
+// What the clipboard offered when last asked, per format. The menus ask at every idle pass; the
+// window system is asked again only after the clipboard changed hands (the toolkit's notice) or,
+// where no notice comes, after a second.
+struct OfferCache {
+    std::uint64_t generation = 0;
+    bool watching = false;
+    struct Answer {
+        std::uint64_t generation;
+        std::chrono::steady_clock::time_point when;
+        bool supported;
+    };
+    std::map<std::string, Answer> answers;
+};
+
+OfferCache& Offers()
+{
+    static OfferCache cache;
+    return cache;
+}
+
+void OnOwnerChange()
+{
+    ++Offers().generation;
+}
+
+void WatchOwnerChanges()
+{
+    OfferCache& cache = Offers();
+    if (cache.watching)
+        return;
+    cache.watching = true;
+    static const auto intern = Lookup<AtomInternFn>("gdk_atom_intern");
+    static const auto get = Lookup<ClipboardGetFn>("gtk_clipboard_get");
+    static const auto connect = Lookup<SignalConnectFn>("g_signal_connect_data");
+    if (intern == nullptr || get == nullptr || connect == nullptr)
+        return;
+    void* clipboard = get(intern("CLIPBOARD", 0));
+    if (clipboard != nullptr)
+        connect(clipboard, "owner-change", reinterpret_cast<void (*)()>(&OnOwnerChange), nullptr, nullptr, 0);
+}
 
 // Asks the clipboard about its formats, opening it for the question when it is not open.
 bool IsSupported(bool open, const wxDataFormat& format)
 {
     if (open)
         return wxTheClipboard->IsSupported(format);
+    WatchOwnerChanges();
+    OfferCache& cache = Offers();
+    const std::string key = format.GetId().utf8_string() + "#" + std::to_string(int(format.GetType()));
+    const auto now = std::chrono::steady_clock::now();
+    if (auto it = cache.answers.find(key); it != cache.answers.end() &&
+                                           it->second.generation == cache.generation &&
+                                           now - it->second.when < std::chrono::seconds(1))
+        return it->second.supported;
     if (!wxTheClipboard->Open())
         return false;
     const bool supported = wxTheClipboard->IsSupported(format);
     wxTheClipboard->Close();
+    cache.answers[key] = {cache.generation, now, supported};
     return supported;
 }
 
 } // namespace
+
+void FlushClipboardForExit()
+{
+    wxTheClipboard->Flush();
+}
 
 CWxClipboard::~CWxClipboard()
 {
@@ -43,6 +114,7 @@ bool CWxClipboard::Empty()
     if (!m_open)
         return false;
     wxTheClipboard->Clear();
+    ++Offers().generation;
     m_emptied = true;
     m_formats.clear();
     m_utf8.reset();
@@ -63,6 +135,7 @@ void CWxClipboard::Close()
         if (m_utf8)
             offer->Add(new wxTextDataObject(wxString::FromUTF8(*m_utf8)), true);
         wxTheClipboard->SetData(offer);
+        ++Offers().generation;
     }
     wxTheClipboard->Close();
     m_open = false;

@@ -33,3 +33,7 @@ private:
     std::map<std::string, std::vector<std::uint8_t>> m_formats; // set since Empty
     std::optional<std::string> m_utf8;                          // text set since Empty
 };
+
+// Hands what this program put on the clipboard to the clipboard manager, when one runs, so it
+// stays available after the program exits.
+void FlushClipboardForExit();

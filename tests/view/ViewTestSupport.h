@@ -11,6 +11,7 @@
 #include "platform/UserInteraction.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
+#include "support/FakeClipboard.h"
 #include "support/ScriptedTrackEvents.h"
 #include "view/ZandrelView.h"
 
@@ -68,7 +69,7 @@ public:
         return dc;
     }
     CTrackEventSource& GetTrackEvents() override { return events; }
-    CClipboard& GetClipboard() override { std::abort(); }
+    CClipboard& GetClipboard() override { return clipboard; }
     void SetScrollBar(int id, const ViewScrollBarState& state) override { bars[id] = state; }
     void SetChildText(int id, const std::string& text) override { texts[id] = text; }
     void SetTimer(UINT, UINT) override {}
@@ -144,6 +145,7 @@ public:
     testsupport::CScriptedTrackEvents events;
     std::vector<RECT> invalidated;
     std::vector<Scroll> scrolls;
+    testsupport::CFakeClipboard clipboard;
     std::map<int, ViewScrollBarState> bars;
     std::map<int, std::string> texts;
     std::optional<SaveViewChoice> saveAnswer;

@@ -1,0 +1,281 @@
+#include "document/ShapeListData.h"
+
+#include "dimensions/QVDimStr.h"
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "platform/Archive.h"
+#include "platform/Exception.h"
+#include "platform/MemFile.h"
+#include "shapes/DimensionServices.h"
+#include "shapes/QVShape.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+// The label the shape owns while it is outside a layer, as a shape.
+CQVShape* LabelShape(const CQVShape& shape)
+{
+    CQVDimStr* label = shape.GetAttachedLabel();
+    const CDimensionServices* dims = GetDimensionServices();
+    return label != nullptr && dims != nullptr ? dims->LabelAsShape(label) : nullptr;
+}
+
+// A copy made for the block goes with the label it owns.
+void DeleteCopy(std::unique_ptr<CQVShape> copy)
+{
+    if (copy)
+        copy->DeleteAreaLabel();
+}
+
+[[noreturn]] void Refuse()
+{
+    throw CArchiveException(CArchiveException::badFormat);
+}
+
+// Every shape the links of a block may name: the shapes and what their groups hold.
+std::unordered_set<const CQVShape*> LinkableShapes(const std::vector<std::unique_ptr<CQVShape>>& shapes)
+{
+    std::unordered_set<const CQVShape*> linkable;
+    for (const auto& shape : shapes) {
+        std::vector<CQVShape*> leaves;
+        shape->CollectShapes(leaves);
+        linkable.insert(shape.get());
+        linkable.insert(leaves.begin(), leaves.end());
+    }
+    return linkable;
+}
+
+void ReadBlock(CArchive& ar, CShapeListData& out)
+{
+    ar >> out.resolutionCode >> out.scaleIndex >> out.reference;
+    if (out.resolutionCode != 28 && out.resolutionCode != 72 && out.resolutionCode != 86)
+        Refuse();
+    if (out.scaleIndex < -1 ||
+        out.scaleIndex >= std::max(CScaleTable::kEnglishCount, CScaleTable::kMetricCount))
+        Refuse();
+
+    std::int32_t fillCount = 0;
+    ar >> fillCount;
+    // Each entry takes at least its index and kind.
+    if (fillCount < 0 || fillCount > kShapeListFillIndexes ||
+        std::uint64_t(fillCount) * 8 > ar.GetBytesLeft())
+        Refuse();
+    std::vector<bool> listed(kShapeListFillIndexes, false);
+    out.fills.reserve(std::size_t(fillCount));
+    for (std::int32_t i = 0; i < fillCount; ++i) {
+        ShapeListFill fill;
+        ar >> fill.sourceIndex;
+        if (fill.sourceIndex < 0 || fill.sourceIndex >= kShapeListFillIndexes ||
+            listed[std::size_t(fill.sourceIndex)])
+            Refuse();
+        listed[std::size_t(fill.sourceIndex)] = true;
+        ar >> fill.entry;
+        out.fills.push_back(std::move(fill));
+    }
+
+    std::int32_t shapeCount = 0;
+    ar >> shapeCount;
+    // Each shape takes at least a two-byte tag.
+    if (shapeCount < 0 || std::uint64_t(shapeCount) * 2 > ar.GetBytesLeft())
+        Refuse();
+    const CDimensionServices* dims = GetDimensionServices();
+    std::unordered_set<CObject*> labels;
+    out.shapes.reserve(std::size_t(shapeCount));
+    for (std::int32_t i = 0; i < shapeCount; ++i) {
+        CQVShape* read = nullptr;
+        ar >> read;
+        std::unique_ptr<CQVShape> shape(read);
+        // A dimension text never travels on its own; a label only inside its shape.
+        if (!shape || shape->IsKindOf(RUNTIME_CLASS(CQVDimStr)))
+            Refuse();
+        // The shape takes its label from the archive at once: a label of one shape only,
+        // which nothing else owns (one another shape or a group holds is damage).
+        if (CQVDimStr* label = shape->GetAttachedLabel()) {
+            CObject* object = dims != nullptr ? dims->LabelAsShape(label) : nullptr;
+            if (object == nullptr || labels.contains(object) || !ar.ClaimObject(object)) {
+                shape->DetachAreaLabel();
+                Refuse();
+            }
+            labels.insert(object);
+        }
+        out.shapes.push_back(std::move(shape));
+    }
+    // Anything else read only by reference (a label of a grouped shape) belongs to nobody.
+    if (ar.HoldsUnownedObjects())
+        Refuse();
+
+    // Every fill index a shape names must be one the block lists (one element more marks the
+    // indexes past them).
+    std::vector<int> used(std::size_t(kShapeListFillIndexes) + 1, 0);
+    for (const auto& shape : out.shapes) {
+        shape->MarkUsedPatterns(nullptr, used);
+        if (CQVShape* label = LabelShape(*shape))
+            label->MarkUsedPatterns(nullptr, used);
+    }
+    for (std::size_t i = 0; i < used.size(); ++i)
+        if (used[i] != 0 && (i >= listed.size() || !listed[i]))
+            Refuse();
+
+    out.links.Serialize(ar);
+    const std::unordered_set<const CQVShape*> linkable = LinkableShapes(out.shapes);
+    for (const auto& link : out.links) {
+        if (link->key == 0 || !linkable.contains(link->shape) || link->vertex < 0 ||
+            link->vertex >= link->shape->GetNumShapeHandles())
+            Refuse();
+        link->mark = false;
+    }
+    if (ar.HoldsUnownedObjects())
+        Refuse();
+    out.links.RemoveDanglingLinks();
+
+    // Blocks of older writers end with the links.
+    if (ar.GetBytesLeft() >= 8) {
+        ScaleRatio custom;
+        ar >> custom.first >> custom.second;
+        if (custom.first <= 0 || custom.second <= 0)
+            Refuse();
+        out.customScale = custom;
+    }
+}
+
+} // namespace
+
+CShapeListData::~CShapeListData()
+{
+    links.DeleteAll();
+    for (auto& shape : shapes)
+        DeleteCopy(std::move(shape));
+}
+
+LongPoint ShapeListReference(const std::vector<CQVShape*>& shapes, bool boxOrigin)
+{
+    LongPoint reference{0, 0};
+    if (shapes.empty())
+        return reference;
+    if (!boxOrigin && shapes.size() == 1) {
+        shapes.front()->GetDatum(&reference);
+        return reference;
+    }
+    LongRect box = *shapes.front()->GetExtents();
+    for (CQVShape* shape : shapes)
+        box.Union(*shape->GetExtents());
+    return {box.left, box.top};
+}
+
+std::vector<std::uint8_t> MakeShapeList(CZandrelDoc& document, const CLayer& layer,
+                                        const std::vector<CQVShape*>& shapes, const LongPoint& reference)
+{
+    // The selected shapes with what their groups hold, whose links may travel.
+    std::unordered_set<const CQVShape*> travelling;
+    for (CQVShape* shape : shapes) {
+        std::vector<CQVShape*> leaves;
+        shape->CollectShapes(leaves);
+        travelling.insert(shape);
+        travelling.insert(leaves.begin(), leaves.end());
+    }
+    CLinkVertexList links;
+    for (const auto& link : layer.m_links)
+        if (travelling.contains(link->shape))
+            links.AddTail(link->key, link->shape, link->vertex);
+    links.RemoveDanglingLinks();
+
+    CQVShapeArray sorted(shapes.begin(), shapes.end());
+    layer.SortShapesInLayerOrder(sorted, false);
+
+    // Copies from the front-most to the back-most; the block lists them back to front.
+    std::vector<std::unique_ptr<CQVShape>> copies;
+    std::unordered_set<const CQVShape*> copied;
+    std::vector<int> used(std::size_t(kShapeListFillIndexes) + 1, 0);
+    for (CQVShape* shape : sorted) {
+        std::unique_ptr<CQVShape> copy = shape->Clone();
+        copy->CopyLinks(links, shape);
+        if (copy->IsKindOf(RUNTIME_CLASS(CQVDimStr))) {
+            // Its dimension carries it; links that named the copy go with their groups.
+            copy->RemoveLinks(links);
+            DeleteCopy(std::move(copy));
+            continue;
+        }
+        copy->ResolvePaletteRefs(&document, false);
+        copy->MarkUsedPatterns(&document, used);
+        if (CQVShape* label = LabelShape(*copy)) {
+            label->ResolvePaletteRefs(&document, false);
+            label->MarkUsedPatterns(&document, used);
+        }
+        std::vector<CQVShape*> leaves;
+        copy->CollectShapes(leaves);
+        copied.insert(copy.get());
+        copied.insert(leaves.begin(), leaves.end());
+        copies.push_back(std::move(copy));
+    }
+    std::reverse(copies.begin(), copies.end());
+    // Links still naming a source shape (one that no copy replaced) must not travel: the
+    // archive would write the source itself.
+    CLinkVertexList kept;
+    for (const auto& link : links)
+        if (copied.contains(link->shape))
+            kept.AddTail(link->key, link->shape, link->vertex);
+    kept.RemoveDanglingLinks();
+
+    // Only entries the block can name go into it; a shape naming another (a damaged drawing)
+    // is written as it is and refused by the reader rather than pasted wrong.
+    const CPackedItemArray& fillList = document.GetFillList();
+    std::vector<int> written;
+    for (int i = 0; i < kShapeListFillIndexes; ++i)
+        if (used[std::size_t(i)] != 0 && std::size_t(i) < fillList.size())
+            written.push_back(i);
+
+    CMemFile file(0x40000);
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        ar << std::int32_t(document.m_resolutionCode) << std::int32_t(layer.m_scaleIndex) << reference;
+        ar << std::int32_t(written.size());
+        for (int i : written)
+            ar << std::int32_t(i) << fillList[std::size_t(i)];
+        ar << std::int32_t(copies.size());
+        for (const auto& copy : copies)
+            ar.WriteObject(copy.get());
+        kept.Serialize(ar);
+        // The custom scale, so that a drawing at another custom scale places the shapes at
+        // their real size.
+        ar << document.m_customScale.first << document.m_customScale.second;
+        ar.Close();
+    }
+    kept.DeleteAll();
+    links.DeleteAll();
+    for (auto& copy : copies)
+        DeleteCopy(std::move(copy));
+    return file.Detach();
+}
+
+bool ReadShapeList(std::span<const std::uint8_t> bytes, CShapeListData& out, std::string* error)
+{
+    // Read into a fresh record, so that a refusal leaves nothing behind.
+    auto read = std::make_unique<CShapeListData>();
+    try {
+        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+        CMemFile file(copy.data(), copy.size());
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.m_strFileName = "shape list";
+        ReadBlock(ar, *read);
+    } catch (const CException& e) {
+        if (error != nullptr)
+            *error = e.GetErrorMessage();
+        out.links.DeleteAll();
+        for (auto& shape : out.shapes)
+            DeleteCopy(std::move(shape));
+        out.shapes.clear();
+        out.fills.clear();
+        out.customScale.reset();
+        return false;
+    }
+    out.resolutionCode = read->resolutionCode;
+    out.scaleIndex = read->scaleIndex;
+    out.reference = read->reference;
+    out.fills = std::move(read->fills);
+    out.shapes = std::move(read->shapes);
+    out.links = std::move(read->links);
+    out.customScale = read->customScale;
+    return true;
+}
