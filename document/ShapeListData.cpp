@@ -14,14 +14,6 @@
 
 namespace {
 
-// The label the shape owns while it is outside a layer, as a shape.
-CQVShape* LabelShape(const CQVShape& shape)
-{
-    CQVDimStr* label = shape.GetAttachedLabel();
-    const CDimensionServices* dims = GetDimensionServices();
-    return label != nullptr && dims != nullptr ? dims->LabelAsShape(label) : nullptr;
-}
-
 // A copy made for the block goes with the label it owns.
 void DeleteCopy(std::unique_ptr<CQVShape> copy)
 {
@@ -38,12 +30,8 @@ void DeleteCopy(std::unique_ptr<CQVShape> copy)
 std::unordered_set<const CQVShape*> LinkableShapes(const std::vector<std::unique_ptr<CQVShape>>& shapes)
 {
     std::unordered_set<const CQVShape*> linkable;
-    for (const auto& shape : shapes) {
-        std::vector<CQVShape*> leaves;
-        shape->CollectShapes(leaves);
-        linkable.insert(shape.get());
-        linkable.insert(leaves.begin(), leaves.end());
-    }
+    for (const auto& shape : shapes)
+        CollectWithMembers(*shape, linkable);
     return linkable;
 }
 
@@ -111,7 +99,7 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
     std::vector<int> used(std::size_t(kShapeListFillIndexes) + 1, 0);
     for (const auto& shape : out.shapes) {
         shape->MarkUsedPatterns(nullptr, used);
-        if (CQVShape* label = LabelShape(*shape))
+        if (CQVShape* label = AttachedLabelShape(*shape))
             label->MarkUsedPatterns(nullptr, used);
     }
     for (std::size_t i = 0; i < used.size(); ++i)
@@ -142,6 +130,43 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
 
 } // namespace
 
+CQVShape* AttachedLabelShape(const CQVShape& shape)
+{
+    CQVDimStr* label = shape.GetAttachedLabel();
+    const CDimensionServices* dims = GetDimensionServices();
+    return label != nullptr && dims != nullptr ? dims->LabelAsShape(label) : nullptr;
+}
+
+void CollectWithMembers(CQVShape& shape, std::unordered_set<const CQVShape*>& out)
+{
+    std::vector<CQVShape*> leaves;
+    shape.CollectShapes(leaves);
+    out.insert(&shape);
+    out.insert(leaves.begin(), leaves.end());
+}
+
+void CopyLinksAmong(const CLinkVertexList& links, const std::unordered_set<const CQVShape*>& shapes,
+                    CLinkVertexList& out)
+{
+    for (const auto& link : links)
+        if (shapes.contains(link->shape))
+            out.AddTail(link->key, link->shape, link->vertex);
+    out.RemoveDanglingLinks();
+}
+
+void AppendLinksWithFreshKeys(const CLinkVertexList& links, CLayer& layer)
+{
+    int lastKey = 0;
+    int newKey = 0;
+    for (const auto& link : links) {
+        if (newKey == 0 || link->key != lastKey) {
+            lastKey = link->key;
+            newKey = ++layer.m_nextLinkKey;
+        }
+        layer.m_links.AddTail(lastKey < 0 ? -newKey : newKey, link->shape, link->vertex);
+    }
+}
+
 CShapeListData::~CShapeListData()
 {
     links.DeleteAll();
@@ -167,19 +192,12 @@ LongPoint ShapeListReference(const std::vector<CQVShape*>& shapes, bool boxOrigi
 std::vector<std::uint8_t> MakeShapeList(CZandrelDoc& document, const CLayer& layer,
                                         const std::vector<CQVShape*>& shapes, const LongPoint& reference)
 {
-    // The selected shapes with what their groups hold, whose links may travel.
+    // The links of the selected shapes and what their groups hold may travel.
     std::unordered_set<const CQVShape*> travelling;
-    for (CQVShape* shape : shapes) {
-        std::vector<CQVShape*> leaves;
-        shape->CollectShapes(leaves);
-        travelling.insert(shape);
-        travelling.insert(leaves.begin(), leaves.end());
-    }
+    for (CQVShape* shape : shapes)
+        CollectWithMembers(*shape, travelling);
     CLinkVertexList links;
-    for (const auto& link : layer.m_links)
-        if (travelling.contains(link->shape))
-            links.AddTail(link->key, link->shape, link->vertex);
-    links.RemoveDanglingLinks();
+    CopyLinksAmong(layer.m_links, travelling, links);
 
     CQVShapeArray sorted(shapes.begin(), shapes.end());
     layer.SortShapesInLayerOrder(sorted, false);
@@ -199,24 +217,18 @@ std::vector<std::uint8_t> MakeShapeList(CZandrelDoc& document, const CLayer& lay
         }
         copy->ResolvePaletteRefs(&document, false);
         copy->MarkUsedPatterns(&document, used);
-        if (CQVShape* label = LabelShape(*copy)) {
+        if (CQVShape* label = AttachedLabelShape(*copy)) {
             label->ResolvePaletteRefs(&document, false);
             label->MarkUsedPatterns(&document, used);
         }
-        std::vector<CQVShape*> leaves;
-        copy->CollectShapes(leaves);
-        copied.insert(copy.get());
-        copied.insert(leaves.begin(), leaves.end());
+        CollectWithMembers(*copy, copied);
         copies.push_back(std::move(copy));
     }
     std::reverse(copies.begin(), copies.end());
     // Links still naming a source shape (one that no copy replaced) must not travel: the
     // archive would write the source itself.
     CLinkVertexList kept;
-    for (const auto& link : links)
-        if (copied.contains(link->shape))
-            kept.AddTail(link->key, link->shape, link->vertex);
-    kept.RemoveDanglingLinks();
+    CopyLinksAmong(links, copied, kept);
 
     // Only entries the block can name go into it; a shape naming another (a damaged drawing)
     // is written as it is and refused by the reader rather than pasted wrong.

@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CLayer;
@@ -66,3 +67,17 @@ LongPoint ShapeListReference(const std::vector<CQVShape*>& shapes, bool boxOrigi
 // records, objects that are not shapes, a shape naming a fill index the block does not list,
 // labels shared or left over, links naming anything but the block's shapes.
 bool ReadShapeList(std::span<const std::uint8_t> bytes, CShapeListData& out, std::string* error = nullptr);
+
+// The area label a shape owns while it is outside a layer, as a shape; null without one.
+CQVShape* AttachedLabelShape(const CQVShape& shape);
+
+// Appends the links to the layer's, each group under a fresh key of the layer (the negated key
+// for a dimension's group).
+void AppendLinksWithFreshKeys(const CLinkVertexList& links, CLayer& layer);
+
+// Adds the shape and every shape its groups hold.
+void CollectWithMembers(CQVShape& shape, std::unordered_set<const CQVShape*>& out);
+
+// Copies of the links that name shapes of the set, in complete groups only.
+void CopyLinksAmong(const CLinkVertexList& links, const std::unordered_set<const CQVShape*>& shapes,
+                    CLinkVertexList& out);

@@ -65,14 +65,6 @@ std::int32_t MulDiv32(std::int32_t value, std::int64_t numerator, std::int64_t d
     return std::int32_t(std::clamp(r, -2147483648.0, 2147483647.0));
 }
 
-// The shape's area label as a shape, while the shape owns it.
-CQVShape* LabelShapeOf(const CQVShape& shape)
-{
-    CQVDimStr* label = shape.GetAttachedLabel();
-    const CDimensionServices* dims = GetDimensionServices();
-    return label != nullptr && dims != nullptr ? dims->LabelAsShape(label) : nullptr;
-}
-
 cairo_status_t AppendToVector(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
@@ -434,7 +426,7 @@ bool CZandrelView::PlaceShapeData(std::span<const std::uint8_t> bytes, bool unsc
     };
     for (std::unique_ptr<CQVShape>& owned : data.shapes) {
         CQVShape* shape = owned.get();
-        CQVShape* label = LabelShapeOf(*shape);
+        CQVShape* label = AttachedLabelShape(*shape);
         place(*shape);
         if (label != nullptr) {
             place(*label);
@@ -448,16 +440,7 @@ bool CZandrelView::PlaceShapeData(std::span<const std::uint8_t> bytes, bool unsc
         InvalidateShape(shape, true);
     }
 
-    // Each group of links gets a fresh key of the layer (negative for a dimension's).
-    int lastKey = 0;
-    int newKey = 0;
-    for (const auto& link : data.links) {
-        if (newKey == 0 || link->key != lastKey) {
-            lastKey = link->key;
-            newKey = ++layer->m_nextLinkKey;
-        }
-        layer->m_links.AddTail(lastKey < 0 ? -newKey : newKey, link->shape, link->vertex);
-    }
+    AppendLinksWithFreshKeys(data.links, *layer);
     data.links.DeleteAll();
     layer->InvalidateShapeIndex();
     return true;

@@ -24,29 +24,6 @@ namespace {
 constexpr int kUndoDropData = 563;
 constexpr int kStrScaleText = 41218;
 
-CQVShape* LabelOf(const CQVShape& shape)
-{
-    CQVDimStr* label = shape.GetAttachedLabel();
-    const CDimensionServices* dims = GetDimensionServices();
-    return label != nullptr && dims != nullptr ? dims->LabelAsShape(label) : nullptr;
-}
-
-// Copies of the links among the shapes (and what their groups hold), complete groups only.
-void CopyLinksAmong(const CLinkVertexList& links, const std::vector<CQVShape*>& shapes, CLinkVertexList& out)
-{
-    std::unordered_set<const CQVShape*> among;
-    for (CQVShape* shape : shapes) {
-        std::vector<CQVShape*> leaves;
-        shape->CollectShapes(leaves);
-        among.insert(shape);
-        among.insert(leaves.begin(), leaves.end());
-    }
-    for (const auto& link : links)
-        if (among.contains(link->shape))
-            out.AddTail(link->key, link->shape, link->vertex);
-    out.RemoveDanglingLinks();
-}
-
 } // namespace
 
 bool CZandrelView::PlaceLibraryItem(POINT client, std::unique_ptr<CLibraryItem> item, bool alt)
@@ -82,8 +59,11 @@ bool CZandrelView::PlaceLibraryItem(POINT client, std::unique_ptr<CLibraryItem> 
     DeselectAll();
     // The item's links, re-pointed at the copies as they are made.
     const std::vector<CQVShape*> sources(from.m_shapes.begin(), from.m_shapes.end());
+    std::unordered_set<const CQVShape*> among;
+    for (CQVShape* shape : sources)
+        CollectWithMembers(*shape, among);
     CLinkVertexList links;
-    CopyLinksAmong(from.m_links, sources, links);
+    CopyLinksAmong(from.m_links, among, links);
     bool asked = false;
     bool scaleText = false;
     const auto scale = [&](CQVShape& shape) {
@@ -99,6 +79,7 @@ bool CZandrelView::PlaceLibraryItem(POINT client, std::unique_ptr<CLibraryItem> 
         }
         shape.DoShapeScale(std::int32_t(o), std::int32_t(q), resolutionFactor);
     };
+    std::unordered_set<const CQVShape*> placed;
     // Back-most first, so that the copies keep the item's stacking order.
     for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
         // A label or dimension text comes with its shape.
@@ -110,12 +91,13 @@ bool CZandrelView::PlaceLibraryItem(POINT client, std::unique_ptr<CLibraryItem> 
         if (!copy->IsKindOf(RUNTIME_CLASS(CQVText)))
             copy->info[0] = name;
         scale(*copy);
-        if (CQVShape* label = LabelOf(*copy)) {
+        if (CQVShape* label = AttachedLabelShape(*copy)) {
             scale(*label);
             label->locked = false;
             label->DoShapeOffset(at);
             m_document->AddShape(label, nullptr);
         }
+        CollectWithMembers(*copy, placed);
         CQVShape* shape = copy.release();
         m_document->AddShape(shape, nullptr);
         shape->locked = false;
@@ -124,15 +106,10 @@ bool CZandrelView::PlaceLibraryItem(POINT client, std::unique_ptr<CLibraryItem> 
         SelectShape(shape, true);
         InvalidateShape(shape, true);
     }
-    int lastKey = 0;
-    int newKey = 0;
-    for (const auto& link : links) {
-        if (newKey == 0 || link->key != lastKey) {
-            lastKey = link->key;
-            newKey = ++layer->m_nextLinkKey;
-        }
-        layer->m_links.AddTail(lastKey < 0 ? -newKey : newKey, link->shape, link->vertex);
-    }
+    // Only links among the copies: none may name a shape of the item's drawing.
+    CLinkVertexList complete;
+    CopyLinksAmong(links, placed, complete);
+    AppendLinksWithFreshKeys(complete, *layer);
     layer->InvalidateShapeIndex();
     const bool done = FinishPlacement(true, kUndoDropData);
     InvalidateAll();
@@ -165,8 +142,11 @@ std::unique_ptr<CLibraryItem> CZandrelView::MakeLibraryItem()
 
     const std::vector<CQVShape*> selected(m_selection.begin(), m_selection.end());
     const LongPoint reference = ShapeListReference(selected, false);
+    std::unordered_set<const CQVShape*> among;
+    for (CQVShape* shape : selected)
+        CollectWithMembers(*shape, among);
     CLinkVertexList links;
-    CopyLinksAmong(layer->m_links, selected, links);
+    CopyLinksAmong(layer->m_links, among, links);
     const std::vector<CQVShape*> sorted = SortSelectionInLayerOrder(false);
     std::vector<int> remap(std::size_t(kShapeListFillIndexes), -1);
     for (CQVShape* shape : sorted) {
@@ -180,7 +160,7 @@ std::unique_ptr<CLibraryItem> CZandrelView::MakeLibraryItem()
         copy->DoShapeOffset({-reference.x, -reference.y});
         copy->ResolvePaletteRefs(m_document, false);
         copy->RemapCopiedPatterns(drawing.get(), m_document, remap);
-        if (CQVShape* label = LabelOf(*copy)) {
+        if (CQVShape* label = AttachedLabelShape(*copy)) {
             label->DoShapeOffset({-reference.x, -reference.y});
             target.InsertShape(int(target.m_shapes.size()), copy.release());
             target.InsertShape(int(target.m_shapes.size()), label);
@@ -190,27 +170,11 @@ std::unique_ptr<CLibraryItem> CZandrelView::MakeLibraryItem()
     }
     // The item keeps the links complete among its shapes, and none to a shape it lacks.
     std::unordered_set<const CQVShape*> kept;
-    for (CQVShape* shape : target.m_shapes) {
-        std::vector<CQVShape*> leaves;
-        shape->CollectShapes(leaves);
-        kept.insert(shape);
-        kept.insert(leaves.begin(), leaves.end());
-    }
-    CLinkVertexList among;
-    for (const auto& link : links)
-        if (kept.contains(link->shape))
-            among.AddTail(link->key, link->shape, link->vertex);
-    among.RemoveDanglingLinks();
-    links = std::move(among);
-    int lastKey = 0;
-    int newKey = 0;
-    for (const auto& link : links) {
-        if (newKey == 0 || link->key != lastKey) {
-            lastKey = link->key;
-            newKey = ++target.m_nextLinkKey;
-        }
-        target.m_links.AddTail(lastKey < 0 ? -newKey : newKey, link->shape, link->vertex);
-    }
+    for (CQVShape* shape : target.m_shapes)
+        CollectWithMembers(*shape, kept);
+    CLinkVertexList complete;
+    CopyLinksAmong(links, kept, complete);
+    AppendLinksWithFreshKeys(complete, target);
     item->m_document = std::move(drawing);
     return item;
 }
