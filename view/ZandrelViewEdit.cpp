@@ -12,9 +12,9 @@
 #include "platform/TrackEventSource.h"
 #include "platform/UserInteraction.h"
 #include "shapes/QVShape.h"
-#include "tools/LineSketcher.h"
 #include "view/DuplicationValues.h"
 #include "view/ObjectInfoEditor.h"
+#include "view/ReferencePointClick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,15 +202,11 @@ void CZandrelView::RunCircularDuplication()
         return;
     LongPoint centre = values->centre;
     if (values->nextClick) {
-        // One click inside the drawing area; cancelling it cancels the command.
-        CRefPointSketcher tool;
-        const RECT clip = GetDrawingClipRect();
-        const std::weak_ptr<int> alive = m_lifeToken;
-        const POINT cursor = m_host.GetTrackEvents().GetCursorPos();
-        const bool picked = tool.Track(*this, ClientToDrawing(cursor), &clip, 0);
-        if (alive.expired() || !picked)
+        // Cancelling the click cancels the command.
+        const std::optional<LongPoint> clicked = TrackReferencePointClick(*this);
+        if (!clicked)
             return;
-        centre = tool.GetPoint();
+        centre = *clicked;
     }
     DuplicateCircular(*values, centre);
 }

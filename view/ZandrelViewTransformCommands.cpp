@@ -7,8 +7,8 @@
 #include "platform/CmdUI.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
-#include "tools/LineSketcher.h"
 #include "view/AlignmentOptionsModel.h"
+#include "view/ReferencePointClick.h"
 #include "view/TransformDialogModels.h"
 
 namespace {
@@ -79,14 +79,10 @@ void CZandrelView::RunRotateOptions()
     LongPoint point{0, 0};
     if (choice->about == CRotateOptionsModel::kAboutPoint) {
         // One click inside the drawing area picks the point; cancelling it cancels the command.
-        CRefPointSketcher tool;
-        const RECT clip = GetDrawingClipRect();
-        const std::weak_ptr<int> alive = m_lifeToken;
-        const POINT cursor = m_host.GetTrackEvents().GetCursorPos();
-        const bool picked = tool.Track(*this, ClientToDrawing(cursor), &clip, 0);
-        if (alive.expired() || !picked)
+        const std::optional<LongPoint> clicked = TrackReferencePointClick(*this);
+        if (!clicked)
             return;
-        point = tool.GetPoint();
+        point = *clicked;
     }
     RotateSelectionByOptions(choice->angle, choice->clockwise, choice->about, point);
 }

@@ -54,6 +54,17 @@ protected:
     }
     LongRect Extents(CQVShape* s) { return *s->GetExtents(); }
     int LastAction() const { return view->GetUndoItems().empty() ? 0 : view->GetUndoItems().back().action; }
+    // The scale of the table that draws twice as small on paper as the active layer's; -1 when none.
+    int HalfScaleIndex()
+    {
+        const ScaleRatio here = doc->GetTableScale(true, Layer().m_scaleIndex);
+        for (int i = 0; i < 20; ++i) {
+            const ScaleRatio there = doc->GetTableScale(true, i);
+            if (std::int64_t(there.second) * here.first == 2 * std::int64_t(here.second) * there.first)
+                return i;
+        }
+        return -1;
+    }
 };
 
 TEST_F(ViewClipboardTest, OneShapeLandsWithItsDatumOnTheSnappedClick)
@@ -132,15 +143,7 @@ TEST_F(ViewClipboardTest, RealSizesSurviveOtherScalesUnlessUnscaledAndTextsAskOn
     ASSERT_TRUE(view->CopyToClipboard());
 
     // The target layer draws everything twice as small on paper.
-    CZandrelDoc& target = *doc;
-    const int source = Layer().m_scaleIndex;
-    int half = -1;
-    for (int i = 0; i < 20 && half < 0; ++i) {
-        const ScaleRatio here = target.GetTableScale(true, source);
-        const ScaleRatio there = target.GetTableScale(true, i);
-        if (std::int64_t(there.second) * here.first == 2 * std::int64_t(here.second) * there.first)
-            half = i;
-    }
+    const int half = HalfScaleIndex();
     ASSERT_GE(half, 0);
     Layer().m_scaleIndex = half;
 
@@ -448,13 +451,7 @@ TEST_F(ViewClipboardTest, ALibraryItemCarriesTheSelectionAroundItsReferencePoint
 
     // Dropped on a layer drawn twice as small; with Alt at the item's own scale.
     const int source = Layer().m_scaleIndex;
-    int half = -1;
-    for (int i = 0; i < 20 && half < 0; ++i) {
-        const ScaleRatio here = doc->GetTableScale(true, source);
-        const ScaleRatio there = doc->GetTableScale(true, i);
-        if (std::int64_t(there.second) * here.first == 2 * std::int64_t(here.second) * there.first)
-            half = i;
-    }
+    const int half = HalfScaleIndex();
     ASSERT_GE(half, 0);
     Layer().m_scaleIndex = half;
     std::unique_ptr<CLibraryItem> again = view->MakeLibraryItem();
@@ -472,4 +469,3 @@ TEST_F(ViewClipboardTest, ALibraryItemCarriesTheSelectionAroundItsReferencePoint
 }
 
 } // namespace
-
