@@ -124,7 +124,7 @@ TEST(ShapePatterns, AFillShapeResolvesItsFillColourButKeepsItsFillPattern)
     EXPECT_EQ(shape.fill.value, 0x0000FF);
 }
 
-TEST(ShapePatterns, MarkUsedPatternsMarksPenAndFillAndIgnoresIndexesOutsideTheTable)
+TEST(ShapePatterns, MarkUsedPatternsMarksPenAndFillAndTheLastElementForIndexesOutsideTheTable)
 {
     CFakeShapeDocument doc;
     CTestFillShape shape;
@@ -135,11 +135,12 @@ TEST(ShapePatterns, MarkUsedPatternsMarksPenAndFillAndIgnoresIndexesOutsideTheTa
     shape.MarkUsedPatterns(&doc, used);
     EXPECT_EQ(used, (std::vector<int>{0, 0, 0, 1, 0, 1}));
 
+    // A reader given one element more than it accepts sees references past the table.
     shape.fill.value = 6;
     shape.pen.value = -1;
-    std::vector<int> none(6, 0);
-    shape.MarkUsedPatterns(&doc, none);
-    EXPECT_EQ(none, std::vector<int>(6, 0));
+    std::vector<int> past(6, 0);
+    shape.MarkUsedPatterns(&doc, past);
+    EXPECT_EQ(past, (std::vector<int>{0, 0, 0, 0, 0, 1}));
 }
 
 TEST(ShapePatterns, InternPatternsRemapsIndexesAndStoresOwnedBitmapsOnce)
