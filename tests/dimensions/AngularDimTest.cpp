@@ -202,3 +202,51 @@ TEST(AngularDimArchive, RoundTripsThroughCloneAndRefusesUnknownDirections)
 }
 
 } // namespace
+
+// The text procedure the dimension tools share: every tolerance kind with and without the
+// label, for a length (1 inch) and an angle (30 degrees), and the radius symbol a label drops.
+TEST(DimTextProcedure, ToleranceKindsAndTheLabelForLengthsAndAngles)
+{
+    dimtest::MeasuringView mv;
+    const CDimUnit& unit = mv.document.dimUnit;
+    const auto deg = [&](double d) { return unit.FormatAngle(TruncToInt32(d * 65536 + 0.5), false); };
+    const std::string pm = CDimUnit::PlusMinusMark();
+    struct Case {
+        std::int16_t kind;
+        std::string length[3];
+        std::string angle[3];
+    };
+    const Case cases[] = {
+        {DimFormat::kToleranceNone, {"1.00\"", "", ""}, {deg(30), "", ""}},
+        {DimFormat::kToleranceOne, {"1.00\"", pm + "0.50", ""}, {deg(30), pm + deg(0.5), ""}},
+        {DimFormat::kToleranceTwo, {"1.00\"", "+0.50", "-0.25"}, {deg(30), "+" + deg(0.5), "-" + deg(0.25)}},
+        {DimFormat::kLimits, {"", "1.50", "0.75"}, {"", deg(30.5), deg(29.75)}},
+    };
+    for (const Case& c : cases) {
+        for (bool label : {false, true}) {
+            DimFormat format;
+            format.tolerance = c.kind;
+            format.tolerance1 = 0.5;
+            format.tolerance2 = 0.25;
+            format.label = "Gap";
+            format.labelShown = label;
+            const DimStrings length = LengthDimStrings(format, IntToFixed(72), mv.view);
+            const DimStrings angle = AngleDimStrings(format, IntToFixed(30), mv.view);
+            const auto expect = [&](const DimStrings& s, const std::string (&e)[3], const char* what) {
+                const std::string want[3] = {label ? "Gap" : e[0], label ? "" : e[1], label ? "" : e[2]};
+                EXPECT_EQ(s.value, want[0]) << what << " kind " << c.kind << " label " << label;
+                EXPECT_EQ(s.tolerance1, want[1]) << what << " kind " << c.kind << " label " << label;
+                EXPECT_EQ(s.tolerance2, want[2]) << what << " kind " << c.kind << " label " << label;
+            };
+            expect(length, c.length, "length");
+            expect(angle, c.angle, "angle");
+            const DimStrings radius = RadialDimStrings(format, IntToFixed(36), false, mv.view);
+            if (label)
+                EXPECT_EQ(radius.value, "Gap") << "no symbol with the label";
+            else if (c.kind != DimFormat::kLimits)
+                EXPECT_EQ(radius.value, CDimUnit::RadiusMark(false) + "0.50\"");
+            else
+                EXPECT_EQ(radius.value, "") << "no symbol without a value";
+        }
+    }
+}
