@@ -232,7 +232,7 @@ TEST(DimTextProcedure, ToleranceKindsAndTheLabelForLengthsAndAngles)
             format.labelShown = label;
             const DimStrings length = LengthDimStrings(format, IntToFixed(72), mv.view);
             const DimStrings angle = AngleDimStrings(format, IntToFixed(30), mv.view);
-            const auto expect = [&](const DimStrings& s, const std::string (&e)[3], const char* what) {
+            const auto expect = [&](const DimStrings& s, const std::string(&e)[3], const char* what) {
                 const std::string want[3] = {label ? "Gap" : e[0], label ? "" : e[1], label ? "" : e[2]};
                 EXPECT_EQ(s.value, want[0]) << what << " kind " << c.kind << " label " << label;
                 EXPECT_EQ(s.tolerance1, want[1]) << what << " kind " << c.kind << " label " << label;
