@@ -322,6 +322,8 @@ TEST_F(ViewDimToolsTest, ATypeChangeOrAnUndoEndsTheRunAndDeletesTheKeptTool)
     Dimension(P(50, 260), P(100, 260), P(75, 280));
     EXPECT_EQ(Handle(LineDims().back(), 0), D(50, 260));
     EXPECT_EQ(view->GetPickMode(), kChain);
+    // Closing the view with a run armed takes the kept tool with it.
+    view.reset();
 }
 
 TEST_F(ViewDimToolsTest, PerpendicularMeasuresAcrossThePickedLineAndIsTiedToIt)
@@ -442,6 +444,8 @@ TEST_F(ViewDimToolsTest, AngularMeasuresTheInnerAngleAndWithAltTheReflexOne)
     CQVAngularDim* inner = Dims<CQVAngularDim>()[0];
     EXPECT_EQ(Value(inner), "90.00\xB0");
     EXPECT_EQ(Handle(inner, CQVAngularDim::kVertex), P(100, 200));
+    EXPECT_TRUE(Layer().m_links.FindLink(inner, CQVAngularDim::kAnchor1)) << "each arm tied to its edge";
+    EXPECT_TRUE(Layer().m_links.FindLink(inner, CQVAngularDim::kAnchor2));
     Angle(200, 200, 100, 100, 160, 150, {VK_MENU});
     EXPECT_EQ(Value(Dims<CQVAngularDim>()[1]), "270.00\xB0");
     EXPECT_FALSE(Dims<CQVAngularDim>()[1]->smallerAngle);
