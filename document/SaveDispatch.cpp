@@ -1,6 +1,7 @@
 #include "document/SaveDispatch.h"
 
 #include "document/DocUserInteraction.h"
+#include "document/DrawingImage.h"
 #include "document/ForeignFormats.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
@@ -208,8 +209,7 @@ bool CZandrelDoc::DoSave(const std::string& path)
     case SaveAsType::Dwg:
         return SaveForeign(*this, ForeignFormats().exportDWG, chosen);
     case SaveAsType::Bmp:
-        // Drawings become bitmaps with the image export.
-        return SaveForeign(*this, {}, chosen);
+        return SaveDrawingBmp(*this, chosen);
     }
     return false;
 }

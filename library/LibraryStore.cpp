@@ -2,10 +2,10 @@
 
 #include "document/ZandrelDoc.h"
 #include "library/FolderHelpers.h"
-#include "library/JpegEncoder.h"
 #include "platform/File.h"
 #include "platform/Graphics.h"
 #include "platform/ImageDecoder.h"
+#include "platform/JpegEncoder.h"
 
 #include <sys/random.h>
 

@@ -12,6 +12,7 @@
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 #include "support/FakeClipboard.h"
+#include "support/DrawingShapes.h"
 #include "support/ScriptedTrackEvents.h"
 #include "view/ZandrelView.h"
 
@@ -166,41 +167,9 @@ public:
     bool locked = false;
 };
 
-inline LongRect DocRect(int l, int t, int r, int b)
-{
-    return {IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
-}
-
-// A filled rectangle in document points.
-inline CQVRectangle* NewFilledRect(int l, int t, int r, int b, COLORREF color)
-{
-    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-    const LongRect box = DocRect(l, t, r, b);
-    for (int i = 0; i < 4; ++i)
-        rect->corners[i] = box.GetCorner(i);
-    rect->fill = FillModel(kAttrColor, std::int32_t(color));
-    rect->pen.kind = kAttrNone;
-    rect->UpdateExtents();
-    rect->SetDatumType(kDatumDefault);
-    return rect;
-}
-
-// A frame text of the bytes in DejaVu Sans of the given height, its box in document points.
-inline CQVText* NewFrameText(const char* bytes, const LongRect& box, LONG height = -24)
-{
-    auto* text = new CQVText(CQVText::kFrame);
-    for (int i = 0; i < 4; ++i)
-        text->SetShapeHandle(i, box.GetCorner(i));
-    CStyledTextStyle style{};
-    style.font.lfHeight = height;
-    style.font.lfWeight = 400;
-    std::strcpy(style.font.lfFaceName, "DejaVu Sans");
-    for (const char* c = bytes; *c != 0; ++c)
-        text->styledText.AppendChar(BYTE(*c), style);
-    text->textParams.font = style.font;
-    text->SetExtents(box);
-    return text;
-}
+using testsupport::DocRect;
+using testsupport::NewFilledRect;
+using testsupport::NewFrameText;
 
 // A new drawing with its default layer, pages of width x height points, one page, no
 // rulers, grid or page breaks unless asked.

@@ -1,4 +1,4 @@
-#include "library/JpegEncoder.h"
+#include "platform/JpegEncoder.h"
 
 #include <FreeImage.h>
 

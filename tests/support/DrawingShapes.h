@@ -1,0 +1,54 @@
+#pragma once
+
+// Shapes of a drawing given in whole document points: a filled rectangle without a pen and a
+// frame text in DejaVu Sans, with fresh extents.
+
+#include "geometry/LongRect.h"
+#include "shapes/QVRectangle.h"
+#include "shapes/QVText.h"
+
+#include <cstring>
+
+namespace testsupport {
+
+inline LongRect DocRect(int l, int t, int r, int b)
+{
+    return {IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
+}
+
+// A filled rectangle in document points.
+inline CQVRectangle* NewFilledRect(const LongRect& box, COLORREF color)
+{
+    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+    for (int i = 0; i < 4; ++i)
+        rect->corners[i] = box.GetCorner(i);
+    rect->fill = FillModel(kAttrColor, std::int32_t(color));
+    rect->pen.kind = kAttrNone;
+    rect->UpdateExtents();
+    rect->SetDatumType(kDatumDefault);
+    return rect;
+}
+
+inline CQVRectangle* NewFilledRect(int l, int t, int r, int b, COLORREF color)
+{
+    return NewFilledRect(DocRect(l, t, r, b), color);
+}
+
+// A frame text of the bytes in DejaVu Sans of the given height, its box in document points.
+inline CQVText* NewFrameText(const char* bytes, const LongRect& box, LONG height = -24)
+{
+    auto* text = new CQVText(CQVText::kFrame);
+    for (int i = 0; i < 4; ++i)
+        text->SetShapeHandle(i, box.GetCorner(i));
+    CStyledTextStyle style{};
+    style.font.lfHeight = height;
+    style.font.lfWeight = 400;
+    std::strcpy(style.font.lfFaceName, "DejaVu Sans");
+    for (const char* c = bytes; *c != 0; ++c)
+        text->styledText.AppendChar(BYTE(*c), style);
+    text->textParams.font = style.font;
+    text->SetExtents(box);
+    return text;
+}
+
+} // namespace testsupport
