@@ -1,20 +1,13 @@
 #include "platform/FreeImagePixels.h"
 
-#include <FreeImage.h>
+#include "platform/FreeImageHandles.h"
 
 #include <limits>
-#include <memory>
 
 namespace {
 
-struct MemoryCloser {
-    void operator()(FIMEMORY* m) const { FreeImage_CloseMemory(m); }
-};
-struct BitmapCloser {
-    void operator()(FIBITMAP* b) const { FreeImage_Unload(b); }
-};
-using MemoryPtr = std::unique_ptr<FIMEMORY, MemoryCloser>;
-using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapCloser>;
+using MemoryPtr = FreeImageMemoryPtr;
+using BitmapPtr = FreeImageBitmapPtr;
 
 void SetError(std::string* error, const char* text)
 {

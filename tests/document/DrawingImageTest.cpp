@@ -3,14 +3,18 @@
 #include "DocTestSupport.h"
 
 #include "document/DrawingImage.h"
+#include "document/ImageExport.h"
 #include "document/Layer.h"
 #include "platform/Dib.h"
+#include "platform/ImageConversion.h"
 #include "platform/SettingsStore.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 using testsupport::DocRect;
@@ -186,6 +190,49 @@ TEST_F(DrawingImageTest, SaveBmpWritesTheFileOrKeepsTheOldOne)
 
     // A folder that does not exist: reported, nothing written.
     EXPECT_FALSE(SaveDrawingBmp(*doc, (temp / "missing" / "plan.bmp").string()));
+}
+
+TEST_F(DrawingImageTest, ExportWritesPngOrJpegByTheExtensionInAnyCase)
+{
+    Layer().InsertShape(0, WholePointRect());
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> signature;
+    };
+    for (const Case& c : {Case{"plan.PNG", {0x89, 'P', 'N', 'G'}}, Case{"plan.png", {0x89, 'P', 'N', 'G'}},
+                          Case{"plan.jpeg", {0xFF, 0xD8, 0xFF}}, Case{"plan.JPG", {0xFF, 0xD8, 0xFF}}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (temp / c.name).string();
+        ASSERT_EQ(ExportDrawingImage(*doc, path), ImageExportResult::Written);
+        const std::vector<unsigned char> file = testsupport::ReadFileBytes(path);
+        ASSERT_GE(file.size(), c.signature.size());
+        EXPECT_TRUE(std::equal(c.signature.begin(), c.signature.end(), file.begin()));
+        const std::unique_ptr<CDib> back = ReadImageBytes(file, c.name);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Width(), 107);
+        EXPECT_EQ(back->Height(), 57);
+        const RGBQUAD corner = back->GetPixelColor(1, 1);
+        const RGBQUAD inside = back->GetPixelColor(50, 25);
+        EXPECT_GE(corner.rgbGreen, 250); // white around the shape
+        EXPECT_GE(inside.rgbRed, 250);   // quality 100 keeps the red
+        EXPECT_LE(inside.rgbGreen, 5);
+    }
+}
+
+TEST_F(DrawingImageTest, ExportRefusesUnknownTypesEmptyDrawingsAndKeepsTheOldFile)
+{
+    const std::string old = (temp / "plan.png").string();
+    {
+        std::ofstream out(old);
+        out << "old";
+    }
+    EXPECT_EQ(ExportDrawingImage(*doc, old), ImageExportResult::Empty);
+    Layer().InsertShape(0, WholePointRect());
+    for (const char* name : {"plan.gif", "plan", "plan.png.txt"})
+        EXPECT_EQ(ExportDrawingImage(*doc, (temp / name).string()), ImageExportResult::UnknownType) << name;
+    EXPECT_EQ(ExportDrawingImage(*doc, (temp / "missing" / "plan.png").string()), ImageExportResult::WriteFailed);
+    EXPECT_EQ(testsupport::ReadFileBytes(old).size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(temp / "plan.gif"));
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#include "document/ImageExport.h"
+
+#include "document/DrawingImage.h"
+#include "document/ZandrelDoc.h"
+#include "platform/Dib.h"
+#include "platform/File.h"
+#include "platform/ImageConversion.h"
+#include "platform/ImageEncoder.h"
+#include "platform/JpegEncoder.h"
+
+#include <exception>
+
+ImageExportResult ExportDrawingImage(CZandrelDoc& document, const std::string& path)
+{
+    const std::string extension = GetLowerExtension(path);
+    const bool png = extension == "png";
+    if (!png && extension != "jpg" && extension != "jpeg")
+        return ImageExportResult::UnknownType;
+    DrawingImageFailure failure = DrawingImageFailure::None;
+    const std::unique_ptr<CDib> image = RenderDrawingImage(document, DrawingImageScale::OnePixelPerPoint, &failure);
+    if (!image)
+        return failure == DrawingImageFailure::TooLarge ? ImageExportResult::TooLarge : ImageExportResult::Empty;
+
+    std::vector<std::uint8_t> bytes;
+    if (png) {
+        PngSource source;
+        source.topRow = image->Row(0);
+        source.stride = std::ptrdiff_t(image->Stride());
+        source.width = image->Width();
+        source.height = image->Height();
+        if (!EncodePng(source, bytes))
+            return ImageExportResult::EncodeFailed;
+    } else {
+        bytes = EncodeJpeg(image->Row(0), image->Width(), image->Height(), image->Stride(), kExportJpegQuality);
+        if (bytes.empty())
+            return ImageExportResult::EncodeFailed;
+    }
+    try {
+        CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) { file.Write(bytes.data(), bytes.size()); });
+    } catch (const std::exception&) {
+        return ImageExportResult::WriteFailed;
+    }
+    return ImageExportResult::Written;
+}
