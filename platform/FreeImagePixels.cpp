@@ -40,6 +40,26 @@ bool IsImportFormat(FREE_IMAGE_FORMAT format)
     }
 }
 
+// FreeImage's TGA reader sizes its read buffer from what follows the header, the image id and
+// the colour map: a file that ends inside them makes that size negative. Such files, and
+// headers of no image type, are refused before FreeImage sees them.
+bool TargaHeaderFits(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kHeaderBytes = 18;
+    if (bytes.size() <= kHeaderBytes)
+        return false;
+    const std::size_t idLength = bytes[0];
+    const unsigned colourMapType = bytes[1];
+    const unsigned imageType = bytes[2];
+    if (colourMapType > 1 || (imageType != 1 && imageType != 2 && imageType != 3 && imageType != 9 &&
+                              imageType != 10 && imageType != 11))
+        return false;
+    const std::size_t mapLength = bytes[5] | std::size_t(bytes[6]) << 8;
+    const std::size_t mapEntryBytes = (std::size_t(bytes[7]) + 7) / 8;
+    const std::size_t mapBytes = colourMapType == 1 ? mapLength * mapEntryBytes : 0;
+    return kHeaderBytes + idLength + mapBytes < bytes.size();
+}
+
 } // namespace
 
 CFreeImagePixels::CFreeImagePixels(FIBITMAP* image)
@@ -95,6 +115,10 @@ FIBITMAP* ReadFreeImageBytes(std::span<const std::uint8_t> bytes, const std::str
         format = FreeImage_GetFIFFromFilename(name.c_str());
     if (!IsImportFormat(format) || !FreeImage_FIFSupportsReading(format)) {
         SetError(error, "The file is not an image of a known format.");
+        return nullptr;
+    }
+    if (format == FIF_TARGA && !TargaHeaderFits(bytes)) {
+        SetError(error, "The image cannot be read.");
         return nullptr;
     }
     // Every offered format reads its header alone, so the size is known before any pixel is.

@@ -59,6 +59,12 @@ TEST(ImageConversion, RefusesWhatCannotBeReadOrIsTooLarge)
     const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
                                            ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
     EXPECT_FALSE(ReadImageBytes(gif, "a.gif", &error));
+    // A run-length TGA whose file ends inside its image id (FreeImage would size a buffer
+    // from the negative rest), and a fixture cut short after its header.
+    const std::vector<std::uint8_t> truncated = {0x10, 0, 0x0a, 0x3f, 0xf1, 0, 0, 0, 0, 0,
+                                                 0x10, 0, 3, 0x10, 1, 0, 0x18, 0};
+    EXPECT_FALSE(ReadImageBytes(truncated, "a.tga", &error));
+    EXPECT_FALSE(ReadImageBytes(std::span(tga).first(18 + tga[0]), "a.tga", &error));
 }
 
 TEST(ImageConversion, ConvertsSectionsOfEveryDepthTo32BitsAndLeavesTheSourceAlone)
