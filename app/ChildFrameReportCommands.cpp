@@ -57,8 +57,7 @@ void CChildFrame::RegisterReportCommands()
     OnCommand(kCmdBreakLink, [this] { ShowReportMenu(kBreakLinkBase); });
     OnUpdate(kCmdPrintReport,
              [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && GetReportCommands() != nullptr); });
-    OnUpdate(kCmdUpdateLink,
-             [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && GetReportCommands() != nullptr); });
+    OnUpdate(kCmdUpdateLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && CanUpdateReportLink()); });
     OnUpdate(kCmdBreakLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports()); });
 
     OnCommandRange(kPrintReportBase, kPrintReportBase + kRangeSize - 1, [this, inRange](UINT id) {
@@ -66,10 +65,9 @@ void CChildFrame::RegisterReportCommands()
             reports != nullptr && inRange(id, kPrintReportBase))
             reports->PrintReport(*GetDocument(), int(id - kPrintReportBase));
     });
-    OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kRangeSize - 1, [this, inRange](UINT id) {
-        if (CReportCommands* reports = GetReportCommands();
-            reports != nullptr && inRange(id, kUpdateLinkBase))
-            reports->UpdateLink(*GetDocument(), int(id - kUpdateLinkBase));
+    OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kRangeSize - 1, [this](UINT id) {
+        if (CZandrelDoc* doc = GetDocument())
+            UpdateReportLink(*doc, int(id - kUpdateLinkBase));
     });
     OnCommandRange(kBreakLinkBase, kBreakLinkBase + kRangeSize - 1, [this](UINT id) {
         if (CZandrelDoc* doc = GetDocument())
@@ -79,7 +77,7 @@ void CChildFrame::RegisterReportCommands()
         ui.Enable(GetReportCommands() != nullptr && inRange(ui.m_nID, kPrintReportBase));
     });
     OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kRangeSize - 1, [inRange](CCmdUI& ui) {
-        ui.Enable(GetReportCommands() != nullptr && inRange(ui.m_nID, kUpdateLinkBase));
+        ui.Enable(CanUpdateReportLink() && inRange(ui.m_nID, kUpdateLinkBase));
     });
     OnUpdateRange(kBreakLinkBase, kBreakLinkBase + kRangeSize - 1,
                   [inRange](CCmdUI& ui) { ui.Enable(inRange(ui.m_nID, kBreakLinkBase)); });

@@ -13,6 +13,7 @@
 #include "exchange/OpenDWGio.h"
 #include "formats/qv60/QV60Reader.h"
 #include "formats/qv60/QV60Writer.h"
+#include "platform/wx/WxDesktopServices.h"
 #include "tools/OperationContexts.h"
 #include "view/ZandrelView.h"
 
@@ -53,4 +54,6 @@ void InstallSubsystemImplementations()
     InstallEditToolDialogs();
     // Dimension Format edits the tool defaults or the selected dimensions with its dialogs.
     InstallDimensionFormatDialogs();
+    // Update Link copies reports into workbooks in the documents folder and opens them.
+    InstallDesktopServices();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CExcelSheet;
 class CZandrelDoc;
 
 class CQVReport : public CObject {
@@ -43,6 +44,15 @@ public:
     // changed to decimal ones by the user's answer; false when the user cancelled that
     // question, and then no row is changed. Defined in reports/, which asks the questions.
     bool Evaluate(CZandrelDoc& document, bool forClone);
+
+    // Copies the report into a new spreadsheet workbook in the user's documents folder and
+    // opens it: all six cells of every row but the criteria rows, at the row's index, as text.
+    // mode 0, 1 or 2 becomes the link mode; -1 keeps it (an update of the link). A failure
+    // is shown to the user, leaves no file and sets the link mode to 0. Defined in reports/.
+    void ExportToExcel(CZandrelDoc& document, int mode);
+    // Cell column of report row rowIndex into the sheet, named "Zandrel_R<row>_C<column>"
+    // (counted from 1). False when the workbook refused it.
+    static bool WriteExcelCell(const CQVReportRow& row, CExcelSheet& sheet, int rowIndex, int column);
 
     // The next id: the millisecond tick count plus a counter of the reports made in this run,
     // so two reports made within one millisecond still differ.

@@ -3,6 +3,7 @@
 #include "document/QVReport.h"
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
+#include "platform/DesktopServices.h"
 #include "view/ColumnMenu.h"
 
 namespace {
@@ -34,5 +35,20 @@ bool BreakReportLink(CZandrelDoc& document, int index)
         return false;
     document.m_reports[std::size_t(index)]->BreakLink();
     document.SetModifiedFlag(true);
+    return true;
+}
+
+bool CanUpdateReportLink()
+{
+    return GetDesktopServices() != nullptr;
+}
+
+bool UpdateReportLink(CZandrelDoc& document, int index)
+{
+    if (index < 0 || std::size_t(index) >= document.m_reports.size() || !CanUpdateReportLink())
+        return false;
+    CQVReport& report = *document.m_reports[std::size_t(index)];
+    report.Evaluate(document, false);
+    report.ExportToExcel(document, -1);
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The drawing's report commands: the pop-ups that list its reports, and Break Link. Report
-// Formats, Print Report and Update Link open the report windows and the spreadsheet, which
-// the reports' own layer installs; until then those commands are disabled.
+// The drawing's report commands: the pop-ups that list its reports, Update Link and Break
+// Link. Report Formats and Print Report open the report windows, which the reports' own layer
+// installs; until then those commands are disabled.
 
 #include "platform/WinTypes.h"
 
@@ -16,8 +16,6 @@ public:
     virtual void ReportFormats(CZandrelDoc& document) = 0;
     // Report i printed, or previewed on the screen, as the user chooses.
     virtual void PrintReport(CZandrelDoc& document, int index) = 0;
-    // Report i evaluated again and copied into its spreadsheet.
-    virtual void UpdateLink(CZandrelDoc& document, int index) = 0;
 };
 
 // The installed report commands (not owned), or null.
@@ -30,3 +28,9 @@ void FillReportMenu(CColumnMenu& menu, const CZandrelDoc& document, UINT base);
 // Forgets report i's spreadsheet link. The link is saved with the drawing, so the drawing is
 // modified. False for an index outside the reports.
 bool BreakReportLink(CZandrelDoc& document, int index);
+
+// Report i evaluated again and copied into a new spreadsheet workbook that opens (no running
+// spreadsheet can be attached, so every cell is written again). Available once the desktop's
+// services are installed. False for an index outside the reports.
+bool CanUpdateReportLink();
+bool UpdateReportLink(CZandrelDoc& document, int index);

@@ -6,6 +6,7 @@
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
+#include "reports/ReportDialogs.h"
 #include "shapes/QVShape.h"
 
 #include <deque>
@@ -126,6 +127,29 @@ class CFakeText : public CBoxShape {
 public:
     using CBoxShape::CBoxShape;
     const CRuntimeClass* GetRuntimeClass() const override;
+};
+
+// The report dialogs answered from a script (nothing: Cancel); every question asked is
+// recorded by its dialog number.
+struct ScriptedReportDialogs : CReportDialogs {
+    std::optional<int> Next()
+    {
+        if (answers.empty())
+            return std::nullopt;
+        const std::optional<int> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<int> AskCloneOptions(int) override { return asked.push_back(602), Next(); }
+    std::optional<int> AskCloneUnits() override { return asked.push_back(604), Next(); }
+    std::optional<int> AskCloneFeetInchUnits() override { return asked.push_back(605), Next(); }
+    std::optional<int> AskCloneAgain(const std::string&, int) override
+    {
+        return asked.push_back(606), Next();
+    }
+
+    std::deque<std::optional<int>> answers; // nullopt: Cancel
+    std::vector<int> asked;
 };
 
 // Bytes of the document archived, and a document read from bytes.

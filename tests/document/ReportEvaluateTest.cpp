@@ -6,7 +6,6 @@
 #include "dimensions/units/DimUnit.h"
 #include "document/Layer.h"
 #include "document/QVReport.h"
-#include "reports/ReportDialogs.h"
 #include "shapes/QVRectangle.h"
 
 #include <gtest/gtest.h>
@@ -22,28 +21,6 @@ namespace {
 constexpr std::int16_t kResults = CQVReportRow::kResults;
 constexpr int kEnglishOneToOne = 4;
 constexpr int kEnglishOneToTwo = 5;
-
-// Answers from a script; every question asked is recorded.
-struct ScriptedReportDialogs : CReportDialogs {
-    std::optional<int> Next()
-    {
-        if (answers.empty())
-            return std::nullopt;
-        const std::optional<int> answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::optional<int> AskCloneOptions(int) override { return asked.push_back(602), Next(); }
-    std::optional<int> AskCloneUnits() override { return asked.push_back(604), Next(); }
-    std::optional<int> AskCloneFeetInchUnits() override { return asked.push_back(605), Next(); }
-    std::optional<int> AskCloneAgain(const std::string&, int) override
-    {
-        return asked.push_back(606), Next();
-    }
-
-    std::deque<std::optional<int>> answers; // nullopt: Cancel
-    std::vector<int> asked;
-};
 
 std::unique_ptr<CQVReportRow> Criteria(std::array<std::int16_t, 6> codes)
 {

@@ -7,15 +7,18 @@
 
 #include "document/DocObserver.h"
 #include "document/QVReport.h"
+#include "platform/DesktopServices.h"
 #include "platform/Dib.h"
 #include "platform/DibUtilities.h"
 #include "platform/SettingsStore.h"
 
 #include "ViewTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 
 namespace {
 
@@ -113,6 +116,42 @@ TEST_F(ReportAndFillCommandsTest, TwentyFiveReportsGiveTwoColumnsAndBreakLinkCle
     EXPECT_EQ(doc->m_reports[20]->linkMode, 0);
     EXPECT_FALSE(doc->m_reports[19]->linkName.empty());
     EXPECT_TRUE(doc->IsModified()); // the link is saved with the drawing
+}
+
+// The documents folder is a scratch folder; the spreadsheet application opens nothing.
+struct ScratchDesktop : CDesktopServices {
+    std::string DocumentsFolder() override { return folder.Path().string(); }
+    bool OpenWithDefaultApplication(const std::string& path, const std::string&) override
+    {
+        opened.push_back(path);
+        return true;
+    }
+    testsupport::TempDir folder;
+    std::vector<std::string> opened;
+};
+
+TEST_F(ReportAndFillCommandsTest, UpdateLinkWritesTheReportAgainIntoANewWorkbookOnceTheDesktopIsThere)
+{
+    auto report = std::make_unique<CQVReport>();
+    report->title = "Doors";
+    report->linkMode = 1;
+    report->rows[0]->cells[0] = "text";
+    doc->m_reports.push_back(std::move(report));
+    EXPECT_FALSE(CanUpdateReportLink());
+    EXPECT_FALSE(UpdateReportLink(*doc, 0));
+
+    ScratchDesktop desktop;
+    SetDesktopServices(&desktop);
+    EXPECT_TRUE(CanUpdateReportLink());
+    EXPECT_FALSE(UpdateReportLink(*doc, 1));
+    EXPECT_TRUE(UpdateReportLink(*doc, 0));
+    SetDesktopServices(nullptr);
+
+    const std::string path = (desktop.folder / "Doors.xlsx").string();
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{path});
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(doc->m_reports[0]->linkMode, 1);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(ReportAndFillCommandsTest, NewPatternGrowsTheFillListByOneOnlyOnOk)

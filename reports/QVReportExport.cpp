@@ -1,0 +1,168 @@
+// The copy of a report into a spreadsheet: a new .xlsx workbook in the documents folder,
+// opened with the desktop's spreadsheet application.
+
+#include "document/QVReport.h"
+
+#include "document/DocUserInteraction.h"
+#include "document/ZandrelDoc.h"
+#include "platform/CodePage.h"
+#include "platform/DesktopServices.h"
+#include "platform/StringTable.h"
+#include "reports/ExcelSheet.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr UINT kFailedToSave = 61698;
+constexpr UINT kNoSpreadsheetApplication = 1008;
+constexpr const char* kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+// Room for " (9999).xlsx" within the 255 bytes a file name may have.
+constexpr std::size_t kMaxStemBytes = 200;
+constexpr int kMaxNumberedNames = 10000;
+
+// The report title as a file name: "/" and control characters become "_", cut between UTF-8
+// characters to leave room for the number and the extension.
+std::string FileStem(const std::string& title)
+{
+    std::string stem;
+    for (char c : title) {
+        const auto byte = static_cast<unsigned char>(c);
+        stem += c == '/' || byte < 0x20 || byte == 0x7F ? '_' : c;
+    }
+    if (stem.size() > kMaxStemBytes) {
+        std::size_t cut = kMaxStemBytes;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut;
+        stem.resize(cut);
+    }
+    // A name of dots alone would name the folder or its parent.
+    if (stem.find_first_not_of('.') == std::string::npos)
+        stem = "Report" + stem;
+    return stem;
+}
+
+std::string FormatWithText(UINT id, const std::string& argument)
+{
+    std::string text = LoadString(id);
+    if (const std::size_t mark = text.find("%s"); mark != std::string::npos)
+        text.replace(mark, 2, argument);
+    return text;
+}
+
+// Moves the whole file written at temporary to "<stem>.xlsx" in folder, or the first free
+// "<stem> (n).xlsx": an existing file is never replaced. The final path, or empty with errno
+// set.
+std::string PlaceWorkbook(const std::filesystem::path& folder, const std::string& stem,
+                          const std::string& temporary)
+{
+    for (int n = 1; n <= kMaxNumberedNames; ++n) {
+        const std::string name = n == 1 ? stem + ".xlsx" : stem + " (" + std::to_string(n) + ").xlsx";
+        const std::string path = (folder / name).string();
+        // A hard link is made only where the name is free; then the temporary name goes.
+        if (::link(temporary.c_str(), path.c_str()) == 0) {
+            ::unlink(temporary.c_str());
+            return path;
+        }
+        if (errno == EEXIST)
+            continue;
+        // A file system without hard links: take the name if it is free at this moment.
+        if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP) {
+            if (::access(path.c_str(), F_OK) == 0)
+                continue;
+            if (std::rename(temporary.c_str(), path.c_str()) == 0)
+                return path;
+        }
+        return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+struct WriteResult {
+    std::string path;  // the workbook written, empty on failure
+    std::string error; // why it failed
+};
+
+WriteResult WriteWorkbook(CQVReport& report, const std::filesystem::path& folder)
+{
+    std::string temporary = (folder / ".zandrel-report-XXXXXX").string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return {{}, std::strerror(errno)};
+    ::close(fd);
+
+    const std::string title = ToUtf8(report.title);
+    {
+        CExcelSheet sheet(temporary, title);
+        // Rows keep their report index, so criteria rows leave empty sheet rows.
+        for (std::size_t r = 0; r < report.rows.size() && !sheet.Failed(); ++r) {
+            const CQVReportRow& row = *report.rows[r];
+            if (row.kind == CQVReportRow::kCriteria)
+                continue;
+            for (int c = 0; c < CQVReport::kColumns; ++c)
+                if (!CQVReport::WriteExcelCell(row, sheet, int(r), c))
+                    break;
+        }
+        if (!sheet.Close()) {
+            ::unlink(temporary.c_str());
+            return {{}, sheet.Error()};
+        }
+    }
+    std::string path = PlaceWorkbook(folder, FileStem(title), temporary);
+    if (path.empty()) {
+        const std::string error = std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return {{}, error};
+    }
+    return {path, {}};
+}
+
+} // namespace
+
+bool CQVReport::WriteExcelCell(const CQVReportRow& row, CExcelSheet& sheet, int rowIndex, int column)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, "Zandrel_R%d_C%d", rowIndex + 1, column + 1);
+    return sheet.DefineName(name, rowIndex, column) &&
+           sheet.WriteText(rowIndex, column, ToUtf8(row.cells[std::size_t(column)]));
+}
+
+void CQVReport::ExportToExcel(CZandrelDoc& document, int mode)
+{
+    CDesktopServices* desktop = GetDesktopServices();
+    std::filesystem::path folder;
+    if (desktop != nullptr) {
+        std::error_code ignored;
+        folder = std::filesystem::absolute(desktop->DocumentsFolder(), ignored);
+    }
+
+    const WriteResult written =
+        folder.empty() ? WriteResult{{}, "No documents folder is known."} : WriteWorkbook(*this, folder);
+    if (written.path.empty()) {
+        if (linkMode != 0)
+            document.SetModifiedFlag(true);
+        linkMode = 0;
+        std::string text = LoadString(kFailedToSave) + "\n" + ToUtf8(title) + ".xlsx";
+        if (!written.error.empty())
+            text += "\n" + written.error;
+        document.UserInteraction().ShowMessage(kFailedToSave, text);
+        return;
+    }
+
+    // The link mode is saved with the drawing.
+    if (mode >= 0 && mode != linkMode) {
+        linkMode = mode;
+        document.SetModifiedFlag(true);
+    }
+    if (!desktop->OpenWithDefaultApplication(written.path, kWorkbookType))
+        document.UserInteraction().ShowMessage(kNoSpreadsheetApplication,
+                                               FormatWithText(kNoSpreadsheetApplication, written.path));
+}

@@ -1,0 +1,374 @@
+// The copy of a report into a spreadsheet workbook, read back by an outside reader (openpyxl):
+// the sheet, its text cells and their names, the file's name and place, the link mode, the
+// failures, and the Clone button's questions.
+
+#include "DocTestSupport.h"
+
+#include "dimensions/units/DimUnit.h"
+#include "document/Layer.h"
+#include "document/QVReport.h"
+#include "platform/DesktopServices.h"
+#include "reports/ExcelSheet.h"
+#include "reports/ReportClone.h"
+#include "shapes/QVRectangle.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace doctest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int16_t kResults = CQVReportRow::kResults;
+
+// The documents folder is a scratch folder; opened files are recorded.
+struct RecordingDesktop : CDesktopServices {
+    std::string DocumentsFolder() override { return folder; }
+    bool OpenWithDefaultApplication(const std::string& path, const std::string& mimeType) override
+    {
+        opened.push_back(path);
+        types.push_back(mimeType);
+        return hasApplication;
+    }
+    std::string folder;
+    bool hasApplication = true;
+    std::vector<std::string> opened;
+    std::vector<std::string> types;
+};
+
+// A workbook as openpyxl reads it: the sheet titles, the first sheet's stored cells and the
+// workbook's names with the sheet each resolves to.
+struct Workbook {
+    struct Cell {
+        std::string format;
+        std::string type; // "s" text, "n" number or blank, "f" formula
+        std::string value;
+    };
+    std::vector<std::string> sheets;
+    std::map<std::string, Cell> cells;        // by "A1"
+    std::map<std::string, std::string> names; // name to "Sheet!$A$1"
+    std::string failure;
+};
+
+const char* const kReader = R"(import sys
+from openpyxl import load_workbook
+wb = load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    print("SHEET\t" + ws.title)
+ws = wb.worksheets[0]
+for (row, col), cell in sorted(ws._cells.items()):
+    value = "" if cell.value is None else str(cell.value)
+    print("CELL\t%s\t%s\t%s\t%s" % (cell.coordinate, cell.number_format, cell.data_type, value.encode("unicode_escape").decode()))
+for dn in wb.defined_names.definedName:
+    for title, ref in dn.destinations:
+        sheet = wb[title.replace("''", "'")]
+        print("NAME\t%s\t%s!%s" % (dn.name, sheet.title, ref))
+)";
+
+// The Debian package's interpreter first: a python3 earlier on the path may lack openpyxl.
+const std::string& Python()
+{
+    static const std::string python = [] {
+        for (const char* candidate : {"/usr/bin/python3", "python3"})
+            if (std::system((std::string(candidate) + " -c 'import openpyxl' >/dev/null 2>&1").c_str()) == 0)
+                return std::string(candidate);
+        return std::string("python3");
+    }();
+    return python;
+}
+
+Workbook ReadWorkbook(const fs::path& path)
+{
+    Workbook book;
+    // Read under a plain name: the tested names hold quotes and blanks.
+    const fs::path script = path.parent_path() / "read-workbook.py";
+    const fs::path copy = path.parent_path() / "read-workbook.xlsx";
+    std::ofstream(script) << kReader;
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+    const std::string command = Python() + " '" + script.string() + "' '" + copy.string() + "' 2>&1";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, pipe))
+            out += buf;
+        if (pclose(pipe) != 0)
+            book.failure = out.empty() ? "python3 failed: run scripts/deps (python3-openpyxl)" : out;
+    }
+    fs::remove(script);
+    fs::remove(copy);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');)
+            f.push_back(field);
+        if (f.size() >= 2 && f[0] == "SHEET")
+            book.sheets.push_back(f[1]);
+        else if (f.size() >= 4 && f[0] == "CELL")
+            book.cells[f[1]] = {f[2], f[3], f.size() > 4 ? f[4] : ""};
+        else if (f.size() == 3 && f[0] == "NAME")
+            book.names[f[1]] = f[2];
+    }
+    return book;
+}
+
+std::unique_ptr<CQVReportRow> MakeRow(std::int16_t kind, int code, std::array<std::string, 6> cells,
+                                      std::array<std::int16_t, 6> criteria = {})
+{
+    auto row = std::make_unique<CQVReportRow>();
+    row->kind = kind;
+    row->functionCode = std::int16_t(code);
+    row->cells = cells;
+    row->criteria = criteria;
+    return row;
+}
+
+class ReportWorkbookTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        desktop.folder = temp.Path().string();
+        SetDesktopServices(&desktop);
+        SetReportDialogs(&dialogs);
+        doc.SetUserInteraction(&user);
+        doc.m_dimUnit.SetUnits(CDimUnit::kUnitsDecimalInches, false, 2, 72, 0, 0);
+        auto layer = std::make_unique<CLayer>();
+        layer->m_kind = 3;
+        layer->m_scaleIndex = 4; // 1:1
+        CLayer& added = doc.AppendLayer(std::move(layer));
+        // Two doors, one inch and two inches wide.
+        for (int width : {72, 144}) {
+            auto* shape = new CQVRectangle();
+            const Fixed w = width * kFixedOne;
+            const Fixed h = 36 * kFixedOne;
+            const LongPoint corners[] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+            for (int i = 0; i < 4; ++i)
+                shape->corners[i] = corners[i];
+            shape->UpdateExtents();
+            shape->info = {"door"};
+            added.InsertShape(int(added.m_shapes.size()), shape);
+        }
+
+        report.title = "Doors";
+        report.rows.clear();
+        report.rows.push_back(
+            MakeRow(CQVReportRow::kText, 0, {"12.5 m", "12.5", "Plain text", "=SUM(A1)", "", "Z"}));
+        report.rows.push_back(
+            MakeRow(CQVReportRow::kCriteria, 0, {}, {CQVReportRow::kName, kResults, 0, kResults, 0, 0}));
+        report.rows.push_back(MakeRow(CQVReportRow::kFunction, 6, {"door", "", "left", "", "", "right"}));
+    }
+    void TearDown() override
+    {
+        SetReportDialogs(nullptr);
+        SetDesktopServices(nullptr);
+    }
+
+    std::vector<std::string> FilesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(temp.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testsupport::TempDir temp;
+    RecordingDesktop desktop;
+    ScriptedReportDialogs dialogs;
+    CScriptedUser user;
+    CZandrelDoc doc;
+    CQVReport report;
+};
+
+TEST_F(ReportWorkbookTest, CopyOnlyWritesEveryRowButTheCriteriaAsNamedTextCells)
+{
+    dialogs.answers = {0}; // Copy Only
+    CloneReport(doc, report);
+
+    ASSERT_EQ(FilesInFolder(), std::vector<std::string>{"Doors.xlsx"});
+    const std::string path = (temp / "Doors.xlsx").string();
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{path});
+    EXPECT_EQ(desktop.types[0], "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    EXPECT_EQ(dialogs.asked, std::vector<int>{602});
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_EQ(report.linkMode, 0);
+
+    const Workbook book = ReadWorkbook(path);
+    ASSERT_EQ(book.failure, "");
+    EXPECT_EQ(book.sheets, std::vector<std::string>{"Doors"});
+    // Row 1 as typed, row 3 with the copy's values (no unit), row 2 not written.
+    const std::map<std::string, std::string> expected = {
+        {"A1", "12.5 m"}, {"B1", "12.5"}, {"C1", "Plain text"}, {"D1", "=SUM(A1)"},
+        {"E1", ""},       {"F1", "Z"},    {"A3", "door"},       {"B3", "3.00"},
+        {"C3", "left"},   {"D3", "3.00"}, {"E3", ""},           {"F3", "right"},
+    };
+    ASSERT_EQ(book.cells.size(), expected.size());
+    for (const auto& [ref, value] : expected) {
+        SCOPED_TRACE(ref);
+        ASSERT_EQ(book.cells.count(ref), 1u);
+        const Workbook::Cell& cell = book.cells.at(ref);
+        EXPECT_EQ(cell.value, value);
+        EXPECT_EQ(cell.format, "@");
+        EXPECT_EQ(cell.type, value.empty() ? "n" : "s");
+    }
+    ASSERT_EQ(book.names.size(), 12u);
+    for (int row : {1, 3})
+        for (int column = 1; column <= 6; ++column) {
+            const std::string name = "Zandrel_R" + std::to_string(row) + "_C" + std::to_string(column);
+            const std::string cell = std::string("$") + char('A' + column - 1) + "$" + std::to_string(row);
+            EXPECT_EQ(book.names.count(name) ? book.names.at(name) : "", "Doors!" + cell) << name;
+        }
+    // The display values come back after the copy.
+    EXPECT_EQ(report.rows[2]->cells[1], "3.00\"");
+}
+
+TEST_F(ReportWorkbookTest, UpdateOfALinkWritesANewWorkbookOfEveryCellAndKeepsTheMode)
+{
+    report.linkMode = 1;
+    report.Evaluate(doc, false);
+    report.ExportToExcel(doc, -1);
+
+    EXPECT_EQ(report.linkMode, 1);
+    EXPECT_FALSE(doc.IsModified());
+    const Workbook book = ReadWorkbook(temp / "Doors.xlsx");
+    ASSERT_EQ(book.failure, "");
+    EXPECT_EQ(book.cells.size(), 12u);
+    EXPECT_EQ(book.cells.at("B3").value, "3.00\"");
+
+    // A second copy takes the next free name and leaves the first file alone.
+    const auto first = testsupport::ReadFileBytes(temp / "Doors.xlsx");
+    report.rows[0]->cells[0] = "changed";
+    report.ExportToExcel(doc, 2);
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Doors (2).xlsx", "Doors.xlsx"}));
+    EXPECT_EQ(testsupport::ReadFileBytes(temp / "Doors.xlsx"), first);
+    EXPECT_EQ(ReadWorkbook(temp / "Doors (2).xlsx").cells.at("A1").value, "changed");
+    EXPECT_EQ(report.linkMode, 2);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ReportWorkbookTest, TitlesBecomeSheetsAndFilesASpreadsheetAccepts)
+{
+    const struct {
+        std::string title;
+        std::string sheet;
+        std::string file;
+    } cases[] = {
+        {"Costs/2024: Doors", "Costs_2024_ Doors", "Costs_2024: Doors.xlsx"},
+        {"Door's Schedule", "Door's Schedule", "Door's Schedule.xlsx"},
+        {"'[Quoted]'", "__Quoted__", "'[Quoted]'.xlsx"},
+        {std::string(40, 'x'), std::string(31, 'x'), std::string(40, 'x') + ".xlsx"},
+        {"", "Sheet1", "Report.xlsx"},
+        {"Tab\there", "Tab_here", "Tab_here.xlsx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        report.title = c.title;
+        report.ExportToExcel(doc, 0);
+        ASSERT_TRUE(fs::exists(temp / c.file));
+        const Workbook book = ReadWorkbook(temp / c.file);
+        ASSERT_EQ(book.failure, "");
+        EXPECT_EQ(book.sheets, std::vector<std::string>{c.sheet});
+        // Every name finds its cell on the sheet, apostrophes and all.
+        EXPECT_EQ(book.names.count("Zandrel_R3_C6") ? book.names.at("Zandrel_R3_C6") : "", c.sheet + "!$F$3");
+    }
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(ReportWorkbookTest, SheetNamesAreCutBetweenCharacters)
+{
+    // Thirty "é" (two bytes each) and then "ab": 31 characters keep the first "a".
+    std::string title;
+    for (int i = 0; i < 30; ++i)
+        title += "\xC3\xA9";
+    EXPECT_EQ(CExcelSheet::SheetNameFor(title + "ab"), title + "a");
+    EXPECT_EQ(CExcelSheet::SheetNameFor("a*b?c\\d"), "a_b_c_d");
+}
+
+TEST_F(ReportWorkbookTest, AFailedWriteLeavesNoFileAndEndsTheLink)
+{
+    report.linkMode = 2;
+    desktop.folder = (temp / "missing").string();
+    report.ExportToExcel(doc, -1);
+
+    EXPECT_EQ(report.linkMode, 0);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(FilesInFolder().empty());
+    EXPECT_TRUE(desktop.opened.empty());
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_NE(user.texts[0].find("Doors.xlsx"), std::string::npos);
+    EXPECT_NE(user.texts[0].find("No such file or directory"), std::string::npos);
+
+    // Without the desktop's services there is no folder to write to.
+    SetDesktopServices(nullptr);
+    report.ExportToExcel(doc, 1);
+    EXPECT_EQ(report.linkMode, 0);
+    EXPECT_EQ(user.messages.size(), 2u);
+}
+
+TEST_F(ReportWorkbookTest, WithoutASpreadsheetApplicationTheWorkbookStaysAndIsNamed)
+{
+    desktop.hasApplication = false;
+    report.ExportToExcel(doc, 1);
+
+    const std::string path = (temp / "Doors.xlsx").string();
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(report.linkMode, 1);
+    ASSERT_EQ(user.messages, std::vector<UINT>{1008});
+    EXPECT_EQ(user.texts[0],
+              "No application to open spreadsheets was found. The report was saved as " + path + ".");
+}
+
+TEST_F(ReportWorkbookTest, TheCloneButtonAsksAboutTheLinkThenTheCopy)
+{
+    const struct {
+        int linkMode;
+        std::deque<std::optional<int>> answers;
+        std::vector<int> asked;
+        bool written;
+        int linkModeAfter;
+    } cases[] = {
+        {1, {std::nullopt}, {606}, false, 1},         // Cancel on the link question
+        {1, {1}, {606}, true, 1},                     // Retain the link, copy every cell
+        {1, {0, 2}, {606, 602}, true, 2},             // Break and clone again, linking all
+        {2, {0, std::nullopt}, {606, 602}, false, 2}, // Break, then Cancel the options
+        {0, {std::nullopt}, {602}, false, 0},         // Cancel the options
+        {0, {1}, {602}, true, 1},                     // Copy and link the results
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.linkMode << ", asked " << c.asked.back());
+        for (const auto& entry : fs::directory_iterator(temp.Path()))
+            fs::remove(entry.path());
+        report.linkMode = c.linkMode;
+        report.Evaluate(doc, false);
+        dialogs.answers = c.answers;
+        dialogs.asked.clear();
+        CloneReport(doc, report);
+        EXPECT_EQ(dialogs.asked, c.asked);
+        EXPECT_EQ(!FilesInFolder().empty(), c.written);
+        EXPECT_EQ(report.linkMode, c.linkModeAfter);
+        EXPECT_EQ(report.rows[2]->cells[1], "3.00\"");
+    }
+
+    // In fractional inches a cancelled units question writes nothing and changes nothing.
+    for (const auto& entry : fs::directory_iterator(temp.Path()))
+        fs::remove(entry.path());
+    doc.m_dimUnit.SetUnits(CDimUnit::kUnitsFractionalInches, false, 2, 72, 0, 0);
+    report.linkMode = 0;
+    report.rows[2]->cells[1] = "shown";
+    dialogs.answers = {0, std::nullopt};
+    dialogs.asked.clear();
+    CloneReport(doc, report);
+    EXPECT_EQ(dialogs.asked, (std::vector<int>{602, 604}));
+    EXPECT_TRUE(FilesInFolder().empty());
+    EXPECT_EQ(report.rows[2]->cells[1], "shown");
+}
+
+} // namespace
