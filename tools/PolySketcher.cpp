@@ -157,17 +157,21 @@ int CPolySketcher::ClassifyMessage()
             return Finish;
         }
         return Update;
-    case TrackEvent::LButtonUp: {
-        const bool near = Near(m_points[0], m_points[1]);
-        if (m_count == 1 && near && AppRecord().app.clickToStartPoly != 0)
-            return Ignore;
-        if (m_count <= 1 && near)
-            return Cancel;
-        return Step;
-    }
+    case TrackEvent::LButtonUp:
+        return ClassifyRelease();
     default:
         return CSketcher::ClassifyMessage();
     }
+}
+
+int CPolySketcher::ClassifyRelease()
+{
+    const bool near = Near(m_points[0], m_points[1]);
+    if (m_count == 1 && near && AppRecord().app.clickToStartPoly != 0)
+        return Ignore;
+    if (m_count <= 1 && near)
+        return Cancel;
+    return Step;
 }
 
 void CPolySketcher::OnStep(const LongPoint& p)

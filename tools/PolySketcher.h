@@ -23,6 +23,8 @@ public:
 protected:
     // Two points closer than the current pen's half width (at least 3 pixels).
     bool Near(const LongPoint& a, const LongPoint& b);
+    // A release: ignored while a click starts the figure, a cancel on the start point, else a step.
+    int ClassifyRelease();
 
     // Points 0 to count - 1 are fixed, the point at count follows the pointer.
     int m_count = 0;

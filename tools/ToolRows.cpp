@@ -7,6 +7,7 @@
 #include "document/ZandrelDoc.h"
 #include "geometry/ArcEdge.h"
 #include "geometry/Edge.h"
+#include "geometry/PlaneGeometry.h"
 #include "platform/StringTable.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVCircle.h"
@@ -16,13 +17,16 @@
 #include "tools/CircleSketcher.h"
 #include "tools/CurveSketcher.h"
 #include "tools/DimSketchSteps.h"
+#include "tools/ExtrudeSketcher.h"
 #include "tools/LineDimSketcher.h"
 #include "tools/LineSketcher.h"
+#include "tools/ParallelSketcher.h"
 #include "tools/PolySketcher.h"
 #include "tools/RadialDimSketcher.h"
 #include "tools/RectSketcher.h"
 #include "tools/RotateSketcher.h"
 #include "tools/ZoomSketcher.h"
+#include "view/ParallelLineDlg.h"
 #include "view/ShapeToolDialogs.h"
 #include "view/ToolTable.h"
 #include "view/ZandrelView.h"
@@ -408,6 +412,76 @@ void RegisterDimensionRows()
         CAngularDimSketcher tool(document.m_dimStandard, document.m_dimFormats[2], *edge, click.shift, click.alt);
         return TrackFrom(tool, view, click, 0);
     });
+constexpr UINT kHintStraightEdges = 6106;
+constexpr UINT kHintWallOnEdge = 6107;
+
+// The index of the shape's edge equal to the picked one; -1 when none is.
+int EdgeIndexOf(const CQVShape& shape, const CEdge& picked)
+{
+    for (int i = 0; i < shape.GetNumShapeEdges(); ++i)
+        if (std::unique_ptr<CEdge> edge = shape.CreateShapeEdge(i); edge != nullptr && edge->IsEqual(picked))
+            return i;
+    return -1;
+}
+
+// A wall drawn out of the straight edge under the click, once the click has been checked.
+bool ExtrudeClick(CZandrelView& view, const ToolClick& click, bool multi)
+{
+    CZandrelDoc* document = view.GetDocument();
+    CQVShape* shape = PickShape(view, click, false);
+    if (shape == nullptr || shape->IsRadial())
+        return Mistake(view, kHintStraightEdges);
+    if (shape->IsParallel()) {
+        if (AskBreakUpWall()) {
+            view.DeselectAll();
+            view.SelectShape(shape, false);
+            view.BreakUpSelection();
+        }
+        return true;
+    }
+    std::unique_ptr<CEdge> edge = shape->GetEdgeAtPoint(click.drawing, view.GetMapper());
+    const int index = edge != nullptr && edge->kind == kEdgeLine ? EdgeIndexOf(*shape, *edge) : -1;
+    if (index < 0)
+        return Mistake(view, kHintEdge);
+    LongPoint p = view.GetMapper().PointToDoc(click.drawing);
+    if (!click.ctrl)
+        view.SnapPoint(&p, false);
+    LongPoint foot = p;
+    PerpendicularFoot(p, edge->start, edge->end, &foot);
+    const ParallelAttr& attr = document->m_parallel;
+    const double half = double(attr.width) / 2;
+    if (half > VectorLengthDouble(foot - edge->start) || half > VectorLengthDouble(foot - edge->end))
+        return Mistake(view, kHintWallOnEdge);
+    view.GetMistakeCounter().Reset();
+    CExtrudeSketcher tool(attr, multi, edge->end, edge->start, *shape, index);
+    return TrackFrom(tool, view, click, 0);
+}
+
+// The wall tools and the extrude tools, each with the parallel attributes as its options.
+void RegisterWallRows()
+{
+    Add(41042, 0, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        CParallelLineSketcher tool(view.GetDocument()->m_parallel);
+        return TrackFrom(tool, view, click, 0);
+    });
+    for (int id : {41043, 41044}) {
+        Add(id, 0, 0, [closed = id == 41044](CZandrelView& view, const ToolClick& click, CQVShape*) {
+            CParallelPolySketcher tool(view.GetDocument()->m_parallel, closed);
+            return TrackFrom(tool, view, click, 0);
+        });
+    }
+    for (int id : {41045, 41046})
+        Add(id, 0, 0, [multi = id == 41046](CZandrelView& view, const ToolClick& click, CQVShape*) {
+            return ExtrudeClick(view, click, multi);
+        });
+    for (int id = 41042; id <= 41046; ++id) {
+        const CToolRow* found = CToolTable::Tools().Find(id);
+        if (found == nullptr)
+            continue;
+        CToolRow row = *found;
+        row.options = [](CZandrelView& view) { EditParallelOptions(view); };
+        CToolTable::Tools().Add(std::move(row));
+    }
 }
 
 } // namespace
@@ -418,4 +492,5 @@ void RegisterSketcherRows()
     RegisterShapeRows();
     RegisterViewToolRows();
     RegisterDimensionRows();
+    RegisterWallRows();
 }
