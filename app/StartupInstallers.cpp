@@ -7,6 +7,7 @@
 #include "dialogs/DwgUnitsDlg.h"
 #include "dialogs/EditToolDialogs.h"
 #include "dialogs/FontDlg.h"
+#include "dialogs/MirrorSetupDlg.h"
 #include "dialogs/ObjectInfoDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
 #include "dialogs/SelectSpecialDlg.h"
@@ -56,4 +57,6 @@ void InstallSubsystemImplementations()
     InstallDimensionFormatDialogs();
     // Update Link copies reports into workbooks in the documents folder and opens them.
     InstallDesktopServices();
+    // The mirror tool's Alt runs Mirror Setup.
+    InstallMirrorSetupDialog();
 }

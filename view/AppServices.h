@@ -43,8 +43,14 @@ public:
     // window exists and is shown.
     virtual void RefreshLayersWindow() = 0;
 
+    // The mirror tool's option, kept while the program runs: 0 mirrors the shapes, 1 mirrors
+    // copies of them and leaves the shapes.
+    int GetMirrorMode() const { return m_mirrorMode; }
+    void SetMirrorMode(int mode) { m_mirrorMode = mode; }
+
 private:
     PickedAttributes m_picked;
+    int m_mirrorMode = 0;
 };
 
 // Settings from the settings store with the application's defaults, images drawn once, no

@@ -668,6 +668,7 @@ void CZandrelView::RegisterCommands()
     RegisterAlignCommands();
     RegisterTransformCommands();
     RegisterTrimCommands();
+    RegisterMirrorCommands();
     RegisterClickRows();
     RegisterAttributeCommands();
     RegisterTextAttributeCommands();

@@ -476,6 +476,10 @@ public:
     void RotateSelectionToZero();
     // Each shape mirrored about the centre of its own extents; one undo step.
     void FlipSelection(bool vertical);
+    // The mirror tool: Alt opens its setup; otherwise an editable selection arms the axis.
+    void OnMirror();
+    // Mirrors the selection, or copies of it, about the line through a and b as one undo step.
+    void MirrorSelection(const LongPoint& a, const LongPoint& b, bool copies);
     // Align Again: the pick mode of the alignment mode, or the grid alignment at once.
     void AlignAgain();
     // Moves each selected shape so that its point the alignment settings name lands on the
@@ -767,6 +771,7 @@ private:
     void RegisterTrimCommands();
     // The pending Extend step ends: committed, or restored with its message.
     void FinishExtend();
+    void RegisterMirrorCommands();
     // Two selected shapes (or shapes they hold) share a link.
     bool IsTiedWithinSelection() const;
     void RegisterAttributeCommands();

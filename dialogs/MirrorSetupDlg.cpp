@@ -1,0 +1,43 @@
+#include "dialogs/MirrorSetupDlg.h"
+
+#include "platform/wx/DialogButtons.h"
+#include "view/MirrorSetupDialog.h"
+
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+
+namespace {
+
+constexpr int IDC_MIRROR_SHAPES = 101;
+constexpr int IDC_MIRROR_COPIES = 102;
+
+} // namespace
+
+CMirrorSetupDlg::CMirrorSetupDlg(wxWindow* parent, int mode)
+    : wxDialog(parent, wxID_ANY, "Mirror Setup"), m_mode(mode != 0 ? 1 : 0)
+{
+    auto* fields = new wxBoxSizer(wxVERTICAL);
+    m_shapes = new wxRadioButton(this, IDC_MIRROR_SHAPES, "Mirror Object(s)", wxDefaultPosition, wxDefaultSize,
+                                 wxRB_GROUP);
+    m_copies = new wxRadioButton(this, IDC_MIRROR_COPIES, "Mirror Copy Of Object(s)");
+    fields->Add(m_shapes, 0, wxBOTTOM, 4);
+    fields->Add(m_copies, 0);
+    (m_mode == 0 ? m_shapes : m_copies)->SetValue(true);
+    SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));
+}
+
+bool CMirrorSetupDlg::TransferDataFromWindow()
+{
+    m_mode = m_copies->GetValue() ? 1 : 0;
+    return true;
+}
+
+void InstallMirrorSetupDialog()
+{
+    MirrorSetupDialog() = [](int mode) -> std::optional<int> {
+        CMirrorSetupDlg dialog(AppTopWindow(), mode);
+        if (dialog.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return dialog.GetMode();
+    };
+}

@@ -1,0 +1,204 @@
+// The wall, extrude and mirror tools in a drawing view on the test display, driven by real
+// input from a timer so that the tracking loops nested in the view's click receive it.
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/AccPalette.h"
+#include "app/PaletteState.h"
+#include "app/PaletteToolBar.h"
+#include "dialogs/MirrorSetupDlg.h"
+#include "document/DocUserInteraction.h"
+#include "document/Layer.h"
+#include "shapes/QVParallelPolygon.h"
+#include "shapes/QVPolygonShape.h"
+#include "view/AppServices.h"
+
+#include "ViewWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/radiobut.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using testsupport::CInputPlayer;
+using testsupport::Pt;
+using testsupport::WaitFor;
+using Step = std::function<void(wxUIActionSimulator&)>;
+
+class WallToolsTest : public testsupport::CViewWindowTest {
+protected:
+    void Open()
+    {
+        doc = std::make_unique<CZandrelDoc>();
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->m_showRulers = false;
+        doc->m_snapToObject = false;
+        doc->m_parallel.width = 20 * kFixedOne;
+        doc->m_parallel.alignment = 1;
+        doc->m_parallel.endCaps = 3;
+        ShowInFrame(*doc);
+        View().SetSnapGrid(0, 0);
+    }
+    CLayer& Layer() { return doc->GetLayer(0); }
+    CQVShape* Made() { return Layer().m_shapes.empty() ? nullptr : Layer().m_shapes[0]; }
+    std::vector<LongPoint> Vertices(const CQVShape* shape)
+    {
+        std::vector<LongPoint> out;
+        for (int i = 0; shape != nullptr && i < shape->GetNumShapeHandles(); ++i) {
+            LongPoint p;
+            shape->GetShapeHandle(&p, i);
+            out.push_back(p);
+        }
+        return out;
+    }
+    CQVPolygonShape* AddRectangle()
+    {
+        auto* polygon = new CQVPolygonShape(1, 4, true);
+        const LongPoint corners[] = {Pt(100, 100), Pt(300, 100), Pt(300, 200), Pt(100, 200)};
+        for (int i = 0; i < 4; ++i)
+            polygon->SetShapeHandle(i, corners[i]);
+        polygon->SetPenModel(doc->m_pen);
+        polygon->UpdateExtents();
+        polygon->SetDatumType(kDatumDefault);
+        Layer().InsertShape(0, polygon);
+        return polygon;
+    }
+    Step At(int x, int y)
+    {
+        return [this, x, y](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(Pt(x, y))); };
+    }
+    static Step Down()
+    {
+        return [](wxUIActionSimulator& s) { s.MouseDown(); };
+    }
+    static Step Up()
+    {
+        return [](wxUIActionSimulator& s) { s.MouseUp(); };
+    }
+    std::vector<Step> Drag(int x0, int y0, int x1, int y1)
+    {
+        return {At(x0, y0), Down(), At(x0, y0 - 3), At((x0 + x1) / 2, (y0 + y1) / 2), At(x1, y1), Up()};
+    }
+    // Plays the input and waits until done says the drawing took it; then the view's image
+    // must be a full repaint's (the feedback took itself down).
+    void PlayUntil(std::vector<Step> input, const std::function<bool()>& done)
+    {
+        Settle();
+        CInputPlayer player(std::move(input));
+        player.Play();
+        const bool handled = WaitFor([&] { return player.Done() && done(); });
+        ASSERT_TRUE(handled) << "the input was not handled";
+        Settle();
+        EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
+    }
+
+    std::unique_ptr<CZandrelDoc> doc;
+};
+
+TEST_F(WallToolsTest, AWallPolygonClosedOnItsFirstPoint)
+{
+    Open();
+    View().OnToolCommand(41043);
+    std::vector<Step> input = Drag(60, 60, 160, 60);
+    for (const Step& s : {At(160, 140), Down(), Up(), At(60, 60), Down(), Up()})
+        input.push_back(s);
+    PlayUntil(input, [&] { return Made() != nullptr; });
+    auto* wall = dynamic_cast<CQVParallelPolygon*>(Made());
+    ASSERT_NE(wall, nullptr);
+    EXPECT_TRUE(wall->IsClosed());
+    EXPECT_EQ(Vertices(wall), (std::vector<LongPoint>{Pt(60, 60), Pt(160, 60), Pt(160, 140)}));
+}
+
+TEST_F(WallToolsTest, AnExtrusionDraggedFromASide)
+{
+    Open();
+    AddRectangle();
+    View().OnToolCommand(41045);
+    PlayUntil(Drag(200, 100, 200, 50), [&] { return Made() != nullptr && Made()->GetNumShapeHandles() == 8; });
+    EXPECT_EQ(Vertices(Made()), (std::vector<LongPoint>{Pt(100, 100), Pt(190, 100), Pt(190, 50), Pt(210, 50),
+                                                        Pt(210, 100), Pt(300, 100), Pt(300, 200), Pt(100, 200)}));
+    EXPECT_TRUE(Made()->IsClosed());
+}
+
+TEST_F(WallToolsTest, AMirrorAxisDragged)
+{
+    Open();
+    CQVPolygonShape* shape = AddRectangle();
+    View().SelectShape(shape, false);
+    View().RunCommand(41158);
+    ASSERT_EQ(View().GetPickMode(), 41158);
+    PlayUntil(Drag(350, 60, 350, 250), [&] { return View().GetPickMode() == 0; });
+    EXPECT_EQ(Vertices(shape), (std::vector<LongPoint>{Pt(600, 100), Pt(400, 100), Pt(400, 200), Pt(600, 200)}));
+    ASSERT_FALSE(View().GetUndoItems().empty());
+    EXPECT_EQ(View().GetUndoItems().back().action, 560);
+}
+
+// The program's main window: Alt on the accessory palette's mirror button.
+class MirrorSetupTest : public testsupport::CViewWindowTest {
+protected:
+    void TearDown() override
+    {
+        testsupport::CViewWindowTest::TearDown();
+        AppServices().SetMirrorMode(0);
+    }
+};
+
+TEST_F(MirrorSetupTest, AltOnTheMirrorButtonOpensTheSetupWhichStoresTheChoice)
+{
+    InstallMirrorSetupDialog();
+    auto* main = new CMainFrame;
+    frame = main;
+    ASSERT_TRUE(main->LoadFrame());
+    main->SetSize(wxRect(150, 60, 860, 760));
+    main->Show();
+    ASSERT_TRUE(WaitFor([&] { return main->IsShownOnScreen(); }));
+    auto drawing = std::make_unique<CZandrelDoc>();
+    ASSERT_TRUE(drawing->OnNewDocument());
+    window = main->CreateChildFrame()->CreateView(std::move(drawing));
+    ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+    auto* palette = dynamic_cast<CAccPalette*>(main->GetPalette(kAccPalette));
+    ASSERT_NE(palette, nullptr);
+    if (!main->IsPaletteVisible(kAccPalette))
+        palette->ShowPalette(true);
+    ASSERT_TRUE(WaitFor([&] { return palette->GetBar()->IsShownOnScreen(); }));
+    main->Raise();
+    Settle();
+
+    const wxPoint button = [&] {
+        // The mirror button is the tenth of the palette's row.
+        const RECT r = palette->GetBar()->GetItemRect(9);
+        return palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }();
+    const auto openDialog = []() -> CMirrorSetupDlg* {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CMirrorSetupDlg*>(w); dialog != nullptr && dialog->IsModal())
+                return dialog;
+        return nullptr;
+    };
+    testsupport::CStepPlayer player({
+        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(button); }},
+        {nullptr, [](wxUIActionSimulator& s) { s.KeyDown(WXK_ALT); }},
+        {nullptr, [](wxUIActionSimulator& s) { s.MouseClick(); }},
+        {[&] { return openDialog() != nullptr; }, [](wxUIActionSimulator& s) { s.KeyUp(WXK_ALT); }},
+        {nullptr,
+         [&](wxUIActionSimulator& s) {
+             wxRadioButton* copies = openDialog()->GetChoice(1);
+             const wxRect r = copies->GetScreenRect();
+             s.MouseMove(r.GetLeft() + 8, r.GetTop() + r.GetHeight() / 2);
+         }},
+        {nullptr, [](wxUIActionSimulator& s) { s.MouseClick(); }},
+        {[&] { return openDialog() != nullptr && openDialog()->GetChoice(1)->GetValue(); },
+         [](wxUIActionSimulator& s) { s.Char(WXK_RETURN); }},
+    });
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return player.Done() && openDialog() == nullptr; }));
+    EXPECT_FALSE(player.TimedOut());
+    EXPECT_EQ(AppServices().GetMirrorMode(), 1);
+    EXPECT_EQ(View().GetPickMode(), 0);
+}
+
+} // namespace
