@@ -17,8 +17,8 @@ CMirrorSetupDlg::CMirrorSetupDlg(wxWindow* parent, int mode)
     : wxDialog(parent, wxID_ANY, "Mirror Setup"), m_mode(mode != 0 ? 1 : 0)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    m_shapes = new wxRadioButton(this, IDC_MIRROR_SHAPES, "Mirror Object(s)", wxDefaultPosition, wxDefaultSize,
-                                 wxRB_GROUP);
+    m_shapes = new wxRadioButton(this, IDC_MIRROR_SHAPES, "Mirror Object(s)", wxDefaultPosition,
+                                 wxDefaultSize, wxRB_GROUP);
     m_copies = new wxRadioButton(this, IDC_MIRROR_COPIES, "Mirror Copy Of Object(s)");
     fields->Add(m_shapes, 0, wxBOTTOM, 4);
     fields->Add(m_copies, 0);

@@ -32,12 +32,13 @@ void AddLine(CEdgeList& chain, const LongPoint& from, const LongPoint& to)
 
 CExtrudeSketcher::CExtrudeSketcher(const ParallelAttr& attr, bool multiSegment, const LongPoint& edgeEnd,
                                    const LongPoint& edgeStart, CQVShape& shape, int edgeIndex)
-    : CPolySketcher(false), m_attr(attr), m_multi(multiSegment), m_s(edgeStart), m_e(edgeEnd), m_shape(&shape),
-      m_edgeIndex(edgeIndex)
+    : CPolySketcher(false), m_attr(attr), m_multi(multiSegment), m_s(edgeStart), m_e(edgeEnd),
+      m_shape(&shape), m_edgeIndex(edgeIndex)
 {
 }
 
-Fixed CExtrudeSketcher::MinimumAngle(Fixed width, const LongPoint& foot, const LongPoint& s, const LongPoint& e)
+Fixed CExtrudeSketcher::MinimumAngle(Fixed width, const LongPoint& foot, const LongPoint& s,
+                                     const LongPoint& e)
 {
     const double room = std::min(VectorLengthDouble(foot - s), VectorLengthDouble(foot - e));
     const double half = double(width) / 2;

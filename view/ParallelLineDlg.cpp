@@ -81,8 +81,8 @@ std::string ParallelRangeText(const CShapeDocument& document)
 }
 
 CParallelLineDlg::CParallelLineDlg(ParallelAttr& attr, const CShapeDocument& document, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Parallel Line Setup"), m_attr(attr),
-      m_choice{attr.alignment, attr.endCaps, attr.joints}, m_range(ParallelRangeText(document))
+    : wxDialog(parent, wxID_ANY, "Parallel Line Setup"),
+      m_attr(attr), m_choice{attr.alignment, attr.endCaps, attr.joints}, m_range(ParallelRangeText(document))
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     for (std::size_t g = 0; g < 3; ++g) {
@@ -196,11 +196,12 @@ bool AskBreakUpWall()
         return BreakUpWallQuestion()();
     if (wxTheApp == nullptr)
         return false;
-    wxMessageDialog dialog(AppTopWindow(),
-                           "You are trying to draw off of a parallel line object. This cannot be done directly, "
-                           "but you can break the object into two single polyline objects and extrude off of "
-                           "one of them.",
-                           "Zandrel", wxOK | wxCANCEL | wxICON_EXCLAMATION);
+    wxMessageDialog dialog(
+        AppTopWindow(),
+        "You are trying to draw off of a parallel line object. This cannot be done directly, "
+        "but you can break the object into two single polyline objects and extrude off of "
+        "one of them.",
+        "Zandrel", wxOK | wxCANCEL | wxICON_EXCLAMATION);
     dialog.SetOKCancelLabels("Break Up", "Cancel");
     return dialog.ShowModal() == wxID_OK;
 }

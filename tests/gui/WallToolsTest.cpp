@@ -1,9 +1,9 @@
 // The wall, extrude and mirror tools in a drawing view on the test display, driven by real
 // input from a timer so that the tracking loops nested in the view's click receive it.
 
+#include "app/AccPalette.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/AccPalette.h"
 #include "app/PaletteState.h"
 #include "app/PaletteToolBar.h"
 #include "dialogs/MirrorSetupDlg.h"
@@ -118,9 +118,11 @@ TEST_F(WallToolsTest, AnExtrusionDraggedFromASide)
     Open();
     AddRectangle();
     View().OnToolCommand(41045);
-    PlayUntil(Drag(200, 100, 200, 50), [&] { return Made() != nullptr && Made()->GetNumShapeHandles() == 8; });
-    EXPECT_EQ(Vertices(Made()), (std::vector<LongPoint>{Pt(100, 100), Pt(190, 100), Pt(190, 50), Pt(210, 50),
-                                                        Pt(210, 100), Pt(300, 100), Pt(300, 200), Pt(100, 200)}));
+    PlayUntil(Drag(200, 100, 200, 50),
+              [&] { return Made() != nullptr && Made()->GetNumShapeHandles() == 8; });
+    EXPECT_EQ(Vertices(Made()),
+              (std::vector<LongPoint>{Pt(100, 100), Pt(190, 100), Pt(190, 50), Pt(210, 50), Pt(210, 100),
+                                      Pt(300, 100), Pt(300, 200), Pt(100, 200)}));
     EXPECT_TRUE(Made()->IsClosed());
 }
 
@@ -132,7 +134,8 @@ TEST_F(WallToolsTest, AMirrorAxisDragged)
     View().RunCommand(41158);
     ASSERT_EQ(View().GetPickMode(), 41158);
     PlayUntil(Drag(350, 60, 350, 250), [&] { return View().GetPickMode() == 0; });
-    EXPECT_EQ(Vertices(shape), (std::vector<LongPoint>{Pt(600, 100), Pt(400, 100), Pt(400, 200), Pt(600, 200)}));
+    EXPECT_EQ(Vertices(shape),
+              (std::vector<LongPoint>{Pt(600, 100), Pt(400, 100), Pt(400, 200), Pt(600, 200)}));
     ASSERT_FALSE(View().GetUndoItems().empty());
     EXPECT_EQ(View().GetUndoItems().back().action, 560);
 }

@@ -102,7 +102,8 @@ TEST_F(ViewWallToolTest, TheWallLineTakesACopyOfTheAttributesAndOnlyThePen)
     EXPECT_EQ(wall->parallelAttr.alignment, 0);
     EXPECT_EQ(wall->parallelAttr.endCaps, 1);
     EXPECT_EQ(wall->GetPenModel()->value, doc->m_pen.value);
-    EXPECT_NE(wall->GetFillModel() != nullptr ? wall->GetFillModel()->value : 0, std::int32_t(RGB(0, 0, 255)));
+    EXPECT_NE(wall->GetFillModel() != nullptr ? wall->GetFillModel()->value : 0,
+              std::int32_t(RGB(0, 0, 255)));
     EXPECT_EQ(view->GetUndoItems().size(), 1u);
 
     // Shift holds it to a diagonal.
@@ -140,7 +141,8 @@ TEST_F(ViewWallToolTest, AWallPolygonClosedOnItsFirstPointTakesTheCurrentFillWhi
         ASSERT_NE(wall, nullptr) << c.tool;
         EXPECT_EQ(Vertices(wall), square) << c.tool;
         EXPECT_EQ(wall->IsClosed(), c.closed) << c.tool;
-        EXPECT_EQ(wall->fill.kind == kAttrColor && wall->fill.value == std::int32_t(RGB(0, 0, 255)), c.closed) << c.tool;
+        EXPECT_EQ(wall->fill.kind == kAttrColor && wall->fill.value == std::int32_t(RGB(0, 0, 255)), c.closed)
+            << c.tool;
         EXPECT_EQ(wall->parallelAttr.width, doc->m_parallel.width);
     }
 }
@@ -303,7 +305,10 @@ protected:
         view->OnLButtonDown(C(x, y), MK_LBUTTON);
         host.events.held.clear();
     }
-    CQVPolygonShape* Rectangle() { return AddPolygon(Points({{100, 100}, {300, 100}, {300, 200}, {100, 200}}), true); }
+    CQVPolygonShape* Rectangle()
+    {
+        return AddPolygon(Points({{100, 100}, {300, 100}, {300, 200}, {100, 200}}), true);
+    }
     int LinkVertexOf(const CQVShape* shape, int key)
     {
         for (const auto& link : Layer().m_links)
@@ -325,8 +330,10 @@ TEST_F(ViewExtrudeTest, ARectanglesSideGrowsATabWithCapsAndOpensWithout)
     Extrude(41045, 200, 100, {Move(200, 50), Up(200, 50)});
     ASSERT_EQ(ShapeCount(), 2);
     CQVShape* tab = Made(1);
-    EXPECT_EQ(Vertices(tab), Points({{100, 100}, {190, 100}, {190, 50}, {210, 50}, {210, 100}, {300, 100},
-                                     {300, 200}, {100, 200}}));
+    EXPECT_EQ(
+        Vertices(tab),
+        Points(
+            {{100, 100}, {190, 100}, {190, 50}, {210, 50}, {210, 100}, {300, 100}, {300, 200}, {100, 200}}));
     EXPECT_TRUE(tab->IsClosed());
     EXPECT_EQ(tab->GetFillModel()->value, std::int32_t(RGB(255, 0, 0)));
     EXPECT_TRUE(view->IsShapeSelected(tab));
@@ -344,36 +351,54 @@ TEST_F(ViewExtrudeTest, ARectanglesSideGrowsATabWithCapsAndOpensWithout)
     Extrude(41045, 200, 100, {Move(200, 50), Up(200, 50)});
     ASSERT_EQ(ShapeCount(), 2);
     CQVShape* opened = Made(1);
-    EXPECT_EQ(Vertices(opened), Points({{210, 50}, {210, 100}, {300, 100}, {300, 200}, {100, 200}, {100, 100},
-                                        {190, 100}, {190, 50}}));
+    EXPECT_EQ(
+        Vertices(opened),
+        Points(
+            {{210, 50}, {210, 100}, {300, 100}, {300, 200}, {100, 200}, {100, 100}, {190, 100}, {190, 50}}));
     EXPECT_FALSE(opened->IsClosed());
     EXPECT_EQ(LinkVertexOf(opened, 1), 3);
 }
 
 TEST_F(ViewExtrudeTest, APolylineSegmentWithoutCapsSplitsInTwoAndTheLinksFollowTheirPieces)
 {
-    OpenPlain();
-    SetWall(1, 0, 0, 20);
-    CQVPolygonShape* line = AddPolygon(Points({{50, 150}, {100, 100}, {300, 100}, {350, 150}}), false);
-    auto* other = AddPolygon(Points({{20, 250}, {380, 250}}), false);
-    Layer().m_links.AddTail(1, line, 0);
-    Layer().m_links.AddTail(1, other, 0);
-    Layer().m_links.AddTail(2, line, 3);
-    Layer().m_links.AddTail(2, other, 1);
-    Extrude(41045, 200, 100, {Move(200, 50), Up(200, 50)});
-    ASSERT_EQ(ShapeCount(), 3);
-    CQVShape* first = nullptr;
-    CQVShape* second = nullptr;
-    for (CQVShape* shape : Layer().m_shapes) {
-        const std::vector<LongPoint> v = Vertices(shape);
-        (v.front() == P(50, 150) ? first : v.front() == P(210, 50) ? second : shape) = shape;
+    struct Case {
+        std::vector<LongPoint> polyline; // the top side from (100, 100) to (300, 100) is extruded
+        std::vector<LongPoint> first;
+        std::vector<LongPoint> second;
+        int lastVertexInSecond; // where the link of the polyline's vertex 3 goes
+    };
+    const Case cases[] = {
+        {Points({{50, 150}, {100, 100}, {300, 100}, {350, 150}}),
+         Points({{50, 150}, {100, 100}, {190, 100}, {190, 50}}),
+         Points({{210, 50}, {210, 100}, {300, 100}, {350, 150}}), 3},
+        {Points({{100, 100}, {300, 100}, {300, 200}, {350, 200}}),
+         Points({{100, 100}, {190, 100}, {190, 50}}),
+         Points({{210, 50}, {210, 100}, {300, 100}, {300, 200}, {350, 200}}), 4},
+    };
+    for (const Case& c : cases) {
+        OpenPlain();
+        SetWall(1, 0, 0, 20);
+        CQVPolygonShape* line = AddPolygon(c.polyline, false);
+        auto* other = AddPolygon(Points({{20, 250}, {380, 250}}), false);
+        Layer().m_links.AddTail(1, line, 0);
+        Layer().m_links.AddTail(1, other, 0);
+        Layer().m_links.AddTail(2, line, 3);
+        Layer().m_links.AddTail(2, other, 1);
+        Extrude(41045, 200, 100, {Move(200, 50), Up(200, 50)});
+        ASSERT_EQ(ShapeCount(), 3);
+        CQVShape* first = nullptr;
+        CQVShape* second = nullptr;
+        for (CQVShape* shape : Layer().m_shapes) {
+            if (Vertices(shape) == c.first)
+                first = shape;
+            else if (Vertices(shape) == c.second)
+                second = shape;
+        }
+        ASSERT_TRUE(first != nullptr && second != nullptr) << c.lastVertexInSecond;
+        EXPECT_EQ(LinkVertexOf(first, 1), 0);
+        EXPECT_EQ(LinkVertexOf(second, 2), c.lastVertexInSecond);
+        EXPECT_TRUE(view->IsShapeSelected(first) && view->IsShapeSelected(second));
     }
-    ASSERT_TRUE(first != nullptr && second != nullptr);
-    EXPECT_EQ(Vertices(first), Points({{50, 150}, {100, 100}, {190, 100}, {190, 50}}));
-    EXPECT_EQ(Vertices(second), Points({{210, 50}, {210, 100}, {300, 100}, {350, 150}}));
-    EXPECT_EQ(LinkVertexOf(first, 1), 0);
-    EXPECT_EQ(LinkVertexOf(second, 2), 3);
-    EXPECT_TRUE(view->IsShapeSelected(first) && view->IsShapeSelected(second));
 }
 
 TEST_F(ViewExtrudeTest, TheFirstSegmentKeepsTheMinimumAngleOrStandsSquareWithAlt)
@@ -383,7 +408,8 @@ TEST_F(ViewExtrudeTest, TheFirstSegmentKeepsTheMinimumAngleOrStandsSquareWithAlt
               IntToFixed(30));
     // A wall of no width from the very end of the edge has no minimum, and no NaN.
     EXPECT_EQ(CExtrudeSketcher::MinimumAngle(0, P(100, 100), P(100, 100), P(300, 100)), 0);
-    EXPECT_EQ(CExtrudeSketcher::MinimumAngle(IntToFixed(10), P(100, 100), P(100, 100), P(300, 100)), kAngle90);
+    EXPECT_EQ(CExtrudeSketcher::MinimumAngle(IntToFixed(10), P(100, 100), P(100, 100), P(300, 100)),
+              kAngle90);
     // Nearly along the edge, either way, the segment turns out to 30 degrees from it.
     for (const LongPoint& pointer : {P(300, 99), P(100, 99)}) {
         const LongPoint held =
@@ -401,8 +427,10 @@ TEST_F(ViewExtrudeTest, TheFirstSegmentKeepsTheMinimumAngleOrStandsSquareWithAlt
     SetWall(1, 3, 0, 20);
     Rectangle();
     Extrude(41045, 200, 100, {Move(260, 50, {VK_MENU}), Up(260, 50, {VK_MENU})});
-    EXPECT_EQ(Vertices(Made()), Points({{100, 100}, {190, 100}, {190, 50}, {210, 50}, {210, 100}, {300, 100},
-                                        {300, 200}, {100, 200}}));
+    EXPECT_EQ(
+        Vertices(Made()),
+        Points(
+            {{100, 100}, {190, 100}, {190, 50}, {210, 50}, {210, 100}, {300, 100}, {300, 200}, {100, 200}}));
 }
 
 TEST_F(ViewExtrudeTest, TheViewRefusesPicksTheWallCannotStartFrom)
@@ -418,7 +446,8 @@ TEST_F(ViewExtrudeTest, TheViewRefusesPicksTheWallCannotStartFrom)
     EXPECT_EQ(Made(), rect);
     // Exactly half the width away is allowed: the rectangle's side runs on up the wall.
     Extrude(41045, 110, 100, {Move(110, 50), Up(110, 50)});
-    EXPECT_EQ(Vertices(Made()), Points({{100, 50}, {120, 50}, {120, 100}, {300, 100}, {300, 200}, {100, 200}}));
+    EXPECT_EQ(Vertices(Made()),
+              Points({{100, 50}, {120, 50}, {120, 100}, {300, 100}, {300, 200}, {100, 200}}));
 
     // A circle is no straight edge.
     view->UndoLastAction();
@@ -468,8 +497,10 @@ TEST_F(ViewExtrudeTest, DuplicateVerticesDoNotMisleadThePickedEdge)
     AddPolygon(Points({{100, 100}, {100, 100}, {300, 100}, {300, 200}, {100, 200}}), true);
     Extrude(41045, 200, 100, {Move(200, 50), Up(200, 50)});
     // The top side went, not the edge of no length before it (which the outline drops).
-    EXPECT_EQ(Vertices(Made()), Points({{100, 100}, {190, 100}, {190, 50}, {210, 50}, {210, 100}, {300, 100},
-                                        {300, 200}, {100, 200}}));
+    EXPECT_EQ(
+        Vertices(Made()),
+        Points(
+            {{100, 100}, {190, 100}, {190, 50}, {210, 50}, {210, 100}, {300, 100}, {300, 200}, {100, 200}}));
 }
 
 TEST_F(ViewExtrudeTest, ThePathToolAddsAVertexOnEachClickAndEndsOnADoubleClick)
