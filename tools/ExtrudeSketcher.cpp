@@ -179,7 +179,6 @@ bool CExtrudeSketcher::OnFinish(CDC& dc, const LongPoint& at)
         down.push_back(m_shape->CreateShapeEdge(i));
 
     const bool closed = m_shape->IsClosed();
-    const int vertexCount = m_shape->GetNumShapeHandles();
     CLinkVertexList* links = view.GetActiveLinkList();
     CQVShapeArray made;
     if (capped) {
@@ -213,7 +212,8 @@ bool CExtrudeSketcher::OnFinish(CDC& dc, const LongPoint& at)
         CQVShape* shape = second.CreateShape(m_shape, true).release();
         made.push_back(shape);
         if (links != nullptr) {
-            for (int v = 0; v < vertexCount; ++v)
+            // A closed outline has as many vertices as edges.
+            for (int v = 0; v < edgeCount; ++v)
                 links->MoveVertexLink(m_shape, v, shape, v > j ? afterEdge + (v - j - 1) : wrapped + v);
             links->ReplaceShape(m_shape, shape);
         }
