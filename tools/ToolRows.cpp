@@ -412,6 +412,8 @@ void RegisterDimensionRows()
         CAngularDimSketcher tool(document.m_dimStandard, document.m_dimFormats[2], *edge, click.shift, click.alt);
         return TrackFrom(tool, view, click, 0);
     });
+}
+
 constexpr UINT kHintStraightEdges = 6106;
 constexpr UINT kHintWallOnEdge = 6107;
 
