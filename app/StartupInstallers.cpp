@@ -10,7 +10,7 @@
 #include "dialogs/MirrorSetupDlg.h"
 #include "dialogs/ObjectInfoDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
-#include "dialogs/SelectSpecialDlg.h"
+#include "dialogs/SelectMatchingDlg.h"
 #include "exchange/OpenDWGio.h"
 #include "formats/qv60/QV60Reader.h"
 #include "formats/qv60/QV60Writer.h"
@@ -30,7 +30,7 @@ void InstallSubsystemImplementations()
     // Drawings are saved as version 6.0 files of the sister product through the document.
     InstallQV60Writer();
     // Drawing windows run Select Special with its dialog.
-    InstallSelectSpecialDialog();
+    InstallSelectMatchingDialog();
     // Drawings of the sister product's version 7.0 open and save through the document.
     InstallQV70Reader();
     InstallQV70Writer();

@@ -35,7 +35,7 @@ CDimStandardDlg::CDimStandardDlg(DimStandard& standard, wxWindow* parent, bool w
     for (int i = 0; i < M::kFieldCount; ++i) {
         grid->Add(new wxStaticText(this, wxID_ANY, kFieldLabels[i]), 0, wxALIGN_CENTER_VERTICAL);
         auto* field = new CNumberEdit(this, M::kFirstField + i, wxDefaultPosition, FromDIP(wxSize(80, -1)));
-        ApplyNumberFieldSpec(*field, m_model.GetFieldSpec(i));
+        ApplyNumberFieldLimits(*field, m_model.GetFieldLimits(i));
         m_fields[std::size_t(i)] = field;
         grid->Add(field);
         grid->Add(new wxStaticText(this, wxID_ANY, i == 5 || i == 6 ? "%" : ""), 0, wxALIGN_CENTER_VERTICAL);
@@ -71,7 +71,7 @@ void CDimStandardDlg::ReadFields()
         CNumberEdit* field = m_fields[std::size_t(i)];
         // A typed value is held to the field's limits, as leaving the field would.
         field->Commit();
-        m_model.SetField(i, m_model.GetFieldSpec(i).integer ? double(field->GetLong()) : field->GetDouble());
+        m_model.SetField(i, m_model.GetFieldLimits(i).integer ? double(field->GetLong()) : field->GetDouble());
     }
 }
 
@@ -79,7 +79,7 @@ void CDimStandardDlg::ShowFields()
 {
     for (int i = 0; i < CDimStandardModel::kFieldCount; ++i) {
         CNumberEdit* field = m_fields[std::size_t(i)];
-        if (m_model.GetFieldSpec(i).integer)
+        if (m_model.GetFieldLimits(i).integer)
             field->SetLong(long(m_model.GetField(i)));
         else
             field->SetDouble(m_model.GetField(i));

@@ -216,7 +216,7 @@ CDimStandardModel::CDimStandardModel(const DimStandard& standard, bool withRever
 {
 }
 
-NumberFieldSpec CDimStandardModel::GetFieldSpec(int i) const
+NumberFieldLimits CDimStandardModel::GetFieldLimits(int i) const
 {
     if (i == 5 || i == 6)
         return {25, 200, 0, true};

@@ -17,18 +17,18 @@ class CZandrelDoc;
 class wxWindow;
 
 // The limits and decimals of a number field; `integer` fields show no decimals (SetLong).
-struct NumberFieldSpec {
+struct NumberFieldLimits {
     double minimum = 0;
     double maximum = 0;
     int precision = 0;
     bool integer = false;
 };
 
-// Gives a number field (CNumberField or its window) a spec's limits and decimals.
-template <class Field> void ApplyNumberFieldSpec(Field& field, const NumberFieldSpec& spec)
+// Gives a number field (CNumberField or its window) its limits and decimals.
+template <class Field> void ApplyNumberFieldLimits(Field& field, const NumberFieldLimits& limits)
 {
-    field.SetRange(spec.minimum, spec.maximum);
-    field.SetPrecision(spec.precision);
+    field.SetRange(limits.minimum, limits.maximum);
+    field.SetPrecision(limits.precision);
 }
 
 // The controls both format dialogs share, and their rules.
@@ -153,7 +153,7 @@ public:
     DimStandard working;
 
     // The limits and decimals of field i (0 to 9, in the standard's order).
-    NumberFieldSpec GetFieldSpec(int i) const;
+    NumberFieldLimits GetFieldLimits(int i) const;
     // Field i of the working standard, and back (the percentages as whole numbers).
     double GetField(int i) const;
     void SetField(int i, double value);

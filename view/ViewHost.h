@@ -7,7 +7,7 @@
 // The wx window implements it; tests use a fake.
 
 #include "platform/WinTypes.h"
-#include "view/SelectSpecialCriteria.h"
+#include "view/SelectMatchingCriteria.h"
 
 #include <cstdint>
 #include <memory>
@@ -131,8 +131,8 @@ public:
     virtual std::optional<int> AskSelectView(const CZandrelDoc& document) = 0;
     // The Select Special dialog: the criteria chosen with "Select", nothing when cancelled.
     // Select Special stays disabled while the window cannot ask.
-    virtual bool CanAskSelectSpecial() const { return false; }
-    virtual std::optional<SelectSpecialCriteria> AskSelectSpecial(CZandrelDoc&) { return std::nullopt; }
+    virtual bool CanAskSelectMatching() const { return false; }
+    virtual std::optional<SelectMatchingCriteria> AskSelectMatching(CZandrelDoc&) { return std::nullopt; }
     // The layer button's menu at a client point (its top-right corner): the chosen entry's
     // command, 0 when none was chosen.
     virtual int PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT at) { return 0; }

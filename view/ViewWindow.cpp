@@ -7,7 +7,7 @@
 #include "platform/wx/WxCmdUI.h"
 #include "view/ColumnMenu.h"
 #include "view/SaveViewDlg.h"
-#include "view/SelectSpecialDialogs.h"
+#include "view/SelectMatchingDialogs.h"
 #include "view/TransparencyBar.h"
 #include "view/SelectViewDlg.h"
 #include "view/ZandrelView.h"
@@ -428,16 +428,16 @@ std::optional<int> CViewWindow::AskSelectView(const CZandrelDoc& document)
     return dlg.Run();
 }
 
-bool CViewWindow::CanAskSelectSpecial() const
+bool CViewWindow::CanAskSelectMatching() const
 {
-    return static_cast<bool>(SelectSpecialDialog());
+    return static_cast<bool>(SelectMatchingDialog());
 }
 
-std::optional<SelectSpecialCriteria> CViewWindow::AskSelectSpecial(CZandrelDoc& document)
+std::optional<SelectMatchingCriteria> CViewWindow::AskSelectMatching(CZandrelDoc& document)
 {
-    if (!SelectSpecialDialog())
+    if (!SelectMatchingDialog())
         return std::nullopt;
-    return SelectSpecialDialog()(this, document);
+    return SelectMatchingDialog()(this, document);
 }
 
 // --- Menus ---------------------------------------------------------------------------------

@@ -51,8 +51,8 @@ public:
     void DestroyCaret() override;
     std::optional<SaveViewChoice> AskSaveView(const CZandrelDoc& document) override;
     std::optional<int> AskSelectView(const CZandrelDoc& document) override;
-    bool CanAskSelectSpecial() const override;
-    std::optional<SelectSpecialCriteria> AskSelectSpecial(CZandrelDoc& document) override;
+    bool CanAskSelectMatching() const override;
+    std::optional<SelectMatchingCriteria> AskSelectMatching(CZandrelDoc& document) override;
     int PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
     int PopupChoiceMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
     void PopupCommandMenu(const std::vector<ViewMenuItem>& items, POINT at) override;

@@ -111,7 +111,7 @@ constexpr int kCursorSystemArrow = 32512;
 constexpr int kCursorSystemNo = 32648;
 
 // Whether the shape meets the criteria (hideText: the drawing's Hide Text flag).
-bool MatchesSelectSpecial(CQVShape& shape, const SelectSpecialCriteria& criteria, bool hideText);
+bool MatchesSelectMatching(CQVShape& shape, const SelectMatchingCriteria& criteria, bool hideText);
 
 // Height of a ruler strip, in pixels.
 constexpr int kRulerSize = 18;
@@ -265,7 +265,7 @@ public:
     void SelectAll();
     void SelectNone();
     // Applies the criteria to the active layer; beeps when nothing was selected.
-    void SelectSpecial(const SelectSpecialCriteria& criteria);
+    void SelectMatching(const SelectMatchingCriteria& criteria);
     // Show Area (40507), Hide Area (40508) and the area toggle (40550).
     void ShowAreaLabels(bool show);
     void ToggleAreaLabels();

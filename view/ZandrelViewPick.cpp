@@ -410,11 +410,11 @@ void CZandrelView::RegisterEditCommands()
     OnCommand(40210, [this] {
         if (m_document == nullptr)
             return;
-        if (std::optional<SelectSpecialCriteria> criteria = m_host.AskSelectSpecial(*m_document))
-            SelectSpecial(*criteria);
+        if (std::optional<SelectMatchingCriteria> criteria = m_host.AskSelectMatching(*m_document))
+            SelectMatching(*criteria);
     });
     OnUpdate(40210, [this, layerHasShapes](CCmdUI& ui) {
-        ui.Enable(m_host.CanAskSelectSpecial() && layerHasShapes());
+        ui.Enable(m_host.CanAskSelectMatching() && layerHasShapes());
     });
 
     OnCommand(40507, [this] { ShowAreaLabels(true); });

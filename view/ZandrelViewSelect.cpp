@@ -131,7 +131,7 @@ bool SameFill(const FillModel& a, const FillModel& b)
 
 } // namespace
 
-bool MatchesSelectSpecial(CQVShape& shape, const SelectSpecialCriteria& c, bool hideText)
+bool MatchesSelectMatching(CQVShape& shape, const SelectMatchingCriteria& c, bool hideText)
 {
     const bool isText = shape.IsKindOf(RUNTIME_CLASS(CQVText));
     switch (c.kind) {
@@ -345,7 +345,7 @@ void CZandrelView::SelectNone()
     DeselectAll();
 }
 
-void CZandrelView::SelectSpecial(const SelectSpecialCriteria& criteria)
+void CZandrelView::SelectMatching(const SelectMatchingCriteria& criteria)
 {
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (layer == nullptr)
@@ -355,7 +355,7 @@ void CZandrelView::SelectSpecial(const SelectSpecialCriteria& criteria)
     // A copy: selecting changes nothing in the layer, but keep the walk independent of it.
     const std::vector<CQVShape*> shapes(layer->m_shapes.begin(), layer->m_shapes.end());
     for (CQVShape* shape : shapes)
-        if (MatchesSelectSpecial(*shape, criteria, m_document->m_hideText))
+        if (MatchesSelectMatching(*shape, criteria, m_document->m_hideText))
             SelectShape(shape, true);
     if (m_selection.empty())
         MessageBeep(MB_ICONHAND); // the error sound

@@ -283,9 +283,9 @@ TEST(DimStandardModel, FieldsClampAndShowTheirDecimals)
         SCOPED_TRACE(c.what);
         CDimStandardModel model(Standard(c.units), c.withRevert);
         CNumberField field;
-        const NumberFieldSpec spec = model.GetFieldSpec(c.field);
-        ApplyNumberFieldSpec(field, spec);
-        if (spec.integer)
+        const NumberFieldLimits limits = model.GetFieldLimits(c.field);
+        ApplyNumberFieldLimits(field, limits);
+        if (limits.integer)
             field.SetLong(long(model.GetField(c.field)));
         else
             field.SetDouble(model.GetField(c.field));

@@ -115,7 +115,7 @@ TEST_F(ViewSelectionTest, AShownAreaLabelComesAndGoesWithItsShape)
     EXPECT_EQ(v.GetSelection(), Sel({label, rect}));
 }
 
-TEST_F(ViewSelectionTest, SelectAllRunsBackToFrontAndSelectSpecialFrontToBack)
+TEST_F(ViewSelectionTest, SelectAllRunsBackToFrontAndSelectMatchingFrontToBack)
 {
     CZandrelView& v = Open(400, 300);
     CQVRectangle* front = Add(NewFilledRect(10, 10, 30, 30, kRed));
@@ -129,18 +129,18 @@ TEST_F(ViewSelectionTest, SelectAllRunsBackToFrontAndSelectSpecialFrontToBack)
     doc->m_hideText = true;
     v.SelectAll();
     EXPECT_EQ(v.GetSelection(), Sel({back, front}));
-    v.SelectSpecial({});
+    v.SelectMatching({});
     EXPECT_EQ(v.GetSelection(), Sel({front, back}));
     EXPECT_TRUE(beeper.beeps.empty());
 
     // "Text" while texts are hidden: nothing, and a beep.
-    SelectSpecialCriteria texts;
+    SelectMatchingCriteria texts;
     texts.kind = 1;
-    v.SelectSpecial(texts);
+    v.SelectMatching(texts);
     EXPECT_TRUE(v.GetSelection().empty());
     EXPECT_EQ(beeper.beeps, (std::vector<std::uint32_t>{MB_ICONHAND}));
     doc->m_hideText = false;
-    v.SelectSpecial(texts);
+    v.SelectMatching(texts);
     EXPECT_EQ(v.GetSelection(), Sel({text}));
 
     // Select None files a reselection and empties; Select All only cuts the redo part.
@@ -186,7 +186,7 @@ TEST_F(ViewSelectionTest, DuplicateOffsetIsOneSnapGridStep)
     }
 }
 
-TEST_F(ViewSelectionTest, SelectSpecialCriteria)
+TEST_F(ViewSelectionTest, SelectMatchingCriteria)
 {
     CZandrelView& v = Open(400, 300);
     auto* closed = Add(new CQVPolygonShape(1, 3, true));
@@ -211,22 +211,22 @@ TEST_F(ViewSelectionTest, SelectSpecialCriteria)
     for (CQVShape* s : Layer().m_shapes)
         s->UpdateExtents();
 
-    const auto select = [&](SelectSpecialCriteria c) {
-        v.SelectSpecial(c);
+    const auto select = [&](SelectMatchingCriteria c) {
+        v.SelectMatching(c);
         return v.GetSelection();
     };
-    SelectSpecialCriteria c;
+    SelectMatchingCriteria c;
     c.kind = 2;
     c.subKind = 10;
     EXPECT_EQ(select(c), Sel({closed}));
     c.subKind = 11;
     EXPECT_EQ(select(c), Sel({open}));
 
-    SelectSpecialCriteria fill;
+    SelectMatchingCriteria fill;
     fill.fillOn = true;
     fill.fillValue = 4;
     EXPECT_EQ(select(fill), Sel({red}));
-    SelectSpecialCriteria pen;
+    SelectMatchingCriteria pen;
     pen.penOn = true;
     pen.penValue = 2;
     pen.weightOn = true;
@@ -237,14 +237,14 @@ TEST_F(ViewSelectionTest, SelectSpecialCriteria)
     pen.penPattern = true; // the same number as a pattern index is another pen
     EXPECT_TRUE(select(pen).empty());
 
-    SelectSpecialCriteria info;
+    SelectMatchingCriteria info;
     info.infoOn[1] = true;
     info.infoText[1] = "Pump";
     EXPECT_EQ(select(info), Sel({named}));
-    EXPECT_FALSE(MatchesSelectSpecial(*group, fill, false));
+    EXPECT_FALSE(MatchesSelectMatching(*group, fill, false));
 }
 
-TEST_F(ViewSelectionTest, SelectSpecialDimensionSubKinds)
+TEST_F(ViewSelectionTest, SelectMatchingDimensionSubKinds)
 {
     auto line = [](int kind) {
         auto* d = new CQVLineDim();
@@ -264,17 +264,17 @@ TEST_F(ViewSelectionTest, SelectSpecialDimensionSubKinds)
     };
     for (int sub = 1; sub <= 8; ++sub)
         for (int i = 0; i < 8; ++i) {
-            SelectSpecialCriteria c;
+            SelectMatchingCriteria c;
             c.kind = 3;
             c.subKind = sub;
-            EXPECT_EQ(MatchesSelectSpecial(*shapes[i], c, false), i == sub - 1) << sub << " " << i;
+            EXPECT_EQ(MatchesSelectMatching(*shapes[i], c, false), i == sub - 1) << sub << " " << i;
             c.subKind = 0;
-            EXPECT_TRUE(MatchesSelectSpecial(*shapes[i], c, false));
+            EXPECT_TRUE(MatchesSelectMatching(*shapes[i], c, false));
         }
-    SelectSpecialCriteria general;
+    SelectMatchingCriteria general;
     general.kind = 2;
     general.subKind = 0;
-    EXPECT_FALSE(MatchesSelectSpecial(*shapes[0], general, false));
+    EXPECT_FALSE(MatchesSelectMatching(*shapes[0], general, false));
 }
 
 TEST_F(ViewSelectionTest, ShowAndHideAreaAreRecordedAndUndone)

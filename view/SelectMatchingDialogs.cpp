@@ -1,4 +1,4 @@
-#include "view/SelectSpecialDialogs.h"
+#include "view/SelectMatchingDialogs.h"
 
 #include "view/LineStyleMenu.h"
 #include "view/PickerCells.h"
@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace SC = SelectSpecialControl;
+namespace SC = SelectMatchingControl;
 
 namespace {
 
@@ -27,12 +27,12 @@ std::vector<std::string> Strings(UINT first, UINT last)
 
 } // namespace
 
-std::vector<std::string> CSelectSpecialDlgModel::KindTexts()
+std::vector<std::string> CSelectMatchingDlgModel::KindTexts()
 {
     return Strings(497, 500);
 }
 
-void CSelectSpecialDlgModel::ChooseKind(int kind)
+void CSelectMatchingDlgModel::ChooseKind(int kind)
 {
     m_criteria.kind = kind;
     m_subKinds.clear();
@@ -43,15 +43,15 @@ void CSelectSpecialDlgModel::ChooseKind(int kind)
     m_criteria.subKind = m_subKinds.empty() ? -1 : 0;
 }
 
-void CSelectSpecialDlgModel::ChooseSubKind(int row)
+void CSelectMatchingDlgModel::ChooseSubKind(int row)
 {
     if (row >= 0 && row < static_cast<int>(m_subKinds.size()))
         m_criteria.subKind = row;
 }
 
-void CSelectSpecialDlgModel::Click(int controlId, bool checked)
+void CSelectMatchingDlgModel::Click(int controlId, bool checked)
 {
-    SelectSpecialCriteria& c = m_criteria;
+    SelectMatchingCriteria& c = m_criteria;
     switch (controlId) {
     case SC::kPenOn:
         c.penOn = checked;
@@ -80,9 +80,9 @@ void CSelectSpecialDlgModel::Click(int controlId, bool checked)
     }
 }
 
-bool CSelectSpecialDlgModel::IsChecked(int controlId) const
+bool CSelectMatchingDlgModel::IsChecked(int controlId) const
 {
-    const SelectSpecialCriteria& c = m_criteria;
+    const SelectMatchingCriteria& c = m_criteria;
     switch (controlId) {
     case SC::kPenOn:
         return c.penOn;
@@ -105,9 +105,9 @@ bool CSelectSpecialDlgModel::IsChecked(int controlId) const
     }
 }
 
-bool CSelectSpecialDlgModel::IsEnabled(int controlId) const
+bool CSelectMatchingDlgModel::IsEnabled(int controlId) const
 {
-    const SelectSpecialCriteria& c = m_criteria;
+    const SelectMatchingCriteria& c = m_criteria;
     switch (controlId) {
     case SC::kPenColor:
     case SC::kPenPattern:
@@ -132,29 +132,29 @@ bool CSelectSpecialDlgModel::IsEnabled(int controlId) const
     }
 }
 
-void CSelectSpecialDlgModel::ChooseFromPicker(int swatchId, UINT commandId)
+void CSelectMatchingDlgModel::ChooseFromPicker(int swatchId, UINT commandId)
 {
-    SelectSpecialCriteria& c = m_criteria;
+    SelectMatchingCriteria& c = m_criteria;
     const int id = static_cast<int>(commandId);
     const bool pen = swatchId == SC::kPenColorSwatch || swatchId == SC::kPenPatternSwatch;
     int index = -1;
     switch (swatchId) {
     case SC::kPenColorSwatch:
     case SC::kFillColorSwatch:
-        if (const auto entry = ListCommandIds::EntryIndex(kSelectSpecialColorBase, commandId))
+        if (const auto entry = ListCommandIds::EntryIndex(kSelectMatchingColorBase, commandId))
             index = static_cast<int>(*entry);
         break;
     case SC::kPenPatternSwatch:
     case SC::kFillPatternSwatch:
-        index = id - static_cast<int>(kSelectSpecialPatternBase) - 1;
+        index = id - static_cast<int>(kSelectMatchingPatternBase) - 1;
         break;
     case SC::kWeightSwatch:
-        if (const int cell = id - static_cast<int>(kSelectSpecialWeightBase);
+        if (const int cell = id - static_cast<int>(kSelectMatchingWeightBase);
             cell >= 0 && cell < static_cast<int>(kWeightCodes.size()))
             c.weightCode = kWeightCodes[std::size_t(cell)];
         return;
     case SC::kDashSwatch:
-        if (const int row = id - static_cast<int>(kSelectSpecialDashBase);
+        if (const int row = id - static_cast<int>(kSelectMatchingDashBase);
             row >= 0 && row < CLineStyleMenu::kDashRows)
             c.dashIndex = row;
         return;
@@ -166,33 +166,33 @@ void CSelectSpecialDlgModel::ChooseFromPicker(int swatchId, UINT commandId)
         (pen ? c.penValue : c.fillValue) = index;
 }
 
-UINT CSelectSpecialDlgModel::GetMarkedId(int swatchId) const
+UINT CSelectMatchingDlgModel::GetMarkedId(int swatchId) const
 {
-    const SelectSpecialCriteria& c = m_criteria;
+    const SelectMatchingCriteria& c = m_criteria;
     switch (swatchId) {
     case SC::kPenColorSwatch:
     case SC::kFillColorSwatch: {
         // The colour picker names every colour, past the first 999 too.
         const int value = swatchId == SC::kPenColorSwatch ? c.penValue : c.fillValue;
-        return value < 0 ? kSelectSpecialColorBase
-                         : ListCommandIds::EntryCommand(kSelectSpecialColorBase, std::size_t(value));
+        return value < 0 ? kSelectMatchingColorBase
+                         : ListCommandIds::EntryCommand(kSelectMatchingColorBase, std::size_t(value));
     }
     case SC::kPenPatternSwatch:
-        return kSelectSpecialPatternBase + 1 + UINT(c.penValue);
+        return kSelectMatchingPatternBase + 1 + UINT(c.penValue);
     case SC::kFillPatternSwatch:
-        return kSelectSpecialPatternBase + 1 + UINT(c.fillValue);
+        return kSelectMatchingPatternBase + 1 + UINT(c.fillValue);
     case SC::kWeightSwatch: {
         const auto at = std::find(kWeightCodes.begin(), kWeightCodes.end(), c.weightCode);
-        return at == kWeightCodes.end() ? 0 : kSelectSpecialWeightBase + UINT(at - kWeightCodes.begin());
+        return at == kWeightCodes.end() ? 0 : kSelectMatchingWeightBase + UINT(at - kWeightCodes.begin());
     }
     case SC::kDashSwatch:
-        return kSelectSpecialDashBase + UINT(c.dashIndex);
+        return kSelectMatchingDashBase + UINT(c.dashIndex);
     default:
         return 0;
     }
 }
 
-void CSelectSpecialDlgModel::SetObjectInfo(const std::array<bool, 5>& on,
+void CSelectMatchingDlgModel::SetObjectInfo(const std::array<bool, 5>& on,
                                            const std::array<std::string, 5>& text)
 {
     m_criteria.infoOn = on;
@@ -218,7 +218,7 @@ std::array<std::string, 5> CSelectObjectInfoDlgModel::GetTexts() const
     return texts;
 }
 
-void PaintSelectSpecialSwatch(CDC& dc, int swatchId, const RECT& rect, const SelectSpecialCriteria& c,
+void PaintSelectMatchingSwatch(CDC& dc, int swatchId, const RECT& rect, const SelectMatchingCriteria& c,
                               CZandrelDoc& document)
 {
     dc.FillSolidRect(rect, RGB(255, 255, 255));
@@ -261,8 +261,8 @@ void PaintSelectSpecialSwatch(CDC& dc, int swatchId, const RECT& rect, const Sel
     }
 }
 
-SelectSpecialDialogRunner& SelectSpecialDialog()
+SelectMatchingDialogRunner& SelectMatchingDialog()
 {
-    static SelectSpecialDialogRunner runner;
+    static SelectMatchingDialogRunner runner;
     return runner;
 }

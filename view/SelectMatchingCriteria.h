@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-struct SelectSpecialCriteria {
+struct SelectMatchingCriteria {
     int kind = 0;     // 0 all, 1 text, 2 general shape, 3 dimension
     int subKind = -1; // the row of the kind's sub-kind list
     bool penOn = false;

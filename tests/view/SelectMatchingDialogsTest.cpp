@@ -8,22 +8,22 @@
 #include "view/ColorMenu.h"
 #include "view/LineStyleMenu.h"
 #include "view/PatternMenu.h"
-#include "view/SelectSpecialDialogs.h"
+#include "view/SelectMatchingDialogs.h"
 
 #include "platform/GdiObject.h"
 
 #include <gtest/gtest.h>
 
 using namespace viewtest;
-namespace SC = SelectSpecialControl;
+namespace SC = SelectMatchingControl;
 
 namespace {
 
-TEST(SelectSpecialDlgModel, KindListFillsShowsAndHidesTheSubKindList)
+TEST(SelectMatchingDlgModel, KindListFillsShowsAndHidesTheSubKindList)
 {
-    EXPECT_EQ(CSelectSpecialDlgModel::KindTexts(),
+    EXPECT_EQ(CSelectMatchingDlgModel::KindTexts(),
               (std::vector<std::string>{"All", "Text", "General Shape", "Dimension"}));
-    CSelectSpecialDlgModel model;
+    CSelectMatchingDlgModel model;
     EXPECT_FALSE(model.IsSubKindShown());
     EXPECT_EQ(model.GetCriteria().subKind, -1);
 
@@ -58,19 +58,19 @@ TEST(SelectSpecialDlgModel, KindListFillsShowsAndHidesTheSubKindList)
     }
 }
 
-TEST(SelectSpecialDlgModel, RadioButtonsAndSwatchesTakeClicksOnlyWhileTheirCriterionIsTicked)
+TEST(SelectMatchingDlgModel, RadioButtonsAndSwatchesTakeClicksOnlyWhileTheirCriterionIsTicked)
 {
     const int controls[] = {SC::kPenColor,     SC::kPenPattern,  SC::kPenColorSwatch,  SC::kPenPatternSwatch,
                             SC::kFillColor,    SC::kFillPattern, SC::kFillColorSwatch, SC::kFillPatternSwatch,
                             SC::kWeightSwatch, SC::kDashSwatch};
-    const auto enabled = [&](const CSelectSpecialDlgModel& model) {
+    const auto enabled = [&](const CSelectMatchingDlgModel& model) {
         std::vector<int> ids;
         for (const int id : controls)
             if (model.IsEnabled(id))
                 ids.push_back(id);
         return ids;
     };
-    CSelectSpecialDlgModel model;
+    CSelectMatchingDlgModel model;
     EXPECT_TRUE(enabled(model).empty()); // the dialog opens with all of them disabled
 
     struct Step {
@@ -101,17 +101,17 @@ TEST(SelectSpecialDlgModel, RadioButtonsAndSwatchesTakeClicksOnlyWhileTheirCrite
     model.Click(SC::kPenOn, true);
     EXPECT_TRUE(model.IsChecked(SC::kPenPattern));
     EXPECT_FALSE(model.IsChecked(SC::kPenColor));
-    const SelectSpecialCriteria& c = model.GetCriteria();
+    const SelectMatchingCriteria& c = model.GetCriteria();
     EXPECT_TRUE(c.penOn && c.penPattern && c.dashOn);
     EXPECT_FALSE(c.fillOn || c.fillPattern || c.weightOn);
 }
 
-class SelectSpecialPickerTest : public ViewTest {};
+class SelectMatchingPickerTest : public ViewTest {};
 
-TEST_F(SelectSpecialPickerTest, ColourAndPatternCellsChooseTheEntryTheyShowAndTheNoneCellNothing)
+TEST_F(SelectMatchingPickerTest, ColourAndPatternCellsChooseTheEntryTheyShowAndTheNoneCellNothing)
 {
     Open(200, 200);
-    CSelectSpecialDlgModel model;
+    CSelectMatchingDlgModel model;
     const CPalette* palette = doc->GetColorPalette();
     ASSERT_NE(palette, nullptr);
     ASSERT_GT(palette->GetEntryCount(), 6);
@@ -119,7 +119,7 @@ TEST_F(SelectSpecialPickerTest, ColourAndPatternCellsChooseTheEntryTheyShowAndTh
     for (const int swatch : {SC::kPenColorSwatch, SC::kFillColorSwatch}) {
         const bool pen = swatch == SC::kPenColorSwatch;
         CColorMenu menu;
-        menu.Create(palette, pen ? 1107 : 1105, kSelectSpecialColorBase);
+        menu.Create(palette, pen ? 1107 : 1105, kSelectMatchingColorBase);
         // The marked cell shows the current value's colour (pen 1, fill 0 at first).
         const int current = pen ? 1 : 0;
         const int marked = menu.FindItem(model.GetMarkedId(swatch));
@@ -130,20 +130,20 @@ TEST_F(SelectSpecialPickerTest, ColourAndPatternCellsChooseTheEntryTheyShowAndTh
         const COLORREF six = ResolvePaletteColor(palette, COLORREF(kPaletteRef + 6));
         const auto cell =
             std::find_if(menu.GetItems().begin(), menu.GetItems().end(), [&](const PickerItem& item) {
-                return !item.grayed && item.id > kSelectSpecialColorBase && COLORREF(item.data) == six;
+                return !item.grayed && item.id > kSelectMatchingColorBase && COLORREF(item.data) == six;
             });
         ASSERT_NE(cell, menu.GetItems().end());
         model.ChooseFromPicker(swatch, cell->id);
         EXPECT_EQ(pen ? model.GetCriteria().penValue : model.GetCriteria().fillValue, 6);
         // The "none" cell is no palette entry: the value stays.
-        model.ChooseFromPicker(swatch, kSelectSpecialColorBase);
+        model.ChooseFromPicker(swatch, kSelectMatchingColorBase);
         EXPECT_EQ(pen ? model.GetCriteria().penValue : model.GetCriteria().fillValue, 6);
         EXPECT_EQ(model.GetMarkedId(swatch), cell->id);
 
         // The swatch shows that colour.
         host.Resize({40, 20});
         auto dc = host.CreateClientDC();
-        PaintSelectSpecialSwatch(*dc, swatch, RECT{0, 0, 40, 20}, model.GetCriteria(), *doc);
+        PaintSelectMatchingSwatch(*dc, swatch, RECT{0, 0, 40, 20}, model.GetCriteria(), *doc);
         dc.reset();
         EXPECT_EQ(host.Pixel(20, 10), six);
     }
@@ -151,26 +151,26 @@ TEST_F(SelectSpecialPickerTest, ColourAndPatternCellsChooseTheEntryTheyShowAndTh
     const CPackedItemArray& list = doc->GetFillList();
     ASSERT_GT(list.size(), 3u);
     CPatternMenu patterns;
-    patterns.Create(list.data(), int(list.size()), 1110, kSelectSpecialPatternBase, 800);
+    patterns.Create(list.data(), int(list.size()), 1110, kSelectMatchingPatternBase, 800);
     // Cell i + 1 shows entry i: its id chooses i and is the one marked afterwards.
     const int entry = int(list.size()) - 1;
-    const int cell = patterns.FindItem(kSelectSpecialPatternBase + 1 + UINT(entry));
+    const int cell = patterns.FindItem(kSelectMatchingPatternBase + 1 + UINT(entry));
     ASSERT_GE(cell, 0);
     EXPECT_EQ(patterns.GetItems()[std::size_t(cell)].data, entry + 1);
-    model.ChooseFromPicker(SC::kPenPatternSwatch, kSelectSpecialPatternBase + 1 + UINT(entry));
+    model.ChooseFromPicker(SC::kPenPatternSwatch, kSelectMatchingPatternBase + 1 + UINT(entry));
     EXPECT_EQ(model.GetCriteria().penValue, entry);
-    EXPECT_EQ(model.GetMarkedId(SC::kPenPatternSwatch), kSelectSpecialPatternBase + 1 + UINT(entry));
-    model.ChooseFromPicker(SC::kPenPatternSwatch, kSelectSpecialPatternBase);
+    EXPECT_EQ(model.GetMarkedId(SC::kPenPatternSwatch), kSelectMatchingPatternBase + 1 + UINT(entry));
+    model.ChooseFromPicker(SC::kPenPatternSwatch, kSelectMatchingPatternBase);
     EXPECT_EQ(model.GetCriteria().penValue, entry);
 }
 
-TEST(SelectSpecialDlgModel, AColourPastTheNineHundredNinetyNinthIsChosenAndMarked)
+TEST(SelectMatchingDlgModel, AColourPastTheNineHundredNinetyNinthIsChosenAndMarked)
 {
     CPalette palette;
     ASSERT_TRUE(palette.CreatePalette(std::vector<PALETTEENTRY>(1200, PALETTEENTRY{1, 2, 3, 0})));
     CColorMenu menu;
-    menu.CreateWithTitle(&palette, "Colors", kSelectSpecialColorBase);
-    CSelectSpecialDlgModel model;
+    menu.CreateWithTitle(&palette, "Colors", kSelectMatchingColorBase);
+    CSelectMatchingDlgModel model;
     for (const int colour : {998, 999, 1099}) {
         const int cell = colour + 1;
         const auto item =
@@ -183,37 +183,37 @@ TEST(SelectSpecialDlgModel, AColourPastTheNineHundredNinetyNinthIsChosenAndMarke
     }
 }
 
-TEST(SelectSpecialDlgModel, LineWeightCellsChooseTheirWidthCodesAndDashRowsTheirRow)
+TEST(SelectMatchingDlgModel, LineWeightCellsChooseTheirWidthCodesAndDashRowsTheirRow)
 {
-    CSelectSpecialDlgModel model;
+    CSelectMatchingDlgModel model;
     // The initial one-point code is the fourth cell.
-    EXPECT_EQ(model.GetMarkedId(SC::kWeightSwatch), kSelectSpecialWeightBase + 3);
+    EXPECT_EQ(model.GetMarkedId(SC::kWeightSwatch), kSelectMatchingWeightBase + 3);
     const int codes[] = {129, 161, 193, 1, 2, 3, 5, 7, 9, 11, 13};
     for (int cell = 0; cell < 11; ++cell) {
-        model.ChooseFromPicker(SC::kWeightSwatch, kSelectSpecialWeightBase + UINT(cell));
+        model.ChooseFromPicker(SC::kWeightSwatch, kSelectMatchingWeightBase + UINT(cell));
         EXPECT_EQ(model.GetCriteria().weightCode, codes[cell]);
-        EXPECT_EQ(model.GetMarkedId(SC::kWeightSwatch), kSelectSpecialWeightBase + UINT(cell));
+        EXPECT_EQ(model.GetMarkedId(SC::kWeightSwatch), kSelectMatchingWeightBase + UINT(cell));
     }
-    model.ChooseFromPicker(SC::kWeightSwatch, kSelectSpecialWeightBase + 11); // no such cell
+    model.ChooseFromPicker(SC::kWeightSwatch, kSelectMatchingWeightBase + 11); // no such cell
     EXPECT_EQ(model.GetCriteria().weightCode, 13);
 
-    EXPECT_EQ(model.GetMarkedId(SC::kDashSwatch), kSelectSpecialDashBase); // the solid row
+    EXPECT_EQ(model.GetMarkedId(SC::kDashSwatch), kSelectMatchingDashBase); // the solid row
     CLineStyleMenu styles;
     BYTE table[256] = {};
-    styles.Create(table, kSelectSpecialDashBase, true);
+    styles.Create(table, kSelectMatchingDashBase, true);
     EXPECT_EQ(styles.GetItemCount(), 16); // the solid style included
-    model.ChooseFromPicker(SC::kDashSwatch, kSelectSpecialDashBase + 15);
+    model.ChooseFromPicker(SC::kDashSwatch, kSelectMatchingDashBase + 15);
     EXPECT_EQ(model.GetCriteria().dashIndex, 15);
-    model.ChooseFromPicker(SC::kDashSwatch, kSelectSpecialDashBase + 16);
+    model.ChooseFromPicker(SC::kDashSwatch, kSelectMatchingDashBase + 16);
     EXPECT_EQ(model.GetCriteria().dashIndex, 15);
 }
 
-TEST_F(SelectSpecialPickerTest, ObjectInformationLabelsTheDrawingsFieldsAndCarriesExactTexts)
+TEST_F(SelectMatchingPickerTest, ObjectInformationLabelsTheDrawingsFieldsAndCarriesExactTexts)
 {
     Open(200, 200);
     doc->m_fieldNames[2] = "Maker";
-    CSelectSpecialDlgModel model;
-    const SelectSpecialCriteria& c = model.GetCriteria();
+    CSelectMatchingDlgModel model;
+    const SelectMatchingCriteria& c = model.GetCriteria();
     CSelectObjectInfoDlgModel info(doc->m_fieldNames, c.infoOn, c.infoText);
     const char* labels[] = {"Name:", "F2:", "Maker:", "F4:", "F5:"};
     for (int i = 0; i < 5; ++i) {

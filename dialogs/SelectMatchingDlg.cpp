@@ -1,4 +1,4 @@
-#include "dialogs/SelectSpecialDlg.h"
+#include "dialogs/SelectMatchingDlg.h"
 
 #include "view/BitmapMenu.h"
 #include "view/ColorMenu.h"
@@ -20,7 +20,7 @@
 
 #include <utility>
 
-namespace SC = SelectSpecialControl;
+namespace SC = SelectMatchingControl;
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr int kLineWeightBitmap = 3046;
 // A swatch of the dialog: paints the criterion's value and reports clicks while enabled.
 class CCriterionSwatch : public CSurfaceWindow {
 public:
-    CCriterionSwatch(wxWindow* parent, int id, const wxSize& size, CSelectSpecialDlgModel& model,
+    CCriterionSwatch(wxWindow* parent, int id, const wxSize& size, CSelectMatchingDlgModel& model,
                      CZandrelDoc& document)
         : CSurfaceWindow(parent, id, wxDefaultPosition, size, wxBORDER_SIMPLE), m_model(model),
           m_document(document)
@@ -41,7 +41,7 @@ public:
             const wxSize size = GetClientSize();
             const wxPoint p = event.GetPosition();
             if (pressed && IsEnabled() && p.x >= 0 && p.y >= 0 && p.x < size.x && p.y < size.y)
-                static_cast<CSelectSpecialDlg*>(wxGetTopLevelParent(this))->OnControl(GetId());
+                static_cast<CSelectMatchingDlg*>(wxGetTopLevelParent(this))->OnControl(GetId());
         });
     }
 
@@ -59,18 +59,18 @@ protected:
         if (!IsEnabled())
             dc->FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
         else
-            PaintSelectSpecialSwatch(*dc, GetId(), client, m_model.GetCriteria(), m_document);
+            PaintSelectMatchingSwatch(*dc, GetId(), client, m_model.GetCriteria(), m_document);
     }
 
 private:
-    CSelectSpecialDlgModel& m_model;
+    CSelectMatchingDlgModel& m_model;
     CZandrelDoc& m_document;
     bool m_pressed = false;
 };
 
 } // namespace
 
-CSelectSpecialDlg::CSelectSpecialDlg(wxWindow* parent, CZandrelDoc& document)
+CSelectMatchingDlg::CSelectMatchingDlg(wxWindow* parent, CZandrelDoc& document)
     : wxDialog(parent, wxID_ANY, "Select Special"), m_document(document)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
@@ -78,7 +78,7 @@ CSelectSpecialDlg::CSelectSpecialDlg(wxWindow* parent, CZandrelDoc& document)
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
     typeRow->Add(new wxStaticText(this, wxID_ANY, "Type:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_kinds = new wxChoice(this, SC::kKindList);
-    for (const std::string& text : CSelectSpecialDlgModel::KindTexts())
+    for (const std::string& text : CSelectMatchingDlgModel::KindTexts())
         m_kinds->Append(wxString::FromUTF8(text));
     m_kinds->SetSelection(0);
     typeRow->Add(m_kinds, 0, wxRIGHT, 6);
@@ -142,13 +142,13 @@ CSelectSpecialDlg::CSelectSpecialDlg(wxWindow* parent, CZandrelDoc& document)
     Fit();
 }
 
-wxWindow* CSelectSpecialDlg::GetControl(int id) const
+wxWindow* CSelectMatchingDlg::GetControl(int id) const
 {
     const auto found = m_controls.find(id);
     return found != m_controls.end() ? found->second : nullptr;
 }
 
-void CSelectSpecialDlg::OnControl(int id)
+void CSelectMatchingDlg::OnControl(int id)
 {
     switch (id) {
     case SC::kKindList:
@@ -185,7 +185,7 @@ void CSelectSpecialDlg::OnControl(int id)
     UpdateControls();
 }
 
-void CSelectSpecialDlg::UpdateControls()
+void CSelectMatchingDlg::UpdateControls()
 {
     m_subKinds->Show(m_model.IsSubKindShown());
     for (const int id : {SC::kPenColor, SC::kPenPattern, SC::kFillColor, SC::kFillPattern}) {
@@ -202,7 +202,7 @@ void CSelectSpecialDlg::UpdateControls()
     Layout();
 }
 
-void CSelectSpecialDlg::PopUpPicker(int swatchId)
+void CSelectMatchingDlg::PopUpPicker(int swatchId)
 {
     const bool pen = swatchId == SC::kPenColorSwatch || swatchId == SC::kPenPatternSwatch;
     UINT firstId = 0;
@@ -211,7 +211,7 @@ void CSelectSpecialDlg::PopUpPicker(int swatchId)
     case SC::kPenColorSwatch:
     case SC::kFillColorSwatch: {
         CColorMenu colors;
-        firstId = kSelectSpecialColorBase;
+        firstId = kSelectMatchingColorBase;
         colors.Create(m_document.GetColorPalette(), pen ? 1107 : 1105, firstId);
         colors.CheckItem(m_model.GetMarkedId(swatchId));
         // The chosen cell's own id: past the 999th colour it is no longer first id + cell.
@@ -223,15 +223,15 @@ void CSelectSpecialDlg::PopUpPicker(int swatchId)
     case SC::kFillPatternSwatch: {
         const CPackedItemArray& list = m_document.GetFillList();
         CPatternMenu patterns;
-        firstId = kSelectSpecialPatternBase;
+        firstId = kSelectMatchingPatternBase;
         patterns.Create(list.data(), static_cast<int>(list.size()), pen ? 1110 : 1108, firstId);
         patterns.CheckItem(m_model.GetMarkedId(swatchId));
         cell = patterns.SelectItem(this);
         break;
     }
     case SC::kWeightSwatch: {
-        firstId = kSelectSpecialWeightBase;
-        CBitmapMenu weights(kLineWeightBitmap, static_cast<int>(CSelectSpecialDlgModel::kWeightCodes.size()),
+        firstId = kSelectMatchingWeightBase;
+        CBitmapMenu weights(kLineWeightBitmap, static_cast<int>(CSelectMatchingDlgModel::kWeightCodes.size()),
                             firstId);
         weights.CheckItem(m_model.GetMarkedId(swatchId));
         cell = weights.SelectItem(this);
@@ -239,7 +239,7 @@ void CSelectSpecialDlg::PopUpPicker(int swatchId)
     }
     case SC::kDashSwatch: {
         CLineStyleMenu styles;
-        firstId = kSelectSpecialDashBase;
+        firstId = kSelectMatchingDashBase;
         styles.Create(m_document.GetDashTable(), firstId, true);
         styles.CheckItem(m_model.GetMarkedId(swatchId));
         cell = styles.SelectItem(this);
@@ -252,16 +252,16 @@ void CSelectSpecialDlg::PopUpPicker(int swatchId)
         m_model.ChooseFromPicker(swatchId, firstId + UINT(cell));
 }
 
-void CSelectSpecialDlg::RunObjectInfo()
+void CSelectMatchingDlg::RunObjectInfo()
 {
-    const SelectSpecialCriteria& criteria = m_model.GetCriteria();
+    const SelectMatchingCriteria& criteria = m_model.GetCriteria();
     CSelectObjectInfoDlgModel info(m_document.m_fieldNames, criteria.infoOn, criteria.infoText);
     CSelectObjectInfoDlg dialog(this, info);
     if (dialog.ShowModal() == wxID_OK)
         m_model.SetObjectInfo(info.GetFlags(), info.GetTexts());
 }
 
-std::optional<SelectSpecialCriteria> CSelectSpecialDlg::Run()
+std::optional<SelectMatchingCriteria> CSelectMatchingDlg::Run()
 {
     if (ShowModal() != wxID_OK)
         return std::nullopt;
@@ -294,10 +294,10 @@ bool CSelectObjectInfoDlg::TransferDataFromWindow()
     return true;
 }
 
-void InstallSelectSpecialDialog()
+void InstallSelectMatchingDialog()
 {
-    SelectSpecialDialog() = [](wxWindow* parent, CZandrelDoc& document) {
-        CSelectSpecialDlg dialog(parent, document);
+    SelectMatchingDialog() = [](wxWindow* parent, CZandrelDoc& document) {
+        CSelectMatchingDlg dialog(parent, document);
         return dialog.Run();
     };
 }

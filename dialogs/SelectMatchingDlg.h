@@ -4,7 +4,7 @@
 // fill, line weight, dash style and object information) and the Object Information dialog it
 // opens. The rules are the models'; these windows only show them.
 
-#include "view/SelectSpecialDialogs.h"
+#include "view/SelectMatchingDialogs.h"
 
 #include <wx/dialog.h>
 
@@ -16,14 +16,14 @@ class wxChoice;
 class wxRadioButton;
 class wxTextCtrl;
 
-class CSelectSpecialDlg : public wxDialog {
+class CSelectMatchingDlg : public wxDialog {
 public:
-    CSelectSpecialDlg(wxWindow* parent, CZandrelDoc& document);
+    CSelectMatchingDlg(wxWindow* parent, CZandrelDoc& document);
 
     // Shows the dialog; the criteria on "Select", nothing on Cancel.
-    std::optional<SelectSpecialCriteria> Run();
+    std::optional<SelectMatchingCriteria> Run();
 
-    CSelectSpecialDlgModel& GetModel() { return m_model; }
+    CSelectMatchingDlgModel& GetModel() { return m_model; }
     // A control by its id (the lists, check boxes, radio buttons, swatches, "Object Info...").
     wxWindow* GetControl(int id) const;
 
@@ -36,7 +36,7 @@ private:
     void RunObjectInfo();
 
     CZandrelDoc& m_document;
-    CSelectSpecialDlgModel m_model;
+    CSelectMatchingDlgModel m_model;
     wxChoice* m_kinds = nullptr;
     wxChoice* m_subKinds = nullptr;
     std::map<int, wxWindow*> m_controls;
@@ -59,4 +59,4 @@ private:
 };
 
 // Drawing windows ask with this dialog.
-void InstallSelectSpecialDialog();
+void InstallSelectMatchingDialog();

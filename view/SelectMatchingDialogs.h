@@ -5,7 +5,7 @@
 // swatch pictures, and the criteria handed to the view. Every opening starts from the initial
 // criteria; nothing is kept between uses.
 
-#include "view/SelectSpecialCriteria.h"
+#include "view/SelectMatchingCriteria.h"
 
 #include "platform/WinTypes.h"
 
@@ -20,7 +20,7 @@ class CZandrelDoc;
 class wxWindow;
 
 // The controls of the Select Special dialog.
-namespace SelectSpecialControl {
+namespace SelectMatchingControl {
 constexpr int kKindList = 1101;
 constexpr int kSubKindList = 1102;
 constexpr int kPenOn = 182;
@@ -38,22 +38,22 @@ constexpr int kWeightSwatch = 1112;
 constexpr int kDashOn = 1113;
 constexpr int kDashSwatch = 1114;
 constexpr int kObjectInfo = 191;
-} // namespace SelectSpecialControl
+} // namespace SelectMatchingControl
 
 // The first command ids of the pickers: a colour or pattern cell's id is the first id + 1 +
 // its index (the "none" cell before them cannot be chosen), a dash row's the first id + row.
-constexpr UINT kSelectSpecialColorBase = 47000;
-constexpr UINT kSelectSpecialPatternBase = 42000;
-constexpr UINT kSelectSpecialDashBase = 33000;
-constexpr UINT kSelectSpecialWeightBase = 1; // cell i is base + i
+constexpr UINT kSelectMatchingColorBase = 47000;
+constexpr UINT kSelectMatchingPatternBase = 42000;
+constexpr UINT kSelectMatchingDashBase = 33000;
+constexpr UINT kSelectMatchingWeightBase = 1; // cell i is base + i
 
-class CSelectSpecialDlgModel {
+class CSelectMatchingDlgModel {
 public:
     // The pen width codes of the line-weight menu's cells, top to bottom: 0.24, 0.5 and 0.75
     // point, then whole points.
     static constexpr std::array<int, 11> kWeightCodes{129, 161, 193, 1, 2, 3, 5, 7, 9, 11, 13};
 
-    CSelectSpecialDlgModel() = default;
+    CSelectMatchingDlgModel() = default;
 
     // "All", "Text", "General Shape", "Dimension" (UTF-8).
     static std::vector<std::string> KindTexts();
@@ -82,10 +82,10 @@ public:
     // The object-information criteria, as the Object Information dialog sets them.
     void SetObjectInfo(const std::array<bool, 5>& on, const std::array<std::string, 5>& text);
 
-    const SelectSpecialCriteria& GetCriteria() const { return m_criteria; }
+    const SelectMatchingCriteria& GetCriteria() const { return m_criteria; }
 
 private:
-    SelectSpecialCriteria m_criteria;
+    SelectMatchingCriteria m_criteria;
     std::vector<std::string> m_subKinds;
 };
 
@@ -117,11 +117,11 @@ private:
 
 // Paints a swatch of the dialog (a colour, a pattern of the drawing's fill list, a line
 // weight or a dash style) showing the criteria's current value.
-void PaintSelectSpecialSwatch(CDC& dc, int swatchId, const RECT& rect, const SelectSpecialCriteria& criteria,
+void PaintSelectMatchingSwatch(CDC& dc, int swatchId, const RECT& rect, const SelectMatchingCriteria& criteria,
                               CZandrelDoc& document);
 
 // The dialog that drawing windows ask with: installed at start-up by the dialog's layer.
 // Answers the criteria chosen with "Select", nothing when cancelled.
-using SelectSpecialDialogRunner =
-    std::function<std::optional<SelectSpecialCriteria>(wxWindow*, CZandrelDoc&)>;
-SelectSpecialDialogRunner& SelectSpecialDialog();
+using SelectMatchingDialogRunner =
+    std::function<std::optional<SelectMatchingCriteria>(wxWindow*, CZandrelDoc&)>;
+SelectMatchingDialogRunner& SelectMatchingDialog();

@@ -2,7 +2,7 @@
 // ticking "Object Pen:" enables its colour swatch, the swatch's colour picker chooses a palette
 // colour with a real click, and "Select" selects the shapes of that pen colour.
 
-#include "dialogs/SelectSpecialDlg.h"
+#include "dialogs/SelectMatchingDlg.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "document/Layer.h"
@@ -32,14 +32,14 @@
 
 namespace {
 
-namespace SC = SelectSpecialControl;
+namespace SC = SelectMatchingControl;
 
-constexpr UINT kSelectSpecial = 40210;
+constexpr UINT kSelectMatching = 40210;
 
-CSelectSpecialDlg* OpenDialog()
+CSelectMatchingDlg* OpenDialog()
 {
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<CSelectSpecialDlg*>(w); dialog != nullptr && dialog->IsShown())
+        if (auto* dialog = dynamic_cast<CSelectMatchingDlg*>(w); dialog != nullptr && dialog->IsShown())
             return dialog;
     return nullptr;
 }
@@ -47,7 +47,7 @@ CSelectSpecialDlg* OpenDialog()
 // The picker a swatch of the dialog popped up.
 wxWindow* OpenPicker()
 {
-    CSelectSpecialDlg* dialog = OpenDialog();
+    CSelectMatchingDlg* dialog = OpenDialog();
     if (dialog == nullptr)
         return nullptr;
     for (wxWindow* w : dialog->GetChildren())
@@ -84,7 +84,7 @@ public:
             if (OpenPicker() != nullptr) {
                 if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
                     loop->Exit();
-            } else if (CSelectSpecialDlg* dialog = OpenDialog(); dialog != nullptr && dialog->IsModal()) {
+            } else if (CSelectMatchingDlg* dialog = OpenDialog(); dialog != nullptr && dialog->IsModal()) {
                 dialog->EndModal(wxID_CANCEL);
             }
             return;
@@ -106,7 +106,7 @@ private:
     bool m_timedOut = false;
 };
 
-class SelectSpecialDlgTest : public testsupport::CWxTest {
+class SelectMatchingDlgTest : public testsupport::CWxTest {
 protected:
     void SetUp() override
     {
@@ -120,7 +120,7 @@ protected:
     }
     void TearDown() override
     {
-        SelectSpecialDialog() = nullptr;
+        SelectMatchingDialog() = nullptr;
         if (frame) {
             frame->Destroy();
             wxTheApp->Yield(true);
@@ -136,7 +136,7 @@ protected:
     CMainFrame* frame = nullptr;
 };
 
-TEST_F(SelectSpecialDlgTest, APenColourChosenInThePickerSelectsTheShapesOfThatPen)
+TEST_F(SelectMatchingDlgTest, APenColourChosenInThePickerSelectsTheShapesOfThatPen)
 {
     auto doc = std::make_unique<CZandrelDoc>();
     ASSERT_TRUE(doc->OnNewDocument());
@@ -157,14 +157,14 @@ TEST_F(SelectSpecialDlgTest, APenColourChosenInThePickerSelectsTheShapesOfThatPe
     wxTheApp->Yield(true);
     CZandrelView& view = child->GetViewWindow()->GetView();
 
-    EXPECT_FALSE(IsEnabled(kSelectSpecial)) << "enabled without a dialog to ask with";
-    InstallSelectSpecialDialog();
-    ASSERT_TRUE(IsEnabled(kSelectSpecial));
+    EXPECT_FALSE(IsEnabled(kSelectMatching)) << "enabled without a dialog to ask with";
+    InstallSelectMatchingDialog();
+    ASSERT_TRUE(IsEnabled(kSelectMatching));
 
     // Where the colour picker puts the cell of palette entry 5 when opened from a click at p.
     CColorMenu colors;
-    colors.Create(palette, 1107, kSelectSpecialColorBase);
-    const int cell = colors.FindItem(kSelectSpecialColorBase + 1 + 5);
+    colors.Create(palette, 1107, kSelectMatchingColorBase);
+    const int cell = colors.FindItem(kSelectMatchingColorBase + 1 + 5);
     ASSERT_GE(cell, 0);
     const RECT cellRect = colors.Layout()[std::size_t(cell)];
     wxPoint swatchClick;
@@ -203,7 +203,7 @@ TEST_F(SelectSpecialDlgTest, APenColourChosenInThePickerSelectsTheShapesOfThatPe
          }},
     });
     player.Play();
-    frame->PostCommand(kSelectSpecial);
+    frame->PostCommand(kSelectMatching);
     wxTheApp->ProcessPendingEvents();
     // The dialog ran modally inside the command; wait for the steps to finish anyway.
     for (int i = 0; i < 200 && !player.Done(); ++i)
@@ -218,7 +218,7 @@ TEST_F(SelectSpecialDlgTest, APenColourChosenInThePickerSelectsTheShapesOfThatPe
     EXPECT_EQ(view.GetSelection().front(), line);
 }
 
-TEST_F(SelectSpecialDlgTest, ObjectInformationShowsTheFieldsAndOkCopiesFlagsAndTextsBack)
+TEST_F(SelectMatchingDlgTest, ObjectInformationShowsTheFieldsAndOkCopiesFlagsAndTextsBack)
 {
     std::array<std::string, 5> names = {"Name", "F2", "Maker", "F4", "F5"};
     std::array<bool, 5> on{};
