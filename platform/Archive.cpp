@@ -195,11 +195,6 @@ void CArchive::RequireBytes(std::uint64_t count) const
 
 void CArchive::ReadExact(void* buffer, std::size_t count)
 {
-    if (m_readPos != nullptr && count <= std::size_t(m_readEnd - m_readPos)) {
-        std::memcpy(buffer, m_readPos, count);
-        m_readPos += count;
-        return;
-    }
     if (Read(buffer, count) != count)
         ThrowArchive(CArchiveException::endOfFile);
 }

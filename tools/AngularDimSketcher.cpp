@@ -214,7 +214,6 @@ bool CAngularDimSketcher::OnFinish(CDC& dc, const LongPoint& at)
     CZandrelDoc* document = view.GetDocument();
     if (document == nullptr || m_second == nullptr)
         return false;
-    view.SaveUndo(kUndoCreation);
     // Arms that reach past the arc are cut back to it.
     const AngularDimData data = Preview();
     if (VectorLengthDouble(data.lineStart - m_vertex) < VectorLengthDouble(m_arm1 - m_vertex))

@@ -72,6 +72,7 @@ bool AddToolDimension(CZandrelView& view, std::unique_ptr<CQVAssocDim> dimension
     CZandrelDoc* document = view.GetDocument();
     if (document == nullptr || document->GetActiveLayer() == nullptr || dimension == nullptr)
         return false;
+    view.SaveUndo(kUndoCreation);
     if (arrowsOutside)
         dimension->format.arrowsInside = false;
     PenModel pen = document->m_pen;

@@ -35,7 +35,7 @@ void DrawDimTextOutline(CDC& dc, CZandrelView& view, CQVDimStr& text);
 // attributes.
 std::unique_ptr<CQVDimStr> NewDimText(CZandrelView& view);
 
-// The creation steps after the tool's undo step: the text (in the drawing's fill) goes to the
+// The creation steps: the undo step, then the text (in the drawing's fill) goes to the
 // dimension; the drawing's pen (the thinnest width with thin), arrows outside with
 // arrowsOutside; laid out, added at the front of the active layer and selected (alone unless
 // addToSelection). Takes both; false without a drawing or layer.

@@ -159,7 +159,6 @@ bool CLineDimSketcher::OnFinish(CDC& dc, const LongPoint& at)
     CZandrelDoc* document = view.GetDocument();
     if (document == nullptr)
         return false;
-    view.SaveUndo(kUndoCreation);
     auto dimension =
         std::make_unique<CQVLineDim>(*m_data.standard, *m_data.format, document->m_dimEndMarks[0],
                                      document->m_dimEndMarks[1], m_mode, m_direction);

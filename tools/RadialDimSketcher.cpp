@@ -130,7 +130,6 @@ bool CRadialDimSketcher::OnFinish(CDC& dc, const LongPoint& at)
     CZandrelDoc* document = view.GetDocument();
     if (document == nullptr)
         return false;
-    view.SaveUndo(kUndoCreation);
     auto dimension =
         std::make_unique<CQVRadialDim>(m_standard, m_format, document->m_dimEndMarks[0],
                                        document->m_dimEndMarks[1], m_diameter, Centre(), m_radius, m_current);

@@ -57,6 +57,12 @@ constexpr int kMaxPictureSide = 8192;
 // A pasted picture of more pixels than this is refused before it is decoded.
 constexpr std::uint64_t kMaxPastedPixels = std::uint64_t(1) << 26;
 
+// The length in points of a span of the drawing, which may pass the range of Fixed.
+double SpanInPoints(Fixed from, Fixed to)
+{
+    return double(std::int64_t(to) - from) / 65536.0;
+}
+
 std::int32_t MulDiv32(std::int32_t value, std::int64_t numerator, std::int64_t denominator)
 {
     if (denominator == 0)
@@ -123,8 +129,8 @@ std::vector<std::uint8_t> CZandrelView::MakeSelectionPng()
     if (m_document == nullptr || !SelectionPictureBounds(bounds))
         return {};
     // One pixel a point, a pixel of margin all round; smaller when that is too large.
-    const double width = FixedToDouble(bounds.right - bounds.left) + 3;
-    const double height = FixedToDouble(bounds.bottom - bounds.top) + 3;
+    const double width = SpanInPoints(bounds.left, bounds.right) + 3;
+    const double height = SpanInPoints(bounds.top, bounds.bottom) + 3;
     const double factor = std::min({1.0, kMaxPictureSide / width, kMaxPictureSide / height});
     const int w = std::max(1, int(std::ceil(width * factor)));
     const int h = std::max(1, int(std::ceil(height * factor)));
@@ -151,8 +157,8 @@ std::vector<std::uint8_t> CZandrelView::MakeSelectionSvg()
     LongRect bounds;
     if (m_document == nullptr || !SelectionPictureBounds(bounds))
         return {};
-    const double width = FixedToDouble(bounds.right - bounds.left) + 3;
-    const double height = FixedToDouble(bounds.bottom - bounds.top) + 3;
+    const double width = SpanInPoints(bounds.left, bounds.right) + 3;
+    const double height = SpanInPoints(bounds.top, bounds.bottom) + 3;
     std::vector<std::uint8_t> svg;
     cairo_surface_t* surface = cairo_svg_surface_create_for_stream(AppendToVector, &svg, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -164,8 +164,7 @@ bool CZandrelView::DuplicateCircular(const CircularDupValues& values, const Long
         if (values.byDatum) {
             shape->GetDatum(&p);
         } else {
-            const LongRect& e = *shape->GetExtents();
-            p = {e.left + (e.right - e.left) / 2, e.top + (e.bottom - e.top) / 2};
+            p = shape->GetExtents()->Center();
         }
         for (int i = 0; i < r; ++i)
             for (int j = 0; j < b; ++j) {
