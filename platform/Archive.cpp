@@ -132,8 +132,7 @@ CFile* CArchive::GetFile() const
 
 void CArchive::Close()
 {
-    Flush();
-    CloseWindow();
+    Flush(); // hands the window back too
     m_file = nullptr;
 }
 
