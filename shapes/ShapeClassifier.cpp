@@ -2,6 +2,7 @@
 
 #include "shapes/QVShape.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -20,7 +21,12 @@ CShapeClassifier::CShapeClassifier(CQVShape& shape) : m_extents(*shape.GetExtent
         std::unique_ptr<CEdge> edge = shape.CreateShapeEdge(i);
         if (!edge)
             continue;
-        boxes.push_back(EdgeReach(*edge));
+        const EdgeBox reach = EdgeReach(*edge);
+        if (boxes.empty())
+            m_reach = reach;
+        m_reach = {std::min(m_reach.left, reach.left), std::min(m_reach.top, reach.top),
+                   std::max(m_reach.right, reach.right), std::max(m_reach.bottom, reach.bottom)};
+        boxes.push_back(reach);
         m_edges.push_back(std::move(edge));
     }
     m_index.Build(std::move(boxes));
@@ -28,7 +34,8 @@ CShapeClassifier::CShapeClassifier(CQVShape& shape) : m_extents(*shape.GetExtent
 
 int CShapeClassifier::ClassifyPoint(const LongPoint& p)
 {
-    if (!m_extents.Contains(p))
+    // Not the bare extents: a crossing rounded a few units past a side is on that side.
+    if (!m_reach.Meets(EdgeBox{p.x, p.y, p.x, p.y}))
         return kOutside;
 
     // On an edge wins over any count, whichever edge it is.

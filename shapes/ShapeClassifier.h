@@ -26,6 +26,9 @@ public:
 
 private:
     LongRect m_extents;
+    // Where any edge's point test can answer: the union of their reaches. A point outside it is
+    // outside the shape and on none of its edges.
+    EdgeBox m_reach;
     std::vector<std::unique_ptr<CEdge>> m_edges;
     CEdgeBoxIndex m_index;
     std::vector<int> m_hits;

@@ -122,6 +122,21 @@ TEST(ShapeClassifier, RaysThroughVerticesAlongEdgesAndTangents)
          CShapeClassifier::kOnBoundary},
         {"point beyond the extents", [] { return Polyline({P(0, 0), P(10, 0), P(10, 10), P(0, 10)}); }, P(-1, 5),
          CShapeClassifier::kOutside},
+        // A crossing rounded a few units past a side is still on that side, whichever it is.
+        {"point just past the right side", [] { return Polyline({P(0, 0), P(10, 0), P(10, 10), P(0, 10)}); },
+         P(10, 5) + LongPoint{300, 0}, CShapeClassifier::kOnBoundary},
+        {"point just past the bottom side", [] { return Polyline({P(0, 0), P(10, 0), P(10, 10), P(0, 10)}); },
+         P(5, 10) + LongPoint{0, 300}, CShapeClassifier::kOnBoundary},
+        {"point just past the left side", [] { return Polyline({P(0, 0), P(10, 0), P(10, 10), P(0, 10)}); },
+         P(0, 5) - LongPoint{300, 0}, CShapeClassifier::kOnBoundary},
+        {"point just past the top of an arc",
+         [] {
+             std::vector<std::unique_ptr<CEdge>> e;
+             e.push_back(Arc(P(10, 10), 10, P(0, 10), P(20, 10), true));
+             e.push_back(Line(P(20, 10), P(0, 10)));
+             return e;
+         },
+         P(10, 0) - LongPoint{0, 600}, CShapeClassifier::kOnBoundary},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
