@@ -19,15 +19,6 @@ constexpr UINT kReplaceNeedsInformation = 646;
 constexpr UINT kNoneFound = 1005;
 constexpr UINT kSomeFound = 1006;
 
-// Whether a layer of the drawing still holds the shape; the pointer is compared, not followed.
-bool IsInDrawing(const CZandrelDoc& doc, const CQVShape* shape)
-{
-    for (const auto& layer : doc.m_layers)
-        if (std::find(layer->m_shapes.begin(), layer->m_shapes.end(), shape) != layer->m_shapes.end())
-            return true;
-    return false;
-}
-
 } // namespace
 
 CFindReplace::CFindReplace() = default;
@@ -149,6 +140,19 @@ void CFindReplace::LookUpSample()
     }
 }
 
+bool CFindReplace::CanReplaceAtAll() const
+{
+    return m_replaceMode == kDataOnly || SampleInDrawing();
+}
+
+bool CFindReplace::SampleInDrawing() const
+{
+    // The sample may have been deleted since it was looked up: the pointer is compared, and
+    // followed only once a layer holds it.
+    return m_sample != nullptr && m_view != nullptr && m_view->GetDocument().FindShapeLayer(m_sample) >= 0 &&
+           m_sample->info == m_replace;
+}
+
 CQVShape* CFindReplace::FoundShape(int i) const
 {
     if (m_view == nullptr || i < 0 || std::size_t(i) >= m_found.size())
@@ -159,9 +163,8 @@ CQVShape* CFindReplace::FoundShape(int i) const
     const int layer = m_foundLayers[std::size_t(i)];
     if (layer < 0 || layer >= doc.GetLayerCount())
         return nullptr;
-    const auto& shapes = doc.m_layers[std::size_t(layer)]->m_shapes;
     CQVShape* shape = m_found[std::size_t(i)];
-    return std::find(shapes.begin(), shapes.end(), shape) != shapes.end() ? shape : nullptr;
+    return doc.m_layers[std::size_t(layer)]->FindShape(shape) >= 0 ? shape : nullptr;
 }
 
 int CFindReplace::Remaining() const
@@ -213,8 +216,7 @@ void CFindReplace::ReplaceCurrent()
     }
 
     CZandrelDoc& doc = m_view->GetDocument();
-    if (m_replaceMode != kDataOnly && m_sample != nullptr && m_sample != shape &&
-        IsInDrawing(doc, m_sample)) {
+    if (m_replaceMode != kDataOnly && m_sample != shape && SampleInDrawing()) {
         m_view->DeselectAll();
         m_view->InvalidateShape(shape);
         m_view->RemoveAreaLabel(shape);

@@ -97,7 +97,9 @@ public:
     void Search();
 
 private:
-    bool CanReplaceAtAll() const { return m_replaceMode == kDataOnly || m_sample != nullptr; }
+    // Data Only, or a replace sample that is still in the drawing.
+    bool CanReplaceAtAll() const;
+    bool SampleInDrawing() const;
     void LookUpSample();
     // Layers searched: the active one, or every one with All Layers.
     std::vector<int> SearchedLayers() const;

@@ -272,6 +272,39 @@ TEST_F(FindReplaceTest, ShapesGoneSinceTheSearchAreSkipped)
     EXPECT_EQ(LayerFields(0), (std::vector<Fields>{{"door", "1", "", "", "x"}, {"door", "3", "", "", "x"}}));
 }
 
+TEST_F(FindReplaceTest, ASampleDeletedSinceTheLookUpReplacesNothing)
+{
+    Add(0, {"door", "1"});
+    CQVShape* sample = Add(0, {"sample", "S"});
+    model.SetView(&view);
+    model.SetFindText(0, "door");
+    model.SetReplaceText(0, "sample");
+    model.SetReplaceText(1, "S");
+    model.SetReplaceMode(CFindReplace::kObjectOnly);
+    model.FindNext();
+    ASSERT_TRUE(model.CanReplace());
+
+    auto& shapes = doc.m_layers[0]->m_shapes;
+    shapes.erase(std::find(shapes.begin(), shapes.end(), sample));
+    delete sample;
+    for (int mode : {CFindReplace::kObjectOnly, CFindReplace::kObjectAndData}) {
+        SCOPED_TRACE(mode);
+        model.SetReplaceMode(mode);
+        EXPECT_FALSE(model.CanReplace());
+        EXPECT_FALSE(model.CanReplaceAll());
+    }
+    view.calls.clear();
+    model.SetReplaceMode(CFindReplace::kObjectOnly);
+    model.Replace();
+    model.ReplaceAll();
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_FALSE(model.CanUndo());
+    EXPECT_EQ(LayerFields(0), (std::vector<Fields>{{"door", "1"}}));
+    // Data Only needs no sample.
+    model.SetReplaceMode(CFindReplace::kDataOnly);
+    EXPECT_TRUE(model.CanReplace());
+}
+
 TEST_F(FindReplaceTest, PickedShapesFillTheFieldsOrSayTheyHaveNone)
 {
     CQVShape* empty = Add(0, {});
