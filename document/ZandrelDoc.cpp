@@ -15,6 +15,7 @@
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
+#include "platform/NewFileMode.h"
 #include "platform/PointerIndex.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
@@ -1479,14 +1480,6 @@ std::filesystem::path FileBehindLinks(const std::filesystem::path& path)
         current = link.is_absolute() ? link : current.parent_path() / link;
     }
     throw CFileException(CFileException::badPath, ELOOP, path.string());
-}
-
-// The permission bits a new file gets from this process.
-mode_t NewFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // A new file beside the target, made exclusively under a name nobody holds (so neither a file

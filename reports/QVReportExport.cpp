@@ -7,6 +7,7 @@
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "platform/DesktopServices.h"
+#include "platform/NewFileMode.h"
 #include "platform/StringTable.h"
 #include "reports/ExcelSheet.h"
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +99,13 @@ WriteResult WriteWorkbook(CQVReport& report, const std::filesystem::path& folder
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return {{}, std::strerror(errno)};
+    // The unique name is made owner-only; the workbook it becomes is an ordinary new file.
+    if (::fchmod(fd, NewFileMode()) != 0) {
+        const std::string error = std::strerror(errno);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return {{}, error};
+    }
     ::close(fd);
 
     const std::string title = ToUtf8(report.title);

@@ -22,6 +22,8 @@
 #include <map>
 #include <sstream>
 
+#include <sys/stat.h>
+
 using namespace doctest;
 namespace fs = std::filesystem;
 
@@ -280,6 +282,31 @@ TEST_F(ReportWorkbookTest, TitlesBecomeSheetsAndFilesASpreadsheetAccepts)
         EXPECT_EQ(book.names.count("Zandrel_R3_C6") ? book.names.at("Zandrel_R3_C6") : "", c.sheet + "!$F$3");
     }
     EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(ReportWorkbookTest, TheWorkbookGetsThePermissionsOfAnOrdinaryNewFile)
+{
+    const struct {
+        mode_t mask;
+        fs::perms perms;
+    } cases[] = {
+        {022,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+        {007,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write},
+    };
+    const mode_t before = ::umask(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        ::umask(c.mask);
+        report.ExportToExcel(doc, 0);
+        ::umask(before);
+        const fs::path path = temp / "Doors.xlsx";
+        ASSERT_TRUE(fs::exists(path));
+        EXPECT_EQ(fs::status(path).permissions(), c.perms);
+        fs::remove(path);
+    }
+    ::umask(before);
 }
 
 TEST_F(ReportWorkbookTest, SheetNamesAreCutBetweenCharacters)
