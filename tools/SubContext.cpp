@@ -33,13 +33,19 @@ bool CSubContext::Qualifies(CQVShape& shape)
     return shape.IsClosed() && shape.GetArea(ScaleRatio{}) != 0 && !shape.HasAreaLabel();
 }
 
+bool CSubContext::CanBeCut(CQVShape& shape)
+{
+    // A line has no area to lose: it only ever cuts.
+    return !IsLine(shape) && Qualifies(shape);
+}
+
 bool CSubContext::CanSubtract(CQVShape& cutter, const std::vector<CQVShape*>& others)
 {
     if (!Qualifies(cutter))
         return false;
     return std::any_of(others.begin(), others.end(), [&](CQVShape* other) {
         LongRect overlap;
-        return other != &cutter && Qualifies(*other) &&
+        return other != &cutter && CanBeCut(*other) &&
                IntersectLongRects(*cutter.GetExtents(), *other->GetExtents(), &overlap);
     });
 }
@@ -136,7 +142,7 @@ bool CSubContext::Subtract(CQVShape& cutter, std::vector<CQVShape*>& candidates,
     std::vector<CQVShape*> cut;
     std::vector<std::unique_ptr<CQVShape>> all;
     for (CQVShape* shape : candidates) {
-        if (shape == &cutter || !Qualifies(*shape))
+        if (shape == &cutter || !CanBeCut(*shape))
             continue;
         // The pieces of a cut that fails go with it.
         std::vector<std::unique_ptr<CQVShape>> pieces;

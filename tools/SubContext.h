@@ -17,9 +17,11 @@ class CSubContext : public CMetaContext, public COperationContext {
 public:
     // Unlocked, and either closed with an area and no area label shown, or a line.
     static bool Qualifies(CQVShape& shape);
+    // A shape the cutter may cut: one that qualifies and is not a line.
+    static bool CanBeCut(CQVShape& shape);
     static bool CanSubtract(CQVShape& cutter, const std::vector<CQVShape*>& others);
 
-    // Cuts each candidate that qualifies; candidates then holds exactly the shapes cut, and
+    // Cuts each candidate that can be cut; candidates then holds exactly the shapes cut, and
     // results all their pieces. With a line cutter and ctrl, the pieces are the two halves of
     // each candidate's extents grown by 20 points instead. False when nothing was cut or the
     // outlines were too complex to trace (results stay empty).

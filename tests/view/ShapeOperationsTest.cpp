@@ -223,6 +223,24 @@ TEST(SubContext, CutsThatCannotHappenLeaveTheCandidates)
     }
 }
 
+TEST(SubContext, ALineBehindTheCutterIsNotCut)
+{
+    // Only the front-most shape may be a line: a line behind it has no area to lose.
+    auto cutter = Box(0, 0, 20, 20);
+    auto line = Line(P(-10, 10), P(30, 10));
+    EXPECT_FALSE(CSubContext::CanSubtract(*cutter, {cutter.get(), line.get()}));
+
+    auto target = Box(10, 0, 40, 20);
+    std::vector<CQVShape*> candidates{line.get(), target.get()};
+    std::vector<std::unique_ptr<CQVShape>> results;
+    CSubContext context;
+    ASSERT_TRUE(context.Subtract(*cutter, candidates, results, false));
+    EXPECT_EQ(candidates, std::vector<CQVShape*>{target.get()});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0]->IsClosed());
+    EXPECT_NEAR(Area(*results[0]), 400.0, 1e-6);
+}
+
 TEST(AttachContext, LinesSharingEndsChainInEitherDirection)
 {
     const struct {
