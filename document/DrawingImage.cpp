@@ -12,7 +12,6 @@
 #include "platform/StringTable.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -82,18 +81,10 @@ std::unique_ptr<CDib> RenderDrawingImage(CZandrelDoc& document, DrawingImageScal
     std::unique_ptr<CDib> image;
     if (scale == DrawingImageScale::OnePixelPerPoint) {
         image = CreateDIB32(width, height, pixels.data, pixels.stride);
-        if (image)
-            for (LONG y = 0; y < height; ++y)
-                for (LONG x = 0; x < width; ++x)
-                    image->Row(y)[4 * x + 3] = 255;
     } else {
         image = std::make_unique<CDib>(width, height, 24);
-        for (LONG y = 0; y < height; ++y) {
-            const std::uint8_t* from = pixels.data + std::ptrdiff_t(y) * pixels.stride;
-            BYTE* to = image->Row(y);
-            for (LONG x = 0; x < width; ++x)
-                std::memcpy(to + 3 * x, from + 4 * x, 3);
-        }
+        for (LONG y = 0; y < height; ++y)
+            BgraRowToBgr(pixels.data + std::ptrdiff_t(y) * pixels.stride, image->Row(y), std::size_t(width));
     }
     dc.UnlockPixels();
     return image;

@@ -21,8 +21,9 @@ enum class DrawingImageFailure { None, Empty, TooLarge };
 // shapes, or a side above 32767 pixels.
 DrawingImageFailure GetDrawingImageRect(const CZandrelDoc& document, DrawingImageScale scale, RECT& out);
 
-// OnePixelPerPoint: a top-down 32-bit section (the fourth byte 255); DocumentZoom: a
-// bottom-up 24-bit one, as Save As writes it. Null, with the failure, when none is made.
+// OnePixelPerPoint: a top-down 32-bit section whose fourth byte is unused (the picture is
+// opaque; PNG and JPEG export write its colours alone); DocumentZoom: a bottom-up 24-bit one,
+// as Save As writes it. Null, with the failure, when none is made.
 std::unique_ptr<CDib> RenderDrawingImage(CZandrelDoc& document, DrawingImageScale scale,
                                          DrawingImageFailure* failure = nullptr);
 

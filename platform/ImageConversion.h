@@ -32,6 +32,17 @@ FIBITMAP* BitmapToFreeImage(const CDib* bitmap);
 // The section at 32 bits per pixel, through FreeImage; the given bitmap is left alone.
 std::unique_ptr<CDib> ConvertBitmapTo32Bit(const CDib* bitmap);
 
+// A row of 32-bit pixels (blue, green, red, then alpha or an unused byte) as 24-bit ones (blue,
+// green, red): what the encoders and writers that keep no alpha store.
+inline void BgraRowToBgr(const std::uint8_t* bgra, std::uint8_t* bgr, std::size_t width)
+{
+    for (std::size_t x = 0; x < width; ++x, bgra += 4, bgr += 3) {
+        bgr[0] = bgra[0];
+        bgr[1] = bgra[1];
+        bgr[2] = bgra[2];
+    }
+}
+
 // The bytes of a bitmap file holding the section: the 14-byte file header, then the packed
 // section (header, masks or colours, rows).
 std::vector<std::uint8_t> BitmapFileBytes(const CDib& bitmap);

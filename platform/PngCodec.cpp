@@ -1,7 +1,7 @@
 #include "platform/PngCodec.h"
 
 #include "platform/Dib.h"
-#include "platform/ImageDecoder.h"
+#include "platform/ImageConversion.h"
 
 #include <png.h>
 
@@ -27,12 +27,11 @@ bool StartsWith(std::span<const BYTE> bytes, std::span<const BYTE> prefix)
 bool IsOtherKnownImage(std::span<const BYTE> bytes)
 {
     static constexpr BYTE kJpeg[] = {0xFF, 0xD8, 0xFF};
-    static constexpr BYTE kGif[] = {'G', 'I', 'F', '8'};
     static constexpr BYTE kBmp[] = {'B', 'M'};
     static constexpr BYTE kTiffLittle[] = {'I', 'I', 42, 0};
     static constexpr BYTE kTiffBig[] = {'M', 'M', 0, 42};
-    return StartsWith(bytes, kJpeg) || StartsWith(bytes, kGif) || StartsWith(bytes, kBmp) ||
-           StartsWith(bytes, kTiffLittle) || StartsWith(bytes, kTiffBig);
+    return StartsWith(bytes, kJpeg) || StartsWith(bytes, kBmp) || StartsWith(bytes, kTiffLittle) ||
+           StartsWith(bytes, kTiffBig);
 }
 
 bool FitsLimit(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
@@ -83,24 +82,15 @@ std::unique_ptr<CDib> DecodePng(std::span<const BYTE> bytes, std::string* error,
     return dib;
 }
 
+// The header is read and the size checked before any pixel is decoded, as for an imported
+// image file.
 std::unique_ptr<CDib> DecodeOther(std::span<const BYTE> bytes, std::string* error, std::uint64_t maxPixels)
 {
-    if (bytes.size() > CDib::kMaxImageBytes) {
-        SetError(error, "the encoded image is too large");
+    if (maxPixels == 0) { // the reader takes 0 for no limit of its own
+        SetError(error, "the image is too large");
         return nullptr;
     }
-    DecodedImage decoded;
-    if (!DecodeImage(bytes.data(), bytes.size(), decoded) ||
-        !FitsLimit(std::uint64_t(std::max(decoded.width, 0)), std::uint64_t(std::max(decoded.height, 0)),
-                   maxPixels) ||
-        decoded.bgra.size() != std::size_t(decoded.width) * std::size_t(decoded.height) * 4) {
-        SetError(error, "the image cannot be decoded");
-        return nullptr;
-    }
-    auto dib = std::make_unique<CDib>(LONG(decoded.width), LONG(decoded.height), WORD(32));
-    // Both bottom row first.
-    std::memcpy(dib->Bits(), decoded.bgra.data(), decoded.bgra.size());
-    return dib;
+    return ReadImageBytes(bytes, std::string(), error, maxPixels);
 }
 
 } // namespace

@@ -23,8 +23,8 @@ bool SavePngToBuffer(const CDib& image, std::vector<BYTE>& png, std::string* err
 
 // A 32-bit image (blue, green, red, straight alpha) from the bytes of an encoded image: PNG
 // through libpng, whose header is checked before anything is allocated (at most maxPixels
-// pixels, and no more rows than its bytes can inflate to); JPEG, GIF, BMP and TIFF (recognised
-// by their signatures) through the general decoder. Null, with the reason, for anything else,
-// a damaged image or one above the limit.
+// pixels, and no more rows than its bytes can inflate to); JPEG, BMP and TIFF (recognised by
+// their signatures) as an imported image file is read, the size from its header checked first.
+// Null, with the reason, for anything else, a damaged image or one above the limit.
 std::unique_ptr<CDib> CreateBitmapFromMemory(std::span<const BYTE> bytes, std::string* error = nullptr,
                                              std::uint64_t maxPixels = CDibPixelLimit());

@@ -97,7 +97,6 @@ TEST_F(DrawingImageTest, ThePictureHoldsTheExtentsAndThreePointsAroundThem)
     EXPECT_EQ(image->Height(), 57);
     EXPECT_EQ(image->BitCount(), 32);
     EXPECT_TRUE(image->IsTopDown());
-    EXPECT_EQ(image->Row(0)[3], 255); // opaque
     // White where nothing is drawn, the shape 3 pixels in.
     for (POINT p : {POINT{0, 0}, POINT{2, 2}, POINT{106, 56}})
         EXPECT_EQ(image->GetPixelColor(p.x, p.y).rgbGreen, 255) << p.x << "," << p.y;
@@ -216,6 +215,8 @@ TEST_F(DrawingImageTest, ExportWritesPngOrJpegByTheExtensionInAnyCase)
         EXPECT_GE(corner.rgbGreen, 250); // white around the shape
         EXPECT_GE(inside.rgbRed, 250);   // quality 100 keeps the red
         EXPECT_LE(inside.rgbGreen, 5);
+        // Opaque, whatever the picture's unused byte held.
+        EXPECT_EQ(back->GetPixel(1, 1) >> 24, 255u);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/PngCodec.h"
 #include "platform/Dib.h"
+#include "platform/ImageConversion.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -118,19 +119,34 @@ std::vector<BYTE> HeaderOnly(std::uint32_t width, std::uint32_t height)
     return png;
 }
 
+// A bitmap file of the given size whose rows are missing: its header is all there is.
+std::vector<BYTE> BitmapHeaderOnly(std::int32_t width, std::int32_t height)
+{
+    CDib small(1, 1, WORD(24));
+    std::vector<BYTE> file = BitmapFileBytes(small);
+    for (int i = 0; i < 4; ++i) {
+        file[18 + i] = BYTE(std::uint32_t(width) >> (8 * i));
+        file[22 + i] = BYTE(std::uint32_t(height) >> (8 * i));
+    }
+    return file;
+}
+
 } // namespace
 
 TEST(PngCodecTest, EveryDepthComesBackAsTheSame32BitPixels)
 {
     for (const Sample& s : Samples()) {
-        SCOPED_TRACE(s.name);
-        const std::vector<BYTE> png = Encode(*s.image);
-        std::string error;
-        const std::unique_ptr<CDib> back = CreateBitmapFromMemory(png, &error);
-        ASSERT_TRUE(back) << error;
-        EXPECT_EQ(back->Width(), s.image->Width());
-        EXPECT_EQ(back->Height(), s.image->Height());
-        EXPECT_EQ(Pixels(*back), Expected(*s.image));
+        // PNG through libpng, a bitmap file as an imported image is read.
+        for (const bool bitmapFile : {false, true}) {
+            SCOPED_TRACE(std::string(s.name) + (bitmapFile ? " as a bitmap file" : " as PNG"));
+            const std::vector<BYTE> bytes = bitmapFile ? BitmapFileBytes(*s.image) : Encode(*s.image);
+            std::string error;
+            const std::unique_ptr<CDib> back = CreateBitmapFromMemory(bytes, &error);
+            ASSERT_TRUE(back) << error;
+            EXPECT_EQ(back->Width(), s.image->Width());
+            EXPECT_EQ(back->Height(), s.image->Height());
+            EXPECT_EQ(Pixels(*back), Expected(*s.image));
+        }
     }
 }
 
@@ -154,6 +170,10 @@ TEST(PngCodecTest, RefusesWhatIsNoImageOrTooLarge)
         // 64 MB of rows from a few bytes of data: more than they can inflate to.
         {"4,000 x 4,000 in 80 bytes", HeaderOnly(4000, 4000), "too large"},
         {"zero width", HeaderOnly(0, 5), ""},
+        // The other formats too: the header is read and refused before the 30 GB of rows.
+        {"a bitmap file of 100,000 x 100,000", BitmapHeaderOnly(100000, 100000), "too large"},
+        {"a top-down bitmap file of 100,000 x 100,000", BitmapHeaderOnly(100000, -100000), "too large"},
+        {"GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, "not an image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
