@@ -9,6 +9,7 @@
 #include "document/ShapeListData.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/drawing/DrawContext.h"
+#include "platform/ApplicationRecord.h"
 #include "platform/Clipboard.h"
 #include "platform/CmdUI.h"
 #include "platform/DC.h"
@@ -78,6 +79,35 @@ cairo_status_t AppendToVector(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The picture other programs get shows the shapes as drawn, whatever the user hides while
+// drawing: fills shown, line styles dashed, line weights zoomed with the picture. The user's
+// settings come back when the picture is drawn.
+class CPictureSettings {
+public:
+    explicit CPictureSettings(CZandrelDoc& document)
+        : m_document(document), m_hideFills(document.m_hideFills),
+          m_hideLineStyles(AppRecord().app.hideLineStyles), m_zoomLineWeights(AppRecord().app.zoomLineWeights)
+    {
+        document.m_hideFills = false;
+        AppRecord().app.hideLineStyles = 0;
+        AppRecord().app.zoomLineWeights = 1;
+    }
+    ~CPictureSettings()
+    {
+        m_document.m_hideFills = m_hideFills;
+        AppRecord().app.hideLineStyles = m_hideLineStyles;
+        AppRecord().app.zoomLineWeights = m_zoomLineWeights;
+    }
+    CPictureSettings(const CPictureSettings&) = delete;
+    CPictureSettings& operator=(const CPictureSettings&) = delete;
+
+private:
+    CZandrelDoc& m_document;
+    const bool m_hideFills;
+    const int m_hideLineStyles;
+    const int m_zoomLineWeights;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -114,13 +144,10 @@ void CZandrelView::DrawSelectionPicture(CDC& dc, CMapper& mapper)
     CQVShapeArray sorted(m_selection.begin(), m_selection.end());
     if (layer != nullptr)
         layer->SortShapesInLayerOrder(sorted, false);
-    // The picture shows the fills whatever the drawing hides.
-    const bool hideFills = m_document->m_hideFills;
-    m_document->m_hideFills = false;
+    const CPictureSettings settings(*m_document);
     CDrawContext context(&dc, &mapper, m_document);
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
         (*it)->Draw(context);
-    m_document->m_hideFills = hideFills;
 }
 
 std::vector<std::uint8_t> CZandrelView::MakeSelectionPng()

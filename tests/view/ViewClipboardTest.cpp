@@ -15,6 +15,8 @@
 #include "shapes/FillPatternRefs.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVLineShape.h"
+#include "support/ScopedAppRecord.h"
+#include "support/TestShape.h"
 #include "view/AppServices.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +263,49 @@ TEST_F(ViewClipboardTest, CopyOffersPicturesAndTheTextOfTextShapes)
     SelectOnly({rect});
     ASSERT_TRUE(view->CopyToClipboard());
     EXPECT_FALSE(host.clipboard.text.has_value());
+}
+
+// Notes what the drawing and the application settings say each time it is drawn.
+class CSettingsProbe : public testsupport::CTestShape {
+    ZANDREL_SERIAL(CSettingsProbe, testsupport::CTestShape, 1)
+
+public:
+    struct Seen {
+        bool hideFills;
+        bool hideLineStyles;
+        bool zoomLineWeights;
+        bool operator==(const Seen&) const = default;
+    };
+    void Draw(CDrawContext& dc) override
+    {
+        seen.push_back({s_document->m_hideFills, IsHideLineStylesOn(), IsZoomLineWeightsOn()});
+        CTestShape::Draw(dc);
+    }
+    static inline CZandrelDoc* s_document = nullptr;
+    static inline std::vector<Seen> seen;
+};
+
+TEST_F(ViewClipboardTest, ThePictureShowsFillsLineStylesAndZoomedWeightsAndPutsTheUsersSettingsBack)
+{
+    ScopedAppRecord record;
+    record.App().hideLineStyles = 1;
+    record.App().zoomLineWeights = 0;
+    doc->m_hideFills = true;
+    auto* probe = new CSettingsProbe;
+    probe->Build({P(10, 10), P(60, 40)});
+    Layer().InsertShape(0, probe);
+    SelectOnly({probe});
+    CSettingsProbe::s_document = doc.get();
+    CSettingsProbe::seen.clear();
+
+    ASSERT_TRUE(view->CopyToClipboard());
+    // The PNG and the SVG picture.
+    const CSettingsProbe::Seen asDrawn{false, false, true};
+    EXPECT_EQ(std::vector<CSettingsProbe::Seen>(2, asDrawn), CSettingsProbe::seen);
+    EXPECT_EQ(1, record.App().hideLineStyles);
+    EXPECT_EQ(0, record.App().zoomLineWeights);
+    EXPECT_TRUE(doc->m_hideFills);
+    CSettingsProbe::s_document = nullptr;
 }
 
 TEST_F(ViewClipboardTest, TextOfOtherProgramsBecomesOneTextShape)
