@@ -17,9 +17,7 @@
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
-#include "../gui/GuiTestSupport.h"
-#include "platform/wx/WxTestApp.h"
-#include "support/MessageRecorder.h"
+#include "MainFrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,41 +30,14 @@
 namespace {
 
 using testsupport::CStepPlayer;
-using Step = CStepPlayer::Step;
 
-template <typename Dialog> Dialog* OpenDialog()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<Dialog*>(w); dialog != nullptr && dialog->IsShownOnScreen())
-            return dialog;
-    return nullptr;
-}
-
-wxPoint Centre(wxWindow* w)
-{
-    const wxRect r = w->GetScreenRect();
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
-
-void Click(wxUIActionSimulator& sim, const wxPoint& at)
-{
-    sim.MouseMove(at);
-    sim.MouseClick();
-}
-
-class ArrangeDialogsProgramTest : public testsupport::CWxTest {
+class ArrangeDialogsProgramTest : public testsupport::CMainFrameTest {
 protected:
     void SetUp() override
     {
-        CWxTest::SetUp();
-        if (IsSkipped())
+        CMainFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        previousInteraction = &AppUserInteraction();
-        SetAppUserInteraction(&messages);
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(wxRect(40, 40, 700, 500));
-        frame->Show();
         InstallTransformDialogs();
         SharedContractExpandFactors() = {};
     }
@@ -77,67 +48,27 @@ protected:
         MoveObjectDialog() = nullptr;
         AlignmentOptionsDialog() = nullptr;
         SharedContractExpandFactors() = {};
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
-        SetAppUserInteraction(previousInteraction);
+        CMainFrameTest::TearDown();
     }
     // A drawing with a rectangle from (0, 0) to (100, 50) points, selected.
     CZandrelDoc& OpenDrawing()
     {
-        auto doc = std::make_unique<CZandrelDoc>();
-        EXPECT_TRUE(doc->OnNewDocument());
-        rect = new CQVRectangle(CQVRectangle::kCornered);
-        const LongRect box{0, 0, IntToFixed(100), IntToFixed(50)};
-        for (int i = 0; i < 4; ++i)
-            rect->corners[i] = box.GetCorner(i);
-        rect->UpdateExtents();
+        auto doc = NewDrawing();
+        rect = NewRect(0, 0, 100, 50);
         doc->AddShape(rect, nullptr);
         doc->SetModifiedFlag(false);
-        CChildFrame* child = frame->CreateChildFrame();
-        viewWindow = child->CreateView(std::move(doc));
-        wxTheApp->Yield(true);
-        view = &child->GetViewWindow()->GetView();
+        ShowDrawing(std::move(doc));
         view->SelectShape(rect, false);
-        return *view->GetDocument();
+        return *document;
     }
-    bool Run(UINT command, std::vector<Step> steps)
-    {
-        CStepPlayer player(std::move(steps));
-        player.Play();
-        frame->PostCommand(command);
-        wxTheApp->ProcessPendingEvents();
-        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
-        player.Stop();
-        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
-        testsupport::WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10));
-        return !player.TimedOut();
-    }
-    CQVShape* Shape() { return view->GetDocument()->GetActiveLayer()->m_shapes[0]; }
-    // The screen point of a drawing point in the view's window.
-    wxPoint ScreenOf(double x, double y)
-    {
-        const POINT at = view->GetMapper().PointToView({DoubleToFixed(x), DoubleToFixed(y)});
-        const POINT o = view->GetScrollOrigin(true);
-        return viewWindow->ClientToScreen(wxPoint(at.x - o.x, at.y - o.y));
-    }
+    CQVShape* Shape() { return Layer().m_shapes[0]; }
     CQVRectangle* AddRect(int l, int t, int r, int b)
     {
-        auto* shape = new CQVRectangle(CQVRectangle::kCornered);
-        const LongRect box{IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
-        for (int i = 0; i < 4; ++i)
-            shape->corners[i] = box.GetCorner(i);
-        shape->UpdateExtents();
-        view->GetDocument()->GetActiveLayer()->InsertShape(0, shape);
+        CQVRectangle* shape = NewRect(l, t, r, b);
+        Layer().InsertShape(0, shape);
         return shape;
     }
 
-    testsupport::CMessageRecorder messages;
-    CDocUserInteraction* previousInteraction = nullptr;
-    CMainFrame* frame = nullptr;
-    CZandrelView* view = nullptr;
-    wxWindow* viewWindow = nullptr;
     CQVRectangle* rect = nullptr;
 };
 
@@ -246,6 +177,8 @@ TEST_F(ArrangeDialogsProgramTest, MoveObjectAppliesARelativeOffsetTwiceAndOnceIn
 
 namespace {
 
+using testsupport::CStepPlayer;
+
 TEST_F(ArrangeDialogsProgramTest, KeysOfTheArrangeMenuChangeTheSelectionAndCtrlZUndoesEach)
 {
     CZandrelDoc& doc = OpenDrawing();
@@ -302,6 +235,8 @@ TEST_F(ArrangeDialogsProgramTest, KeysOfTheArrangeMenuChangeTheSelectionAndCtrlZ
 } // namespace
 
 namespace {
+
+using testsupport::CStepPlayer;
 
 TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndADistributeButtonSpreads)
 {
@@ -361,6 +296,8 @@ TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndAD
 } // namespace
 
 namespace {
+
+using testsupport::CStepPlayer;
 
 TEST_F(ArrangeDialogsProgramTest, MoveObjectCopiesToALayerChosenFromItsMenu)
 {

@@ -30,9 +30,7 @@
 #include "view/ZandrelView.h"
 #include "view/ZandrelViewAttributes.h"
 
-#include "../gui/GuiTestSupport.h"
-#include "platform/wx/WxTestApp.h"
-#include "support/MessageRecorder.h"
+#include "MainFrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,21 +44,6 @@
 namespace {
 
 using testsupport::CStepPlayer;
-using Step = CStepPlayer::Step;
-
-wxPoint Centre(const wxWindow* w)
-{
-    const wxRect r = w->GetScreenRect();
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
-
-template <typename Dialog> Dialog* OpenDialog()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<Dialog*>(w); dialog != nullptr && dialog->IsShownOnScreen())
-            return dialog;
-    return nullptr;
-}
 
 unsigned long ScreenPixel(const wxPoint& at)
 {
@@ -73,56 +56,34 @@ unsigned long Rgb(COLORREF c)
     return (unsigned long)(GetRValue(c)) << 16 | (unsigned long)(GetGValue(c)) << 8 | GetBValue(c);
 }
 
-class AttributesProgramTest : public testsupport::CWxTest {
+class AttributesProgramTest : public testsupport::CMainFrameTest {
 protected:
     void SetUp() override
     {
-        CWxTest::SetUp();
-        if (IsSkipped())
+        CMainFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        previousInteraction = &AppUserInteraction();
-        SetAppUserInteraction(&messages);
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
         frame->SetSize(wxRect(40, 40, 760, 560));
-        frame->Show();
-        auto doc = std::make_unique<CZandrelDoc>();
-        ASSERT_TRUE(doc->OnNewDocument());
-        child = frame->CreateChildFrame();
-        viewWindow = child->CreateView(std::move(doc));
-        wxTheApp->Yield(true);
-        view = &child->GetViewWindow()->GetView();
-        document = view->GetDocument();
+        ShowDrawing(NewDrawing());
     }
     void TearDown() override
     {
         DimFormatsDialog() = nullptr;
         EditDimFormatDialog() = nullptr;
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
-        SetAppUserInteraction(previousInteraction);
+        CMainFrameTest::TearDown();
     }
-    CLayer& Layer() { return *document->GetActiveLayer(); }
     template <class Shape> Shape* Add(Shape* shape)
     {
         shape->UpdateExtents();
         Layer().InsertShape(0, shape);
         return shape;
     }
-    // The screen point of a drawing point.
-    wxPoint ScreenOf(double x, double y)
-    {
-        const POINT at = view->GetMapper().PointToView({DoubleToFixed(x), DoubleToFixed(y)});
-        const POINT o = view->GetScrollOrigin(true);
-        return viewWindow->ClientToScreen(wxPoint(at.x - o.x, at.y - o.y));
-    }
     // The view's child window sending a command.
     template <class Control> Control* ViewChild(UINT command)
     {
         for (wxWindow* w : viewWindow->GetChildren())
-            if (auto* control = dynamic_cast<Control*>(w); control && CommandFromWxId(control->GetId()) == command)
+            if (auto* control = dynamic_cast<Control*>(w);
+                control && CommandFromWxId(control->GetId()) == command)
                 return control;
         return nullptr;
     }
@@ -159,8 +120,8 @@ protected:
         player.Play();
         if (command != 0)
             frame->PostCommand(command);
-        const bool finished = testsupport::WaitFor([&] { return (player.Done() && done()) || player.TimedOut(); },
-                                                   std::chrono::seconds(60));
+        const bool finished = testsupport::WaitFor(
+            [&] { return (player.Done() && done()) || player.TimedOut(); }, std::chrono::seconds(60));
         player.Stop();
         EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
         return finished && !player.TimedOut() && done();
@@ -183,15 +144,13 @@ protected:
     // A rectangle of the given fill, in points.
     CQVRectangle* AddRect(int l, int t, int r, int b, COLORREF fill)
     {
-        auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-        const LongRect box{IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
-        for (int i = 0; i < 4; ++i)
-            rect->corners[i] = box.GetCorner(i);
+        CQVRectangle* rect = NewRect(l, t, r, b);
         rect->fill = FillModel(kAttrColor, std::int32_t(fill));
         return Add(rect);
     }
     // Keys into the drawing window once it has the focus, until done says so.
-    bool TypeIntoView(const std::function<void(wxUIActionSimulator&)>& keys, const std::function<bool()>& done)
+    bool TypeIntoView(const std::function<void(wxUIActionSimulator&)>& keys,
+                      const std::function<bool()>& done)
     {
         viewWindow->SetFocus();
         return Play({{[this] { return wxWindow::FindFocus() == viewWindow; }, keys}}, done);
@@ -200,14 +159,16 @@ protected:
     bool ShowPropertiesPage()
     {
         CRibbonBarWindow* ribbon = frame->GetRibbon();
-        if (!testsupport::WaitFor([&] { return ribbon->IsShownOnScreen() && !ribbon->Bar().IsLayoutNeeded(); }))
+        if (!testsupport::WaitFor(
+                [&] { return ribbon->IsShownOnScreen() && !ribbon->Bar().IsLayoutNeeded(); }))
             return false;
         RECT tab{};
         ribbon->Bar().GetTabRect(CRibbonBar::kPropertiesTab, tab);
         CRibbonProperties* page = ribbon->GetPropertiesPage();
         return Play({{nullptr,
                       [ribbon, tab](wxUIActionSimulator& s) {
-                          s.MouseMove(ribbon->ClientToScreen(wxPoint((tab.left + tab.right) / 2, tab.bottom / 2)));
+                          s.MouseMove(
+                              ribbon->ClientToScreen(wxPoint((tab.left + tab.right) / 2, tab.bottom / 2)));
                           s.MouseClick();
                       }}},
                     [page] { return page->IsShownOnScreen(); });
@@ -233,14 +194,6 @@ protected:
     {
         return testsupport::WaitFor([&] { return ScreenPixel(at) == rgb; }, std::chrono::seconds(20));
     }
-
-    testsupport::CMessageRecorder messages;
-    CDocUserInteraction* previousInteraction = nullptr;
-    CMainFrame* frame = nullptr;
-    CChildFrame* child = nullptr;
-    CViewWindow* viewWindow = nullptr;
-    CZandrelView* view = nullptr;
-    CZandrelDoc* document = nullptr;
 };
 
 TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleAndCtrlZTakesItBack)
@@ -258,7 +211,8 @@ TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleA
     auto* swatch = ViewChild<CFillWnd>(kViewFillSwatchId);
     ASSERT_NE(swatch, nullptr);
     const std::size_t steps = view->GetUndoItems().size();
-    ASSERT_TRUE(Play(PickCell(swatch, menu, cellId), [&] { return rect->fill.value != std::int32_t(RGB(255, 0, 0)); }));
+    ASSERT_TRUE(Play(PickCell(swatch, menu, cellId),
+                     [&] { return rect->fill.value != std::int32_t(RGB(255, 0, 0)); }));
     FillModel painted = *rect->GetFillModel();
     EXPECT_EQ(painted.kind, kAttrColor);
     EXPECT_EQ(view->GetUndoItems().size(), steps + 1);
@@ -272,7 +226,8 @@ TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleA
 
 TEST_F(AttributesProgramTest, AWidthEndMarksAndADashPickedForALineShowOnIt)
 {
-    auto* line = Add(new CQVLineShape({IntToFixed(40), IntToFixed(100)}, {IntToFixed(300), IntToFixed(100)}, 0));
+    auto* line =
+        Add(new CQVLineShape({IntToFixed(40), IntToFixed(100)}, {IntToFixed(300), IntToFixed(100)}, 0));
     line->pen.value = std::int32_t(RGB(0, 0, 255));
     view->SelectShape(line, false);
     viewWindow->Refresh();
@@ -379,25 +334,26 @@ TEST_F(AttributesProgramTest, DimensionFormatFramesTheTextOfTheSelectedLinearDim
 
     using F = CDimFormatFields;
     const auto control = [](int id) { return OpenDialog<CEditDimFormatDlg>()->GetControl(id); };
-    ASSERT_TRUE(Play({{[] { return OpenDialog<CEditDimFormatDlg>() != nullptr; },
-                       [&](wxUIActionSimulator& s) {
-                           s.MouseMove(control(F::kTextFramed)->GetScreenPosition() +
-                                       wxPoint(8, control(F::kTextFramed)->GetSize().y / 2));
-                           s.MouseClick();
-                       }},
-                      {[&] { return static_cast<wxCheckBox*>(control(F::kTextFramed))->GetValue(); },
-                       [](wxUIActionSimulator& s) {
-                           s.MouseMove(Centre(OpenDialog<CEditDimFormatDlg>()->FindWindow(wxID_OK)));
-                           s.MouseClick();
-                       }}},
-                     [&] { return OpenDialog<CEditDimFormatDlg>() == nullptr && lines[0]->format.textFramed; },
-                     41118));
+    ASSERT_TRUE(Play(
+        {{[] { return OpenDialog<CEditDimFormatDlg>() != nullptr; },
+          [&](wxUIActionSimulator& s) {
+              s.MouseMove(control(F::kTextFramed)->GetScreenPosition() +
+                          wxPoint(8, control(F::kTextFramed)->GetSize().y / 2));
+              s.MouseClick();
+          }},
+         {[&] { return static_cast<wxCheckBox*>(control(F::kTextFramed))->GetValue(); },
+          [](wxUIActionSimulator& s) {
+              s.MouseMove(Centre(OpenDialog<CEditDimFormatDlg>()->FindWindow(wxID_OK)));
+              s.MouseClick();
+          }}},
+        [&] { return OpenDialog<CEditDimFormatDlg>() == nullptr && lines[0]->format.textFramed; }, 41118));
     EXPECT_TRUE(lines[1]->format.textFramed);
     EXPECT_FALSE(radial->format.textFramed);
     EXPECT_EQ(view->GetUndoItems().size(), steps + 1);
     EXPECT_TRUE(document->IsModified());
     // The frame shows: more dark pixels around the first dimension's text.
-    EXPECT_TRUE(testsupport::WaitFor([&] { return InkAroundText(lines[0]) > inkBefore; }, std::chrono::seconds(20)))
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return InkAroundText(lines[0]) > inkBefore; }, std::chrono::seconds(20)))
         << inkBefore << " -> " << InkAroundText(lines[0]);
 }
 
@@ -416,19 +372,21 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
     // A colour of the row-1 chooser's picker.
     const CPackedItemArray& fills = document->GetFillList();
     CColorPatternGradientMenu menu;
-    menu.Create(document->GetColorPalette(), kStrFillColor, kCmdFillColorFirst, fills.data(), int(fills.size()),
-                kStrFillPattern, kCmdFillPatternFirst);
+    menu.Create(document->GetColorPalette(), kStrFillColor, kCmdFillColorFirst, fills.data(),
+                int(fills.size()), kStrFillPattern, kCmdFillPatternFirst);
     const auto [cellId, chosen] = BlueCell();
     ASSERT_NE(cellId, 0u) << "no blue in the palette";
     ASSERT_TRUE(Play(PickCell(page->GetControl(1217), menu, cellId),
                      [&] { return rect->fill.value != std::int32_t(RGB(255, 0, 0)); }));
     EXPECT_TRUE(ScreenShows(inside, Rgb(chosen))) << std::hex << ScreenPixel(inside);
     // The row's swatch follows after the next idle pass.
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        const wxWindow* swatch = page->GetControl(1217);
-        const wxRect r = swatch->GetScreenRect();
-        return ScreenPixel(wxPoint(r.x + 16, r.y + 11)) == Rgb(chosen);
-    }, std::chrono::seconds(20)));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const wxWindow* swatch = page->GetControl(1217);
+            const wxRect r = swatch->GetScreenRect();
+            return ScreenPixel(wxPoint(r.x + 16, r.y + 11)) == Rgb(chosen);
+        },
+        std::chrono::seconds(20)));
 
     ASSERT_TRUE(TypeIntoView([](wxUIActionSimulator& s) { s.Char('z', wxMOD_CONTROL); },
                              [&] { return FrontFill() == std::int32_t(RGB(255, 0, 0)); }));
@@ -448,7 +406,8 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
                       {[&] { return wxWindow::FindFocus() == width; },
                        [&](wxUIActionSimulator& s) {
                            // Ctrl+A is the window's Select All: the text is selected from its end.
-                           shownWidth = std::atof(static_cast<wxTextCtrl*>(width)->GetValue().utf8_string().c_str());
+                           shownWidth =
+                               std::atof(static_cast<wxTextCtrl*>(width)->GetValue().utf8_string().c_str());
                            s.Char(WXK_END);
                            s.Char(WXK_HOME, wxMOD_SHIFT);
                            s.Text("1000");
@@ -461,7 +420,8 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
                      [&] {
                          // 160 points were shown as shownWidth in the drawing's units.
                          const LongRect r = *Layer().m_shapes[0]->GetExtents();
-                         return shownWidth > 0 && std::abs(FixedToDouble(r.right - r.left) - 160 * 1000 / shownWidth) < 1.5;
+                         return shownWidth > 0 &&
+                                std::abs(FixedToDouble(r.right - r.left) - 160 * 1000 / shownWidth) < 1.5;
                      }));
 }
 
@@ -481,14 +441,18 @@ TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotT
         for (int y = a.y; shot.IsOk() && y < b.y; ++y)
             for (int x = a.x; x < b.x; ++x) {
                 const unsigned long p = shot.Pixel(x, y);
-                count += (p & 0xFF) > 150 && ((p >> 8) & 0xFF) + 60 < (p & 0xFF) && (p >> 16) + 60 < (p & 0xFF) ? 1 : 0;
+                count +=
+                    (p & 0xFF) > 150 && ((p >> 8) & 0xFF) + 60 < (p & 0xFF) && (p >> 16) + 60 < (p & 0xFF)
+                        ? 1
+                        : 0;
             }
         return count;
     };
 
     // A letter typed on the rectangle starts a text in it.
-    ASSERT_TRUE(TypeIntoView([](wxUIActionSimulator& s) { s.Char('q'); },
-                             [&] { return view->IsEditingText() && view->GetInplaceEdit().Text().GetBytes() == "q"; }));
+    ASSERT_TRUE(TypeIntoView(
+        [](wxUIActionSimulator& s) { s.Char('q'); },
+        [&] { return view->IsEditingText() && view->GetInplaceEdit().Text().GetBytes() == "q"; }));
     ASSERT_EQ(blueInk(), 0);
 
     // Shift on the view's fill swatch pops the pen colours up; the colour goes to the typing.

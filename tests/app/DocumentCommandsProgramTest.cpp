@@ -13,9 +13,7 @@
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
-#include "../gui/GuiTestSupport.h"
-#include "platform/wx/WxTestApp.h"
-#include "support/MessageRecorder.h"
+#include "MainFrameTestSupport.h"
 #include "support/ScreenShot.h"
 
 #include <gtest/gtest.h>
@@ -29,27 +27,8 @@
 
 namespace {
 
-using testsupport::CStepPlayer;
-using Step = CStepPlayer::Step;
-
 constexpr UINT kNewColor = 41219;
 constexpr UINT kRevert = 40104;
-
-CChooseColorDlg* OpenPicker()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<CChooseColorDlg*>(w); dialog != nullptr && dialog->IsShownOnScreen())
-            return dialog;
-    return nullptr;
-}
-
-wxWindow* OpenMessageBox()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (dynamic_cast<wxGenericMessageDialog*>(w) != nullptr && w->IsShownOnScreen())
-            return w;
-    return nullptr;
-}
 
 // The colour the screen shows at a window's centre, read through X.
 wxColour PixelAtCentre(wxWindow* w)
@@ -67,61 +46,30 @@ std::string Css(const wxColour& c)
     return c.GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
 }
 
-class DocumentCommandsProgramTest : public testsupport::CWxTest {
+class DocumentCommandsProgramTest : public testsupport::CMainFrameTest {
 protected:
     void SetUp() override
     {
-        CWxTest::SetUp();
-        if (IsSkipped())
+        CMainFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        previousInteraction = &AppUserInteraction();
-        SetAppUserInteraction(&messages);
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(wxRect(40, 40, 700, 500));
-        frame->Show();
-        auto doc = std::make_unique<CZandrelDoc>();
-        ASSERT_TRUE(doc->OnNewDocument());
-        child = frame->CreateChildFrame();
-        child->CreateView(std::move(doc));
-        wxTheApp->Yield(true);
-        document = child->GetDocument();
+        ShowDrawing(NewDrawing());
     }
     void TearDown() override
     {
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
-        SetAppUserInteraction(previousInteraction);
+        CMainFrameTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    bool Run(UINT command, std::vector<Step> steps)
-    {
-        CStepPlayer player(std::move(steps), std::chrono::seconds(20));
-        player.Play();
-        frame->PostCommand(command);
-        wxTheApp->ProcessPendingEvents();
-        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
-        player.Stop();
-        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
-        testsupport::WaitFor([] { return OpenPicker() == nullptr && OpenMessageBox() == nullptr; },
-                             std::chrono::seconds(10));
-        return !player.TimedOut();
-    }
+    static CChooseColorDlg* OpenPicker() { return OpenDialog<CChooseColorDlg>(); }
+    static wxWindow* OpenMessageBox() { return OpenDialog<wxGenericMessageDialog>(); }
     int PaletteSize() const { return document->m_palette.GetEntryCount(); }
     // Clicks into a field, selects its text with Ctrl+A and types over it, then leaves it with
     // Tab once the text is there.
     static std::vector<Step> Type(CChooseColorDlg::Field field, const std::string& text)
     {
         const auto edit = [field] { return OpenPicker()->GetField(field); };
-        return {{nullptr,
-                 [edit](wxUIActionSimulator& s) {
-                     const wxRect r = edit()->GetScreenRect();
-                     s.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-                     s.MouseClick();
-                 }},
+        return {{nullptr, [edit](wxUIActionSimulator& s) { Click(s, Centre(edit())); }},
                 {[edit] { return wxWindow::FindFocus() == edit(); },
                  [text](wxUIActionSimulator& s) {
                      s.Char('a', wxMOD_CONTROL);
@@ -145,11 +93,6 @@ protected:
         return RGB(entry.peRed, entry.peGreen, entry.peBlue);
     }
 
-    testsupport::CMessageRecorder messages;
-    CDocUserInteraction* previousInteraction = nullptr;
-    CMainFrame* frame = nullptr;
-    CChildFrame* child = nullptr;
-    CZandrelDoc* document = nullptr;
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "zandrel-document-commands";
 };
 
@@ -228,10 +171,6 @@ TEST_F(DocumentCommandsProgramTest, NewAndEditColorTakeTheTypedColourOnOkAndNoth
 TEST_F(DocumentCommandsProgramTest, TheSpectrumAndTheLuminanceBarFollowTheMouse)
 {
     const int before = PaletteSize();
-    const auto centre = [](wxWindow* w) {
-        const wxRect r = w->GetScreenRect();
-        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
-    };
     wxString hue;
     wxString sat;
     ASSERT_TRUE(Run(kNewColor,
@@ -250,7 +189,7 @@ TEST_F(DocumentCommandsProgramTest, TheSpectrumAndTheLuminanceBarFollowTheMouse)
                              sat = OpenPicker()->GetField(CChooseColorDlg::kSat)->GetValue();
                              // Down on the luminance bar and dragged far below it: the bar keeps the mouse
                              // and stops at black.
-                             const wxPoint bar = centre(OpenPicker()->FindWindow(CChooseColorDlg::kLumBar));
+                             const wxPoint bar = Centre(OpenPicker()->FindWindow(CChooseColorDlg::kLumBar));
                              s.MouseMove(bar);
                              s.MouseDown();
                              s.MouseMove(bar + wxPoint(0, 200));
@@ -258,7 +197,7 @@ TEST_F(DocumentCommandsProgramTest, TheSpectrumAndTheLuminanceBarFollowTheMouse)
                          }},
                         {[] { return PixelAtCentre(OpenPicker()->GetNewSample()) == wxColour(0, 0, 0); },
                          [&](wxUIActionSimulator& s) {
-                             s.MouseMove(centre(OpenPicker()->FindWindow(wxID_OK)));
+                             s.MouseMove(Centre(OpenPicker()->FindWindow(wxID_OK)));
                              s.MouseClick();
                          }},
                     }));

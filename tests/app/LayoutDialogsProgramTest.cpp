@@ -20,10 +20,8 @@
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
-#include "../gui/GuiTestSupport.h"
-#include "platform/wx/WxTestApp.h"
+#include "MainFrameTestSupport.h"
 #include "support/ChildProcess.h"
-#include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,34 +35,11 @@
 
 namespace {
 
-using testsupport::CStepPlayer;
-using Step = CStepPlayer::Step;
-
-template <typename Dialog> Dialog* OpenDialog()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<Dialog*>(w); dialog != nullptr && dialog->IsShownOnScreen())
-            return dialog;
-    return nullptr;
-}
-
-wxPoint Centre(wxWindow* w)
-{
-    const wxRect r = w->GetScreenRect();
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
-
 // A click on a radio button's circle, at its left.
 wxPoint RadioPoint(wxWindow* w)
 {
     const wxRect r = w->GetScreenRect();
     return {r.x + 8, r.y + r.height / 2};
-}
-
-void Click(wxUIActionSimulator& sim, const wxPoint& at)
-{
-    sim.MouseMove(at);
-    sim.MouseClick();
 }
 
 // Selects an edit's text with a triple click and types over it.
@@ -75,20 +50,13 @@ void TypeInto(wxUIActionSimulator& sim, wxWindow* edit, const char* text)
     sim.Text(text);
 }
 
-class LayoutDialogsProgramTest : public testsupport::CWxTest {
+class LayoutDialogsProgramTest : public testsupport::CMainFrameTest {
 protected:
     void SetUp() override
     {
-        CWxTest::SetUp();
-        if (IsSkipped())
+        CMainFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        // Messages are recorded rather than shown, so none can hold a dialog open.
-        previousInteraction = &AppUserInteraction();
-        SetAppUserInteraction(&messages);
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(wxRect(40, 40, 700, 500));
-        frame->Show();
         InstallScaleUnitsDialog();
         InstallDrawingSizeAndPositionDialogs();
     }
@@ -97,17 +65,12 @@ protected:
         ScaleUnitsDialog() = nullptr;
         DrawingSizeDialog() = nullptr;
         PositionDialog() = nullptr;
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
-        SetAppUserInteraction(previousInteraction);
+        CMainFrameTest::TearDown();
     }
     // A drawing in decimal inches with a rectangle from (72, 144) to (300, 400) points.
     CZandrelDoc& OpenDrawing()
     {
-        auto doc = std::make_unique<CZandrelDoc>();
-        EXPECT_TRUE(doc->OnNewDocument());
+        auto doc = NewDrawing();
         doc->m_unitsCode = CDimUnit::kUnitsDecimalInches;
         doc->m_englishUnits = true;
         doc->m_resolutionCode = 72;
@@ -116,38 +79,10 @@ protected:
             doc->GetLayer(i).m_scaleIndex = CScaleTable::kEnglishOneToOne;
         doc->m_dimStandard.Init(DimStandard::kEnglish);
         doc->m_dimUnit.SetUnits(doc->m_unitsCode, false, 2, 72, 0, 2);
-        auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-        const LongRect box{IntToFixed(72), IntToFixed(144), IntToFixed(300), IntToFixed(400)};
-        for (int i = 0; i < 4; ++i)
-            rect->corners[i] = box.GetCorner(i);
-        rect->UpdateExtents();
-        doc->AddShape(rect, nullptr);
+        doc->AddShape(NewRect(72, 144, 300, 400), nullptr);
         doc->SetModifiedFlag(false);
-        CChildFrame* child = frame->CreateChildFrame();
-        child->CreateView(std::move(doc));
-        wxTheApp->Yield(true);
-        view = &child->GetViewWindow()->GetView();
-        return *view->GetDocument();
+        return ShowDrawing(std::move(doc));
     }
-    // Runs the command with the steps playing; false when a step's condition never held.
-    bool Run(UINT command, std::vector<Step> steps)
-    {
-        CStepPlayer player(std::move(steps));
-        player.Play();
-        frame->PostCommand(command);
-        wxTheApp->ProcessPendingEvents();
-        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
-        player.Stop();
-        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
-        // The command returns once its dialog has closed.
-        testsupport::WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10));
-        return !player.TimedOut();
-    }
-
-    testsupport::CMessageRecorder messages;
-    CDocUserInteraction* previousInteraction = nullptr;
-    CMainFrame* frame = nullptr;
-    CZandrelView* view = nullptr;
 };
 
 TEST_F(LayoutDialogsProgramTest, ScaleAndUnitsTakesMetricAndATypedRatioOnOkAndNothingOnCancel)

@@ -15,9 +15,7 @@
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
-#include "../gui/GuiTestSupport.h"
-#include "platform/wx/WxTestApp.h"
-#include "support/MessageRecorder.h"
+#include "MainFrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,27 +25,11 @@ namespace {
 
 using testsupport::CStepPlayer;
 
-void Click(wxUIActionSimulator& sim, const wxPoint& at)
-{
-    sim.MouseMove(at);
-    sim.MouseClick();
-}
-
 void CtrlZ(wxUIActionSimulator& sim)
 {
     sim.KeyDown(WXK_CONTROL);
     sim.Char('Z');
     sim.KeyUp(WXK_CONTROL);
-}
-
-CQVShape* Rect(int l, int t, int r, int b)
-{
-    auto* shape = new CQVRectangle(CQVRectangle::kCornered);
-    const LongRect box{IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
-    for (int i = 0; i < 4; ++i)
-        shape->corners[i] = box.GetCorner(i);
-    shape->UpdateExtents();
-    return shape;
 }
 
 CQVShape* Line(int x1, int y1, int x2, int y2)
@@ -57,43 +39,27 @@ CQVShape* Line(int x1, int y1, int x2, int y2)
     return line;
 }
 
-class ShapeOperationsProgramTest : public testsupport::CWxTest {
+class ShapeOperationsProgramTest : public testsupport::CMainFrameTest {
 protected:
     void SetUp() override
     {
-        CWxTest::SetUp();
-        if (IsSkipped())
-            return;
-        previousInteraction = &AppUserInteraction();
-        SetAppUserInteraction(&messages);
         InstallOperationContexts();
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(wxRect(40, 40, 700, 500));
-        frame->Show();
+        CMainFrameTest::SetUp();
     }
     void TearDown() override
     {
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
+        CMainFrameTest::TearDown();
         SetOperationContextFactory(nullptr);
-        SetAppUserInteraction(previousInteraction);
     }
 
     // A drawing window holding the shapes (the last in front), all selected.
     void OpenDrawing(const std::vector<CQVShape*>& shapes)
     {
-        auto doc = std::make_unique<CZandrelDoc>();
-        ASSERT_TRUE(doc->OnNewDocument());
+        auto doc = NewDrawing();
         for (CQVShape* shape : shapes)
             doc->AddShape(shape, nullptr);
         doc->SetModifiedFlag(false);
-        CChildFrame* child = frame->CreateChildFrame();
-        viewWindow = child->CreateView(std::move(doc));
-        wxTheApp->Yield(true);
-        view = &child->GetViewWindow()->GetView();
+        ShowDrawing(std::move(doc));
         for (CQVShape* shape : shapes)
             view->SelectShape(shape, true);
     }
@@ -110,9 +76,9 @@ protected:
         const RECT r = palette->GetBar()->GetItemRect(button);
         const wxPoint at =
             palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        const auto count = [this] { return view->GetDocument()->GetActiveLayer()->m_shapes.size(); };
+        const auto count = [this] { return Layer().m_shapes.size(); };
         const auto made = [this] {
-            for (CQVShape* shape : view->GetDocument()->GetActiveLayer()->m_shapes)
+            for (CQVShape* shape : Layer().m_shapes)
                 if (shape->IsKindOf(RUNTIME_CLASS(CQVPolygonShape)))
                     return true;
             return false;
@@ -133,12 +99,6 @@ protected:
         player.Stop();
         EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
     }
-
-    testsupport::CMessageRecorder messages;
-    CDocUserInteraction* previousInteraction = nullptr;
-    CMainFrame* frame = nullptr;
-    CZandrelView* view = nullptr;
-    wxWindow* viewWindow = nullptr;
 };
 
 // The accessory palette's buttons: 1 attach, 3 add, 4 subtract.
@@ -150,14 +110,14 @@ TEST_F(ShapeOperationsProgramTest, AttachFromThePaletteThenCtrlZ)
 
 TEST_F(ShapeOperationsProgramTest, AddFromThePaletteThenCtrlZ)
 {
-    OpenDrawing({Rect(20, 20, 120, 100), Rect(80, 60, 200, 160)});
+    OpenDrawing({NewRect(20, 20, 120, 100), NewRect(80, 60, 200, 160)});
     ClickThenUndo(3, 2, 1);
 }
 
 TEST_F(ShapeOperationsProgramTest, SubtractFromThePaletteThenCtrlZ)
 {
     // The front rectangle cuts a corner off the back one and stays.
-    OpenDrawing({Rect(20, 20, 120, 100), Rect(80, 60, 200, 160)});
+    OpenDrawing({NewRect(20, 20, 120, 100), NewRect(80, 60, 200, 160)});
     ClickThenUndo(4, 2, 2);
 }
 

@@ -22,10 +22,8 @@
 
 namespace {
 
-using testsupport::CInputPlayer;
 using testsupport::Pt;
 using testsupport::WaitFor;
-using Step = std::function<void(wxUIActionSimulator&)>;
 
 struct CTypeChoice : CInertMainFrameServices {
     int GetDimensionTypeChoice() const override { return choice; }
@@ -69,26 +67,8 @@ protected:
         SetMainFrameServices(nullptr);
     }
 
-    Step At(int x, int y)
-    {
-        return [this, x, y](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(Pt(x, y))); };
-    }
-    static Step Key(int key, bool down)
-    {
-        return [key, down](wxUIActionSimulator& s) { down ? s.KeyDown(key) : s.KeyUp(key); };
-    }
-    std::vector<Step> Click(int x, int y)
-    {
-        return {At(x, y), [](wxUIActionSimulator& s) { s.MouseDown(); }, At(x + 1, y),
-                [](wxUIActionSimulator& s) { s.MouseUp(); }, At(x, y)};
-    }
-    static std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
-    {
-        std::vector<Step> all;
-        for (const auto& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
-        return all;
-    }
+    // A click whose pointer moves a pixel while the button is down, as a hand's does.
+    std::vector<Step> Pick(int x, int y) { return {At(x, y), Down(), At(x + 1, y), Up(), At(x, y)}; }
 
     std::unique_ptr<CZandrelDoc> doc;
 };
@@ -106,7 +86,7 @@ TEST_F(DimensionToolsTest, DimensionsPlacedWithTheMouseLeaveNoPreviewBehind)
     const std::vector<Row> rows{
         {"three clicks make a horizontal dimension that Ctrl+Z removes", 41104, [] {},
          [&] {
-             return Join({Click(60, 60), Click(132, 90), Click(100, 140)});
+             return Join({Pick(60, 60), Pick(132, 90), Pick(100, 140)});
          },
          [&] { return Dims<CQVLineDim>().size() == 1; },
          [&] {
@@ -116,17 +96,17 @@ TEST_F(DimensionToolsTest, DimensionsPlacedWithTheMouseLeaveNoPreviewBehind)
          }},
         {"a chained run with Shift held, ended by Esc", 41104, [&] { SetType(1); },
          [&] {
-             return Join({Click(40, 60),
-                          Click(100, 60),
-                          Click(70, 120),
-                          {Key(WXK_SHIFT, true)},
-                          Click(160, 60),
+             return Join({Pick(40, 60),
+                          Pick(100, 60),
+                          Pick(70, 120),
+                          {KeyDown(WXK_SHIFT)},
+                          Pick(160, 60),
                           {At(130, 180)},
-                          Click(130, 180),
-                          {Key(WXK_SHIFT, false)},
-                          Click(220, 70),
+                          Pick(130, 180),
+                          {KeyUp(WXK_SHIFT)},
+                          Pick(220, 70),
                           {At(200, 200)},
-                          {Key(WXK_ESCAPE, true), Key(WXK_ESCAPE, false)}});
+                          {KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE)}});
          },
          [&] { return Dims<CQVLineDim>().size() == 2 && View().GetPickMode() == 0; },
          [&] {
@@ -147,7 +127,7 @@ TEST_F(DimensionToolsTest, DimensionsPlacedWithTheMouseLeaveNoPreviewBehind)
              AddShape(circle);
          },
          [&] {
-             return Join({Click(186, 150), Click(230, 110)});
+             return Join({Pick(186, 150), Pick(230, 110)});
          },
          [&] { return Dims<CQVRadialDim>().size() == 1; },
          [&] {
@@ -160,11 +140,11 @@ TEST_F(DimensionToolsTest, DimensionsPlacedWithTheMouseLeaveNoPreviewBehind)
              AddShape(new CQVLineShape(Pt(100, 200), Pt(100, 50), 0));
          },
          [&] {
-             return Join({Click(200, 200),
-                          Click(100, 100),
-                          {At(160, 150), Key(WXK_ALT, true), At(161, 151)},
-                          Click(160, 150),
-                          {Key(WXK_ALT, false)}});
+             return Join({Pick(200, 200),
+                          Pick(100, 100),
+                          {At(160, 150), KeyDown(WXK_ALT), At(161, 151)},
+                          Pick(160, 150),
+                          {KeyUp(WXK_ALT)}});
          },
          [&] { return Dims<CQVAngularDim>().size() == 1; },
          [&] {
@@ -181,9 +161,7 @@ TEST_F(DimensionToolsTest, DimensionsPlacedWithTheMouseLeaveNoPreviewBehind)
         row.prepare();
         View().OnToolCommand(row.tool);
         Settle();
-        CInputPlayer player(row.input());
-        player.Play();
-        const bool handled = WaitFor([&] { return player.Done() && row.done(); });
+        const bool handled = Play(row.input(), row.done);
         EXPECT_TRUE(handled) << "the input was not handled";
         if (handled) {
             Settle();

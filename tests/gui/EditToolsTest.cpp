@@ -21,17 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/radiobut.h>
-#include <wx/uiaction.h>
 
 #include <functional>
 #include <vector>
 
 namespace {
 
-using testsupport::CStepPlayer;
 using testsupport::Pt;
 using testsupport::WaitFor;
-using Sim = wxUIActionSimulator;
 
 class EditToolsTest : public testsupport::CViewWindowTest {
 protected:
@@ -54,19 +51,14 @@ protected:
     // or object snap.
     void Open()
     {
-        main = new CMainFrame;
-        frame = main;
-        ASSERT_TRUE(main->LoadFrame());
-        main->SetSize(wxRect(150, 60, 860, 760));
-        main->Show();
-        ASSERT_TRUE(WaitFor([&] { return main->IsShownOnScreen(); }));
         auto drawing = std::make_unique<CZandrelDoc>();
         ASSERT_TRUE(drawing->OnNewDocument());
         doc = drawing.get();
         doc->m_showRulers = false;
         doc->m_snapToObject = false;
-        window = main->CreateChildFrame()->CreateView(std::move(drawing));
-        ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+        ShowInMainFrame(std::move(drawing));
+        if (HasFatalFailure())
+            return;
         View().SetSnapGrid(0, 0);
         if (!main->IsPaletteVisible(kAccPalette))
             main->RunCommand(40523);
@@ -83,6 +75,11 @@ protected:
         doc->AddShape(line, nullptr);
         return line;
     }
+    // A click on the centre of a button of the accessory palette.
+    std::vector<Step> ClickButton(int command)
+    {
+        return ClickOn([this, command] { return Button(command); });
+    }
     // The centre of a button of the accessory palette, on the screen.
     wxPoint Button(int command)
     {
@@ -92,13 +89,10 @@ protected:
         const RECT r = palette->GetBar()->GetItemRect(palette->GetBar()->CommandToIndex(UINT(command)));
         return palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }
-    // Plays the steps and waits until they are done and no dialog is open.
-    void Play(std::vector<CStepPlayer::Step> steps)
+    // Plays the steps until they are done and no dialog is open.
+    void PlayAll(std::vector<Step> steps)
     {
-        CStepPlayer player(std::move(steps));
-        player.Play();
-        ASSERT_TRUE(WaitFor([&] { return player.Done() && !DialogOpen<wxDialog>(); }));
-        EXPECT_FALSE(player.TimedOut()) << "waiting at step " << player.NextStep();
+        ASSERT_TRUE(Play(std::move(steps), [] { return !DialogOpen<wxDialog>(); }));
         Settle();
     }
     template <class D> static D* Modal()
@@ -109,25 +103,6 @@ protected:
         return nullptr;
     }
     template <class D> static bool DialogOpen() { return Modal<D>() != nullptr; }
-    CStepPlayer::Step Click(std::function<wxPoint()> where, std::function<bool()> ready = nullptr)
-    {
-        return {std::move(ready), [where = std::move(where)](Sim& s) {
-                    s.MouseMove(where());
-                    s.MouseClick();
-                }};
-    }
-    CStepPlayer::Step ClickAt(int x, int y, std::function<bool()> ready = nullptr)
-    {
-        return Click([this, x, y] { return ScreenOf(Pt(x, y)); }, std::move(ready));
-    }
-    CStepPlayer::Step ClickButton(int command, std::function<bool()> ready = nullptr)
-    {
-        return Click([this, command] { return Button(command); }, std::move(ready));
-    }
-    static CStepPlayer::Step Key(int key, bool down, std::function<bool()> ready = nullptr)
-    {
-        return {std::move(ready), [key, down](Sim& s) { down ? s.KeyDown(key) : s.KeyUp(key); }};
-    }
     std::vector<LongPoint> Ends(const CQVShape* shape)
     {
         LongPoint a;
@@ -137,7 +112,6 @@ protected:
         return {a, b};
     }
 
-    CMainFrame* main = nullptr;
     CZandrelDoc* doc = nullptr;
 };
 
@@ -147,13 +121,11 @@ TEST_F(EditToolsTest, TwoClickedLinesAreTrimmedFromThePalette)
     CQVLineShape* first = AddLine(60, 80, 200, 80);
     CQVLineShape* second = AddLine(100, 40, 100, 220);
     Settle();
-    Play({
-        ClickAt(150, 80),
-        Key(WXK_SHIFT, true),
-        ClickAt(100, 180),
-        Key(WXK_SHIFT, false),
-        ClickButton(41155, [&] { return View().GetSelection().size() == 2; }),
-    });
+    PlayAll(Join({Click(150, 80),
+                  {KeyDown(WXK_SHIFT)},
+                  Click(100, 180),
+                  {KeyUp(WXK_SHIFT), When([&] { return View().GetSelection().size() == 2; })},
+                  ClickButton(41155)}));
     ASSERT_TRUE(WaitFor([&] { return !View().GetUndoItems().empty(); }));
     EXPECT_EQ(View().GetUndoItems().back().action, 552);
     EXPECT_EQ(Ends(first), (std::vector<LongPoint>{Pt(100, 80), Pt(200, 80)}));
@@ -168,10 +140,8 @@ TEST_F(EditToolsTest, AClickedFilletCandidateIsKeptAndTwoClickedLinesAreChamfere
     View().SelectShape(first, true);
     View().SelectShape(second, true);
     Settle();
-    Play({
-        ClickButton(41156),
-        ClickAt(170, 135, [&] { return View().GetPickMode() == kPickFillet; }),
-    });
+    PlayAll(Join(
+        {ClickButton(41156), {When([&] { return View().GetPickMode() == kPickFillet; })}, Click(170, 135)}));
     ASSERT_TRUE(WaitFor([&] { return View().GetPickMode() == 0 && Layer().m_shapes.size() == 3; }));
     auto* arc = dynamic_cast<CQVArcShape*>(Layer().m_shapes[0]);
     ASSERT_NE(arc, nullptr);
@@ -184,11 +154,11 @@ TEST_F(EditToolsTest, AClickedFilletCandidateIsKeptAndTwoClickedLinesAreChamfere
     CQVLineShape* up = AddLine(400, 160, 400, 60);
     View().DeselectAll();
     Settle();
-    Play({
-        ClickButton(41157),
-        ClickAt(350, 160, [&] { return View().GetPickMode() == kPickChamfer; }),
-        ClickAt(400, 110, [&] { return View().GetSelection().size() == 1; }),
-    });
+    PlayAll(Join({ClickButton(41157),
+                  {When([&] { return View().GetPickMode() == kPickChamfer; })},
+                  Click(350, 160),
+                  {When([&] { return View().GetSelection().size() == 1; })},
+                  Click(400, 110)}));
     ASSERT_TRUE(WaitFor([&] { return View().GetUndoItems().back().action == 554; }));
     EXPECT_EQ(View().GetPickMode(), 0);
     EXPECT_EQ(Ends(across), (std::vector<LongPoint>{Pt(300, 160), Pt(382, 160)}));
@@ -218,13 +188,11 @@ TEST_F(EditToolsTest, AltOnTrimFilletAndChamferOpensTheirSetup)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
-        Play({
-            Key(WXK_ALT, true),
-            ClickButton(row.command),
-            Key(WXK_ALT, false, row.open),
-            Click(row.button),
-            {nullptr, [](Sim& s) { s.Char(WXK_RETURN); }},
-        });
+        PlayAll(Join({{KeyDown(WXK_ALT)},
+                      ClickButton(row.command),
+                      {When(row.open), KeyUp(WXK_ALT)},
+                      ClickOn(row.button),
+                      {Char(WXK_RETURN)}}));
     }
     // The choices went to the operations; the first view gave the fillet's and chamfer's to the
     // drawing.
@@ -240,22 +208,11 @@ TEST_F(EditToolsTest, ExtendOfOneLineAsksAndExtendsItToADraggedReferenceLine)
     CQVLineShape* line = AddLine(60, 100, 140, 100);
     View().SelectShape(line, true);
     Settle();
-    Play({
-        ClickButton(41154),
-        // "A reference line" is the first choice: Extend.
-        {[] { return DialogOpen<CExtendLineDlg>(); }, [](Sim& s) { s.Char(WXK_RETURN); }},
-        {[&] { return View().GetPickMode() == kPickExtend; },
-         [this](Sim& s) {
-             s.MouseMove(ScreenOf(Pt(220, 40)));
-             s.MouseDown();
-         }},
-        {nullptr, [this](Sim& s) { s.MouseMove(ScreenOf(Pt(220, 100))); }},
-        {nullptr,
-         [this](Sim& s) {
-             s.MouseMove(ScreenOf(Pt(220, 160)));
-             s.MouseUp();
-         }},
-    });
+    // "A reference line" is the first choice: Extend.
+    PlayAll(Join({ClickButton(41154),
+                  {When([] { return DialogOpen<CExtendLineDlg>(); }), Char(WXK_RETURN),
+                   When([&] { return View().GetPickMode() == kPickExtend; }), At(220, 40), Down(),
+                   At(220, 100), At(220, 160), Up()}}));
     ASSERT_TRUE(WaitFor([&] { return !View().GetUndoItems().empty(); }));
     EXPECT_EQ(View().GetUndoItems().back().action, 551);
     EXPECT_EQ(View().GetPickMode(), 0);

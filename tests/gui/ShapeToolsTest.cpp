@@ -25,10 +25,8 @@
 
 namespace {
 
-using testsupport::CInputPlayer;
 using testsupport::Pt;
 using testsupport::WaitFor;
-using Step = std::function<void(wxUIActionSimulator&)>;
 
 class ShapeToolsTest : public testsupport::CViewWindowTest {
 protected:
@@ -45,43 +43,6 @@ protected:
     CQVShape* Made() { return Layer().m_shapes.empty() ? nullptr : Layer().m_shapes[0]; }
     int Handles() { return Made() != nullptr ? Made()->GetNumShapeHandles() : 0; }
 
-    Step At(int x, int y)
-    {
-        return [this, x, y](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(Pt(x, y))); };
-    }
-    static Step Down()
-    {
-        return [](wxUIActionSimulator& s) { s.MouseDown(); };
-    }
-    static Step Up()
-    {
-        return [](wxUIActionSimulator& s) { s.MouseUp(); };
-    }
-    static Step DoubleClick()
-    {
-        return [](wxUIActionSimulator& s) { s.MouseDblClick(); };
-    }
-    static Step Key(int key, bool down)
-    {
-        return [key, down](wxUIActionSimulator& s) { down ? s.KeyDown(key) : s.KeyUp(key); };
-    }
-    static Step Char(int key, int modifiers = wxMOD_NONE)
-    {
-        return [key, modifiers](wxUIActionSimulator& s) { s.Char(key, modifiers); };
-    }
-    std::vector<Step> Click(int x, int y) { return {At(x, y), Down(), Up()}; }
-    std::vector<Step> Drag(int x0, int y0, int x1, int y1)
-    {
-        return {At(x0, y0), Down(), At(x0 + 3, y0 + 2), At((x0 + x1) / 2, (y0 + y1) / 2), At(x1, y1), Up()};
-    }
-    static std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
-    {
-        std::vector<Step> all;
-        for (const auto& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
-        return all;
-    }
-
     std::unique_ptr<CZandrelDoc> doc;
 };
 
@@ -97,7 +58,7 @@ TEST_F(ShapeToolsTest, GesturesMakeTheirShapesAndTheFeedbackLeavesNothingBehind)
     const std::vector<Row> rows{
         {"a Shift-drag with the rectangle tool makes a square that Ctrl+Z removes", 41017,
          [&] {
-             return Join({{Key(WXK_SHIFT, true)}, Drag(50, 50, 110, 80), {Key(WXK_SHIFT, false)}});
+             return Join({{KeyDown(WXK_SHIFT)}, Drag(50, 50, 110, 80), {KeyUp(WXK_SHIFT)}});
          },
          [&] { return Made() != nullptr; },
          [&] {
@@ -164,9 +125,7 @@ TEST_F(ShapeToolsTest, GesturesMakeTheirShapesAndTheFeedbackLeavesNothingBehind)
             return;
         View().OnToolCommand(row.tool);
         Settle();
-        CInputPlayer player(row.input());
-        player.Play();
-        const bool handled = WaitFor([&] { return player.Done() && row.done(); });
+        const bool handled = Play(row.input(), row.done);
         EXPECT_TRUE(handled) << "the input was not handled";
         if (handled) {
             Settle();
@@ -194,16 +153,11 @@ protected:
 
 TEST_F(ShapeToolOptionsTest, AltOnThePaletteButtonOpensTheDialogWhichRefusesSeventeenSides)
 {
-    auto* main = new CMainFrame;
-    frame = main;
-    ASSERT_TRUE(main->LoadFrame());
-    main->SetSize(wxRect(150, 60, 860, 760));
-    main->Show();
-    ASSERT_TRUE(WaitFor([&] { return main->IsShownOnScreen(); }));
     auto drawing = std::make_unique<CZandrelDoc>();
     ASSERT_TRUE(drawing->OnNewDocument());
-    window = main->CreateChildFrame()->CreateView(std::move(drawing));
-    ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+    ShowInMainFrame(std::move(drawing));
+    if (HasFatalFailure())
+        return;
     main->Raise();
     Settle();
 

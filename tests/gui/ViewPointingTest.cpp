@@ -34,10 +34,8 @@
 
 namespace {
 
-using testsupport::CStepPlayer;
 using testsupport::Pt;
 using testsupport::WaitFor;
-using Step = CStepPlayer::Step;
 
 LongRect Box(int l, int t, int r, int b)
 {
@@ -87,12 +85,6 @@ protected:
     // layer, G on a second one; a grid of 10 points, no object snap, three pages down.
     void Open()
     {
-        main = new CMainFrame;
-        frame = main;
-        ASSERT_TRUE(main->LoadFrame());
-        main->SetSize(wxRect(150, 60, 860, 760));
-        main->Show();
-        ASSERT_TRUE(WaitFor([&] { return main->IsShownOnScreen(); }));
         auto drawing = std::make_unique<CZandrelDoc>();
         ASSERT_TRUE(drawing->OnNewDocument());
         doc = drawing.get();
@@ -109,8 +101,9 @@ protected:
         doc->AddShape(g, nullptr);
         ASSERT_TRUE(doc->SetActiveLayer(0));
         doc->SetModifiedFlag(false);
-        window = main->CreateChildFrame()->CreateView(std::move(drawing));
-        ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+        ShowInMainFrame(std::move(drawing));
+        if (HasFatalFailure())
+            return;
         View().SetSnapGrid(10, 1);
         main->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
             e.Skip();
@@ -191,47 +184,6 @@ protected:
         return Screen(left + (r.left + r.right) / 2, 21 + (r.top + r.bottom) / 2);
     }
 
-    static Step MoveTo(std::function<wxPoint()> at)
-    {
-        return {nullptr, [at](wxUIActionSimulator& s) { s.MouseMove(at()); }};
-    }
-    static Step Down(int button = wxMOUSE_BTN_LEFT)
-    {
-        return {nullptr, [button](wxUIActionSimulator& s) { s.MouseDown(button); }};
-    }
-    static Step Up(int button = wxMOUSE_BTN_LEFT)
-    {
-        return {nullptr, [button](wxUIActionSimulator& s) { s.MouseUp(button); }};
-    }
-    static Step KeyDown(int key)
-    {
-        return {nullptr, [key](wxUIActionSimulator& s) { s.KeyDown(key); }};
-    }
-    static Step KeyUp(int key)
-    {
-        return {nullptr, [key](wxUIActionSimulator& s) { s.KeyUp(key); }};
-    }
-    static Step Char(int key, int modifiers = wxMOD_NONE)
-    {
-        return {nullptr, [key, modifiers](wxUIActionSimulator& s) { s.Char(key, modifiers); }};
-    }
-    // Waits until the view shows what the input so far did, then acts (nothing: goes on).
-    static Step When(std::function<bool()> ready, std::function<void()> act = {})
-    {
-        return {std::move(ready), [act](wxUIActionSimulator&) {
-                    if (act)
-                        act();
-                }};
-    }
-    static Step Do(std::function<void()> act) { return When(nullptr, std::move(act)); }
-    std::vector<Step> Ctrl(int key) { return {KeyDown(WXK_CONTROL), Char(key), KeyUp(WXK_CONTROL)}; }
-    // Plays the steps from a timer until they are all played and the condition holds.
-    bool Play(std::vector<Step> steps, const std::function<bool()>& done)
-    {
-        CStepPlayer player(std::move(steps));
-        player.Play(60);
-        return WaitFor([&] { return player.Done() && done(); });
-    }
     // How many pixels of the square of the given radius about a client point differ between
     // two images of the window (inverted: how many turned to their inverse).
     int ChangedNear(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, POINT p,
@@ -288,19 +240,7 @@ protected:
         const RECT r = View().GetDrawingClipRect();
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
-    // Points are taken when the step runs: the view may have scrolled or zoomed by then.
-    Step At(int x, int y)
-    {
-        return MoveTo([this, x, y] { return ScreenOf(Pt(x, y)); });
-    }
-    std::vector<Step> Click(int x, int y) { return {At(x, y), Down(), Up()}; }
-    std::vector<Step> Drag(int x0, int y0, int x1, int y1)
-    {
-        return {At(x0, y0), Down(), At(x0 + 3, y0 + 2), At((x0 + x1) / 2, (y0 + y1) / 2), At(x1, y1),
-                At(x1, y1), Up()};
-    }
 
-    CMainFrame* main = nullptr;
     CZandrelDoc* doc = nullptr; // owned by its drawing window
     CQVRectangle* a = nullptr;  // owned by the drawing
     CQVRectangle* b = nullptr;
@@ -308,14 +248,6 @@ protected:
     int menusOpened = 0;
     int menusClosed = 0;
 };
-
-std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
-{
-    std::vector<Step> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintGives)
 {

@@ -1,10 +1,12 @@
 #pragma once
 
 // A drawing view's window on the test display, for tests that drive it with real input: the
-// top-level window that holds it, a wait for what is pending to be painted, the screen point
-// of a drawing point, and the window's backing image as it stands and as a full repaint
-// makes it.
+// top-level window that holds it (a frame of its own or the program's main window), a wait for
+// what is pending to be painted, the screen point of a drawing point, the window's backing
+// image as it stands and as a full repaint makes it, and the input steps a timer plays into it.
 
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
 #include "document/ZandrelDoc.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
@@ -17,6 +19,10 @@
 
 #include <wx/frame.h>
 
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -28,6 +34,8 @@ inline LongPoint Pt(int x, int y)
 
 class CViewWindowTest : public CWxTest {
 protected:
+    using Step = CStepPlayer::Step;
+
     void TearDown() override { CloseFrame(); }
 
     // A frame of its own holding only a view of the drawing, shown, focused and painted.
@@ -42,6 +50,19 @@ protected:
         window->SetFocus();
         Settle();
     }
+    // The program's main window at a place no palette covers, shown, holding a drawing window
+    // on the drawing; the caller raises and focuses it once its own palettes are set.
+    void ShowInMainFrame(std::unique_ptr<CZandrelDoc> drawing)
+    {
+        main = new CMainFrame;
+        frame = main;
+        ASSERT_TRUE(main->LoadFrame());
+        main->SetSize(wxRect(150, 60, 860, 760));
+        main->Show();
+        ASSERT_TRUE(WaitFor([&] { return main->IsShownOnScreen(); }));
+        window = main->CreateChildFrame()->CreateView(std::move(drawing));
+        ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+    }
     void CloseFrame()
     {
         if (frame) {
@@ -49,6 +70,7 @@ protected:
             wxTheApp->Yield(true);
         }
         frame = nullptr;
+        main = nullptr;
         window = nullptr;
     }
     // Paints what is pending and lets the display catch up.
@@ -87,7 +109,88 @@ protected:
         return Image();
     }
 
+    // Input steps, played one per tick of a timer (see Play). Points are taken when the step
+    // runs: the view may have scrolled or zoomed by then.
+    static Step MoveTo(std::function<wxPoint()> at)
+    {
+        return {nullptr, [at = std::move(at)](wxUIActionSimulator& s) { s.MouseMove(at()); }};
+    }
+    // To a drawing point.
+    Step At(int x, int y)
+    {
+        return MoveTo([this, x, y] { return ScreenOf(Pt(x, y)); });
+    }
+    static Step Down(int button = wxMOUSE_BTN_LEFT)
+    {
+        return {nullptr, [button](wxUIActionSimulator& s) { s.MouseDown(button); }};
+    }
+    static Step Up(int button = wxMOUSE_BTN_LEFT)
+    {
+        return {nullptr, [button](wxUIActionSimulator& s) { s.MouseUp(button); }};
+    }
+    static Step DoubleClick()
+    {
+        return {nullptr, [](wxUIActionSimulator& s) { s.MouseDblClick(); }};
+    }
+    static Step KeyDown(int key)
+    {
+        return {nullptr, [key](wxUIActionSimulator& s) { s.KeyDown(key); }};
+    }
+    static Step KeyUp(int key)
+    {
+        return {nullptr, [key](wxUIActionSimulator& s) { s.KeyUp(key); }};
+    }
+    static Step Char(int key, int modifiers = wxMOD_NONE)
+    {
+        return {nullptr, [key, modifiers](wxUIActionSimulator& s) { s.Char(key, modifiers); }};
+    }
+    // Waits until the condition holds, then acts (nothing: goes on).
+    static Step When(std::function<bool()> ready, std::function<void()> act = {})
+    {
+        return {std::move(ready), [act = std::move(act)](wxUIActionSimulator&) {
+                    if (act)
+                        act();
+                }};
+    }
+    static Step Do(std::function<void()> act) { return When(nullptr, std::move(act)); }
+    std::vector<Step> Click(int x, int y) { return {At(x, y), Down(), Up()}; }
+    // A click on the screen point the function gives when the click comes.
+    static std::vector<Step> ClickOn(std::function<wxPoint()> at)
+    {
+        return {MoveTo(std::move(at)), Down(), Up()};
+    }
+    // A press, a small first move (by `nudge` pixels), the middle and the end, which the
+    // pointer keeps for a tick so the last move is handled before the release.
+    std::vector<Step> Drag(int x0, int y0, int x1, int y1, wxPoint nudge = {3, 2})
+    {
+        return {
+            At(x0, y0), Down(), At(x0 + nudge.x, y0 + nudge.y), At((x0 + x1) / 2, (y0 + y1) / 2), At(x1, y1),
+            At(x1, y1), Up()};
+    }
+    std::vector<Step> Ctrl(int key) { return {KeyDown(WXK_CONTROL), Char(key), KeyUp(WXK_CONTROL)}; }
+    static std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
+    {
+        std::vector<Step> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+    // Plays the steps from a timer (so nested tracking loops and modal dialogs receive them)
+    // until they are all played and the condition holds; false when a step never became ready
+    // or the condition never held.
+    bool Play(
+        std::vector<Step> steps, const std::function<bool()>& done = [] { return true; })
+    {
+        CStepPlayer player(std::move(steps));
+        player.Play(60);
+        const bool handled = WaitFor([&] { return (player.Done() && done()) || player.TimedOut(); });
+        player.Stop();
+        EXPECT_FALSE(player.TimedOut()) << "waiting at step " << player.NextStep();
+        return handled && !player.TimedOut();
+    }
+
     wxFrame* frame = nullptr;      // the top-level window
+    CMainFrame* main = nullptr;    // the same, when it is the program's main window
     CViewWindow* window = nullptr; // inside it
 };
 

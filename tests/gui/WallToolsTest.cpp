@@ -24,10 +24,11 @@
 
 namespace {
 
-using testsupport::CInputPlayer;
 using testsupport::Pt;
 using testsupport::WaitFor;
-using Step = std::function<void(wxUIActionSimulator&)>;
+
+// The drags here begin with a move upwards.
+const wxPoint kUpwards{0, -3};
 
 class WallToolsTest : public testsupport::CViewWindowTest {
 protected:
@@ -67,31 +68,12 @@ protected:
         Layer().InsertShape(0, polygon);
         return polygon;
     }
-    Step At(int x, int y)
-    {
-        return [this, x, y](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(Pt(x, y))); };
-    }
-    static Step Down()
-    {
-        return [](wxUIActionSimulator& s) { s.MouseDown(); };
-    }
-    static Step Up()
-    {
-        return [](wxUIActionSimulator& s) { s.MouseUp(); };
-    }
-    std::vector<Step> Drag(int x0, int y0, int x1, int y1)
-    {
-        return {At(x0, y0), Down(), At(x0, y0 - 3), At((x0 + x1) / 2, (y0 + y1) / 2), At(x1, y1), Up()};
-    }
     // Plays the input and waits until done says the drawing took it; then the view's image
     // must be a full repaint's (the feedback took itself down).
     void PlayUntil(std::vector<Step> input, const std::function<bool()>& done)
     {
         Settle();
-        CInputPlayer player(std::move(input));
-        player.Play();
-        const bool handled = WaitFor([&] { return player.Done() && done(); });
-        ASSERT_TRUE(handled) << "the input was not handled";
+        ASSERT_TRUE(Play(std::move(input), done)) << "the input was not handled";
         Settle();
         EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
     }
@@ -103,10 +85,8 @@ TEST_F(WallToolsTest, AWallPolygonClosedOnItsFirstPoint)
 {
     Open();
     View().OnToolCommand(41043);
-    std::vector<Step> input = Drag(60, 60, 160, 60);
-    for (const Step& s : {At(160, 140), Down(), Up(), At(60, 60), Down(), Up()})
-        input.push_back(s);
-    PlayUntil(input, [&] { return Made() != nullptr; });
+    PlayUntil(Join({Drag(60, 60, 160, 60, kUpwards), Click(160, 140), Click(60, 60)}),
+              [&] { return Made() != nullptr; });
     auto* wall = dynamic_cast<CQVParallelPolygon*>(Made());
     ASSERT_NE(wall, nullptr);
     EXPECT_TRUE(wall->IsClosed());
@@ -118,7 +98,7 @@ TEST_F(WallToolsTest, AnExtrusionDraggedFromASide)
     Open();
     AddRectangle();
     View().OnToolCommand(41045);
-    PlayUntil(Drag(200, 100, 200, 50),
+    PlayUntil(Drag(200, 100, 200, 50, kUpwards),
               [&] { return Made() != nullptr && Made()->GetNumShapeHandles() == 8; });
     EXPECT_EQ(Vertices(Made()),
               (std::vector<LongPoint>{Pt(100, 100), Pt(190, 100), Pt(190, 50), Pt(210, 50), Pt(210, 100),
@@ -133,7 +113,7 @@ TEST_F(WallToolsTest, AMirrorAxisDragged)
     View().SelectShape(shape, false);
     View().RunCommand(41158);
     ASSERT_EQ(View().GetPickMode(), 41158);
-    PlayUntil(Drag(350, 60, 350, 250), [&] { return View().GetPickMode() == 0; });
+    PlayUntil(Drag(350, 60, 350, 250, kUpwards), [&] { return View().GetPickMode() == 0; });
     EXPECT_EQ(Vertices(shape),
               (std::vector<LongPoint>{Pt(600, 100), Pt(400, 100), Pt(400, 200), Pt(600, 200)}));
     ASSERT_FALSE(View().GetUndoItems().empty());
@@ -153,16 +133,11 @@ protected:
 TEST_F(MirrorSetupTest, AltOnTheMirrorButtonOpensTheSetupWhichStoresTheChoice)
 {
     InstallMirrorSetupDialog();
-    auto* main = new CMainFrame;
-    frame = main;
-    ASSERT_TRUE(main->LoadFrame());
-    main->SetSize(wxRect(150, 60, 860, 760));
-    main->Show();
-    ASSERT_TRUE(WaitFor([&] { return main->IsShownOnScreen(); }));
     auto drawing = std::make_unique<CZandrelDoc>();
     ASSERT_TRUE(drawing->OnNewDocument());
-    window = main->CreateChildFrame()->CreateView(std::move(drawing));
-    ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+    ShowInMainFrame(std::move(drawing));
+    if (HasFatalFailure())
+        return;
     auto* palette = dynamic_cast<CAccPalette*>(main->GetPalette(kAccPalette));
     ASSERT_NE(palette, nullptr);
     if (!main->IsPaletteVisible(kAccPalette))

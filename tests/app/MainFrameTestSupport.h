@@ -1,0 +1,137 @@
+#pragma once
+
+// The program's main window in the test process, for tests that open a drawing window in it
+// and drive its commands and dialogs with real input: messages recorded rather than shown (so
+// none can hold a dialog open), the drawing window's view and document, a command run while
+// input steps play into its dialog, and the screen points the steps aim at.
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "shapes/QVRectangle.h"
+#include "view/ViewWindow.h"
+#include "view/ZandrelView.h"
+
+#include "../gui/GuiTestSupport.h"
+#include "platform/wx/WxTestApp.h"
+#include "support/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+
+#include <chrono>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+class CMainFrameTest : public CWxTest {
+protected:
+    using Step = CStepPlayer::Step;
+
+    void SetUp() override
+    {
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
+        previousInteraction = &AppUserInteraction();
+        SetAppUserInteraction(&messages);
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->SetSize(wxRect(40, 40, 700, 500));
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+        frame = nullptr;
+        SetAppUserInteraction(previousInteraction);
+    }
+
+    // A new drawing, not yet in a window.
+    static std::unique_ptr<CZandrelDoc> NewDrawing()
+    {
+        auto doc = std::make_unique<CZandrelDoc>();
+        EXPECT_TRUE(doc->OnNewDocument());
+        return doc;
+    }
+    // A drawing window in the main window on the drawing; its view and document.
+    CZandrelDoc& ShowDrawing(std::unique_ptr<CZandrelDoc> doc)
+    {
+        child = frame->CreateChildFrame();
+        viewWindow = child->CreateView(std::move(doc));
+        wxTheApp->Yield(true);
+        view = &viewWindow->GetView();
+        document = view->GetDocument();
+        return *document;
+    }
+    // A rectangle from (l, t) to (r, b) points, not yet in a drawing.
+    static CQVRectangle* NewRect(int l, int t, int r, int b)
+    {
+        auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+        const LongRect box{IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
+        for (int i = 0; i < 4; ++i)
+            rect->corners[i] = box.GetCorner(i);
+        rect->UpdateExtents();
+        return rect;
+    }
+    CLayer& Layer() { return *document->GetActiveLayer(); }
+
+    // Runs the command with the steps playing; false when a step's condition never held. The
+    // command returns once its dialog has closed.
+    bool Run(UINT command, std::vector<Step> steps, std::chrono::seconds patience = std::chrono::seconds(60))
+    {
+        CStepPlayer player(std::move(steps), patience);
+        player.Play();
+        frame->PostCommand(command);
+        wxTheApp->ProcessPendingEvents();
+        WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
+        player.Stop();
+        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+        WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10));
+        return !player.TimedOut();
+    }
+
+    // The dialog of the type that shows, or null.
+    template <typename Dialog> static Dialog* OpenDialog()
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<Dialog*>(w); dialog != nullptr && dialog->IsShownOnScreen())
+                return dialog;
+        return nullptr;
+    }
+    // The centre of a window on the screen.
+    static wxPoint Centre(const wxWindow* w)
+    {
+        const wxRect r = w->GetScreenRect();
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    static void Click(wxUIActionSimulator& sim, const wxPoint& at)
+    {
+        sim.MouseMove(at);
+        sim.MouseClick();
+    }
+    // The screen point of a drawing point in the drawing window.
+    wxPoint ScreenOf(double x, double y)
+    {
+        const POINT at = view->GetMapper().PointToView({DoubleToFixed(x), DoubleToFixed(y)});
+        const POINT o = view->GetScrollOrigin(true);
+        return viewWindow->ClientToScreen(wxPoint(at.x - o.x, at.y - o.y));
+    }
+
+    CMessageRecorder messages;
+    CDocUserInteraction* previousInteraction = nullptr;
+    CMainFrame* frame = nullptr;
+    CChildFrame* child = nullptr;
+    CViewWindow* viewWindow = nullptr;
+    CZandrelView* view = nullptr;
+    CZandrelDoc* document = nullptr;
+};
+
+} // namespace testsupport
