@@ -58,6 +58,14 @@ void SendToFrame(wxWindow* control, UINT command)
     frame->GetEventHandler()->ProcessEvent(event);
 }
 
+// Sets a control of the page on its rectangle.
+wxWindow* Place(wxWindow* control, UINT command)
+{
+    const RECT r = CRibbonProperties::ControlRect(command);
+    control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return control;
+}
+
 } // namespace
 
 RECT CRibbonProperties::ControlRect(UINT command)
@@ -117,19 +125,15 @@ CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_AN
     // The page's own 13-pixel font, which its controls inherit: the system's font neither
     // moves them nor outgrows them.
     SetFont(wxFont(wxFontInfo(wxSize(0, 13))));
-    const auto place = [](wxWindow* control, UINT command) {
-        const RECT r = ControlRect(command);
-        control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    };
     for (const ChooserRow& row : kRows) {
         auto* picture = new CAttribSettingsWnd(this, row.picture, row.plain, row.plain, row.mask1, row.mask2, kPaper, 0);
-        place(picture, row.picture);
+        Place(picture, row.picture);
         picture->FixSwatchRect();
         auto* swatch = new CAttribSettingsWnd(this, row.swatch, 5100, 5100, 5101, 5101, kPaper, 0);
-        place(swatch, row.swatch);
+        Place(swatch, row.swatch);
         swatch->SetRectangleDisplay(RECT{5, 5, 27, 17});
         auto* opacity = new CAttribSettingsWnd(this, row.opacity, 5103, 5103, 5102, 5102, kPaper, 1);
-        place(opacity, row.opacity);
+        Place(opacity, row.opacity);
     }
     // A click on the line width or line style asks for its picker, as the page's clicks do.
     const auto clickable = [](wxWindow* control) {
@@ -142,10 +146,10 @@ CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_AN
         });
     };
     auto* width = new CLineWidthWnd(this, WxIdFromCommand(41132));
-    place(width, 41132);
+    Place(width, 41132);
     clickable(width);
     auto* style = new CShowBmpWnd(this, WxIdFromCommand(41133));
-    place(style, 41133);
+    Place(style, 41133);
     clickable(style);
     const RECT marks = ControlRect(41134);
     new CEndmarksWnd(this, marks, 41134);
@@ -157,11 +161,6 @@ CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_AN
 
 void CRibbonProperties::AddCoordinateControls()
 {
-    const auto place = [](wxWindow* control, UINT command) {
-        const RECT r = ControlRect(command);
-        control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        return control;
-    };
     for (const int x : {206, 286, 538})
         new wxStaticLine(this, wxID_ANY, wxPoint(x, 4), wxSize(2, 3 * kRowHeight - 4), wxLI_VERTICAL);
     // The update handlers check one of the two; a click goes to the drawing window.
@@ -169,7 +168,7 @@ void CRibbonProperties::AddCoordinateControls()
     for (const auto& [command, text] : radios) {
         auto* radio = new wxRadioButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
                                         command == kAbsolute ? wxRB_GROUP : 0);
-        place(radio, command);
+        Place(radio, command);
         radio->SetToolTip(wxString::FromUTF8(LoadString(command)));
         radio->Bind(wxEVT_RADIOBUTTON, [radio, command = command](wxCommandEvent&) { SendToFrame(radio, command); });
     }
@@ -178,18 +177,18 @@ void CRibbonProperties::AddCoordinateControls()
         // The labels and which rows show follow the selected shape.
         auto* label = new wxStaticText(this, WxIdFromCommand(kFirstSizeLabel + k), labels[k], wxDefaultPosition,
                                        wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-        place(label, kFirstSizeLabel + k)->Show(k < 2);
-        place(AddField(kFirstSizeField + k), kFirstSizeField + k)->Show(k < 2);
+        Place(label, kFirstSizeLabel + k)->Show(k < 2);
+        Place(AddField(kFirstSizeField + k), kFirstSizeField + k)->Show(k < 2);
     }
-    place(new wxStaticText(this, wxID_ANY, "X", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kXLabel);
-    place(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kYLabel);
-    place(AddField(kX), kX);
-    place(AddField(kY), kY);
+    Place(new wxStaticText(this, wxID_ANY, "X", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kXLabel);
+    Place(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kYLabel);
+    Place(AddField(kX), kX);
+    Place(AddField(kY), kY);
     const std::pair<UINT, const char*> buttons[] = {{kSelectPoint, "Select Pt."}, {kApply, "Apply"}};
     for (const auto& [command, text] : buttons) {
         auto* button = new wxButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
                                     wxBU_EXACTFIT);
-        place(button, command);
+        Place(button, command);
         button->SetToolTip(wxString::FromUTF8(LoadString(command)));
         button->Bind(wxEVT_BUTTON, [this, button, command = command](wxCommandEvent&) {
             // A value typed into the field that still has the focus counts.

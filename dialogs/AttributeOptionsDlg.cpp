@@ -1,10 +1,10 @@
 #include "dialogs/AttributeOptionsDlg.h"
 
 #include "document/ZandrelDoc.h"
+#include "platform/wx/DialogButtons.h"
 #include "view/FillWnd.h"
 #include "view/LineStyleWnd.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -73,19 +73,12 @@ CAttributeOptionsDlg::CAttributeOptionsDlg(CZandrelDoc& document, PickedAttribut
         texts->Add(new wxStaticText(this, kFirstLabel + i, wxString::FromUTF8(document.m_fieldNames[std::size_t(i)] + ":")));
         texts->Add(new wxStaticText(this, kFirstText + i, wxString::FromUTF8(picked.info[std::size_t(i)])));
     }
-    auto* buttons = new wxStdDialogButtonSizer();
-    auto* ok = new wxButton(this, wxID_OK, mode == 1 ? "Apply" : "Set");
-    ok->SetDefault();
-    buttons->AddButton(ok);
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(grid, 0, wxALL, FromDIP(10));
     all->Add(m_info, 0, wxLEFT | wxRIGHT, FromDIP(10));
     all->Add(texts, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(10));
     all->Add(m_parallel, 0, wxALL, FromDIP(10));
-    all->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(10));
+    all->Add(CreateOkCancelRow(this, mode == 1 ? "Apply" : "Set"), 0, wxEXPAND | wxALL, FromDIP(10));
     SetSizerAndFit(all);
     Bind(wxEVT_BUTTON, &CAttributeOptionsDlg::OnOK, this, wxID_OK);
 }

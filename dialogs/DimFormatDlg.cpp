@@ -3,6 +3,7 @@
 #include "dialogs/DimStandardDlg.h"
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
+#include "platform/wx/DialogButtons.h"
 #include "view/NumberEdit.h"
 
 #include <wx/button.h>
@@ -46,17 +47,6 @@ bool Checked(wxWindow* control)
     return static_cast<wxCheckBox*>(control)->GetValue();
 }
 
-wxSizer* OkCancel(wxDialog* dialog)
-{
-    auto* buttons = new wxStdDialogButtonSizer();
-    auto* ok = new wxButton(dialog, wxID_OK);
-    ok->SetDefault();
-    buttons->AddButton(ok);
-    buttons->AddButton(new wxButton(dialog, wxID_CANCEL));
-    buttons->Realize();
-    return buttons;
-}
-
 // The heading, the type row, the format's controls, one more control and OK / Cancel.
 void LayOut(wxDialog* dialog, const char* headingText, wxWindow* type, wxSizer* controls, wxWindow* below)
 {
@@ -72,7 +62,7 @@ void LayOut(wxDialog* dialog, const char* headingText, wxWindow* type, wxSizer* 
     all->Add(typeRow, 0, wxALL, border);
     all->Add(controls, 0, wxLEFT | wxRIGHT, border);
     all->Add(below, 0, wxALL, border);
-    all->Add(OkCancel(dialog), 0, wxEXPAND | wxALL, border);
+    all->Add(CreateOkCancelRow(dialog), 0, wxEXPAND | wxALL, border);
     dialog->SetSizerAndFit(all);
 }
 

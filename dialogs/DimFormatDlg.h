@@ -85,5 +85,6 @@ private:
     bool m_roundOffChosen = false;
 };
 
-// Dimension Format from drawing windows, and the "Custom..." standard of Document Scale & Units.
+// The drawing windows' dimension format dialogs: the drawing's formats of a dimension type, and
+// the format and standard of selected dimensions.
 void InstallDimensionFormatDialogs();

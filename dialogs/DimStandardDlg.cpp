@@ -1,8 +1,8 @@
 #include "dialogs/DimStandardDlg.h"
 
+#include "platform/wx/DialogButtons.h"
 #include "view/NumberEdit.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -53,13 +53,7 @@ CDimStandardDlg::CDimStandardDlg(DimStandard& standard, wxWindow* parent, bool w
         });
         all->Add(m_revert, 0, wxALL, FromDIP(10));
     }
-    auto* buttons = new wxStdDialogButtonSizer();
-    auto* ok = new wxButton(this, wxID_OK);
-    ok->SetDefault();
-    buttons->AddButton(ok);
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-    all->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(10));
+    all->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxALL, FromDIP(10));
     SetSizerAndFit(all);
     ShowFields();
     Bind(wxEVT_BUTTON, &CDimStandardDlg::OnOK, this, wxID_OK);

@@ -11,28 +11,9 @@
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
-#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 namespace {
-
-// A column of radio buttons with the given ids and labels, the first starting the group.
-wxSizer* RadioColumn(wxWindow* dialog, const char* title,
-                     std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out)
-{
-    wxSizer* column = title != nullptr
-                          ? static_cast<wxSizer*>(new wxStaticBoxSizer(wxVERTICAL, dialog, title))
-                          : new wxBoxSizer(wxVERTICAL);
-    bool first = true;
-    for (const auto& [id, label] : items) {
-        auto* button =
-            new wxRadioButton(dialog, id, label, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
-        column->Add(button, 0, wxALL, 3);
-        *out++ = button;
-        first = false;
-    }
-    return column;
-}
 
 // Reads a length field; false (with a beep and the focus back on it) when it is not positive.
 bool TakePositiveLength(CNumberEdit* edit, Fixed* out)
@@ -105,12 +86,8 @@ CFilletSetupDlg::CFilletSetupDlg(const CZandrelDoc& document, CFilletContext& co
     fields->Add(radios, 0, wxBOTTOM, 8);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
     m_radius = LengthField(this, grid, 106, "&Radius:", document, context.GetRadius());
-    fields->Add(grid, 0, wxBOTTOM, 4);
-    auto* range = new wxBoxSizer(wxHORIZONTAL);
-    range->Add(new wxStaticText(this, wxID_ANY, "Range:"), 0, wxRIGHT, 6);
-    range->Add(new wxStaticText(this, wxID_ANY, ""), 0, wxRIGHT, 6);
-    range->Add(new wxStaticText(this, wxID_ANY, ""));
-    fields->Add(range);
+    // Any radius above zero is taken (OK refuses the rest), so there is no range to show.
+    fields->Add(grid);
     m_arcs[context.GetSmallerArc() ? 0 : 1]->SetValue(true);
     m_modes[context.GetTrimMode() >= 0 && context.GetTrimMode() < 3 ? context.GetTrimMode() : 0]->SetValue(
         true);

@@ -4,6 +4,7 @@
 #include "view/LayerDoc.h"
 
 #include "platform/CodePage.h"
+#include "platform/wx/DialogButtons.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -23,14 +24,9 @@ CLoadLayerDlg::CLoadLayerDlg(const CZandrelDoc& source, wxWindow* parent)
                            wxLB_SINGLE | wxLB_NEEDED_SB);
     for (int i = 0; i < source.GetLayerCount(); ++i)
         m_list->Append(wxString::FromUTF8(source.GetLayer(i).m_name));
-    m_load = new wxButton(this, wxID_OK, "Load");
-    m_load->SetDefault();
+    wxSizer* buttons = CreateOkCancelRow(this, "Load", &m_load);
     m_load->Disable();
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(m_load, 0, wxRIGHT, 6);
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-    buttons->Add(cancel);
+    wxWindow* cancel = FindWindow(wxID_CANCEL);
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(m_list, 1, wxEXPAND | wxALL, 10);
     all->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);

@@ -16,12 +16,12 @@ constexpr int IDC_MIRROR_COPIES = 102;
 CMirrorSetupDlg::CMirrorSetupDlg(wxWindow* parent, int mode)
     : wxDialog(parent, wxID_ANY, "Mirror Setup"), m_mode(mode != 0 ? 1 : 0)
 {
-    auto* fields = new wxBoxSizer(wxVERTICAL);
-    m_shapes = new wxRadioButton(this, IDC_MIRROR_SHAPES, "Mirror Object(s)", wxDefaultPosition,
-                                 wxDefaultSize, wxRB_GROUP);
-    m_copies = new wxRadioButton(this, IDC_MIRROR_COPIES, "Mirror Copy Of Object(s)");
-    fields->Add(m_shapes, 0, wxBOTTOM, 4);
-    fields->Add(m_copies, 0);
+    wxRadioButton* choices[2] = {};
+    wxSizer* fields = RadioColumn(
+        this, nullptr,
+        {{IDC_MIRROR_SHAPES, "Mirror Object(s)"}, {IDC_MIRROR_COPIES, "Mirror Copy Of Object(s)"}}, choices);
+    m_shapes = choices[0];
+    m_copies = choices[1];
     (m_mode == 0 ? m_shapes : m_copies)->SetValue(true);
     SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));
 }

@@ -2,7 +2,11 @@
 
 #include <wx/string.h>
 
+#include <initializer_list>
+#include <utility>
+
 class wxButton;
+class wxRadioButton;
 class wxSizer;
 class wxWindow;
 
@@ -13,6 +17,16 @@ wxWindow* AppTopWindow();
 // The default button over Cancel in a column, as the program's dialogs place them. The default
 // button is handed back through `ok` when asked for.
 wxSizer* CreateOkCancelColumn(wxWindow* dialog, const wxString& okLabel, wxButton** ok = nullptr);
+
+// OK and Cancel in a row along a dialog's bottom, in the toolkit's order, OK the default. An
+// empty label keeps the toolkit's own; the default button is handed back through `ok` when
+// asked for.
+wxSizer* CreateOkCancelRow(wxWindow* dialog, const wxString& okLabel = wxString(), wxButton** ok = nullptr);
+
+// A column of radio buttons with the given ids and labels, the first starting the group, in a
+// box with the title when there is one; the buttons are handed back through `out`, in order.
+wxSizer* RadioColumn(wxWindow* dialog, const char* title,
+                     std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out);
 
 // A dialog's fields with that column at their right, both with a 10-pixel margin.
 wxSizer* WithOkCancelColumn(wxWindow* dialog, wxSizer* fields, const wxString& okLabel,
