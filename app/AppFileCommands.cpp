@@ -7,6 +7,8 @@
 #include "platform/CmdUI.h"
 #include "platform/RecentFileList.h"
 #include "platform/StringTable.h"
+#include "view/ImportCommands.h"
+#include "view/ZandrelView.h"
 
 #include <wx/filedlg.h>
 #include <wx/utils.h>
@@ -23,6 +25,9 @@ constexpr UINT ID_ZOOM_LINE_WEIGHTS = 40403;
 constexpr UINT ID_HIDE_LINE_STYLES = 40404;
 constexpr UINT ID_CROSS_CURSOR = 40408;
 constexpr UINT IDS_OPEN_TITLE = 61440;
+constexpr UINT ID_IMPORT_IMAGE = 41212;
+constexpr UINT ID_LOAD_LAYER = 40102;
+constexpr UINT ID_EXPORT_FILE = 40109;
 
 wxString Wildcard(const std::vector<FileFilter>& filters)
 {
@@ -108,4 +113,29 @@ void CZandrelApp::AddFileCommands()
         });
         OnUpdate(toggle.id, [toggle](CCmdUI& ui) { ui.SetCheck(AppRecord().app.*toggle.field != 0 ? 1 : 0); });
     }
+
+    // Import Image, Load Layer and Export File act on the active drawing window through the
+    // installed file dialogs; without them, or without a drawing, they are disabled.
+    const auto activeView = [this]() -> CZandrelView* {
+        CChildFrame* child = m_mainFrame != nullptr ? m_mainFrame->MDIGetActive() : nullptr;
+        CZandrelView* view = child != nullptr ? child->GetActiveView() : nullptr;
+        return view != nullptr && view->GetDocument() != nullptr ? view : nullptr;
+    };
+    OnCommand(ID_IMPORT_IMAGE, [activeView] {
+        if (CZandrelView* view = activeView())
+            ImportImage(*view);
+    });
+    OnCommand(ID_LOAD_LAYER, [activeView] {
+        if (CZandrelView* view = activeView())
+            LoadLayer(*view);
+    });
+    OnCommand(ID_EXPORT_FILE, [activeView] {
+        if (CZandrelView* view = activeView())
+            ExportFile(*view->GetDocument());
+    });
+    const auto canAsk = [activeView](CCmdUI& ui) {
+        ui.Enable(GetImportDialogs() != nullptr && activeView() != nullptr);
+    };
+    for (const UINT id : {ID_IMPORT_IMAGE, ID_LOAD_LAYER, ID_EXPORT_FILE})
+        OnUpdate(id, canAsk);
 }

@@ -1,5 +1,7 @@
 #include "app/StartupInstallers.h"
 
+#include "app/WxImportDialogs.h"
+
 #include "dialogs/AttributeOptionsDlg.h"
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/DimFormatDlg.h"
@@ -59,4 +61,6 @@ void InstallSubsystemImplementations()
     InstallDesktopServices();
     // The mirror tool's Alt runs Mirror Setup.
     InstallMirrorSetupDialog();
+    // Import Image, Load Layer and Export File ask with the desktop's file dialogs.
+    InstallImportDialogs();
 }

@@ -9,6 +9,7 @@
 #include "view/SaveViewDlg.h"
 #include "view/SelectMatchingDialogs.h"
 #include "view/TransparencyBar.h"
+#include "view/ViewFileDropTarget.h"
 #include "view/SelectViewDlg.h"
 #include "view/ZandrelView.h"
 
@@ -92,6 +93,8 @@ CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
         child->SetBackgroundColour(wxColour(0xE3, 0xE3, 0xE3));
 
     m_view = std::make_unique<CZandrelView>(*this);
+    // Pictures dropped from the desktop land where they are dropped.
+    SetDropTarget(new CViewFileDropTarget(*this));
 
     for (wxScrollBar* bar : {m_vBar, m_hBar})
         for (const wxEventTypeTag<wxScrollEvent>& type :

@@ -1,0 +1,56 @@
+// Export File of a drawing of 100,000 lines: rendering the picture and encoding it as PNG into
+// a file, against rendering the picture alone (ratio_to_render), both measured in this run.
+
+#include "LineDrawing.h"
+#include "document/DrawingImage.h"
+#include "document/ImageExport.h"
+#include "platform/Dib.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLines = 100000;
+
+template <typename Work> double Seconds(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ExportPng(benchmark::State& state)
+{
+    const std::unique_ptr<CZandrelDoc> doc = MakeLineDrawing(kLines);
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("zandrel-export-bench-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
+    // The render alone as the mean of a few, so that one disturbed run does not skew the ratio.
+    constexpr int kRenderRuns = 3;
+    double render = 0;
+    for (int i = 0; i < kRenderRuns; ++i)
+        render += Seconds([&] {
+                      benchmark::DoNotOptimize(RenderDrawingImage(*doc, DrawingImageScale::OnePixelPerPoint));
+                  }) /
+                  kRenderRuns;
+    double exported = 0;
+    for (auto _ : state) {
+        exported += Seconds([&] {
+            if (ExportDrawingImage(*doc, path) != ImageExportResult::Written)
+                state.SkipWithError("the export failed");
+        });
+    }
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * kLines);
+    state.counters["ratio_to_render"] = render > 0 ? exported / double(state.iterations()) / render : 0;
+}
+BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond);
+
+} // namespace
