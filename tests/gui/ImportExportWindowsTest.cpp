@@ -83,6 +83,21 @@ Step Type(const std::string& text)
     return {nullptr, [text](wxUIActionSimulator&) { RunCommand("xdotool type --delay 20 " + Quoted(text)); }};
 }
 
+// Return until the dialog of that title is gone: the first one may only take the completion
+// the location entry offers for the typed path.
+Step ReturnUntilClosed(const std::string& title)
+{
+    auto ticks = std::make_shared<int>(0);
+    return {[title, ticks] {
+                if (WindowTitled(title).empty())
+                    return true;
+                if ((*ticks)++ % 10 == 0)
+                    RunCommand("xdotool key --clearmodifiers Return");
+                return false;
+            },
+            [](wxUIActionSimulator&) {}};
+}
+
 template <class D> D* Modal()
 {
     for (wxWindow* w : wxTopLevelWindows)
@@ -101,6 +116,8 @@ protected:
         ASSERT_EQ(RunCommand("command -v xdotool >/dev/null && echo ok"), "ok") << "xdotool is missing";
         // The settings file lives in the test's folder, as the program's does in the user's.
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        // The file chooser keeps its own settings in memory.
+        setenv("GSETTINGS_BACKEND", "memory", 1);
         settings = std::make_unique<CWxConfigSettingsStore>("ZandrelImportTest");
         SetAppSettings(settings.get());
         InstallImportDialogs();
@@ -242,7 +259,7 @@ TEST_F(ImportExportWindowsTest, ImportImageThroughTheOpenDialogPlacesThePictureA
 
     const std::string tga = testsupport::DataPath("platform/rgb3x2.tga").string();
     RunWithSteps([this] { ImportImage(View()); },
-                 {FocusDialog("Import Image"), Keys("ctrl+l"), Type(tga), Keys("Return")});
+                 {FocusDialog("Import Image"), Keys("ctrl+l"), Type(tga), ReturnUntilClosed("Import Image")});
     ASSERT_EQ(1, Active().GetShapeCount(false));
     auto* placed = dynamic_cast<CQVBitmap*>(Active().m_shapes[0]);
     ASSERT_NE(placed, nullptr);
@@ -279,11 +296,14 @@ TEST_F(ImportExportWindowsTest, LoadLayerThroughTheFileDialogAndTheLayerChooser)
                  {FocusDialog("Load Layer"),
                   Keys("ctrl+l"),
                   Type(path),
-                  Keys("Return"),
+                  ReturnUntilClosed("Load Layer"),
                   {[] { return Modal<CLoadLayerDlg>() != nullptr; },
                    [rowPoint](wxUIActionSimulator& s) { s.MouseMove(rowPoint()); }},
                   {nullptr, [](wxUIActionSimulator& s) { s.MouseClick(); }},
-                  {[] { return Modal<CLoadLayerDlg>()->GetPickedRow() == 0; },
+                  {[] {
+                       CLoadLayerDlg* chooser = Modal<CLoadLayerDlg>();
+                       return chooser != nullptr && chooser->GetPickedRow() == 0;
+                   },
                    [loadPoint](wxUIActionSimulator& s) { s.MouseMove(loadPoint()); }},
                   {nullptr, [](wxUIActionSimulator& s) { s.MouseClick(); }}});
     ASSERT_EQ(2, doc->GetLayerCount());
