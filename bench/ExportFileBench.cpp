@@ -1,5 +1,5 @@
 // Export File of a drawing of 100,000 lines: rendering the picture and encoding it as PNG into
-// a file, against rendering the picture alone (ratio_to_render), both measured in this run.
+// a file, against rendering the picture alone (ratio_to_render), both timed in each iteration.
 
 #include "LineDrawing.h"
 #include "document/DrawingImage.h"
@@ -32,25 +32,25 @@ void BM_ExportPng(benchmark::State& state)
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("zandrel-export-bench-" + std::to_string(::getpid()) + ".png"))
                                  .string();
-    // The render alone as the mean of a few, so that one disturbed run does not skew the ratio.
-    constexpr int kRenderRuns = 3;
+    // One render first, so that neither side pays for the first touch of the shapes; then each
+    // iteration times a render alone and an export, so that both see the same machine.
+    benchmark::DoNotOptimize(RenderDrawingImage(*doc, DrawingImageScale::OnePixelPerPoint));
     double render = 0;
-    for (int i = 0; i < kRenderRuns; ++i)
-        render += Seconds([&] {
-                      benchmark::DoNotOptimize(RenderDrawingImage(*doc, DrawingImageScale::OnePixelPerPoint));
-                  }) /
-                  kRenderRuns;
     double exported = 0;
     for (auto _ : state) {
         exported += Seconds([&] {
             if (ExportDrawingImage(*doc, path) != ImageExportResult::Written)
                 state.SkipWithError("the export failed");
         });
+        state.PauseTiming();
+        render += Seconds(
+            [&] { benchmark::DoNotOptimize(RenderDrawingImage(*doc, DrawingImageScale::OnePixelPerPoint)); });
+        state.ResumeTiming();
     }
     std::filesystem::remove(path);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * kLines);
-    state.counters["ratio_to_render"] = render > 0 ? exported / double(state.iterations()) / render : 0;
+    state.counters["ratio_to_render"] = render > 0 ? exported / render : 0;
 }
-BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -370,6 +370,10 @@ TEST_F(LoadLayerTest, PaletteColoursAndGradientFillsKeepTheirLook)
     ASSERT_TRUE(Load(path)) << ::testing::PrintToString(messages.texts);
     EXPECT_EQ(0, messages.renames);
     CQVShape* loaded = doc->GetActiveLayer()->m_shapes[0];
+    // The target's own entry 1 is another colour: the pen took the source's.
+    PALETTEENTRY own{};
+    ASSERT_EQ(1u, doc->m_palette.GetPaletteEntries(1, 1, &own));
+    EXPECT_NE(odd.peRed, own.peRed);
     EXPECT_EQ(kAttrColor, loaded->pen.kind);
     EXPECT_EQ(std::int32_t(RGB(12, 34, 56)), loaded->pen.value);
     const FillModel& fill = *loaded->GetFillModel();
