@@ -1,9 +1,11 @@
 #include "app/MenuModel.h"
 
 #include "platform/StringTable.h"
+#include "view/ReportCommands.h"
 
 #include <wx/defs.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -350,7 +352,9 @@ void ApplyDrawingSubmenus(MenuItem& menu, const DrawingMenuData& drawing)
         std::vector<std::string> all;
         std::vector<std::string> linked;
         std::vector<UINT> linkedIndex;
-        for (std::size_t i = 0; i < drawing.reports.size(); ++i) {
+        // Only as many reports as each command's block of ids can name.
+        const std::size_t reports = std::min<std::size_t>(drawing.reports.size(), kReportCommandIds);
+        for (std::size_t i = 0; i < reports; ++i) {
             all.push_back(drawing.reports[i].name);
             if (drawing.reports[i].linked) {
                 linked.push_back(drawing.reports[i].name);

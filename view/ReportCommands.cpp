@@ -6,6 +6,8 @@
 #include "platform/DesktopServices.h"
 #include "view/ColumnMenu.h"
 
+#include <algorithm>
+
 namespace {
 
 CReportCommands* g_reportCommands = nullptr;
@@ -24,9 +26,9 @@ void SetReportCommands(CReportCommands* commands)
 
 void FillReportMenu(CColumnMenu& menu, const CZandrelDoc& document, UINT base)
 {
-    UINT id = base;
-    for (const auto& report : document.m_reports)
-        menu.AppendCommand(id++, ToUtf8(report->title));
+    const std::size_t count = std::min<std::size_t>(document.m_reports.size(), kReportCommandIds);
+    for (std::size_t i = 0; i < count; ++i)
+        menu.AppendCommand(base + UINT(i), ToUtf8(document.m_reports[i]->title));
 }
 
 bool BreakReportLink(CZandrelDoc& document, int index)

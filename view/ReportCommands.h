@@ -22,7 +22,12 @@ public:
 CReportCommands* GetReportCommands();
 void SetReportCommands(CReportCommands* commands);
 
+// The ids from each report command's base (print, update link, break link) name reports 0 to
+// kReportCommandIds - 1; the next block of ids belongs to another command.
+constexpr UINT kReportCommandIds = 1000;
+
 // One entry per report, in order: its title and the command base + i, a new column every 20.
+// Reports past the base's block of ids are left out.
 void FillReportMenu(CColumnMenu& menu, const CZandrelDoc& document, UINT base);
 
 // Forgets report i's spreadsheet link. The link is saved with the drawing, so the drawing is

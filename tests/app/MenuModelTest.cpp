@@ -139,6 +139,24 @@ TEST(MenuModel, PreferencePickersDataReportsAndLayoutListsFollowTheDrawing)
     EXPECT_TRUE(PopupOf(menu, kDataMenuOffset).items[5].grayed);
 }
 
+TEST(MenuModel, ReportsPastTheirBlockOfIdsAreLeftOutOfTheDataMenu)
+{
+    // The 1001st report's ids would be the first of the next command's block.
+    MenuItem menu = LoadDrawingMenu();
+    DrawingMenuData drawing;
+    for (const std::string& name : Names("Report ", 1001))
+        drawing.reports.push_back({name, true});
+    ApplyDrawingSubmenus(menu, drawing);
+    const std::vector<MenuItem>& data = PopupOf(menu, kDataMenuOffset).items;
+    for (int index : {5, 7, 8}) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(data[std::size_t(index)].items.size(), 1000u);
+    }
+    EXPECT_EQ(data[5].items.back().id, 34999u);
+    EXPECT_EQ(data[7].items.back().id, 35999u);
+    EXPECT_EQ(data[8].items.back().id, 36999u);
+}
+
 TEST(MenuModel, AcceleratorsAreUniqueAndNamedAsTheMenusShowThem)
 {
     std::set<std::pair<int, int>> keys;

@@ -118,6 +118,19 @@ TEST_F(ReportAndFillCommandsTest, TwentyFiveReportsGiveTwoColumnsAndBreakLinkCle
     EXPECT_TRUE(doc->IsModified()); // the link is saved with the drawing
 }
 
+TEST_F(ReportAndFillCommandsTest, ReportsPastTheBlockOfIdsGetNoEntry)
+{
+    // Report 1001's id would be the next command's first one.
+    for (UINT i = 0; i <= kReportCommandIds; ++i) {
+        doc->m_reports.push_back(std::make_unique<CQVReport>());
+        doc->m_reports.back()->title = "R" + std::to_string(i + 1);
+    }
+    CColumnMenu menu;
+    FillReportMenu(menu, *doc, 34000);
+    ASSERT_EQ(menu.GetItems().size(), std::size_t(kReportCommandIds));
+    EXPECT_EQ(menu.GetItems().back().id, 34000u + kReportCommandIds - 1);
+}
+
 // The documents folder is a scratch folder; the spreadsheet application opens nothing.
 struct ScratchDesktop : CDesktopServices {
     std::string DocumentsFolder() override { return folder.Path().string(); }
