@@ -18,10 +18,6 @@ constexpr UINT kCmdBreakLink = 40706;
 constexpr UINT kPrintReportBase = 34000;
 constexpr UINT kUpdateLinkBase = 35000;
 constexpr UINT kBreakLinkBase = 36000;
-constexpr UINT kRangeSize = 1000;
-// The pop-up opens beside the pointer rather than under it.
-constexpr int kMenuDx = 18;
-constexpr int kMenuDy = 9;
 
 } // namespace
 
@@ -32,10 +28,7 @@ void CChildFrame::ShowReportMenu(UINT base)
         return;
     CColumnMenu menu;
     FillReportMenu(menu, *doc, base);
-    POINT at = CPickerMenu::CursorPos();
-    at.x += kMenuDx;
-    at.y += kMenuDy;
-    menu.TrackPopup(m_mainFrame, at);
+    menu.TrackPopup(m_mainFrame, CPickerMenu::BesideCursor());
 }
 
 void CChildFrame::RegisterReportCommands()
@@ -60,25 +53,25 @@ void CChildFrame::RegisterReportCommands()
     OnUpdate(kCmdUpdateLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && CanUpdateReportLink()); });
     OnUpdate(kCmdBreakLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports()); });
 
-    OnCommandRange(kPrintReportBase, kPrintReportBase + kRangeSize - 1, [this, inRange](UINT id) {
+    OnCommandRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [this, inRange](UINT id) {
         if (CReportCommands* reports = GetReportCommands();
             reports != nullptr && inRange(id, kPrintReportBase))
             reports->PrintReport(*GetDocument(), int(id - kPrintReportBase));
     });
-    OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kRangeSize - 1, [this](UINT id) {
+    OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [this](UINT id) {
         if (CZandrelDoc* doc = GetDocument())
             UpdateReportLink(*doc, int(id - kUpdateLinkBase));
     });
-    OnCommandRange(kBreakLinkBase, kBreakLinkBase + kRangeSize - 1, [this](UINT id) {
+    OnCommandRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1, [this](UINT id) {
         if (CZandrelDoc* doc = GetDocument())
             BreakReportLink(*doc, int(id - kBreakLinkBase));
     });
-    OnUpdateRange(kPrintReportBase, kPrintReportBase + kRangeSize - 1, [inRange](CCmdUI& ui) {
+    OnUpdateRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [inRange](CCmdUI& ui) {
         ui.Enable(GetReportCommands() != nullptr && inRange(ui.m_nID, kPrintReportBase));
     });
-    OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kRangeSize - 1, [inRange](CCmdUI& ui) {
+    OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [inRange](CCmdUI& ui) {
         ui.Enable(CanUpdateReportLink() && inRange(ui.m_nID, kUpdateLinkBase));
     });
-    OnUpdateRange(kBreakLinkBase, kBreakLinkBase + kRangeSize - 1,
+    OnUpdateRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1,
                   [inRange](CCmdUI& ui) { ui.Enable(inRange(ui.m_nID, kBreakLinkBase)); });
 }

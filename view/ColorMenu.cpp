@@ -73,13 +73,11 @@ void CColorMenu::DrawItem(CDC& dc, int index, const RECT& rect, bool selected)
 
 void CColorMenu::TrackPopup(wxWindow* owner)
 {
-    const POINT cursor = CursorPos();
-    SendToOwner(owner, Track(owner, POINT{cursor.x + 18, cursor.y + 9}));
+    SendToOwner(owner, TrackBesideCursor(owner));
 }
 
 int CColorMenu::SelectItem(wxWindow* owner)
 {
-    const POINT cursor = CursorPos();
-    const UINT id = Track(owner, POINT{cursor.x + 18, cursor.y + 9});
+    const UINT id = TrackBesideCursor(owner);
     return id == 0 ? -1 : CellOf(id);
 }

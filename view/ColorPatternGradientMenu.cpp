@@ -89,6 +89,5 @@ void CColorPatternGradientMenu::DrawItem(CDC& dc, int index, const RECT& rect, b
 
 void CColorPatternGradientMenu::TrackPopup(wxWindow* owner)
 {
-    const POINT cursor = CursorPos();
-    SendToOwner(owner, Track(owner, POINT{cursor.x + 18, cursor.y + 9}));
+    SendToOwner(owner, TrackBesideCursor(owner));
 }

@@ -72,13 +72,11 @@ void CPatternMenu::DrawItem(CDC& dc, int index, const RECT& rect, bool selected)
 
 void CPatternMenu::TrackPopup(wxWindow* owner)
 {
-    const POINT cursor = CursorPos();
-    SendToOwner(owner, Track(owner, POINT{cursor.x + 18, cursor.y + 9}));
+    SendToOwner(owner, TrackBesideCursor(owner));
 }
 
 int CPatternMenu::SelectItem(wxWindow* owner)
 {
-    const POINT cursor = CursorPos();
-    const UINT id = Track(owner, POINT{cursor.x + 18, cursor.y + 9});
+    const UINT id = TrackBesideCursor(owner);
     return id == 0 ? -1 : PickerCellOf(m_firstId, id);
 }

@@ -126,6 +126,13 @@ POINT CPickerMenu::CursorPos()
     return POINT{p.x, p.y};
 }
 
+POINT CPickerMenu::BesideCursor()
+{
+    // Below and right of the pointer, so that the menu does not open under it.
+    const POINT cursor = CursorPos();
+    return POINT{cursor.x + 18, cursor.y + 9};
+}
+
 void CPickerMenu::SendToOwner(wxWindow* owner, UINT id)
 {
     if (owner == nullptr || id == 0)

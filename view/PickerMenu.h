@@ -66,6 +66,9 @@ public:
     UINT Track(wxWindow* owner, POINT screen);
     // The cursor position, and where the pickers that open beside it put their menu.
     static POINT CursorPos();
+    static POINT BesideCursor();
+    // Track with the menu beside the cursor.
+    UINT TrackBesideCursor(wxWindow* owner) { return Track(owner, BesideCursor()); }
 
     // The item's size in pixels.
     virtual SIZE MeasureItem(int index) const = 0;
