@@ -32,7 +32,6 @@ namespace {
 constexpr UINT kCmdNewColor = 41219;
 // The colour picker menus name palette colour i by ListCommandIds::EntryCommand(47000, i).
 constexpr UINT kCmdEditColorBase = 47000;
-constexpr UINT kCmdEditColorLast = 47999;
 constexpr UINT kIdsProtectedFill = 1002;
 constexpr UINT kCmdRevert = 40104;
 constexpr UINT kIdsRevertQuestion = 1139;
@@ -101,12 +100,10 @@ void CChildFrame::RegisterDocumentCommands()
         EditColor(index ? static_cast<int>(*index) : -1);
     };
     const auto enableEditColor = [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); };
-    OnCommandRange(kCmdEditColorBase, kCmdEditColorLast, editColor);
-    OnUpdateRange(kCmdEditColorBase, kCmdEditColorLast, enableEditColor);
-    OnCommandRange(ListCommandIds::WideFirst(kCmdEditColorBase), ListCommandIds::WideLast(kCmdEditColorBase),
-                   editColor);
-    OnUpdateRange(ListCommandIds::WideFirst(kCmdEditColorBase), ListCommandIds::WideLast(kCmdEditColorBase),
-                  enableEditColor);
+    ListCommandIds::ForEachCommandBlock(kCmdEditColorBase, [&](UINT from, UINT to) {
+        OnCommandRange(from, to, editColor);
+        OnUpdateRange(from, to, enableEditColor);
+    });
 
     OnCommand(kCmdRevert, [this] { Revert(); });
     OnUpdate(kCmdRevert, [this](CCmdUI& ui) {

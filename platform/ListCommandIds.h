@@ -28,6 +28,16 @@ constexpr UINT WideLast(UINT base)
     return base * 0x10000U + UINT(kMaxEntries - 1);
 }
 
+// Calls add(first, last) for each inclusive block of the list's commands: the base (the "none"
+// cell) with the ids that follow it, then the wide block. A command target registers its
+// handlers of the whole list through it.
+template <class AddRange>
+void ForEachCommandBlock(UINT base, AddRange&& add)
+{
+    add(base, base + UINT(kNarrowEntries));
+    add(WideFirst(base), WideLast(base));
+}
+
 // The command of entry `index` of the list at `base`; 0 when the index is past what can be named.
 constexpr UINT EntryCommand(UINT base, std::size_t index)
 {

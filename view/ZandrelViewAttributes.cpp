@@ -567,11 +567,10 @@ void CZandrelView::RegisterAttributeCommands()
     const auto update = [this](CCmdUI& ui) { UpdateColorOrPatternItem(ui); };
     for (UINT first : {kCmdFillColorFirst, kCmdFillPatternFirst, kCmdParallelColorFirst, kCmdParallelPatternFirst,
                        kCmdPenColorFirst, kCmdPenPatternFirst}) {
-        const UINT last = first + UINT(ListCommandIds::kNarrowEntries);
-        OnCommandRange(first, last, applyColorOrPattern);
-        OnUpdateRange(first, last, update);
-        OnCommandRange(ListCommandIds::WideFirst(first), ListCommandIds::WideLast(first), applyColorOrPattern);
-        OnUpdateRange(ListCommandIds::WideFirst(first), ListCommandIds::WideLast(first), update);
+        ListCommandIds::ForEachCommandBlock(first, [&](UINT from, UINT to) {
+            OnCommandRange(from, to, applyColorOrPattern);
+            OnUpdateRange(from, to, update);
+        });
     }
 
     const auto haveDoc = [this](CCmdUI& ui) { ui.Enable(m_document != nullptr); };
