@@ -59,6 +59,17 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
     // A loop below may see the window or the drawing close: then nothing more happens here.
     const std::weak_ptr<int> alive = m_lifeToken;
     const auto ended = [&] { return alive.expired() || m_document == nullptr; };
+    // The whole selection dragged from the click: a move with its undo step, or nothing.
+    const auto moveSelection = [&] {
+        BeginPendingSnapshot();
+        const bool moved = DragSelection(click.client, false);
+        if (ended())
+            return;
+        if (moved)
+            FinishMove(kUndoMove, PropagateLinks(true));
+        else
+            DropPendingSnapshot(false);
+    };
 
     bool altHit = false;
     // The last selected first: it is drawn on top of its handles.
@@ -74,17 +85,11 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
         if (handle >= 0) {
             if (shape->locked || (IsDimension(shape) && layer->m_links.FindLink(shape, handle)))
                 return;
-            BeginPendingSnapshot();
             if (keys.IsKeyDown(VK_MENU) && !keys.IsKeyDown(VK_SHIFT)) {
-                const bool moved = DragSelection(click.client, false);
-                if (ended())
-                    return;
-                if (moved)
-                    FinishMove(kUndoMove, PropagateLinks(true));
-                else
-                    DropPendingSnapshot(false);
+                moveSelection();
                 return;
             }
+            BeginPendingSnapshot();
             const bool done = shape->TrackHandle(handle, click.drawing, this, &clip);
             if (ended())
                 return;
@@ -146,14 +151,7 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
     if (altHit)
         return;
     if (SelectShapeAt(click.drawing, shiftFlag)) {
-        BeginPendingSnapshot();
-        const bool moved = DragSelection(click.client, false);
-        if (ended())
-            return;
-        if (moved)
-            FinishMove(kUndoMove, PropagateLinks(true));
-        else
-            DropPendingSnapshot(false);
+        moveSelection();
         return;
     }
     TrackMarquee(click.client, click.alt, true);

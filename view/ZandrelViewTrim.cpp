@@ -95,6 +95,19 @@ bool RunSetupOnAlt(CZandrelView& view, const Runner& runner, Context& context)
     return true;
 }
 
+// The fillet or chamfer context for its command, after any pick mode has ended: null when the
+// view has none, or when Alt ran the operation's setup instead.
+template <class Context, class Runner>
+Context* CornerContextUnlessSetup(CZandrelView& view, OperationSlot slot, const Runner& runner)
+{
+    auto* context = dynamic_cast<Context*>(view.GetOperationContext(slot));
+    if (context == nullptr || view.GetDocument() == nullptr)
+        return nullptr;
+    // Ending an earlier choice clears its candidates.
+    view.EndPickMode();
+    return RunSetupOnAlt(view, runner, *context) ? nullptr : context;
+}
+
 void RegisterTrimPickRows()
 {
     CToolTable& picks = CToolTable::PickModes();
@@ -342,12 +355,9 @@ void CZandrelView::FinishExtend()
 
 void CZandrelView::FilletSelection()
 {
-    auto* fillet = dynamic_cast<CFilletContext*>(GetOperationContext(OperationSlot::Fillet));
-    if (fillet == nullptr || m_document == nullptr)
-        return;
-    // Ending an earlier choice clears its candidates.
-    EndPickMode();
-    if (RunSetupOnAlt(*this, FilletSetupDialog(), *fillet))
+    auto* fillet =
+        CornerContextUnlessSetup<CFilletContext>(*this, OperationSlot::Fillet, FilletSetupDialog());
+    if (fillet == nullptr)
         return;
     if (!fillet->SelectLines(m_selection)) {
         Tell(*m_document, kStrSelectFilletLines);
@@ -366,11 +376,9 @@ void CZandrelView::FilletSelection()
 
 void CZandrelView::ChamferSelection()
 {
-    auto* chamfer = dynamic_cast<CChamferContext*>(GetOperationContext(OperationSlot::Chamfer));
-    if (chamfer == nullptr || m_document == nullptr)
-        return;
-    EndPickMode();
-    if (RunSetupOnAlt(*this, ChamferSetupDialog(), *chamfer))
+    auto* chamfer =
+        CornerContextUnlessSetup<CChamferContext>(*this, OperationSlot::Chamfer, ChamferSetupDialog());
+    if (chamfer == nullptr)
         return;
     if (m_selection.empty()) {
         BeginPickMode(kPickChamfer, 0, 0);
