@@ -22,6 +22,22 @@ constexpr std::size_t kZ55ParallelPolygonHead = 64;
 
 constexpr BYTE kPenWithoutMarks = 0xF3;
 
+// The vertex entries of both formats' records from offset on: the path's, then each side's.
+void PutPathAndSides(CShapeRecord& record, std::size_t offset, const std::vector<LongPoint>& path,
+                     const ParallelSides& sides)
+{
+    for (const LongPoint& p : path) {
+        record.PutVertex(offset, kQvdPathPoint, p);
+        offset += kQvdEntry;
+    }
+    for (const std::vector<LongPoint>* side : {&sides.a, &sides.b}) {
+        for (const LongPoint& p : *side) {
+            record.PutVertex(offset, kQvdDerivedPoint, p);
+            offset += kQvdEntry;
+        }
+    }
+}
+
 // One band: the edge from vertex s to vertex e.
 struct Band {
     int s;
@@ -344,17 +360,7 @@ int CQVParallelPolygon::WriteQvd(CQvdContext& context)
     record.PutByte(54, m_bClosed ? 1 : 0);
     record.PutByte(55, 0);
     record.PutShort(56, std::int16_t(n));
-    std::size_t offset = kQvdParallelPolygonHead;
-    for (const LongPoint& p : m_Points) {
-        record.PutVertex(offset, kQvdPathPoint, p);
-        offset += kQvdEntry;
-    }
-    for (const std::vector<LongPoint>* side : {&sides.a, &sides.b}) {
-        for (const LongPoint& p : *side) {
-            record.PutVertex(offset, kQvdDerivedPoint, p);
-            offset += kQvdEntry;
-        }
-    }
+    PutPathAndSides(record, kQvdParallelPolygonHead, m_Points, sides);
     record.Cursor()
         .SwapShapeHeader()
         .SwapShorts(4)
@@ -382,17 +388,7 @@ int CQVParallelPolygon::WriteZ55(CZ55Context& context)
     record.PutByte(60, m_bClosed ? 1 : 0);
     record.PutByte(61, 0);
     record.PutShort(62, std::int16_t(n));
-    std::size_t offset = kZ55ParallelPolygonHead;
-    for (const LongPoint& p : m_Points) {
-        record.PutVertex(offset, kQvdPathPoint, p);
-        offset += kQvdEntry;
-    }
-    for (const std::vector<LongPoint>* side : {&sides.a, &sides.b}) {
-        for (const LongPoint& p : *side) {
-            record.PutVertex(offset, kQvdDerivedPoint, p);
-            offset += kQvdEntry;
-        }
-    }
+    PutPathAndSides(record, kZ55ParallelPolygonHead, m_Points, sides);
     // The format's program turns the parallel fill as 4 bytes although it has 6: its vertex
     // windows start at 62, two bytes before the entries, so the count at 62 stays as it is.
     // Files are written and read this way.

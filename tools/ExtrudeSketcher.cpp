@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kUndoExtrude = 555;
-
 void AddLine(CEdgeList& chain, const LongPoint& from, const LongPoint& to)
 {
     chain.push_back(std::make_unique<CEdge>(from, to));
@@ -30,8 +28,8 @@ void AddLine(CEdgeList& chain, const LongPoint& from, const LongPoint& to)
 
 } // namespace
 
-CExtrudeSketcher::CExtrudeSketcher(const ParallelAttr& attr, bool multiSegment, const LongPoint& edgeEnd,
-                                   const LongPoint& edgeStart, CQVShape& shape, int edgeIndex)
+CExtrudeSketcher::CExtrudeSketcher(const ParallelAttr& attr, bool multiSegment, const LongPoint& edgeStart,
+                                   const LongPoint& edgeEnd, CQVShape& shape, int edgeIndex)
     : CPolySketcher(false), m_attr(attr), m_multi(multiSegment), m_s(edgeStart), m_e(edgeEnd),
       m_shape(&shape), m_edgeIndex(edgeIndex)
 {

@@ -16,8 +16,8 @@ struct ParallelSides;
 class CExtrudeSketcher : public CPolySketcher {
 public:
     // edgeIndex: the picked edge of the shape, running from start to end.
-    CExtrudeSketcher(const ParallelAttr& attr, bool multiSegment, const LongPoint& edgeEnd,
-                     const LongPoint& edgeStart, CQVShape& shape, int edgeIndex);
+    CExtrudeSketcher(const ParallelAttr& attr, bool multiSegment, const LongPoint& edgeStart,
+                     const LongPoint& edgeEnd, CQVShape& shape, int edgeIndex);
 
     void OnBegin(CDC& dc, const LongPoint& start) override;
     bool OnFinish(CDC& dc, const LongPoint& at) override;

@@ -229,6 +229,36 @@ bool CPolySketcher::OnFinish(CDC& dc, const LongPoint& at)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Figures dragged in one gesture
+
+void CDraggedFigureSketcher::OnBegin(CDC& dc, const LongPoint& start)
+{
+    CSketcher::OnBegin(dc, start);
+    m_p0 = m_p1 = start;
+}
+
+void CDraggedFigureSketcher::OnUpdate(const LongPoint& p)
+{
+    m_p1 = p;
+    if (CZandrelDoc* document = View()->GetDocument())
+        document->ConstrainToAngleSnap(m_p1, m_p0, IsKeyDown(VK_SHIFT));
+    Report(0, m_fromCentre ? kPanelRadius : kPanelDistance, VectorLength(m_p1 - m_p0));
+}
+
+void CDraggedFigureSketcher::DrawFeedback(CDC& dc)
+{
+    DrawClosed(dc, *View(), Figure(m_p0, m_p1), m_p0, m_p1);
+}
+
+bool CDraggedFigureSketcher::OnFinish(CDC& dc, const LongPoint& at)
+{
+    CSketcher::OnFinish(dc, at);
+    if (m_p0 == m_p1)
+        return false;
+    return CreateGroupedPolygon(*View(), Figure(m_p0, m_p1));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Regular polygon
 
 std::vector<LongPoint> CRegPolySketcher::Vertices(int mode, int sides, const LongPoint& p0,
@@ -282,33 +312,6 @@ std::vector<LongPoint> CRegPolySketcher::Vertices(int mode, int sides, const Lon
     return vertices;
 }
 
-void CRegPolySketcher::OnBegin(CDC& dc, const LongPoint& start)
-{
-    CSketcher::OnBegin(dc, start);
-    m_p0 = m_p1 = start;
-}
-
-void CRegPolySketcher::OnUpdate(const LongPoint& p)
-{
-    m_p1 = p;
-    if (CZandrelDoc* document = View()->GetDocument())
-        document->ConstrainToAngleSnap(m_p1, m_p0, IsKeyDown(VK_SHIFT));
-    Report(0, m_mode == 1 || m_mode == 3 ? kPanelRadius : kPanelDistance, VectorLength(m_p1 - m_p0));
-}
-
-void CRegPolySketcher::DrawFeedback(CDC& dc)
-{
-    DrawClosed(dc, *View(), Vertices(m_mode, m_sides, m_p0, m_p1), m_p0, m_p1);
-}
-
-bool CRegPolySketcher::OnFinish(CDC& dc, const LongPoint& at)
-{
-    CSketcher::OnFinish(dc, at);
-    if (m_p0 == m_p1)
-        return false;
-    return CreateGroupedPolygon(*View(), Vertices(m_mode, m_sides, m_p0, m_p1));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Star
 
@@ -347,31 +350,4 @@ std::vector<LongPoint> CStarSketcher::Vertices(int mode, int points, int thickne
     if (make.failed)
         return {};
     return vertices;
-}
-
-void CStarSketcher::OnBegin(CDC& dc, const LongPoint& start)
-{
-    CSketcher::OnBegin(dc, start);
-    m_p0 = m_p1 = start;
-}
-
-void CStarSketcher::OnUpdate(const LongPoint& p)
-{
-    m_p1 = p;
-    if (CZandrelDoc* document = View()->GetDocument())
-        document->ConstrainToAngleSnap(m_p1, m_p0, IsKeyDown(VK_SHIFT));
-    Report(0, m_mode == 1 ? kPanelRadius : kPanelDistance, VectorLength(m_p1 - m_p0));
-}
-
-void CStarSketcher::DrawFeedback(CDC& dc)
-{
-    DrawClosed(dc, *View(), Vertices(m_mode, m_points, m_thickness, m_p0, m_p1), m_p0, m_p1);
-}
-
-bool CStarSketcher::OnFinish(CDC& dc, const LongPoint& at)
-{
-    CSketcher::OnFinish(dc, at);
-    if (m_p0 == m_p1)
-        return false;
-    return CreateGroupedPolygon(*View(), Vertices(m_mode, m_points, m_thickness, m_p0, m_p1));
 }

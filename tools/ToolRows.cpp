@@ -42,12 +42,11 @@ constexpr UINT kHintClickArc = 6109;
 constexpr UINT kHintLineEdge = 6110;
 constexpr UINT kHintRadial = 6105;
 
-// Runs the tool from the click, clipped to the drawing area, with the row's tracking flags
-// and any the tool adds.
-bool TrackFrom(CSketcher& tool, CZandrelView& view, const ToolClick& click, int flags)
+// Runs the tool from the click, clipped to the drawing area, with the row's tracking flags.
+bool TrackFrom(CSketcher& tool, CZandrelView& view, const ToolClick& click)
 {
     const RECT clip = view.GetDrawingClipRect();
-    return tool.Track(view, click.drawing, &clip, flags | click.trackFlags);
+    return tool.Track(view, click.drawing, &clip, click.trackFlags);
 }
 
 CQVShape* PickShape(CZandrelView& view, const ToolClick& click, bool intoGroups)
@@ -87,19 +86,21 @@ void Add(int id, int trackFlags, int labelAfter, Run run)
     CToolTable::Tools().Add(std::move(row));
 }
 
+// A tool built from its arguments and tracked from the press.
+template <class Tool, class... Args> void AddTracked(int id, Args... args)
+{
+    Add(id, 0, 0, [args...](CZandrelView& view, const ToolClick& click, CQVShape*) {
+        Tool tool(args...);
+        return TrackFrom(tool, view, click);
+    });
+}
+
 void RegisterLineRows()
 {
-    Add(41004, 0, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
-        CLineSketcher tool;
-        return TrackFrom(tool, view, click, 0);
-    });
+    AddTracked<CLineSketcher>(41004);
     const int steps[] = {90, 45, 30, 15, 5};
-    for (int i = 0; i < 5; ++i) {
-        Add(41005 + i, 0, 0, [step = steps[i]](CZandrelView& view, const ToolClick& click, CQVShape*) {
-            CConstrLineSketcher tool(step);
-            return TrackFrom(tool, view, click, 0);
-        });
-    }
+    for (int i = 0; i < 5; ++i)
+        AddTracked<CConstrLineSketcher>(41005 + i, steps[i]);
     // Perpendicular to a line or radial to a circular arc.
     Add(41010, 0, 691, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
         CQVShape* shape = PickShape(view, click, true);
@@ -113,7 +114,7 @@ void RegisterLineRows()
             return Mistake(view, kHintStraightOrCircle);
         view.GetMistakeCounter().Reset();
         CSpecialLineSketcher tool(*edge, CSpecialLineSketcher::Perpendicular);
-        return TrackFrom(tool, view, click, 0);
+        return TrackFrom(tool, view, click);
     });
     // From an edge's midpoint.
     Add(41011, 0, 691, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
@@ -128,7 +129,7 @@ void RegisterLineRows()
         if (edge->kind == kEdgeBezier)
             return Mistake(view, kHintStraightOrCircle);
         CSpecialLineSketcher tool(edge->MidPoint());
-        const bool result = TrackFrom(tool, view, click, 0);
+        const bool result = TrackFrom(tool, view, click);
         view.GetMistakeCounter().Reset();
         return result;
     });
@@ -143,7 +144,7 @@ void RegisterLineRows()
         // On a tie the end point rather than the start.
         const bool start = VectorLength(edge->start - press) < VectorLength(edge->end - press);
         CSpecialLineSketcher tool(start ? edge->start : edge->end);
-        return TrackFrom(tool, view, click, 0);
+        return TrackFrom(tool, view, click);
     });
     // From a shape's centre.
     Add(41013, 0, 686, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
@@ -156,7 +157,7 @@ void RegisterLineRows()
         else
             centre = shape->GetExtents()->Center();
         CSpecialLineSketcher tool(centre);
-        return TrackFrom(tool, view, click, 0);
+        return TrackFrom(tool, view, click);
     });
     // Tangent from a circle to the pointer.
     Add(41014, 0, 695, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
@@ -169,7 +170,7 @@ void RegisterLineRows()
         shape->GetCenter(&centre);
         shape->GetRadii(&radii);
         CSpecialLineSketcher tool(centre, radii.x);
-        return TrackFrom(tool, view, click, 0);
+        return TrackFrom(tool, view, click);
     });
     // Tangent to two circles.
     Add(41015, kSketchNoAutoScroll | kSketchNoSnap, 696,
@@ -179,7 +180,7 @@ void RegisterLineRows()
                 return Mistake(view, kStrClickCircle);
             view.GetMistakeCounter().Reset();
             CTangentLineSketcher tool(*shape);
-            return TrackFrom(tool, view, click, 0);
+            return TrackFrom(tool, view, click);
         });
     // Parallel to an edge.
     Add(41016, 0, 692, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
@@ -188,16 +189,7 @@ void RegisterLineRows()
         if (edge == nullptr || edge->kind != kEdgeLine)
             return Mistake(view, kHintLineEdge);
         CSpecialLineSketcher tool(*edge, CSpecialLineSketcher::Parallel);
-        return TrackFrom(tool, view, click, 0);
-    });
-}
-
-// A tool built from its argument and tracked from the press.
-template <class Tool, class... Args> void AddTracked(int id, Args... args)
-{
-    Add(id, 0, 0, [args...](CZandrelView& view, const ToolClick& click, CQVShape*) {
-        Tool tool(args...);
-        return TrackFrom(tool, view, click, 0);
+        return TrackFrom(tool, view, click);
     });
 }
 
@@ -211,7 +203,7 @@ template <class Shape, class Tool> void AddOffsetRow(int id, int labelAfter, UIN
             return Mistake(view, hint);
         view.GetMistakeCounter().Reset();
         Tool tool(*shape);
-        return TrackFrom(tool, view, click, 0);
+        return TrackFrom(tool, view, click);
     });
 }
 
@@ -241,14 +233,14 @@ void RegisterShapeRows()
     for (int mode = 0; mode < 4; ++mode) {
         Add(41019 + mode, 0, 0, [mode](CZandrelView& view, const ToolClick& click, CQVShape*) {
             CRegPolySketcher tool(mode, view.GetShapeToolSettings().polygonSides);
-            return TrackFrom(tool, view, click, 0);
+            return TrackFrom(tool, view, click);
         });
     }
     for (int mode = 0; mode < 2; ++mode) {
         Add(41047 + mode, 0, 0, [mode](CZandrelView& view, const ToolClick& click, CQVShape*) {
             const CZandrelView::ShapeToolSettings& settings = view.GetShapeToolSettings();
             CStarSketcher tool(mode, settings.starPoints, settings.starThickness);
-            return TrackFrom(tool, view, click, 0);
+            return TrackFrom(tool, view, click);
         });
     }
     for (int id : {41019, 41020, 41021, 41022, 41047, 41048}) {
@@ -276,7 +268,7 @@ void RegisterShapeRows()
             return true;
         }
         CTextSketcher tool;
-        return TrackFrom(tool, view, click, 0);
+        return TrackFrom(tool, view, click);
     });
 }
 
@@ -290,7 +282,7 @@ void RegisterViewToolRows()
         const auto& selection = view.GetSelection();
         const Fixed initial = selection.size() == 1 ? selection.front()->rotation : 0;
         CRotateSketcher tool(initial, !click.alt, view.RotateFixedCentre());
-        return TrackFrom(tool, view, click, 0);
+        return TrackFrom(tool, view, click);
     };
     CToolTable::Tools().Add(std::move(rotate));
     // Ctrl returns to the arrow tool.
@@ -330,7 +322,7 @@ bool RunLineDimTool(CZandrelView& view, const ToolClick& click, std::unique_ptr<
 {
     view.SetCursorLabel(tool->GetType() == CLineDimSketcher::Single ? kLabelSecondPoint : kLabelNextPoint);
     const std::weak_ptr<int> alive = view.GetLifeToken();
-    const bool finished = TrackFrom(*tool, view, click, 0);
+    const bool finished = TrackFrom(*tool, view, click);
     if (!alive.expired())
         AfterLineDimGesture(view, std::move(tool), finished);
     return finished;
@@ -373,7 +365,7 @@ void RegisterDimensionRows()
         kept.release();
         std::unique_ptr<CLineDimSketcher> owned(tool);
         const std::weak_ptr<int> alive = view.GetLifeToken();
-        const bool finished = TrackFrom(*owned, view, click, 0);
+        const bool finished = TrackFrom(*owned, view, click);
         if (alive.expired())
             return false;
         // A run whose mode ended while it tracked (the type changed) ends with the gesture.
@@ -395,7 +387,7 @@ void RegisterDimensionRows()
                                     click.alt);
             view.SetSnapMode(2);
             const std::weak_ptr<int> alive = view.GetLifeToken();
-            const bool result = TrackFrom(tool, view, click, 0);
+            const bool result = TrackFrom(tool, view, click);
             if (!alive.expired())
                 view.SetSnapMode(0);
             return result;
@@ -410,7 +402,7 @@ void RegisterDimensionRows()
         view.GetMistakeCounter().Reset();
         CZandrelDoc& document = *view.GetDocument();
         CAngularDimSketcher tool(document.m_dimStandard, document.m_dimFormats[2], *edge, click.shift, click.alt);
-        return TrackFrom(tool, view, click, 0);
+        return TrackFrom(tool, view, click);
     });
 }
 
@@ -455,8 +447,8 @@ bool ExtrudeClick(CZandrelView& view, const ToolClick& click, bool multi)
     if (half > VectorLengthDouble(foot - edge->start) || half > VectorLengthDouble(foot - edge->end))
         return Mistake(view, kHintWallOnEdge);
     view.GetMistakeCounter().Reset();
-    CExtrudeSketcher tool(attr, multi, edge->end, edge->start, *shape, index);
-    return TrackFrom(tool, view, click, 0);
+    CExtrudeSketcher tool(attr, multi, edge->start, edge->end, *shape, index);
+    return TrackFrom(tool, view, click);
 }
 
 // The wall tools and the extrude tools, each with the parallel attributes as its options.
@@ -464,12 +456,12 @@ void RegisterWallRows()
 {
     Add(41042, 0, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
         CParallelLineSketcher tool(view.GetDocument()->m_parallel);
-        return TrackFrom(tool, view, click, 0);
+        return TrackFrom(tool, view, click);
     });
     for (int id : {41043, 41044}) {
         Add(id, 0, 0, [closed = id == 41044](CZandrelView& view, const ToolClick& click, CQVShape*) {
             CParallelPolySketcher tool(view.GetDocument()->m_parallel, closed);
-            return TrackFrom(tool, view, click, 0);
+            return TrackFrom(tool, view, click);
         });
     }
     for (int id : {41045, 41046})

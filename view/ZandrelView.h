@@ -83,6 +83,8 @@ constexpr int kUndoResize = 518;
 constexpr int kUndoRotate = 521;
 constexpr int kUndoAddHandle = 522;
 constexpr int kUndoSubtractHandle = 523;
+// The extrude tool's rebuilt shape.
+constexpr int kUndoExtrude = 555;
 // The main window's Status Bar toggle.
 constexpr int kCmdStatusBar = 59393;
 // The zoom menu's entries: "÷ %d" below 1:1, "x %d" from it up.
