@@ -5,7 +5,7 @@
 #include "BenchViewHost.h"
 #include "document/ZandrelDoc.h"
 #include "platform/KeyState.h"
-#include "platform/TrackEventSource.h"
+#include "support/NoTrackEvents.h"
 #include "tools/CurveSketcher.h"
 #include "view/ZandrelView.h"
 
@@ -22,7 +22,7 @@ constexpr int kWindow = 1000;
 
 // Moves in a zigzag inside the drawing area, then a release; the clock is read at the start and
 // the end of the first and the last thousand moves.
-class CStrokeEvents : public CTrackEventSource {
+class CStrokeEvents : public testsupport::CNoTrackEvents {
 public:
     bool PeekEvent(TrackEvent& event) override
     {
@@ -47,14 +47,7 @@ public:
         ++m_sent;
         return true;
     }
-    void DispatchEvent(const TrackEvent&) override {}
-    bool OnIdle(long) override { return false; }
-    bool IsKeyDown(int) const override { return false; }
     POINT GetCursorPos() const override { return m_at; }
-    void PostMouseMove(POINT, unsigned) override {}
-    void SetCapture() override {}
-    void ReleaseCapture() override {}
-    void SetCursor(int) override {}
 
     double Ratio() const
     {

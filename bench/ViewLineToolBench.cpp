@@ -7,8 +7,8 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/KeyState.h"
-#include "platform/TrackEventSource.h"
 #include "shapes/QVLineShape.h"
+#include "support/NoTrackEvents.h"
 #include "tools/LineSketcher.h"
 #include "view/ZandrelView.h"
 
@@ -27,7 +27,7 @@ constexpr int kCell = 16; // points per line, each way
 
 // Moves to and fro over the drawing, then Esc (a release would add an undo snapshot of the
 // whole drawing to the measure); no key is held.
-class CMoveEvents : public CTrackEventSource {
+class CMoveEvents : public testsupport::CNoTrackEvents {
 public:
     bool PeekEvent(TrackEvent& event) override
     {
@@ -40,14 +40,7 @@ public:
         ++m_sent;
         return true;
     }
-    void DispatchEvent(const TrackEvent&) override {}
-    bool OnIdle(long) override { return false; }
-    bool IsKeyDown(int) const override { return false; }
     POINT GetCursorPos() const override { return m_at; }
-    void PostMouseMove(POINT, unsigned) override {}
-    void SetCapture() override {}
-    void ReleaseCapture() override {}
-    void SetCursor(int) override {}
     void Rewind() { m_sent = 0; }
 
     POINT base{}; // client point near the drawing's top-left corner, where the moves start

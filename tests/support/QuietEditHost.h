@@ -5,9 +5,9 @@
 // cannot be opened unless another is given. Benchmarks and fuzz targets include it as
 // "tests/support/QuietEditHost.h".
 
+#include "NoTrackEvents.h"
 #include "platform/Clipboard.h"
 #include "platform/DC.h"
-#include "platform/TrackEventSource.h"
 #include "text/InplaceEditHost.h"
 
 #include <memory>
@@ -15,23 +15,6 @@
 #include <vector>
 
 namespace testsupport {
-
-class CNoTrackEvents : public CTrackEventSource {
-public:
-    bool PeekEvent(TrackEvent& event) override
-    {
-        event.kind = TrackEvent::CancelMode;
-        return true;
-    }
-    void DispatchEvent(const TrackEvent&) override {}
-    bool OnIdle(long) override { return false; }
-    bool IsKeyDown(int) const override { return false; }
-    POINT GetCursorPos() const override { return {}; }
-    void PostMouseMove(POINT, unsigned) override {}
-    void SetCapture() override {}
-    void ReleaseCapture() override {}
-    void SetCursor(int) override {}
-};
 
 class CNoClipboard : public CClipboard {
 public:
