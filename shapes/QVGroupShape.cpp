@@ -51,6 +51,25 @@ private:
     bool m_metaPoly;
 };
 
+// Writes the members in member order (head first: the reader appends them in the order they
+// come) with the group as their parent; the ids of those that wrote a record go to written.
+// The number of records written.
+template <class Context>
+int WriteMembers(Context& context, const CQVShape& group, const std::deque<CQVShape*>& members,
+                 int (CQVShape::*write)(Context&), std::vector<std::uint32_t>& written)
+{
+    int sum = 0;
+    CParentScope scope(context, &group);
+    for (CQVShape* member : members) {
+        const int n = (member->*write)(context);
+        if (n > 0) {
+            written.push_back(context.ObjectId(member));
+            sum += n;
+        }
+    }
+    return sum;
+}
+
 // String ids of the Show Size row.
 constexpr int kGroupTitle = 607;
 constexpr int kPercentLabel = 643;
@@ -599,18 +618,7 @@ int CQVGroupShape::WriteQvd(CQvdContext& context)
     if (members.size() > kQvdMaxGroupMembers)
         throw CQvdLimitException(kQvdGroupHead + 4 * members.size());
     std::vector<std::uint32_t> written;
-    int sum = 0;
-    {
-        CParentScope scope(context, this);
-        // In member order: the reader appends the members in the order they come.
-        for (CQVShape* member : members) {
-            const int n = member->WriteQvd(context);
-            if (n > 0) {
-                written.push_back(context.ObjectId(member));
-                sum += n;
-            }
-        }
-    }
+    const int sum = WriteMembers(context, *this, members, &CQVShape::WriteQvd, written);
     if (sum == 0)
         return 0;
 
@@ -634,18 +642,7 @@ int CQVGroupShape::WriteZ55(CZ55Context& context)
     if (members.size() > kZ55MaxGroupMembers)
         throw CQvdLimitException(kZ55GroupHead + 4 * members.size());
     std::vector<std::uint32_t> written;
-    int sum = 0;
-    {
-        CParentScope scope(context, this);
-        // Head first: the reader appends the members in the order they come.
-        for (CQVShape* member : members) {
-            const int n = member->WriteZ55(context);
-            if (n > 0) {
-                written.push_back(context.ObjectId(member));
-                sum += n;
-            }
-        }
-    }
+    const int sum = WriteMembers(context, *this, members, &CQVShape::WriteZ55, written);
     if (sum == 0)
         return 0;
 
