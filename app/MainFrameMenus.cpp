@@ -149,7 +149,10 @@ std::unique_ptr<wxMenu> CMainFrame::CreateWxMenu(const MenuItem& popup)
             break;
         }
         case MenuItem::Kind::Command: {
-            wxMenuItem* entry = menu->Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
+            // Any command's update handler may tick it (justification, Hide Text, the grids...):
+            // only check items take a tick.
+            wxMenuItem* entry = menu->Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text),
+                                             wxEmptyString, wxITEM_CHECK);
             if (item.grayed)
                 entry->Enable(false);
             break;

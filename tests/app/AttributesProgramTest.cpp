@@ -2,14 +2,17 @@
 // view's fill swatch and through the Properties page's chooser and taken back with Ctrl+Z, the
 // page's width typed and applied, a line width, end marks and a dash picked for a line through
 // the view's line swatch and the page's end-mark display, Dimension Format's dialog clicked for
-// selected dimensions, and a pen colour picked while typing. The drawing is checked, and the
-// screen read back where the change shows.
+// selected dimensions, a pen colour picked while typing, and the Text menu of the drawing menu
+// the program icon pops up. The drawing is checked, and the screen read back where the change
+// shows.
 
+#include "app/CaptionBar.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/RibbonBarWindow.h"
 #include "app/RibbonProperties.h"
 #include "dialogs/DimFormatDlg.h"
+#include "dialogs/FontDlg.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
 #include "dimensions/QVRadialDim.h"
@@ -18,6 +21,8 @@
 #include "platform/wx/WxCmdUI.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVRectangle.h"
+#include "shapes/QVText.h"
+#include "view/AttributeDialogModels.h"
 #include "view/BitmapMenu.h"
 #include "view/ColorMenu.h"
 #include "view/ColorPatternGradientMenu.h"
@@ -35,8 +40,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/popupwin.h>
 #include <wx/textctrl.h>
+
+#include <cstring>
 
 // X11 after the test framework: its macros (None, Bool) would clash.
 #include "support/ScreenShot.h"
@@ -70,6 +78,7 @@ protected:
     {
         DimFormatsDialog() = nullptr;
         EditDimFormatDialog() = nullptr;
+        FontDialog() = nullptr;
         CMainFrameTest::TearDown();
     }
     template <class Shape> Shape* Add(Shape* shape)
@@ -476,6 +485,173 @@ TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotT
     EXPECT_NE(typed.color, first.color);
     EXPECT_EQ(rect->pen.value, pen);
     EXPECT_TRUE(testsupport::WaitFor([&] { return blueInk() > 10; }, std::chrono::seconds(20))) << blueInk();
+}
+
+// "hello world" in 16-pixel black DejaVu Sans, left-aligned in a frame over (l, t)-(r, b).
+CQVText* NewText(int l, int t, int r, int b)
+{
+    auto* text = new CQVText(CQVText::kFrame);
+    const LongRect box{IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
+    for (int i = 0; i < 4; ++i)
+        text->SetShapeHandle(i, box.GetCorner(i));
+    CStyledTextStyle style{};
+    style.font.lfHeight = -16;
+    style.font.lfWeight = 400;
+    std::strcpy(style.font.lfFaceName, "DejaVu Sans");
+    for (const char c : std::string("hello world"))
+        text->styledText.AppendChar(BYTE(c), style);
+    text->textParams.font = style.font;
+    return text;
+}
+
+TEST_F(AttributesProgramTest, TheTextMenuCentresBoldensSelectsAndHidesTheTexts)
+{
+    InstallFontDialog();
+    CQVText* first = Add(NewText(40, 40, 340, 100));
+    CQVText* second = Add(NewText(40, 140, 340, 200));
+    CQVRectangle* rect = AddRect(400, 40, 460, 100, RGB(255, 255, 255));
+    document->m_hideGridLines = true;
+    viewWindow->Refresh();
+    // The inked pixels inside a text's frame, clear of its handles: how many, and the left-most
+    // column (or -1).
+    const auto ink = [&](CQVText* text) {
+        const LongRect box = *text->GetExtents();
+        const wxPoint a = ScreenOf(FixedToDouble(box.left), FixedToDouble(box.top)) + wxPoint(10, 4);
+        const wxPoint b = ScreenOf(FixedToDouble(box.right), FixedToDouble(box.bottom)) - wxPoint(10, 4);
+        const testsupport::CScreenShot shot;
+        std::pair<int, int> found{0, -1};
+        for (int x = a.x; shot.IsOk() && x < b.x; ++x)
+            for (int y = a.y; y < b.y; ++y) {
+                const unsigned long p = shot.Pixel(x, y);
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 600) {
+                    ++found.first;
+                    if (found.second < 0)
+                        found.second = x;
+                }
+            }
+        return found;
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ink(first).first > 0 && ink(second).first > 0; },
+                                     std::chrono::seconds(20)));
+
+    // The popped-up drawing menus, counted as they open.
+    int opened = 0;
+    frame->Bind(wxEVT_MENU_OPEN, [&opened](wxMenuEvent& e) {
+        e.Skip();
+        if (e.IsPopup())
+            ++opened;
+    });
+    const wxPoint icon = frame->GetCaptionBar()->ClientToScreen(wxPoint(14, 14));
+    const auto key = [](int code) { return Step{nullptr, [code](wxUIActionSimulator& s) { s.Char(code); }}; };
+    // The program icon clicked, then File, Edit and into Text: its first item, Font..., is
+    // highlighted. Then the keys from there.
+    const auto textMenu = [&](const std::vector<int>& keys) {
+        std::vector<Step> steps{
+            {nullptr,
+             [this, icon](wxUIActionSimulator& s) {
+                 frame->Raise();
+                 viewWindow->SetFocus();
+                 s.MouseMove(icon);
+             }},
+            {[this, icon] { return wxGetMousePosition() == icon && wxWindow::FindFocus() == viewWindow; },
+             [&opened](wxUIActionSimulator& s) {
+                 opened = 0;
+                 s.MouseClick();
+             }},
+            {[&opened] { return opened > 0; }, [](wxUIActionSimulator& s) { s.Char(WXK_DOWN); }},
+            key(WXK_DOWN),
+            key(WXK_DOWN),
+            key(WXK_RIGHT)};
+        for (const int code : keys)
+            steps.push_back(key(code));
+        return steps;
+    };
+
+    // Bold ticked in the font dialog, then OK.
+    const auto bold = [] { return OpenDialog<CFontDlg>()->GetCheck(1); };
+    std::vector<Step> font = textMenu({WXK_RETURN});
+    font.push_back({[] { return OpenDialog<CFontDlg>() != nullptr; },
+                    [bold](wxUIActionSimulator& s) {
+                        Click(s, bold()->GetScreenPosition() + wxPoint(8, bold()->GetSize().y / 2));
+                    }});
+    font.push_back(
+        {[bold] { return bold()->GetValue(); },
+         [](wxUIActionSimulator& s) { Click(s, Centre(OpenDialog<CFontDlg>()->FindWindow(wxID_OK))); }});
+    const auto down = [](int times, std::vector<int> keys = {}) {
+        keys.insert(keys.begin(), std::size_t(times), WXK_DOWN);
+        keys.push_back(WXK_RETURN);
+        return keys;
+    };
+
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<Step> input;
+        std::function<bool()> done;      // the drawing took the command
+        int undoAction;                  // the undo step it left, or -1 for none
+        std::vector<CQVShape*> selected; // afterwards, or empty for no check
+        std::function<bool()> screen;    // the screen shows it
+    };
+    int plainLeft = 0;
+    int plainInk = 0;
+    const Row rows[] = {
+        {"Justification > Center moves the selected text's line right",
+         [&] {
+             view->SelectShape(first, false);
+             plainLeft = ink(first).second;
+         },
+         textMenu({WXK_DOWN, WXK_RIGHT, WXK_DOWN, WXK_RETURN}),
+         [&] { return first->textParams.hAlign == 1; },
+         533,
+         {first},
+         [&] { return ink(first).second > plainLeft + 40; }},
+        {"Font... opens the font dialog, whose Bold thickens the selected text",
+         [&] { plainInk = ink(first).first; },
+         font,
+         [&] { return OpenDialog<CFontDlg>() == nullptr && first->textParams.font.lfWeight == 700; },
+         529,
+         {first},
+         [&] { return ink(first).first > plainInk + plainInk / 5; }},
+        {"Select All Text selects the texts front-most first, and only them",
+         [&] { view->SelectShape(rect, false); },
+         textMenu(down(5)),
+         [&] { return view->GetSelection().size() == 2; },
+         -1,
+         {second, first},
+         [] { return true; }},
+        {"Hide Text takes the texts off the screen and out of the selection",
+         [&] { view->SelectShape(rect, true); },
+         textMenu(down(6)),
+         [&] { return document->m_hideText; },
+         -1,
+         {rect},
+         [&] { return ink(first).first == 0 && ink(second).first == 0; }},
+        {"Hide Text again brings them back (Select All Text is disabled meanwhile, so one step less)",
+         [] {},
+         textMenu(down(5)),
+         [&] { return !document->m_hideText; },
+         -1,
+         {},
+         [&] { return ink(first).first > 0 && ink(second).first > 0; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.arrange();
+        const std::size_t steps = view->GetUndoItems().size();
+        ASSERT_TRUE(Play(row.input, row.done)) << "menus opened: " << opened;
+        EXPECT_EQ(second->textParams.hAlign, 0);
+        EXPECT_EQ(second->textParams.font.lfWeight, 400);
+        if (row.undoAction >= 0) {
+            ASSERT_EQ(view->GetUndoItems().size(), steps + 1);
+            EXPECT_EQ(view->GetUndoItems().back().action, row.undoAction);
+        }
+        if (!row.selected.empty())
+            EXPECT_EQ(std::vector<CQVShape*>(view->GetSelection().begin(), view->GetSelection().end()),
+                      row.selected);
+        EXPECT_TRUE(testsupport::WaitFor(row.screen, std::chrono::seconds(20)))
+            << "ink " << ink(first).first << " from column " << ink(first).second << ", " << ink(second).first
+            << " from " << ink(second).second;
+    }
 }
 
 } // namespace
