@@ -17,6 +17,7 @@
 #include "support/ScreenShot.h"
 
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -58,23 +59,91 @@ std::unique_ptr<CZandrelDoc> WaitForSave(const std::filesystem::path& path,
     return nullptr;
 }
 
+// A drawing holding one red rectangle of 120 x 60 points, saved at the path.
+void SaveRedRectangle(const std::filesystem::path& path)
+{
+    CZandrelDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto rect = std::make_unique<CQVRectangle>(CQVRectangle::kCornered);
+    const LongRect r{40 * kFixedOne, 40 * kFixedOne, 160 * kFixedOne, 100 * kFixedOne};
+    for (int i = 0; i < 4; ++i)
+        rect->corners[i] = r.GetCorner(i);
+    rect->UpdateExtents();
+    rect->fill = FillModel(kAttrColor, RGB(255, 0, 0));
+    rect->pen.value = RGB(255, 0, 0);
+    doc.AddShape(rect.release(), nullptr);
+    ASSERT_TRUE(doc.SaveZ55(path.string()));
+}
+
+// The bounding box of the pixels of the colour inside the region; nothing when there are none.
+std::optional<Box> FindIn(const CScreenShot& shot, unsigned long rgb, const Box& region)
+{
+    std::optional<Box> box;
+    for (int y = std::max(region.top, 0); y < std::min(region.bottom, shot.Height()); ++y)
+        for (int x = std::max(region.left, 0); x < std::min(region.right, shot.Width()); ++x)
+            if (shot.Pixel(x, y) == rgb) {
+                if (!box)
+                    box = Box{x, y, x + 1, y + 1};
+                box->left = std::min(box->left, x);
+                box->top = std::min(box->top, y);
+                box->right = std::max(box->right, x + 1);
+                box->bottom = std::max(box->bottom, y + 1);
+            }
+    return box;
+}
+
+// Waits until the region shows a box of the colour at least `width` pixels wide.
+std::optional<Box> WaitForBox(unsigned long rgb, const Box& region, int width)
+{
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < kPatience;) {
+        CScreenShot shot;
+        if (!shot.IsOk())
+            return std::nullopt;
+        if (auto found = FindIn(shot, rgb, region); found && found->Width() >= width)
+            return found;
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
+// Waits until the region shows nothing of the colour.
+bool WaitForNoColour(unsigned long rgb, const Box& region)
+{
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < kPatience;) {
+        CScreenShot shot;
+        if (shot.IsOk() && !FindIn(shot, rgb, region))
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// Puts the top-level window at the screen rectangle and waits until X has it there.
+bool PlaceWindow(const std::string& window, const Box& at)
+{
+    const auto number = [](int n) { return std::to_string(n); };
+    RunCommand("xdotool windowsize --sync " + window + " " + number(at.Width()) + " " + number(at.Height()) +
+               " windowmove --sync " + window + " " + number(at.left) + " " + number(at.top) +
+               " >/dev/null 2>&1");
+    const std::string expected = "X=" + number(at.left) + "\nY=" + number(at.top) +
+                                 "\nWIDTH=" + number(at.Width()) + "\nHEIGHT=" + number(at.Height());
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < kPatience;) {
+        if (RunCommand("xdotool getwindowgeometry --shell " + window + " 2>/dev/null").find(expected) !=
+            std::string::npos)
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
 TEST_F(ProgramInstanceTest, CopyOffersEveryFlavourAndOtherClientsTextAndPicturesPaste)
 {
     ASSERT_EQ(RunCommand("command -v xclip >/dev/null && echo ok"), "ok") << "xclip is missing";
     const auto path = m_home / "clip.z55";
-    {
-        CZandrelDoc doc;
-        ASSERT_TRUE(doc.OnNewDocument());
-        auto rect = std::make_unique<CQVRectangle>(CQVRectangle::kCornered);
-        const LongRect r{40 * kFixedOne, 40 * kFixedOne, 160 * kFixedOne, 100 * kFixedOne};
-        for (int i = 0; i < 4; ++i)
-            rect->corners[i] = r.GetCorner(i);
-        rect->UpdateExtents();
-        rect->fill = FillModel(kAttrColor, RGB(255, 0, 0));
-        rect->pen.value = RGB(255, 0, 0);
-        doc.AddShape(rect.release(), nullptr);
-        ASSERT_TRUE(doc.SaveZ55(path.string()));
-    }
+    SaveRedRectangle(path);
     std::vector<unsigned char> saved = ReadFileBytes(path);
 
     std::unique_ptr<CChild> program = Start({path.string()});
@@ -150,6 +219,112 @@ TEST_F(ProgramInstanceTest, CopyOffersEveryFlavourAndOtherClientsTextAndPictures
     // The other client lets go of the clipboard.
     RunCommand("printf x | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1; timeout 5 xclip -o "
                "-selection clipboard >/dev/null 2>&1");
+    SendDeleteWindow(std::stoul(window));
+    ExpectCleanExit(*program);
+}
+
+// Ctrl+C in one program and Ctrl+V in a second one with settings and a single-instance socket
+// of its own (a real second program, not one that hands its files to the first): the shapes
+// go through the X clipboard between the two processes.
+TEST_F(ProgramInstanceTest, ShapesCopiedInOneProgramPasteInASecondOne)
+{
+    const auto source = m_home / "clip.z55";
+    SaveRedRectangle(source);
+    const auto target = Drawing("other.z55");
+    const std::vector<unsigned char> empty = ReadFileBytes(target);
+    TempDir secondHome;
+
+    std::unique_ptr<CChild> first = Start({source.string()});
+    const std::string firstWindow = WaitForTitle(*first, "^Zandrel - clip");
+    ASSERT_FALSE(firstWindow.empty()) << "the first program did not open its drawing";
+    std::unique_ptr<CChild> second = StartIn(secondHome.Path(), {target.string()});
+    const std::string secondWindow = WaitForTitle(*second, "^Zandrel - other");
+    ASSERT_FALSE(secondWindow.empty()) << "the second program ended or did not open its drawing";
+    EXPECT_TRUE(Windows(*first, "^Zandrel - other").empty()) << "the drawing went to the first program";
+
+    // Side by side, so each shows its drawing.
+    const Box left{0, 0, 630, 900};
+    const Box right{640, 0, 1270, 900};
+    ASSERT_TRUE(PlaceWindow(firstWindow, left));
+    ASSERT_TRUE(PlaceWindow(secondWindow, right));
+    const std::optional<Box> shown = WaitForBox(kRed, left, 100);
+    ASSERT_TRUE(shown) << "no red rectangle in the first program";
+    ASSERT_FALSE(FindIn(CScreenShot(), kRed, right)) << "the second drawing is not empty";
+
+    RunCommand("xdotool mousemove --sync " + std::to_string((shown->left + shown->right) / 2) + " " +
+               std::to_string((shown->top + shown->bottom) / 2) + " click 1");
+    TypeKeys(firstWindow, "ctrl+c");
+    ASSERT_TRUE(WaitForTarget("Zandrel Shape List")) << Clipboard("-t TARGETS");
+
+    // A click in the middle of the second drawing, then Ctrl+V there.
+    RunCommand("xdotool mousemove --sync " + std::to_string((right.left + right.right) / 2) + " " +
+               std::to_string((right.top + right.bottom) / 2) + " click 1");
+    TypeKeys(secondWindow, "ctrl+v");
+    const std::optional<Box> pasted = WaitForBox(kRed, right, shown->Width() - 2);
+    ASSERT_TRUE(pasted) << "nothing red was pasted in the second program";
+    EXPECT_NEAR(shown->Width(), pasted->Width(), 2);
+    EXPECT_NEAR(shown->Height(), pasted->Height(), 2);
+
+    TypeKeys(secondWindow, "ctrl+s");
+    const std::unique_ptr<CZandrelDoc> after = WaitForSave(target, empty);
+    ASSERT_TRUE(after) << "the second drawing was not saved";
+    ASSERT_EQ(1, after->GetActiveLayer()->GetShapeCount(false));
+    auto* rect = dynamic_cast<CQVRectangle*>(after->GetActiveLayer()->m_shapes.front());
+    ASSERT_NE(nullptr, rect);
+    const LongRect extents = *rect->GetExtents();
+    EXPECT_EQ(120 * kFixedOne, extents.right - extents.left);
+    EXPECT_EQ(60 * kFixedOne, extents.bottom - extents.top);
+    CZandrelDoc original;
+    ASSERT_TRUE(original.LoadZ55(source.string()));
+    auto* copied = dynamic_cast<CQVRectangle*>(original.GetActiveLayer()->m_shapes.front());
+    ASSERT_NE(nullptr, copied);
+    EXPECT_EQ(copied->fill.kind, rect->fill.kind);
+    EXPECT_EQ(copied->fill.value, rect->fill.value) << "the same red";
+
+    SendDeleteWindow(std::stoul(secondWindow));
+    ExpectCleanExit(*second);
+    SendDeleteWindow(std::stoul(firstWindow));
+    ExpectCleanExit(*first);
+}
+
+// Ctrl+X takes the selected shape off the drawing and the screen onto the clipboard; Ctrl+Z
+// brings it back where it was.
+TEST_F(ProgramInstanceTest, CutTakesTheShapeToTheClipboardAndUndoBringsItBack)
+{
+    const auto path = m_home / "cut.z55";
+    SaveRedRectangle(path);
+    const std::vector<unsigned char> before = ReadFileBytes(path);
+    std::unique_ptr<CChild> program = Start({path.string()});
+    const std::string window = WaitForTitle(*program, "^Zandrel - cut");
+    ASSERT_FALSE(window.empty()) << "the drawing did not open";
+    const Box screen{0, 0, 1280, 1024};
+    const std::optional<Box> shown = WaitForBox(kRed, screen, 100);
+    ASSERT_TRUE(shown) << "no red rectangle on the screen";
+
+    RunCommand("xdotool mousemove --sync " + std::to_string((shown->left + shown->right) / 2) + " " +
+               std::to_string((shown->top + shown->bottom) / 2) + " click 1");
+    TypeKeys(window, "ctrl+x");
+    ASSERT_TRUE(WaitForTarget("Zandrel Shape List")) << Clipboard("-t TARGETS");
+    EXPECT_TRUE(WaitForNoColour(kRed, screen)) << "the cut rectangle is still shown";
+    TypeKeys(window, "ctrl+s");
+    std::unique_ptr<CZandrelDoc> cut = WaitForSave(path, before);
+    ASSERT_TRUE(cut) << "the drawing was not saved";
+    EXPECT_EQ(0, cut->GetActiveLayer()->GetShapeCount(false));
+    const std::vector<unsigned char> afterCut = ReadFileBytes(path);
+
+    TypeKeys(window, "ctrl+z");
+    const std::optional<Box> back = WaitForBox(kRed, screen, shown->Width());
+    ASSERT_TRUE(back) << "the rectangle did not come back on the screen";
+    EXPECT_EQ(shown->left, back->left);
+    EXPECT_EQ(shown->top, back->top);
+    EXPECT_EQ(shown->Height(), back->Height());
+    TypeKeys(window, "ctrl+s");
+    std::unique_ptr<CZandrelDoc> undone = WaitForSave(path, afterCut);
+    ASSERT_TRUE(undone) << "the drawing was not saved";
+    ASSERT_EQ(1, undone->GetActiveLayer()->GetShapeCount(false));
+    EXPECT_EQ((LongRect{40 * kFixedOne, 40 * kFixedOne, 160 * kFixedOne, 100 * kFixedOne}),
+              *undone->GetActiveLayer()->m_shapes.front()->GetExtents());
+
     SendDeleteWindow(std::stoul(window));
     ExpectCleanExit(*program);
 }

@@ -51,16 +51,29 @@ protected:
     std::unique_ptr<CChild> Start(const std::vector<std::string>& args,
                                   const std::vector<std::string>& env = {})
     {
+        return StartIn(m_home.Path(), args, env);
+    }
+
+    // The same in another home, whose settings and single-instance socket (in its "run"
+    // folder) are its own: a second program beside the first rather than one that hands its
+    // files over to it.
+    static std::unique_ptr<CChild> StartIn(const std::filesystem::path& home,
+                                           const std::vector<std::string>& args,
+                                           const std::vector<std::string>& env = {})
+    {
+        const auto run = home / "run";
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
         std::vector<std::string> argv = {ZANDREL_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> environment = {
-            "HOME=" + m_home.Path().string(), "XDG_CONFIG_HOME=" + (m_home / "config").string(),
-            "XDG_DATA_HOME=" + (m_home / "data").string(), "XDG_RUNTIME_DIR=" + m_run.string(),
+            "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + run.string(),
             // The file chooser keeps its settings in memory, not in the user's store.
             "GSETTINGS_BACKEND=memory"};
         environment.insert(environment.end(), env.begin(), env.end());
         const auto here = std::filesystem::current_path();
-        std::filesystem::current_path(m_home.Path());
+        std::filesystem::current_path(home);
         auto child = std::make_unique<CChild>(argv, environment);
         std::filesystem::current_path(here);
         EXPECT_GT(child->Pid(), 0);
