@@ -6,6 +6,7 @@
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/DimFormatDlg.h"
 #include "dialogs/DrawingSizeDlg.h"
+#include "dialogs/DuplicationDialogs.h"
 #include "dialogs/DwgUnitsDlg.h"
 #include "dialogs/EditToolDialogs.h"
 #include "dialogs/FontDlg.h"
@@ -63,4 +64,6 @@ void InstallSubsystemImplementations()
     InstallMirrorSetupDialog();
     // Import Image, Load Layer and Export File ask with the desktop's file dialogs.
     InstallImportDialogs();
+    // Edit > Duplication's Linear and Circular ask with their dialogs.
+    InstallDuplicationDialogs();
 }

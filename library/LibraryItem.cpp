@@ -35,6 +35,11 @@ std::string CLibraryItem::FilePath(const char* name) const
     return RemoveTrailingSeparators(m_folder) + "/" + name;
 }
 
+std::vector<std::uint8_t> CLibraryItem::ReadPicture() const
+{
+    return m_picturePath.empty() ? std::vector<std::uint8_t>{} : ReadFileBytes(m_picturePath);
+}
+
 void CLibraryItem::LoadName()
 {
     if (!IsFolder(m_folder))

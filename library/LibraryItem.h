@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CGpBitmap;
 class CZandrelDoc;
@@ -39,6 +40,11 @@ public:
     // The thumbnail's pixel size, -1 where it is not known: from the picture when it is loaded,
     // else from the file's frame header. Asked again while unknown.
     void GetThumbnailSize(std::int32_t& width, std::int32_t& height);
+    // A picture item (one of a picture folder, not a drawing) names its image file.
+    bool IsPicture() const { return !m_picturePath.empty(); }
+    // The bytes of a picture item's image file; empty when it is missing, unreadable or too
+    // large to be a picture.
+    std::vector<std::uint8_t> ReadPicture() const;
 
     std::string m_name;                      // UTF-8
     std::string m_id;                        // the item folder's name
@@ -48,6 +54,7 @@ public:
     std::unique_ptr<CGpBitmap> m_thumbnail;  // a new item's full-size picture until a library takes it
     std::string m_folder;                    // UTF-8 path of the item folder
     std::unique_ptr<CZandrelDoc> m_document; // a drawing without frame or view
+    std::string m_picturePath;               // UTF-8 path of a picture item's image file
     std::int32_t m_thumbWidth = -1;
     std::int32_t m_thumbHeight = -1;
 

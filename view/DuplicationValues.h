@@ -34,6 +34,11 @@ struct LinearDupValues {
     LongPoint Step(int direction) const;
 };
 
+// A direction entered the other way: the X and Y offsets of a distance along an angle (each to
+// the nearest Fixed), and the length and angle in [0, 360) of an offset vector.
+LongPoint OffsetOfDistance(Fixed distance, Fixed angle);
+void DistanceOfOffset(const LongPoint& offset, Fixed& distance, Fixed& angle);
+
 struct CircularDupValues {
     int copies = 1; // including the source
     bool proportional = true;

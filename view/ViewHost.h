@@ -19,6 +19,7 @@ class CDC;
 class CClipboard;
 class CTrackEventSource;
 class CZandrelDoc;
+class CZandrelView;
 struct PickedAttributes;
 struct DimFormat;
 struct DimStandard;
@@ -144,6 +145,10 @@ public:
     virtual void PopupCommandMenu(const std::vector<ViewMenuItem>&, POINT) {}
     // Whether the pointer at the client point is over this window (not another in front).
     virtual bool IsPointerOver(POINT client) const { return true; }
+    // The drawing view whose window lies under a client point of this window (the point may lie
+    // beyond it, over another window; this window's own view counts), with the point in that
+    // window's client coordinates; none over any other window.
+    virtual CZandrelView* FindViewAt(POINT, POINT*) const { return nullptr; }
     // The attribute options dialog on picked attributes: mode 0 the application's own record
     // (Attributes Options), 1 a copy about to be applied; false when the user cancelled or there
     // is no dialog.

@@ -19,6 +19,7 @@
 #include <wx/scrolbar.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -472,6 +473,22 @@ int CViewWindow::PopupChoiceMenu(const std::vector<ViewMenuItem>& items, POINT a
     }
     const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(at.x, at.y));
     return chosen == wxID_NONE ? 0 : chosen;
+}
+
+CZandrelView* CViewWindow::FindViewAt(POINT client, POINT* targetClient) const
+{
+    const wxPoint screen = ClientToScreen(wxPoint(client.x, client.y));
+    // The window under the point, or the drawing window it is part of (a scroll bar, a ruler).
+    for (wxWindow* w = wxFindWindowAtPoint(screen); w != nullptr; w = w->GetParent()) {
+        if (auto* window = dynamic_cast<CViewWindow*>(w); window != nullptr && window->m_view != nullptr) {
+            const wxPoint at = window->ScreenToClient(screen);
+            *targetClient = {at.x, at.y};
+            return window->m_view.get();
+        }
+        if (w->IsTopLevel())
+            break;
+    }
+    return nullptr;
 }
 
 void CViewWindow::PopupCommandMenu(const std::vector<ViewMenuItem>& items, POINT at)

@@ -55,6 +55,7 @@ public:
     std::optional<SelectMatchingCriteria> AskSelectMatching(CZandrelDoc& document) override;
     int PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
     int PopupChoiceMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
+    CZandrelView* FindViewAt(POINT client, POINT* targetClient) const override;
     void PopupCommandMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
     int PopupAttributePicker(const AttributePicker& request) override;
     bool AskAttributeOptions(PickedAttributes& picked, int mode) override;

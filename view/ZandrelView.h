@@ -366,6 +366,11 @@ public:
     void TrackMarquee(POINT client, bool touching, bool altToggles);
     bool SelectShapesInRect(const LongRect& rect, bool touching);
     bool DragSelection(POINT client, bool onlyLast);
+    // The drag with Ctrl held at its start: an outline follows the pointer over this and other
+    // drawing windows. Let go here, the selection moves (or with Alt a copy of it is placed);
+    // let go over another drawing window, that window receives a copy (DropShapeListAt). True
+    // when this view's selection moved or was copied (the caller records the move).
+    bool DragSelectionOutline(POINT client, bool onlyLast);
     void MoveSelectionBy(const LongPoint& delta, bool onlyLast);
     // Linked shapes follow the moved selection (or one reshaped shape); false when a tie to
     // a locked shape forbids it.
@@ -664,7 +669,12 @@ public:
     bool PlaceWaitingData(POINT client);
     // A library item dropped at the client point: copies of its drawing's shapes (at the item's
     // own scale with alt), selected; one undo step. False when nothing was placed.
+    // A picture item becomes a bitmap of its pixel size in units, its top-left at the point.
     bool PlaceLibraryItem(POINT client, std::unique_ptr<CLibraryItem> item, bool alt);
+    // What a library window sends to the view under a drop: the client point packed as x in
+    // the low and y in the high 16 bits (each signed), and the item, placed as
+    // PlaceLibraryItem places it (Alt: at its own scale) and freed whatever happens.
+    bool OnLibraryItemDropped(std::uint32_t packedClient, std::unique_ptr<CLibraryItem> item);
     // A library item of the selection: its picture and a drawing of copies of the shapes, the
     // reference point at (0, 0), links complete among them.
     std::unique_ptr<CLibraryItem> MakeLibraryItem();

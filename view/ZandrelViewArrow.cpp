@@ -30,6 +30,8 @@ constexpr int kCursorDrag = 186;
 constexpr int kCursorArrowTool = 199;
 constexpr int kCursorEnclosing = 177;
 constexpr int kCursorTouching = 178;
+constexpr int kCursorOutline = 140;
+constexpr int kUndoDuplicate = 507;
 
 RECT Normalised(POINT a, POINT b)
 {
@@ -118,8 +120,8 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
         }
         DropPendingSnapshot(false);
         // Alt held now (not at the press, which would only have noted the hit): the object
-        // information of the selection.
-        if (keys.IsKeyDown(VK_MENU)) {
+        // information of the selection; not after a Ctrl drag, whose Alt meant a copy.
+        if (keys.IsKeyDown(VK_MENU) && !click.ctrl) {
             IObjectInfoEditor* editor = GetObjectInfoEditor();
             if (editor != nullptr && editor->Edit(*m_document, m_selection))
                 m_document->SetModifiedFlag(true);
@@ -314,6 +316,8 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
 bool CZandrelView::DragSelection(POINT client, bool onlyLast)
 {
     CTrackEventSource& events = m_host.GetTrackEvents();
+    if (events.IsKeyDown(VK_CONTROL))
+        return DragSelectionOutline(client, onlyLast);
     const LongPoint click = ClientToDoc(client);
     LongPoint start = click;
     SnapLikeCursor(&start);
@@ -444,6 +448,109 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
     events.SetCursor(kCursorArrowTool);
     ClearPanelFields();
     return result;
+}
+
+bool CZandrelView::DragSelectionOutline(POINT client, bool onlyLast)
+{
+    if (m_selection.empty())
+        return false;
+    CTrackEventSource& events = m_host.GetTrackEvents();
+    const bool copy = events.IsKeyDown(VK_MENU);
+    // The outline: the selection's box in client pixels, and where the pointer holds it.
+    LongRect box = kEmptyBounds;
+    for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
+        box.Union(*(*it)->GetExtents());
+        if (onlyLast)
+            break;
+    }
+    const POINT o = GetScrollOrigin(true);
+    const POINT topLeft = m_mapper.PointToView({box.left, box.top});
+    const POINT bottomRight = m_mapper.PointToView({box.right, box.bottom});
+    const POINT grab{client.x - (topLeft.x - o.x), client.y - (topLeft.y - o.y)};
+    const SIZE size{bottomRight.x - topLeft.x + 1, bottomRight.y - topLeft.y + 1};
+
+    // The window the outline is drawn in follows the pointer over the drawing windows.
+    struct Target {
+        CZandrelView* view = nullptr;
+        std::weak_ptr<int> alive;
+        POINT at{}; // the pointer in its client coordinates
+    };
+    Target target{this, m_lifeToken, client};
+    std::optional<Target> drawn;
+    const auto toggleOutline = [&grab, &size](const Target& t) {
+        if (t.alive.expired())
+            return;
+        std::unique_ptr<CDC> dc = t.view->GetHost().CreateClientDC();
+        if (dc == nullptr)
+            return;
+        dc->IntersectClipRect(t.view->GetDrawingClipRect());
+        const POINT corner{t.at.x - grab.x, t.at.y - grab.y};
+        dc->DrawFocusRect({corner.x, corner.y, corner.x + size.cx, corner.y + size.cy});
+    };
+    const auto erase = [&] {
+        if (drawn)
+            toggleOutline(*drawn);
+        drawn.reset();
+    };
+    const auto follow = [&](POINT pointer) {
+        POINT at{};
+        CZandrelView* over = m_host.FindViewAt(pointer, &at);
+        erase();
+        // Over any other window the last drawing window stays the target.
+        if (over == nullptr)
+            return;
+        target = {over, over->GetLifeToken(), at};
+        toggleOutline(target);
+        drawn = target;
+    };
+
+    events.SetCapture();
+    events.SetCursor(kCursorOutline);
+    follow(client);
+    const LoopEnd end = RunTrackLoop(
+        [&](const TrackEvent& event) -> std::optional<LoopEnd> {
+            switch (event.kind) {
+            case TrackEvent::KeyDown:
+                if (event.key == VK_ESCAPE)
+                    return LoopEnd::Cancel;
+                return std::optional<LoopEnd>{};
+            case TrackEvent::MouseMove:
+            case TrackEvent::LButtonUp:
+                follow(event.client);
+                return std::nullopt;
+            default:
+                return std::nullopt;
+            }
+        },
+        nullptr);
+    if (end == LoopEnd::Gone)
+        return false;
+    erase();
+    events.ReleaseCapture();
+    events.SetCursor(kCursorArrowTool);
+    if (end != LoopEnd::Finish || target.alive.expired())
+        return false;
+
+    if (target.view != this) {
+        // The other window places a copy, its box's top-left where the outline's was.
+        const std::vector<std::uint8_t> data = MakeShapeListData(true);
+        target.view->DropShapeListAt(data, {target.at.x - grab.x, target.at.y - grab.y},
+                                     events.IsKeyDown(VK_SHIFT));
+        return false;
+    }
+    const LongPoint delta{m_mapper.LengthToDoc(target.at.x - client.x),
+                          m_mapper.LengthToDoc(target.at.y - client.y)};
+    if (delta.x == 0 && delta.y == 0)
+        return false;
+    if (copy) {
+        const std::vector<std::uint8_t> data = MakeShapeListData(false);
+        DeselectAll();
+        return FinishPlacement(PlaceShapeData(data, true, Placement::By, delta), kUndoDuplicate);
+    }
+    MoveSelectionBy(delta, onlyLast);
+    if (m_duplicateTracking)
+        m_duplicateOffset = m_duplicateOffset + delta;
+    return true;
 }
 
 void CZandrelView::DrawSelectionInto(CDC& dc, bool onlyLast)

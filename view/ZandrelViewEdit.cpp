@@ -148,8 +148,11 @@ bool CZandrelView::DuplicateCircular(const CircularDupValues& values, const Long
 {
     if (m_document == nullptr || m_document->GetActiveLayer() == nullptr)
         return false;
+    // No ring at all makes no copy.
+    if (values.rings <= 0)
+        return false;
     const int b = std::clamp(values.copies, kMinDuplicateCount, kMaxDuplicateCount);
-    const int r = std::clamp(values.rings, kMinDuplicateCount, kMaxDuplicateCount);
+    const int r = std::min(values.rings, kMaxDuplicateCount);
     const std::vector<CQVShape*> shapes = SortSelectionInLayerOrder(false);
     const std::int64_t total = (std::int64_t(r) * b - 1) * std::int64_t(shapes.size());
     if (total <= 0 || !ConfirmCopies(total))
@@ -213,12 +216,21 @@ void CZandrelView::RunCircularDuplication()
 LongPoint LinearDupValues::Step(int direction) const
 {
     const std::size_t d = direction == 0 ? 0 : 1;
-    if (byOffset[d])
-        return offset[d];
+    return byOffset[d] ? offset[d] : OffsetOfDistance(distance[d], angle[d]);
+}
+
+LongPoint OffsetOfDistance(Fixed distance, Fixed angle)
+{
     // The program's screen sine already turns counter-clockwise on the screen, whose y axis
     // points down.
-    const double length = FixedToDouble(distance[d]);
-    return {RoundFixed(length * AngleCos(angle[d])), RoundFixed(length * AngleSin(angle[d]))};
+    const double length = FixedToDouble(distance);
+    return {RoundFixed(length * AngleCos(angle)), RoundFixed(length * AngleSin(angle))};
+}
+
+void DistanceOfOffset(const LongPoint& offset, Fixed& distance, Fixed& angle)
+{
+    distance = VectorLength(offset);
+    angle = VectorAngle(offset);
 }
 
 LinearDupDialogRunner& LinearDupDialog()

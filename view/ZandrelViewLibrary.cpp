@@ -1,5 +1,5 @@
-// Library items and the view: an item's drawing dropped into the view becomes shapes of the
-// active layer; the selection becomes an item's drawing for a drag to a library.
+// Library items and the view: an item's drawing or picture dropped into the view becomes shapes
+// of the active layer; the selection becomes an item's drawing for a drag to a library.
 
 #include "view/ZandrelView.h"
 
@@ -11,7 +11,9 @@
 #include "platform/CodePage.h"
 #include "platform/Dib.h"
 #include "platform/Graphics.h"
+#include "platform/KeyState.h"
 #include "platform/PngCodec.h"
+#include "platform/TrackEventSource.h"
 #include "shapes/DimensionServices.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVText.h"
@@ -26,15 +28,31 @@ constexpr int kStrScaleText = 41218;
 
 } // namespace
 
+bool CZandrelView::OnLibraryItemDropped(std::uint32_t packedClient, std::unique_ptr<CLibraryItem> item)
+{
+    const POINT client{std::int16_t(packedClient & 0xFFFF), std::int16_t(packedClient >> 16)};
+    return PlaceLibraryItem(client, std::move(item), m_host.GetTrackEvents().IsKeyDown(VK_MENU));
+}
+
 bool CZandrelView::PlaceLibraryItem(POINT client, std::unique_ptr<CLibraryItem> item, bool alt)
 {
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
-    if (layer == nullptr || item == nullptr || item->m_document == nullptr ||
-        item->m_document->GetLayerCount() == 0)
+    if (layer == nullptr || item == nullptr)
+        return false;
+    const LongPoint at = ClientToDoc(client);
+    if (item->IsPicture()) {
+        // One unit per pixel, the top-left at the drop point, the only shape selected.
+        BeginPendingSnapshot();
+        DeselectAll();
+        const bool placed = PastePicture(item->ReadPicture(), at);
+        const bool done = FinishPlacement(placed, kUndoDropData);
+        InvalidateAll();
+        return done;
+    }
+    if (item->m_document == nullptr || item->m_document->GetLayerCount() == 0)
         return false;
     CZandrelDoc& source = *item->m_document;
     const CLayer& from = source.GetLayer(0);
-    const LongPoint at = ClientToDoc(client);
 
     std::int64_t o = 1;
     std::int64_t q = 1;

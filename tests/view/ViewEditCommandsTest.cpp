@@ -200,6 +200,11 @@ TEST_F(ViewEditCommandsTest, CircularDuplicationSharesTheAngleOut)
     ASSERT_TRUE(view->DuplicateCircular(values, P(300, 500)));
     EXPECT_EQ(before + 3, ShapeCount());
     near(centres(3), {P(300, 500), P(300, 500), P(300, 500)});
+
+    // No ring at all: no copy.
+    values.rings = 0;
+    EXPECT_FALSE(view->DuplicateCircular(values, P(300, 500)));
+    EXPECT_EQ(before + 3, ShapeCount());
 }
 
 TEST_F(ViewEditCommandsTest, CenterDatumAndEditDatum)

@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,6 +102,13 @@ public:
     {
         menus.push_back({items, at});
     }
+    // The drawing windows beside this one, as a test lays them out (none: no drawing window
+    // under any point).
+    CZandrelView* FindViewAt(POINT client, POINT* targetClient) const override
+    {
+        return viewAt ? viewAt(client, targetClient) : nullptr;
+    }
+    std::function<CZandrelView*(POINT, POINT*)> viewAt;
 
     // Paints the rectangle (the whole client area by default) through the view.
     void Paint(CZandrelView& view, std::optional<RECT> part = std::nullopt)

@@ -1,0 +1,336 @@
+#include "dialogs/DuplicationDialogs.h"
+
+#include "document/DocUserInteraction.h"
+#include "document/ZandrelDoc.h"
+#include "platform/NumberText.h"
+#include "platform/StringTable.h"
+#include "platform/wx/DialogButtons.h"
+#include "view/IntegerText.h"
+#include "view/NumberEdit.h"
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <climits>
+
+namespace {
+
+// Linear Duplication
+constexpr int kOneDirection = 1101;
+constexpr int kTwoDirections = 1102;
+constexpr std::array<int, 2> kCountEdit{1103, 1110};
+constexpr std::array<int, 2> kByDistance{1104, 1111};
+constexpr std::array<int, 2> kByOffset{1105, 1112};
+constexpr std::array<std::array<int, 2>, 2> kValueLabel{{{1106, 1107}, {1113, 1114}}};
+constexpr std::array<std::array<int, 2>, 2> kValueEdit{{{1108, 1109}, {1115, 1116}}};
+constexpr int kStrDistance = 795;
+constexpr int kStrAngle = 796;
+constexpr int kStrOffsetX = 797;
+constexpr int kStrOffsetY = 798;
+
+// Circular Duplication
+constexpr int kCopiesEdit = 1101;
+constexpr int kProportionally = 1102;
+constexpr int kIncremental = 1103;
+constexpr int kAngleEdit = 1104;
+constexpr int kByCentre = 1075;
+constexpr int kByDatum = 1076;
+constexpr int kRotateCopies = 1105;
+constexpr int kRingsEdit = 1106;
+constexpr int kRadiusEdit = 106;
+constexpr int kShiftEdit = 1108;
+constexpr int kCentreX = 1109;
+constexpr int kCentreY = 1110;
+constexpr int kNextClick = 1111;
+
+wxString Text(int id)
+{
+    return wxString::FromUTF8(LoadString(id));
+}
+
+CNumberEdit* IntegerEdit(wxWindow* parent, int id, int value)
+{
+    auto* edit = new CNumberEdit(parent, id, wxDefaultPosition, wxSize(70, -1));
+    edit->ChangeValue(wxString::FromUTF8(FormatInteger(value)));
+    return edit;
+}
+
+CNumberEdit* FixedEdit(wxWindow* parent, int id, const CZandrelDoc& document, int mode, Fixed value)
+{
+    auto* edit = new CNumberEdit(parent, id, wxDefaultPosition, wxSize(110, -1));
+    edit->SetDocument(&document);
+    edit->SetFixedValue(mode, value);
+    return edit;
+}
+
+// A label and its field as one row of a two-column grid.
+void AddRow(wxFlexGridSizer* grid, wxWindow* label, wxWindow* field)
+{
+    grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(field);
+}
+
+// The whole number of an integer field, or the message that keeps the dialog open with the
+// field selected.
+std::optional<int> ReadCount(CNumberEdit* edit, int minimum, int maximum)
+{
+    const std::optional<long> read = ReadWholeInt(edit->GetValue().utf8_string());
+    if (const std::optional<DialogMessage> message = CheckInteger(read, minimum, maximum)) {
+        AppUserInteraction().ShowMessage(message->id, message->text);
+        edit->SetFocus();
+        edit->SelectAll();
+        return std::nullopt;
+    }
+    return int(*read);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Linear Duplication
+
+CLinearDupDlg::CLinearDupDlg(wxWindow* parent, const CZandrelDoc& document)
+    : wxDialog(parent, wxID_ANY, "Linear Duplication")
+{
+    auto* fields = new wxBoxSizer(wxVERTICAL);
+    auto* directions = new wxBoxSizer(wxHORIZONTAL);
+    auto* one = new wxRadioButton(this, kOneDirection, "One Direction", wxDefaultPosition,
+                                  wxDefaultSize, wxRB_GROUP);
+    m_twoDirections = new wxRadioButton(this, kTwoDirections, "Two Directions");
+    one->SetValue(true);
+    directions->Add(one, 0, wxRIGHT, 12);
+    directions->Add(m_twoDirections);
+    fields->Add(directions, 0, wxBOTTOM, 8);
+
+    for (std::size_t d = 0; d < 2; ++d) {
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, d == 0 ? "First Direction" : "Second Direction");
+        wxWindow* area = box->GetStaticBox();
+        auto* count = new wxBoxSizer(wxHORIZONTAL);
+        count->Add(new wxStaticText(area, wxID_ANY, "Number of Copies:\n(Including Original)"), 0,
+                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        m_count[d] = IntegerEdit(area, kCountEdit[d], 1);
+        count->Add(m_count[d], 0, wxALIGN_CENTER_VERTICAL);
+        box->Add(count, 0, wxALL, 4);
+        auto* kinds = new wxBoxSizer(wxHORIZONTAL);
+        m_kind[d][0] = new wxRadioButton(area, kByDistance[d], "Distance && Angle", wxDefaultPosition,
+                                         wxDefaultSize, wxRB_GROUP);
+        m_kind[d][1] = new wxRadioButton(area, kByOffset[d], "X && Y Offset");
+        m_kind[d][0]->SetValue(true);
+        kinds->Add(m_kind[d][0], 0, wxRIGHT, 12);
+        kinds->Add(m_kind[d][1]);
+        box->Add(kinds, 0, wxALL, 4);
+        auto* grid = new wxFlexGridSizer(2, 6, 6);
+        for (std::size_t i = 0; i < 2; ++i) {
+            m_label[d][i] = new wxStaticText(area, kValueLabel[d][i], Text(i == 0 ? kStrDistance : kStrAngle),
+                                             wxDefaultPosition, wxSize(70, -1));
+            m_edit[d][i] = FixedEdit(area, kValueEdit[d][i], document,
+                                     i == 0 ? CNumberField::kLength : CNumberField::kAngle, 0);
+            AddRow(grid, m_label[d][i], m_edit[d][i]);
+        }
+        box->Add(grid, 0, wxALL, 4);
+        fields->Add(box, 0, wxEXPAND | wxBOTTOM, 8);
+        Bind(
+            wxEVT_RADIOBUTTON, [this, d](wxCommandEvent&) { SetByOffset(d, false); }, kByDistance[d]);
+        Bind(
+            wxEVT_RADIOBUTTON, [this, d](wxCommandEvent&) { SetByOffset(d, true); }, kByOffset[d]);
+    }
+    SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));
+
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnDirections(); }, kOneDirection);
+    Bind(
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnDirections(); }, kTwoDirections);
+    OnDirections();
+    m_count[0]->SetFocus();
+    m_count[0]->SelectAll();
+}
+
+void CLinearDupDlg::OnDirections()
+{
+    const bool two = m_twoDirections->GetValue();
+    m_count[1]->Enable(two);
+    for (std::size_t i = 0; i < 2; ++i) {
+        m_kind[1][i]->Enable(two);
+        m_label[1][i]->Enable(two);
+        m_edit[1][i]->Enable(two);
+    }
+}
+
+void CLinearDupDlg::SetByOffset(std::size_t d, bool byOffset)
+{
+    if (m_values.byOffset[d] == byOffset)
+        return;
+    CNumberEdit* first = m_edit[d][0];
+    CNumberEdit* second = m_edit[d][1];
+    first->Commit();
+    second->Commit();
+    if (byOffset) {
+        const LongPoint offset = OffsetOfDistance(first->GetFixedValue(), second->GetFixedValue());
+        first->SetFixedValue(CNumberField::kLength, offset.x);
+        second->SetFixedValue(CNumberField::kLength, offset.y);
+    } else {
+        Fixed distance = 0;
+        Fixed angle = 0;
+        DistanceOfOffset({first->GetFixedValue(), second->GetFixedValue()}, distance, angle);
+        first->SetFixedValue(CNumberField::kLength, distance);
+        second->SetFixedValue(CNumberField::kAngle, angle);
+    }
+    m_label[d][0]->SetLabel(Text(byOffset ? kStrOffsetX : kStrDistance));
+    m_label[d][1]->SetLabel(Text(byOffset ? kStrOffsetY : kStrAngle));
+    m_values.byOffset[d] = byOffset;
+}
+
+bool CLinearDupDlg::TransferDataFromWindow()
+{
+    LinearDupValues values = m_values;
+    values.twoDirections = m_twoDirections->GetValue();
+    for (std::size_t d = 0; d < (values.twoDirections ? 2u : 1u); ++d) {
+        const std::optional<int> count = ReadCount(m_count[d], kMinDuplicateCount, kMaxDuplicateCount);
+        if (!count)
+            return false;
+        values.count[d] = *count;
+    }
+    for (std::size_t d = 0; d < 2; ++d) {
+        m_edit[d][0]->Commit();
+        m_edit[d][1]->Commit();
+        const Fixed a = m_edit[d][0]->GetFixedValue();
+        const Fixed b = m_edit[d][1]->GetFixedValue();
+        if (values.byOffset[d]) {
+            values.offset[d] = {a, b};
+        } else {
+            values.distance[d] = a;
+            values.angle[d] = b;
+        }
+    }
+    m_values = values;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Circular Duplication
+
+CCircleDupDlg::CCircleDupDlg(wxWindow* parent, const CZandrelDoc& document)
+    : wxDialog(parent, wxID_ANY, "Circular Duplication")
+{
+    auto* fields = new wxBoxSizer(wxVERTICAL);
+    auto* count = new wxBoxSizer(wxHORIZONTAL);
+    count->Add(new wxStaticText(this, wxID_ANY, "Number of Copies:\n(Including Original)"), 0,
+               wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    m_copies = IntegerEdit(this, kCopiesEdit, 1);
+    count->Add(m_copies, 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(count, 0, wxBOTTOM, 8);
+
+    auto* distribute = new wxStaticBoxSizer(wxVERTICAL, this, "Distribute:");
+    wxWindow* area = distribute->GetStaticBox();
+    auto* kinds = new wxBoxSizer(wxHORIZONTAL);
+    auto* proportionally = new wxRadioButton(area, kProportionally, "Proportionally", wxDefaultPosition,
+                                             wxDefaultSize, wxRB_GROUP);
+    m_incremental = new wxRadioButton(area, kIncremental, "Incremental");
+    proportionally->SetValue(true);
+    kinds->Add(proportionally, 0, wxRIGHT, 12);
+    kinds->Add(m_incremental);
+    distribute->Add(kinds, 0, wxALL, 4);
+    auto* angleRow = new wxFlexGridSizer(2, 6, 6);
+    m_angle = FixedEdit(area, kAngleEdit, document, CNumberField::kAngle, IntToFixed(360));
+    AddRow(angleRow, new wxStaticText(area, wxID_ANY, "Angle:"), m_angle);
+    distribute->Add(angleRow, 0, wxALL, 4);
+    fields->Add(distribute, 0, wxEXPAND | wxBOTTOM, 8);
+
+    auto* reference = new wxStaticBoxSizer(wxHORIZONTAL, this, "By Object's:");
+    area = reference->GetStaticBox();
+    auto* byCentre =
+        new wxRadioButton(area, kByCentre, "Center", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_byDatum = new wxRadioButton(area, kByDatum, "Datum");
+    byCentre->SetValue(true);
+    reference->Add(byCentre, 0, wxALL, 4);
+    reference->Add(m_byDatum, 0, wxALL, 4);
+    fields->Add(reference, 0, wxEXPAND | wxBOTTOM, 8);
+    m_rotate = new wxCheckBox(this, kRotateCopies, "Rotate Copies");
+    m_rotate->SetValue(true);
+    fields->Add(m_rotate, 0, wxBOTTOM, 8);
+
+    auto* rings = new wxStaticBoxSizer(wxVERTICAL, this, "Concentric Circles/Arcs:");
+    area = rings->GetStaticBox();
+    auto* ringGrid = new wxFlexGridSizer(2, 6, 6);
+    m_rings = IntegerEdit(area, kRingsEdit, 1);
+    m_radius = FixedEdit(area, kRadiusEdit, document, CNumberField::kLength, 0);
+    m_shift = FixedEdit(area, kShiftEdit, document, CNumberField::kAngle, 0);
+    AddRow(ringGrid, new wxStaticText(area, wxID_ANY, "Total Number:"), m_rings);
+    AddRow(ringGrid, new wxStaticText(area, wxID_ANY, "Radius:"), m_radius);
+    AddRow(ringGrid, new wxStaticText(area, wxID_ANY, "Shift Copies:"), m_shift);
+    rings->Add(ringGrid, 0, wxALL, 4);
+    fields->Add(rings, 0, wxEXPAND | wxBOTTOM, 8);
+
+    auto* centre = new wxStaticBoxSizer(wxVERTICAL, this, "Circle Center:");
+    area = centre->GetStaticBox();
+    auto* centreGrid = new wxFlexGridSizer(2, 6, 6);
+    m_x = FixedEdit(area, kCentreX, document, CNumberField::kLength, 0);
+    m_y = FixedEdit(area, kCentreY, document, CNumberField::kLength, 0);
+    AddRow(centreGrid, new wxStaticText(area, wxID_ANY, "X:"), m_x);
+    AddRow(centreGrid, new wxStaticText(area, wxID_ANY, "Y:"), m_y);
+    centre->Add(centreGrid, 0, wxALL, 4);
+    m_nextClick = new wxCheckBox(area, kNextClick, "Next Mouse Click");
+    m_nextClick->SetValue(true);
+    centre->Add(m_nextClick, 0, wxALL, 4);
+    fields->Add(centre, 0, wxEXPAND);
+    SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));
+
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnNextClick(); }, kNextClick);
+    OnNextClick();
+    m_copies->SetFocus();
+    m_copies->SelectAll();
+}
+
+void CCircleDupDlg::OnNextClick()
+{
+    const bool typed = !m_nextClick->GetValue();
+    m_x->Enable(typed);
+    m_y->Enable(typed);
+}
+
+bool CCircleDupDlg::TransferDataFromWindow()
+{
+    const std::optional<int> copies = ReadCount(m_copies, kMinDuplicateCount, kMaxDuplicateCount);
+    if (!copies)
+        return false;
+    // Any whole number of rings; none or fewer makes no copy.
+    const std::optional<int> rings = ReadCount(m_rings, INT_MIN, INT_MAX);
+    if (!rings)
+        return false;
+    for (CNumberEdit* edit : {m_angle, m_radius, m_shift, m_x, m_y})
+        edit->Commit();
+    CircularDupValues values;
+    values.copies = *copies;
+    values.proportional = !m_incremental->GetValue();
+    values.angle = m_angle->GetFixedValue();
+    values.byDatum = m_byDatum->GetValue();
+    values.rotateCopies = m_rotate->GetValue();
+    values.rings = *rings;
+    values.radius = m_radius->GetFixedValue();
+    values.shift = m_shift->GetFixedValue();
+    values.nextClick = m_nextClick->GetValue();
+    values.centre = {m_x->GetFixedValue(), m_y->GetFixedValue()};
+    m_values = values;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void InstallDuplicationDialogs()
+{
+    LinearDupDialog() = [](const CZandrelDoc& document) -> std::optional<LinearDupValues> {
+        CLinearDupDlg dialog(AppTopWindow(), document);
+        if (dialog.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return dialog.GetValues();
+    };
+    CircularDupDialog() = [](const CZandrelDoc& document) -> std::optional<CircularDupValues> {
+        CCircleDupDlg dialog(AppTopWindow(), document);
+        if (dialog.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return dialog.GetValues();
+    };
+}
