@@ -56,7 +56,13 @@ void CNumberEdit::Commit()
 {
     if (m_field.GetMode() == CNumberField::kNone)
         return;
-    m_field.SetText(WindowText(*this));
+    const std::string text = WindowText(*this);
+    // An angle or a length shown and not edited keeps its value: read back from its rounded
+    // text it would drift a little at every focus change.
+    if ((m_field.GetMode() == CNumberField::kAngle || m_field.GetMode() == CNumberField::kLength) &&
+        text == m_field.GetText())
+        return;
+    m_field.SetText(text);
     m_field.Commit();
     ShowField();
 }

@@ -242,7 +242,12 @@ TEST_F(DuplicationDialogsProgramTest, CircularTakesItsCentreFromTheNextClickInTh
                                return std::llabs(c.x - opposite.x) <= 4 && std::llabs(c.y - opposite.y) <= 4;
                            }),
               centres.end())
-        << "no copy at (" << FixedToDouble(opposite.x) << ", " << FixedToDouble(opposite.y) << ")";
+        << "no copy at (" << FixedToDouble(opposite.x) << ", " << FixedToDouble(opposite.y) << "): " << [&] {
+               std::string all;
+               for (const LongPoint& c : centres)
+                   all += " (" + std::to_string(FixedToDouble(c.x)) + ", " + std::to_string(FixedToDouble(c.y)) + ")";
+               return all;
+           }();
     ASSERT_EQ(view->GetUndoItems().size(), 1u);
     EXPECT_EQ(view->GetUndoItems()[0].action, 507);
 }

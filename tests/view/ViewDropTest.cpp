@@ -4,6 +4,7 @@
 #include "SketcherTestSupport.h"
 
 #include "library/LibraryItem.h"
+#include "platform/ImageDecoder.h"
 #include "platform/ImageEncoder.h"
 #include "platform/KeyState.h"
 #include "shapes/QVBitmap.h"
