@@ -104,7 +104,7 @@ TEST_F(ViewDropTest, AnOutlineDraggedIntoAnotherDrawingLandsThereWhole)
     EXPECT_EQ(0, host.events.captures);
 }
 
-TEST_F(ViewDropTest, AnOutlineLetGoInItsOwnWindowMovesTheSelectionAndEscLeavesIt)
+TEST_F(ViewDropTest, AnOutlineLetGoInItsOwnWindowMovesOrWithAltCopiesAndEscLeavesIt)
 {
     const POINT to = C(70, 45);
     Press(20, 25, {Events::Move(to.x, to.y, {VK_CONTROL}), Events::Up(to.x, to.y, {VK_CONTROL})}, {VK_CONTROL});
@@ -121,6 +121,26 @@ TEST_F(ViewDropTest, AnOutlineLetGoInItsOwnWindowMovesTheSelectionAndEscLeavesIt
     EXPECT_EQ(left, a->GetExtents()->left);
     EXPECT_TRUE(otherDoc->GetActiveLayer()->m_shapes.empty());
     EXPECT_EQ(1u, view->GetUndoItems().size());
+
+    // Alt held as well when it starts: copies land by the displacement, the sources stay.
+    view->SelectShape(a, false);
+    view->SelectShape(b, true);
+    const POINT from = C(90, 55);
+    const POINT by = C(90, 105);
+    host.events.Script({Events::Move(by.x, by.y, {VK_CONTROL, VK_MENU}), Events::Up(by.x, by.y, {VK_CONTROL, VK_MENU})});
+    host.events.held = {VK_CONTROL, VK_MENU};
+    view->BeginPendingSnapshot();
+    EXPECT_TRUE(view->DragSelectionOutline(from, false));
+    host.events.held.clear();
+    EXPECT_EQ(4, ShapeCount());
+    EXPECT_EQ(left, a->GetExtents()->left);
+    EXPECT_EQ(2u, view->GetSelection().size());
+    LongRect copies = kEmptyBounds;
+    for (CQVShape* copy : view->GetSelection())
+        copies.Union(*copy->GetExtents());
+    EXPECT_EQ(a->GetExtents()->top + view->GetMapper().LengthToDoc(by.y - from.y), copies.top);
+    EXPECT_EQ(a->GetExtents()->left, copies.left);
+    EXPECT_EQ(507, LastAction(*view));
 }
 
 TEST_F(ViewDropTest, APictureItemBecomesABitmapOfItsPixelSizeAtTheDropPoint)
