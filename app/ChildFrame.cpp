@@ -54,6 +54,7 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame)
     RegisterDocumentCommands();
     RegisterPageSetupCommand();
     RegisterReportCommands();
+    RegisterPrintCommands();
     RegisterFillCommands();
 }
 

@@ -51,6 +51,8 @@ private:
     void Revert();
     // Page Setup in the desktop's page-setup dialog (app/ChildFramePageSetup.cpp).
     void RegisterPageSetupCommand();
+    // Print, Print Special > Active Layer and Slides (app/ChildFramePrint.cpp).
+    void RegisterPrintCommands();
     // The report pop-ups, Break Link and the report windows' commands
     // (app/ChildFrameReportCommands.cpp).
     void RegisterReportCommands();

@@ -120,7 +120,15 @@ std::string DesktopEntry(const std::string& programPath)
            "Terminal=false\n"
            "Categories=Graphics;2DGraphics;VectorGraphics;\n"
            "MimeType=" +
-           mimeTypes + "\n";
+           mimeTypes +
+           "\n"
+           "Actions=Print;\n"
+           "\n"
+           // The desktop's Print on a drawing prints it without the print dialog and ends.
+           "[Desktop Action Print]\n"
+           "Name=Print\n"
+           "Exec=" +
+           DesktopExecArgument(programPath) + " -p %f\n";
 }
 
 std::string MimePackage()

@@ -1,7 +1,7 @@
 #include "app/StartupInstallers.h"
 
+#include "app/GtkPrintHost.h"
 #include "app/WxImportDialogs.h"
-
 #include "dialogs/AttributeOptionsDlg.h"
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/DimFormatDlg.h"
@@ -12,6 +12,7 @@
 #include "dialogs/FontDlg.h"
 #include "dialogs/MirrorSetupDlg.h"
 #include "dialogs/ObjectInfoDlg.h"
+#include "dialogs/PrintSlidesDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
 #include "dialogs/SelectMatchingDlg.h"
 #include "exchange/OpenDWGio.h"
@@ -66,4 +67,8 @@ void InstallSubsystemImplementations()
     InstallImportDialogs();
     // Edit > Duplication's Linear and Circular ask with their dialogs.
     InstallDuplicationDialogs();
+    // Drawings print through GTK's print dialog and print jobs, and new drawings take the
+    // system's default printer and its printable area; Print Slides asks with its dialog.
+    InstallGtkPrinting();
+    InstallPrintSlidesDialog();
 }

@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/CloseDrawings.h"
+#include "app/CommandLinePrint.h"
 #include "app/FileTypeRegistration.h"
 #include "app/MainFrame.h"
 #include "app/StartupInstallers.h"
@@ -64,7 +65,7 @@ bool CZandrelApp::OnInit()
 {
     // The base class's own command-line parser is skipped on purpose: it would refuse the
     // program's switches and file names.
-    if (InitInstance() || m_handedOver)
+    if (InitInstance() || m_handedOver || m_printedExitCode)
         return true;
     // wx skips OnExit when OnInit fails; shut-down must run all the same.
     ExitInstance();
@@ -73,6 +74,8 @@ bool CZandrelApp::OnInit()
 
 int CZandrelApp::OnRun()
 {
+    if (m_printedExitCode)
+        return *m_printedExitCode;
     return m_handedOver ? 0 : wxApp::OnRun();
 }
 
@@ -106,8 +109,11 @@ bool CZandrelApp::InitInstance()
         return false;
 
     m_productName = LoadString(IDS_PRODUCT_NAME);
-    // A later start hands its files to the running program and ends here.
-    if (!StartSingleInstance(args))
+    // A later start hands its files to the running program and ends here; a start that only
+    // prints a file does so on its own.
+    const bool printOnly = m_commandLine.m_shellCommand == CCommandLineInfo::FilePrint ||
+                           m_commandLine.m_shellCommand == CCommandLineInfo::FilePrintTo;
+    if (!printOnly && !StartSingleInstance(args))
         return false;
 
     // Settings live under the "Orlenvik" key, in a file named by the application title.
@@ -120,6 +126,13 @@ bool CZandrelApp::InitInstance()
     LoadRecentFileList();
     ReadApplicationDefaults();
     ReadDocumentDefaultFlags();
+
+    // -p and -pt print the file without the print dialog, to the drawing's printer or the
+    // named one, and end the program without showing a window.
+    if (printOnly) {
+        m_printedExitCode = PrintFileWithoutDialog(m_commandLine.m_fileName, m_commandLine.m_printerName) ? 0 : 1;
+        return false;
+    }
 
     // Image lists, document templates and the report view template go here (the shapes'
     // clipboard format is kShapeClipboardFormat: formats are named here, nothing to register).
@@ -157,8 +170,8 @@ bool CZandrelApp::InitInstance()
         break;
     }
     default:
-        // -p and -pt come with printing. -dde, -register and -unregister have no counterpart
-        // here (no DDE, no registry): the program starts as usual.
+        // -dde, -register and -unregister have no counterpart here (no DDE, no registry): the
+        // program starts as usual.
         break;
     }
 

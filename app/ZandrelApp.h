@@ -10,6 +10,7 @@
 #include <wx/app.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,8 @@ private:
     std::string m_startupToken = LaunchStartupToken();
     bool m_running = false;    // start-up done: handed-over files open at once
     bool m_handedOver = false; // a running program took this start's command line
+    // -p and -pt: the file was printed (or not) and the program ends with this code.
+    std::optional<int> m_printedExitCode;
     std::string m_productName;
     CCommandLineInfoEx m_commandLine;
     std::unique_ptr<CSettingsStore> m_settings;

@@ -92,6 +92,10 @@ TEST(FileTypeRegistration, WritesAValidEntryAndMimeTypesOnceAndRunsTheCacheTools
 
     const std::string text = ReadText(entry);
     EXPECT_EQ(ExecArguments(KeyValue(text, "Exec")), (std::vector<std::string>{program, "%F"}));
+    // The Print action prints one file from the desktop.
+    const std::string print = text.substr(text.find("[Desktop Action Print]"));
+    EXPECT_EQ(KeyValue(text, "Actions"), "Print;");
+    EXPECT_EQ(ExecArguments(KeyValue(print, "Exec")), (std::vector<std::string>{program, "-p", "%f"}));
     EXPECT_EQ(KeyValue(text, "MimeType"), "application/x-zandrel-drawing;application/"
                                           "x-zandrel-shared-drawing;application/x-zandrel-stationery;");
     const std::string xml =

@@ -1,0 +1,63 @@
+// The program's -p switch: a drawing printed without a dialog to the default printer (here
+// Print to File, named by $PRINTER) and the program ending; a file it cannot read shows its
+// message and prints nothing.
+
+#include "document/Layer.h"
+#include "document/PrinterSettings.h"
+#include "document/ZandrelDoc.h"
+#include "support/DrawingShapes.h"
+
+#include "PdfReadback.h"
+#include "ProgramTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace pdfreadback;
+using testsupport::NewFilledRect;
+
+class CommandLinePrintTest : public testsupport::ProgramInstanceTest {};
+
+TEST_F(CommandLinePrintTest, PrintSwitchPrintsEveryPageWithoutADialogAndUnreadableFilesPrintNothing)
+{
+    const auto drawing = m_home / "plan.z55";
+    {
+        CZandrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.m_size.pageWidth = 595;
+        doc.m_size.pageHeight = 842;
+        doc.m_size.pagesAcross = 2;
+        doc.m_size.pagesDown = 3;
+        doc.m_printerSettings.SetPaperSize(9);
+        doc.GetActiveLayer()->InsertShape(0, NewFilledRect(100, 100, 140, 140, RGB(0, 0, 0)));
+        ASSERT_TRUE(doc.SaveZ55(drawing.string()));
+    }
+    // The test's default printer writes a PDF into the current folder.
+    const std::vector<std::string> printer = {"PRINTER=Print to File"};
+    auto child = Start({"-p", "plan.z55"}, printer);
+    ExpectCleanExit(*child);
+    const PdfInfo info = ReadPdfInfo(m_home / "output.pdf");
+    EXPECT_EQ(info.pages, 6);
+    EXPECT_NEAR(info.width, 595, 2.0);
+    EXPECT_NEAR(info.height, 842, 2.0);
+    const GreyPage first = RenderPage(m_home / "output.pdf", 1);
+    ASSERT_GT(first.width, 0);
+    ExpectSquareAt(first, 100, 100);
+
+    std::filesystem::remove(m_home / "output.pdf");
+    std::ofstream(m_home / "broken.z55") << "not a drawing";
+    child = Start({"-p", "broken.z55"}, printer);
+    const std::string message = WaitForTitle(*child, "Zandrel");
+    ASSERT_FALSE(message.empty()) << "no message about the file";
+    TypeKeys(message, "Return");
+    const std::optional<int> status = testsupport::WaitForExit(*child, testsupport::kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_NE(WEXITSTATUS(*status), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_home / "output.pdf"));
+}
+
+} // namespace

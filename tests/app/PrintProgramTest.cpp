@@ -1,0 +1,240 @@
+// Printing for real: File > Print through GTK's print dialog onto Print to File, read back
+// with poppler (page count, sheet size, a mark at a known point, the registration marks at
+// the sheet's corners) in portrait and landscape, and Print Slides' master box.
+
+// GTK first: the X11 headers the test support brings in define macros GTK's headers must not see.
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+
+#include "app/ChildFrame.h"
+#include "app/GtkPrintHost.h"
+#include "app/MainFrame.h"
+#include "dialogs/PrintSlidesDlg.h"
+#include "document/Layer.h"
+#include "document/PageSetup.h"
+#include "document/PrinterSettings.h"
+#include "document/ZandrelDoc.h"
+#include "view/PrintCommands.h"
+
+#include "../gui/GuiTestSupport.h"
+#include "platform/wx/WxTestApp.h"
+#include "support/DrawingShapes.h"
+
+#include "PdfReadback.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+using testsupport::CStepPlayer;
+using testsupport::NewFilledRect;
+using Step = CStepPlayer::Step;
+using namespace pdfreadback;
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+// The registration marks: ink within a few pixels of each of the sheet's corners, and none a
+// little further in.
+void ExpectRegistrationMarks(const GreyPage& page)
+{
+    const int w = page.width, h = page.height;
+    const int corners[4][2] = {{0, 0}, {w - 20, 0}, {0, h - 20}, {w - 20, h - 20}};
+    for (const auto& corner : corners) {
+        EXPECT_TRUE(page.HasInk(corner[0], corner[1], 20)) << corner[0] << "," << corner[1];
+    }
+    for (const auto& inner : {std::pair{60, 60}, std::pair{w - 80, 60}, std::pair{60, h - 80}, std::pair{w - 80, h - 80}})
+        EXPECT_FALSE(page.HasInk(inner.first, inner.second, 20)) << inner.first << "," << inner.second;
+}
+
+GtkPrintUnixDialog* ShownPrintDialog()
+{
+    GtkPrintUnixDialog* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next)
+        if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+            found = GTK_PRINT_UNIX_DIALOG(w->data);
+    g_list_free(windows);
+    return found;
+}
+
+GtkWidget* PrintButton(GtkPrintUnixDialog* dialog)
+{
+    return gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+}
+
+// The dialog has found Print to File, the drawing's printer, and can print.
+bool ReadyToPrintToFile()
+{
+    GtkPrintUnixDialog* dialog = ShownPrintDialog();
+    if (dialog == nullptr)
+        return false;
+    GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
+    GtkWidget* button = PrintButton(dialog);
+    return printer != nullptr && std::strcmp(gtk_printer_get_name(printer), "Print to File") == 0 &&
+           button != nullptr && gtk_widget_is_sensitive(button) && gtk_widget_get_mapped(button);
+}
+
+wxPoint ScreenCentre(GtkWidget* widget)
+{
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+    return {x + a.x + a.width / 2, y + a.y + a.height / 2};
+}
+
+class PrintDialogProgramTest : public testsupport::CWxTest {
+protected:
+    void SetUp() override
+    {
+        CWxTest::SetUp();
+        if (IsSkipped())
+            return;
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->SetSize(wxRect(40, 40, 700, 500));
+        frame->Show();
+        SetPrintHost(&host);
+        InstallPrintSlidesDialog();
+        // Print to File writes into the current folder when there is no documents folder.
+        previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(folder.Path());
+    }
+    void TearDown() override
+    {
+        if (!previousFolder.empty())
+            std::filesystem::current_path(previousFolder);
+        SetPrintHost(nullptr);
+        PrintSlidesDialog() = nullptr;
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+    // A drawing on A4 sheets printed to Print to File, with registration marks and a black
+    // square 100 points in on its first page and one at (200, 300) of its last page.
+    CZandrelDoc& OpenDrawing(bool landscape, int across, int down, int layers = 1)
+    {
+        auto doc = std::make_unique<CZandrelDoc>();
+        EXPECT_TRUE(doc->OnNewDocument());
+        doc->m_englishUnits = true;
+        doc->m_printerSettings.SetPaperSize(9);
+        doc->m_printerSettings.SetOrientation(landscape ? 2 : 1);
+        SetPrinterDeviceName(doc->m_printerSettings, "Print to File");
+        doc->m_size.pageWidth = landscape ? 842 : 595;
+        doc->m_size.pageHeight = landscape ? 595 : 842;
+        doc->m_size.pagesAcross = across;
+        doc->m_size.pagesDown = down;
+        doc->m_size.printOrder = 1;
+        doc->m_size.registrationMarks = 1;
+        const int lastX = (across - 1) * doc->m_size.pageWidth + 200;
+        const int lastY = (down - 1) * doc->m_size.pageHeight + 300;
+        doc->GetActiveLayer()->InsertShape(0, NewFilledRect(100, 100, 140, 140, kBlack));
+        doc->GetActiveLayer()->InsertShape(0, NewFilledRect(lastX, lastY, lastX + 40, lastY + 40, kBlack));
+        for (int i = 1; i < layers; ++i)
+            doc->AddLayer();
+        doc->SetModifiedFlag(false);
+        CChildFrame* child = frame->CreateChildFrame();
+        child->CreateView(std::move(doc));
+        wxTheApp->Yield(true);
+        return *child->GetDocument();
+    }
+    // Runs the command with the steps playing; false when a step's condition never held (the
+    // print dialog is cancelled then).
+    bool Run(UINT command, std::vector<Step> steps)
+    {
+        CStepPlayer player(std::move(steps), std::chrono::seconds(90));
+        player.Play();
+        frame->PostCommand(command);
+        wxTheApp->ProcessPendingEvents();
+        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(100));
+        player.Stop();
+        if (GtkPrintUnixDialog* dialog = ShownPrintDialog(); dialog != nullptr && !player.Done())
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
+        return player.Done();
+    }
+    // File > Print through the dialog onto Print to File; the PDF written.
+    std::filesystem::path PrintToFile(CZandrelDoc& doc)
+    {
+        const std::filesystem::path pdf = folder / "output.pdf";
+        std::filesystem::remove(pdf);
+        const bool played = Run(kCmdFilePrint, {{ReadyToPrintToFile, [](wxUIActionSimulator& sim) {
+                                                     sim.MouseMove(ScreenCentre(PrintButton(ShownPrintDialog())));
+                                                     sim.MouseClick();
+                                                 }}});
+        EXPECT_TRUE(played);
+        // The command ends once the job has reached the file.
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return ShownPrintDialog() == nullptr && !doc.m_printerSettings.IsSelectedIntoApp(); },
+            std::chrono::seconds(60)));
+        return pdf;
+    }
+
+    CGtkPrintHost host;
+    CMainFrame* frame = nullptr;
+    testsupport::TempDir folder;
+    std::filesystem::path previousFolder;
+};
+
+TEST_F(PrintDialogProgramTest, PrintToFileWritesEveryPageOnTheDrawingsSheetsInPortraitAndLandscape)
+{
+    struct Row {
+        bool landscape;
+        int across;
+        int down;
+    };
+    for (const Row row : {Row{false, 2, 1}, Row{true, 1, 2}}) {
+        CZandrelDoc& doc = OpenDrawing(row.landscape, row.across, row.down);
+        const std::filesystem::path pdf = PrintToFile(doc);
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << row.landscape;
+        const PdfInfo info = ReadPdfInfo(pdf);
+        EXPECT_EQ(info.pages, row.across * row.down);
+        // A4, turned for landscape.
+        EXPECT_NEAR(info.width, row.landscape ? 841.89 : 595.28, 1.0);
+        EXPECT_NEAR(info.height, row.landscape ? 595.28 : 841.89, 1.0);
+
+        const GreyPage first = RenderPage(pdf, 1);
+        ASSERT_GT(first.width, 0);
+        EXPECT_EQ(first.width > first.height, row.landscape);
+        ExpectSquareAt(first, 100, 100);
+        ExpectRegistrationMarks(first);
+        const GreyPage last = RenderPage(pdf, info.pages);
+        ASSERT_GT(last.width, 0);
+        ExpectSquareAt(last, 200, 300);
+        EXPECT_FALSE(last.HasInk(ToPixels(100), ToPixels(100), ToPixels(40)));
+        ExpectRegistrationMarks(last);
+    }
+}
+
+TEST_F(PrintDialogProgramTest, PrintSlidesOffersTheMasterOnlyWithASecondLayer)
+{
+    for (const int layers : {1, 2}) {
+        OpenDrawing(false, 1, 1, layers);
+        std::optional<bool> masterEnabled;
+        const auto dialog = [] {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<CPrintSlidesDlg*>(w); d != nullptr && d->IsShownOnScreen())
+                    return d;
+            return static_cast<CPrintSlidesDlg*>(nullptr);
+        };
+        ASSERT_TRUE(Run(kCmdPrintSlides, {{[&] { return dialog() != nullptr; },
+                                           [&](wxUIActionSimulator& sim) {
+                                               masterEnabled = dialog()->GetMasterBox()->IsEnabled();
+                                               const wxRect cancel = dialog()->FindWindow(wxID_CANCEL)->GetScreenRect();
+                                               sim.MouseMove(cancel.x + cancel.width / 2, cancel.y + cancel.height / 2);
+                                               sim.MouseClick();
+                                           }}}));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return dialog() == nullptr; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(masterEnabled.has_value());
+        EXPECT_EQ(*masterEnabled, layers > 1);
+        // Cancelled: nothing reached a printer.
+        EXPECT_EQ(ShownPrintDialog(), nullptr);
+    }
+}
+
+} // namespace
