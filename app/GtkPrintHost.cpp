@@ -219,8 +219,10 @@ bool RenderPages(GtkPrintJob* job, GtkPrintSettings* settings, GtkPageSetup* set
     const PrintableArea area = AreaOf(gtk_print_job_get_printer(job), gtk_page_setup_get_paper_size(setup), landscape);
     const int dpi = ClampPrintResolution(gtk_print_settings_get_resolution(settings));
     const double toDevice = dpi / 72.0;
-    const int horzRes = std::max(1, int(std::floor(area.width * toDevice)));
-    const int vertRes = std::max(1, int(std::floor(area.height * toDevice)));
+    // In whole points: cairo clips a PDF sheet of a set size to whole points, and the last
+    // device pixels (where the registration marks are) must stay on the sheet.
+    const int horzRes = std::max(1, int(std::floor(std::floor(area.width) * toDevice)));
+    const int vertRes = std::max(1, int(std::floor(std::floor(area.height) * toDevice)));
     const double sheetWidth = gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS);
     const double sheetHeight = gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS);
 
@@ -237,7 +239,11 @@ bool RenderPages(GtkPrintJob* job, GtkPrintSettings* settings, GtkPageSetup* set
         default:
             break;
         }
-        const cairo_rectangle_t extents{0, 0, double(horzRes), double(vertRes)};
+        // A point wider and higher than the printable area: cairo clips the played recording
+        // to whole points of the sheet, which would cut off the last device pixels (where the
+        // registration marks are). The page's context clips to the printable area itself.
+        const cairo_rectangle_t extents{0, 0, std::ceil(area.width + 1) * toDevice,
+                                        std::ceil(area.height + 1) * toDevice};
         cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
         {
             CDC dc;

@@ -31,7 +31,6 @@ TEST_F(CommandLinePrintTest, PrintSwitchPrintsEveryPageWithoutADialogAndUnreadab
         doc.m_size.pageHeight = 842;
         doc.m_size.pagesAcross = 2;
         doc.m_size.pagesDown = 3;
-        doc.m_printerSettings.SetPaperSize(9);
         doc.GetActiveLayer()->InsertShape(0, NewFilledRect(100, 100, 140, 140, RGB(0, 0, 0)));
         ASSERT_TRUE(doc.SaveZ55(drawing.string()));
     }
@@ -41,8 +40,8 @@ TEST_F(CommandLinePrintTest, PrintSwitchPrintsEveryPageWithoutADialogAndUnreadab
     ExpectCleanExit(*child);
     const PdfInfo info = ReadPdfInfo(m_home / "output.pdf");
     EXPECT_EQ(info.pages, 6);
-    EXPECT_NEAR(info.width, 595, 2.0);
-    EXPECT_NEAR(info.height, 842, 2.0);
+    // On the default printer's paper (the drawing file keeps none of its own).
+    EXPECT_LT(info.width, info.height);
     const GreyPage first = RenderPage(m_home / "output.pdf", 1);
     ASSERT_GT(first.width, 0);
     ExpectSquareAt(first, 100, 100);

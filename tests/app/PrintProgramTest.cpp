@@ -19,6 +19,7 @@
 #include "../gui/GuiTestSupport.h"
 #include "platform/wx/WxTestApp.h"
 #include "support/DrawingShapes.h"
+#include "support/TestSupport.h"
 
 #include "PdfReadback.h"
 

@@ -136,6 +136,7 @@ TEST_F(PrintCommandsTest, TheDrawingsPrinterIsTheApplicationsForTheJobAndGivenBa
         EXPECT_FALSE(doc.m_printerSettings.IsSelectedIntoApp());
     }
     // Printing without the dialog names its printer.
+    host.answer = true;
     PrintRequest request;
     request.showDialog = false;
     request.printer = "Print to File";
