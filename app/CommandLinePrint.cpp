@@ -39,7 +39,10 @@ bool PrintFileWithoutDialog(const std::string& path, const std::string& printer)
     request.printer = printer;
     if (PrintDrawing(*document, PrintJob{}, request))
         return true;
-    std::fprintf(stderr, "zandrel: %s was not printed: %s\n", path.c_str(),
-                 printer.empty() ? "no printer" : ("no printer named \"" + printer + "\"").c_str());
+    // No printer was found, or the job failed: said where a command line shows it.
+    if (printer.empty())
+        std::fprintf(stderr, "zandrel: %s was not printed on the default printer\n", path.c_str());
+    else
+        std::fprintf(stderr, "zandrel: %s was not printed on \"%s\"\n", path.c_str(), printer.c_str());
     return false;
 }
