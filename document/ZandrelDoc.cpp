@@ -876,6 +876,45 @@ void LoadPalette(CArchive& ar, CPalette& palette)
         palette.CreatePalette(colours);
 }
 
+// The fill list as (kind, slot number) pairs: an int32 count, then two int32 values per entry.
+// An entry that names no slot is written as an empty one (kind 0, slot -1).
+void WriteFillListPairs(CArchive& ar, CZandrelDoc& doc)
+{
+    ar << std::int32_t(doc.m_fillList.size());
+    for (const CPackedItem& item : doc.m_fillList) {
+        const int index = item.GetIndex(doc);
+        ar << std::int32_t(index < 0 ? CPackedItem::kEmpty : item.GetKind()) << std::int32_t(index);
+    }
+}
+
+// Reads what WriteFillListPairs wrote, each entry checked against the slots in use it names;
+// empty entries are refused unless allowed.
+std::vector<std::pair<std::int32_t, std::int32_t>> ReadFillListPairs(CArchive& ar, std::int32_t patternCount,
+                                                                     std::int32_t gradientCount, bool allowEmpty)
+{
+    std::int32_t entries = 0;
+    ar >> entries;
+    if (entries < 0 || entries > CFillDocument::kPatternSlots + CFillDocument::kGradientSlots)
+        throw CArchiveException(CArchiveException::genericException, "Serialize");
+    RequireRaw(ar, std::uint64_t(entries) * 8);
+    std::vector<std::pair<std::int32_t, std::int32_t>> list(static_cast<std::size_t>(entries));
+    for (auto& [kind, index] : list) {
+        ar >> kind >> index;
+        if (allowEmpty && kind == CPackedItem::kEmpty)
+            continue;
+        const std::int32_t limit = kind == CPackedItem::kPattern    ? patternCount
+                                   : kind == CPackedItem::kGradient ? gradientCount
+                                                                    : 0;
+        if (index < 0 || index >= limit)
+            throw CArchiveException(CArchiveException::genericException, "Serialize");
+    }
+    return list;
+}
+
+// Marks the fill list written after the end of the drawing record. Readers that stop at the
+// printer settings (older builds, the sister product) never see it.
+constexpr std::int32_t kFillListTrailerTag = 0x4C4C4946; // "FILL"
+
 std::int32_t ReadSlotCount(CArchive& ar, int limit)
 {
     std::int32_t count = 0;
@@ -971,9 +1010,7 @@ bool CZandrelDoc::SerializeFillPatternsColors(CArchive& ar)
         ar << std::int32_t(m_gradientCount);
         for (int i = 0; i < m_gradientCount; ++i)
             ar << GetGradientSlots()[std::size_t(i)];
-        ar << std::int32_t(m_fillList.size());
-        for (const CPackedItem& item : m_fillList)
-            ar << std::int32_t(item.GetKind()) << std::int32_t(item.GetIndex(*this));
+        WriteFillListPairs(ar, *this);
         return true;
     }
     // Everything is read before anything is taken, and the fill list is checked against the
@@ -990,20 +1027,7 @@ bool CZandrelDoc::SerializeFillPatternsColors(CArchive& ar)
     std::vector<CGradientPack> gradients(static_cast<std::size_t>(gradientCount));
     for (CGradientPack& gradient : gradients)
         ar >> gradient;
-    std::int32_t entries = 0;
-    ar >> entries;
-    if (entries < 0 || entries > kPatternSlots + kGradientSlots)
-        throw CArchiveException(CArchiveException::genericException, "Serialize");
-    RequireRaw(ar, std::uint64_t(entries) * 8);
-    std::vector<std::pair<std::int32_t, std::int32_t>> list(static_cast<std::size_t>(entries));
-    for (auto& [kind, index] : list) {
-        ar >> kind >> index;
-        const std::int32_t limit = kind == CPackedItem::kPattern    ? patternCount
-                                   : kind == CPackedItem::kGradient ? gradientCount
-                                                                    : 0;
-        if (index < 0 || index >= limit)
-            throw CArchiveException(CArchiveException::genericException, "Serialize");
-    }
+    const auto list = ReadFillListPairs(ar, patternCount, gradientCount, false);
 
     m_fill = fill;
     m_palette.DeleteObject();
@@ -1696,6 +1720,11 @@ void CZandrelDoc::StoreRecord(CArchive& ar)
 
     ar.Write(m_dashStyles.data(), m_dashStyles.size());
     m_printerSettings.Serialize(ar);
+
+    // The fill list last, so that a reader which ends at the printer settings reads the rest
+    // as before; without it a drawing's own patterns and gradients would lose their entries.
+    ar << kFillListTrailerTag;
+    WriteFillListPairs(ar, *this);
 }
 
 void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds)
@@ -1806,6 +1835,23 @@ void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds
     RequireRaw(ar, m_dashStyles.size());
     ar.Read(m_dashStyles.data(), m_dashStyles.size());
     m_printerSettings.Serialize(ar);
+
+    // A record that ends here (older files, the sister product's) keeps the fill list the new
+    // drawing built; bytes after it that do not start with the tag are not ours and are left.
+    m_fillListInRecord = false;
+    if (ar.GetBytesLeft() >= 4) {
+        std::int32_t tag = 0;
+        ar >> tag;
+        if (tag == kFillListTrailerTag) {
+            const auto list = ReadFillListPairs(ar, m_patternCount, m_gradientCount, true);
+            m_fillList.clear();
+            for (const auto& [kind, index] : list) {
+                m_fillList.emplace_back(kind);
+                m_fillList.back().SetIndex(*this, index);
+            }
+            m_fillListInRecord = true;
+        }
+    }
     // A shape named only by a label's owner reference belongs to no layer: damage.
     if (ar.HoldsUnownedObjects() || !LabelsTieHeldShapes(m_layers))
         throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
@@ -1847,6 +1893,15 @@ void CZandrelDoc::TakeRecordFrom(CZandrelDoc& other, bool withGradients)
     if (withGradients) {
         std::ranges::copy(other.GetGradientSlots(), GetGradientSlots().begin());
         m_gradientCount = other.m_gradientCount;
+    }
+    if (other.m_fillListInRecord) {
+        // The entries point at this document's slots, by the slot numbers the record named.
+        CPackedItemArray list;
+        for (const CPackedItem& item : other.m_fillList) {
+            list.emplace_back(item.GetKind());
+            list.back().SetIndex(*this, item.GetIndex(other));
+        }
+        m_fillList = std::move(list);
     }
 
     m_unitsCode = other.m_unitsCode;

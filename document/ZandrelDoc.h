@@ -474,8 +474,8 @@ private:
     // Puts the values read into a file right after a load: indexes, terms, sizes and zooms
     // that the rest of the program relies on.
     void ValidateLoaded();
-    // Takes the record's fields of a loaded document; the fill list and the slots' addresses
-    // stay this document's.
+    // Takes the record's fields of a loaded document; the slots' addresses stay this
+    // document's, and so does the fill list unless the record carried one.
     void TakeRecordFrom(CZandrelDoc& other, bool withGradients);
 
     std::string m_title;
@@ -484,4 +484,7 @@ private:
     std::vector<CDocObserver*> m_observers;
     CDocUserInteraction* m_interaction = nullptr;
     CDocFirstView* m_firstView = nullptr;
+    // Set by a load whose record ended with the fill list (files written before it was stored
+    // there, and the sister product's, keep the fill list the new drawing built).
+    bool m_fillListInRecord = false;
 };

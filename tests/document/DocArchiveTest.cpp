@@ -5,9 +5,12 @@
 #include "dimensions/DimensionClasses.h"
 #include "geometry/Mapper.h"
 #include "document/ZandrelDoc.h"
+#include "geometry/PackedDIB.h"
+#include "shapes/FillPatternRefs.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVRectangle.h"
 #include "platform/Archive.h"
+#include "platform/Dib.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
 
@@ -33,9 +36,11 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kZoomCodeOffset = 30;
 constexpr std::size_t kPageWidthOffset = 46;
 constexpr std::size_t kActiveLayerOffset = 84;
-// Bytes after the pattern count when there are no patterns and no gradients: the gradient
-// count, the dash styles and two empty printer blocks.
-constexpr std::size_t kTailAfterPatternCount = 4 + 256 + 8;
+// The fill list after the printer blocks: its tag, the entry count, (kind, slot) per entry.
+constexpr std::size_t kEmptyFillListBytes = 4 + 4;
+// Bytes after the pattern count when there are no patterns, no gradients and no fill-list
+// entries: the gradient count, the dash styles, two empty printer blocks and the fill list.
+constexpr std::size_t kTailAfterPatternCount = 4 + 256 + 8 + kEmptyFillListBytes;
 
 void PutInt32(Bytes& bytes, std::size_t offset, std::int32_t value)
 {
@@ -218,12 +223,30 @@ TEST(DocArchiveTest, MinimalDocumentBytes)
     expected.insert(expected.end(), tail.begin(), tail.end());
     expected.insert(expected.end(), 256, 0); // dash styles
     expected.insert(expected.end(), 8, 0);   // no printer blocks
-    // The fill list is not part of the record.
+    // The record as older files and the sister product's end; the fill list follows. An entry
+    // naming no slot goes as an empty one.
+    const Bytes withoutFillList = expected;
     doc.m_fillList.emplace_back(CPackedItem::kPattern);
+    const Bytes fillList = {'F', 'I', 'L', 'L', 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    expected.insert(expected.end(), fillList.begin(), fillList.end());
     EXPECT_EQ(StoreDocument(doc), expected);
 
     CZandrelDoc loaded;
     LoadDocument(loaded, expected);
+    ASSERT_EQ(loaded.m_fillList.size(), 1u);
+    EXPECT_EQ(loaded.m_fillList[0].GetKind(), CPackedItem::kEmpty);
+    // Without the fill list, or with bytes after the record that are not one, the drawing
+    // keeps the fill list it had.
+    Bytes foreignTail = withoutFillList;
+    foreignTail.insert(foreignTail.end(), {1, 2, 3, 4, 5});
+    for (const Bytes* older : {&withoutFillList, static_cast<const Bytes*>(&foreignTail)}) {
+        CZandrelDoc kept;
+        kept.m_fillList.emplace_back(CPackedItem::kGradient);
+        kept.m_fillList.emplace_back(CPackedItem::kGradient);
+        LoadDocument(kept, *older);
+        ASSERT_EQ(kept.m_fillList.size(), 2u);
+        EXPECT_EQ(kept.m_fillList[1].GetKind(), CPackedItem::kGradient);
+    }
     EXPECT_EQ(loaded.m_zoom.shift, 3);
     EXPECT_EQ(loaded.m_zoom.factor, 0.0);
     EXPECT_EQ(loaded.m_zoom.prevShift, -1);
@@ -344,7 +367,7 @@ TEST(DocArchiveTest, OlderVersionsLackLaterFields)
     source.m_defaultScaleIndex = 4;
     source.m_angleSnap.Select(7); // 15 degrees
     const Bytes current = StoreDocument(source);
-    const std::size_t patternCountOffset = current.size() - 8 - 256 - 4 - 71 * 4 - 4;
+    const std::size_t patternCountOffset = current.size() - kEmptyFillListBytes - 8 - 256 - 4 - 71 * 4 - 4;
     ASSERT_EQ(GetInt32(current, patternCountOffset), 71);
 
     // Attribute records of version 1 have no opacity.
@@ -368,6 +391,8 @@ TEST(DocArchiveTest, OlderVersionsLackLaterFields)
     Bytes v1(current.begin(), at);
     v1.insert(v1.end(), attributes1.begin(), attributes1.end());
     v1.insert(v1.end(), at + std::ptrdiff_t(attributes2.size()), current.end());
+    // Files of version 1 end at the printer blocks.
+    v1.erase(v1.end() - std::ptrdiff_t(kEmptyFillListBytes), v1.end());
     const std::size_t v1PatternCountOffset = v1.size() - 8 - 256 - 4 - 71 * 4 - 4;
 
     // Version 1: no pattern count (71 follow) and no gradients.
@@ -479,6 +504,130 @@ TEST(DocArchiveTest, FilesKeepThePreviousDrawingWhenAWriteFails)
     EXPECT_EQ(opened.GetPathName(), longPath);
     opened.SetPathName(path);
     EXPECT_EQ(opened.GetTitle(), "plan.zst");
+}
+
+// A drawing with a gradient and a pattern of its own, each filling a rectangle; answers the
+// two fill-list indexes.
+std::pair<int, int> AddCustomFills(CZandrelDoc& doc)
+{
+    CGradientPack gradient;
+    gradient.positions = {0.0, 0.4, 1.0};
+    gradient.colours = {0x0000FF, 0x00FF00, 0xFF0000};
+    gradient.angle = 30;
+    const int gradientIndex =
+        InternFillEntry(doc, CPackedItem::OwnGradient(std::make_unique<CGradientPack>(gradient)));
+    CDib dib(8, 8, 32);
+    dib.SetPixel(3, 5, 0x00FF0042u);
+    const int patternIndex = InternFillEntry(doc, CPackedItem::OwnPattern(std::make_unique<CPackedDIB>(dib.ToPacked())));
+    for (const int index : {gradientIndex, patternIndex}) {
+        auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+        const LongRect box{0, index * kFixedOne, 10 * kFixedOne, (index + 5) * kFixedOne};
+        for (int i = 0; i < 4; ++i)
+            rect->corners[i] = box.GetCorner(i);
+        rect->UpdateExtents();
+        rect->SetFillModel(FillModel(kAttrFillIndex, index));
+        doc.AddShape(rect, nullptr);
+    }
+    return {gradientIndex, patternIndex};
+}
+
+void ExpectSameFillList(CZandrelDoc& expected, CZandrelDoc& actual)
+{
+    ASSERT_EQ(actual.m_fillList.size(), expected.m_fillList.size());
+    for (std::size_t i = 0; i < expected.m_fillList.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CPackedItem& want = expected.m_fillList[i];
+        const CPackedItem& got = actual.m_fillList[i];
+        ASSERT_EQ(got.GetKind(), want.GetKind());
+        EXPECT_EQ(got.GetIndex(actual), want.GetIndex(expected));
+        if (want.GetGradient() != nullptr) {
+            ASSERT_NE(got.GetGradient(), nullptr);
+            EXPECT_TRUE(*got.GetGradient() == *want.GetGradient());
+        } else if (want.GetPattern() != nullptr) {
+            // Patterns by their pixels: a file may keep them in another bitmap layout.
+            ASSERT_NE(got.GetPattern(), nullptr);
+            EXPECT_EQ(actual.GetPatternHashes()[std::size_t(got.GetIndex(actual))],
+                      expected.GetPatternHashes()[std::size_t(want.GetIndex(expected))]);
+        }
+    }
+}
+
+TEST(DocArchiveTest, ADrawingsOwnFillsSurviveEveryNativeFile)
+{
+    CZandrelDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    const std::size_t builtIn = doc.m_fillList.size();
+    const auto [gradientIndex, patternIndex] = AddCustomFills(doc);
+    ASSERT_EQ(gradientIndex, int(builtIn));
+    ASSERT_EQ(patternIndex, int(builtIn) + 1);
+    ASSERT_EQ(doc.m_fillList[std::size_t(gradientIndex)].GetKind(), CPackedItem::kGradient);
+
+    struct Format {
+        const char* name;
+        std::function<void(CZandrelDoc&, const std::string&)> save;
+        std::function<bool(CZandrelDoc&, const std::string&)> open;
+    };
+    const auto openArchive = [](CZandrelDoc& d, const std::string& path) { return d.OnOpenDocument(path); };
+    const Format formats[] = {
+        {"plan.zdw", [](CZandrelDoc& d, const std::string& path) { d.StoreNativeFile(path); }, openArchive},
+        {"plan.zst", [](CZandrelDoc& d, const std::string& path) { EXPECT_TRUE(d.SaveStationery(path)); },
+         openArchive},
+        {"plan.z55", [](CZandrelDoc& d, const std::string& path) { EXPECT_TRUE(d.SaveZ55(path)); },
+         [](CZandrelDoc& d, const std::string& path) { return d.OnNewDocument() && d.LoadZ55(path); }},
+    };
+    TempDir dir;
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.name);
+        const std::string path = (dir / format.name).string();
+        format.save(doc, path);
+        CZandrelDoc opened;
+        ASSERT_TRUE(format.open(opened, path));
+        ExpectSameFillList(doc, opened);
+        EXPECT_EQ(opened.m_gradientCount, doc.m_gradientCount);
+        EXPECT_EQ(opened.m_patternCount, doc.m_patternCount);
+        ASSERT_EQ(opened.GetLayer(0).m_shapes.size(), 2u);
+        for (std::size_t k = 0; k < 2; ++k) {
+            const FillModel* fill = opened.GetLayer(0).m_shapes[k]->GetFillModel();
+            ASSERT_NE(fill, nullptr);
+            EXPECT_EQ(fill->kind, kAttrFillIndex);
+            EXPECT_EQ(fill->value, doc.GetLayer(0).m_shapes[k]->GetFillModel()->value);
+        }
+
+        // Saved again, the opened drawing writes the same fills.
+        if (std::string(format.name) != "plan.z55") {
+            opened.StoreNativeFile(path);
+            CZandrelDoc again;
+            ASSERT_TRUE(format.open(again, path));
+            ExpectSameFillList(doc, again);
+        }
+    }
+}
+
+TEST(DocArchiveTest, AFillListNamingSlotsNotInUseIsRefused)
+{
+    CZandrelDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    AddCustomFills(doc);
+    const Bytes good = StoreDocument(doc);
+    // The last entry is the pattern in slot 71 of 72.
+    const std::size_t lastSlotOffset = good.size() - 4;
+    ASSERT_EQ(GetInt32(good, lastSlotOffset), doc.m_patternCount - 1);
+    for (const std::int32_t slot : {doc.m_patternCount, std::int32_t(-1)}) {
+        SCOPED_TRACE(slot);
+        Bytes bytes = good;
+        PutInt32(bytes, lastSlotOffset, slot);
+        CZandrelDoc target;
+        ASSERT_TRUE(target.OnNewDocument());
+        const std::size_t before = target.m_fillList.size();
+        EXPECT_THROW(LoadDocument(target, bytes), CArchiveException);
+        EXPECT_EQ(target.m_fillList.size(), before);
+        EXPECT_EQ(target.m_patternCount, 71);
+    }
+    // A count beyond the bytes there is refused too.
+    Bytes cut = good;
+    PutInt32(cut, good.size() - 4 - 8 * doc.m_fillList.size(), 4000);
+    CZandrelDoc target;
+    EXPECT_THROW(LoadDocument(target, cut), CArchiveException);
 }
 
 TEST(DocArchiveTest, DimensionShapesAndAreaLabelsComeBack)
