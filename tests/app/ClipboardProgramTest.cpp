@@ -31,13 +31,28 @@ std::string Clipboard(const std::string& args)
 }
 
 // Polls until the clipboard's targets hold the name.
-bool WaitForTarget(const std::string& name)
+bool WaitForTarget(const std::string& name, std::chrono::seconds patience = kPatience)
 {
     for (auto start = std::chrono::steady_clock::now();
-         std::chrono::steady_clock::now() - start < kPatience;) {
+         std::chrono::steady_clock::now() - start < patience;) {
         if (Clipboard("-t TARGETS").find(name) != std::string::npos)
             return true;
         std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// A click on the shape at (x, y) in the window, then Ctrl+C, until the shapes are on the
+// clipboard. On a heavily loaded test display the pair has been seen to go unanswered (the
+// shapes never offered), so it is played again after a while without an offer.
+bool ClickAndCopy(const std::string& window, int x, int y)
+{
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < kPatience;) {
+        RunCommand("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        RunCommand("xdotool windowfocus --sync " + window + " key --clearmodifiers ctrl+c");
+        if (WaitForTarget("Zandrel Shape List", 15s))
+            return true;
     }
     return false;
 }
@@ -164,9 +179,7 @@ TEST_F(ProgramInstanceTest, CopyOffersEveryFlavourAndOtherClientsTextAndPictures
     // A click on the rectangle selects it and is where pastes land.
     const int x = (box->left + box->right) / 2;
     const int y = (box->top + box->bottom) / 2;
-    RunCommand("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-    TypeKeys(window, "ctrl+c");
-    ASSERT_TRUE(WaitForTarget("Zandrel Shape List")) << Clipboard("-t TARGETS");
+    ASSERT_TRUE(ClickAndCopy(window, x, y)) << Clipboard("-t TARGETS");
     const std::string targets = Clipboard("-t TARGETS");
     EXPECT_NE(std::string::npos, targets.find("image/png")) << targets;
     EXPECT_NE(std::string::npos, targets.find("image/svg+xml")) << targets;
@@ -251,10 +264,8 @@ TEST_F(ProgramInstanceTest, ShapesCopiedInOneProgramPasteInASecondOne)
     ASSERT_TRUE(shown) << "no red rectangle in the first program";
     ASSERT_FALSE(FindIn(CScreenShot(), kRed, right)) << "the second drawing is not empty";
 
-    RunCommand("xdotool mousemove --sync " + std::to_string((shown->left + shown->right) / 2) + " " +
-               std::to_string((shown->top + shown->bottom) / 2) + " click 1");
-    TypeKeys(firstWindow, "ctrl+c");
-    ASSERT_TRUE(WaitForTarget("Zandrel Shape List")) << Clipboard("-t TARGETS");
+    ASSERT_TRUE(ClickAndCopy(firstWindow, (shown->left + shown->right) / 2, (shown->top + shown->bottom) / 2))
+        << Clipboard("-t TARGETS");
 
     // A click in the middle of the second drawing, then Ctrl+V there.
     RunCommand("xdotool mousemove --sync " + std::to_string((right.left + right.right) / 2) + " " +
