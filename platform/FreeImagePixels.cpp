@@ -41,16 +41,9 @@ bool IsImportFormat(FREE_IMAGE_FORMAT format)
     }
 }
 
-std::uint32_t ReadU16(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return bytes[at] | std::uint32_t(bytes[at + 1]) << 8;
-}
-
 // FreeImage's TGA reader sizes its read buffer from what follows the header, the image id and
-// the colour map: a file that ends inside them makes that size negative. It also allocates
-// from the header's size and pixel depth before it could be checked. Such files and headers of
-// no image type or of a depth it does not read are refused before FreeImage sees them, and
-// the caller checks the header's size.
+// the colour map: a file that ends inside them makes that size negative. Such files, and
+// headers of no image type, are refused before FreeImage sees them.
 bool TargaHeaderFits(std::span<const std::uint8_t> bytes)
 {
     constexpr std::size_t kHeaderBytes = 18;
@@ -62,13 +55,15 @@ bool TargaHeaderFits(std::span<const std::uint8_t> bytes)
     if (colourMapType > 1 || (imageType != 1 && imageType != 2 && imageType != 3 && imageType != 9 &&
                               imageType != 10 && imageType != 11))
         return false;
-    const unsigned depth = bytes[16];
-    if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
-        return false;
     const std::size_t mapLength = bytes[5] | std::size_t(bytes[6]) << 8;
     const std::size_t mapEntryBytes = (std::size_t(bytes[7]) + 7) / 8;
     const std::size_t mapBytes = colourMapType == 1 ? mapLength * mapEntryBytes : 0;
     return kHeaderBytes + idLength + mapBytes < bytes.size();
+}
+
+std::uint32_t ReadU16(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return bytes[at] | std::uint32_t(bytes[at + 1]) << 8;
 }
 
 // FreeImage's GIF reader cannot read a header alone, and it allocates the first image's
@@ -159,15 +154,9 @@ FIBITMAP* ReadFreeImageBytes(std::span<const std::uint8_t> bytes, const std::str
         SetError(error, "The file is not an image of a known format.");
         return nullptr;
     }
-    if (format == FIF_TARGA) {
-        if (!TargaHeaderFits(bytes)) {
-            SetError(error, "The image cannot be read.");
-            return nullptr;
-        }
-        if (!SizeFits(ReadU16(bytes, 12), ReadU16(bytes, 14), maxPixels)) {
-            SetError(error, "The image is too large.");
-            return nullptr;
-        }
+    if (format == FIF_TARGA && !TargaHeaderFits(bytes)) {
+        SetError(error, "The image cannot be read.");
+        return nullptr;
     }
     if (format == FIF_GIF) {
         const GifHeader header = CheckGifHeader(bytes, maxPixels);

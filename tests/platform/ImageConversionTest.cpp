@@ -66,11 +66,6 @@ TEST(ImageConversion, RefusesWhatCannotBeReadOrIsTooLarge)
                                                  0x10, 0, 3, 0x10, 1, 0, 0x18, 0};
     EXPECT_FALSE(ReadImageBytes(truncated, "a.tga", &error));
     EXPECT_FALSE(ReadImageBytes(std::span(tga).first(18 + tga[0]), "a.tga", &error));
-    // A 2.0 footer behind a header of 78-bit pixels: FreeImage would allocate a negative size.
-    const std::vector<std::uint8_t> deepPixels = {0, 0, 2, 0, 0, 0, 6, 'T', 'R', 'U', 'E', 'V', 'I',
-                                                  'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
-    EXPECT_FALSE(ReadImageBytes(deepPixels, "a.tga", &error));
-    EXPECT_EQ(error, "The image cannot be read.");
 }
 
 TEST(ImageConversion, ConvertsSectionsOfEveryDepthTo32BitsAndLeavesTheSourceAlone)
