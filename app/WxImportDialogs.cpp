@@ -50,8 +50,8 @@ std::string CWxImportDialogs::PicturesFolder()
 std::optional<std::string> CWxImportDialogs::AskImageFile(const std::string& folder)
 {
     const wxString wildcard = Wildcard({
-        {"Image files (*.jpg;*.png;*.gif;*.bmp;*.tiff;*.tif;*.tga;*.psd)",
-         Patterns({"jpg", "png", "gif", "bmp", "tiff", "tif", "tga", "psd"})},
+        {"Image files (*.jpg;*.png;*.bmp;*.tiff;*.tif;*.tga;*.psd)",
+         Patterns({"jpg", "png", "bmp", "tiff", "tif", "tga", "psd"})},
         {"All Files (*.*)", "*"},
     });
     wxFileDialog dialog(AppTopWindow(), "Import Image", wxString::FromUTF8(folder), wxEmptyString, wildcard,
