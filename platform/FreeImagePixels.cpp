@@ -34,7 +34,6 @@ bool IsImportFormat(FREE_IMAGE_FORMAT format)
     case FIF_TIFF:
     case FIF_TARGA:
     case FIF_PSD:
-    case FIF_GIF:
         return true;
     default:
         return false;
@@ -59,42 +58,6 @@ bool TargaHeaderFits(std::span<const std::uint8_t> bytes)
     const std::size_t mapEntryBytes = (std::size_t(bytes[7]) + 7) / 8;
     const std::size_t mapBytes = colourMapType == 1 ? mapLength * mapEntryBytes : 0;
     return kHeaderBytes + idLength + mapBytes < bytes.size();
-}
-
-std::uint32_t ReadU16(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return bytes[at] | std::uint32_t(bytes[at + 1]) << 8;
-}
-
-// FreeImage's GIF reader cannot read a header alone, and it allocates the first image's
-// size as its descriptor gives it. The logical screen and that descriptor are found by
-// walking the blocks before it, and both sizes are checked before FreeImage sees the file.
-enum class GifHeader { Fits, TooLarge, Damaged };
-GifHeader CheckGifHeader(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
-{
-    constexpr std::size_t kScreenEnd = 13;
-    if (bytes.size() < kScreenEnd)
-        return GifHeader::Damaged;
-    if (!SizeFits(ReadU16(bytes, 6), ReadU16(bytes, 8), maxPixels))
-        return GifHeader::TooLarge;
-    std::size_t at = kScreenEnd;
-    if ((bytes[10] & 0x80) != 0)
-        at += std::size_t(3) << ((bytes[10] & 7) + 1);
-    while (at < bytes.size()) {
-        if (bytes[at] == 0x2C) { // image descriptor: left, top, width, height, flags
-            if (at + 10 > bytes.size())
-                return GifHeader::Damaged;
-            return SizeFits(ReadU16(bytes, at + 5), ReadU16(bytes, at + 7), maxPixels) ? GifHeader::Fits
-                                                                                       : GifHeader::TooLarge;
-        }
-        if (bytes[at] != 0x21) // only extensions come before the first image
-            return GifHeader::Damaged;
-        at += 2; // introducer and label, then data blocks up to an empty one
-        while (at < bytes.size() && bytes[at] != 0)
-            at += std::size_t(bytes[at]) + 1;
-        ++at;
-    }
-    return GifHeader::Damaged;
 }
 
 } // namespace
@@ -158,14 +121,7 @@ FIBITMAP* ReadFreeImageBytes(std::span<const std::uint8_t> bytes, const std::str
         SetError(error, "The image cannot be read.");
         return nullptr;
     }
-    if (format == FIF_GIF) {
-        const GifHeader header = CheckGifHeader(bytes, maxPixels);
-        if (header != GifHeader::Fits) {
-            SetError(error, header == GifHeader::TooLarge ? "The image is too large." : "The image cannot be read.");
-            return nullptr;
-        }
-    }
-    // The other formats read their header alone, so the size is known before any pixel is.
+    // Every offered format reads its header alone, so the size is known before any pixel is.
     if (FreeImage_FIFSupportsNoPixels(format)) {
         BitmapPtr header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
         if (!header) {

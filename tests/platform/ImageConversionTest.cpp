@@ -55,11 +55,10 @@ TEST(ImageConversion, RefusesWhatCannotBeReadOrIsTooLarge)
     EXPECT_FALSE(ReadImageBytes(junk, "a.png", &error));
     EXPECT_FALSE(ReadImageBytes({}, "a.png", &error));
     EXPECT_FALSE(ReadImageFile("/nonexistent/file.png", &error));
-    // A GIF whose first image claims 65535 x 65535 pixels behind a 1 x 1 screen.
-    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0,
-                                           0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 'D', 1, 0, ';'};
+    // Formats outside the offered ones are not read, even when FreeImage knows them.
+    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
+                                           ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
     EXPECT_FALSE(ReadImageBytes(gif, "a.gif", &error));
-    EXPECT_EQ(error, "The image is too large.");
     // A run-length TGA whose file ends inside its image id (FreeImage would size a buffer
     // from the negative rest), and a fixture cut short after its header.
     const std::vector<std::uint8_t> truncated = {0x10, 0, 0x0a, 0x3f, 0xf1, 0, 0, 0, 0, 0,

@@ -173,61 +173,13 @@ TEST(PngCodecTest, RefusesWhatIsNoImageOrTooLarge)
         // The other formats too: the header is read and refused before the 30 GB of rows.
         {"a bitmap file of 100,000 x 100,000", BitmapHeaderOnly(100000, 100000), "too large"},
         {"a top-down bitmap file of 100,000 x 100,000", BitmapHeaderOnly(100000, -100000), "too large"},
-        {"a GIF without an image", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, "cannot be read"},
+        {"GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, "not an image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_EQ(CreateBitmapFromMemory(c.bytes, &error), nullptr);
         EXPECT_FALSE(error.empty());
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    }
-}
-
-// GIF pictures, as the sister product's drawings may carry them: decoded, but only once the
-// logical screen and the first image's descriptor have been checked (FreeImage cannot read a
-// GIF header alone and allocates what the descriptor claims).
-TEST(PngCodecTest, ReadsGifPicturesOnceTheirSizesAreChecked)
-{
-    // 3 x 2, white, with a red top-left and a blue bottom-right pixel.
-    const std::vector<BYTE> gif = {
-        0x47, 0x49, 0x46, 0x38, 0x37, 0x61, 0x03, 0x00, 0x02, 0x00, 0x81, 0x00, 0x00, 0xFF, 0xFF, 0xFF,
-        0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00,
-        0x02, 0x00, 0x00, 0x08, 0x08, 0x00, 0x03, 0x00, 0x18, 0x08, 0x40, 0x40, 0x40, 0x00, 0x3B};
-    std::string error;
-    const std::unique_ptr<CDib> image = CreateBitmapFromMemory(gif, &error);
-    ASSERT_NE(image, nullptr) << error;
-    ASSERT_EQ(image->Width(), 3);
-    ASSERT_EQ(image->Height(), 2);
-    EXPECT_EQ(image->GetPixel(0, 0) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(image->GetPixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(image->GetPixel(2, 1) & 0xFFFFFF, 0x0000FFu);
-
-    // A graphic control extension before the image is walked over.
-    std::vector<BYTE> extended = gif;
-    const std::vector<BYTE> control = {0x21, 0xF9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
-    extended.insert(extended.begin() + 25, control.begin(), control.end());
-    EXPECT_NE(CreateBitmapFromMemory(extended, &error), nullptr) << error;
-
-    std::vector<BYTE> hugeScreen = gif;
-    hugeScreen[6] = hugeScreen[7] = hugeScreen[8] = hugeScreen[9] = 0xFF;
-    std::vector<BYTE> hugeImage = gif; // a small screen, an image of 65535 x 65535
-    hugeImage[30] = hugeImage[31] = hugeImage[32] = hugeImage[33] = 0xFF;
-    const std::vector<BYTE> cutInDescriptor(gif.begin(), gif.begin() + 30);
-    const std::vector<BYTE> cutInExtension(extended.begin(), extended.begin() + 28);
-    const struct Case {
-        const char* name;
-        const std::vector<BYTE>& bytes;
-        const char* reason;
-    } cases[] = {
-        {"a screen of 65535 x 65535", hugeScreen, "too large"},
-        {"an image of 65535 x 65535", hugeImage, "too large"},
-        {"cut inside the image descriptor", cutInDescriptor, "cannot be read"},
-        {"cut inside an extension", cutInExtension, "cannot be read"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CreateBitmapFromMemory(c.bytes, &error), nullptr);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
