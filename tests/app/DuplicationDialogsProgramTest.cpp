@@ -2,8 +2,6 @@
 // real input: a count out of range keeps the dialog, a direction switched to offsets and back
 // keeps its vector, and the circle's centre is taken from the next click in the drawing.
 
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
 #include "dialogs/DuplicationDialogs.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
@@ -12,9 +10,7 @@
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
-#include "../gui/GuiTestSupport.h"
-#include "platform/wx/WxTestApp.h"
-#include "support/MessageRecorder.h"
+#include "MainFrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,26 +23,6 @@ namespace {
 using testsupport::CStepPlayer;
 using Step = CStepPlayer::Step;
 
-template <typename Dialog> Dialog* OpenDialog()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<Dialog*>(w); dialog != nullptr && dialog->IsShownOnScreen())
-            return dialog;
-    return nullptr;
-}
-
-wxPoint Centre(wxWindow* w)
-{
-    const wxRect r = w->GetScreenRect();
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
-
-void Click(wxUIActionSimulator& sim, wxWindow* w)
-{
-    sim.MouseMove(Centre(w));
-    sim.MouseClick();
-}
-
 // Replaces what a field shows with typed text.
 void TypeInto(wxUIActionSimulator& sim, wxWindow* edit, const char* text)
 {
@@ -55,77 +31,43 @@ void TypeInto(wxUIActionSimulator& sim, wxWindow* edit, const char* text)
     sim.Text(text);
 }
 
-class DuplicationDialogsProgramTest : public testsupport::CWxTest {
+class DuplicationDialogsProgramTest : public testsupport::CMainFrameTest {
 protected:
     void SetUp() override
     {
-        CWxTest::SetUp();
+        CMainFrameTest::SetUp();
         if (IsSkipped())
             return;
-        previousInteraction = &AppUserInteraction();
-        SetAppUserInteraction(&messages);
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
         frame->SetSize(wxRect(40, 40, 900, 700));
-        frame->Show();
         InstallDuplicationDialogs();
     }
     void TearDown() override
     {
         LinearDupDialog() = nullptr;
         CircularDupDialog() = nullptr;
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
-        SetAppUserInteraction(previousInteraction);
+        CMainFrameTest::TearDown();
     }
     // A drawing with one rectangle, selected.
     void OpenDrawing(const LongRect& box)
     {
-        auto doc = std::make_unique<CZandrelDoc>();
-        ASSERT_TRUE(doc->OnNewDocument());
+        auto doc = NewDrawing();
         rect = new CQVRectangle(CQVRectangle::kCornered);
         for (int i = 0; i < 4; ++i)
             rect->corners[i] = box.GetCorner(i);
         rect->UpdateExtents();
         doc->AddShape(rect, nullptr);
         doc->SetModifiedFlag(false);
-        CChildFrame* child = frame->CreateChildFrame();
-        viewWindow = child->CreateView(std::move(doc));
-        wxTheApp->Yield(true);
-        view = &child->GetViewWindow()->GetView();
-        view->GetDocument()->m_snapToObject = false;
+        ShowDrawing(std::move(doc));
+        document->m_snapToObject = false;
         view->SetSnapGrid(0, 0);
         view->SelectShape(rect, false);
         // The window installs the program's own.
         SetAppUserInteraction(&messages);
     }
-    bool Run(UINT command, std::vector<Step> steps)
-    {
-        CStepPlayer player(std::move(steps));
-        player.Play();
-        frame->PostCommand(command);
-        wxTheApp->ProcessPendingEvents();
-        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
-        player.Stop();
-        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
-        return !player.TimedOut();
-    }
     CQVShapeArray& Shapes() { return view->GetDocument()->GetActiveLayer()->m_shapes; }
-    // The screen point of a drawing point in the view's window.
-    wxPoint ScreenOf(const LongPoint& p)
-    {
-        const POINT at = view->GetMapper().PointToView(p);
-        const POINT o = view->GetScrollOrigin(true);
-        return viewWindow->ClientToScreen(wxPoint(at.x - o.x, at.y - o.y));
-    }
+    using CMainFrameTest::ScreenOf;
+    wxPoint ScreenOf(const LongPoint& p) { return ScreenOf(FixedToDouble(p.x), FixedToDouble(p.y)); }
 
-    testsupport::CMessageRecorder messages;
-    CDocUserInteraction* previousInteraction = nullptr;
-    CMainFrame* frame = nullptr;
-    CZandrelView* view = nullptr;
-    wxWindow* viewWindow = nullptr;
     CQVRectangle* rect = nullptr;
 };
 
@@ -149,7 +91,7 @@ TEST_F(DuplicationDialogsProgramTest, LinearKeepsTheDialogForABadCountAndTheVect
                  TypeInto(s, field(1103), "0");
              }},
             {[&] { return field(1103)->GetValue() == "0"; },
-             [&](wxUIActionSimulator& s) { Click(s, dialog()->FindWindow(wxID_OK)); }},
+             [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_OK))); }},
             // Refused: the range message, the dialog still open.
             {[&] { return !messages.messages.empty(); },
              [&](wxUIActionSimulator& s) { TypeInto(s, field(1103), "5"); }},
@@ -158,18 +100,18 @@ TEST_F(DuplicationDialogsProgramTest, LinearKeepsTheDialogForABadCountAndTheVect
             {[&] { return field(1108)->GetValue() == "1"; },
              [&](wxUIActionSimulator& s) { TypeInto(s, field(1109), "30"); }},
             {[&] { return field(1109)->GetValue() == "30"; },
-             [&](wxUIActionSimulator& s) { Click(s, dialog()->FindWindow(1105)); }},
+             [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1105))); }},
             {[&] { return label(1106) != "Distance:"; },
              [&](wxUIActionSimulator& s) {
                  offsetLabel = label(1106);
                  asOffsets = {field(1108)->GetFixedValue(), field(1109)->GetFixedValue()};
-                 Click(s, dialog()->FindWindow(1104));
+                 Click(s, Centre(dialog()->FindWindow(1104)));
              }},
             {[&] { return label(1106) == "Distance:"; },
              [&](wxUIActionSimulator& s) {
                  distance = field(1108)->GetFixedValue();
                  angle = field(1109)->GetFixedValue();
-                 Click(s, dialog()->FindWindow(wxID_OK));
+                 Click(s, Centre(dialog()->FindWindow(wxID_OK)));
              }},
             {[dialog] { return dialog() == nullptr; }, [](wxUIActionSimulator&) {}},
         }));
@@ -216,7 +158,7 @@ TEST_F(DuplicationDialogsProgramTest, CircularTakesItsCentreFromTheNextClickInTh
                  TypeInto(s, dialog()->GetCopies(), "4");
              }},
             {[&] { return dialog()->GetCopies()->GetValue() == "4"; },
-             [&](wxUIActionSimulator& s) { Click(s, dialog()->FindWindow(wxID_OK)); }},
+             [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_OK))); }},
             // The click, once the dialog has gone and the drawing waits for it.
             {[dialog] { return dialog() == nullptr; },
              [&](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(centre) + wxPoint(3, 3)); }},
@@ -259,7 +201,7 @@ TEST_F(DuplicationDialogsProgramTest, CircularWithTypedCentreAndNoRingsMakesNoth
     bool xEnabledAfterUntick = false;
     ASSERT_TRUE(Run(40208, {
                                {[dialog] { return dialog() != nullptr; },
-                                [&](wxUIActionSimulator& s) { Click(s, dialog()->GetNextClick()); }},
+                                [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->GetNextClick())); }},
                                {[&] { return !dialog()->GetNextClick()->GetValue(); },
                                 [&](wxUIActionSimulator& s) {
                                     xEnabledAfterUntick = dialog()->GetCentre(false)->IsEnabled();
@@ -268,7 +210,7 @@ TEST_F(DuplicationDialogsProgramTest, CircularWithTypedCentreAndNoRingsMakesNoth
                                {[&] { return dialog()->GetCopies()->GetValue() == "4"; },
                                 [&](wxUIActionSimulator& s) { TypeInto(s, dialog()->GetRings(), "0"); }},
                                {[&] { return dialog()->GetRings()->GetValue() == "0"; },
-                                [&](wxUIActionSimulator& s) { Click(s, dialog()->FindWindow(wxID_OK)); }},
+                                [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_OK))); }},
                                {[dialog] { return dialog() == nullptr; }, [](wxUIActionSimulator&) {}},
                            }));
     EXPECT_TRUE(xEnabledAfterUntick);

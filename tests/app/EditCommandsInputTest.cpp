@@ -2,8 +2,6 @@
 // clicks on the test display through the X clipboard; each checks the drawing and what the
 // window shows.
 
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "shapes/QVRectangle.h"
@@ -12,9 +10,7 @@
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
-#include "../gui/GuiTestSupport.h"
-#include "platform/wx/WxTestApp.h"
-#include "support/MessageRecorder.h"
+#include "MainFrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +43,7 @@ LongPoint TopLeft(CQVShape* shape)
     return {shape->GetExtents()->left, shape->GetExtents()->top};
 }
 
-LongPoint Centre(CQVShape* shape)
+LongPoint ShapeCentre(CQVShape* shape)
 {
     const LongRect& r = *shape->GetExtents();
     return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
@@ -69,47 +65,36 @@ bool ShapeListOnClipboard()
     return there;
 }
 
-class EditCommandsInputTest : public testsupport::CWxTest {
+class EditCommandsInputTest : public testsupport::CMainFrameTest {
 protected:
     void SetUp() override
     {
-        CWxTest::SetUp();
+        CMainFrameTest::SetUp();
         if (IsSkipped())
             return;
-        previousInteraction = &AppUserInteraction();
-        SetAppUserInteraction(&messages);
         InstallOperationContexts();
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
         frame->SetSize(wxRect(20, 20, 1100, 900));
-        frame->Show();
     }
     void TearDown() override
     {
-        if (frame) {
-            // Off the screen at once, so the next test reads its own window only.
+        // Off the screen at once, so the next test reads its own window only.
+        if (frame)
             frame->Hide();
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
+        CMainFrameTest::TearDown();
         SetOperationContextFactory(nullptr);
-        SetAppUserInteraction(previousInteraction);
     }
 
     // A drawing window holding the shapes, all selected, without object snap and with the grid
     // given as points a step (0: none).
     void OpenDrawing(const std::vector<CQVShape*>& shapes, int gridStep)
     {
-        auto doc = std::make_unique<CZandrelDoc>();
-        ASSERT_TRUE(doc->OnNewDocument());
+        auto doc = NewDrawing();
         doc->m_snapToObject = false;
         for (CQVShape* shape : shapes)
             doc->AddShape(shape, nullptr);
         doc->SetModifiedFlag(false);
-        CChildFrame* child = frame->CreateChildFrame();
-        viewWindow = child->CreateView(std::move(doc));
+        ShowDrawing(std::move(doc));
         ASSERT_TRUE(testsupport::WaitFor([&] { return viewWindow->IsShownOnScreen(); }));
-        view = &child->GetViewWindow()->GetView();
         view->SetSnapGrid(gridStep, 1);
         for (CQVShape* shape : shapes)
             view->SelectShape(shape, true);
@@ -141,12 +126,8 @@ protected:
     CQVShape* Front() const { return Shapes().empty() ? nullptr : Shapes().front(); }
 
     // Where the drawing's point is on the screen.
-    wxPoint ScreenOf(const LongPoint& p) const
-    {
-        const POINT drawing = view->GetMapper().PointToView(p);
-        const POINT origin = view->GetScrollOrigin(true);
-        return viewWindow->ClientToScreen(wxPoint(drawing.x - origin.x, drawing.y - origin.y));
-    }
+    using CMainFrameTest::ScreenOf;
+    wxPoint ScreenOf(const LongPoint& p) { return ScreenOf(FixedToDouble(p.x), FixedToDouble(p.y)); }
     static bool RedOnScreenAt(const wxPoint& at)
     {
         const testsupport::CScreenShot shot;
@@ -154,11 +135,6 @@ protected:
     }
     static bool PointerAt(const wxPoint& at) { return wxGetMousePosition() == at; }
 
-    testsupport::CMessageRecorder messages;
-    CDocUserInteraction* previousInteraction = nullptr;
-    CMainFrame* frame = nullptr;
-    CZandrelView* view = nullptr;
-    wxWindow* viewWindow = nullptr;
 };
 
 TEST_F(EditCommandsInputTest, DuplicateThenADragThenDuplicateRepeatsTheOffsetAndTheDrag)
@@ -185,7 +161,7 @@ TEST_F(EditCommandsInputTest, DuplicateThenADragThenDuplicateRepeatsTheOffsetAnd
          [&](Sim& s) {
              copy = Front();
              copiedAt = TopLeft(copy);
-             LongPoint on = Centre(copy);
+             LongPoint on = ShapeCentre(copy);
              view->SnapToGrid(&on);
              grab = ScreenOf(on);
              to = ScreenOf(on + LongPoint{2 * step, step});
@@ -200,7 +176,7 @@ TEST_F(EditCommandsInputTest, DuplicateThenADragThenDuplicateRepeatsTheOffsetAnd
              Focus();
              WithControl(s, 'D');
          }},
-        {[&] { return Shapes().size() == 3 && RedOnScreenAt(ScreenOf(Centre(Front()))); }, [](Sim&) {}},
+        {[&] { return Shapes().size() == 3 && RedOnScreenAt(ScreenOf(ShapeCentre(Front()))); }, [](Sim&) {}},
     });
     ASSERT_EQ(3u, Shapes().size());
     const LongPoint offset = copiedAt - TopLeft(source);
@@ -276,7 +252,7 @@ TEST_F(EditCommandsInputTest, RepeatedPastePlacesAtEachClickUntilAnAltClickBring
         EXPECT_EQ(targets[i], datum);
         EXPECT_EQ(source->GetExtents()->right - source->GetExtents()->left,
                   pasted->GetExtents()->right - pasted->GetExtents()->left);
-        EXPECT_TRUE(testsupport::WaitFor([&] { return RedOnScreenAt(ScreenOf(Centre(pasted))); }));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return RedOnScreenAt(ScreenOf(ShapeCentre(pasted))); }));
     }
 }
 
