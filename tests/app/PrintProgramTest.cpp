@@ -16,8 +16,7 @@
 #include "document/ZandrelDoc.h"
 #include "view/PrintCommands.h"
 
-#include "../gui/GuiTestSupport.h"
-#include "platform/wx/WxTestApp.h"
+#include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 
@@ -88,17 +87,13 @@ wxPoint ScreenCentre(GtkWidget* widget)
     return {x + a.x + a.width / 2, y + a.y + a.height / 2};
 }
 
-class PrintDialogProgramTest : public testsupport::CWxTest {
+class PrintDialogProgramTest : public testsupport::CMainFrameTest {
 protected:
     void SetUp() override
     {
-        CWxTest::SetUp();
+        CMainFrameTest::SetUp();
         if (IsSkipped())
             return;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(wxRect(40, 40, 700, 500));
-        frame->Show();
         SetPrintHost(&host);
         InstallPrintSlidesDialog();
         // Print to File writes into the current folder when there is no documents folder.
@@ -111,17 +106,13 @@ protected:
             std::filesystem::current_path(previousFolder);
         SetPrintHost(nullptr);
         PrintSlidesDialog() = nullptr;
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
+        CMainFrameTest::TearDown();
     }
     // A drawing on A4 sheets printed to Print to File, with registration marks and a black
     // square 100 points in on its first page and one at (200, 300) of its last page.
     CZandrelDoc& OpenDrawing(bool landscape, int across, int down, int layers = 1)
     {
-        auto doc = std::make_unique<CZandrelDoc>();
-        EXPECT_TRUE(doc->OnNewDocument());
+        auto doc = NewDrawing();
         doc->m_englishUnits = true;
         doc->m_printerSettings.SetPaperSize(9);
         doc->m_printerSettings.SetOrientation(landscape ? 2 : 1);
@@ -139,10 +130,7 @@ protected:
         for (int i = 1; i < layers; ++i)
             doc->AddLayer();
         doc->SetModifiedFlag(false);
-        CChildFrame* child = frame->CreateChildFrame();
-        child->CreateView(std::move(doc));
-        wxTheApp->Yield(true);
-        return *child->GetDocument();
+        return ShowDrawing(std::move(doc));
     }
     // Runs the command with the steps playing; false when a step's condition never held (the
     // print dialog is cancelled then).
@@ -177,7 +165,6 @@ protected:
     }
 
     CGtkPrintHost host;
-    CMainFrame* frame = nullptr;
     testsupport::TempDir folder;
     std::filesystem::path previousFolder;
 };
