@@ -20,6 +20,11 @@ namespace {
 
 bool g_layersOnly = false;
 
+// No shape's record is shorter: its extents alone take 16 bytes, its tag, rotation, datum,
+// lock and label more. Tables sized for a read layer never hold more shapes than the bytes
+// left could carry at this size.
+constexpr std::uint64_t kMinShapeRecordBytes = 24;
+
 // Classes of other parts of the program, known by name so that the layer does not depend on
 // them.
 bool IsShapeOfClass(const CQVShape* shape, std::string_view className)
@@ -120,6 +125,7 @@ void CLayer::Serialize(CArchive& ar)
         if (IsLayersOnlyArchive())
             return;
         ar.WriteCount(m_shapes.size());
+        ar.ReserveObjects(m_shapes.size(), kMinShapeRecordBytes);
         for (const CQVShape* shape : m_shapes)
             ar << static_cast<const CObject*>(shape);
         m_links.Serialize(ar);
@@ -136,6 +142,8 @@ void CLayer::Serialize(CArchive& ar)
         return;
     InvalidateShapeIndex();
     const std::uint64_t count = ar.ReadCount();
+    ar.ReserveObjects(count, kMinShapeRecordBytes);
+    m_shapes.reserve(m_shapes.size() + std::size_t(std::min(count, ar.GetBytesLeft() / kMinShapeRecordBytes)));
     for (std::uint64_t i = 0; i < count; ++i) {
         // A new shape, or one read before only through a reference (an area label its
         // owner's record carried, or a label's owner): the archive refuses a shape that a

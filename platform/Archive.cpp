@@ -282,6 +282,18 @@ std::uint64_t CArchive::ReadCount()
     return count;
 }
 
+void CArchive::ReserveObjects(std::uint64_t count, std::size_t minBytesEach)
+{
+    if (!m_loading) {
+        m_storeMap.Reserve(m_storeMap.Size() + std::size_t(std::min<std::uint64_t>(count, kMaxMapCount)));
+        return;
+    }
+    const std::uint64_t room = std::min({count, GetBytesLeft() / std::max<std::size_t>(minBytesEach, 1),
+                                         std::uint64_t(kMaxMapCount)});
+    m_loadMap.reserve(m_loadMap.size() + std::size_t(room));
+    m_loadIndex.Reserve(m_loadIndex.Size() + std::size_t(room));
+}
+
 std::uint32_t CArchive::NextIndex()
 {
     const std::uint32_t count = m_loading ? std::uint32_t(m_loadMap.size()) : m_nextIndex;

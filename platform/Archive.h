@@ -129,6 +129,12 @@ public:
     // left raises end of file before anyone allocates for it.
     std::uint64_t ReadCount();
 
+    // Room in the object tables for `count` more objects, so that a long list of them fills
+    // the tables without growing them step by step. Loading, `count` is what the file claims:
+    // the room is capped at one object per `minBytesEach` bytes left, so a damaged count makes
+    // the archive allocate no more than the file could hold.
+    void ReserveObjects(std::uint64_t count, std::size_t minBytesEach);
+
     void WriteObject(const CObject* object);
     // The next object reference, which the caller will own: nullptr for null, a new object
     // built from the class name, or an object read before that nobody owns yet (met only

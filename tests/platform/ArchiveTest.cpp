@@ -240,6 +240,26 @@ TEST(ArchiveTest, ObjectTagsNumberClassesAndObjectsTogether)
     EXPECT_EQ(in.ar.GetMapCount(), 4u); // null, the class, two objects
 }
 
+// Room made ahead changes nothing that is read or written; a count the file cannot hold
+// (2^40 objects of one byte in a file of a few) allocates nothing for it.
+TEST(ArchiveTest, RoomReservedAheadIsCappedByTheBytesLeft)
+{
+    CTestItem first(0x0A), second(0x0B);
+    const Bytes bytes = Store([&](CArchive& ar) {
+        ar.ReserveObjects(2, 1);
+        ar << &first << &second << &first;
+    });
+    Loader in(bytes);
+    in.ar.ReserveObjects(std::uint64_t(1) << 40, 1);
+    CTestItem *a = nullptr, *b = nullptr;
+    in.ar >> a >> b;
+    std::unique_ptr<CTestItem> ownA(a), ownB(b);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(in.ar.ReadReference(RUNTIME_CLASS(CTestItem)), a);
+    EXPECT_EQ(b->m_value, 0x0B);
+}
+
 TEST(ArchiveTest, CyclesOfReferencesReadBackAsTheSameObjectsButOwnersCannotCycle)
 {
     CTestNode root, child;
