@@ -1,5 +1,6 @@
 #include "app/MenuModel.h"
 
+#include "document/SavedView.h"
 #include "platform/StringTable.h"
 #include "view/ReportCommands.h"
 
@@ -38,7 +39,6 @@ constexpr UINT ID_DUPLICATE_PATTERN_BASE = 43000;
 constexpr UINT ID_DELETE_ALL_VIEWS = 40511;
 constexpr UINT ID_FIRST_SAVED_VIEW = 40512;
 constexpr UINT ID_MORE_VIEWS = 40517;
-constexpr UINT ID_DELETE_VIEW_BASE = 37000;
 constexpr UINT ID_PRINT_REPORT = 40704;
 constexpr UINT ID_UPDATE_LINK = 40705;
 constexpr UINT ID_BREAK_LINK = 40706;
@@ -337,7 +337,12 @@ void ApplyDrawingSubmenus(MenuItem& menu, const DrawingMenuData& drawing)
             view->resize(kViewFixedItems);
         const std::vector<std::string>& views = drawing.savedViews;
         if (!views.empty()) {
-            MenuItem deleteView = Pop(LoadString(1121), ColumnList(ID_DELETE_VIEW_BASE, views));
+            // Only the views a Delete View command can name: a drawing from elsewhere may
+            // hold more than Save View makes.
+            const std::vector<std::string> deletable(
+                views.begin(), views.begin() + std::ptrdiff_t(std::min(views.size(), CSavedView::kMaxViews)));
+            MenuItem deleteView =
+                Pop(LoadString(1121), ColumnList(CSavedView::kFirstDeleteCommand, deletable));
             view->push_back(std::move(deleteView));
             view->push_back(Cmd(ID_DELETE_ALL_VIEWS, LoadString(1120)));
             view->push_back(Sep());

@@ -5,6 +5,7 @@
 
 #include "platform/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,10 @@ class CSavedView : public CObject {
 
 public:
     static constexpr std::int32_t kMaxShortcut = 5;
+    // Save View stops offering more at this many views; Delete View names each of them by the
+    // command kFirstDeleteCommand + its index.
+    static constexpr std::size_t kMaxViews = 100;
+    static constexpr unsigned kFirstDeleteCommand = 37000;
 
     // The name, x and y as 8 raw bytes, the zoom code and the shortcut as int32. A shortcut
     // outside 0..5 read from a file becomes 0.

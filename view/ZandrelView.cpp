@@ -29,10 +29,6 @@ namespace {
 
 OperationContextFactory g_contextFactory = nullptr;
 
-// Saved views a drawing may hold before Save View stops offering more: the Delete View menu
-// numbers them 37000 to 37099.
-constexpr std::size_t kMaxSavedViews = 100;
-
 // A monochrome dotted line pattern as an image: black every spacing from 0, white between.
 std::unique_ptr<CDC> MakePattern(int width, int height, int spacing)
 {
@@ -558,7 +554,7 @@ void CZandrelView::GoToSavedView(int index)
 
 void CZandrelView::SaveView()
 {
-    if (m_document == nullptr || m_document->m_savedViews.size() >= kMaxSavedViews)
+    if (m_document == nullptr || m_document->m_savedViews.size() >= CSavedView::kMaxViews)
         return;
     std::optional<SaveViewChoice> choice = m_host.AskSaveView(*m_document);
     if (!choice)
@@ -620,7 +616,7 @@ void CZandrelView::RegisterCommands()
     OnUpdate(40506, [](CCmdUI& ui) { ui.SetCheck(AppServices().GetShowCursorPosition() ? 1 : 0); });
     OnCommand(40510, [this] { SaveView(); });
     OnUpdate(40510, [this](CCmdUI& ui) {
-        ui.Enable(m_document != nullptr && m_document->m_savedViews.size() < kMaxSavedViews);
+        ui.Enable(m_document != nullptr && m_document->m_savedViews.size() < CSavedView::kMaxViews);
     });
     OnCommand(40511, [this] { DeleteAllViews(); });
     OnUpdate(40511, haveDoc);
@@ -644,17 +640,19 @@ void CZandrelView::RegisterCommands()
             }
     });
     OnUpdateRange(40530, 40534, haveDoc);
-    OnCommandRange(37000, 37099, [this](UINT id) {
+    constexpr UINT kFirstDelete = CSavedView::kFirstDeleteCommand;
+    constexpr UINT kLastDelete = kFirstDelete + CSavedView::kMaxViews - 1;
+    OnCommandRange(kFirstDelete, kLastDelete, [this](UINT id) {
         if (m_document == nullptr)
             return;
         auto& list = m_document->m_savedViews;
-        const std::size_t i = id - 37000;
+        const std::size_t i = id - kFirstDelete;
         if (i < list.size()) {
             list.erase(list.begin() + std::ptrdiff_t(i));
             m_document->SetModifiedFlag(true);
         }
     });
-    OnUpdateRange(37000, 37099, haveDoc);
+    OnUpdateRange(kFirstDelete, kLastDelete, haveDoc);
     // The slide show comes with its own window.
     OnUpdate(40509, [](CCmdUI& ui) { ui.Enable(false); });
     RegisterEditCommands();

@@ -71,6 +71,14 @@ TEST(MenuModel, SevenSavedViewsShowFiveAndMoreViewsWithEveryViewToDeleteInColumn
     for (int i = 0; i < 45; ++i)
         EXPECT_EQ(again[16].items[i].columnBreak, i == 20 || i == 40) << i;
 
+    // A drawing from elsewhere with more views than Save View makes: Delete View names only
+    // those its commands reach.
+    drawing.savedViews = Names("V", 130);
+    ApplyDrawingSubmenus(menu, drawing);
+    const MenuItem& deleteView = PopupOf(menu, kViewMenuOffset).items[16];
+    ASSERT_EQ(deleteView.items.size(), 100u);
+    EXPECT_EQ(deleteView.items.back().id, 37099u);
+
     drawing.savedViews = Names("V", 2);
     ApplyDrawingSubmenus(menu, drawing);
     EXPECT_EQ(PopupOf(menu, kViewMenuOffset).items.size(), 16u + 3 + 2); // no More views
