@@ -1,5 +1,7 @@
 #include "platform/Dib.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -7,31 +9,6 @@
 #include <stdexcept>
 
 namespace {
-
-void Put16(BYTE* p, std::uint32_t v)
-{
-    p[0] = BYTE(v);
-    p[1] = BYTE(v >> 8);
-}
-
-void Put32(BYTE* p, std::uint32_t v)
-{
-    p[0] = BYTE(v);
-    p[1] = BYTE(v >> 8);
-    p[2] = BYTE(v >> 16);
-    p[3] = BYTE(v >> 24);
-}
-
-std::uint32_t Get16(const BYTE* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8);
-}
-
-std::uint32_t Get32(const BYTE* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
 
 std::nullptr_t Refuse(std::string* error, const char* why)
 {
@@ -75,33 +52,33 @@ size_t RefuseSize(std::string* error, const char* why)
 
 void BitmapInfoHeaderToBytes(const BITMAPINFOHEADER& h, BYTE out[kBitmapInfoHeaderBytes])
 {
-    Put32(out + 0, h.biSize);
-    Put32(out + 4, std::uint32_t(h.biWidth));
-    Put32(out + 8, std::uint32_t(h.biHeight));
-    Put16(out + 12, h.biPlanes);
-    Put16(out + 14, h.biBitCount);
-    Put32(out + 16, h.biCompression);
-    Put32(out + 20, h.biSizeImage);
-    Put32(out + 24, std::uint32_t(h.biXPelsPerMeter));
-    Put32(out + 28, std::uint32_t(h.biYPelsPerMeter));
-    Put32(out + 32, h.biClrUsed);
-    Put32(out + 36, h.biClrImportant);
+    WriteLittle32(out + 0, h.biSize);
+    WriteLittle32(out + 4, std::uint32_t(h.biWidth));
+    WriteLittle32(out + 8, std::uint32_t(h.biHeight));
+    WriteLittle16(out + 12, h.biPlanes);
+    WriteLittle16(out + 14, h.biBitCount);
+    WriteLittle32(out + 16, h.biCompression);
+    WriteLittle32(out + 20, h.biSizeImage);
+    WriteLittle32(out + 24, std::uint32_t(h.biXPelsPerMeter));
+    WriteLittle32(out + 28, std::uint32_t(h.biYPelsPerMeter));
+    WriteLittle32(out + 32, h.biClrUsed);
+    WriteLittle32(out + 36, h.biClrImportant);
 }
 
 BITMAPINFOHEADER BitmapInfoHeaderFromBytes(const BYTE in[kBitmapInfoHeaderBytes])
 {
     BITMAPINFOHEADER h;
-    h.biSize = Get32(in + 0);
-    h.biWidth = LONG(Get32(in + 4));
-    h.biHeight = LONG(Get32(in + 8));
-    h.biPlanes = WORD(Get16(in + 12));
-    h.biBitCount = WORD(Get16(in + 14));
-    h.biCompression = Get32(in + 16);
-    h.biSizeImage = Get32(in + 20);
-    h.biXPelsPerMeter = LONG(Get32(in + 24));
-    h.biYPelsPerMeter = LONG(Get32(in + 28));
-    h.biClrUsed = Get32(in + 32);
-    h.biClrImportant = Get32(in + 36);
+    h.biSize = ReadLittle32(in + 0);
+    h.biWidth = LONG(ReadLittle32(in + 4));
+    h.biHeight = LONG(ReadLittle32(in + 8));
+    h.biPlanes = WORD(ReadLittle16(in + 12));
+    h.biBitCount = WORD(ReadLittle16(in + 14));
+    h.biCompression = ReadLittle32(in + 16);
+    h.biSizeImage = ReadLittle32(in + 20);
+    h.biXPelsPerMeter = LONG(ReadLittle32(in + 24));
+    h.biYPelsPerMeter = LONG(ReadLittle32(in + 28));
+    h.biClrUsed = ReadLittle32(in + 32);
+    h.biClrImportant = ReadLittle32(in + 36);
     return h;
 }
 
@@ -190,7 +167,7 @@ std::unique_ptr<CDib> CDib::FromPacked(std::span<const BYTE> packed, std::string
 {
     if (packed.size() < 4)
         return Refuse(error, "the packed bitmap is shorter than its header");
-    const std::uint32_t headerSize = Get32(packed.data());
+    const std::uint32_t headerSize = ReadLittle32(packed.data());
     BITMAPINFOHEADER header{};
     DWORD masks[3] = {0, 0, 0};
     std::vector<RGBQUAD> colours;
@@ -201,10 +178,10 @@ std::unique_ptr<CDib> CDib::FromPacked(std::span<const BYTE> packed, std::string
         if (packed.size() < 12)
             return Refuse(error, "the packed bitmap is shorter than its header");
         header.biSize = kBitmapInfoHeaderBytes;
-        header.biWidth = LONG(Get16(packed.data() + 4));
-        header.biHeight = LONG(Get16(packed.data() + 6));
-        header.biPlanes = WORD(Get16(packed.data() + 8));
-        header.biBitCount = WORD(Get16(packed.data() + 10));
+        header.biWidth = LONG(ReadLittle16(packed.data() + 4));
+        header.biHeight = LONG(ReadLittle16(packed.data() + 6));
+        header.biPlanes = WORD(ReadLittle16(packed.data() + 8));
+        header.biBitCount = WORD(ReadLittle16(packed.data() + 10));
         header.biCompression = BI_RGB;
         offset = 12;
         if (header.biBitCount <= 8 && header.biBitCount > 0) {
@@ -232,7 +209,7 @@ std::unique_ptr<CDib> CDib::FromPacked(std::span<const BYTE> packed, std::string
                 offset += kBitFieldMaskBytes;
             }
             for (int i = 0; i < 3; ++i)
-                masks[i] = Get32(packed.data() + at + 4 * i);
+                masks[i] = ReadLittle32(packed.data() + at + 4 * i);
         }
         size_t count = header.biClrUsed;
         if (header.biBitCount <= 8) {
@@ -280,7 +257,7 @@ std::vector<BYTE> CDib::ToPacked() const
     p += kBitmapInfoHeaderBytes;
     if (bitFields) {
         for (DWORD mask : m_masks) {
-            Put32(p, mask);
+            WriteLittle32(p, mask);
             p += 4;
         }
     }
@@ -324,13 +301,13 @@ DWORD CDib::GetPixel(LONG x, LONG y) const
     case 8:
         return row[x];
     case 16:
-        return Get16(row + 2 * size_t(x));
+        return ReadLittle16(row + 2 * size_t(x));
     case 24: {
         const BYTE* p = row + 3 * size_t(x);
         return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16);
     }
     default:
-        return Get32(row + 4 * size_t(x));
+        return ReadLittle32(row + 4 * size_t(x));
     }
 }
 
@@ -352,7 +329,7 @@ void CDib::SetPixel(LONG x, LONG y, DWORD value)
         row[x] = BYTE(value);
         break;
     case 16:
-        Put16(row + 2 * size_t(x), value);
+        WriteLittle16(row + 2 * size_t(x), value);
         break;
     case 24: {
         BYTE* p = row + 3 * size_t(x);
@@ -362,7 +339,7 @@ void CDib::SetPixel(LONG x, LONG y, DWORD value)
         break;
     }
     default:
-        Put32(row + 4 * size_t(x), value);
+        WriteLittle32(row + 4 * size_t(x), value);
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/DibUtilities.h"
 
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 
 #include <algorithm>
@@ -65,17 +66,6 @@ std::unique_ptr<CDib> CopyDIBSection(const CDib* bitmap)
 
 namespace {
 
-void Put32(BYTE* p, DWORD v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = BYTE(v >> (8 * i));
-}
-
-DWORD Get32(const BYTE* p)
-{
-    return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
-}
-
 void ReadExact(CArchive& ar, void* buffer, size_t count)
 {
     if (ar.Read(buffer, count) != count)
@@ -99,7 +89,7 @@ void WriteDIBSection(CArchive& ar, const CDib& bitmap)
     BitmapInfoHeaderToBytes(header, bytes);
     if (bitFields)
         for (int i = 0; i < 3; ++i)
-            Put32(bytes + kBitmapInfoHeaderBytes + 4 * i, bitmap.Masks()[i]);
+            WriteLittle32(bytes + kBitmapInfoHeaderBytes + 4 * i, bitmap.Masks()[i]);
     ar.Write(bytes, header.biSize);
     ar.Write(bitmap.Bits(), bitmap.ImageSize());
     // The section's colours-used is always its table's length, so the table is never cut short.
@@ -123,7 +113,7 @@ std::unique_ptr<CDib> ReadDIBSection(CArchive& ar)
         BYTE maskBytes[kBitFieldMaskBytes];
         ReadExact(ar, maskBytes, sizeof maskBytes);
         for (int i = 0; i < 3; ++i)
-            maskValues[i] = Get32(maskBytes + 4 * i);
+            maskValues[i] = ReadLittle32(maskBytes + 4 * i);
     }
 
     // Everything the header claims must fit the section and be present before the section is

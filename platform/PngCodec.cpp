@@ -27,11 +27,12 @@ bool StartsWith(std::span<const BYTE> bytes, std::span<const BYTE> prefix)
 bool IsOtherKnownImage(std::span<const BYTE> bytes)
 {
     static constexpr BYTE kJpeg[] = {0xFF, 0xD8, 0xFF};
+    static constexpr BYTE kGif[] = {'G', 'I', 'F', '8'};
     static constexpr BYTE kBmp[] = {'B', 'M'};
     static constexpr BYTE kTiffLittle[] = {'I', 'I', 42, 0};
     static constexpr BYTE kTiffBig[] = {'M', 'M', 0, 42};
-    return StartsWith(bytes, kJpeg) || StartsWith(bytes, kBmp) || StartsWith(bytes, kTiffLittle) ||
-           StartsWith(bytes, kTiffBig);
+    return StartsWith(bytes, kJpeg) || StartsWith(bytes, kGif) || StartsWith(bytes, kBmp) ||
+           StartsWith(bytes, kTiffLittle) || StartsWith(bytes, kTiffBig);
 }
 
 bool FitsLimit(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)

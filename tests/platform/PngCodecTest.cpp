@@ -2,6 +2,7 @@
 #include "platform/Dib.h"
 #include "platform/ImageConversion.h"
 #include "support/ChildProcess.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,7 @@ TEST(PngCodecTest, RefusesWhatIsNoImageOrTooLarge)
         // The other formats too: the header is read and refused before the 30 GB of rows.
         {"a bitmap file of 100,000 x 100,000", BitmapHeaderOnly(100000, 100000), "too large"},
         {"a top-down bitmap file of 100,000 x 100,000", BitmapHeaderOnly(100000, -100000), "too large"},
-        {"GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, "not an image"},
+        {"a GIF without an image", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, "cannot be read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +183,21 @@ TEST(PngCodecTest, RefusesWhatIsNoImageOrTooLarge)
         EXPECT_FALSE(error.empty());
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// A drawing may carry a GIF picture: read through the same checks as an imported one.
+TEST(PngCodecTest, ReadsGifPictures)
+{
+    const auto gif = testsupport::ReadFileBytes(testsupport::DataPath("platform/rgb3x2.gif"));
+    std::string error;
+    const std::unique_ptr<CDib> image = CreateBitmapFromMemory(gif, &error);
+    ASSERT_NE(image, nullptr) << error;
+    ASSERT_EQ(image->Width(), 3);
+    ASSERT_EQ(image->Height(), 2);
+    EXPECT_EQ(image->GetPixel(2, 0) & 0xFFFFFF, 0xC8C832u); // red 200, green 200, blue 50
+    // The size limit holds as for the other formats.
+    EXPECT_EQ(CreateBitmapFromMemory(gif, &error, 5), nullptr);
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
 // Outside readers: pngcheck validates every chunk, Pillow decodes the same pixels.
