@@ -3,6 +3,7 @@
 #include "document/DocObserver.h"
 #include "document/PrinterSettings.h"
 #include "document/ZandrelDoc.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,22 +13,11 @@ namespace {
 constexpr std::size_t kDeviceNameBytes = 32;
 constexpr std::size_t kDevNamesHeader = 8;
 
-std::uint16_t Get16(const std::vector<BYTE>& block, std::size_t offset)
-{
-    return std::uint16_t(block[offset] | (block[offset + 1] << 8));
-}
-
-void Put16(std::vector<BYTE>& block, std::size_t offset, std::uint16_t value)
-{
-    block[offset] = BYTE(value);
-    block[offset + 1] = BYTE(value >> 8);
-}
-
 // The zero-ended string at the offset that the DEVNAMES header's field names; empty when the
 // offset is outside the block.
 std::string NameAt(const std::vector<BYTE>& names, std::size_t field)
 {
-    const std::size_t offset = Get16(names, field);
+    const std::size_t offset = ReadLittle16(names.data() + field);
     if (offset < kDevNamesHeader || offset >= names.size())
         return {};
     const char* text = reinterpret_cast<const char*>(names.data() + offset);
@@ -66,8 +56,8 @@ void SetPrinterDeviceName(CPrinterSettings& settings, const std::string& name)
     if (old.size() >= kDevNamesHeader) {
         driver = NameAt(old, 0);
         port = NameAt(old, 4);
-        isDefault = Get16(old, 6);
-        const std::size_t portOffset = Get16(old, 4);
+        isDefault = ReadLittle16(old.data() + 6);
+        const std::size_t portOffset = ReadLittle16(old.data() + 4);
         if (portOffset >= kDevNamesHeader && portOffset < old.size()) {
             const std::size_t end = portOffset + port.size() + 1;
             if (end < old.size())
@@ -76,14 +66,14 @@ void SetPrinterDeviceName(CPrinterSettings& settings, const std::string& name)
     }
     std::vector<BYTE> names(kDevNamesHeader, 0);
     auto append = [&names](std::size_t field, const std::string& text) {
-        Put16(names, field, std::uint16_t(names.size()));
+        WriteLittle16(names.data() + field, std::uint16_t(names.size()));
         names.insert(names.end(), text.begin(), text.end());
         names.push_back(0);
     };
     append(0, driver);
     append(2, name);
     append(4, port);
-    Put16(names, 6, isDefault);
+    WriteLittle16(names.data() + 6, isDefault);
     names.insert(names.end(), tail.begin(), tail.end());
     blocks.devNames = std::move(names);
     settings.SetBlocks(std::move(blocks));

@@ -1,6 +1,7 @@
 #include "document/PrinterSettings.h"
 
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,43 +32,30 @@ void PutText(std::vector<BYTE>& block, std::size_t offset, std::size_t size, con
     std::memcpy(block.data() + offset, text, n);
 }
 
-void Put16(std::vector<BYTE>& block, std::size_t offset, std::uint16_t v)
-{
-    block[offset] = BYTE(v);
-    block[offset + 1] = BYTE(v >> 8);
-}
-
-void Put32(std::vector<BYTE>& block, std::size_t offset, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        block[offset + std::size_t(i)] = BYTE(v >> (8 * i));
-}
-
 PrinterBlocks FallbackPrinter()
 {
     PrinterBlocks printer;
     std::vector<BYTE>& dm = printer.devMode;
     dm.assign(CPrinterSettings::kDevModeSize, 0);
     PutText(dm, kDeviceName, kNameBytes, "dummy");
-    Put16(dm, kSpecVersion, 0x0401);
-    Put16(dm, kSize, std::uint16_t(CPrinterSettings::kDevModeSize));
-    Put32(dm, kFields,
-          CPrinterSettings::DM_ORIENTATION | CPrinterSettings::DM_PAPERSIZE | CPrinterSettings::DM_COPIES |
-              CPrinterSettings::DM_YRESOLUTION | CPrinterSettings::DM_TTOPTION |
-              CPrinterSettings::DM_FORMNAME);
-    Put16(dm, kOrientation, 1);
-    Put16(dm, kPaperSize, 9);
-    Put16(dm, kCopies, 1);
-    Put16(dm, kYResolution, 300);
-    Put16(dm, kTTOption, 2);
+    WriteLittle16(dm.data() + kSpecVersion, 0x0401);
+    WriteLittle16(dm.data() + kSize, std::uint16_t(CPrinterSettings::kDevModeSize));
+    WriteLittle32(dm.data() + kFields, CPrinterSettings::DM_ORIENTATION | CPrinterSettings::DM_PAPERSIZE |
+                                           CPrinterSettings::DM_COPIES | CPrinterSettings::DM_YRESOLUTION |
+                                           CPrinterSettings::DM_TTOPTION | CPrinterSettings::DM_FORMNAME);
+    WriteLittle16(dm.data() + kOrientation, 1);
+    WriteLittle16(dm.data() + kPaperSize, 9);
+    WriteLittle16(dm.data() + kCopies, 1);
+    WriteLittle16(dm.data() + kYResolution, 300);
+    WriteLittle16(dm.data() + kTTOption, 2);
     PutText(dm, kFormName, kNameBytes, "A4");
 
     std::vector<BYTE>& dn = printer.devNames;
     dn.assign(29, 0);
-    Put16(dn, 0, 8);
-    Put16(dn, 2, 17);
-    Put16(dn, 4, 23);
-    Put16(dn, 6, 0);
+    WriteLittle16(dn.data() + 0, 8);
+    WriteLittle16(dn.data() + 2, 17);
+    WriteLittle16(dn.data() + 4, 23);
+    WriteLittle16(dn.data() + 6, 0);
     std::memcpy(dn.data() + 8, "winspool", 8);
     std::memcpy(dn.data() + 17, "dummy", 5);
     std::memcpy(dn.data() + 23, "FILE:", 5);
@@ -177,27 +165,24 @@ bool CPrinterSettings::Has(std::size_t offset, std::size_t size) const
 
 std::int16_t CPrinterSettings::GetShort(std::size_t offset) const
 {
-    const auto& dm = m_printer.devMode;
-    return std::int16_t(dm[offset] | (dm[offset + 1] << 8));
+    return ReadLittleSigned16(m_printer.devMode.data() + offset);
 }
 
 void CPrinterSettings::SetShort(std::size_t offset, std::int16_t value)
 {
-    Put16(m_printer.devMode, offset, std::uint16_t(value));
+    WriteLittle16(m_printer.devMode.data() + offset, std::uint16_t(value));
 }
 
 std::uint32_t CPrinterSettings::GetFields() const
 {
     if (!Has(kFields, 4))
         return 0;
-    const auto& dm = m_printer.devMode;
-    return std::uint32_t(dm[kFields]) | std::uint32_t(dm[kFields + 1]) << 8 |
-           std::uint32_t(dm[kFields + 2]) << 16 | std::uint32_t(dm[kFields + 3]) << 24;
+    return ReadLittle32(m_printer.devMode.data() + kFields);
 }
 
 void CPrinterSettings::SetFields(std::uint32_t fields)
 {
-    Put32(m_printer.devMode, kFields, fields);
+    WriteLittle32(m_printer.devMode.data() + kFields, fields);
 }
 
 void CPrinterSettings::EnsureDevMode()
@@ -372,7 +357,7 @@ std::string CPrinterSettings::GetDeviceName() const
 {
     const auto& names = m_printer.devNames;
     if (names.size() >= 8) {
-        const std::size_t offset = std::size_t(names[2] | (names[3] << 8));
+        const std::size_t offset = ReadLittle16(names.data() + 2);
         if (offset < names.size()) {
             const char* text = reinterpret_cast<const char*>(names.data() + offset);
             return std::string(text, strnlen(text, names.size() - offset));

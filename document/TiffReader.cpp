@@ -1,5 +1,6 @@
 #include "document/TiffReader.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
@@ -119,14 +120,12 @@ CTiffReader::CTiffReader(CFile& file) : m_file(file), m_length(file.GetLength())
 
 std::uint16_t CTiffReader::Get16(const std::uint8_t* p) const
 {
-    return m_bigEndian ? std::uint16_t(p[0] << 8 | p[1]) : std::uint16_t(p[1] << 8 | p[0]);
+    return m_bigEndian ? ReadBig16(p) : ReadLittle16(p);
 }
 
 std::uint32_t CTiffReader::Get32(const std::uint8_t* p) const
 {
-    return m_bigEndian
-               ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]
-               : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    return m_bigEndian ? ReadBig32(p) : ReadLittle32(p);
 }
 
 bool CTiffReader::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)

@@ -5,6 +5,7 @@
 
 #include "exchange/dwg/DwgLz77.h"
 #include "exchange/DxfTokenizer.h"
+#include "platform/ByteOrder.h"
 
 #include <vector>
 
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    std::vector<std::uint8_t> out(data[0] | (data[1] << 8));
+    std::vector<std::uint8_t> out(ReadLittle16(data));
     // The stream in a buffer of its own, so that reading past it is caught.
     const std::vector<std::uint8_t> in(data + 2, data + size);
     try {

@@ -9,6 +9,7 @@
 #include "exchange/DxfTokenizer.h"
 #include "exchange/dwg/DwgLz77.h"
 #include "exchange/dwg/DwgR2007File.h"
+#include "platform/ByteOrder.h"
 
 #include <vector>
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (const DwgR2007Section& section : file.Sections())
                 file.Read(section);
         } else if (size >= 3) {
-            std::vector<std::uint8_t> out(data[1] | (data[2] << 8));
+            std::vector<std::uint8_t> out(ReadLittle16(data + 1));
             // The stream in a buffer of its own, so that reading past it is caught.
             const std::vector<std::uint8_t> in(data + 3, data + size);
             DwgLz77R2007Decompress(in.data(), in.size(), out.data(), out.size(), 0);

@@ -6,6 +6,7 @@
 #include "document/Layer.h"
 #include "formats/native/Z55LayerReader.h"
 #include "geometry/Edge.h"
+#include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/Exception.h"
 #include "shapes/QVShape.h"
@@ -35,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4)
         return 0;
-    const std::uint32_t count =
-        std::uint32_t(data[0]) << 24 | std::uint32_t(data[1]) << 16 | std::uint32_t(data[2]) << 8 | data[3];
+    const std::uint32_t count = ReadBig32(data);
     CZ55Context context(nullptr, nullptr);
     context.SetReadFont(1, "DejaVu Sans", 0);
     CZ55LayerReader reader(context);

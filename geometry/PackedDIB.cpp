@@ -3,6 +3,7 @@
 #include "geometry/FillDocument.h"
 #include "geometry/GDI.h"
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/Resource.h"
 
@@ -10,17 +11,6 @@
 #include <functional>
 
 namespace {
-
-std::uint32_t ReadU32(const BYTE* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-
-std::uint16_t ReadU16(const BYTE* p)
-{
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
 
 template <class T> int SlotOf(std::span<T> slots, const T* object)
 {
@@ -36,13 +26,13 @@ std::uint64_t PackedColorTableSize(std::span<const BYTE> block)
 {
     if (block.size() < 4)
         return 0;
-    const std::uint32_t headerSize = ReadU32(block.data());
+    const std::uint32_t headerSize = ReadLittle32(block.data());
     if (headerSize == kBitmapInfoHeaderBytes) {
         if (block.size() < kBitmapInfoHeaderBytes)
             return 0;
-        const std::uint16_t bits = ReadU16(block.data() + 14);
-        const std::uint32_t compression = ReadU32(block.data() + 16);
-        const std::uint32_t used = ReadU32(block.data() + 32);
+        const std::uint16_t bits = ReadLittle16(block.data() + 14);
+        const std::uint32_t compression = ReadLittle32(block.data() + 16);
+        const std::uint32_t used = ReadLittle32(block.data() + 32);
         if (used != 0)
             return 4 * std::uint64_t(used);
         if (bits < 9)
@@ -51,7 +41,7 @@ std::uint64_t PackedColorTableSize(std::span<const BYTE> block)
     }
     if (block.size() < 12)
         return 0;
-    const std::uint16_t bits = ReadU16(block.data() + 10);
+    const std::uint16_t bits = ReadLittle16(block.data() + 10);
     return bits < 9 ? 3 * (std::uint64_t(1) << bits) : 0;
 }
 
@@ -62,11 +52,9 @@ std::unique_ptr<CDib> CPackedDIB::CreateDIBSection()
     auto section = CDib::FromPacked(m_block);
     if (section == nullptr)
         return nullptr;
-    if (m_block.size() >= kBitmapInfoHeaderBytes && ReadU32(m_block.data()) == kBitmapInfoHeaderBytes &&
-        ReadU32(m_block.data() + 20) == 0) {
-        const std::uint32_t imageSize = std::uint32_t(section->ImageSize());
-        for (int i = 0; i < 4; ++i)
-            m_block[20 + i] = BYTE(imageSize >> (8 * i));
+    if (m_block.size() >= kBitmapInfoHeaderBytes && ReadLittle32(m_block.data()) == kBitmapInfoHeaderBytes &&
+        ReadLittle32(m_block.data() + 20) == 0) {
+        WriteLittle32(m_block.data() + 20, std::uint32_t(section->ImageSize()));
     }
     return section;
 }

@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/ByteOrder.h"
+
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -192,9 +194,9 @@ size_t CharBytes(Encoding e, const unsigned char* p, size_t left)
     case kUtf16: {
         if (left < 2)
             return left;
-        unsigned unit = p[0] | (p[1] << 8);
+        unsigned unit = ReadLittle16(p);
         if (unit >= 0xD800 && unit <= 0xDBFF && left >= 4) {
-            unsigned next = p[2] | (p[3] << 8);
+            unsigned next = ReadLittle16(p + 2);
             if (next >= 0xDC00 && next <= 0xDFFF)
                 return 4;
         }
@@ -234,7 +236,7 @@ void AppendUnicode(std::string& out, Encoding to, unsigned cp)
 bool DecodeUnicode(Encoding e, const unsigned char* p, size_t n, unsigned& cp)
 {
     if (e == kUtf16 && n == 2) {
-        cp = p[0] | (p[1] << 8);
+        cp = ReadLittle16(p);
         return true;
     }
     if (e == kUtf8 && n == 2) {
@@ -425,9 +427,9 @@ std::u16string ToUtf16(std::string_view text, UINT codePage)
         return {};
     std::string bytes = Convert(text, *from, kUtf16).value_or(std::string());
     std::u16string out(bytes.size() / 2, u'\0');
+    const auto* units = reinterpret_cast<const std::uint8_t*>(bytes.data());
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+        out[i] = static_cast<char16_t>(ReadLittle16(units + 2 * i));
     return out;
 }
 

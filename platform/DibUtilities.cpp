@@ -33,8 +33,7 @@ std::int32_t HashBitmap(const CDib* bitmap)
     for (LONG y = bitmap->Height() - 1; y >= 0; --y) {
         bitmap->RowToBgra(y, row.data());
         for (size_t i = 0; i < row.size(); i += 4)
-            hash ^= std::uint32_t(row[i]) | (std::uint32_t(row[i + 1]) << 8) |
-                    (std::uint32_t(row[i + 2]) << 16) | (std::uint32_t(row[i + 3]) << 24);
+            hash ^= ReadLittle32(row.data() + i);
     }
     return std::int32_t(hash);
 }

@@ -1,5 +1,6 @@
 #include "platform/ImageConversion.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/FreeImagePixels.h"
 
@@ -52,10 +53,8 @@ std::vector<std::uint8_t> BitmapFileBytes(const CDib& bitmap)
     std::vector<std::uint8_t> file(kFileHeaderBytes);
     file[0] = 'B';
     file[1] = 'M';
-    for (int i = 0; i < 4; ++i) {
-        file[2 + i] = std::uint8_t(fileSize >> (8 * i));
-        file[10 + i] = std::uint8_t(pixelsAt >> (8 * i));
-    }
+    WriteLittle32(file.data() + 2, std::uint32_t(fileSize));
+    WriteLittle32(file.data() + 10, std::uint32_t(pixelsAt));
     file.insert(file.end(), packed.begin(), packed.end());
     return file;
 }

@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/ByteOrder.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -21,18 +23,6 @@ constexpr unsigned char kAcknowledged = 'A';
 constexpr unsigned char kRefused = 'R';
 // How long the answering thread waits for a peer to finish its message.
 constexpr auto kReadPatience = std::chrono::seconds(5);
-
-void PutU32(std::vector<unsigned char>& out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
-std::uint32_t GetU32(const unsigned char* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
 
 // Waits until the descriptor is ready for the events or the deadline passes.
 bool WaitReady(int fd, short events, Clock::time_point deadline)
@@ -119,9 +109,9 @@ private:
 std::vector<unsigned char> EncodeHandOver(const HandOver& message)
 {
     std::vector<unsigned char> payload;
-    PutU32(payload, static_cast<std::uint32_t>(message.arguments.size() + 1));
+    AppendLittle32(payload, static_cast<std::uint32_t>(message.arguments.size() + 1));
     auto putString = [&](const std::string& s) {
-        PutU32(payload, static_cast<std::uint32_t>(s.size()));
+        AppendLittle32(payload, static_cast<std::uint32_t>(s.size()));
         payload.insert(payload.end(), s.begin(), s.end());
     };
     putString(message.startupToken);
@@ -129,17 +119,17 @@ std::vector<unsigned char> EncodeHandOver(const HandOver& message)
         putString(argument);
 
     std::vector<unsigned char> out(std::begin(kMagic), std::end(kMagic));
-    PutU32(out, kHandOverVersion);
-    PutU32(out, static_cast<std::uint32_t>(payload.size()));
+    AppendLittle32(out, kHandOverVersion);
+    AppendLittle32(out, static_cast<std::uint32_t>(payload.size()));
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
 
 std::optional<std::size_t> HandOverPayloadSize(const unsigned char* header)
 {
-    if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || GetU32(header + 4) != kHandOverVersion)
+    if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || ReadLittle32(header + 4) != kHandOverVersion)
         return std::nullopt;
-    const std::uint32_t size = GetU32(header + 8);
+    const std::uint32_t size = ReadLittle32(header + 8);
     if (size > kMaxHandOverPayload)
         return std::nullopt;
     return size;
@@ -151,7 +141,7 @@ std::optional<HandOver> DecodeHandOverPayload(const unsigned char* payload, std:
     auto getU32 = [&](std::uint32_t& value) {
         if (size - at < 4)
             return false;
-        value = GetU32(payload + at);
+        value = ReadLittle32(payload + at);
         at += 4;
         return true;
     };

@@ -1,35 +1,18 @@
 #include "platform/WinTypes.h"
 
+#include "platform/ByteOrder.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-namespace {
-
-void PutLong(BYTE* p, LONG v)
-{
-    auto u = static_cast<std::uint32_t>(v);
-    p[0] = BYTE(u);
-    p[1] = BYTE(u >> 8);
-    p[2] = BYTE(u >> 16);
-    p[3] = BYTE(u >> 24);
-}
-
-LONG GetLong(const BYTE* p)
-{
-    return static_cast<LONG>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                             (std::uint32_t(p[3]) << 24));
-}
-
-} // namespace
-
 void LogFontToBytes(const LOGFONTA& lf, BYTE out[kLogFontBytes])
 {
-    PutLong(out + 0, lf.lfHeight);
-    PutLong(out + 4, lf.lfWidth);
-    PutLong(out + 8, lf.lfEscapement);
-    PutLong(out + 12, lf.lfOrientation);
-    PutLong(out + 16, lf.lfWeight);
+    WriteLittle32(out + 0, std::uint32_t(lf.lfHeight));
+    WriteLittle32(out + 4, std::uint32_t(lf.lfWidth));
+    WriteLittle32(out + 8, std::uint32_t(lf.lfEscapement));
+    WriteLittle32(out + 12, std::uint32_t(lf.lfOrientation));
+    WriteLittle32(out + 16, std::uint32_t(lf.lfWeight));
     out[20] = lf.lfItalic;
     out[21] = lf.lfUnderline;
     out[22] = lf.lfStrikeOut;
@@ -44,11 +27,11 @@ void LogFontToBytes(const LOGFONTA& lf, BYTE out[kLogFontBytes])
 LOGFONTA LogFontFromBytes(const BYTE in[kLogFontBytes])
 {
     LOGFONTA lf{};
-    lf.lfHeight = GetLong(in + 0);
-    lf.lfWidth = GetLong(in + 4);
-    lf.lfEscapement = GetLong(in + 8);
-    lf.lfOrientation = GetLong(in + 12);
-    lf.lfWeight = GetLong(in + 16);
+    lf.lfHeight = ReadLittleSigned32(in + 0);
+    lf.lfWidth = ReadLittleSigned32(in + 4);
+    lf.lfEscapement = ReadLittleSigned32(in + 8);
+    lf.lfOrientation = ReadLittleSigned32(in + 12);
+    lf.lfWeight = ReadLittleSigned32(in + 16);
     lf.lfItalic = in[20];
     lf.lfUnderline = in[21];
     lf.lfStrikeOut = in[22];

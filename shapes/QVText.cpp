@@ -2,20 +2,21 @@
 
 #include "geometry/Angle.h"
 #include "geometry/DocZoom.h"
-#include "geometry/drawing/DrawContext.h"
-#include "geometry/drawing/DrawDocument.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
+#include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/Rgn.h"
-#include "shapes/records/DxfKeyword.h"
-#include "shapes/records/DxfText.h"
 #include "shapes/QVRectangle.h"
-#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeDocument.h"
 #include "shapes/ShapeView.h"
+#include "shapes/records/DxfKeyword.h"
+#include "shapes/records/DxfText.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/records/Z55Context.h"
 
 #include <algorithm>
@@ -122,14 +123,6 @@ void WriteTextBody(CRecordContext& context, const CStyledText& text, const std::
                    const LongPoint framePoints[4], Fixed rotation)
 {
     std::vector<std::uint8_t> out;
-    const auto putShort = [&out](std::int32_t v) {
-        out.push_back(std::uint8_t(std::uint16_t(v) >> 8));
-        out.push_back(std::uint8_t(v));
-    };
-    const auto putLong = [&out](std::int32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(std::uint8_t(std::uint32_t(v) >> shift));
-    };
     std::int16_t rect[4] = {0, 0, 0, 0};
     if (rotation == 0) {
         const DocZoom& zoom = context.GetDocZoom();
@@ -140,28 +133,28 @@ void WriteTextBody(CRecordContext& context, const CStyledText& text, const std::
     }
     for (int k = 0; k < 2; ++k)
         for (std::int16_t v : rect)
-            putShort(v);
-    putShort(text.GetLength());
-    putLong(std::int32_t(20 * runs.size() + 2));
+            AppendBig16(out, v);
+    AppendBig16(out, text.GetLength());
+    AppendBig32(out, std::uint32_t(20 * runs.size() + 2));
     for (char c : text.GetBytes())
         out.push_back(c == '\n' ? 13 : std::uint8_t(c));
-    putShort(std::int32_t(runs.size()));
+    AppendBig16(out, std::uint32_t(runs.size()));
     const CPalette* palette = context.GetPalette();
     for (const TextRun& r : runs) {
         std::int16_t fontNumber = 0, size = 0;
         std::uint8_t face = 0;
         context.PutTextParams(r.style.font, &fontNumber, &size, &face);
-        putLong(r.first);
-        putShort(std::int32_t(std::abs(std::int64_t(r.style.font.lfHeight))));
-        putShort(size);
-        putShort(fontNumber);
+        AppendBig32(out, r.first);
+        AppendBig16(out, std::uint32_t(std::abs(std::int64_t(r.style.font.lfHeight))));
+        AppendBig16(out, size);
+        AppendBig16(out, fontNumber);
         out.push_back(face);
         out.push_back(0);
-        putShort(size);
+        AppendBig16(out, size);
         const COLORREF rgb = ResolvedColour(r.style.color, palette);
-        putShort(GetRValue(rgb) << 8);
-        putShort(GetGValue(rgb) << 8);
-        putShort(GetBValue(rgb) << 8);
+        AppendBig16(out, GetRValue(rgb) << 8);
+        AppendBig16(out, GetGValue(rgb) << 8);
+        AppendBig16(out, GetBValue(rgb) << 8);
     }
     context.Write(out.data(), out.size());
 }

@@ -75,22 +75,6 @@ private:
     bool m_open;
 };
 
-void StyleToBytes(const CStyledTextStyle& style, BYTE out[sizeof(CStyledTextStyle)])
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = BYTE(style.color >> (8 * i));
-    LogFontToBytes(style.font, out + 4);
-}
-
-CStyledTextStyle StyleFromBytes(const BYTE in[sizeof(CStyledTextStyle)])
-{
-    CStyledTextStyle style{};
-    style.color =
-        COLORREF(in[0]) | (COLORREF(in[1]) << 8) | (COLORREF(in[2]) << 16) | (COLORREF(in[3]) << 24);
-    style.font = LogFontFromBytes(in + 4);
-    return style;
-}
-
 LOGFONTA DefaultGuiFont()
 {
     LOGFONTA lf{};
@@ -1105,7 +1089,7 @@ void CInplaceEdit::SaveSnapshot(CMemFile& file)
             << std::int32_t(m_textRect.bottom);
     archive << std::int32_t(m_hAlign) << m_case << std::uint8_t(m_vAlign) << std::int32_t(m_spacing);
     archive << std::int32_t(m_selStart) << std::int32_t(m_selEnd) << std::int32_t(m_caret);
-    BYTE style[sizeof(CStyledTextStyle)];
+    BYTE style[kStyleBytes];
     StyleToBytes(m_typingStyle, style);
     archive.Write(style, sizeof(style));
     m_text.Serialize(archive);
@@ -1125,7 +1109,7 @@ void CInplaceEdit::RestoreSnapshot(CMemFile& file)
     std::int16_t textCase = 0;
     std::uint8_t vAlign = 0;
     archive >> hAlign >> textCase >> vAlign >> spacing >> start >> end >> caret;
-    BYTE style[sizeof(CStyledTextStyle)];
+    BYTE style[kStyleBytes];
     archive.RequireBytes(sizeof(style));
     archive.Read(style, sizeof(style));
     CStyledText text;

@@ -1,12 +1,12 @@
 #include "exchange/dwg/DwgFile.h"
 
 #include "exchange/DxfStrings.h"
-#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgPagedFile.h"
 #include "exchange/dwg/DwgR2007File.h"
 #include "exchange/dwg/DwgSentinels.h"
 #include "exchange/dwg/DwgStrings.h"
+#include "platform/ByteOrder.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
@@ -62,12 +62,12 @@ public:
         if (limit > m_size || at > limit || limit - at < 16 + sizes + 2 + 16)
             ThrowDwgDamaged(std::min(at, m_size));
         ExpectSentinel(at, begin);
-        const std::uint64_t size = DwgLe32(m_data + at + 16);
+        const std::uint64_t size = ReadLittle32(m_data + at + 16);
         const std::uint64_t dataBegin = at + 16 + sizes;
         if (size > limit - dataBegin - 2 - 16)
             ThrowDwgDamaged(at + 16);
         const std::uint64_t dataEnd = dataBegin + size;
-        ExpectCrc(at + 16, dataEnd, DwgLe16(m_data + dataEnd));
+        ExpectCrc(at + 16, dataEnd, ReadLittle16(m_data + dataEnd));
         ExpectSentinel(dataEnd + 2, end);
         return {dataBegin, dataEnd};
     }
@@ -129,12 +129,12 @@ public:
         for (;;) {
             if (limit - at < 2)
                 ThrowDwgDamaged(at);
-            const std::size_t size = DwgBe16(m_data + at);
+            const std::size_t size = ReadBig16(m_data + at);
             // The size counts its own two bytes and at most kMaxMapSection bytes of entries; the
             // check sum follows.
             if (size < 2 || size - 2 > kMaxMapSection || size + 2 > limit - at)
                 ThrowDwgDamaged(at);
-            if (m_checking && DwgCrc16(kDwgCrcSeed, m_data + at, size) != DwgBe16(m_data + at + size))
+            if (m_checking && DwgCrc16(kDwgCrcSeed, m_data + at, size) != ReadBig16(m_data + at + size))
                 ThrowDwgDamaged(at + size);
             if (size == 2)
                 break;
@@ -196,9 +196,9 @@ private:
     {
         if (m_size < kLocatorsAt)
             throw CDxfReadError(LoadString(kIdsDxfEndsEarly));
-        const std::uint32_t imageSeeker = DwgLe32(m_data + 0x0D);
-        m_file.codePage = DwgLe16(m_data + 0x13);
-        const std::uint32_t count = DwgLe32(m_data + 0x15);
+        const std::uint32_t imageSeeker = ReadLittle32(m_data + 0x0D);
+        m_file.codePage = ReadLittle16(m_data + 0x13);
+        const std::uint32_t count = ReadLittle32(m_data + 0x15);
         if (count < kMinLocators || count > kMaxLocators)
             ThrowDwgDamaged(0x15);
         const std::size_t crcAt = kLocatorsAt + count * kLocatorSize;
@@ -206,7 +206,7 @@ private:
             throw CDxfReadError(LoadString(kIdsDxfEndsEarly));
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t* p = m_data + kLocatorsAt + i * kLocatorSize;
-            DwgSectionLocator locator{p[0], DwgLe32(p + 1), DwgLe32(p + 5)};
+            DwgSectionLocator locator{p[0], ReadLittle32(p + 1), ReadLittle32(p + 5)};
             if (locator.seeker > m_size || locator.size > m_size - locator.seeker)
                 ThrowDwgDamaged(kLocatorsAt + i * kLocatorSize);
             m_file.locators.push_back(locator);
@@ -215,7 +215,7 @@ private:
             ThrowDwgDamaged(0x0D);
         // The check sum runs from the first byte with the usual seed (equal to the description's
         // seed 0 with a count-dependent XOR).
-        m_sections.ExpectCrc(0, crcAt, DwgLe16(m_data + crcAt));
+        m_sections.ExpectCrc(0, crcAt, ReadLittle16(m_data + crcAt));
         m_sections.ExpectSentinel(crcAt + 2, kDwgFileHeaderEnd);
     }
 
@@ -281,7 +281,7 @@ CDwgFile OpenSections(const Container& paged, DwgVersion version, DwgReadOptions
     const std::vector<std::uint8_t> map = section(DwgSectionName::kHandles);
     std::vector<std::uint8_t> objects = section(DwgSectionName::kObjects);
     const bool checking = options.checkIntegrity;
-    if (checking && (objects.size() < 4 || DwgLe32(objects.data()) != 0x0DCA))
+    if (checking && (objects.size() < 4 || ReadLittle32(objects.data()) != 0x0DCA))
         ThrowDwgDamaged(0);
 
     CDwgFile file(std::move(objects), version, options);

@@ -2,6 +2,7 @@
 
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgStrings.h"
+#include "platform/ByteOrder.h"
 
 bool DwgTypeIsEntity(const CDwgFile* file, int type)
 {
@@ -55,7 +56,7 @@ CDwgObjectFrame CDwgObjectFrame::Read(const std::uint8_t* bytes, std::size_t byt
         ThrowDwgDamaged(offset);
     const std::uint64_t dataEnd = dataBegin + frame.size;
     if (checkCrc) {
-        const std::uint16_t stored = static_cast<std::uint16_t>(bytes[dataEnd] | (bytes[dataEnd + 1] << 8));
+        const std::uint16_t stored = ReadLittle16(bytes + dataEnd);
         if (DwgCrc16(kDwgCrcSeed, bytes + offset, dataEnd - offset) != stored)
             ThrowDwgDamaged(dataEnd);
     }

@@ -1,10 +1,10 @@
 #include "exchange/dwg/DwgPagedFile.h"
 
 #include "exchange/DxfStrings.h"
-#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgLz77.h"
 #include "exchange/dwg/DwgStrings.h"
+#include "platform/ByteOrder.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
@@ -51,8 +51,8 @@ void CDwgPagedFile::ReadFileHeaderData()
     if (m_size < kFirstPageAt)
         throw CDxfReadError(LoadString(kIdsDxfEndsEarly));
     maintenance = m_data[0x0B];
-    codePage = DwgLe16(m_data + 0x13);
-    securityFlags = DwgLe32(m_data + 0x18);
+    codePage = ReadLittle16(m_data + 0x13);
+    securityFlags = ReadLittle32(m_data + 0x18);
 
     std::array<std::uint8_t, kHeaderDataSize> header{};
     const auto mask = DwgHeaderMask();
@@ -61,14 +61,14 @@ void CDwgPagedFile::ReadFileHeaderData()
     if (Checking()) {
         if (std::memcmp(header.data(), "AcFssFcAJMB", 12) != 0)
             ThrowDwgDamaged(kHeaderDataAt);
-        const std::uint32_t stored = DwgLe32(header.data() + 0x68);
-        DwgPutLe32(header.data() + 0x68, 0);
+        const std::uint32_t stored = ReadLittle32(header.data() + 0x68);
+        WriteLittle32(header.data() + 0x68, 0);
         if (DwgCrc32(0, header.data(), header.size()) != stored)
             ThrowDwgDamaged(kHeaderDataAt + 0x68);
     }
-    m_pageCount = DwgLe32(header.data() + 0x40);
-    const std::uint32_t sectionMapId = DwgLe32(header.data() + 0x5C);
-    const std::uint64_t pageMapAt = DwgLe64(header.data() + 0x54);
+    m_pageCount = ReadLittle32(header.data() + 0x40);
+    const std::uint32_t sectionMapId = ReadLittle32(header.data() + 0x5C);
+    const std::uint64_t pageMapAt = ReadLittle64(header.data() + 0x54);
     if (pageMapAt > m_size - kFirstPageAt)
         ThrowDwgDamaged(kHeaderDataAt + 0x54);
     ReadPageMap(pageMapAt + kFirstPageAt);
@@ -80,9 +80,9 @@ std::vector<std::uint8_t> CDwgPagedFile::ReadSystemPage(std::uint64_t address, s
     if (address > m_size || m_size - address < kSystemHeaderSize)
         ThrowDwgDamaged(std::min(address, m_size));
     const std::uint8_t* head = m_data + address;
-    const std::uint32_t size = DwgLe32(head + 4);
-    const std::uint32_t dataSize = DwgLe32(head + 8);
-    if (DwgLe32(head) != type || DwgLe32(head + 12) != kCompressionType)
+    const std::uint32_t size = ReadLittle32(head + 4);
+    const std::uint32_t dataSize = ReadLittle32(head + 8);
+    if (ReadLittle32(head) != type || ReadLittle32(head + 12) != kCompressionType)
         ThrowDwgDamaged(address);
     if (size > m_budget)
         ThrowDwgDamaged(address + 4);
@@ -92,10 +92,10 @@ std::vector<std::uint8_t> CDwgPagedFile::ReadSystemPage(std::uint64_t address, s
     if (Checking()) {
         std::array<std::uint8_t, kSystemHeaderSize> copy{};
         std::memcpy(copy.data(), head, copy.size());
-        DwgPutLe32(copy.data() + 16, 0);
+        WriteLittle32(copy.data() + 16, 0);
         const std::uint32_t sum =
             DwgPageChecksum(DwgPageChecksum(0, copy.data(), copy.size()), m_data + dataAt, dataSize);
-        if (sum != DwgLe32(head + 16))
+        if (sum != ReadLittle32(head + 16))
             ThrowDwgDamaged(address + 16);
     }
     std::vector<std::uint8_t> out(size);
@@ -111,8 +111,8 @@ void CDwgPagedFile::ReadPageMap(std::uint64_t address)
     for (std::size_t i = 0; i < map.size();) {
         if (map.size() - i < 8)
             ThrowDwgDamaged(address);
-        const auto number = static_cast<std::int32_t>(DwgLe32(map.data() + i));
-        const std::uint32_t size = DwgLe32(map.data() + i + 4);
+        const auto number = ReadLittleSigned32(map.data() + i);
+        const std::uint32_t size = ReadLittle32(map.data() + i + 4);
         i += 8;
         // Every page starts within the file and holds at least a page header.
         if (at >= m_size || size < kDataHeaderSize)
@@ -152,7 +152,7 @@ void CDwgPagedFile::ReadSectionMap(std::uint32_t number)
     const std::uint64_t near = page.address;
     if (map.size() < 20)
         ThrowDwgDamaged(near);
-    const std::uint32_t count = DwgLe32(map.data());
+    const std::uint32_t count = ReadLittle32(map.data());
     std::size_t i = 20;
     std::uint64_t total = 0;
     for (std::uint32_t n = 0; n < count; ++n) {
@@ -160,13 +160,13 @@ void CDwgPagedFile::ReadSectionMap(std::uint32_t number)
             ThrowDwgDamaged(near);
         const std::uint8_t* p = map.data() + i;
         DwgNamedSection section;
-        section.size = DwgLe64(p);
-        const std::uint32_t pageCount = DwgLe32(p + 8);
-        section.pageSize = DwgLe32(p + 12);
-        const std::uint32_t compression = DwgLe32(p + 20);
+        section.size = ReadLittle64(p);
+        const std::uint32_t pageCount = ReadLittle32(p + 8);
+        section.pageSize = ReadLittle32(p + 12);
+        const std::uint32_t compression = ReadLittle32(p + 20);
         section.compressed = compression == 2;
-        section.id = DwgLe32(p + 24);
-        section.encrypted = DwgLe32(p + 28);
+        section.id = ReadLittle32(p + 24);
+        section.encrypted = ReadLittle32(p + 28);
         const char* name = reinterpret_cast<const char*>(p + 32);
         section.name.assign(name, strnlen(name, kSectionNameSize));
         i += kSectionEntrySize;
@@ -187,9 +187,9 @@ void CDwgPagedFile::ReadSectionMap(std::uint32_t number)
         for (std::uint32_t k = 0; k < pageCount; ++k, i += kSectionPageEntrySize) {
             const std::uint8_t* e = map.data() + i;
             DwgSectionPage item;
-            item.number = DwgLe32(e);
-            item.dataSize = DwgLe32(e + 4);
-            item.start = DwgLe64(e + 8);
+            item.number = ReadLittle32(e);
+            item.dataSize = ReadLittle32(e + 4);
+            item.start = ReadLittle64(e + 8);
             // Pages follow each other without overlapping; a gap stands for pages of zeros.
             if (item.start < next || item.start >= section.size)
                 ThrowDwgDamaged(near);
@@ -222,20 +222,20 @@ void CDwgPagedFile::ReadDataPage(const DwgNamedSection& section, const DwgSectio
     std::array<std::uint8_t, kDataHeaderSize> header{};
     const std::uint32_t mask = kDataPageMask ^ static_cast<std::uint32_t>(at);
     for (std::size_t w = 0; w < kDataHeaderSize; w += 4)
-        DwgPutLe32(header.data() + w, DwgLe32(m_data + at + w) ^ mask);
-    const std::uint32_t dataSize = DwgLe32(header.data() + 8);
+        WriteLittle32(header.data() + w, ReadLittle32(m_data + at + w) ^ mask);
+    const std::uint32_t dataSize = ReadLittle32(header.data() + 8);
     const std::uint64_t dataAt = at + kDataHeaderSize;
-    if (DwgLe32(header.data()) != kDataPageType || DwgLe32(header.data() + 4) != section.id ||
-        dataSize != page.dataSize || DwgLe64(header.data() + 16) != page.start)
+    if (ReadLittle32(header.data()) != kDataPageType || ReadLittle32(header.data() + 4) != section.id ||
+        dataSize != page.dataSize || ReadLittle64(header.data() + 16) != page.start)
         ThrowDwgDamaged(at);
     if (dataSize > m_size - dataAt)
         ThrowDwgDamaged(at + 8);
     const std::uint8_t* data = m_data + dataAt;
     if (Checking()) {
         const std::uint32_t dataSum = DwgPageChecksum(0, data, dataSize);
-        const std::uint32_t headerSum = DwgLe32(header.data() + 24);
-        DwgPutLe32(header.data() + 24, 0);
-        if (dataSum != DwgLe32(header.data() + 28) ||
+        const std::uint32_t headerSum = ReadLittle32(header.data() + 24);
+        WriteLittle32(header.data() + 24, 0);
+        if (dataSum != ReadLittle32(header.data() + 28) ||
             DwgPageChecksum(dataSum, header.data(), header.size()) != headerSum)
             ThrowDwgDamaged(at);
     }

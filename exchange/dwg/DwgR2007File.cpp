@@ -1,11 +1,11 @@
 #include "exchange/dwg/DwgR2007File.h"
 
 #include "exchange/DxfStrings.h"
-#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgLz77.h"
 #include "exchange/dwg/DwgPagedFile.h"
 #include "exchange/dwg/DwgStrings.h"
+#include "platform/ByteOrder.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
@@ -91,15 +91,15 @@ void CDwgR2007File::ReadHeaderPage()
     if (m_size < kPagesAt)
         throw CDxfReadError(LoadString(kIdsDxfEndsEarly));
     maintenance = m_data[0x0B];
-    codePage = DwgLe16(m_data + 0x13);
-    securityFlags = DwgLe32(m_data + 0x18);
+    codePage = ReadLittle16(m_data + 0x13);
+    securityFlags = ReadLittle32(m_data + 0x18);
 
     std::array<std::uint8_t, kHeaderWords * kSystemData> words{};
     DwgReedSolomonData(m_data + kHeaderPageAt, kHeaderWords, kSystemData, true, words.data());
-    const std::uint64_t sequenceCrc = DwgLe64(words.data());
-    const std::uint64_t key = DwgLe64(words.data() + 8);
-    const std::uint64_t storedCrc = DwgLe64(words.data() + 16);
-    const auto storedLength = static_cast<std::int32_t>(DwgLe32(words.data() + 24));
+    const std::uint64_t sequenceCrc = ReadLittle64(words.data());
+    const std::uint64_t key = ReadLittle64(words.data() + 8);
+    const std::uint64_t storedCrc = ReadLittle64(words.data() + 16);
+    const auto storedLength = ReadLittleSigned32(words.data() + 24);
     // Positive: compressed; negative: stored as it is.
     const std::uint64_t length = storedLength < 0 ? -std::int64_t{storedLength} : storedLength;
     if (length == 0 || length > words.size() - kHeaderDataAt || (storedLength < 0 && length < kHeaderSize))
@@ -107,10 +107,8 @@ void CDwgR2007File::ReadHeaderPage()
     const std::uint8_t* stored = words.data() + kHeaderDataAt;
     if (Checking()) {
         std::array<std::uint8_t, 16> sequence{};
-        for (int i = 0; i < 8; ++i) {
-            sequence[i] = static_cast<std::uint8_t>(key >> (8 * i));
-            sequence[8 + i] = static_cast<std::uint8_t>(Rotate(key, key) >> (8 * i));
-        }
+        WriteLittle64(sequence.data(), key);
+        WriteLittle64(sequence.data() + 8, Rotate(key, key));
         if (DwgCrc64(DwgCrc64Seed1(0, sequence.size()), sequence.data(), sequence.size()) != sequenceCrc ||
             DwgCrc64(DwgCrc64Seed2(0, length), stored, length) != storedCrc)
             ThrowDwgDamaged(kHeaderPageAt);
@@ -120,7 +118,7 @@ void CDwgR2007File::ReadHeaderPage()
         DwgLz77R2007Decompress(stored, length, header.data(), header.size(), kHeaderPageAt);
     else
         std::memcpy(header.data(), stored, header.size());
-    auto field = [&](std::size_t at) { return DwgLe64(header.data() + at); };
+    auto field = [&](std::size_t at) { return ReadLittle64(header.data() + at); };
     if (Checking()) {
         // The header's own CRC covers it with the CRC's field zeroed.
         const std::uint64_t headerCrc = field(0x108);
@@ -183,8 +181,8 @@ void CDwgR2007File::ReadPageMap(const std::vector<std::uint8_t>& map, std::uint6
     std::uint64_t at = kPagesAt;
     std::uint64_t largestId = 0;
     for (std::size_t i = 0; i < map.size(); i += 16) {
-        const std::uint64_t size = DwgLe64(map.data() + i);
-        const auto id = static_cast<std::int64_t>(DwgLe64(map.data() + i + 8));
+        const std::uint64_t size = ReadLittle64(map.data() + i);
+        const auto id = static_cast<std::int64_t>(ReadLittle64(map.data() + i + 8));
         // Every page lies within the file.
         if (size > m_size - at)
             ThrowDwgDamaged(near);
@@ -223,11 +221,11 @@ void CDwgR2007File::ReadSectionMap(const std::vector<std::uint8_t>& map, std::ui
             ThrowDwgDamaged(near);
         const std::uint8_t* p = map.data() + i;
         DwgR2007Section section;
-        section.size = DwgLe64(p);
-        section.encrypted = DwgLe64(p + 16);
-        const std::uint64_t nameBytes = DwgLe64(p + 32);
-        const std::uint64_t encoding = DwgLe64(p + 48);
-        const std::uint64_t pageCount = DwgLe64(p + 56);
+        section.size = ReadLittle64(p);
+        section.encrypted = ReadLittle64(p + 16);
+        const std::uint64_t nameBytes = ReadLittle64(p + 32);
+        const std::uint64_t encoding = ReadLittle64(p + 48);
+        const std::uint64_t pageCount = ReadLittle64(p + 56);
         i += kSectionEntrySize;
         if ((encoding != 1 && encoding != 4) || section.size > m_budget - total)
             ThrowDwgDamaged(near);
@@ -235,10 +233,10 @@ void CDwgR2007File::ReadSectionMap(const std::vector<std::uint8_t>& map, std::ui
         section.interleaved = encoding == 4;
         // UTF-16 units ending in a zero unit within the stated length.
         if (nameBytes > map.size() - i || nameBytes % 2 != 0 ||
-            (nameBytes > 0 && DwgLe16(map.data() + i + nameBytes - 2) != 0))
+            (nameBytes > 0 && ReadLittle16(map.data() + i + nameBytes - 2) != 0))
             ThrowDwgDamaged(near);
         for (std::size_t k = 0; k + 2 < nameBytes; k += 2) {
-            const std::uint16_t unit = DwgLe16(map.data() + i + k);
+            const std::uint16_t unit = ReadLittle16(map.data() + i + k);
             if (unit == 0)
                 break;
             section.name.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
@@ -251,12 +249,12 @@ void CDwgR2007File::ReadSectionMap(const std::vector<std::uint8_t>& map, std::ui
         for (std::uint64_t k = 0; k < pageCount; ++k, i += kSectionPageEntrySize) {
             const std::uint8_t* e = map.data() + i;
             DwgR2007Page page;
-            page.start = DwgLe64(e);
-            page.id = DwgLe64(e + 16);
-            page.size = DwgLe64(e + 24);
-            page.compressedSize = DwgLe64(e + 32);
-            page.checksum = DwgLe64(e + 40);
-            page.crc = DwgLe64(e + 48);
+            page.start = ReadLittle64(e);
+            page.id = ReadLittle64(e + 16);
+            page.size = ReadLittle64(e + 24);
+            page.compressedSize = ReadLittle64(e + 32);
+            page.checksum = ReadLittle64(e + 40);
+            page.crc = ReadLittle64(e + 48);
             // Pages follow each other within the section without overlapping; a gap stands for
             // zeros.
             if (page.start < next || page.start > section.size || page.size > section.size - page.start)

@@ -3,13 +3,13 @@
 #include "document/ZandrelDoc.h"
 #include "exchange/DxfExtents.h"
 #include "exchange/dwg/DwgBitWriter.h"
-#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgDrawingReader.h"
 #include "exchange/dwg/DwgFile.h"
 #include "exchange/dwg/DwgHeaderVariables.h"
 #include "exchange/dwg/DwgObjects.h"
 #include "exchange/dwg/DwgSentinels.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 
@@ -51,24 +51,6 @@ constexpr int kModeOwnerStored = 0, kModeModelSpace = 2;
 constexpr int kLineTypeByLayer = 0, kLineTypeByBlock = 1, kLineTypeContinuous = 2, kLineTypeByHandle = 3;
 // Extents of a drawing without entities.
 constexpr DwgPoint3 kEmptyMin{1e20, 1e20, 1e20}, kEmptyMax{-1e20, -1e20, -1e20};
-
-void PutLe16(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    PutLe16(out, static_cast<std::uint16_t>(v));
-    PutLe16(out, static_cast<std::uint16_t>(v >> 16));
-}
-
-void PutBe16(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
 
 void Put(std::vector<std::uint8_t>& out, const Sentinel& s)
 {
@@ -221,18 +203,18 @@ public:
         out.insert(out.end(), mark.begin(), mark.end());
         out.insert(out.end(), kReleaseBytes.begin(), kReleaseBytes.end());
         const std::size_t previewSeekerAt = out.size();
-        PutLe32(out, 0);
-        PutLe16(out, 0);
-        PutLe16(out, static_cast<std::uint16_t>(m_codePageNumber));
-        PutLe32(out, kLocatorCount);
+        AppendLittle32(out, 0);
+        AppendLittle16(out, 0);
+        AppendLittle16(out, static_cast<std::uint16_t>(m_codePageNumber));
+        AppendLittle32(out, kLocatorCount);
         const std::size_t locatorsAt = out.size();
         for (int i = 0; i < kLocatorCount; ++i) {
             out.push_back(static_cast<std::uint8_t>(i));
-            PutLe32(out, 0);
-            PutLe32(out, 0);
+            AppendLittle32(out, 0);
+            AppendLittle32(out, 0);
         }
         const std::size_t crcAt = out.size();
-        PutLe16(out, 0);
+        AppendLittle16(out, 0);
         Put(out, kDwgFileHeaderEnd);
 
         const std::size_t headerAt = out.size();
@@ -268,13 +250,13 @@ public:
             templateAt = secondAt + second.size();
         }
         out.insert(out.end(), second.begin(), second.end());
-        PutLe16(out, 0); // template description length
-        PutLe16(out, m_options.metric ? 1 : 0);
+        AppendLittle16(out, 0); // template description length
+        AppendLittle16(out, m_options.metric ? 1 : 0);
 
         // An empty preview: no image.
-        DwgPutLe32(out.data() + previewSeekerAt, At32(out.size()));
+        WriteLittle32(out.data() + previewSeekerAt, At32(out.size()));
         Put(out, kDwgPreviewBegin);
-        PutLe32(out, 1);
+        AppendLittle32(out, 1);
         out.push_back(0);
         Put(out, kDwgPreviewEnd);
 
@@ -1195,9 +1177,9 @@ private:
     {
         Put(out, begin);
         const std::size_t sizeAt = out.size();
-        PutLe32(out, At32(data.size()));
+        AppendLittle32(out, At32(data.size()));
         out.insert(out.end(), data.begin(), data.end());
-        PutLe16(out, DwgCrc16(kDwgCrcSeed, out.data() + sizeAt, out.size() - sizeAt));
+        AppendLittle16(out, DwgCrc16(kDwgCrcSeed, out.data() + sizeAt, out.size() - sizeAt));
         Put(out, end);
     }
 
@@ -1205,8 +1187,8 @@ private:
                            std::size_t seeker, std::size_t size)
     {
         const std::size_t at = locatorsAt + static_cast<std::size_t>(record) * 9;
-        DwgPutLe32(out.data() + at + 1, At32(seeker));
-        DwgPutLe32(out.data() + at + 5, At32(size));
+        WriteLittle32(out.data() + at + 1, At32(seeker));
+        WriteLittle32(out.data() + at + 5, At32(size));
     }
 
     // Sections of at most kMaxMapSection bytes of (handle, offset) steps, each running from 0,
@@ -1230,9 +1212,9 @@ private:
                 ++i;
             }
             const std::size_t at = out.size();
-            PutBe16(out, static_cast<std::uint16_t>(pairs.Bytes().size() + 2));
+            AppendBig16(out, static_cast<std::uint16_t>(pairs.Bytes().size() + 2));
             out.insert(out.end(), pairs.Bytes().begin(), pairs.Bytes().end());
-            PutBe16(out, DwgCrc16(kDwgCrcSeed, out.data() + at, out.size() - at));
+            AppendBig16(out, DwgCrc16(kDwgCrcSeed, out.data() + at, out.size() - at));
             if (pairs.Bytes().empty())
                 return;
         }
@@ -1240,14 +1222,14 @@ private:
 
     void WriteFreeSpace(std::vector<std::uint8_t>& out, std::size_t objectsAt) const
     {
-        PutLe32(out, 0);
-        PutLe32(out, static_cast<std::uint32_t>(m_objects.size()));
-        PutLe32(out, static_cast<std::uint32_t>(m_options.updatedDay));
-        PutLe32(out, static_cast<std::uint32_t>(m_options.updatedMs));
-        PutLe32(out, At32(objectsAt));
+        AppendLittle32(out, 0);
+        AppendLittle32(out, static_cast<std::uint32_t>(m_objects.size()));
+        AppendLittle32(out, static_cast<std::uint32_t>(m_options.updatedDay));
+        AppendLittle32(out, static_cast<std::uint32_t>(m_options.updatedMs));
+        AppendLittle32(out, At32(objectsAt));
         out.push_back(4);
         for (std::uint32_t v : {0x32u, 0u, 0x64u, 0u, 0x200u, 0u, 0xFFFFFFFFu, 0u})
-            PutLe32(out, v);
+            AppendLittle32(out, v);
     }
 
     // The second file header: bit coded, with copies of the locators and the handles of the
@@ -1265,7 +1247,7 @@ private:
             w.RC(b);
         for (int record = 0; record < kLocatorCount; ++record) {
             const std::size_t entry = locatorsAt + static_cast<std::size_t>(record) * 9;
-            auto le32 = [&](std::size_t p) { return static_cast<std::int32_t>(DwgLe32(file.data() + p)); };
+            auto le32 = [&](std::size_t p) { return ReadLittleSigned32(file.data() + p); };
             w.RC(static_cast<std::uint8_t>(record));
             w.BL(le32(entry + 1));
             w.BL(le32(entry + 5));
@@ -1290,11 +1272,11 @@ private:
         std::vector<std::uint8_t> out;
         Put(out, kDwgSecondHeaderBegin);
         const std::size_t sizeAt = out.size();
-        PutLe32(out, 0);
+        AppendLittle32(out, 0);
         out.insert(out.end(), w.Bytes().begin(), w.Bytes().end());
-        PutLe16(out, DwgCrc16(kDwgCrcSeed, out.data() + sizeAt, out.size() - sizeAt));
+        AppendLittle16(out, DwgCrc16(kDwgCrcSeed, out.data() + sizeAt, out.size() - sizeAt));
         out.insert(out.end(), 8, 0); // eight unused bytes, counted in the size
-        DwgPutLe32(out.data() + sizeAt, At32(out.size() - sizeAt));
+        WriteLittle32(out.data() + sizeAt, At32(out.size() - sizeAt));
         Put(out, kDwgSecondHeaderEnd);
         // The size is part of the check sum: recompute now that it is known.
         const std::size_t crcAt = sizeAt + 4 + w.Bytes().size();

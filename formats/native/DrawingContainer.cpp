@@ -1,5 +1,6 @@
 #include "formats/native/DrawingContainer.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "shapes/records/SwapCursor.h"
@@ -7,11 +8,6 @@
 #include <cstring>
 
 namespace {
-
-std::uint32_t BigLong(const std::uint8_t* at)
-{
-    return std::uint32_t(at[0]) << 24 | std::uint32_t(at[1]) << 16 | std::uint32_t(at[2]) << 8 | at[3];
-}
 
 bool ReadExactly(CFile& file, std::uint8_t* buffer, std::size_t count)
 {
@@ -62,16 +58,16 @@ bool CDrawingContainer::ReadChecked(CFile& file, std::size_t headerSize,
     file.Seek(std::int64_t(fileLength - kResourceTrailerSize), CFile::begin);
     if (!ReadExactly(file, trailer, sizeof trailer))
         return false;
-    if (BigLong(trailer + 8) != ResourceType("RSRC") || BigLong(trailer + 12) != 0x10000 ||
-        BigLong(trailer + 20) != ResourceType("VKOM") || BigLong(trailer + 24) != ResourceType("VKH "))
+    if (ReadBig32(trailer + 8) != ResourceType("RSRC") || ReadBig32(trailer + 12) != 0x10000 ||
+        ReadBig32(trailer + 20) != ResourceType("VKOM") || ReadBig32(trailer + 24) != ResourceType("VKH "))
         return false;
 
     // Word 0 counts back from the end of the file to the block, word 1 is its length: the
     // block must lie between the header and the trailer.
     // Both come from the file, so the length is bounded by the bytes between the block's
     // start and the trailer before anything is allocated for it.
-    const std::uint64_t back = BigLong(trailer);
-    const std::uint64_t blockLength = BigLong(trailer + 4);
+    const std::uint64_t back = ReadBig32(trailer);
+    const std::uint64_t blockLength = ReadBig32(trailer + 4);
     if (back < kResourceTrailerSize || back > fileLength - headerSize)
         return false;
     const std::uint64_t blockStart = fileLength - back;

@@ -10,6 +10,7 @@
 #include "geometry/Angle.h"
 #include "geometry/Fixed.h"
 #include "geometry/PackedDIB.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Dib.h"
 #include "platform/Exception.h"
@@ -73,18 +74,9 @@ public:
         return CPiece(m_bytes.subspan(std::size_t(at)));
     }
     std::uint8_t U8(std::size_t at) const { return *At(at, 1); }
-    std::uint16_t U16(std::size_t at) const
-    {
-        const std::uint8_t* p = At(at, 2);
-        return std::uint16_t(p[0] | p[1] << 8);
-    }
+    std::uint16_t U16(std::size_t at) const { return ReadLittle16(At(at, 2)); }
     std::int16_t I16(std::size_t at) const { return std::int16_t(U16(at)); }
-    std::int32_t I32(std::size_t at) const
-    {
-        const std::uint8_t* p = At(at, 4);
-        return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                            std::uint32_t(p[3]) << 24);
-    }
+    std::int32_t I32(std::size_t at) const { return ReadLittleSigned32(At(at, 4)); }
     std::uint32_t U32(std::size_t at) const { return std::uint32_t(I32(at)); }
     LongPoint Point(std::size_t at) const { return {I32(at), I32(at + 4)}; }
     std::span<const std::uint8_t> Bytes() const { return m_bytes; }

@@ -4,6 +4,7 @@
 #include "dimensions/QVCenterDim.h"
 #include "formats/native/QvdHeader.h"
 #include "formats/native/RecordTypes.h"
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "shapes/records/SwapCursor.h"
 
@@ -21,7 +22,7 @@ std::uint16_t BigU16(const std::vector<std::uint8_t>& r, std::size_t at)
 {
     if (at + 2 > r.size())
         throw CArchiveException(CArchiveException::endOfFile);
-    return std::uint16_t(r[at] << 8 | r[at + 1]);
+    return ReadBig16(r.data() + at);
 }
 
 // The body of a record (behind its head) into native order, by its type's program; a body

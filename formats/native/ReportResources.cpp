@@ -2,6 +2,7 @@
 
 #include "document/QVReport.h"
 #include "formats/native/ResourceBlock.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "shapes/attributes/ShapeAttributes.h"
@@ -51,17 +52,6 @@ void SwapReportRecord(std::uint8_t* record, std::size_t length)
     cursor.Skip(kRowCountOffset - cursor.GetPosition()).SwapShorts(1);
 }
 
-void AppendShort(std::vector<std::uint8_t>& out, std::int32_t value)
-{
-    out.push_back(std::uint8_t(std::uint16_t(value) >> 8));
-    out.push_back(std::uint8_t(value));
-}
-
-std::int16_t BigShort(const std::uint8_t* at)
-{
-    return std::int16_t(std::uint16_t(at[0] << 8 | at[1]));
-}
-
 std::int16_t Clamp16(std::int32_t value)
 {
     return std::int16_t(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(), kMaxId));
@@ -82,7 +72,7 @@ std::vector<std::uint8_t> RowRecord(const CQVReportRow& row)
     std::vector<std::uint8_t> out = {0, 0, std::uint8_t(row.kind), 0};
     if (row.kind == CQVReportRow::kCriteria) {
         for (std::int16_t code : row.criteria)
-            AppendShort(out, code);
+            AppendBig16(out, code);
         return out;
     }
     if (row.kind == CQVReportRow::kFunction) {
@@ -148,13 +138,13 @@ public:
                 m_exhausted = true;
                 return std::nullopt;
             }
-            m_left = std::uint16_t(BigShort(m_data->data()));
+            m_left = ReadBig16(m_data->data());
             m_position = 2;
         }
         --m_left;
         if (m_data->size() - m_position < 2)
             BadReport("report rows");
-        const std::size_t length = std::uint16_t(BigShort(m_data->data() + m_position));
+        const std::size_t length = ReadBig16(m_data->data() + m_position);
         m_position += 2;
         if (m_data->size() - m_position < length)
             BadReport("report rows");
@@ -183,7 +173,7 @@ std::unique_ptr<CQVReportRow> ReadRow(int kind, std::vector<std::uint8_t> record
         BadReport("report row");
     if (kind == CQVReportRow::kCriteria) {
         for (std::size_t i = 0; i < row->criteria.size(); ++i)
-            row->criteria[i] = BigShort(record.data() + 4 + 2 * i);
+            row->criteria[i] = ReadBigSigned16(record.data() + 4 + 2 * i);
         return row;
     }
     if (kind == CQVReportRow::kFunction) {
@@ -257,7 +247,7 @@ void WriteReportResources(CFile& file, std::uint32_t& total,
             if (p.data.empty())
                 p.data = {0, 0};
             const std::vector<std::uint8_t> rowRecord = RowRecord(*row);
-            AppendShort(p.data, std::int32_t(rowRecord.size()));
+            AppendBig16(p.data, std::uint32_t(rowRecord.size()));
             p.data.insert(p.data.end(), rowRecord.begin(), rowRecord.end());
             if (++p.rows == kRowsPerResource)
                 flush(kind);

@@ -1,5 +1,6 @@
 #include "formats/native/ResourceBlock.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
 #include "shapes/records/QvdContext.h"
@@ -28,14 +29,6 @@ std::int16_t NativeShort(const std::uint8_t* at)
 [[noreturn]] void BadBlock()
 {
     throw CArchiveException(CArchiveException::badFormat, "resource block");
-}
-
-void PutBigLong(std::uint8_t* at, std::uint32_t value)
-{
-    at[0] = std::uint8_t(value >> 24);
-    at[1] = std::uint8_t(value >> 16);
-    at[2] = std::uint8_t(value >> 8);
-    at[3] = std::uint8_t(value);
 }
 
 } // namespace
@@ -110,9 +103,9 @@ void WriteResource(CFile& file, std::uint32_t& total, std::span<const std::uint8
     if (entryLength > std::numeric_limits<std::uint32_t>::max() - kResourceTrailerSize - total)
         throw CQvdLimitException("The drawing's resources are too large for the file format.");
     std::uint8_t head[kResourceEntryHeadSize] = {};
-    PutBigLong(head, std::uint32_t(entryLength));
-    PutBigLong(head + 4, std::uint32_t(data.size()));
-    PutBigLong(head + 8, type);
+    WriteBig32(head, std::uint32_t(entryLength));
+    WriteBig32(head + 4, std::uint32_t(data.size()));
+    WriteBig32(head + 8, type);
     head[12] = std::uint8_t(std::uint16_t(id) >> 8);
     head[13] = std::uint8_t(id);
     head[15] = std::uint8_t(name.size());
@@ -144,7 +137,7 @@ std::array<std::uint8_t, kResourceTrailerSize> ResourceTrailer(std::uint32_t tot
                                     ResourceType("VKH ")};
     std::array<std::uint8_t, kResourceTrailerSize> bytes{};
     for (std::size_t i = 0; i < 7; ++i)
-        PutBigLong(bytes.data() + 4 * i, words[i]);
+        WriteBig32(bytes.data() + 4 * i, words[i]);
     return bytes;
 }
 

@@ -1,19 +1,18 @@
 #include "formats/native/ResourceData.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 
 #include <bit>
 
 void CResourceDataWriter::PutU16(std::uint16_t value)
 {
-    m_bytes.push_back(std::uint8_t(value >> 8));
-    m_bytes.push_back(std::uint8_t(value));
+    AppendBig16(m_bytes, value);
 }
 
 void CResourceDataWriter::PutU32(std::uint32_t value)
 {
-    PutU16(std::uint16_t(value >> 16));
-    PutU16(std::uint16_t(value));
+    AppendBig32(m_bytes, value);
 }
 
 void CResourceDataWriter::PutU64(std::uint64_t value)
@@ -40,8 +39,7 @@ void CResourceDataWriter::PutType(std::string_view type)
 
 void CResourceDataWriter::PutLittleU32(std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        m_bytes.push_back(std::uint8_t(value >> (8 * i)));
+    AppendLittle32(m_bytes, value);
 }
 
 void CResourceDataWriter::PutBytes(std::span<const std::uint8_t> bytes)
@@ -65,23 +63,17 @@ std::uint8_t CResourceDataReader::TakeU8()
 
 std::uint16_t CResourceDataReader::TakeU16()
 {
-    const auto b = TakeBytes(2);
-    return std::uint16_t(b[0] << 8 | b[1]);
+    return ReadBig16(TakeBytes(2).data());
 }
 
 std::uint32_t CResourceDataReader::TakeU32()
 {
-    const auto b = TakeBytes(4);
-    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+    return ReadBig32(TakeBytes(4).data());
 }
 
 std::uint64_t CResourceDataReader::TakeU64()
 {
-    const auto b = TakeBytes(8);
-    std::uint64_t value = 0;
-    for (const auto byte : b)
-        value = value << 8 | byte;
-    return value;
+    return ReadBig64(TakeBytes(8).data());
 }
 
 float CResourceDataReader::TakeF32()
@@ -96,8 +88,7 @@ double CResourceDataReader::TakeF64()
 
 std::uint32_t CResourceDataReader::TakeLittleU32()
 {
-    const auto b = TakeBytes(4);
-    return std::uint32_t(b[3]) << 24 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[1]) << 8 | b[0];
+    return ReadLittle32(TakeBytes(4).data());
 }
 
 void ThrowBadResourceData()

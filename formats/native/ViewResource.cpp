@@ -2,6 +2,7 @@
 
 #include "document/SavedView.h"
 #include "formats/native/ResourceBlock.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "shapes/records/SwapCursor.h"
@@ -19,17 +20,6 @@ std::int16_t Clamp16(std::int32_t value)
                                                  std::numeric_limits<std::int16_t>::max()));
 }
 
-void PutBigShort(std::uint8_t* at, std::int32_t value)
-{
-    at[0] = std::uint8_t(std::uint16_t(value) >> 8);
-    at[1] = std::uint8_t(value);
-}
-
-std::int16_t BigShort(const std::uint8_t* at)
-{
-    return std::int16_t(std::uint16_t(at[0] << 8 | at[1]));
-}
-
 } // namespace
 
 std::vector<std::uint8_t> MakeViewResource(const std::vector<std::unique_ptr<CSavedView>>& views)
@@ -43,9 +33,9 @@ std::vector<std::uint8_t> MakeViewResource(const std::vector<std::unique_ptr<CSa
         PutCountedString(view.name, std::span(entry, kViewNameField), FileCharFromText);
         if (view.shortcut >= 1 && view.shortcut <= CSavedView::kMaxShortcut)
             entry[30] = std::uint8_t(view.shortcut + kShortcutBase);
-        PutBigShort(entry + 32, Clamp16(view.y));
-        PutBigShort(entry + 34, Clamp16(view.x));
-        PutBigShort(entry + 36, view.zoomCode);
+        WriteBig16(entry + 32, Clamp16(view.y));
+        WriteBig16(entry + 34, Clamp16(view.x));
+        WriteBig16(entry + 36, view.zoomCode);
         data.insert(data.end(), std::begin(entry), std::end(entry));
     }
     return data;
@@ -75,9 +65,9 @@ std::vector<std::unique_ptr<CSavedView>> ReadViewResource(std::span<const std::u
         view->name = std::string(cursor.TakeCountedString(kViewNameField, TextCharFromFile));
         const int shortcut = entry[30] - kShortcutBase;
         view->shortcut = shortcut >= 1 && shortcut <= CSavedView::kMaxShortcut ? shortcut : 0;
-        view->y = BigShort(entry + 32);
-        view->x = BigShort(entry + 34);
-        view->zoomCode = BigShort(entry + 36);
+        view->y = ReadBigSigned16(entry + 32);
+        view->x = ReadBigSigned16(entry + 34);
+        view->zoomCode = ReadBigSigned16(entry + 36);
         views.push_back(std::move(view));
     }
     return views;

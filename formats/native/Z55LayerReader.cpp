@@ -6,12 +6,13 @@
 #include "formats/native/QvdRecords.h"
 #include "formats/native/RecordTypes.h"
 #include "formats/native/ResourceData.h"
-#include "geometry/Mapper.h"
-#include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
 #include "geometry/Angle.h"
 #include "geometry/Fixed.h"
+#include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "platform/DC.h"
 #include "platform/Dib.h"
 #include "platform/Exception.h"
 #include "shapes/QVArcShape.h"
@@ -123,31 +124,14 @@ public:
     }
 
     std::uint8_t U8(std::size_t at) const { return *At(at, 1); }
-    std::int16_t I16(std::size_t at) const
-    {
-        const std::uint8_t* p = At(at, 2);
-        return std::int16_t(std::uint16_t(p[0] | p[1] << 8));
-    }
+    std::int16_t I16(std::size_t at) const { return ReadLittleSigned16(At(at, 2)); }
     std::uint16_t U16(std::size_t at) const { return std::uint16_t(I16(at)); }
-    std::int32_t I32(std::size_t at) const
-    {
-        const std::uint8_t* p = At(at, 4);
-        return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                            std::uint32_t(p[3]) << 24);
-    }
+    std::int32_t I32(std::size_t at) const { return ReadLittleSigned32(At(at, 4)); }
     std::uint32_t U32(std::size_t at) const { return std::uint32_t(I32(at)); }
     LongPoint Point(std::size_t at) const { return {I32(at), I32(at + 4)}; }
     // A big-endian value of a part the swap program leaves as it is.
-    std::uint32_t BigU32(std::size_t at) const
-    {
-        const std::uint8_t* p = At(at, 4);
-        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-    }
-    std::uint16_t BigU16(std::size_t at) const
-    {
-        const std::uint8_t* p = At(at, 2);
-        return std::uint16_t(p[0] << 8 | p[1]);
-    }
+    std::uint32_t BigU32(std::size_t at) const { return ReadBig32(At(at, 4)); }
+    std::uint16_t BigU16(std::size_t at) const { return ReadBig16(At(at, 2)); }
 
 private:
     const std::uint8_t* At(std::size_t at, std::size_t n) const
@@ -194,7 +178,7 @@ void ReadExtraBlock(CResourceDataReader& in, std::vector<std::uint8_t>* charSets
         return;
     if (length < kListHeader)
         ThrowBadFormat();
-    const std::size_t count = std::size_t(data[6]) << 8 | data[7];
+    const std::size_t count = ReadBig16(data.data() + 6);
     if (count > (length - kListHeader) / kExtraItem)
         ThrowBadFormat();
     CResourceDataReader items(data.subspan(kListHeader, count * kExtraItem));
@@ -633,7 +617,7 @@ void CZ55LayerReader::ReadTextBody(CQVText& text, CResourceDataReader& in)
     const auto headBytes = in.TakeBytes(kTextHead);
     std::copy(headBytes.begin(), headBytes.end(), head.begin());
     CSwapCursor(head.data(), head.size()).SwapLongs(4).SwapShorts(1).SwapLongs(1);
-    const std::size_t length = std::size_t(head[16]) | std::size_t(head[17]) << 8;
+    const std::size_t length = ReadLittle16(head.data() + 16);
     const std::span<const std::uint8_t> chars = in.TakeBytes(length);
     const std::size_t runCount = in.TakeU16();
     const std::span<const std::uint8_t> runBytes = in.TakeBytes(runCount * kStyleRun);

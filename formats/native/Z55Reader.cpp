@@ -17,10 +17,11 @@
 #include "formats/native/ViewResource.h"
 #include "formats/native/Z55Header.h"
 #include "formats/native/Z55LayerReader.h"
+#include "platform/ApplicationRecord.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
-#include "platform/ApplicationRecord.h"
 #include "shapes/QVShape.h"
 #include "shapes/records/Z55Context.h"
 
@@ -229,8 +230,8 @@ bool CZandrelDoc::LoadQvd(const std::string& path)
     }
     if (got < sizeof head || !(tagIs("QVDC") || tagIs("QPAD")))
         return false;
-    const int marker = head[4] << 8 | head[5];
-    const int version = head[6] << 8 | head[7];
+    const int marker = ReadBig16(head + 4);
+    const int version = ReadBig16(head + 6);
     if (marker != CZ55Header::kMarker || version != kQvdVersion) {
         file.Close();
         return LoadZ55(path);

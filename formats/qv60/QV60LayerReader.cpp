@@ -16,6 +16,7 @@
 #include "formats/qv60/QV60SplineCurve.h"
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
+#include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/Exception.h"
 #include "shapes/QVArcShape.h"
@@ -1099,10 +1100,9 @@ std::unique_ptr<CDib> BitmapFromEntry(const BitmapListEntry& item, POINT& bounds
         for (std::int64_t x = 0; x < w; ++x) {
             DWORD value = 0;
             if (depth == 32) {
-                const std::uint8_t* p = r + 4 * x;
-                value = DWORD(p[0]) << 24 | DWORD(p[1]) << 16 | DWORD(p[2]) << 8 | p[3];
+                value = ReadBig32(r + 4 * x);
             } else if (depth == 16) {
-                const unsigned v = unsigned(r[2 * x]) << 8 | r[2 * x + 1];
+                const unsigned v = ReadBig16(r + 2 * x);
                 const auto five = [](unsigned f) { return DWORD(f << 3 | f >> 2); };
                 value = 0xFF000000u | five((v >> 10) & 31) << 16 | five((v >> 5) & 31) << 8 | five(v & 31);
             } else {

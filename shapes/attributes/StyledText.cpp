@@ -1,6 +1,7 @@
 #include "shapes/attributes/StyledText.h"
 
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
@@ -8,25 +9,21 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-constexpr std::size_t kStyleBytes = 64;
-
 void StyleToBytes(const CStyledTextStyle& style, BYTE out[kStyleBytes])
 {
-    for (int i = 0; i < 4; ++i)
-        out[i] = BYTE(style.color >> (8 * i));
+    WriteLittle32(out, style.color);
     LogFontToBytes(style.font, out + 4);
 }
 
 CStyledTextStyle StyleFromBytes(const BYTE in[kStyleBytes])
 {
     CStyledTextStyle style{};
-    style.color =
-        COLORREF(in[0]) | (COLORREF(in[1]) << 8) | (COLORREF(in[2]) << 16) | (COLORREF(in[3]) << 24);
+    style.color = ReadLittle32(in);
     style.font = LogFontFromBytes(in + 4);
     return style;
 }
+
+namespace {
 
 bool IsWhite(BYTE c)
 {

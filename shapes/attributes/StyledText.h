@@ -21,7 +21,12 @@ struct CStyledTextStyle {
 
     friend bool operator==(const CStyledTextStyle& a, const CStyledTextStyle& b);
 };
-static_assert(sizeof(CStyledTextStyle) == 64, "a style is stored as 64 raw bytes");
+constexpr std::size_t kStyleBytes = 64;
+static_assert(sizeof(CStyledTextStyle) == kStyleBytes, "a style is stored as 64 raw bytes");
+
+// A style as it is stored: the colour, little-endian, then the font.
+void StyleToBytes(const CStyledTextStyle& style, BYTE out[kStyleBytes]);
+CStyledTextStyle StyleFromBytes(const BYTE in[kStyleBytes]);
 
 class CStyledText : public CObject {
     ZANDREL_SERIAL(CStyledText, CObject, 1)

@@ -3,29 +3,14 @@
 #include "dimensions/units/DimFormat.h"
 #include "dimensions/units/DimStandard.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/File.h"
 #include "platform/GdiObject.h"
-#include "shapes/records/ListResourceHeader.h"
 #include "shapes/attributes/ShapeAttributes.h"
+#include "shapes/records/ListResourceHeader.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-void AppendShort(std::vector<std::uint8_t>& out, std::int32_t value)
-{
-    out.push_back(std::uint8_t(value >> 8));
-    out.push_back(std::uint8_t(value));
-}
-
-void AppendLong(std::vector<std::uint8_t>& out, std::int32_t value)
-{
-    AppendShort(out, value >> 16);
-    AppendShort(out, value);
-}
-
-} // namespace
 
 CQvdLimitException::CQvdLimitException(std::size_t length)
     : CException("An object needs " + std::to_string(length) +
@@ -49,16 +34,12 @@ std::uint8_t* CShapeRecord::At(std::size_t offset, std::size_t count)
 
 void CShapeRecord::PutShort(std::size_t offset, std::int16_t value)
 {
-    std::uint8_t* at = At(offset, 2);
-    at[0] = std::uint8_t(value);
-    at[1] = std::uint8_t(std::uint16_t(value) >> 8);
+    WriteLittle16(At(offset, 2), std::uint16_t(value));
 }
 
 void CShapeRecord::PutLong(std::size_t offset, std::int32_t value)
 {
-    std::uint8_t* at = At(offset, 4);
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+    WriteLittle32(At(offset, 4), std::uint32_t(value));
 }
 
 void CShapeRecord::PutPoint(std::size_t offset, const LongPoint& point)
@@ -95,7 +76,7 @@ void CRecordContext::WriteRecord(const CShapeRecord& record)
         throw CQvdLimitException(length);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(2 + length);
-    AppendShort(bytes, std::int32_t(length));
+    AppendBig16(bytes, std::uint32_t(length));
     bytes.insert(bytes.end(), record.GetData(), record.GetData() + length);
     Write(bytes.data(), bytes.size());
 }
@@ -143,9 +124,9 @@ void CRecordContext::WriteInfoBlock(const std::array<std::string, 5>& info)
     if (std::all_of(info.begin(), info.end(), [](const std::string& s) { return s.empty(); }))
         return;
     std::vector<std::uint8_t> block;
-    AppendShort(block, 0); // the length, filled in below
-    AppendShort(block, 1);
-    AppendShort(block, 1);
+    AppendBig16(block, 0); // the length, filled in below
+    AppendBig16(block, 1);
+    AppendBig16(block, 1);
     for (const std::string& text : info) {
         std::array<std::uint8_t, kInfoStringChars + 1> field{};
         const int chars = PutInfoString(text, field);
@@ -153,8 +134,7 @@ void CRecordContext::WriteInfoBlock(const std::array<std::string, 5>& info)
         block.push_back(0);
     }
     const std::size_t length = block.size() - 2; // at most 4 + 5 x 32
-    block[0] = std::uint8_t(length >> 8);
-    block[1] = std::uint8_t(length);
+    WriteBig16(block.data(), std::uint32_t(length));
     Write(block.data(), block.size());
 }
 
@@ -166,15 +146,15 @@ void CRecordContext::WriteReferenceBlock(std::uint32_t labelId)
     const std::size_t groups = (m_extraCount + 3) / 4;
     const auto count = std::int32_t(groups + (hasLabel ? 1 : 0));
     std::vector<std::uint8_t> block;
-    AppendShort(block, 6 * count + std::int32_t(ListResourceHeader::kSize));
+    AppendBig16(block, 6 * count + std::int32_t(ListResourceHeader::kSize));
     ListResourceHeader{0, 0, std::uint16_t(count), 6, std::uint32_t(6 * count), 6, 0, 2, 0, 0}.AppendTo(
         block);
     if (hasLabel) {
-        AppendShort(block, 102);
-        AppendLong(block, std::int32_t(labelId));
+        AppendBig16(block, 102);
+        AppendBig32(block, std::uint32_t(labelId));
     }
     for (std::size_t k = 0; k < groups; ++k) {
-        AppendShort(block, std::int32_t(600 + k));
+        AppendBig16(block, std::uint32_t(600 + k));
         // The four bytes as a little-endian number, written big-endian.
         for (int i = 3; i >= 0; --i)
             block.push_back(m_extra[4 * k + std::size_t(i)]);

@@ -1,5 +1,6 @@
 #include "shapes/records/SwapCursor.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
@@ -169,15 +170,14 @@ std::int16_t CSwapCursor::TakeShort()
 {
     const std::uint8_t* at = m_data + m_position;
     SwapShorts(1);
-    return std::int16_t(std::uint16_t(at[0] | at[1] << 8));
+    return ReadLittleSigned16(at);
 }
 
 std::int32_t CSwapCursor::TakeLong()
 {
     const std::uint8_t* at = m_data + m_position;
     SwapLongs(1);
-    return std::int32_t(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
-                        std::uint32_t(at[3]) << 24);
+    return ReadLittleSigned32(at);
 }
 
 std::string_view CSwapCursor::TakeCountedString(std::size_t size, CharTable table)

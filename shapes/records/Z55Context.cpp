@@ -3,11 +3,12 @@
 #include "dimensions/units/DimFormat.h"
 #include "dimensions/units/DimStandard.h"
 #include "geometry/Fixed.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/Dib.h"
 #include "shapes/QVShape.h"
-#include "shapes/attributes/ShapeAttributes.h"
 #include "shapes/ShapeDocument.h"
+#include "shapes/attributes/ShapeAttributes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,13 +40,9 @@ public:
             throw CArchiveException(CArchiveException::endOfFile);
     }
     std::uint8_t Byte(std::size_t at) const { return m_record[m_offset + at]; }
-    std::int16_t Short(std::size_t at) const { return std::int16_t(Byte(at) | Byte(at + 1) << 8); }
+    std::int16_t Short(std::size_t at) const { return ReadLittleSigned16(m_record.data() + m_offset + at); }
     std::uint16_t UShort(std::size_t at) const { return std::uint16_t(Short(at)); }
-    std::int32_t Long(std::size_t at) const
-    {
-        return std::int32_t(std::uint32_t(Byte(at)) | std::uint32_t(Byte(at + 1)) << 8 |
-                            std::uint32_t(Byte(at + 2)) << 16 | std::uint32_t(Byte(at + 3)) << 24);
-    }
+    std::int32_t Long(std::size_t at) const { return ReadLittleSigned32(m_record.data() + m_offset + at); }
     double FixedValue(std::size_t at) const { return FixedToDouble(Long(at)); }
 
 private:

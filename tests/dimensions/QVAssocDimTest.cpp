@@ -4,6 +4,7 @@
 #include "geometry/EndMarks.h"
 #include "geometry/Mapper.h"
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
 #include "shapes/QVCircle.h"
@@ -304,16 +305,6 @@ struct Z55Out {
     CZ55Context context;
 };
 
-std::uint16_t Word(const Bytes& b, std::size_t at)
-{
-    return std::uint16_t(b[at] << 8 | b[at + 1]);
-}
-
-std::uint32_t Long(const Bytes& b, std::size_t at)
-{
-    return std::uint32_t(Word(b, at)) << 16 | Word(b, at + 2);
-}
-
 TEST(DimensionRecords, CentreMarkCommonPartInBothFormats)
 {
     DimStandard standard;
@@ -332,23 +323,23 @@ TEST(DimensionRecords, CentreMarkCommonPartInBothFormats)
         const Bytes b = out.Contents();
         ASSERT_EQ(b.size(), 2u + 262u);
         const std::size_t r = 2;
-        EXPECT_EQ(Word(b, 0), 262);
-        EXPECT_EQ(Word(b, r + 4), 0x8057);
+        EXPECT_EQ(ReadBig16(b.data() + 0), 262);
+        EXPECT_EQ(ReadBig16(b.data() + r + 4), 0x8057);
         EXPECT_EQ(b[r + 23], 0x52);           // start mark low, end mark high
-        EXPECT_EQ(Word(b, r + 34) & 0x0F00, 0); // the flags carry no round-off
-        EXPECT_EQ(Word(b, r + 40), 0);          // no fill
-        EXPECT_EQ(Word(b, r + 42), 0);
-        EXPECT_EQ(Word(b, r + 44), 0x0302);
-        EXPECT_EQ(Long(b, r + 78), std::uint32_t(-19661));
-        EXPECT_EQ(Word(b, r + 90), 1);
-        EXPECT_EQ(Long(b, r + 92), 0x00030000u);
+        EXPECT_EQ(ReadBig16(b.data() + r + 34) & 0x0F00, 0); // the flags carry no round-off
+        EXPECT_EQ(ReadBig16(b.data() + r + 40), 0);          // no fill
+        EXPECT_EQ(ReadBig16(b.data() + r + 42), 0);
+        EXPECT_EQ(ReadBig16(b.data() + r + 44), 0x0302);
+        EXPECT_EQ(ReadBig32(b.data() + r + 78), std::uint32_t(-19661));
+        EXPECT_EQ(ReadBig16(b.data() + r + 90), 1);
+        EXPECT_EQ(ReadBig32(b.data() + r + 92), 0x00030000u);
         EXPECT_EQ(b[r + 196], 2);
         EXPECT_EQ(b[r + 197], '1');
-        EXPECT_EQ(Word(b, r + 244), 0x0081);
-        EXPECT_EQ(Long(b, r + 246), std::uint32_t(IntToFixed(2))); // y first
-        EXPECT_EQ(Long(b, r + 250), std::uint32_t(IntToFixed(1)));
-        EXPECT_EQ(Long(b, r + 254), std::uint32_t(IntToFixed(3)));
-        EXPECT_EQ(Long(b, r + 258), std::uint32_t(IntToFixed(4)));
+        EXPECT_EQ(ReadBig16(b.data() + r + 244), 0x0081);
+        EXPECT_EQ(ReadBig32(b.data() + r + 246), std::uint32_t(IntToFixed(2))); // y first
+        EXPECT_EQ(ReadBig32(b.data() + r + 250), std::uint32_t(IntToFixed(1)));
+        EXPECT_EQ(ReadBig32(b.data() + r + 254), std::uint32_t(IntToFixed(3)));
+        EXPECT_EQ(ReadBig32(b.data() + r + 258), std::uint32_t(IntToFixed(4)));
     }
     {
         Z55Out out;
@@ -356,13 +347,13 @@ TEST(DimensionRecords, CentreMarkCommonPartInBothFormats)
         const Bytes b = out.Contents();
         ASSERT_EQ(b.size(), 2u + 266u);
         const std::size_t r = 2;
-        EXPECT_EQ(Word(b, r + 4), 0x8057);
-        EXPECT_EQ(Word(b, r + 48), 0x0302);
-        EXPECT_EQ(Word(b, r + 36) & 0x0F00, 0);
-        EXPECT_EQ(Long(b, r + 96), 0x00030000u);
+        EXPECT_EQ(ReadBig16(b.data() + r + 4), 0x8057);
+        EXPECT_EQ(ReadBig16(b.data() + r + 48), 0x0302);
+        EXPECT_EQ(ReadBig16(b.data() + r + 36) & 0x0F00, 0);
+        EXPECT_EQ(ReadBig32(b.data() + r + 96), 0x00030000u);
         EXPECT_EQ(b[r + 200], 2);
-        EXPECT_EQ(Long(b, r + 250), std::uint32_t(IntToFixed(2)));
-        EXPECT_EQ(Long(b, r + 258), std::uint32_t(IntToFixed(3)));
+        EXPECT_EQ(ReadBig32(b.data() + r + 250), std::uint32_t(IntToFixed(2)));
+        EXPECT_EQ(ReadBig32(b.data() + r + 258), std::uint32_t(IntToFixed(3)));
         EXPECT_EQ(out.context.GetShapeCount(), 1);
     }
     // An English standard's 0.125 inch.
@@ -410,17 +401,17 @@ TEST(DimensionRecords, TextAreaLabelAndDimensionLineRecords)
         EXPECT_EQ(area.WriteQvd(out.context), 2);
         const Bytes b = out.Contents();
         ASSERT_EQ(b.size(), 2u + 62u + 2u + 98u);
-        const std::uint32_t id = Long(b, 2);
-        EXPECT_EQ(Word(b, 2 + 4), 0x805E);
-        EXPECT_EQ(Word(b, 2 + 40), 1);
-        EXPECT_EQ(Long(b, 2 + 54), out.context.ObjectId(&owner));
-        EXPECT_EQ(Long(b, 2 + 58), id + 1);
+        const std::uint32_t id = ReadBig32(b.data() + 2);
+        EXPECT_EQ(ReadBig16(b.data() + 2 + 4), 0x805E);
+        EXPECT_EQ(ReadBig16(b.data() + 2 + 40), 1);
+        EXPECT_EQ(ReadBig32(b.data() + 2 + 54), out.context.ObjectId(&owner));
+        EXPECT_EQ(ReadBig32(b.data() + 2 + 58), id + 1);
         const std::size_t t = 2 + 62 + 2;
-        EXPECT_EQ(Word(b, t - 2), 98);
-        EXPECT_EQ(Long(b, t), id + 1);
-        EXPECT_EQ(Word(b, t + 4), 99);
-        EXPECT_EQ(Word(b, t + 44), 7);
-        EXPECT_EQ(Long(b, t + 70), id);
+        EXPECT_EQ(ReadBig16(b.data() + t - 2), 98);
+        EXPECT_EQ(ReadBig32(b.data() + t), id + 1);
+        EXPECT_EQ(ReadBig16(b.data() + t + 4), 99);
+        EXPECT_EQ(ReadBig16(b.data() + t + 44), 7);
+        EXPECT_EQ(ReadBig32(b.data() + t + 70), id);
         EXPECT_EQ(b[t + 74], 1);
         EXPECT_EQ(b[t + 75], '5');
         EXPECT_EQ(out.context.GetShapeCount(), 0);
@@ -430,15 +421,15 @@ TEST(DimensionRecords, TextAreaLabelAndDimensionLineRecords)
         EXPECT_EQ(area.WriteZ55(out.context), 2);
         const Bytes b = out.Contents();
         ASSERT_EQ(b.size(), 2u + 64u + 2u + 102u);
-        const std::uint32_t id = Long(b, 2);
-        EXPECT_EQ(Word(b, 2 + 4), 0x805E);
-        EXPECT_EQ(Word(b, 2 + 42), 1);
-        EXPECT_EQ(Long(b, 2 + 60), id + 1);
+        const std::uint32_t id = ReadBig32(b.data() + 2);
+        EXPECT_EQ(ReadBig16(b.data() + 2 + 4), 0x805E);
+        EXPECT_EQ(ReadBig16(b.data() + 2 + 42), 1);
+        EXPECT_EQ(ReadBig32(b.data() + 2 + 60), id + 1);
         const std::size_t t = 2 + 64 + 2;
-        EXPECT_EQ(Long(b, t), id + 1);
-        EXPECT_EQ(Word(b, t + 48), 7);
-        EXPECT_EQ(Long(b, t + 56), std::uint32_t(IntToFixed(4))); // anchor, y first
-        EXPECT_EQ(Long(b, t + 74), id);
+        EXPECT_EQ(ReadBig32(b.data() + t), id + 1);
+        EXPECT_EQ(ReadBig16(b.data() + t + 48), 7);
+        EXPECT_EQ(ReadBig32(b.data() + t + 56), std::uint32_t(IntToFixed(4))); // anchor, y first
+        EXPECT_EQ(ReadBig32(b.data() + t + 74), id);
         EXPECT_EQ(out.context.GetShapeCount(), 0);
     }
     CQVDimStr text(false, nullptr);
@@ -447,7 +438,7 @@ TEST(DimensionRecords, TextAreaLabelAndDimensionLineRecords)
         EXPECT_EQ(text.WriteQvd(out.context), 1);
         const Bytes b = out.Contents();
         ASSERT_EQ(b.size(), 2u + 98u);
-        EXPECT_EQ(Word(b, 2 + 44), 2);
+        EXPECT_EQ(ReadBig16(b.data() + 2 + 44), 2);
     }
     for (std::int16_t role : {CQVDimLine::kAlong, CQVDimLine::kAbove, CQVDimLine::kBelow}) {
         CQVDimLine line(P(0, 0), P(10, 0), role);
@@ -460,12 +451,12 @@ TEST(DimensionRecords, TextAreaLabelAndDimensionLineRecords)
         const std::uint16_t flags = 2 | 1 | (role == CQVDimLine::kAlong ? 0x10 : role == CQVDimLine::kAbove ? 0x18 : 0);
         const Bytes q = qvd.Contents();
         ASSERT_EQ(q.size(), 2u + 80u);
-        EXPECT_EQ(Word(q, 2 + 4), 0x805A);
-        EXPECT_EQ(Word(q, 2 + 62), flags);
-        EXPECT_EQ(Long(q, 2 + 76), qvd.context.ObjectId(&text));
+        EXPECT_EQ(ReadBig16(q.data() + 2 + 4), 0x805A);
+        EXPECT_EQ(ReadBig16(q.data() + 2 + 62), flags);
+        EXPECT_EQ(ReadBig32(q.data() + 2 + 76), qvd.context.ObjectId(&text));
         const Bytes z = z55.Contents();
         ASSERT_EQ(z.size(), 2u + 82u);
-        EXPECT_EQ(Word(z, 2 + 64), flags);
+        EXPECT_EQ(ReadBig16(z.data() + 2 + 64), flags);
         EXPECT_EQ(CQVDimLine::RoleFromFlags(flags, role == CQVDimLine::kBelow ? nullptr : &text),
                   role == CQVDimLine::kBelow ? CQVDimLine::kHorizontal : role);
     }

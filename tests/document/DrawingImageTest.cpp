@@ -5,6 +5,7 @@
 #include "document/DrawingImage.h"
 #include "document/ImageExport.h"
 #include "document/Layer.h"
+#include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/ImageConversion.h"
 #include "platform/SettingsStore.h"
@@ -60,10 +61,6 @@ protected:
                 n += c.rgbRed < 100 && c.rgbGreen < 100 && c.rgbBlue < 100;
             }
         return n;
-    }
-    static std::uint32_t Le32(const std::vector<unsigned char>& b, std::size_t at)
-    {
-        return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
     }
     CMemorySettingsStore settings;
     doctest::CScriptedUser user;
@@ -176,15 +173,15 @@ TEST_F(DrawingImageTest, SaveBmpWritesTheFileOrKeepsTheOldOne)
     ASSERT_GE(file.size(), 54u);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
-    const std::uint32_t width = Le32(file, 18), height = Le32(file, 22);
+    const std::uint32_t width = ReadLittle32(file.data() + 18), height = ReadLittle32(file.data() + 22);
     EXPECT_EQ(width, 107u);
     EXPECT_EQ(height, 57u); // positive: bottom row first
-    EXPECT_EQ(Le32(file, 10), 54u);
-    EXPECT_EQ(Le32(file, 14), 40u);
+    EXPECT_EQ(ReadLittle32(file.data() + 10), 54u);
+    EXPECT_EQ(ReadLittle32(file.data() + 14), 40u);
     EXPECT_EQ(file[28], 24);
     const std::uint32_t rowSize = (width * 3 + 3) / 4 * 4;
-    EXPECT_EQ(Le32(file, 34), rowSize * height);
-    EXPECT_EQ(Le32(file, 2), 54 + rowSize * height);
+    EXPECT_EQ(ReadLittle32(file.data() + 34), rowSize * height);
+    EXPECT_EQ(ReadLittle32(file.data() + 2), 54 + rowSize * height);
     EXPECT_EQ(file.size(), 54 + rowSize * height);
 
     // A folder that does not exist: reported, nothing written.

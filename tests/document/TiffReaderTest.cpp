@@ -2,6 +2,7 @@
 // own decoding, and hand-built files for the layouts, statuses and hostile values.
 
 #include "document/TiffReader.h"
+#include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/MemFile.h"
 #include "support/TestSupport.h"
@@ -88,18 +89,15 @@ private:
     }
     std::uint16_t Get16(std::size_t at) const
     {
-        return m_big ? std::uint16_t(m_bytes[at] << 8 | m_bytes[at + 1])
-                     : std::uint16_t(m_bytes[at + 1] << 8 | m_bytes[at]);
+        return m_big ? ReadBig16(m_bytes.data() + at) : ReadLittle16(m_bytes.data() + at);
     }
     void Put16(std::size_t at, std::uint16_t v)
     {
-        m_bytes[at + (m_big ? 0 : 1)] = BYTE(v >> 8);
-        m_bytes[at + (m_big ? 1 : 0)] = BYTE(v);
+        m_big ? WriteBig16(m_bytes.data() + at, v) : WriteLittle16(m_bytes.data() + at, v);
     }
     void Put32(std::size_t at, std::uint32_t v)
     {
-        for (std::size_t i = 0; i < 4; ++i)
-            m_bytes[at + i] = BYTE(v >> (8 * (m_big ? 3 - i : i)));
+        m_big ? WriteBig32(m_bytes.data() + at, v) : WriteLittle32(m_bytes.data() + at, v);
     }
 
     bool m_big;

@@ -3,11 +3,11 @@
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
-#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgHeaderVariables.h"
 #include "exchange/dwg/DwgObjectFrame.h"
 #include "exchange/dwg/DwgReader.h"
+#include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +24,9 @@ using dwgtest::Bytes;
 using dwgtest::Fixture;
 using testsupport::CDwgBitWriter;
 
-std::uint32_t Le32(const Bytes& b, std::size_t at)
-{
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-void PutLe32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 std::size_t LocatorAt(const Bytes& b, int record)
 {
-    for (std::size_t i = 0; i < Le32(b, 0x15); ++i)
+    for (std::size_t i = 0; i < ReadLittle32(b.data() + 0x15); ++i)
         if (b[0x19 + 9 * i] == record)
             return 0x19 + 9 * i;
     return 0;
@@ -46,7 +35,7 @@ std::size_t LocatorAt(const Bytes& b, int record)
 // Writes the file header's check sum again after an edit of the locators.
 void RefreshHeaderCrc(Bytes& b)
 {
-    const std::size_t at = 0x19 + 9 * Le32(b, 0x15);
+    const std::size_t at = 0x19 + 9 * ReadLittle32(b.data() + 0x15);
     const std::uint16_t crc = DwgCrc16(kDwgCrcSeed, b.data(), at);
     b[at] = static_cast<std::uint8_t>(crc);
     b[at + 1] = static_cast<std::uint8_t>(crc >> 8);
@@ -71,8 +60,8 @@ Bytes WithMap(Bytes b, const Bytes& payload)
         section(payload);
     section({});
     const std::size_t locator = LocatorAt(b, kDwgObjectMapRecord);
-    PutLe32(b, locator + 1, static_cast<std::uint32_t>(at));
-    PutLe32(b, locator + 5, static_cast<std::uint32_t>(b.size() - at));
+    WriteLittle32(b.data() + locator + 1, static_cast<std::uint32_t>(at));
+    WriteLittle32(b.data() + locator + 5, static_cast<std::uint32_t>(b.size() - at));
     RefreshHeaderCrc(b);
     return b;
 }
@@ -118,12 +107,12 @@ TEST(DwgFrameTest, EmptyR14HeaderFromTheDescriptionFrames)
 {
     const Bytes b = Fixture("empty14.dwg");
     ASSERT_EQ(b.size(), 0x245u);
-    EXPECT_EQ(Le32(b, 0x15), 5u);
+    EXPECT_EQ(ReadLittle32(b.data() + 0x15), 5u);
     const std::size_t crcAt = 0x19 + 5 * 9;
     EXPECT_EQ(DwgCrc16(kDwgCrcSeed, b.data(), crcAt), b[crcAt] | (b[crcAt + 1] << 8));
 
-    const std::uint32_t seeker = Le32(b, LocatorAt(b, kDwgHeaderRecord) + 1);
-    const std::uint32_t size = Le32(b, seeker + 16);
+    const std::uint32_t seeker = ReadLittle32(b.data() + LocatorAt(b, kDwgHeaderRecord) + 1);
+    const std::uint32_t size = ReadLittle32(b.data() + seeker + 16);
     const std::size_t dataEnd = seeker + 20 + size;
     EXPECT_EQ(DwgCrc16(kDwgCrcSeed, b.data() + seeker + 16, dataEnd - seeker - 16),
               b[dataEnd] | (b[dataEnd + 1] << 8));
@@ -337,10 +326,10 @@ TEST(DwgFrameTest, R2010ToR2018HeaderVariablesReadFromTheirThreeStreams)
         const Bytes data(whole.File() + whole.Position() / 8, whole.File() + whole.End() / 8);
         auto withSize = [&](std::uint32_t bits) {
             Bytes patched = data;
-            DwgPutLe32(patched.data(), bits);
+            WriteLittle32(patched.data(), bits);
             return patched;
         };
-        const std::uint32_t size = DwgLe32(data.data());
+        const std::uint32_t size = ReadLittle32(data.data());
         for (const std::uint32_t bits : {static_cast<std::uint32_t>(data.size() * 8 + 1), 31u, 0xFFFFFFFFu}) {
             EXPECT_TRUE(IsDamage(headerError(withSize(bits), version))) << bits;
         }
@@ -468,7 +457,7 @@ TEST(DwgFrameTest, HostileFramesAreDamage)
     const Bytes sample = Fixture("sample_AC1015.dwg");
     const DwgFramedFile framed = FrameDwg(sample, DwgVersion::R2000);
     const std::uint64_t lastObject = framed.file.objectMap.back().offset;
-    const std::size_t mapAt = Le32(sample, LocatorAt(sample, kDwgObjectMapRecord) + 1);
+    const std::size_t mapAt = ReadLittle32(sample.data() + LocatorAt(sample, kDwgObjectMapRecord) + 1);
 
     struct Hostile {
         const char* what;
@@ -491,13 +480,14 @@ TEST(DwgFrameTest, HostileFramesAreDamage)
         };
     };
     const Hostile hostile[] = {
-        {"no locators", edited([](Bytes& b) { PutLe32(b, 0x15, 0); }, false)},
-        {"0xFFFFFFFF locators", edited([](Bytes& b) { PutLe32(b, 0x15, 0xFFFFFFFF); }, false)},
+        {"no locators", edited([](Bytes& b) { WriteLittle32(b.data() + 0x15, 0); }, false)},
+        {"0xFFFFFFFF locators", edited([](Bytes& b) { WriteLittle32(b.data() + 0x15, 0xFFFFFFFF); }, false)},
         {"a seeker past the end", edited([](Bytes& b) {
-             PutLe32(b, LocatorAt(b, kDwgObjectMapRecord) + 1, static_cast<std::uint32_t>(b.size() + 1));
+             WriteLittle32(b.data() + LocatorAt(b, kDwgObjectMapRecord) + 1,
+                           static_cast<std::uint32_t>(b.size() + 1));
          })},
         {"a size past the end",
-         edited([](Bytes& b) { PutLe32(b, LocatorAt(b, kDwgClassesRecord) + 5, 0x7FFFFFF0); })},
+         edited([](Bytes& b) { WriteLittle32(b.data() + LocatorAt(b, kDwgClassesRecord) + 5, 0x7FFFFFF0); })},
         {"a map section of 0xFFFF bytes", edited([mapAt](Bytes& b) { b[mapAt] = b[mapAt + 1] = 0xFF; })},
         {"map handles that decrease", mapOf([lastObject](Bytes& m) {
              PutMc(m, 0x20);
@@ -529,11 +519,16 @@ TEST(DwgFrameTest, HostileFramesAreDamage)
          }},
         {"a bit flipped in the file header", edited([](Bytes& b) { b[0x1A] ^= 0x04; }, false)},
         {"a bit flipped in the header variables",
-         edited([](Bytes& b) { b[Le32(b, LocatorAt(b, kDwgHeaderRecord) + 1) + 100] ^= 0x01; }, false)},
+         edited(
+             [](Bytes& b) { b[ReadLittle32(b.data() + LocatorAt(b, kDwgHeaderRecord) + 1) + 100] ^= 0x01; },
+             false)},
         {"a bit flipped in the classes",
-         edited([](Bytes& b) { b[Le32(b, LocatorAt(b, kDwgClassesRecord) + 1) + 100] ^= 0x80; }, false)},
+         edited(
+             [](Bytes& b) { b[ReadLittle32(b.data() + LocatorAt(b, kDwgClassesRecord) + 1) + 100] ^= 0x80; },
+             false)},
         {"a bit flipped in a sentinel",
-         edited([](Bytes& b) { b[Le32(b, LocatorAt(b, kDwgClassesRecord) + 1) + 3] ^= 0x20; }, false)},
+         edited([](Bytes& b) { b[ReadLittle32(b.data() + LocatorAt(b, kDwgClassesRecord) + 1) + 3] ^= 0x20; },
+                false)},
         {"a bit flipped in the object map", edited([mapAt](Bytes& b) { b[mapAt + 40] ^= 0x02; }, false)},
         {"a bit flipped in an object", edited([lastObject](Bytes& b) { b[lastObject + 5] ^= 0x08; }, false)},
     };

@@ -2,10 +2,10 @@
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
-#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgLz77.h"
 #include "exchange/dwg/DwgPagedFile.h"
+#include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -214,11 +214,11 @@ TEST(DwgPagedFileSamples, SectionsAssembleFromTheirPages)
         const Bytes data = file.Read(*objects, [&steps] { ++steps; });
         EXPECT_EQ(steps, static_cast<int>(objects->pages.size()));
         ASSERT_GE(data.size(), 4u);
-        EXPECT_EQ(DwgLe32(data.data()), 0x0DCAu);
+        EXPECT_EQ(ReadLittle32(data.data()), 0x0DCAu);
         // The object map ends with an empty section (size 2, big-endian) and its check sum.
         const Bytes map = file.Read(*handles);
         ASSERT_GE(map.size(), 4u);
-        EXPECT_EQ(DwgBe16(map.data() + map.size() - 4), 2);
+        EXPECT_EQ(ReadBig16(map.data() + map.size() - 4), 2);
     }
 }
 
@@ -229,9 +229,9 @@ void PatchHeaderData(Bytes& b, std::size_t at, std::uint32_t value)
     std::uint8_t data[0x6C];
     for (std::size_t i = 0; i < sizeof data; ++i)
         data[i] = b[0x80 + i] ^ mask[i];
-    DwgPutLe32(data + at, value);
-    DwgPutLe32(data + 0x68, 0);
-    DwgPutLe32(data + 0x68, DwgCrc32(0, data, sizeof data));
+    WriteLittle32(data + at, value);
+    WriteLittle32(data + 0x68, 0);
+    WriteLittle32(data + 0x68, DwgCrc32(0, data, sizeof data));
     for (std::size_t i = 0; i < sizeof data; ++i)
         b[0x80 + i] = data[i] ^ mask[i];
 }
@@ -295,12 +295,6 @@ void Pad32(Bytes& b)
         b.push_back(0);
 }
 
-void PutLe64(std::uint8_t* p, std::uint64_t v)
-{
-    DwgPutLe32(p, static_cast<std::uint32_t>(v));
-    DwgPutLe32(p + 4, static_cast<std::uint32_t>(v >> 32));
-}
-
 struct HandContainer {
     HandSection section;
     std::uint32_t pageMapSizeClaim = 0; // 0: the true size
@@ -317,16 +311,16 @@ struct HandContainer {
         std::uint32_t number = 0;
         // Data pages.
         Bytes sectionMap(20, 0);
-        DwgPutLe32(sectionMap.data(), static_cast<std::uint32_t>(copies));
-        DwgPutLe32(sectionMap.data() + 4, 2);
-        DwgPutLe32(sectionMap.data() + 8, 0x7400);
-        DwgPutLe32(sectionMap.data() + 16, 1);
+        WriteLittle32(sectionMap.data(), static_cast<std::uint32_t>(copies));
+        WriteLittle32(sectionMap.data() + 4, 2);
+        WriteLittle32(sectionMap.data() + 8, 0x7400);
+        WriteLittle32(sectionMap.data() + 16, 1);
         Bytes entry(0x60, 0);
-        PutLe64(entry.data(), section.size);
-        DwgPutLe32(entry.data() + 8, static_cast<std::uint32_t>(section.pages.size()));
-        DwgPutLe32(entry.data() + 12, section.pageSize);
-        DwgPutLe32(entry.data() + 20, 2); // compressed
-        DwgPutLe32(entry.data() + 24, 1); // id
+        WriteLittle64(entry.data(), section.size);
+        WriteLittle32(entry.data() + 8, static_cast<std::uint32_t>(section.pages.size()));
+        WriteLittle32(entry.data() + 12, section.pageSize);
+        WriteLittle32(entry.data() + 20, 2); // compressed
+        WriteLittle32(entry.data() + 24, 1); // id
         std::memcpy(entry.data() + 32, section.name.data(), section.name.size());
         sectionMap.insert(sectionMap.end(), entry.begin(), entry.end());
         Bytes pageList;
@@ -334,28 +328,29 @@ struct HandContainer {
             const std::uint64_t at = file.size();
             const Bytes data = Stored(contents);
             std::uint8_t header[0x20] = {};
-            DwgPutLe32(header, 0x4163043B);
-            DwgPutLe32(header + 4, 1);
-            DwgPutLe32(header + 8, static_cast<std::uint32_t>(data.size()));
-            PutLe64(header + 16, start);
+            WriteLittle32(header, 0x4163043B);
+            WriteLittle32(header + 4, 1);
+            WriteLittle32(header + 8, static_cast<std::uint32_t>(data.size()));
+            WriteLittle64(header + 16, start);
             const std::uint32_t dataSum = DwgPageChecksum(0, data.data(), data.size());
-            DwgPutLe32(header + 28, dataSum);
-            DwgPutLe32(header + 24, DwgPageChecksum(dataSum, header, sizeof header));
+            WriteLittle32(header + 28, dataSum);
+            WriteLittle32(header + 24, DwgPageChecksum(dataSum, header, sizeof header));
             for (std::size_t w = 0; w < sizeof header; w += 4)
-                DwgPutLe32(header + w, DwgLe32(header + w) ^ (0x4164536B ^ static_cast<std::uint32_t>(at)));
+                WriteLittle32(header + w,
+                              ReadLittle32(header + w) ^ (0x4164536B ^ static_cast<std::uint32_t>(at)));
             file.insert(file.end(), header, header + sizeof header);
             file.insert(file.end(), data.begin(), data.end());
             Pad32(file);
             pageMap.push_back({++number, static_cast<std::uint32_t>(file.size() - at)});
             Bytes item(16, 0);
-            DwgPutLe32(item.data(), number);
-            DwgPutLe32(item.data() + 4, static_cast<std::uint32_t>(data.size()));
-            PutLe64(item.data() + 8, start);
+            WriteLittle32(item.data(), number);
+            WriteLittle32(item.data() + 4, static_cast<std::uint32_t>(data.size()));
+            WriteLittle64(item.data() + 8, start);
             pageList.insert(pageList.end(), item.begin(), item.end());
         }
         sectionMap.insert(sectionMap.end(), pageList.begin(), pageList.end());
         if (encryptedCopy == 0)
-            DwgPutLe32(sectionMap.data() + 20 + 28, 1);
+            WriteLittle32(sectionMap.data() + 20 + 28, 1);
         for (int copy = 1; copy < copies; ++copy) {
             Bytes named = entry;
             if (copy - 1 < static_cast<int>(names.size())) {
@@ -363,7 +358,7 @@ struct HandContainer {
                 std::memcpy(named.data() + 32, names[copy - 1].data(), names[copy - 1].size());
             }
             if (copy == encryptedCopy)
-                DwgPutLe32(named.data() + 28, 1);
+                WriteLittle32(named.data() + 28, 1);
             sectionMap.insert(sectionMap.end(), named.begin(), named.end());
             sectionMap.insert(sectionMap.end(), pageList.begin(), pageList.end());
         }
@@ -371,12 +366,13 @@ struct HandContainer {
             const std::uint64_t at = file.size();
             const Bytes data = Stored(contents);
             std::uint8_t header[0x14] = {};
-            DwgPutLe32(header, type);
-            DwgPutLe32(header + 4, sizeClaim != 0 ? sizeClaim : static_cast<std::uint32_t>(contents.size()));
-            DwgPutLe32(header + 8, static_cast<std::uint32_t>(data.size()));
-            DwgPutLe32(header + 12, 2);
-            DwgPutLe32(header + 16,
-                       DwgPageChecksum(DwgPageChecksum(0, header, sizeof header), data.data(), data.size()));
+            WriteLittle32(header, type);
+            WriteLittle32(header + 4,
+                          sizeClaim != 0 ? sizeClaim : static_cast<std::uint32_t>(contents.size()));
+            WriteLittle32(header + 8, static_cast<std::uint32_t>(data.size()));
+            WriteLittle32(header + 12, 2);
+            WriteLittle32(header + 16, DwgPageChecksum(DwgPageChecksum(0, header, sizeof header), data.data(),
+                                                       data.size()));
             file.insert(file.end(), header, header + sizeof header);
             file.insert(file.end(), data.begin(), data.end());
             Pad32(file);
@@ -391,34 +387,34 @@ struct HandContainer {
         Bytes map;
         for (const auto& [n, size] : pageMap) {
             Bytes item(8, 0);
-            DwgPutLe32(item.data(), n);
-            DwgPutLe32(item.data() + 4, size);
+            WriteLittle32(item.data(), n);
+            WriteLittle32(item.data() + 4, size);
             map.insert(map.end(), item.begin(), item.end());
         }
         Bytes self(8, 0);
-        DwgPutLe32(self.data(), pageMapNumber);
+        WriteLittle32(self.data(), pageMapNumber);
         map.insert(map.end(), self.begin(), self.end());
         const std::uint64_t pageMapAt = systemPage(0x41630E3B, map, pageMapSizeClaim);
-        DwgPutLe32(file.data() + pageMapAt + 0x14 + LiteralLength(map.size()).size() + map.size() - 4,
-                   static_cast<std::uint32_t>(file.size() - pageMapAt));
+        WriteLittle32(file.data() + pageMapAt + 0x14 + LiteralLength(map.size()).size() + map.size() - 4,
+                      static_cast<std::uint32_t>(file.size() - pageMapAt));
         // The page map's own size went into its stored data: its check sum again.
         {
             std::uint8_t* header = file.data() + pageMapAt;
-            const std::uint32_t dataSize = DwgLe32(header + 8);
-            DwgPutLe32(header + 16, 0);
+            const std::uint32_t dataSize = ReadLittle32(header + 8);
+            WriteLittle32(header + 16, 0);
             std::uint8_t copy[0x14];
             std::memcpy(copy, header, sizeof copy);
-            DwgPutLe32(header + 16,
-                       DwgPageChecksum(DwgPageChecksum(0, copy, sizeof copy), header + 0x14, dataSize));
+            WriteLittle32(header + 16,
+                          DwgPageChecksum(DwgPageChecksum(0, copy, sizeof copy), header + 0x14, dataSize));
         }
 
         std::uint8_t data[0x6C] = {};
         std::memcpy(data, "AcFssFcAJMB", 12);
-        DwgPutLe32(data + 0x40, pageCountClaim != 0 ? pageCountClaim : number);
-        DwgPutLe32(data + 0x50, pageMapNumber);
-        PutLe64(data + 0x54, pageMapAt - 0x100);
-        DwgPutLe32(data + 0x5C, sectionMapNumber);
-        DwgPutLe32(data + 0x68, DwgCrc32(0, data, sizeof data));
+        WriteLittle32(data + 0x40, pageCountClaim != 0 ? pageCountClaim : number);
+        WriteLittle32(data + 0x50, pageMapNumber);
+        WriteLittle64(data + 0x54, pageMapAt - 0x100);
+        WriteLittle32(data + 0x5C, sectionMapNumber);
+        WriteLittle32(data + 0x68, DwgCrc32(0, data, sizeof data));
         const auto mask = DwgHeaderMask();
         for (std::size_t i = 0; i < sizeof data; ++i)
             file[0x80 + i] = data[i] ^ mask[i];

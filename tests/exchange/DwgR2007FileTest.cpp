@@ -2,11 +2,11 @@
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
-#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgLz77.h"
 #include "exchange/dwg/DwgR2007File.h"
 #include "exchange/dwg/DwgSentinels.h"
+#include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +240,7 @@ TEST(DwgR2007Samples, HeaderMapsAndSectionsCheck)
     ASSERT_NE(objects, nullptr);
     EXPECT_EQ(objects->pages.size(), 21u);
     EXPECT_TRUE(objects->interleaved);
-    EXPECT_EQ(DwgLe32(file.Read(*objects).data()), 0x0DCAu);
+    EXPECT_EQ(ReadLittle32(file.Read(*objects).data()), 0x0DCAu);
     const Bytes header = file.Read(*file.Find("AcDb:Header"));
     EXPECT_EQ(Bytes(header.begin(), header.begin() + 16),
               Bytes(kDwgHeaderBegin.begin(), kDwgHeaderBegin.end()));
@@ -294,16 +294,10 @@ TEST(DwgR2007Hostile, DamagedSamplesFailCleanly)
 
 namespace {
 
-void PutLe64(Bytes& out, std::size_t at, std::uint64_t value)
-{
-    for (int i = 0; i < 8; ++i)
-        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 void AppendLe64(Bytes& out, std::uint64_t value)
 {
     out.resize(out.size() + 8);
-    PutLe64(out, out.size() - 8, value);
+    WriteLittle64(out.data() + out.size() - 8, value);
 }
 
 // Code words of 255 bytes holding data (k data bytes each), interleaved; the parity is left 0.
@@ -395,31 +389,34 @@ struct HandR2007 {
         const Bytes pagePage = Interleave(pageMap, 239);
 
         Bytes header(0x110);
-        PutLe64(header, 0x00, 0x70);
-        PutLe64(header, 0x10, Crc(pageMap));
-        PutLe64(header, 0x18, 1);
-        PutLe64(header, 0x40, 1);
-        PutLe64(header, 0x50, pageMap.size());
-        PutLe64(header, 0x58, pageMap.size());
-        PutLe64(header, 0x68, 2 + pages.size());
-        PutLe64(header, 0x80, Crc(pageMap));
-        PutLe64(header, 0xA8, Crc(sectionMap));
-        PutLe64(header, 0xB0, sectionMap.size());
-        PutLe64(header, 0xC0, 2);
-        PutLe64(header, 0xC8, sectionMap.size());
-        PutLe64(header, 0xD0, Crc(sectionMap));
-        PutLe64(header, 0xD8, 1);
+        WriteLittle64(header.data() + 0x00, 0x70);
+        WriteLittle64(header.data() + 0x10, Crc(pageMap));
+        WriteLittle64(header.data() + 0x18, 1);
+        WriteLittle64(header.data() + 0x40, 1);
+        WriteLittle64(header.data() + 0x50, pageMap.size());
+        WriteLittle64(header.data() + 0x58, pageMap.size());
+        WriteLittle64(header.data() + 0x68, 2 + pages.size());
+        WriteLittle64(header.data() + 0x80, Crc(pageMap));
+        WriteLittle64(header.data() + 0xA8, Crc(sectionMap));
+        WriteLittle64(header.data() + 0xB0, sectionMap.size());
+        WriteLittle64(header.data() + 0xC0, 2);
+        WriteLittle64(header.data() + 0xC8, sectionMap.size());
+        WriteLittle64(header.data() + 0xD0, Crc(sectionMap));
+        WriteLittle64(header.data() + 0xD8, 1);
         if (editHeader)
             editHeader(header);
-        PutLe64(header, 0x108, 0);
-        PutLe64(header, 0x108, DwgCrc64(DwgCrc64Seed2(0, header.size()), header.data(), header.size()));
+        WriteLittle64(header.data() + 0x108, 0);
+        WriteLittle64(header.data() + 0x108,
+                      DwgCrc64(DwgCrc64Seed2(0, header.size()), header.data(), header.size()));
 
         // Key 0: the sequence is 16 zero bytes. The header is stored (negative length).
         Bytes words(32);
         const Bytes zeros(16);
-        PutLe64(words, 0, DwgCrc64(DwgCrc64Seed1(0, 16), zeros.data(), zeros.size()));
-        PutLe64(words, 16, DwgCrc64(DwgCrc64Seed2(0, header.size()), header.data(), header.size()));
-        DwgPutLe32(words.data() + 24, static_cast<std::uint32_t>(-static_cast<std::int32_t>(header.size())));
+        WriteLittle64(words.data() + 0, DwgCrc64(DwgCrc64Seed1(0, 16), zeros.data(), zeros.size()));
+        WriteLittle64(words.data() + 16,
+                      DwgCrc64(DwgCrc64Seed2(0, header.size()), header.data(), header.size()));
+        WriteLittle32(words.data() + 24,
+                      static_cast<std::uint32_t>(-static_cast<std::int32_t>(header.size())));
         words.insert(words.end(), header.begin(), header.end());
         Bytes headerPage = Interleave(words, 239, 3);
         headerPage.resize(0x400);
@@ -480,17 +477,23 @@ TEST(DwgR2007Hostile, HandMadeContainers)
     const std::vector<Case> cases{
         {"a page map of 2^60-byte pages",
          [](HandR2007& h) {
-             h.editPageMap = [](Bytes& m) { PutLe64(m, m.size() - 16, std::uint64_t{1} << 60); };
+             h.editPageMap = [](Bytes& m) {
+                 WriteLittle64(m.data() + m.size() - 16, std::uint64_t{1} << 60);
+             };
          }},
         {"an empty page map", [](HandR2007& h) { h.editPageMap = [](Bytes& m) { m.clear(); }; }},
         {"a page map claiming more than the file",
-         [](HandR2007& h) { h.editPageMap = [](Bytes& m) { PutLe64(m, 16, 0x7FFFFFFF); }; }},
+         [](HandR2007& h) { h.editPageMap = [](Bytes& m) { WriteLittle64(m.data() + 16, 0x7FFFFFFF); }; }},
         {"the largest page id 2^63",
-         [](HandR2007& h) { h.editHeader = [](Bytes& b) { PutLe64(b, 0x68, std::uint64_t{1} << 63); }; }},
+         [](HandR2007& h) {
+             h.editHeader = [](Bytes& b) { WriteLittle64(b.data() + 0x68, std::uint64_t{1} << 63); };
+         }},
         {"a page id twice",
-         [](HandR2007& h) { h.editPageMap = [](Bytes& m) { PutLe64(m, m.size() - 8, 3); }; }},
+         [](HandR2007& h) { h.editPageMap = [](Bytes& m) { WriteLittle64(m.data() + m.size() - 8, 3); }; }},
         {"a section name of 2^40 characters",
-         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 32, std::uint64_t{1} << 41); }; }},
+         [](HandR2007& h) {
+             h.editSectionMap = [](Bytes& m) { WriteLittle64(m.data() + 32, std::uint64_t{1} << 41); };
+         }},
         {"a section name without its end",
          [](HandR2007& h) {
              h.editSectionMap = [](Bytes& m) {
@@ -499,25 +502,38 @@ TEST(DwgR2007Hostile, HandMadeContainers)
              };
          }},
         {"a section of 2^40 bytes",
-         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 0, std::uint64_t{1} << 40); }; }},
+         [](HandR2007& h) {
+             h.editSectionMap = [](Bytes& m) { WriteLittle64(m.data() + 0, std::uint64_t{1} << 40); };
+         }},
         {"2^40 pages",
-         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 56, std::uint64_t{1} << 40); }; }},
-        {"an encoding of 2", [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 48, 2); }; }},
+         [](HandR2007& h) {
+             h.editSectionMap = [](Bytes& m) { WriteLittle64(m.data() + 56, std::uint64_t{1} << 40); };
+         }},
+        {"an encoding of 2",
+         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { WriteLittle64(m.data() + 48, 2); }; }},
         {"overlapping pages", [](HandR2007& h) { h.sections[0].pages[1].start = 8; }},
         {"a page past its section's end", [](HandR2007& h) { h.sections[0].pages[1].start = 30; }},
         {"a page missing from the page map",
-         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 64 + 24 + 16, 99); }; }},
+         [](HandR2007& h) {
+             h.editSectionMap = [](Bytes& m) { WriteLittle64(m.data() + 64 + 24 + 16, 99); };
+         }},
         {"a page's stored size beyond its room",
-         [](HandR2007& h) { h.editSectionMap = [](Bytes& m) { PutLe64(m, 64 + 24 + 32, 0x10000); }; }},
+         [](HandR2007& h) {
+             h.editSectionMap = [](Bytes& m) { WriteLittle64(m.data() + 64 + 24 + 32, 0x10000); };
+         }},
         {"a page whose output disagrees with its size",
          [&](HandR2007& h) {
              h.sections[1].size = expanded.size() + 1;
              h.sections[1].pages[0] = {0, Of(expanded + "h"), stream};
          }},
         {"a repeat count of 2^40 for the section map",
-         [](HandR2007& h) { h.editHeader = [](Bytes& b) { PutLe64(b, 0xD8, std::uint64_t{1} << 40); }; }},
+         [](HandR2007& h) {
+             h.editHeader = [](Bytes& b) { WriteLittle64(b.data() + 0xD8, std::uint64_t{1} << 40); };
+         }},
         {"a section map of 2^40 bytes",
-         [](HandR2007& h) { h.editHeader = [](Bytes& b) { PutLe64(b, 0xC8, std::uint64_t{1} << 40); }; }},
+         [](HandR2007& h) {
+             h.editHeader = [](Bytes& b) { WriteLittle64(b.data() + 0xC8, std::uint64_t{1} << 40); };
+         }},
     };
     for (const Case& c : cases) {
         HandR2007 edited = hand;

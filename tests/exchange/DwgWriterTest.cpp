@@ -4,13 +4,13 @@
 #include "support/TestSupport.h"
 
 #include "exchange/DxfTokenizer.h"
-#include "exchange/dwg/DwgBytes.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgObjectFrame.h"
 #include "exchange/dwg/DwgObjects.h"
 #include "exchange/dwg/DwgReader.h"
 #include "exchange/dwg/DwgSentinels.h"
 #include "exchange/dwg/DwgWriter.h"
+#include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +253,7 @@ TEST(DwgWriterTest, SecondHeaderAgreesWithTheHeader)
             at = locator.seeker + locator.size;
     ASSERT_EQ(at - 53, map->seeker + map->size) << "53 bytes of object free space after the map";
     ASSERT_EQ(std::memcmp(bytes.data() + at, kDwgSecondHeaderBegin.data(), 16), 0);
-    const std::uint32_t size = DwgLe32(bytes.data() + at + 16);
+    const std::uint32_t size = ReadLittle32(bytes.data() + at + 16);
     CDwgBitCursor c(bytes.data(), (at + 20) * 8, (at + 16 + size) * 8);
     EXPECT_EQ(static_cast<std::size_t>(c.BL()), at);
     EXPECT_EQ(c.Bytes(6), "AC1015");

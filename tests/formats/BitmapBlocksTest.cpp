@@ -1,6 +1,7 @@
 #include "formats/native/BitmapBlocks.h"
 
 #include "formats/native/PixMap.h"
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
 #include "shapes/records/RecordContext.h"
@@ -37,18 +38,6 @@ std::uint16_t Big16(const Bytes& b, std::size_t at)
 std::uint32_t Big32(const Bytes& b, std::size_t at)
 {
     return std::uint32_t(Big16(b, at)) << 16 | Big16(b, at + 2);
-}
-
-void PutBig16(Bytes& b, std::size_t at, std::uint16_t v)
-{
-    b[at] = std::uint8_t(v >> 8);
-    b[at + 1] = std::uint8_t(v);
-}
-
-void PutBig32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    PutBig16(b, at, std::uint16_t(v >> 16));
-    PutBig16(b, at + 2, std::uint16_t(v));
 }
 
 // The block's bytes behind the u32 total, as a reader gets them.
@@ -154,11 +143,11 @@ TEST(BitmapBlocksTest, OlderBlockForms)
     // Kind 0: a 14-byte head, then rows; colour 0 white, colour 1 black. Bounds that do not
     // start at 0 give the origin the shape's source rectangle is moved by.
     Bytes oneBit(14 + 2 * 2, 0);
-    PutBig16(oneBit, 4, 2);   // row bytes
-    PutBig16(oneBit, 6, 3);   // top
-    PutBig16(oneBit, 8, 4);   // left
-    PutBig16(oneBit, 10, 5);  // bottom
-    PutBig16(oneBit, 12, 13); // right
+    WriteBig16(oneBit.data() + 4, 2);   // row bytes
+    WriteBig16(oneBit.data() + 6, 3);   // top
+    WriteBig16(oneBit.data() + 8, 4);   // left
+    WriteBig16(oneBit.data() + 10, 5);  // bottom
+    WriteBig16(oneBit.data() + 12, 13); // right
     oneBit[14] = 0x80;        // top row: first pixel
     oneBit[16 + 1] = 0x80;    // second row: ninth pixel
     POINT origin{};
@@ -174,10 +163,10 @@ TEST(BitmapBlocksTest, OlderBlockForms)
     // A 2-bit pixel map becomes a 4-bit bitmap with the same indexes and colours.
     const auto source = MakeBitmap(4, 5, 1);
     Bytes body = BlockBody(*source);
-    PutBig16(body, 32, 2);     // depth
+    WriteBig16(body.data() + 32, 2); // depth
     body[50] = 0b00011011;     // pixels 0 1 2 3
     body[51] = 0b10000000;     // pixel 2
-    PutBig16(body, 54 + 6, 3); // four colours
+    WriteBig16(body.data() + 54 + 6, 3); // four colours
     const auto twoBit = ReadBitmapBlock(body, kBitmapBlockPixMap);
     ASSERT_NE(twoBit, nullptr);
     EXPECT_EQ(twoBit->BitCount(), 4);
@@ -203,16 +192,19 @@ TEST(BitmapBlocksTest, HostileBlocksFailCleanly)
         {"rows past the block", [](Bytes& b) { b.resize(50 + 3 * 8); }},
         {"taller than the block",
          [](Bytes& b) {
-             PutBig16(b, 10, 5);
+             WriteBig16(b.data() + 10, 5);
              b.resize(50 + 4 * 8 + 8);
          }},
         {"huge bounds",
-         [](Bytes& b) { PutBig16(b, 10, 0x7FFF), PutBig16(b, 12, 0x7FFF), PutBig16(b, 4, 0xBFFF); }},
-        {"negative width", [](Bytes& b) { PutBig16(b, 8, 10); }},
-        {"no rows", [](Bytes& b) { PutBig16(b, 10, 0); }},
-        {"rows shorter than pixels", [](Bytes& b) { PutBig16(b, 4, 0x8004); }},
-        {"depth 3", [](Bytes& b) { PutBig16(b, 32, 3); }},
-        {"depth 0", [](Bytes& b) { PutBig16(b, 32, 0); }},
+         [](Bytes& b) {
+             WriteBig16(b.data() + 10, 0x7FFF), WriteBig16(b.data() + 12, 0x7FFF),
+                 WriteBig16(b.data() + 4, 0xBFFF);
+         }},
+        {"negative width", [](Bytes& b) { WriteBig16(b.data() + 8, 10); }},
+        {"no rows", [](Bytes& b) { WriteBig16(b.data() + 10, 0); }},
+        {"rows shorter than pixels", [](Bytes& b) { WriteBig16(b.data() + 4, 0x8004); }},
+        {"depth 3", [](Bytes& b) { WriteBig16(b.data() + 32, 3); }},
+        {"depth 0", [](Bytes& b) { WriteBig16(b.data() + 32, 0); }},
         {"colour table cut", [](Bytes& b) { b.resize(b.size() - 9); }},
         {"colour table missing", [](Bytes& b) { b.resize(50 + 4 * 8); }},
     };
@@ -223,9 +215,9 @@ TEST(BitmapBlocksTest, HostileBlocksFailCleanly)
     }
     EXPECT_THROW(ReadBitmapBlock(valid, 7), CArchiveException);
     Bytes shortOneBit(14, 0);
-    PutBig16(shortOneBit, 4, 2);
-    PutBig16(shortOneBit, 10, 1);
-    PutBig16(shortOneBit, 12, 8);
+    WriteBig16(shortOneBit.data() + 4, 2);
+    WriteBig16(shortOneBit.data() + 10, 1);
+    WriteBig16(shortOneBit.data() + 12, 8);
     EXPECT_THROW(ReadBitmapBlock(shortOneBit, kBitmapBlockOneBit), CArchiveException);
 
     // The list: blocks shorter than their total, outside the file, unknown kinds, short data.
@@ -233,16 +225,16 @@ TEST(BitmapBlocksTest, HostileBlocksFailCleanly)
     EXPECT_EQ(ReadBitmapList(list, 700).size(), 1u);
     EXPECT_THROW(ReadBitmapList(list, 699), CArchiveException);
     Bytes tooShort = list;
-    PutBig32(tooShort, 34, 3);
+    WriteBig32(tooShort.data() + 34, 3);
     EXPECT_THROW(ReadBitmapList(tooShort, 700), CArchiveException);
     Bytes wrapping = list;
-    PutBig32(wrapping, 30, 0xFFFFFFF0);
+    WriteBig32(wrapping.data() + 30, 0xFFFFFFF0);
     EXPECT_THROW(ReadBitmapList(wrapping, 700), CArchiveException);
     Bytes badKind = list;
     badKind[40] = 2;
     EXPECT_THROW(ReadBitmapList(badKind, 700), CArchiveException);
     Bytes counted = list;
-    PutBig16(counted, 6, 2);
+    WriteBig16(counted.data() + 6, 2);
     EXPECT_THROW(ReadBitmapList(counted, 700), CArchiveException);
     EXPECT_THROW(ReadBitmapList(Bytes(20, 0), 700), CArchiveException);
 

@@ -3,6 +3,7 @@
 
 #include "formats/native/ResourceBlock.h"
 #include "formats/native/DrawingContainer.h"
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
 #include "shapes/records/ListResourceHeader.h"
@@ -180,9 +181,7 @@ protected:
 
     void PutWord(std::vector<std::uint8_t>& bytes, std::size_t word, std::uint32_t value)
     {
-        const std::size_t at = bytes.size() - kResourceTrailerSize + 4 * word;
-        for (int i = 0; i < 4; ++i)
-            bytes[at + std::size_t(i)] = std::uint8_t(value >> (24 - 8 * i));
+        WriteBig32(bytes.data() + bytes.size() - kResourceTrailerSize + 4 * word, value);
     }
 
     std::vector<std::uint8_t> m_nativeHeader;

@@ -1,4 +1,5 @@
 #include "platform/Dib.h"
+#include "platform/ByteOrder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,6 @@ BITMAPINFOHEADER Header(LONG width, LONG height, WORD bits, DWORD compression = 
     h.biCompression = compression;
     h.biClrUsed = clrUsed;
     return h;
-}
-
-void PutLE32(std::vector<BYTE>& v, size_t at, DWORD x)
-{
-    for (int i = 0; i < 4; ++i)
-        v[at + i] = BYTE(x >> (8 * i));
 }
 
 } // namespace
@@ -203,9 +198,9 @@ TEST(DibTest, PackedFormsOfOtherWriters)
 {
     // 8 bpp with no colour count: a full 1024-byte table precedes the bits.
     std::vector<BYTE> full(40 + 1024 + 4, 0);
-    PutLE32(full, 0, 40);
-    PutLE32(full, 4, 1);
-    PutLE32(full, 8, 1);
+    WriteLittle32(full.data() + 0, 40);
+    WriteLittle32(full.data() + 4, 1);
+    WriteLittle32(full.data() + 8, 1);
     full[12] = 1;
     full[14] = 8;
     full[40 + 4 * 255 + 2] = 0xEE; // red of entry 255
@@ -224,16 +219,16 @@ TEST(DibTest, PackedFormsOfOtherWriters)
 
     // A 56-byte header holds its masks inside.
     std::vector<BYTE> v3(56 + 4, 0);
-    PutLE32(v3, 0, 56);
-    PutLE32(v3, 4, 1);
-    PutLE32(v3, 8, 1);
+    WriteLittle32(v3.data() + 0, 56);
+    WriteLittle32(v3.data() + 4, 1);
+    WriteLittle32(v3.data() + 8, 1);
     v3[12] = 1;
     v3[14] = 32;
-    PutLE32(v3, 16, BI_BITFIELDS);
-    PutLE32(v3, 40, 0xFF);
-    PutLE32(v3, 44, 0xFF00);
-    PutLE32(v3, 48, 0xFF0000);
-    PutLE32(v3, 56, 0x000000FF);
+    WriteLittle32(v3.data() + 16, BI_BITFIELDS);
+    WriteLittle32(v3.data() + 40, 0xFF);
+    WriteLittle32(v3.data() + 44, 0xFF00);
+    WriteLittle32(v3.data() + 48, 0xFF0000);
+    WriteLittle32(v3.data() + 56, 0x000000FF);
     auto fromV3 = CDib::FromPacked(v3);
     ASSERT_NE(fromV3, nullptr);
     EXPECT_EQ(fromV3->GetPixelColor(0, 0), (RGBQUAD{0, 0, 255, 0}));
@@ -246,7 +241,7 @@ TEST(DibTest, PackedBytesThatDoNotFitTheirHeaderAreRefused)
     auto truncated = [&](size_t size) { return std::vector<BYTE>(good.begin(), good.begin() + size); };
     auto patched = [&](size_t at, DWORD value) {
         auto bytes = good;
-        PutLE32(bytes, at, value);
+        WriteLittle32(bytes.data() + at, value);
         return bytes;
     };
     struct Case {
@@ -280,8 +275,8 @@ TEST(DibTest, PackedHeaderClaimingMorePixelsThanItsBytesIsRefusedBeforeAllocatin
     // a section of that size ever being made.
     CDib small(4, 4, 8);
     auto packed = small.ToPacked();
-    PutLE32(packed, 4, 16384);
-    PutLE32(packed, 8, 16384);
+    WriteLittle32(packed.data() + 4, 16384);
+    WriteLittle32(packed.data() + 8, 16384);
     std::string error;
     const std::size_t growth =
         testsupport::PeakMemoryGrowth([&] { EXPECT_EQ(CDib::FromPacked(packed, &error), nullptr); });

@@ -1,6 +1,7 @@
 #include "platform/DibUtilities.h"
 
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
 
@@ -114,12 +115,6 @@ std::unique_ptr<CDib> Load(std::vector<BYTE> bytes, BYTE trailer = 0xA5)
     return dib;
 }
 
-void Put32(std::vector<BYTE>& v, size_t at, DWORD x)
-{
-    for (int i = 0; i < 4; ++i)
-        v[at + i] = BYTE(x >> (8 * i));
-}
-
 } // namespace
 
 TEST(DibArchiveTest, WritesTheSectionByteForByte)
@@ -179,7 +174,7 @@ TEST(DibArchiveTest, ReadsWhatOtherWritersStore)
     auto dib = CDib::Create(BITMAPINFOHEADER{40, 3, 2, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0}, masks);
     dib->SetPixel(2, 1, 0xF800);
     auto bytes = Store(*dib);
-    Put32(bytes, 0, 124);
+    WriteLittle32(bytes.data() + 0, 124);
     auto back = Load(bytes);
     EXPECT_TRUE(*back == *dib);
 
@@ -187,17 +182,17 @@ TEST(DibArchiveTest, ReadsWhatOtherWritersStore)
     CDib palette(3, 1, 8);
     palette.ColorTable()[7] = RGBQUAD{1, 2, 3, 0};
     bytes = Store(palette);
-    Put32(bytes, 20, 0);
+    WriteLittle32(bytes.data() + 20, 0);
     EXPECT_TRUE(*Load(bytes) == palette);
     bytes = Store(palette);
-    Put32(bytes, 20, 6);
+    WriteLittle32(bytes.data() + 20, 6);
     bytes.insert(bytes.begin() + 40 + 4, {9, 9});
     EXPECT_TRUE(*Load(bytes) == palette);
 
     // No colours used at 8 bits: no table is stored, and the section gets a full black one.
     bytes = Store(CDib(1, 1, 24));
-    Put32(bytes, 12, 0x00080001); // planes 1, 8 bits
-    Put32(bytes, 20, 4);
+    WriteLittle32(bytes.data() + 12, 0x00080001); // planes 1, 8 bits
+    WriteLittle32(bytes.data() + 20, 4);
     auto noTable = Load(bytes);
     EXPECT_EQ(noTable->ColorTable().size(), 256u);
 }
@@ -212,7 +207,7 @@ TEST(DibArchiveTest, RefusesHeadersThatDoNotFitTheirData)
     auto patched = [&](std::initializer_list<std::pair<size_t, DWORD>> fields) {
         auto bytes = good;
         for (auto [at, value] : fields)
-            Put32(bytes, at, value);
+            WriteLittle32(bytes.data() + at, value);
         return bytes;
     };
     auto cut = [&](size_t size) { return std::vector<BYTE>(good.begin(), good.begin() + size); };
@@ -223,7 +218,7 @@ TEST(DibArchiveTest, RefusesHeadersThatDoNotFitTheirData)
         return bytes;
     };
     auto noMasks = Store(CDib(3, 1, 16)); // a 40-byte header that claims bit fields
-    Put32(noMasks, 16, BI_BITFIELDS);
+    WriteLittle32(noMasks.data() + 16, BI_BITFIELDS);
     struct Case {
         const char* name;
         std::vector<BYTE> bytes;

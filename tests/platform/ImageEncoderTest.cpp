@@ -1,4 +1,5 @@
 #include "platform/ImageEncoder.h"
+#include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/ImageDecoder.h"
 #include "platform/PngCodec.h"
@@ -9,11 +10,6 @@
 #include <cstring>
 
 namespace {
-
-std::uint32_t BigEndian32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
 
 // A 3 x 2 picture, bottom row first, with translucent and fully transparent pixels.
 DecodedImage Translucent()
@@ -100,8 +96,8 @@ TEST(ImageEncoderTest, WritesTheResolutionWhenGiven)
     const auto chunk = std::search(png.begin(), png.end(), "pHYs", "pHYs" + 4);
     ASSERT_NE(png.end(), chunk);
     ASSERT_GE(png.end() - chunk, 13);
-    EXPECT_EQ(10000u, BigEndian32(&chunk[4]));
-    EXPECT_EQ(10000u, BigEndian32(&chunk[8]));
+    EXPECT_EQ(10000u, ReadBig32(&chunk[4]));
+    EXPECT_EQ(10000u, ReadBig32(&chunk[8]));
     EXPECT_EQ(1, chunk[12]); // the unit is the metre
 }
 

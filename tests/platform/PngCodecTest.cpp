@@ -1,4 +1,5 @@
 #include "platform/PngCodec.h"
+#include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/ImageConversion.h"
 #include "support/ChildProcess.h"
@@ -91,17 +92,11 @@ std::uint32_t Crc32(const std::vector<BYTE>& bytes)
     return ~crc;
 }
 
-void PutBE32(std::vector<BYTE>& v, std::uint32_t x)
-{
-    for (int i = 3; i >= 0; --i)
-        v.push_back(BYTE(x >> (8 * i)));
-}
-
 void PutChunk(std::vector<BYTE>& png, std::vector<BYTE> chunk)
 {
-    PutBE32(png, std::uint32_t(chunk.size() - 4));
+    AppendBig32(png, std::uint32_t(chunk.size() - 4));
     png.insert(png.end(), chunk.begin(), chunk.end());
-    PutBE32(png, Crc32(chunk));
+    AppendBig32(png, Crc32(chunk));
 }
 
 // A PNG of the given size whose data chunk holds a few bytes only: what the header claims is
@@ -110,8 +105,8 @@ std::vector<BYTE> HeaderOnly(std::uint32_t width, std::uint32_t height)
 {
     std::vector<BYTE> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<BYTE> header = {'I', 'H', 'D', 'R'};
-    PutBE32(header, width);
-    PutBE32(header, height);
+    AppendBig32(header, width);
+    AppendBig32(header, height);
     for (BYTE b : {8, 6, 0, 0, 0})
         header.push_back(b);
     PutChunk(png, header);
@@ -125,10 +120,8 @@ std::vector<BYTE> BitmapHeaderOnly(std::int32_t width, std::int32_t height)
 {
     CDib small(1, 1, WORD(24));
     std::vector<BYTE> file = BitmapFileBytes(small);
-    for (int i = 0; i < 4; ++i) {
-        file[18 + i] = BYTE(std::uint32_t(width) >> (8 * i));
-        file[22 + i] = BYTE(std::uint32_t(height) >> (8 * i));
-    }
+    WriteLittle32(file.data() + 18, std::uint32_t(width));
+    WriteLittle32(file.data() + 22, std::uint32_t(height));
     return file;
 }
 

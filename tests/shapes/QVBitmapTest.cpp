@@ -1,7 +1,8 @@
 #include "shapes/QVBitmap.h"
-#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/GdiObject.h"
 #include "platform/MemFile.h"
@@ -265,20 +266,18 @@ TEST(Bitmap, QvdRecordKeepsTheLowBitsOfTheSourceAndNoDxf)
     EXPECT_EQ(shape->WriteQvd(context), 1);
     ASSERT_GE(file.GetLength(), 96u);
     const BYTE* b = file.GetData();
-    auto be16 = [&](std::size_t at) { return unsigned(b[at] << 8 | b[at + 1]); };
-    auto be32 = [&](std::size_t at) { return std::uint32_t(be16(at) << 16 | be16(at + 2)); };
-    EXPECT_EQ(be16(0), 94u);
-    EXPECT_EQ(be16(2 + 4), 48u);
+    EXPECT_EQ(ReadBig16(b + 0), 94u);
+    EXPECT_EQ(ReadBig16(b + 2 + 4), 48u);
     // Corner 2 (bottom-right) at record offset 64: int16 0, then y and x.
-    EXPECT_EQ(be16(2 + 64), 0u);
-    EXPECT_EQ(be32(2 + 66), std::uint32_t(IntToFixed(4)));
-    EXPECT_EQ(be32(2 + 70), std::uint32_t(IntToFixed(3)));
+    EXPECT_EQ(ReadBig16(b + 2 + 64), 0u);
+    EXPECT_EQ(ReadBig32(b + 2 + 66), std::uint32_t(IntToFixed(4)));
+    EXPECT_EQ(ReadBig32(b + 2 + 70), std::uint32_t(IntToFixed(3)));
     // top, left, bottom, right: the low 16 bits of each.
-    EXPECT_EQ(be16(2 + 84), 0xFFFFu);
-    EXPECT_EQ(be16(2 + 86), 0x2345u);
-    EXPECT_EQ(be16(2 + 88), 40000u);
-    EXPECT_EQ(be16(2 + 90), 0x0002u);
-    EXPECT_EQ(be16(2 + 92), 0u);
+    EXPECT_EQ(ReadBig16(b + 2 + 84), 0xFFFFu);
+    EXPECT_EQ(ReadBig16(b + 2 + 86), 0x2345u);
+    EXPECT_EQ(ReadBig16(b + 2 + 88), 40000u);
+    EXPECT_EQ(ReadBig16(b + 2 + 90), 0x0002u);
+    EXPECT_EQ(ReadBig16(b + 2 + 92), 0u);
     ASSERT_EQ(context.GetImages().size(), 1u);
     EXPECT_EQ(context.GetImages()[0], shape->GetImage());
 
@@ -302,8 +301,8 @@ TEST(Bitmap, Z55RecordNumbersTheImagesInTheOrderWritten)
 
     ASSERT_EQ(out.file.GetLength(), 2 * (2 + 98u));
     const BYTE* b = out.file.GetData();
-    EXPECT_EQ(testsupport::Be16(b), 98u);
-    EXPECT_EQ(testsupport::Be16(b + 2 + 4), 48u);
+    EXPECT_EQ(ReadBig16(b), 98u);
+    EXPECT_EQ(ReadBig16(b + 2 + 4), 48u);
     const std::vector<BYTE> body(b + 2 + 42, b + 2 + 98);
     const std::vector<BYTE> expected = {
         0x00, 0x00, 0x00, 0x00, 0x00, 0xFF,                         // no fill
@@ -315,7 +314,7 @@ TEST(Bitmap, Z55RecordNumbersTheImagesInTheOrderWritten)
         0x00, 0x00,                                                 // bitmap 0
     };
     EXPECT_EQ(body, expected);
-    EXPECT_EQ(testsupport::Be16(b + 100 + 2 + 96), 1u);
+    EXPECT_EQ(ReadBig16(b + 100 + 2 + 96), 1u);
     ASSERT_EQ(out.context.GetImages().size(), 2u);
     EXPECT_EQ(out.context.GetImages()[0], first->GetImage());
     EXPECT_EQ(out.context.GetImages()[1], second->GetImage());

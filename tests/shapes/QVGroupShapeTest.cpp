@@ -2,13 +2,14 @@
 #include "document/links/LinkVertex.h"
 #include "geometry/Mapper.h"
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/GdiObject.h"
 #include "platform/MemFile.h"
-#include "shapes/records/LinkVertexContext.h"
 #include "shapes/QVBitmap.h"
-#include "shapes/records/QvdContext.h"
 #include "shapes/ShowSize.h"
+#include "shapes/records/LinkVertexContext.h"
+#include "shapes/records/QvdContext.h"
 #include "support/FakeShapeView.h"
 #include "support/TestShape.h"
 #include "support/Z55TestOutput.h"
@@ -253,15 +254,6 @@ TEST(Group, NestedGroupsCountAndForwardAtEveryLevel)
     EXPECT_EQ(outer->FindLink(CLinkVertexList(), 0, &found), 0);
 }
 
-std::uint32_t BE32(const BYTE* b)
-{
-    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
-}
-unsigned BE16(const BYTE* b)
-{
-    return unsigned(b[0] << 8 | b[1]);
-}
-
 TEST(Group, QvdMembersNameTheGroupAsParentAndTheGroupListsThem)
 {
     auto bitmap = [](int x) {
@@ -286,23 +278,23 @@ TEST(Group, QvdMembersNameTheGroupAsParentAndTheGroupListsThem)
 
     // Records: front, nested, inner group, back, outer group (member order).
     std::vector<const BYTE*> records;
-    for (std::size_t at = 0; at < file.GetLength(); at += 2 + BE16(file.GetData() + at))
+    for (std::size_t at = 0; at < file.GetLength(); at += 2 + ReadBig16(file.GetData() + at))
         records.push_back(file.GetData() + at + 2);
     ASSERT_EQ(records.size(), 5u);
     const std::uint32_t outerId = context.ObjectId(group.get());
-    const std::uint32_t innerId = BE32(records[2]);
-    EXPECT_EQ(BE32(records[0] + 6), outerId);
-    EXPECT_EQ(BE32(records[1] + 6), innerId);
-    EXPECT_EQ(BE32(records[2] + 6), outerId);
-    EXPECT_EQ(BE32(records[3] + 6), outerId);
-    EXPECT_EQ(BE32(records[4] + 6), 77u);
+    const std::uint32_t innerId = ReadBig32(records[2]);
+    EXPECT_EQ(ReadBig32(records[0] + 6), outerId);
+    EXPECT_EQ(ReadBig32(records[1] + 6), innerId);
+    EXPECT_EQ(ReadBig32(records[2] + 6), outerId);
+    EXPECT_EQ(ReadBig32(records[3] + 6), outerId);
+    EXPECT_EQ(ReadBig32(records[4] + 6), 77u);
     const BYTE* g = records[4];
-    EXPECT_EQ(BE16(g - 2), 4u * 3 + 42);
-    EXPECT_EQ(BE16(g + 4), 0x8033u);
-    EXPECT_EQ(BE16(g + 40), 3u);
-    EXPECT_EQ(BE32(g + 42), BE32(records[0]));
-    EXPECT_EQ(BE32(g + 46), innerId);
-    EXPECT_EQ(BE32(g + 50), BE32(records[3]));
+    EXPECT_EQ(ReadBig16(g - 2), 4u * 3 + 42);
+    EXPECT_EQ(ReadBig16(g + 4), 0x8033u);
+    EXPECT_EQ(ReadBig16(g + 40), 3u);
+    EXPECT_EQ(ReadBig32(g + 42), ReadBig32(records[0]));
+    EXPECT_EQ(ReadBig32(g + 46), innerId);
+    EXPECT_EQ(ReadBig32(g + 50), ReadBig32(records[3]));
 
     // More members than a 16-bit record length can list: refused before anyone writes.
     CQVGroupShape huge;
@@ -325,15 +317,13 @@ TEST(Group, QvdMembersNameTheGroupAsParentAndTheGroupListsThem)
 std::vector<const BYTE*> Z55Records(const CMemFile& file)
 {
     std::vector<const BYTE*> records;
-    for (std::size_t at = 0; at + 2 <= file.GetLength(); at += 2 + testsupport::Be16(file.GetData() + at))
+    for (std::size_t at = 0; at + 2 <= file.GetLength(); at += 2 + ReadBig16(file.GetData() + at))
         records.push_back(file.GetData() + at + 2);
     return records;
 }
 
 TEST(Group, Z55MembersComeFirstInMemberOrderAndTheGroupListsThoseThatWrote)
 {
-    using testsupport::Be16;
-    using testsupport::Be32;
     auto bitmap = [](int x) {
         auto* shape = new CQVBitmap(RECT{0, 0, 2, 2}, R(x, 0, x + 10, 10), std::make_unique<CDib>(2, 2, 32));
         shape->UpdateExtents();
@@ -355,27 +345,27 @@ TEST(Group, Z55MembersComeFirstInMemberOrderAndTheGroupListsThoseThatWrote)
     // Head first, each group after its members: front, nested, inner group, outer group.
     const std::vector<const BYTE*> records = Z55Records(out.file);
     ASSERT_EQ(records.size(), 4u);
-    const std::uint32_t outerId = Be32(records[3]);
-    const std::uint32_t innerId = Be32(records[2]);
-    EXPECT_EQ(Be32(records[0] + 6), outerId);
-    EXPECT_EQ(Be32(records[1] + 6), innerId);
-    EXPECT_EQ(Be32(records[2] + 6), outerId);
-    EXPECT_EQ(Be32(records[3] + 6), 77u);
+    const std::uint32_t outerId = ReadBig32(records[3]);
+    const std::uint32_t innerId = ReadBig32(records[2]);
+    EXPECT_EQ(ReadBig32(records[0] + 6), outerId);
+    EXPECT_EQ(ReadBig32(records[1] + 6), innerId);
+    EXPECT_EQ(ReadBig32(records[2] + 6), outerId);
+    EXPECT_EQ(ReadBig32(records[3] + 6), 77u);
 
     const BYTE* g = records[2];
-    EXPECT_EQ(Be16(g - 2), 44u + 4);
-    EXPECT_EQ(Be16(g + 4), 0x8033u);
-    EXPECT_EQ(Be16(g + 42), 1u);
-    EXPECT_EQ(Be32(g + 44), Be32(records[1]));
+    EXPECT_EQ(ReadBig16(g - 2), 44u + 4);
+    EXPECT_EQ(ReadBig16(g + 4), 0x8033u);
+    EXPECT_EQ(ReadBig16(g + 42), 1u);
+    EXPECT_EQ(ReadBig32(g + 44), ReadBig32(records[1]));
 
     g = records[3];
-    EXPECT_EQ(Be16(g - 2), 44u + 8);
-    EXPECT_EQ(Be16(g + 42), 2u);
-    EXPECT_EQ(Be32(g + 44), Be32(records[0]));
-    EXPECT_EQ(Be32(g + 48), innerId);
+    EXPECT_EQ(ReadBig16(g - 2), 44u + 8);
+    EXPECT_EQ(ReadBig16(g + 42), 2u);
+    EXPECT_EQ(ReadBig32(g + 44), ReadBig32(records[0]));
+    EXPECT_EQ(ReadBig32(g + 48), innerId);
     // The group keeps its own datum (y first).
-    EXPECT_EQ(Be32(g + 28), std::uint32_t(IntToFixed(4)));
-    EXPECT_EQ(Be32(g + 32), std::uint32_t(IntToFixed(3)));
+    EXPECT_EQ(ReadBig32(g + 28), std::uint32_t(IntToFixed(4)));
+    EXPECT_EQ(ReadBig32(g + 32), std::uint32_t(IntToFixed(3)));
 }
 
 TEST(Group, Z55GroupWithoutWrittenMembersWritesNothingAndHugeGroupsAreRefused)

@@ -4,13 +4,14 @@
 #include "geometry/BezierEdge.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVLineShape.h"
-#include "shapes/records/QvdContext.h"
 #include "shapes/ShowSize.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/records/Z55Context.h"
 #include "support/DrawTestBase.h"
 #include "support/FakeShapeView.h"
@@ -353,15 +354,6 @@ TEST(QVMetaPolyShape, ArchiveKeepsTheChainAndRefusesEdgesItCannotOwn)
     }
 }
 
-std::uint32_t BE32(const std::uint8_t* b)
-{
-    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
-}
-unsigned BE16(const std::uint8_t* b)
-{
-    return unsigned(b[0] << 8 | b[1]);
-}
-
 TEST(QVMetaPolyShape, QvdRecordListsTheChildrenThatFollowIt)
 {
     std::vector<std::unique_ptr<CEdge>> list;
@@ -377,29 +369,29 @@ TEST(QVMetaPolyShape, QvdRecordListsTheChildrenThatFollowIt)
 
     const std::vector<std::uint8_t> bytes = out.Contents();
     std::vector<const std::uint8_t*> records;
-    for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2 + BE16(&bytes[at]))
+    for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2 + ReadBig16(&bytes[at]))
         records.push_back(&bytes[at + 2]);
     ASSERT_EQ(records.size(), 3u);
     const std::uint8_t* m = records[0];
     const std::uint32_t id = out.context.ObjectId(meta.get());
-    EXPECT_EQ(BE16(m - 2), 60u + 8);
-    EXPECT_EQ(BE32(m), id);
-    EXPECT_EQ(BE16(m + 4), 53u);
-    EXPECT_EQ(BE32(m + 6), 77u);
-    EXPECT_EQ(BE32(m + 44), 0u);                             // start y
-    EXPECT_EQ(BE32(m + 48), std::uint32_t(IntToFixed(-20))); // start x
+    EXPECT_EQ(ReadBig16(m - 2), 60u + 8);
+    EXPECT_EQ(ReadBig32(m), id);
+    EXPECT_EQ(ReadBig16(m + 4), 53u);
+    EXPECT_EQ(ReadBig32(m + 6), 77u);
+    EXPECT_EQ(ReadBig32(m + 44), 0u);                             // start y
+    EXPECT_EQ(ReadBig32(m + 48), std::uint32_t(IntToFixed(-20))); // start x
     EXPECT_EQ(m[52], 1);
     EXPECT_EQ(m[53], 0);
-    EXPECT_EQ(BE16(m + 54), 2u);
-    EXPECT_EQ(BE16(m + 56), 0u);
-    EXPECT_EQ(BE16(m + 58), 2u);
+    EXPECT_EQ(ReadBig16(m + 54), 2u);
+    EXPECT_EQ(ReadBig16(m + 56), 0u);
+    EXPECT_EQ(ReadBig16(m + 58), 2u);
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(BE32(m + 56 + 4 * i), BE32(records[std::size_t(i)]));
-        EXPECT_EQ(BE32(records[std::size_t(i)] + 6), id);
-        EXPECT_EQ(BE16(records[std::size_t(i)] + 34) & 0x0100u, 0x0100u);
+        EXPECT_EQ(ReadBig32(m + 56 + 4 * i), ReadBig32(records[std::size_t(i)]));
+        EXPECT_EQ(ReadBig32(records[std::size_t(i)] + 6), id);
+        EXPECT_EQ(ReadBig16(records[std::size_t(i)] + 34) & 0x0100u, 0x0100u);
     }
-    EXPECT_EQ(BE16(records[1] + 4), 0x8001u); // the line
+    EXPECT_EQ(ReadBig16(records[1] + 4), 0x8001u); // the line
 
     // More children than the record's 16-bit length can list: nothing is written.
     std::vector<std::unique_ptr<CEdge>> many;
@@ -434,33 +426,33 @@ TEST(QVMetaPolyShape, Z55RecordComesFirstAndListsItsParts)
 
     const std::vector<std::uint8_t> bytes(file.GetData(), file.GetData() + file.GetLength());
     std::vector<const std::uint8_t*> records;
-    for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2 + BE16(&bytes[at]))
+    for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2 + ReadBig16(&bytes[at]))
         records.push_back(&bytes[at + 2]);
     ASSERT_EQ(records.size(), 3u);
     const std::uint8_t* m = records[0];
     const std::uint32_t id = context.ObjectId(meta.get());
-    EXPECT_EQ(BE16(m - 2), 64u + 8);
-    EXPECT_EQ(BE32(m), id);
-    EXPECT_EQ(BE16(m + 4), 53u);
-    EXPECT_EQ(BE32(m + 6), 77u);
+    EXPECT_EQ(ReadBig16(m - 2), 64u + 8);
+    EXPECT_EQ(ReadBig32(m), id);
+    EXPECT_EQ(ReadBig16(m + 4), 53u);
+    EXPECT_EQ(ReadBig32(m + 6), 77u);
     const std::vector<std::uint8_t> fill(m + 42, m + 48);
     // Kind and its zero byte turn as one 16-bit value, as the fill record's program has it.
     EXPECT_EQ(fill, (std::vector<std::uint8_t>{0, 1, 0, 1, 0, 128}));
-    EXPECT_EQ(BE32(m + 48), 0u);                             // start y
-    EXPECT_EQ(BE32(m + 52), std::uint32_t(IntToFixed(-20))); // start x
+    EXPECT_EQ(ReadBig32(m + 48), 0u);                             // start y
+    EXPECT_EQ(ReadBig32(m + 52), std::uint32_t(IntToFixed(-20))); // start x
     EXPECT_EQ(m[56], 1);
     EXPECT_EQ(m[57], 0);
-    EXPECT_EQ(BE16(m + 58), 2u);
-    EXPECT_EQ(BE16(m + 60), 0u);
-    EXPECT_EQ(BE16(m + 62), 2u);
+    EXPECT_EQ(ReadBig16(m + 58), 2u);
+    EXPECT_EQ(ReadBig16(m + 60), 0u);
+    EXPECT_EQ(ReadBig16(m + 62), 2u);
     for (std::size_t i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(BE32(m + 60 + 4 * i), BE32(records[i]));
-        EXPECT_EQ(BE32(records[i] + 6), id);
-        EXPECT_EQ(BE16(records[i] + 36) & 0x0100u, 0x0100u);
+        EXPECT_EQ(ReadBig32(m + 60 + 4 * i), ReadBig32(records[i]));
+        EXPECT_EQ(ReadBig32(records[i] + 6), id);
+        EXPECT_EQ(ReadBig16(records[i] + 36) & 0x0100u, 0x0100u);
     }
-    EXPECT_EQ(BE16(records[1] + 4), 0x8001u); // the line
-    EXPECT_EQ(BE16(records[2] + 4), 21u);     // the arc
+    EXPECT_EQ(ReadBig16(records[1] + 4), 0x8001u); // the line
+    EXPECT_EQ(ReadBig16(records[2] + 4), 21u);     // the arc
     // Sequence numbers follow the records' order in the file.
     EXPECT_EQ(context.GetShapeNumber(meta.get()), 0);
     EXPECT_EQ(context.GetShapeCount(), 3);

@@ -1,3 +1,4 @@
+#include "platform/ByteOrder.h"
 #include "shapes/QVParallelLine.h"
 #include "shapes/QVParallelPolygon.h"
 
@@ -67,24 +68,13 @@ struct BlackAndWhite : CPalette {
     BlackAndWhite() { CreatePalette({{255, 255, 255, 0}, {0, 0, 0, 0}}); }
 };
 
-std::int32_t BigLong(const std::uint8_t* b)
-{
-    return std::int32_t(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 |
-                        b[3]);
-}
-
-std::int16_t BigShort(const std::uint8_t* b)
-{
-    return std::int16_t(b[0] << 8 | b[1]);
-}
-
 // A vertex entry: flags byte, y, x.
 void ExpectVertex(const std::uint8_t* entry, std::uint8_t kind, const LongPoint& p)
 {
     EXPECT_EQ(entry[0], 0x00);
     EXPECT_EQ(entry[1], kind);
-    EXPECT_EQ(BigLong(entry + 2), p.y);
-    EXPECT_EQ(BigLong(entry + 6), p.x);
+    EXPECT_EQ(ReadBigSigned32(entry + 2), p.y);
+    EXPECT_EQ(ReadBigSigned32(entry + 6), p.x);
 }
 
 // A .z55 vertex entry of the double-line records, whose swap windows start two bytes early:
@@ -95,7 +85,7 @@ void ExpectLaggedVertex(const std::uint8_t* entry, std::uint8_t kind, const Long
     const auto y = std::uint32_t(p.y);
     EXPECT_EQ(entry[0], std::uint8_t(y >> 8));
     EXPECT_EQ(entry[1], std::uint8_t(y));
-    EXPECT_EQ(BigLong(entry + 2), p.x);
+    EXPECT_EQ(ReadBigSigned32(entry + 2), p.x);
     EXPECT_EQ(entry[6], kind);
     EXPECT_EQ(entry[7], 0x00);
     EXPECT_EQ(entry[8], std::uint8_t(y >> 16));
@@ -207,11 +197,11 @@ TEST(QVParallelLine, QvdRecordIs112Bytes)
     EXPECT_EQ(b[0], 0x00);
     EXPECT_EQ(b[1], 0x70);
     const std::uint8_t* r = b + 2;
-    EXPECT_EQ(BigShort(r + 4), std::int16_t(0x8064));
-    EXPECT_EQ(BigShort(r + 40), 1);             // band fill: a colour
-    EXPECT_EQ(BigLong(r + 44), IntToFixed(10)); // width
-    EXPECT_EQ(BigShort(r + 48), 0x000E);        // centred, both caps, no joints
-    EXPECT_EQ(BigShort(r + 50), 0);
+    EXPECT_EQ(ReadBigSigned16(r + 4), std::int16_t(0x8064));
+    EXPECT_EQ(ReadBigSigned16(r + 40), 1);              // band fill: a colour
+    EXPECT_EQ(ReadBigSigned32(r + 44), IntToFixed(10)); // width
+    EXPECT_EQ(ReadBigSigned16(r + 48), 0x000E);         // centred, both caps, no joints
+    EXPECT_EQ(ReadBigSigned16(r + 50), 0);
     const ParallelLines l = line->GetLines();
     ExpectVertex(r + 52, kQvdPathPoint, P(10, 20));
     ExpectVertex(r + 62, kQvdDerivedPoint, l.a0);
@@ -229,9 +219,9 @@ TEST(QVParallelLine, Z55RecordIs116BytesWithPathAndDerivedPoints)
 
     ASSERT_EQ(out.file.GetLength(), 2 + 116u);
     const std::uint8_t* b = out.file.GetData();
-    EXPECT_EQ(BigShort(b), 116);
+    EXPECT_EQ(ReadBigSigned16(b), 116);
     const std::uint8_t* r = b + 2;
-    EXPECT_EQ(BigShort(r + 4), std::int16_t(0x8064));
+    EXPECT_EQ(ReadBigSigned16(r + 4), std::int16_t(0x8064));
     // Band fill (palette entry 0, opaque), width 10, centred with both caps, then 0.
     const std::vector<std::uint8_t> attr(r + 42, r + 56);
     EXPECT_EQ(attr, (std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x0A,
@@ -444,13 +434,13 @@ TEST(QVParallelPolygon, QvdRecordHoldsVerticesAndBothSides)
     EXPECT_EQ(b[0], 0x00);
     EXPECT_EQ(b[1], 0xB2);
     const std::uint8_t* r = b + 2;
-    EXPECT_EQ(BigShort(r + 4), 101);
-    EXPECT_EQ(BigShort(r + 44), 1);             // band fill: a colour
-    EXPECT_EQ(BigLong(r + 48), IntToFixed(10)); // width
-    EXPECT_EQ(BigShort(r + 52), 0x004F);        // right of the path, both caps, joints
+    EXPECT_EQ(ReadBigSigned16(r + 4), 101);
+    EXPECT_EQ(ReadBigSigned16(r + 44), 1);              // band fill: a colour
+    EXPECT_EQ(ReadBigSigned32(r + 48), IntToFixed(10)); // width
+    EXPECT_EQ(ReadBigSigned16(r + 52), 0x004F);         // right of the path, both caps, joints
     EXPECT_EQ(r[54], 1);
     EXPECT_EQ(r[55], 0);
-    EXPECT_EQ(BigShort(r + 56), 4);
+    EXPECT_EQ(ReadBigSigned16(r + 56), 4);
     const std::vector<LongPoint> inner{P(10, 10), P(90, 10), P(90, 90), P(10, 90)};
     for (int k = 0; k < 4; ++k) {
         ExpectVertex(r + 58 + 10 * k, kQvdPathPoint, Square()[std::size_t(k)]);
@@ -491,9 +481,9 @@ TEST(QVParallelPolygon, Z55RecordHoldsVerticesAndBothSides)
 
     ASSERT_EQ(out.file.GetLength(), 2 + 64 + 30 * 4u);
     const std::uint8_t* b = out.file.GetData();
-    EXPECT_EQ(BigShort(b), 184);
+    EXPECT_EQ(ReadBigSigned16(b), 184);
     const std::uint8_t* r = b + 2;
-    EXPECT_EQ(BigShort(r + 4), 101);
+    EXPECT_EQ(ReadBigSigned16(r + 4), 101);
     // Own fill; band fill and width as the program turns them; right of the path with both
     // caps and joints; closed; the count, which no step turns.
     const std::vector<std::uint8_t> head(r + 42, r + 64);
@@ -519,7 +509,7 @@ TEST(QVParallelPolygon, Z55RefusesAWallWhoseLengthWouldWrap)
         testsupport::CZ55TestOutput out;
         if (n == 2182) {
             EXPECT_EQ(wall->WriteZ55(out.context), 1);
-            EXPECT_EQ(BigShort(out.file.GetData()), std::int16_t(0xFFF4)); // 64 + 30 x 2182 = 65524
+            EXPECT_EQ(ReadBigSigned16(out.file.GetData()), std::int16_t(0xFFF4)); // 64 + 30 x 2182 = 65524
         } else {
             EXPECT_THROW(wall->WriteZ55(out.context), CQvdLimitException);
             EXPECT_EQ(out.file.GetLength(), 0u);

@@ -1,3 +1,4 @@
+#include "platform/ByteOrder.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVCubicShape.h"
 #include "shapes/QVPolygonShape.h"
@@ -70,17 +71,6 @@ struct QvdOutput {
     CQvdContext context;
 };
 
-int Short(const Bytes& b, std::size_t at)
-{
-    return std::int16_t((b[at] << 8) | b[at + 1]);
-}
-
-std::int32_t Long(const Bytes& b, std::size_t at)
-{
-    return std::int32_t(std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
-                        std::uint32_t(b[at + 2]) << 8 | b[at + 3]);
-}
-
 // The record after its length word; the point of entry i (flags, y, x) read back.
 struct Entry {
     int flags;
@@ -89,7 +79,8 @@ struct Entry {
 Entry EntryAt(const Bytes& record, int i)
 {
     const std::size_t at = 48 + 10 * std::size_t(i);
-    return {record[at] << 8 | record[at + 1], {Long(record, at + 6), Long(record, at + 2)}};
+    return {ReadBig16(record.data() + at),
+            {ReadBigSigned32(record.data() + at + 6), ReadBigSigned32(record.data() + at + 2)}};
 }
 
 Bytes WriteRecord(CQVShape& shape, int expectedResult = 1)
@@ -175,15 +166,16 @@ TEST(QVPolygonFilesTest, StraightQvdRecord)
     auto triangle = Polygon(kPolyPolygon, true, {Pt(1, 2), Pt(30, 4), Pt(5, -7)});
     const Bytes record = WriteRecord(*triangle);
     ASSERT_EQ(record.size(), 78u);
-    EXPECT_EQ(Short(record, 4), 4);
+    EXPECT_EQ(ReadBigSigned16(record.data() + 4), 4);
     EXPECT_EQ(record[44], 1);
     EXPECT_EQ(record[45], 0);
-    EXPECT_EQ(Short(record, 46), 3);
+    EXPECT_EQ(ReadBigSigned16(record.data() + 46), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(EntryAt(record, i).flags, 0x81);
         EXPECT_EQ(EntryAt(record, i).p, triangle->m_Points[std::size_t(i)]);
     }
-    EXPECT_EQ(Short(WriteRecord(*Polygon(kPolyFreehand, false, {Pt(0, 0), Pt(1, 1)})), 4), 3);
+    EXPECT_EQ(ReadBigSigned16(WriteRecord(*Polygon(kPolyFreehand, false, {Pt(0, 0), Pt(1, 1)})).data() + 4),
+              3);
 }
 
 TEST(QVPolygonFilesTest, SmoothedQvdRecordsHoldTheOutlineThenTheVertices)
@@ -191,8 +183,8 @@ TEST(QVPolygonFilesTest, SmoothedQvdRecordsHoldTheOutlineThenTheVertices)
     auto stroke = Polygon(kPolySmoothFreehand, false, {Pt(0, 0), Pt(40, 0), Pt(40, 40), Pt(80, 40)});
     const Bytes record = WriteRecord(*stroke);
     ASSERT_EQ(record.size(), 188u);
-    EXPECT_EQ(Short(record, 4), 13);
-    EXPECT_EQ(Short(record, 46), 3);
+    EXPECT_EQ(ReadBigSigned16(record.data() + 4), 13);
+    EXPECT_EQ(ReadBigSigned16(record.data() + 46), 3);
     const int flags[] = {0x81, 0x81, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x81, 0x81};
     const auto spans = stroke->GetSpans();
     for (int i = 0; i < 10; ++i) {
@@ -208,8 +200,8 @@ TEST(QVPolygonFilesTest, SmoothedQvdRecordsHoldTheOutlineThenTheVertices)
     // An open smoothed polygon starts and ends on its end vertices, flagged as anchors.
     auto open = Polygon(kPolySmoothPolygon, false, {Pt(0, 0), Pt(40, 0), Pt(40, 40), Pt(80, 40)});
     const Bytes record3 = WriteRecord(*open);
-    EXPECT_EQ(Short(record3, 4), 14);
-    EXPECT_EQ(Short(record3, 46), 2);
+    EXPECT_EQ(ReadBigSigned16(record3.data() + 4), 14);
+    EXPECT_EQ(ReadBigSigned16(record3.data() + 46), 2);
     EXPECT_EQ(record3.size(), 58u + 60 + 40);
     EXPECT_EQ(EntryAt(record3, 0).flags, 0x01);
     EXPECT_EQ(EntryAt(record3, 0).p, Pt(0, 0));
@@ -219,7 +211,7 @@ TEST(QVPolygonFilesTest, SmoothedQvdRecordsHoldTheOutlineThenTheVertices)
     // Two vertices (only from a damaged file) cannot be smoothed: a straight record.
     const Bytes two = WriteRecord(*Polygon(kPolySmoothPolygon, true, {Pt(0, 0), Pt(40, 0)}));
     EXPECT_EQ(two.size(), 68u);
-    EXPECT_EQ(Short(two, 4), 4);
+    EXPECT_EQ(ReadBigSigned16(two.data() + 4), 4);
 }
 
 TEST(QVPolygonFilesTest, OtherKindsAndOversizeRecords)
@@ -247,8 +239,8 @@ TEST(QVPolygonFilesTest, BezierAndCubicQvdRecords)
     auto bezier = Make(std::make_unique<CQVBezierShape>(4), {Pt(0, 0), Pt(0, 64), Pt(64, 64), Pt(64, 0)});
     const Bytes b = WriteRecord(*bezier);
     ASSERT_EQ(b.size(), 88u);
-    EXPECT_EQ(Short(b, 4), 30);
-    EXPECT_EQ(Short(b, 46), 1);
+    EXPECT_EQ(ReadBigSigned16(b.data() + 4), 30);
+    EXPECT_EQ(ReadBigSigned16(b.data() + 46), 1);
     EXPECT_EQ(EntryAt(b, 1).p, Pt(0, 64));
     EXPECT_EQ(EntryAt(b, 3).flags, 0x81);
 
@@ -256,8 +248,8 @@ TEST(QVPolygonFilesTest, BezierAndCubicQvdRecords)
     auto closed = Make(std::make_unique<CQVCubicShape>(0, true), square);
     const Bytes c = WriteRecord(*closed);
     ASSERT_EQ(c.size(), 178u);
-    EXPECT_EQ(Short(c, 4), 31);
-    EXPECT_EQ(Short(c, 46), 4);
+    EXPECT_EQ(ReadBigSigned16(c.data() + 4), 31);
+    EXPECT_EQ(ReadBigSigned16(c.data() + 46), 4);
     EXPECT_EQ(c[44], 1);
     const auto segments = CQVCubicShape::Segments(closed->m_Points, true);
     EXPECT_EQ(EntryAt(c, 0).p, Pt(0, 0));
@@ -267,7 +259,7 @@ TEST(QVPolygonFilesTest, BezierAndCubicQvdRecords)
     auto open = Make(std::make_unique<CQVCubicShape>(0, false), square);
     const Bytes o = WriteRecord(*open);
     ASSERT_EQ(o.size(), 148u);
-    EXPECT_EQ(Short(o, 46), 3);
+    EXPECT_EQ(ReadBigSigned16(o.data() + 46), 3);
     // An open curve writes each end twice: as a vertex and as its own control.
     EXPECT_EQ(EntryAt(o, 1).p, Pt(0, 0));
     EXPECT_EQ(EntryAt(o, 8).p, Pt(0, 64));

@@ -1,10 +1,11 @@
 #include "shapes/QVPolygonShape.h"
 
 #include "geometry/BezierEdge.h"
-#include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/Archive.h"
+#include "platform/ByteOrder.h"
 #include "platform/DC.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
@@ -183,8 +184,7 @@ TEST(QVPolygonShapeTest, HostileRecordsAreRefused)
         Store(*MakePolygon(kPolyPolygon, true, {Pt(0, 0), Pt(1, 0), Pt(2, 0), Pt(3, 0), Pt(4, 0)}));
     auto patched = [](std::vector<std::uint8_t> bytes, int vertices, std::size_t field, std::int32_t value) {
         const std::size_t offset = FieldsOffset(bytes, vertices) + field;
-        for (int i = 0; i < 4; ++i)
-            bytes[offset + std::size_t(i)] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+        WriteLittle32(bytes.data() + offset, std::uint32_t(value));
         return bytes;
     };
     constexpr std::size_t kKind = 0, kCount = 5;

@@ -1,8 +1,9 @@
 #include "shapes/QVText.h"
 
 #include "geometry/Angle.h"
-#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/ByteOrder.h"
 #include "platform/DC.h"
 #include "platform/MemFile.h"
 #include "shapes/QVRectangle.h"
@@ -451,15 +452,15 @@ TEST(QVTextTest, Z55KeepsTheCharacterSetsOfTheFirst400Runs)
     const Bytes bytes = out.Contents();
     const std::uint8_t* block = bytes.data() + 2 + 104;
     // 100 items of four sets: 30 + 6 x 100 bytes.
-    ASSERT_EQ(testsupport::Be16(block), 630);
-    EXPECT_EQ(testsupport::Be16(block + 8), 100);
+    ASSERT_EQ(ReadBig16(block), 630);
+    EXPECT_EQ(ReadBig16(block + 8), 100);
     const std::uint8_t* last = block + 2 + 30 + 6 * 99;
-    EXPECT_EQ(testsupport::Be16(last), 699);
-    EXPECT_EQ(testsupport::Be32(last + 2), 148u << 24 | 147u << 16 | 146u << 8 | 145u); // runs 396-399
+    EXPECT_EQ(ReadBig16(last), 699);
+    EXPECT_EQ(ReadBig32(last + 2), 148u << 24 | 147u << 16 | 146u << 8 | 145u); // runs 396-399
     // Every run is still written after the text.
     const std::uint8_t* body = block + 2 + 630;
-    EXPECT_EQ(testsupport::Be32(body + 18), 20u * 401 + 2);
-    EXPECT_EQ(testsupport::Be16(body + 22 + 401), 401);
+    EXPECT_EQ(ReadBig32(body + 18), 20u * 401 + 2);
+    EXPECT_EQ(ReadBig16(body + 22 + 401), 401);
     EXPECT_EQ(bytes.size(), 2 + 104 + 632 + 22 + 401 + 2 + 20 * 401u);
 }
 

@@ -3,6 +3,7 @@
 #include "dimensions/units/DimFormat.h"
 #include "dimensions/units/DimStandard.h"
 #include "geometry/Fixed.h"
+#include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/MemFile.h"
 #include "shapes/QVArcShape.h"
@@ -45,17 +46,6 @@ struct Z55Output {
     CFakeShapeDocument document;
     CZ55Context context;
 };
-
-std::int32_t Long(const Bytes& b, std::size_t at)
-{
-    return std::int32_t(std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
-                        std::uint32_t(b[at + 2]) << 8 | b[at + 3]);
-}
-
-int UShort(const Bytes& b, std::size_t at)
-{
-    return b[at] << 8 | b[at + 1];
-}
 
 std::unique_ptr<CDib> Pattern(BYTE seed)
 {
@@ -113,10 +103,10 @@ TEST(Z55Record, HeaderFlagsInformationAndLinks)
     const Bytes all = out.Contents();
     ASSERT_EQ(all.size(), firstEnd + 66 + 2 + 18);
     const std::size_t r = firstEnd + 2; // the second record
-    EXPECT_EQ(Long(all, r), 4);         // ids 2, 4, ...
-    EXPECT_EQ(Long(all, r + 6), 0x1234);
-    EXPECT_EQ(UShort(all, r + 36), 0x0008 | 0x0020 | 0x0100 | 0x0400 | 0x0800);
-    EXPECT_EQ(Long(all, r + 38), 1);
+    EXPECT_EQ(ReadBigSigned32(all.data() + r), 4); // ids 2, 4, ...
+    EXPECT_EQ(ReadBigSigned32(all.data() + r + 6), 0x1234);
+    EXPECT_EQ(ReadBig16(all.data() + r + 36), 0x0008 | 0x0020 | 0x0100 | 0x0400 | 0x0800);
+    EXPECT_EQ(ReadBigSigned32(all.data() + r + 38), 1);
     // Information: length 4 + five counted strings, 1, 1, "Door" and four empty strings.
     const Bytes info(all.begin() + std::ptrdiff_t(r + 64), all.end());
     EXPECT_EQ(info, (Bytes{0, 18, 0, 1, 0, 1, 4, 'D', 'o', 'o', 'r', 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -223,12 +213,12 @@ TEST(Z55Record, LengthsTypesAndCounts)
         }
         EXPECT_EQ(records, 1);
         ASSERT_EQ(all.size(), std::size_t(2 + c.length));
-        EXPECT_EQ(UShort(all, 0), c.length);
-        EXPECT_EQ(UShort(all, 2 + 4), c.type);
+        EXPECT_EQ(ReadBig16(all.data() + 0), c.length);
+        EXPECT_EQ(ReadBig16(all.data() + 2 + 4), c.type);
         if (c.kindByte >= 0)
             EXPECT_EQ(all[2 + 48], c.kindByte);
         if (c.countWord >= 0)
-            EXPECT_EQ(UShort(all, 2 + 50), c.countWord);
+            EXPECT_EQ(ReadBig16(all.data() + 2 + 50), c.countWord);
         EXPECT_EQ(out.context.GetRecord(), nullptr);
     }
 }
@@ -252,12 +242,12 @@ TEST(Z55Record, CirclePointsAndArcAngles)
     Z55Output arcOut;
     Arc(CQVArcShape::kRadial)->WriteZ55(arcOut.context);
     all = arcOut.Contents();
-    EXPECT_EQ(Long(all, 2 + 64), IntToFixed(90));
-    EXPECT_EQ(Long(all, 2 + 68), 0);
-    EXPECT_EQ(UShort(all, 2 + 72), 0x0081);
-    EXPECT_EQ(Long(all, 2 + 78), IntToFixed(10));  // x of (10, 0)
-    EXPECT_EQ(Long(all, 2 + 84), IntToFixed(-10)); // y of (0, -10)
-    EXPECT_EQ(UShort(all, 2 + 92), 0);
+    EXPECT_EQ(ReadBigSigned32(all.data() + 2 + 64), IntToFixed(90));
+    EXPECT_EQ(ReadBigSigned32(all.data() + 2 + 68), 0);
+    EXPECT_EQ(ReadBig16(all.data() + 2 + 72), 0x0081);
+    EXPECT_EQ(ReadBigSigned32(all.data() + 2 + 78), IntToFixed(10));  // x of (10, 0)
+    EXPECT_EQ(ReadBigSigned32(all.data() + 2 + 84), IntToFixed(-10)); // y of (0, -10)
+    EXPECT_EQ(ReadBig16(all.data() + 2 + 92), 0);
 }
 
 TEST(Z55Record, FillShapeWithoutItsOwnRecord)
@@ -571,9 +561,10 @@ TEST(Z55Converters, DimensionStandardAndFormatRoundTrip)
     format.roundOff = 3;
     out.context.PutDimStandard(standard, record, 0);
     out.context.PutDimFormat(format, record, 42);
-    EXPECT_EQ(Long(Bytes{record.GetData()[42 + 27], record.GetData()[42 + 26], record.GetData()[42 + 25],
-                         record.GetData()[42 + 24]},
-                   0),
+    EXPECT_EQ(ReadBigSigned32(Bytes{record.GetData()[42 + 27], record.GetData()[42 + 26],
+                                    record.GetData()[42 + 25], record.GetData()[42 + 24]}
+                                  .data() +
+                              0),
               1); // the label follows the record
 
     CZ55Context in(nullptr, &out.document);

@@ -1,7 +1,7 @@
 #pragma once
 
 // A .z55 writer context on a memory file with a small palette (white, black, red) and no
-// document, for tests of the shapes' records; and readers of big-endian values.
+// document, for tests of the shapes' records.
 
 #include "platform/GdiObject.h"
 #include "platform/MemFile.h"
@@ -24,15 +24,5 @@ struct CZ55TestOutput {
     CPalette palette;
     CZ55Context context;
 };
-
-inline std::uint16_t Be16(const std::uint8_t* b)
-{
-    return std::uint16_t(b[0] << 8 | b[1]);
-}
-
-inline std::uint32_t Be32(const std::uint8_t* b)
-{
-    return std::uint32_t(Be16(b)) << 16 | Be16(b + 2);
-}
 
 } // namespace testsupport
