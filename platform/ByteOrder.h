@@ -6,6 +6,7 @@
 // Append forms grow the buffer themselves. A signed read is the unsigned one taken as two's
 // complement; a write takes the low bytes of its value.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -89,26 +90,29 @@ inline void WriteBig32(std::uint8_t* p, std::uint32_t value)
     WriteBig16(p + 2, value);
 }
 
+// Room for count more bytes at the end of out, for a Write form to fill.
+inline std::uint8_t* GrowBy(std::vector<std::uint8_t>& out, std::size_t count)
+{
+    out.resize(out.size() + count);
+    return out.data() + out.size() - count;
+}
+
 inline void AppendLittle16(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    out.resize(out.size() + 2);
-    WriteLittle16(out.data() + out.size() - 2, value);
+    WriteLittle16(GrowBy(out, 2), value);
 }
 
 inline void AppendLittle32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    out.resize(out.size() + 4);
-    WriteLittle32(out.data() + out.size() - 4, value);
+    WriteLittle32(GrowBy(out, 4), value);
 }
 
 inline void AppendBig16(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    out.resize(out.size() + 2);
-    WriteBig16(out.data() + out.size() - 2, value);
+    WriteBig16(GrowBy(out, 2), value);
 }
 
 inline void AppendBig32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    out.resize(out.size() + 4);
-    WriteBig32(out.data() + out.size() - 4, value);
+    WriteBig32(GrowBy(out, 4), value);
 }
