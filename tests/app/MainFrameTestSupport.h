@@ -46,6 +46,7 @@ protected:
     }
     void TearDown() override
     {
+        ReleasePointer();
         if (frame) {
             frame->Destroy();
             wxTheApp->Yield(true);

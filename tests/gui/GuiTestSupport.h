@@ -2,13 +2,17 @@
 
 // Helpers for tests that drive real windows on the test display with simulated input: a
 // timer that plays input steps one by one while the code under test runs its own event loop,
-// and a wait on a condition that keeps the event loop turning.
+// a wait on a condition that keeps the event loop turning, and the pointer let go when a test
+// leaves.
+
+#include "support/ButtonRelease.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <functional>
@@ -102,6 +106,19 @@ inline bool WaitFor(const std::function<bool()>& condition,
         wxMilliSleep(5);
     }
     return true;
+}
+
+// Lets go of what a test that failed in the middle of a gesture may hold: the pressed buttons
+// (a tracking loop still waiting ends on their release) and the mouse capture.
+inline void ReleasePointer()
+{
+    if (wxTheApp == nullptr)
+        return;
+    if (CButtonRelease::ReleaseAll())
+        WaitFor([] { return !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY); }, std::chrono::seconds(5));
+    while (wxWindow* captured = wxWindow::GetCapture())
+        captured->ReleaseMouse();
+    wxTheApp->Yield(true);
 }
 
 } // namespace testsupport

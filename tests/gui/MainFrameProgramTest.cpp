@@ -2,6 +2,7 @@
 // white title and close symbol), a drag on the band moves the window, and the band's close
 // button ends the program cleanly with the window's placement stored.
 
+#include "support/ButtonRelease.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
@@ -150,8 +151,18 @@ TEST(MainFrameProgram, PaintsItsBandMovesByItAndClosesFromItsButtonStoringThePla
     };
     EXPECT_TRUE(WaitFor([&] { return bandShown(100, 100); }));
 
-    // A drag on the band moves the window with the mouse, step by step.
+    // A drag on the band moves the window with the mouse, step by step. The button is let go
+    // however the test ends, so the tests after it find it up.
+    CButtonRelease release;
     Xdo("mousemove " + At(400, 116) + " mousedown 1");
+    // The program takes the press some time after X has, and a move that reaches it before the
+    // press is not part of the drag: nudge the pointer a pixel each way in turn until the window
+    // follows it, which shows the drag has begun.
+    int nudges = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        Xdo("mousemove " + At(401 + nudges++ % 2, 117));
+        return WindowPosition(window) != std::make_pair(100, 100);
+    })) << "the window never followed the pressed band";
     const struct {
         int x, y;
     } steps[] = {{401, 117}, {420, 140}, {450, 166}};

@@ -36,7 +36,11 @@ class CViewWindowTest : public CWxTest {
 protected:
     using Step = CStepPlayer::Step;
 
-    void TearDown() override { CloseFrame(); }
+    void TearDown() override
+    {
+        ReleasePointer();
+        CloseFrame();
+    }
 
     // A frame of its own holding only a view of the drawing, shown, focused and painted.
     void ShowInFrame(CZandrelDoc& doc)

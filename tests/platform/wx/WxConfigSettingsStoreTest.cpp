@@ -1,5 +1,6 @@
 #include "platform/wx/WxConfigSettingsStore.h"
 
+#include "WxAssertReporter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,11 @@ namespace {
 class WxConfigSettingsStoreTest : public ::testing::Test {
 protected:
     // wxFileConfig asks wx for standard paths, which needs wx initialised (no display).
-    static void SetUpTestSuite() { s_wx = new wxInitializer; }
+    static void SetUpTestSuite()
+    {
+        testsupport::ReportWxAssertsAsFailures();
+        s_wx = new wxInitializer;
+    }
     static void TearDownTestSuite()
     {
         delete s_wx;

@@ -1,7 +1,10 @@
 #pragma once
 
 // Starts wx once for a test suite that needs the display, and stops it after the suite.
-// Without a display the suite's tests skip themselves.
+// Without a display the suite's tests skip themselves. A failed wx assertion fails the test
+// that runs (see WxAssertReporter.h).
+
+#include "WxAssertReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@ public:
     {
         if (!std::getenv("DISPLAY"))
             return;
+        ReportWxAssertsAsFailures();
         static int argc = 1;
         static char name[] = "test";
         static char* argv[] = {name, nullptr};
