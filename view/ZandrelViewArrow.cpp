@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -43,6 +45,49 @@ bool IsDimension(const CQVShape* shape)
     return shape->IsKindOf(RUNTIME_CLASS(CQVAssocDim));
 }
 
+// What a drag that follows the pointer follows besides the pointer's moves.
+enum FollowAlso : unsigned {
+    kFollowRelease = 1,     // the button going up, at its point
+    kFollowKeysAndTick = 2, // a key going down or up and the drag timer's tick, at the pointer
+};
+
+// The event handler of a tracking loop (LoopEnd: the view's) whose feedback follows the
+// pointer: Escape cancels; follow takes the pointer's client point at each move and at the
+// events `also` names. Everything else is left to the loop's own rules, which finish it when
+// the button goes up.
+template <class LoopEnd>
+std::function<std::optional<LoopEnd>(const TrackEvent&)>
+FollowPointer(CTrackEventSource& events, unsigned also, std::function<void(POINT)> follow)
+{
+    return [&events, also, follow = std::move(follow)](const TrackEvent& event) -> std::optional<LoopEnd> {
+        const bool keysAndTick = (also & kFollowKeysAndTick) != 0;
+        switch (event.kind) {
+        case TrackEvent::KeyDown:
+            if (event.key == VK_ESCAPE)
+                return LoopEnd::Cancel;
+            [[fallthrough]];
+        case TrackEvent::KeyUp:
+            if (keysAndTick)
+                follow(events.GetCursorPos());
+            break;
+        case TrackEvent::Timer:
+            if (keysAndTick && event.id == int(kDragTimerId))
+                follow(events.GetCursorPos());
+            break;
+        case TrackEvent::MouseMove:
+            follow(event.client);
+            break;
+        case TrackEvent::LButtonUp:
+            if ((also & kFollowRelease) != 0)
+                follow(event.client);
+            break;
+        default:
+            break;
+        }
+        return std::nullopt;
+    };
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -61,16 +106,24 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
     // A loop below may see the window or the drawing close: then nothing more happens here.
     const std::weak_ptr<int> alive = m_lifeToken;
     const auto ended = [&] { return alive.expired() || m_document == nullptr; };
-    // The whole selection dragged from the click: a move with its undo step, or nothing.
-    const auto moveSelection = [&] {
+    // A change tracked under a pending snapshot: kept as the action once the links follow it,
+    // dropped when track makes none.
+    const auto trackChange = [&](int action, const std::function<bool()>& track,
+                                 const std::function<bool()>& followLinks) {
         BeginPendingSnapshot();
-        const bool moved = DragSelection(click.client, false);
+        const bool changed = track();
         if (ended())
             return;
-        if (moved)
-            FinishMove(kUndoMove, PropagateLinks(true));
+        if (changed)
+            FinishMove(action, followLinks());
         else
             DropPendingSnapshot(false);
+    };
+    // The whole selection dragged from the click.
+    const auto moveSelection = [&] {
+        trackChange(
+            kUndoMove, [&] { return DragSelection(click.client, false); },
+            [&] { return PropagateLinks(true); });
     };
 
     bool altHit = false;
@@ -91,14 +144,9 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
                 moveSelection();
                 return;
             }
-            BeginPendingSnapshot();
-            const bool done = shape->TrackHandle(handle, click.drawing, this, &clip);
-            if (ended())
-                return;
-            if (done)
-                FinishMove(kUndoResize, PropagateShapeLinks(shape));
-            else
-                DropPendingSnapshot(false);
+            trackChange(
+                kUndoResize, [&] { return shape->TrackHandle(handle, click.drawing, this, &clip); },
+                [&] { return PropagateShapeLinks(shape); });
             return;
         }
         if (!shape->PtInShape(click.drawing, m_mapper))
@@ -264,24 +312,15 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
     };
     events.SetCapture();
     const LoopEnd end = RunTrackLoop(
-        [&](const TrackEvent& event) -> std::optional<LoopEnd> {
-            switch (event.kind) {
-            case TrackEvent::KeyDown:
-                if (event.key == VK_ESCAPE)
-                    return LoopEnd::Cancel;
-                return std::optional<LoopEnd>{};
-            case TrackEvent::MouseMove:
-                if (altToggles) {
-                    touching = events.IsKeyDown(VK_MENU);
-                    events.SetCursor(touching ? kCursorTouching : kCursorEnclosing);
-                }
-                ShowCursorPosition(event.client, false);
-                follow(event.client);
-                return std::nullopt;
-            default:
-                return std::nullopt;
-            }
-        },
+        FollowPointer<LoopEnd>(events, 0,
+                               [&](POINT pointer) {
+                                   if (altToggles) {
+                                       touching = events.IsKeyDown(VK_MENU);
+                                       events.SetCursor(touching ? kCursorTouching : kCursorEnclosing);
+                                   }
+                                   ShowCursorPosition(pointer, false);
+                                   follow(pointer);
+                               }),
         [&] {
             const POINT pointer = events.GetCursorPos();
             const SIZE size = GetDrawingAreaSize();
@@ -408,29 +447,7 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
                           DoubleToFixed(std::atan2(-double(d.y), double(d.x)) * 180.0 / 3.14159265358979));
     };
     m_dragTick = [&] { evaluate(events.GetCursorPos()); };
-    const LoopEnd end = RunTrackLoop(
-        [&](const TrackEvent& event) -> std::optional<LoopEnd> {
-            switch (event.kind) {
-            case TrackEvent::KeyDown:
-                if (event.key == VK_ESCAPE)
-                    return LoopEnd::Cancel;
-                evaluate(events.GetCursorPos());
-                return std::optional<LoopEnd>{};
-            case TrackEvent::KeyUp:
-                evaluate(events.GetCursorPos());
-                return std::nullopt;
-            case TrackEvent::MouseMove:
-                evaluate(event.client);
-                return std::nullopt;
-            case TrackEvent::Timer:
-                if (event.id == int(kDragTimerId))
-                    evaluate(events.GetCursorPos());
-                return std::nullopt;
-            default:
-                return std::nullopt;
-            }
-        },
-        nullptr);
+    const LoopEnd end = RunTrackLoop(FollowPointer<LoopEnd>(events, kFollowKeysAndTick, evaluate), nullptr);
     if (end == LoopEnd::Gone)
         return false;
     m_dragTick = nullptr;
@@ -507,22 +524,7 @@ bool CZandrelView::DragSelectionOutline(POINT client, bool onlyLast)
     events.SetCapture();
     events.SetCursor(kCursorOutline);
     follow(client);
-    const LoopEnd end = RunTrackLoop(
-        [&](const TrackEvent& event) -> std::optional<LoopEnd> {
-            switch (event.kind) {
-            case TrackEvent::KeyDown:
-                if (event.key == VK_ESCAPE)
-                    return LoopEnd::Cancel;
-                return std::optional<LoopEnd>{};
-            case TrackEvent::MouseMove:
-            case TrackEvent::LButtonUp:
-                follow(event.client);
-                return std::nullopt;
-            default:
-                return std::nullopt;
-            }
-        },
-        nullptr);
+    const LoopEnd end = RunTrackLoop(FollowPointer<LoopEnd>(events, kFollowRelease, follow), nullptr);
     if (end == LoopEnd::Gone)
         return false;
     erase();
