@@ -125,14 +125,13 @@ CDrawingSizeDlg::CDrawingSizeDlg(wxWindow* parent, const DrawingSizeValues& valu
     m_centimetres = new wxStaticText(this, kCentimetresText, "");
     fields->Add(m_inches);
     fields->Add(m_centimetres, 0, wxBOTTOM, 8);
-    auto* order = new wxBoxSizer(wxHORIZONTAL);
-    m_downFirst = new wxRadioButton(this, kDownFirst, "Down, then across", wxDefaultPosition, wxDefaultSize,
-                                    wxRB_GROUP);
-    m_acrossFirst = new wxRadioButton(this, kAcrossFirst, "Across, then down");
+    wxRadioButton* order[2] = {};
+    fields->Add(RadioRow(this, nullptr,
+                         {{kDownFirst, "Down, then across"}, {kAcrossFirst, "Across, then down"}}, order),
+                0, wxBOTTOM, 6);
+    m_downFirst = order[0];
+    m_acrossFirst = order[1];
     (values.printOrder == 1 ? m_acrossFirst : m_downFirst)->SetValue(true);
-    order->Add(m_downFirst, 0, wxRIGHT, 12);
-    order->Add(m_acrossFirst);
-    fields->Add(order, 0, wxBOTTOM, 6);
     m_lastPageFirst = new wxCheckBox(this, kLastPageFirst, "Print &Last Page First");
     m_lastPageFirst->SetValue(values.lastPageFirst);
     m_registrationMarks = new wxCheckBox(this, kRegistrationMarks, "Print &Registration Marks");

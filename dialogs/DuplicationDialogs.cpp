@@ -95,14 +95,12 @@ CLinearDupDlg::CLinearDupDlg(wxWindow* parent, const CZandrelDoc& document)
     : wxDialog(parent, wxID_ANY, "Linear Duplication")
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    auto* directions = new wxBoxSizer(wxHORIZONTAL);
-    auto* one = new wxRadioButton(this, kOneDirection, "One Direction", wxDefaultPosition,
-                                  wxDefaultSize, wxRB_GROUP);
-    m_twoDirections = new wxRadioButton(this, kTwoDirections, "Two Directions");
-    one->SetValue(true);
-    directions->Add(one, 0, wxRIGHT, 12);
-    directions->Add(m_twoDirections);
-    fields->Add(directions, 0, wxBOTTOM, 8);
+    wxRadioButton* directions[2] = {};
+    fields->Add(RadioRow(this, nullptr,
+                         {{kOneDirection, "One Direction"}, {kTwoDirections, "Two Directions"}}, directions),
+                0, wxBOTTOM, 8);
+    directions[0]->SetValue(true);
+    m_twoDirections = directions[1];
 
     for (std::size_t d = 0; d < 2; ++d) {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, this, d == 0 ? "First Direction" : "Second Direction");
@@ -113,14 +111,11 @@ CLinearDupDlg::CLinearDupDlg(wxWindow* parent, const CZandrelDoc& document)
         m_count[d] = IntegerEdit(area, kCountEdit[d], 1);
         count->Add(m_count[d], 0, wxALIGN_CENTER_VERTICAL);
         box->Add(count, 0, wxALL, 4);
-        auto* kinds = new wxBoxSizer(wxHORIZONTAL);
-        m_kind[d][0] = new wxRadioButton(area, kByDistance[d], "Distance && Angle", wxDefaultPosition,
-                                         wxDefaultSize, wxRB_GROUP);
-        m_kind[d][1] = new wxRadioButton(area, kByOffset[d], "X && Y Offset");
+        box->Add(RadioRow(area, nullptr,
+                          {{kByDistance[d], "Distance && Angle"}, {kByOffset[d], "X && Y Offset"}},
+                          m_kind[d].data()),
+                 0, wxALL, 4);
         m_kind[d][0]->SetValue(true);
-        kinds->Add(m_kind[d][0], 0, wxRIGHT, 12);
-        kinds->Add(m_kind[d][1]);
-        box->Add(kinds, 0, wxALL, 4);
         auto* grid = new wxFlexGridSizer(2, 6, 6);
         for (std::size_t i = 0; i < 2; ++i) {
             m_label[d][i] = new wxStaticText(area, kValueLabel[d][i], Text(i == 0 ? kStrDistance : kStrAngle),
@@ -224,29 +219,23 @@ CCircleDupDlg::CCircleDupDlg(wxWindow* parent, const CZandrelDoc& document)
 
     auto* distribute = new wxStaticBoxSizer(wxVERTICAL, this, "Distribute:");
     wxWindow* area = distribute->GetStaticBox();
-    auto* kinds = new wxBoxSizer(wxHORIZONTAL);
-    auto* proportionally = new wxRadioButton(area, kProportionally, "Proportionally", wxDefaultPosition,
-                                             wxDefaultSize, wxRB_GROUP);
-    m_incremental = new wxRadioButton(area, kIncremental, "Incremental");
-    proportionally->SetValue(true);
-    kinds->Add(proportionally, 0, wxRIGHT, 12);
-    kinds->Add(m_incremental);
-    distribute->Add(kinds, 0, wxALL, 4);
+    wxRadioButton* kinds[2] = {};
+    distribute->Add(
+        RadioRow(area, nullptr, {{kProportionally, "Proportionally"}, {kIncremental, "Incremental"}}, kinds),
+        0, wxALL, 4);
+    kinds[0]->SetValue(true);
+    m_incremental = kinds[1];
     auto* angleRow = new wxFlexGridSizer(2, 6, 6);
     m_angle = FixedEdit(area, kAngleEdit, document, CNumberField::kAngle, IntToFixed(360));
     AddRow(angleRow, new wxStaticText(area, wxID_ANY, "Angle:"), m_angle);
     distribute->Add(angleRow, 0, wxALL, 4);
     fields->Add(distribute, 0, wxEXPAND | wxBOTTOM, 8);
 
-    auto* reference = new wxStaticBoxSizer(wxHORIZONTAL, this, "By Object's:");
-    area = reference->GetStaticBox();
-    auto* byCentre =
-        new wxRadioButton(area, kByCentre, "Center", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_byDatum = new wxRadioButton(area, kByDatum, "Datum");
-    byCentre->SetValue(true);
-    reference->Add(byCentre, 0, wxALL, 4);
-    reference->Add(m_byDatum, 0, wxALL, 4);
-    fields->Add(reference, 0, wxEXPAND | wxBOTTOM, 8);
+    wxRadioButton* references[2] = {};
+    fields->Add(RadioRow(this, "By Object's:", {{kByCentre, "Center"}, {kByDatum, "Datum"}}, references), 0,
+                wxEXPAND | wxBOTTOM, 8);
+    references[0]->SetValue(true);
+    m_byDatum = references[1];
     m_rotate = new wxCheckBox(this, kRotateCopies, "Rotate Copies");
     m_rotate->SetValue(true);
     fields->Add(m_rotate, 0, wxBOTTOM, 8);

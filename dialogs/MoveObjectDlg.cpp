@@ -3,6 +3,7 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
+#include "platform/wx/DialogButtons.h"
 #include "view/NumberEdit.h"
 #include "view/ZandrelView.h"
 
@@ -36,14 +37,12 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
 {
     CZandrelDoc* document = view.GetDocument();
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    auto* modes = new wxBoxSizer(wxHORIZONTAL);
-    m_absolute =
-        new wxRadioButton(this, kAbsolute, "&Absolute", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_relative = new wxRadioButton(this, kRelative, "&Relative");
+    wxRadioButton* modes[2] = {};
+    fields->Add(RadioRow(this, nullptr, {{kAbsolute, "&Absolute"}, {kRelative, "&Relative"}}, modes), 0,
+                wxBOTTOM, 8);
+    m_absolute = modes[0];
+    m_relative = modes[1];
     m_absolute->SetValue(true);
-    modes->Add(m_absolute, 0, wxRIGHT, 12);
-    modes->Add(m_relative);
-    fields->Add(modes, 0, wxBOTTOM, 8);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
     m_xLabel = new wxStaticText(this, 1060, "", wxDefaultPosition, wxSize(30, -1));
     m_yLabel = new wxStaticText(this, 1061, "", wxDefaultPosition, wxSize(30, -1));

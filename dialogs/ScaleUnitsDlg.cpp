@@ -54,10 +54,11 @@ CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool imp
     auto* fields = new wxBoxSizer(wxVERTICAL);
 
     auto* systemRow = new wxBoxSizer(wxHORIZONTAL);
-    m_english = new wxRadioButton(this, M::kEnglish, "English", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_metric = new wxRadioButton(this, M::kMetric, "Metric");
-    systemRow->Add(m_english, 0, wxRIGHT, 12);
-    systemRow->Add(m_metric, 0, wxRIGHT, 12);
+    wxRadioButton* systems[2] = {};
+    systemRow->Add(RadioRow(this, nullptr, {{M::kEnglish, "English"}, {M::kMetric, "Metric"}}, systems), 0,
+                   wxRIGHT, 12);
+    m_english = systems[0];
+    m_metric = systems[1];
     m_hideMetric = new wxCheckBox(this, M::kHideMetric, "Hide Metric Units");
     systemRow->Add(m_hideMetric);
     fields->Add(systemRow, 0, wxBOTTOM, 8);

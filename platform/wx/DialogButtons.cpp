@@ -39,21 +39,48 @@ wxSizer* WithOkCancelColumn(wxWindow* dialog, wxSizer* fields, const wxString& o
     return top;
 }
 
-wxSizer* RadioColumn(wxWindow* dialog, const char* title,
-                     std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out)
+namespace {
+
+// Radio buttons in a line of the orientation, the first starting the group: each with the
+// border all round it, the gap between neighbours.
+wxSizer* RadioLine(wxWindow* parent, int orient, const char* title,
+                   std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out, int border,
+                   int gap)
 {
-    wxSizer* column = title != nullptr
-                          ? static_cast<wxSizer*>(new wxStaticBoxSizer(wxVERTICAL, dialog, title))
-                          : new wxBoxSizer(wxVERTICAL);
+    wxSizer* line = nullptr;
+    wxWindow* owner = parent;
+    if (title != nullptr) {
+        auto* box = new wxStaticBoxSizer(orient, parent, title);
+        owner = box->GetStaticBox();
+        line = box;
+    } else {
+        line = new wxBoxSizer(orient);
+    }
     bool first = true;
     for (const auto& [id, label] : items) {
+        if (!first && gap > 0)
+            line->AddSpacer(gap);
         auto* button =
-            new wxRadioButton(dialog, id, label, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
-        column->Add(button, 0, wxALL, 3);
+            new wxRadioButton(owner, id, label, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
+        line->Add(button, 0, wxALL, border);
         *out++ = button;
         first = false;
     }
-    return column;
+    return line;
+}
+
+} // namespace
+
+wxSizer* RadioColumn(wxWindow* parent, const char* title,
+                     std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out)
+{
+    return RadioLine(parent, wxVERTICAL, title, items, out, 3, 0);
+}
+
+wxSizer* RadioRow(wxWindow* parent, const char* title,
+                  std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out)
+{
+    return RadioLine(parent, wxHORIZONTAL, title, items, out, 0, 12);
 }
 
 wxWindow* AppTopWindow()
