@@ -27,7 +27,6 @@ namespace {
 
 constexpr UINT kUndoDropData = 563;
 constexpr UINT kStrTiffNotCompatible = 1029;
-constexpr UINT kStrBeyondDrawingLimit = 1030;
 constexpr UINT kStrLayerScaleRefused = 1034;
 constexpr UINT kStrExportUnknownType = 1292;
 constexpr UINT kStrExportWriteFailed = 1293;
@@ -102,21 +101,6 @@ void PlacePicture(CZandrelView& view, std::unique_ptr<CDib> image, const LongPoi
     CQVShape* shape = bitmap.release();
     view.GetDocument()->AddShape(shape, nullptr);
     view.SelectShape(shape, false);
-}
-
-// The drawing grows to hold what was placed and the undo step is filed; when it cannot grow
-// that far, everything goes back (1030). False when it went back.
-bool FinishPlacing(CZandrelView& view)
-{
-    CZandrelDoc& doc = *view.GetDocument();
-    if (!doc.GrowDrawingSizeToShapes(true)) {
-        view.DropPendingSnapshot(true);
-        ShowMessage(doc, kStrBeyondDrawingLimit, LoadString(kStrBeyondDrawingLimit));
-        return false;
-    }
-    view.CommitPendingUndo(kUndoDropData);
-    doc.SetModifiedFlag(true);
-    return true;
 }
 
 std::string FolderSetting(const char* key)
@@ -229,7 +213,7 @@ bool LoadPictureLayer(CZandrelView& view, const std::string& path, const std::st
     }
     PlacePicture(view, std::move(picture.image), LongPoint{0, 0}, picture.size);
     doc.NotifyLayersChanged();
-    return FinishPlacing(view);
+    return view.FinishPlacement(true, kUndoDropData);
 }
 
 bool LoadDrawingLayer(CZandrelView& view, const std::string& path, const std::string& extension,
@@ -266,7 +250,7 @@ bool LoadDrawingLayer(CZandrelView& view, const std::string& path, const std::st
     into->InvalidateShapeIndex();
     into->RecalcMeasures(&view);
     doc.NotifyLayersChanged();
-    return FinishPlacing(view);
+    return view.FinishPlacement(true, kUndoDropData);
 }
 
 } // namespace
@@ -305,7 +289,7 @@ int DropFilesOnView(CZandrelView& view, POINT client, const std::vector<std::str
         view.DropPendingSnapshot(false);
         return 0;
     }
-    return FinishPlacing(view) ? placed : 0;
+    return view.FinishPlacement(true, kUndoDropData) ? placed : 0;
 }
 
 bool ImportImageFile(CZandrelView& view, const std::string& path)
@@ -322,7 +306,7 @@ bool ImportImageFile(CZandrelView& view, const std::string& path)
     const LongPoint size{IntToFixed(image->Width()), IntToFixed(image->Height())};
     view.BeginPendingSnapshot();
     PlacePicture(view, std::move(image), view.ClientToDoc(view.GetLastPress()), size);
-    return FinishPlacing(view);
+    return view.FinishPlacement(true, kUndoDropData);
 }
 
 bool LoadLayerFile(CZandrelView& view, const std::string& path,

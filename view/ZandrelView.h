@@ -631,6 +631,10 @@ public:
     void BeginPendingSnapshot();
     void CommitPendingUndo(int action);
     void DropPendingSnapshot(bool restore);
+    // Ends the placing of shapes under the pending snapshot: the drawing grows to hold them and
+    // the snapshot is committed as the action; with nothing placed, or when the drawing cannot
+    // grow that far (1030), the snapshot is restored. False when the drawing went back.
+    bool FinishPlacement(bool placed, int action);
     bool HasPendingSnapshot() const { return m_pendingSnapshot != nullptr; }
     void UndoLastAction();
     void Redo();
@@ -765,9 +769,6 @@ private:
     void DrawSelectionPicture(CDC& dc, CMapper& mapper);
     void PasteText(const std::string& text, const LongPoint& at);
     bool PastePicture(const std::vector<std::uint8_t>& bytes, const LongPoint& at);
-    // Grows the drawing and commits the pending snapshot as the action, or restores it (1030
-    // when the shapes do not fit the drawing). False when the drawing went back.
-    bool FinishPlacement(bool placed, int action);
     void RegisterLayoutCommands();
     // Set Scale/Units, Drawing Size and Position, through their dialogs.
     void RegisterLayoutDialogCommands();
