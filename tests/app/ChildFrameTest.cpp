@@ -2,18 +2,12 @@
 // Select Window; commands and update handlers routed to the active view first, a disabled
 // command dropped however it arrives, the view's shortcuts.
 
-#include "app/ChildFrame.h"
 #include "app/CloseDrawings.h"
-#include "app/MainFrame.h"
 #include "app/MoreWindowsDlg.h"
-#include "document/ZandrelDoc.h"
 #include "platform/wx/CommandButton.h"
-#include "platform/wx/WxCmdUI.h"
 #include "view/FillWnd.h"
-#include "view/ViewWindow.h"
-#include "view/ZandrelView.h"
 
-#include "platform/wx/WxTestApp.h"
+#include "MainFrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,48 +25,9 @@ constexpr UINT kSavedViewCtrl7 = 40532;
 constexpr UINT kFillSwatch = 32998;
 constexpr UINT kFileClose = 57602;
 
-// Answers the save-changes question from a script and counts the questions.
-class CCloseAnswers : public CSilentUserInteraction {
-public:
-    SaveChangesAnswer AskSaveChanges(const std::string& text) override
-    {
-        asked.push_back(text);
-        return answer;
-    }
-    SaveChangesAnswer answer = SaveChangesAnswer::Cancel;
-    std::vector<std::string> asked;
-};
-
-class ChildFrameTest : public testsupport::CWxTest {
+class ChildFrameTest : public testsupport::CMainFrameTest {
 protected:
-    void SetUp() override
-    {
-        CWxTest::SetUp();
-        if (IsSkipped())
-            return;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(wxRect(700, 40, 560, 420));
-        frame->Show();
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
-    }
-    CChildFrame* OpenDrawing(const std::string& title)
-    {
-        auto doc = std::make_unique<CZandrelDoc>();
-        EXPECT_TRUE(doc->OnNewDocument());
-        doc->SetTitle(title);
-        CChildFrame* child = frame->CreateChildFrame();
-        child->CreateView(std::move(doc));
-        wxTheApp->Yield(true);
-        return child;
-    }
-    CMainFrame* frame = nullptr;
+    ChildFrameTest() { frameRect = wxRect(700, 40, 560, 420); }
 };
 
 TEST_F(ChildFrameTest, PagesFillTheMainWindowAndTakeTheirDrawingsTitles)
@@ -155,7 +110,8 @@ TEST_F(ChildFrameTest, CommandsReachTheActiveViewOnlyWhenItsUpdateHandlerEnables
     child->GetViewWindow()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     bool sawSwatch = false;
     for (wxWindow* w : child->GetViewWindow()->GetChildren())
-        if (auto* button = dynamic_cast<CFillWnd*>(w); button && CommandFromWxId(button->GetId()) == kFillSwatch) {
+        if (auto* button = dynamic_cast<CFillWnd*>(w);
+            button && CommandFromWxId(button->GetId()) == kFillSwatch) {
             sawSwatch = true;
             EXPECT_TRUE(button->IsEnabled());
         }
@@ -180,8 +136,6 @@ TEST_F(ChildFrameTest, TheViewsShortcutsAreTheDrawingWindowsAccelerators)
 
 TEST_F(ChildFrameTest, AChangedDrawingAsksBeforeItsWindowClosesAndCloseAllClosesOnlyWhenAllMay)
 {
-    CCloseAnswers user;
-    SetAppUserInteraction(&user);
     CChildFrame* a = OpenDrawing("a.z55");
     CChildFrame* b = OpenDrawing("b.z55");
     b->GetDocument()->SetModifiedFlag(true);
@@ -189,35 +143,35 @@ TEST_F(ChildFrameTest, AChangedDrawingAsksBeforeItsWindowClosesAndCloseAllCloses
     // File Close on the active window: Cancel keeps it, No closes it.
     frame->PostCommand(kFileClose);
     wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(user.asked, std::vector<std::string>{"Save changes to b.z55?"});
+    EXPECT_EQ(messages.saveQuestions, std::vector<std::string>{"Save changes to b.z55?"});
     EXPECT_EQ(frame->GetChildFrames(), (std::vector<CChildFrame*>{b, a}));
-    user.answer = SaveChangesAnswer::No;
+    messages.saveAnswer = SaveChangesAnswer::No;
     EXPECT_TRUE(b->Close());
     EXPECT_EQ(frame->GetChildFrames(), (std::vector<CChildFrame*>{a}));
     wxTheApp->Yield(true);
     EXPECT_EQ(frame->MDIGetActive(), a);
 
     // An unchanged drawing closes without a question.
-    user.asked.clear();
+    messages.saveQuestions.clear();
     CChildFrame* c = OpenDrawing("c.z55");
     EXPECT_TRUE(c->Close());
-    EXPECT_TRUE(user.asked.empty());
+    EXPECT_TRUE(messages.saveQuestions.empty());
     wxTheApp->Yield(true);
 
     // Close All: one kept drawing keeps every window; else all go.
     CChildFrame* d = OpenDrawing("d.z55");
     a->GetDocument()->SetModifiedFlag(true);
     d->GetDocument()->SetModifiedFlag(true);
-    user.answer = SaveChangesAnswer::Cancel;
+    messages.saveAnswer = SaveChangesAnswer::Cancel;
     EXPECT_FALSE(CloseAllDrawingWindows(*frame));
-    EXPECT_EQ(user.asked.size(), 1u);
+    EXPECT_EQ(messages.saveQuestions.size(), 1u);
     EXPECT_EQ(frame->GetChildFrames(), (std::vector<CChildFrame*>{d, a}));
-    user.answer = SaveChangesAnswer::No;
-    user.asked.clear();
+    messages.saveAnswer = SaveChangesAnswer::No;
+    messages.saveQuestions.clear();
     EXPECT_TRUE(CloseAllDrawingWindows(*frame));
-    EXPECT_EQ(user.asked, (std::vector<std::string>{"Save changes to d.z55?", "Save changes to a.z55?"}));
+    EXPECT_EQ(messages.saveQuestions,
+              (std::vector<std::string>{"Save changes to d.z55?", "Save changes to a.z55?"}));
     EXPECT_TRUE(frame->GetChildFrames().empty());
-    SetAppUserInteraction(nullptr);
 }
 
 } // namespace

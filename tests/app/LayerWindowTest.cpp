@@ -1,22 +1,16 @@
 // The Layers window and Layer Setup in the real main window, driven by simulated mouse and keys:
 // each step checks the drawing and the pixels the windows drew.
 
-#include "app/ChildFrame.h"
 #include "app/LayerFrame.h"
 #include "app/LayerListView.h"
-#include "app/MainFrame.h"
 #include "dialogs/LayerSetupDlg.h"
 #include "dialogs/LoadLayerDlg.h"
 #include "dialogs/RenameDlg.h"
-#include "document/ZandrelDoc.h"
-#include "shapes/QVRectangle.h"
 #include "view/LayerImages.h"
 
 #include "platform/wx/ListEditControls.h"
-#include "platform/wx/WxCmdUI.h"
 
-#include "../gui/GuiTestSupport.h"
-#include "platform/wx/WxTestApp.h"
+#include "MainFrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +42,10 @@ const LongPoint kRectangleCorners[4] = {{10 * kFixedOne, 10 * kFixedOne},
 
 // Plays input steps from a timer; a step that answers false is tried again at the next tick, so
 // that keys wait for the window they are meant for.
-class CStepPlayer : public wxTimer {
+class CRetryingStepPlayer : public wxTimer {
 public:
     using Step = std::function<bool(wxUIActionSimulator&)>;
-    explicit CStepPlayer(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+    explicit CRetryingStepPlayer(std::vector<Step> steps) : m_steps(std::move(steps)) {}
     void Notify() override
     {
         if (m_next >= m_steps.size()) {
@@ -141,50 +135,27 @@ bool Near(COLORREF a, COLORREF b, int tolerance = 40)
            std::abs(int(GetBValue(a)) - int(GetBValue(b))) <= tolerance;
 }
 
-class LayerWindowTest : public testsupport::CWxTest {
+class LayerWindowTest : public testsupport::CMainFrameTest {
 protected:
-    void SetUp() override
-    {
-        CWxTest::SetUp();
-        if (IsSkipped())
-            return;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(wxRect(420, 40, 560, 420));
-        frame->Show();
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
-    }
+    LayerWindowTest() { frameRect = wxRect(420, 40, 560, 420); }
     // A drawing window with layers L0 .. L(count-1); layer 1 holds a shape.
     CZandrelDoc* OpenDrawing(const std::string& title, int count)
     {
-        auto doc = std::make_unique<CZandrelDoc>();
-        EXPECT_TRUE(doc->OnNewDocument());
+        std::unique_ptr<CZandrelDoc> doc = NewDrawing();
         doc->SetTitle(title);
         doc->GetLayer(0).m_name = "L0";
         for (int i = 1; i < count; ++i) {
             const std::string name = "L" + std::to_string(i);
             doc->AddLayer(&name);
         }
-        rectangle = new CQVRectangle(CQVRectangle::kCornered);
-        for (int i = 0; i < 4; ++i)
-            rectangle->corners[i] = kRectangleCorners[i];
+        rectangle = NewRect(10, 10, 60, 40);
         doc->GetLayer(1).InsertShape(0, rectangle);
         doc->SetActiveLayer(0);
-        CZandrelDoc* drawing = doc.get();
-        CChildFrame* child = frame->CreateChildFrame();
-        child->CreateView(std::move(doc));
-        wxTheApp->Yield(true);
-        return drawing;
+        return &ShowDrawing(std::move(doc));
     }
-    void Play(std::vector<CStepPlayer::Step> steps)
+    void Play(std::vector<CRetryingStepPlayer::Step> steps)
     {
-        CStepPlayer player(std::move(steps));
+        CRetryingStepPlayer player(std::move(steps));
         player.Start(80);
         ASSERT_TRUE(WaitFor([&] { return player.Done(); }, std::chrono::seconds(60)));
         for (int i = 0; i < 5; ++i)
@@ -202,7 +173,7 @@ protected:
         const wxRect r = List()->CellRect(row, column);
         return Pixel(List(), r.x + dx, r.y + dy);
     }
-    static CStepPlayer::Step Click(std::function<wxPoint()> at, int modifiers = 0)
+    static CRetryingStepPlayer::Step Click(std::function<wxPoint()> at, int modifiers = 0)
     {
         return [at, modifiers](wxUIActionSimulator& sim) {
             if (modifiers & wxMOD_CONTROL)
@@ -218,15 +189,15 @@ protected:
             return true;
         };
     }
-    CStepPlayer::Step ClickCell(int row, int column, int modifiers = 0)
+    CRetryingStepPlayer::Step ClickCell(int row, int column, int modifiers = 0)
     {
         return Click([this, row, column] { return CellCentre(row, column); }, modifiers);
     }
-    static CStepPlayer::Step Until(std::function<bool()> condition)
+    static CRetryingStepPlayer::Step Until(std::function<bool()> condition)
     {
         return [condition](wxUIActionSimulator&) { return condition(); };
     }
-    static CStepPlayer::Step Key(int key, int modifiers = 0)
+    static CRetryingStepPlayer::Step Key(int key, int modifiers = 0)
     {
         return [key, modifiers](wxUIActionSimulator& sim) {
             sim.Char(key, modifiers);
@@ -238,7 +209,7 @@ protected:
     // chosen are skipped by the keys, so which keys reach an entry depends on that moment. The
     // pointer stays where it is: on the test display the keyboard focus follows the pointer, and
     // a window that loses it refreshes itself at idle time.
-    static CStepPlayer::Step InPopup(std::function<std::vector<int>()> keysNow)
+    static CRetryingStepPlayer::Step InPopup(std::function<std::vector<int>()> keysNow)
     {
         auto next = std::make_shared<std::size_t>(0);
         auto keys = std::make_shared<std::vector<int>>();
@@ -257,7 +228,7 @@ protected:
             return false;
         };
     }
-    static CStepPlayer::Step InPopup(std::vector<int> keys)
+    static CRetryingStepPlayer::Step InPopup(std::vector<int> keys)
     {
         return InPopup([keys] { return keys; });
     }
@@ -271,7 +242,7 @@ protected:
         return keys;
     }
     // A message box of the window has been up (its owner marks itself busy) for a few ticks.
-    CStepPlayer::Step UntilMessageBox(std::function<bool()> busy)
+    CRetryingStepPlayer::Step UntilMessageBox(std::function<bool()> busy)
     {
         auto ticks = std::make_shared<int>(0);
         return [busy, ticks](wxUIActionSimulator&) {
@@ -301,7 +272,6 @@ protected:
         return -1;
     }
 
-    CMainFrame* frame = nullptr;
     CQVRectangle* rectangle = nullptr; // the shape of layer 1 of the last drawing opened
 };
 
@@ -319,7 +289,7 @@ TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
 
     struct Row {
         const char* what;
-        std::vector<CStepPlayer::Step> steps;
+        std::vector<CRetryingStepPlayer::Step> steps;
         std::function<void()> check;
     };
     const COLORREF green = RGB(40, 170, 60);
@@ -396,7 +366,8 @@ TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
                     }});
     rows.push_back({"a picture button released off itself does nothing",
                     {[&](wxUIActionSimulator& sim) {
-                         sim.MouseMove(layers->GetHeader()->GetButton(ID_LAYER_NEW)->ClientToScreen(wxPoint(10, 10)));
+                         sim.MouseMove(
+                             layers->GetHeader()->GetButton(ID_LAYER_NEW)->ClientToScreen(wxPoint(10, 10)));
                          sim.MouseDown();
                          return true;
                      },
@@ -451,34 +422,37 @@ TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
          }});
     auto gear = [&] { return layers->GetHeader()->GetButton(ID_LAYER_MENU_BUTTON); };
     auto clickGear = Click([&] { return gear()->ClientToScreen(wxPoint(10, 10)); });
-    auto gearLookIs = [&](UINT bitmap) { return Until([&, bitmap] { return gear()->GetShownBitmap() == bitmap; }); };
-    rows.push_back({"the gear menu's Hide Layer hides the selected layer; the button looks pressed while it is up",
-                    {ClickCell(0, 2), clickGear, gearLookIs(64009u), InPopup([&] {
-                         return ChooseKeys(ChoosableMenuIndex(*layers->CreateLayerMenu(), ID_LAYER_HIDE));
-                     }),
-                     gearLookIs(64010u)},
-                    [&] {
-                        EXPECT_TRUE(doc->GetLayer(0).m_hidden);
-                        EXPECT_EQ(CellPixel(0, 1, 12, 11), kLayerImageBackground);
-                        EXPECT_EQ(Doc().GetSelection(), std::vector<int>{0});
-                    }});
+    auto gearLookIs = [&](UINT bitmap) {
+        return Until([&, bitmap] { return gear()->GetShownBitmap() == bitmap; });
+    };
+    rows.push_back(
+        {"the gear menu's Hide Layer hides the selected layer; the button looks pressed while it is up",
+         {ClickCell(0, 2), clickGear, gearLookIs(64009u),
+          InPopup([&] { return ChooseKeys(ChoosableMenuIndex(*layers->CreateLayerMenu(), ID_LAYER_HIDE)); }),
+          gearLookIs(64010u)},
+         [&] {
+             EXPECT_TRUE(doc->GetLayer(0).m_hidden);
+             EXPECT_EQ(CellPixel(0, 1, 12, 11), kLayerImageBackground);
+             EXPECT_EQ(Doc().GetSelection(), std::vector<int>{0});
+         }});
     // Layer 0 holds the rectangle; its scale is the drawing's first.
     const int scaleBefore = doc->GetLayer(0).m_scaleIndex;
     const int otherScale = doc->GetLayer(1).m_scaleIndex;
     int shownScale = -2;
     auto openScale = [&] {
-        return std::vector<CStepPlayer::Step>{ClickCell(0, 3), Until([&] {
-                                                  shownScale = List()->GetScaleBox()->GetSelection();
-                                                  return List()->GetScaleBox()->IsShownOnScreen();
-                                              })};
+        return std::vector<CRetryingStepPlayer::Step>{ClickCell(0, 3), Until([&] {
+                                                          shownScale = List()->GetScaleBox()->GetSelection();
+                                                          return List()->GetScaleBox()->IsShownOnScreen();
+                                                      })};
     };
-    auto steps = [](std::vector<CStepPlayer::Step> a, std::vector<CStepPlayer::Step> b) {
+    auto steps = [](std::vector<CRetryingStepPlayer::Step> a, std::vector<CRetryingStepPlayer::Step> b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
     rows.push_back({"a quick click on the selected row's scale opens its list on the current scale; "
                     "closing it without a choice keeps the scale",
-                    steps(openScale(), {InPopup({WXK_ESCAPE}), Until([&] { return !List()->GetScaleBox()->IsShown(); })}),
+                    steps(openScale(),
+                          {InPopup({WXK_ESCAPE}), Until([&] { return !List()->GetScaleBox()->IsShown(); })}),
                     [&] {
                         EXPECT_EQ(shownScale, scaleBefore - 1);
                         EXPECT_EQ(doc->GetLayer(0).m_scaleIndex, scaleBefore);
@@ -493,9 +467,11 @@ TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
                         EXPECT_EQ(doc->GetLayer(1).m_scaleIndex, otherScale);
                         for (int i = 0; i < 4; ++i)
                             EXPECT_EQ(rectangle->corners[i], kRectangleCorners[i]) << i;
-                        EXPECT_EQ(Doc().GetLayerScaleText(0), LayerScaleTexts(doc->IsEnglishUnits())[chosenScale - 1]);
+                        EXPECT_EQ(Doc().GetLayerScaleText(0),
+                                  LayerScaleTexts(doc->IsEnglishUnits())[chosenScale - 1]);
                     }});
-    rows.push_back({"Escape closes the gear menu with nothing run", {clickGear, gearLookIs(64009u), InPopup({WXK_ESCAPE}), gearLookIs(64010u)},
+    rows.push_back({"Escape closes the gear menu with nothing run",
+                    {clickGear, gearLookIs(64009u), InPopup({WXK_ESCAPE}), gearLookIs(64010u)},
                     [&] {
                         EXPECT_EQ(doc->GetLayerCount(), 4);
                         EXPECT_TRUE(doc->GetLayer(0).m_hidden);

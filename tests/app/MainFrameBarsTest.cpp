@@ -3,17 +3,12 @@
 // order), and real mouse input clicks a ribbon tab, a ribbon item and the drawing tabs.
 
 #include "app/ArrowButton.h"
-#include "app/ChildFrame.h"
 #include "app/CloseDrawings.h"
-#include "app/MainFrame.h"
 #include "app/RibbonBarWindow.h"
 #include "app/TabBarWindow.h"
-#include "document/ZandrelDoc.h"
 #include "platform/DC.h"
-#include "platform/wx/WxCmdUI.h"
 
-#include "../gui/GuiTestSupport.h"
-#include "platform/wx/WxTestApp.h"
+#include "MainFrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,54 +19,17 @@ using testsupport::WaitFor;
 
 constexpr UINT kZoomOut4X = 40503;
 
-class CCloseAnswers : public CSilentUserInteraction {
-public:
-    SaveChangesAnswer AskSaveChanges(const std::string& text) override
-    {
-        asked.push_back(text);
-        return SaveChangesAnswer::Cancel;
-    }
-    std::vector<std::string> asked;
-};
-
-class MainFrameBarsTest : public testsupport::CWxTest {
+class MainFrameBarsTest : public testsupport::CMainFrameTest {
 protected:
-    void SetUp() override
-    {
-        CWxTest::SetUp();
-        if (IsSkipped())
-            return;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(wxRect(40, 40, 1000, 640));
-        frame->Show();
-    }
-    void TearDown() override
-    {
-        SetAppUserInteraction(nullptr);
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
-    }
-    CChildFrame* OpenDrawing(const std::string& title)
-    {
-        auto doc = std::make_unique<CZandrelDoc>();
-        EXPECT_TRUE(doc->OnNewDocument());
-        doc->SetTitle(title);
-        CChildFrame* child = frame->CreateChildFrame();
-        child->CreateView(std::move(doc));
-        wxTheApp->Yield(true);
-        return child;
-    }
+    MainFrameBarsTest() { frameRect = wxRect(40, 40, 1000, 640); }
     CTabBar& Tabs() { return frame->GetTabBar()->Bar(); }
     // The drawings' names in tab order, after an idle update.
     std::vector<std::string> TabNames()
     {
         Tabs().OnUpdateCmdUI();
         std::vector<std::string> names;
-        for (CChildFrame* child : Tabs().GetTabOrder())
-            names.push_back(child->GetDocument()->GetTitle());
+        for (CChildFrame* drawing : Tabs().GetTabOrder())
+            names.push_back(drawing->GetDocument()->GetTitle());
         return names;
     }
     POINT TabPoint(int index, int dx)
@@ -80,8 +38,6 @@ protected:
         EXPECT_TRUE(Tabs().GetTabRect(r, index)) << index;
         return POINT{r.left + dx, (r.top + r.bottom) / 2};
     }
-
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(MainFrameBarsTest, TabsFollowTheDrawingWindowsInOpeningOrder)
@@ -117,8 +73,6 @@ TEST_F(MainFrameBarsTest, TabsFollowTheDrawingWindowsInOpeningOrder)
 
 TEST_F(MainFrameBarsTest, ACancelledCloseFromTheGlyphBringsTheTabBackAtTheEnd)
 {
-    CCloseAnswers user;
-    SetAppUserInteraction(&user);
     OpenDrawing("a.z55");
     CChildFrame* b = OpenDrawing("b.z55");
     OpenDrawing("c.z55");
@@ -128,8 +82,8 @@ TEST_F(MainFrameBarsTest, ACancelledCloseFromTheGlyphBringsTheTabBackAtTheEnd)
     Tabs().OnLeftDown(TabPoint(1, 12));
     Tabs().OnLeftUp();
     EXPECT_EQ(Tabs().GetTabOrder().size(), 2u);
-    ASSERT_TRUE(WaitFor([&] { return !user.asked.empty(); }));
-    EXPECT_EQ(user.asked, std::vector<std::string>{"Save changes to b.z55?"});
+    ASSERT_TRUE(WaitFor([&] { return !messages.saveQuestions.empty(); }));
+    EXPECT_EQ(messages.saveQuestions, std::vector<std::string>{"Save changes to b.z55?"});
     EXPECT_EQ(frame->GetChildFrames().size(), 3u);
     EXPECT_EQ(TabNames(), (std::vector<std::string>{"a.z55", "c.z55", "b.z55"}));
 
@@ -209,7 +163,8 @@ TEST_F(MainFrameBarsTest, ClicksOnTheRibbonAndTheDrawingTabsReachTheirWindows)
     CRibbonBarWindow* ribbon = frame->GetRibbon();
     CTabBarWindow* tabBar = frame->GetTabBar();
     ASSERT_TRUE(WaitFor([&] {
-        return ribbon->IsShownOnScreen() && tabBar->GetSize().y == CTabBar::kHeight && !ribbon->Bar().IsLayoutNeeded();
+        return ribbon->IsShownOnScreen() && tabBar->GetSize().y == CTabBar::kHeight &&
+               !ribbon->Bar().IsLayoutNeeded();
     }));
     wxTheApp->Yield(true);
 
@@ -237,14 +192,17 @@ TEST_F(MainFrameBarsTest, ClicksOnTheRibbonAndTheDrawingTabsReachTheirWindows)
 
     RECT viewTab{};
     ribbon->Bar().GetTabRect(7, viewTab);
-    const wxPoint viewAt = ribbon->ClientToScreen(wxPoint((viewTab.left + viewTab.right) / 2, viewTab.bottom / 2));
+    const wxPoint viewAt =
+        ribbon->ClientToScreen(wxPoint((viewTab.left + viewTab.right) / 2, viewTab.bottom / 2));
     CInputPlayer toTab({[&](wxUIActionSimulator& sim) { sim.MouseMove(viewAt); },
                         [&](wxUIActionSimulator& sim) { sim.MouseClick(); }});
     toTab.Play();
-    ASSERT_TRUE(WaitFor([&] { return ribbon->Bar().GetCurrentTab() == 7 && !ribbon->Bar().IsLayoutNeeded(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return ribbon->Bar().GetCurrentTab() == 7 && !ribbon->Bar().IsLayoutNeeded(); }));
     RECT home{}, image{}, label{};
     ribbon->Bar().GetItemRects(0, 2, home, image, label);
-    const wxPoint homeAt = ribbon->ClientToScreen(wxPoint((home.left + home.right) / 2, (home.top + home.bottom) / 2));
+    const wxPoint homeAt =
+        ribbon->ClientToScreen(wxPoint((home.left + home.right) / 2, (home.top + home.bottom) / 2));
     CInputPlayer toItem({[&](wxUIActionSimulator& sim) { sim.MouseMove(homeAt); },
                          [&](wxUIActionSimulator& sim) { sim.MouseClick(); }});
     toItem.Play();

@@ -1,14 +1,16 @@
 #pragma once
 
-// The program's main window in the test process, for tests that open a drawing window in it
-// and drive its commands and dialogs with real input: messages recorded rather than shown (so
-// none can hold a dialog open), the drawing window's view and document, a command run while
-// input steps play into its dialog, and the screen points the steps aim at.
+// The program's main window in the test process, for tests that open drawing windows in it
+// and drive its commands and dialogs with real input: messages and save-changes questions
+// recorded rather than shown (so none can hold a dialog open), the drawing window's view and
+// document, a command run while input steps play into its dialog, and the screen points the
+// steps aim at. A test that wants the window elsewhere sets frameRect in its constructor.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
+#include "platform/wx/WxCmdUI.h"
 #include "shapes/QVRectangle.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
@@ -20,9 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/menu.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,7 +45,7 @@ protected:
         SetAppUserInteraction(&messages);
         frame = new CMainFrame;
         ASSERT_TRUE(frame->LoadFrame());
-        frame->SetSize(wxRect(40, 40, 700, 500));
+        frame->SetSize(frameRect);
         frame->Show();
     }
     void TearDown() override
@@ -83,6 +87,22 @@ protected:
         return rect;
     }
     CLayer& Layer() { return *document->GetActiveLayer(); }
+    // A new drawing of the title in a new drawing window; the window.
+    CChildFrame* OpenDrawing(const std::string& title)
+    {
+        std::unique_ptr<CZandrelDoc> doc = NewDrawing();
+        doc->SetTitle(title);
+        ShowDrawing(std::move(doc));
+        return child;
+    }
+    // Whether the command's update handler enables it, as a menu would show it.
+    bool IsEnabled(UINT command)
+    {
+        wxMenu menu;
+        menu.Append(WxIdFromCommand(command), "item");
+        menu.UpdateUI(frame);
+        return menu.IsEnabled(WxIdFromCommand(command));
+    }
 
     // Runs the command with the steps playing; false when a step's condition never held. The
     // command returns once its dialog has closed.
@@ -126,6 +146,7 @@ protected:
         return viewWindow->ClientToScreen(wxPoint(at.x - o.x, at.y - o.y));
     }
 
+    wxRect frameRect{40, 40, 700, 500};
     CMessageRecorder messages;
     CDocUserInteraction* previousInteraction = nullptr;
     CMainFrame* frame = nullptr;

@@ -38,16 +38,8 @@ public:
         return yes;
     }
 
-    SaveChangesAnswer AskSaveChanges(const std::string& text) override
-    {
-        closing.push_back(text);
-        return closeAnswer;
-    }
-
     std::optional<SaveAsAnswer> answer;
     std::vector<std::string> asked;
-    SaveChangesAnswer closeAnswer = SaveChangesAnswer::Cancel;
-    std::vector<std::string> closing; // the save-changes questions asked
     std::vector<UINT> questions;
     bool yes = true;
 };
@@ -267,10 +259,10 @@ TEST_F(SaveDispatchTest, AChangedDrawingAsksBeforeClosingAndClosesOnlyWhenSavedO
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
         OpenedFrom("plan.z55");
-        user.closeAnswer = c.answer;
-        user.closing.clear();
+        user.saveAnswer = c.answer;
+        user.saveQuestions.clear();
         EXPECT_EQ(doc.SaveModified(), c.closes);
-        EXPECT_EQ(user.closing,
+        EXPECT_EQ(user.saveQuestions,
                   std::vector<std::string>{"Save changes to " + (dir / "plan.z55").string() + "?"});
         EXPECT_TRUE(user.asked.empty()); // its own file: saved without a dialog
         EXPECT_EQ(Text(dir / "plan.z55") != "old", c.written);
@@ -278,9 +270,9 @@ TEST_F(SaveDispatchTest, AChangedDrawingAsksBeforeClosingAndClosesOnlyWhenSavedO
     }
 
     // Nothing changed: nothing asked.
-    user.closing.clear();
+    user.saveQuestions.clear();
     EXPECT_TRUE(doc.SaveModified());
-    EXPECT_TRUE(user.closing.empty());
+    EXPECT_TRUE(user.saveQuestions.empty());
 }
 
 TEST_F(SaveDispatchTest, AnUntitledDrawingStaysOpenWhenItsSaveAsIsCancelledOrFails)
@@ -289,11 +281,11 @@ TEST_F(SaveDispatchTest, AnUntitledDrawingStaysOpenWhenItsSaveAsIsCancelledOrFai
     ASSERT_TRUE(untitled.OnNewDocument());
     untitled.SetUserInteraction(&user);
     untitled.SetModifiedFlag(true);
-    user.closeAnswer = SaveChangesAnswer::Yes;
+    user.saveAnswer = SaveChangesAnswer::Yes;
 
     // Cancelled in the Save As dialog.
     EXPECT_FALSE(untitled.SaveModified());
-    EXPECT_EQ(user.closing, std::vector<std::string>{"Save changes to " + untitled.GetTitle() + "?"});
+    EXPECT_EQ(user.saveQuestions, std::vector<std::string>{"Save changes to " + untitled.GetTitle() + "?"});
     EXPECT_EQ(user.asked, std::vector<std::string>{untitled.GetTitle() + ".z55"});
     EXPECT_TRUE(untitled.IsModified());
 
@@ -324,9 +316,9 @@ TEST_F(SaveDispatchTest, TextBeingTypedCountsAsAChangeAndEveryDrawingIsAskedInTu
     CTextEditingView view;
     doc.SetModifiedFlag(false);
     doc.AddObserver(&view);
-    user.closeAnswer = SaveChangesAnswer::Cancel;
+    user.saveAnswer = SaveChangesAnswer::Cancel;
     EXPECT_FALSE(doc.SaveModified());
-    EXPECT_EQ(user.closing.size(), 1u);
+    EXPECT_EQ(user.saveQuestions.size(), 1u);
     doc.RemoveObserver(&view);
 
     // Close All and the program's end: asked in turn, stopped by the first one kept.
@@ -336,14 +328,14 @@ TEST_F(SaveDispatchTest, TextBeingTypedCountsAsAChangeAndEveryDrawingIsAskedInTu
         other->SetUserInteraction(&user);
         other->SetModifiedFlag(true);
     }
-    user.closing.clear();
-    user.closeAnswer = SaveChangesAnswer::No;
+    user.saveQuestions.clear();
+    user.saveAnswer = SaveChangesAnswer::No;
     EXPECT_TRUE(SaveAllModified({&doc, &second, &third}));
-    EXPECT_EQ(user.closing.size(), 3u);
-    user.closing.clear();
-    user.closeAnswer = SaveChangesAnswer::Cancel;
+    EXPECT_EQ(user.saveQuestions.size(), 3u);
+    user.saveQuestions.clear();
+    user.saveAnswer = SaveChangesAnswer::Cancel;
     EXPECT_FALSE(SaveAllModified({&doc, &second, &third}));
-    EXPECT_EQ(user.closing.size(), 1u);
+    EXPECT_EQ(user.saveQuestions.size(), 1u);
 }
 
 TEST(WriteFileReplacing, NeitherFollowsAPlantedFileNorLosesTheTargetsLinkOrPermissions)

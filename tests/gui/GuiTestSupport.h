@@ -9,6 +9,8 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/popupwin.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -46,9 +48,19 @@ private:
     wxUIActionSimulator m_sim;
 };
 
+// A pop-up window of a top-level window that shows (a picker running its own loop), or null.
+inline wxWindow* ShownPopup()
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        for (wxWindow* w : top->GetChildren())
+            if (dynamic_cast<wxPopupWindow*>(w) != nullptr && w->IsShown())
+                return w;
+    return nullptr;
+}
+
 // Plays steps from a timer while a modal dialog runs its own loop: each step waits for its
-// condition (none: at once), then acts once. When the patience runs out it cancels the modal
-// dialogs open and says so.
+// condition (none: at once), then acts once. When the patience runs out it ends an open
+// pop-up's loop, then cancels the modal dialogs open, and says so.
 class CStepPlayer : public wxTimer {
 public:
     struct Step {
@@ -66,16 +78,24 @@ public:
     std::size_t NextStep() const { return m_next; }
     void Notify() override
     {
-        if (Done() || m_timedOut) {
+        if (Done()) {
             Stop();
             return;
         }
-        if (std::chrono::steady_clock::now() > m_end) {
-            // Give up: close whatever modal dialog waits, so the command under test returns.
+        if (m_timedOut || std::chrono::steady_clock::now() > m_end) {
+            // Give up, so that the command under test returns: a pop-up's loop first (it runs
+            // inside the dialog's), at the next tick whatever modal dialog waits.
             m_timedOut = true;
+            if (!m_popupEnded && ShownPopup() != nullptr) {
+                m_popupEnded = true;
+                if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+                    loop->Exit();
+                return;
+            }
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
                     dialog->EndModal(wxID_CANCEL);
+            Stop();
             return;
         }
         Step& step = m_steps[m_next];
@@ -91,6 +111,7 @@ private:
     wxUIActionSimulator m_sim;
     std::chrono::steady_clock::time_point m_end;
     bool m_timedOut = false;
+    bool m_popupEnded = false;
 };
 
 // Runs the event loop until the condition holds or the patience runs out; the condition's

@@ -1,32 +1,33 @@
 #pragma once
 
-// A document's answerer for file tests: every question gets its default answer, no rename,
-// and the messages shown are recorded.
+// A document's answerer for file and window tests: every question gets its default answer, no
+// rename, and the messages shown are recorded; a drawing about to close asks whether to save
+// its changes, recorded and answered as the test says (Cancel unless told).
 
 #include "document/DocUserInteraction.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
-class CMessageRecorder : public CDocUserInteraction {
+class CMessageRecorder : public CSilentUserInteraction {
 public:
-    std::optional<std::string> AskRename(const std::string&, UINT) override { return std::nullopt; }
-    bool AskYesNo(UINT, bool defaultYes) override { return defaultYes; }
     void ShowMessage(UINT messageId, const std::string& text) override
     {
         messages.push_back(messageId);
         texts.push_back(text);
     }
-    bool CheckResources() override { return true; }
-    bool IsAltKeyDown() override { return false; }
-    bool IsCancelKeyDown() override { return false; }
-    std::optional<std::string> AskPassword(const std::string&) override { return std::nullopt; }
+    SaveChangesAnswer AskSaveChanges(const std::string& text) override
+    {
+        saveQuestions.push_back(text);
+        return saveAnswer;
+    }
 
     std::vector<UINT> messages;
     std::vector<std::string> texts;
+    std::vector<std::string> saveQuestions;
+    SaveChangesAnswer saveAnswer = SaveChangesAnswer::Cancel;
 };
 
 } // namespace testsupport
