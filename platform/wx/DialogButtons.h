@@ -33,6 +33,7 @@ wxSizer* RadioColumn(wxWindow* parent, const char* title,
 wxSizer* RadioRow(wxWindow* parent, const char* title,
                   std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out);
 
-// A dialog's fields with that column at their right, both with a 10-pixel margin.
+// A dialog's fields with the default-over-Cancel column at their right, both with a 10-pixel
+// margin.
 wxSizer* WithOkCancelColumn(wxWindow* dialog, wxSizer* fields, const wxString& okLabel,
                             wxButton** ok = nullptr);
