@@ -42,21 +42,6 @@ bool WaitForTarget(const std::string& name, std::chrono::seconds patience = kPat
     return false;
 }
 
-// A click on the shape at (x, y) in the window, then Ctrl+C, until the shapes are on the
-// clipboard. On a heavily loaded test display the pair has been seen to go unanswered (the
-// shapes never offered), so it is played again after a while without an offer.
-bool ClickAndCopy(const std::string& window, int x, int y)
-{
-    for (auto start = std::chrono::steady_clock::now();
-         std::chrono::steady_clock::now() - start < kPatience;) {
-        RunCommand("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        RunCommand("xdotool windowfocus --sync " + window + " key --clearmodifiers ctrl+c");
-        if (WaitForTarget("Zandrel Shape List", 15s))
-            return true;
-    }
-    return false;
-}
-
 // The drawing as the file now holds it, once the file differs from before.
 std::unique_ptr<CZandrelDoc> WaitForSave(const std::filesystem::path& path,
                                          const std::vector<unsigned char>& before)
@@ -135,6 +120,28 @@ bool WaitForNoColour(unsigned long rgb, const Box& region)
     return false;
 }
 
+// A click on the middle of the red shape in the region of the screen, then Ctrl+C in the
+// window, until the shapes are on the clipboard. The shape is looked for again on each round: a
+// window just resized still shows its old picture until the program repaints it, with the
+// shape where it was before the resize. And on a heavily loaded test display the pair has been
+// seen to go unanswered (the shapes never offered), so it is played again after a while
+// without an offer.
+bool ClickAndCopy(const std::string& window, const Box& region)
+{
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < kPatience;) {
+        const std::optional<Box> shape = WaitForBox(kRed, region, 100);
+        if (!shape)
+            return false;
+        RunCommand("xdotool mousemove --sync " + std::to_string((shape->left + shape->right) / 2) + " " +
+                   std::to_string((shape->top + shape->bottom) / 2) + " click 1");
+        RunCommand("xdotool windowfocus --sync " + window + " key --clearmodifiers ctrl+c");
+        if (WaitForTarget("Zandrel Shape List", 15s))
+            return true;
+    }
+    return false;
+}
+
 // Puts the top-level window at the screen rectangle and waits until X has it there.
 bool PlaceWindow(const std::string& window, const Box& at)
 {
@@ -164,22 +171,11 @@ TEST_F(ProgramInstanceTest, CopyOffersEveryFlavourAndOtherClientsTextAndPictures
     std::unique_ptr<CChild> program = Start({path.string()});
     const std::string window = WaitForTitle(*program, "^Zandrel - clip");
     ASSERT_FALSE(window.empty()) << "the drawing did not open";
-    std::optional<Box> box;
-    for (auto start = std::chrono::steady_clock::now();
-         !box && std::chrono::steady_clock::now() - start < kPatience;) {
-        CScreenShot shot;
-        ASSERT_TRUE(shot.IsOk());
-        if (auto found = shot.Find(kRed); found && found->Width() >= 100)
-            box = found;
-        else
-            std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(box) << "no red rectangle on the screen";
+    const Box screen{0, 0, 1280, 1024};
+    ASSERT_TRUE(WaitForBox(kRed, screen, 100)) << "no red rectangle on the screen";
 
     // A click on the rectangle selects it and is where pastes land.
-    const int x = (box->left + box->right) / 2;
-    const int y = (box->top + box->bottom) / 2;
-    ASSERT_TRUE(ClickAndCopy(window, x, y)) << Clipboard("-t TARGETS");
+    ASSERT_TRUE(ClickAndCopy(window, screen)) << Clipboard("-t TARGETS");
     const std::string targets = Clipboard("-t TARGETS");
     EXPECT_NE(std::string::npos, targets.find("image/png")) << targets;
     EXPECT_NE(std::string::npos, targets.find("image/svg+xml")) << targets;
@@ -264,8 +260,7 @@ TEST_F(ProgramInstanceTest, ShapesCopiedInOneProgramPasteInASecondOne)
     ASSERT_TRUE(shown) << "no red rectangle in the first program";
     ASSERT_FALSE(FindIn(CScreenShot(), kRed, right)) << "the second drawing is not empty";
 
-    ASSERT_TRUE(ClickAndCopy(firstWindow, (shown->left + shown->right) / 2, (shown->top + shown->bottom) / 2))
-        << Clipboard("-t TARGETS");
+    ASSERT_TRUE(ClickAndCopy(firstWindow, left)) << Clipboard("-t TARGETS");
 
     // A click in the middle of the second drawing, then Ctrl+V there.
     RunCommand("xdotool mousemove --sync " + std::to_string((right.left + right.right) / 2) + " " +
