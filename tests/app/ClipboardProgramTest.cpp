@@ -10,6 +10,7 @@
 #include "shapes/QVBitmap.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -64,32 +65,8 @@ void SaveRedRectangle(const std::filesystem::path& path)
 {
     CZandrelDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
-    auto rect = std::make_unique<CQVRectangle>(CQVRectangle::kCornered);
-    const LongRect r{40 * kFixedOne, 40 * kFixedOne, 160 * kFixedOne, 100 * kFixedOne};
-    for (int i = 0; i < 4; ++i)
-        rect->corners[i] = r.GetCorner(i);
-    rect->UpdateExtents();
-    rect->fill = FillModel(kAttrColor, RGB(255, 0, 0));
-    rect->pen.value = RGB(255, 0, 0);
-    doc.AddShape(rect.release(), nullptr);
+    doc.AddShape(testsupport::NewOutlinedRect(testsupport::DocRect(40, 40, 160, 100), RGB(255, 0, 0)), nullptr);
     ASSERT_TRUE(doc.SaveZ55(path.string()));
-}
-
-// The bounding box of the pixels of the colour inside the region; nothing when there are none.
-std::optional<Box> FindIn(const CScreenShot& shot, unsigned long rgb, const Box& region)
-{
-    std::optional<Box> box;
-    for (int y = std::max(region.top, 0); y < std::min(region.bottom, shot.Height()); ++y)
-        for (int x = std::max(region.left, 0); x < std::min(region.right, shot.Width()); ++x)
-            if (shot.Pixel(x, y) == rgb) {
-                if (!box)
-                    box = Box{x, y, x + 1, y + 1};
-                box->left = std::min(box->left, x);
-                box->top = std::min(box->top, y);
-                box->right = std::max(box->right, x + 1);
-                box->bottom = std::max(box->bottom, y + 1);
-            }
-    return box;
 }
 
 // Waits until the region shows a box of the colour at least `width` pixels wide.
@@ -100,7 +77,7 @@ std::optional<Box> WaitForBox(unsigned long rgb, const Box& region, int width)
         CScreenShot shot;
         if (!shot.IsOk())
             return std::nullopt;
-        if (auto found = FindIn(shot, rgb, region); found && found->Width() >= width)
+        if (auto found = shot.Find(rgb, region); found && found->Width() >= width)
             return found;
         std::this_thread::sleep_for(100ms);
     }
@@ -113,7 +90,7 @@ bool WaitForNoColour(unsigned long rgb, const Box& region)
     for (auto start = std::chrono::steady_clock::now();
          std::chrono::steady_clock::now() - start < kPatience;) {
         CScreenShot shot;
-        if (shot.IsOk() && !FindIn(shot, rgb, region))
+        if (shot.IsOk() && !shot.Find(rgb, region))
             return true;
         std::this_thread::sleep_for(100ms);
     }
@@ -258,7 +235,7 @@ TEST_F(ProgramInstanceTest, ShapesCopiedInOneProgramPasteInASecondOne)
     ASSERT_TRUE(PlaceWindow(secondWindow, right));
     const std::optional<Box> shown = WaitForBox(kRed, left, 100);
     ASSERT_TRUE(shown) << "no red rectangle in the first program";
-    ASSERT_FALSE(FindIn(CScreenShot(), kRed, right)) << "the second drawing is not empty";
+    ASSERT_FALSE(CScreenShot().Find(kRed, right)) << "the second drawing is not empty";
 
     ASSERT_TRUE(ClickAndCopy(firstWindow, left)) << Clipboard("-t TARGETS");
 

@@ -5,6 +5,7 @@
 #include "ProgramTestSupport.h"
 
 #include "shapes/QVRectangle.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +57,9 @@ TEST_F(ProgramInstanceTest, SelectAllAndReselectShowAndHideTheHandlesAndUndoBrin
     {
         CZandrelDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
-        for (const int left : {20, 180}) {
-            auto rect = std::make_unique<CQVRectangle>(CQVRectangle::kCornered);
-            const LongRect r{left * kFixedOne, 20 * kFixedOne, (left + 120) * kFixedOne, 80 * kFixedOne};
-            for (int i = 0; i < 4; ++i)
-                rect->corners[i] = r.GetCorner(i);
-            rect->UpdateExtents();
-            rect->fill = FillModel(kAttrColor, RGB(255, 0, 0));
-            rect->pen.value = RGB(255, 0, 0);
-            doc.AddShape(rect.release(), nullptr);
-        }
+        for (const int left : {20, 180})
+            doc.AddShape(testsupport::NewOutlinedRect(testsupport::DocRect(left, 20, left + 120, 80), RGB(255, 0, 0)),
+                         nullptr);
         ASSERT_TRUE(doc.SaveZ55(path.string()));
     }
     const std::vector<unsigned char> saved = ReadFileBytes(path);

@@ -5,6 +5,7 @@
 #include "document/ZandrelDoc.h"
 #include "shapes/QVRectangle.h"
 #include "support/ChildProcess.h"
+#include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 #include "view/ZandrelView.h"
 
@@ -57,14 +58,7 @@ TEST(ProgramView, ShowsASavedRectangleAtItsPixelSizeAndOneWheelNotchMovesItUpSix
         CZandrelDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
         doc.m_size.pagesDown = 3; // taller than any screen: the vertical bar is live
-        auto rect = std::make_unique<CQVRectangle>(CQVRectangle::kCornered);
-        const LongRect r{20 * kFixedOne, 20 * kFixedOne, 140 * kFixedOne, 80 * kFixedOne};
-        for (int i = 0; i < 4; ++i)
-            rect->corners[i] = r.GetCorner(i);
-        rect->UpdateExtents();
-        rect->fill = FillModel(kAttrColor, RGB(255, 0, 0));
-        rect->pen.value = RGB(255, 0, 0);
-        doc.AddShape(rect.release(), nullptr);
+        doc.AddShape(testsupport::NewOutlinedRect(testsupport::DocRect(20, 20, 140, 80), RGB(255, 0, 0)), nullptr);
         ASSERT_TRUE(doc.SaveZ55(path));
     }
 

@@ -34,6 +34,16 @@ inline CQVRectangle* NewFilledRect(int l, int t, int r, int b, COLORREF color)
     return NewFilledRect(DocRect(l, t, r, b), color);
 }
 
+// A filled rectangle with a one-point pen of the same colour round it.
+inline CQVRectangle* NewOutlinedRect(const LongRect& box, COLORREF color)
+{
+    CQVRectangle* rect = NewFilledRect(box, color);
+    rect->pen.kind = kAttrColor;
+    rect->pen.value = std::int32_t(color);
+    rect->UpdateExtents();
+    return rect;
+}
+
 // A frame text of the bytes in DejaVu Sans of the given height, its box in document points.
 inline CQVText* NewFrameText(const char* bytes, const LongRect& box, LONG height = -24)
 {

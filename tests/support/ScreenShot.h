@@ -44,11 +44,14 @@ public:
     unsigned long Pixel(int x, int y) const { return XGetPixel(m_image, x, y) & 0xFFFFFF; }
 
     // The bounding box of the pixels of one colour; nothing when there are none.
-    std::optional<Box> Find(unsigned long rgb) const
+    std::optional<Box> Find(unsigned long rgb) const { return Find(rgb, Box{0, 0, Width(), Height()}); }
+
+    // The same inside the region (the part of it on the shot).
+    std::optional<Box> Find(unsigned long rgb, const Box& region) const
     {
         std::optional<Box> box;
-        for (int y = 0; y < Height(); ++y)
-            for (int x = 0; x < Width(); ++x)
+        for (int y = std::max(region.top, 0); y < std::min(region.bottom, Height()); ++y)
+            for (int x = std::max(region.left, 0); x < std::min(region.right, Width()); ++x)
                 if (Pixel(x, y) == rgb) {
                     if (!box)
                         box = Box{x, y, x + 1, y + 1};
