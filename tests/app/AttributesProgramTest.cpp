@@ -22,6 +22,7 @@
 #include "shapes/QVLineShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
+#include "support/DrawingShapes.h"
 #include "view/AttributeDialogModels.h"
 #include "view/BitmapMenu.h"
 #include "view/ColorMenu.h"
@@ -490,18 +491,7 @@ TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotT
 // "hello world" in 16-pixel black DejaVu Sans, left-aligned in a frame over (l, t)-(r, b).
 CQVText* NewText(int l, int t, int r, int b)
 {
-    auto* text = new CQVText(CQVText::kFrame);
-    const LongRect box{IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
-    for (int i = 0; i < 4; ++i)
-        text->SetShapeHandle(i, box.GetCorner(i));
-    CStyledTextStyle style{};
-    style.font.lfHeight = -16;
-    style.font.lfWeight = 400;
-    std::strcpy(style.font.lfFaceName, "DejaVu Sans");
-    for (const char c : std::string("hello world"))
-        text->styledText.AppendChar(BYTE(c), style);
-    text->textParams.font = style.font;
-    return text;
+    return testsupport::NewFrameText("hello world", testsupport::DocRect(l, t, r, b), -16);
 }
 
 TEST_F(AttributesProgramTest, TheTextMenuCentresBoldensSelectsAndHidesTheTexts)

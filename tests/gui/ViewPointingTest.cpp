@@ -15,6 +15,7 @@
 #include "shapes/QVLineShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
+#include "support/DrawingShapes.h"
 #include "tools/RotateSketcher.h"
 #include "view/ColumnMenu.h"
 #include "view/ToolTable.h"
@@ -65,16 +66,7 @@ CQVCircle* NewCircle(int cx, int cy, int r)
 // "hello world" in a frame text over the box.
 CQVText* NewTextIn(const LongRect& box)
 {
-    auto* text = new CQVText(CQVText::kFrame);
-    for (int i = 0; i < 4; ++i)
-        text->SetShapeHandle(i, box.GetCorner(i));
-    CStyledTextStyle style{};
-    style.font.lfHeight = -16;
-    style.font.lfWeight = 400;
-    std::strcpy(style.font.lfFaceName, "DejaVu Sans");
-    for (const char c : std::string("hello world"))
-        text->styledText.AppendChar(BYTE(c), style);
-    text->textParams.font = style.font;
+    CQVText* text = testsupport::NewFrameText("hello world", box, -16);
     text->UpdateExtents();
     return text;
 }
