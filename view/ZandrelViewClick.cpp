@@ -100,12 +100,17 @@ void RegisterViewRows()
 
     CToolTable& picks = CToolTable::PickModes();
     // A pick mode's run answers whether the mode ends.
+    // Linking and unlinking are undone like any other edit, one step per click that changed
+    // the links; a click that found nothing to join or part leaves the history as it was.
     for (int id : {kPickLink, kPickUnlink}) {
         CToolRow link;
         link.id = id;
         link.run = [id](CZandrelView& view, const ToolClick& click, CQVShape*) {
-            view.SaveUndo(0);
-            view.LinkVerticesAt(click.drawing, id == kPickLink, true);
+            view.BeginPendingSnapshot();
+            if (view.LinkVerticesAt(click.drawing, id == kPickLink, true))
+                view.CommitPendingUndo(id == kPickLink ? kUndoLink : kUndoUnlink);
+            else
+                view.DropPendingSnapshot(false);
             return true;
         };
         picks.Add(link);
@@ -381,11 +386,12 @@ bool CZandrelView::PickLayerAt(POINT drawing)
     return false;
 }
 
-void CZandrelView::LinkVerticesAt(POINT drawing, bool link, bool beep)
+bool CZandrelView::LinkVerticesAt(POINT drawing, bool link, bool beep)
 {
     CLayer* layer = m_document->GetActiveLayer();
     if (layer == nullptr)
-        return;
+        return false;
+    const int linksBefore = layer->m_links.GetCount();
     std::vector<unsigned> handles;
     std::vector<CQVShape*> shapes;
     for (auto it = layer->m_shapes.rbegin(); it != layer->m_shapes.rend(); ++it) {
@@ -395,18 +401,23 @@ void CZandrelView::LinkVerticesAt(POINT drawing, bool link, bool beep)
     }
     for (std::size_t i = 0; i < handles.size() && i < shapes.size(); ++i)
         layer->m_links.RemoveLink(shapes[i], int(handles[i]), false);
+    // Links only ever go here, so a shorter list means some were parted.
+    const bool parted = layer->m_links.GetCount() != linksBefore;
+    if (parted)
+        m_document->SetModifiedFlag(true);
     const std::size_t count = std::min(handles.size(), shapes.size());
     if (count < 2) {
         if (beep)
             MessageBeep(MB_ICONHAND);
-        return;
+        return parted;
     }
     if (!link)
-        return;
+        return parted;
     const int key = ++layer->m_nextLinkKey;
     for (std::size_t i = count; i-- > 0;)
         layer->m_links.AddTail(key, shapes[i], int(handles[i]), true);
     m_document->SetModifiedFlag(true);
+    return true;
 }
 
 void CZandrelView::LinkDimToShape(CQVShape* shape, CQVShape* dimension)
