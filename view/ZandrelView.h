@@ -100,9 +100,6 @@ constexpr int kUndoReselect = 504;
 constexpr int kUndoCreation = 505;
 constexpr int kUndoDelete = 506;
 constexpr int kUndoTyping = 537;
-// The link and unlink pick modes' clicks.
-constexpr int kUndoLink = 572;
-constexpr int kUndoUnlink = 573;
 constexpr int kUndoHideShowArea = 4450;
 // The Undo and Redo items' prefixes and the texts for nothing to undo or redo.
 constexpr int kStrUndoPrefix = 501;
@@ -385,8 +382,7 @@ public:
     bool OnRulerClick(POINT client);
     // The drawing's origin changed: the grid follows and the window repaints now.
     void OnOriginChanged();
-    // Joins (or only parts) the vertices under the point; true when the layer's links changed.
-    bool LinkVerticesAt(POINT drawing, bool link, bool beep);
+    void LinkVerticesAt(POINT drawing, bool link, bool beep);
     void LinkDimToShape(CQVShape* shape, CQVShape* dimension);
     // False when the dimension is tied to a shape that is not selected.
     bool IsDimFreeToRotate(CQVShape* dimension) const;

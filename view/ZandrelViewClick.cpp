@@ -22,10 +22,26 @@
 
 #include <algorithm>
 #include <mutex>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 constexpr int kToolCentreMark = 41110;
+// The undo texts of the link and unlink pick modes' clicks.
+constexpr int kUndoLink = 572;
+constexpr int kUndoUnlink = 573;
+
+// A layer's links as values: whether a click changed them (a vertex linked again takes a new
+// key, so the count alone does not tell).
+using LinkEntry = std::tuple<int, const CQVShape*, int>;
+std::vector<LinkEntry> LinkEntries(const CLayer& layer)
+{
+    std::vector<LinkEntry> entries;
+    for (const auto& link : layer.m_links)
+        entries.emplace_back(link->key, link->shape, link->vertex);
+    return entries;
+}
 
 void RegisterViewRows()
 {
@@ -106,8 +122,11 @@ void RegisterViewRows()
         CToolRow link;
         link.id = id;
         link.run = [id](CZandrelView& view, const ToolClick& click, CQVShape*) {
+            CLayer* layer = view.GetDocument()->GetActiveLayer();
+            const std::vector<LinkEntry> before = layer != nullptr ? LinkEntries(*layer) : std::vector<LinkEntry>{};
             view.BeginPendingSnapshot();
-            if (view.LinkVerticesAt(click.drawing, id == kPickLink, true))
+            view.LinkVerticesAt(click.drawing, id == kPickLink, true);
+            if (layer != nullptr && LinkEntries(*layer) != before)
                 view.CommitPendingUndo(id == kPickLink ? kUndoLink : kUndoUnlink);
             else
                 view.DropPendingSnapshot(false);
@@ -386,11 +405,11 @@ bool CZandrelView::PickLayerAt(POINT drawing)
     return false;
 }
 
-bool CZandrelView::LinkVerticesAt(POINT drawing, bool link, bool beep)
+void CZandrelView::LinkVerticesAt(POINT drawing, bool link, bool beep)
 {
     CLayer* layer = m_document->GetActiveLayer();
     if (layer == nullptr)
-        return false;
+        return;
     const int linksBefore = layer->m_links.GetCount();
     std::vector<unsigned> handles;
     std::vector<CQVShape*> shapes;
@@ -409,15 +428,14 @@ bool CZandrelView::LinkVerticesAt(POINT drawing, bool link, bool beep)
     if (count < 2) {
         if (beep)
             MessageBeep(MB_ICONHAND);
-        return parted;
+        return;
     }
     if (!link)
-        return parted;
+        return;
     const int key = ++layer->m_nextLinkKey;
     for (std::size_t i = count; i-- > 0;)
         layer->m_links.AddTail(key, shapes[i], int(handles[i]), true);
     m_document->SetModifiedFlag(true);
-    return true;
 }
 
 void CZandrelView::LinkDimToShape(CQVShape* shape, CQVShape* dimension)

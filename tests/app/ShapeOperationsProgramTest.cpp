@@ -9,6 +9,7 @@
 #include "app/PaletteToolBar.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
+#include "platform/StringTable.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVRectangle.h"
@@ -140,7 +141,13 @@ TEST_F(ShapeOperationsProgramTest, LinkAndUnlinkFromThePaletteJoinAndPartTwoVert
     const wxPoint link = PaletteButton(10), unlink = PaletteButton(11);
     const wxPoint corner = ScreenOf(160, 40);
     const auto links = [this] { return Layer().m_links.GetCount(); };
-    const auto lastUndo = [this] { return view->GetUndoItems().empty() ? 0 : view->GetUndoItems().back().action; };
+    // The undo steps by their texts.
+    const auto undoTexts = [this] {
+        std::vector<std::string> texts;
+        for (const auto& item : view->GetUndoItems())
+            texts.push_back(LoadString(UINT(item.action)));
+        return texts;
+    };
     EXPECT_TRUE(IsEnabled(kPickLink));
     EXPECT_FALSE(IsEnabled(kPickUnlink));
 
@@ -152,22 +159,20 @@ TEST_F(ShapeOperationsProgramTest, LinkAndUnlinkFromThePaletteJoinAndPartTwoVert
         {[&] { return view->GetPickMode() == kPickUnlink; }, [&](wxUIActionSimulator& s) { Click(s, corner); }},
         {[&] { return links() == 0 && view->GetPickMode() == 0; }, [](wxUIActionSimulator&) {}},
     });
-    std::vector<int> undoAfterLink;
+    std::vector<std::string> undoAfterLink;
     player.Play();
     testsupport::WaitFor(
         [&] {
             if (links() == 2 && undoAfterLink.empty())
-                for (const auto& item : view->GetUndoItems())
-                    undoAfterLink.push_back(item.action);
+                undoAfterLink = undoTexts();
             return player.Done() || player.TimedOut();
         },
         std::chrono::seconds(90));
     player.Stop();
     ASSERT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
 
-    EXPECT_EQ(undoAfterLink, std::vector<int>{kUndoLink});
-    ASSERT_EQ(view->GetUndoItems().size(), 2u);
-    EXPECT_EQ(lastUndo(), kUndoUnlink);
+    EXPECT_EQ(undoAfterLink, std::vector<std::string>{"Link"});
+    EXPECT_EQ(undoTexts(), (std::vector<std::string>{"Link", "Unlink"}));
     EXPECT_FALSE(IsEnabled(kPickUnlink));
 
     // Undoing the unlink brings the joined corner back; undoing the link parts it.
