@@ -301,13 +301,23 @@ LongPoint COpenDWGio::MapPoint(double x, double y, bool check)
     return {ToFixed(p.x), ToFixed(p.y)};
 }
 
+namespace {
+
+// Whether the kind is reported for the first time in this import; it is remembered then.
+template <typename Kind> bool FirstReport(std::vector<Kind>& reported, const Kind& kind)
+{
+    if (std::find(reported.begin(), reported.end(), kind) != reported.end())
+        return false;
+    reported.push_back(kind);
+    return true;
+}
+
+} // namespace
+
 void COpenDWGio::ReportUnsupported(UINT id)
 {
-    if (!m_warningsOn)
+    if (!m_warningsOn || !FirstReport(m_reportedKinds, id))
         return;
-    if (std::find(m_reportedKinds.begin(), m_reportedKinds.end(), id) != m_reportedKinds.end())
-        return;
-    m_reportedKinds.push_back(id);
     std::string kind;
     LoadString(id, kind);
     AskAboutKind(kind);
@@ -315,11 +325,8 @@ void COpenDWGio::ReportUnsupported(UINT id)
 
 void COpenDWGio::ReportUnsupportedName(const std::string& typeName)
 {
-    if (!m_warningsOn)
+    if (!m_warningsOn || !FirstReport(m_reportedNames, typeName))
         return;
-    if (std::find(m_reportedNames.begin(), m_reportedNames.end(), typeName) != m_reportedNames.end())
-        return;
-    m_reportedNames.push_back(typeName);
     // The name comes from the file: only its plain characters, and not too many, are shown.
     std::string kind;
     for (const char c : typeName) {
