@@ -1,5 +1,6 @@
 #include "app/WxUserInteraction.h"
 
+#include "dialogs/BadDWGObjectDlg.h"
 #include "dialogs/RenameDlg.h"
 
 #include "platform/KeyState.h"
@@ -84,6 +85,11 @@ SaveChangesAnswer CWxUserInteraction::AskSaveChanges(const std::string& text)
     default:
         return SaveChangesAnswer::Cancel;
     }
+}
+
+UnsupportedObjectAnswer CWxUserInteraction::AskUnsupportedObject(const std::string& message)
+{
+    return AskUnsupportedObjectWithDialog(message);
 }
 
 bool CWxUserInteraction::IsAltKeyDown()

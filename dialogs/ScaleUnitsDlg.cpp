@@ -2,6 +2,7 @@
 
 #include "dialogs/DimStandardDlg.h"
 #include "document/DocUserInteraction.h"
+#include "document/ForeignFormats.h"
 #include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
@@ -232,6 +233,11 @@ void InstallScaleUnitsDialog()
 {
     ScaleUnitsDialog() = [](CZandrelDoc& document) {
         CScaleUnitsDlg dialog(AppTopWindow(), document, false);
+        return dialog.ShowModal() == wxID_OK && dialog.Applied();
+    };
+    // Opening a DWG or DXF file asks first for the new drawing's scale, "Automatic" chosen.
+    ForeignFormats().importScaleDialog = [](CZandrelDoc& document) {
+        CScaleUnitsDlg dialog(AppTopWindow(), document, true);
         return dialog.ShowModal() == wxID_OK && dialog.Applied();
     };
 }

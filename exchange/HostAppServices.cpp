@@ -95,16 +95,7 @@ bool CHostAppServicesEx::getPassword(const std::u16string& drawingName, bool, st
     return true;
 }
 
-void CHostAppServicesEx::RefuseProtectedDrawing(const std::string& path)
-{
-    std::u16string password;
-    const bool typed = getPassword(ToUtf16(path, CP_UTF8), false, password);
-    // Protected drawings are not decrypted: the password is of no use and is dropped at once.
-    Forget(password);
-    if (!typed)
-        throw UserBreak();
-    throw CDxfReadError(LoadString(kIdsDwgProtected));
-}
+CProtectedDrawingError::CProtectedDrawingError() : CDxfReadError(LoadString(kIdsDwgProtected)) {}
 
 std::unique_ptr<CDxfDatabase> CHostAppServicesEx::readFile(const std::string& path)
 {
@@ -123,7 +114,7 @@ std::unique_ptr<CDxfDatabase> CHostAppServicesEx::readFile(const std::string& pa
         return db;
     } catch (const CDwgProtectedError&) {
         meter->stop();
-        RefuseProtectedDrawing(path);
+        throw CProtectedDrawingError();
     } catch (...) {
         meter->stop();
         throw;

@@ -5,6 +5,7 @@
 
 #include "exchange/DxfDatabase.h"
 #include "exchange/DxfStrings.h"
+#include "exchange/DxfTokenizer.h"
 #include "platform/ProgressDialog.h"
 
 #include <memory>
@@ -14,6 +15,13 @@ class CDocUserInteraction;
 
 // Thrown by value from a meter's next step after the user pressed Cancel.
 class UserBreak {};
+
+// A drawing protected by a password: its contents are encrypted in a way no public description
+// covers, so it cannot be read. The message says so; the open names the file with it.
+class CProtectedDrawingError : public CDxfReadError {
+public:
+    CProtectedDrawingError();
+};
 
 // The meter a reader drives: setLimit, start, one meterProgress per unit of work, stop.
 class CHostProgressMeter {
@@ -66,17 +74,15 @@ public:
 
     // Reads the file by its content: a DXF file, ASCII or binary, or a DWG file, under the
     // meter. Throws CDxfReadError with a description for a file that cannot be read (an
-    // unsupported DWG release, any other file, a damaged one), UserBreak when the user
-    // cancelled; nothing is kept then. A password-protected drawing first asks for its password
-    // (Cancel: UserBreak), then is refused: protected drawings cannot be opened.
+    // unsupported DWG release, any other file, a damaged one), CProtectedDrawingError for a
+    // password-protected drawing (without asking for the password, which could not be used),
+    // UserBreak when the user cancelled; nothing is kept then.
     std::unique_ptr<CDxfDatabase> readFile(const std::string& path);
 
 protected:
     CHostAppServicesEx(CDocUserInteraction* user, std::unique_ptr<CProgressMeter> meter);
 
 private:
-    [[noreturn]] void RefuseProtectedDrawing(const std::string& path);
-
     CDocUserInteraction& m_user;
     std::unique_ptr<CProgressMeter> m_meter;
 };

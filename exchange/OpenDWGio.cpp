@@ -8,6 +8,7 @@
 #include "document/DocUserInteraction.h"
 #include "document/ForeignFormats.h"
 #include "document/Layer.h"
+#include "document/ScaleTable.h"
 #include "document/ZandrelDoc.h"
 #include "exchange/DxfExtents.h"
 #include "exchange/DxfTokenizer.h"
@@ -17,10 +18,12 @@
 #include "shapes/QVShape.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -100,6 +103,11 @@ bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
         if (m_overflow)
             user.ShowMessage(kIdsImportScaleTooBig, LoadString(kIdsImportScaleTooBig));
         return !m_cancelled;
+    } catch (const CProtectedDrawingError&) {
+        // Not a damaged file but one that cannot be read at all: the open says so once, with
+        // the file's name.
+        m_db = nullptr;
+        throw;
     } catch (const CDxfReadError& e) {
         user.ShowMessage(0, e.GetErrorMessage());
     } catch (const UserBreak&) {
@@ -181,7 +189,10 @@ void COpenDWGio::ComputeTransform(const CDxfDatabase& db)
     const double base = BaseFactor(m_doc->m_unitsCode, m_perMetre);
     CLayer& layer0 = m_doc->GetLayer(0);
     ScaleRatio scale = m_doc->GetScale(layer0.m_scaleIndex);
-    if (scale.second == 65535) {
+    // Only the scale list's last entry, "Automatic", asks for a fitted scale; a custom ratio
+    // such as 1 : 65535 is a scale like any other.
+    const std::int32_t automatic = CScaleTable::GetCount(m_doc->m_englishUnits);
+    if (layer0.m_scaleIndex == automatic) {
         // "Automatic": the largest listed scale that shows the drawing within the page limit.
         const double width = maxX - minX, height = maxY - minY;
         const double size = std::abs(height) > std::abs(width) ? height : width;
@@ -190,7 +201,7 @@ void COpenDWGio::ComputeTransform(const CDxfDatabase& db)
                                                              : std::int32_t(points));
         scale = m_doc->GetScale(layer0.m_scaleIndex);
     }
-    if (scale.first <= 0 || scale.second <= 0 || scale.second == 65535)
+    if (scale.first <= 0 || scale.second <= 0 || layer0.m_scaleIndex == automatic)
         scale = ScaleRatio{1, 1};
 
     m_pointsPerUnit = double(scale.first) / (double(scale.second) * m_dwgUnits) * base;
@@ -290,15 +301,45 @@ LongPoint COpenDWGio::MapPoint(double x, double y, bool check)
     return {ToFixed(p.x), ToFixed(p.y)};
 }
 
+namespace {
+
+// Whether the kind is reported for the first time in this import; it is remembered then.
+template <typename Kind> bool FirstReport(std::vector<Kind>& reported, const Kind& kind)
+{
+    if (std::find(reported.begin(), reported.end(), kind) != reported.end())
+        return false;
+    reported.push_back(kind);
+    return true;
+}
+
+} // namespace
+
 void COpenDWGio::ReportUnsupported(UINT id)
 {
-    if (!m_warningsOn)
+    if (!m_warningsOn || !FirstReport(m_reportedKinds, id))
         return;
-    if (std::find(m_reportedKinds.begin(), m_reportedKinds.end(), id) != m_reportedKinds.end())
-        return;
-    m_reportedKinds.push_back(id);
     std::string kind;
     LoadString(id, kind);
+    AskAboutKind(kind);
+}
+
+void COpenDWGio::ReportUnsupportedName(const std::string& typeName)
+{
+    if (!m_warningsOn || !FirstReport(m_reportedNames, typeName))
+        return;
+    // The name comes from the file: only its plain characters, and not too many, are shown.
+    std::string kind;
+    for (const char c : typeName) {
+        if (kind.size() == 64)
+            break;
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == ' ')
+            kind += c;
+    }
+    AskAboutKind(kind.empty() ? "object" : kind);
+}
+
+void COpenDWGio::AskAboutKind(const std::string& kind)
+{
     std::string message = LoadString(kIdsUnsupportedObject);
     if (const std::size_t at = message.find("%s"); at != std::string::npos)
         message.replace(at, 2, kind);
@@ -333,8 +374,29 @@ std::unique_ptr<CQVShape> COpenDWGio::ReportOtherKinds(const DxfEntity& entity)
     for (const auto& [kind, id] : kReported)
         if (DxfIsKindOf(entity.kind, kind)) {
             ReportUnsupported(id);
-            break;
+            return nullptr;
         }
+    if (entity.kind != DxfKind::Other)
+        return nullptr;
+    // Kinds the reader keeps only by their name: none of them becomes a shape, so none may
+    // vanish without a word.
+    static constexpr std::pair<std::string_view, UINT> kNamed[] = {
+        {"MESH", kIdsMesh},
+        {"SHAPE", kIdsShapeObject},
+        {"VIEWPORT", kIdsViewport},
+        {"ARCALIGNEDTEXT", kIdsArcAlignedText},
+        {"MULTILEADER", kIdsMultiLeader},
+        {"MLEADER", kIdsMultiLeader},
+        {"PDFUNDERLAY", kIdsUnderlay},
+        {"DWFUNDERLAY", kIdsUnderlay},
+        {"DGNUNDERLAY", kIdsUnderlay},
+    };
+    for (const auto& [name, id] : kNamed)
+        if (entity.typeName == name) {
+            ReportUnsupported(id);
+            return nullptr;
+        }
+    ReportUnsupportedName(entity.typeName);
     return nullptr;
 }
 

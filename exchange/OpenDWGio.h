@@ -47,6 +47,12 @@ constexpr UINT kIdsHatch = 6519;
 constexpr UINT kIdsPolygonMesh = 6522;
 constexpr UINT kIdsPolyfaceMesh = 6523;
 constexpr UINT kIdsFrame = 6524;
+constexpr UINT kIdsMesh = 6508;
+constexpr UINT kIdsShapeObject = 6510;
+constexpr UINT kIdsViewport = 6513;
+constexpr UINT kIdsArcAlignedText = 6521;
+constexpr UINT kIdsMultiLeader = 6540;
+constexpr UINT kIdsUnderlay = 6541;
 // Kinds of the import's own safety limits, reported like the kinds it leaves out.
 constexpr UINT kIdsBlockInsideItself = 6525;
 constexpr UINT kIdsBlockNestedTooDeep = 6526;
@@ -81,6 +87,7 @@ public:
 
     // Reads the file through the host services and converts it into doc. False when the file
     // could not be read (the user was told why) or the import was cancelled (IsCancelled).
+    // A password-protected drawing throws CProtectedDrawingError, which the open reports.
     bool Import(CZandrelDoc* doc, const std::string& path);
     // Saves the drawing of doc as a DWG file at path: written as DXF into a temporary file of
     // the temporary folder, read back into a database and written as DWG under the meter
@@ -101,6 +108,8 @@ public:
     LongPoint MapPoint(double x, double y, bool check = true);
     // Tells the user once per kind that entities of it are left out.
     void ReportUnsupported(UINT id);
+    // The same for a kind that has no name of its own here, named by the file's entity name.
+    void ReportUnsupportedName(const std::string& typeName);
     // The entity's colour, line weight and line type on the shape's pen (and fill).
     void ApplyEntityAttributes(CQVShape& shape, const DxfEntity& entity, bool keepFill, bool fillWithColour);
     // The document colour index of an entity colour (7 becomes 0).
@@ -187,6 +196,8 @@ private:
     // Unsupported-object warnings.
     bool m_warningsOn = true;
     std::vector<UINT> m_reportedKinds;
+    std::vector<std::string> m_reportedNames;
+    void AskAboutKind(const std::string& kindText);
 
     CZandrelDoc* m_doc = nullptr;
     const CDxfDatabase* m_db = nullptr;

@@ -116,8 +116,9 @@ bool MeasureStyledText(CZandrelDoc& doc, const CStyledText& text, const TextPara
     CDrawContext context(&dc, &mapper);
     RECT size{};
     context.MeasureText(text, params, size, true, 0);
-    width = mapper.LengthToDoc(size.right) + kTextMargin;
-    height = mapper.LengthToDoc(size.bottom) + kTextMargin;
+    // A huge text measures at the edge of the range; the margin must not carry it across.
+    width = ClampToFixed(std::int64_t(mapper.LengthToDoc(size.right)) + kTextMargin);
+    height = ClampToFixed(std::int64_t(mapper.LengthToDoc(size.bottom)) + kTextMargin);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -444,12 +445,14 @@ LONG CFontEngine::Font::Width(std::string_view utf8) const
         if (auto it = m_widths.find(key); it != m_widths.end())
             return it->second;
     }
-    LONG width = 0;
+    // A long text in a huge font stops at the largest width rather than wrapping round.
+    std::int64_t sum = 0;
     for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
         const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
         for (int i = 0; i < glyphs->num_glyphs; ++i)
-            width += Advance(glyphs->glyphs[i].geometry.width);
+            sum += Advance(glyphs->glyphs[i].geometry.width);
     }
+    const LONG width = LONG(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
     if (cache) {
         if (m_widths.size() >= kMaxCachedWidths)
             m_widths.clear();

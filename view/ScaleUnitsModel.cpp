@@ -133,9 +133,11 @@ void CScaleUnitsModel::RebuildLists(int newCode, bool readTyped)
     const bool oldEnglish = IsEnglish();
     const bool newEnglish = CScaleTable::IsEnglishUnits(newCode);
 
+    // Only choosing "Automatic" asks for a fitted scale: typed terms, 65535 : 65535 among
+    // them, are a ratio like any other.
     ScaleRatio typed = TermsTyped();
     m_customShown = false;
-    if (readTyped && !(typed == kAutomatic)) {
+    if (readTyped && !IsAutomaticSelected()) {
         const std::int32_t gcd = BinaryGcd(typed.first, typed.second);
         typed = {typed.first / gcd, typed.second / gcd};
         std::int32_t found = 0;

@@ -22,10 +22,26 @@
 
 #include <algorithm>
 #include <mutex>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 constexpr int kToolCentreMark = 41110;
+// The undo texts of the link and unlink pick modes' clicks.
+constexpr int kUndoLink = 572;
+constexpr int kUndoUnlink = 573;
+
+// A layer's links as values: whether a click changed them (a vertex linked again takes a new
+// key, so the count alone does not tell).
+using LinkEntry = std::tuple<int, const CQVShape*, int>;
+std::vector<LinkEntry> LinkEntries(const CLayer& layer)
+{
+    std::vector<LinkEntry> entries;
+    for (const auto& link : layer.m_links)
+        entries.emplace_back(link->key, link->shape, link->vertex);
+    return entries;
+}
 
 void RegisterViewRows()
 {
@@ -100,12 +116,20 @@ void RegisterViewRows()
 
     CToolTable& picks = CToolTable::PickModes();
     // A pick mode's run answers whether the mode ends.
+    // Linking and unlinking are undone like any other edit, one step per click that changed
+    // the links; a click that found nothing to join or part leaves the history as it was.
     for (int id : {kPickLink, kPickUnlink}) {
         CToolRow link;
         link.id = id;
         link.run = [id](CZandrelView& view, const ToolClick& click, CQVShape*) {
-            view.SaveUndo(0);
+            CLayer* layer = view.GetDocument()->GetActiveLayer();
+            const std::vector<LinkEntry> before = layer != nullptr ? LinkEntries(*layer) : std::vector<LinkEntry>{};
+            view.BeginPendingSnapshot();
             view.LinkVerticesAt(click.drawing, id == kPickLink, true);
+            if (layer != nullptr && LinkEntries(*layer) != before)
+                view.CommitPendingUndo(id == kPickLink ? kUndoLink : kUndoUnlink);
+            else
+                view.DropPendingSnapshot(false);
             return true;
         };
         picks.Add(link);
@@ -386,6 +410,7 @@ void CZandrelView::LinkVerticesAt(POINT drawing, bool link, bool beep)
     CLayer* layer = m_document->GetActiveLayer();
     if (layer == nullptr)
         return;
+    const int linksBefore = layer->m_links.GetCount();
     std::vector<unsigned> handles;
     std::vector<CQVShape*> shapes;
     for (auto it = layer->m_shapes.rbegin(); it != layer->m_shapes.rend(); ++it) {
@@ -395,6 +420,10 @@ void CZandrelView::LinkVerticesAt(POINT drawing, bool link, bool beep)
     }
     for (std::size_t i = 0; i < handles.size() && i < shapes.size(); ++i)
         layer->m_links.RemoveLink(shapes[i], int(handles[i]), false);
+    // Links only ever go here, so a shorter list means some were parted.
+    const bool parted = layer->m_links.GetCount() != linksBefore;
+    if (parted)
+        m_document->SetModifiedFlag(true);
     const std::size_t count = std::min(handles.size(), shapes.size());
     if (count < 2) {
         if (beep)

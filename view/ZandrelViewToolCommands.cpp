@@ -1,6 +1,6 @@
 // The commands around the tools: Zoom In 2X and 4X, the free rotate tool, Rotate by 90
-// degrees, Break Up, Unlink All, Tool Options and the angle-snap entries; and the rows of the
-// zoom and rotate tools.
+// degrees, Break Up, Link, Unlink, Unlink All, Tool Options and the angle-snap entries; and the
+// rows of the zoom and rotate tools.
 
 #include "view/ZandrelView.h"
 
@@ -86,6 +86,19 @@ void CZandrelView::RegisterSketcherCommands()
     OnCommand(kCmdBreakUp, [this] { BreakUpSelection(); });
     OnUpdate(kCmdBreakUp, [this](CCmdUI& ui) {
         ui.Enable(std::any_of(m_selection.begin(), m_selection.end(), IsBreakable));
+    });
+
+    // Link and Unlink arm their pick mode; the next click in the drawing joins or parts the
+    // vertices under it. Linking needs shapes to join, unlinking links to part.
+    OnCommand(kPickLink, [this] { BeginPickMode(kPickLink, 0, 0); });
+    OnUpdate(kPickLink, [this](CCmdUI& ui) {
+        const CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
+        ui.Enable(layer != nullptr && !layer->m_shapes.empty());
+    });
+    OnCommand(kPickUnlink, [this] { BeginPickMode(kPickUnlink, 0, 0); });
+    OnUpdate(kPickUnlink, [this](CCmdUI& ui) {
+        const CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
+        ui.Enable(layer != nullptr && !layer->m_links.IsEmpty());
     });
 
     OnCommand(kCmdUnlinkAll, [this] { UnlinkAll(); });

@@ -934,6 +934,26 @@ const char* FixedTypeName(int type)
     }
 }
 
+// The name of an entity kind that is kept only by its name and common data (the import says
+// that it leaves such entities out); null for every other type.
+const char* NamedOnlyKind(int type, const CDwgFile* classes)
+{
+    switch (type) {
+    case 0x21:
+        return "SHAPE";
+    case 0x22:
+        return "VIEWPORT";
+    case DwgType::kProxyEntity:
+        return "ACAD_PROXY_ENTITY";
+    default:
+        break;
+    }
+    if (type < 500 || classes == nullptr)
+        return nullptr;
+    const DwgClass* item = classes->FindClass(type);
+    return item != nullptr && item->MakesEntities() && !item->dxfName.empty() ? item->dxfName.c_str() : nullptr;
+}
+
 DxfKind ReportedKind(int type)
 {
     switch (type) {
@@ -1195,6 +1215,10 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
         } else if (ReportedKind(type) != DxfKind::Other) {
             // Reported kinds keep only their common data.
             r.entity = std::make_unique<DxfOtherEntity>(ReportedKind(type));
+        } else if (const char* name = r.entity == nullptr ? NamedOnlyKind(type, classes) : nullptr) {
+            // So do the kinds not read at all, under their names.
+            r.entity = std::make_unique<DxfOtherEntity>(DxfKind::Other);
+            typeName = name;
         }
         break;
     }

@@ -16,6 +16,8 @@
 #include "shapes/attributes/StyledText.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 
 void CDrawContext::SetFont(const LOGFONTA& font, Fixed angle, bool tolerance)
@@ -57,6 +59,16 @@ SIZE CDrawContext::GetTextExtent(const char* bytes, int count) const
     return dc->GetTextExtent(bytes, count);
 }
 
+namespace {
+
+// Sums of widths and heights of a long text in a huge font stop at the largest int.
+int AddClamped(int a, int b)
+{
+    return int(std::clamp<std::int64_t>(std::int64_t(a) + b, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
 LongPoint CDrawContext::GetTextSize(const std::string& text, const LOGFONTA* font, bool tolerance)
 {
     if (font != nullptr)
@@ -88,14 +100,14 @@ int CDrawContext::MeasureTextLine(const CStyledText& text, int start, int& ascen
         descent = std::max<int>(descent, tm.tmDescent + tm.tmExternalLeading);
         bool wrapped = false;
         if (noWrap) {
-            width += GetTextExtent(run.data(), int(run.size())).cx;
+            width = AddClamped(width, GetTextExtent(run.data(), int(run.size())).cx);
         } else {
             for (std::size_t i = 0; i < run.size();) {
                 const int length = int(MbcsCharLength(run, i));
                 const int q = runStart + int(i);
                 const int x = GetTextExtent(run.data() + i, length).cx;
                 const bool white = IsMbcsSpace(MbcsCharAt(run, i));
-                if (width + x > maxWidth) {
+                if (std::int64_t(width) + x > maxWidth) {
                     if (charClass == 2 && !white) {
                         // The character that does not fit starts a word: the line breaks before
                         // it, so a word that fitted is not moved down with it.
@@ -107,7 +119,7 @@ int CDrawContext::MeasureTextLine(const CStyledText& text, int start, int& ascen
                         // A character wider than the box still takes a line of its own; it
                         // counts in the width so that alignment places it, and a line feed or
                         // the end of the text right after it ends this line, not one more.
-                        width += x;
+                        width = AddClamped(width, x);
                         p = q + length;
                         if (p < text.GetLength() && text.GetBytes()[std::size_t(p)] == '\n')
                             ++p;
@@ -128,7 +140,7 @@ int CDrawContext::MeasureTextLine(const CStyledText& text, int start, int& ascen
                     }
                     charClass = 1;
                 }
-                width += x;
+                width = AddClamped(width, x);
                 i += std::size_t(length);
             }
         }
@@ -163,13 +175,13 @@ void CDrawContext::MeasureText(const CStyledText& text, const TextParams& params
         if (y == -1) {
             y = ascent;
         } else {
-            d = SpacedLineStep(d + ascent, params.spacing);
-            y += d;
+            d = SpacedLineStep(AddClamped(d, ascent), params.spacing);
+            y = AddClamped(y, d);
         }
         d = descent;
         rect.right = std::max<LONG>(rect.right, width);
     }
-    rect.bottom = y + d;
+    rect.bottom = AddClamped(y, d);
 }
 
 void CDrawContext::GetClipRegion(CRgn& region) const

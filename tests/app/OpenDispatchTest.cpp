@@ -212,6 +212,27 @@ TEST_F(OpenDispatchTest, ADxfFileOpensAfterItsUnitsAreGivenAndNothingStaysWhenCa
     ForeignFormats() = saved;
 }
 
+// A copy of a sample with its protection flag set: one message that names the file and says why,
+// no password asked, nothing opened.
+TEST_F(OpenDispatchTest, AProtectedDwgDrawingIsReportedByNameAndNothingOpens)
+{
+    const CForeignFormats saved = ForeignFormats();
+    InstallDxfImport();
+    ForeignFormats().dwgUnitsDialog = [](CZandrelDoc&) { return std::optional<DwgUnits>(DwgUnits{12.0, false}); };
+    std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(testsupport::DataPath("dwg/sample_AC1018.dwg"));
+    bytes[0x18] = 0x01; // the security flags: data encrypted
+    const std::string path = (dir / "locked plan.dwg").string();
+    WriteFile(path, bytes);
+
+    EXPECT_EQ(OpenDocumentFile(host, path), nullptr);
+    EXPECT_TRUE(host.shown.empty());
+    ASSERT_EQ(user.messages, std::vector<UINT>{61697});
+    EXPECT_EQ(user.texts[0], "Failed to open document.\n" + path +
+                                 "\nThis drawing is protected by a password. Protected drawings cannot be "
+                                 "opened in this version.");
+    ForeignFormats() = saved;
+}
+
 TEST_F(OpenDispatchTest, ABitmapBecomesOneBitmapShapeOfOnePointPerPixelInAnUntitledDrawing)
 {
     WriteFile(dir / "Photo.BMP", BitmapFile(640, 480));

@@ -264,9 +264,29 @@ TEST(DwgImportTest, R2007ToR2018DrawingsImportAsTheirDxfCopies)
         EXPECT_TRUE(layer.shapes.empty()) << layer.name;
 }
 
+// The R2018 sample and its DXF copy hold kinds the import leaves out (19 of their model space's
+// entities among them): each is named once, in the order met, by both.
+TEST(DwgImportTest, TheKindsLeftOutOfTheR2018SampleAreEachNamedOnce)
+{
+    for (const char* name : {"sample_AC1032.dwg", "sample_AC1032_ascii.dxf"}) {
+        SCOPED_TRACE(name);
+        const Imported imported = Import(name);
+        EXPECT_EQ(imported.result, 1);
+        std::vector<std::string> kinds;
+        for (const std::string& warning : imported.warnings) {
+            const std::size_t end = warning.find(" has been read");
+            kinds.push_back(end == std::string::npos ? warning : warning.substr(2, end - 2));
+        }
+        for (const char* kind : {"mesh", "hatch", "multi-leader", "shape object", "underlay", "3D solid", "region",
+                                 "BMP image", "multi-line", "tolerance", "ray", "construction line"})
+            EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kind), 1) << kind;
+    }
+}
+
 // The security flags of the R2004 and R2007 samples patched (they lie outside every check sum):
-// encrypted data asks for the password once, then refuses the drawing; signed only reads as usual.
-TEST(DwgImportTest, ProtectedDrawingsAskForThePasswordThenAreRefused)
+// encrypted data or properties refuse the drawing at once, with a message that says why and
+// no password asked (it could not be used); signed only reads as usual.
+TEST(DwgImportTest, ProtectedDrawingsAreRefusedWithoutAPasswordPrompt)
 {
     for (const char* name : {"sample_AC1018.dwg", "sample_AC1021.dwg"}) {
         SCOPED_TRACE(name);
@@ -281,25 +301,21 @@ TEST(DwgImportTest, ProtectedDrawingsAskForThePasswordThenAreRefused)
                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
             return path;
         };
-        const std::string encrypted = patched(0x01);
-
-        const Imported cancelled = Import(encrypted, CPasswordAnswerer(std::nullopt));
-        EXPECT_EQ(cancelled.result, -1);
-        EXPECT_TRUE(cancelled.messages.empty());
-        EXPECT_EQ(cancelled.passwordsAsked, std::vector<std::string>{encrypted});
-
-        const Imported refused = Import(encrypted, CPasswordAnswerer("secret"));
-        EXPECT_EQ(refused.result, 0);
-        EXPECT_EQ(refused.messages, std::vector<UINT>{0});
-        EXPECT_EQ(refused.texts,
-                  std::vector<std::string>{"This drawing is protected by a password. Protected drawings "
-                                           "cannot be opened in this version."});
-        EXPECT_EQ(refused.passwordsAsked.size(), 1u);
-        EXPECT_EQ(refused.layers.size(), 1u); // the new drawing's own layer, nothing imported
-        EXPECT_TRUE(refused.layers[0].shapes.empty());
-
-        const Imported properties = Import(patched(0x02), CPasswordAnswerer(std::nullopt));
-        EXPECT_EQ(properties.result, -1);
+        for (const std::uint8_t flags : {0x01, 0x02, 0x03}) {
+            CPasswordAnswerer user("secret");
+            auto doc = NewImportDocument(user);
+            try {
+                doc->ImportDWG(patched(flags), 12, false);
+                ADD_FAILURE() << "a protected drawing was not refused, flags " << int(flags);
+            } catch (const CException& e) {
+                EXPECT_EQ(e.GetErrorMessage(), "This drawing is protected by a password. Protected drawings "
+                                               "cannot be opened in this version.");
+            }
+            EXPECT_TRUE(user.asked.empty());
+            EXPECT_TRUE(user.messages.empty()) << "the open reports it, once";
+            ASSERT_EQ(doc->GetLayerCount(), 1); // the new drawing's own layer, nothing imported
+            EXPECT_TRUE(doc->GetLayer(0).m_shapes.empty());
+        }
 
         const Imported signedOnly = Import(patched(0x10 | 0x20), CPasswordAnswerer("secret"));
         EXPECT_EQ(signedOnly.result, 1);

@@ -515,6 +515,35 @@ TEST(DxfImportWarningsTest, OncePerKindAndTheThreeAnswers)
     }
 }
 
+// Every kind the import makes no shape of asks, once, under its name; a kind without a name of
+// its own here is named by the file's entity name, of which only plain characters are shown.
+TEST(DxfImportWarningsTest, EveryKindLeftOutIsNamed)
+{
+    const std::pair<const char*, const char*> kinds[] = {
+        {"HATCH", "hatch"},           {"REGION", "region"},
+        {"3DSOLID", "3D solid"},      {"BODY", "body"},
+        {"RAY", "ray"},               {"XLINE", "construction line"},
+        {"MLINE", "multi-line"},      {"IMAGE", "BMP image"},
+        {"WIPEOUT", "BMP image"},     {"TOLERANCE", "tolerance"},
+        {"OLE2FRAME", "frame"},       {"MESH", "mesh"},
+        {"SHAPE", "shape object"},    {"MULTILEADER", "multi-leader"},
+        {"PDFUNDERLAY", "underlay"},  {"DGNUNDERLAY", "underlay"},
+        {"ARCALIGNEDTEXT", "arc aligned text"},
+        {"LIGHT", "LIGHT"},           {"HELIX\x01<b>", "HELIXb"},
+    };
+    for (const auto& [type, kind] : kinds) {
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        EXPECT_EQ(ImportText(*doc, DrawingFile({{"0"}}, Join({Unsupported(type, 2), Line(0, 0, 1, 1)}))), 1)
+            << type;
+        EXPECT_EQ(user.warnings, std::vector<std::string>{std::string("A ") + kind +
+                                                          " has been read which is not supported in this version "
+                                                          "of Zandrel. It will be omitted from the document."})
+            << type;
+        EXPECT_EQ(AllShapes(*doc).size(), 1u) << type;
+    }
+}
+
 // ---- round trip -----------------------------------------------------------------------------
 
 TEST(DxfImportRoundTripTest, WrittenShapesComeBackMovedToTheCorner)

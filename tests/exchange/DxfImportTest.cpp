@@ -105,6 +105,19 @@ TEST(DxfImportDriverTest, EmptyModelSpaceUsesTheDefaultExtentsForTheAutomaticSca
     ExpectNear(t->translator.MapPoint(700, -100), 800 * 4.5, 600 * 4.5);
 }
 
+// Only the "Automatic" entry fits the drawing: a custom ratio whose term is 65535 is kept.
+TEST(DxfImportDriverTest, ACustomRatioOf65535IsNotTakenForAutomatic)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    doc->m_customScale = {1, 65535};
+    doc->m_defaultScaleIndex = -1;
+    doc->GetLayer(0).m_scaleIndex = -1;
+    auto t = Translate(*doc, DrawingFile({{"0"}}, {}));
+    EXPECT_EQ(doc->GetLayer(0).m_scaleIndex, -1);
+    EXPECT_DOUBLE_EQ(t->translator.GetPointsPerUnit(), 1.0 / 65535 / 12 * 864);
+}
+
 TEST(DxfImportDriverTest, EntitiesOnOneVerticalLineKeepTheFileOrigin)
 {
     CImportUser user;

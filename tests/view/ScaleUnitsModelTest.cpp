@@ -185,4 +185,24 @@ TEST_F(ScaleUnitsModelTest, ImportModeOpensOnAutomaticAndPassesTheAutomaticPair)
     EXPECT_EQ(model.leftText + ":" + model.rightText, "2:1");
 }
 
+// Typed terms never mean "Automatic", not even its own pair: they are reduced like any ratio.
+TEST_F(ScaleUnitsModelTest, ImportModeTakesATypedAutomaticPairAsARatio)
+{
+    CScaleUnitsModel model(doc, true);
+    Type(model, "65535", "65535");
+    model.Apply();
+    EXPECT_FALSE(model.IsAutomaticSelected());
+    EXPECT_EQ(Selected(model), "1 : 1");
+    ScaleUnitsSettings settings;
+    ASSERT_FALSE(model.Validate(settings).has_value());
+    EXPECT_EQ(settings.defaultScaleIndex, CScaleTable::kEnglishOneToOne);
+
+    Type(model, "1", "65535");
+    model.Apply();
+    EXPECT_EQ(Selected(model), "1 : 65535 (custom)");
+    ASSERT_FALSE(model.Validate(settings).has_value());
+    EXPECT_EQ(settings.defaultScaleIndex, -1);
+    EXPECT_EQ(*settings.customScale, (ScaleRatio{1, 65535}));
+}
+
 } // namespace

@@ -1,0 +1,240 @@
+// Opening DXF and DWG files in the main window, the way File > Open does once a file is chosen,
+// with the real dialogs driven by real input: Document Scale & Units in its import mode, then
+// DWG Units, then the warning about each kind of object the import leaves out.
+
+#include "app/AppOpenHost.h"
+#include "dialogs/BadDWGObjectDlg.h"
+#include "dialogs/DwgUnitsDlg.h"
+#include "dialogs/ScaleUnitsDlg.h"
+#include "document/ForeignFormats.h"
+#include "document/ScaleTable.h"
+#include "exchange/OpenDWGio.h"
+#include "view/LayoutDialogs.h"
+
+#include "MainFrameTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+
+namespace {
+
+using testsupport::CStepPlayer;
+
+// Messages recorded as the fixture's are; the import's warnings shown in their dialog.
+class CWarningDialogUser : public testsupport::CMessageRecorder {
+public:
+    UnsupportedObjectAnswer AskUnsupportedObject(const std::string& message) override
+    {
+        warnings.push_back(message);
+        return AskUnsupportedObjectWithDialog(message);
+    }
+    std::vector<std::string> warnings;
+};
+
+// A DXF file of its entities (group code and value pairs, one a line).
+std::string DxfOf(const std::string& entities)
+{
+    return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A line from (0, 0) to (1000, 500) file units: 1000 inches at 12 units to the foot, far wider
+// than any page at full size.
+const std::string kWideLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1000\n21\n500\n";
+const std::string kHatch = "0\nHATCH\n8\n0\n10\n0\n20\n0\n";
+
+class ForeignDrawingOpenProgramTest : public testsupport::CMainFrameTest {
+protected:
+    void SetUp() override
+    {
+        CMainFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        saved = ForeignFormats();
+        InstallDxfImport();
+        InstallDwgUnitsDialog();
+        InstallScaleUnitsDialog();
+        SetAppUserInteraction(&user);
+    }
+    void TearDown() override
+    {
+        ForeignFormats() = saved;
+        ScaleUnitsDialog() = nullptr;
+        CMainFrameTest::TearDown();
+    }
+
+    std::string File(const std::string& name, const std::string& text)
+    {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // Opens the file while the steps play; what the open gave.
+    CZandrelDoc* Open(const std::string& path, std::vector<Step> steps)
+    {
+        CStepPlayer player(std::move(steps));
+        player.Play();
+        CAppOpenHost host(*frame);
+        CZandrelDoc* opened = OpenDocumentFile(host, path);
+        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(30));
+        player.Stop();
+        EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
+        return opened;
+    }
+
+    template <typename Dialog> static Step ClickIn(int id)
+    {
+        return {[] { return OpenDialog<Dialog>() != nullptr; },
+                [id](wxUIActionSimulator& s) { Click(s, Centre(OpenDialog<Dialog>()->FindWindow(id))); }};
+    }
+    // The scale dialog shows "Automatic" chosen, both ratio edits empty; then the button.
+    Step AutomaticThen(int id)
+    {
+        return {[this] {
+                    CScaleUnitsDlg* dialog = OpenDialog<CScaleUnitsDlg>();
+                    if (dialog == nullptr)
+                        return false;
+                    automaticOffered = dialog->GetModel().IsAutomaticSelected() &&
+                                       dialog->GetModel().GetScaleList().back() == "Automatic";
+                    return true;
+                },
+                [id](wxUIActionSimulator& s) {
+                    Click(s, Centre(OpenDialog<CScaleUnitsDlg>()->FindWindow(id)));
+                }};
+    }
+    static Step NoDialogLeft()
+    {
+        return {[] { return OpenDialog<wxDialog>() == nullptr; }, [](wxUIActionSimulator&) {}};
+    }
+
+    testsupport::TempDir dir;
+    CWarningDialogUser user;
+    CForeignFormats saved;
+    bool automaticOffered = false;
+};
+
+TEST_F(ForeignDrawingOpenProgramTest, CancelInEitherDialogOpensNothing)
+{
+    const std::string path = File("wide.dxf", DxfOf(kWideLine));
+    EXPECT_EQ(Open(path, {AutomaticThen(wxID_CANCEL), NoDialogLeft()}), nullptr);
+    EXPECT_TRUE(automaticOffered);
+    EXPECT_TRUE(frame->GetChildFrames().empty());
+
+    EXPECT_EQ(Open(path, {AutomaticThen(wxID_OK), ClickIn<CDwgUnitsDlg>(wxID_CANCEL), NoDialogLeft()}),
+              nullptr);
+    EXPECT_TRUE(frame->GetChildFrames().empty());
+    EXPECT_TRUE(user.messages.empty()) << user.texts.front();
+}
+
+// "Automatic" picks the largest listed scale at which the drawing fits the page limit, and the
+// pages grow to hold it.
+TEST_F(ForeignDrawingOpenProgramTest, AutomaticFitsTheDrawingToThePages)
+{
+    CZandrelDoc* doc = Open(File("wide.dxf", DxfOf(kWideLine)),
+                            {AutomaticThen(wxID_OK), ClickIn<CDwgUnitsDlg>(wxID_OK), NoDialogLeft()});
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(frame->GetChildFrames().size(), 1u);
+    const int index = doc->GetLayer(0).m_scaleIndex;
+    const int count = CScaleTable::GetCount(doc->m_englishUnits);
+    EXPECT_GT(index, 0);
+    EXPECT_LT(index, count) << "still Automatic";
+    const ScaleRatio scale = doc->GetScale(index);
+    EXPECT_LT(scale.first, scale.second) << "a full-size 1000-inch line cannot fit";
+    LongRect extents;
+    doc->GetExtents(extents, true);
+    EXPECT_LE(extents.right, CScaleTable::kScaleLimit * kFixedOne);
+    EXPECT_LE(extents.right, doc->m_size.pagesAcross * doc->m_size.pageWidth * kFixedOne);
+    EXPECT_LE(extents.bottom, doc->m_size.pagesDown * doc->m_size.pageHeight * kFixedOne);
+}
+
+// Typed terms are a ratio like any other, even the pair that stands for "Automatic".
+TEST_F(ForeignDrawingOpenProgramTest, ATypedAutomaticPairIsReducedNotFitted)
+{
+    const auto edit = [](int id) { return static_cast<wxTextCtrl*>(OpenDialog<CScaleUnitsDlg>()->FindWindow(id)); };
+    const auto type = [edit](int id) {
+        return [edit, id](wxUIActionSimulator& s) {
+            edit(id)->SetFocus();
+            edit(id)->SelectAll();
+            s.Text("65535");
+        };
+    };
+    CZandrelDoc* doc =
+        Open(File("wide.dxf", DxfOf(kWideLine)),
+             {{[] { return OpenDialog<CScaleUnitsDlg>() != nullptr; }, type(CScaleUnitsModel::kLeftTerm)},
+              {[edit] { return edit(CScaleUnitsModel::kLeftTerm)->GetValue() == "65535"; },
+               type(CScaleUnitsModel::kRightTerm)},
+              {[edit] { return edit(CScaleUnitsModel::kRightTerm)->GetValue() == "65535"; },
+               [](wxUIActionSimulator& s) { Click(s, Centre(OpenDialog<CScaleUnitsDlg>()->FindWindow(3))); }},
+              {[] { return !OpenDialog<CScaleUnitsDlg>()->GetModel().IsAutomaticSelected(); },
+               [](wxUIActionSimulator& s) {
+                   Click(s, Centre(OpenDialog<CScaleUnitsDlg>()->FindWindow(wxID_OK)));
+               }},
+              ClickIn<CDwgUnitsDlg>(wxID_OK), NoDialogLeft()});
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetScale(doc->GetLayer(0).m_scaleIndex), (ScaleRatio{1, 1}));
+}
+
+// Two hatches warn once; Continue opens the drawing without them, Stop Reading opens nothing
+// and says nothing more.
+TEST_F(ForeignDrawingOpenProgramTest, TheWarningComesOncePerKindAndStopOpensNothing)
+{
+    const std::string path = File("hatched.dxf", DxfOf(kWideLine + kHatch + kHatch));
+    const auto warning = [](int id) {
+        return Step{[] { return OpenDialog<CBadDWGObjectDlg>() != nullptr; },
+                    [id](wxUIActionSimulator& s) {
+                        Click(s, Centre(OpenDialog<CBadDWGObjectDlg>()->FindWindow(id)));
+                    }};
+    };
+    CZandrelDoc* doc =
+        Open(path, {AutomaticThen(wxID_OK), ClickIn<CDwgUnitsDlg>(wxID_OK), warning(wxID_OK), NoDialogLeft()});
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(user.warnings, std::vector<std::string>{"A hatch has been read which is not supported in this "
+                                                      "version of Zandrel. It will be omitted from the document."});
+    EXPECT_EQ(doc->GetLayer(0).m_shapes.size(), 1u);
+    ASSERT_EQ(frame->GetChildFrames().size(), 1u);
+
+    user.warnings.clear();
+    EXPECT_EQ(Open(path, {AutomaticThen(wxID_OK), ClickIn<CDwgUnitsDlg>(wxID_OK), warning(wxID_CANCEL),
+                          NoDialogLeft()}),
+              nullptr);
+    EXPECT_EQ(user.warnings.size(), 1u);
+    EXPECT_EQ(frame->GetChildFrames().size(), 1u);
+    EXPECT_TRUE(user.messages.empty()) << user.texts.front();
+}
+
+// A real drawing: each kind left out is named once, and every warning answered with Continue
+// opens the rest.
+TEST_F(ForeignDrawingOpenProgramTest, ADwgSampleWarnsOncePerKindLeftOut)
+{
+    std::size_t answered = 0;
+    const Step answerAll{[&] {
+                             // Each warning shown gets its Continue; the open ends when none comes.
+                             if (OpenDialog<CBadDWGObjectDlg>() != nullptr && answered < user.warnings.size()) {
+                                 ++answered;
+                                 wxUIActionSimulator s;
+                                 Click(s, Centre(OpenDialog<CBadDWGObjectDlg>()->FindWindow(wxID_OK)));
+                             }
+                             return OpenDialog<wxDialog>() == nullptr && !frame->GetChildFrames().empty();
+                         },
+                         [](wxUIActionSimulator&) {}};
+    CZandrelDoc* doc = Open(testsupport::DataPath("dwg/sample_AC1032.dwg").string(),
+                            {AutomaticThen(wxID_OK), ClickIn<CDwgUnitsDlg>(wxID_OK), answerAll});
+    ASSERT_NE(doc, nullptr);
+    std::vector<std::string> sorted = user.warnings;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a kind was named twice";
+    const auto named = [&](const std::string& kind) {
+        return std::any_of(user.warnings.begin(), user.warnings.end(),
+                           [&](const std::string& w) { return w.rfind("A " + kind + " has been read", 0) == 0; });
+    };
+    for (const char* kind : {"multi-leader", "mesh", "underlay", "shape object", "hatch", "region", "3D solid"})
+        EXPECT_TRUE(named(kind)) << kind;
+    EXPECT_GT(doc->GetLayer(0).m_shapes.size() + doc->GetLayerCount(), 2u);
+}
+
+} // namespace
