@@ -338,10 +338,10 @@ int ClampPrintResolution(int dpi)
     return dpi <= 0 ? 300 : std::clamp(dpi, 72, 2400);
 }
 
-bool CGtkPrintHost::Print(CZandrelDoc& document, const PrintJob& job, int pages, const PrintRequest& request)
+PrintOutcome CGtkPrintHost::Print(CZandrelDoc& document, const PrintJob& job, int pages, const PrintRequest& request)
 {
     if (pages <= 0)
-        return false;
+        return PrintOutcome::Failed;
     // The application's printer is the drawing's for the length of the job.
     PrinterBlocks blocks;
     GetAppPrinter(blocks);
@@ -358,21 +358,21 @@ bool CGtkPrintHost::Print(CZandrelDoc& document, const PrintJob& job, int pages,
     GRef<GtkPrinter> printer;
     if (request.showDialog) {
         if (!RunPrintDialog(title, printer, settings, setup))
-            return false;
+            return PrintOutcome::Cancelled;
     } else {
         // A printer named on the command line must exist; the drawing's own printer gives way
         // to the system's default when it is not installed here.
         printer = FindPrinter(printerName, request.printer.empty());
         if (!printer)
-            return false;
+            return PrintOutcome::Failed;
         gtk_print_settings_set_printer(settings.get(), gtk_printer_get_name(printer.get()));
     }
     if (!EnsureDetails(printer.get()))
-        return false;
+        return PrintOutcome::Failed;
     GRef<GtkPrintJob> printJob(gtk_print_job_new(title.c_str(), printer.get(), settings.get(), setup.get()));
     if (!RenderPages(printJob.get(), settings.get(), setup.get(), document, job, pages))
-        return false;
-    return SendJob(printJob.get());
+        return PrintOutcome::Failed;
+    return SendJob(printJob.get()) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 bool CGtkPrinterSource::GetDefaultPrinter(PrinterBlocks& blocks)

@@ -14,7 +14,7 @@
 
 class CGtkPrintHost : public CPrintHost {
 public:
-    bool Print(CZandrelDoc& document, const PrintJob& job, int pages, const PrintRequest& request) override;
+    PrintOutcome Print(CZandrelDoc& document, const PrintJob& job, int pages, const PrintRequest& request) override;
 };
 
 class CGtkPrinterSource : public CPrinterSource {

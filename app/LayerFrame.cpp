@@ -257,7 +257,7 @@ void CLayerFrame::RefreshLayers()
     if (m_doc.GetDrawing() != nullptr)
         UpdateButtons();
     if (m_list != nullptr)
-        m_list->RefreshIfCountChanged();
+        m_list->RefreshIfChanged();
 }
 
 void CLayerFrame::RefreshIfInactive()
@@ -295,7 +295,7 @@ void CLayerFrame::RunCommand(UINT id)
     case ID_LAYER_NEW:
         m_doc.NewLayer();
         if (m_list != nullptr)
-            m_list->RefreshIfCountChanged();
+            m_list->RefreshIfChanged();
         break;
     case ID_LAYER_DELETE:
         m_doc.DeleteLayers();

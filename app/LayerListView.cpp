@@ -140,11 +140,13 @@ int CLayerListView::RowHeight() const
     return std::max(m_images[kActive].GetSize().cy, m_images[kVisible].GetSize().cy) + 2;
 }
 
-void CLayerListView::RefreshIfCountChanged()
+void CLayerListView::RefreshIfChanged()
 {
-    if (!m_doc.TakeCountChange())
+    const CLayerDoc::ListChange change = m_doc.TakeListChange();
+    if (change == CLayerDoc::ListChange::None)
         return;
-    UpdateScrollSizes();
+    if (change == CLayerDoc::ListChange::Rows)
+        UpdateScrollSizes();
     Redraw();
 }
 

@@ -22,8 +22,9 @@ public:
     CLayerListView(wxWindow* parent, wxWindowID id, CLayerFrame* frame, CLayerDoc& doc);
     ~CLayerListView() override;
 
-    // Recomputes the scroll range and repaints when the layer count changed since last time.
-    void RefreshIfCountChanged();
+    // Recomputes the scroll range when the layer count changed since last time, and repaints
+    // when that or a layer's shape count changed.
+    void RefreshIfChanged();
     void UpdateScrollSizes();
     // Repaints now.
     void Redraw();

@@ -186,12 +186,15 @@ CLayerSetupDlg::CLayerSetupDlg(wxWindow* parent, DrawingChooser chooser)
     m_arrange = new wxButton(this, kArrangeId, "Arrange");
     m_merge = new wxButton(this, kMergeId, "&Merge");
     m_delete = new wxButton(this, kDeleteId, "&Delete");
+    m_close = new wxButton(this, wxID_CLOSE, "Close");
     m_rename->SetDefault();
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     for (wxWindow* w : std::initializer_list<wxWindow*>{m_editLayer, m_rename, m_add, m_hidden, m_grayed,
                                                         m_scale, m_arrange, m_merge, m_delete})
         right->Add(w, 0, wxEXPAND | wxBOTTOM, 4);
+    right->AddStretchSpacer();
+    right->Add(m_close, 0, wxEXPAND | wxTOP, 8);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(m_list, 1, wxEXPAND | wxBOTTOM, 4);
     left->Add(m_name, 0, wxEXPAND);
@@ -212,6 +215,7 @@ CLayerSetupDlg::CLayerSetupDlg(wxWindow* parent, DrawingChooser chooser)
     m_arrange->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CallAfter([this] { OnArrange(); }); });
     m_merge->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMerge(); });
     m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); });
+    m_close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
     Bind(wxEVT_CHAR_HOOK, &CLayerSetupDlg::OnCharHook, this);
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
         e.Skip();
@@ -260,7 +264,10 @@ void CLayerSetupDlg::RefreshIfInactive()
 
 void CLayerSetupDlg::RefreshLayers()
 {
+    CZandrelDoc* const shown = m_drawing;
     m_drawing = m_chooser ? m_chooser(m_drawing) : nullptr;
+    if (m_drawing != shown)
+        m_listedActive = -1; // another drawing's list starts on its active layer
     if (m_drawing == nullptr) {
         SetTitle(wxString::FromUTF8(LoadString(IDS_SETUP_TITLE_NONE)));
         m_name->ChangeValue(wxString());
@@ -294,12 +301,13 @@ void CLayerSetupDlg::FillList(bool keep)
     }
     const bool sameCount = m_list->GetCount() == int(names.size());
     const int active = m_drawing->GetActiveLayerIndex();
+    const bool activeMoved = active != m_listedActive;
+    m_listedActive = active;
     m_list->SetLayers(std::move(names), std::move(visible), active);
-    if (keep && sameCount) {
-        if (m_list->GetCaret() != active && m_list->GetSelectedRows().size() <= 1)
-            m_list->SelectOnly(active);
+    // The user's rows stay picked while the layers change under them; the highlight goes to
+    // the active row only when another layer has become the active one.
+    if (keep && sameCount && !activeMoved)
         return;
-    }
     m_list->SelectOnly(active);
 }
 
@@ -432,6 +440,11 @@ void CLayerSetupDlg::OnDelete()
 void CLayerSetupDlg::OnCharHook(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    // Escape closes the dialog, as its close button does (not while a message of its own is up).
+    if (key == WXK_ESCAPE && !m_busy) {
+        Close();
+        return;
+    }
     if ((key == WXK_UP || key == WXK_DOWN) && m_list->GetCount() > 0 && m_drawing != nullptr) {
         m_list->SelectOnly(ArrowKeyRow(key == WXK_UP, m_list->GetCaret(), m_list->GetCount()));
         UpdateControls();

@@ -69,6 +69,7 @@ public:
     wxChoice* GetScaleList() const { return m_scale; }
     wxButton* GetButton(int id) const;
     wxButton* GetArrange() const { return m_arrange; }
+    wxButton* GetCloseButton() const { return m_close; }
 
     // CLayerWindowHost
     void SetBusy(bool busy) override { m_busy = busy; }
@@ -111,6 +112,7 @@ private:
     bool m_enabled = true;
     int m_scaleUnits = -1;   // 1 English, 0 metric, -1 none
     int m_boxStates[2] = {}; // what Hidden and Grayed showed before a click
+    int m_listedActive = -1; // the active layer when the list was last filled
 
     CLayerListBox* m_list;
     wxTextCtrl* m_name;
@@ -124,4 +126,5 @@ private:
     wxButton* m_arrange;
     wxButton* m_merge;
     wxButton* m_delete;
+    wxButton* m_close;
 };

@@ -71,6 +71,8 @@ std::unique_ptr<CDib> RenderDrawingImage(CZandrelDoc& document, DrawingImageScal
     CDocMapper zoomMapper(&document);
     CMapper* mapper = scale == DrawingImageScale::OnePixelPerPoint ? &pointMapper : &zoomMapper;
     {
+        // The shapes' colours name entries of the drawing's palette.
+        dc.SelectPalette(&document.m_palette, FALSE);
         CDrawContext context(&dc, mapper, &document);
         // Every layer as the active one, so none is greyed; hidden layers draw nothing.
         for (int i = 0; i < document.GetLayerCount(); ++i)

@@ -103,19 +103,27 @@ void PrintDrawingPage(CDC& dc, CZandrelDoc& document, const PrintJob& job, int p
         }
     }
 
-    CFactorMapper mapper(plan.factor, LongPoint{plan.originX, plan.originY}, &document);
-    CDrawContext context(&dc, &mapper, &document);
-    const auto draw = [&](int index) {
-        if (index >= 0 && index < document.GetLayerCount())
-            document.GetLayer(index).Draw(context, true, false, nullptr);
-    };
-    if (plan.layers[0] == kAllLayers) {
-        for (int i = 0; i < document.GetLayerCount(); ++i)
-            draw(i);
-        return;
+    // The shapes' colours name entries of the drawing's palette: the page resolves them through
+    // it, as the screen does, not through the printer's default palette.
+    CPalette* oldPalette = dc.SelectPalette(&document.m_palette, FALSE);
+    dc.RealizePalette();
+    {
+        CFactorMapper mapper(plan.factor, LongPoint{plan.originX, plan.originY}, &document);
+        CDrawContext context(&dc, &mapper, &document);
+        const auto draw = [&](int index) {
+            if (index >= 0 && index < document.GetLayerCount())
+                document.GetLayer(index).Draw(context, true, false, nullptr);
+        };
+        if (plan.layers[0] == kAllLayers) {
+            for (int i = 0; i < document.GetLayerCount(); ++i)
+                draw(i);
+        } else {
+            draw(plan.layers[0]);
+            draw(plan.layers[1]);
+        }
     }
-    draw(plan.layers[0]);
-    draw(plan.layers[1]);
+    if (oldPalette != nullptr)
+        dc.SelectPalette(oldPalette, FALSE);
 }
 
 bool PrintDocument(CZandrelDoc& document, const PrintJob& job, const std::function<bool(int pages)>& print)

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The vertex of a link that ties a whole shape, not one of its handles: a radius, diameter or
+// centre-mark dimension tied to the circle, arc or ellipse it measures.
+constexpr int kWholeShapeLink = -3;
+
 // A copy made for the block goes with the label it owns.
 void DeleteCopy(std::unique_ptr<CQVShape> copy)
 {
@@ -109,8 +113,8 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
     out.links.Serialize(ar);
     const std::unordered_set<const CQVShape*> linkable = LinkableShapes(out.shapes);
     for (const auto& link : out.links) {
-        if (link->key == 0 || !linkable.contains(link->shape) || link->vertex < 0 ||
-            link->vertex >= link->shape->GetNumShapeHandles())
+        const bool handle = link->vertex >= 0 && link->vertex < link->shape->GetNumShapeHandles();
+        if (link->key == 0 || !linkable.contains(link->shape) || (!handle && link->vertex != kWholeShapeLink))
             Refuse();
         link->mark = false;
     }

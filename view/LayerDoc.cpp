@@ -574,10 +574,14 @@ void CLayerDoc::Release(int x, int y, std::uint32_t now, bool ctrl, bool shift)
     m_host.RepaintList();
 }
 
-bool CLayerDoc::TakeCountChange()
+CLayerDoc::ListChange CLayerDoc::TakeListChange()
 {
-    if (GetLayerCount() == m_lastCount)
-        return false;
+    std::vector<int> shapeCounts(std::size_t(std::max(GetLayerCount(), 0)));
+    for (int i = 0; i < int(shapeCounts.size()); ++i)
+        shapeCounts[std::size_t(i)] = m_drawing->GetLayer(i).GetShapeCount(true);
+    const bool rows = GetLayerCount() != m_lastCount;
+    const bool counts = shapeCounts != m_lastShapeCounts;
     m_lastCount = GetLayerCount();
-    return true;
+    m_lastShapeCounts = std::move(shapeCounts);
+    return rows ? ListChange::Rows : counts ? ListChange::ShapeCounts : ListChange::None;
 }

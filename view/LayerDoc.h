@@ -150,8 +150,11 @@ public:
     int GetAnchor() const { return m_anchor; }
     int GetRenameRow() const { return m_renameRow; }
     int GetScaleRow() const { return m_scaleRow; }
-    // True (and remembered) when the count differs from the one last seen.
-    bool TakeCountChange();
+    // What differs (and is remembered) from what the list showed when last asked: the number
+    // of rows, or only the shape counts the rows show (any change of a layer's shapes, a group
+    // made or undone among them).
+    enum class ListChange { None, ShapeCounts, Rows };
+    ListChange TakeListChange();
 
 private:
     bool ValidIndex(int i) const;
@@ -166,6 +169,7 @@ private:
     int m_rowHeight = 18;
     LayerListColumns m_columns;
     int m_lastCount = -1;
+    std::vector<int> m_lastShapeCounts;
     int m_anchor = -1;
     int m_pressedRow = -1;
     int m_dropRow = -1;

@@ -1,6 +1,8 @@
 #include "view/PrintCommands.h"
 
+#include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"
+#include "platform/StringTable.h"
 
 namespace {
 
@@ -39,7 +41,14 @@ bool PrintDrawing(CZandrelDoc& document, const PrintJob& job, const PrintRequest
     CPrintHost* host = GetPrintHost();
     if (host == nullptr)
         return false;
-    return PrintDocument(document, job, [&](int pages) { return host->Print(document, job, pages, request); });
+    PrintOutcome outcome = PrintOutcome::Cancelled;
+    const bool printed = PrintDocument(document, job, [&](int pages) {
+        outcome = host->Print(document, job, pages, request);
+        return outcome == PrintOutcome::Printed;
+    });
+    if (!printed && outcome == PrintOutcome::Failed)
+        document.UserInteraction().ShowMessage(kStrPrintFailed, LoadString(kStrPrintFailed));
+    return printed;
 }
 
 bool CanRunPrintCommand(UINT id)

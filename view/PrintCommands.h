@@ -26,14 +26,21 @@ struct PrintRequest {
     std::string printer;
 };
 
+// How a print ended: a cancelled dialog is the user's choice and says nothing; a failure (no
+// printer, a job the printer or the file did not take) is told to the user.
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
 class CPrintHost {
 public:
     virtual ~CPrintHost() = default;
     // Prints the job's pages (1 to pages, each through PrintDrawingPage) to the printer the
-    // request names or the user chooses. False when the dialog was cancelled, no printer
-    // could be found or the job failed.
-    virtual bool Print(CZandrelDoc& document, const PrintJob& job, int pages, const PrintRequest& request) = 0;
+    // request names or the user chooses.
+    virtual PrintOutcome Print(CZandrelDoc& document, const PrintJob& job, int pages,
+                               const PrintRequest& request) = 0;
 };
+
+// Told in a message box when a print fails.
+constexpr unsigned kStrPrintFailed = 1295;
 
 // The installed host (not owned), or null.
 CPrintHost* GetPrintHost();
@@ -53,7 +60,8 @@ using PrintSlidesRunner = std::function<std::optional<PrintSlidesChoice>(const C
 PrintSlidesRunner& PrintSlidesDialog();
 
 // Prints the drawing with its own printer made the application's for the job's length (given
-// back afterwards, a cancelled dialog included). False when nothing was printed.
+// back afterwards, a cancelled dialog included). A failed print shows message 1295. False when
+// nothing was printed.
 bool PrintDrawing(CZandrelDoc& document, const PrintJob& job, const PrintRequest& request = {});
 
 // The three commands by id: whether they can run, and running one.

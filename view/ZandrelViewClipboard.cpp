@@ -145,9 +145,15 @@ void CZandrelView::DrawSelectionPicture(CDC& dc, CMapper& mapper)
     if (layer != nullptr)
         layer->SortShapesInLayerOrder(sorted, false);
     const CPictureSettings settings(*m_document);
-    CDrawContext context(&dc, &mapper, m_document);
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
-        (*it)->Draw(context);
+    // The shapes' colours name entries of the drawing's palette.
+    CPalette* oldPalette = dc.SelectPalette(&m_document->m_palette, FALSE);
+    {
+        CDrawContext context(&dc, &mapper, m_document);
+        for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+            (*it)->Draw(context);
+    }
+    if (oldPalette != nullptr)
+        dc.SelectPalette(oldPalette, FALSE);
 }
 
 std::vector<std::uint8_t> CZandrelView::MakeSelectionPng()

@@ -125,15 +125,22 @@ void CWxClipboard::Close()
 {
     if (!m_open)
         return;
-    if (m_emptied && (!m_formats.empty() || m_utf8)) {
+    if (m_emptied && (!m_formats.empty() || (m_utf8 && !m_utf8->empty()))) {
         auto* offer = new wxDataObjectComposite;
         for (const auto& [name, bytes] : m_formats) {
             auto* custom = new wxCustomDataObject(wxDataFormat(wxString::FromUTF8(name)));
             custom->SetData(bytes.size(), bytes.data());
             offer->Add(custom);
         }
-        if (m_utf8)
-            offer->Add(new wxTextDataObject(wxString::FromUTF8(*m_utf8)), true);
+        // Text goes out as UTF-8 bytes under each name text readers ask for, so that every text
+        // target offered delivers them (wx's text object in a composite offers targets whose
+        // requests it answers with nothing). No text, no text target.
+        if (m_utf8 && !m_utf8->empty())
+            for (const char* name : {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"}) {
+                auto* text = new wxCustomDataObject(wxDataFormat(name));
+                text->SetData(m_utf8->size(), m_utf8->data());
+                offer->Add(text);
+            }
         wxTheClipboard->SetData(offer);
         ++Offers().generation;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The clipboard on wx's system clipboard. Private formats travel byte for byte under their
-// names; plain text goes out as UTF-8 with line feeds and comes back in the edition's code
-// page. What a copy sets is published as one offer when the clipboard is closed, so every
+// names; plain text goes out as UTF-8 with line feeds (under UTF8_STRING, text/plain;charset=utf-8
+// and text/plain) and comes back in the edition's code page. What a copy sets is published as one offer when the clipboard is closed, so every
 // format of the copy is available together.
 
 #include "platform/Clipboard.h"

@@ -4,10 +4,13 @@
 
 #include "ProgramTestSupport.h"
 
+#include "dimensions/QVRadialDim.h"
 #include "document/Layer.h"
+#include "geometry/Mapper.h"
 #include "platform/ImageDecoder.h"
 #include "platform/ImageEncoder.h"
 #include "shapes/QVBitmap.h"
+#include "shapes/QVCircle.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 #include "support/DrawingShapes.h"
@@ -18,6 +21,7 @@
 #include "support/ScreenShot.h"
 
 #include <fstream>
+#include <sstream>
 #include <optional>
 
 namespace {
@@ -25,10 +29,25 @@ namespace {
 using namespace testsupport;
 
 constexpr unsigned long kRed = 0xFF0000;
+// The vertex of a link that ties a dimension to a whole circle.
+constexpr int kWholeShape = -3;
 
 std::string Clipboard(const std::string& args)
 {
     return RunCommand("timeout 20 xclip -o -selection clipboard " + args + " 2>/dev/null");
+}
+
+// Every target the clipboard offers, but those of the selection protocol itself, delivers
+// some bytes.
+void ExpectEveryTargetDelivers()
+{
+    std::istringstream targets(Clipboard("-t TARGETS"));
+    for (std::string target; std::getline(targets, target);) {
+        if (target.empty() || target == "TARGETS" || target == "TIMESTAMP" || target == "MULTIPLE" ||
+            target == "SAVE_TARGETS")
+            continue;
+        EXPECT_FALSE(Clipboard("-t '" + target + "'").empty()) << target << " is offered but empty";
+    }
 }
 
 // Polls until the clipboard's targets hold the name.
@@ -97,13 +116,13 @@ bool WaitForNoColour(unsigned long rgb, const Box& region)
     return false;
 }
 
-// A click on the middle of the red shape in the region of the screen, then Ctrl+C in the
-// window, until the shapes are on the clipboard. The shape is looked for again on each round: a
+// A click on the middle of the red shape in the region of the screen, then the keys (Ctrl+C
+// unless told) in the window, until the shapes are on the clipboard. The shape is looked for again on each round: a
 // window just resized still shows its old picture until the program repaints it, with the
 // shape where it was before the resize. And on a heavily loaded test display the pair has been
 // seen to go unanswered (the shapes never offered), so it is played again after a while
 // without an offer.
-bool ClickAndCopy(const std::string& window, const Box& region)
+bool ClickAndCopy(const std::string& window, const Box& region, const std::string& keys = "ctrl+c")
 {
     for (auto start = std::chrono::steady_clock::now();
          std::chrono::steady_clock::now() - start < kPatience;) {
@@ -112,7 +131,7 @@ bool ClickAndCopy(const std::string& window, const Box& region)
             return false;
         RunCommand("xdotool mousemove --sync " + std::to_string((shape->left + shape->right) / 2) + " " +
                    std::to_string((shape->top + shape->bottom) / 2) + " click 1");
-        RunCommand("xdotool windowfocus --sync " + window + " key --clearmodifiers ctrl+c");
+        RunCommand("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys);
         if (WaitForTarget("Zandrel Shape List", 15s))
             return true;
     }
@@ -142,7 +161,14 @@ TEST_F(ProgramInstanceTest, CopyOffersEveryFlavourAndOtherClientsTextAndPictures
 {
     ASSERT_EQ(RunCommand("command -v xclip >/dev/null && echo ok"), "ok") << "xclip is missing";
     const auto path = m_home / "clip.z55";
-    SaveRedRectangle(path);
+    {
+        // The red rectangle and, below it, a text.
+        CZandrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.AddShape(NewOutlinedRect(DocRect(40, 40, 160, 100), RGB(255, 0, 0)), nullptr);
+        doc.AddShape(NewFrameText("Plan \xB0", DocRect(40, 140, 200, 180)), nullptr);
+        ASSERT_TRUE(doc.SaveZ55(path.string()));
+    }
     std::vector<unsigned char> saved = ReadFileBytes(path);
 
     std::unique_ptr<CChild> program = Start({path.string()});
@@ -165,6 +191,16 @@ TEST_F(ProgramInstanceTest, CopyOffersEveryFlavourAndOtherClientsTextAndPictures
     EXPECT_NEAR(124, picture.width, 3);
     EXPECT_NEAR(64, picture.height, 3);
     EXPECT_NE(std::string::npos, Clipboard("-t image/svg+xml").find("<svg"));
+    // Every target offered delivers; without a text shape no text is offered.
+    ExpectEveryTargetDelivers();
+    EXPECT_EQ(std::string::npos, targets.find("UTF8_STRING")) << targets;
+
+    // Everything: the text shape's text is offered as UTF-8 text and delivered.
+    TypeKeys(window, "ctrl+a ctrl+c");
+    ASSERT_TRUE(WaitForTarget("UTF8_STRING")) << Clipboard("-t TARGETS");
+    EXPECT_EQ("Plan \u00B0", Clipboard("-t UTF8_STRING"));
+    EXPECT_EQ("Plan \u00B0", Clipboard("-t text/plain"));
+    ExpectEveryTargetDelivers();
 
     // Text another client offers: one text shape, CR LF made LF.
     RunCommand("printf 'one\\r\\ntwo' | xclip -i -selection clipboard >/dev/null 2>&1");
@@ -173,7 +209,7 @@ TEST_F(ProgramInstanceTest, CopyOffersEveryFlavourAndOtherClientsTextAndPictures
     TypeKeys(window, "ctrl+s");
     std::unique_ptr<CZandrelDoc> after = WaitForSave(path, saved);
     ASSERT_TRUE(after) << "the drawing was not saved";
-    ASSERT_EQ(2, after->GetActiveLayer()->GetShapeCount(false));
+    ASSERT_EQ(3, after->GetActiveLayer()->GetShapeCount(false));
     auto* text = dynamic_cast<CQVText*>(after->GetActiveLayer()->m_shapes.front());
     ASSERT_NE(nullptr, text);
     EXPECT_EQ("one\ntwo", text->styledText.GetBytes());
@@ -195,7 +231,7 @@ TEST_F(ProgramInstanceTest, CopyOffersEveryFlavourAndOtherClientsTextAndPictures
     TypeKeys(window, "ctrl+s");
     after = WaitForSave(path, saved);
     ASSERT_TRUE(after) << "the drawing was not saved";
-    ASSERT_EQ(3, after->GetActiveLayer()->GetShapeCount(false));
+    ASSERT_EQ(4, after->GetActiveLayer()->GetShapeCount(false));
     CQVShape* bitmap = after->GetActiveLayer()->m_shapes.front();
     ASSERT_TRUE(bitmap->IsKindOf(RUNTIME_CLASS(CQVBitmap)));
     const LongRect extents = *bitmap->GetExtents();
@@ -209,13 +245,35 @@ TEST_F(ProgramInstanceTest, CopyOffersEveryFlavourAndOtherClientsTextAndPictures
     ExpectCleanExit(*program);
 }
 
-// Ctrl+C in one program and Ctrl+V in a second one with settings and a single-instance socket
-// of its own (a real second program, not one that hands its files to the first): the shapes
-// go through the X clipboard between the two processes.
+// Ctrl+A and Ctrl+C in one program and Ctrl+V in a second one with settings and a
+// single-instance socket of its own (a real second program, not one that hands its files to the
+// first): the shapes, a circle with its radius dimension among them, go through the X clipboard
+// between the two processes.
 TEST_F(ProgramInstanceTest, ShapesCopiedInOneProgramPasteInASecondOne)
 {
     const auto source = m_home / "clip.z55";
-    SaveRedRectangle(source);
+    {
+        // The red rectangle at the top left of everything, so that it lands at the click.
+        CZandrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.AddShape(NewOutlinedRect(DocRect(40, 40, 160, 100), RGB(255, 0, 0)), nullptr);
+        auto* circle = new CQVCircle(CQVCircle::kCentreRadius);
+        circle->SetShapeHandle(0, {IntToFixed(100), IntToFixed(170)});
+        circle->SetShapeHandle(1, {IntToFixed(130), IntToFixed(170)});
+        circle->UpdateExtents();
+        doc.AddShape(circle, nullptr);
+        auto* radius = new CQVRadialDim(doc.m_dimStandard, doc.m_dimFormats[1], 6, 6, false,
+                                        {IntToFixed(100), IntToFixed(170)}, IntToFixed(30),
+                                        {IntToFixed(150), IntToFixed(150)});
+        radius->RecalcDim(CDocMapper(&doc));
+        radius->UpdateExtents();
+        doc.AddShape(radius, nullptr);
+        CLayer& layer = *doc.GetActiveLayer();
+        const int key = ++layer.m_nextLinkKey;
+        layer.m_links.AddTail(key, circle, kWholeShape, true);
+        layer.m_links.AddTail(key, radius, kWholeShape, true);
+        ASSERT_TRUE(doc.SaveZ55(source.string()));
+    }
     const auto target = Drawing("other.z55");
     const std::vector<unsigned char> empty = ReadFileBytes(target);
     TempDir secondHome;
@@ -237,7 +295,7 @@ TEST_F(ProgramInstanceTest, ShapesCopiedInOneProgramPasteInASecondOne)
     ASSERT_TRUE(shown) << "no red rectangle in the first program";
     ASSERT_FALSE(CScreenShot().Find(kRed, right)) << "the second drawing is not empty";
 
-    ASSERT_TRUE(ClickAndCopy(firstWindow, left)) << Clipboard("-t TARGETS");
+    ASSERT_TRUE(ClickAndCopy(firstWindow, left, "ctrl+a ctrl+c")) << Clipboard("-t TARGETS");
 
     // A click in the middle of the second drawing, then Ctrl+V there.
     RunCommand("xdotool mousemove --sync " + std::to_string((right.left + right.right) / 2) + " " +
@@ -251,15 +309,26 @@ TEST_F(ProgramInstanceTest, ShapesCopiedInOneProgramPasteInASecondOne)
     TypeKeys(secondWindow, "ctrl+s");
     const std::unique_ptr<CZandrelDoc> after = WaitForSave(target, empty);
     ASSERT_TRUE(after) << "the second drawing was not saved";
-    ASSERT_EQ(1, after->GetActiveLayer()->GetShapeCount(false));
-    auto* rect = dynamic_cast<CQVRectangle*>(after->GetActiveLayer()->m_shapes.front());
+    const CLayer& pastedLayer = *after->GetActiveLayer();
+    ASSERT_EQ(3, pastedLayer.GetShapeCount(false));
+    // In their order, front-most first, the dimension tied to the circle.
+    auto* pastedRadius = dynamic_cast<CQVRadialDim*>(pastedLayer.m_shapes[0]);
+    auto* pastedCircle = dynamic_cast<CQVCircle*>(pastedLayer.m_shapes[1]);
+    auto* rect = dynamic_cast<CQVRectangle*>(pastedLayer.m_shapes[2]);
+    ASSERT_NE(nullptr, pastedRadius);
+    ASSERT_NE(nullptr, pastedCircle);
     ASSERT_NE(nullptr, rect);
+    EXPECT_FALSE(pastedRadius->diameter);
+    EXPECT_EQ(IntToFixed(30), pastedRadius->data.radius);
+    CQVShape* tied = nullptr;
+    EXPECT_TRUE(pastedLayer.m_links.FindLink(pastedRadius, kWholeShape, &tied));
+    EXPECT_EQ(pastedCircle, tied);
     const LongRect extents = *rect->GetExtents();
     EXPECT_EQ(120 * kFixedOne, extents.right - extents.left);
     EXPECT_EQ(60 * kFixedOne, extents.bottom - extents.top);
     CZandrelDoc original;
     ASSERT_TRUE(original.LoadZ55(source.string()));
-    auto* copied = dynamic_cast<CQVRectangle*>(original.GetActiveLayer()->m_shapes.front());
+    auto* copied = dynamic_cast<CQVRectangle*>(original.GetActiveLayer()->m_shapes.back());
     ASSERT_NE(nullptr, copied);
     EXPECT_EQ(copied->fill.kind, rect->fill.kind);
     EXPECT_EQ(copied->fill.value, rect->fill.value) << "the same red";

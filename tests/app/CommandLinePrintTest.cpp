@@ -6,6 +6,7 @@
 #include "document/PrinterSettings.h"
 #include "document/ZandrelDoc.h"
 #include "support/DrawingShapes.h"
+#include "support/FakeShapeView.h"
 
 #include "PdfReadback.h"
 #include "ProgramTestSupport.h"
@@ -57,6 +58,35 @@ TEST_F(CommandLinePrintTest, PrintSwitchPrintsEveryPageWithoutADialogAndUnreadab
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_NE(WEXITSTATUS(*status), 0);
     EXPECT_FALSE(std::filesystem::exists(m_home / "output.pdf"));
+}
+
+// Printed with -pt to a named printer, the drawing's curves, filled arrowheads and dimension
+// text come out in the drawing's black, as its lines do; a job the printer cannot take (Print to
+// File onto a folder) is told in a message box and prints nothing.
+TEST_F(CommandLinePrintTest, PrintToSwitchPrintsTheDrawingsColoursAndTellsAFailedJob)
+{
+    const auto drawing = m_home / "plan.z55";
+    {
+        CZandrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        testsupport::CFakeShapeView view(&doc);
+        AddDraftingShapes(doc, view);
+        ASSERT_TRUE(doc.SaveZ55(drawing.string()));
+    }
+    auto child = Start({"-pt", "plan.z55", "Print to File"});
+    ExpectCleanExit(*child);
+    ExpectDraftingShapesBlack(RenderColourPage(m_home / "output.pdf", 1));
+
+    std::filesystem::remove(m_home / "output.pdf");
+    std::filesystem::create_directory(m_home / "output.pdf");
+    child = Start({"-pt", "plan.z55", "Print to File"});
+    const std::string message = WaitForTitle(*child, "Zandrel");
+    ASSERT_FALSE(message.empty()) << "no message about the failed job";
+    TypeKeys(message, "Return");
+    const std::optional<int> status = testsupport::WaitForExit(*child, testsupport::kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_NE(WEXITSTATUS(*status), 0);
 }
 
 } // namespace

@@ -564,7 +564,20 @@ TEST_F(LayerWindowTest, LayerSetupManagesTheLayersInADialog)
 
     // Hidden on one other layer (row 3 first: a second click on row 2 so soon would be a double
     // click, which makes the layer the active one).
-    Play({click(3), click(2), Click([&] { return dlg->GetHiddenBox()->ClientToScreen(wxPoint(6, 8)); })});
+    auto hiddenBox = Click([&] { return dlg->GetHiddenBox()->ClientToScreen(wxPoint(6, 8)); });
+    auto grayedBox = Click([&] { return dlg->GetGrayedBox()->ClientToScreen(wxPoint(6, 8)); });
+    Play({click(3), click(2), hiddenBox});
+    EXPECT_TRUE(doc->GetLayer(2).m_hidden);
+    // A second and a third change apply to the same row, which stays picked.
+    Play({grayedBox});
+    EXPECT_TRUE(doc->GetLayer(2).m_greyed);
+    Play({hiddenBox});
+    EXPECT_FALSE(doc->GetLayer(2).m_hidden);
+    EXPECT_TRUE(doc->GetLayer(2).m_greyed);
+    EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{2});
+    EXPECT_EQ(Pixel(list, 80, 2 * list->RowHeight() + 2), kHighlight);
+    Play({grayedBox, hiddenBox});
+    EXPECT_FALSE(doc->GetLayer(2).m_greyed);
     EXPECT_TRUE(doc->GetLayer(2).m_hidden);
 
     // A rename with Enter; a taken name is refused.
@@ -621,9 +634,67 @@ TEST_F(LayerWindowTest, LayerSetupManagesTheLayersInADialog)
     EXPECT_EQ(Names(doc), (std::vector<std::string>{"L0", "L2", "Doors"}));
     EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{0});
 
+    // The close button and Escape close the dialog; Ctrl+Y opens it again.
+    auto reopen = [&](wxUIActionSimulator& sim) {
+        frame->Raise();
+        frame->SetFocus();
+        sim.Char('y', wxMOD_CONTROL);
+        return true;
+    };
+    ASSERT_TRUE(activate());
+    Play({Click([&] { return dlg->GetCloseButton()->ClientToScreen(wxPoint(8, 8)); })});
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerSetup() == nullptr; })) << "the close button";
+    Play({reopen});
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerSetup() && frame->GetLayerSetup()->IsShownOnScreen(); }));
+    dlg = frame->GetLayerSetup();
+    ASSERT_TRUE(activate());
+    Play({Key(WXK_ESCAPE)});
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerSetup() == nullptr; })) << "Escape";
+    Play({reopen});
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerSetup() && frame->GetLayerSetup()->IsShownOnScreen(); }));
+
     // Closing the last drawing window closes the dialog at the next idle time.
     frame->MDIGetActive()->Destroy();
     ASSERT_TRUE(WaitFor([&] { return frame->GetLayerSetup() == nullptr; }));
+}
+
+TEST_F(LayerWindowTest, TheShapeCountFollowsGroupAndUngroup)
+{
+    CZandrelDoc* doc = OpenDrawing("a.z55", 2);
+    for (int i = 0; i < 7; ++i)
+        doc->GetLayer(0).InsertShape(0, NewRect(10 + 30 * i, 60, 30 + 30 * i, 90));
+    frame->PostCommand(kLayersWindow);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerFrame() && frame->GetLayerFrame()->IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitFor([&] { return Doc().GetDrawing() == doc && List()->IsShownOnScreen(); }));
+    // The count cell of the first row as drawn.
+    const auto countCell = [&] {
+        const wxRect r = List()->CellRect(0, 4);
+        std::vector<COLORREF> pixels;
+        for (int y = r.y + 1; y < r.GetBottom(); ++y)
+            for (int x = r.x; x < r.GetRight(); ++x)
+                pixels.push_back(Pixel(List(), x, y));
+        return pixels;
+    };
+    ASSERT_TRUE(WaitFor([&] { return Doc().GetLayerShapeCountText(0) == "7"; }));
+    wxTheApp->Yield(true);
+    const std::vector<COLORREF> seven = countCell();
+    auto keys = [&](int key) {
+        return [this, key](wxUIActionSimulator& sim) {
+            frame->Raise();
+            frame->SetFocus();
+            sim.Char(key, wxMOD_CONTROL);
+            return true;
+        };
+    };
+    // Select All and Group: one group of seven, counted with its members.
+    Play({keys('a'), keys('g')});
+    ASSERT_TRUE(WaitFor([&] { return doc->GetLayer(0).GetShapeCount(false) == 1; }));
+    EXPECT_EQ(Doc().GetLayerShapeCountText(0), "8");
+    EXPECT_TRUE(WaitFor([&] { return countCell() != seven; })) << "the count after Group";
+    // Ungroup: seven shapes again, and the cell shows what it showed before.
+    Play({keys('u')});
+    ASSERT_TRUE(WaitFor([&] { return doc->GetLayer(0).GetShapeCount(false) == 7; }));
+    EXPECT_TRUE(WaitFor([&] { return countCell() == seven; })) << "the count after Ungroup";
 }
 
 TEST_F(LayerWindowTest, TheMainWindowLooksActiveWhileItsLayersWindowIsActive)

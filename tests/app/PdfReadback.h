@@ -1,8 +1,16 @@
 #pragma once
 
-// Printed PDF files read back with poppler: what pdfinfo says of them, and a page rendered in
-// grey by pdftoppm at 300 dots per inch.
+// Printed PDF files read back with poppler: what pdfinfo says of them, a page rendered in grey
+// by pdftoppm at 300 dots per inch or in colour at 100; and a drafter's drawing in the default
+// black pen to print.
 
+#include "dimensions/QVLineDim.h"
+#include "document/ZandrelDoc.h"
+#include "shapes/QVArcShape.h"
+#include "shapes/QVCircle.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVRectangle.h"
+#include "shapes/ShapeView.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +94,116 @@ inline void ExpectSquareAt(const GreyPage& page, double x, double y)
 {
     EXPECT_LT(page.At(ToPixels(x + 20), ToPixels(y + 20)), 64) << x << "," << y;
     EXPECT_GT(page.At(ToPixels(x + 60), ToPixels(y + 20)), 192) << x << "," << y;
+}
+
+// One page rendered in colour by pdftoppm at 100 dots per inch.
+struct ColourPage {
+    static constexpr int kDpi = 100;
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    // Pixels of the rectangle (in points of the sheet) with ink (a channel below 160), and of
+    // those the ones in colour rather than black or grey (channels apart by more than 60).
+    struct Ink {
+        int any = 0;
+        int coloured = 0;
+    };
+    Ink InkIn(double left, double top, double right, double bottom) const
+    {
+        Ink ink;
+        const auto px = [](double points) { return int(points * kDpi / 72.0); };
+        for (int y = std::max(px(top), 0); y < std::min(px(bottom), height); ++y)
+            for (int x = std::max(px(left), 0); x < std::min(px(right), width); ++x) {
+                const unsigned char* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+                if (std::min({p[0], p[1], p[2]}) >= 160)
+                    continue;
+                ++ink.any;
+                if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60)
+                    ++ink.coloured;
+            }
+        return ink;
+    }
+};
+
+inline ColourPage RenderColourPage(const std::filesystem::path& pdf, int page)
+{
+    ColourPage colour;
+    const std::filesystem::path out = pdf.parent_path() / ("colour" + std::to_string(page));
+    RunCommand("pdftoppm -r " + std::to_string(ColourPage::kDpi) + " -f " + std::to_string(page) + " -l " +
+               std::to_string(page) + " -singlefile '" + pdf.string() + "' '" + out.string() + "'");
+    std::ifstream in(out.string() + ".ppm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> colour.width >> colour.height >> maxValue;
+    in.get();
+    if (magic != "P6" || colour.width <= 0 || colour.height <= 0)
+        return {};
+    colour.rgb.resize(std::size_t(colour.width) * std::size_t(colour.height) * 3);
+    in.read(reinterpret_cast<char*>(colour.rgb.data()), std::streamsize(colour.rgb.size()));
+    return colour;
+}
+
+// A drafter's first drawing, every shape in the drawing's default pen (the palette's black): a
+// line, a rectangle, a circle, an arc and a horizontal dimension of the line with its text,
+// measured in the view. The regions of the sheet (points) where each one prints.
+struct DraftingRegion {
+    const char* what;
+    double left, top, right, bottom;
+};
+inline const std::vector<DraftingRegion>& DraftingRegions()
+{
+    static const std::vector<DraftingRegion> regions = {
+        {"line", 100, 56, 220, 64},        {"rectangle", 56, 96, 264, 184}, {"circle", 316, 96, 404, 184},
+        {"arc", 476, 96, 534, 184},       {"dimension text", 120, 10, 200, 44},
+    };
+    return regions;
+}
+inline void AddDraftingShapes(CZandrelDoc& doc, CShapeView& view)
+{
+    const auto p = [](int x, int y) { return LongPoint{IntToFixed(x), IntToFixed(y)}; };
+    CLayer& layer = *doc.GetActiveLayer();
+    const auto add = [&](CQVShape* shape) {
+        shape->UpdateExtents();
+        shape->SetDatumType(kDatumDefault);
+        layer.InsertShape(0, shape);
+    };
+    add(new CQVLineShape(p(60, 60), p(260, 60), 0));
+    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+    const LongPoint corners[4] = {p(60, 100), p(260, 100), p(260, 180), p(60, 180)};
+    for (int i = 0; i < 4; ++i)
+        rect->corners[i] = corners[i];
+    rect->fill.kind = kAttrNone;
+    add(rect);
+    auto* circle = new CQVCircle(CQVCircle::kCentreRadius);
+    circle->SetShapeHandle(0, p(360, 140));
+    circle->SetShapeHandle(1, p(400, 140));
+    add(circle);
+    auto* arc = new CQVArcShape(CQVArcShape::kRadial);
+    arc->SetShapeHandle(0, p(480, 140));
+    arc->SetShapeHandle(1, p(530, 140));
+    arc->SetShapeHandle(2, p(480, 100));
+    add(arc);
+    // Filled arrowheads at both ends.
+    auto* dim = new CQVLineDim(doc.m_dimStandard, doc.m_dimFormats[0], 6, 6, CQVLineDim::kHorizontal, 0);
+    dim->SetShapeHandle(CQVLineDim::kAnchor1, p(60, 60));
+    dim->SetShapeHandle(CQVLineDim::kAnchor2, p(260, 60));
+    dim->SetShapeHandle(CQVLineDim::kPosition, p(160, 30));
+    dim->RecalcDim(view.GetMapper());
+    dim->UpdateMeasure(&view);
+    add(dim);
+}
+
+// Every region of the drafting drawing has ink on the page, and none of the page's ink is in
+// colour.
+inline void ExpectDraftingShapesBlack(const ColourPage& page)
+{
+    ASSERT_GT(page.width, 0) << "no page";
+    for (const DraftingRegion& r : DraftingRegions())
+        EXPECT_GT(page.InkIn(r.left, r.top, r.right, r.bottom).any, 0) << r.what << " did not print";
+    const ColourPage::Ink all = page.InkIn(0, 0, 1e4, 1e4);
+    EXPECT_EQ(all.coloured, 0) << "of " << all.any << " pixels of ink";
+    for (const DraftingRegion& r : DraftingRegions())
+        EXPECT_EQ(page.InkIn(r.left, r.top, r.right, r.bottom).coloured, 0) << r.what;
 }
 
 } // namespace pdfreadback

@@ -199,6 +199,22 @@ TEST_F(PrintDialogProgramTest, PrintToFileWritesEveryPageOnTheDrawingsSheetsInPo
     }
 }
 
+// Printed through the dialog, the drawing's curves, filled arrowheads and dimension text come
+// out in its black, as its lines do.
+TEST_F(PrintDialogProgramTest, PrintedShapesAndTextComeOutInTheDrawingsBlack)
+{
+    auto drawing = NewDrawing();
+    drawing->m_printerSettings.SetPaperSize(9);
+    drawing->m_printerSettings.SetOrientation(1);
+    SetPrinterDeviceName(drawing->m_printerSettings, "Print to File");
+    CZandrelDoc& doc = ShowDrawing(std::move(drawing));
+    AddDraftingShapes(doc, *view);
+    doc.SetModifiedFlag(false);
+    const std::filesystem::path pdf = PrintToFile(doc);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    ExpectDraftingShapesBlack(RenderColourPage(pdf, 1));
+}
+
 TEST_F(PrintDialogProgramTest, PrintSlidesOffersTheMasterOnlyWithASecondLayer)
 {
     for (const int layers : {1, 2}) {

@@ -9,6 +9,7 @@
 #include "platform/Dib.h"
 #include "platform/ImageConversion.h"
 #include "platform/SettingsStore.h"
+#include "shapes/QVCircle.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 
@@ -114,6 +115,26 @@ TEST_F(DrawingImageTest, BitmapsFollowTheZoom)
     EXPECT_EQ(at200->Width(), 2 * at100->Width() - 1);
     EXPECT_EQ(at200->Height(), 2 * at100->Height() - 1);
     EXPECT_NEAR(Count(*at200, RGB(255, 0, 0)), 4 * Count(*at100, RGB(255, 0, 0)), 4 * 2 * (100 + 50));
+}
+
+TEST_F(DrawingImageTest, CurvesInTheDefaultPenShowTheDrawingsBlack)
+{
+    // The default pen names the palette's black by its index: the picture resolves it through
+    // the drawing's palette, not the device's default one (where that index is dark red).
+    auto* circle = new CQVCircle(CQVCircle::kCentreRadius);
+    circle->SetShapeHandle(0, {IntToFixed(60), IntToFixed(60)});
+    circle->SetShapeHandle(1, {IntToFixed(100), IntToFixed(60)});
+    circle->pen.widthCode = 4;
+    circle->fill.kind = kAttrNone;
+    circle->UpdateExtents();
+    ASSERT_EQ(circle->pen.value & 0x01000000, 0x01000000) << "a palette colour";
+    Layer().InsertShape(0, circle);
+    for (const DrawingImageScale scale : {DrawingImageScale::DocumentZoom, DrawingImageScale::OnePixelPerPoint}) {
+        const std::unique_ptr<CDib> image = RenderDrawingImage(*doc, scale);
+        ASSERT_TRUE(image);
+        EXPECT_GT(Count(*image, RGB(0, 0, 0)), 100);
+        EXPECT_EQ(Count(*image, RGB(128, 0, 0)), 0);
+    }
 }
 
 TEST_F(DrawingImageTest, HiddenLayersAndHiddenTextStayOut)

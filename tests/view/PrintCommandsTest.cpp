@@ -9,6 +9,7 @@
 #include "document/PrinterSettings.h"
 #include "document/ZandrelDoc.h"
 #include "platform/SettingsStore.h"
+#include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ public:
         bool showDialog = false;
         std::string appPrinter; // the application's printer during the job
     };
-    bool Print(CZandrelDoc&, const PrintJob& job, int pages, const PrintRequest& request) override
+    PrintOutcome Print(CZandrelDoc&, const PrintJob& job, int pages, const PrintRequest& request) override
     {
         PrinterBlocks app;
         CPrinterSettings settings;
@@ -35,7 +36,7 @@ public:
         return answer;
     }
     std::vector<Call> calls;
-    bool answer = true;
+    PrintOutcome answer = PrintOutcome::Printed;
 };
 
 class PrintCommandsTest : public ::testing::Test {
@@ -118,25 +119,35 @@ TEST_F(PrintCommandsTest, EachCommandPrintsItsOwnJobThroughTheDialog)
     }
 }
 
-TEST_F(PrintCommandsTest, TheDrawingsPrinterIsTheApplicationsForTheJobAndGivenBackAfterACancel)
+TEST_F(PrintCommandsTest, TheDrawingsPrinterIsTheApplicationsForTheJobAndGivenBackAfterACancelAndAFailureIsTold)
 {
     SetPrintHost(&host);
     CPrinterSettings appPrinter;
     appPrinter.SetOrientation(1);
     SetPrinterDeviceName(appPrinter, "Office Printer");
     SelectAppPrinter(appPrinter.GetBlocks());
-    for (const bool printed : {true, false}) {
-        host.answer = printed;
-        EXPECT_EQ(PrintDrawing(doc, PrintJob{}), printed);
+    testsupport::CMessageRecorder messages;
+    doc.SetUserInteraction(&messages);
+    // Only a failed job is told to the user; a cancelled dialog was the user's own choice.
+    const struct {
+        PrintOutcome outcome;
+        std::vector<UINT> messages;
+    } cases[] = {{PrintOutcome::Printed, {}}, {PrintOutcome::Cancelled, {}}, {PrintOutcome::Failed, {1295}}};
+    for (const auto& c : cases) {
+        messages.messages.clear();
+        host.answer = c.outcome;
+        EXPECT_EQ(PrintDrawing(doc, PrintJob{}), c.outcome == PrintOutcome::Printed);
         ASSERT_FALSE(host.calls.empty());
         EXPECT_EQ(host.calls.back().appPrinter, "Drawing Printer");
         PrinterBlocks after;
         ASSERT_TRUE(GetAppPrinter(after));
-        EXPECT_EQ(after.devNames, appPrinter.GetBlocks().devNames) << printed;
+        EXPECT_EQ(after.devNames, appPrinter.GetBlocks().devNames) << int(c.outcome);
         EXPECT_FALSE(doc.m_printerSettings.IsSelectedIntoApp());
+        EXPECT_EQ(messages.messages, c.messages) << int(c.outcome);
     }
+    doc.SetUserInteraction(nullptr);
     // Printing without the dialog names its printer.
-    host.answer = true;
+    host.answer = PrintOutcome::Printed;
     PrintRequest request;
     request.showDialog = false;
     request.printer = "Print to File";

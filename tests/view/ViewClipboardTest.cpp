@@ -13,8 +13,20 @@
 #include "platform/ImageEncoder.h"
 #include "platform/MemFile.h"
 #include "shapes/FillPatternRefs.h"
+#include "shapes/QVArcShape.h"
+#include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"
+#include "shapes/QVCircle.h"
+#include "shapes/QVCubicShape.h"
+#include "shapes/QVEllipse.h"
+#include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
+#include "shapes/QVMetaPolyShape.h"
+#include "shapes/QVParallelLine.h"
+#include "shapes/QVParallelPolygon.h"
+#include "shapes/QVPolygonShape.h"
+#include "shapes/QVRndRectangle.h"
+#include "support/PlacedShapes.h"
 #include "support/ScopedAppRecord.h"
 #include "support/TestShape.h"
 #include "view/AppServices.h"
@@ -22,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace viewtest;
 
@@ -214,6 +227,83 @@ TEST_F(ViewClipboardTest, AnEqualGradientIsReusedAndANewPatternAppended)
     EXPECT_EQ(shapes + 2, other->GetActiveLayer()->GetShapeCount(false));
     EXPECT_EQ(std::vector<UINT>{1060}, messages.shown);
     otherView.OnDestroy();
+}
+
+TEST_F(ViewClipboardTest, EveryShapeKindCopiesAndPastesAsItWas)
+{
+    using testsupport::Placed;
+    ParallelAttr wall(kAttrColor);
+    wall.width = IntToFixed(6);
+    const auto line = [](int x1, int y1, int x2, int y2) {
+        auto* shape = new CQVLineShape(P(x1, y1), P(x2, y2), 0);
+        shape->UpdateExtents();
+        return shape;
+    };
+    const std::function<CQVShape*()> makers[] = {
+        [&] { return line(10, 10, 100, 40); },
+        [&] { return Placed(new CQVPolygonShape(0, 3, false), {P(10, 10), P(50, 60), P(90, 20)}); },
+        [&] { return Placed(new CQVPolygonShape(1, 4, true), {P(10, 10), P(60, 10), P(60, 50), P(10, 50)}); },
+        [&] { return Placed(new CQVPolygonShape(2, 4, true), {P(10, 10), P(70, 20), P(60, 80), P(0, 60)}); },
+        [&] { return Placed(new CQVPolygonShape(3, 4, false), {P(10, 10), P(40, 30), P(70, 10), P(100, 40)}); },
+        [&] { return Placed(new CQVBezierShape(4), {P(20, 50), P(40, 10), P(80, 90), P(100, 50)}); },
+        [&] { return Placed(new CQVCubicShape(4, true), {P(40, 20), P(90, 40), P(80, 90), P(30, 70)}); },
+        [&] { return Placed(new CQVRectangle(0), {P(10, 10), P(70, 10), P(70, 50), P(10, 50)}); },
+        [&] { return Placed(new CQVRndRectangle(), {P(10, 10), P(90, 10), P(90, 60), P(10, 60)}); },
+        [&] { return Placed(new CQVEllipse(0), {P(10, 10), P(90, 10), P(90, 50), P(10, 50)}); },
+        [&] { return Placed(new CQVCircle(0), {P(50, 50), P(90, 50)}); },
+        [&] { return Placed(new CQVCircle(1), {P(50, 50), P(90, 50)}); },
+        [&] { return Placed(new CQVCircle(2), {P(50, 10), P(90, 50), P(50, 90)}); },
+        [&] { return Placed(new CQVArcShape(0), {P(50, 50), P(100, 50), P(50, 100)}); },
+        [&] { return Placed(new CQVArcShape(1), {P(10, 10), P(70, 10), P(10, 40), P(70, 40)}); },
+        [&] { return Placed(new CQVArcShape(2), {P(10, 50), P(50, 90), P(90, 50)}); },
+        [&] { return NewFrameText("Plan", DocRect(10, 10, 110, 40)); },
+        [&] {
+            return new CQVBitmap(RECT{0, 0, 6, 4}, DocRect(10, 10, 70, 50), std::make_unique<CDib>(6, 4, 24));
+        },
+        [&] {
+            auto* shape = new CQVParallelLine(P(10, 10), P(110, 30), wall);
+            shape->UpdateExtents();
+            return shape;
+        },
+        [&] { return Placed(new CQVParallelPolygon(3, false, wall), {P(10, 10), P(110, 10), P(110, 90)}); },
+        [&] { return new CQVGroupShape(std::vector<CQVShape*>{line(10, 10, 60, 10), line(10, 20, 60, 40)}); },
+        [&] {
+            auto* meta = new CQVMetaPolyShape();
+            const std::unique_ptr<CQVShape> side(line(10, 10, 110, 10));
+            const std::unique_ptr<CQVShape> back(line(110, 10, 10, 60));
+            EXPECT_TRUE(meta->AppendShapeEdges(side.get()));
+            EXPECT_TRUE(meta->AppendShapeEdges(back.get()));
+            meta->UpdateExtents();
+            return meta;
+        },
+    };
+    for (const auto& make : makers) {
+        Layer().RemoveAll();
+        CQVShape* source = make();
+        source->SetDatumType(kDatumDefault);
+        Layer().InsertShape(0, source);
+        SCOPED_TRACE(source->GetRuntimeClass()->m_lpszClassName);
+        SelectOnly({source});
+        ASSERT_TRUE(view->CopyToClipboard());
+        messages.shown.clear();
+        ASSERT_TRUE(PasteAt(200, 150));
+        EXPECT_TRUE(messages.shown.empty());
+        ASSERT_EQ(2, ShapeCount());
+        CQVShape* pasted = Layer().m_shapes.front();
+        ASSERT_NE(pasted, source);
+        EXPECT_EQ(pasted->GetRuntimeClass(), source->GetRuntimeClass());
+        ASSERT_EQ(pasted->GetNumShapeHandles(), source->GetNumShapeHandles());
+        // Every handle moved by the same distance as the datum.
+        LongPoint from, to;
+        source->GetDatum(&from);
+        pasted->GetDatum(&to);
+        for (int i = 0; i < source->GetNumShapeHandles(); ++i) {
+            LongPoint a, b;
+            source->GetShapeHandle(&a, i);
+            pasted->GetShapeHandle(&b, i);
+            EXPECT_EQ(b - a, to - from) << "handle " << i;
+        }
+    }
 }
 
 TEST_F(ViewClipboardTest, CutGoesAsOneStepThatUndoBringsBack)

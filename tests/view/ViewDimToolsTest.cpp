@@ -6,6 +6,7 @@
 #include "dimensions/DimLayout.h"
 #include "dimensions/DimMeasure.h"
 #include "dimensions/QVAngularDim.h"
+#include "dimensions/QVCenterDim.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
 #include "dimensions/QVRadialDim.h"
@@ -23,6 +24,8 @@
 #include "view/MainFrameServices.h"
 #include "view/ZandrelViewAttributes.h"
 
+#include <functional>
+#include <map>
 #include <string>
 
 using namespace viewtest;
@@ -517,6 +520,110 @@ TEST_F(ViewDimToolsTest, ParallelEdgesMeetMidwayBetweenTheirChosenEnds)
         d.anchor2 = arm2;
         d.vertex = vertex;
         EXPECT_NEAR(FixedToDouble(CQVAngularDim::MeasuredAngle(d, true)), 180, 1) << c.name;
+    }
+}
+
+TEST_F(ViewDimToolsTest, EveryDimensionKindCopiesAndPastesWithItsTiesToThePastedShapes)
+{
+    OpenInches();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"horizontal",
+         [&] {
+             AddLine(100, 100, 172, 100);
+             view->OnToolCommand(41104);
+             Dimension(P(100, 100), P(172, 100), P(130, 140));
+         }},
+        {"vertical",
+         [&] {
+             AddLine(100, 100, 100, 172);
+             view->OnToolCommand(41105);
+             Dimension(P(100, 100), P(100, 172), P(60, 130));
+         }},
+        {"slope",
+         [&] {
+             AddLine(100, 100, 172, 172);
+             view->OnToolCommand(41106);
+             Dimension(P(100, 100), P(172, 172), P(160, 100));
+         }},
+        {"perpendicular",
+         [&] {
+             AddLine(100, 100, 200, 100);
+             view->OnToolCommand(41107);
+             Press(150, 100,
+                   {Up(150, 100), Move(160, 160), Down(160, 160), Up(160, 160), Move(220, 130), Down(220, 130)});
+         }},
+        {"diameter",
+         [&] {
+             AddCircle(150, 150, 36);
+             view->OnToolCommand(41108);
+             Place(186, 150, 220, 120);
+         }},
+        {"radius",
+         [&] {
+             AddCircle(150, 150, 36);
+             view->OnToolCommand(41109);
+             Place(186, 150, 220, 120);
+         }},
+        {"angular",
+         [&] {
+             AddLine(100, 200, 250, 200);
+             AddLine(100, 200, 100, 50);
+             view->OnToolCommand(41111);
+             Angle(200, 200, 100, 100, 160, 150);
+         }},
+        {"centre mark", [&] { view->PlaceCentreMark(AddCircle(150, 150, 36)); }},
+        {"area label",
+         [&] {
+             auto* box = new CQVRectangle(CQVRectangle::kCornered);
+             const LongRect corners{IntToFixed(100), IntToFixed(100), IntToFixed(200), IntToFixed(160)};
+             for (int i = 0; i < 4; ++i)
+                 box->corners[i] = corners.GetCorner(i);
+             view->DeselectAll();
+             view->SelectShape(Add(box), false);
+             view->ShowAreaLabels(true);
+         }},
+    };
+    const auto classes = [&] {
+        std::map<std::string, int> count;
+        for (CQVShape* shape : Layer().m_shapes)
+            ++count[shape->GetRuntimeClass()->m_lpszClassName];
+        return count;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layer().RemoveAll();
+        view->DeselectAll();
+        c.make();
+        view->SelectArrowTool();
+        const std::map<std::string, int> before = classes();
+        const int links = Layer().m_links.GetCount();
+        ASSERT_GE(before.size(), 2u) << "a dimension beside what it measures";
+
+        view->SelectAll();
+        ASSERT_TRUE(view->CopyToClipboard());
+        messages.shown.clear();
+        ASSERT_TRUE(view->PasteFromClipboard(false, C(300, 250)));
+        EXPECT_TRUE(messages.shown.empty());
+        std::map<std::string, int> doubled = before;
+        for (auto& [name, count] : doubled)
+            count *= 2;
+        EXPECT_EQ(classes(), doubled);
+        EXPECT_EQ(Layer().m_links.GetCount(), 2 * links);
+        // The pasted shapes are tied among themselves, never to the originals.
+        const std::list<CQVShape*>& pasted = view->GetSelection();
+        for (const auto& link : Layer().m_links) {
+            const bool isPasted = std::find(pasted.begin(), pasted.end(), link->shape) != pasted.end();
+            CQVShape* other = nullptr;
+            for (const auto& partner : Layer().m_links)
+                if (partner->key == link->key && partner->shape != link->shape)
+                    other = partner->shape;
+            ASSERT_NE(other, nullptr);
+            EXPECT_EQ(isPasted, std::find(pasted.begin(), pasted.end(), other) != pasted.end());
+        }
     }
 }
 
