@@ -28,6 +28,7 @@
 #include "view/LineWidthDisplay.h"
 #include "view/ShowBmpDisplay.h"
 #include "platform/ListCommandIds.h"
+#include "platform/ListCommandRegistry.h"
 #include "view/PickerMenu.h"
 #include "view/ToolTable.h"
 #include "view/ZandrelViewAttributes.h"
@@ -567,6 +568,7 @@ void CZandrelView::RegisterAttributeCommands()
     const auto update = [this](CCmdUI& ui) { UpdateColorOrPatternItem(ui); };
     for (UINT first : {kCmdFillColorFirst, kCmdFillPatternFirst, kCmdParallelColorFirst, kCmdParallelPatternFirst,
                        kCmdPenColorFirst, kCmdPenPatternFirst}) {
+        ListCommandIds::NoteList(first);
         ListCommandIds::ForEachCommandBlock(first, [&](UINT from, UINT to) {
             OnCommandRange(from, to, applyColorOrPattern);
             OnUpdateRange(from, to, update);
