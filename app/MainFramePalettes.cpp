@@ -100,8 +100,9 @@ struct CMainFrame::PaletteSet {
         // Within: fixed points of the main window, the tool palette at its top left, the
         // dimension and resize palettes at its top right, the others along its bottom.
         const std::array<wxPoint, kPaletteCount> within{
-            wxPoint(left + 10, top + 50),   wxPoint(left + 250, bottom - 90), wxPoint(right - 100, top + 50),
-            wxPoint(right - 230, top + 50), wxPoint(left + 45, bottom - 95),  wxPoint(left + 100, bottom - 170)};
+            wxPoint(left + 10, top + 50),    wxPoint(left + 250, bottom - 90),
+            wxPoint(right - 100, top + 50),  wxPoint(right - 230, top + 50),
+            wxPoint(left + 45, bottom - 95), wxPoint(left + 100, bottom - 170)};
         // Beside: the same sides, just outside (the resize palette under the dimension palette);
         // the bottom row keeps its steps below the window.
         const int belowShift = 170 + kGap;

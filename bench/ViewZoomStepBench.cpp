@@ -68,7 +68,8 @@ struct Fixture {
         };
         for (int i = 0; i < lines; ++i) {
             const bool dense = i % 2 == 0;
-            const LongPoint a = dense ? LongPoint{at(750, 100), at(450, 100)} : LongPoint{at(0, 1600), at(0, 1000)};
+            const LongPoint a =
+                dense ? LongPoint{at(750, 100), at(450, 100)} : LongPoint{at(0, 1600), at(0, 1000)};
             const LongPoint b{a.x + at(-3, 6), a.y + at(-3, 6)};
             auto* line = new CQVLineShape(a, b, 0);
             line->UpdateExtents();
@@ -87,7 +88,8 @@ struct Fixture {
         view.SaveUndo(0);
         view.ZoomAboutPoint(in ? 2.0 : 0.5, in ? 1 : -1, kDenseMiddle, true);
         host.Paint(view);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (doc.m_zoom.shift != expectedShift || host.InkedPixels() == 0)
             failed = true;
         return seconds;

@@ -136,7 +136,8 @@ TEST_F(ChildFrameTest, SmoothAndUnsmoothInAnOpeningMenuFollowWhatTheSelectionCan
         menu.Append(WxIdFromCommand(kSmooth), "Smooth");
         menu.Append(WxIdFromCommand(kUnsmooth), "Unsmooth");
         menu.UpdateUI(frame);
-        return std::pair{menu.IsEnabled(WxIdFromCommand(kSmooth)), menu.IsEnabled(WxIdFromCommand(kUnsmooth))};
+        return std::pair{menu.IsEnabled(WxIdFromCommand(kSmooth)),
+                         menu.IsEnabled(WxIdFromCommand(kUnsmooth))};
     };
     OpenDrawing("a.z55");
     EXPECT_EQ(menuState(), std::pair(false, false));
@@ -172,7 +173,8 @@ TEST_F(ChildFrameTest, TheStatusBarCommandHidesAndShowsTheStatusBar)
 
     frame->PostCommand(kStatusBar);
     wxTheApp->ProcessPendingEvents();
-    testsupport::WaitFor([&] { return frame->GetClientBook()->GetSize().y > bookHeight; }, std::chrono::seconds(5));
+    testsupport::WaitFor([&] { return frame->GetClientBook()->GetSize().y > bookHeight; },
+                         std::chrono::seconds(5));
     EXPECT_FALSE(frame->GetStatusBar()->IsShown());
     EXPECT_GT(frame->GetClientBook()->GetSize().y, bookHeight); // the drawing window takes its room
     menu.UpdateUI(frame);
@@ -180,7 +182,8 @@ TEST_F(ChildFrameTest, TheStatusBarCommandHidesAndShowsTheStatusBar)
 
     frame->PostCommand(kStatusBar);
     wxTheApp->ProcessPendingEvents();
-    testsupport::WaitFor([&] { return frame->GetClientBook()->GetSize().y == bookHeight; }, std::chrono::seconds(5));
+    testsupport::WaitFor([&] { return frame->GetClientBook()->GetSize().y == bookHeight; },
+                         std::chrono::seconds(5));
     EXPECT_TRUE(frame->GetStatusBar()->IsShown());
     EXPECT_EQ(frame->GetClientBook()->GetSize().y, bookHeight);
 }

@@ -265,7 +265,8 @@ TEST_F(MainFrameBarsTest, FloatingPalettesOpenWithinOrBesideTheMainWindow)
     for (int palette = 0; palette < kPaletteCount; ++palette) {
         CFloatingPalette* floating = frame->GetPalette(palette);
         ASSERT_NE(floating, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return floating->GetDockFrame()->IsShownOnScreen(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(
+            WaitFor([&] { return floating->GetDockFrame()->IsShownOnScreen(); }, std::chrono::seconds(5)));
         // On the screen, and within the main window or touching it.
         const wxRect placed(floating->GetFloatPosition(), floating->GetDockFrame()->GetSize());
         const wxRect screen(0, 0, 1280, 1024);

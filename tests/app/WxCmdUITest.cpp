@@ -2,9 +2,9 @@
 // colours, patterns) hand theirs on once the block is used up, so a long session of edited
 // colours never runs out of ids.
 
+#include "platform/wx/WxCmdUI.h"
 #include "platform/ListCommandIds.h"
 #include "platform/ListCommandRegistry.h"
-#include "platform/wx/WxCmdUI.h"
 
 #include <gtest/gtest.h>
 

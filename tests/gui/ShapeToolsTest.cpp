@@ -170,8 +170,9 @@ TEST_F(ShapeToolsTest, AShapeMovedBehindAnotherShowsBehindItOnceReleased)
     // Dragged 100 points right, into the red square; the screen is read as soon as the drawing
     // has the move.
     unsigned long seen = 0;
-    const bool handled = Play(Join({Drag(70, 70, 170, 70), {When([&] { return back->GetExtents()->left == Pt(140, 0).x; },
-                                                                  [&] { seen = ScreenColour(ScreenOf(Pt(170, 70))); })}}));
+    const bool handled = Play(Join({Drag(70, 70, 170, 70),
+                                    {When([&] { return back->GetExtents()->left == Pt(140, 0).x; },
+                                          [&] { seen = ScreenColour(ScreenOf(Pt(170, 70))); })}}));
     ASSERT_TRUE(handled);
     EXPECT_EQ(back->GetExtents()->left, Pt(140, 0).x);
     EXPECT_EQ(seen, Rgb(kFront)) << std::hex << seen;
@@ -189,9 +190,10 @@ TEST_F(ShapeToolsTest, ACancelledArcLeavesNoRubberBand)
     const std::vector<unsigned char> before = Image();
     // The radius dragged out and the sweep begun, then Escape.
     bool drawn = false;
-    const bool handled = Play(Join({Drag(120, 120, 200, 120),
-                                    {At(150, 60), At(120, 50), At(110, 50), Do([&] { drawn = Image() != before; })},
-                                    {KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE)}}));
+    const bool handled =
+        Play(Join({Drag(120, 120, 200, 120),
+                   {At(150, 60), At(120, 50), At(110, 50), Do([&] { drawn = Image() != before; })},
+                   {KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE)}}));
     ASSERT_TRUE(handled);
     Settle();
     EXPECT_TRUE(drawn) << "no feedback was drawn";
