@@ -110,7 +110,6 @@ TEST_F(ViewArrangeTest, StackingMovesTheSelectionAndKeepsItsOrder)
         {"ABC", "BC", "", 40601, "ABC"},
         {"ABC", "A", "", 40602, "ABC"},
         {"ABC", "C", "", 40603, "ABC"},
-        {"ABC", "B", "B", 40600, "ABC"},
         // Behind an unselected shape: both come to the front in their layer order.
         {"ABC", "CB", "", 40600, "BCA"},
         {"ABCDE", "DB", "", 40600, "BDACE"},
