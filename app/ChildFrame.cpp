@@ -2,7 +2,6 @@
 
 #include "app/MainFrame.h"
 #include "document/ZandrelDoc.h"
-#include "platform/CodePage.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
@@ -87,14 +86,9 @@ CZandrelView* CChildFrame::GetActiveView() const
 std::string CChildFrame::GetFrameTitle() const
 {
     if (m_document != nullptr && m_viewWindow != nullptr) {
-        // The file name is UTF-8 already; the layer name and scale follow in the drawing's
-        // code page.
-        const std::string title = m_document->GetFrameTitle();
-        const std::string& name = m_document->GetTitle();
-        if (!title.empty() && title.compare(0, name.size(), name) == 0)
-            return name + ToUtf8(title.substr(name.size()));
+        std::string title = m_document->GetFrameTitle();
         if (!title.empty())
-            return ToUtf8(title);
+            return title;
     }
     return m_title;
 }

@@ -13,6 +13,7 @@
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
 #include "platform/ListCommandIds.h"
+#include "platform/ListCommandRegistry.h"
 #include "platform/MemFile.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
@@ -100,6 +101,7 @@ void CChildFrame::RegisterDocumentCommands()
         EditColor(index ? static_cast<int>(*index) : -1);
     };
     const auto enableEditColor = [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); };
+    ListCommandIds::NoteList(kCmdEditColorBase);
     ListCommandIds::ForEachCommandBlock(kCmdEditColorBase, [&](UINT from, UINT to) {
         OnCommandRange(from, to, editColor);
         OnUpdateRange(from, to, enableEditColor);

@@ -17,6 +17,7 @@
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/menu.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
@@ -329,6 +330,27 @@ void CMainFrame::OnCommandEvent(wxCommandEvent& event)
     DispatchCommand(route, *command);
 }
 
+namespace {
+
+constexpr UINT ID_SMOOTH = 40212;
+constexpr UINT ID_UNSMOOTH = 40213;
+
+// Smooth and Unsmooth in an opening menu follow whether the active drawing view's selection can
+// be smoothed or unsmoothed (the ribbon's Reshape drop-down, which carries Smooth's id, opens
+// whatever the selection); false for other commands.
+bool UpdateReshapeMenuItem(const CMainFrame& frame, CCmdUI& ui)
+{
+    if (ui.m_nID != ID_SMOOTH && ui.m_nID != ID_UNSMOOTH)
+        return false;
+    const CChildFrame* child = frame.MDIGetActive();
+    const CZandrelView* view = child != nullptr ? child->GetActiveView() : nullptr;
+    ui.Enable(view != nullptr && view->GetDocument() != nullptr &&
+              view->CanSmoothSelection(ui.m_nID == ID_UNSMOOTH));
+    return true;
+}
+
+} // namespace
+
 void CMainFrame::OnUpdateCommandEvent(wxUpdateUIEvent& event)
 {
     const std::optional<UINT> command = CommandFromWxId(event.GetId());
@@ -337,6 +359,8 @@ void CMainFrame::OnUpdateCommandEvent(wxUpdateUIEvent& event)
         return;
     }
     CWxCmdUI ui(event, *command);
+    if (dynamic_cast<wxMenu*>(event.GetEventObject()) != nullptr && UpdateReshapeMenuItem(*this, ui))
+        return;
     const std::vector<CCmdTarget*> route = GetCommandRoute();
     UpdateCommandUI(route, ui);
 }

@@ -1,5 +1,7 @@
 #include "document/AngleSnap.h"
 
+#include "document/AngleDisplay.h"
+
 #include "geometry/Angle.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/CodePage.h"
@@ -13,9 +15,6 @@
 namespace {
 
 constexpr UINT kDegreeSignId = 653;
-// Angle displays from files can be any value; a list for more units per turn than this helps
-// nobody and only costs time.
-constexpr std::int64_t kMaxUnitsPerTurn = std::int64_t(1) << 30;
 
 std::int64_t StripTrailingZeros(std::int64_t v)
 {
@@ -65,9 +64,7 @@ CAngleSnap::CAngleSnap()
 
 std::int64_t CAngleSnap::GetUnitsPerTurn() const
 {
-    if (m_angleDisplay >= 0)
-        return 360;
-    return std::min<std::int64_t>(-std::int64_t(m_angleDisplay), kMaxUnitsPerTurn);
+    return m_angleDisplay >= 0 ? 360 : -std::int64_t(m_angleDisplay);
 }
 
 void CAngleSnap::Rebuild()
@@ -176,6 +173,9 @@ void CAngleSnap::SetDivisions(std::int16_t n)
 
 void CAngleSnap::SetAngleDisplay(std::int32_t angleDisplay)
 {
+    // Displays from files can be any value; the units' text and the dimension formats hold
+    // them in 16 bits and know no other degree displays.
+    angleDisplay = ClampAngleDisplay(angleDisplay);
     if (angleDisplay == m_angleDisplay)
         return;
     m_angleDisplay = angleDisplay;

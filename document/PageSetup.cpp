@@ -123,8 +123,12 @@ bool DoPageSetup(CPrinterSettings& settings, const PageSetupRunner& runner)
 
 bool RunPageSetup(CZandrelDoc& document, const PageSetupRunner& runner)
 {
+    const CPrinterSettings before(document.m_printerSettings);
     if (!DoPageSetup(document.m_printerSettings, runner))
         return false;
+    // The printer and paper are saved with the drawing: a change of them alone is a change.
+    if (!(document.m_printerSettings == before))
+        document.SetModifiedFlag(true);
     const SIZE page = document.GetPrintablePageSize();
     if (page.cx <= 0 || page.cy <= 0 ||
         (page.cx == document.m_size.pageWidth && page.cy == document.m_size.pageHeight))

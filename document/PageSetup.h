@@ -33,7 +33,7 @@ using PageSetupRunner = std::function<bool(PageSetupChoice&)>;
 // printer is not installed here starts from the default printer instead, when there is one.
 bool DoPageSetup(CPrinterSettings& settings, const PageSetupRunner& runner);
 
-// The drawing's Page Setup command: on OK the printable page is measured again, and only when
-// its size changed the drawing takes it and grows in whole pages to hold its shapes (hint 4,
-// modified). True when the page size changed.
+// The drawing's Page Setup command: on OK a changed printer or paper marks the drawing
+// modified; the printable page is measured again, and only when its size changed the drawing
+// takes it and grows in whole pages to hold its shapes (hint 4). True when the page size changed.
 bool RunPageSetup(CZandrelDoc& document, const PageSetupRunner& runner);

@@ -756,6 +756,7 @@ void CZandrelDoc::GetExtents(LongRect& out, bool withoutPen) const
 
 // ---- other services -------------------------------------------------------------------
 
+// In UTF-8, as the title, the layer's name and the scale's name all are.
 std::string CZandrelDoc::GetFrameTitle() const
 {
     const CLayer* layer = GetActiveLayer();
@@ -769,7 +770,7 @@ std::string CZandrelDoc::GetFrameTitle() const
     } else {
         scale = LoadString(CScaleTable::GetScaleNameId(m_englishUnits, layer->m_scaleIndex));
     }
-    return m_title + " - " + FromUtf8(layer->m_name) + " - " + scale;
+    return m_title + " - " + layer->m_name + " - " + scale;
 }
 
 void CZandrelDoc::AttachFillBitmap(int index, CBitmap& bitmap, int opacity)

@@ -110,6 +110,19 @@ RulerLayout LayoutRuler(const RulerTickParams& params, int origin, int start, in
     return out;
 }
 
+int RulerLabelStride(int spacing, int widestLabel)
+{
+    constexpr int kGap = 4;
+    if (spacing <= 0)
+        return 1;
+    const int needed = widestLabel + kGap;
+    for (int decade = 1; decade <= 100000000; decade *= 10)
+        for (const int step : {1, 2, 5})
+            if (step * decade * spacing >= needed)
+                return step * decade;
+    return 1000000000;
+}
+
 int RulerLabelLeadX(std::size_t length)
 {
     return length <= 1 ? 2 : length <= 3 ? -6 : -12;

@@ -42,6 +42,10 @@ struct RulerLayout {
 // Y0) and the drawing area's extent along the ruler (w or h).
 RulerLayout LayoutRuler(const RulerTickParams& params, int origin, int start, int extent);
 
+// Labels are drawn on every stride-th major tick (1, 2, 5, 10, 20, 50, ...), the smallest stride
+// that keeps labels of the widest width (pixels along the ruler) a gap apart at this spacing.
+int RulerLabelStride(int spacing, int widestLabel);
+
 // Where the first character of a label stands relative to its major tick, for a label of
 // length characters: horizontal ruler (x) and vertical ruler (y, text running upwards).
 int RulerLabelLeadX(std::size_t length);

@@ -1,5 +1,6 @@
 #include "view/ScaleUnitsModel.h"
 
+#include "document/AngleDisplay.h"
 #include "document/ScaleTable.h"
 #include "document/ZandrelDoc.h"
 #include "platform/NumberText.h"
@@ -101,9 +102,8 @@ void CScaleUnitsModel::ChooseScale(int entry)
 
 void CScaleUnitsModel::ChooseAngleDisplay(int display)
 {
-    if (display == m_angleDisplay)
-        return;
-    m_angleDisplay = display;
+    // One of the degree displays; user units are chosen by ChooseUserDefinedUnits.
+    m_angleDisplay = std::clamp(display, 0, int(kLastDegreeDisplay));
 }
 
 void CScaleUnitsModel::ChooseUserDefinedUnits()
@@ -232,7 +232,7 @@ std::optional<DialogMessage> CScaleUnitsModel::Validate(ScaleUnitsSettings& sett
     int angleDisplay = m_angleDisplay;
     if (m_angleDisplay < 0) {
         const std::optional<long> units = ReadWholeInt(unitsToCircleText);
-        if (std::optional<DialogMessage> message = CheckInteger(units, 1, 30000))
+        if (std::optional<DialogMessage> message = CheckInteger(units, 1, kMaxUnitsPerCircle))
             return message;
         angleDisplay = -int(*units);
     }

@@ -137,38 +137,40 @@ void CZandrelView::RestackSelection(StackMove move)
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (layer == nullptr)
         return;
+    ShapeSet selected;
+    for (const CQVShape* shape : m_selection)
+        if (!shape->locked)
+            selected.insert(shape);
+    const auto isSelected = [&selected](const CQVShape* s) { return selected.contains(s); };
+    CQVShapeArray& shapes = layer->m_shapes;
+    CQVShapeArray after = shapes;
+    switch (move) {
+    case StackMove::ToFront:
+        std::stable_partition(after.begin(), after.end(), isSelected);
+        break;
+    case StackMove::ToBack:
+        std::stable_partition(after.begin(), after.end(), [&](const CQVShape* s) { return !isSelected(s); });
+        break;
+    case StackMove::ForwardOne:
+        StepSelectedForward(after.begin(), after.end(), selected);
+        break;
+    case StackMove::BackOne:
+        StepSelectedForward(after.rbegin(), after.rend(), selected);
+        break;
+    }
+    // An order that stays as it was is no step to undo and no change to save.
+    if (after == shapes) {
+        DropFromSelection(1);
+        return;
+    }
     static constexpr int kActions[] = {kUndoBringToFront, kUndoSendToBack, kUndoMoveForward, kUndoMoveBack};
     SaveUndo(kActions[int(move)]);
     DropFromSelection(1);
-    const ShapeSet selected(m_selection.begin(), m_selection.end());
-    CQVShapeArray& shapes = layer->m_shapes;
-    const CQVShapeArray before = shapes;
-    const auto isSelected = [&selected](const CQVShape* s) { return selected.contains(s); };
-    switch (move) {
-    case StackMove::ToFront:
-        std::stable_partition(shapes.begin(), shapes.end(), isSelected);
-        break;
-    case StackMove::ToBack:
-        std::stable_partition(shapes.begin(), shapes.end(),
-                              [&](const CQVShape* s) { return !isSelected(s); });
-        break;
-    case StackMove::ForwardOne:
-        StepSelectedForward(shapes.begin(), shapes.end(), selected);
-        break;
-    case StackMove::BackOne:
-        StepSelectedForward(shapes.rbegin(), shapes.rend(), selected);
-        break;
-    }
-    bool changed = false;
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (shapes[i] != before[i]) {
-            changed = true;
-            if (isSelected(shapes[i]))
-                InvalidateShape(shapes[i], true);
-        }
-    }
-    if (changed)
-        layer->InvalidateShapeIndex();
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (after[i] != shapes[i] && isSelected(after[i]))
+            InvalidateShape(after[i], true);
+    shapes = std::move(after);
+    layer->InvalidateShapeIndex();
     m_document->SetModifiedFlag(true);
 }
 
@@ -180,7 +182,6 @@ void CZandrelView::GroupSelection()
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (layer == nullptr)
         return;
-    SaveUndo(kUndoGroup);
     // A shape and its own hidden area label are bound again instead of grouped.
     if (m_selection.size() == 2) {
         CQVShape* a = m_selection.front();
@@ -192,21 +193,35 @@ void CZandrelView::GroupSelection()
             owner = a;
         }
         if (label != nullptr && label->owner == owner) {
+            if (label->shown)
+                return;
+            SaveUndo(kUndoGroup);
             label->shown = true;
             InvalidateShape(label, true);
             m_document->SetModifiedFlag(true);
             return;
         }
     }
-    DropFromSelection(1);
-    if (m_selection.empty())
-        return;
-    const ShapeSet selected(m_selection.begin(), m_selection.end());
-    std::vector<CQVShape*> members;
-    members.reserve(m_selection.size());
+    // The unlocked selected shapes, front to back; with none there is nothing to group and no
+    // step to undo.
+    ShapeSet selected;
+    for (const CQVShape* shape : m_selection)
+        if (!shape->locked)
+            selected.insert(shape);
     CQVShapeArray& shapes = layer->m_shapes;
+    std::vector<CQVShape*> members;
+    members.reserve(selected.size());
+    for (CQVShape* shape : shapes)
+        if (selected.contains(shape))
+            members.push_back(shape);
+    if (members.empty()) {
+        DropFromSelection(1);
+        return;
+    }
+    SaveUndo(kUndoGroup);
+    DropFromSelection(1);
     CQVShapeArray kept;
-    kept.reserve(shapes.size());
+    kept.reserve(shapes.size() - members.size() + 1);
     int frontIndex = -1;
     for (CQVShape* shape : shapes) {
         if (!selected.contains(shape)) {
@@ -214,15 +229,12 @@ void CZandrelView::GroupSelection()
             continue;
         }
         InvalidateShape(shape, true);
-        members.push_back(shape);
         if (frontIndex < 0) {
             frontIndex = int(kept.size());
             kept.push_back(nullptr); // the group's place
         }
     }
     m_selection.clear();
-    if (members.empty())
-        return;
     auto* group = new CQVGroupShape(members);
     group->UpdateExtents();
     group->SetDatumType(kDatumDefault);

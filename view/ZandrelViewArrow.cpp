@@ -460,6 +460,9 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
         MoveSelectionBy(delta, onlyLast);
         if (m_duplicateTracking)
             m_duplicateOffset = m_duplicateOffset + delta;
+        // The window still shows the last frame of the drag, the shapes drawn over everything:
+        // the moved shapes take their place in the stacking order at once.
+        m_host.UpdateWindow();
     }
     events.ReleaseCapture();
     events.SetCursor(kCursorArrowTool);

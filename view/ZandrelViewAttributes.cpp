@@ -11,24 +11,25 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/drawing/DrawContext.h"
+#include "platform/CmdUI.h"
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
-#include "platform/CmdUI.h"
 #include "platform/KeyState.h"
+#include "platform/ListCommandIds.h"
+#include "platform/ListCommandRegistry.h"
 #include "platform/TrackEventSource.h"
 #include "platform/UserInteraction.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
 #include "view/AppServices.h"
+#include "view/AttribSettingsDisplay.h"
 #include "view/AttributeSwatch.h"
 #include "view/ChoiceDisplay.h"
-#include "view/MainFrameServices.h"
-#include "view/AttribSettingsDisplay.h"
 #include "view/EndmarksDisplay.h"
 #include "view/LineWidthDisplay.h"
-#include "view/ShowBmpDisplay.h"
-#include "platform/ListCommandIds.h"
+#include "view/MainFrameServices.h"
 #include "view/PickerMenu.h"
+#include "view/ShowBmpDisplay.h"
 #include "view/ToolTable.h"
 #include "view/ZandrelViewAttributes.h"
 
@@ -567,6 +568,7 @@ void CZandrelView::RegisterAttributeCommands()
     const auto update = [this](CCmdUI& ui) { UpdateColorOrPatternItem(ui); };
     for (UINT first : {kCmdFillColorFirst, kCmdFillPatternFirst, kCmdParallelColorFirst, kCmdParallelPatternFirst,
                        kCmdPenColorFirst, kCmdPenPatternFirst}) {
+        ListCommandIds::NoteList(first);
         ListCommandIds::ForEachCommandBlock(first, [&](UINT from, UINT to) {
             OnCommandRange(from, to, applyColorOrPattern);
             OnUpdateRange(from, to, update);

@@ -332,12 +332,10 @@ void CZandrelView::RegisterDuplicateCommands()
     OnUpdate(kCmdCircular,
              [canDuplicate](CCmdUI& ui) { ui.Enable(bool(CircularDupDialog()) && canDuplicate()); });
 
+    // Enabled as their menu opens (the main window asks CanSmoothSelection): the ribbon's Reshape
+    // drop-down carries Smooth's id and must open whatever the selection.
     OnCommand(kCmdSmooth, [this] { SmoothSelection(false); });
-    OnUpdate(kCmdSmooth,
-             [this](CCmdUI& ui) { ui.Enable(m_document != nullptr && CanSmoothSelection(false)); });
     OnCommand(kCmdUnsmooth, [this] { SmoothSelection(true); });
-    OnUpdate(kCmdUnsmooth,
-             [this](CCmdUI& ui) { ui.Enable(m_document != nullptr && CanSmoothSelection(true)); });
 
     OnCommand(kCmdClear, [this] { ClearCommand(); });
     OnUpdate(kCmdClear, [this](CCmdUI& ui) {

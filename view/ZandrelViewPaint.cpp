@@ -359,9 +359,23 @@ void CZandrelView::DrawRulers(CDC& dc, const CRgn& savedClip)
                 dc.LineTo(tick.pos, 15 - tick.length);
             }
         }
+        // However far out the drawing is zoomed, labels stay apart: the widest decides how
+        // many major ticks go between two of them.
+        std::vector<std::string> texts;
+        texts.reserve(layout.labels.size());
+        int widest = 0;
         for (const RulerLabel& label : layout.labels) {
-            const std::string text = GetRulerLabel(label.index, params.labelStep);
-            if (text.empty())
+            texts.push_back(GetRulerLabel(label.index, params.labelStep));
+            // The characters after the first one or two stand a little apart.
+            const std::string& text = texts.back();
+            if (!text.empty())
+                widest = std::max(widest, int(dc.GetTextExtent(text.data(), int(text.size())).cx) + 4);
+        }
+        const int stride = RulerLabelStride(params.spacing, widest);
+        for (std::size_t n = 0; n < layout.labels.size(); ++n) {
+            const RulerLabel& label = layout.labels[n];
+            const std::string& text = texts[n];
+            if (text.empty() || label.index % stride != 0)
                 continue;
             const std::size_t lead = text.size() >= 4 ? 2 : 1;
             if (vertical) {

@@ -1,21 +1,47 @@
 #include "platform/wx/WxCmdUI.h"
 
+#include "platform/ListCommandRegistry.h"
+
 #include <wx/event.h>
 #include <wx/window.h>
 
+#include <cstdint>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // The block of wx ids given to commands: above every fixed window id of the program, below
-// the largest id wx accepts.
+// the largest id wx accepts for a menu item.
 constexpr int kFirstCommandWxId = 20000;
 constexpr int kLastCommandWxId = 32766;
 
+// A command keeps its wx id for good, except an entry of a list (a palette colour, a pattern):
+// lists can name far more entries over a session than the block holds, so once the block is
+// used up the entry whose id was used longest ago hands its id on.
 struct CommandIds {
     std::unordered_map<UINT, int> wxIds;
     std::vector<UINT> commands; // by wx id - kFirstCommandWxId
+    std::set<std::pair<std::uint64_t, int>> entriesByUse; // (last use, wx id) of list entries
+    std::unordered_map<int, std::uint64_t> entryUse;      // wx id -> its key in entriesByUse
+    std::uint64_t clock = 0;
+
+    void Touch(int id)
+    {
+        const auto found = entryUse.find(id);
+        if (found == entryUse.end())
+            return;
+        entriesByUse.erase({found->second, id});
+        found->second = ++clock;
+        entriesByUse.insert({found->second, id});
+    }
+    void NoteEntry(int id)
+    {
+        entryUse[id] = ++clock;
+        entriesByUse.insert({clock, id});
+    }
 };
 
 CommandIds& Ids()
@@ -30,21 +56,38 @@ int WxIdFromCommand(UINT command)
 {
     CommandIds& ids = Ids();
     auto found = ids.wxIds.find(command);
-    if (found != ids.wxIds.end())
+    if (found != ids.wxIds.end()) {
+        ids.Touch(found->second);
         return found->second;
-    const int id = kFirstCommandWxId + static_cast<int>(ids.commands.size());
-    if (id > kLastCommandWxId)
-        return wxID_NONE; // more commands than the program has
-    ids.commands.push_back(command);
+    }
+    const bool entry = ListCommandIds::IsEntryOfNotedList(command);
+    int id = kFirstCommandWxId + static_cast<int>(ids.commands.size());
+    if (id <= kLastCommandWxId) {
+        ids.commands.push_back(command);
+    } else {
+        // The block is used up: an entry's id out of use the longest goes to this command.
+        if (ids.entriesByUse.empty())
+            return wxID_NONE;
+        const auto oldest = ids.entriesByUse.begin();
+        id = oldest->second;
+        ids.entriesByUse.erase(oldest);
+        ids.entryUse.erase(id);
+        UINT& holder = ids.commands[static_cast<std::size_t>(id - kFirstCommandWxId)];
+        ids.wxIds.erase(holder);
+        holder = command;
+    }
     ids.wxIds.emplace(command, id);
+    if (entry)
+        ids.NoteEntry(id);
     return id;
 }
 
 std::optional<UINT> CommandFromWxId(int wxId)
 {
-    const CommandIds& ids = Ids();
+    CommandIds& ids = Ids();
     if (wxId < kFirstCommandWxId || wxId - kFirstCommandWxId >= static_cast<int>(ids.commands.size()))
         return std::nullopt;
+    ids.Touch(wxId);
     return ids.commands[static_cast<std::size_t>(wxId - kFirstCommandWxId)];
 }
 

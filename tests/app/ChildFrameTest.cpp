@@ -5,6 +5,7 @@
 #include "app/CloseDrawings.h"
 #include "app/MoreWindowsDlg.h"
 #include "platform/wx/CommandButton.h"
+#include "shapes/QVPolygonShape.h"
 #include "view/FillWnd.h"
 
 #include "MainFrameTestSupport.h"
@@ -15,6 +16,9 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/simplebook.h>
+#include <wx/statusbr.h>
+
+#include <utility>
 
 namespace {
 
@@ -44,7 +48,12 @@ TEST_F(ChildFrameTest, PagesFillTheMainWindowAndTakeTheirDrawingsTitles)
     EXPECT_GE(frame->GetMinClientSize().x, 304);
     EXPECT_GE(frame->GetMinClientSize().y, 104);
 
-    // The title follows the drawing at idle time.
+    // The title follows the drawing at idle time, in one encoding whatever the names hold.
+    b->GetDocument()->SetTitle("b\u00e4.z55");
+    b->GetDocument()->GetLayer(0).m_name = "W\u00e4nde \u58c1";
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - b\u00e4.z55 - W\u00e4nde \u58c1 - 1 : 100");
+    b->GetDocument()->SetTitle("b.z55");
     b->GetDocument()->GetLayer(0).m_name = "Walls";
     wxTheApp->ProcessIdle();
     EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - b.z55 - Walls - 1 : 100");
@@ -116,6 +125,67 @@ TEST_F(ChildFrameTest, CommandsReachTheActiveViewOnlyWhenItsUpdateHandlerEnables
             EXPECT_TRUE(button->IsEnabled());
         }
     EXPECT_TRUE(sawSwatch);
+}
+
+TEST_F(ChildFrameTest, SmoothAndUnsmoothInAnOpeningMenuFollowWhatTheSelectionCanTake)
+{
+    constexpr UINT kSmooth = 40212;
+    constexpr UINT kUnsmooth = 40213;
+    const auto menuState = [this] {
+        wxMenu menu;
+        menu.Append(WxIdFromCommand(kSmooth), "Smooth");
+        menu.Append(WxIdFromCommand(kUnsmooth), "Unsmooth");
+        menu.UpdateUI(frame);
+        return std::pair{menu.IsEnabled(WxIdFromCommand(kSmooth)),
+                         menu.IsEnabled(WxIdFromCommand(kUnsmooth))};
+    };
+    OpenDrawing("a.z55");
+    EXPECT_EQ(menuState(), std::pair(false, false));
+    auto* polygon = new CQVPolygonShape(kPolyPolygon, 3, true);
+    const LongPoint corners[] = {{IntToFixed(20), IntToFixed(20)},
+                                 {IntToFixed(120), IntToFixed(20)},
+                                 {IntToFixed(70), IntToFixed(90)}};
+    for (int i = 0; i < 3; ++i)
+        polygon->SetShapeHandle(i, corners[i]);
+    polygon->UpdateExtents();
+    Layer().InsertShape(0, polygon);
+    view->SelectShape(polygon, false);
+    EXPECT_EQ(menuState(), std::pair(true, false));
+
+    frame->PostCommand(kSmooth);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(polygon->GetKind(), kPolySmoothPolygon);
+    EXPECT_EQ(menuState(), std::pair(false, true));
+    polygon->locked = true;
+    EXPECT_EQ(menuState(), std::pair(false, false));
+}
+
+TEST_F(ChildFrameTest, TheStatusBarCommandHidesAndShowsTheStatusBar)
+{
+    constexpr UINT kStatusBar = 59393;
+    OpenDrawing("a.z55");
+    wxMenu menu;
+    menu.AppendCheckItem(WxIdFromCommand(kStatusBar), "Status Bar");
+    menu.UpdateUI(frame);
+    ASSERT_TRUE(menu.IsEnabled(WxIdFromCommand(kStatusBar)));
+    EXPECT_TRUE(menu.IsChecked(WxIdFromCommand(kStatusBar)));
+    const int bookHeight = frame->GetClientBook()->GetSize().y;
+
+    frame->PostCommand(kStatusBar);
+    wxTheApp->ProcessPendingEvents();
+    testsupport::WaitFor([&] { return frame->GetClientBook()->GetSize().y > bookHeight; },
+                         std::chrono::seconds(5));
+    EXPECT_FALSE(frame->GetStatusBar()->IsShown());
+    EXPECT_GT(frame->GetClientBook()->GetSize().y, bookHeight); // the drawing window takes its room
+    menu.UpdateUI(frame);
+    EXPECT_FALSE(menu.IsChecked(WxIdFromCommand(kStatusBar)));
+
+    frame->PostCommand(kStatusBar);
+    wxTheApp->ProcessPendingEvents();
+    testsupport::WaitFor([&] { return frame->GetClientBook()->GetSize().y == bookHeight; },
+                         std::chrono::seconds(5));
+    EXPECT_TRUE(frame->GetStatusBar()->IsShown());
+    EXPECT_EQ(frame->GetClientBook()->GetSize().y, bookHeight);
 }
 
 TEST_F(ChildFrameTest, TheViewsShortcutsAreTheDrawingWindowsAccelerators)

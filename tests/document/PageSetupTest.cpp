@@ -122,6 +122,33 @@ TEST_F(PageSetupTest, CancelOrTheSamePaperLeaveTheDrawingUnmodified)
     EXPECT_TRUE(hints.hints.empty());
 }
 
+TEST_F(PageSetupTest, AnotherPrinterWithTheSamePageIsAChangeToSave)
+{
+    doc.m_printerSettings.SetBlocks(ForeignPrinter("Office"));
+    doc.SetModifiedFlag(false);
+    const SIZE page{doc.m_size.pageWidth, doc.m_size.pageHeight};
+    // The printer alone, and then the paper of the same size by its size: the page stays.
+    EXPECT_FALSE(RunPageSetup(doc, [](PageSetupChoice& choice) {
+        choice.printer = "Plotter";
+        return true;
+    }));
+    EXPECT_EQ(doc.m_printerSettings.GetDeviceName(), "Plotter");
+    EXPECT_EQ(doc.m_size.pageWidth, page.cx);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(HintSent(kHintDrawingSize));
+
+    doc.SetModifiedFlag(false);
+    EXPECT_FALSE(RunPageSetup(doc, [](PageSetupChoice& choice) {
+        choice.paper = 0;
+        choice.paperWidth = 2100;
+        choice.paperLength = 2970;
+        return true;
+    }));
+    EXPECT_EQ(doc.m_printerSettings.GetPaperSize(), 0);
+    EXPECT_EQ(doc.m_size.pageHeight, page.cy);
+    EXPECT_TRUE(doc.IsModified());
+}
+
 TEST_F(PageSetupTest, AnotherPaperChangesThePageAndGrowsTheDrawingInWholePages)
 {
     // A shape 1000 points wide needs two A4 pages across.

@@ -356,6 +356,12 @@ TEST_F(ZandrelDocTest, FrameTitleShowsTheActiveLayerAndItsScale)
     doc.m_customScale = {1, 250};
     doc.m_activeLayer = 0;
     EXPECT_EQ(doc.GetFrameTitle(), "Plan - Walls - 1 : 250");
+    // Names beyond ASCII: one encoding, UTF-8, from end to end.
+    doc.SetTitle("Pl\u00e4ne.z55");
+    layer.m_name = "W\u00e4nde \u58c1";
+    layer.m_scaleIndex = 12;
+    doc.m_englishUnits = true;
+    EXPECT_EQ(doc.GetFrameTitle(), "Pl\u00e4ne.z55 - W\u00e4nde \u58c1 - 1/4\" = 1'");
 }
 
 TEST_F(ZandrelDocTest, RescalingAsksOnceAboutTextAndLeavesTextOnNo)

@@ -1,7 +1,9 @@
 // The shape tools in a drawing view on the test display, driven by real input from a timer so
 // that the tracking loop nested in the view's click receives it: each row chooses a tool,
 // plays its gesture, waits until the drawing shows the shape, and then the view's image must
-// be what a full repaint gives (the feedback took itself down).
+// be what a full repaint gives (the feedback took itself down). An arc cancelled half-way
+// leaves nothing of its rubber band, and a shape moved behind another shows behind it once
+// the button is released.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -17,6 +19,8 @@
 #include "view/ShapeToolDialogs.h"
 
 #include "ViewWindowTestSupport.h"
+#include "support/DrawingShapes.h"
+#include "support/ScreenShot.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,68 @@ TEST_F(ShapeToolsTest, GesturesMakeTheirShapesAndTheFeedbackLeavesNothingBehind)
         }
         CloseFrame();
     }
+}
+
+// The screen's colour at a drawing point, 0xRRGGBB.
+unsigned long ScreenColour(const wxPoint& at)
+{
+    const testsupport::CScreenShot shot;
+    EXPECT_TRUE(shot.IsOk());
+    return shot.IsOk() ? shot.Pixel(at.x, at.y) : 0;
+}
+
+unsigned long Rgb(COLORREF c)
+{
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+constexpr int kToolArc = 41032;
+constexpr COLORREF kFront = RGB(200, 0, 0);
+constexpr COLORREF kBack = RGB(0, 0, 200);
+
+TEST_F(ShapeToolsTest, AShapeMovedBehindAnotherShowsBehindItOnceReleased)
+{
+    Open();
+    // The layer's array runs from the front: the red square is in front of the blue one.
+    CQVShape* back = testsupport::NewFilledRect(40, 40, 100, 100, kBack);
+    Layer().InsertShape(0, back);
+    Layer().InsertShape(0, testsupport::NewFilledRect(150, 40, 230, 120, kFront));
+    View().SelectShape(back, false, false);
+    Settle();
+
+    // Dragged 100 points right, into the red square; the screen is read as soon as the drawing
+    // has the move.
+    unsigned long seen = 0;
+    const bool handled = Play(Join({Drag(70, 70, 170, 70),
+                                    {When([&] { return back->GetExtents()->left == Pt(140, 0).x; },
+                                          [&] { seen = ScreenColour(ScreenOf(Pt(170, 70))); })}}));
+    ASSERT_TRUE(handled);
+    EXPECT_EQ(back->GetExtents()->left, Pt(140, 0).x);
+    EXPECT_EQ(seen, Rgb(kFront)) << std::hex << seen;
+    Settle();
+    EXPECT_EQ(ScreenColour(ScreenOf(Pt(170, 70))), Rgb(kFront));
+    EXPECT_EQ(ScreenColour(ScreenOf(Pt(145, 70))), Rgb(kBack)); // the part left of the red square
+    EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
+}
+
+TEST_F(ShapeToolsTest, ACancelledArcLeavesNoRubberBand)
+{
+    Open();
+    View().OnToolCommand(kToolArc);
+    Settle();
+    const std::vector<unsigned char> before = Image();
+    // The radius dragged out and the sweep begun, then Escape.
+    bool drawn = false;
+    const bool handled =
+        Play(Join({Drag(120, 120, 200, 120),
+                   {At(150, 60), At(120, 50), At(110, 50), Do([&] { drawn = Image() != before; })},
+                   {KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE)}}));
+    ASSERT_TRUE(handled);
+    Settle();
+    EXPECT_TRUE(drawn) << "no feedback was drawn";
+    EXPECT_EQ(Layer().GetShapeCount(false), 0);
+    EXPECT_TRUE(Image() == before) << "the rubber band stayed";
+    EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
 }
 
 // The program's main window: Alt on the regular polygon button of the tool palette.

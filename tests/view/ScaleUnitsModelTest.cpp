@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -142,6 +144,26 @@ TEST_F(ScaleUnitsModelTest, AngleDisplayChoices)
     EXPECT_EQ(settings.angleDisplay, -400);
     model.unitsToCircleText = "0";
     EXPECT_EQ(model.Validate(settings)->text, "Enter an integer between 1 and 30000.");
+
+    // A choice outside the three degree displays lands on the nearest of them.
+    for (const auto& [chosen, kept] : {std::pair{7, 2}, std::pair{-3, 0}, std::pair{1, 1}}) {
+        model.ChooseAngleDisplay(chosen);
+        EXPECT_EQ(model.GetAngleDisplay(), kept) << chosen;
+        EXPECT_FALSE(model.IsUnitsToCircleShown());
+    }
+}
+
+TEST_F(ScaleUnitsModelTest, ADrawingsAngleDisplayFromAFileIsClampedToTheKnownOnes)
+{
+    for (const auto& [stored, kept] : {std::pair{5, 2}, std::pair{127, 2}, std::pair{-70000, -30000},
+                                       std::pair{INT32_MIN, -30000}, std::pair{-400, -400}}) {
+        doc.m_angleSnap.SetAngleDisplay(stored);
+        EXPECT_EQ(doc.GetAngleUnits(), kept) << stored;
+        CScaleUnitsModel model(doc, false);
+        EXPECT_EQ(model.GetAngleDisplay(), kept) << stored;
+        ScaleUnitsSettings settings;
+        EXPECT_FALSE(model.Validate(settings).has_value()) << stored;
+    }
 }
 
 TEST_F(ScaleUnitsModelTest, OkChecksTheRatioEditsAndPassesTheSettings)

@@ -105,8 +105,11 @@ TEST_F(ViewArrangeTest, StackingMovesTheSelectionAndKeepsItsOrder)
         const char* expected;
     };
     const Row rows[] = {
-        // Already in front of every unselected shape: nothing moves, the step is still recorded.
+        // Already where the command would put them: nothing moves, no step, no change to save.
         {"ABC", "AB", "", 40600, "ABC"},
+        {"ABC", "BC", "", 40601, "ABC"},
+        {"ABC", "A", "", 40602, "ABC"},
+        {"ABC", "C", "", 40603, "ABC"},
         // Behind an unselected shape: both come to the front in their layer order.
         {"ABC", "CB", "", 40600, "BCA"},
         {"ABCDE", "DB", "", 40600, "BDACE"},
@@ -130,9 +133,12 @@ TEST_F(ViewArrangeTest, StackingMovesTheSelectionAndKeepsItsOrder)
             named[*c]->locked = true;
         Select(row.selected);
         ASSERT_TRUE(Enabled(row.command)) << row.stack << " " << row.selected;
+        const bool moves = std::string(row.stack) != row.expected;
+        doc->SetModifiedFlag(false);
         view->RunCommand(row.command);
         EXPECT_EQ(Order(), row.expected) << row.stack << " " << row.selected << " " << row.command;
-        EXPECT_EQ(LastAction(), actions.at(row.command));
+        EXPECT_EQ(LastAction(), moves ? actions.at(row.command) : 0) << row.stack << " " << row.selected;
+        EXPECT_EQ(doc->IsModified(), moves) << row.stack << " " << row.selected;
         EXPECT_EQ(Selected().find_first_of(row.locked), std::string::npos);
         view->UndoLastAction();
         EXPECT_EQ(Order(), row.stack);
@@ -186,6 +192,16 @@ TEST_F(ViewArrangeTest, GroupOfAShapeAndItsOwnLabelBindsTheLabelAgain)
     EXPECT_TRUE(label->shown);
     EXPECT_EQ(Layer().m_shapes.size(), 2u);
     EXPECT_EQ(LastAction(), 519);
+    // Bound already: Group on the shape and its label changes nothing and records nothing.
+    const std::size_t steps = view->GetUndoItems().size();
+    doc->SetModifiedFlag(false);
+    view->SelectShape(rect, false);
+    ASSERT_EQ(view->GetSelection().size(), 2u);
+    ASSERT_TRUE(Enabled(40604));
+    view->RunCommand(40604);
+    EXPECT_EQ(Layer().m_shapes.size(), 2u);
+    EXPECT_EQ(view->GetUndoItems().size(), steps);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(ViewArrangeTest, LockAndUnlockAreStepsOfTheirOwn)

@@ -60,6 +60,20 @@ TEST(RulerGridTest, TickParametersByUnitsAndZoom)
     }
 }
 
+TEST(RulerGridTest, LabelsStrideOverTicksTooCloseForThem)
+{
+    const struct {
+        int spacing, widest, stride;
+    } cases[] = {{72, 30, 1}, {18, 13, 1}, {18, 20, 2}, {9, 30, 5}, {56, 60, 2},
+                 {3, 30, 20}, {1, 30, 50}, {0, 30, 1},  {7, 0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RulerLabelStride(c.spacing, c.widest), c.stride) << c.spacing << " " << c.widest;
+    // Every stride keeps labels apart.
+    for (int spacing = 1; spacing < 100; ++spacing)
+        for (int widest : {6, 25, 48})
+            EXPECT_GE(RulerLabelStride(spacing, widest) * spacing, widest + 4);
+}
+
 TEST(RulerGridTest, EnglishAndMetricAtFullSize)
 {
     // English: ticks every 9 pixels, eight to an inch of 72, major index k at 18 + 72k.
