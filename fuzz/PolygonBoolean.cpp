@@ -55,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!first || !second)
         return 0;
     static geosoracle::Oracle geos;
-    const double tolerance = 1e-6;
+    // Crossings are rounded to the grid: a millionth of the areas covers what that moves.
+    const double scale = std::fabs(geosoracle::SignedArea(geosoracle::Outline(*first))) +
+                         std::fabs(geosoracle::SignedArea(geosoracle::Outline(*second)));
+    const double tolerance = 1e-6 * scale + 1e-6;
     CMetaContext context;
     for (auto mode : {CEdgeTracer::Mode::Union, CEdgeTracer::Mode::Difference}) {
         std::vector<std::unique_ptr<CQVShape>> made;
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const geosoracle::Expected expected = mode == CEdgeTracer::Mode::Union
                                                   ? geosoracle::ExpectUnion(geos, *first, *second)
-                                                  : geosoracle::ExpectDifference(geos, *first, *second, tolerance);
+                                                  : geosoracle::ExpectDifference(geos, *first, *second, 1e-9 * scale);
         if (!expected.valid)
             return 0; // a self-crossing outline: GEOS judges nothing
         if (outcome == CEdgeTracer::Outcome::NotClosed)

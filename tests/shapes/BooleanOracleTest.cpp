@@ -256,6 +256,8 @@ TEST(BooleanOracle, SharedSidesTouchingCornersNestingAndCopies)
          [] { return RoundPolygon(2000, 0, 0, 100); }},
         {"a copy turned half a step", [] { return RoundPolygon(2000, 0, 0, 100); },
          [] { return RoundPolygon(2000, 0, 0, 100, 0.5); }},
+        {"two triangles crossing twice", [] { return Polygon({At(50, 20), At(35, 55), At(40, 25)}); },
+         [] { return Polygon({At(5, 40), At(15, 10), At(55, 30)}); }},
         {"rings crossing near their vertices", [] { return RoundPolygon(10000, 0, 0, 100); },
          [] { return RoundPolygon(10000, 1e-4, 1e-4, 100, 1e-3); }, true},
     };
