@@ -120,6 +120,9 @@ EdgeRing ShapeEdges(const CQVShape& shape)
     return edges;
 }
 
+// A Bezier edge meets the other outline along its chord (as its own intersection does), so
+// the ray tests and the turns take its chord too; only its area follows the curve.
+
 // The point a ray test starts from, exactly: (px / d, py / d), d > 0, on a straight piece;
 // or in floating point on a curved one. Coordinates are swapped (x for y) when the ray runs
 // vertically, for a horizontal piece: a horizontal ray at a half-integer height never meets
@@ -142,7 +145,7 @@ LongPoint Swap(const LongPoint& p, bool swapped)
 RayStart RayStartOn(const CEdge& e)
 {
     RayStart r;
-    if (e.kind == kEdgeLine) {
+    if (e.kind != kEdgeArc) {
         r.swapped = e.start.y == e.end.y;
         const LongPoint a = Swap(e.start, r.swapped);
         const LongPoint b = Swap(e.end, r.swapped);
@@ -269,7 +272,7 @@ public:
         int crossings = 0;
         for (std::size_t i = b.start[k]; i < b.start[k + 1]; ++i) {
             const CEdge& e = *m_ring[std::size_t(b.items[i])];
-            if (e.kind == kEdgeLine) {
+            if (e.kind != kEdgeArc) {
                 crossings += CrossesSegment(r, Swap(e.start, r.swapped), Swap(e.end, r.swapped));
             } else if (const CArcEdge* arc = ArcCourse::Circular(e)) {
                 crossings += CrossesArc(r, *arc);
@@ -305,16 +308,11 @@ private:
         const auto y = [&](const LongPoint& p) { return (long double)(swapped ? p.x : p.y); };
         *lo = std::min(y(e.start), y(e.end));
         *hi = std::max(y(e.start), y(e.end));
-        if (e.kind == kEdgeLine)
+        if (e.kind != kEdgeArc)
             return;
         const EdgeBox box = EdgeReach(e);
         *lo = std::min<long double>(*lo, swapped ? box.left : box.top);
         *hi = std::max<long double>(*hi, swapped ? box.right : box.bottom);
-        if (const auto* bezier = dynamic_cast<const CBezierEdge*>(&e))
-            for (const LongPoint& p : {bezier->control1, bezier->control2}) {
-                *lo = std::min(*lo, y(p));
-                *hi = std::max(*hi, y(p));
-            }
     }
 
     void Build(Buckets& b, bool swapped)
@@ -453,6 +451,8 @@ DPoint Tangent(const CEdge& e, bool atStart)
         c.TangentAt(x, y, &tx, &ty);
         return Unit(tx, ty);
     }
+    if (e.kind != kEdgeArc)
+        return Unit(double(e.end.x) - e.start.x, double(e.end.y) - e.start.y);
     const std::vector<DPoint> path = PathOf(e);
     if (atStart) {
         for (std::size_t i = 1; i < path.size(); ++i)
