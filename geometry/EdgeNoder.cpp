@@ -96,6 +96,15 @@ struct Splits {
     std::vector<LongPoint> points;
 };
 
+// A meeting point (x, y) found in floating point, as each edge placed it (onP, onQ): where one
+// of them moved it onto its end, both meet at that end; else at the rounded point.
+void AddMeeting(double x, double y, const LongPoint& onP, const LongPoint& onQ, Splits& sp, Splits& sq)
+{
+    const LongPoint meet = onP != RoundPoint(x, y) ? onP : onQ;
+    sp.points.push_back(meet);
+    sq.points.push_back(meet);
+}
+
 // Exact meetings of two straight edges (chords for Bezier edges).
 void MeetStraight(const CEdge& p, const CEdge& q, Splits& sp, Splits& sq)
 {
@@ -158,13 +167,8 @@ void MeetArcLine(const CArcEdge& arc, const CEdge& line, Splits& sa, Splits& sl)
         const double y = line.start.y + ts[i] * dy;
         LongPoint onLine;
         LongPoint onArc;
-        if (!OnLine(line, x, y, &onLine) || !OnArc(arc, c, x, y, &onArc))
-            continue;
-        // Where one of them was moved onto its end, the other meets that end.
-        const LongPoint rounded = RoundPoint(x, y);
-        const LongPoint meet = onLine != rounded ? onLine : onArc;
-        sa.points.push_back(meet);
-        sl.points.push_back(meet);
+        if (OnLine(line, x, y, &onLine) && OnArc(arc, c, x, y, &onArc))
+            AddMeeting(x, y, onLine, onArc, sl, sa);
     }
 }
 
@@ -201,12 +205,8 @@ void MeetArcs(const CArcEdge& p, const CArcEdge& q, Splits& sp, Splits& sq)
         const double y = count == 1 ? my : points[i][1];
         LongPoint onP;
         LongPoint onQ;
-        if (!OnArc(p, cp, x, y, &onP) || !OnArc(q, cq, x, y, &onQ))
-            continue;
-        const LongPoint rounded = RoundPoint(x, y);
-        const LongPoint meet = onP != rounded ? onP : onQ;
-        sp.points.push_back(meet);
-        sq.points.push_back(meet);
+        if (OnArc(p, cp, x, y, &onP) && OnArc(q, cq, x, y, &onQ))
+            AddMeeting(x, y, onP, onQ, sp, sq);
     }
 }
 
@@ -246,16 +246,7 @@ EdgeBox BoxOf(const CEdge& e)
     // An arc's reach is its whole ellipse: generous, and cheap to work out.
     if (e.kind == kEdgeArc)
         return EdgeReach(e);
-    EdgeBox box{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
-                std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
-    for (int i = 0; i < e.GetVertexCount(); ++i) {
-        const LongPoint v = e.GetVertex(i);
-        box.left = std::min<std::int64_t>(box.left, v.x);
-        box.top = std::min<std::int64_t>(box.top, v.y);
-        box.right = std::max<std::int64_t>(box.right, v.x);
-        box.bottom = std::max<std::int64_t>(box.bottom, v.y);
-    }
-    return box.Grown(2);
+    return VertexBox(e).Grown(2);
 }
 
 // A Bezier piece between two chord parameters of the curve, its ends on the given points.
