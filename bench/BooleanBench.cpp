@@ -1,20 +1,30 @@
-// Add and Subtract of two overlapping many-sided outlines. Each benchmark times the
-// operation on 10,000-vertex polygons and on 1,000-vertex ones in the same run and reports
-// the ratio: ten times the vertices should cost about ten times as much, where a walk of every
-// edge for every edge would cost a hundred to a thousand times.
+// Add and Subtract of two overlapping wavy rings of 1,000, 10,000 and 100,000 vertices, each
+// timed beside GEOS doing the same union or difference on the same vertices, interleaved in
+// the same run, after a first untimed run of both has touched the memory. Every timed run is
+// checked: ours must make its shapes with GEOS's area, or the benchmark stops with an error
+// (a failed operation is not a time). Reported: the milliseconds of each, our time over
+// GEOS's at each size, and the growth exponent of our time (log of the time ratio over log
+// of the size ratio) from 1k to 100k and from 10k to 100k: 1 is linear, n log n shows a
+// little above 1 and a walk of every edge for every edge shows 2.
 
 #include "shapes/EdgeTracer.h"
 #include "shapes/MetaContext.h"
 #include "shapes/QVPolygonShape.h"
+#include "support/GeosOracle.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSizes[] = {1000, 10000, 100000};
 
 // A wavy ring of n vertices about (cx, 0): the two rings cross at a few dozen places.
 std::unique_ptr<CQVPolygonShape> Ring(int n, double cx, double phase)
@@ -30,42 +40,91 @@ std::unique_ptr<CQVPolygonShape> Ring(int n, double cx, double phase)
     return polygon;
 }
 
-double Seconds(CEdgeTracer::Mode mode, int n)
+struct Case {
+    std::unique_ptr<CQVPolygonShape> first;
+    std::unique_ptr<CQVPolygonShape> second;
+    geosoracle::Oracle::Geometry geosFirst;
+    geosoracle::Oracle::Geometry geosSecond;
+    double area = 0;
+};
+
+Case MakeCase(const geosoracle::Oracle& geos, CEdgeTracer::Mode mode, int n)
 {
-    const auto a = Ring(n, 0, 0.0);
-    const auto b = Ring(n, 60, 0.37);
+    auto first = Ring(n, 0, 0.0);
+    auto second = Ring(n, 60, 0.37);
+    auto gFirst = geos.Polygon(*first);
+    auto gSecond = geos.Polygon(*second);
+    Case c{std::move(first), std::move(second), std::move(gFirst), std::move(gSecond), 0};
+    const auto result = mode == CEdgeTracer::Mode::Union ? geos.Union(c.geosFirst, c.geosSecond)
+                                                         : geos.Difference(c.geosSecond, c.geosFirst);
+    c.area = geos.Area(result);
+    return c;
+}
+
+// Our run, checked; false when it did not make GEOS's shape.
+bool Ours(CEdgeTracer::Mode mode, Case& c, double* seconds)
+{
     CMetaContext context;
     std::vector<std::unique_ptr<CQVShape>> made;
-    const auto start = std::chrono::steady_clock::now();
-    const CEdgeTracer::Outcome outcome = CEdgeTracer::Run(mode, *a, *b, context, made);
-    const auto end = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(outcome);
-    return std::chrono::duration<double>(end - start).count();
+    const auto start = Clock::now();
+    const CEdgeTracer::Outcome outcome = CEdgeTracer::Run(mode, *c.first, *c.second, context, made);
+    *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    return outcome == CEdgeTracer::Outcome::Made &&
+           std::fabs(geosoracle::ResultArea(made) - c.area) <= 1e-6 * c.area;
 }
 
-void RunRatio(benchmark::State& state, CEdgeTracer::Mode mode)
+bool Theirs(const geosoracle::Oracle& geos, CEdgeTracer::Mode mode, Case& c, double* seconds)
 {
-    double small = 0;
-    double large = 0;
+    const auto start = Clock::now();
+    const auto result = mode == CEdgeTracer::Mode::Union ? geos.Union(c.geosFirst, c.geosSecond)
+                                                         : geos.Difference(c.geosSecond, c.geosFirst);
+    *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    return result && std::fabs(geos.Area(result) - c.area) <= 1e-9 * c.area;
+}
+
+void Run(benchmark::State& state, CEdgeTracer::Mode mode)
+{
+    geosoracle::Oracle geos;
+    std::vector<Case> cases;
+    for (int n : kSizes)
+        cases.push_back(MakeCase(geos, mode, n));
+    double warm = 0;
+    for (Case& c : cases)
+        if (!Ours(mode, c, &warm) || !Theirs(geos, mode, c, &warm)) {
+            state.SkipWithError("the operation did not make GEOS's shape");
+            return;
+        }
+    std::vector<double> ours(cases.size(), 0.0);
+    std::vector<double> theirs(cases.size(), 0.0);
     for (auto _ : state) {
-        small += Seconds(mode, 1000);
-        large += Seconds(mode, 10000);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (!Ours(mode, cases[i], &ours[i]) || !Theirs(geos, mode, cases[i], &theirs[i])) {
+                state.SkipWithError("the operation did not make GEOS's shape");
+                return;
+            }
+        }
     }
-    state.counters["ms_1k"] = small * 1000 / double(state.iterations());
-    state.counters["ms_10k"] = large * 1000 / double(state.iterations());
-    state.counters["ratio_10k_to_1k"] = large / small;
+    const double runs = double(state.iterations());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string size = std::to_string(kSizes[i] / 1000) + "k";
+        state.counters["ms_" + size] = ours[i] * 1000 / runs;
+        state.counters["geos_ms_" + size] = theirs[i] * 1000 / runs;
+        state.counters["x_geos_" + size] = ours[i] / theirs[i];
+    }
+    state.counters["exponent_1k_100k"] = std::log(ours[2] / ours[0]) / std::log(100.0);
+    state.counters["exponent_10k_100k"] = std::log(ours[2] / ours[1]) / std::log(10.0);
 }
 
-void BM_AddLargeToSmallRatio(benchmark::State& state)
+void BM_AddRings(benchmark::State& state)
 {
-    RunRatio(state, CEdgeTracer::Mode::Union);
+    Run(state, CEdgeTracer::Mode::Union);
 }
-BENCHMARK(BM_AddLargeToSmallRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddRings)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_SubtractLargeToSmallRatio(benchmark::State& state)
+void BM_SubtractRings(benchmark::State& state)
 {
-    RunRatio(state, CEdgeTracer::Mode::Difference);
+    Run(state, CEdgeTracer::Mode::Difference);
 }
-BENCHMARK(BM_SubtractLargeToSmallRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubtractRings)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,13 +1,18 @@
 // Unites and cuts two small polygons whose vertices lie on a coarse grid, so that shared
 // vertices, collinear sides, touching corners and zero-length sides come up often. Each byte
-// pair is a vertex (a 16-step grid, 5 points apart); a byte 0xFF ends the first polygon. Both
-// operations must end, and every shape they make must be a closed outline.
+// pair is a vertex (a 16-step grid, 5 points apart); a byte 0xFF ends the first polygon.
+// GEOS judges each outcome: where it finds both outlines sound, the operation must come out
+// as it says (made with its area, no crossing, or nothing left), and a loop that does not
+// close is a finding. Every shape made must be closed, and the chain is left empty.
 
+#include "support/GeosOracle.h"
 #include "shapes/EdgeTracer.h"
 #include "shapes/MetaContext.h"
 #include "shapes/QVPolygonShape.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -30,11 +35,10 @@ std::unique_ptr<CQVPolygonShape> MakePolygon(const std::uint8_t* data, std::size
     return polygon;
 }
 
-void Check(const std::vector<std::unique_ptr<CQVShape>>& made)
+[[noreturn]] void Finding(const char* what)
 {
-    for (const auto& shape : made)
-        if (!shape->IsClosed())
-            std::abort();
+    std::fprintf(stderr, "PolygonBoolean: %s\n", what);
+    std::abort();
 }
 
 } // namespace
@@ -50,17 +54,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto second = MakePolygon(data + split + 1, size - split - 1);
     if (!first || !second)
         return 0;
+    static geosoracle::Oracle geos;
+    // Crossings are rounded to the grid: a millionth of the areas covers what that moves.
+    const double scale = std::fabs(geosoracle::SignedArea(geosoracle::Outline(*first))) +
+                         std::fabs(geosoracle::SignedArea(geosoracle::Outline(*second)));
+    const double tolerance = 1e-6 * scale + 1e-6;
     CMetaContext context;
     for (auto mode : {CEdgeTracer::Mode::Union, CEdgeTracer::Mode::Difference}) {
         std::vector<std::unique_ptr<CQVShape>> made;
         const CEdgeTracer::Outcome outcome = CEdgeTracer::Run(mode, *first, *second, context, made);
         if (outcome != CEdgeTracer::Outcome::Made && !made.empty())
-            std::abort();
+            Finding("shapes made on a failure");
         if (outcome == CEdgeTracer::Outcome::TooComplex)
-            std::abort(); // far below the caps
-        Check(made);
+            Finding("too complex far below the caps");
+        for (const auto& shape : made)
+            if (!shape->IsClosed())
+                Finding("an open shape");
         if (!context.GetEdges().empty())
-            std::abort();
+            Finding("edges left in the chain");
+
+        const geosoracle::Expected expected = mode == CEdgeTracer::Mode::Union
+                                                  ? geosoracle::ExpectUnion(geos, *first, *second)
+                                                  : geosoracle::ExpectDifference(geos, *first, *second, 1e-9 * scale);
+        if (!expected.valid)
+            return 0; // a self-crossing outline: GEOS judges nothing
+        if (outcome == CEdgeTracer::Outcome::NotClosed)
+            Finding("a loop did not close on sound input");
+        const CEdgeTracer::Outcome wanted = expected.kind == geosoracle::Expected::Made ? CEdgeTracer::Outcome::Made
+                                            : expected.kind == geosoracle::Expected::Empty
+                                                ? CEdgeTracer::Outcome::Empty
+                                                : CEdgeTracer::Outcome::NoCrossing;
+        if (outcome != wanted)
+            Finding("the outcome differs from GEOS's");
+        if (outcome == CEdgeTracer::Outcome::Made && std::fabs(geosoracle::ResultArea(made) - expected.area) > tolerance)
+            Finding("the area differs from GEOS's");
     }
     return 0;
 }

@@ -15,6 +15,22 @@ constexpr std::int64_t kReachMargin = 1024;
 
 } // namespace
 
+EdgeBox VertexBox(const CEdge& edge)
+{
+    EdgeBox box{std::int64_t(std::numeric_limits<std::int32_t>::max()),
+                std::int64_t(std::numeric_limits<std::int32_t>::max()),
+                std::int64_t(std::numeric_limits<std::int32_t>::min()),
+                std::int64_t(std::numeric_limits<std::int32_t>::min())};
+    for (int i = 0; i < edge.GetVertexCount(); ++i) {
+        const LongPoint p = edge.GetVertex(i);
+        box.left = std::min<std::int64_t>(box.left, p.x);
+        box.top = std::min<std::int64_t>(box.top, p.y);
+        box.right = std::max<std::int64_t>(box.right, p.x);
+        box.bottom = std::max<std::int64_t>(box.bottom, p.y);
+    }
+    return box;
+}
+
 EdgeBox EdgeReach(const CEdge& edge)
 {
     if (const auto* arc = dynamic_cast<const CArcEdge*>(&edge)) {
@@ -32,18 +48,7 @@ EdgeBox EdgeReach(const CEdge& edge)
         }
         return box.Grown(margin);
     }
-    EdgeBox box{std::int64_t(std::numeric_limits<std::int32_t>::max()),
-                std::int64_t(std::numeric_limits<std::int32_t>::max()),
-                std::int64_t(std::numeric_limits<std::int32_t>::min()),
-                std::int64_t(std::numeric_limits<std::int32_t>::min())};
-    for (int i = 0; i < edge.GetVertexCount(); ++i) {
-        const LongPoint p = edge.GetVertex(i);
-        box.left = std::min<std::int64_t>(box.left, p.x);
-        box.top = std::min<std::int64_t>(box.top, p.y);
-        box.right = std::max<std::int64_t>(box.right, p.x);
-        box.bottom = std::max<std::int64_t>(box.bottom, p.y);
-    }
-    return box.Grown(kReachMargin);
+    return VertexBox(edge).Grown(kReachMargin);
 }
 
 void CEdgeBoxIndex::Build(std::vector<EdgeBox> boxes)

@@ -23,6 +23,9 @@ struct EdgeBox {
     EdgeBox Grown(std::int64_t by) const { return {left - by, top - by, right + by, bottom + by}; }
 };
 
+// The box of an edge's vertices (a Bezier's control points included).
+EdgeBox VertexBox(const CEdge& edge);
+
 // Where an edge can meet another edge or be found by a point: its bounds, for an arc the whole
 // ellipse, grown by more than the tolerances of the edges' point tests.
 EdgeBox EdgeReach(const CEdge& edge);

@@ -1,14 +1,21 @@
 #include "shapes/EdgeTracer.h"
 
+#include "geometry/Angle.h"
+#include "geometry/ArcEdge.h"
+#include "geometry/BezierEdge.h"
 #include "geometry/EdgeBoxIndex.h"
+#include "geometry/EdgeNoder.h"
 #include "shapes/MetaContext.h"
 #include "shapes/QVShape.h"
-#include "shapes/ShapeClassifier.h"
 
-#include <list>
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
+
+using i128 = __int128;
 
 struct PointHash {
     std::size_t operator()(const LongPoint& p) const
@@ -17,285 +24,474 @@ struct PointHash {
     }
 };
 
-// The pieces of one shape in list order, as a ring that pieces leave one by one.
-class CPieceRing {
-public:
-    CPieceRing(std::vector<std::unique_ptr<CEdge>> pieces, CShapeClassifier& otherShape)
-        : m_pieces(std::move(pieces)), m_otherShape(otherShape)
-    {
-        const int n = int(m_pieces.size());
-        m_next.resize(std::size_t(n));
-        m_prev.resize(std::size_t(n));
-        m_where.assign(std::size_t(n), -1);
-        for (int i = 0; i < n; ++i) {
-            m_next[std::size_t(i)] = (i + 1) % n;
-            m_prev[std::size_t(i)] = (i + n - 1) % n;
-            const CEdge& e = *m_pieces[std::size_t(i)];
-            m_ends[e.start].push_back(i);
-            if (e.end != e.start)
-                m_ends[e.end].push_back(i);
-        }
-        m_head = n > 0 ? 0 : -1;
-        m_size = n;
-    }
-
-    bool Empty() const { return m_size == 0; }
-    int Head() const { return m_head; }
-    const CEdge& Piece(int i) const { return *m_pieces[std::size_t(i)]; }
-    // The piece after (before) i, cyclically; -1 when i is the only one left.
-    int Beside(int i, bool forward) const
-    {
-        if (m_size <= 1)
-            return -1;
-        return forward ? m_next[std::size_t(i)] : m_prev[std::size_t(i)];
-    }
-
-    // Where the piece lies against the other shape, worked out once.
-    int Where(int i)
-    {
-        signed char& where = m_where[std::size_t(i)];
-        if (where < 0)
-            where = static_cast<signed char>(m_otherShape.ClassifyEdge(*m_pieces[std::size_t(i)]));
-        return where;
-    }
-
-    std::unique_ptr<CEdge> Take(int i)
-    {
-        const int next = m_next[std::size_t(i)];
-        const int prev = m_prev[std::size_t(i)];
-        m_next[std::size_t(prev)] = next;
-        m_prev[std::size_t(next)] = prev;
-        --m_size;
-        if (m_head == i)
-            m_head = m_size > 0 ? next : -1;
-        m_next[std::size_t(i)] = m_prev[std::size_t(i)] = -1;
-        return std::move(m_pieces[std::size_t(i)]);
-    }
-    bool Present(int i) const { return m_pieces[std::size_t(i)] != nullptr; }
-
-    // The pieces, in list order, with an end at p (present or taken).
-    const std::vector<int>* EndingAt(const LongPoint& p) const
-    {
-        const auto found = m_ends.find(p);
-        return found == m_ends.end() ? nullptr : &found->second;
-    }
-
-private:
-    std::vector<std::unique_ptr<CEdge>> m_pieces;
-    CShapeClassifier& m_otherShape;
-    std::vector<int> m_next;
-    std::vector<int> m_prev;
-    std::vector<signed char> m_where;
-    std::unordered_map<LongPoint, std::vector<int>, PointHash> m_ends;
-    int m_head = -1;
-    int m_size = 0;
+struct DPoint {
+    double x = 0;
+    double y = 0;
 };
 
-std::vector<std::unique_ptr<CEdge>> ShapeEdges(const CQVShape& shape)
+// Points along an elliptical arc (from start to end, both included) for the area and the ray
+// test: the arc's own parametric points.
+std::vector<DPoint> EllipsePath(const CArcEdge& arc)
 {
-    std::vector<std::unique_ptr<CEdge>> edges;
+    Fixed as = arc.ParametricAngle(arc.start);
+    Fixed ae = arc.ParametricAngle(arc.end);
+    if (arc.IsClockwise()) {
+        if (ae >= as)
+            as += kAngle360;
+    } else if (as >= ae) {
+        ae += kAngle360;
+    }
+    constexpr int kSteps = 256;
+    std::vector<DPoint> path{{double(arc.start.x), double(arc.start.y)}};
+    for (int i = 1; i < kSteps; ++i) {
+        const Fixed a = Fixed(as + (std::int64_t(ae) - as) * i / kSteps);
+        const LongPoint p = arc.PointAtAngle(NormalizeAngle(a));
+        path.push_back({double(p.x), double(p.y)});
+    }
+    path.push_back({double(arc.end.x), double(arc.end.y)});
+    return path;
+}
+
+// The way an edge is walked, for the outline's area, the ray test and the turns: the straight
+// edge itself, a Bezier's curve, an elliptical arc's parametric points.
+std::vector<DPoint> PathOf(const CEdge& e)
+{
+    if (const auto* bezier = dynamic_cast<const CBezierEdge*>(&e)) {
+        std::vector<DPoint> path;
+        constexpr int kSteps = 32;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double t = double(i) / kSteps, u = 1 - t;
+            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            path.push_back({a * bezier->start.x + b * bezier->control1.x + c * bezier->control2.x + d * bezier->end.x,
+                            a * bezier->start.y + b * bezier->control1.y + c * bezier->control2.y + d * bezier->end.y});
+        }
+        path.front() = {double(e.start.x), double(e.start.y)};
+        path.back() = {double(e.end.x), double(e.end.y)};
+        return path;
+    }
+    if (const auto* arc = dynamic_cast<const CArcEdge*>(&e))
+        return EllipsePath(*arc);
+    return {{double(e.start.x), double(e.start.y)}, {double(e.end.x), double(e.end.y)}};
+}
+
+// Twice the signed area the edge adds to its outline (counter-clockwise positive, y up).
+double AreaTerm2(const CEdge& e)
+{
+    if (e.kind == kEdgeLine)
+        return double(Orientation({0, 0}, e.start, e.end));
+    if (const CArcEdge* arc = ArcCourse::Circular(e)) {
+        const ArcCourse c(*arc);
+        const double chord = double(e.start.x) * e.end.y - double(e.end.x) * e.start.y;
+        return chord + c.sense * c.r * c.r * (c.sweep - std::sin(c.sweep));
+    }
+    const std::vector<DPoint> path = PathOf(e);
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+        sum += path[i].x * path[i + 1].y - path[i + 1].x * path[i].y;
+    return sum;
+}
+
+double Area2(const EdgeRing& ring)
+{
+    double sum = 0;
+    for (const auto& e : ring)
+        sum += AreaTerm2(*e);
+    return sum;
+}
+
+void ReverseRing(EdgeRing& ring)
+{
+    std::reverse(ring.begin(), ring.end());
+    for (auto& e : ring)
+        e->Reverse();
+}
+
+EdgeRing ShapeEdges(const CQVShape& shape)
+{
+    EdgeRing edges;
     for (int i = 0; i < shape.GetNumShapeEdges(); ++i) {
         std::unique_ptr<CEdge> edge = shape.CreateShapeEdge(i);
-        // A straight edge of no length (a repeated vertex) has nothing to keep or cross.
-        if (edge && !(edge->kind == kEdgeLine && edge->start == edge->end))
-            edges.push_back(std::move(edge));
+        if (!edge || (edge->kind != kEdgeArc && edge->start == edge->end))
+            continue;
+        if (const auto* arc = dynamic_cast<const CArcEdge*>(edge.get()); arc && (arc->radii.x == 0 || arc->radii.y == 0))
+            continue;
+        edges.push_back(std::move(edge));
     }
     return edges;
 }
 
-// Splits every edge of both lists at every crossing: each edge of the second list, pieces
-// included as they are made, meets each edge of the first, in list order. The first list's
-// edges are met through a box index of its original edges, whose pieces stay together in
-// list order. False past the caps; crossed tells whether anything was split.
-bool SplitAtCrossings(std::vector<std::unique_ptr<CEdge>> firstEdges, std::vector<std::unique_ptr<CEdge>> secondEdges,
-                      std::vector<std::unique_ptr<CEdge>>& firstPieces,
-                      std::vector<std::unique_ptr<CEdge>>& secondPieces, bool* crossed)
+// A Bezier edge meets the other outline along its chord (as its own intersection does), so
+// the ray tests and the turns take its chord too; only its area follows the curve.
+
+// The point a ray test starts from, exactly: (px / d, py / d), d > 0, on a straight piece;
+// or in floating point on a curved one. Coordinates are swapped (x for y) when the ray runs
+// vertically, for a horizontal piece: a horizontal ray at a half-integer height never meets
+// a grid point.
+struct RayStart {
+    bool exact = true;
+    bool swapped = false;
+    i128 px = 0;
+    i128 py = 0;
+    i128 d = 1;
+    long double x = 0;
+    long double y = 0;
+};
+
+LongPoint Swap(const LongPoint& p, bool swapped)
 {
-    *crossed = false;
-    std::vector<EdgeBox> boxes;
-    boxes.reserve(firstEdges.size());
-    std::vector<std::list<std::unique_ptr<CEdge>>> slots(firstEdges.size());
-    for (std::size_t i = 0; i < firstEdges.size(); ++i) {
-        boxes.push_back(EdgeReach(*firstEdges[i]));
-        slots[i].push_back(std::move(firstEdges[i]));
-    }
-    CEdgeBoxIndex index;
-    index.Build(std::move(boxes));
-
-    std::list<std::unique_ptr<CEdge>> second;
-    for (auto& edge : secondEdges)
-        second.push_back(std::move(edge));
-
-    std::size_t pieces = slots.size() + second.size();
-    std::size_t tests = 0;
-    std::vector<int> near;
-    for (auto r = second.begin(); r != second.end(); ++r) {
-        index.Query(EdgeReach(**r), near);
-        for (int j : near) {
-            auto& slot = slots[std::size_t(j)];
-            for (auto q = slot.begin(); q != slot.end(); ++q) {
-                if (++tests > CEdgeTracer::kMaxIntersectTests)
-                    return false;
-                CEdgeList piecesOfR;
-                CEdgeList piecesOfQ;
-                (*r)->Intersect(**q, &piecesOfR, &piecesOfQ, false);
-                if (!piecesOfR.empty()) {
-                    second.insert(std::next(r), std::move(piecesOfR.front()));
-                    *crossed = true;
-                    ++pieces;
-                }
-                if (!piecesOfQ.empty()) {
-                    slot.insert(std::next(q), std::move(piecesOfQ.front()));
-                    *crossed = true;
-                    ++pieces;
-                }
-                if (pieces > CEdgeTracer::kMaxPieces)
-                    return false;
-            }
-        }
-    }
-
-    firstPieces.clear();
-    firstPieces.reserve(pieces);
-    for (auto& slot : slots)
-        for (auto& piece : slot)
-            firstPieces.push_back(std::move(piece));
-    secondPieces.clear();
-    secondPieces.reserve(second.size());
-    for (auto& piece : second)
-        secondPieces.push_back(std::move(piece));
-    return true;
+    return swapped ? LongPoint{p.y, p.x} : p;
 }
 
-class CTrace {
+RayStart RayStartOn(const CEdge& e)
+{
+    RayStart r;
+    if (e.kind != kEdgeArc) {
+        r.swapped = e.start.y == e.end.y;
+        const LongPoint a = Swap(e.start, r.swapped);
+        const LongPoint b = Swap(e.end, r.swapped);
+        // y2 / 2: the half-integer height nearest the middle, strictly between the ends.
+        const std::int64_t sum = std::int64_t(a.y) + b.y;
+        const std::int64_t y2 = 2 * (sum >= 0 ? sum / 2 : -((-sum + 1) / 2)) + 1;
+        i128 dy = i128(b.y) - a.y;
+        i128 d = 2 * dy;
+        i128 px = i128(a.x) * d + (i128(b.x) - a.x) * (i128(y2) - 2 * i128(a.y));
+        i128 py = i128(y2) * dy;
+        if (d < 0) {
+            d = -d;
+            px = -px;
+            py = -py;
+        }
+        r.px = px;
+        r.py = py;
+        r.d = d;
+        r.x = (long double)px / (long double)d;
+        r.y = (long double)py / (long double)d;
+        return r;
+    }
+    r.exact = false;
+    if (const CArcEdge* arc = ArcCourse::Circular(e)) {
+        const ArcCourse c(*arc);
+        double x = 0, y = 0;
+        c.PointAt(c.sweep / 2, &x, &y);
+        r.x = x;
+        r.y = y;
+        return r;
+    }
+    const std::vector<DPoint> path = PathOf(e);
+    const DPoint m = path[path.size() / 2];
+    r.x = m.x;
+    r.y = m.y;
+    return r;
+}
+
+// Crossings of the ray (to growing x) with the straight piece a -> b: 0 or 1.
+int CrossesSegment(const RayStart& r, LongPoint a, LongPoint b)
+{
+    if (r.exact) {
+        const bool aAbove = i128(a.y) * r.d > r.py;
+        const bool bAbove = i128(b.y) * r.d > r.py;
+        if (aAbove == bAbove)
+            return 0;
+        const i128 side = (i128(b.x) - a.x) * (r.py - i128(a.y) * r.d) - (i128(b.y) - a.y) * (r.px - i128(a.x) * r.d);
+        return (b.y > a.y) ? (side > 0 ? 1 : 0) : (side < 0 ? 1 : 0);
+    }
+    const bool aAbove = (long double)a.y > r.y;
+    const bool bAbove = (long double)b.y > r.y;
+    if (aAbove == bAbove)
+        return 0;
+    const long double side = ((long double)b.x - a.x) * (r.y - a.y) - ((long double)b.y - a.y) * (r.x - a.x);
+    return (b.y > a.y) ? (side > 0 ? 1 : 0) : (side < 0 ? 1 : 0);
+}
+
+int CrossesPath(const RayStart& r, const std::vector<DPoint>& path)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        DPoint a = path[i], b = path[i + 1];
+        if (r.swapped) {
+            std::swap(a.x, a.y);
+            std::swap(b.x, b.y);
+        }
+        const bool aAbove = (long double)a.y > r.y;
+        const bool bAbove = (long double)b.y > r.y;
+        if (aAbove == bAbove)
+            continue;
+        const long double side = ((long double)b.x - a.x) * (r.y - a.y) - ((long double)b.y - a.y) * (r.x - a.x);
+        count += (b.y > a.y) ? (side > 0 ? 1 : 0) : (side < 0 ? 1 : 0);
+    }
+    return count;
+}
+
+// Crossings of the ray with a circular arc piece, counted along the closed path that runs from
+// the piece's start (a grid point) to the circle, along the arc, and from the circle to the
+// piece's end, so that neighbouring pieces count each crossing once.
+int CrossesArc(const RayStart& r, const CArcEdge& arc)
+{
+    const ArcCourse c(arc);
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    c.PointAt(0, &sx, &sy);
+    c.PointAt(c.sweep, &ex, &ey);
+    std::vector<DPoint> connectors[2] = {{{double(arc.start.x), double(arc.start.y)}, {sx, sy}},
+                                         {{ex, ey}, {double(arc.end.x), double(arc.end.y)}}};
+    int count = CrossesPath(r, connectors[0]) + CrossesPath(r, connectors[1]);
+    // The circle in the ray's frame.
+    const double cx = r.swapped ? c.cy : c.cx;
+    const double cy = r.swapped ? c.cx : c.cy;
+    const long double dy = r.y - cy;
+    if (std::fabs((double)dy) >= c.r)
+        return count;
+    const long double dx = std::sqrt((long double)c.r * c.r - dy * dy);
+    for (const long double x : {cx - dx, cx + dx}) {
+        if (x <= r.x)
+            continue;
+        // Back in the plane's frame to find the travel.
+        const double px = r.swapped ? double(r.y) : double(x);
+        const double py = r.swapped ? double(x) : double(r.y);
+        const double travel = c.Travel(c.AngleOf(px, py));
+        if (travel > 0 && travel < c.sweep)
+            ++count;
+    }
+    return count;
+}
+
+// Where pieces of one ring lie against the other ring's outline, by crossings of a ray. The
+// pieces are found through buckets of their height (or of their width, for vertical rays).
+class CRingRays {
 public:
-    CTrace(CEdgeTracer::Mode mode, CPieceRing& first, CPieceRing& second, CQVShape& source, CEdgeList& chain)
-        : m_mode(mode), m_source(source), m_chain(chain)
-    {
-        m_rings[0] = &first;
-        m_rings[1] = &second;
-    }
+    explicit CRingRays(const EdgeRing& ring) : m_ring(ring) {}
 
-    // Whether the piece of the ring is one the result keeps (the union's continuation only
-    // takes pieces wholly outside).
-    bool Kept(int ring, int i, bool continuing)
+    bool Inside(const RayStart& r)
     {
-        const int where = m_rings[ring]->Where(i);
-        if (m_mode == CEdgeTracer::Mode::Union)
-            return continuing ? where == CShapeClassifier::kOutside : where != CShapeClassifier::kInside;
-        return ring == 1 ? where == CShapeClassifier::kOutside : where == CShapeClassifier::kInside;
-    }
-
-    // The continuation from p in the other ring: the first kept piece (in list order) ending
-    // at p, walked backwards, or starting at p, walked forwards. The difference falls back
-    // on the last piece lying on the outline that touches p.
-    bool Continue(const LongPoint& p)
-    {
-        const int other = 1 - m_ring;
-        CPieceRing& ring = *m_rings[other];
-        const std::vector<int>* candidates = ring.EndingAt(p);
-        if (candidates == nullptr)
+        Buckets& b = m_buckets[r.swapped ? 1 : 0];
+        if (!b.built)
+            Build(b, r.swapped);
+        const long double y = r.y;
+        if (b.count == 0 || y < b.low || y > b.high)
             return false;
-        int found = -1;
-        bool reversed = false;
-        int onOutline = -1;
-        bool onOutlineReversed = false;
-        for (int i : *candidates) {
-            if (!ring.Present(i))
-                continue;
-            const CEdge& e = ring.Piece(i);
-            if (Kept(other, i, true)) {
-                found = i;
-                reversed = e.end == p;
-                break;
-            }
-            if (m_mode == CEdgeTracer::Mode::Difference && ring.Where(i) == CShapeClassifier::kOnBoundary) {
-                onOutline = i;
-                onOutlineReversed = e.end == p;
-            }
-        }
-        if (found < 0) {
-            found = onOutline;
-            reversed = onOutlineReversed;
-        }
-        if (found < 0)
-            return false;
-        m_forward = !reversed;
-        m_at = ring.Beside(found, m_forward);
-        std::unique_ptr<CEdge> edge = ring.Take(found);
-        if (reversed)
-            edge->Reverse();
-        m_chain.push_back(std::move(edge));
-        m_ring = other;
-        m_switched = true;
-        return true;
-    }
-
-    CEdgeTracer::Outcome Run(CMetaContext& context, std::vector<std::unique_ptr<CQVShape>>& made)
-    {
-        const bool isUnion = m_mode == CEdgeTracer::Mode::Union;
-        RestartAtSecond();
-        std::size_t steps = 0;
-        while (!m_rings[m_ring]->Empty()) {
-            if (++steps > CEdgeTracer::kMaxPieces * 2)
-                return CEdgeTracer::Outcome::TooComplex;
-            CPieceRing& ring = *m_rings[m_ring];
-            const int i = m_at;
-            const bool kept = Kept(m_ring, i, false);
-            const int beside = ring.Beside(i, m_forward);
-            std::unique_ptr<CEdge> edge = ring.Take(i);
-            if (!m_forward)
-                edge->Reverse();
-            if (kept) {
-                m_chain.push_back(std::move(edge));
-                if (!ring.Empty())
-                    m_at = beside;
-                else
-                    Continue(m_chain.back()->end);
-            } else if (m_chain.empty()) {
-                m_at = beside;
+        const std::size_t k = BucketOf(b, y);
+        int crossings = 0;
+        for (std::size_t i = b.start[k]; i < b.start[k + 1]; ++i) {
+            const CEdge& e = *m_ring[std::size_t(b.items[i])];
+            if (e.kind != kEdgeArc) {
+                crossings += CrossesSegment(r, Swap(e.start, r.swapped), Swap(e.end, r.swapped));
+            } else if (const CArcEdge* arc = ArcCourse::Circular(e)) {
+                crossings += CrossesArc(r, *arc);
             } else {
-                const LongPoint from = edge->start;
-                edge.reset();
-                if (!Continue(from)) {
-                    if (isUnion)
-                        break;
-                    return CEdgeTracer::Outcome::NotClosed;
-                }
-            }
-            if ((m_switched || !isUnion) && !m_chain.empty() && m_chain.front()->start == m_chain.back()->end) {
-                // A loop that collapses to a single edge makes no outline.
-                std::unique_ptr<CQVShape> shape = context.CreateShape(&m_source, true);
-                if (shape && shape->IsClosed())
-                    m_made.push_back(std::move(shape));
-                if (!m_rings[1]->Empty())
-                    RestartAtSecond();
+                crossings += CrossesPath(r, PathOf(e));
             }
         }
-        if (m_made.empty())
-            return CEdgeTracer::Outcome::NotClosed;
-        for (auto& shape : m_made)
-            made.push_back(std::move(shape));
-        return CEdgeTracer::Outcome::Made;
+        return (crossings & 1) != 0;
     }
 
 private:
-    void RestartAtSecond()
+    struct Buckets {
+        bool built = false;
+        long double low = 0;
+        long double high = 0;
+        std::size_t count = 0;
+        std::vector<std::size_t> start;
+        std::vector<int> items;
+    };
+
+    static std::size_t BucketOf(const Buckets& b, long double v)
     {
-        m_ring = 1;
-        m_at = m_rings[1]->Head();
-        m_forward = true;
+        const long double span = b.high - b.low;
+        if (span <= 0)
+            return 0;
+        const auto k = std::size_t((v - b.low) / span * (long double)b.count);
+        return std::min(k, b.count - 1);
     }
 
-    CEdgeTracer::Mode m_mode;
-    CQVShape& m_source;
-    CEdgeList& m_chain;
-    CPieceRing* m_rings[2] = {nullptr, nullptr};
-    std::vector<std::unique_ptr<CQVShape>> m_made;
-    int m_ring = 1;
-    int m_at = -1;
-    bool m_forward = true;
-    bool m_switched = false;
+    // The height range a piece covers in the frame (the whole circle's for an arc).
+    static void RangeOf(const CEdge& e, bool swapped, long double* lo, long double* hi)
+    {
+        const auto y = [&](const LongPoint& p) { return (long double)(swapped ? p.x : p.y); };
+        *lo = std::min(y(e.start), y(e.end));
+        *hi = std::max(y(e.start), y(e.end));
+        if (e.kind != kEdgeArc)
+            return;
+        const EdgeBox box = EdgeReach(e);
+        *lo = std::min<long double>(*lo, swapped ? box.left : box.top);
+        *hi = std::max<long double>(*hi, swapped ? box.right : box.bottom);
+    }
+
+    void Build(Buckets& b, bool swapped)
+    {
+        b.built = true;
+        const std::size_t n = m_ring.size();
+        if (n == 0)
+            return;
+        std::vector<std::pair<long double, long double>> ranges(n);
+        b.low = 1e30L;
+        b.high = -1e30L;
+        for (std::size_t i = 0; i < n; ++i) {
+            RangeOf(*m_ring[i], swapped, &ranges[i].first, &ranges[i].second);
+            b.low = std::min(b.low, ranges[i].first);
+            b.high = std::max(b.high, ranges[i].second);
+        }
+        b.count = std::max<std::size_t>(1, n);
+        b.start.assign(b.count + 1, 0);
+        for (const auto& [lo, hi] : ranges)
+            for (std::size_t k = BucketOf(b, lo), last = BucketOf(b, hi); k <= last; ++k)
+                ++b.start[k + 1];
+        for (std::size_t k = 0; k < b.count; ++k)
+            b.start[k + 1] += b.start[k];
+        b.items.resize(b.start[b.count]);
+        std::vector<std::size_t> fill(b.start.begin(), b.start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = BucketOf(b, ranges[i].first), last = BucketOf(b, ranges[i].second); k <= last; ++k)
+                b.items[fill[k]++] = int(i);
+    }
+
+    const EdgeRing& m_ring;
+    Buckets m_buckets[2];
+};
+
+enum class Where : std::uint8_t { Inside, Outside, SharedSame, SharedOpposite };
+
+// A piece both rings have: the same ends, and the same line, circle or curve between them.
+struct PieceKey {
+    LongPoint low;
+    LongPoint high;
+    std::int16_t kind = 0;
+    friend bool operator==(const PieceKey&, const PieceKey&) = default;
+};
+
+struct PieceKeyHash {
+    std::size_t operator()(const PieceKey& k) const
+    {
+        const PointHash h;
+        return h(k.low) * 31 + h(k.high) * 7 + std::size_t(k.kind);
+    }
+};
+
+PieceKey KeyOf(const CEdge& e)
+{
+    const bool ordered = e.start.x < e.end.x || (e.start.x == e.end.x && e.start.y <= e.end.y);
+    return {ordered ? e.start : e.end, ordered ? e.end : e.start, e.kind};
+}
+
+bool SamePath(const CEdge& a, const CEdge& b)
+{
+    if (a.kind == kEdgeLine)
+        return true;
+    if (const auto* arcA = dynamic_cast<const CArcEdge*>(&a)) {
+        const auto* arcB = dynamic_cast<const CArcEdge*>(&b);
+        if (!arcB || arcA->centre != arcB->centre || arcA->radii != arcB->radii)
+            return false;
+        if (!arcA->IsCircular())
+            return arcA->rotation == arcB->rotation && arcA->MidPoint() == arcB->MidPoint();
+        // Between the same two points of one circle run two arcs: the same one when a's
+        // middle lies on b.
+        const ArcCourse ca(*arcA);
+        const ArcCourse cb(*arcB);
+        if (arcA->IsFullTurn() || arcB->IsFullTurn())
+            return arcA->IsFullTurn() && arcB->IsFullTurn();
+        double x = 0, y = 0;
+        ca.PointAt(ca.sweep / 2, &x, &y);
+        const double travel = cb.Travel(cb.AngleOf(x, y));
+        return travel > 0 && travel < cb.sweep;
+    }
+    const auto* bezA = dynamic_cast<const CBezierEdge*>(&a);
+    const auto* bezB = dynamic_cast<const CBezierEdge*>(&b);
+    if (!bezA || !bezB)
+        return false;
+    if (bezA->start == bezB->start)
+        return bezA->control1 == bezB->control1 && bezA->control2 == bezB->control2;
+    return bezA->control1 == bezB->control2 && bezA->control2 == bezB->control1;
+}
+
+// Where each piece of ring lies against other: common pieces by their ends, the rest by one
+// ray per run of pieces between points where the rings meet.
+std::vector<Where> Classify(const EdgeRing& ring, const EdgeRing& other, CRingRays& otherRays,
+                            const std::unordered_multimap<PieceKey, int, PieceKeyHash>& otherPieces,
+                            const std::unordered_set<LongPoint, PointHash>& otherEnds)
+{
+    std::vector<Where> where(ring.size());
+    bool known = false;
+    Where current = Where::Outside;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const CEdge& e = *ring[i];
+        bool shared = false;
+        const auto [from, to] = otherPieces.equal_range(KeyOf(e));
+        for (auto it = from; it != to; ++it) {
+            const CEdge& o = *other[std::size_t(it->second)];
+            if (SamePath(e, o)) {
+                where[i] = o.start == e.start ? Where::SharedSame : Where::SharedOpposite;
+                shared = true;
+                break;
+            }
+        }
+        if (shared) {
+            known = false;
+            continue;
+        }
+        if (!known || otherEnds.count(e.start)) {
+            current = otherRays.Inside(RayStartOn(e)) ? Where::Inside : Where::Outside;
+            known = true;
+        }
+        where[i] = current;
+    }
+    return where;
+}
+
+DPoint Unit(double x, double y)
+{
+    const double l = std::hypot(x, y);
+    return l > 0 ? DPoint{x / l, y / l} : DPoint{0, 0};
+}
+
+// The direction of travel where the edge leaves its start (atStart) or reaches its end.
+DPoint Tangent(const CEdge& e, bool atStart)
+{
+    if (const CArcEdge* arc = ArcCourse::Circular(e)) {
+        const ArcCourse c(*arc);
+        double x = 0, y = 0, tx = 0, ty = 0;
+        c.PointAt(atStart ? 0 : c.sweep, &x, &y);
+        c.TangentAt(x, y, &tx, &ty);
+        return Unit(tx, ty);
+    }
+    if (e.kind != kEdgeArc)
+        return Unit(double(e.end.x) - e.start.x, double(e.end.y) - e.start.y);
+    const std::vector<DPoint> path = PathOf(e);
+    if (atStart) {
+        for (std::size_t i = 1; i < path.size(); ++i)
+            if (path[i].x != path[0].x || path[i].y != path[0].y)
+                return Unit(path[i].x - path[0].x, path[i].y - path[0].y);
+    } else {
+        const DPoint last = path.back();
+        for (std::size_t i = path.size() - 1; i-- > 0;)
+            if (path[i].x != last.x || path[i].y != last.y)
+                return Unit(last.x - path[i].x, last.y - path[i].y);
+    }
+    return {0, 0};
+}
+
+// A loop that runs once round one circle. Joined it would be a single edge, which is no
+// closed outline: it becomes two half circles instead.
+bool WholeCircle(CEdgeList& chain)
+{
+    const auto* first = dynamic_cast<const CArcEdge*>(chain.front().get());
+    if (!first || !ArcCourse::Circular(*first))
+        return false;
+    for (const auto& e : chain) {
+        const auto* arc = dynamic_cast<const CArcEdge*>(e.get());
+        if (!arc || arc->centre != first->centre || arc->radii != first->radii || arc->direction != first->direction)
+            return false;
+    }
+    const LongPoint centre = first->centre, radii = first->radii, from = first->start;
+    const std::int32_t direction = first->direction;
+    const Fixed rotation = first->rotation;
+    const LongPoint opposite{Fixed(2 * std::int64_t(centre.x) - from.x), Fixed(2 * std::int64_t(centre.y) - from.y)};
+    chain.clear();
+    chain.push_back(std::make_unique<CArcEdge>(centre, radii, from, opposite, direction, rotation));
+    chain.push_back(std::make_unique<CArcEdge>(centre, radii, opposite, from, direction, rotation));
+    return true;
+}
+
+struct Kept {
+    std::unique_ptr<CEdge> edge;
+    bool used = false;
 };
 
 } // namespace
@@ -304,21 +500,159 @@ CEdgeTracer::Outcome CEdgeTracer::Run(Mode mode, CQVShape& first, CQVShape& seco
                                       std::vector<std::unique_ptr<CQVShape>>& made)
 {
     context.DeleteEdges();
-    std::vector<std::unique_ptr<CEdge>> firstPieces;
-    std::vector<std::unique_ptr<CEdge>> secondPieces;
-    bool crossed = false;
-    if (!SplitAtCrossings(ShapeEdges(first), ShapeEdges(second), firstPieces, secondPieces, &crossed))
+    EdgeRing rings[2] = {ShapeEdges(first), ShapeEdges(second)};
+    if (rings[0].empty() || rings[1].empty())
+        return Outcome::NoCrossing;
+    if (rings[0].size() + rings[1].size() > kMaxPieces)
         return Outcome::TooComplex;
-    if (!crossed)
+    // Both counter-clockwise; the results go back to the second shape's own way.
+    bool reversed[2] = {false, false};
+    for (int k = 0; k < 2; ++k) {
+        const double area = Area2(rings[k]);
+        if (area == 0)
+            return Outcome::NoCrossing;
+        if (area < 0) {
+            ReverseRing(rings[k]);
+            reversed[k] = true;
+        }
+    }
+    if (CEdgeNoder::Node(rings[0], rings[1], kMaxPieces) == CEdgeNoder::Result::TooComplex)
+        return Outcome::TooComplex;
+    if (!CEdgeNoder::RingsMeet(rings[0], rings[1]))
         return Outcome::NoCrossing;
 
-    // Pieces of the first shape are classified against the second and the other way round.
-    CShapeClassifier firstShape(first);
-    CShapeClassifier secondShape(second);
-    CPieceRing firstRing(std::move(firstPieces), secondShape);
-    CPieceRing secondRing(std::move(secondPieces), firstShape);
-    CTrace trace(mode, firstRing, secondRing, second, context.GetEdges());
-    const Outcome outcome = trace.Run(context, made);
+    std::vector<Where> where[2];
+    {
+        std::unordered_multimap<PieceKey, int, PieceKeyHash> pieces[2];
+        std::unordered_set<LongPoint, PointHash> ends[2];
+        for (int k = 0; k < 2; ++k) {
+            pieces[k].reserve(rings[k].size());
+            ends[k].reserve(rings[k].size());
+            for (std::size_t i = 0; i < rings[k].size(); ++i) {
+                pieces[k].insert({KeyOf(*rings[k][i]), int(i)});
+                ends[k].insert(rings[k][i]->start);
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            CRingRays rays(rings[1 - k]);
+            where[k] = Classify(rings[k], rings[1 - k], rays, pieces[1 - k], ends[1 - k]);
+        }
+    }
+
+    // What each mode keeps, and in which direction. The second ring's pieces come first, so
+    // that the walk starts on the candidate (or the cut shape) as it always has.
+    std::vector<Kept> kept;
+    bool changed = false;
+    const bool isUnion = mode == Mode::Union;
+    for (int k : {1, 0}) {
+        for (std::size_t i = 0; i < rings[k].size(); ++i) {
+            const Where w = where[k][i];
+            bool keep = false;
+            bool flip = false;
+            if (isUnion) {
+                keep = w == Where::Outside || (k == 1 && w == Where::SharedSame);
+                changed = changed || w != Where::Outside;
+            } else if (k == 1) {
+                // A common piece running the other way is a side the cutter only touches.
+                keep = w == Where::Outside || w == Where::SharedOpposite;
+                changed = changed || !keep;
+            } else {
+                keep = w == Where::Inside;
+                flip = true;
+                changed = changed || keep;
+            }
+            if (!keep)
+                continue;
+            if (flip)
+                rings[k][i]->Reverse();
+            kept.push_back({std::move(rings[k][i]), false});
+        }
+    }
+    if (!changed)
+        return Outcome::NoCrossing;
+
+    std::unordered_map<LongPoint, std::vector<int>, PointHash> leaving;
+    leaving.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        leaving[kept[i].edge->start].push_back(int(i));
+
+    struct Loop {
+        std::vector<int> pieces;
+        double area2 = 0;
+    };
+    std::vector<Loop> loops;
+    for (std::size_t s = 0; s < kept.size(); ++s) {
+        if (kept[s].used)
+            continue;
+        Loop loop;
+        kept[s].used = true;
+        loop.pieces.push_back(int(s));
+        const LongPoint home = kept[s].edge->start;
+        int at = int(s);
+        while (kept[std::size_t(at)].edge->end != home) {
+            const CEdge& in = *kept[std::size_t(at)].edge;
+            const auto found = leaving.find(in.end);
+            int next = -1;
+            if (found != leaving.end()) {
+                // The sharpest left turn: the first leaving direction met turning clockwise
+                // from the way back.
+                const DPoint back = Tangent(in, false);
+                const double backAngle = std::atan2(-back.y, -back.x);
+                double best = 0;
+                for (int j : found->second) {
+                    if (kept[std::size_t(j)].used)
+                        continue;
+                    const DPoint out = Tangent(*kept[std::size_t(j)].edge, true);
+                    double turn = std::fmod(backAngle - std::atan2(out.y, out.x) + 4 * M_PI, 2 * M_PI);
+                    if (turn <= 1e-12)
+                        turn = 2 * M_PI;
+                    if (next < 0 || turn < best) {
+                        next = j;
+                        best = turn;
+                    }
+                }
+            }
+            if (next < 0) {
+                context.DeleteEdges();
+                return Outcome::NotClosed;
+            }
+            kept[std::size_t(next)].used = true;
+            loop.pieces.push_back(next);
+            at = next;
+        }
+        for (int i : loop.pieces)
+            loop.area2 += AreaTerm2(*kept[std::size_t(i)].edge);
+        // Slivers left by pieces running there and back enclose nothing.
+        if (std::fabs(loop.area2) >= 1.0)
+            loops.push_back(std::move(loop));
+    }
+    if (loops.empty())
+        return isUnion ? Outcome::NotClosed : Outcome::Empty;
+
+    // Holes first, outlines after them, the largest outline last.
+    std::stable_partition(loops.begin(), loops.end(), [](const Loop& l) { return l.area2 < 0; });
+    const auto largest = std::max_element(loops.begin(), loops.end(),
+                                          [](const Loop& a, const Loop& b) { return a.area2 < b.area2; });
+    std::rotate(largest, largest + 1, loops.end());
+
+    std::vector<std::unique_ptr<CQVShape>> shapes;
+    for (Loop& loop : loops) {
+        CEdgeList& chain = context.GetEdges();
+        for (int i : loop.pieces)
+            chain.push_back(std::move(kept[std::size_t(i)].edge));
+        if (reversed[1]) {
+            chain.reverse();
+            for (auto& e : chain)
+                e->Reverse();
+        }
+        std::unique_ptr<CQVShape> shape = context.CreateShape(&second, !WholeCircle(chain));
+        if (shape && shape->IsClosed())
+            shapes.push_back(std::move(shape));
+    }
     context.DeleteEdges();
-    return outcome;
+    if (shapes.empty())
+        return isUnion ? Outcome::NotClosed : Outcome::Empty;
+    for (auto& shape : shapes)
+        made.push_back(std::move(shape));
+    return Outcome::Made;
 }
