@@ -256,11 +256,11 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     // 41: the width the lines wrap at (one inch); 42 and 43, the extents a DWG writer laid the
     // text out to, size nothing.
     const Groups framed = {{0, "MTEXT"}, {8, "0"}, {10, "1"},  {20, "1"},   {40, Num(h)}, {71, "5"}, {44, "1.5"},
-                           {41, "1"},    {42, "9"}, {43, "0.01"}, {11, "1"}, {21, "0"},    {1, "A\PB"}};
+                           {41, "1"},    {42, "9"}, {43, "0.01"}, {11, "1"}, {21, "0"},    {1, "A\\PB"}};
     const Groups measured = {
         {0, "MTEXT"},    {8, "0"}, {10, "3"}, {20, "3"}, {40, Num(h)}, {71, "9"}, {50, "1.5707963267948966"},
-        {1, "{\C1;x}y"}};
-    const Groups empty = {{0, "MTEXT"}, {8, "0"}, {10, "3"}, {20, "3"}, {40, Num(h)}, {1, "\A1;"}};
+        {1, "{\\C1;x}y"}};
+    const Groups empty = {{0, "MTEXT"}, {8, "0"}, {10, "3"}, {20, "3"}, {40, Num(h)}, {1, "\\A1;"}};
     // Width 0 with stored extents: one line as long as the words, not one letter a line.
     const Groups unwrapped = {{0, "MTEXT"}, {8, "0"}, {10, "5"}, {20, "5"}, {40, Num(h)}, {41, "0"},
                               {42, "0"},    {43, Num(1.4 * h)},  {1, "Sample annotation"}};
