@@ -338,6 +338,7 @@ Comparison Compare(const OurPicture& ours, const TheirPicture& theirs, const Fil
     result.theirsNearOurs = ShareNear(theirMask, ourMask);
     std::printf("%-28s ours %8zu near %.3f   theirs %8zu near %.3f\n", name.c_str(), result.ourInk,
                 result.oursNearTheirs, result.theirInk, result.theirsNearOurs);
+    std::fflush(stdout);
     return result;
 }
 
@@ -363,7 +364,7 @@ constexpr double kTextMark = 0.75;
 constexpr double kSampleMark = 0.75;
 // Pixels per file unit: texts of one unit a few pixels high in the samples.
 constexpr double kSmallDrawingScale = 10;
-constexpr double kSampleScale = 3;
+constexpr double kSampleScale = 2;
 
 TEST(DxfImportPictureTest, SmallDrawingsOfEachKindLookAsLibreCadDrawsThem)
 {
