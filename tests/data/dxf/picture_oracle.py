@@ -149,8 +149,9 @@ def prepare(src, dst, x0, y0, x1, y1):
             multi_line_texts_as_lines(block)
         for e in block:
             thinnest(e)
-    if doc.dxfversion < "AC1018":
-        doc.dxfversion = "AC1024"  # the frame's true colour needs R2004 at least
+    if doc.dxfversion < "AC1018" or doc.dxfversion > "AC1027":
+        # The frame's true colour needs R2004 at least; LibreCAD draws nothing of R2018 files.
+        doc.dxfversion = "AC1024"
     frame = doc.modelspace().add_lwpolyline([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], close=True)
     frame.rgb = FRAME_RGB
     frame.dxf.lineweight = 0
