@@ -174,6 +174,8 @@ private:
     // Counts a converted entity and steps the meter.
     void CountEntity();
 
+    // A 3D face's visible edges: a closed polygon, or a group of lines when some are hidden.
+    void ConvertFaceEdges(const DxfFace& face);
     // Simple and cubic polylines of both kinds.
     std::unique_ptr<CQVShape> ConvertPolyline(const DxfPolyline& polyline, bool is3d);
     // A light polyline's segments as lines, a polygon or a group, placed here.

@@ -498,6 +498,13 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertFace(const DxfEntity& entity)
         const DxfPoint& c = i == 3 && !face.hasCorner3 ? face.corners[2] : face.corners[i];
         return inObjectSystem ? DxfOcsToWcs(entity.extrusion, c) : c;
     };
+    if (!inObjectSystem) {
+        // A 3D face holds its corners in the order of its outline and shows its edges only:
+        // filled, or in the order of a solid, it would cover what lies behind it with a bow tie.
+        ConvertFaceEdges(face);
+        return nullptr;
+    }
+    // Traces and solids hold their third and fourth corners the other way round.
     auto polygon = std::make_unique<CQVPolygonShape>(kPolyPolygon, 4, true);
     static constexpr int kOrder[] = {0, 1, 3, 2};
     for (int i = 0; i < 4; ++i)
@@ -505,4 +512,30 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertFace(const DxfEntity& entity)
     ApplyEntityAttributes(*polygon, entity, false, true);
     Place(std::move(polygon));
     return nullptr;
+}
+
+void COpenDWGio::ConvertFaceEdges(const DxfFace& face)
+{
+    // Edge i runs from corner i to the next; bit i of the flags hides it.
+    const int hidden = face.invisibleEdges & 0xF;
+    if (hidden == 0) {
+        std::vector<DxfPoint> points(face.corners, face.corners + 4);
+        std::unique_ptr<CQVShape> polygon = CurveThrough(points, true, false, true);
+        ApplyEntityAttributes(*polygon, face, false, false);
+        Place(std::move(polygon));
+        return;
+    }
+    auto group = std::make_unique<CQVGroupShape>();
+    ApplyEntityAttributes(*group, face, false, false);
+    for (int i = 0; i < 4; ++i) {
+        if ((hidden & (1 << i)) != 0)
+            continue;
+        auto line = std::make_unique<CQVLineShape>(MapWorld(face.corners[i]), MapWorld(face.corners[(i + 1) % 4]), 0);
+        ApplyEntityAttributes(*line, face, false, false);
+        line->UpdateExtents();
+        line->SetDatumType(kDatumDefault);
+        group->AddHead(line.release());
+    }
+    if (!group->GetMembers().empty())
+        Place(std::move(group));
 }

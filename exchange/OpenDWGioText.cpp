@@ -105,9 +105,11 @@ void LayOutFrame(const LongPoint& anchor, Fixed width, Fixed height, const TextP
         corners[i] = RotatePoint(box[i], angle, anchor);
 }
 
-// The measured size of the text plus the margins, at the resolution of file conversions.
+// The measured size of the text plus the margins, at the resolution of file conversions. With
+// a wrapping width (margins included, as a framed text has it), lines break to fit it and the
+// width is that one.
 bool MeasureStyledText(CZandrelDoc& doc, const CStyledText& text, const TextParams& params, Fixed& width,
-                       Fixed& height)
+                       Fixed& height, Fixed wrapWidth = 0)
 {
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr))
@@ -115,9 +117,10 @@ bool MeasureStyledText(CZandrelDoc& doc, const CStyledText& text, const TextPara
     CDocMapper mapper(&doc);
     CDrawContext context(&dc, &mapper);
     RECT size{};
-    context.MeasureText(text, params, size, true, 0);
+    const bool wrap = wrapWidth > kTextMargin;
+    context.MeasureText(text, params, size, !wrap, wrap ? mapper.LengthToView(wrapWidth - kTextMargin) : 0);
     // A huge text measures at the edge of the range; the margin must not carry it across.
-    width = ClampToFixed(std::int64_t(mapper.LengthToDoc(size.right)) + kTextMargin);
+    width = wrap ? wrapWidth : ClampToFixed(std::int64_t(mapper.LengthToDoc(size.right)) + kTextMargin);
     height = ClampToFixed(std::int64_t(mapper.LengthToDoc(size.bottom)) + kTextMargin);
     return true;
 }
@@ -240,19 +243,20 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
     if (ParseMTextFormat(FromUtf8(mtext->contents), styled, base) == 0)
         return nullptr;
 
+    // A width of 0 means lines that break only where the text says so; otherwise lines wrap at
+    // the width, as the drawing's author saw them. The extents a DWG file stores beside it
+    // (its writer's layout, which a DXF copy leaves out) do not size the frame, so both copies
+    // of a drawing give the same text.
     std::int32_t kind = CQVText::kAnchor;
-    Fixed width = 0, height = 0;
-    if (mtext->actualHeight != 0 || mtext->actualWidth != 0) {
-        DoublePoint w{mtext->actualWidth != 0 ? mtext->actualWidth : mtext->actualHeight, 0};
-        DoublePoint h{mtext->actualHeight != 0 ? mtext->actualHeight : mtext->actualWidth, 0};
+    Fixed width = 0, height = 0, wrapWidth = 0;
+    if (mtext->referenceWidth > 0) {
+        DoublePoint w{mtext->referenceWidth, 0};
         MatrixTransformVector(m_transform, w);
-        MatrixTransformVector(m_transform, h);
-        width = FixedRounded(Length(w) + 2 * s + 6);
-        height = FixedRounded(Length(h) + 0.5 * s + 6);
+        wrapWidth = FixedRounded(Length(w) + 6); // the margins of a framed text
         kind = CQVText::kFrame;
-    } else if (!MeasureStyledText(*m_doc, styled, params, width, height)) {
-        return nullptr;
     }
+    if (!MeasureStyledText(*m_doc, styled, params, width, height, wrapWidth))
+        return nullptr;
 
     const LongPoint anchor = MapWorld(mtext->location);
     DoublePoint direction{mtext->xDirection.x, mtext->xDirection.y};

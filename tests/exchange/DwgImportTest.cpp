@@ -106,16 +106,6 @@ Imported Import(const std::string& name, CImportUser&& user = CImportUser())
     return out;
 }
 
-// Multi-line texts: the DWG file stores their extents, which size the text's frame; the DXF copy
-// leaves them out, so its texts are measured (docs/dwg/rulings.md). Such a text compares by its
-// bytes and pen, not its frame.
-bool IsTextSizedByStoredExtents(const ShapeRow& fromDxf, const ShapeRow& fromDwg)
-{
-    return fromDxf.textKind == CQVText::kAnchor && fromDwg.textKind == CQVText::kFrame;
-}
-
-int g_sizedTexts = 0;
-
 void ExpectSameShape(const ShapeRow& expected, const ShapeRow& actual, const std::string& where,
                      bool withWidth = true)
 {
@@ -127,10 +117,6 @@ void ExpectSameShape(const ShapeRow& expected, const ShapeRow& actual, const std
     if (withWidth)
         EXPECT_EQ(expected.pen.widthCode, actual.pen.widthCode) << where;
     EXPECT_EQ(expected.pen.endMarks, actual.pen.endMarks) << where;
-    if (IsTextSizedByStoredExtents(expected, actual)) {
-        ++g_sizedTexts;
-        return;
-    }
     EXPECT_EQ(expected.textKind, actual.textKind) << where;
     ASSERT_EQ(expected.handles.size(), actual.handles.size()) << where;
     for (std::size_t i = 0; i < expected.handles.size(); ++i) {
@@ -141,6 +127,19 @@ void ExpectSameShape(const ShapeRow& expected, const ShapeRow& actual, const std
     for (std::size_t i = 0; i < expected.members.size(); ++i)
         ExpectSameShape(expected.members[i], actual.members[i], where + " member " + std::to_string(i),
                         withWidth);
+}
+
+bool HasTextContaining(const std::vector<ShapeRow>& rows, const std::string& part)
+{
+    return std::any_of(rows.begin(), rows.end(), [&](const ShapeRow& row) {
+        return row.text.find(part) != std::string::npos || HasTextContaining(row.members, part);
+    });
+}
+
+bool HasTextContaining(const Imported& imported, const std::string& part)
+{
+    return std::any_of(imported.layers.begin(), imported.layers.end(),
+                       [&](const LayerRows& layer) { return HasTextContaining(layer.shapes, part); });
 }
 
 // The leader of the DXF copy carries its hook line as a vertex and a flag the DWG file does not
@@ -156,7 +155,6 @@ bool IsTheLeaderWithItsHook(const ShapeRow& fromDxf, const ShapeRow& fromDwg)
 // capitals with " " and "@" as "_", and no line weights (pens of the default width).
 void ExpectSameImport(const Imported& dxf, const Imported& dwg, bool r14)
 {
-    g_sizedTexts = 0;
     EXPECT_EQ(dxf.result, 1);
     EXPECT_EQ(dwg.result, 1);
     EXPECT_EQ(dxf.warnings, dwg.warnings);
@@ -192,8 +190,11 @@ void ExpectSameImport(const Imported& dxf, const Imported& dwg, bool r14)
     }
     EXPECT_EQ(leaders, 1);
     EXPECT_GT(shapes, 60u);
-    // The five multi-line texts of model space and the cells of the two tables.
-    EXPECT_GT(g_sizedTexts, 5);
+    // Texts of each kind the drawing holds: a multi-line annotation of width 0, an attribute, a
+    // multi-line text wrapped at its width.
+    for (const Imported* imported : {&dxf, &dwg})
+        for (const char* text : {"Sample annotation", "Insert entity", "this is a really long Mtext"})
+            EXPECT_TRUE(HasTextContaining(*imported, text)) << text;
 }
 
 TEST(DwgImportTest, R2000DrawingImportsAsItsDxfCopy)

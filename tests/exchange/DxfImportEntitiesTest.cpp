@@ -148,39 +148,51 @@ TEST(DxfImportAttributesTest, PenAndFillFromColourWeightAndLineType)
     }
 }
 
-TEST(DxfImportAttributesTest, FacesAreFilledInTheirColourAndOthersNot)
+TEST(DxfImportAttributesTest, SolidsAndTracesAreFilledInTheirColourFacesShowTheirEdges)
 {
     CImportUser user;
     auto doc = NewImportDocument(user);
     const Groups solid = {{0, "SOLID"}, {8, "0"},  {62, "1"},  {10, "0"},  {20, "0"}, {11, "10"},
                           {21, "0"},    {12, "0"}, {22, "10"}, {13, "10"}, {23, "10"}};
-    const Groups face = {{0, "3DFACE"}, {8, "0"},  {62, "5"},  {10, "0"},  {20, "0"}, {11, "10"},
-                         {21, "0"},     {12, "0"}, {22, "10"}, {13, "10"}, {23, "10"}};
     const Groups trace = {{0, "TRACE"}, {8, "0"},  {62, "3"},  {10, "0"},  {20, "0"}, {11, "10"},
                           {21, "0"},    {12, "0"}, {22, "10"}, {13, "10"}, {23, "10"}};
-    Translate(
-        *doc,
-        DrawingFile({{"0"}}, Join({solid,
-                                   face,
-                                   trace,
-                                   {{0, "CIRCLE"}, {8, "0"}, {62, "1"}, {10, "5"}, {20, "5"}, {40, "1"}}})));
+    // A 3D face lists its corners around its outline.
+    const Groups face = {{0, "3DFACE"}, {8, "0"},   {62, "5"},  {10, "0"},  {20, "0"}, {11, "10"},
+                         {21, "0"},     {12, "10"}, {22, "10"}, {13, "0"},  {23, "10"}};
+    // Edges 0 and 2 hidden: the two others remain.
+    const Groups partFace = {{0, "3DFACE"}, {8, "0"},   {62, "5"},  {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+                             {12, "10"},    {22, "10"}, {13, "0"},  {23, "10"}, {70, "5"}};
+    Translate(*doc, DrawingFile({{"0"}}, Join({solid, trace, face, partFace,
+                                               {{0, "CIRCLE"}, {8, "0"}, {62, "1"}, {10, "5"}, {20, "5"}, {40, "1"}}})));
     const std::vector<CQVShape*> shapes = FileOrder(*doc);
-    ASSERT_EQ(shapes.size(), 4u);
-    const std::int32_t colours[] = {0x0000FF, 0xFF0000, 0x00FF00};
+    ASSERT_EQ(shapes.size(), 5u);
+    const std::int32_t colours[] = {0x0000FF, 0x00FF00, 0xFF0000};
     for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
         auto* polygon = As<CQVPolygonShape>(shapes[std::size_t(i)]);
         ASSERT_EQ(polygon->GetNumPoints(), 4);
         EXPECT_TRUE(polygon->IsClosed());
-        // Corners 0, 1, 3, 2: the square's outline in order, not a bow tie.
+        // The square's outline in order, not a bow tie: solids and traces store their corners
+        // 1-2-4-3, faces 1-2-3-4.
         ExpectNear(polygon->GetPoint(0), 0, 720);
         ExpectNear(polygon->GetPoint(1), 720, 720);
         ExpectNear(polygon->GetPoint(2), 720, 0);
         ExpectNear(polygon->GetPoint(3), 0, 0);
-        EXPECT_EQ(polygon->GetFillModel()->kind, kAttrColor);
-        EXPECT_EQ(polygon->GetFillModel()->value, colours[i]);
         EXPECT_EQ(polygon->GetPenModel()->value, colours[i]);
+        // A face covers nothing behind it.
+        EXPECT_EQ(polygon->GetFillModel()->kind, i < 2 ? kAttrColor : kAttrNone);
+        if (i < 2)
+            EXPECT_EQ(polygon->GetFillModel()->value, colours[i]);
     }
-    EXPECT_EQ(shapes[3]->GetFillModel()->kind, kAttrNone);
+    auto* edges = As<CQVGroupShape>(shapes[3]);
+    ASSERT_EQ(edges->GetMembers().size(), 2u);
+    for (CQVShape* member : edges->GetMembers()) {
+        auto* line = As<CQVLineShape>(member);
+        // Edges 1 (x = 10) and 3 (x = 0): vertical lines.
+        EXPECT_EQ(Handle(*line, 0).x, Handle(*line, 1).x);
+        EXPECT_EQ(line->GetPenModel()->value, 0xFF0000);
+    }
+    EXPECT_EQ(shapes[4]->GetFillModel()->kind, kAttrNone);
 }
 
 // ---- curves ---------------------------------------------------------------------------------

@@ -253,15 +253,26 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     CImportUser user;
     auto doc = NewImportDocument(user);
     const double h = 10.0 / 72;
-    const Groups framed = {{0, "MTEXT"}, {8, "0"},  {10, "1"},   {20, "1"}, {40, Num(h)}, {71, "5"},
-                           {44, "1.5"},  {42, "1"}, {43, "0.5"}, {11, "1"}, {21, "0"},    {1, "A\\PB"}};
+    // 41: the width the lines wrap at (one inch); 42 and 43, the extents a DWG writer laid the
+    // text out to, size nothing.
+    const Groups framed = {{0, "MTEXT"}, {8, "0"}, {10, "1"},  {20, "1"},   {40, Num(h)}, {71, "5"}, {44, "1.5"},
+                           {41, "1"},    {42, "9"}, {43, "0.01"}, {11, "1"}, {21, "0"},    {1, "A\\PB"}};
     const Groups measured = {
         {0, "MTEXT"},    {8, "0"}, {10, "3"}, {20, "3"}, {40, Num(h)}, {71, "9"}, {50, "1.5707963267948966"},
         {1, "{\\C1;x}y"}};
     const Groups empty = {{0, "MTEXT"}, {8, "0"}, {10, "3"}, {20, "3"}, {40, Num(h)}, {1, "\\A1;"}};
-    auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, Join({framed, measured, empty})));
+    // Width 0 with stored extents: one line as long as the words, not one letter a line.
+    const Groups unwrapped = {{0, "MTEXT"}, {8, "0"}, {10, "5"}, {20, "5"}, {40, Num(h)}, {41, "0"},
+                              {42, "0"},    {43, Num(1.4 * h)},  {1, "Sample annotation"}};
+    // Words that do not fit the width go on to the next lines.
+    const std::string words = "one two three four five six seven eight nine ten";
+    const Groups wrapped = {{0, "MTEXT"}, {8, "0"}, {10, "7"}, {20, "7"}, {40, Num(h)}, {41, "1"}, {1, words}};
+    const Groups oneLine = {{0, "MTEXT"}, {8, "0"}, {10, "7"}, {20, "9"}, {40, Num(h)}, {1, words}};
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, Join({framed, measured, empty, unwrapped, wrapped, oneLine})));
     const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
-    ASSERT_EQ(texts.size(), 2u); // codes only: no shape
+    ASSERT_EQ(texts.size(), 5u); // codes only: no shape
+    auto width = [](const CQVText& text) { return (Handle(text, 1).x - Handle(text, 0).x) / 65536.0; };
+    auto height = [](const CQVText& text) { return (Handle(text, 3).y - Handle(text, 0).y) / 65536.0; };
 
     CQVText& frame = *texts[0];
     EXPECT_EQ(frame.kind, CQVText::kFrame);
@@ -270,10 +281,10 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     EXPECT_EQ(frame.textParams.spacing, 1);
     EXPECT_EQ(frame.rotation, 0);
     EXPECT_EQ(frame.styledText.GetBytes(), "A\nB");
-    // 72 + 2 s + 6 wide and 36 + s / 2 + 6 high, s = 10 x 1.3888...
-    const double s = 10 * 1.3888888888888888;
-    EXPECT_NEAR((Handle(frame, 1).x - Handle(frame, 0).x) / 65536.0, 72 + 2 * s + 6, 1e-4);
-    EXPECT_NEAR((Handle(frame, 3).y - Handle(frame, 0).y) / 65536.0, 36 + 0.5 * s + 6, 1e-4);
+    // The width's 72 points inside the margins, and two lines high.
+    EXPECT_NEAR(width(frame), 72 + 6, 1e-4);
+    EXPECT_GT(height(frame), 2 * 10 + 6);
+    EXPECT_LT(height(frame), 3 * 1.5 * 10 * 1.3888888888888888 + 6);
     const LongPoint centre = t->translator.MapPoint(1, 1, false);
     EXPECT_NEAR((Handle(frame, 0).x + Handle(frame, 2).x) / 2.0, centre.x, 2);
 
@@ -284,6 +295,18 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     EXPECT_EQ(anchored.rotation, 90 * kFixedOne);
     EXPECT_EQ(StyleAt(anchored.styledText, 0).color, COLORREF(0x0000FF));
     EXPECT_EQ(StyleAt(anchored.styledText, 1).color, COLORREF(0)); // colour 7 as black
+
+    CQVText& annotation = *texts[2];
+    EXPECT_EQ(annotation.kind, CQVText::kAnchor);
+    EXPECT_GT(width(annotation), 8 * 10); // seventeen letters side by side
+    EXPECT_LT(height(annotation), 2 * 10 * 1.3888888888888888 + 6);
+
+    CQVText& wrapping = *texts[3];
+    CQVText& single = *texts[4];
+    EXPECT_EQ(wrapping.kind, CQVText::kFrame);
+    EXPECT_NEAR(width(wrapping), 72 + 6, 1e-4);
+    EXPECT_GT(height(wrapping), 3 * (height(single) - 6));
+    EXPECT_GT(width(single), 3 * 72);
 }
 
 TEST(DxfImportTextTest, AttributesAndAttributeDefinitions)

@@ -156,29 +156,48 @@ EzdxfReport ReadWithEzdxf(const std::filesystem::path& dxf)
     return report;
 }
 
+ShellRun RunDataScript(const std::string& scriptPath, const std::vector<std::string>& args)
+{
+    const std::string python = PythonWithEzdxf();
+    if (python.empty())
+        return {-1, "no python3 imports ezdxf: run scripts/deps (python3-ezdxf)"};
+    std::string command = python + " " + ShellQuoted(testsupport::DataPath(scriptPath).string());
+    for (const std::string& a : args)
+        command += " " + ShellQuoted(a);
+    return RunShell(command);
+}
+
+std::filesystem::path PdfWithLibreCad(const std::filesystem::path& dxf, const std::filesystem::path& folder,
+                                      std::string* failure)
+{
+    const std::filesystem::path runtime = folder / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    // It names the PDF after the drawing, in the target folder; fitted to the page, so that
+    // whatever it draws lands on it.
+    const std::filesystem::path pdf = folder / (dxf.stem().string() + ".pdf");
+    std::string out;
+    // A home of its own: no settings of the machine's user change what it draws.
+    const std::string command = "cd " + ShellQuoted(folder.string()) + " && HOME=" + ShellQuoted(folder.string()) +
+                                " XDG_RUNTIME_DIR=" + ShellQuoted(runtime.string()) +
+                                " QT_QPA_PLATFORM=offscreen timeout -k 5 30 librecad dxf2pdf -a -t " +
+                                ShellQuoted(folder.string()) + " " + ShellQuoted(dxf.string());
+    const int status = Run(command, &out);
+    if (status != 0 || !std::filesystem::exists(pdf)) {
+        *failure = "librecad dxf2pdf ended with " + std::to_string(status) +
+                   (status == 127 ? " (not installed: run scripts/deps)" : "") + ": " + out;
+        return {};
+    }
+    return pdf;
+}
+
 PdfReport DrawWithLibreCad(const std::filesystem::path& dxf)
 {
     PdfReport report;
     testsupport::TempDir home;
-    const std::filesystem::path runtime = home / "runtime";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    // It names the PDF after the drawing, in the target folder; fitted to the page, so that
-    // whatever it draws lands on it.
-    const std::filesystem::path pdf = home / (dxf.stem().string() + ".pdf");
-    std::string out;
-    // A home of its own: no settings of the machine's user change what it draws.
-    const std::string command = "cd " + ShellQuoted(home.Path().string()) +
-                                " && HOME=" + ShellQuoted(home.Path().string()) +
-                                " XDG_RUNTIME_DIR=" + ShellQuoted(runtime.string()) +
-                                " QT_QPA_PLATFORM=offscreen timeout -k 5 30 librecad dxf2pdf -a -t " +
-                                ShellQuoted(home.Path().string()) + " " + ShellQuoted(dxf.string());
-    const int status = Run(command, &out);
-    if (status != 0 || !std::filesystem::exists(pdf)) {
-        report.failure = "librecad dxf2pdf ended with " + std::to_string(status) +
-                         (status == 127 ? " (not installed: run scripts/deps)" : "") + ": " + out;
+    const std::filesystem::path pdf = PdfWithLibreCad(dxf, home.Path(), &report.failure);
+    if (pdf.empty())
         return report;
-    }
     for (const std::vector<std::string>& f : RunScript("pdf", pdf, &report.failure))
         if (f.size() == 2 && f[0] == "painted")
             report.painted = std::stoi(f[1]);

@@ -55,5 +55,11 @@ std::vector<std::vector<std::string>> DumpWithEzdxf(const std::string& mode, con
 
 // LibreCAD's dxf2pdf on the file, with a home of its own, ended after 30 seconds.
 PdfReport DrawWithLibreCad(const std::filesystem::path& dxf);
+// The same, fitted to its page, the PDF and LibreCAD's home left in folder: the PDF's path, or
+// an empty path with the reason in *failure.
+std::filesystem::path PdfWithLibreCad(const std::filesystem::path& dxf, const std::filesystem::path& folder,
+                                      std::string* failure);
+// The helper script under tests/data run in a mode with arguments: its exit status and output.
+ShellRun RunDataScript(const std::string& scriptPath, const std::vector<std::string>& args);
 
 } // namespace dxftest
