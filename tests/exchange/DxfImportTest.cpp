@@ -164,6 +164,35 @@ TEST(DxfImportDriverTest, AHiddenFirstLayerIsShownAndRemembered)
     EXPECT_TRUE(doc->m_activeLayerWasHidden);
 }
 
+// Every file has a layer "0": empty, and beside other layers, it is the format's and is left out.
+TEST(DxfImportDriverTest, AnEmptyLayerZeroIsNotTheDrawings)
+{
+    const Groups lines = Join({Line(0, 0, 1, 1, "A"), Line(1, 1, 2, 0, "B")});
+    struct Case {
+        const char* what;
+        std::vector<LayerRow> layers;
+        Groups entities;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"no layer 0 in the file", {{"A"}, {"B"}}, lines, {"A", "B"}},
+        {"an empty layer 0", {{"0"}, {"A"}, {"B"}}, lines, {"A", "B"}},
+        {"a layer 0 in use", {{"0"}, {"A"}, {"B"}}, Join({lines, Line(2, 2, 3, 3, "0")}), {"0", "A", "B"}},
+        {"layer 0 alone", {{"0"}}, {}, {"0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        Translate(*doc, DrawingFile(c.layers, c.entities));
+        std::vector<std::string> names;
+        for (int i = 0; i < doc->GetLayerCount(); ++i)
+            names.push_back(doc->GetLayer(i).m_name);
+        EXPECT_EQ(names, c.expected);
+        EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
+    }
+}
+
 TEST(DxfImportDriverTest, PointsPerUnitFollowTheUnitsTheScaleAndTheChoice)
 {
     CImportUser user;
