@@ -56,4 +56,13 @@ std::vector<std::vector<std::string>> DumpWithEzdxf(const std::string& mode, con
 // LibreCAD's dxf2pdf on the file, with a home of its own, ended after 30 seconds.
 PdfReport DrawWithLibreCad(const std::filesystem::path& dxf);
 
+struct DwgKindsReport {
+    bool installed = false; // node and libredwg-web (scripts/deps puts it into the build tree)
+    ShellRun run;           // tests/data/dwg/libredwg_read.mjs on the file
+    std::map<std::string, int> kinds; // model-space entities by kind; 2D and 3D polylines as "POLYLINE"
+};
+
+// libredwg-web's reading of a DWG file; nothing is run when it is not installed.
+DwgKindsReport CountKindsWithLibreDwg(const std::filesystem::path& dwg);
+
 } // namespace dxftest
