@@ -11,6 +11,7 @@
 #include "exchange/dwg/DwgSentinels.h"
 #include "exchange/dwg/DwgWriter.h"
 #include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -743,7 +744,12 @@ TEST(DwgWriterTest, SampleDrawingsWrittenBackKeepTheirEntities)
         const std::map<std::string, int> kinds = KindsWritten(sample->modelSpace);
         EXPECT_GE(kinds.size(), 6u);
         EXPECT_EQ(KindsWritten(back->modelSpace), kinds);
-        testsupport::ExpectSameRecords(RecordsWritten(*sample), RecordsWritten(*back), "entities");
+        // An R2000 file holds its texts in its code page (1252 here): characters beyond it are "?".
+        std::vector<testsupport::DxfDumpRecord> expected = RecordsWritten(*sample);
+        for (testsupport::DxfDumpRecord& r : expected)
+            for (std::string& text : r.texts)
+                text = ToUtf8(FromUtf8(text, CP_WESTERN), CP_WESTERN);
+        testsupport::ExpectSameRecords(expected, RecordsWritten(*back), "entities");
         EXPECT_EQ(BlockNames(*back), BlockNames(*sample));
         testsupport::TempDir dir;
         const dxftest::DwgKindsReport outside = dxftest::CountKindsWithLibreDwg(WriteTemp(dir, written));
