@@ -143,17 +143,24 @@ bool CalcLineDimGeometry(std::int32_t kind, Fixed refAngle, LineDimData& d, cons
         swapped = CalcAxisDimGeometry(kind == 0, d, mapper);
     } else {
         // Turned so that the dimension runs along +x, laid out, turned back about the
-        // anchor that was the centre.
+        // anchor that was the centre. The anchors and the position are what the user placed:
+        // they keep their exact values, since turning them there and back would move them by
+        // a unit on every layout (and so on every read of a file).
         const LongPoint centre = d.anchor1;
+        const LongPoint anchor2 = d.anchor2;
+        const LongPoint position = d.position;
         const DoublePoint back = AngleSinCos(refAngle);
         const DoublePoint forth = AngleSinCos(WrapNeg(refAngle));
         d.anchor2 = RotatePointSinCos(d.anchor2, forth, centre);
         d.position = RotatePointSinCos(d.position, forth, centre);
         swapped = CalcAxisDimGeometry(true, d, mapper);
-        LongPoint& other = swapped ? d.anchor1 : d.anchor2;
-        for (LongPoint* p : {&other, &d.position, &d.lineStart, &d.lineEnd, &d.leaderPoint, &d.witness1Start,
-                             &d.witness1End, &d.witness2Start, &d.witness2End})
+        for (LongPoint* p : {&d.lineStart, &d.lineEnd, &d.leaderPoint, &d.witness1Start, &d.witness1End,
+                             &d.witness2Start, &d.witness2End})
             *p = RotatePointSinCos(*p, back, centre);
+        if (d.leaderPoint == RotatePointSinCos(d.position, back, centre))
+            d.leaderPoint = position;
+        (swapped ? d.anchor1 : d.anchor2) = anchor2;
+        d.position = position;
     }
 
     const DimFormat& format = FormatOf(d);

@@ -89,12 +89,12 @@ void CQVDimStr::WriteDXF(CFile* file, const std::string& layerName, const LongRe
         if (up)
             p.y = WrapSub(p.y, h);
         dxf.Keyword(0, kDxfText, kDxfEntityWords).Group(8, layerName).Group(62, int(colour));
-        dxf.Group(10, dxfX(p.x)).Group(20, dxfY(p.y)).Group(30, 0.0);
+        dxf.Coordinate(10, dxfX(p.x)).Coordinate(20, dxfY(p.y)).Group(30, 0.0);
         dxf.Group(40, heightPoints / units).Group(1, text);
         if (rotation != 0)
             dxf.Group(50, FixedToDouble(rotation));
         dxf.Group(72, 5);
-        dxf.Group(11, dxfX(WrapAdd(p.x, w))).Group(21, dxfY(p.y)).Group(31, 0.0);
+        dxf.Coordinate(11, dxfX(WrapAdd(p.x, w))).Coordinate(21, dxfY(p.y)).Group(31, 0.0);
     }
     if (!dxf.IsEmpty())
         dxf.WriteTo(*file);

@@ -21,6 +21,26 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// DXF text values write control characters in caret notation: "^J" a line break, "^I" a tab,
+// and "^^" or "^ " a caret itself. Other pairs are left as they are.
+void DecodeCaretNotation(std::string& text)
+{
+    if (text.find('^') == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char next = i + 1 < text.size() ? text[i + 1] : 0;
+        if (text[i] != '^' || (next != 'J' && next != 'I' && next != '^' && next != ' ')) {
+            out.push_back(text[i]);
+            continue;
+        }
+        out.push_back(next == 'J' ? '\n' : next == 'I' ? '\t' : '^');
+        ++i;
+    }
+    text = std::move(out);
+}
+
 // Sets the coordinate of a point group: 10, 20, 30 are x, y, z of point 0; 11, 21, 31 of point
 // 1; 210, 220, 230 the extrusion.
 void SetCoordinate(DxfPoint& p, int code, double v)
@@ -200,6 +220,9 @@ private:
     // Entities up to the object named end, which is consumed with its groups.
     void ReadEntities(DxfEntityList& list, std::string_view end, bool dropPaperSpace);
     std::unique_ptr<DxfEntity> ReadEntity(std::string_view typeName);
+    // Once an entity's groups are read: an attribute without a text of its own takes its
+    // embedded multi-line text's, and caret notation in texts becomes the characters it names.
+    void FinishTexts(DxfEntity& e);
     bool ApplyCommon(DxfEntity& e, const DxfGroup& g);
     void Apply(DxfEntity& e, const DxfGroup& g);
     void SkipSection();
@@ -226,6 +249,7 @@ private:
     bool m_utf8 = false;
     UINT m_codePage = CP_WESTERN;
     bool m_ignoreRest = false; // set by an embedded object of the entity being read
+    std::string m_embeddedText; // the embedded multi-line text of an attribute
     bool m_mtextHasDirection = false;
     bool m_mtextFull = false;
 };
@@ -521,12 +545,14 @@ std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
     m_ignoreRest = false;
     m_mtextHasDirection = false;
     m_mtextFull = false;
+    m_embeddedText.clear();
     bool attributesFollow = false;
     ForGroups([&](const DxfGroup& g) {
         if (g.code == 66)
             attributesFollow = g.integer != 0;
         Apply(*entity, g);
     });
+    FinishTexts(*entity);
 
     if (kind == DxfKind::Polyline2d) {
         auto* poly = static_cast<DxfPolyline*>(entity.get());
@@ -573,7 +599,9 @@ std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
                 auto attribute = std::make_unique<DxfAttrib>();
                 attribute->typeName = "ATTRIB";
                 m_ignoreRest = false;
+                m_embeddedText.clear();
                 ForGroups([&](const DxfGroup& g) { Apply(*attribute, g); });
+                FinishTexts(*attribute);
                 insert->attributes.push_back(std::move(attribute));
             });
     } else if (kind == DxfKind::Trace || kind == DxfKind::Solid || kind == DxfKind::Face) {
@@ -582,6 +610,21 @@ std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
             face->corners[3] = face->corners[2];
     }
     return entity;
+}
+
+void CReader::FinishTexts(DxfEntity& e)
+{
+    if (e.kind == DxfKind::Text || e.kind == DxfKind::Attrib || e.kind == DxfKind::AttDef) {
+        auto& text = static_cast<DxfText&>(e);
+        if (text.text.empty())
+            text.text = std::move(m_embeddedText);
+        DecodeCaretNotation(text.text);
+    } else if (e.kind == DxfKind::MText) {
+        DecodeCaretNotation(static_cast<DxfMText&>(e).contents);
+    } else if (e.kind == DxfKind::Dimension) {
+        DecodeCaretNotation(static_cast<DxfDimension&>(e).text);
+    }
+    m_embeddedText.clear();
 }
 
 bool CReader::ApplyCommon(DxfEntity& e, const DxfGroup& g)
@@ -622,7 +665,15 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
 {
     if (g.code == 101) // an embedded object (columns of a text) follows, with groups of its own
         m_ignoreRest = true;
-    if (m_ignoreRest || ApplyCommon(e, g))
+    if (m_ignoreRest) {
+        // A multi-line attribute keeps its text in the embedded multi-line text's chunks.
+        const bool attribute = e.kind == DxfKind::Attrib || e.kind == DxfKind::AttDef;
+        if (attribute && (g.code == 1 || g.code == 3) &&
+            m_embeddedText.size() + g.text.size() <= kMaxMTextBytes)
+            m_embeddedText += Text(g);
+        return;
+    }
+    if (ApplyCommon(e, g))
         return;
     const int code = g.code;
     const int point = PointIndex(code);

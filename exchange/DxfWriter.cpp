@@ -187,9 +187,11 @@ void CZandrelDoc::WriteDXFEntities(CFile& file, const std::vector<std::string>& 
     const CPalette* palette = GetColorPalette();
 
     for (std::size_t i = 0; i < m_layers.size(); ++i) {
-        // Front to back, as the layer lists them.
-        for (CQVShape* shape : m_layers[i]->m_shapes)
-            shape->WriteDXF(&file, layerNames[i], extents, units, m_zoom.shift, resolution, palette);
+        // Back to front: a later entity of a DXF file lies over the earlier ones, so readers
+        // (ours included) keep the layer's stacking order.
+        const std::vector<CQVShape*>& shapes = m_layers[i]->m_shapes;
+        for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
+            (*it)->WriteDXF(&file, layerNames[i], extents, units, m_zoom.shift, resolution, palette);
     }
     CDxfText().Keyword(0, 622, kDxfEntityWords).WriteTo(file);
 }

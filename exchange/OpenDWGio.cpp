@@ -124,14 +124,13 @@ void COpenDWGio::ConvertDatabase(const CDxfDatabase& db)
     m_db = &db;
     ComputeTransform(db);
     int n = 0;
+    // The file's first layer, its layer "0", becomes the drawing's first; the others are added
+    // in the order of their names.
+    const bool firstIsZero = !db.layers.empty() && db.layers.front().name == "0";
+    CLayer* const zero = firstIsZero ? &m_doc->GetLayer(0) : nullptr;
     for (const DxfLayer& layer : db.layers)
         ConvertLayer(layer, n++);
-
-    // Layer 0 becomes the active layer, shown even when the file hides it.
     m_doc->m_activeLayer = 0;
-    CLayer& first = m_doc->GetLayer(0);
-    m_doc->m_activeLayerWasHidden = first.m_hidden;
-    first.m_hidden = false;
 
     m_currentLayer = nullptr;
     m_blockLayer = nullptr;
@@ -143,6 +142,16 @@ void COpenDWGio::ConvertDatabase(const CDxfDatabase& db)
             break;
     }
     PutCollectedShapes();
+
+    // Every DXF and DWG file has a layer "0": when nothing of the drawing lies on it and the
+    // file has other layers, it is the format's, not the drawing's.
+    if (m_doc->GetLayerCount() > 1 && zero != nullptr && zero->m_shapes.empty())
+        std::erase_if(m_doc->m_layers, [zero](const auto& layer) { return layer.get() == zero; });
+
+    // The first layer becomes the active layer, shown even when the file hides it.
+    CLayer& first = m_doc->GetLayer(0);
+    m_doc->m_activeLayerWasHidden = first.m_hidden;
+    first.m_hidden = false;
 }
 
 void COpenDWGio::PutCollectedShapes()

@@ -492,7 +492,7 @@ void CQVArcShape::WriteDXF(CFile* file, const std::string& layerName, const Long
         .Group(62, int(GetDXFColorNumber(pen, palette)));
     dxf.WriteTo(*file);
     WriteDXFPolylinePoint(args, centre, dash);
-    dxf.Group(40, Radii().x / 65536.0 / units).Group(50, FixedToDouble(start)).Group(51, FixedToDouble(end));
+    dxf.Coordinate(40, Radii().x / 65536.0 / units).Group(50, FixedToDouble(start)).Group(51, FixedToDouble(end));
     dxf.WriteTo(*file);
 }
 
@@ -595,8 +595,11 @@ int CQVArcShape::WriteZ55(CZ55Context& context)
         record.PutVertex(50, kQvdPathPoint, centre);
         record.PutLong(60, radii.x);
         record.PutLong(64, radii.y);
-        record.PutLong(68, v.firstAngle);
-        record.PutLong(72, v.secondAngle);
+        // The ends go in counter-clockwise order, as every reader takes them; a clockwise arc
+        // has its two angles exchanged, as a circular arc has, so that it keeps its direction.
+        const bool clockwise = direction == kClockwise;
+        record.PutLong(68, clockwise ? v.secondAngle : v.firstAngle);
+        record.PutLong(72, clockwise ? v.firstAngle : v.secondAngle);
         record.PutVertex(76, kQvdPathPoint, v.first);
         record.PutVertex(86, kQvdPathPoint, v.second);
         record.PutVertex(96, kQvdPathPoint, v.middle);

@@ -80,7 +80,7 @@ void AppendPoint(CDxfText& dxf, const DxfShapeArgs& args, const LongPoint& p, in
 {
     if (dashIndex != 0)
         dxf.LineType(6, dashIndex);
-    dxf.Group(10, DxfX(args, p.x)).Group(20, DxfY(args, p.y)).Group(30, 0.0);
+    dxf.Coordinate(10, DxfX(args, p.x)).Coordinate(20, DxfY(args, p.y)).Group(30, 0.0);
 }
 
 // The angle of a - b in radians as the writers keep it: a multiple of 1/65536.
@@ -271,7 +271,7 @@ void CQVShape::WriteDXFLine(const DxfShapeArgs& args, const PenModel& pen, const
     CDxfText dxf;
     BeginEntity(dxf, args, kDxfLine).Group(62, int(GetDXFColorNumber(pen, args.palette)));
     AppendPoint(dxf, args, start, pen.style & kPenDashMask);
-    dxf.Group(11, DxfX(args, end.x)).Group(21, DxfY(args, end.y)).Group(31, 0.0);
+    dxf.Coordinate(11, DxfX(args, end.x)).Coordinate(21, DxfY(args, end.y)).Group(31, 0.0);
     Flush(args, dxf);
 }
 
@@ -281,7 +281,7 @@ void CQVShape::WriteDXFCircle(const DxfShapeArgs& args, const LongPoint& centre,
     CDxfText dxf;
     BeginEntity(dxf, args, kDxfCircle).Group(62, int(GetDXFColorNumber(pen, args.palette)));
     AppendPoint(dxf, args, centre, pen.style & kPenDashMask);
-    dxf.Group(40, DxfLength(args, radius));
+    dxf.Coordinate(40, DxfLength(args, radius));
     Flush(args, dxf);
 }
 
@@ -312,7 +312,7 @@ void CQVShape::WriteDXFVertex(const DxfShapeArgs& args, const LongPoint& p, int 
     BeginEntity(dxf, args, kDxfVertex);
     if (dashIndex != 0)
         dxf.LineType(6, dashIndex);
-    dxf.Group(10, DxfX(args, p.x)).Group(20, DxfY(args, p.y)).Group(30, 0.0);
+    dxf.Coordinate(10, DxfX(args, p.x)).Coordinate(20, DxfY(args, p.y)).Group(30, 0.0);
     Flush(args, dxf);
 }
 

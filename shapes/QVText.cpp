@@ -599,12 +599,12 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
                 const LongPoint p = framePoints[0] + RotateVector(local, rotation);
                 const LongPoint q = p + RotateVector({IntToFixed(pieceWidth), 0}, rotation);
                 dxf.Keyword(0, kDxfText, kDxfEntityWords).Group(8, layerName).Group(62, int(colour));
-                dxf.Group(10, dxfX(p.x)).Group(20, dxfY(p.y)).Group(30, 0.0);
+                dxf.Coordinate(10, dxfX(p.x)).Coordinate(20, dxfY(p.y)).Group(30, 0.0);
                 dxf.Group(40, textHeight / units).Group(1, piece);
                 if (rotation != 0)
                     dxf.Group(50, degrees);
                 dxf.Group(72, 5);
-                dxf.Group(11, dxfX(q.x)).Group(21, dxfY(q.y)).Group(31, 0.0);
+                dxf.Coordinate(11, dxfX(q.x)).Coordinate(21, dxfY(q.y)).Group(31, 0.0);
             }
             x += pieceWidth;
         };

@@ -535,7 +535,10 @@ void ReadMultiLineAttribute(CDwgBitCursor& d, CDwgBitCursor& h, std::uint64_t ow
     std::uint64_t reactors = 0;
     (void)ReadCommon(d, h, own, reactors);
     bool appHandle = false;
-    (void)ReadMText(d, appHandle); // the attribute keeps the text of its own fields
+    const std::unique_ptr<DxfEntity> paragraph = ReadMText(d, appHandle);
+    // The attribute's own text field is empty then: the paragraph text holds what it says.
+    if (text.text.empty())
+        text.text = static_cast<const DxfMText&>(*paragraph).contents;
     (void)h.H();                   // the paragraph text's style
     if (appHandle)
         (void)h.H();

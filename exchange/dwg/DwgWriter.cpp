@@ -172,9 +172,18 @@ struct Skeleton {
     struct Entity {
         const DxfEntity* entity = nullptr;
         std::uint64_t handle = 0;
-        std::uint64_t firstVertex = 0, seqEnd = 0; // polylines
+        // Polylines: the first vertex; block references: the first attribute; then the sequence
+        // end that closes them.
+        std::uint64_t firstVertex = 0, seqEnd = 0;
     };
     std::vector<Entity> entities;
+    // The blocks beyond the two layout blocks: the record, its BLOCK and ENDBLK, its entities.
+    struct Block {
+        const DxfBlock* block = nullptr;
+        std::uint64_t record = 0, begin = 0, end = 0;
+        std::vector<Entity> entities;
+    };
+    std::vector<Block> blocks;
     std::uint64_t next = 0; // HANDSEED
 };
 
@@ -328,25 +337,76 @@ private:
         for (const auto& entity : m_db.modelSpace)
             if (IsWritten(*entity))
                 s.entities.push_back({entity.get(), Next()});
-        for (Skeleton::Entity& e : s.entities) {
-            if (e.entity->kind != DxfKind::Polyline2d)
+        for (const auto& block : m_db.blocks) {
+            const std::string name = DxfNameKey(block->name);
+            const bool layout = name.starts_with("*MODEL_SPACE") || name.starts_with("*PAPER_SPACE") ||
+                                name.starts_with("$MODEL_SPACE") || name.starts_with("$PAPER_SPACE");
+            if (name.empty() || layout || m_blockHandles.contains(name))
                 continue;
-            const auto& polyline = static_cast<const DxfPolyline&>(*e.entity);
-            e.firstVertex = s.next;
-            s.next += polyline.vertices.size();
-            e.seqEnd = Next();
+            Skeleton::Block& b = s.blocks.emplace_back();
+            b.block = block.get();
+            b.record = Next();
+            b.begin = Next();
+            b.end = Next();
+            m_blockHandles.emplace(name, b.record);
+            for (const auto& entity : block->entities)
+                if (IsWritten(*entity))
+                    b.entities.push_back({entity.get(), Next()});
         }
+        // References, and dimensions, to a block the file does not get are left out.
+        const auto refersToWritten = [&](const Skeleton::Entity& e) {
+            if (const auto* insert = DxfCast<DxfInsert>(*e.entity))
+                return m_blockHandles.contains(DxfNameKey(insert->blockName));
+            if (const auto* dimension = DxfCast<DxfDimension>(*e.entity))
+                return m_blockHandles.contains(DxfNameKey(dimension->blockName));
+            return true;
+        };
+        std::erase_if(s.entities, [&](const Skeleton::Entity& e) { return !refersToWritten(e); });
+        for (Skeleton::Block& b : s.blocks)
+            std::erase_if(b.entities, [&](const Skeleton::Entity& e) { return !refersToWritten(e); });
+        // A polyline's vertices, or a reference's attributes, and the sequence end after them.
+        const auto allocateOwned = [&](std::vector<Skeleton::Entity>& list) {
+            for (Skeleton::Entity& e : list) {
+                const auto* insert = DxfCast<DxfInsert>(*e.entity);
+                std::size_t owned = 0;
+                if (e.entity->kind == DxfKind::Polyline2d || e.entity->kind == DxfKind::Polyline3d)
+                    owned = static_cast<const DxfPolyline&>(*e.entity).vertices.size();
+                else if (insert != nullptr && !insert->attributes.empty())
+                    owned = insert->attributes.size();
+                else
+                    continue;
+                e.firstVertex = s.next;
+                s.next += owned;
+                e.seqEnd = Next();
+            }
+        };
+        allocateOwned(s.entities);
+        for (Skeleton::Block& b : s.blocks)
+            allocateOwned(b.entities);
     }
 
-    // The kinds the file carries: what the program's own exchange files hold.
+    // The kinds the file carries.
     static bool IsWritten(const DxfEntity& e)
     {
         switch (e.kind) {
         case DxfKind::Line:
+        case DxfKind::Point:
         case DxfKind::Circle:
         case DxfKind::Arc:
+        case DxfKind::Ellipse:
+        case DxfKind::Spline:
+        case DxfKind::LwPolyline:
         case DxfKind::Polyline2d:
+        case DxfKind::Polyline3d:
         case DxfKind::Text:
+        case DxfKind::AttDef:
+        case DxfKind::MText:
+        case DxfKind::Trace:
+        case DxfKind::Solid:
+        case DxfKind::Face:
+        case DxfKind::Insert:
+        case DxfKind::MInsert:
+        case DxfKind::Dimension:
             return true;
         default:
             return false;
@@ -482,7 +542,10 @@ private:
             styleEntries.push_back(style.second);
         for (const auto& type : k.lineTypes)
             lineTypeEntries.push_back(type.second);
-        Control(DwgType::kBlockControl, k.blockControl, {}, {k.modelRecord, k.paperRecord});
+        std::vector<std::uint64_t> blockEntries;
+        for (const Skeleton::Block& b : k.blocks)
+            blockEntries.push_back(b.record);
+        Control(DwgType::kBlockControl, k.blockControl, blockEntries, {k.modelRecord, k.paperRecord});
         Control(DwgType::kLayerControl, k.layerControl, k.layers, {});
         Control(DwgType::kStyleControl, k.styleControl, styleEntries, {});
         Control(DwgType::kLtypeControl, k.ltypeControl, lineTypeEntries, {k.ltByBlock, k.ltByLayer});
@@ -537,7 +600,11 @@ private:
         BlockRecord(k.paperRecord, "*Paper_Space", k.paperBlock, k.paperEnd, k.paperLayout, 1);
         Layout(k.modelLayout, "Model", 0, k.modelRecord, k.vportActive);
         Layout(k.paperLayout, "Layout1", 1, k.paperRecord, 0);
-        Entities();
+        for (const Skeleton::Block& b : k.blocks) {
+            UserBlock(b);
+            Entities(b.entities, b.record);
+        }
+        Entities(k.entities, 0);
     }
 
     void MlineStyle()
@@ -694,13 +761,13 @@ private:
             s.handles.H(kHardPointer, lineType);
     }
 
-    void Entities()
+    // The entities of model space (owner 0) or of a block.
+    void Entities(const std::vector<Skeleton::Entity>& list, std::uint64_t owner)
     {
-        const std::vector<Skeleton::Entity>& list = m_skeleton.entities;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Skeleton::Entity& e = list[i];
             Streams s;
-            EntityStart(s, *e.entity, e.handle, 0, i > 0 ? list[i - 1].handle : 0,
+            EntityStart(s, *e.entity, e.handle, owner, i > 0 ? list[i - 1].handle : 0,
                         i + 1 < list.size() ? list[i + 1].handle : 0);
             CDwgBitWriter& d = s.data;
             switch (e.entity->kind) {
@@ -737,10 +804,69 @@ private:
                 break;
             }
             case DxfKind::Polyline2d:
+            case DxfKind::Polyline3d:
                 Polyline(e, s);
                 break;
             case DxfKind::Text:
+            case DxfKind::AttDef:
                 TextEntity(static_cast<const DxfText&>(*e.entity), e.handle, s);
+                break;
+            case DxfKind::Insert:
+            case DxfKind::MInsert:
+                Reference(e, s);
+                break;
+            case DxfKind::Dimension: {
+                // What a dimension shows is its block: a reference to it at the origin keeps
+                // that geometry.
+                const auto& dimension = static_cast<const DxfDimension&>(*e.entity);
+                d.ThreeBD(0, 0, 0);
+                d.BB(3);
+                d.BD(0);
+                d.ThreeBD(Point3(dimension.extrusion));
+                d.B(false);
+                s.handles.H(kHardPointer, m_blockHandles.at(DxfNameKey(dimension.blockName)));
+                Add(DwgType::kInsert, e.handle, true, s);
+                break;
+            }
+            case DxfKind::Point: {
+                const auto& point = static_cast<const DxfPointEntity&>(*e.entity);
+                d.ThreeBD(Point3(point.position));
+                d.BT(0);
+                d.BE(Point3(point.extrusion));
+                d.BD(0); // x-axis angle
+                Add(DwgType::kPoint, e.handle, true, s);
+                break;
+            }
+            case DxfKind::Ellipse: {
+                const auto& ellipse = static_cast<const DxfEllipse&>(*e.entity);
+                d.ThreeBD(Point3(ellipse.center));
+                d.ThreeBD(Point3(ellipse.majorAxis));
+                d.ThreeBD(Point3(ellipse.extrusion));
+                d.BD(ellipse.ratio);
+                d.BD(ellipse.startParam);
+                d.BD(ellipse.endParam);
+                Add(DwgType::kEllipse, e.handle, true, s);
+                break;
+            }
+            case DxfKind::Spline:
+                Spline(static_cast<const DxfSpline&>(*e.entity), d);
+                Add(DwgType::kSpline, e.handle, true, s);
+                break;
+            case DxfKind::LwPolyline:
+                LightPolyline(static_cast<const DxfLwPolyline&>(*e.entity), d);
+                Add(DwgType::kLwPolyline, e.handle, true, s);
+                break;
+            case DxfKind::Trace:
+            case DxfKind::Solid:
+            case DxfKind::Face:
+                Face(static_cast<const DxfFace&>(*e.entity), d);
+                Add(e.entity->kind == DxfKind::Solid   ? DwgType::kSolid
+                    : e.entity->kind == DxfKind::Trace ? DwgType::kTrace
+                                                       : DwgType::kFace3d,
+                    e.handle, true, s);
+                break;
+            case DxfKind::MText:
+                ParagraphText(static_cast<const DxfMText&>(*e.entity), e.handle, s);
                 break;
             default:
                 break;
@@ -750,24 +876,159 @@ private:
 
     static DwgPoint3 Point3(const DxfPoint& p) { return {p.x, p.y, p.z}; }
 
+    // Fit points alone when the spline has no control points, else knots, weights and control
+    // points.
+    static void Spline(const DxfSpline& spline, CDwgBitWriter& d)
+    {
+        const bool byFit = spline.controlPoints.empty() && !spline.fitPoints.empty();
+        d.BL(byFit ? 2 : 1);
+        d.BL(spline.degree);
+        if (byFit) {
+            d.BD(0); // fit tolerance
+            d.ThreeBD(0, 0, 0);
+            d.ThreeBD(0, 0, 0);
+            d.BL(static_cast<std::int32_t>(spline.fitPoints.size()));
+            for (const DxfPoint& p : spline.fitPoints)
+                d.ThreeBD(Point3(p));
+            return;
+        }
+        const bool weighted = !spline.weights.empty() && spline.weights.size() == spline.controlPoints.size();
+        d.B((spline.flags & 4) != 0);
+        d.B((spline.flags & 1) != 0);
+        d.B((spline.flags & 2) != 0);
+        d.BD(1e-10); // knot tolerance
+        d.BD(1e-10); // control point tolerance
+        d.BL(static_cast<std::int32_t>(spline.knots.size()));
+        d.BL(static_cast<std::int32_t>(spline.controlPoints.size()));
+        d.B(weighted);
+        for (double knot : spline.knots)
+            d.BD(knot);
+        for (std::size_t i = 0; i < spline.controlPoints.size(); ++i) {
+            d.ThreeBD(Point3(spline.controlPoints[i]));
+            if (weighted)
+                d.BD(spline.weights[i]);
+        }
+    }
+
+    static void LightPolyline(const DxfLwPolyline& polyline, CDwgBitWriter& d)
+    {
+        const bool bulges = polyline.HasBulges();
+        const bool widths = polyline.HasWidth();
+        const DxfPoint up{0, 0, 1};
+        const bool extruded = polyline.extrusion.x != up.x || polyline.extrusion.y != up.y ||
+                              polyline.extrusion.z != up.z;
+        int flags = (polyline.constantWidth != 0 ? 4 : 0) | (polyline.elevation != 0 ? 8 : 0) |
+                    (extruded ? 1 : 0) | (bulges ? 16 : 0) | (widths ? 32 : 0) |
+                    (polyline.IsClosed() ? 0x200 : 0) | ((polyline.flags & 128) ? 0x100 : 0);
+        d.BS(static_cast<std::int16_t>(flags));
+        if (flags & 4)
+            d.BD(polyline.constantWidth);
+        if (flags & 8)
+            d.BD(polyline.elevation);
+        if (flags & 1)
+            d.ThreeBD(Point3(polyline.extrusion));
+        const auto count = static_cast<std::int32_t>(polyline.vertices.size());
+        d.BL(count);
+        if (bulges)
+            d.BL(count);
+        if (widths)
+            d.BL(count);
+        for (std::size_t i = 0; i < polyline.vertices.size(); ++i) {
+            const DxfLwVertex& v = polyline.vertices[i];
+            if (i == 0) {
+                d.TwoRD({v.x, v.y});
+            } else {
+                d.DD(v.x, polyline.vertices[i - 1].x);
+                d.DD(v.y, polyline.vertices[i - 1].y);
+            }
+        }
+        if (bulges)
+            for (const DxfLwVertex& v : polyline.vertices)
+                d.BD(v.bulge);
+        if (widths)
+            for (const DxfLwVertex& v : polyline.vertices) {
+                d.BD(v.startWidth);
+                d.BD(v.endWidth);
+            }
+    }
+
+    // SOLID and TRACE lie in their plane at an elevation; a 3DFACE has corners of its own.
+    static void Face(const DxfFace& face, CDwgBitWriter& d)
+    {
+        if (face.kind != DxfKind::Face) {
+            d.BT(0);
+            d.BD(face.corners[0].z);
+            for (const DxfPoint& corner : face.corners)
+                d.TwoRD({corner.x, corner.y});
+            d.BE(Point3(face.extrusion));
+            return;
+        }
+        const bool noFlags = face.invisibleEdges == 0;
+        const bool flat = std::all_of(std::begin(face.corners), std::end(face.corners),
+                                      [](const DxfPoint& p) { return p.z == 0; });
+        d.B(noFlags);
+        d.B(flat);
+        d.RD(face.corners[0].x);
+        d.RD(face.corners[0].y);
+        if (!flat)
+            d.RD(face.corners[0].z);
+        for (int i = 1; i < 4; ++i) {
+            const DxfPoint& previous = face.corners[i - 1];
+            d.DD(face.corners[i].x, previous.x);
+            d.DD(face.corners[i].y, previous.y);
+            d.DD(face.corners[i].z, previous.z);
+        }
+        if (!noFlags)
+            d.BS(static_cast<std::int16_t>(face.invisibleEdges));
+    }
+
+    void ParagraphText(const DxfMText& text, std::uint64_t handle, Streams& s)
+    {
+        CDwgBitWriter& d = s.data;
+        d.ThreeBD(Point3(text.location));
+        d.ThreeBD(Point3(text.extrusion));
+        d.ThreeBD(Point3(text.xDirection));
+        d.BD(text.referenceWidth);
+        d.BD(text.height);
+        d.BS(static_cast<std::int16_t>(text.attachment));
+        d.BS(static_cast<std::int16_t>(text.direction));
+        d.BD(text.actualHeight);
+        d.BD(text.actualWidth);
+        Text(d, text.contents);
+        d.BS(1); // line spacing style: at least
+        d.BD(text.lineSpacing);
+        d.B(false);
+        const auto style = m_styleHandles.find(DxfNameKey(text.style));
+        s.handles.H(kHardPointer, style != m_styleHandles.end() ? style->second : m_skeleton.styleStandard);
+        Add(DwgType::kMText, handle, true, s);
+    }
+
     // A 2D polyline with its vertices and sequence end, which it owns.
     void Polyline(const Skeleton::Entity& e, Streams& s)
     {
         const auto& polyline = static_cast<const DxfPolyline&>(*e.entity);
+        const bool flat = polyline.kind == DxfKind::Polyline2d;
         CDwgBitWriter& d = s.data;
-        d.BS(static_cast<std::int16_t>(polyline.flags));
-        d.BS(static_cast<std::int16_t>(polyline.curveType));
-        d.BD(polyline.defaultStartWidth);
-        d.BD(polyline.defaultEndWidth);
-        d.BT(0);
-        d.BD(polyline.elevation);
-        d.BE(Point3(polyline.extrusion));
+        if (flat) {
+            d.BS(static_cast<std::int16_t>(polyline.flags));
+            d.BS(static_cast<std::int16_t>(polyline.curveType));
+            d.BD(polyline.defaultStartWidth);
+            d.BD(polyline.defaultEndWidth);
+            d.BT(0);
+            d.BD(polyline.elevation);
+            d.BE(Point3(polyline.extrusion));
+        } else {
+            // Spline fit: 1 quadratic, 2 cubic; then closed.
+            const int fit = (polyline.flags & 4) == 0 ? 0 : polyline.curveType == 5 ? 1 : 2;
+            d.RC(static_cast<std::uint8_t>(fit));
+            d.RC(static_cast<std::uint8_t>(polyline.flags & 1));
+        }
         const std::size_t count = polyline.vertices.size();
         const std::uint64_t last = count == 0 ? 0 : e.firstVertex + count - 1;
         s.handles.H(kSoftPointer, count == 0 ? 0 : e.firstVertex);
         s.handles.H(kSoftPointer, last);
         s.handles.H(kHardOwner, e.seqEnd);
-        Add(DwgType::kPolyline2d, e.handle, true, s);
+        Add(flat ? DwgType::kPolyline2d : DwgType::kPolyline3d, e.handle, true, s);
 
         // Vertices and the sequence end take the polyline's layer and look.
         for (std::size_t i = 0; i < count; ++i) {
@@ -776,6 +1037,12 @@ private:
             Streams v;
             EntityStart(v, polyline, handle, e.handle, i > 0 ? handle - 1 : 0,
                         i + 1 < count ? handle + 1 : 0);
+            if (!flat) {
+                v.data.RC(static_cast<std::uint8_t>(vertex.flags));
+                v.data.ThreeBD(Point3(vertex.position));
+                Add(DwgType::kVertex3d, handle, true, v);
+                continue;
+            }
             v.data.RC(static_cast<std::uint8_t>(vertex.flags));
             v.data.ThreeBD(Point3(vertex.position));
             // A negative start width stands for equal widths.
@@ -834,9 +1101,21 @@ private:
             d.BS(static_cast<std::int16_t>(text.horizontal));
         if (!(flags & 0x80))
             d.BS(static_cast<std::int16_t>(text.vertical));
+        // Attributes and their definitions: the tag, the field length, the flags; a definition's
+        // prompt.
+        if (text.kind != DxfKind::Text) {
+            Text(d, text.tag);
+            d.BS(0);
+            d.RC(static_cast<std::uint8_t>(text.attributeFlags));
+            if (text.kind == DxfKind::AttDef)
+                Text(d, text.prompt);
+        }
         const auto style = m_styleHandles.find(DxfNameKey(text.style));
         s.handles.H(kHardPointer, style != m_styleHandles.end() ? style->second : m_skeleton.styleStandard);
-        Add(DwgType::kText, handle, true, s);
+        Add(text.kind == DxfKind::Attrib   ? DwgType::kAttrib
+            : text.kind == DxfKind::AttDef ? DwgType::kAttDef
+                                           : DwgType::kText,
+            handle, true, s);
     }
 
     void DimensionStyle()
@@ -921,8 +1200,10 @@ private:
         Add(kTypeVport, m_skeleton.vportActive, false, s);
     }
 
-    // BLOCK and ENDBLK of a layout block: in model (2) or paper (1) space, on layer "0".
-    void BlockMarker(int type, std::uint64_t handle, int mode, std::string_view name)
+    // BLOCK and ENDBLK of a layout block, in model (2) or paper (1) space, on layer "0"; of
+    // another block, owned by its record (mode 0) and on the block's layer.
+    void BlockMarker(int type, std::uint64_t handle, int mode, std::string_view name, std::uint64_t owner = 0,
+                     std::uint64_t layer = 0)
     {
         Streams s;
         CDwgBitWriter& d = s.data;
@@ -937,11 +1218,88 @@ private:
         d.RC(29); // line weight by layer
         if (type == DwgType::kBlock)
             Text(d, name);
+        if (mode == kModeOwnerStored)
+            s.handles.H(kSoftPointer, owner);
         s.handles.H(kHardOwner, 0);   // no extension dictionary
         s.handles.H(kSoftPointer, 0); // previous
         s.handles.H(kSoftPointer, 0); // next
-        s.handles.H(kHardPointer, m_skeleton.layers[0]);
+        s.handles.H(kHardPointer, layer != 0 ? layer : m_skeleton.layers[0]);
         Add(type, handle, true, s);
+    }
+
+    // A block's record, its BLOCK and ENDBLK.
+    void UserBlock(const Skeleton::Block& b)
+    {
+        const DxfBlock& block = *b.block;
+        Streams s;
+        EntryStart(s, m_skeleton.blockControl, block.name);
+        CDwgBitWriter& d = s.data;
+        d.B((block.flags & 1) != 0); // anonymous
+        d.B((block.flags & 2) != 0); // has attribute definitions
+        d.B(false);                  // external reference
+        d.B(false);                  // overlaid
+        d.B(false);                  // loaded
+        d.ThreeBD(Point3(block.basePoint));
+        Text(d, "");
+        d.RC(0); // no inserts listed
+        Text(d, "");
+        d.BL(0); // no preview
+        s.handles.H(kHardOwner, b.begin);
+        s.handles.H(kSoftPointer, b.entities.empty() ? 0 : b.entities.front().handle);
+        s.handles.H(kSoftPointer, b.entities.empty() ? 0 : b.entities.back().handle);
+        s.handles.H(kHardOwner, b.end);
+        s.handles.H(kHardPointer, 0); // no layout
+        Add(DwgType::kBlockHeader, b.record, false, s);
+        const std::uint64_t layer = LayerHandle(block.layer);
+        BlockMarker(DwgType::kBlock, b.begin, kModeOwnerStored, block.name, b.record, layer);
+        BlockMarker(DwgType::kEndBlk, b.end, kModeOwnerStored, {}, b.record, layer);
+    }
+
+    // A block reference (with its rows and columns), then its attributes and their sequence end.
+    void Reference(const Skeleton::Entity& e, Streams& s)
+    {
+        const auto& insert = static_cast<const DxfInsert&>(*e.entity);
+        CDwgBitWriter& d = s.data;
+        d.ThreeBD(Point3(insert.insertion));
+        if (insert.scaleX == 1 && insert.scaleY == 1 && insert.scaleZ == 1) {
+            d.BB(3);
+        } else {
+            d.BB(0);
+            d.RD(insert.scaleX);
+            d.DD(insert.scaleY, insert.scaleX);
+            d.DD(insert.scaleZ, insert.scaleX);
+        }
+        d.BD(insert.rotation * kRadiansPerDegree);
+        d.ThreeBD(Point3(insert.extrusion));
+        const std::size_t count = insert.attributes.size();
+        d.B(count > 0);
+        const bool array = insert.kind == DxfKind::MInsert;
+        if (array) {
+            d.BS(static_cast<std::int16_t>(insert.columns));
+            d.BS(static_cast<std::int16_t>(insert.rows));
+            d.BD(insert.columnSpacing);
+            d.BD(insert.rowSpacing);
+        }
+        s.handles.H(kHardPointer, m_blockHandles.at(DxfNameKey(insert.blockName)));
+        if (count > 0) {
+            s.handles.H(kSoftPointer, e.firstVertex);
+            s.handles.H(kSoftPointer, e.firstVertex + count - 1);
+            s.handles.H(kHardOwner, e.seqEnd);
+        }
+        Add(array ? DwgType::kMInsert : DwgType::kInsert, e.handle, true, s);
+        if (count == 0)
+            return;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t handle = e.firstVertex + i;
+            Streams a;
+            const DxfAttrib& attribute = *insert.attributes[i];
+            EntityStart(a, attribute, handle, e.handle, i > 0 ? handle - 1 : 0,
+                        i + 1 < count ? handle + 1 : 0);
+            TextEntity(attribute, handle, a);
+        }
+        Streams end;
+        EntityStart(end, insert, e.seqEnd, e.handle, 0, 0);
+        Add(DwgType::kSeqEnd, e.seqEnd, true, end);
     }
 
     void BlockRecord(std::uint64_t handle, std::string_view name, std::uint64_t block, std::uint64_t end,
@@ -1290,7 +1648,7 @@ private:
     const DwgWriteOptions& m_options;
     const DwgProgress& m_progress;
     // Table entries by upper-case name.
-    std::map<std::string, std::uint64_t> m_layerHandles, m_lineTypeHandles, m_styleHandles;
+    std::map<std::string, std::uint64_t> m_layerHandles, m_lineTypeHandles, m_styleHandles, m_blockHandles;
     DwgPoint3 m_extMin = kEmptyMin, m_extMax = kEmptyMax;
     int m_codePageNumber = 30;
     UINT m_codePage = CP_WESTERN;

@@ -27,8 +27,11 @@ struct DwgWriteOptions {
 };
 
 // The file's bytes. Throws std::length_error for a text longer than the format holds. Of the
-// model-space entities, lines, circles, arcs, 2D polylines (with their vertices) and texts are
-// written: the kinds the program's own exchange files hold. progress gets the number of steps,
+// model-space entities, lines, points, circles, arcs, ellipses, splines, light polylines, 2D and
+// 3D polylines (with their vertices), texts, attribute definitions, multi-line texts, traces,
+// solids, 3D faces and block references (with their attributes) are written, and the blocks
+// with the same kinds; a dimension is written as a reference to its block, which holds what it
+// shows. Other kinds are left out. progress gets the number of steps,
 // then one step per kDwgProgressObjects objects written; a step may throw to end the write.
 std::vector<std::uint8_t> WriteDwgR2000(const CDxfDatabase& database, const DwgWriteOptions& options = {},
                                         const DwgProgress& progress = {});

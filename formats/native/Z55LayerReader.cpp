@@ -485,11 +485,20 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
         c.SwapShorts(3).Skip(2).SwapPointsAfterShort(1).SwapLongs(4).SwapPointsAfterShort(3);
         auto arc = std::make_unique<CQVArcShape>(CQVArcShape::kElliptical);
         const LongPoint centre = record.Point(52);
+        // The ends are stored counter-clockwise; the angles of a clockwise arc are exchanged.
+        const Fixed rx = record.I32(60), ry = record.I32(64);
+        const LongPoint first = record.Point(78), second = record.Point(88);
+        const auto storedAngleIs = [&](const LongPoint& p) {
+            const Fixed expected = FileAngle(EllipseAngle(rx, ry, p, centre));
+            const Fixed difference = NormalizeAngle(WrapSub(record.I32(68), expected));
+            return std::min(difference, WrapSub(kAngle360, difference)) <= 400;
+        };
+        const bool clockwise = !storedAngleIs(first) && storedAngleIs(second);
         arc->SetShapeHandle(0, centre);
-        arc->SetShapeHandle(1, record.Point(78));
-        arc->SetShapeHandle(2, record.Point(88));
-        arc->SetShapeHandle(3, centre + RotateVector({record.I32(60), record.I32(64)}, rotation));
-        arc->direction = CQVArcShape::kCounterClockwise;
+        arc->SetShapeHandle(1, clockwise ? second : first);
+        arc->SetShapeHandle(2, clockwise ? first : second);
+        arc->SetShapeHandle(3, centre + RotateVector({rx, ry}, rotation));
+        arc->direction = clockwise ? CQVArcShape::kClockwise : CQVArcShape::kCounterClockwise;
         return arc;
     }
     case kTypeEllipse: {

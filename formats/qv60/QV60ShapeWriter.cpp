@@ -450,11 +450,20 @@ int CQVArcShape::WriteQV60(converter& conv)
     if (kind == kElliptical) {
         const EllipticalArcValues v = EllipticalValues(centre, radii);
         r.arcKind = 3;
-        r.arcStart = Marked(v.first);
-        r.arcEnd = Marked(v.second);
+        // Readers guess an elliptical arc's direction from the turn between its ends (clockwise
+        // up to a quarter turn) and reverse the guess when the flag is set: the ends are kept in
+        // the arc's own order and the flag says when the guess would be wrong, so that every
+        // arc comes back as it was.
+        const bool clockwise = direction == kClockwise;
+        const Fixed ends = Fixed(std::int64_t(LineAngle(centre, points[1])) - LineAngle(centre, points[2]));
+        const double turn = double(NormalizeAngle(ends)) / 65536.0;
+        const bool guessedClockwise = turn >= 0 && turn <= 90;
+        r.arcReversed = guessedClockwise != clockwise ? 1 : 0;
+        r.arcStart = Marked(points[1]);
+        r.arcEnd = Marked(points[2]);
         r.arcThird = Marked(v.middle);
-        r.arcAngle1 = Degrees(v.firstAngle);
-        r.arcAngle2 = Degrees(v.secondAngle);
+        r.arcAngle1 = Degrees(clockwise ? v.secondAngle : v.firstAngle);
+        r.arcAngle2 = Degrees(clockwise ? v.firstAngle : v.secondAngle);
     } else {
         const bool threePoint = kind == kThreePoint;
         r.arcKind = threePoint ? 2 : 0;

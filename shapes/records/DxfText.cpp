@@ -4,6 +4,10 @@
 #include "platform/NumberText.h"
 #include "shapes/records/DxfKeyword.h"
 
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
 bool IsDxfControlChar(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
@@ -42,6 +46,24 @@ CDxfText& CDxfText::Group(int code, double value)
 {
     AppendCode(code);
     m_text += FormatFixedPoint(value, 6);
+    m_text += "\r\n";
+    return *this;
+}
+
+CDxfText& CDxfText::Coordinate(int code, double value)
+{
+    AppendCode(code);
+    std::string text = FormatFixedPoint(value, 6);
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (std::isfinite(value) && back != value) {
+        char digits[400];
+        const auto [end, error] =
+            std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed);
+        if (error == std::errc())
+            text.assign(digits, end);
+    }
+    m_text += text;
     m_text += "\r\n";
     return *this;
 }

@@ -20,6 +20,9 @@ public:
     CDxfText& Group(int code, int value, int width = 3);
     // "%3d\r\n%.6f\r\n"
     CDxfText& Group(int code, double value);
+    // A coordinate or length of an entity: six places, or as many as it takes to read back the
+    // same double, so that a drawing written and read again keeps every raw unit.
+    CDxfText& Coordinate(int code, double value);
     // The word of a keyword table entry as a string value.
     CDxfText& Keyword(int code, int keywordCode, int kind);
     // A line-type reference: "%3d\r\nLTYPE%02d\r\n" with the dash index.

@@ -170,21 +170,13 @@ void ExpectSampleMatchesItsDxfCopy(const std::string& mark)
     const std::unique_ptr<CDxfDatabase> dxf = ReadDxfFixture("sample_" + mark + "_ascii.dxf");
 
     // Beside the R2000 list: a layer of a true colour carries the index nearest to it, which
-    // the DXF copy's writer picked its own way (color_125_33_79: 247 there, 245 here); the
-    // DXF copy writes a line break inside a multi-line text as "^J", which the DXF reader
-    // keeps as it stands.
+    // the DXF copy's writer picked its own way (color_125_33_79: 247 there, 245 here). The DXF
+    // copy writes a line break inside a multi-line text as "^J": the reader gives the break.
     auto tables = [&dwg](std::vector<DxfDumpRecord> records) {
         for (DxfDumpRecord& r : records)
             if (r.what == "LAYER" && dwg->FindLayer(r.texts[0]) != nullptr &&
                 dwg->FindLayer(r.texts[0])->trueColor)
                 r.numbers[0] = 0;
-        return records;
-    };
-    auto lineBreaks = [](std::vector<DxfDumpRecord> records) {
-        for (DxfDumpRecord& r : records)
-            for (std::string& text : r.texts)
-                for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
-                    text.replace(at, 1, "^J");
         return records;
     };
     testsupport::ExpectSameRecords(tables(testsupport::DumpTables(*dxf)),
@@ -211,7 +203,7 @@ void ExpectSampleMatchesItsDxfCopy(const std::string& mark)
     testsupport::ExpectSameRecords(dxfBlocks, dwgBlocks, "blocks");
     testsupport::ExpectSameRecords(
         laterReleases(Comparable(testsupport::DumpEntities(dxf->modelSpace))),
-        laterReleases(lineBreaks(Comparable(testsupport::DumpEntities(dwg->modelSpace)))), "model space");
+        laterReleases(Comparable(testsupport::DumpEntities(dwg->modelSpace))), "model space");
     EXPECT_EQ(testsupport::CountReportedKinds(dwg->modelSpace),
               testsupport::CountReportedKinds(dxf->modelSpace));
     // The drawing of the R2000 sample again, in the same counts.

@@ -391,6 +391,27 @@ void ExpectSameLine(const DxfLine& line, const std::vector<double>& ends, const 
         EXPECT_NEAR(ends[std::size_t(i)], expected[i], 1e-6) << what;
 }
 
+// The sample drawings opened and saved back as DWG: every entity of the DXF the export writes
+// first is in the DWG file, kind by kind.
+TEST_F(DwgExport, SampleDrawingsSavedBackKeepTheirEntities)
+{
+    for (const char* name : {"sample_AC1015.dwg", "sample_AC1018.dwg", "sample_AC1032.dwg"}) {
+        SCOPED_TRACE(name);
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        doc->GetLayer(0).m_scaleIndex = 12; // 1/4" = 1': the sample fits the page limit
+        ASSERT_EQ(doc->ImportDWG(testsupport::DataPath(std::string("dwg/") + name).string(), 12, false), 1);
+        ASSERT_TRUE(doc->WriteDXF((m_dir / "saved.dxf").string()));
+        ASSERT_TRUE(Export(*doc, m_dir / "saved.dwg"));
+        const std::unique_ptr<CDxfDatabase> dxf = ReadDxfFile(m_dir / "saved.dxf");
+        const std::unique_ptr<CDxfDatabase> dwg = ReadDwg(FileBytes(m_dir / "saved.dwg"));
+        EXPECT_GT(dxf->modelSpace.size(), 100u);
+        EXPECT_EQ(Written(*dwg).byKind, Written(*dxf).byKind);
+        testsupport::ExpectSameRecords(testsupport::DumpEntities(dxf->modelSpace),
+                                       testsupport::DumpEntities(dwg->modelSpace), "entities");
+    }
+}
+
 TEST_F(DwgExport, GdalListsTheLayersAndTheirLines)
 {
     if (RunShell("ogrinfo --formats").out.find("CAD -") == std::string::npos)

@@ -202,23 +202,17 @@ TEST(DwgImportTest, R2000DrawingImportsAsItsDxfCopy)
     ExpectSameImport(Import("sample_AC1015_ascii.dxf"), Import("sample_AC1015.dwg"), false);
 }
 
-// The R2004 sample's DXF copy writes a line break inside a multi-line text as "^J", which the
-// DXF reader keeps as it stands; the DWG file holds the line break itself.
-void CaretLineBreaks(std::vector<ShapeRow>& shapes)
+// Whether some shape, or a member of a group, shows the text.
+bool ShowsText(const std::vector<ShapeRow>& shapes, const std::string& text)
 {
-    for (ShapeRow& row : shapes) {
-        for (std::size_t at = row.text.find('\n'); at != std::string::npos; at = row.text.find('\n', at))
-            row.text.replace(at, 1, "^J");
-        CaretLineBreaks(row.members);
-    }
+    return std::any_of(shapes.begin(), shapes.end(),
+                       [&](const ShapeRow& row) { return row.text == text || ShowsText(row.members, text); });
 }
 
 TEST(DwgImportTest, R2004DrawingImportsAsItsDxfCopy)
 {
-    Imported dwg = Import("sample_AC1018.dwg");
-    for (LayerRows& layer : dwg.layers)
-        CaretLineBreaks(layer.shapes);
-    ExpectSameImport(Import("sample_AC1018_ascii.dxf"), dwg, false);
+    // The DXF copy writes the line breaks of its multi-line texts as "^J".
+    ExpectSameImport(Import("sample_AC1018_ascii.dxf"), Import("sample_AC1018.dwg"), false);
 }
 
 // From R2013 a spline drawn through fit points keeps only those (a curve through them), where
@@ -250,12 +244,17 @@ TEST(DwgImportTest, R2007ToR2018DrawingsImportAsTheirDxfCopies)
     for (const char* mark : {"AC1021", "AC1024", "AC1027", "AC1032"}) {
         SCOPED_TRACE(mark);
         Imported dwg = Import(std::string("sample_") + mark + ".dwg");
-        for (LayerRows& layer : dwg.layers)
-            CaretLineBreaks(layer.shapes);
         Imported dxf = Import(std::string("sample_") + mark + "_ascii.dxf");
         if (std::string(mark) >= "AC1027")
             ExpectFitSplineBetweenTheSameEnds(dxf, dwg);
         ExpectSameImport(dxf, dwg, false);
+        // The multi-line attribute: from R2018 its text is only in its embedded paragraph text.
+        for (const Imported* imported : {&dxf, &dwg}) {
+            bool shown = false;
+            for (const LayerRows& layer : imported->layers)
+                shown = shown || ShowsText(layer.shapes, "my multi line text for the attrrib");
+            EXPECT_TRUE(shown) << (imported == &dxf ? "DXF" : "DWG");
+        }
     }
     // An empty R2018 drawing opens as a drawing without shapes.
     const Imported empty = Import("empty_AC1032.dwg");

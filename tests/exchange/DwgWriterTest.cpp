@@ -11,6 +11,7 @@
 #include "exchange/dwg/DwgSentinels.h"
 #include "exchange/dwg/DwgWriter.h"
 #include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -634,6 +635,129 @@ TEST(DwgWriterTest, GdalOpensOursAsItOpensTheSample)
           "$HANDSEED=" + std::to_string(*framed.header.Handle("HANDSEED")),
           "$CLAYER=" + std::to_string(*framed.header.Handle("CLAYER")), std::string("$LIMMAX=[12,9,0]")})
         EXPECT_NE(ours.out.find(fact + "\n"), std::string::npos) << fact << "\n" << ours.out;
+}
+
+// The kinds the writer writes.
+bool IsWrittenKind(DxfKind kind)
+{
+    switch (kind) {
+    case DxfKind::Line:
+    case DxfKind::Point:
+    case DxfKind::Circle:
+    case DxfKind::Arc:
+    case DxfKind::Ellipse:
+    case DxfKind::Spline:
+    case DxfKind::LwPolyline:
+    case DxfKind::Polyline2d:
+    case DxfKind::Polyline3d:
+    case DxfKind::Text:
+    case DxfKind::AttDef:
+    case DxfKind::MText:
+    case DxfKind::Trace:
+    case DxfKind::Solid:
+    case DxfKind::Face:
+    case DxfKind::Insert:
+    case DxfKind::MInsert:
+    case DxfKind::Dimension:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A table is written as the reference to its block it is, a dimension as a reference to the
+// block that shows it.
+std::string WrittenName(const DxfEntity& e)
+{
+    return e.typeName == "ACAD_TABLE" || e.kind == DxfKind::Dimension ? "INSERT" : e.typeName;
+}
+
+std::map<std::string, int> KindsWritten(const DxfEntityList& list)
+{
+    std::map<std::string, int> kinds;
+    for (const auto& e : list) {
+        if (!IsWrittenKind(e->kind))
+            continue;
+        ++kinds[WrittenName(*e)];
+        if (const auto* insert = DxfCast<DxfInsert>(*e); insert != nullptr && !insert->attributes.empty())
+            kinds["ATTRIB"] += int(insert->attributes.size());
+    }
+    return kinds;
+}
+
+// The blocks beyond the layouts' own.
+std::vector<std::string> BlockNames(const CDxfDatabase& db)
+{
+    std::vector<std::string> names;
+    for (const auto& block : db.blocks) {
+        const std::string key = DxfNameKey(block->name);
+        if (!key.starts_with("*MODEL_SPACE") && !key.starts_with("*PAPER_SPACE"))
+            names.push_back(block->name);
+    }
+    return names;
+}
+
+// The written entities of model space and of every block, in order, with the attributes.
+std::vector<testsupport::DxfDumpRecord> RecordsWritten(const CDxfDatabase& db)
+{
+    std::vector<testsupport::DxfDumpRecord> records;
+    const auto add = [&](const DxfEntityList& list) {
+        for (const auto& e : list) {
+            if (!IsWrittenKind(e->kind))
+                continue;
+            if (const auto* dimension = DxfCast<DxfDimension>(*e)) {
+                DxfInsert reference;
+                reference.typeName = "INSERT";
+                reference.layer = e->layer;
+                reference.lineType = e->lineType;
+                reference.color = e->color;
+                reference.trueColor = e->trueColor;
+                reference.lineWeight = e->lineWeight;
+                reference.invisible = e->invisible;
+                reference.extrusion = e->extrusion;
+                reference.blockName = dimension->blockName;
+                records.push_back(testsupport::DumpEntity(reference));
+                continue;
+            }
+            records.push_back(testsupport::DumpEntity(*e));
+            records.back().what = WrittenName(*e);
+            if (const auto* insert = DxfCast<DxfInsert>(*e))
+                for (const auto& attribute : insert->attributes)
+                    records.push_back(testsupport::DumpEntity(*attribute));
+        }
+    };
+    add(db.modelSpace);
+    for (const auto& block : db.blocks)
+        add(block->entities);
+    return records;
+}
+
+// The model spaces of the sample drawings written as R2000 and read again: every entity of a
+// kind the writer writes comes back as it was, and the outside reader counts the same kinds.
+TEST(DwgWriterTest, SampleDrawingsWrittenBackKeepTheirEntities)
+{
+    for (const char* name : {"sample_AC1015.dwg", "sample_AC1018.dwg", "sample_AC1032.dwg"}) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<CDxfDatabase> sample = ReadDwg(Fixture(name));
+        const Bytes written = WriteDwgR2000(*sample);
+        const std::unique_ptr<CDxfDatabase> back = ReadDwg(written);
+        const std::map<std::string, int> kinds = KindsWritten(sample->modelSpace);
+        EXPECT_GE(kinds.size(), 6u);
+        EXPECT_EQ(KindsWritten(back->modelSpace), kinds);
+        // An R2000 file holds its texts in its code page (1252 here): characters beyond it are "?".
+        std::vector<testsupport::DxfDumpRecord> expected = RecordsWritten(*sample);
+        for (testsupport::DxfDumpRecord& r : expected)
+            for (std::string& text : r.texts)
+                text = ToUtf8(FromUtf8(text, CP_WESTERN), CP_WESTERN);
+        testsupport::ExpectSameRecords(expected, RecordsWritten(*back), "entities");
+        EXPECT_EQ(BlockNames(*back), BlockNames(*sample));
+        testsupport::TempDir dir;
+        const dxftest::DwgKindsReport outside = dxftest::CountKindsWithLibreDwg(WriteTemp(dir, written));
+        if (!outside.installed)
+            continue;
+        ASSERT_EQ(outside.run.status, 0) << outside.run.out;
+        EXPECT_EQ(outside.kinds, kinds) << outside.run.out;
+    }
 }
 
 TEST(DwgWriterTest, EzdxfLoadsOurFrameWithItsCheckSums)

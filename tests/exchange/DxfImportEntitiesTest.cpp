@@ -594,35 +594,32 @@ TEST(DxfImportRoundTripTest, WrittenShapesComeBackMovedToTheCorner)
     auto imported = NewImportDocument(user);
     ASSERT_EQ(imported->ImportDWG(path, 12, false), 1);
 
-    // The file keeps 6 decimals of an inch, 4.7 raw units: a point and the corner it is
-    // measured from are each off by half of that at most.
-    auto near = [&](const LongPoint& got, const LongPoint& original) {
-        EXPECT_LE(std::abs(got.x - (original.x - corner.x)), 5) << got.x;
-        EXPECT_LE(std::abs(got.y - (original.y - corner.y)), 5) << got.y;
+    // The file keeps every coordinate to the raw unit (1/72 inch takes more than 6 decimals).
+    auto same = [&](const LongPoint& got, const LongPoint& original) {
+        EXPECT_EQ(got.x, original.x - corner.x);
+        EXPECT_EQ(got.y, original.y - corner.y);
     };
     std::vector<std::string> names;
     for (int i = 0; i < imported->GetLayerCount(); ++i)
         names.push_back(imported->GetLayer(i).m_name);
-    // Every file has a layer "0", here empty.
-    ASSERT_EQ(names, (std::vector<std::string>{"0", "Doors", "Walls"}));
-    EXPECT_TRUE(imported->GetLayer(0).m_shapes.empty());
-    const CLayer& backDoors = imported->GetLayer(1);
-    const CLayer& backWalls = imported->GetLayer(2);
+    // The file's layer "0" holds nothing: it is not one of the drawing's layers.
+    ASSERT_EQ(names, (std::vector<std::string>{"Doors", "Walls"}));
+    const CLayer& backDoors = imported->GetLayer(0);
+    const CLayer& backWalls = imported->GetLayer(1);
     ASSERT_EQ(backWalls.m_shapes.size(), 3u);
     ASSERT_EQ(backDoors.m_shapes.size(), 1u);
-    // The writer lists a layer front to back and the import puts each entity in front of
-    // the ones before it, so the stacking comes back reversed.
+    // The stacking within the layer comes back as it was.
     for (std::size_t i = 0; i < 3; ++i) {
         CQVShape* original = walls.m_shapes[i];
-        CQVShape* back = backWalls.m_shapes[2 - i];
+        CQVShape* back = backWalls.m_shapes[i];
         ASSERT_STREQ(back->GetRuntimeClass()->m_lpszClassName, original->GetRuntimeClass()->m_lpszClassName)
             << i;
         for (int h = 0; h < original->GetNumShapeHandles(); ++h)
-            near(Handle(*back, h), Handle(*original, h));
+            same(Handle(*back, h), Handle(*original, h));
     }
     auto* polygonBack = As<CQVPolygonShape>(backDoors.m_shapes[0]);
     ASSERT_EQ(polygonBack->GetNumPoints(), 3);
     EXPECT_TRUE(polygonBack->IsClosed());
     for (int i = 0; i < 3; ++i)
-        near(polygonBack->GetPoint(i), polygon->GetPoint(i));
+        same(polygonBack->GetPoint(i), polygon->GetPoint(i));
 }

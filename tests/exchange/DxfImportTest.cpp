@@ -149,19 +149,17 @@ TEST(DxfImportDriverTest, LayersTheirStatesAndWhereEntitiesLand)
     std::vector<std::string> names;
     for (int i = 0; i < doc->GetLayerCount(); ++i)
         names.push_back(doc->GetLayer(i).m_name);
-    EXPECT_EQ(names, (std::vector<std::string>{"-Base", "0", "Frozen", "Off", "Walls", "walls2"}));
+    // Layer "0" holds nothing (the unknown layer's line lands on the first layer): it is left out.
+    EXPECT_EQ(names, (std::vector<std::string>{"-Base", "Frozen", "Off", "Walls", "walls2"}));
     EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
     const CLayer& base = doc->GetLayer(0);
-    const CLayer& zero = doc->GetLayer(1);
-    const CLayer& frozen = doc->GetLayer(2);
-    const CLayer& off = doc->GetLayer(3);
-    const CLayer& walls = doc->GetLayer(4);
+    const CLayer& frozen = doc->GetLayer(1);
+    const CLayer& off = doc->GetLayer(2);
+    const CLayer& walls = doc->GetLayer(3);
     EXPECT_FALSE(base.m_hidden);
     EXPECT_TRUE(frozen.m_hidden && frozen.m_greyed);
     EXPECT_TRUE(off.m_hidden);
     EXPECT_FALSE(off.m_greyed);
-    // Layer "0" was off in the file, but only the first document layer's state counts.
-    EXPECT_FALSE(zero.m_hidden);
     EXPECT_EQ(walls.m_shapes.size(), 2u); // layer names match without regard to case
     EXPECT_EQ(base.m_shapes.size(), 2u);  // "-Base" and the unknown "Nowhere"
 }
@@ -175,6 +173,35 @@ TEST(DxfImportDriverTest, AHiddenFirstLayerIsShownAndRemembered)
     EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
     EXPECT_FALSE(doc->GetLayer(0).m_hidden);
     EXPECT_TRUE(doc->m_activeLayerWasHidden);
+}
+
+// Every file has a layer "0": empty, and beside other layers, it is the format's and is left out.
+TEST(DxfImportDriverTest, AnEmptyLayerZeroIsNotTheDrawings)
+{
+    const Groups lines = Join({Line(0, 0, 1, 1, "A"), Line(1, 1, 2, 0, "B")});
+    struct Case {
+        const char* what;
+        std::vector<LayerRow> layers;
+        Groups entities;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"no layer 0 in the file", {{"A"}, {"B"}}, lines, {"A", "B"}},
+        {"an empty layer 0", {{"0"}, {"A"}, {"B"}}, lines, {"A", "B"}},
+        {"a layer 0 in use", {{"0"}, {"A"}, {"B"}}, Join({lines, Line(2, 2, 3, 3, "0")}), {"0", "A", "B"}},
+        {"layer 0 alone", {{"0"}}, {}, {"0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        Translate(*doc, DrawingFile(c.layers, c.entities));
+        std::vector<std::string> names;
+        for (int i = 0; i < doc->GetLayerCount(); ++i)
+            names.push_back(doc->GetLayer(i).m_name);
+        EXPECT_EQ(names, c.expected);
+        EXPECT_EQ(doc->GetActiveLayerIndex(), 0);
+    }
 }
 
 TEST(DxfImportDriverTest, PointsPerUnitFollowTheUnitsTheScaleAndTheChoice)

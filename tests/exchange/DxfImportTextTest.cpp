@@ -347,3 +347,19 @@ TEST(DxfImportTextTest, AttributesAndAttributeDefinitions)
     // An attribute takes the entity's pen.
     EXPECT_EQ(texts[1]->GetPenModel()->value, 0x0000FF);
 }
+
+TEST(DxfImportTextTest, CaretNotationGivesTheCharactersItNames)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    const double h = 10.0 / 72;
+    // A multi-line text's chunks may part a pair: the whole text is decoded.
+    const Groups mtext = {{0, "MTEXT"}, {8, "0"},          {10, "0"}, {20, "5"},
+                          {40, Num(h)}, {3, "chunk one^"}, {1, "Jnext"}};
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {},
+                                     Join({Text("TEXT", 0, 0, h, "one^Jtwo^Ithree^^four^ five^Kx"), mtext})));
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->styledText.GetBytes(), "one\ntwo\tthree^four^five^Kx");
+    EXPECT_EQ(texts[1]->styledText.GetBytes(), "chunk one\nnext");
+}

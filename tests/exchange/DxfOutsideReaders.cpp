@@ -204,4 +204,26 @@ PdfReport DrawWithLibreCad(const std::filesystem::path& dxf)
     return report;
 }
 
+DwgKindsReport CountKindsWithLibreDwg(const std::filesystem::path& dwg)
+{
+    DwgKindsReport report;
+    const std::filesystem::path modules = ZANDREL_OUTSIDE_NODE_MODULES;
+    report.installed = RunShell("node --version").status == 0 &&
+                       std::filesystem::exists(modules / "@mlightcad/libredwg-web");
+    if (!report.installed)
+        return report;
+    const std::string script = testsupport::DataPath("dwg/libredwg_read.mjs").string();
+    report.run = RunShell("node " + ShellQuoted(script) + " " + ShellQuoted(modules.string()) + " " +
+                          ShellQuoted(dwg.string()));
+    std::istringstream lines(report.run.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word, kind;
+        int count = 0;
+        if (words >> word >> kind >> count && word == "kind")
+            report.kinds[kind == "POLYLINE2D" || kind == "POLYLINE3D" ? "POLYLINE" : kind] += count;
+    }
+    return report;
+}
+
 } // namespace dxftest

@@ -62,4 +62,13 @@ std::filesystem::path PdfWithLibreCad(const std::filesystem::path& dxf, const st
 // The helper script under tests/data run in a mode with arguments: its exit status and output.
 ShellRun RunDataScript(const std::string& scriptPath, const std::vector<std::string>& args);
 
+struct DwgKindsReport {
+    bool installed = false; // node and libredwg-web (scripts/deps puts it into the build tree)
+    ShellRun run;           // tests/data/dwg/libredwg_read.mjs on the file
+    std::map<std::string, int> kinds; // model-space entities by kind; 2D and 3D polylines as "POLYLINE"
+};
+
+// libredwg-web's reading of a DWG file; nothing is run when it is not installed.
+DwgKindsReport CountKindsWithLibreDwg(const std::filesystem::path& dwg);
+
 } // namespace dxftest

@@ -604,17 +604,7 @@ TEST(QV60RoundTrip, CrossFormatZ55ToQV60AndBack)
     ASSERT_TRUE(LoadQV60Bytes(*viaQV60, SaveQV60Bytes(*fromZ55)));
     auto back = NewDocument();
     ASSERT_TRUE(LoadFromBytes(*back, SaveToBytes(*viaQV60)));
-    // The clockwise elliptical arc comes back as the same arc drawn counter-clockwise between
-    // its exchanged ends; every other shape keeps its handles.
-    auto& arcs = drawing.doc->GetLayer(0).m_shapes;
-    for (auto& shapes : {&arcs, &back->GetLayer(0).m_shapes})
-        std::erase_if(*shapes, [](CQVShape* s) {
-            const auto* arc = dynamic_cast<const CQVArcShape*>(s);
-            const bool elliptical = arc != nullptr && arc->kind == CQVArcShape::kElliptical;
-            if (elliptical)
-                delete s;
-            return elliptical;
-        });
+    // Every shape keeps its handles, the elliptical arc its direction too.
     ExpectSameShapes(*drawing.doc, *back, false);
     EXPECT_EQ(Find<CQVText>(back->GetLayer(0))->styledText.GetBytes(), "Two\nfonts here");
     EXPECT_EQ(Find<CQVMetaPolyShape>(back->GetLayer(0))->GetEdges().size(), 2u);

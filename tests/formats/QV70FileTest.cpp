@@ -813,22 +813,13 @@ TEST(QV70RoundTrip, WhatTheFormatKeeps)
     // Saving does not change the drawing.
     EXPECT_EQ(SaveQV70Bytes(doc), file);
 
-    // .z55 -> .qv70 -> .z55. As in 6.0, the clockwise elliptical arc comes back as the same
-    // arc drawn counter-clockwise between its exchanged ends.
+    // .z55 -> .qv70 -> .z55: as in 6.0, every shape comes back, arcs with their direction.
     auto fromZ55 = NewDocument();
     ASSERT_TRUE(LoadFromBytes(*fromZ55, SaveToBytes(doc)));
     auto viaQV70 = NewDocument();
     ASSERT_TRUE(LoadQV70Bytes(*viaQV70, SaveQV70Bytes(*fromZ55)));
     auto back = NewDocument();
     ASSERT_TRUE(LoadFromBytes(*back, SaveToBytes(*viaQV70)));
-    for (auto& shapes : {&doc.GetLayer(0).m_shapes, &back->GetLayer(0).m_shapes})
-        std::erase_if(*shapes, [](CQVShape* s) {
-            const auto* arc = dynamic_cast<const CQVArcShape*>(s);
-            const bool elliptical = arc != nullptr && arc->kind == CQVArcShape::kElliptical;
-            if (elliptical)
-                delete s;
-            return elliptical;
-        });
     ExpectSameShapes(doc, *back, false);
     EXPECT_EQ(Find<CQVText>(back->GetLayer(0))->styledText.GetBytes(), "Two\nfonts here");
 }
