@@ -457,11 +457,5 @@ void CLayerMainView::OnDraw(CDC* dc)
     const int b = client.y - kGripStrip;
     dc->FillSolidRect(RECT{0, h, client.x, h + 1}, GetSysColor(COLOR_3DLIGHT));
     dc->FillSolidRect(RECT{0, b, client.x, b + 1}, GetSysColor(COLOR_3DLIGHT));
-    const int right = client.x;
-    const int bottom = client.y;
-    for (int i = 0; i <= 10; i += 2)
-        for (int j = i; j <= 10; j += 2) {
-            dc->SetPixel(right - i - 2, bottom + j - 12, RGB(120, 120, 120));
-            dc->SetPixel(right - i - 1, bottom + j - 11, RGB(255, 255, 255));
-        }
+    DrawSizeGrip(*dc, client.x, client.y);
 }
