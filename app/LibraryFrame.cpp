@@ -5,6 +5,7 @@
 #include "app/LibraryTreeView.h"
 #include "dialogs/LibraryFolderDlg.h"
 #include "library/FolderHelpers.h"
+#include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
 #include "view/ControlPaint.h"
 
@@ -263,6 +264,7 @@ CLibrarySplitView::CLibrarySplitView(wxWindow* parent, wxWindowID id, CLibraryFr
     m_footer->SetSearchHandler([&grid](const std::string& text) { grid.SetSearchText(text); });
     m_footer->SetMenu([frame] { return frame->CreateLibraryMenu(); }, [frame](int id) { frame->RunCommand(UINT(id)); });
     m_tree->SetSelectHandler([&grid](const std::string& path) { grid.SelectLibrary(path); });
+    m_tree->SetItemHandler([&grid](std::unique_ptr<CLibraryItem> item) { grid.OnItemDropped(std::move(item)); });
 
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();

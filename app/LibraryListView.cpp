@@ -1,7 +1,11 @@
 #include "app/LibraryListView.h"
 
+#include "library/LibraryItem.h"
+#include "view/LibraryDragDrop.h"
+
 #include "platform/DC.h"
 #include "platform/wx/ListEditControls.h"
+#include "platform/wx/ScrollWinTarget.h"
 
 #include <wx/font.h>
 
@@ -12,6 +16,8 @@ namespace {
 constexpr int kEditId = 50000;
 constexpr int kLoadingRepaintMs = 100;
 constexpr int kMaxNameChars = 1024;
+// How far the pointer moves with the button down before an item is dragged.
+constexpr int kDragDistance = 4;
 
 } // namespace
 
@@ -37,9 +43,18 @@ CLibraryListView::CLibraryListView(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         SetFocus();
         const wxPoint p = e.GetPosition();
-        m_grid.OnLButtonDown(POINT{p.x, p.y}, e.ShiftDown(), e.ControlDown());
+        const bool renaming = m_grid.OnLButtonDown(POINT{p.x, p.y}, e.ShiftDown(), e.ControlDown());
+        bool onLabel = false;
+        const bool onItem = m_grid.HitTest(POINT{p.x, p.y + m_scrollY}, &onLabel) >= 0;
+        m_dragFrom = !renaming && onItem && !m_grid.GetSelection().empty() ? std::optional<wxPoint>(p) : std::nullopt;
         Redraw();
     });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { m_dragFrom.reset(); });
+    Bind(wxEVT_MOTION, &CLibraryListView::OnMotion, this);
+    // Items dragged out of drawings (never this grid's own) join the library shown.
+    SetDropTarget(new CLibraryDropTarget(this, [this](wxPoint, std::unique_ptr<CLibraryItem> item) {
+        m_grid.OnItemDropped(std::move(item));
+    }));
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
         const wxPoint p = e.GetPosition();
         m_grid.OnLButtonDown(POINT{p.x, p.y}, e.ShiftDown(), e.ControlDown());
@@ -80,6 +95,22 @@ void CLibraryListView::OnKey(wxKeyEvent& event)
         return;
     }
     event.Skip();
+}
+
+void CLibraryListView::OnMotion(wxMouseEvent& event)
+{
+    if (!m_dragFrom || !event.LeftIsDown())
+        return;
+    const wxPoint d = event.GetPosition() - *m_dragFrom;
+    if (std::abs(d.x) < kDragDistance && std::abs(d.y) < kDragDistance)
+        return;
+    m_dragFrom.reset();
+    // The first selected item goes with the drag; the library keeps a copy read afresh.
+    std::unique_ptr<CLibraryItem> item = m_grid.PrepareDragItem();
+    Redraw();
+    if (item)
+        StartLibraryItemDrag(this, std::move(item));
+    Redraw();
 }
 
 void CLibraryListView::OnDraw(CDC* dc)
@@ -127,24 +158,7 @@ void CLibraryListView::ScrollTo(int y)
 
 void CLibraryListView::OnScroll(wxScrollWinEvent& event)
 {
-    const wxEventType type = event.GetEventType();
-    const int page = std::max(1, int(GetClientSize().cy));
-    int y = m_scrollY;
-    if (type == wxEVT_SCROLLWIN_TOP)
-        y = 0;
-    else if (type == wxEVT_SCROLLWIN_BOTTOM)
-        y = m_total.cy;
-    else if (type == wxEVT_SCROLLWIN_LINEUP)
-        y -= m_line.cy;
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
-        y += m_line.cy;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP)
-        y -= page;
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
-        y += page;
-    else
-        y = event.GetPosition();
-    ScrollTo(y);
+    ScrollTo(ScrollWinTarget(event, m_scrollY, m_line.cy, std::max(1, int(GetClientSize().cy)), m_total.cy));
 }
 
 void CLibraryListView::SetCountText(const std::string& text)

@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <optional>
 
 class CListEditBox;
 
@@ -46,12 +47,15 @@ protected:
 
 private:
     void OnScroll(wxScrollWinEvent& event);
+    void OnMotion(wxMouseEvent& event);
     void ScrollTo(int y);
 
     CLibraryGrid m_grid{*this};
     CListEditBox* m_edit = nullptr;
     wxTimer m_loadingTimer;
     int m_scrollY = 0;
+    // Where the left button went down on an item, for a drag once the pointer moves away.
+    std::optional<wxPoint> m_dragFrom;
     SIZE m_total{0, 0};
     SIZE m_line{1, 1};
     std::function<void(const std::string&)> m_countSink;

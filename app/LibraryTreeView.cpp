@@ -1,8 +1,10 @@
 #include "app/LibraryTreeView.h"
 
 #include "library/FolderHelpers.h"
+#include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
 #include "platform/StringTable.h"
+#include "view/LibraryDragDrop.h"
 
 #include <wx/artprov.h>
 #include <wx/dnd.h>
@@ -33,24 +35,6 @@ std::string NodeText(const std::string& name)
     return IsLibraryPath(name) ? name.substr(0, name.size() - std::strlen(kLibrarySuffix)) : name;
 }
 
-// Folders dropped from the file manager open as libraries.
-class CFolderDropTarget : public wxFileDropTarget {
-public:
-    explicit CFolderDropTarget(CLibraryTreeView& tree) : m_tree(tree) {}
-    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override
-    {
-        // The list is copied: the drop's data is gone once this returns.
-        std::vector<std::string> paths;
-        for (const wxString& name : names)
-            paths.push_back(name.utf8_string());
-        m_tree.CallAfter([tree = &m_tree, paths] { tree->AddDroppedFolders(paths); });
-        return true;
-    }
-
-private:
-    CLibraryTreeView& m_tree;
-};
-
 } // namespace
 
 CLibraryTreeView::CLibraryTreeView(wxWindow* parent, wxWindowID id, CLibraryDoc& doc)
@@ -65,9 +49,19 @@ CLibraryTreeView::CLibraryTreeView(wxWindow* parent, wxWindowID id, CLibraryDoc&
     images->Add(wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, wxSize(16, 16)));
     AssignImageList(images);
     m_doc.AddObserver(this);
-    SetDropTarget(new CFolderDropTarget(*this));
+    // Items go onto library nodes; folders from the file manager anywhere (each drop hands on
+    // its own copy of the list).
+    SetDropTarget(new CLibraryDropTarget(
+        this, [this](wxPoint, std::unique_ptr<CLibraryItem> item) { DropItem(std::move(item)); },
+        [this](wxPoint, const std::vector<std::string>& paths) {
+            CallAfter([this, paths] { AddDroppedFolders(paths); });
+            return true;
+        },
+        [this](wxPoint at) { return DragItemOver(at) ? wxDragCopy : wxDragNone; }));
     Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
-        if (!m_rebuilding)
+        if (m_dragSelecting)
+            m_pendingNode = e.GetItem();
+        else if (!m_rebuilding)
             SelectNode(e.GetItem());
     });
     Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& e) { FillChildren(e.GetItem()); });
@@ -201,4 +195,45 @@ bool CLibraryTreeView::AddDroppedFolders(const std::vector<std::string>& paths)
     if (added)
         RebuildTree();
     return added;
+}
+
+bool CLibraryTreeView::DragItemOver(const wxPoint& client)
+{
+    int flags = 0;
+    wxTreeItemId node = HitTest(client, flags);
+    if (!node.IsOk() || (flags & wxTREE_HITTEST_ONITEM) == 0)
+        node = wxTreeItemId();
+    if (!HasFocus())
+        SetFocus();
+    const wxTreeItemId shown = node.IsOk() ? node : m_rootNode;
+    if (shown.IsOk() && shown != GetSelection()) {
+        // The selection follows the pointer without loading each library passed over.
+        m_dragSelecting = true;
+        SelectItem(shown);
+        m_dragSelecting = false;
+        Update();
+    }
+    return node.IsOk() && IsLibraryPath(GetNodePath(node));
+}
+
+void CLibraryTreeView::DropItem(std::unique_ptr<CLibraryItem> item)
+{
+    if (item == nullptr)
+        return;
+    if (item->m_document == nullptr && item->m_picturePath.empty()) {
+        try {
+            item->LoadDocument();
+        } catch (const std::exception&) {
+            // The item's picture still makes a library item.
+        }
+    }
+    const wxTreeItemId node = GetSelection();
+    m_pendingNode = wxTreeItemId();
+    if (!node.IsOk() || !IsLibraryPath(GetNodePath(node)))
+        return;
+    // Choosing the node loads its library unless it is shown; the grid adds the item once the
+    // library is there.
+    SelectNode(node);
+    if (m_onItem)
+        m_onItem(std::move(item));
 }

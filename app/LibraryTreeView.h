@@ -11,16 +11,29 @@
 #include <wx/treectrl.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CLibraryItem;
 
 class CLibraryTreeView : public wxTreeCtrl, public CLibraryDocObserver {
 public:
     CLibraryTreeView(wxWindow* parent, wxWindowID id, CLibraryDoc& doc);
     ~CLibraryTreeView() override;
 
-    // Where a chosen node's folder goes (the grid's SelectLibrary).
+    // Where a chosen node's folder goes (the grid's SelectLibrary), and where an item dropped on
+    // a library node goes once that node is chosen (the grid, which adds it to that library).
     void SetSelectHandler(std::function<void(const std::string&)> handler) { m_onSelect = std::move(handler); }
+    void SetItemHandler(std::function<void(std::unique_ptr<CLibraryItem>)> handler)
+    {
+        m_onItem = std::move(handler);
+    }
+    // An item dragged over the point: the node there is selected without loading it; true when
+    // it is a library node, which takes the item.
+    bool DragItemOver(const wxPoint& client);
+    // An item dropped: the node under the pointer is chosen and the item goes to its library.
+    void DropItem(std::unique_ptr<CLibraryItem> item);
     void RebuildTree();
     // The folder of a node; empty for none.
     std::string GetNodePath(const wxTreeItemId& node) const;
@@ -46,5 +59,8 @@ private:
     wxTreeItemId m_rootNode;
     std::vector<wxTreeItemId> m_libraryNodes; // parallel to the document's list
     bool m_rebuilding = false;
+    bool m_dragSelecting = false;
+    wxTreeItemId m_pendingNode; // selected while an item is dragged over the tree
     std::function<void(const std::string&)> m_onSelect;
+    std::function<void(std::unique_ptr<CLibraryItem>)> m_onItem;
 };

@@ -349,25 +349,24 @@ std::unique_ptr<CLibraryItem> CLibraryGrid::PrepareDragItem()
 {
     if (m_selection.empty() || !IsValidPosition(m_selection[0]))
         return nullptr;
-    CLibraryItem* shown = m_library->GetItem(m_selection[0]);
-    const int index = m_library->FindItemIndex(shown->m_id);
-    if (index < 0)
-        return nullptr;
-    auto fresh = std::make_unique<CLibraryItem>();
-    fresh->m_id = shown->m_id;
-    fresh->m_folder = shown->m_folder;
+    const CLibraryItem& shown = *m_library->GetItem(m_selection[0]);
+    // The drag carries a copy read afresh from the item folder, drawing included; the library
+    // keeps its own item object whatever becomes of the copy.
+    auto copy = std::make_unique<CLibraryItem>();
+    copy->m_id = shown.m_id;
+    copy->m_folder = shown.m_folder;
+    copy->m_cellRect = shown.m_cellRect;
+    copy->m_imageRect = shown.m_imageRect;
+    copy->m_labelRect = shown.m_labelRect;
     try {
-        fresh->LoadName();
-        fresh->LoadDocument();
+        copy->LoadName();
+        copy->LoadDocument();
+        copy->GetThumbnail();
     } catch (const std::exception& error) {
         ShowFailure(error);
         return nullptr;
     }
-    std::unique_ptr<CLibraryItem> taken = std::move(m_library->m_items[std::size_t(index)]);
-    m_library->m_items[std::size_t(index)] = std::move(fresh);
-    m_library->SetFilter(m_library->GetFilter());
-    LayoutItems();
-    return taken;
+    return copy;
 }
 
 void CLibraryGrid::Draw(CDC& dc)

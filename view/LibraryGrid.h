@@ -97,8 +97,8 @@ public:
     // Adds an item to the library of the folder as shown now; false (the item gone) when the
     // grid shows another folder or none. Failures are shown to the user.
     bool AddItemToShownLibrary(std::unique_ptr<CLibraryItem> item);
-    // The first selected item, taken out of the library for a drag: the library keeps a fresh
-    // copy read from its folder. Null without a selection or when the item cannot be read.
+    // The first selected item for a drag: a copy read afresh from its folder, drawing included.
+    // Null without a selection, or when the item cannot be read (the user is told).
     std::unique_ptr<CLibraryItem> PrepareDragItem();
 
     // Paints the cells that meet the client area into dc (client coordinates).

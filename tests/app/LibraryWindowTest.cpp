@@ -5,6 +5,9 @@
 #include "app/LibraryFrame.h"
 #include "app/LibraryListView.h"
 #include "app/LibraryTreeView.h"
+#include "app/StartupInstallers.h"
+#include "library/Library.h"
+#include "library/LibraryItem.h"
 #include "dialogs/LibraryFolderDlg.h"
 #include "library/LibraryStore.h"
 #include "platform/Graphics.h"
@@ -44,6 +47,24 @@ void MakeItem(const fs::path& library, const std::string& name)
     CGraphics(picture.Surface()).FillRectangle(CGpSolidBrush(0xFFFF0000), 0, 0, 80, 60);
     cairo_surface_flush(picture.Surface());
     WriteThumbnailFile((folder / kItemThumbnailFile).string(), picture);
+}
+
+// A library item whose drawing holds one rectangle, saved into the library folder.
+void MakeDrawingItem(const fs::path& library, const std::string& name, CQVShape* shape)
+{
+    auto document = std::make_unique<CZandrelDoc>();
+    ASSERT_TRUE(document->OnNewDocument());
+    document->GetLayer(0).InsertShape(0, shape);
+    auto item = std::make_unique<CLibraryItem>();
+    item->m_name = name;
+    item->m_document = std::move(document);
+    item->m_thumbnail = std::make_unique<CGpBitmap>(120, 90);
+    CGraphics(item->m_thumbnail->Surface()).FillRectangle(CGpSolidBrush(0xFF0000FF), 0, 0, 120, 90);
+    cairo_surface_flush(item->m_thumbnail->Surface());
+    CLibrary store;
+    store.m_path = library.string();
+    store.AddItem(std::move(item));
+    store.Save();
 }
 
 class LibraryWindowTest : public testsupport::CMainFrameTest {
@@ -128,6 +149,27 @@ protected:
     static Step When(std::function<bool()> ready, std::function<void(wxUIActionSimulator&)> act)
     {
         return Step{std::move(ready), std::move(act)};
+    }
+    // A drag with the left button from one screen point to another, in small moves.
+    static std::vector<Step> Drag(std::function<wxPoint()> from, std::function<wxPoint()> to)
+    {
+        auto start = std::make_shared<wxPoint>();
+        std::vector<Step> steps{When(nullptr, [from, start](wxUIActionSimulator& sim) {
+                                    *start = from();
+                                    sim.MouseMove(*start);
+                                }),
+                                When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseDown(); })};
+        for (int i = 1; i <= 8; ++i)
+            steps.push_back(When(nullptr, [start, to, i](wxUIActionSimulator& sim) {
+                const wxPoint end = to();
+                sim.MouseMove(*start + (end - *start) * i / 8);
+            }));
+        steps.push_back(When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseUp(); }));
+        return steps;
+    }
+    int ItemFolders(const fs::path& library) const
+    {
+        return int(std::distance(fs::directory_iterator(library / kItemsFolderName), fs::directory_iterator()));
     }
 
     testsupport::TempDir temp;
@@ -327,6 +369,56 @@ TEST_F(LibraryWindowTest, NewLibraryKeepsItsDialogOpenForANameThatExists)
     EXPECT_EQ(Library()->GetDoc().GetLibraryPath(0), (work / "Parts.nosklibrary").string());
     EXPECT_TRUE(fs::is_directory(work / "Parts.nosklibrary" / kItemsFolderName));
     EXPECT_TRUE(WaitFor([&] { return Tree()->FindNode((work / "Parts.nosklibrary").string()).IsOk(); }));
+}
+
+TEST_F(LibraryWindowTest, AnItemDraggedIntoADrawingPlacesItsShapesAndNotIntoItsOwnGrid)
+{
+    InstallSubsystemImplementations();
+    const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
+    MakeDrawingItem(shelf, "a box", NewRect(0, 0, 40, 30));
+    OpenDrawing("Target");
+    ShowLibrary();
+    ShowFolder(shelf.string());
+    ASSERT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "a box");
+    const int undoBefore = int(view->GetUndoItems().size());
+
+    // Onto the grid it came from: nothing is added.
+    Play(Drag([&] { return CellOnScreen(0); }, [&] { return CellOnScreen(3); }));
+    ASSERT_TRUE(WaitFor([&] { return !wxGetMouseState().LeftIsDown(); }));
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
+    EXPECT_EQ(ItemFolders(shelf), 5);
+    EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 5);
+
+    // Into the drawing: its rectangle lands there as one undo step.
+    Play(Drag([&] { return CellOnScreen(0); }, [&] { return Centre(viewWindow); }));
+    ASSERT_TRUE(WaitFor([&] { return Layer().m_shapes.size() == 1; }, std::chrono::seconds(20)));
+    EXPECT_EQ(int(view->GetUndoItems().size()), undoBefore + 1);
+    EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 5);
+}
+
+TEST_F(LibraryWindowTest, AnItemDroppedOnAnotherLibraryNodeJoinsThatLibrary)
+{
+    InstallSubsystemImplementations();
+    const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
+    const fs::path other = fs::path(defaultLibrary) / "Other.nosklibrary";
+    fs::create_directories(other / kItemsFolderName);
+    MakeDrawingItem(shelf, "a box", NewRect(0, 0, 40, 30));
+    ShowLibrary();
+    ShowFolder(shelf.string());
+    const wxTreeItemId target = Tree()->FindNode(other.string());
+    ASSERT_TRUE(target.IsOk());
+    auto nodeOnScreen = [&] {
+        wxRect r;
+        Tree()->GetBoundingRect(target, r, true);
+        return Tree()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    };
+    Play(Drag([&] { return CellOnScreen(0); }, nodeOnScreen));
+    ASSERT_TRUE(WaitFor([&] { return ItemFolders(other) == 1 && Grid().IsReadyToPaint(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(Grid().GetLibrary()->m_path, other.string());
+    EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 1);
+    EXPECT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "a box");
+    EXPECT_EQ(ItemFolders(shelf), 5);
 }
 
 } // namespace
