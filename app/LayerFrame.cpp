@@ -1,5 +1,6 @@
 #include "app/LayerFrame.h"
 
+#include "app/FrameMinimumSize.h"
 #include "app/LayerListView.h"
 #include "view/ControlPaint.h"
 #include "view/LayerImages.h"
@@ -233,11 +234,8 @@ bool CLayerFrame::Create(wxWindow* owner, DrawingChooser chooser)
 void CLayerFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags)
 {
     // Neither the border nor the grip makes the window smaller than its minimum.
-    if (width != wxDefaultCoord)
-        width = std::max(width, int(kMinWidth));
-    if (height != wxDefaultCoord)
-        height = std::max(height, int(kMinHeight));
-    CCustomMiniFrameWnd::DoSetSize(x, y, width, height, sizeFlags);
+    CCustomMiniFrameWnd::DoSetSize(x, y, AtLeastMinimum(width, kMinWidth), AtLeastMinimum(height, kMinHeight),
+                                   sizeFlags);
 }
 
 void CLayerFrame::RecalcLayout()

@@ -1,5 +1,6 @@
 #include "app/LibraryFrame.h"
 
+#include "app/FrameMinimumSize.h"
 #include "app/LibraryFooter.h"
 #include "app/LibraryListView.h"
 #include "app/LibraryTreeView.h"
@@ -88,21 +89,15 @@ CLibraryFooter* CLibraryFrame::GetFooter() const
 
 void CLibraryFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags)
 {
-    if (width != wxDefaultCoord)
-        width = std::max(width, int(kMinWidth));
-    if (height != wxDefaultCoord)
-        height = std::max(height, int(kMinHeight));
-    CCustomMiniFrameWnd::DoSetSize(x, y, width, height, sizeFlags);
+    CCustomMiniFrameWnd::DoSetSize(x, y, AtLeastMinimum(width, kMinWidth), AtLeastMinimum(height, kMinHeight),
+                                   sizeFlags);
 }
 
 void CLibraryFrame::RecalcLayout()
 {
     CCustomMiniFrameWnd::RecalcLayout();
-    if (m_mainView == nullptr)
-        return;
-    const RECT inner = GetInnerRect();
-    m_mainView->SetSize(inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top);
-    m_mainView->LayoutPanes();
+    if (m_mainView != nullptr)
+        m_mainView->FitInto(GetInnerRect());
 }
 
 bool CLibraryFrame::IsCommandEnabled(UINT id) const
@@ -224,6 +219,12 @@ void CLibraryMainView::TrackGrip(const wxPoint& client, bool force)
         frame->SetSize(size);
         frame->Update();
     });
+}
+
+void CLibraryMainView::FitInto(const RECT& r)
+{
+    SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    LayoutPanes();
 }
 
 void CLibraryMainView::LayoutPanes()

@@ -66,6 +66,8 @@ public:
     static constexpr int kGripStrip = 12;
     CLibraryMainView(wxWindow* parent, CLibraryFrame* frame);
     CLibrarySplitView* GetPane() const { return m_pane; }
+    // Takes the rectangle (the frame's inner area) and lays out its panes.
+    void FitInto(const RECT& rect);
     void LayoutPanes();
     bool IsOnGrip(const wxPoint& client) const;
 

@@ -10,6 +10,7 @@
 #include <wx/font.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 

@@ -264,7 +264,11 @@ TEST_F(LibraryGridTest, ThumbnailsAreFittedIntoTheirCellsEvenWhenSmaller)
         const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
         return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
     };
-    EXPECT_EQ(pixel((tall.left + tall.right) / 2, (tall.top + tall.bottom) / 2), 0xFF0000u);
+    // The thumbnail went through JPEG: red within a few steps.
+    const std::uint32_t red = pixel((tall.left + tall.right) / 2, (tall.top + tall.bottom) / 2);
+    EXPECT_GE(red >> 16, 0xF0u);
+    EXPECT_LE((red >> 8) & 0xFF, 0x10u);
+    EXPECT_LE(red & 0xFF, 0x10u);
     const RECT noneCell = grid.GetLibrary()->GetItem(2)->m_cellRect;
     EXPECT_EQ(pixel((noneCell.left + noneCell.right) / 2, (noneCell.top + noneCell.bottom) / 2), 0xFFFFFFu);
     cairo_surface_destroy(surface);
