@@ -333,10 +333,15 @@ bool CLibraryGrid::AddItemToShownLibrary(std::unique_ptr<CLibraryItem> item)
 {
     if (item == nullptr || m_library == nullptr || !IsLibraryPath(m_library->m_path))
         return false;
+    const std::size_t before = m_library->m_items.size();
     try {
         m_library->AddItem(std::move(item));
         m_library->RequestSave();
     } catch (const std::exception& error) {
+        // An item that could not be written is not shown either.
+        if (m_library->m_items.size() > before)
+            m_library->m_items.resize(before);
+        m_library->SetFilter(m_library->GetFilter());
         ShowFailure(error);
     }
     ClearSelection();

@@ -373,6 +373,16 @@ TEST_F(LibraryGridTest, DroppedItemsJoinALibraryEvenWhileItLoads)
     EXPECT_EQ(grid.GetLibrary()->GetItemCount(), 2); // "early" and "later" match, "old" not
     EXPECT_EQ(std::distance(fs::directory_iterator(library / kItemsFolderName), fs::directory_iterator()), 3);
 
+    // A library folder gone (a file in its place): the user is told, the grid is unchanged.
+    grid.SetSearchText("");
+    const int shown = grid.GetLibrary()->GetItemCount();
+    fs::remove_all(library);
+    std::ofstream(library.string()) << "not a folder";
+    grid.OnItemDropped(picture("lost"));
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0], CLibraryException::kCannotCreateFolder);
+    EXPECT_EQ(grid.GetLibrary()->GetItemCount(), shown);
+
     // A container takes no items: the grid is unchanged.
     Show(temp.Path());
     const int before = grid.GetLibrary()->GetItemCount();
