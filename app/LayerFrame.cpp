@@ -1,5 +1,6 @@
 #include "app/LayerFrame.h"
 
+#include "app/CommandMenu.h"
 #include "app/FrameMinimumSize.h"
 #include "app/LayerListView.h"
 #include "view/ControlPaint.h"
@@ -320,20 +321,16 @@ void CLayerFrame::RunCommand(UINT id)
 
 std::unique_ptr<wxMenu> CLayerFrame::CreateLayerMenu() const
 {
-    auto menu = std::make_unique<wxMenu>();
-    auto add = [&](UINT id, const char* text) {
-        menu->Append(WxIdFromCommand(id), wxString::FromUTF8(text))->Enable(IsCommandEnabled(id));
-    };
-    add(ID_LAYER_NEW, "New Layer");
-    add(ID_LAYER_DELETE, "Delete Layer");
-    add(ID_LAYER_RENAME, "Rename Layer");
-    menu->AppendSeparator();
-    add(ID_LAYER_SHOW, "Show Layer");
-    add(ID_LAYER_HIDE, "Hide Layer");
-    add(ID_LAYER_GRAY, "Gray Layer");
-    menu->AppendSeparator();
-    add(ID_LAYER_MERGE, "Merge Selection");
-    return menu;
+    return MakeCommandMenu({{ID_LAYER_NEW, "New Layer"},
+                            {ID_LAYER_DELETE, "Delete Layer"},
+                            {ID_LAYER_RENAME, "Rename Layer"},
+                            {0, nullptr},
+                            {ID_LAYER_SHOW, "Show Layer"},
+                            {ID_LAYER_HIDE, "Hide Layer"},
+                            {ID_LAYER_GRAY, "Gray Layer"},
+                            {0, nullptr},
+                            {ID_LAYER_MERGE, "Merge Selection"}},
+                           [this](UINT id) { return IsCommandEnabled(id); });
 }
 
 void CLayerFrame::RepaintList()

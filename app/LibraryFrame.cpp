@@ -1,5 +1,6 @@
 #include "app/LibraryFrame.h"
 
+#include "app/CommandMenu.h"
 #include "app/FrameMinimumSize.h"
 #include "app/LibraryFooter.h"
 #include "app/LibraryListView.h"
@@ -136,14 +137,9 @@ void CLibraryFrame::RunCommand(UINT id)
 
 std::unique_ptr<wxMenu> CLibraryFrame::CreateLibraryMenu() const
 {
-    auto menu = std::make_unique<wxMenu>();
-    auto add = [&](UINT id, const char* text) {
-        menu->Append(WxIdFromCommand(id), wxString::FromUTF8(text))->Enable(IsCommandEnabled(id));
-    };
-    add(ID_LIBRARY_NEW, "New Library...");
-    add(ID_LIBRARY_OPEN, "Open Library...");
-    add(ID_LIBRARY_RENAME_ITEM, "Rename Item");
-    return menu;
+    return MakeCommandMenu(
+        {{ID_LIBRARY_NEW, "New Library..."}, {ID_LIBRARY_OPEN, "Open Library..."}, {ID_LIBRARY_RENAME_ITEM, "Rename Item"}},
+        [this](UINT id) { return IsCommandEnabled(id); });
 }
 
 void CLibraryFrame::OnNewLibrary()
