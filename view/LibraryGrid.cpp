@@ -68,6 +68,13 @@ CLibraryGrid::CLibraryGrid(CLibraryGridHost& host)
               library->m_path = path;
               LoadLibrariesInFolder(*library, path);
               library->Sort();
+              // The thumbnails' sizes come from their files' headers: read here, so that laying
+              // out thousands of items on the user-interface thread reads no file.
+              for (std::unique_ptr<CLibraryItem>& item : library->m_items) {
+                  std::int32_t w = 0;
+                  std::int32_t h = 0;
+                  item->GetThumbnailSize(w, h);
+              }
               return library;
           },
           [&host](std::function<void()> closure) { host.Post(std::move(closure)); },
