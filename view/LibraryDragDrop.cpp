@@ -140,6 +140,11 @@ std::unique_ptr<CLibraryItem> CLibraryDragItems::Take(std::uint64_t token)
     return item;
 }
 
+void CLibraryDragItems::Discard(std::uint64_t token)
+{
+    Take(token).reset();
+}
+
 LibraryDragPicture LayoutLibraryDragPicture(int w, int h)
 {
     LibraryDragPicture picture;

@@ -36,7 +36,7 @@ public:
     // The item kept under the token, now the caller's; null when none is.
     static std::unique_ptr<CLibraryItem> Take(std::uint64_t token);
     // Deletes the item if nobody took it.
-    static void Discard(std::uint64_t token) { Take(token).reset(); }
+    static void Discard(std::uint64_t token);
 };
 
 // Sizes of the drag picture for an item picture of w x h pixels: shrunk to fit 144 x 144 (never
