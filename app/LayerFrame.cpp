@@ -1,5 +1,7 @@
 #include "app/LayerFrame.h"
 
+#include "app/CommandMenu.h"
+#include "app/FrameMinimumSize.h"
 #include "app/LayerListView.h"
 #include "view/ControlPaint.h"
 #include "view/LayerImages.h"
@@ -233,11 +235,8 @@ bool CLayerFrame::Create(wxWindow* owner, DrawingChooser chooser)
 void CLayerFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags)
 {
     // Neither the border nor the grip makes the window smaller than its minimum.
-    if (width != wxDefaultCoord)
-        width = std::max(width, int(kMinWidth));
-    if (height != wxDefaultCoord)
-        height = std::max(height, int(kMinHeight));
-    CCustomMiniFrameWnd::DoSetSize(x, y, width, height, sizeFlags);
+    CCustomMiniFrameWnd::DoSetSize(x, y, AtLeastMinimum(width, kMinWidth), AtLeastMinimum(height, kMinHeight),
+                                   sizeFlags);
 }
 
 void CLayerFrame::RecalcLayout()
@@ -322,20 +321,16 @@ void CLayerFrame::RunCommand(UINT id)
 
 std::unique_ptr<wxMenu> CLayerFrame::CreateLayerMenu() const
 {
-    auto menu = std::make_unique<wxMenu>();
-    auto add = [&](UINT id, const char* text) {
-        menu->Append(WxIdFromCommand(id), wxString::FromUTF8(text))->Enable(IsCommandEnabled(id));
-    };
-    add(ID_LAYER_NEW, "New Layer");
-    add(ID_LAYER_DELETE, "Delete Layer");
-    add(ID_LAYER_RENAME, "Rename Layer");
-    menu->AppendSeparator();
-    add(ID_LAYER_SHOW, "Show Layer");
-    add(ID_LAYER_HIDE, "Hide Layer");
-    add(ID_LAYER_GRAY, "Gray Layer");
-    menu->AppendSeparator();
-    add(ID_LAYER_MERGE, "Merge Selection");
-    return menu;
+    return MakeCommandMenu({{ID_LAYER_NEW, "New Layer"},
+                            {ID_LAYER_DELETE, "Delete Layer"},
+                            {ID_LAYER_RENAME, "Rename Layer"},
+                            {0, nullptr},
+                            {ID_LAYER_SHOW, "Show Layer"},
+                            {ID_LAYER_HIDE, "Hide Layer"},
+                            {ID_LAYER_GRAY, "Gray Layer"},
+                            {0, nullptr},
+                            {ID_LAYER_MERGE, "Merge Selection"}},
+                           [this](UINT id) { return IsCommandEnabled(id); });
 }
 
 void CLayerFrame::RepaintList()
@@ -457,11 +452,5 @@ void CLayerMainView::OnDraw(CDC* dc)
     const int b = client.y - kGripStrip;
     dc->FillSolidRect(RECT{0, h, client.x, h + 1}, GetSysColor(COLOR_3DLIGHT));
     dc->FillSolidRect(RECT{0, b, client.x, b + 1}, GetSysColor(COLOR_3DLIGHT));
-    const int right = client.x;
-    const int bottom = client.y;
-    for (int i = 0; i <= 10; i += 2)
-        for (int j = i; j <= 10; j += 2) {
-            dc->SetPixel(right - i - 2, bottom + j - 12, RGB(120, 120, 120));
-            dc->SetPixel(right - i - 1, bottom + j - 11, RGB(255, 255, 255));
-        }
+    DrawSizeGrip(*dc, client.x, client.y);
 }

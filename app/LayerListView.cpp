@@ -9,6 +9,7 @@
 #include "platform/FontEngine.h"
 #include "platform/Graphics.h"
 #include "platform/wx/ListEditControls.h"
+#include "platform/wx/ScrollWinTarget.h"
 
 #include <wx/dcscreen.h>
 #include <wx/settings.h>
@@ -187,23 +188,7 @@ void CLayerListView::OnScroll(wxScrollWinEvent& event)
 {
     const int line = std::max(1, GetClientSize().y / 3);
     const int page = std::max(1, GetClientSize().y);
-    const wxEventType type = event.GetEventType();
-    int y = m_scrollY;
-    if (type == wxEVT_SCROLLWIN_TOP)
-        y = 0;
-    else if (type == wxEVT_SCROLLWIN_BOTTOM)
-        y = m_doc.GetLayerCount() * RowHeight();
-    else if (type == wxEVT_SCROLLWIN_LINEUP)
-        y -= line;
-    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
-        y += line;
-    else if (type == wxEVT_SCROLLWIN_PAGEUP)
-        y -= page;
-    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
-        y += page;
-    else
-        y = event.GetPosition();
-    ScrollTo(y);
+    ScrollTo(ScrollWinTarget(event, m_scrollY, line, page, m_doc.GetLayerCount() * RowHeight()));
 }
 
 wxRect CLayerListView::CellRect(int row, int column) const

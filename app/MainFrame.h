@@ -27,6 +27,7 @@ class CChildFrame;
 class CFloatingPalette;
 class wxActivateEvent;
 class CLayerFrame;
+class CLibraryFrame;
 class CLayerSetupDlg;
 class CRibbonBarWindow;
 class CTabBarWindow;
@@ -102,6 +103,10 @@ public:
     // Rebinds the Layers window to the active drawing and redraws it, when it is shown.
     void RefreshLayersWindow();
 
+    // --- Library window (MainFrameLibrary.cpp) ---------------------------------------------
+    // Null until the Library command first shows it; then hidden and shown, never destroyed.
+    CLibraryFrame* GetLibraryFrame() const { return m_libraryFrame; }
+
     // --- Palette host and the view's services --------------------------------------------
     std::unique_ptr<wxMenu> CreateTextMenu() override;
     void OnResizeFieldKillFocus(UINT controlId, const std::string& text) override;
@@ -139,6 +144,7 @@ private:
     void CreateBars();
     void RunPopup(wxMenu& menu, const wxPoint& screen);
     void InstallLayerCommands();
+    void InstallLibraryCommands();
     void IdleLayerWindows();
     // The drawing the layer windows show, given the one they show now.
     CZandrelDoc* ChooseLayerWindowDrawing(CZandrelDoc* current) const;
@@ -161,6 +167,7 @@ private:
     };
     std::unique_ptr<PaletteSet, PaletteSetDeleter> m_palettes;
     CLayerFrame* m_layerFrame = nullptr;
+    CLibraryFrame* m_libraryFrame = nullptr;
     // Shared with the dialog's destruction handler, which may run after this window is gone.
     std::shared_ptr<CLayerSetupDlg*> m_layerSetup = std::make_shared<CLayerSetupDlg*>(nullptr);
     std::unique_ptr<CAppServices> m_appServices;

@@ -310,6 +310,7 @@ void CMainFrame::InstallMenuCommands()
     // it first when they can.
     OnUpdate(ID_FIND_REPLACE, [](CCmdUI& ui) { ui.Enable(false); });
     InstallLayerCommands();
+    InstallLibraryCommands();
     // The attribute palette is the ribbon's properties page; the toolbar items are kept for
     // their places in the menu.
     OnCommand(40522, [] {});

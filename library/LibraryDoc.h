@@ -51,11 +51,12 @@ class CLibraryDoc : public CObject {
 
     void AddObserver(CLibraryDocObserver* observer);
     void RemoveObserver(CLibraryDocObserver* observer);
+    // Tells the observers (hint kHintLibraryListChanged after an addition, say).
+    void UpdateAllViews(int hint);
 
     std::vector<std::string> m_libraryPaths; // UTF-8, without trailing separator
     int m_selectedLibrary = -1;
 
 private:
-    void UpdateAllViews(int hint);
     std::vector<CLibraryDocObserver*> m_observers;
 };

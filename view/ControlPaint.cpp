@@ -120,3 +120,12 @@ void DrawCaptionGlyph(CDC& dc, CaptionGlyph glyph, const RECT& square, COLORREF 
     }
     dc.SelectObject(old);
 }
+
+void DrawSizeGrip(CDC& dc, int right, int bottom)
+{
+    for (int i = 0; i <= 10; i += 2)
+        for (int j = i; j <= 10; j += 2) {
+            dc.SetPixel(right - i - 2, bottom + j - 12, RGB(120, 120, 120));
+            dc.SetPixel(right - i - 1, bottom + j - 11, RGB(255, 255, 255));
+        }
+}

@@ -35,3 +35,7 @@ int MeasureText(CDC& dc, const std::string& utf8, const char* face = "Segoe UI",
 enum class CaptionGlyph { Close, Maximise, Restore, Minimise };
 // A caption glyph about 10 points high, centred in `square`.
 void DrawCaptionGlyph(CDC& dc, CaptionGlyph glyph, const RECT& square, COLORREF color);
+
+// The size grip of a floating window: a triangle of 21 grey dots, each with a white dot below
+// and right of it, in the 12 x 12 square whose bottom-right corner is (right, bottom).
+void DrawSizeGrip(CDC& dc, int right, int bottom);

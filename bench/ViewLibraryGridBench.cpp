@@ -1,0 +1,227 @@
+// The Library window's grid on a library of 5,000 items with 300 x 300 JPEG thumbnails.
+//
+// BM_ChooseLibraryToFirstPaint: from choosing the library to the first painted grid, the build
+// running on the loader's worker while this thread plays the user-interface thread (it runs the
+// posted closures). "ratio" is that time over a baseline doing the same reading on this thread
+// (loading, sorting, laying out and painting directly), alternating in the same loop;
+// "longest_ui_block_ms" is the longest single stretch this thread spent inside the grid.
+//
+// BM_PaintScreenOfLargestCells: one 1280 x 1024 screen of the largest cells, thumbnails decoded
+// already. "ratio" is over drawing the same thumbnails into the same rectangles directly.
+// "rss_per_item_kb" is the growth of resident memory per item once every thumbnail was painted.
+
+#include "view/LibraryGrid.h"
+
+#include "library/LibraryItem.h"
+#include "library/LibraryStore.h"
+#include "platform/DC.h"
+#include "platform/Graphics.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr int kItems = 5000;
+constexpr SIZE kScreen{1280, 1024};
+
+// The library folder, made once per run: every item the same JPEG under its own name.
+const std::string& BenchLibrary()
+{
+    static const std::string path = [] {
+        const fs::path root = fs::temp_directory_path() / ("zandrel-grid-bench-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        const fs::path library = root / "Bench.nosklibrary";
+        fs::create_directories(library / kItemsFolderName);
+        CGpBitmap picture(300, 300);
+        CGraphics(picture.Surface()).FillRectangle(CGpSolidBrush(0xFF3060A0), 0, 0, 300, 300);
+        cairo_surface_flush(picture.Surface());
+        const fs::path first = library / kItemsFolderName / NewUuidString();
+        fs::create_directories(first);
+        WriteThumbnailFile((first / kItemThumbnailFile).string(), picture);
+        for (int i = 0; i < kItems; ++i) {
+            const fs::path folder = i == 0 ? first : library / kItemsFolderName / NewUuidString();
+            if (i > 0) {
+                fs::create_directories(folder);
+                fs::copy_file(first / kItemThumbnailFile, folder / kItemThumbnailFile);
+            }
+            WriteNameFile((folder / kItemNameFile).string(), "Item " + std::to_string((i * 7919) % kItems));
+        }
+        return library.string();
+    }();
+    return path;
+}
+
+class CBenchGridHost : public CLibraryGridHost {
+public:
+    void Redraw() override {}
+    SIZE GetClientSize() const override { return kScreen; }
+    POINT GetScrollPosition() const override { return POINT{0, 0}; }
+    void SetScrollSizes(SIZE, SIZE, SIZE) override {}
+    void SetCountText(const std::string&) override {}
+    void ShowEditor(const RECT&, const std::string&) override {}
+    void HideEditor() override {}
+    bool IsEditorVisible() const override { return false; }
+    std::string GetEditorText() const override { return {}; }
+    void EnableTree(bool) override {}
+    void Post(std::function<void()> closure) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.push_back(std::move(closure));
+    }
+    std::function<void()> Next()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (queue.empty())
+            return {};
+        std::function<void()> next = std::move(queue.front());
+        queue.pop_front();
+        return next;
+    }
+    std::mutex mutex;
+    std::deque<std::function<void()>> queue;
+};
+
+// A screen-sized image and a device context on it.
+struct Screen {
+    Screen() : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScreen.cx, kScreen.cy))
+    {
+        dc.AttachSurface(surface);
+    }
+    ~Screen() { cairo_surface_destroy(surface); }
+    // The painted grid has the thumbnails' blue at the first cell's centre.
+    bool ShowsFirstThumbnail(const CLibraryItem& item)
+    {
+        cairo_surface_flush(surface);
+        const RECT& r = item.m_imageRect;
+        const auto* row = cairo_image_surface_get_data(surface) +
+                          (r.top + r.bottom) / 2 * cairo_image_surface_get_stride(surface);
+        const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[(r.left + r.right) / 2];
+        return (p & 0xFF) > 0x80 && ((p >> 16) & 0xFF) < 0x60;
+    }
+    cairo_surface_t* surface;
+    CDC dc;
+};
+
+long ResidentKb()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void BM_ChooseLibraryToFirstPaint(benchmark::State& state)
+{
+    const std::string& path = BenchLibrary();
+    Screen screen;
+    double ours = 0;
+    double baseline = 0;
+    double longestBlock = 0;
+    for (auto _ : state) {
+        {
+            CBenchGridHost host;
+            CLibraryGrid grid(host);
+            const auto start = Clock::now();
+            auto timed = [&](const std::function<void()>& step) {
+                const auto t = Clock::now();
+                step();
+                longestBlock = std::max(longestBlock, std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+            };
+            timed([&] { grid.SelectLibrary(path); });
+            while (!grid.IsReadyToPaint()) {
+                if (std::function<void()> next = host.Next())
+                    timed(next);
+                else
+                    std::this_thread::yield();
+            }
+            timed([&] { grid.Draw(screen.dc); });
+            ours += std::chrono::duration<double>(Clock::now() - start).count();
+            if (grid.GetLibrary()->GetItemCount() != kItems || !screen.ShowsFirstThumbnail(*grid.GetLibrary()->GetItem(0)))
+                state.SkipWithError("the grid did not show the library");
+        }
+        {
+            const auto start = Clock::now();
+            CLibrary library;
+            library.m_path = path;
+            LoadLibrariesInFolder(library, path);
+            library.Sort();
+            for (int i = 0; i < library.GetItemCount(); ++i) {
+                std::int32_t w = 0;
+                std::int32_t h = 0;
+                library.GetItem(i)->GetThumbnailSize(w, h);
+            }
+            CGraphics g(screen.dc);
+            for (int i = 0; i < 12 * 14 && i < library.GetItemCount(); ++i)
+                g.DrawImage(*library.GetItem(i)->GetThumbnail(), GpRectF{float(i % 14 * 89), float(i / 14 * 63), 43, 43},
+                            0, 0, 300, 300);
+            baseline += std::chrono::duration<double>(Clock::now() - start).count();
+            benchmark::DoNotOptimize(library.GetItemCount());
+        }
+    }
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    state.counters["longest_ui_block_ms"] = longestBlock;
+}
+BENCHMARK(BM_ChooseLibraryToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PaintScreenOfLargestCells(benchmark::State& state)
+{
+    CBenchGridHost host;
+    CLibraryGrid grid(host);
+    grid.SetCellScale(1.0, false);
+    grid.SelectLibrary(BenchLibrary());
+    while (!grid.IsReadyToPaint())
+        if (std::function<void()> next = host.Next())
+            next();
+    Screen screen;
+    const long before = ResidentKb();
+    CLibrary& library = *grid.GetLibrary();
+    for (int i = 0; i < library.GetItemCount(); ++i)
+        library.GetItem(i)->GetThumbnail();
+    const long after = ResidentKb();
+    grid.Draw(screen.dc); // decodes nothing more: every thumbnail is in memory
+    if (!screen.ShowsFirstThumbnail(*library.GetItem(0)))
+        state.SkipWithError("the grid painted no thumbnail");
+    double ours = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        grid.Draw(screen.dc);
+        ours += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        {
+            screen.dc.FillSolidRect(RECT{0, 0, kScreen.cx, kScreen.cy}, RGB(255, 255, 255));
+            CGraphics g(screen.dc);
+            g.SetInterpolationMode(InterpolationMode::HighQuality);
+            for (int i = 0; i < library.GetItemCount(); ++i) {
+                const CLibraryItem& item = *library.GetItem(i);
+                if (item.m_cellRect.top > kScreen.cy)
+                    break;
+                const RECT& r = item.m_imageRect;
+                g.DrawImage(*item.m_thumbnail, GpRectF{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)},
+                            0, 0, 300, 300);
+            }
+        }
+        baseline += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    state.counters["rss_per_item_kb"] = double(after - before) / kItems;
+}
+BENCHMARK(BM_PaintScreenOfLargestCells)->Unit(benchmark::kMillisecond);
+
+} // namespace
