@@ -161,44 +161,34 @@ void CEditPatternModel::Resize(int size)
 void CEditPatternModel::Clear()
 {
     PushUndo(false);
-    for (int y = 0; y < GetSize(); ++y)
-        for (int x = 0; x < GetSize(); ++x)
-            SetPixel(x, y, kWhite);
+    PaintAll([](int, int) { return kWhite; });
 }
 
 void CEditPatternModel::FillAll()
 {
     PushUndo(true);
     EnsureColorBitmap(m_color);
-    for (int y = 0; y < GetSize(); ++y)
-        for (int x = 0; x < GetSize(); ++x)
-            SetPixel(x, y, m_color);
+    PaintAll([this](int, int) { return m_color; });
 }
 
 void CEditPatternModel::Invert()
 {
     PushUndo(false);
-    for (int y = 0; y < GetSize(); ++y)
-        for (int x = 0; x < GetSize(); ++x)
-            SetPixel(x, y, ~GetPixel(x, y) & 0xFFFFFF);
+    PaintAll([this](int x, int y) { return ~ColorOf(*m_undo, x, y) & 0xFFFFFF; });
 }
 
 void CEditPatternModel::MirrorLeftRight()
 {
     PushUndo(false);
     const int n = GetSize();
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-            SetPixel(x, y, ColorOf(*m_undo, n - 1 - x, y));
+    PaintAll([this, n](int x, int y) { return ColorOf(*m_undo, n - 1 - x, y); });
 }
 
 void CEditPatternModel::MirrorTopBottom()
 {
     PushUndo(false);
     const int n = GetSize();
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-            SetPixel(x, y, ColorOf(*m_undo, x, n - 1 - y));
+    PaintAll([this, n](int x, int y) { return ColorOf(*m_undo, x, n - 1 - y); });
 }
 
 void CEditPatternModel::ToBlackAndWhite()
@@ -233,6 +223,13 @@ void CEditPatternModel::Stamp(const CDib& pattern)
         }
 }
 
+void CEditPatternModel::PaintAll(const std::function<COLORREF(int x, int y)>& colour)
+{
+    for (int y = 0; y < GetSize(); ++y)
+        for (int x = 0; x < GetSize(); ++x)
+            SetPixel(x, y, colour(x, y));
+}
+
 void CEditPatternModel::SetPixel(int x, int y, COLORREF color)
 {
     Put(*m_current, x, y, color);
@@ -263,9 +260,7 @@ bool CEditPatternModel::ApplyTool(int x, int y, Keys keys)
     if (m_tool == Tool::Shift) {
         // The pattern as it was at the press, scrolled round by the drag.
         const int dx = Mod(x - m_startX, n), dy = Mod(y - m_startY, n);
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i)
-                SetPixel(i, j, ColorOf(*m_undo, Mod(i - dx, n), Mod(j - dy, n)));
+        PaintAll([this, n, dx, dy](int i, int j) { return ColorOf(*m_undo, Mod(i - dx, n), Mod(j - dy, n)); });
         return true;
     }
     if (keys.alt) {

@@ -9,6 +9,7 @@
 
 #include "platform/Dib.h"
 
+#include <functional>
 #include <memory>
 
 class CEditPatternModel {
@@ -70,6 +71,8 @@ private:
     void EnsureColorBitmap(COLORREF color);
     bool ApplyTool(int x, int y, Keys keys);
     void SetPixel(int x, int y, COLORREF color);
+    // Every pixel the colour the function gives for it.
+    void PaintAll(const std::function<COLORREF(int x, int y)>& colour);
     void FloodFill(int x, int y, COLORREF color);
 
     std::unique_ptr<CDib> m_caller;

@@ -49,12 +49,8 @@ CSlideShowModel::Action CSlideShowModel::Tick()
 
 CSlideShowModel::Action CSlideShowModel::LeftClick()
 {
-    if (m_interval != 0)
-        return Action::None;
-    if (m_layer + 1 >= m_layerCount)
-        return Action::Close;
-    ++m_layer;
-    return Action::Repaint;
+    // A click advances as the right arrow does.
+    return KeyDown(Key::Right);
 }
 
 CSlideShowModel::Action CSlideShowModel::KeyDown(Key key)
