@@ -178,8 +178,6 @@ CGradientDlg::CGradientDlg(CZandrelDoc* document, CGradientPack& target, bool is
     m_rotationLabel = new wxStaticText(this, kRotationLabel, "Rotation:");
     m_rotation = new wxTextCtrl(this, kRotation, wxString::FromUTF8(FormatFixedPoint(m_model.Displayed().angle, 2)));
     m_rotation->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-        if (m_filling)
-            return;
         m_model.Displayed().angle = ReadLeadingDouble(std::string(m_rotation->GetValue().utf8_string()));
         Redraw();
     });

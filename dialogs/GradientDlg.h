@@ -79,5 +79,4 @@ private:
     wxTextCtrl* m_rotation = nullptr;
     wxStaticText* m_rotationLabel = nullptr;
     wxStaticText* m_centreHint = nullptr;
-    bool m_filling = false;
 };

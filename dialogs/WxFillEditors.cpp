@@ -3,6 +3,8 @@
 #include "dialogs/EditLineStyleDlg.h"
 #include "dialogs/EditPatternDlg.h"
 #include "dialogs/GradientDlg.h"
+#include "document/DocObserver.h"
+#include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
 
 #include <cstring>
@@ -24,14 +26,14 @@ bool CWxFillEditors::EditPattern(CZandrelDoc& document, CDib& bitmap)
 int CWxFillEditors::EditGradient(CZandrelDoc& document, CGradientPack& gradient, bool isNew)
 {
     CGradientDlg dialog(&document, gradient, isNew, AppTopWindow());
-    switch (dialog.ShowModal()) {
-    case wxID_OK:
-        return kOK;
-    case CGradientDlg::kApplyToSelected:
-        return kApplyToSelected;
-    default:
+    const int answer = dialog.ShowModal();
+    if (answer != wxID_OK && answer != CGradientDlg::kApplyToSelected)
         return kCancel;
-    }
+    // The drawing changed; an edited gradient shows at once wherever it fills.
+    document.SetModifiedFlag(true);
+    if (!isNew)
+        document.UpdateAllViews(nullptr, kHintRepaintAll);
+    return answer == wxID_OK ? kOK : kApplyToSelected;
 }
 
 bool CWxFillEditors::EditLineStyle(CZandrelDoc&, BYTE* record)

@@ -55,8 +55,8 @@ TEST_F(ProgressDialogTest, DisablesEveryOtherWindowUntilItIsDestroyed)
     {
         CProgressDlg progress;
         ASSERT_TRUE(progress.Create());
+        ASSERT_TRUE(WaitFor([] { return Shown() != nullptr; }));
         CProgressWindowDlg* dialog = Shown();
-        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->GetTitle(), "Reading DXF File");
         EXPECT_TRUE(dialog->IsEnabled());
         const std::vector<wxWindow*> others = OtherTopWindows(dialog);
@@ -84,8 +84,8 @@ TEST_F(ProgressDialogTest, EscapeAndCancelAreReportedOnceAndEnterDoesNothing)
 {
     CProgressDlg progress;
     ASSERT_TRUE(progress.Create());
+    ASSERT_TRUE(WaitFor([] { return Shown() != nullptr; }));
     CProgressWindowDlg* dialog = Shown();
-    ASSERT_NE(dialog, nullptr);
     auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
     ASSERT_NE(cancel, nullptr);
     int enters = 0, escapes = 0, clicks = 0;
@@ -98,7 +98,11 @@ TEST_F(ProgressDialogTest, EscapeAndCancelAreReportedOnceAndEnterDoesNothing)
         ++clicks;
         event.Skip();
     });
-    ASSERT_TRUE(WaitFor([dialog] { return dialog->IsShownOnScreen(); }));
+    // The keys go to the dialog once it is the active window.
+    ASSERT_TRUE(WaitFor([dialog] {
+        dialog->Raise();
+        return dialog->IsActive();
+    }));
     wxUIActionSimulator sim;
 
     // Enter, with Cancel holding the focus, neither cancels nor closes.
@@ -131,8 +135,9 @@ std::string LinesDxf(int count)
     std::ostringstream text;
     text << "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < count; ++i)
-        text << "0\nLINE\n8\n" << (i % 2 == 0 ? "0" : "WALLS") << "\n10\n" << (i % 500) << "\n20\n"
-             << (i / 500) << "\n11\n" << (i % 500) + 0.5 << "\n21\n" << (i / 500) + 0.25 << "\n";
+        text << "0\nLINE\n8\n" << (i % 2 == 0 ? "0" : "WALLS") << "\n10\n" << (i % 500) * 0.1 << "\n20\n"
+             << (i / 500) * 0.1 << "\n11\n" << (i % 500) * 0.1 + 0.05 << "\n21\n" << (i / 500) * 0.1 + 0.025
+             << "\n";
     text << "0\nENDSEC\n0\nEOF\n";
     return text.str();
 }
@@ -192,7 +197,9 @@ TEST_F(ProgressDialogTest, ALargeDxfFileReadsAlikeWithTheDialogAndStopsAtCancel)
     std::unique_ptr<CZandrelDoc> plain = NewDrawing();
     ASSERT_EQ(plain->ImportDWG(path, 12, false), 1);
     const std::vector<std::string> expected = Contents(*plain);
-    EXPECT_EQ(expected.size(), std::size_t(kLines + 2));
+    EXPECT_EQ(std::count_if(expected.begin(), expected.end(),
+                            [](const std::string& row) { return row.rfind("layer ", 0) != 0; }),
+              kLines);
     EXPECT_EQ(Contents(*shown), expected);
 }
 

@@ -51,7 +51,13 @@ protected:
     {
         if (!Run(40509, std::move(steps)))
             return nullptr;
-        if (!WaitFor([] { return Show() != nullptr && Show()->IsShownOnScreen(); }))
+        // The keys go to the show once it is the active window.
+        if (!WaitFor([] {
+                if (Show() == nullptr)
+                    return false;
+                Show()->Raise();
+                return Show()->IsActive();
+            }))
             return nullptr;
         return Show()->GetView();
     }
@@ -94,7 +100,7 @@ TEST_F(SlideShowTest, ManualShowOverAMasterStepsWithArrowsAndEndsBeforeTheFirstS
     EXPECT_FALSE(frame->IsEnabled());
     // The show covers the screen from its top left.
     EXPECT_EQ(Show()->GetScreenRect().GetTopLeft(), wxPoint(0, 0));
-    EXPECT_EQ(view->GetClientSize(), wxGetDisplaySize());
+    EXPECT_TRUE(WaitFor([view] { return view->GetClientSize() == wxGetDisplaySize(); }));
     EXPECT_TRUE(WaitFor([] { return Shown() == (std::array<bool, 3>{true, true, false}); }));
 
     wxUIActionSimulator sim;
