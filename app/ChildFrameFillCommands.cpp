@@ -30,9 +30,6 @@ void CChildFrame::RegisterFillCommands()
                 command(*GetDocument(), *editors, id);
         };
     };
-    const auto enable = [this](CCmdUI& ui) {
-        ui.Enable(GetDocument() != nullptr && GetFillEditors() != nullptr);
-    };
 
     OnCommand(kCmdNewPattern, [run = withEditors([](CZandrelDoc& d, CFillEditors& e, UINT) {
                                    NewPattern(d, e);
@@ -50,9 +47,22 @@ void CChildFrame::RegisterFillCommands()
     OnCommandRange(kDashStyleFirst, kDashStyleLast, withEditors([](CZandrelDoc& d, CFillEditors& e, UINT id) {
                        EditDashStyle(d, e, int(id - kDashStyleFirst));
                    }));
-    OnUpdate(kCmdNewPattern, enable);
-    OnUpdate(kCmdNewGradient, enable);
-    OnUpdateRange(kEditFillFirst, kEditFillLast, enable);
-    OnUpdateRange(kDuplicateFillFirst, kDuplicateFillLast, enable);
-    OnUpdateRange(kDashStyleFirst, kDashStyleLast, enable);
+    const auto enableFor = [this](CFillEditors::Editor editor) {
+        return [this, editor](CCmdUI& ui) {
+            CFillEditors* editors = GetFillEditors();
+            ui.Enable(GetDocument() != nullptr && editors != nullptr && editors->Provides(editor));
+        };
+    };
+    const auto enableFill = [this](UINT first) {
+        return [this, first](CCmdUI& ui) {
+            CFillEditors* editors = GetFillEditors();
+            ui.Enable(GetDocument() != nullptr && editors != nullptr &&
+                      CanEditFill(*GetDocument(), *editors, int(ui.m_nID - first)));
+        };
+    };
+    OnUpdate(kCmdNewPattern, enableFor(CFillEditors::Editor::Pattern));
+    OnUpdate(kCmdNewGradient, enableFor(CFillEditors::Editor::Gradient));
+    OnUpdateRange(kEditFillFirst, kEditFillLast, enableFill(kEditFillFirst));
+    OnUpdateRange(kDuplicateFillFirst, kDuplicateFillLast, enableFill(kDuplicateFillFirst));
+    OnUpdateRange(kDashStyleFirst, kDashStyleLast, enableFor(CFillEditors::Editor::LineStyle));
 }

@@ -13,8 +13,11 @@
 #include "dialogs/MirrorSetupDlg.h"
 #include "dialogs/ObjectInfoDlg.h"
 #include "dialogs/PrintSlidesDlg.h"
+#include "dialogs/ProgressWindowDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
 #include "dialogs/SelectMatchingDlg.h"
+#include "dialogs/SlideShowDlg.h"
+#include "dialogs/WxFillEditors.h"
 #include "exchange/OpenDWGio.h"
 #include "formats/qv60/QV60Reader.h"
 #include "formats/qv60/QV60Writer.h"
@@ -71,4 +74,10 @@ void InstallSubsystemImplementations()
     // system's default printer and its printable area; Print Slides asks with its dialog.
     InstallGtkPrinting();
     InstallPrintSlidesDialog();
+    // Reading DXF and DWG files and writing DWG files show their progress with Cancel.
+    InstallProgressDialog();
+    // The fill and dash-style commands open their editors.
+    InstallFillEditors();
+    // View > Slide Show plays the drawing one layer at a time.
+    InstallSlideShow();
 }

@@ -35,10 +35,10 @@ BOOL CProgressDlg::Create()
     m_window = Factory()(m_captionId);
     if (m_window == nullptr)
         return FALSE;
-    m_window->SetRange(m_lower, m_upper);
-    m_window->SetStep(m_step);
-    m_window->SetPos(m_lower);
-    m_pos = m_lower;
+    m_window->SetRange(m_bar.GetLower(), m_bar.GetUpper());
+    m_window->SetStep(m_bar.GetStep());
+    m_window->SetPos(m_bar.GetLower());
+    m_bar.SetPos(m_bar.GetLower());
     return TRUE;
 }
 
@@ -51,23 +51,22 @@ BOOL CProgressDlg::DestroyWindow()
 
 void CProgressDlg::SetRange(int lower, int upper)
 {
-    m_lower = lower;
-    m_upper = upper;
+    m_bar.SetRange(lower, upper);
     if (m_window != nullptr)
         m_window->SetRange(lower, upper);
 }
 
 void CProgressDlg::SetStep(int step)
 {
-    m_step = step;
+    m_bar.SetStep(step);
     if (m_window != nullptr)
         m_window->SetStep(step);
 }
 
 int CProgressDlg::SetPos(int position)
 {
-    const int previous = m_pos;
-    m_pos = position;
+    const int previous = m_bar.GetPos();
+    m_bar.SetPos(position);
     if (m_window != nullptr)
         m_window->SetPos(position);
     return previous;
@@ -75,11 +74,8 @@ int CProgressDlg::SetPos(int position)
 
 int CProgressDlg::StepIt()
 {
-    const int previous = m_pos;
-    // The bar starts over from the lower bound once a step passes the upper one.
-    const long long next = static_cast<long long>(m_pos) + m_step;
-    const long long stepped = next > m_upper ? static_cast<long long>(m_lower) + (next - m_upper) : next;
-    m_pos = static_cast<int>(std::clamp<long long>(stepped, INT_MIN, INT_MAX));
+    const int previous = m_bar.GetPos();
+    m_bar.StepIt();
     if (m_window != nullptr)
         m_window->StepIt();
     return previous;
@@ -88,4 +84,31 @@ int CProgressDlg::StepIt()
 BOOL CProgressDlg::CheckCancelButton()
 {
     return m_window != nullptr && m_window->CheckCancelButton() ? TRUE : FALSE;
+}
+
+int CProgressBarModel::SetPos(int position)
+{
+    m_pos = position;
+    return Percent(position, m_lower, m_upper);
+}
+
+int CProgressBarModel::StepIt()
+{
+    const long long next = static_cast<long long>(m_pos) + m_step;
+    const long long stepped = next > m_upper ? static_cast<long long>(m_lower) + (next - m_upper) : next;
+    m_pos = static_cast<int>(std::clamp<long long>(stepped, INT_MIN, INT_MAX));
+    return Percent(next, m_lower, m_upper);
+}
+
+int CProgressBarModel::Percent(long long position, int lower, int upper)
+{
+    if (upper <= lower)
+        return 0;
+    const long long percent = (position - lower) * 100 / (static_cast<long long>(upper) - lower);
+    return static_cast<int>(percent == 100 ? 100 : percent % 100);
+}
+
+std::string CProgressBarModel::PercentText(int percent)
+{
+    return std::to_string(percent) + '%';
 }

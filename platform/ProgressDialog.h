@@ -10,6 +10,40 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+
+// The bar's range, step and position, and the percentage shown beside it. A step past the
+// upper bound starts the bar over from the lower one, while the percentage of that step is
+// taken from the position it would have reached (101 of 100 shows 1 %).
+class CProgressBarModel {
+public:
+    void SetRange(int lower, int upper)
+    {
+        m_lower = lower;
+        m_upper = upper;
+    }
+    void SetStep(int step) { m_step = step; }
+    // Each returns the percentage of the new position.
+    int SetPos(int position);
+    int StepIt();
+
+    int GetLower() const { return m_lower; }
+    int GetUpper() const { return m_upper; }
+    int GetPos() const { return m_pos; }
+    int GetStep() const { return m_step; }
+
+    // (position - lower) * 100 / (upper - lower), truncated, in 64 bits; anything but exactly
+    // 100 taken modulo 100. A range whose upper bound is not above the lower one shows 0.
+    static int Percent(long long position, int lower, int upper);
+    // The percentage as the dialog writes it: "37%".
+    static std::string PercentText(int percent);
+
+private:
+    int m_lower = 0;
+    int m_upper = 100;
+    int m_step = 1;
+    int m_pos = 0;
+};
 
 // The dialog window as the user interface shows it. While it exists it keeps every other
 // top-level window of the program disabled (only its Cancel button takes input); destroying
@@ -54,15 +88,12 @@ public:
     BOOL CheckCancelButton();
 
     UINT GetCaptionId() const { return m_captionId; }
-    int GetLower() const { return m_lower; }
-    int GetUpper() const { return m_upper; }
-    int GetPos() const { return m_pos; }
+    int GetLower() const { return m_bar.GetLower(); }
+    int GetUpper() const { return m_bar.GetUpper(); }
+    int GetPos() const { return m_bar.GetPos(); }
 
 private:
     UINT m_captionId;
-    int m_lower = 0;
-    int m_upper = 100;
-    int m_step = 1;
-    int m_pos = 0;
+    CProgressBarModel m_bar;
     std::unique_ptr<CProgressWindow> m_window;
 };

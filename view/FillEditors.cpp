@@ -14,6 +14,7 @@ namespace {
 CFillEditors* g_fillEditors = nullptr;
 
 constexpr UINT kIdsProtectedFill = 1002;
+constexpr UINT kIdsFillSlotsFull = 1062;
 constexpr UINT kNewPatternBitmap = 5001;
 constexpr int kProtectedEntries = 2;
 constexpr int kDashStyles = 16;
@@ -66,14 +67,23 @@ void EditNewGradient(CZandrelDoc& document, CFillEditors& editors)
         document.UpdateAllViews(nullptr, kHintApplyNewestFill);
 }
 
+// Whether a slot is free; when every one is in use, the user is told so.
+bool HasFreeSlot(int count, std::size_t slots)
+{
+    if (count >= 0 && std::size_t(count) < slots)
+        return true;
+    AppUserInteraction().ShowMessage(kIdsFillSlotsFull, LoadString(kIdsFillSlotsFull));
+    return false;
+}
+
 bool HasFreePatternSlot(CZandrelDoc& document)
 {
-    return document.GetPatternCount() < int(document.GetPatternSlots().size());
+    return HasFreeSlot(document.GetPatternCount(), document.GetPatternSlots().size());
 }
 
 bool HasFreeGradientSlot(CZandrelDoc& document)
 {
-    return document.GetGradientCount() < int(document.GetGradientSlots().size());
+    return HasFreeSlot(document.GetGradientCount(), document.GetGradientSlots().size());
 }
 
 struct FillSlot {
@@ -113,7 +123,6 @@ void SetFillEditors(CFillEditors* editors)
 
 void NewPattern(CZandrelDoc& document, CFillEditors& editors)
 {
-    // Every slot in use: nothing more can be added.
     if (!HasFreePatternSlot(document))
         return;
     const int slot = document.GetPatternCount();
@@ -179,4 +188,21 @@ void EditDashStyle(CZandrelDoc& document, CFillEditors& editors, int index)
         return;
     if (editors.EditLineStyle(document, document.m_dashStyles.data() + index * kDashRecordBytes))
         Changed(document);
+}
+
+bool CanEditFill(CZandrelDoc& document, const CFillEditors& editors, int index)
+{
+    if (index >= 0 && index < kProtectedEntries)
+        return true;
+    CPackedItemArray& fills = document.GetFillList();
+    if (index < 0 || std::size_t(index) >= fills.size())
+        return false;
+    switch (fills[std::size_t(index)].GetKind()) {
+    case CPackedItem::kPattern:
+        return editors.Provides(CFillEditors::Editor::Pattern);
+    case CPackedItem::kGradient:
+        return editors.Provides(CFillEditors::Editor::Gradient);
+    default:
+        return false;
+    }
 }

@@ -17,7 +17,11 @@ public:
     static constexpr int kCancel = 2;
     static constexpr int kApplyToSelected = 0xA100;
 
+    enum class Editor { Pattern, Gradient, LineStyle };
+
     virtual ~CFillEditors() = default;
+    // Whether the set holds that editor; the commands that need a missing one are disabled.
+    virtual bool Provides(Editor) const { return true; }
     // The pattern editor on a bitmap, edited in place; true on OK.
     virtual bool EditPattern(CZandrelDoc& document, CDib& bitmap) = 0;
     // The gradient editor on a gradient, edited in place (a new one or one being edited);
@@ -38,3 +42,6 @@ void NewGradient(CZandrelDoc& document, CFillEditors& editors);
 void EditFill(CZandrelDoc& document, CFillEditors& editors, int index);
 void DuplicateFill(CZandrelDoc& document, CFillEditors& editors, int index);
 void EditDashStyle(CZandrelDoc& document, CFillEditors& editors, int index);
+// Whether Edit or Duplicate of fill-list entry index can run: the editor of the entry's kind is
+// there (a protected entry only shows its message, so it counts as able).
+bool CanEditFill(CZandrelDoc& document, const CFillEditors& editors, int index);

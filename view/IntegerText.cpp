@@ -9,6 +9,17 @@ namespace {
 
 constexpr unsigned kNotAnInteger = 61712;
 constexpr unsigned kIntegerRange = 61714;
+constexpr unsigned kNotANumber = 61713;
+constexpr unsigned kNumberRange = 61715;
+
+// The text with %1 and %2 replaced by the bounds.
+std::string WithBounds(std::string text, const std::string& minimum, const std::string& maximum)
+{
+    for (const auto& [mark, bound] : {std::pair{"%1", &minimum}, std::pair{"%2", &maximum}})
+        if (const size_t at = text.find(mark); at != std::string::npos)
+            text.replace(at, 2, *bound);
+    return text;
+}
 
 } // namespace
 
@@ -34,9 +45,31 @@ std::optional<DialogMessage> CheckInteger(const std::optional<long>& value, int 
         return DialogMessage{kNotAnInteger, LoadString(kNotAnInteger)};
     if (*value >= minimum && *value <= maximum)
         return std::nullopt;
-    std::string text = LoadString(kIntegerRange);
-    for (const auto& [mark, bound] : {std::pair{"%1", minimum}, std::pair{"%2", maximum}})
-        if (const size_t at = text.find(mark); at != std::string::npos)
-            text.replace(at, 2, FormatInteger(bound));
-    return DialogMessage{kIntegerRange, text};
+    return DialogMessage{kIntegerRange,
+                         WithBounds(LoadString(kIntegerRange), FormatInteger(minimum), FormatInteger(maximum))};
+}
+
+std::optional<double> ReadWholeNumber(const std::string& text)
+{
+    size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos)
+        return std::nullopt;
+    double sign = 1;
+    if (text[at] == '-' || text[at] == '+')
+        sign = text[at++] == '-' ? -1 : 1;
+    double value = 0;
+    const size_t read = ReadDecimal(std::string_view(text).substr(at), value);
+    if (read == 0 || text.find_first_not_of(" \t", at + read) != std::string::npos)
+        return std::nullopt;
+    return sign * value;
+}
+
+std::optional<DialogMessage> CheckNumber(const std::optional<double>& value, double minimum, double maximum)
+{
+    if (!value)
+        return DialogMessage{kNotANumber, LoadString(kNotANumber)};
+    if (*value >= minimum && *value <= maximum)
+        return std::nullopt;
+    return DialogMessage{kNumberRange, WithBounds(LoadString(kNumberRange), FormatFixedPoint(minimum, 0),
+                                                  FormatFixedPoint(maximum, 0))};
 }

@@ -19,6 +19,7 @@
 #include "view/AppServices.h"
 #include "view/ClientRect.h"
 #include "view/RulerGrid.h"
+#include "view/SlideShowModel.h"
 
 #include <algorithm>
 #include <climits>
@@ -653,8 +654,12 @@ void CZandrelView::RegisterCommands()
         }
     });
     OnUpdateRange(kFirstDelete, kLastDelete, haveDoc);
-    // The slide show comes with its own window.
-    OnUpdate(40509, [](CCmdUI& ui) { ui.Enable(false); });
+    // The slide show comes with its own window, installed by the dialogs' layer.
+    OnCommand(40509, [this] {
+        if (SlideShowCommand() && GetDocument() != nullptr)
+            SlideShowCommand()(*GetDocument());
+    });
+    OnUpdate(40509, [this](CCmdUI& ui) { ui.Enable(SlideShowCommand() != nullptr && GetDocument() != nullptr); });
     RegisterEditCommands();
     RegisterClipboardCommands();
     RegisterDuplicateCommands();

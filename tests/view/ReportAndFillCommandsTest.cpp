@@ -192,6 +192,21 @@ TEST_F(ReportAndFillCommandsTest, NewPatternGrowsTheFillListByOneOnlyOnOk)
     EXPECT_TRUE(doc->IsModified());
 }
 
+TEST_F(ReportAndFillCommandsTest, NewFillsAreRefusedWithAMessageWhenEverySlotIsInUse)
+{
+    editors.patternOk = true;
+    editors.gradientAnswers = {CFillEditors::kOK, CFillEditors::kOK};
+    doc->SetPatternCount(int(doc->GetPatternSlots().size()));
+    doc->SetGradientCount(int(doc->GetGradientSlots().size()));
+    const std::size_t fills = doc->GetFillList().size();
+    NewPattern(*doc, editors);
+    NewGradient(*doc, editors);
+    EXPECT_EQ(editors.patterns, 0);
+    EXPECT_TRUE(editors.shownGradients.empty());
+    EXPECT_EQ(doc->GetFillList().size(), fills);
+    EXPECT_EQ(user.shown, (std::vector<UINT>{1062, 1062}));
+}
+
 TEST_F(ReportAndFillCommandsTest, NewAndDuplicatedGradientsAreKeptOnOkOrApplyToSelected)
 {
     const std::size_t fills = doc->GetFillList().size();

@@ -1,0 +1,53 @@
+#include "dialogs/WxFillEditors.h"
+
+#include "dialogs/EditLineStyleDlg.h"
+#include "dialogs/EditPatternDlg.h"
+#include "dialogs/GradientDlg.h"
+#include "document/DocObserver.h"
+#include "document/ZandrelDoc.h"
+#include "platform/wx/DialogButtons.h"
+
+#include <cstring>
+
+bool CWxFillEditors::Provides(Editor editor) const
+{
+    return true;
+}
+
+bool CWxFillEditors::EditPattern(CZandrelDoc& document, CDib& bitmap)
+{
+    CEditPatternDlg dialog(bitmap, &document, AppTopWindow());
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    bitmap = dialog.GetModel().GetCurrent();
+    return true;
+}
+
+int CWxFillEditors::EditGradient(CZandrelDoc& document, CGradientPack& gradient, bool isNew)
+{
+    CGradientDlg dialog(&document, gradient, isNew, AppTopWindow());
+    const int answer = dialog.ShowModal();
+    if (answer != wxID_OK && answer != CGradientDlg::kApplyToSelected)
+        return kCancel;
+    // The drawing changed; an edited gradient shows at once wherever it fills.
+    document.SetModifiedFlag(true);
+    if (!isNew)
+        document.UpdateAllViews(nullptr, kHintRepaintAll);
+    return answer == wxID_OK ? kOK : kApplyToSelected;
+}
+
+bool CWxFillEditors::EditLineStyle(CZandrelDoc&, BYTE* record)
+{
+    CEditLineStyleDlg dialog(record, AppTopWindow());
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    const CEditLineStyleModel::Row row = dialog.GetModel().GetRow();
+    std::memcpy(record, row.data(), row.size());
+    return true;
+}
+
+void InstallFillEditors()
+{
+    static CWxFillEditors editors;
+    SetFillEditors(&editors);
+}
