@@ -50,7 +50,7 @@ function(zandrel_add_test_area dir)
     # other shards. Failures name the test in the shard's output.
     set(shards ${ZANDREL_TEST_SHARDS})
     set(lock)
-    if(dir MATCHES "^(app|gui|platform/wx)(/|$)")
+    if(dir MATCHES "^(app|gui|dialogs|platform/wx)(/|$)")
         # These tests open windows on the shared test display, move its one pointer and read
         # its screen: a window mapped by a test running beside them would take the keyboard
         # focus from them, so they take turns, and one shard each is enough.
