@@ -104,15 +104,17 @@ struct CMainFrame::PaletteSet {
             wxPoint(right - 100, top + 50),  wxPoint(right - 230, top + 50),
             wxPoint(left + 45, bottom - 95), wxPoint(left + 100, bottom - 170)};
         // Beside: the same sides, just outside (the resize palette under the dimension palette);
-        // the bottom row keeps its steps below the window.
-        const int belowShift = 170 + kGap;
+        // the bottom row side by side just under the window.
+        const int belowShowSize = left + 45;
+        const int belowAcc = belowShowSize + sizes[kShowSizePalette].x + kGap;
+        const int belowAlign = belowAcc + sizes[kAccPalette].x + kGap;
         const std::array<wxPoint, kPaletteCount> beside{
             wxPoint(left - kGap - sizes[kToolPalette].x, top + 50),
-            wxPoint(left + 250, bottom - 90 + belowShift),
+            wxPoint(belowAcc, bottom + kGap),
             wxPoint(right + kGap, top + 50),
             wxPoint(right + kGap, top + 50 + sizes[kDimPalette].y + kGap),
-            wxPoint(left + 45, bottom - 95 + belowShift),
-            wxPoint(left + 100, bottom - 170 + belowShift)};
+            wxPoint(belowShowSize, bottom + kGap),
+            wxPoint(belowAlign, bottom + kGap)};
         for (std::size_t i = 0; i < std::size_t(kPaletteCount); ++i) {
             CFloatingPalette* palette = all[i];
             if (palette->GetFloatPosition() != firstPlaces[i])

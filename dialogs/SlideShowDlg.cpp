@@ -113,7 +113,9 @@ CSlideShowFrame::CSlideShowFrame(CZandrelDoc& document, wxWindow* parent)
     m_view = new CSlideShowView(this, document);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_view, 1, wxEXPAND);
+    // The frame took the screen's size before the view existed: lay the view out at once.
     SetSizer(sizer);
+    Layout();
     // Every key comes here first and goes no further.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (m_view != nullptr)

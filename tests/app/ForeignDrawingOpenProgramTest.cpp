@@ -45,6 +45,9 @@ std::string DxfOf(const std::string& entities)
 // A line from (0, 0) to (1000, 500) file units: 1000 inches at 12 units to the foot, far wider
 // than any page at full size.
 const std::string kWideLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1000\n21\n500\n";
+// Ten times as long: 10 metres at the metric default of 1000 units to the metre (28,000 points),
+// far past the page limit at full size in either unit system.
+const std::string kLongLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10000\n21\n5000\n";
 const std::string kHatch = "0\nHATCH\n8\n0\n10\n0\n20\n0\n";
 
 class ForeignDrawingOpenProgramTest : public testsupport::CMainFrameTest {
@@ -135,7 +138,7 @@ TEST_F(ForeignDrawingOpenProgramTest, CancelInEitherDialogOpensNothing)
 // pages grow to hold it.
 TEST_F(ForeignDrawingOpenProgramTest, AutomaticFitsTheDrawingToThePages)
 {
-    CZandrelDoc* doc = Open(File("wide.dxf", DxfOf(kWideLine)),
+    CZandrelDoc* doc = Open(File("long.dxf", DxfOf(kLongLine)),
                             {AutomaticThen(wxID_OK), ClickIn<CDwgUnitsDlg>(wxID_OK), NoDialogLeft()});
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(frame->GetChildFrames().size(), 1u);
@@ -144,7 +147,7 @@ TEST_F(ForeignDrawingOpenProgramTest, AutomaticFitsTheDrawingToThePages)
     EXPECT_GT(index, 0);
     EXPECT_LT(index, count) << "still Automatic";
     const ScaleRatio scale = doc->GetScale(index);
-    EXPECT_LT(scale.first, scale.second) << "a full-size 1000-inch line cannot fit";
+    EXPECT_LT(scale.first, scale.second) << "a full-size 10-metre line cannot fit";
     LongRect extents;
     doc->GetExtents(extents, true);
     EXPECT_LE(extents.right, CScaleTable::kScaleLimit * kFixedOne);

@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "dialogs/DrawingSizeDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
+#include "document/ForeignFormats.h"
 #include "document/Layer.h"
 #include "document/QVReport.h"
 #include "document/ScaleTable.h"
@@ -63,6 +64,7 @@ protected:
     void TearDown() override
     {
         ScaleUnitsDialog() = nullptr;
+        ForeignFormats().importScaleDialog = nullptr;
         DrawingSizeDialog() = nullptr;
         PositionDialog() = nullptr;
         CMainFrameTest::TearDown();
@@ -218,11 +220,12 @@ struct PageSetupGuard : wxTimer {
     }
 };
 
-TEST_F(LayoutDialogsProgramTest, PageSetupClosedWithEscapeOrEnterKeepsTheDrawingUnmodified)
+TEST_F(LayoutDialogsProgramTest, PageSetupKeepsThePagesAndMarksTheDrawingOnlyWhenThePaperChanged)
 {
     CZandrelDoc& doc = OpenDrawing();
     // Letter Small is Letter to the dialog: OK turns it into Letter, Cancel keeps it. Either
-    // way the page (without a printer, 558 x 805 points) stays, and so does the flag.
+    // way the page (without a printer, 558 x 805 points) stays; only the changed paper marks
+    // the drawing modified.
     doc.m_printerSettings.SetPaperSize(2);
     const CDrawingSize size = doc.m_size;
     PageSetupGuard guard;
@@ -232,8 +235,9 @@ TEST_F(LayoutDialogsProgramTest, PageSetupClosedWithEscapeOrEnterKeepsTheDrawing
         const char* name;
         std::vector<std::pair<int, int>> keys;
         short paper;
-    } rows[] = {{"Escape", {{WXK_ESCAPE, wxMOD_NONE}}, 2},
-                {"Enter", {{WXK_TAB, wxMOD_SHIFT}, {WXK_RETURN, wxMOD_NONE}}, 1}};
+        bool modified;
+    } rows[] = {{"Escape", {{WXK_ESCAPE, wxMOD_NONE}}, 2, false},
+                {"Enter", {{WXK_TAB, wxMOD_SHIFT}, {WXK_RETURN, wxMOD_NONE}}, 1, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<Step> steps{{PageSetupShown, [](wxUIActionSimulator&) { FocusPageSetup(); }}};
@@ -244,7 +248,7 @@ TEST_F(LayoutDialogsProgramTest, PageSetupClosedWithEscapeOrEnterKeepsTheDrawing
         guard.Stop();
         EXPECT_TRUE(testsupport::WaitFor([] { return !PageSetupShown(); }, std::chrono::seconds(10)));
         EXPECT_EQ(doc.m_printerSettings.GetPaperSize(), row.paper);
-        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(doc.IsModified(), row.modified);
         EXPECT_EQ(doc.m_size.pageWidth, size.pageWidth);
         EXPECT_EQ(doc.m_size.pagesAcross, size.pagesAcross);
     }

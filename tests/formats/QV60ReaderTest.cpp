@@ -196,7 +196,7 @@ TEST(QV60Reader, HeaderSettings)
     };
     const Case cases[] = {
         {0x0100, 22, 0x0100, false, 21, 1}, // metric 22 comes down to 21
-        {0x4404, 22, 1024, true, 22, 4},    // English 22 stays
+        {0x4404, 22, 1024, true, 22, 2},    // English 22 stays; a display past the last known one is clamped
         {0x4404, 4, 1424, true, 4, -400},
         {0x4404, 4, -256, true, 4, -1},
     };

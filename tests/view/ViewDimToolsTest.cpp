@@ -595,8 +595,8 @@ TEST_F(ViewDimToolsTest, EveryDimensionKindCopiesAndPastesWithItsTiesToThePasted
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Layer().RemoveAll();
         view->DeselectAll();
+        Layer().RemoveAll();
         c.make();
         view->SelectArrowTool();
         const std::map<std::string, int> before = classes();
