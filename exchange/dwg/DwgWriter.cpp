@@ -386,32 +386,7 @@ private:
     }
 
     // The kinds the file carries.
-    static bool IsWritten(const DxfEntity& e)
-    {
-        switch (e.kind) {
-        case DxfKind::Line:
-        case DxfKind::Point:
-        case DxfKind::Circle:
-        case DxfKind::Arc:
-        case DxfKind::Ellipse:
-        case DxfKind::Spline:
-        case DxfKind::LwPolyline:
-        case DxfKind::Polyline2d:
-        case DxfKind::Polyline3d:
-        case DxfKind::Text:
-        case DxfKind::AttDef:
-        case DxfKind::MText:
-        case DxfKind::Trace:
-        case DxfKind::Solid:
-        case DxfKind::Face:
-        case DxfKind::Insert:
-        case DxfKind::MInsert:
-        case DxfKind::Dimension:
-            return true;
-        default:
-            return false;
-        }
-    }
+    static bool IsWritten(const DxfEntity& e) { return DwgWritesKind(e.kind); }
 
     static bool IsFinite(const DxfPoint& p)
     {
@@ -1686,4 +1661,31 @@ void SaveDwgR2000(const std::string& path, const CDxfDatabase& database, const D
     // any file is made.
     const std::vector<std::uint8_t> bytes = WriteDwgR2000(database, options, progress);
     CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) { file.Write(bytes.data(), bytes.size()); });
+}
+
+bool DwgWritesKind(DxfKind kind)
+{
+    switch (kind) {
+    case DxfKind::Line:
+    case DxfKind::Point:
+    case DxfKind::Circle:
+    case DxfKind::Arc:
+    case DxfKind::Ellipse:
+    case DxfKind::Spline:
+    case DxfKind::LwPolyline:
+    case DxfKind::Polyline2d:
+    case DxfKind::Polyline3d:
+    case DxfKind::Text:
+    case DxfKind::AttDef:
+    case DxfKind::MText:
+    case DxfKind::Trace:
+    case DxfKind::Solid:
+    case DxfKind::Face:
+    case DxfKind::Insert:
+    case DxfKind::MInsert:
+    case DxfKind::Dimension:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -47,3 +47,6 @@ void SaveDwgR2000(const std::string& path, const CDxfDatabase& database, const D
 // The code page number of the file header for a $DWGCODEPAGE name ("ANSI_1252" 30, "dos932" 22,
 // without regard to case); 30 for an empty or unknown name.
 int DwgCodePageNumber(const std::string& name);
+
+// The entity kinds the file carries; the others are left out of it.
+bool DwgWritesKind(DxfKind kind);

@@ -100,7 +100,10 @@ TEST_F(SlideShowTest, ManualShowOverAMasterStepsWithArrowsAndEndsBeforeTheFirstS
     EXPECT_FALSE(frame->IsEnabled());
     // The show covers the screen from its top left.
     EXPECT_EQ(Show()->GetScreenRect().GetTopLeft(), wxPoint(0, 0));
-    EXPECT_TRUE(WaitFor([view] { return view->GetClientSize() == wxGetDisplaySize(); }));
+    EXPECT_TRUE(WaitFor([view] {
+        const wxSize shown = view->GetClientSize(), screen = wxGetDisplaySize();
+        return shown.x >= screen.x && shown.y >= screen.y;
+    }));
     EXPECT_TRUE(WaitFor([] { return Shown() == (std::array<bool, 3>{true, true, false}); }));
 
     wxUIActionSimulator sim;

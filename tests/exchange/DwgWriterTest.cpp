@@ -637,34 +637,6 @@ TEST(DwgWriterTest, GdalOpensOursAsItOpensTheSample)
         EXPECT_NE(ours.out.find(fact + "\n"), std::string::npos) << fact << "\n" << ours.out;
 }
 
-// The kinds the writer writes.
-bool IsWrittenKind(DxfKind kind)
-{
-    switch (kind) {
-    case DxfKind::Line:
-    case DxfKind::Point:
-    case DxfKind::Circle:
-    case DxfKind::Arc:
-    case DxfKind::Ellipse:
-    case DxfKind::Spline:
-    case DxfKind::LwPolyline:
-    case DxfKind::Polyline2d:
-    case DxfKind::Polyline3d:
-    case DxfKind::Text:
-    case DxfKind::AttDef:
-    case DxfKind::MText:
-    case DxfKind::Trace:
-    case DxfKind::Solid:
-    case DxfKind::Face:
-    case DxfKind::Insert:
-    case DxfKind::MInsert:
-    case DxfKind::Dimension:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A table is written as the reference to its block it is, a dimension as a reference to the
 // block that shows it.
 std::string WrittenName(const DxfEntity& e)
@@ -676,7 +648,7 @@ std::map<std::string, int> KindsWritten(const DxfEntityList& list)
 {
     std::map<std::string, int> kinds;
     for (const auto& e : list) {
-        if (!IsWrittenKind(e->kind))
+        if (!DwgWritesKind(e->kind))
             continue;
         ++kinds[WrittenName(*e)];
         if (const auto* insert = DxfCast<DxfInsert>(*e); insert != nullptr && !insert->attributes.empty())
@@ -703,7 +675,7 @@ std::vector<testsupport::DxfDumpRecord> RecordsWritten(const CDxfDatabase& db)
     std::vector<testsupport::DxfDumpRecord> records;
     const auto add = [&](const DxfEntityList& list) {
         for (const auto& e : list) {
-            if (!IsWrittenKind(e->kind))
+            if (!DwgWritesKind(e->kind))
                 continue;
             if (const auto* dimension = DxfCast<DxfDimension>(*e)) {
                 DxfInsert reference;

@@ -278,6 +278,7 @@ TEST_F(ViewClipboardTest, EveryShapeKindCopiesAndPastesAsItWas)
         },
     };
     for (const auto& make : makers) {
+        view->DeselectAll();
         Layer().RemoveAll();
         CQVShape* source = make();
         source->SetDatumType(kDatumDefault);
