@@ -21,17 +21,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
 
 using testsupport::CStepPlayer;
 
-void CtrlZ(wxUIActionSimulator& sim)
+void CtrlKey(wxUIActionSimulator& sim, int key)
 {
     sim.KeyDown(WXK_CONTROL);
-    sim.Char('Z');
+    sim.Char(key);
     sim.KeyUp(WXK_CONTROL);
+}
+
+void CtrlZ(wxUIActionSimulator& sim)
+{
+    CtrlKey(sim, 'Z');
+}
+
+// A regular polygon of n vertices and radius r about (cx, cy) points: a circle as a polygon.
+CQVShape* RoundPolygon(int n, double cx, double cy, double r)
+{
+    auto* polygon = new CQVPolygonShape(kPolyPolygon, n, true);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        polygon->GetPoint(i) = {DoubleToFixed(cx + r * std::cos(a)), DoubleToFixed(cy + r * std::sin(a))};
+    }
+    polygon->UpdateExtents();
+    return polygon;
 }
 
 CQVShape* Line(int x1, int y1, int x2, int y2)
@@ -200,6 +218,94 @@ TEST_F(ShapeOperationsProgramTest, LinkClickAwayFromVerticesLeavesNoUndoStep)
     ASSERT_TRUE(player.Done());
     EXPECT_EQ(Layer().m_links.GetCount(), 0);
     EXPECT_TRUE(view->GetUndoItems().empty());
+}
+
+// Two circles of 2,000 vertices as polygons, cut and pasted back with the keyboard (the paste
+// selects both), united with the palette's Add, undone with one Ctrl+Z, selected again with
+// Ctrl+A and cut with Subtract, undone again. Radius 100, centres 60 apart: the union is two
+// discs less their lens, the cut one disc less the lens.
+TEST_F(ShapeOperationsProgramTest, TwoThousandVertexCirclesAddAndSubtractInOneUndoStepEach)
+{
+    constexpr int kVertices = 2000;
+    OpenDrawing({RoundPolygon(kVertices, 150, 150, 100), RoundPolygon(kVertices, 210, 150, 100)});
+    view->DeselectAll();
+    const double r = 100, d = 60;
+    const double lens = 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
+    const double disc = M_PI * r * r;
+    // The polygons' area falls short of the discs' by about a millionth.
+    const double tolerance = 1e-5 * disc;
+
+    const wxPoint add = PaletteButton(3);
+    const wxPoint subtract = PaletteButton(4);
+    const wxPoint empty = ScreenOf(20, 20);
+    const auto shapes = [this] { return Layer().m_shapes.size(); };
+    const auto circles = [&] {
+        std::size_t n = 0;
+        for (CQVShape* shape : Layer().m_shapes)
+            if (auto* p = dynamic_cast<CQVPolygonShape*>(shape); p && p->m_Points.size() == std::size_t(kVertices))
+                ++n;
+        return n;
+    };
+    const auto selected = [this] { return view->GetSelection().size(); };
+    const auto focus = [this] {
+        frame->Raise();
+        viewWindow->SetFocus();
+    };
+    std::size_t undoBefore = 0;
+    std::vector<double> areas;
+    const auto record = [&] {
+        double sum = 0;
+        for (CQVShape* shape : Layer().m_shapes)
+            sum += std::fabs(shape->GetArea(ScaleRatio{}));
+        areas.push_back(sum);
+        undoBefore = view->GetUndoItems().size();
+    };
+    std::size_t undoAfterAdd = 0;
+    std::size_t undoAfterSubtract = 0;
+    CStepPlayer player({
+        {nullptr, [&](wxUIActionSimulator& s) { Click(s, empty); }},
+        {nullptr, [&](wxUIActionSimulator& s) { focus(); CtrlKey(s, 'A'); }},
+        {[&] { return selected() == 2; }, [&](wxUIActionSimulator& s) { CtrlKey(s, 'X'); }},
+        {[&] { return shapes() == 0; }, [&](wxUIActionSimulator& s) { CtrlKey(s, 'V'); }},
+        {[&] { return shapes() == 2 && circles() == 2 && selected() == 2; },
+         [&](wxUIActionSimulator& s) {
+             record();
+             Click(s, add);
+         }},
+        {[&] { return shapes() == 1 && circles() == 0; },
+         [&](wxUIActionSimulator& s) {
+             undoAfterAdd = view->GetUndoItems().size() - undoBefore;
+             record();
+             focus();
+             CtrlZ(s);
+         }},
+        {[&] { return shapes() == 2 && circles() == 2; }, [&](wxUIActionSimulator& s) { focus(); CtrlKey(s, 'A'); }},
+        {[&] { return selected() == 2; },
+         [&](wxUIActionSimulator& s) {
+             record();
+             Click(s, subtract);
+         }},
+        {[&] { return shapes() == 2 && circles() == 1; },
+         [&](wxUIActionSimulator& s) {
+             undoAfterSubtract = view->GetUndoItems().size() - undoBefore;
+             record();
+             focus();
+             CtrlZ(s);
+         }},
+        {[&] { return shapes() == 2 && circles() == 2; }, [&](wxUIActionSimulator&) { record(); }},
+    });
+    player.Play();
+    testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(120));
+    player.Stop();
+    ASSERT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
+    ASSERT_EQ(areas.size(), 5u);
+    EXPECT_NEAR(areas[0], 2 * disc, tolerance);
+    EXPECT_NEAR(areas[1], 2 * disc - lens, tolerance) << "the united outline";
+    EXPECT_EQ(undoAfterAdd, 1u);
+    // The cutter stays beside the cut disc.
+    EXPECT_NEAR(areas[3], disc + (disc - lens), tolerance) << "the cutter and the cut disc";
+    EXPECT_EQ(undoAfterSubtract, 1u);
+    EXPECT_NEAR(areas[4], 2 * disc, tolerance);
 }
 
 } // namespace
