@@ -84,8 +84,7 @@ protected:
             view->SelectShape(shape, true);
     }
 
-    // The screen point of the accessory palette's button, the palette floating beside the
-    // main window.
+    // The screen point of the accessory palette's button, the palette floating and shown.
     wxPoint PaletteButton(int button)
     {
         auto* palette = dynamic_cast<CAccPalette*>(frame->GetPalette(kAccPalette));
