@@ -41,11 +41,41 @@ bool operator==(const CStyledTextStyle& a, const CStyledTextStyle& b)
     return std::memcmp(x, y, kStyleBytes) == 0;
 }
 
+namespace {
+
+// Tables up to this length are searched from the front; longer ones through a look-up, so a
+// paste of thousands of styles stays linear.
+constexpr std::size_t kStylesSearchedInOrder = 16;
+
+std::string StyleKey(const CStyledTextStyle& style)
+{
+    BYTE bytes[kStyleBytes];
+    StyleToBytes(style, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), kStyleBytes);
+}
+
+} // namespace
+
+void CStyledText::StylesChanged()
+{
+    m_styleLookup.clear();
+    m_lookupCount = 0;
+}
+
 int CStyledText::FindOrAddStyle(const CStyledTextStyle& style)
 {
-    for (std::size_t i = 0; i < m_styles.size(); ++i)
-        if (m_styles[i] == style)
-            return int(i);
+    if (m_styles.size() <= kStylesSearchedInOrder) {
+        for (std::size_t i = 0; i < m_styles.size(); ++i)
+            if (m_styles[i] == style)
+                return int(i);
+    } else {
+        // emplace keeps the first index of equal styles, as the search from the front does.
+        for (; m_lookupCount < m_styles.size(); ++m_lookupCount)
+            m_styleLookup.emplace(StyleKey(m_styles[m_lookupCount]), std::int16_t(m_lookupCount));
+        const auto found = m_styleLookup.find(StyleKey(style));
+        if (found != m_styleLookup.end())
+            return found->second;
+    }
     // Style indexes are 16-bit in memory and in files.
     if (m_styles.size() > 0x7FFF)
         throw CInvalidArgException("Too many character styles.");
@@ -119,6 +149,7 @@ void CStyledText::Delete(int pos, int count)
 void CStyledText::RemoveAll()
 {
     std::vector<CStyledTextStyle>().swap(m_styles);
+    StylesChanged();
     std::vector<std::int16_t>().swap(m_styleIndex);
     std::string().swap(m_bytes);
 }
@@ -218,6 +249,7 @@ void CStyledText::ScaleFontSizes(int numerator, int denominator)
         const LONG height = TruncToInt32(double(numerator) * style.font.lfHeight / denominator);
         style.font.lfHeight = height == 0 ? 1 : height;
     }
+    StylesChanged();
 }
 
 void CStyledText::ResolvePaletteRefs(std::span<const PALETTEENTRY> palette)
@@ -229,6 +261,7 @@ void CStyledText::ResolvePaletteRefs(std::span<const PALETTEENTRY> palette)
         const PALETTEENTRY entry = index < palette.size() ? palette[index] : PALETTEENTRY{};
         style.color = RGB(entry.peRed, entry.peGreen, entry.peBlue);
     }
+    StylesChanged();
 }
 
 void CStyledText::ResolvePaletteRefs(const CPalette& palette)
@@ -278,6 +311,7 @@ void CStyledText::Serialize(CArchive& ar)
     std::string bytes(byteCount, '\0');
     ar.Read(bytes.data(), bytes.size());
     m_styles = std::move(styles);
+    StylesChanged();
     m_styleIndex = std::move(indexes);
     m_bytes = std::move(bytes);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One character style: colour, then the font. Compared and stored byte for byte, so bytes
@@ -82,8 +83,14 @@ public:
 
 private:
     void CheckPosition(int pos) const;
+    // Forgets the style look-up after the table changed in place.
+    void StylesChanged();
 
     std::vector<CStyledTextStyle> m_styles;
+    // Stored bytes of a style -> its first index in m_styles, for the first m_lookupCount
+    // styles; built only once the table is too long to search from the front.
+    std::unordered_map<std::string, std::int16_t> m_styleLookup;
+    std::size_t m_lookupCount = 0;
     std::vector<std::int16_t> m_styleIndex;
     std::string m_bytes;
 };

@@ -83,6 +83,33 @@ TEST(StyledTextTest, StylesAreComparedByteForByte)
     EXPECT_EQ(t.FindOrAddStyle(a), 1);
 }
 
+// Long tables are searched through a look-up: it must give the first of equal styles, follow
+// edits made to the table in place, and refuse the 32,769th style.
+TEST(StyledTextTest, LongStyleTablesFindTheFirstEqualStyle)
+{
+    CStyledText t;
+    for (int height = 1; height <= 40; ++height) {
+        CStyledTextStyle style = Style(0);
+        style.font.lfHeight = height;
+        ASSERT_EQ(t.FindOrAddStyle(style), height - 1);
+    }
+    CStyledTextStyle tenth = Style(0);
+    tenth.font.lfHeight = 10;
+    EXPECT_EQ(t.FindOrAddStyle(tenth), 9);
+
+    t.ScaleFontSizes(1, 1000); // every height becomes 1: forty equal styles
+    CStyledTextStyle one = Style(0);
+    one.font.lfHeight = 1;
+    EXPECT_EQ(t.FindOrAddStyle(one), 0);
+    EXPECT_EQ(t.FindOrAddStyle(tenth), 40); // no longer in the table
+
+    CStyledText full;
+    for (int i = 0; i <= 0x7FFF; ++i)
+        ASSERT_EQ(full.FindOrAddStyle(Style(COLORREF(i))), i);
+    EXPECT_EQ(full.FindOrAddStyle(Style(COLORREF(0x7FFF))), 0x7FFF);
+    EXPECT_THROW(full.FindOrAddStyle(Style(COLORREF(0x8000))), CInvalidArgException);
+}
+
 TEST(StyledTextTest, EditingAndBadPositions)
 {
     CStyledText t = Text("abc");
