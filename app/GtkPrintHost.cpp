@@ -54,16 +54,33 @@ template <typename T> GRef<T> Ref(T* object)
     return GRef<T>(object != nullptr ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
 
-// The printers of every print backend, found again on each call: printers come and go.
+// How long a list of printers is trusted. Asking every print backend takes long (a network
+// print system answers in its own time), and page sizes are asked for on every open, save and
+// page setup; printers that come and go are seen again after this.
+constexpr gint64 kPrinterListLifeMicroseconds = 10 * G_USEC_PER_SEC;
+
+// The printers of every print backend, asked again once the last answer is too old.
 std::vector<GRef<GtkPrinter>> ListPrinters()
 {
+    // Kept to the end of the process: released at exit, the printers would go after their backends.
+    static auto* const known = new std::vector<GRef<GtkPrinter>>;
+    static gint64 askedAt = 0;
+    const gint64 now = g_get_monotonic_time();
+    if (askedAt == 0 || now - askedAt > kPrinterListLifeMicroseconds) {
+        std::vector<GRef<GtkPrinter>> printers;
+        gtk_enumerate_printers(
+            [](GtkPrinter* printer, gpointer data) -> gboolean {
+                static_cast<std::vector<GRef<GtkPrinter>>*>(data)->push_back(Ref(printer));
+                return FALSE;
+            },
+            &printers, nullptr, TRUE);
+        *known = std::move(printers);
+        askedAt = g_get_monotonic_time();
+    }
     std::vector<GRef<GtkPrinter>> printers;
-    gtk_enumerate_printers(
-        [](GtkPrinter* printer, gpointer data) -> gboolean {
-            static_cast<std::vector<GRef<GtkPrinter>>*>(data)->push_back(Ref(printer));
-            return FALSE;
-        },
-        &printers, nullptr, TRUE);
+    printers.reserve(known->size());
+    for (const GRef<GtkPrinter>& printer : *known)
+        printers.push_back(Ref(printer.get()));
     return printers;
 }
 

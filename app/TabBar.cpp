@@ -80,6 +80,17 @@ int CTabBar::TitleWidth(const std::string& title) const
     return CFontEngine::Shared().GetTextExtentUtf8(m_font, title).cx;
 }
 
+const std::vector<int>& CTabBar::TitleWidths()
+{
+    if (m_measuredTitles != m_titles) {
+        m_titleWidths.clear();
+        for (const std::string& title : m_titles)
+            m_titleWidths.push_back(TitleWidth(title));
+        m_measuredTitles = m_titles;
+    }
+    return m_titleWidths;
+}
+
 void CTabBar::ShowArrow(int index, bool show, const RECT& rect)
 {
     // An arrow already shown keeps its place.
@@ -95,14 +106,11 @@ bool CTabBar::GetTabRect(RECT& rect, int k)
         return false;
     const int count = static_cast<int>(m_titles.size());
     const int inner = m_clientWidth - 2 * kInnerMargin;
-    std::vector<int> widths;
+    const std::vector<int>& widths = TitleWidths();
     int total = 0;
-    int titleHeight = 0;
-    for (const std::string& title : m_titles) {
-        widths.push_back(TitleWidth(title));
-        total += widths.back() + m_leftMargin + m_rightMargin;
-        titleHeight = std::max<int>(titleHeight, CFontEngine::Shared().GetTextMetrics(m_font).tmHeight);
-    }
+    for (int width : widths)
+        total += width + m_leftMargin + m_rightMargin;
+    const int titleHeight = count > 0 ? int(CFontEngine::Shared().GetTextMetrics(m_font).tmHeight) : 0;
     m_tabHeight = titleHeight + m_heightExtras[0] + m_heightExtras[1];
 
     const bool overflow = inner - 64 < total;

@@ -82,6 +82,9 @@ public:
 
 private:
     int TitleWidth(const std::string& title) const;
+    // The width of each title, measured again only when the titles changed: a paint lays out
+    // every tab, and each layout needs every width.
+    const std::vector<int>& TitleWidths();
     void DrawTab(CGraphics& graphics, int index, const RECT& rect, bool active);
     void ShowArrow(int index, bool show, const RECT& rect);
 
@@ -92,6 +95,8 @@ private:
     CChildFrameList m_currentFrames;
     CChildFrameList m_tabOrder;
     std::vector<std::string> m_titles;
+    std::vector<std::string> m_measuredTitles;
+    std::vector<int> m_titleWidths;
     int m_leftMargin = 20;
     int m_rightMargin = 20;
     int m_heightExtras[2] = {2, 5};

@@ -1,13 +1,17 @@
-// Text measuring and drawing through the font engine, and graphics-object fills.
+// Text measuring and drawing through the font engine, graphics-object fills, and filling the
+// character-style table of a pasted text.
 // Layout measures character by character, so the per-character extent is the hot path.
 
 #include "platform/FontEngine.h"
 #include "platform/Graphics.h"
+#include "shapes/attributes/StyledText.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,5 +88,43 @@ void BM_SmoothPolygonFill(benchmark::State& state)
     cairo_surface_destroy(s);
 }
 BENCHMARK(BM_SmoothPolygonFill)->Arg(0)->Arg(1);
+
+} // namespace
+
+namespace {
+
+// A pasted text of n characters, each in a style of its own, as a ratio to copying the same
+// styles into a table (ratio_to_copy): the style table's look-up must not grow with its
+// length, so the ratio stays put from 1,000 to 32,000 styles.
+void BM_StyleTableFill(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::vector<CStyledTextStyle> styles(std::size_t(count), CStyledTextStyle{});
+    for (int i = 0; i < count; ++i) {
+        styles[std::size_t(i)].color = COLORREF(i);
+        styles[std::size_t(i)].font = Font(-12);
+    }
+    std::vector<CStyledTextStyle> copy;
+    double filling = 0;
+    double copying = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        copy.assign(styles.begin(), styles.end());
+        benchmark::DoNotOptimize(copy.data());
+        copying += std::chrono::duration<double>(Clock::now() - start).count();
+        CStyledText text;
+        start = Clock::now();
+        for (const CStyledTextStyle& style : styles)
+            text.AppendChar('x', style);
+        filling += std::chrono::duration<double>(Clock::now() - start).count();
+        if (text.GetStyles().size() != styles.size()) {
+            state.SkipWithError("styles were merged or lost");
+            return;
+        }
+    }
+    state.counters["ratio_to_copy"] = filling / copying;
+}
+BENCHMARK(BM_StyleTableFill)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,6 +18,7 @@ CPickerMenu::~CPickerMenu() = default;
 void CPickerMenu::AppendItem(UINT id, std::intptr_t data, bool menuBreak, bool grayed)
 {
     m_items.push_back(PickerItem{id, data, menuBreak, grayed, false});
+    m_layoutKnown = false;
 }
 
 bool CPickerMenu::CheckItem(UINT id, bool check)
@@ -26,6 +27,7 @@ bool CPickerMenu::CheckItem(UINT id, bool check)
     if (index < 0)
         return false;
     m_items[static_cast<std::size_t>(index)].checked = check;
+    m_layoutKnown = false;
     return true;
 }
 
@@ -48,9 +50,13 @@ std::vector<std::vector<int>> CPickerMenu::Columns() const
     return columns;
 }
 
-std::vector<RECT> CPickerMenu::Layout() const
+const std::vector<RECT>& CPickerMenu::Layout() const
 {
-    std::vector<RECT> rects(m_items.size());
+    // Pickers that fill their items again clear the list first and append anew.
+    if (m_layoutKnown && m_layout.size() == m_items.size())
+        return m_layout;
+    std::vector<RECT>& rects = m_layout;
+    rects.assign(m_items.size(), RECT{});
     int x = kMenuBorder;
     for (const std::vector<int>& column : Columns()) {
         int width = 0;
@@ -64,6 +70,7 @@ std::vector<RECT> CPickerMenu::Layout() const
         }
         x += width;
     }
+    m_layoutKnown = true;
     return rects;
 }
 
@@ -80,7 +87,7 @@ SIZE CPickerMenu::GetMenuSize() const
 
 int CPickerMenu::ChoosableItemAt(POINT pt) const
 {
-    const std::vector<RECT> rects = Layout();
+    const std::vector<RECT>& rects = Layout();
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const RECT& r = rects[i];
         if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom)
@@ -93,7 +100,7 @@ void CPickerMenu::PaintMenu(CDC& dc, int selected)
 {
     const SIZE size = GetMenuSize();
     dc.FillSolidRect(RECT{0, 0, size.cx, size.cy}, GetSysColor(COLOR_MENU));
-    const std::vector<RECT> rects = Layout();
+    const std::vector<RECT>& rects = Layout();
     for (std::size_t i = 0; i < rects.size(); ++i)
         DrawItem(dc, static_cast<int>(i), rects[i], static_cast<int>(i) == selected);
     // A thin grey border around the whole menu.

@@ -49,8 +49,9 @@ public:
     int FindItem(UINT id) const;
 
     // --- Layout and drawing (headless) --------------------------------------------------
-    // Each item's rectangle in the pop-up's client coordinates.
-    std::vector<RECT> Layout() const;
+    // Each item's rectangle in the pop-up's client coordinates; measured once for the items
+    // as they are, not on every mouse move of the open menu.
+    const std::vector<RECT>& Layout() const;
     // The pop-up's client size.
     SIZE GetMenuSize() const;
     // The item under a client point that can be chosen, or -1.
@@ -80,6 +81,10 @@ protected:
     static void SendToOwner(wxWindow* owner, UINT id);
 
     std::vector<PickerItem> m_items;
+
+private:
+    mutable std::vector<RECT> m_layout;
+    mutable bool m_layoutKnown = false;
 };
 
 // The command id of a colour or pattern picker's cell: cell 0 ("none") is the first id, cell n

@@ -254,6 +254,9 @@ public:
     // Appends the shape (and then its shown area label) unless extend and already selected;
     // without extend the selection is emptied first. False when nothing changed.
     bool SelectShape(CQVShape* shape, bool extend);
+    // SelectShape(shape, true) for each shape in turn, in time linear in the selection and the
+    // shapes: for selecting many shapes at once (the marquee, matching shapes).
+    void AddToSelection(const std::vector<CQVShape*>& shapes);
     // Removes the shape and, with withLabel, its area label; false when it was not selected.
     bool DeselectShapeAndLabel(CQVShape* shape, bool withLabel);
     // Empties the selection from the head, invalidating each shape.

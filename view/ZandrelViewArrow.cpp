@@ -242,8 +242,9 @@ bool CZandrelView::SelectShapesInRect(const LongRect& rect, bool touching)
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (layer == nullptr)
         return true;
-    const std::vector<CQVShape*> shapes(layer->m_shapes.rbegin(), layer->m_shapes.rend());
-    for (CQVShape* shape : shapes) {
+    std::vector<CQVShape*> meeting;
+    for (auto it = layer->m_shapes.rbegin(); it != layer->m_shapes.rend(); ++it) {
+        CQVShape* shape = *it;
         if (m_document->m_hideText && shape->IsKindOf(RUNTIME_CLASS(CQVText)))
             continue;
         // Closed intervals: a marquee of one point touches the shape whose box holds it.
@@ -253,8 +254,9 @@ bool CZandrelView::SelectShapesInRect(const LongRect& rect, bool touching)
         const bool inside =
             rect.left <= e.left && e.right <= rect.right && rect.top <= e.top && e.bottom <= rect.bottom;
         if (touching ? meets : inside)
-            SelectShape(shape, true);
+            meeting.push_back(shape);
     }
+    AddToSelection(meeting);
     return true;
 }
 

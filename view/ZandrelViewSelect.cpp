@@ -29,6 +29,7 @@
 #include "view/MainFrameServices.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -232,6 +233,28 @@ bool CZandrelView::SelectShape(CQVShape* shape, bool extend)
     return true;
 }
 
+void CZandrelView::AddToSelection(const std::vector<CQVShape*>& shapes)
+{
+    std::unordered_set<const CQVShape*> selected(m_selection.begin(), m_selection.end());
+    const auto add = [&](CQVShape* shape) {
+        if (shape == nullptr || !selected.insert(shape).second)
+            return false;
+        m_selection.push_back(shape);
+        InvalidateShape(shape, true);
+        return true;
+    };
+    bool changed = false;
+    for (CQVShape* shape : shapes)
+        if (add(shape)) {
+            add(AreaPartner(shape));
+            changed = true;
+        }
+    if (changed) {
+        ResetDuplicateOffset();
+        UpdateFillSwatch();
+    }
+}
+
 void CZandrelView::SelectShape(CQVShape* shape, bool keepSelection, bool withoutLabel)
 {
     if (!withoutLabel) {
@@ -353,10 +376,11 @@ void CZandrelView::SelectMatching(const SelectMatchingCriteria& criteria)
     SaveUndo(0);
     DeselectAll();
     // A copy: selecting changes nothing in the layer, but keep the walk independent of it.
-    const std::vector<CQVShape*> shapes(layer->m_shapes.begin(), layer->m_shapes.end());
-    for (CQVShape* shape : shapes)
+    std::vector<CQVShape*> matching;
+    for (CQVShape* shape : layer->m_shapes)
         if (MatchesSelectMatching(*shape, criteria, m_document->m_hideText))
-            SelectShape(shape, true);
+            matching.push_back(shape);
+    AddToSelection(matching);
     if (m_selection.empty())
         MessageBeep(MB_ICONHAND); // the error sound
 }

@@ -66,13 +66,13 @@ std::int32_t MatchingPaletteEntry(const PhFillInfo& colour, const CPalette* pale
 {
     if (palette == nullptr)
         return 0;
-    const int count = palette->GetEntryCount();
-    std::vector<PALETTEENTRY> entries(std::size_t(std::max(count, 0)));
-    if (count > 0)
-        palette->GetPaletteEntries(0, UINT(count), entries.data());
+    // Read entry by entry: a file holds a pen for every shape, and the palette stays as it is.
     const auto near = [](BYTE c, float f) { return std::abs(double(c) / 255.0 - double(f)) < 0.002; };
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const PALETTEENTRY& e = entries[i];
+    const int count = palette->GetEntryCount();
+    for (int i = 0; i < count; ++i) {
+        PALETTEENTRY e{};
+        if (palette->GetPaletteEntries(UINT(i), 1, &e) != 1)
+            break;
         if (near(e.peRed, colour.red) && near(e.peGreen, colour.green) && near(e.peBlue, colour.blue))
             return std::int32_t(i) + 1;
     }
