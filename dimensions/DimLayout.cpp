@@ -6,6 +6,7 @@
 #include "geometry/Mapper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -238,12 +239,22 @@ void CalcAngularDimGeometry(bool smallerAngle, AngularDimData& d, const CMapper&
     else
         d.direction = diff >= 0 ? 2 : 1;
 
-    const Fixed radius = VectorLength(d.position - vertex);
+    Fixed radius = VectorLength(d.position - vertex);
     Fixed t;
     if (FormatOf(d).textCentred) {
         const bool wraps = (d.direction == 2 && a1 <= a2) || (d.direction == 1 && a2 <= a1);
         t = NormalizeAngle((a1 + a2 + (wraps ? kAngle360 : 0)) >> 1);
-        d.position = PointAt(vertex, radius, AngleSinCos(t));
+        // A position already on the centre line (to the rounding of its coordinates, as an
+        // earlier layout left it) stays where it is: placed there again it would move by a
+        // unit on every layout, and so on every read of a file.
+        const DoublePoint sinCos = AngleSinCos(t);
+        const double dx = double(d.position.x) - vertex.x, dy = double(d.position.y) - vertex.y;
+        const bool onCentreLine =
+            std::abs(dx * sinCos.x - dy * sinCos.y) <= 1.5 && dx * sinCos.y + dy * sinCos.x > 0;
+        if (!onCentreLine) {
+            d.position = PointAt(vertex, radius, sinCos);
+            radius = VectorLength(d.position - vertex);
+        }
     } else {
         t = VectorAngle(d.position - vertex);
     }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <strings.h>
 
 namespace {
@@ -188,7 +189,16 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
         return nullptr;
 
     const int hMode = text->horizontal, vMode = text->vertical;
-    const bool atPosition = hMode == 3 || hMode == 5 || (hMode == 0 && vMode == 0) || !text->hasAlignPoint;
+    // The baseline and the up direction of the text in the world. Seen from below (a normal
+    // pointing down) the text reads backwards; it is drawn as a mirrored text is here: in the
+    // same place, its characters the right way round, running the other way from its other end.
+    const double ownRadians = text->rotation / kRadiansToDegrees;
+    const DxfPoint along = DxfOcsToWcs(entity.extrusion, {std::cos(ownRadians), std::sin(ownRadians), 0});
+    const DxfPoint up = DxfOcsToWcs(entity.extrusion, {-std::sin(ownRadians), std::cos(ownRadians), 0});
+    const bool backwards = along.x * up.y - along.y * up.x < 0;
+    const double worldRadians = std::atan2(along.y, along.x) + (backwards ? std::numbers::pi : 0);
+    const bool bothEnds = hMode == 3 || hMode == 5;
+    const bool atPosition = (bothEnds && !backwards) || (hMode == 0 && vMode == 0) || !text->hasAlignPoint;
     const LongPoint anchor =
         MapWorld(DxfOcsToWcs(entity.extrusion, atPosition ? text->position : text->alignPoint));
 
@@ -197,6 +207,8 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
     double scaled = 0;
     BaseTextStyle(entity, text->height, text->style, params, base, scaled);
     params.hAlign = hMode == 1 || hMode == 4 ? 1 : hMode == 2 ? 2 : 0;
+    if (backwards && (hMode == 0 || hMode == 2))
+        params.hAlign = hMode == 0 ? 2 : 0;
     params.vAlign = vMode == 2 || hMode == 4 ? 1 : vMode == 3 ? 0 : 2;
 
     auto shape = std::make_unique<CQVText>(CQVText::kAnchor);
@@ -207,7 +219,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
     if (!MeasureStyledText(*m_doc, shape->styledText, params, width, height))
         return nullptr;
 
-    const double radians = m_transform.GetRotation() + text->rotation / kRadiansToDegrees;
+    const double radians = m_transform.GetRotation() + worldRadians;
     const Fixed angle = FixedAngle(radians * kRadiansToDegrees + 180);
     LongPoint corners[4];
     LayOutFrame(anchor, width, height, params, angle, corners);

@@ -70,9 +70,10 @@ POINT ArcSpan::OffsetToDevice(double dx, double dy) const
 {
     if (rotation == 0)
         return {centre.x + TruncToInt32(dx), centre.y + TruncToInt32(dy)};
-    // Kept in 32 bits: radii beyond 32767 pixels occur at high zoom.
-    const double rx = rotationCos * dx + rotationSin * dy;
-    const double ry = -rotationSin * dx + rotationCos * dy;
+    // Turned as RotateVector turns the shape's points, so that the curve passes through its
+    // handles. Kept in 32 bits: radii beyond 32767 pixels occur at high zoom.
+    const double rx = rotationCos * dx - rotationSin * dy;
+    const double ry = rotationSin * dx + rotationCos * dy;
     auto round = [](double v) { return TruncToInt32(v >= 0 ? v + 0.5 : v - 0.5); };
     return {centre.x + round(rx), centre.y + round(ry)};
 }

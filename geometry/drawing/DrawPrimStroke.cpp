@@ -447,8 +447,8 @@ std::vector<std::pair<double, double>> VisibleAngles(const ArcSpan& span, double
     const double c = span.rotation == 0 ? 1.0 : span.rotationCos;
     const double s = span.rotation == 0 ? 0.0 : span.rotationSin;
     // x = cx + px cos r + qx sin r and y = cy + py cos r + qy sin r at r radians.
-    const double px = c * rx, qx = -s * ry;
-    const double py = -s * rx, qy = -c * ry;
+    const double px = c * rx, qx = s * ry;
+    const double py = s * rx, qy = -c * ry;
     std::vector<double> cuts{start, end};
     auto crossings = [&](double p, double q, double offset) {
         const double amplitude = std::hypot(p, q);

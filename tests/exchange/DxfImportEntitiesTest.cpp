@@ -5,6 +5,7 @@
 
 #include "document/ScaleTable.h"
 #include "exchange/DxfSplineBezier.h"
+#include "geometry/Angle.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVCircle.h"
@@ -15,6 +16,8 @@
 #include "shapes/QVPolygonShape.h"
 
 #include <cmath>
+#include <cstdio>
+#include <numbers>
 
 using namespace dxftest;
 
@@ -34,6 +37,14 @@ void ExpectNear(const LongPoint& p, double x, double y, double tolerance = 2.0 /
 std::string Num(double v)
 {
     return std::to_string(v);
+}
+
+// Every digit: a whole turn stays whole.
+std::string Exact(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
 }
 
 // The shapes of layer 0, in file order (the import puts each new one in front).
@@ -285,6 +296,63 @@ TEST(DxfImportCurvesTest, EllipsesWholeAndOpen)
     quarter->GetRadii(&radii);
     EXPECT_NEAR(std::max(Points(radii.x), Points(radii.y)), 4 * 72, 0.01);
     EXPECT_NEAR(std::min(Points(radii.x), Points(radii.y)), 2 * 72, 0.01);
+}
+
+// Turned ellipses, whole and open, in either sense of the normal: points of the file's curve
+// lie on the ellipse each shape draws (its centre, radii and rotation), not on its mirror image.
+TEST(DxfImportCurvesTest, TurnedEllipsesDrawThroughTheirFilePoints)
+{
+    struct Case {
+        double cx, cy, mx, my, ratio, start, end, normalZ;
+    };
+    const Case cases[] = {
+        {2, 1, 3, 2, 0.4, 0, 2 * std::numbers::pi, 1},  // whole, turned 34 degrees
+        {10, 1, -1, 2.5, 0.5, 0.3, 4.0, 1},            // an arc of one turned the other way
+        {-6, 1, 3, 2, 0.4, 0, 2 * std::numbers::pi, -1}, // whole, seen from below
+        {-14, 1, 2, -1, 0.3, 1.0, 5.0, -1},            // an arc, seen from below
+    };
+    Groups entities;
+    for (const Case& c : cases)
+        entities.insert(entities.end(), {{0, "ELLIPSE"}, {8, "0"}, {10, Num(c.cx)}, {20, Num(c.cy)},
+                                         {11, Num(c.mx)}, {21, Num(c.my)}, {40, Num(c.ratio)},
+                                         {41, Exact(c.start)}, {42, Exact(c.end)}, {210, "0"}, {220, "0"},
+                                         {230, Num(c.normalZ)}});
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    auto t = Translate(*doc, DrawingFile({{"0"}}, entities));
+    const std::vector<CQVShape*> shapes = FileOrder(*doc);
+    ASSERT_EQ(shapes.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        EXPECT_EQ(dynamic_cast<CQVEllipse*>(shapes[i]) != nullptr, c.end - c.start > 6);
+        LongPoint centre, radii;
+        Fixed rotation = 0;
+        if (auto* arc = dynamic_cast<CQVArcShape*>(shapes[i])) {
+            ASSERT_EQ(arc->kind, CQVArcShape::kElliptical);
+            centre = arc->Center();
+            radii = arc->Radii();
+            rotation = arc->rotation;
+        } else {
+            auto* whole = As<CQVEllipse>(shapes[i]);
+            centre = whole->Center();
+            radii = whole->Radii();
+            rotation = whole->rotation;
+        }
+        ASSERT_GT(radii.x, 0);
+        ASSERT_GT(radii.y, 0);
+        // The minor axis is the normal crossed with the major one, ratio times as long.
+        const double nx = -c.normalZ * c.my * c.ratio, ny = c.normalZ * c.mx * c.ratio;
+        for (const double param : {0.0, 0.7, 1.6, 2.5, 4.2, 5.5}) {
+            DoublePoint p{c.cx + std::cos(param) * c.mx + std::sin(param) * nx,
+                          c.cy + std::cos(param) * c.my + std::sin(param) * ny};
+            MatrixTransformPoint(t->translator.GetTransform(), p);
+            const LongPoint onPage{Fixed(std::lround(p.x * 65536)), Fixed(std::lround(p.y * 65536))};
+            const LongPoint own = RotateVector(onPage - centre, WrapNeg(rotation));
+            const double u = double(own.x) / radii.x, v = double(own.y) / radii.y;
+            EXPECT_NEAR(u * u + v * v, 1, 1e-3) << param;
+        }
+    }
 }
 
 TEST(DxfImportCurvesTest, LightPolylinesAsPolygonGroupOrLine)

@@ -382,7 +382,8 @@ TEST(DxfImportPictureTest, SmallDrawingsOfEachKindLookAsLibreCadDrawsThem)
         const FileRect frame = FrameAround(ours.extents);
         const TheirPicture theirs = DrawTheirs(dxf, frame, kSmallDrawingScale, folder);
         const Comparison c = Compare(ours, theirs, frame, folder, name);
-        const bool texts = name == "mtext_width" || name == "texts" || name == "attributes" || name == "dimensions";
+        const bool texts = name == "mtext_width" || name == "texts" || name == "texts_from_below" ||
+                           name == "attributes" || name == "dimensions";
         EXPECT_TRUE(LooksLike(c, texts ? kTextMark : kGeometryMark)) << c.failure;
 
         if (name == "solid_corners") {
@@ -395,7 +396,7 @@ TEST(DxfImportPictureTest, SmallDrawingsOfEachKindLookAsLibreCadDrawsThem)
         }
         ++compared;
     }
-    EXPECT_EQ(compared, 10);
+    EXPECT_EQ(compared, 12);
 }
 
 // Each sample drawing's DWG and DXF copies against LibreCAD's picture of the DXF copy (the R14

@@ -10,6 +10,8 @@
 #include "exchange/DwgUnitsChoice.h"
 #include "exchange/DxfSplineBezier.h"
 #include "exchange/Matrix2D.h"
+#include "formats/native/Z55Writer.h"
+#include "platform/MemFile.h"
 #include "platform/ProgressDialog.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
@@ -21,6 +23,7 @@
 #include "shapes/QVPolygonShape.h"
 
 #include <cmath>
+#include <filesystem>
 
 using namespace dxftest;
 
@@ -320,6 +323,33 @@ TEST(DxfImportDriverTest, ImportResultsAndTheirMessages)
             file("far.dxf", DrawingFile({{"0"}}, Join({Line(0, 0, 1, 1), Line(0, 0, 500, 1)})));
         EXPECT_EQ(doc->ImportDWG(far, 12, false), -1);
         EXPECT_EQ(user.messages, (std::vector<UINT>{kIdsImportScaleTooBig}));
+    }
+}
+
+// Nothing one import leaves behind (caches, tables, settings) changes a later one: each drawing,
+// DXF or DWG, comes in the same after the others as it did before them.
+TEST(DxfImportDriverTest, EachImportStartsClean)
+{
+    const std::vector<std::filesystem::path> files = {testsupport::DataPath("dwg/sample_AC1018_ascii.dxf"),
+                                                      testsupport::DataPath("dwg/sample_AC1032.dwg"),
+                                                      testsupport::DataPath("dwg/sample_AC1015_ascii.dxf")};
+    const auto imported = [](const std::filesystem::path& path) {
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        doc->GetLayer(0).m_scaleIndex = 12; // 1/4" = 1': the samples fit the page limit
+        EXPECT_EQ(doc->ImportDWG(path.string(), 12, false), 1) << path;
+        CMemFile saved;
+        CZ55Writer(*doc).Write(saved);
+        return saved.Detach();
+    };
+    std::vector<std::vector<std::uint8_t>> before;
+    for (const auto& file : files)
+        before.push_back(imported(file));
+    for (std::size_t i = files.size(); i-- > 0;) {
+        SCOPED_TRACE(files[i].filename().string());
+        const std::vector<std::uint8_t> again = imported(files[i]);
+        EXPECT_GT(again.size(), 1000u);
+        EXPECT_TRUE(again == before[i]);
     }
 }
 

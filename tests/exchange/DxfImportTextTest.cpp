@@ -248,6 +248,41 @@ TEST(DxfImportTextTest, AlignmentsFramesAngleAndBaseline)
     EXPECT_EQ(Handle(*texts[3], 0).x, fitAt.x);
 }
 
+// Seen from below (normal (0, 0, -1)) a text reads backwards from its point in the world: it
+// comes in as the readable text of the same place, ending there, turned the other way.
+TEST(DxfImportTextTest, TextsSeenFromBelowEndAtTheirWorldPoint)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    const double h = 10.0 / 72;
+    const Groups below = {{210, "0"}, {220, "0"}, {230, "-1"}};
+    auto with = [&](Groups extra) {
+        extra.insert(extra.end(), below.begin(), below.end());
+        return extra;
+    };
+    const std::string file = Drawing({{"0"}}, {}, {},
+                                     Join({Text("TEXT", -3, 1, h, "below", below),
+                                           Text("TEXT", -3, 4, h, "turned", with({{50, "30"}})),
+                                           Text("TEXT", -12, 9, h, "fit", with({{72, "5"}, {11, "-9"}, {21, "9"}}))}));
+    auto t = Translate(*doc, file);
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    ASSERT_EQ(texts.size(), 3u);
+
+    CQVText& plain = *texts[0];
+    const LongPoint end = t->translator.MapPoint(3, 1, false);
+    EXPECT_EQ(plain.textParams.hAlign, 2);
+    EXPECT_EQ(plain.rotation, 0);
+    EXPECT_EQ(Handle(plain, 1).x, end.x);
+    EXPECT_LT(Handle(plain, 0).x, end.x);
+
+    CQVText& turned = *texts[1];
+    EXPECT_EQ(turned.rotation, 330 * kFixedOne);
+    EXPECT_LT(Handle(turned, 0).y, Handle(turned, 1).y); // the baseline falls to the right
+
+    // Fitted between two points: it starts at the one that was its end.
+    EXPECT_EQ(Handle(*texts[2], 0).x, t->translator.MapPoint(9, 9, false).x);
+}
+
 TEST(DxfImportTextTest, MultiLineTextFrames)
 {
     CImportUser user;

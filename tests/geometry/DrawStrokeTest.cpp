@@ -1,11 +1,14 @@
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -265,6 +268,50 @@ TEST(Stroke, WideDashedArcDashesHaveTheirLengths)
     // The runs cut by the canvas's edges are left out.
     for (std::size_t i = 1; i + 1 < runs.size(); ++i)
         EXPECT_NEAR(runs[i].second, runs[i].first ? 10 : 5, 1) << i;
+}
+
+// A turned ellipse, and an arc of one, turn the way their geometry does (RotateVector): the end
+// of the x axis is inked where the shape's handles put it, not where its mirror image has it.
+TEST(Stroke, TurnedEllipsesAndArcsTurnAsTheirGeometry)
+{
+    const LongPoint centre = P(60, 60);
+    const Fixed rx = IntToFixed(45), ry = IntToFixed(12);
+    const auto onCurve = [&](double degrees, Fixed rotation) {
+        // Screen angles: counter-clockwise as seen, y down.
+        const double r = degrees * std::numbers::pi / 180;
+        const LongPoint own{Fixed(std::lround(rx * std::cos(r))), Fixed(std::lround(-ry * std::sin(r)))};
+        return centre + RotateVector(own, rotation);
+    };
+    const auto inkedNear = [](const Canvas& canvas, const LongPoint& p) {
+        const int x = FixedRound(p.x), y = FixedRound(p.y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (canvas.Painted(x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    for (const int degrees : {30, 100, 200, 330}) {
+        SCOPED_TRACE(degrees);
+        const Fixed rotation = IntToFixed(degrees);
+        Canvas whole, arc;
+        {
+            CDrawContext ctx(&whole.dc, &whole.mapper);
+            ctx.SetPen(BlackPen(1, kBladeCentred));
+            ctx.DrawEllipse(centre, {rx, ry}, rotation);
+        }
+        {
+            // A quarter, counter-clockwise from the end of the x axis to the end of the y axis.
+            CDrawContext ctx(&arc.dc, &arc.mapper);
+            ctx.SetPen(BlackPen(1, kBladeCentred));
+            ctx.DrawArc(centre, {rx, ry}, onCurve(0, rotation), onCurve(90, rotation), 1, rotation, 0, 0, false);
+        }
+        EXPECT_TRUE(inkedNear(whole, onCurve(0, rotation)));
+        EXPECT_TRUE(inkedNear(whole, onCurve(120, rotation)));
+        EXPECT_FALSE(inkedNear(whole, onCurve(0, WrapNeg(rotation))));
+        EXPECT_TRUE(inkedNear(arc, onCurve(45, rotation)));
+        EXPECT_FALSE(inkedNear(arc, onCurve(-45, rotation)));
+        EXPECT_FALSE(inkedNear(arc, onCurve(45, WrapNeg(rotation))));
+    }
 }
 
 } // namespace

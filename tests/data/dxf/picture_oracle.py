@@ -6,7 +6,8 @@
       writes LibreCAD's copy of SRC to DST: without the kinds the import leaves out (it warns
       about them instead), every line weight the thinnest (line weights are the import's own
       choice), tilted entities replaced by their outlines in world coordinates (LibreCAD does not
-      place them), and a frame from (X0, Y0) to (X1, Y1) in the frame colour below, by which the
+      place them), texts seen from below (normal (0, 0, -1)) replaced by the readable texts of
+      the same place (LibreCAD draws them as if seen from above), and a frame from (X0, Y0) to (X1, Y1) in the frame colour below, by which the
       test finds the drawing on LibreCAD's page
 """
 
@@ -125,6 +126,28 @@ def tables_as_references(layout):
         layout.delete_entity(table)
 
 
+def readable_texts_from_below(layout):
+    """A text seen from below reads backwards from its world insertion point: as the readable
+    text of the same place, it runs the other way from its other end, turned the other way."""
+    for text in layout.query("TEXT"):
+        x, y, z = text.dxf.get("extrusion", (0, 0, 1))
+        if z >= 0 or abs(x) + abs(y) > 1e-10:
+            continue
+        ocs = text.ocs()
+        h, v = text.dxf.get("halign", 0), text.dxf.get("valign", 0)
+        insert = ocs.to_wcs(text.dxf.insert)
+        align = ocs.to_wcs(text.dxf.get("align_point", text.dxf.insert))
+        if h in (3, 5):
+            insert, align = align, insert
+        elif h == 0 and v == 0:
+            align = insert
+        text.dxf.insert = insert
+        text.dxf.align_point = align
+        text.dxf.halign = {0: 2, 2: 0}.get(h, h)
+        text.dxf.rotation = -text.dxf.get("rotation", 0) % 360
+        text.dxf.discard("extrusion")
+
+
 def thinnest(e):
     if e.dxf.is_supported("lineweight"):
         e.dxf.lineweight = 0
@@ -146,6 +169,7 @@ def prepare(src, dst, x0, y0, x1, y1):
         if not block.is_any_paperspace:
             tables_as_references(block)
             attributes_as_texts(block)
+            readable_texts_from_below(block)
             multi_line_texts_as_lines(block)
         for e in block:
             thinnest(e)
@@ -194,6 +218,14 @@ def curves(msp):
     msp.add_point((15, 7))
 
 
+def turned_ellipses(msp):
+    msp.add_ellipse((0, 0), major_axis=(3, 2), ratio=0.4)
+    msp.add_ellipse((8, 0), major_axis=(-1, 3), ratio=0.3)
+    msp.add_ellipse((15, 0), major_axis=(3, 1.5), ratio=0.5, start_param=0.4, end_param=3.5)
+    msp.add_ellipse((22, 0), major_axis=(2, -2), ratio=0.5, start_param=1, end_param=5)
+    msp.add_line((-4, -4), (26, -4))
+
+
 def polylines(msp):
     msp.add_lwpolyline([(0, 0), (4, 0), (4, 3), (0, 3)], close=True)
     msp.add_lwpolyline([(6, 0, 0, 0, 1), (10, 0, 0, 0, 0), (10, 3)], format="xyseb")  # a bulge
@@ -222,6 +254,18 @@ def texts(msp):
     msp.add_text("Top left", dxfattribs={"height": 1}).set_placement((0, 12), align=ezdxf.enums.TextEntityAlignment.TOP_LEFT)
     msp.add_text("Turned", dxfattribs={"height": 1, "rotation": 30}).set_placement((14, 12))
     msp.add_line((-1, -1), (22, 14))
+
+
+def texts_from_below(msp):
+    below = {"extrusion": (0, 0, -1)}
+    msp.add_text("Seen from above", dxfattribs={"height": 1, "insert": (2, -3)})
+    msp.add_text("Seen from below", dxfattribs={"height": 1, "insert": (-2, 0), **below})
+    msp.add_text("Turned below", dxfattribs={"height": 1, "insert": (-4, 3), "rotation": 30, **below})
+    msp.add_text("Centred below", dxfattribs={"height": 1, **below}).set_placement(
+        (-3, 9), align=ezdxf.enums.TextEntityAlignment.CENTER)
+    msp.add_text("Right below", dxfattribs={"height": 1, **below}).set_placement(
+        (-16, 12), align=ezdxf.enums.TextEntityAlignment.RIGHT)
+    msp.add_line((2, -4), (2, 14))
 
 
 def _block_with_attribute(doc):
@@ -266,9 +310,11 @@ FIXTURES = {
     "solid_mirrored": solid_mirrored,
     "arbitrary_extrusion": arbitrary_extrusion,
     "curves": curves,
+    "turned_ellipses": turned_ellipses,
     "polylines": polylines,
     "mtext_width": mtext_width,
     "texts": texts,
+    "texts_from_below": texts_from_below,
     "inserts": inserts,
     "attributes": attributes,
     "dimensions": dimensions,
