@@ -1,7 +1,8 @@
 // Add and Subtract of two overlapping wavy rings of 1,000, 10,000 and 100,000 vertices
 // (CEdgeTracer::Run, from the shapes' vertices to the shapes made), each timed beside GEOS
 // doing the same union or difference on the same vertices (its polygons built beforehand),
-// interleaved in the same run, after a first untimed run of both has touched the memory.
+// interleaved in the same run, after a first untimed run of both has touched the memory;
+// each is timed in processor time of its thread.
 // Freed memory stays with the process, so that neither side pays the system for fresh pages.
 // Every run is checked, untimed: ours must make its shapes with GEOS's area (within a
 // millionth), and GEOS must give its own area again, or the benchmark stops with an error (a
@@ -17,16 +18,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <malloc.h>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Seconds of processor time this thread has used (the system's work for it included), so
+// that programs running beside the benchmark do not count against either side.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 constexpr int kSizes[] = {1000, 10000, 100000};
 
@@ -72,19 +80,19 @@ bool Ours(CEdgeTracer::Mode mode, Case& c, double* seconds)
 {
     CMetaContext context;
     std::vector<std::unique_ptr<CQVShape>> made;
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     const CEdgeTracer::Outcome outcome = CEdgeTracer::Run(mode, *c.first, *c.second, context, made);
-    *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    *seconds += ThreadSeconds() - start;
     return outcome == CEdgeTracer::Outcome::Made &&
            std::fabs(geosoracle::ResultArea(made) - c.area) <= 1e-6 * c.area;
 }
 
 bool Theirs(const geosoracle::Oracle& geos, CEdgeTracer::Mode mode, Case& c, double* seconds)
 {
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     const auto result = mode == CEdgeTracer::Mode::Union ? geos.Union(c.geosFirst, c.geosSecond)
                                                          : geos.Difference(c.geosSecond, c.geosFirst);
-    *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    *seconds += ThreadSeconds() - start;
     return result && std::fabs(geos.Area(result) - c.area) <= 1e-9 * c.area;
 }
 

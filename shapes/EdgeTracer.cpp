@@ -102,12 +102,17 @@ void ReverseRing(EdgeRing& ring)
 EdgeRing ShapeEdges(const CQVShape& shape)
 {
     EdgeRing edges;
-    for (int i = 0; i < shape.GetNumShapeEdges(); ++i) {
+    const int count = shape.GetNumShapeEdges();
+    edges.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
         std::unique_ptr<CEdge> edge = shape.CreateShapeEdge(i);
         if (!edge || (edge->kind != kEdgeArc && edge->start == edge->end))
             continue;
-        if (const auto* arc = dynamic_cast<const CArcEdge*>(edge.get()); arc && (arc->radii.x == 0 || arc->radii.y == 0))
-            continue;
+        if (edge->kind == kEdgeArc) {
+            const auto& arc = static_cast<const CArcEdge&>(*edge);
+            if (arc.radii.x == 0 || arc.radii.y == 0)
+                continue;
+        }
         edges.push_back(std::move(edge));
     }
     return edges;
