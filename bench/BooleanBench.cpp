@@ -1,11 +1,15 @@
-// Add and Subtract of two overlapping wavy rings of 1,000, 10,000 and 100,000 vertices, each
-// timed beside GEOS doing the same union or difference on the same vertices, interleaved in
-// the same run, after a first untimed run of both has touched the memory. Every timed run is
-// checked: ours must make its shapes with GEOS's area, or the benchmark stops with an error
-// (a failed operation is not a time). Reported: the milliseconds of each, our time over
-// GEOS's at each size, and the growth exponent of our time (log of the time ratio over log
-// of the size ratio) from 1k to 100k and from 10k to 100k: 1 is linear, n log n shows a
-// little above 1 and a walk of every edge for every edge shows 2.
+// Add and Subtract of two overlapping wavy rings of 1,000, 10,000 and 100,000 vertices
+// (CEdgeTracer::Run, from the shapes' vertices to the shapes made), each timed beside GEOS
+// doing the same union or difference on the same vertices (its polygons built beforehand),
+// interleaved in the same run, after a first untimed run of both has touched the memory;
+// each is timed in processor time of its thread.
+// Freed memory stays with the process, so that neither side pays the system for fresh pages.
+// Every run is checked, untimed: ours must make its shapes with GEOS's area (within a
+// millionth), and GEOS must give its own area again, or the benchmark stops with an error (a
+// failed operation is not a time). Reported: the milliseconds of each, our time over GEOS's
+// at each size, and the growth exponent of our time (log of the time ratio over log of the
+// size ratio) from 1k to 100k and from 10k to 100k: 1 is linear, n log n shows a little
+// above 1 and a walk of every edge for every edge shows 2.
 
 #include "shapes/EdgeTracer.h"
 #include "shapes/MetaContext.h"
@@ -14,25 +18,35 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <malloc.h>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Seconds of processor time this thread has used (the system's work for it included), so
+// that programs running beside the benchmark do not count against either side.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 constexpr int kSizes[] = {1000, 10000, 100000};
 
-// A wavy ring of n vertices about (cx, 0): the two rings cross at a few dozen places.
-std::unique_ptr<CQVPolygonShape> Ring(int n, double cx, double phase)
+// A ring of n vertices about (cx, 0) whose radius waves twelve times around 100 points,
+// the waves turned by wave: two such rings a quarter wave apart and 3 points apart cross
+// each other 24 times.
+std::unique_ptr<CQVPolygonShape> Ring(int n, double cx, double phase, double wave)
 {
     auto polygon = std::make_unique<CQVPolygonShape>(kPolyPolygon, n, true);
     for (int i = 0; i < n; ++i) {
         const double a = 2 * M_PI * (i + phase) / n;
-        const double r = 100 + 4 * std::sin(12 * a);
+        const double r = 100 + 4 * std::sin(12 * a + wave);
         polygon->GetPoint(i) = {Fixed(std::lround((cx + r * std::cos(a)) * 65536)),
                                 Fixed(std::lround(r * std::sin(a) * 65536))};
     }
@@ -50,8 +64,8 @@ struct Case {
 
 Case MakeCase(const geosoracle::Oracle& geos, CEdgeTracer::Mode mode, int n)
 {
-    auto first = Ring(n, 0, 0.0);
-    auto second = Ring(n, 60, 0.37);
+    auto first = Ring(n, 0, 0.0, 0.0);
+    auto second = Ring(n, 3, 0.37, M_PI / 2);
     auto gFirst = geos.Polygon(*first);
     auto gSecond = geos.Polygon(*second);
     Case c{std::move(first), std::move(second), std::move(gFirst), std::move(gSecond), 0};
@@ -66,24 +80,28 @@ bool Ours(CEdgeTracer::Mode mode, Case& c, double* seconds)
 {
     CMetaContext context;
     std::vector<std::unique_ptr<CQVShape>> made;
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     const CEdgeTracer::Outcome outcome = CEdgeTracer::Run(mode, *c.first, *c.second, context, made);
-    *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    *seconds += ThreadSeconds() - start;
     return outcome == CEdgeTracer::Outcome::Made &&
            std::fabs(geosoracle::ResultArea(made) - c.area) <= 1e-6 * c.area;
 }
 
 bool Theirs(const geosoracle::Oracle& geos, CEdgeTracer::Mode mode, Case& c, double* seconds)
 {
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     const auto result = mode == CEdgeTracer::Mode::Union ? geos.Union(c.geosFirst, c.geosSecond)
                                                          : geos.Difference(c.geosSecond, c.geosFirst);
-    *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    *seconds += ThreadSeconds() - start;
     return result && std::fabs(geos.Area(result) - c.area) <= 1e-9 * c.area;
 }
 
 void Run(benchmark::State& state, CEdgeTracer::Mode mode)
 {
+    // Memory freed stays with the process, so that both sides run on memory touched before
+    // rather than paying the system for fresh pages on every run.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     geosoracle::Oracle geos;
     std::vector<Case> cases;
     for (int n : kSizes)

@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 namespace {
 
 using i128 = __int128;
 
 constexpr int kMaxRounds = 32;
+// Pieces in one run of the search.
+constexpr std::size_t kRun = 16;
 // How far past an edge's end (in raw units) a crossing computed in floating point still
 // counts, to be moved onto that end: rounding errors of the arc formulas stay far below.
 constexpr double kEndSlack = 1.5;
@@ -246,6 +247,10 @@ EdgeBox BoxOf(const CEdge& e)
     // An arc's reach is its whole ellipse: generous, and cheap to work out.
     if (e.kind == kEdgeArc)
         return EdgeReach(e);
+    if (e.kind == kEdgeLine)
+        return EdgeBox{std::min<std::int64_t>(e.start.x, e.end.x), std::min<std::int64_t>(e.start.y, e.end.y),
+                       std::max<std::int64_t>(e.start.x, e.end.x), std::max<std::int64_t>(e.start.y, e.end.y)}
+            .Grown(2);
     return VertexBox(e).Grown(2);
 }
 
@@ -334,13 +339,6 @@ void SplitEdge(std::unique_ptr<CEdge> edge, std::vector<LongPoint> points, EdgeR
         out.push_back(piece(edge->end, 1.0));
 }
 
-struct PointHash {
-    std::size_t operator()(const LongPoint& p) const
-    {
-        return std::hash<std::uint64_t>()((std::uint64_t(std::uint32_t(p.x)) << 32) | std::uint32_t(p.y));
-    }
-};
-
 } // namespace
 
 __int128 Orientation(const LongPoint& a, const LongPoint& b, const LongPoint& c)
@@ -364,81 +362,155 @@ bool RoundedCrossing(const LongPoint& a, const LongPoint& b, const LongPoint& c,
     return true;
 }
 
-CEdgeNoder::Result CEdgeNoder::Node(EdgeRing& first, EdgeRing& second, std::size_t maxPieces)
+std::uint64_t PointKey(const LongPoint& p)
+{
+    return (std::uint64_t(std::uint32_t(p.x) ^ 0x80000000u) << 32) | (std::uint32_t(p.y) ^ 0x80000000u);
+}
+
+CEdgeNoder::Result CEdgeNoder::Node(EdgeRing& first, EdgeRing& second, std::size_t maxPieces,
+                                    std::vector<LongPoint>* meetings)
 {
     EdgeRing* rings[2] = {&first, &second};
-    std::vector<char> dirty[2] = {std::vector<char>(first.size(), 1), std::vector<char>(second.size(), 1)};
+    // Pieces that moved off their edge's line in the last round; in the first, all are new.
+    std::vector<std::size_t> moved[2];
+    bool firstRound = true;
+    std::vector<std::uint64_t> met;
+    std::vector<EdgeBox> runs[2];
+    std::vector<char> runDirty[2];
+    std::vector<char> dirty[2];
+    std::vector<int> hits;
+    CEdgeBoxIndex index;
     for (int round = 0; round < kMaxRounds; ++round) {
-        std::vector<Splits> splits[2] = {std::vector<Splits>(first.size()), std::vector<Splits>(second.size())};
-        CEdgeBoxIndex index[2];
+        // Runs of consecutive pieces, whose boxes are searched before their pieces': the
+        // pieces of an outline lie next to each other, so a run's box is about as small as
+        // a piece's and the search is shorter by the length of a run.
         for (int k = 0; k < 2; ++k) {
-            std::vector<EdgeBox> boxes;
-            boxes.reserve(rings[k]->size());
-            for (const auto& e : *rings[k])
-                boxes.push_back(BoxOf(*e));
-            index[k].Build(std::move(boxes));
+            const EdgeRing& ring = *rings[k];
+            dirty[k].assign(ring.size(), firstRound ? 1 : 0);
+            for (std::size_t i : moved[k])
+                dirty[k][i] = 1;
+            runs[k].clear();
+            runDirty[k].clear();
+            for (std::size_t from = 0; from < ring.size(); from += kRun) {
+                EdgeBox box = BoxOf(*ring[from]);
+                bool anyDirty = dirty[k][from] != 0;
+                for (std::size_t i = from + 1; i < std::min(ring.size(), from + kRun); ++i) {
+                    const EdgeBox b = BoxOf(*ring[i]);
+                    box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+                           std::max(box.bottom, b.bottom)};
+                    anyDirty = anyDirty || dirty[k][i];
+                }
+                runs[k].push_back(box);
+                runDirty[k].push_back(anyDirty ? 1 : 0);
+            }
         }
-        std::vector<int> hits;
-        // Dirty pieces of one ring meet every piece of the other; clean pairs met last round.
-        for (int k = 0; k < 2; ++k) {
-            const int o = 1 - k;
-            for (std::size_t i = 0; i < rings[k]->size(); ++i) {
-                if (!dirty[k][i])
+        // Split points, by ring, as (piece, point); a pair where neither piece is dirty met
+        // in an earlier round.
+        std::vector<std::pair<std::size_t, LongPoint>> found[2];
+        index.Build(runs[1]);
+        Splits sp;
+        Splits sq;
+        for (std::size_t a = 0; a < runs[0].size(); ++a) {
+            index.Query(runs[0][a], hits);
+            for (int hit : hits) {
+                const std::size_t b = std::size_t(hit);
+                if (!runDirty[0][a] && !runDirty[1][b])
                     continue;
-                const CEdge& e = *(*rings[k])[i];
-                index[o].Query(BoxOf(e), hits);
-                for (int j : hits) {
-                    if (k == 1 && dirty[0][std::size_t(j)])
+                for (std::size_t i = a * kRun; i < std::min(first.size(), (a + 1) * kRun); ++i) {
+                    const CEdge& p = *first[i];
+                    const EdgeBox boxP = BoxOf(p);
+                    if (!boxP.Meets(runs[1][b]))
                         continue;
-                    const CEdge& f = *(*rings[o])[std::size_t(j)];
-                    if (k == 0)
-                        Meet(e, f, splits[0][i], splits[1][std::size_t(j)]);
-                    else
-                        Meet(f, e, splits[0][std::size_t(j)], splits[1][i]);
+                    for (std::size_t j = b * kRun; j < std::min(second.size(), (b + 1) * kRun); ++j) {
+                        if (!dirty[0][i] && !dirty[1][j])
+                            continue;
+                        const CEdge& q = *second[j];
+                        if (!boxP.Meets(BoxOf(q)))
+                            continue;
+                        sp.points.clear();
+                        sq.points.clear();
+                        Meet(p, q, sp, sq);
+                        for (const LongPoint& x : sp.points)
+                            found[0].push_back({i, x});
+                        for (const LongPoint& x : sq.points)
+                            found[1].push_back({j, x});
+                        // Ends the two outlines already share.
+                        for (const LongPoint& x : {p.start, p.end})
+                            if (x == q.start || x == q.end)
+                                met.push_back(PointKey(x));
+                    }
                 }
             }
         }
+        firstRound = false;
         bool any = false;
         for (int k = 0; k < 2; ++k) {
-            EdgeRing pieces;
-            std::vector<char> moved;
-            pieces.reserve(rings[k]->size());
-            for (std::size_t i = 0; i < rings[k]->size(); ++i) {
-                const std::size_t before = pieces.size();
-                bool wasMoved = false;
-                std::vector<LongPoint>& points = splits[k][i].points;
-                SplitEdge(std::move((*rings[k])[i]), std::move(points), pieces, &wasMoved);
-                if (pieces.size() - before > 1)
-                    any = true;
-                moved.resize(pieces.size(), wasMoved ? 1 : 0);
+            moved[k].clear();
+            if (found[k].empty())
+                continue;
+            for (const auto& f : found[k])
+                met.push_back(PointKey(f.second));
+            std::stable_sort(found[k].begin(), found[k].end(),
+                             [](const auto& l, const auto& r) { return l.first < r.first; });
+            // The pieces of the split edges, then the ring spread out in place to take them.
+            EdgeRing& ring = *rings[k];
+            struct Split {
+                std::size_t edge;
+                EdgeRing pieces;
+                bool moved;
+            };
+            std::vector<Split> splits;
+            std::size_t added = 0;
+            for (std::size_t next = 0; next < found[k].size();) {
+                const std::size_t i = found[k][next].first;
+                std::vector<LongPoint> points;
+                for (; next < found[k].size() && found[k][next].first == i; ++next)
+                    points.push_back(found[k][next].second);
+                Split split{i, {}, false};
+                SplitEdge(std::move(ring[i]), std::move(points), split.pieces, &split.moved);
+                any = any || split.pieces.size() > 1;
+                added += split.pieces.size() - 1;
+                splits.push_back(std::move(split));
             }
-            *rings[k] = std::move(pieces);
-            dirty[k] = std::move(moved);
+            const std::size_t oldSize = ring.size();
+            ring.resize(oldSize + added);
+            std::size_t to = ring.size();
+            std::size_t from = oldSize;
+            for (auto split = splits.rbegin(); split != splits.rend(); ++split) {
+                while (from > split->edge + 1)
+                    ring[--to] = std::move(ring[--from]);
+                --from;
+                for (auto piece = split->pieces.rbegin(); piece != split->pieces.rend(); ++piece) {
+                    ring[--to] = std::move(*piece);
+                    if (split->moved)
+                        moved[k].push_back(to);
+                }
+            }
         }
         if (first.size() + second.size() > maxPieces)
             return Result::TooComplex;
         if (!any)
             break;
         // Only pieces that moved can meet something new.
-        if (std::none_of(dirty[0].begin(), dirty[0].end(), [](char c) { return c != 0; }) &&
-            std::none_of(dirty[1].begin(), dirty[1].end(), [](char c) { return c != 0; }))
+        if (moved[0].empty() && moved[1].empty())
             break;
     }
+    std::sort(met.begin(), met.end());
+    met.erase(std::unique(met.begin(), met.end()), met.end());
+    meetings->clear();
+    // The points where the rings meet: candidates that start a piece of each ring.
+    std::vector<char> starts[2] = {std::vector<char>(met.size(), 0), std::vector<char>(met.size(), 0)};
+    for (int k = 0; k < 2; ++k)
+        for (const auto& e : *rings[k]) {
+            const auto at = std::lower_bound(met.begin(), met.end(), PointKey(e->start));
+            if (at != met.end() && *at == PointKey(e->start))
+                starts[k][std::size_t(at - met.begin())] = 1;
+        }
+    for (std::size_t i = 0; i < met.size(); ++i)
+        if (starts[0][i] && starts[1][i])
+            meetings->push_back({Fixed(std::int32_t(std::uint32_t(met[i] >> 32) ^ 0x80000000u)),
+                                 Fixed(std::int32_t(std::uint32_t(met[i]) ^ 0x80000000u))});
     return Result::Done;
-}
-
-bool CEdgeNoder::RingsMeet(const EdgeRing& first, const EdgeRing& second)
-{
-    std::unordered_set<LongPoint, PointHash> ends;
-    ends.reserve(first.size() * 2);
-    for (const auto& e : first) {
-        ends.insert(e->start);
-        ends.insert(e->end);
-    }
-    for (const auto& e : second)
-        if (ends.count(e->start) || ends.count(e->end))
-            return true;
-    return false;
 }
 
 ArcCourse::ArcCourse(const CArcEdge& arc)

@@ -11,10 +11,16 @@
 // edge close by: the pieces that moved are tested again, round after round, until nothing
 // more splits. Arcs keep their centre and radii (they are split, never flattened), and a
 // Bezier edge meets others along its chord, as its own intersection test does.
+//
+// Pairs are found through the boxes of runs of consecutive pieces, then of the pieces in two
+// runs that meet, so the work grows with the pieces plus the pairs that come close. The
+// points where the outlines meet afterwards are few beside the pieces: they are handed back,
+// so that the tracer looks up only those instead of every end point.
 
 #include "geometry/Edge.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,6 +34,9 @@ __int128 Orientation(const LongPoint& a, const LongPoint& b, const LongPoint& c)
 // from zero). False when they are parallel.
 bool RoundedCrossing(const LongPoint& a, const LongPoint& b, const LongPoint& c, const LongPoint& d,
                      LongPoint* out);
+
+// A point as one number, ordered by x and then y: for sorting and searching points.
+std::uint64_t PointKey(const LongPoint& p);
 
 class CArcEdge;
 
@@ -58,10 +67,7 @@ public:
     enum class Result { Done, TooComplex };
 
     // Splits the edges of both rings in place, each piece taking its edge's place in ring
-    // order. False past maxPieces pieces in all.
-    static Result Node(EdgeRing& first, EdgeRing& second, std::size_t maxPieces);
-
-    // Where the pieces of a ring end, as splitting left them: true when some end point of
-    // one ring is an end point of the other.
-    static bool RingsMeet(const EdgeRing& first, const EdgeRing& second);
+    // order. False past maxPieces pieces in all. meetings gets the points where the rings
+    // meet afterwards (a piece of each starts there), ordered by PointKey.
+    static Result Node(EdgeRing& first, EdgeRing& second, std::size_t maxPieces, std::vector<LongPoint>* meetings);
 };

@@ -10,19 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
 using i128 = __int128;
-
-struct PointHash {
-    std::size_t operator()(const LongPoint& p) const
-    {
-        return std::hash<std::uint64_t>()((std::uint64_t(std::uint32_t(p.x)) << 32) | std::uint32_t(p.y));
-    }
-};
 
 struct DPoint {
     double x = 0;
@@ -109,12 +102,17 @@ void ReverseRing(EdgeRing& ring)
 EdgeRing ShapeEdges(const CQVShape& shape)
 {
     EdgeRing edges;
-    for (int i = 0; i < shape.GetNumShapeEdges(); ++i) {
+    const int count = shape.GetNumShapeEdges();
+    edges.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
         std::unique_ptr<CEdge> edge = shape.CreateShapeEdge(i);
         if (!edge || (edge->kind != kEdgeArc && edge->start == edge->end))
             continue;
-        if (const auto* arc = dynamic_cast<const CArcEdge*>(edge.get()); arc && (arc->radii.x == 0 || arc->radii.y == 0))
-            continue;
+        if (edge->kind == kEdgeArc) {
+            const auto& arc = static_cast<const CArcEdge&>(*edge);
+            if (arc.radii.x == 0 || arc.radii.y == 0)
+                continue;
+        }
         edges.push_back(std::move(edge));
     }
     return edges;
@@ -255,120 +253,98 @@ int CrossesArc(const RayStart& r, const CArcEdge& arc)
 }
 
 // Where pieces of one ring lie against the other ring's outline, by crossings of a ray. The
-// pieces are found through buckets of their height (or of their width, for vertical rays).
+// ring is searched by runs of consecutive pieces, each with the range of heights (or of
+// widths, for vertical rays) its pieces cover: a ray tests only the pieces of the runs at its
+// height, and the ranges take little room beside the ring.
 class CRingRays {
 public:
     explicit CRingRays(const EdgeRing& ring) : m_ring(ring) {}
 
     bool Inside(const RayStart& r)
     {
-        Buckets& b = m_buckets[r.swapped ? 1 : 0];
-        if (!b.built)
-            Build(b, r.swapped);
-        const long double y = r.y;
-        if (b.count == 0 || y < b.low || y > b.high)
-            return false;
-        const std::size_t k = BucketOf(b, y);
+        Runs& runs = m_runs[r.swapped ? 1 : 0];
+        if (!runs.built)
+            Build(runs, r.swapped);
         int crossings = 0;
-        for (std::size_t i = b.start[k]; i < b.start[k + 1]; ++i) {
-            const CEdge& e = *m_ring[std::size_t(b.items[i])];
-            if (e.kind != kEdgeArc) {
-                crossings += CrossesSegment(r, Swap(e.start, r.swapped), Swap(e.end, r.swapped));
-            } else if (const CArcEdge* arc = ArcCourse::Circular(e)) {
-                crossings += CrossesArc(r, *arc);
-            } else {
-                crossings += CrossesPath(r, PathOf(e));
+        for (std::size_t k = 0; k < runs.low.size(); ++k) {
+            if (r.y < runs.low[k] || r.y > runs.high[k])
+                continue;
+            for (std::size_t i = k * kRun; i < std::min(m_ring.size(), (k + 1) * kRun); ++i) {
+                const CEdge& e = *m_ring[i];
+                if (e.kind != kEdgeArc) {
+                    crossings += CrossesSegment(r, Swap(e.start, r.swapped), Swap(e.end, r.swapped));
+                    continue;
+                }
+                double low = 0, high = 0;
+                RangeOf(e, r.swapped, &low, &high);
+                if (r.y < low || r.y > high)
+                    continue;
+                if (const CArcEdge* arc = ArcCourse::Circular(e))
+                    crossings += CrossesArc(r, *arc);
+                else
+                    crossings += CrossesPath(r, PathOf(e));
             }
         }
         return (crossings & 1) != 0;
     }
 
 private:
-    struct Buckets {
+    static constexpr std::size_t kRun = 32;
+
+    struct Runs {
         bool built = false;
-        long double low = 0;
-        long double high = 0;
-        std::size_t count = 0;
-        std::vector<std::size_t> start;
-        std::vector<int> items;
+        std::vector<double> low;
+        std::vector<double> high;
     };
 
-    static std::size_t BucketOf(const Buckets& b, long double v)
-    {
-        const long double span = b.high - b.low;
-        if (span <= 0)
-            return 0;
-        const auto k = std::size_t((v - b.low) / span * (long double)b.count);
-        return std::min(k, b.count - 1);
-    }
-
     // The height range a piece covers in the frame (the whole circle's for an arc).
-    static void RangeOf(const CEdge& e, bool swapped, long double* lo, long double* hi)
+    static void RangeOf(const CEdge& e, bool swapped, double* lo, double* hi)
     {
-        const auto y = [&](const LongPoint& p) { return (long double)(swapped ? p.x : p.y); };
+        const auto y = [&](const LongPoint& p) { return double(swapped ? p.x : p.y); };
         *lo = std::min(y(e.start), y(e.end));
         *hi = std::max(y(e.start), y(e.end));
         if (e.kind != kEdgeArc)
             return;
         const EdgeBox box = EdgeReach(e);
-        *lo = std::min<long double>(*lo, swapped ? box.left : box.top);
-        *hi = std::max<long double>(*hi, swapped ? box.right : box.bottom);
+        *lo = std::min(*lo, double(swapped ? box.left : box.top));
+        *hi = std::max(*hi, double(swapped ? box.right : box.bottom));
     }
 
-    void Build(Buckets& b, bool swapped)
+    void Build(Runs& runs, bool swapped)
     {
-        b.built = true;
-        const std::size_t n = m_ring.size();
-        if (n == 0)
-            return;
-        std::vector<std::pair<long double, long double>> ranges(n);
-        b.low = 1e30L;
-        b.high = -1e30L;
-        for (std::size_t i = 0; i < n; ++i) {
-            RangeOf(*m_ring[i], swapped, &ranges[i].first, &ranges[i].second);
-            b.low = std::min(b.low, ranges[i].first);
-            b.high = std::max(b.high, ranges[i].second);
+        runs.built = true;
+        for (std::size_t from = 0; from < m_ring.size(); from += kRun) {
+            double low = 0, high = 0;
+            RangeOf(*m_ring[from], swapped, &low, &high);
+            for (std::size_t i = from + 1; i < std::min(m_ring.size(), from + kRun); ++i) {
+                double lo = 0, hi = 0;
+                RangeOf(*m_ring[i], swapped, &lo, &hi);
+                low = std::min(low, lo);
+                high = std::max(high, hi);
+            }
+            runs.low.push_back(low);
+            runs.high.push_back(high);
         }
-        b.count = std::max<std::size_t>(1, n);
-        b.start.assign(b.count + 1, 0);
-        for (const auto& [lo, hi] : ranges)
-            for (std::size_t k = BucketOf(b, lo), last = BucketOf(b, hi); k <= last; ++k)
-                ++b.start[k + 1];
-        for (std::size_t k = 0; k < b.count; ++k)
-            b.start[k + 1] += b.start[k];
-        b.items.resize(b.start[b.count]);
-        std::vector<std::size_t> fill(b.start.begin(), b.start.end() - 1);
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t k = BucketOf(b, ranges[i].first), last = BucketOf(b, ranges[i].second); k <= last; ++k)
-                b.items[fill[k]++] = int(i);
     }
 
     const EdgeRing& m_ring;
-    Buckets m_buckets[2];
+    Runs m_runs[2];
 };
 
 enum class Where : std::uint8_t { Inside, Outside, SharedSame, SharedOpposite };
 
 // A piece both rings have: the same ends, and the same line, circle or curve between them.
 struct PieceKey {
-    LongPoint low;
-    LongPoint high;
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
     std::int16_t kind = 0;
-    friend bool operator==(const PieceKey&, const PieceKey&) = default;
-};
-
-struct PieceKeyHash {
-    std::size_t operator()(const PieceKey& k) const
-    {
-        const PointHash h;
-        return h(k.low) * 31 + h(k.high) * 7 + std::size_t(k.kind);
-    }
+    friend auto operator<=>(const PieceKey&, const PieceKey&) = default;
 };
 
 PieceKey KeyOf(const CEdge& e)
 {
-    const bool ordered = e.start.x < e.end.x || (e.start.x == e.end.x && e.start.y <= e.end.y);
-    return {ordered ? e.start : e.end, ordered ? e.end : e.start, e.kind};
+    const std::uint64_t start = PointKey(e.start), end = PointKey(e.end);
+    return {std::min(start, end), std::max(start, end), e.kind};
 }
 
 bool SamePath(const CEdge& a, const CEdge& b)
@@ -401,38 +377,121 @@ bool SamePath(const CEdge& a, const CEdge& b)
     return bezA->control1 == bezB->control2 && bezA->control2 == bezB->control1;
 }
 
+// A few points (where the rings meet, where one touches itself), asked about for every piece:
+// a bitmap of their hashes answers most questions without a search.
+class CPointSet {
+public:
+    explicit CPointSet(std::vector<std::uint64_t> keys) : m_keys(std::move(keys))
+    {
+        for (const std::uint64_t key : m_keys)
+            m_hashes[Hash(key) / 64] |= std::uint64_t(1) << (Hash(key) % 64);
+    }
+    bool Has(const LongPoint& p) const
+    {
+        const std::uint64_t key = PointKey(p);
+        if ((m_hashes[Hash(key) / 64] & (std::uint64_t(1) << (Hash(key) % 64))) == 0)
+            return false;
+        return std::binary_search(m_keys.begin(), m_keys.end(), key);
+    }
+
+private:
+    static constexpr int kBits = 12;
+    static std::size_t Hash(std::uint64_t key) { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)); }
+
+    std::vector<std::uint64_t> m_keys; // sorted
+    std::uint64_t m_hashes[(1 << kBits) / 64] = {};
+};
+
+// The pieces of a ring that may be common to both rings (both ends where the rings meet), by
+// their keys.
+using CommonCandidates = std::vector<std::pair<PieceKey, int>>;
+
+CommonCandidates CandidatesOf(const EdgeRing& ring, const CPointSet& meetings)
+{
+    CommonCandidates candidates;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        if (meetings.Has(ring[i]->start) && meetings.Has(ring[i]->end))
+            candidates.push_back({KeyOf(*ring[i]), int(i)});
+    std::sort(candidates.begin(), candidates.end());
+    return candidates;
+}
+
 // Where each piece of ring lies against other: common pieces by their ends, the rest by one
 // ray per run of pieces between points where the rings meet.
 std::vector<Where> Classify(const EdgeRing& ring, const EdgeRing& other, CRingRays& otherRays,
-                            const std::unordered_multimap<PieceKey, int, PieceKeyHash>& otherPieces,
-                            const std::unordered_set<LongPoint, PointHash>& otherEnds)
+                            const CommonCandidates& otherCandidates, const CPointSet& meetings)
 {
     std::vector<Where> where(ring.size());
     bool known = false;
     Where current = Where::Outside;
     for (std::size_t i = 0; i < ring.size(); ++i) {
         const CEdge& e = *ring[i];
+        const bool atMeeting = meetings.Has(e.start);
         bool shared = false;
-        const auto [from, to] = otherPieces.equal_range(KeyOf(e));
-        for (auto it = from; it != to; ++it) {
-            const CEdge& o = *other[std::size_t(it->second)];
-            if (SamePath(e, o)) {
-                where[i] = o.start == e.start ? Where::SharedSame : Where::SharedOpposite;
-                shared = true;
-                break;
+        if (atMeeting && meetings.Has(e.end)) {
+            const PieceKey key = KeyOf(e);
+            for (auto it = std::lower_bound(otherCandidates.begin(), otherCandidates.end(), std::pair(key, -1));
+                 it != otherCandidates.end() && it->first == key; ++it) {
+                const CEdge& o = *other[std::size_t(it->second)];
+                if (SamePath(e, o)) {
+                    where[i] = o.start == e.start ? Where::SharedSame : Where::SharedOpposite;
+                    shared = true;
+                    break;
+                }
             }
         }
         if (shared) {
             known = false;
             continue;
         }
-        if (!known || otherEnds.count(e.start)) {
+        if (!known || atMeeting) {
             current = otherRays.Inside(RayStartOn(e)) ? Where::Inside : Where::Outside;
             known = true;
         }
         where[i] = current;
     }
     return where;
+}
+
+// Sorts keys by their bytes, lowest first (a radix sort: the rings' vertices are many, and
+// their keys share most high bytes). Passes in which all keys have the same byte are skipped.
+void SortKeys(std::vector<std::uint64_t>& keys)
+{
+    std::vector<std::uint64_t> buffer(keys.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t counts[257] = {};
+        for (const std::uint64_t key : keys)
+            ++counts[((key >> shift) & 0xff) + 1];
+        if (std::find(counts + 1, counts + 257, keys.size()) != counts + 257)
+            continue;
+        for (int b = 0; b < 256; ++b)
+            counts[b + 1] += counts[b];
+        for (const std::uint64_t key : keys)
+            buffer[counts[(key >> shift) & 0xff]++] = key;
+        keys.swap(buffer);
+    }
+}
+
+// The points of a ring where more than one of its pieces start (an outline that touches
+// itself), or where a piece ends away from the next one's start.
+std::vector<std::uint64_t> BranchPoints(const EdgeRing& ring)
+{
+    std::vector<std::uint64_t> starts;
+    std::vector<std::uint64_t> points;
+    starts.reserve(ring.size());
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        starts.push_back(PointKey(ring[i]->start));
+        const CEdge& next = *ring[(i + 1) % ring.size()];
+        if (ring[i]->end != next.start) {
+            points.push_back(PointKey(ring[i]->end));
+            points.push_back(PointKey(next.start));
+        }
+    }
+    SortKeys(starts);
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        if (starts[i] == starts[i - 1])
+            points.push_back(starts[i]);
+    return points;
 }
 
 DPoint Unit(double x, double y)
@@ -491,7 +550,10 @@ bool WholeCircle(CEdgeList& chain)
 
 struct Kept {
     std::unique_ptr<CEdge> edge;
+    std::uint32_t index = 0; // in its ring
+    std::uint8_t ring = 0;
     bool used = false;
+    bool reversed = false;
 };
 
 } // namespace
@@ -516,35 +578,45 @@ CEdgeTracer::Outcome CEdgeTracer::Run(Mode mode, CQVShape& first, CQVShape& seco
             reversed[k] = true;
         }
     }
-    if (CEdgeNoder::Node(rings[0], rings[1], kMaxPieces) == CEdgeNoder::Result::TooComplex)
+    std::vector<LongPoint> meetingPoints;
+    if (CEdgeNoder::Node(rings[0], rings[1], kMaxPieces, &meetingPoints) == CEdgeNoder::Result::TooComplex)
         return Outcome::TooComplex;
-    if (!CEdgeNoder::RingsMeet(rings[0], rings[1]))
+    if (meetingPoints.empty())
         return Outcome::NoCrossing;
+    std::vector<std::uint64_t> meetingKeys;
+    for (const LongPoint& p : meetingPoints)
+        meetingKeys.push_back(PointKey(p));
+    const CPointSet meetings(meetingKeys);
 
     std::vector<Where> where[2];
     {
-        std::unordered_multimap<PieceKey, int, PieceKeyHash> pieces[2];
-        std::unordered_set<LongPoint, PointHash> ends[2];
-        for (int k = 0; k < 2; ++k) {
-            pieces[k].reserve(rings[k].size());
-            ends[k].reserve(rings[k].size());
-            for (std::size_t i = 0; i < rings[k].size(); ++i) {
-                pieces[k].insert({KeyOf(*rings[k][i]), int(i)});
-                ends[k].insert(rings[k][i]->start);
-            }
-        }
+        const CommonCandidates candidates[2] = {CandidatesOf(rings[0], meetings), CandidatesOf(rings[1], meetings)};
         for (int k = 0; k < 2; ++k) {
             CRingRays rays(rings[1 - k]);
-            where[k] = Classify(rings[k], rings[1 - k], rays, pieces[1 - k], ends[1 - k]);
+            where[k] = Classify(rings[k], rings[1 - k], rays, candidates[1 - k], meetings);
         }
     }
 
+    // Where several kept pieces can leave a point (the rings meet there, or one touches
+    // itself), the walk chooses among them: they are listed by point. Anywhere else the
+    // only piece leaving the end of a piece is the next one of its ring.
+    std::vector<std::uint64_t> branchKeys = meetingKeys;
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<std::uint64_t> own = BranchPoints(rings[k]);
+        branchKeys.insert(branchKeys.end(), own.begin(), own.end());
+    }
+    std::sort(branchKeys.begin(), branchKeys.end());
+    branchKeys.erase(std::unique(branchKeys.begin(), branchKeys.end()), branchKeys.end());
     // What each mode keeps, and in which direction. The second ring's pieces come first, so
     // that the walk starts on the candidate (or the cut shape) as it always has.
     std::vector<Kept> kept;
+    // Where the kept pieces of each ring lie among them, in ring order.
+    std::size_t blockStart[2] = {0, 0};
+    std::size_t blockEnd[2] = {0, 0};
     bool changed = false;
     const bool isUnion = mode == Mode::Union;
     for (int k : {1, 0}) {
+        blockStart[k] = kept.size();
         for (std::size_t i = 0; i < rings[k].size(); ++i) {
             const Where w = where[k][i];
             bool keep = false;
@@ -565,16 +637,19 @@ CEdgeTracer::Outcome CEdgeTracer::Run(Mode mode, CQVShape& first, CQVShape& seco
                 continue;
             if (flip)
                 rings[k][i]->Reverse();
-            kept.push_back({std::move(rings[k][i]), false});
+            kept.push_back({std::move(rings[k][i]), std::uint32_t(i), std::uint8_t(k), false, flip});
         }
+        blockEnd[k] = kept.size();
     }
     if (!changed)
         return Outcome::NoCrossing;
 
-    std::unordered_map<LongPoint, std::vector<int>, PointHash> leaving;
-    leaving.reserve(kept.size());
+    const CPointSet branches(branchKeys);
+    std::vector<std::pair<std::uint64_t, int>> leaving;
     for (std::size_t i = 0; i < kept.size(); ++i)
-        leaving[kept[i].edge->start].push_back(int(i));
+        if (branches.Has(kept[i].edge->start))
+            leaving.push_back({PointKey(kept[i].edge->start), int(i)});
+    std::sort(leaving.begin(), leaving.end());
 
     struct Loop {
         std::vector<int> pieces;
@@ -591,24 +666,47 @@ CEdgeTracer::Outcome CEdgeTracer::Run(Mode mode, CQVShape& first, CQVShape& seco
         int at = int(s);
         while (kept[std::size_t(at)].edge->end != home) {
             const CEdge& in = *kept[std::size_t(at)].edge;
-            const auto found = leaving.find(in.end);
             int next = -1;
-            if (found != leaving.end()) {
-                // The sharpest left turn: the first leaving direction met turning clockwise
-                // from the way back.
-                const DPoint back = Tangent(in, false);
-                const double backAngle = std::atan2(-back.y, -back.x);
-                double best = 0;
-                for (int j : found->second) {
-                    if (kept[std::size_t(j)].used)
-                        continue;
-                    const DPoint out = Tangent(*kept[std::size_t(j)].edge, true);
-                    double turn = std::fmod(backAngle - std::atan2(out.y, out.x) + 4 * M_PI, 2 * M_PI);
-                    if (turn <= 1e-12)
-                        turn = 2 * M_PI;
-                    if (next < 0 || turn < best) {
-                        next = j;
-                        best = turn;
+            if (!branches.Has(in.end)) {
+                const Kept& piece = kept[std::size_t(at)];
+                const std::size_t n = rings[piece.ring].size();
+                const std::size_t wanted = (piece.reversed ? piece.index + n - 1 : piece.index + 1) % n;
+                const std::size_t from = blockStart[piece.ring], to = blockEnd[piece.ring];
+                const std::size_t here = std::size_t(at);
+                // Kept pieces of a ring follow each other in its order, round to its start.
+                std::size_t after = piece.reversed ? (here == from ? to - 1 : here - 1)
+                                                   : (here + 1 == to ? from : here + 1);
+                if (kept[after].index == wanted && !kept[after].used)
+                    next = int(after);
+            } else {
+                const std::uint64_t key = PointKey(in.end);
+                const auto from = std::lower_bound(leaving.begin(), leaving.end(), std::pair(key, -1));
+                const auto to = std::upper_bound(from, leaving.end(), std::pair(key, std::numeric_limits<int>::max()));
+                int open = 0;
+                for (auto it = from; it != to; ++it)
+                    if (!kept[std::size_t(it->second)].used) {
+                        next = it->second;
+                        ++open;
+                    }
+                if (open > 1) {
+                    next = -1;
+                    // The sharpest left turn: the first leaving direction met turning
+                    // clockwise from the way back.
+                    const DPoint back = Tangent(in, false);
+                    const double backAngle = std::atan2(-back.y, -back.x);
+                    double best = 0;
+                    for (auto it = from; it != to; ++it) {
+                        const int j = it->second;
+                        if (kept[std::size_t(j)].used)
+                            continue;
+                        const DPoint out = Tangent(*kept[std::size_t(j)].edge, true);
+                        double turn = std::fmod(backAngle - std::atan2(out.y, out.x) + 4 * M_PI, 2 * M_PI);
+                        if (turn <= 1e-12)
+                            turn = 2 * M_PI;
+                        if (next < 0 || turn < best) {
+                            next = j;
+                            best = turn;
+                        }
                     }
                 }
             }

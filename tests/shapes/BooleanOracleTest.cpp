@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -165,15 +166,21 @@ bool CheckPair(const CQVShape& a, const CQVShape& b, bool verticesOnOutline = tr
     // areas covers both.
     const double tolerance = 1e-6 * scale + 1e-6;
     const bool straight = Straight(a) && Straight(b) && verticesOnOutline;
+    // GEOS's polygons of the two shapes, made and checked once for the four operations.
+    const auto polygonOfA = geos.Polygon(a);
+    const auto polygonOfB = geos.Polygon(b);
+    if (!geos.Valid(polygonOfA) || !geos.Valid(polygonOfB))
+        return false;
     for (const Mode mode : {Mode::Union, Mode::Difference}) {
         for (const bool swapped : {false, true}) {
             const CQVShape& first = swapped ? b : a;
             const CQVShape& second = swapped ? a : b;
             SCOPED_TRACE(std::string(mode == Mode::Union ? "union" : "difference") + (swapped ? ", swapped" : ""));
-            const Expected expected = mode == Mode::Union ? geosoracle::ExpectUnion(geos, first, second)
-                                                          : geosoracle::ExpectDifference(geos, first, second, 1e-9 * scale);
-            if (!expected.valid)
-                return false;
+            const auto& polygonOfFirst = swapped ? polygonOfB : polygonOfA;
+            const auto& polygonOfSecond = swapped ? polygonOfA : polygonOfB;
+            const Expected expected =
+                mode == Mode::Union ? geosoracle::ExpectUnion(geos, polygonOfFirst, polygonOfSecond)
+                                    : geosoracle::ExpectDifference(geos, polygonOfFirst, polygonOfSecond, 1e-9 * scale);
             CMetaContext context;
             std::vector<std::unique_ptr<CQVShape>> made;
             const Outcome outcome = CEdgeTracer::Run(mode, const_cast<CQVShape&>(first), const_cast<CQVShape&>(second),
@@ -198,9 +205,8 @@ bool CheckPair(const CQVShape& a, const CQVShape& b, bool verticesOnOutline = tr
                 EXPECT_TRUE(shape->IsClosed());
             EXPECT_NEAR(geosoracle::ResultArea(made), expected.area, tolerance);
             if (straight && expected.kind == Expected::Made) {
-                const auto ga = geos.Polygon(first);
-                const auto gb = geos.Polygon(second);
-                const auto result = mode == Mode::Union ? geos.Union(ga, gb) : geos.Difference(gb, ga);
+                const auto result = mode == Mode::Union ? geos.Union(polygonOfFirst, polygonOfSecond)
+                                                        : geos.Difference(polygonOfSecond, polygonOfFirst);
                 ExpectVerticesOn(geos, made, result);
             }
         }
@@ -320,4 +326,28 @@ TEST(BooleanOracle, SeededPolygonsOnACoarseGrid)
             break;
     }
     EXPECT_GT(judged, 300);
+}
+
+// An outline through one point twice (two squares joined at a corner) is no valid polygon for
+// GEOS, so the areas are counted here. At the corner the walk turns sharpest left: the square
+// the box misses comes back as a shape of its own, not as a loop of the united outline.
+TEST(BooleanOracle, AnOutlineTouchingItselfPartsAtTheTouch)
+{
+    const auto joined = Polygon({At(0, 0), At(10, 0), At(10, 10), At(20, 10), At(20, 20), At(10, 20), At(10, 10),
+                                 At(0, 10)});
+    const auto box = Box(15, 12, 25, 18);
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "box first" : "squares first");
+        CMetaContext context;
+        std::vector<std::unique_ptr<CQVShape>> made;
+        ASSERT_EQ(CEdgeTracer::Run(Mode::Union, swapped ? *box : *joined, swapped ? *joined : *box, context, made),
+                  Outcome::Made);
+        ASSERT_EQ(made.size(), 2u);
+        std::vector<double> areas;
+        for (const auto& shape : made)
+            areas.push_back(std::fabs(geosoracle::SignedArea(geosoracle::Outline(*shape))));
+        std::sort(areas.begin(), areas.end());
+        EXPECT_NEAR(areas[0], 100, 1e-9);
+        EXPECT_NEAR(areas[1], 130, 1e-9);
+    }
 }

@@ -14,6 +14,7 @@
 
 #include <geos_c.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -67,6 +68,7 @@ inline void AppendEdge(const CEdge& e, std::vector<Pt>& out)
 inline std::vector<Pt> Outline(const CQVShape& shape)
 {
     std::vector<Pt> points;
+    points.reserve(std::size_t(std::max(0, shape.GetNumShapeEdges())));
     for (int i = 0; i < shape.GetNumShapeEdges(); ++i)
         if (const std::unique_ptr<CEdge> e = shape.CreateShapeEdge(i))
             AppendEdge(*e, points);
@@ -179,12 +181,28 @@ private:
     GEOSContextHandle_t m_h;
 };
 
-// Distances (in points) to the outline of a geometry, through an index of it made once.
+// Distances (in points) to the outline of a geometry, through an index of it made once. A
+// point that is one of the outline's vertices (as the vertices the shapes gave GEOS come
+// back) is at no distance, without a question to GEOS.
 class OutlineDistance {
 public:
     OutlineDistance(const Oracle& geos, const Oracle::Geometry& g)
         : m_h(geos.Handle()), m_outline(geos.Boundary(g)), m_prepared(GEOSPrepare_r(m_h, m_outline.get()))
     {
+        const int lines = m_outline ? GEOSGetNumGeometries_r(m_h, m_outline.get()) : 0;
+        for (int i = 0; i < lines; ++i) {
+            const GEOSGeometry* line = GEOSGetGeometryN_r(m_h, m_outline.get(), i);
+            const GEOSCoordSequence* seq = line ? GEOSGeom_getCoordSeq_r(m_h, line) : nullptr;
+            unsigned int size = 0;
+            if (!seq || !GEOSCoordSeq_getSize_r(m_h, seq, &size))
+                continue;
+            for (unsigned int j = 0; j < size; ++j) {
+                double x = 0, y = 0;
+                if (GEOSCoordSeq_getXY_r(m_h, seq, j, &x, &y))
+                    m_vertices.push_back({x, y});
+            }
+        }
+        std::sort(m_vertices.begin(), m_vertices.end(), Less);
     }
     ~OutlineDistance() { GEOSPreparedGeom_destroy_r(m_h, m_prepared); }
     OutlineDistance(const OutlineDistance&) = delete;
@@ -192,6 +210,8 @@ public:
 
     double To(const Pt& p) const
     {
+        if (std::binary_search(m_vertices.begin(), m_vertices.end(), p, Less))
+            return 0;
         GEOSGeometry* point = GEOSGeom_createPointFromXY_r(m_h, p.x, p.y);
         double d = 0;
         GEOSPreparedDistance_r(m_h, m_prepared, point, &d);
@@ -200,9 +220,12 @@ public:
     }
 
 private:
+    static bool Less(const Pt& a, const Pt& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
     GEOSContextHandle_t m_h;
     Oracle::Geometry m_outline;
     const GEOSPreparedGeometry* m_prepared;
+    std::vector<Pt> m_vertices; // sorted by x, then y
 };
 
 // What the operation must give for two shapes, as GEOS sees them.
@@ -213,16 +236,10 @@ struct Expected {
 };
 
 // The union: nothing merges when the outlines never meet, or when they only touch at points
-// (no common area and no common stretch of outline).
-inline Expected ExpectUnion(const Oracle& geos, const CQVShape& first, const CQVShape& second)
+// (no common area and no common stretch of outline). a and b are the shapes' valid polygons.
+inline Expected ExpectUnion(const Oracle& geos, const Oracle::Geometry& a, const Oracle::Geometry& b)
 {
-    const auto a = geos.Polygon(first);
-    const auto b = geos.Polygon(second);
     Expected e;
-    if (!geos.Valid(a) || !geos.Valid(b)) {
-        e.valid = false;
-        return e;
-    }
     const auto u = geos.Union(a, b);
     e.area = geos.Area(u);
     const auto ba = geos.Boundary(a);
@@ -234,26 +251,40 @@ inline Expected ExpectUnion(const Oracle& geos, const CQVShape& first, const CQV
     return e;
 }
 
-// The difference second minus first (first cuts): nothing is cut when the outlines never
-// meet or the cutter takes no area (within the tolerance, well below any sliver a crossing
-// cuts off); nothing is left when GEOS leaves no area at all.
-inline Expected ExpectDifference(const Oracle& geos, const CQVShape& cutter, const CQVShape& cut, double tolerance)
+// The difference cut minus cutter: nothing is cut when the outlines never meet or the cutter
+// takes no area (within the tolerance, well below any sliver a crossing cuts off); nothing is
+// left when GEOS leaves no area at all. Both are the shapes' valid polygons.
+inline Expected ExpectDifference(const Oracle& geos, const Oracle::Geometry& cutter, const Oracle::Geometry& cut,
+                                 double tolerance)
 {
-    const auto a = geos.Polygon(cut);
-    const auto b = geos.Polygon(cutter);
     Expected e;
-    if (!geos.Valid(a) || !geos.Valid(b)) {
-        e.valid = false;
-        return e;
-    }
-    const auto d = geos.Difference(a, b);
+    const auto d = geos.Difference(cut, cutter);
     e.area = geos.Area(d);
-    const bool meet = geos.Intersects(geos.Boundary(a), geos.Boundary(b));
-    if (!meet || std::fabs(e.area - geos.Area(a)) <= tolerance)
+    const bool meet = geos.Intersects(geos.Boundary(cut), geos.Boundary(cutter));
+    if (!meet || std::fabs(e.area - geos.Area(cut)) <= tolerance)
         e.kind = Expected::NoCrossing;
     else if (e.area == 0)
         e.kind = Expected::Empty;
     return e;
+}
+
+// The same from the shapes, whose outlines GEOS must find valid (else nothing is judged).
+inline Expected ExpectUnion(const Oracle& geos, const CQVShape& first, const CQVShape& second)
+{
+    const auto a = geos.Polygon(first);
+    const auto b = geos.Polygon(second);
+    if (!geos.Valid(a) || !geos.Valid(b))
+        return {Expected::Made, 0, false};
+    return ExpectUnion(geos, a, b);
+}
+
+inline Expected ExpectDifference(const Oracle& geos, const CQVShape& cutter, const CQVShape& cut, double tolerance)
+{
+    const auto a = geos.Polygon(cut);
+    const auto b = geos.Polygon(cutter);
+    if (!geos.Valid(a) || !geos.Valid(b))
+        return {Expected::Made, 0, false};
+    return ExpectDifference(geos, b, a, tolerance);
 }
 
 } // namespace geosoracle
