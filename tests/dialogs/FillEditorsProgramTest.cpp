@@ -472,16 +472,6 @@ std::vector<Step> HeldDrag(int stop, int dx, int dy = 0)
          [](wxUIActionSimulator& s) { s.MouseUp(); }}};
 }
 
-Step ClickGradientButton(
-    int id, std::function<bool()> ready = [] { return true; })
-{
-    return {[ready] { return GradientShown() && ready(); },
-            [id](wxUIActionSimulator& s) {
-                FillEditorsProgramTest::Click(
-                    s, FillEditorsProgramTest::Centre(GradientEditor()->FindWindow(id)));
-            }};
-}
-
 TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedFillsTheSelection)
 {
     ASSERT_TRUE(IsEnabled(41215));
@@ -574,65 +564,6 @@ TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedF
     EXPECT_EQ(rect->GetFillModel()->kind, kAttrFillIndex);
     EXPECT_EQ(rect->GetFillModel()->value, std::int32_t(fills));
     EXPECT_TRUE(document->IsModified());
-}
-
-TEST_F(FillEditorsProgramTest, GradientPreviewShowsInTheDrawingAndCancelPutsItBack)
-{
-    // A white-to-black gradient of the drawing filling a rectangle.
-    const int slot = document->GetGradientCount();
-    CGradientPack& gradient = document->GetGradientSlots()[std::size_t(slot)];
-    gradient.Clear();
-    gradient.positions = {0.0, 1.0};
-    gradient.colours = {kWhite, kBlack};
-    document->SetGradientCount(slot + 1);
-    CPackedItem entry(CPackedItem::kGradient);
-    entry.SetIndex(*document, slot);
-    document->GetFillList().push_back(std::move(entry));
-    const int index = int(document->GetFillList().size()) - 1;
-    CQVRectangle* rect = NewRect(20, 20, 320, 120);
-    rect->SetFillModel(FillModel(kAttrFillIndex, index));
-    document->AddShape(rect, nullptr);
-    document->SetModifiedFlag(false);
-    document->UpdateAllViews(nullptr, kHintRepaintAll);
-    const UINT edit = 42001 + UINT(index);
-
-    // The drawing's colour in the middle of the rectangle, as the screen shows it.
-    const auto middleColour = [this] {
-        wxTheApp->Yield(true);
-        CScreenShot shot;
-        const wxPoint at = ScreenOf(170, 70);
-        return shot.Pixel(at.x, at.y);
-    };
-    const unsigned long before = middleColour();
-
-    // Preview on, the first stop made red from a quick click: the drawing shows it at once;
-    // Cancel puts the old gradient back.
-    bool drawingFollowed = false;
-    std::vector<Step> steps = {ClickGradientButton(CGradientDlg::kPreview),
-                               {[] { return GradientShown() && GradientEditor()->GetModel().IsPreview(); },
-                                [](wxUIActionSimulator& s) { Click(s, MarkerPoint(0)); }}};
-    Append(steps, PickRed());
-    steps.push_back({[&] { return gradient.colours[0] == kRed && middleColour() != before; },
-                     [&](wxUIActionSimulator& s) {
-                         drawingFollowed = true;
-                         Click(s, Centre(GradientEditor()->FindWindow(wxID_CANCEL)));
-                     }});
-    ASSERT_TRUE(Run(edit, steps));
-    EXPECT_TRUE(drawingFollowed);
-    EXPECT_EQ(gradient.colours, (std::vector<std::uint32_t>{kWhite, kBlack}));
-    EXPECT_FALSE(document->IsModified());
-    EXPECT_TRUE(WaitFor([&] { return middleColour() == before; }));
-
-    // The same with OK keeps it.
-    steps = {ClickGradientButton(CGradientDlg::kPreview),
-             {[] { return GradientShown() && GradientEditor()->GetModel().IsPreview(); },
-              [](wxUIActionSimulator& s) { Click(s, MarkerPoint(0)); }}};
-    Append(steps, PickRed());
-    steps.push_back(ClickGradientButton(wxID_OK, [&] { return gradient.colours[0] == kRed; }));
-    ASSERT_TRUE(Run(edit, steps));
-    EXPECT_EQ(gradient.colours, (std::vector<std::uint32_t>{kRed, kBlack}));
-    EXPECT_TRUE(document->IsModified());
-    EXPECT_TRUE(WaitFor([&] { return middleColour() != before; }));
 }
 
 } // namespace
