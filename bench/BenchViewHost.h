@@ -5,7 +5,9 @@
 
 #include "document/ZandrelDoc.h"
 #include "platform/DC.h"
+#include "platform/Rgn.h"
 #include "view/ViewHost.h"
+#include "view/ZandrelView.h"
 
 #include <cairo.h>
 
@@ -54,6 +56,18 @@ public:
     void DestroyCaret() override {}
     std::optional<SaveViewChoice> AskSaveView(const CZandrelDoc&) override { return std::nullopt; }
     std::optional<int> AskSelectView(const CZandrelDoc&) override { return std::nullopt; }
+
+    // Paints the whole view into the backing image.
+    void PaintWhole(CZandrelView& view)
+    {
+        CDC dc;
+        dc.AttachSurface(backing);
+        CRgn clip;
+        clip.CreateRectRgn(0, 0, size.cx, size.cy);
+        dc.SelectClipRgn(&clip);
+        view.OnPaint(dc);
+        cairo_surface_flush(backing);
+    }
 
     SIZE size;
     cairo_surface_t* backing;

@@ -5,10 +5,13 @@
 #include "platform/DC.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/PaintedWnd.h"
+#include "platform/wx/WxTrackEventSource.h"
 #include "view/ColorMenu.h"
 #include "view/ControlPaint.h"
+#include "view/PatternToolPictures.h"
 
 #include <wx/bitmap.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/image.h>
@@ -22,6 +25,9 @@ namespace {
 constexpr int kGrid = 192;
 constexpr UINT kIdsPatternColor = 1111;
 constexpr UINT kFirstColorId = 47000;
+constexpr int kEyedropperCursor = 201;
+constexpr int kFloodFillCursor = 141;
+constexpr int kShiftCursor = 140;
 
 CEditPatternModel::Keys KeysOf(const wxMouseEvent& event)
 {
@@ -41,14 +47,32 @@ wxBitmap PatternPicture(const CDib& dib, int zoom)
     return wxBitmap(image);
 }
 
+// One of the editor's pictures, its brush cells in the colour, transparent where it has no cell.
+wxImage ToolImage(int id, COLORREF brush)
+{
+    constexpr int n = PatternToolPictures::kSize;
+    wxImage image(n, n);
+    image.InitAlpha();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const std::optional<COLORREF> c = PatternToolPictures::Pixel(id, x, y, brush);
+            const COLORREF rgb = c.value_or(0);
+            image.SetRGB(x, y, GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+            image.SetAlpha(x, y, c ? wxIMAGE_ALPHA_OPAQUE : wxIMAGE_ALPHA_TRANSPARENT);
+        }
+    return image;
+}
+
 } // namespace
 
 CEditPatternWnd::CEditPatternWnd(CEditPatternDlg* dialog, CEditPatternModel& model)
-    : CSurfaceWindow(dialog, CEditPatternDlg::kPixels, wxDefaultPosition, wxSize(kGrid, kGrid)), m_dialog(dialog),
-      m_model(model)
+    : CSurfaceWindow(dialog, CEditPatternDlg::kPixels, wxDefaultPosition, wxSize(kGrid, kGrid)),
+      m_dialog(dialog), m_model(model)
 {
     SetMinSize(wxSize(kGrid, kGrid));
     Bind(wxEVT_LEFT_DOWN, &CEditPatternWnd::OnLeftDown, this);
+    // A second press on a pixel soon after the first comes as a double click: a press all the same.
+    Bind(wxEVT_LEFT_DCLICK, &CEditPatternWnd::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CEditPatternWnd::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CEditPatternWnd::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_model.ButtonUp(); });
@@ -75,17 +99,30 @@ wxPoint CEditPatternWnd::CellCentre(int x, int y) const
 
 void CEditPatternWnd::UpdateCursor()
 {
-    const bool alt = wxGetKeyState(WXK_ALT);
-    wxStockCursor cursor = wxCURSOR_ARROW;
-    if (alt && m_model.GetTool() != CEditPatternModel::Tool::Shift)
-        cursor = wxCURSOR_CROSS;
-    else if (m_model.GetTool() == CEditPatternModel::Tool::Blend)
-        cursor = wxCURSOR_PAINT_BRUSH;
-    else if (m_model.GetTool() == CEditPatternModel::Tool::Fill)
-        cursor = wxCURSOR_BULLSEYE;
-    else if (m_model.GetTool() == CEditPatternModel::Tool::Shift)
-        cursor = wxCURSOR_SIZING;
-    SetCursor(wxCursor(cursor));
+    const CEditPatternModel::Tool tool = m_model.GetTool();
+    if (wxGetKeyState(WXK_ALT) && tool != CEditPatternModel::Tool::Shift)
+        SetCursor(AppCursor(kEyedropperCursor));
+    else if (tool == CEditPatternModel::Tool::Blend)
+        SetCursor(MakeBrushCursor());
+    else if (tool == CEditPatternModel::Tool::Fill)
+        SetCursor(AppCursor(kFloodFillCursor));
+    else if (tool == CEditPatternModel::Tool::Shift)
+        SetCursor(AppCursor(kShiftCursor));
+    else
+        SetCursor(wxCursor(wxCURSOR_ARROW));
+}
+
+const wxCursor& CEditPatternWnd::MakeBrushCursor()
+{
+    // Made again only when the brush has changed colour.
+    if (!m_brushCursor.IsOk() || m_brushCursorColor != m_model.GetBrushColor()) {
+        m_brushCursorColor = m_model.GetBrushColor();
+        wxImage image = ToolImage(PatternToolPictures::kBrushCursor, m_brushCursorColor);
+        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, int(PatternToolPictures::kBrushHotSpot.x));
+        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, int(PatternToolPictures::kBrushHotSpot.y));
+        m_brushCursor = wxCursor(image);
+    }
+    return m_brushCursor;
 }
 
 void CEditPatternWnd::OnDraw(CDC* dc)
@@ -95,8 +132,9 @@ void CEditPatternWnd::OnDraw(CDC* dc)
     const int cell = m_model.GetCell();
     for (int y = 0; y < m_model.GetSize(); ++y)
         for (int x = 0; x < m_model.GetSize(); ++x)
-            dc->FillSolidRect(RECT{x * (cell + 1), y * (cell + 1), x * (cell + 1) + cell, y * (cell + 1) + cell},
-                              m_model.GetPixel(x, y));
+            dc->FillSolidRect(
+                RECT{x * (cell + 1), y * (cell + 1), x * (cell + 1) + cell, y * (cell + 1) + cell},
+                m_model.GetPixel(x, y));
 }
 
 void CEditPatternWnd::OnLeftDown(wxMouseEvent& event)
@@ -166,23 +204,45 @@ CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CZandrelDoc* document, wxWi
     };
     button(kClear, "Clear", &CEditPatternModel::Clear);
     button(kFill, "Fill", &CEditPatternModel::FillAll);
-    button(kInvert, "Invert", &CEditPatternModel::Invert);
     button(kStamp, "Pattern...", nullptr)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseStamp(); });
-    button(kMirrorLeftRight, "Flip Left-Right", &CEditPatternModel::MirrorLeftRight);
-    button(kMirrorTopBottom, "Flip Top-Bottom", &CEditPatternModel::MirrorTopBottom);
     right->Add(commands, 0, wxEXPAND | wxBOTTOM, 6);
 
-    auto* tools = new wxGridSizer(4, 2, 2);
+    auto* transforms = new wxBoxSizer(wxHORIZONTAL);
     const struct {
         int id;
-        const char* label;
+        int picture;
+        const char* tip;
+        void (CEditPatternModel::*edit)();
+    } transformButtons[] = {
+        {kInvert, PatternToolPictures::kInvert, "Invert", &CEditPatternModel::Invert},
+        {kMirrorLeftRight, PatternToolPictures::kMirrorLeftRight, "Mirror left to right",
+         &CEditPatternModel::MirrorLeftRight},
+        {kMirrorTopBottom, PatternToolPictures::kMirrorTopBottom, "Mirror top to bottom",
+         &CEditPatternModel::MirrorTopBottom},
+    };
+    for (const auto& t : transformButtons) {
+        auto* b = new wxBitmapButton(this, t.id, wxBitmap(ToolImage(t.picture, RGB(255, 255, 255))));
+        b->SetToolTip(t.tip);
+        b->Bind(wxEVT_BUTTON, [this, edit = t.edit](wxCommandEvent&) { Command(edit); });
+        transforms->Add(b, 0, wxRIGHT, 2);
+    }
+    right->Add(transforms, 0, wxBOTTOM, 6);
+
+    auto* tools = new wxBoxSizer(wxHORIZONTAL);
+    const struct {
+        int id;
+        int picture;
+        const char* tip;
         CEditPatternModel::Tool tool;
-    } toolButtons[] = {{kPencil, "Pencil", CEditPatternModel::Tool::Pencil},
-                       {kBlend, "Blend", CEditPatternModel::Tool::Blend},
-                       {kFloodFill, "Fill Area", CEditPatternModel::Tool::Fill},
-                       {kShift, "Shift", CEditPatternModel::Tool::Shift}};
+    } toolButtons[] = {
+        {kPencil, PatternToolPictures::kPencil, "Pencil", CEditPatternModel::Tool::Pencil},
+        {kBlend, PatternToolPictures::kBlend, "Blend brush", CEditPatternModel::Tool::Blend},
+        {kFloodFill, PatternToolPictures::kFloodFill, "Flood fill", CEditPatternModel::Tool::Fill},
+        {kShift, PatternToolPictures::kShift, "Shift", CEditPatternModel::Tool::Shift}};
     for (std::size_t i = 0; i < 4; ++i) {
-        auto* t = new wxToggleButton(this, toolButtons[i].id, toolButtons[i].label);
+        auto* t = new wxBitmapToggleButton(this, toolButtons[i].id,
+                                           wxBitmap(ToolImage(toolButtons[i].picture, RGB(255, 255, 255))));
+        t->SetToolTip(toolButtons[i].tip);
         m_tools[i] = t;
         t->Bind(wxEVT_TOGGLEBUTTON, [this, i, tool = toolButtons[i].tool](wxCommandEvent&) {
             // Choosing the blend brush again reloads it with the current colour.
@@ -193,7 +253,7 @@ CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CZandrelDoc* document, wxWi
                 m_tools[k]->SetValue(k == i);
             m_pixels->UpdateCursor();
         });
-        tools->Add(t, 0, wxEXPAND);
+        tools->Add(t, 0, wxRIGHT, 2);
     }
     m_tools[0]->SetValue(true);
     right->Add(tools, 0, wxEXPAND | wxBOTTOM, 6);
@@ -214,7 +274,8 @@ CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CZandrelDoc* document, wxWi
     });
     colorRow->Add(other, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_blackAndWhite = new wxButton(this, kBlackAndWhite, "B && W");
-    m_blackAndWhite->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Command(&CEditPatternModel::ToBlackAndWhite); });
+    m_blackAndWhite->Bind(wxEVT_BUTTON,
+                          [this](wxCommandEvent&) { Command(&CEditPatternModel::ToBlackAndWhite); });
     colorRow->Add(m_blackAndWhite, 0, wxALIGN_CENTER_VERTICAL);
     right->Add(colorRow, 0, wxBOTTOM, 6);
 
@@ -264,6 +325,7 @@ void CEditPatternDlg::RefreshPattern()
     m_blackAndWhite->Enable(!m_model.IsMonochrome());
     m_undo->Enable(m_model.CanUndo());
     m_revert->Enable(m_model.CanRevert());
+    m_pixels->UpdateCursor();
     m_pixels->InvalidateRect(nullptr);
     m_preview->InvalidateRect(nullptr);
     m_sample->InvalidateRect(nullptr);
@@ -299,7 +361,8 @@ void CEditPatternDlg::ChooseStamp()
         std::unique_ptr<CDib> dib = slots[std::size_t(i)].CreateDIBSection();
         if (!dib)
             continue;
-        auto* item = new wxMenuItem(&menu, wxID_HIGHEST + 1 + int(patterns.size()), wxString::Format("%d", i + 1));
+        auto* item =
+            new wxMenuItem(&menu, wxID_HIGHEST + 1 + int(patterns.size()), wxString::Format("%d", i + 1));
         item->SetBitmap(PatternPicture(*dib, dib->Width() <= 8 ? 2 : 1));
         menu.Append(item);
         patterns.push_back(std::move(dib));

@@ -7,6 +7,7 @@
 #include "platform/wx/SurfaceWindow.h"
 #include "view/EditPatternModel.h"
 
+#include <wx/cursor.h>
 #include <wx/dialog.h>
 
 #include <array>
@@ -14,7 +15,7 @@
 class wxButton;
 class wxCheckBox;
 class wxRadioButton;
-class wxToggleButton;
+class wxBitmapToggleButton;
 class CEditPatternDlg;
 class CZandrelDoc;
 
@@ -27,7 +28,10 @@ public:
     wxPoint PixelAt(const wxPoint& client) const;
     // The client centre of a pattern pixel's cell.
     wxPoint CellCentre(int x, int y) const;
+    // The cursor of the tool, Alt's eyedropper over any but the shift tool.
     void UpdateCursor();
+    // The blend brush's cursor, its brush in the brush's colour.
+    const wxCursor& MakeBrushCursor();
 
 protected:
     void OnDraw(CDC* dc) override;
@@ -39,6 +43,8 @@ private:
 
     CEditPatternDlg* m_dialog;
     CEditPatternModel& m_model;
+    wxCursor m_brushCursor;
+    COLORREF m_brushCursorColor = 0;
 };
 
 class CEditPatternDlg : public wxDialog {
@@ -71,7 +77,7 @@ private:
     CSurfaceWindow* m_preview = nullptr;
     CSurfaceWindow* m_sample = nullptr;
     std::array<wxRadioButton*, 3> m_sizes{};
-    std::array<wxToggleButton*, 4> m_tools{};
+    std::array<wxBitmapToggleButton*, 4> m_tools{};
     wxButton* m_blackAndWhite = nullptr;
     wxButton* m_undo = nullptr;
     wxButton* m_revert = nullptr;

@@ -45,7 +45,8 @@ CGradientEditWnd::CGradientEditWnd(CGradientDlg* dialog, const wxSize& size)
       m_bar(dialog->GetModel().Displayed())
 {
     SetMinSize(size);
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+    // A second press soon after the first comes as a double click: a press all the same.
+    const auto press = [this](wxMouseEvent& event) {
         UpdateGeometry();
         // The colour of the strip as painted, for a stop added there.
         const wxSize client = GetClientSize();
@@ -57,7 +58,9 @@ CGradientEditWnd::CGradientEditWnd(CGradientDlg* dialog, const wxSize& size)
             m_dialog->Redraw();
         if (m_bar.GetPressed() >= 0 && !HasCapture())
             CaptureMouse();
-    });
+    };
+    Bind(wxEVT_LEFT_DOWN, press);
+    Bind(wxEVT_LEFT_DCLICK, press);
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
         if (m_bar.GetPressed() < 0)
             return;

@@ -48,6 +48,17 @@ constexpr std::string_view kMagnifier[] = {
     " #......#", "  #....##", "   ####.##", "        .##", "         .##", "          .##", "           ##",
 };
 
+// A tipped paint bucket pouring from its lower left corner.
+constexpr std::string_view kBucket[] = {
+    "       ##",      "      #..#",
+    "     #.##.#",    "    #.#  #.#",
+    "   #..#  #..#",  "  #...#  #...#",
+    " ##....##....#", "#.#..........#",
+    "#.##........#",  "#.# #......#",
+    "#.#  #....#",    "#.#   #..#",
+    "#.#    ##",      " #",
+};
+
 class CPainter {
 public:
     explicit CPainter(CursorPicture& picture) : m_picture(picture) { picture = CursorPicture{}; }
@@ -221,6 +232,9 @@ bool GetCursorPicture(int cursorId, CursorPicture& picture)
     }
     case 140: // moving the view
         p.Outline(kHand, 6, 5);
+        break;
+    case 141: // filling an area
+        p.Outline(kBucket, 1, 12);
         break;
     case 1108: // text
         p.Outline(kBeam, 3, 8);

@@ -7,7 +7,7 @@
 //
 // The families: a thin cross for placing points (with a letter or sign below right for the
 // snap keys and the tools' variants), an arrow for picking shapes (with a badge for the pick
-// modes), a magnifier, a hand and a text beam.
+// modes), a magnifier, a hand, a paint bucket and a text beam.
 
 #include "platform/WinTypes.h"
 

@@ -48,16 +48,27 @@ void AppendPattern(CZandrelDoc& document, const CDib& bitmap)
     Changed(document);
 }
 
+// Edits a copy of the pattern in the slot and, on OK, keeps the result as a new pattern;
+// whether it did.
+bool AppendEditedPattern(CZandrelDoc& document, CFillEditors& editors, int slot)
+{
+    std::unique_ptr<CDib> bitmap = EditedPattern(document, editors, slot);
+    if (!bitmap)
+        return false;
+    AppendPattern(document, *bitmap);
+    return true;
+}
+
 // Runs the gradient editor on the next free gradient slot, already filled, as a new gradient:
 // kept (and on "Apply to selected" given to the selected shapes) or cleared again.
-void EditNewGradient(CZandrelDoc& document, CFillEditors& editors)
+bool EditNewGradient(CZandrelDoc& document, CFillEditors& editors)
 {
     const int slot = document.GetGradientCount();
     CGradientPack& gradient = document.GetGradientSlots()[std::size_t(slot)];
     const int result = editors.EditGradient(document, gradient, true);
     if (result != CFillEditors::kOK && result != CFillEditors::kApplyToSelected) {
         gradient.Clear();
-        return;
+        return false;
     }
     document.SetGradientCount(slot + 1);
     CPackedItem entry(CPackedItem::kGradient);
@@ -65,6 +76,7 @@ void EditNewGradient(CZandrelDoc& document, CFillEditors& editors)
     document.GetFillList().push_back(std::move(entry));
     if (result == CFillEditors::kApplyToSelected)
         document.UpdateAllViews(nullptr, kHintApplyNewestFill);
+    return true;
 }
 
 // Whether a slot is free; when every one is in use, the user is told so.
@@ -95,12 +107,12 @@ struct FillSlot {
 // without a slot of the drawing's, or a protected entry (with its message).
 std::optional<FillSlot> EditableSlot(CZandrelDoc& document, int index)
 {
-    if (index >= 0 && index < kProtectedEntries) {
+    if (index < kProtectedEntries) {
         AppUserInteraction().ShowMessage(kIdsProtectedFill, LoadString(kIdsProtectedFill));
         return std::nullopt;
     }
     CPackedItemArray& fills = document.GetFillList();
-    if (index < 0 || std::size_t(index) >= fills.size())
+    if (std::size_t(index) >= fills.size())
         return std::nullopt;
     const CPackedItem& entry = fills[std::size_t(index)];
     const int slot = entry.GetIndex(document);
@@ -121,78 +133,81 @@ void SetFillEditors(CFillEditors* editors)
     g_fillEditors = editors;
 }
 
-void NewPattern(CZandrelDoc& document, CFillEditors& editors)
+bool NewPattern(CZandrelDoc& document, CFillEditors& editors)
 {
     if (!HasFreePatternSlot(document))
-        return;
+        return false;
     const int slot = document.GetPatternCount();
     if (!document.GetPatternSlots()[std::size_t(slot)].LoadBitmapResource(kNewPatternBitmap))
-        return;
-    if (std::unique_ptr<CDib> bitmap = EditedPattern(document, editors, slot))
-        AppendPattern(document, *bitmap);
+        return false;
+    return AppendEditedPattern(document, editors, slot);
 }
 
-void NewGradient(CZandrelDoc& document, CFillEditors& editors)
+bool NewGradient(CZandrelDoc& document, CFillEditors& editors)
 {
     if (!HasFreeGradientSlot(document))
-        return;
+        return false;
     CGradientPack& gradient = document.GetGradientSlots()[std::size_t(document.GetGradientCount())];
     gradient.Clear();
     gradient.positions = {0.0, 1.0};
     gradient.colours = {RGB(255, 255, 255), RGB(0, 0, 0)};
-    EditNewGradient(document, editors);
+    return EditNewGradient(document, editors);
 }
 
-void EditFill(CZandrelDoc& document, CFillEditors& editors, int index)
+bool EditFill(CZandrelDoc& document, CFillEditors& editors, int index)
 {
     const std::optional<FillSlot> target = EditableSlot(document, index);
     if (!target)
-        return;
+        return false;
     const int slot = target->slot;
     if (target->kind == CPackedItem::kPattern) {
-        if (std::unique_ptr<CDib> bitmap = EditedPattern(document, editors, slot)) {
-            document.GetPatternSlots()[std::size_t(slot)].SetBitmap(*bitmap);
-            document.UpdatePatternHash(slot);
-            Changed(document);
-        }
-    } else if (target->kind == CPackedItem::kGradient) {
-        editors.EditGradient(document, document.GetGradientSlots()[std::size_t(slot)], false);
+        std::unique_ptr<CDib> bitmap = EditedPattern(document, editors, slot);
+        if (!bitmap)
+            return false;
+        document.GetPatternSlots()[std::size_t(slot)].SetBitmap(*bitmap);
+        document.UpdatePatternHash(slot);
+        Changed(document);
+        return true;
     }
+    if (target->kind == CPackedItem::kGradient)
+        return editors.EditGradient(document, document.GetGradientSlots()[std::size_t(slot)], false) !=
+               CFillEditors::kCancel;
+    return false;
 }
 
-void DuplicateFill(CZandrelDoc& document, CFillEditors& editors, int index)
+bool DuplicateFill(CZandrelDoc& document, CFillEditors& editors, int index)
 {
     const std::optional<FillSlot> target = EditableSlot(document, index);
     if (!target)
-        return;
+        return false;
     const int slot = target->slot;
-    if (target->kind == CPackedItem::kPattern) {
-        if (!HasFreePatternSlot(document))
-            return;
-        if (std::unique_ptr<CDib> bitmap = EditedPattern(document, editors, slot))
-            AppendPattern(document, *bitmap);
-    } else if (target->kind == CPackedItem::kGradient) {
+    if (target->kind == CPackedItem::kPattern)
+        return HasFreePatternSlot(document) && AppendEditedPattern(document, editors, slot);
+    if (target->kind == CPackedItem::kGradient) {
         if (!HasFreeGradientSlot(document))
-            return;
+            return false;
         auto slots = document.GetGradientSlots();
         CGradientPack& copy = slots[std::size_t(document.GetGradientCount())];
         copy.Clear();
         copy = slots[std::size_t(slot)];
-        EditNewGradient(document, editors);
+        return EditNewGradient(document, editors);
     }
+    return false;
 }
 
-void EditDashStyle(CZandrelDoc& document, CFillEditors& editors, int index)
+bool EditDashStyle(CZandrelDoc& document, CFillEditors& editors, int index)
 {
     if (index < 0 || index >= kDashStyles)
-        return;
-    if (editors.EditLineStyle(document, document.m_dashStyles.data() + index * kDashRecordBytes))
-        Changed(document);
+        return false;
+    if (!editors.EditLineStyle(document, document.m_dashStyles.data() + index * kDashRecordBytes))
+        return false;
+    Changed(document);
+    return true;
 }
 
 bool CanEditFill(CZandrelDoc& document, const CFillEditors& editors, int index)
 {
-    if (index >= 0 && index < kProtectedEntries)
+    if (index < kProtectedEntries)
         return true;
     CPackedItemArray& fills = document.GetFillList();
     if (index < 0 || std::size_t(index) >= fills.size())

@@ -35,13 +35,14 @@ public:
 CFillEditors* GetFillEditors();
 void SetFillEditors(CFillEditors* editors);
 
-// The commands. Fill-list entries 0 and 1 (black and white) cannot be edited or duplicated:
-// message 1002 and nothing else.
-void NewPattern(CZandrelDoc& document, CFillEditors& editors);
-void NewGradient(CZandrelDoc& document, CFillEditors& editors);
-void EditFill(CZandrelDoc& document, CFillEditors& editors, int index);
-void DuplicateFill(CZandrelDoc& document, CFillEditors& editors, int index);
-void EditDashStyle(CZandrelDoc& document, CFillEditors& editors, int index);
+// The commands; each answers whether it changed the drawing. Fill-list entries 0 and 1 (black
+// and white), and the lists' "none" cell (index -1), cannot be edited or duplicated: message
+// 1002 and nothing else.
+bool NewPattern(CZandrelDoc& document, CFillEditors& editors);
+bool NewGradient(CZandrelDoc& document, CFillEditors& editors);
+bool EditFill(CZandrelDoc& document, CFillEditors& editors, int index);
+bool DuplicateFill(CZandrelDoc& document, CFillEditors& editors, int index);
+bool EditDashStyle(CZandrelDoc& document, CFillEditors& editors, int index);
 // Whether Edit or Duplicate of fill-list entry index can run: the editor of the entry's kind is
 // there (a protected entry only shows its message, so it counts as able).
 bool CanEditFill(CZandrelDoc& document, const CFillEditors& editors, int index);

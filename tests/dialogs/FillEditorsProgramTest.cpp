@@ -3,20 +3,39 @@
 
 #include "../app/MainFrameTestSupport.h"
 
+#include "dialogs/ChooseColorDlg.h"
 #include "dialogs/EditLineStyleDlg.h"
+#include "dialogs/EditPatternDlg.h"
+#include "dialogs/GradientDlg.h"
 #include "dialogs/WxFillEditors.h"
+#include "document/DocObserver.h"
+#include "platform/ListCommandIds.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "support/ChildProcess.h"
+#include "support/ScreenShot.h"
 #include "support/TestSupport.h"
+#include "view/NumberEdit.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
 
 #include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
 using namespace testsupport;
 
 class FillEditorsProgramTest : public CMainFrameTest {
+public:
+    using CMainFrameTest::Centre;
+    using CMainFrameTest::Click;
+    using CMainFrameTest::OpenDialog;
+
 protected:
     void SetUp() override
     {
@@ -54,9 +73,7 @@ std::vector<CStepPlayer::Step> FillEditorsProgramTest::BarDrag(int from, int to,
     const auto dialog = [] { return OpenDialog<CEditLineStyleDlg>(); };
     std::vector<CStepPlayer::Step> steps;
     steps.push_back({[dialog] { return dialog() != nullptr && dialog()->IsShownOnScreen(); },
-                     [=](wxUIActionSimulator& s) {
-                         s.MouseMove(BarPoint(dialog(), from, gap));
-                     }});
+                     [=](wxUIActionSimulator& s) { s.MouseMove(BarPoint(dialog(), from, gap)); }});
     steps.push_back({[=] { return dialog()->GetModel().GetPosition() == from; },
                      [](wxUIActionSimulator& s) { s.MouseDown(); }});
     steps.push_back({[=] { return dialog()->GetModel().IsDragging(); },
@@ -90,7 +107,8 @@ TEST_F(FillEditorsProgramTest, DashEditorHandsTheEditedRowBackOnOkOnly)
     steps.push_back({[dialog] { return !dialog()->GetModel().IsDragging(); },
                      [dialog](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_OK))); }});
     ASSERT_TRUE(Run(33021, steps));
-    EXPECT_EQ(DashRow(1), (std::array<BYTE, 16>{4, 3, 2, 3, 2, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}));
+    EXPECT_EQ(DashRow(1),
+              (std::array<BYTE, 16>{4, 3, 2, 3, 2, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}));
     EXPECT_TRUE(document->IsModified());
     steps = BarDrag(3, 5, false);
     steps.push_back({[dialog] { return !dialog()->GetModel().IsDragging(); },
@@ -103,13 +121,449 @@ TEST_F(FillEditorsProgramTest, DashEditorHandsTheEditedRowBackOnOkOnly)
     TempDir dir;
     const auto dxf = dir / "dashes.dxf";
     ASSERT_TRUE(document->WriteDXF(dxf.string()));
-    const std::string script = "import ezdxf\n"
-                               "d = ezdxf.readfile('" + dxf.string() + "')\n"
-                               "for n in ('LTYPE01', 'LTYPE02'):\n"
-                               "    t = d.linetypes.get(n).pattern_tags.tags\n"
-                               "    print(n, ' '.join('%g' % round(v.value * 72, 3) for v in t if v.code == 49))\n";
-    EXPECT_EQ(RunCommand("/usr/bin/python3 -c \"" + script + "\" 2>&1"),
-              "LTYPE01 3 -2 3 -2\nLTYPE02 14 -2");
+    const std::string script =
+        "import ezdxf\n"
+        "d = ezdxf.readfile('" +
+        dxf.string() +
+        "')\n"
+        "for n in ('LTYPE01', 'LTYPE02'):\n"
+        "    t = d.linetypes.get(n).pattern_tags.tags\n"
+        "    print(n, ' '.join('%g' % round(v.value * 72, 3) for v in t if v.code == 49))\n";
+    EXPECT_EQ(RunCommand("/usr/bin/python3 -c \"" + script + "\" 2>&1"), "LTYPE01 3 -2 3 -2\nLTYPE02 14 -2");
+}
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+CEditPatternDlg* PatternEditor()
+{
+    return FillEditorsProgramTest::OpenDialog<CEditPatternDlg>();
+}
+
+const CEditPatternModel& PatternModel()
+{
+    return PatternEditor()->GetModel();
+}
+
+// The screen point of a pattern pixel's cell in the open pattern editor.
+wxPoint PixelPoint(int x, int y)
+{
+    const CEditPatternWnd* pixels = PatternEditor()->GetPixels();
+    return pixels->ClientToScreen(pixels->CellCentre(x, y));
+}
+
+using Step = CStepPlayer::Step;
+
+Step ClickPatternButton(
+    int id, std::function<bool()> ready = [] { return true; })
+{
+    return {[ready] { return PatternEditor() != nullptr && PatternEditor()->IsShownOnScreen() && ready(); },
+            [id](wxUIActionSimulator& s) {
+                FillEditorsProgramTest::Click(
+                    s, FillEditorsProgramTest::Centre(PatternEditor()->FindWindow(id)));
+            }};
+}
+
+// A stroke of the current tool through the pixels, one cell to the next, with Shift held when
+// asked.
+std::vector<Step> Stroke(std::vector<wxPoint> pixels, bool shift = false)
+{
+    std::vector<Step> steps;
+    steps.push_back(
+        {[] { return PatternEditor() != nullptr && !PatternModel().IsTracking(); },
+         [first = pixels.front()](wxUIActionSimulator& s) { s.MouseMove(PixelPoint(first.x, first.y)); }});
+    steps.push_back({nullptr, [shift](wxUIActionSimulator& s) {
+                         if (shift)
+                             s.KeyDown(WXK_SHIFT);
+                         s.MouseDown();
+                     }});
+    for (std::size_t i = 1; i < pixels.size(); ++i)
+        steps.push_back({[] { return PatternModel().IsTracking(); },
+                         [p = pixels[i]](wxUIActionSimulator& s) { s.MouseMove(PixelPoint(p.x, p.y)); }});
+    steps.push_back({[] { return PatternModel().IsTracking(); },
+                     [shift](wxUIActionSimulator& s) {
+                         s.MouseUp();
+                         if (shift)
+                             s.KeyUp(WXK_SHIFT);
+                     }});
+    return steps;
+}
+
+void Append(std::vector<Step>& steps, std::vector<Step> more)
+{
+    steps.insert(steps.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+bool PickerShown()
+{
+    return FillEditorsProgramTest::OpenDialog<CChooseColorDlg>() != nullptr &&
+           FillEditorsProgramTest::OpenDialog<CChooseColorDlg>()->IsActive();
+}
+
+bool AnyPicker()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (dynamic_cast<CChooseColorDlg*>(w) != nullptr)
+            return true;
+    return false;
+}
+
+// Types red into the open colour picker, a field at a time, and presses its OK.
+std::vector<Step> PickRed()
+{
+    const auto picker = [] { return FillEditorsProgramTest::OpenDialog<CChooseColorDlg>(); };
+    const auto type = [picker](CChooseColorDlg::Field field, const char* text) {
+        return [picker, field, text](wxUIActionSimulator& s) {
+            picker()->GetField(field)->SetFocus();
+            picker()->GetField(field)->SelectAll();
+            s.Text(text);
+        };
+    };
+    const auto shows = [picker](CChooseColorDlg::Field field, const char* text) {
+        return [picker, field, text] { return picker()->GetField(field)->GetValue() == text; };
+    };
+    return {{PickerShown, type(CChooseColorDlg::kRed, "255")},
+            {shows(CChooseColorDlg::kRed, "255"), type(CChooseColorDlg::kGreen, "0")},
+            {shows(CChooseColorDlg::kGreen, "0"), type(CChooseColorDlg::kBlue, "0")},
+            {[picker] { return picker()->GetColor() == kRed; }, [picker](wxUIActionSimulator& s) {
+                 FillEditorsProgramTest::Click(s, FillEditorsProgramTest::Centre(picker()->FindWindow(wxID_OK)));
+             }}};
+}
+
+// Whether the pixel window on the screen shows every pattern pixel in its colour, and the
+// tiled preview the pattern from its top-left corner.
+bool ScreenShowsPattern()
+{
+    CScreenShot shot;
+    const CEditPatternModel& model = PatternModel();
+    const CEditPatternWnd* pixels = PatternEditor()->GetPixels();
+    const int n = model.GetSize();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const wxPoint at = pixels->ClientToScreen(pixels->CellCentre(x, y));
+            const COLORREF c = model.GetPixel(x, y);
+            if (shot.Pixel(at.x, at.y) !=
+                ((unsigned long)GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)))
+                return false;
+        }
+    const wxWindow* preview = PatternEditor()->FindWindow(CEditPatternDlg::kPreview);
+    const wxPoint origin = preview->GetScreenPosition();
+    for (int y = 0; y < 2 * n && y < preview->GetClientSize().y; ++y)
+        for (int x = 0; x < 2 * n; ++x) {
+            const COLORREF c = model.GetPixel(x % n, y % n);
+            if (shot.Pixel(origin.x + x, origin.y + y) !=
+                ((unsigned long)GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)))
+                return false;
+        }
+    return true;
+}
+
+TEST_F(FillEditorsProgramTest, PatternEditorDrawsWithTheMouseAndANewPatternIsKeptOnlyOnOk)
+{
+    ASSERT_TRUE(IsEnabled(41220));
+    const std::size_t fills = document->GetFillList().size();
+    const int patterns = document->GetPatternCount();
+
+    // A stroke, then Cancel: nothing is added.
+    std::vector<Step> steps = Stroke({{1, 1}, {2, 1}});
+    steps.push_back(ClickPatternButton(wxID_CANCEL, [] { return !PatternModel().IsTracking(); }));
+    const std::size_t undoSteps = view->GetUndoItems().size();
+    ASSERT_TRUE(Run(41220, steps));
+    EXPECT_EQ(document->GetFillList().size(), fills);
+    EXPECT_EQ(document->GetPatternCount(), patterns);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(view->GetUndoItems().size(), undoSteps);
+
+    CDib beforeShift(8, 8, 1), afterEdits(8, 8, 1);
+    bool strokesRight = false, tiled = false, undoneTwice = false, shifted = false, colour = false,
+         backToBlackAndWhite = false, shownOnScreen = false;
+    steps = {ClickPatternButton(CEditPatternDlg::kClear)};
+    // A stroke on white paints black; held Shift keeps it on the row of its first move.
+    Append(steps, Stroke({{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}, true));
+    // A stroke that starts on the colour paints white all along.
+    Append(steps, Stroke({{2, 1}, {3, 1}, {3, 2}}));
+    steps.push_back({[] { return !PatternModel().IsTracking(); },
+                     [&](wxUIActionSimulator&) {
+                         const CEditPatternModel& m = PatternModel();
+                         strokesRight = m.GetPixel(1, 1) == kBlack && m.GetPixel(2, 1) == kWhite &&
+                                        m.GetPixel(3, 1) == kWhite && m.GetPixel(3, 2) == kWhite &&
+                                        m.GetPixel(3, 3) == kWhite && m.IsMonochrome();
+                     }});
+    // 16 x 16 without Scale: the 8 x 8 pattern four times, still black and white.
+    steps.push_back(ClickPatternButton(CEditPatternDlg::kScale));
+    steps.push_back(ClickPatternButton(CEditPatternDlg::kSize16, [] { return !PatternModel().GetScale(); }));
+    steps.push_back({[] { return PatternModel().GetSize() == 16; },
+                     [&](wxUIActionSimulator& s) {
+                         const CEditPatternModel& m = PatternModel();
+                         tiled = m.IsMonochrome() && m.GetPixel(9, 9) == kBlack &&
+                                 m.GetPixel(1, 9) == kBlack && m.GetPixel(9, 1) == kBlack &&
+                                 m.GetPixel(10, 9) == kWhite;
+                         // Undo, then Ctrl+Z: back to the state after the size change.
+                         Click(s, Centre(PatternEditor()->FindWindow(CEditPatternDlg::kUndo)));
+                     }});
+    steps.push_back({[] { return PatternModel().GetSize() == 8; },
+                     [](wxUIActionSimulator& s) { s.Char('z', wxMOD_CONTROL); }});
+    steps.push_back({[] { return PatternModel().GetSize() == 16; },
+                     [&](wxUIActionSimulator& s) {
+                         undoneTwice =
+                             PatternModel().IsMonochrome() && PatternModel().GetPixel(9, 9) == kBlack;
+                         beforeShift = PatternModel().GetCurrent();
+                         Click(s, Centre(PatternEditor()->FindWindow(CEditPatternDlg::kShift)));
+                     }});
+    // The shift tool dragged three pixels to the right scrolls the pattern round.
+    Append(steps, Stroke({{5, 4}, {6, 4}, {7, 4}, {8, 4}}));
+    steps.push_back({[] { return !PatternModel().IsTracking(); },
+                     [&](wxUIActionSimulator& s) {
+                         shifted = true;
+                         for (int y = 0; y < 16; ++y)
+                             for (int x = 0; x < 16; ++x)
+                                 shifted =
+                                     shifted && PatternModel().GetPixel(x, y) ==
+                                                    PatternBitmaps::ColorOf(beforeShift, (x + 13) % 16, y);
+                         Click(s, Centre(PatternEditor()->FindWindow(CEditPatternDlg::kOther)));
+                     }});
+    // Red from the colour picker on the black-and-white pattern makes it colour; B & W makes
+    // it black and white again with black to draw with.
+    Append(steps, PickRed());
+    steps.push_back(
+        ClickPatternButton(CEditPatternDlg::kPencil, [] { return PatternModel().GetColor() == kRed; }));
+    Append(steps, Stroke({{0, 0}}));
+    steps.push_back({[] { return !PatternModel().IsTracking(); },
+                     [&](wxUIActionSimulator& s) {
+                         colour = !PatternModel().IsMonochrome() && PatternModel().GetPixel(0, 0) == kRed &&
+                                  PatternEditor()->FindWindow(CEditPatternDlg::kBlackAndWhite)->IsEnabled();
+                         Click(s, Centre(PatternEditor()->FindWindow(CEditPatternDlg::kBlackAndWhite)));
+                     }});
+    steps.push_back({[] { return PatternModel().IsMonochrome(); },
+                     [&](wxUIActionSimulator& s) {
+                         backToBlackAndWhite =
+                             PatternModel().GetColor() == kBlack &&
+                             !PatternEditor()->FindWindow(CEditPatternDlg::kBlackAndWhite)->IsEnabled();
+                     }});
+    // What the window shows is the pattern; then OK.
+    steps.push_back({[] { return ScreenShowsPattern(); },
+                     [&](wxUIActionSimulator& s) {
+                         shownOnScreen = true;
+                         afterEdits = PatternModel().GetCurrent();
+                         Click(s, Centre(PatternEditor()->FindWindow(wxID_OK)));
+                     }});
+    ASSERT_TRUE(Run(41220, steps));
+    EXPECT_TRUE(strokesRight);
+    EXPECT_TRUE(tiled);
+    EXPECT_TRUE(undoneTwice);
+    EXPECT_TRUE(shifted);
+    EXPECT_TRUE(colour);
+    EXPECT_TRUE(backToBlackAndWhite);
+    EXPECT_TRUE(shownOnScreen);
+
+    // The drawing keeps the edited pattern as a new fill.
+    ASSERT_EQ(document->GetFillList().size(), fills + 1);
+    ASSERT_EQ(document->GetPatternCount(), patterns + 1);
+    EXPECT_EQ(document->GetFillList().back().GetIndex(*document), patterns);
+    std::unique_ptr<CDib> kept = document->GetPatternSlots()[std::size_t(patterns)].CreateDIBSection();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, afterEdits);
+    EXPECT_TRUE(document->IsModified());
+
+    // One undo step takes the new pattern away again.
+    ASSERT_EQ(view->GetUndoItems().size(), undoSteps + 1);
+    EXPECT_EQ(view->GetUndoItems().back().action, 3710);
+    view->UndoLastAction();
+    document = view->GetDocument();
+    EXPECT_EQ(document->GetFillList().size(), fills);
+    EXPECT_EQ(document->GetPatternCount(), patterns);
+}
+
+TEST_F(FillEditorsProgramTest, PatternEditedInPlaceChangesOnlyOnOkAndLargePatternsComeInAtTheNearestSize)
+{
+    // A 64 x 64 colour pattern, as a file may bring, in a pattern entry far down a long fill
+    // list, past the first 999 entries that the short command ids name.
+    CPackedItemArray& fills = document->GetFillList();
+    int slot = -1;
+    for (std::size_t i = 2; i < fills.size() && slot < 0; ++i)
+        if (fills[i].GetKind() == CPackedItem::kPattern)
+            slot = fills[i].GetIndex(*document);
+    ASSERT_GE(slot, 0);
+    while (fills.size() < 1200) {
+        CPackedItem again(CPackedItem::kPattern);
+        again.SetIndex(*document, slot);
+        fills.push_back(std::move(again));
+    }
+    const int entry = int(fills.size()) - 1;
+    CDib large(64, 64, 32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            large.SetPixel(x, y, x < 32 ? 0xFF0000 : 0x0000FF);
+    document->GetPatternSlots()[std::size_t(slot)].SetBitmap(large);
+    const auto slotBitmap = [&] { return document->GetPatternSlots()[std::size_t(slot)].CreateDIBSection(); };
+    const std::unique_ptr<CDib> before = slotBitmap();
+    ASSERT_TRUE(before);
+    const UINT edit = ListCommandIds::EntryCommand(42000, std::size_t(entry));
+    ASSERT_TRUE(IsEnabled(edit));
+
+    // Shown at 32 x 32 with its size button checked; a stroke, then Cancel.
+    bool nearest = false;
+    std::vector<Step> steps = {
+        {[] { return PatternEditor() != nullptr && PatternEditor()->IsShownOnScreen(); },
+         [&](wxUIActionSimulator&) {
+             nearest = PatternModel().GetSize() == 32 &&
+                       static_cast<wxRadioButton*>(PatternEditor()->FindWindow(CEditPatternDlg::kSize32))
+                           ->GetValue();
+         }}};
+    Append(steps, Stroke({{20, 20}, {21, 20}}));
+    steps.push_back(ClickPatternButton(wxID_CANCEL, [] { return !PatternModel().IsTracking(); }));
+    ASSERT_TRUE(Run(edit, steps));
+    EXPECT_TRUE(nearest);
+    EXPECT_EQ(*slotBitmap(), *before);
+    EXPECT_FALSE(document->IsModified());
+
+    // Fill with black, OK: the entry's own slot takes it, no new fill.
+    const std::size_t count = fills.size();
+    steps = {ClickPatternButton(CEditPatternDlg::kFill),
+             ClickPatternButton(wxID_OK, [] { return PatternModel().GetPixel(31, 31) == kBlack; })};
+    ASSERT_TRUE(Run(edit, steps));
+    EXPECT_EQ(fills.size(), count);
+    std::unique_ptr<CDib> kept = slotBitmap();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Width(), 32);
+    EXPECT_EQ(PatternBitmaps::ColorOf(*kept, 31, 31), kBlack);
+    EXPECT_TRUE(document->IsModified());
+}
+
+CGradientDlg* GradientEditor()
+{
+    return FillEditorsProgramTest::OpenDialog<CGradientDlg>();
+}
+
+const CGradientPack& Shown()
+{
+    return GradientEditor()->GetModel().Displayed();
+}
+
+// The screen point of the middle of a stop's marker, moved by (dx, dy).
+wxPoint MarkerPoint(int stop, int dx = 0, int dy = 0)
+{
+    CGradientEditWnd* bar = GradientEditor()->GetStopBar();
+    bar->UpdateGeometry();
+    const RECT r = bar->GetBar().MarkerOf(stop);
+    return bar->ClientToScreen(wxPoint((r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2 + dy));
+}
+
+bool GradientShown()
+{
+    return GradientEditor() != nullptr && GradientEditor()->IsShownOnScreen();
+}
+
+// A press on the stop's marker held past the click time, moved by dx (and dy) and let go.
+std::vector<Step> HeldDrag(int stop, int dx, int dy = 0)
+{
+    auto pressed = std::make_shared<std::chrono::steady_clock::time_point>();
+    return {
+        {GradientShown, [stop](wxUIActionSimulator& s) { s.MouseMove(MarkerPoint(stop)); }},
+        {nullptr,
+         [pressed](wxUIActionSimulator& s) {
+             s.MouseDown();
+             *pressed = std::chrono::steady_clock::now();
+         }},
+        {[] { return GradientEditor()->GetStopBar()->GetBar().GetPressed() >= 0; },
+         [stop, dx, dy](wxUIActionSimulator& s) { s.MouseMove(MarkerPoint(stop, dx, dy)); }},
+        {[pressed] { return std::chrono::steady_clock::now() - *pressed > std::chrono::milliseconds(700); },
+         [](wxUIActionSimulator& s) { s.MouseUp(); }}};
+}
+
+TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedFillsTheSelection)
+{
+    ASSERT_TRUE(IsEnabled(41215));
+    CQVRectangle* rect = NewRect(20, 20, 220, 120);
+    document->AddShape(rect, nullptr);
+    view->SelectShape(rect, false);
+    const std::size_t fills = document->GetFillList().size();
+
+    bool startsRight = false, addedAsStrip = false, heldNoPicker = false, bounded = false, removed = false,
+         twoKept = false, radial = false;
+    int bound = 0;
+    std::vector<Step> steps = {{GradientShown, [&](wxUIActionSimulator& s) {
+                                    const CGradientPack& g = Shown();
+                                    startsRight = GradientEditor()->GetTitle() == "New Gradient" &&
+                                                  g.positions == std::vector<double>{0.0, 1.0} &&
+                                                  g.colours == std::vector<std::uint32_t>{kWhite, kBlack} &&
+                                                  !g.radial && g.angle == 0;
+                                    // A click in the wide gap between the two stops.
+                                    const wxPoint a = MarkerPoint(0), b = MarkerPoint(1);
+                                    Click(s, wxPoint((a.x + b.x) / 2, a.y));
+                                }}};
+    steps.push_back({[] { return Shown().GetStopCount() == 3; },
+                     [&](wxUIActionSimulator&) {
+                         // The new stop has the strip's colour there: grey, about half way.
+                         const COLORREF c = COLORREF(Shown().colours[1] & 0xFFFFFF);
+                         addedAsStrip = GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) &&
+                                        std::abs(int(GetRValue(c)) - 128) < 12 &&
+                                        std::abs(Shown().positions[1] - 0.5) < 0.02;
+                     }});
+    // Held without moving: no colour picker.
+    Append(steps, HeldDrag(1, 0));
+    steps.push_back(
+        {[] { return GradientEditor()->GetStopBar()->GetBar().GetPressed() < 0; },
+         [&](wxUIActionSimulator&) { heldNoPicker = !AnyPicker() && Shown().GetStopCount() == 3; }});
+    // Dragged far to the right: it stops a marker's width before the last stop.
+    Append(steps, HeldDrag(1, 400));
+    steps.push_back({[] { return GradientEditor()->GetStopBar()->GetBar().GetPressed() < 0; },
+                     [&](wxUIActionSimulator&) {
+                         const CGradientStopBar& bar = GradientEditor()->GetStopBar()->GetBar();
+                         bound = bar.CentreOf(2) - bar.CentreOf(1);
+                         bounded = bound == bar.GetMarkerSize() && !AnyPicker();
+                     }});
+    // A quick drag of the middle stop off the band removes it.
+    steps.push_back({GradientShown, [](wxUIActionSimulator& s) { s.MouseMove(MarkerPoint(1)); }});
+    steps.push_back({nullptr, [](wxUIActionSimulator& s) { s.MouseDown(); }});
+    steps.push_back({[] { return GradientEditor()->GetStopBar()->GetBar().GetPressed() == 1; },
+                     [](wxUIActionSimulator& s) { s.MouseMove(MarkerPoint(1, 0, 40)); }});
+    steps.push_back({[] { return Shown().GetStopCount() == 2; },
+                     [&](wxUIActionSimulator& s) {
+                         removed = true;
+                         s.MouseUp();
+                     }});
+    // With two stops the same drag moves the stop instead.
+    Append(steps, HeldDrag(0, 30, 40));
+    steps.push_back({[] { return GradientEditor()->GetStopBar()->GetBar().GetPressed() < 0; },
+                     [&](wxUIActionSimulator& s) {
+                         twoKept = Shown().GetStopCount() == 2 && Shown().positions[0] > 0.05;
+                         // Radial from the type list's keys.
+                         GradientEditor()->FindWindow(CGradientDlg::kType)->SetFocus();
+                         s.Char(WXK_DOWN);
+                     }});
+    steps.push_back({[] { return Shown().radial; },
+                     [](wxUIActionSimulator& s) {
+                         const wxWindow* preview = GradientEditor()->GetPreviewWnd();
+                         Click(s, preview->ClientToScreen(wxPoint(preview->GetClientSize().x * 3 / 4,
+                                                                  preview->GetClientSize().y / 2)));
+                     }});
+    steps.push_back({[] { return Shown().centreX > 0.2; },
+                     [&](wxUIActionSimulator& s) {
+                         radial = !GradientEditor()->FindWindow(CGradientDlg::kRotation)->IsShown() &&
+                                  GradientEditor()->FindWindow(CGradientDlg::kCentreHint)->IsShown() &&
+                                  std::abs(Shown().centreX - 0.25) < 0.01 && std::abs(Shown().centreY) < 0.01;
+                         Click(s, Centre(GradientEditor()->FindWindow(CGradientDlg::kApply)));
+                     }});
+    ASSERT_TRUE(Run(41215, steps));
+    EXPECT_TRUE(startsRight);
+    EXPECT_TRUE(addedAsStrip);
+    EXPECT_TRUE(heldNoPicker);
+    EXPECT_TRUE(bounded) << bound;
+    EXPECT_TRUE(removed);
+    EXPECT_TRUE(twoKept);
+    EXPECT_TRUE(radial);
+
+    // The gradient is the newest fill and the selected rectangle's.
+    ASSERT_EQ(document->GetFillList().size(), fills + 1);
+    const CPackedItem& added = document->GetFillList().back();
+    ASSERT_EQ(added.GetKind(), CPackedItem::kGradient);
+    EXPECT_TRUE(document->GetGradientSlots()[std::size_t(added.GetIndex(*document))].radial);
+    ASSERT_NE(rect->GetFillModel(), nullptr);
+    EXPECT_EQ(rect->GetFillModel()->kind, kAttrFillIndex);
+    EXPECT_EQ(rect->GetFillModel()->value, std::int32_t(fills));
+    EXPECT_TRUE(document->IsModified());
 }
 
 } // namespace

@@ -5,15 +5,25 @@
 
 #include "../app/MainFrameTestSupport.h"
 
+#include "app/AppOpenHost.h"
+#include "app/LayerFrame.h"
+#include "app/LayerListView.h"
+#include "app/OpenDispatch.h"
+#include "dialogs/DwgUnitsDlg.h"
 #include "dialogs/ProgressWindowDlg.h"
+#include "dialogs/ScaleUnitsDlg.h"
+#include "document/ForeignFormats.h"
 #include "document/Layer.h"
+#include "exchange/OpenDWGio.h"
 #include "shapes/QVShape.h"
 #include "support/TestSupport.h"
+#include "view/LayoutDialogs.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -135,9 +145,12 @@ std::string LinesDxf(int count)
     std::ostringstream text;
     text << "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < count; ++i)
-        text << "0\nLINE\n8\n" << (i % 2 == 0 ? "0" : "WALLS") << "\n10\n" << (i % 500) * 0.1 << "\n20\n"
-             << (i / 500) * 0.1 << "\n11\n" << (i % 500) * 0.1 + 0.05 << "\n21\n" << (i / 500) * 0.1 + 0.025
-             << "\n";
+        text << "0\nLINE\n8\n"
+             << (i % 2 == 0 ? "0" : "WALLS") << "\n10\n"
+             << (i % 500) * 0.1 << "\n20\n"
+             << (i / 500) * 0.1 << "\n11\n"
+             << (i % 500) * 0.1 + 0.05 << "\n21\n"
+             << (i / 500) * 0.1 + 0.025 << "\n";
     text << "0\nENDSEC\n0\nEOF\n";
     return text.str();
 }
@@ -201,6 +214,112 @@ TEST_F(ProgressDialogTest, ALargeDxfFileReadsAlikeWithTheDialogAndStopsAtCancel)
                             [](const std::string& row) { return row.rfind("layer ", 0) != 0; }),
               kLines);
     EXPECT_EQ(Contents(*shown), expected);
+}
+
+// File > Open of a large DXF file once the file is chosen, with the program's dialogs answered
+// by real input: the progress dialog shows, the Layers window takes no clicks meanwhile, and
+// Cancel opens nothing and leaves the open drawing as it was; opened to the end, the drawing is
+// the one read without the dialog.
+TEST_F(ProgressDialogTest, FileOpenOfALargeDxfShowsProgressAndCancelOpensNothing)
+{
+    const CForeignFormats savedFormats = ForeignFormats();
+    InstallDxfImport();
+    InstallDwgUnitsDialog();
+    InstallScaleUnitsDialog();
+    struct Restore {
+        CForeignFormats formats;
+        ~Restore()
+        {
+            ForeignFormats() = formats;
+            ScaleUnitsDialog() = nullptr;
+        }
+    } restore{savedFormats};
+
+    constexpr int kLines = 200'000;
+    TempDir dir;
+    const std::string path = (dir / "large.dxf").string();
+    std::ofstream(path, std::ios::binary) << LinesDxf(kLines);
+
+    // A drawing already open, and the Layers window beside it.
+    OpenDrawing("Open");
+    document->AddShape(NewRect(10, 10, 60, 40), nullptr);
+    document->SetModifiedFlag(false);
+    frame->PostCommand(65004);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerFrame() && frame->GetLayerFrame()->IsShownOnScreen(); }));
+    CLayerFrame* layers = frame->GetLayerFrame();
+    int layerClicks = 0;
+    layers->GetList()->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {
+        ++layerClicks;
+        event.Skip();
+    });
+    const std::vector<std::string> before = Contents(*document);
+
+    const auto answerUnits = [] {
+        return std::vector<Step>{{[] { return OpenDialog<CScaleUnitsDlg>() != nullptr; },
+                                  [](wxUIActionSimulator& s) {
+                                      Click(s, Centre(OpenDialog<CScaleUnitsDlg>()->FindWindow(wxID_OK)));
+                                  }},
+                                 {[] { return OpenDialog<CDwgUnitsDlg>() != nullptr; },
+                                  [](wxUIActionSimulator& s) {
+                                      Click(s, Centre(OpenDialog<CDwgUnitsDlg>()->FindWindow(wxID_OK)));
+                                  }}};
+    };
+    const auto open = [&](std::vector<Step> steps) {
+        CStepPlayer player(std::move(steps), std::chrono::seconds(300));
+        player.Play(20);
+        CAppOpenHost host(*frame);
+        CZandrelDoc* opened = OpenDocumentFile(host, path);
+        WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(30));
+        player.Stop();
+        EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
+        return opened;
+    };
+
+    // Cancel half way, after a click on the Layers window.
+    bool othersDisabled = false;
+    std::vector<Step> steps = answerUnits();
+    steps.push_back({[] { return Shown() != nullptr && Shown()->GetBar()->GetValue() >= 300; },
+                     [&](wxUIActionSimulator& s) {
+                         othersDisabled = !layers->IsEnabled() && !frame->IsEnabled() && Shown()->IsEnabled();
+                         Click(s, Centre(layers->GetList()));
+                     }});
+    steps.push_back({[] { return Shown() != nullptr && Shown()->GetBar()->GetValue() >= 500; },
+                     [](wxUIActionSimulator& s) { Click(s, Centre(Shown()->FindWindow(wxID_CANCEL))); }});
+    const std::size_t windows = frame->GetChildFrames().size();
+    EXPECT_EQ(open(std::move(steps)), nullptr);
+    EXPECT_TRUE(othersDisabled);
+    EXPECT_EQ(layerClicks, 0);
+    EXPECT_EQ(frame->GetChildFrames().size(), windows);
+    EXPECT_EQ(Contents(*document), before);
+    EXPECT_FALSE(document->IsModified());
+    ASSERT_TRUE(WaitFor([] { return Shown() == nullptr; }));
+    EXPECT_TRUE(layers->IsEnabled());
+    EXPECT_TRUE(frame->IsEnabled());
+
+    // To the end: the drawing read without any dialog.
+    bool dialogSeen = false;
+    steps = answerUnits();
+    steps.push_back({[&] { return (dialogSeen = Shown() != nullptr); }, [](wxUIActionSimulator&) {}});
+    CZandrelDoc* opened = open(std::move(steps));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(frame->GetChildFrames().size(), windows + 1);
+    const std::vector<std::string> withDialog = Contents(*opened);
+    EXPECT_EQ(std::count_if(withDialog.begin(), withDialog.end(),
+                            [](const std::string& row) { return row.rfind("layer ", 0) != 0; }),
+              kLines);
+
+    // A copy of the file (the same file would only be brought to the front) without the dialog.
+    SetProgressWindowFactory({});
+    const std::string copy = (dir / "copy.dxf").string();
+    std::filesystem::copy_file(path, copy);
+    CStepPlayer player(answerUnits(), std::chrono::seconds(300));
+    player.Play(20);
+    CAppOpenHost host(*frame);
+    CZandrelDoc* plain = OpenDocumentFile(host, copy);
+    player.Stop();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(Contents(*plain), withDialog);
 }
 
 } // namespace

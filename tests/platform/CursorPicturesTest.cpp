@@ -11,7 +11,7 @@ namespace {
 
 // Every resource cursor of the view's cursor table and of handle drags.
 constexpr int kCursorIds[] = {140, 152, 176, 179, 180, 182, 183, 184, 186, 187, 188, 189,  190, 191,
-                              192, 194, 195, 199, 201, 202, 203, 207, 211, 212, 213, 1102, 1108};
+                              192, 194, 195, 199, 201, 202, 203, 207, 211, 212, 213, 1102, 1108, 141};
 
 TEST(CursorPictures, EveryCursorOfTheViewHasARimmedPictureOfItsOwn)
 {

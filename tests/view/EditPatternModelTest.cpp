@@ -1,4 +1,5 @@
 #include "view/EditPatternModel.h"
+#include "view/PatternToolPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,31 @@ TEST(EditPatternModel, OtherSizesAreResampledToTheNearestCell)
     EXPECT_EQ(model.GetPixel(1, 0), kWhite);
     for (const auto& [n, nearest] : {std::pair{5, 8}, {12, 16}, {20, 16}, {100, 32}})
         EXPECT_EQ(PatternBitmaps::NearestSize(n), nearest) << n;
+}
+
+TEST(PatternToolPictures, EveryButtonHasAPictureAndTheBrushCursorTakesTheBrushColour)
+{
+    namespace P = PatternToolPictures;
+    for (int id : {P::kInvert, P::kMirrorLeftRight, P::kMirrorTopBottom, P::kPencil, P::kBlend, P::kFloodFill,
+                   P::kShift, P::kBrushCursor})
+        EXPECT_TRUE(P::Has(id)) << id;
+    EXPECT_FALSE(P::Has(0));
+    int brushCells = 0;
+    for (int y = 0; y < P::kSize; ++y)
+        for (int x = 0; x < P::kSize; ++x) {
+            const std::optional<COLORREF> white = P::Pixel(P::kBrushCursor, x, y);
+            const std::optional<COLORREF> red = P::Pixel(P::kBrushCursor, x, y, kRed);
+            ASSERT_EQ(white.has_value(), red.has_value());
+            if (white && *white != *red) {
+                EXPECT_EQ(*white, kWhite);
+                EXPECT_EQ(*red, kRed);
+                ++brushCells;
+            }
+        }
+    EXPECT_GT(brushCells, 40);
+    EXPECT_TRUE(P::Pixel(P::kBrushCursor, P::kBrushHotSpot.x, P::kBrushHotSpot.y).has_value());
+    EXPECT_FALSE(P::Pixel(P::kBrushCursor, P::kSize, 0).has_value());
+    EXPECT_FALSE(P::Pixel(P::kBrushCursor, -1, 3).has_value());
 }
 
 } // namespace

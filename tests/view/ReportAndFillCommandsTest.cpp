@@ -240,11 +240,12 @@ TEST_F(ReportAndFillCommandsTest, TheFirstTwoFillsAreProtectedAndDashStylesAreEd
 {
     editors.patternOk = true;
     const std::size_t fills = doc->GetFillList().size();
-    for (int index : {0, 1}) {
-        EditFill(*doc, editors, index);
-        DuplicateFill(*doc, editors, index);
+    // The lists' "none" cell (index -1) too.
+    for (int index : {-1, 0, 1}) {
+        EXPECT_FALSE(EditFill(*doc, editors, index));
+        EXPECT_FALSE(DuplicateFill(*doc, editors, index));
     }
-    EXPECT_EQ(user.shown, (std::vector<UINT>{1002, 1002, 1002, 1002}));
+    EXPECT_EQ(user.shown, (std::vector<UINT>(6, 1002)));
     EXPECT_EQ(editors.patterns, 0);
     EXPECT_EQ(doc->GetFillList().size(), fills);
     EXPECT_FALSE(doc->IsModified());
