@@ -276,7 +276,7 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
 
     // Typed text filters the grid, letter case ignored.
     wxTextCtrl* search = footer->GetSearchBox()->GetEdit();
-    Play({Click([&] { return search->ClientToScreen(wxPoint(5, search->GetSize().y / 2)); }),
+    Play({When(nullptr, [&](wxUIActionSimulator&) { search->SetFocus(); }),
           When([&] { return search->HasFocus(); }, [](wxUIActionSimulator& sim) { sim.Text("BOL"); })});
     ASSERT_TRUE(WaitFor([&] { return search->GetValue() == "BOL"; }, std::chrono::seconds(10)));
     ASSERT_EQ(Grid().GetLibrary()->GetItemCount(), 1);
