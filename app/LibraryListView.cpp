@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int kEditId = 50000;
+// The name box's id; window ids stay below 32767 (the toolkit refuses larger ones).
+constexpr int kEditId = 2;
 constexpr int kLoadingRepaintMs = 100;
 constexpr int kMaxNameChars = 1024;
 // How far the pointer moves with the button down before an item is dragged.

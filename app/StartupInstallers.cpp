@@ -23,6 +23,7 @@
 #include "formats/qv60/QV60Writer.h"
 #include "platform/wx/WxDesktopServices.h"
 #include "tools/OperationContexts.h"
+#include "view/LibraryDragDrop.h"
 #include "view/ZandrelView.h"
 
 void InstallSubsystemImplementations()
@@ -80,4 +81,6 @@ void InstallSubsystemImplementations()
     InstallFillEditors();
     // View > Slide Show plays the drawing one layer at a time.
     InstallSlideShow();
+    // Alt on a selected shape drags the selection to the Library window as a new item.
+    InstallLibraryItemDragger();
 }

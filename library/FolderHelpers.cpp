@@ -69,7 +69,8 @@ void List(const std::string& path, bool folders, std::vector<std::string>& fullP
     for (Entry& e : ReadEntries(path)) {
         if (e.folder != folders)
             continue;
-        fullPaths.push_back(path + "/" + e.name);
+        // "/" lists "/tmp", never "//tmp".
+        fullPaths.push_back((!path.empty() && path.back() == '/' ? path : path + "/") + e.name);
         names.push_back(std::move(e.name));
     }
 }

@@ -1,6 +1,8 @@
 #include "view/LibraryDragDrop.h"
 
 #include "library/LibraryItem.h"
+#include "view/LibraryItemDragger.h"
+#include "view/ViewHost.h"
 #include "platform/Graphics.h"
 
 #include <wx/bitmap.h>
@@ -185,6 +187,21 @@ bool StartLibraryItemDrag(wxWindow* source, std::unique_ptr<CLibraryItem> item)
     // Taken by a drop, or deleted now.
     const bool taken = CLibraryDragItems::Take(token) == nullptr;
     return taken;
+}
+
+void InstallLibraryItemDragger()
+{
+    // The drawing's window is the view's host.
+    class CWindowDragger : public ILibraryItemDragger {
+    public:
+        bool Drag(CViewHost& host, std::unique_ptr<CLibraryItem> item, POINT) override
+        {
+            auto* window = dynamic_cast<wxWindow*>(&host);
+            return window != nullptr && StartLibraryItemDrag(window, std::move(item));
+        }
+    };
+    static CWindowDragger dragger;
+    SetLibraryItemDragger(&dragger);
 }
 
 CLibraryDropTarget::CLibraryDropTarget(wxWindow* window, ItemHandler onItem, FileHandler onFiles, ItemOver onItemOver)

@@ -54,6 +54,8 @@ LibraryDragPicture LayoutLibraryDragPicture(int w, int h);
 bool StartLibraryItemDrag(wxWindow* source, std::unique_ptr<CLibraryItem> item);
 // The window whose own drag runs now (null when none).
 wxWindow* LibraryDragSourceWindow();
+// Installs the drag of a drawing's selection out of its window (view/LibraryItemDragger.h).
+void InstallLibraryItemDragger();
 
 // A window's drop target for library items and, when a file handler is given, for files and
 // folders (file lists of the drag-and-drop protocol). The handlers get the drop point in the

@@ -8,6 +8,7 @@
 #include "document/ZandrelDoc.h"
 #include "geometry/GridStep.h"
 #include "geometry/drawing/DrawContext.h"
+#include "library/LibraryItem.h"
 #include "platform/DC.h"
 #include "platform/Exception.h"
 #include "platform/KeyState.h"
@@ -17,6 +18,7 @@
 #include "shapes/QVText.h"
 #include "shapes/records/LinkVertexContext.h"
 #include "view/ClientRect.h"
+#include "view/LibraryItemDragger.h"
 #include "view/ObjectInfoEditor.h"
 #include "view/ToolTable.h"
 
@@ -197,9 +199,13 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
         m_host.UpdateWindow();
         return;
     }
-    // Alt on a selected shape makes a library item of the selection, once libraries take it.
-    if (altHit)
+    // Alt on a selected shape drags the selection out as a library item.
+    if (altHit) {
+        if (ILibraryItemDragger* dragger = GetLibraryItemDragger())
+            if (std::unique_ptr<CLibraryItem> item = MakeLibraryItem())
+                dragger->Drag(m_host, std::move(item), click.client);
         return;
+    }
     if (SelectShapeAt(click.drawing, shiftFlag)) {
         moveSelection();
         return;

@@ -143,6 +143,13 @@ std::unique_ptr<CLibraryItem> CZandrelView::MakeLibraryItem()
     if (const std::vector<std::uint8_t> png = MakeSelectionPng(); !png.empty())
         if (const std::unique_ptr<CDib> picture = CreateBitmapFromMemory(png))
             item->m_thumbnail = CGpBitmap::FromDibOpaque(*picture);
+    // The selection's rectangle in the window's pixels, two pixels larger all round: the size
+    // of the drag picture.
+    if (LongRect bounds; SelectionPictureBounds(bounds)) {
+        const RECT view = m_mapper.RectToView(bounds);
+        const POINT o = GetScrollOrigin(true);
+        item->m_imageRect = RECT{view.left - o.x - 2, view.top - o.y - 2, view.right - o.x + 2, view.bottom - o.y + 2};
+    }
 
     auto drawing = std::make_unique<CZandrelDoc>();
     drawing->m_usesPrinter = false;

@@ -95,11 +95,12 @@ protected:
         ShowDrawing(std::move(doc));
         return child;
     }
-    // Whether the command's update handler enables it, as a menu would show it.
+    // Whether the command's update handler enables it, as a menu would show it (the program's
+    // menu items are check items, which any update handler may tick).
     bool IsEnabled(UINT command)
     {
         wxMenu menu;
-        menu.Append(WxIdFromCommand(command), "item");
+        menu.AppendCheckItem(WxIdFromCommand(command), "item");
         menu.UpdateUI(frame);
         return menu.IsEnabled(WxIdFromCommand(command));
     }

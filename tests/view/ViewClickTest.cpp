@@ -13,6 +13,8 @@
 #include "shapes/QVLineShape.h"
 #include "view/AppServices.h"
 #include "view/FilletCandidates.h"
+#include "view/LibraryItemDragger.h"
+#include "library/LibraryItem.h"
 #include "view/ObjectInfoEditor.h"
 #include "view/ToolTable.h"
 
@@ -636,6 +638,39 @@ TEST_F(ViewClickTest, AltAfterAPressOnASelectedShapeEditsTheObjectInformation)
         EXPECT_EQ(doc->IsModified(), confirm);
     }
     SetObjectInfoEditor(nullptr);
+    EXPECT_TRUE(v.GetUndoItems().empty());
+}
+
+struct CItemDragger : ILibraryItemDragger {
+    bool Drag(CViewHost&, std::unique_ptr<CLibraryItem> item, POINT from) override
+    {
+        dragged = std::move(item);
+        start = from;
+        return true;
+    }
+    std::unique_ptr<CLibraryItem> dragged;
+    POINT start{};
+};
+
+TEST_F(ViewClickTest, AltAtThePressOnASelectedShapeDragsTheSelectionAsALibraryItem)
+{
+    CZandrelView& v = OpenWithShapes();
+    v.SelectShape(a, false);
+    CItemDragger dragger;
+    SetLibraryItemDragger(&dragger);
+    Press(30, 30, {VK_MENU});
+    SetLibraryItemDragger(nullptr);
+    ASSERT_NE(dragger.dragged, nullptr);
+    EXPECT_EQ(dragger.start.x, C(30, 30).x);
+    ASSERT_NE(dragger.dragged->m_document, nullptr);
+    EXPECT_EQ(dragger.dragged->m_document->GetLayer(0).m_shapes.size(), 1u);
+    EXPECT_NE(dragger.dragged->m_thumbnail, nullptr);
+    // The drag picture's size: the selection in the window's pixels, two pixels more all round.
+    const RECT& r = dragger.dragged->m_imageRect;
+    EXPECT_GT(r.right - r.left, 4);
+    EXPECT_GT(r.bottom - r.top, 4);
+    // The drawing is untouched and nothing is undoable.
+    EXPECT_EQ(Selection(), std::vector<CQVShape*>{a});
     EXPECT_TRUE(v.GetUndoItems().empty());
 }
 

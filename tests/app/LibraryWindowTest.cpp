@@ -1,0 +1,474 @@
+// The Library window in the real main window, driven by simulated mouse and keys: the Library
+// command, the grip, the footer, the tree, the grid and the folder browser.
+
+#include "app/LibraryFooter.h"
+#include "app/LibraryFrame.h"
+#include "app/LibraryListView.h"
+#include "app/LibraryTreeView.h"
+#include "app/StartupInstallers.h"
+#include "library/Library.h"
+#include "library/LibraryItem.h"
+#include "dialogs/LibraryFolderDlg.h"
+#include "library/LibraryStore.h"
+#include "platform/Graphics.h"
+#include "platform/SettingsStore.h"
+#include "platform/wx/ListEditControls.h"
+#include "view/LibraryDragDrop.h"
+#include "view/SearchBox.h"
+
+#include "MainFrameTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/slider.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::WaitFor;
+
+constexpr UINT kLibraryWindow = 65003;
+
+// An item folder with its name and a red thumbnail.
+void MakeItem(const fs::path& library, const std::string& name)
+{
+    const fs::path folder = library / kItemsFolderName / NewUuidString();
+    fs::create_directories(folder);
+    std::ofstream(folder / kItemNameFile, std::ios::binary) << name;
+    CGpBitmap picture(80, 60);
+    CGraphics(picture.Surface()).FillRectangle(CGpSolidBrush(0xFFFF0000), 0, 0, 80, 60);
+    cairo_surface_flush(picture.Surface());
+    WriteThumbnailFile((folder / kItemThumbnailFile).string(), picture);
+}
+
+// A library item whose drawing holds one rectangle, saved into the library folder.
+void MakeDrawingItem(const fs::path& library, const std::string& name, CQVShape* shape)
+{
+    auto document = std::make_unique<CZandrelDoc>();
+    ASSERT_TRUE(document->OnNewDocument());
+    document->GetLayer(0).InsertShape(0, shape);
+    auto item = std::make_unique<CLibraryItem>();
+    item->m_name = name;
+    item->m_document = std::move(document);
+    item->m_thumbnail = std::make_unique<CGpBitmap>(120, 90);
+    CGraphics(item->m_thumbnail->Surface()).FillRectangle(CGpSolidBrush(0xFF0000FF), 0, 0, 120, 90);
+    cairo_surface_flush(item->m_thumbnail->Surface());
+    CLibrary store;
+    store.m_path = library.string();
+    store.AddItem(std::move(item));
+    store.Save();
+}
+
+class LibraryWindowTest : public testsupport::CMainFrameTest {
+protected:
+    LibraryWindowTest() { frameRect = wxRect(460, 40, 600, 500); }
+    void SetUp() override
+    {
+        // The default library lives in the test's own data folder; the list of opened
+        // libraries in memory.
+        const char* old = std::getenv("XDG_DATA_HOME");
+        oldDataHome = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("XDG_DATA_HOME", temp.Path().string().c_str(), 1);
+        SetAppSettings(&settings);
+        defaultLibrary = GetDefaultLibraryFolder();
+        const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
+        fs::create_directories(shelf / kItemsFolderName);
+        for (const char* name : {"anchor", "bolt", "cog", "dowel"})
+            MakeItem(shelf, name);
+        CMainFrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CMainFrameTest::TearDown();
+        SetAppSettings(nullptr);
+        if (oldDataHome)
+            setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+    CLibraryFrame* Library() const { return frame->GetLibraryFrame(); }
+    CLibraryListView* List() const { return Library()->GetListView(); }
+    CLibraryGrid& Grid() const { return List()->GetGrid(); }
+    CLibraryTreeView* Tree() const { return Library()->GetTreeView(); }
+    // Shows the window and waits until it is mapped and its grid painted.
+    void ShowLibrary()
+    {
+        frame->PostCommand(kLibraryWindow);
+        ASSERT_TRUE(WaitFor([&] { return Library() != nullptr && Library()->IsShownOnScreen(); }));
+        ASSERT_TRUE(WaitFor([&] { return Grid().IsReadyToPaint(); }));
+    }
+    // Selects the tree node of the folder and waits for its library.
+    void ShowFolder(const std::string& path)
+    {
+        wxTreeItemId node = Tree()->FindNode(path);
+        if (!node.IsOk()) {
+            Tree()->Expand(Tree()->GetRootNode());
+            node = Tree()->FindNode(path);
+        }
+        ASSERT_TRUE(node.IsOk()) << path;
+        Tree()->SelectItem(node);
+        ASSERT_TRUE(WaitFor([&] {
+            return Grid().IsReadyToPaint() && Grid().GetLibrary()->m_path == path && Tree()->IsEnabled();
+        }));
+    }
+    wxPoint CellOnScreen(int position, bool label = false) const
+    {
+        const CLibraryItem& item = *Grid().GetLibrary()->GetItem(position);
+        const RECT& r = label ? item.m_labelRect : item.m_cellRect;
+        return List()->ClientToScreen(
+            wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2 - List()->GetScrollY()));
+    }
+    void Play(std::vector<Step> steps)
+    {
+        testsupport::CStepPlayer player(std::move(steps));
+        player.Play();
+        ASSERT_TRUE(WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60)));
+        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep();
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->Yield(true);
+    }
+    static Step Click(std::function<wxPoint()> at, int modifiers = 0)
+    {
+        return Step{nullptr, [at, modifiers](wxUIActionSimulator& sim) {
+                        if (modifiers & wxMOD_CONTROL)
+                            sim.KeyDown(WXK_CONTROL);
+                        sim.MouseMove(at());
+                        sim.MouseClick();
+                        if (modifiers & wxMOD_CONTROL)
+                            sim.KeyUp(WXK_CONTROL);
+                    }};
+    }
+    static Step When(std::function<bool()> ready, std::function<void(wxUIActionSimulator&)> act)
+    {
+        return Step{std::move(ready), std::move(act)};
+    }
+    // A drag with the left button from one screen point to another, in small moves, with the
+    // steps of press given first (Alt held, say). The move or press that starts the drag runs
+    // the drag's own loop until the drop, so the rest plays from a second player, whose timer
+    // fires inside that loop once the drag runs.
+    void PlayDrag(std::function<wxPoint()> from, std::function<wxPoint()> to, std::vector<Step> press = {})
+    {
+        auto start = std::make_shared<wxPoint>();
+        std::vector<Step> first{When(nullptr, [from, start](wxUIActionSimulator& sim) {
+            *start = from();
+            sim.MouseMove(*start);
+        })};
+        if (press.empty())
+            press = {When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseDown(); }),
+                     When(nullptr, [start](wxUIActionSimulator& sim) { sim.MouseMove(*start + wxPoint(8, 8)); })};
+        first.insert(first.end(), press.begin(), press.end());
+        std::vector<Step> rest{When([] { return LibraryDragSourceWindow() != nullptr; }, [](wxUIActionSimulator&) {})};
+        for (int i = 1; i <= 8; ++i)
+            rest.push_back(When(nullptr, [start, to, i](wxUIActionSimulator& sim) {
+                const wxPoint end = to();
+                sim.MouseMove(*start + (end - *start) * i / 8);
+            }));
+        rest.push_back(When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseUp(); }));
+        testsupport::CStepPlayer pressing(std::move(first));
+        testsupport::CStepPlayer dragging(std::move(rest));
+        pressing.Play();
+        dragging.Play();
+        ASSERT_TRUE(WaitFor([&] { return (pressing.Done() && dragging.Done()) || dragging.TimedOut(); },
+                            std::chrono::seconds(60)));
+        EXPECT_FALSE(dragging.TimedOut()) << "step " << dragging.NextStep();
+        ASSERT_TRUE(WaitFor([] { return LibraryDragSourceWindow() == nullptr; }));
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->Yield(true);
+    }
+    int ItemFolders(const fs::path& library) const
+    {
+        return int(std::distance(fs::directory_iterator(library / kItemsFolderName), fs::directory_iterator()));
+    }
+
+    testsupport::TempDir temp;
+    CMemorySettingsStore settings;
+    std::optional<std::string> oldDataHome;
+    std::string defaultLibrary;
+};
+
+TEST_F(LibraryWindowTest, TheLibraryCommandShowsAndHidesTheSameWindow)
+{
+    EXPECT_EQ(Library(), nullptr);
+    ShowLibrary();
+    EXPECT_TRUE(IsEnabled(kLibraryWindow));
+    const wxRect placed = Library()->GetScreenRect();
+    EXPECT_EQ(placed.GetSize(), wxSize(320, 450));
+    EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootNode()), "Orlenvik Library");
+
+    const std::string shelf = defaultLibrary + "/Shelf.nosklibrary";
+    ShowFolder(shelf);
+    EXPECT_EQ(Library()->GetFooter()->GetCount()->GetLabel(), "4 Items");
+    // A real click on the third item selects it.
+    Play({Click([&] { return CellOnScreen(2); })});
+    EXPECT_EQ(Grid().GetSelection(), (std::vector<int>{2}));
+
+    CLibraryFrame* shown = Library();
+    frame->PostCommand(kLibraryWindow);
+    ASSERT_TRUE(WaitFor([&] { return !Library()->IsShown(); }));
+    frame->PostCommand(kLibraryWindow);
+    ASSERT_TRUE(WaitFor([&] { return Library()->IsShownOnScreen(); }));
+    EXPECT_EQ(Library(), shown);
+    EXPECT_EQ(Grid().GetLibrary()->m_path, shelf);
+    EXPECT_EQ(Grid().GetSelection(), (std::vector<int>{2}));
+    EXPECT_EQ(Tree()->GetNodePath(Tree()->GetSelection()), shelf);
+}
+
+TEST_F(LibraryWindowTest, TheGripAsksForTheDraggedSizeAndTheFrameKeepsItsMinimum)
+{
+    ShowLibrary();
+    CLibraryMainView* main = Library()->GetMainView();
+    const wxSize before = Library()->GetSize();
+    ASSERT_EQ(before, wxSize(320, 450));
+    const wxPoint grip = main->ClientToScreen(wxPoint(main->GetClientSize().x - 4, main->GetClientSize().y - 4));
+    Play({When(nullptr, [&](wxUIActionSimulator& sim) { sim.MouseMove(grip); }),
+          When(nullptr, [&](wxUIActionSimulator& sim) { sim.MouseDown(); }),
+          When(nullptr, [&](wxUIActionSimulator& sim) { sim.MouseMove(grip + wxPoint(10, 5)); }),
+          When(nullptr, [&](wxUIActionSimulator& sim) { sim.MouseMove(grip + wxPoint(30, 20)); }),
+          When(nullptr, [&](wxUIActionSimulator& sim) { sim.MouseUp(); })});
+    ASSERT_TRUE(WaitFor([&] { return Library()->GetSize() == wxSize(350, 470); }, std::chrono::seconds(10)))
+        << Library()->GetSize().x << " x " << Library()->GetSize().y;
+    // Smaller than the minimum is not possible.
+    Library()->SetSize(wxSize(200, 200));
+    EXPECT_EQ(Library()->GetSize(), wxSize(320, 450));
+}
+
+TEST_F(LibraryWindowTest, TheFooterScalesWithTheScreenAndPlacesItsControls)
+{
+    ShowLibrary();
+    CLibrarySplitView* split = Library()->GetSplitView();
+    split->LayoutForDpi(144);
+    EXPECT_EQ(split->GetFooterHeight(), 90);
+    EXPECT_EQ(Library()->GetFooter()->GetSize().y, 90);
+    const int bottomMargin = split->GetClientSize().y - split->GetSplitter()->GetRect().GetBottom() - 1;
+    EXPECT_EQ(bottomMargin, 98);
+    split->LayoutForDpi(96);
+    EXPECT_EQ(Library()->GetFooter()->GetSize().y, 60);
+
+    CLibraryFooter* footer = Library()->GetFooter();
+    footer->SetSize(300, 60);
+    footer->LayoutControls();
+    EXPECT_EQ(footer->GetCount()->GetPosition().x, 232);
+    EXPECT_EQ(footer->GetSearchBox()->GetSize().x, 150);
+}
+
+TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
+{
+    ShowLibrary();
+    ShowFolder(defaultLibrary + "/Shelf.nosklibrary");
+    CLibraryFooter* footer = Library()->GetFooter();
+    // Keys on the slider move it, and the cells follow.
+    Play({Click([&] {
+              wxSlider* slider = footer->GetSlider();
+              return slider->ClientToScreen(wxPoint(4, slider->GetSize().y / 2));
+          }),
+          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_END); })});
+    ASSERT_TRUE(WaitFor([&] { return Grid().GetCellSize().cx == 267; }, std::chrono::seconds(10)));
+    EXPECT_EQ(Grid().GetCellSize().cy, 130);
+
+    // Typed text filters the grid, letter case ignored.
+    wxTextCtrl* search = footer->GetSearchBox()->GetEdit();
+    Play({When(nullptr, [&](wxUIActionSimulator&) { search->SetFocus(); }),
+          When([&] { return search->HasFocus(); }, [](wxUIActionSimulator& sim) { sim.Text("BOL"); })});
+    ASSERT_TRUE(WaitFor([&] { return search->GetValue() == "BOL"; }, std::chrono::seconds(10)));
+    ASSERT_EQ(Grid().GetLibrary()->GetItemCount(), 1);
+    EXPECT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "bolt");
+    EXPECT_EQ(footer->GetCount()->GetLabel(), "1 Items");
+}
+
+TEST_F(LibraryWindowTest, AClickOnANameRenamesAndDeleteRemovesWithItsQuestion)
+{
+    ShowLibrary();
+    const std::string shelf = defaultLibrary + "/Shelf.nosklibrary";
+    ShowFolder(shelf);
+    CListEditBox* edit = List()->GetEditBox();
+    Play({Click([&] { return CellOnScreen(1, true); }),
+          When([&] { return edit->IsShown() && edit->HasFocus(); },
+               [](wxUIActionSimulator& sim) { sim.Text("washer"); }),
+          When([&] { return edit->GetValue() == "washer"; },
+               [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })});
+    ASSERT_TRUE(WaitFor([&] { return !edit->IsShown(); }, std::chrono::seconds(10)));
+    CLibraryItem* renamed = Grid().GetLibrary()->GetItem(1);
+    EXPECT_EQ(renamed->m_name, "washer");
+    std::string stored;
+    ASSERT_TRUE(ReadNameFile(renamed->m_folder + "/" + kItemNameFile, stored));
+    EXPECT_EQ(stored, "washer");
+    EXPECT_TRUE(Library()->IsCommandEnabled(ID_LIBRARY_RENAME_ITEM));
+
+    // Delete asks (the test answers No, the default), so nothing goes.
+    Play({When(nullptr, [&](wxUIActionSimulator& sim) {
+        List()->SetFocus();
+        sim.Char(WXK_DELETE);
+    })});
+    EXPECT_TRUE(fs::exists(renamed->m_folder));
+    EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 4);
+}
+
+TEST_F(LibraryWindowTest, TheTreeShowsLibrariesAsLeavesAndForgetsADeletedOne)
+{
+    const fs::path outside = temp.Path() / "outside";
+    fs::create_directories(outside / "Parts.NOSKLIBRARY" / kItemsFolderName);
+    fs::create_directories(outside / "Group" / "Inner.nosklibrary" / kItemsFolderName);
+    // A link loop inside an opened folder must not hang the tree.
+    fs::create_directory_symlink(outside, outside / "Group" / "loop");
+    ShowLibrary();
+    // A file and a folder dropped together: only the folder opens.
+    const std::string file = (temp.Path() / "note.txt").string();
+    std::ofstream(file) << "x";
+    EXPECT_TRUE(Tree()->AddDroppedFolders({file, outside.string()}));
+    ASSERT_EQ(Library()->GetDoc().GetLibraryCount(), 1);
+    const wxTreeItemId opened = Tree()->FindNode(outside.string());
+    ASSERT_TRUE(opened.IsOk());
+    Tree()->Expand(opened);
+    const wxTreeItemId parts = Tree()->FindNode((outside / "Parts.NOSKLIBRARY").string());
+    ASSERT_TRUE(parts.IsOk());
+    EXPECT_EQ(Tree()->GetItemText(parts), "Parts");
+    EXPECT_FALSE(Tree()->ItemHasChildren(parts));
+    const wxTreeItemId group = Tree()->FindNode((outside / "Group").string());
+    ASSERT_TRUE(group.IsOk());
+    Tree()->Expand(group);
+    EXPECT_TRUE(Tree()->FindNode((outside / "Group" / "Inner.nosklibrary").string()).IsOk());
+    EXPECT_FALSE(Tree()->FindNode((outside / "Group" / "loop").string()).IsOk());
+
+    // Delete on the only opened library leaves the root, which shows the default library.
+    ShowFolder(outside.string());
+    Play({When(nullptr, [&](wxUIActionSimulator& sim) {
+        Tree()->SetFocus();
+        sim.Char(WXK_DELETE);
+    })});
+    ASSERT_TRUE(WaitFor([&] { return Library()->GetDoc().GetLibraryCount() == 0 && Grid().IsReadyToPaint(); }));
+    EXPECT_EQ(Tree()->GetSelection(), Tree()->GetRootNode());
+    EXPECT_EQ(Grid().GetLibrary()->m_path, defaultLibrary);
+    EXPECT_TRUE(fs::exists(outside));
+}
+
+TEST_F(LibraryWindowTest, NewLibraryKeepsItsDialogOpenForANameThatExists)
+{
+    ShowLibrary();
+    const fs::path work = temp.Path() / "Work";
+    fs::create_directories(work / "Taken.nosklibrary");
+    CLibraryFolderDlg* dialog = nullptr;
+    auto open = [&] { return dialog = OpenDialog<CLibraryFolderDlg>(); };
+    auto type = [&](const char* name) {
+        return When([&] { return open() != nullptr && dialog->IsShownOnScreen(); },
+                    [&, name](wxUIActionSimulator&) {
+                        ASSERT_TRUE(dialog->SelectFolder(work.string()));
+                        dialog->GetNameBox()->ChangeValue(name);
+                    });
+    };
+    auto pressOk = When(nullptr, [&](wxUIActionSimulator& sim) {
+        wxWindow* ok = dialog->FindWindow(wxID_OK);
+        sim.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+        sim.MouseClick();
+    });
+    testsupport::CStepPlayer player({type("Taken"), pressOk,
+                                     When([&] { return messages.messages.size() == 1; }, [](wxUIActionSimulator&) {}),
+                                     type("a/b"), pressOk,
+                                     When([&] { return messages.messages.size() == 2; }, [](wxUIActionSimulator&) {}),
+                                     type("Parts"), pressOk});
+    player.Play();
+    Library()->CallAfter([this] { Library()->OnNewLibrary(); });
+    ASSERT_TRUE(WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60)));
+    ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep();
+    ASSERT_TRUE(WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10)));
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0], 65015u);
+    EXPECT_NE(messages.texts[0].find("(Taken)"), std::string::npos);
+    ASSERT_EQ(Library()->GetDoc().GetLibraryCount(), 1);
+    EXPECT_EQ(Library()->GetDoc().GetLibraryPath(0), (work / "Parts.nosklibrary").string());
+    EXPECT_TRUE(fs::is_directory(work / "Parts.nosklibrary" / kItemsFolderName));
+    EXPECT_TRUE(WaitFor([&] { return Tree()->FindNode((work / "Parts.nosklibrary").string()).IsOk(); }));
+}
+
+TEST_F(LibraryWindowTest, AnItemDraggedIntoADrawingPlacesItsShapesAndNotIntoItsOwnGrid)
+{
+    InstallSubsystemImplementations();
+    const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
+    MakeDrawingItem(shelf, "a box", NewRect(0, 0, 40, 30));
+    OpenDrawing("Target");
+    ShowLibrary();
+    ShowFolder(shelf.string());
+    ASSERT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "a box");
+    const int undoBefore = int(view->GetUndoItems().size());
+
+    // Onto the grid it came from: nothing is added.
+    PlayDrag([&] { return CellOnScreen(0); }, [&] { return CellOnScreen(3); });
+    ASSERT_TRUE(WaitFor([&] { return !wxGetMouseState().LeftIsDown(); }));
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
+    EXPECT_EQ(ItemFolders(shelf), 5);
+    EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 5);
+
+    // Into the drawing: its rectangle lands there as one undo step.
+    PlayDrag([&] { return CellOnScreen(0); }, [&] { return Centre(viewWindow); });
+    ASSERT_TRUE(WaitFor([&] { return Layer().m_shapes.size() == 1; }, std::chrono::seconds(20)));
+    EXPECT_EQ(int(view->GetUndoItems().size()), undoBefore + 1);
+    EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 5);
+}
+
+TEST_F(LibraryWindowTest, ASelectionDraggedWithAltOntoTheGridBecomesAnItemWithItsPicture)
+{
+    InstallSubsystemImplementations();
+    const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
+    OpenDrawing("Source");
+    CQVRectangle* rect = NewRect(20, 20, 80, 60);
+    document->AddShape(rect, nullptr);
+    view->SelectShape(rect, false);
+    ShowLibrary();
+    ShowFolder(shelf.string());
+
+    // Alt held as the button goes down on the selected shape (its left side) starts the drag;
+    // it ends over the grid.
+    PlayDrag([&] { return ScreenOf(20, 40); }, [&] { return Centre(List()); },
+             {When(nullptr, [](wxUIActionSimulator& sim) { sim.KeyDown(WXK_ALT); }),
+              When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseDown(); })});
+    Play({When(nullptr, [](wxUIActionSimulator& sim) { sim.KeyUp(WXK_ALT); })});
+    ASSERT_TRUE(WaitFor([&] { return ItemFolders(shelf) == 5; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitFor([&] { return Grid().GetLibrary()->GetItemCount() == 5; }));
+    // The new item keeps the rectangle and a picture of it; the drawing keeps its shape.
+    CLibraryItem* made = nullptr;
+    for (int i = 0; i < Grid().GetLibrary()->GetItemCount(); ++i)
+        if (CLibraryItem* item = Grid().GetLibrary()->GetItem(i); fs::exists(fs::path(item->m_folder) / kItemThumbnailFile) &&
+                                                                  item->m_name != "anchor" && item->m_name != "bolt" &&
+                                                                  item->m_name != "cog" && item->m_name != "dowel")
+            made = item;
+    ASSERT_NE(made, nullptr);
+    ASSERT_NO_THROW(made->LoadDocument());
+    ASSERT_NE(made->m_document, nullptr);
+    EXPECT_EQ(made->m_document->GetLayer(0).m_shapes.size(), 1u);
+    EXPECT_EQ(Layer().m_shapes.size(), 1u);
+}
+
+TEST_F(LibraryWindowTest, AnItemDroppedOnAnotherLibraryNodeJoinsThatLibrary)
+{
+    InstallSubsystemImplementations();
+    const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
+    const fs::path other = fs::path(defaultLibrary) / "Other.nosklibrary";
+    fs::create_directories(other / kItemsFolderName);
+    MakeDrawingItem(shelf, "a box", NewRect(0, 0, 40, 30));
+    ShowLibrary();
+    ShowFolder(shelf.string());
+    const wxTreeItemId target = Tree()->FindNode(other.string());
+    ASSERT_TRUE(target.IsOk());
+    auto nodeOnScreen = [&] {
+        wxRect r;
+        Tree()->GetBoundingRect(target, r, true);
+        return Tree()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    };
+    PlayDrag([&] { return CellOnScreen(0); }, nodeOnScreen);
+    ASSERT_TRUE(WaitFor([&] { return ItemFolders(other) == 1 && Grid().IsReadyToPaint(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(Grid().GetLibrary()->m_path, other.string());
+    EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 1);
+    EXPECT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "a box");
+    EXPECT_EQ(ItemFolders(shelf), 5);
+}
+
+} // namespace
