@@ -11,9 +11,7 @@ class CWxUserInteraction : public CDocUserInteraction, public CUserInteraction {
 public:
     CWxUserInteraction();
 
-    // Renaming and passwords wait for their dialogs: until then both are cancelled.
     std::optional<std::string> AskRename(const std::string& currentName, UINT kindStringId) override;
-    std::optional<std::string> AskPassword(const std::string&) override { return std::nullopt; }
     bool AskYesNo(UINT messageId, bool defaultYes) override;
     bool AskOkCancel(const std::string& text) override;
     void ShowMessage(UINT messageId, const std::string& text) override;

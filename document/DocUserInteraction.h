@@ -38,9 +38,6 @@ public:
     virtual bool IsAltKeyDown() = 0;
     // Ctrl and Break are both down at this moment: a long repaint stops.
     virtual bool IsCancelKeyDown() = 0;
-    // The Password dialog for a protected drawing (name in UTF-8): the password as typed (UTF-8,
-    // case kept, possibly empty), or nothing when the user cancelled. Never logged or kept.
-    virtual std::optional<std::string> AskPassword(const std::string& drawingName) = 0;
 
     // The Save As dialog: the file types of string 1057, the first selected, the initial file
     // name in the box. The chosen path (UTF-8) and the 1-based type, or nothing when the user
@@ -73,7 +70,6 @@ public:
     bool CheckResources() override { return true; }
     bool IsAltKeyDown() override { return false; }
     bool IsCancelKeyDown() override { return false; }
-    std::optional<std::string> AskPassword(const std::string&) override { return std::nullopt; }
 };
 
 // The process's answerer: the application installs its own at start (not owned; null puts the

@@ -340,7 +340,10 @@ struct DxfFace : DxfEntity {
 // The kinds the import only reports, with what their extents need.
 struct DxfOtherEntity : DxfEntity {
     explicit DxfOtherEntity(DxfKind k) : DxfEntity(k) {}
-    std::vector<DxfPoint> points; // images: corner, u, v, size; frames and multi-lines: points
+    std::vector<DxfPoint> points; // images: corner, u, v, size; frames and multi-lines: points;
+                                  // rays and lines: base, direction; tolerances: insertion, x direction
+    std::string text;             // tolerances: what the frames hold, format codes kept
+    bool closed = false;          // multi-lines: the last vertex joins the first
 };
 
 using DxfEntityList = std::vector<std::unique_ptr<DxfEntity>>;

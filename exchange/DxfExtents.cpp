@@ -349,7 +349,13 @@ void CMeasure::Entity(const DxfEntity& e, const Affine& to, int depth)
         }
         break;
     }
-    case DxfKind::Tolerance:
+    case DxfKind::Tolerance: {
+        // Its insertion; the second point is a direction.
+        const auto& pts = static_cast<const DxfOtherEntity&>(e).points;
+        if (!pts.empty())
+            Point(to, pts[0]);
+        break;
+    }
     case DxfKind::OleFrame:
     case DxfKind::MLine:
         for (const DxfPoint& p : static_cast<const DxfOtherEntity&>(e).points)

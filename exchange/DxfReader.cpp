@@ -623,6 +623,12 @@ void CReader::FinishTexts(DxfEntity& e)
         DecodeCaretNotation(static_cast<DxfMText&>(e).contents);
     } else if (e.kind == DxfKind::Dimension) {
         DecodeCaretNotation(static_cast<DxfDimension&>(e).text);
+    } else if (e.kind == DxfKind::Tolerance) {
+        auto& tolerance = static_cast<DxfOtherEntity&>(e);
+        DecodeCaretNotation(tolerance.text);
+        // Without its direction (11) the frame runs along the x axis.
+        if (tolerance.points.size() == 1)
+            tolerance.points.push_back({1, 0, 0});
     }
     m_embeddedText.clear();
 }
@@ -1033,6 +1039,10 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
     case DxfKind::XLine: {
         auto& other = static_cast<DxfOtherEntity&>(e);
         auto& pts = other.points;
+        if (e.kind == DxfKind::Tolerance && code == 1)
+            other.text = Text(g);
+        if (e.kind == DxfKind::MLine && code == 71)
+            other.closed = (g.Int() & 2) != 0;
         if (point < 0)
             break;
         if (e.kind == DxfKind::MLine) {
@@ -1047,10 +1057,9 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
                 SetCoordinate(pts.back(), code, g.real);
             break;
         }
-        // Images: insertion, u, v, size; frames: two corners; rays and lines: base, direction.
-        const int limit = e.kind == DxfKind::Image || e.kind == DxfKind::Wipeout ? 4
-                          : e.kind == DxfKind::Tolerance                         ? 1
-                                                                                 : 2;
+        // Images: insertion, u, v, size; frames: two corners; rays and lines: base, direction;
+        // tolerances: insertion, x direction.
+        const int limit = e.kind == DxfKind::Image || e.kind == DxfKind::Wipeout ? 4 : 2;
         if (point >= limit)
             break;
         if (pts.size() <= static_cast<std::size_t>(point))

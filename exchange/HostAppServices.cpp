@@ -4,7 +4,6 @@
 #include "exchange/DxfReader.h"
 #include "exchange/dwg/DwgReader.h"
 #include "exchange/dwg/DwgStrings.h"
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/StringTable.h"
@@ -43,15 +42,6 @@ void CProgressMeter::setLimit(int limit)
 
 namespace {
 
-// Overwrites a secret before its memory goes back.
-template <typename Text> void Forget(Text& text)
-{
-    volatile auto* p = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        p[i] = 0;
-    text.clear();
-}
-
 // DWG and DXF files take the same road; the first bytes tell them apart.
 bool IsDwgFile(CFile& file)
 {
@@ -83,16 +73,6 @@ CHostAppServicesEx::CHostAppServicesEx(CDocUserInteraction* user)
 CHostAppServicesEx::CHostAppServicesEx(CDocUserInteraction* user, std::unique_ptr<CProgressMeter> meter)
     : m_user(user != nullptr ? *user : AppUserInteraction()), m_meter(std::move(meter))
 {
-}
-
-bool CHostAppServicesEx::getPassword(const std::u16string& drawingName, bool, std::u16string& password)
-{
-    std::optional<std::string> typed = m_user.AskPassword(FromUtf16(drawingName, CP_UTF8));
-    if (!typed)
-        return false;
-    password = ToUtf16(*typed, CP_UTF8);
-    Forget(*typed);
-    return true;
 }
 
 CProtectedDrawingError::CProtectedDrawingError() : CDxfReadError(LoadString(kIdsDwgProtected)) {}

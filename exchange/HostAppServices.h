@@ -1,7 +1,7 @@
 #pragma once
 
-// The host side of reading a drawing: the reading progress meter with Cancel, the password
-// prompt, and reading a file by its content.
+// The host side of reading a drawing: the reading progress meter with Cancel, and reading a
+// file by its content (a protected drawing is refused with a message).
 
 #include "exchange/DxfDatabase.h"
 #include "exchange/DxfStrings.h"
@@ -67,10 +67,6 @@ public:
     // The same meter at every call.
     CHostProgressMeter* newProgressMeter() { return m_meter.get(); }
     CProgressMeter& GetMeter() { return *m_meter; }
-
-    // The password of a protected drawing (its name as the reader gives it): true with the
-    // password as typed, false when the user cancelled (password left alone).
-    bool getPassword(const std::u16string& drawingName, bool isXref, std::u16string& password);
 
     // Reads the file by its content: a DXF file, ASCII or binary, or a DWG file, under the
     // meter. Throws CDxfReadError with a description for a file that cannot be read (an

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         ReadDwg(std::vector<std::uint8_t>(data, data + size), {}, options);
     } catch (const CDxfReadError&) {
-    } catch (const CDwgProtectedError&) { // a drawing marked protected: the password prompt's case
+    } catch (const CDwgProtectedError&) { // a drawing marked protected, which cannot be read
     }
     return 0;
 }

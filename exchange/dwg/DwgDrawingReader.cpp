@@ -317,6 +317,8 @@ private:
         } else if (auto* leader = dynamic_cast<DxfLeader*>(&e)) {
             if (m_file.Version() >= DwgVersion::R2010)
                 AnnotationBox(record.annotation, *leader);
+        } else if (auto* other = dynamic_cast<DxfOtherEntity*>(&e)) {
+            Decode(other->text);
         }
     }
     // From R2010 a leader stores no box of its annotation: it is the extents its paragraph text

@@ -816,7 +816,7 @@ std::unique_ptr<DxfEntity> ReadLeader(CDwgBitCursor& d)
     return leader;
 }
 
-// TOLERANCE keeps its insertion point (what its extents need).
+// TOLERANCE keeps its insertion point, its x direction and its text.
 void ReadTolerance(CDwgBitCursor& d, DxfOtherEntity& tolerance)
 {
     if (d.Version() < DwgVersion::R2000) {
@@ -825,9 +825,18 @@ void ReadTolerance(CDwgBitCursor& d, DxfOtherEntity& tolerance)
         (void)d.BD(); // gap
     }
     tolerance.points.push_back(P(d.ThreeBD()));
-    (void)d.ThreeBD(); // x direction
+    tolerance.points.push_back(P(d.ThreeBD()));
     tolerance.extrusion = P(d.ThreeBD());
-    (void)d.T();
+    tolerance.text = d.T();
+}
+
+// RAY and XLINE: the base point and the direction.
+std::unique_ptr<DxfEntity> ReadRayOrLine(CDwgBitCursor& d, DxfKind kind)
+{
+    auto line = std::make_unique<DxfOtherEntity>(kind);
+    line->points.push_back(P(d.ThreeBD()));
+    line->points.push_back(P(d.ThreeBD()));
+    return line;
 }
 
 // IMAGE and WIPEOUT keep what their extents need: the insertion, the u and v vectors of a
@@ -849,7 +858,7 @@ void ReadMLine(CDwgBitCursor& d, DxfOtherEntity& mline)
     (void)d.RC(); // justification
     mline.points.push_back(P(d.ThreeBD()));
     mline.extrusion = P(d.ThreeBD());
-    (void)d.BS(); // open or closed
+    mline.closed = (d.BS() & 2) != 0; // 1 open, 3 closed
     const int lines = d.RC();
     const auto vertices = static_cast<std::uint16_t>(d.BS());
     NeedItems(d, vertices, 3 * kMin3Bd);
@@ -1203,6 +1212,10 @@ DwgEntityRecord ReadDwgEntity(const CDwgObjectFrame& frame, const CDwgFile* clas
         r.entity = std::move(mline);
         break;
     }
+    case DwgType::kRay:
+    case DwgType::kXLine:
+        r.entity = ReadRayOrLine(d, type == DwgType::kRay ? DxfKind::Ray : DxfKind::XLine);
+        break;
     case DwgType::kTolerance: {
         auto tolerance = std::make_unique<DxfOtherEntity>(DxfKind::Tolerance);
         ReadTolerance(d, *tolerance);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
 #include <string_view>
@@ -149,6 +150,52 @@ constexpr PointDefault kPointDefaults[] = {
     {"PUCSYDIR", {0, 1, 0}}, {"EXTMIN", kEmptyMin},  {"EXTMAX", kEmptyMax},   {"LIMMAX", {12, 9, 0}},
     {"UCSXDIR", {1, 0, 0}},  {"UCSYDIR", {0, 1, 0}},
 };
+
+DxfPoint Plus(const DxfPoint& a, const DxfPoint& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+DxfPoint Times(const DxfPoint& p, double f)
+{
+    return {p.x * f, p.y * f, p.z * f};
+}
+
+} // namespace
+
+std::unique_ptr<DxfPolyline> DwgOutlineOf(const DxfOtherEntity& entity)
+{
+    std::vector<DxfPoint> corners;
+    bool closed = entity.closed;
+    const std::vector<DxfPoint>& pts = entity.points;
+    if (entity.kind == DxfKind::MLine && pts.size() > 1) {
+        corners.assign(pts.begin() + 1, pts.end());
+    } else if ((entity.kind == DxfKind::Image || entity.kind == DxfKind::Wipeout) && pts.size() == 4) {
+        const DxfPoint u = Times(pts[1], pts[3].x), v = Times(pts[2], pts[3].y);
+        corners = {pts[0], Plus(pts[0], u), Plus(Plus(pts[0], u), v), Plus(pts[0], v)};
+        closed = true;
+    } else {
+        return nullptr;
+    }
+    auto outline = std::make_unique<DxfPolyline>(DxfKind::Polyline3d);
+    outline->typeName = "POLYLINE";
+    outline->layer = entity.layer;
+    outline->lineType = entity.lineType;
+    outline->color = entity.color;
+    outline->trueColor = entity.trueColor;
+    outline->lineWeight = entity.lineWeight;
+    outline->invisible = entity.invisible;
+    outline->paperSpace = entity.paperSpace;
+    outline->flags = 8 | (closed ? 1 : 0);
+    for (const DxfPoint& corner : corners) {
+        DxfVertex& vertex = outline->vertices.emplace_back();
+        vertex.position = corner;
+        vertex.flags = 32;
+    }
+    return outline;
+}
+
+namespace {
 
 // The objects every drawing holds, by handle. The controls keep the handles DWG programs give
 // them; the rest follow in this order.
@@ -335,8 +382,8 @@ private:
         }
         m_styleHandles.emplace("STANDARD", s.styleStandard);
         for (const auto& entity : m_db.modelSpace)
-            if (IsWritten(*entity))
-                s.entities.push_back({entity.get(), Next()});
+            if (const DxfEntity* written = WrittenForm(*entity))
+                s.entities.push_back({written, Next()});
         for (const auto& block : m_db.blocks) {
             const std::string name = DxfNameKey(block->name);
             const bool layout = name.starts_with("*MODEL_SPACE") || name.starts_with("*PAPER_SPACE") ||
@@ -350,8 +397,8 @@ private:
             b.end = Next();
             m_blockHandles.emplace(name, b.record);
             for (const auto& entity : block->entities)
-                if (IsWritten(*entity))
-                    b.entities.push_back({entity.get(), Next()});
+                if (const DxfEntity* written = WrittenForm(*entity))
+                    b.entities.push_back({written, Next()});
         }
         // References, and dimensions, to a block the file does not get are left out.
         const auto refersToWritten = [&](const Skeleton::Entity& e) {
@@ -369,7 +416,7 @@ private:
             for (Skeleton::Entity& e : list) {
                 const auto* insert = DxfCast<DxfInsert>(*e.entity);
                 std::size_t owned = 0;
-                if (e.entity->kind == DxfKind::Polyline2d || e.entity->kind == DxfKind::Polyline3d)
+                if (IsPolylineKind(e.entity->kind))
                     owned = static_cast<const DxfPolyline&>(*e.entity).vertices.size();
                 else if (insert != nullptr && !insert->attributes.empty())
                     owned = insert->attributes.size();
@@ -385,8 +432,30 @@ private:
             allocateOwned(b.entities);
     }
 
-    // The kinds the file carries.
-    static bool IsWritten(const DxfEntity& e) { return DwgWritesKind(e.kind); }
+    static bool IsPolylineKind(DxfKind kind)
+    {
+        return kind == DxfKind::Polyline2d || kind == DxfKind::Polyline3d || kind == DxfKind::PolygonMesh ||
+               kind == DxfKind::PolyFaceMesh;
+    }
+
+    // What the file holds of an entity: the entity itself, the 3D polyline that stands for a
+    // kind written as its outline, or null for a kind the file does not carry and for a ray or
+    // line without its direction.
+    const DxfEntity* WrittenForm(const DxfEntity& e)
+    {
+        if (!DwgWritesKind(e.kind))
+            return nullptr;
+        const auto* other = dynamic_cast<const DxfOtherEntity*>(&e);
+        if (other == nullptr)
+            return &e;
+        if (e.kind == DxfKind::Ray || e.kind == DxfKind::XLine || e.kind == DxfKind::Tolerance)
+            return other->points.size() >= (e.kind == DxfKind::Tolerance ? 1u : 2u) ? &e : nullptr;
+        std::unique_ptr<DxfPolyline> outline = DwgOutlineOf(*other);
+        if (outline == nullptr)
+            return nullptr;
+        m_outlines.push_back(std::move(outline));
+        return m_outlines.back().get();
+    }
 
     static bool IsFinite(const DxfPoint& p)
     {
@@ -426,13 +495,36 @@ private:
         return it != m_layerHandles.end() ? it->second : m_skeleton.layers[0];
     }
 
-    // Texts in the file's code page, ended by a NUL as DWG programs store them.
+    // Texts in the file's code page. A character the code page lacks is written as the
+    // \U+XXXX escape that drawing texts and names use; one beyond U+FFFF, which the escape
+    // cannot name, as "?".
     std::string FileText(std::string_view utf8) const
     {
         if (std::all_of(utf8.begin(), utf8.end(),
                         [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             return std::string(utf8);
-        return FromUtf8(utf8, m_codePage);
+        const std::u16string units = ToUtf16(utf8, CP_UTF8);
+        std::string out;
+        out.reserve(utf8.size());
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const char16_t unit = units[i];
+            if (unit >= 0xD800 && unit <= 0xDFFF) {
+                // A pair stands for one character: one "?".
+                if (unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+                    ++i;
+                out += '?';
+                continue;
+            }
+            const std::string bytes = unit < 0x80 ? std::string(1, char(unit)) : CodePageCharFromUnicode(unit, m_codePage);
+            if (!bytes.empty()) {
+                out += bytes;
+                continue;
+            }
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned{unit});
+            out += escape;
+        }
+        return out;
     }
     void Text(CDwgBitWriter& w, std::string_view utf8) const
     {
@@ -780,8 +872,32 @@ private:
             }
             case DxfKind::Polyline2d:
             case DxfKind::Polyline3d:
+            case DxfKind::PolygonMesh:
+            case DxfKind::PolyFaceMesh:
                 Polyline(e, s);
                 break;
+            case DxfKind::Ray:
+            case DxfKind::XLine: {
+                const auto& line = static_cast<const DxfOtherEntity&>(*e.entity);
+                d.ThreeBD(Point3(line.points[0]));
+                d.ThreeBD(Point3(line.points[1]));
+                Add(e.entity->kind == DxfKind::Ray ? DwgType::kRay : DwgType::kXLine, e.handle, true, s);
+                break;
+            }
+            case DxfKind::Leader:
+                Leader(static_cast<const DxfLeader&>(*e.entity), s);
+                Add(DwgType::kLeader, e.handle, true, s);
+                break;
+            case DxfKind::Tolerance: {
+                const auto& tolerance = static_cast<const DxfOtherEntity&>(*e.entity);
+                d.ThreeBD(Point3(tolerance.points[0]));
+                d.ThreeBD(tolerance.points.size() > 1 ? Point3(tolerance.points[1]) : DwgPoint3{1, 0, 0});
+                d.ThreeBD(Point3(tolerance.extrusion));
+                Text(d, tolerance.text);
+                s.handles.H(kHardPointer, m_skeleton.dimStandard);
+                Add(DwgType::kTolerance, e.handle, true, s);
+                break;
+            }
             case DxfKind::Text:
             case DxfKind::AttDef:
                 TextEntity(static_cast<const DxfText&>(*e.entity), e.handle, s);
@@ -850,6 +966,32 @@ private:
     }
 
     static DwgPoint3 Point3(const DxfPoint& p) { return {p.x, p.y, p.z}; }
+
+    // A leader without an annotation of its own, drawn in the standard dimension style.
+    void Leader(const DxfLeader& leader, Streams& s) const
+    {
+        CDwgBitWriter& d = s.data;
+        d.B(false);
+        d.BS(3); // annotation type: none
+        d.BS(static_cast<std::int16_t>(leader.pathType));
+        d.BL(static_cast<std::int32_t>(leader.vertices.size()));
+        for (const DxfPoint& p : leader.vertices)
+            d.ThreeBD(Point3(p));
+        d.ThreeBD(leader.vertices.empty() ? DwgPoint3{0, 0, 0} : Point3(leader.vertices[0])); // origin
+        d.ThreeBD(Point3(leader.extrusion));
+        d.ThreeBD(Point3(leader.horizontalDirection));
+        d.ThreeBD(0, 0, 0); // offset to the block's insertion
+        d.ThreeBD(0, 0, 0); // end point projection
+        d.BD(leader.textHeight);
+        d.BD(leader.textWidth);
+        d.B(leader.hookOnX);
+        d.B(leader.arrowhead);
+        d.BS(0); // arrowhead type
+        d.B(false);
+        d.B(false);
+        s.handles.H(kHardPointer, 0); // annotation
+        s.handles.H(kHardPointer, m_skeleton.dimStandard);
+    }
 
     // Fit points alone when the spline has no control points, else knots, weights and control
     // points.
@@ -978,13 +1120,25 @@ private:
         Add(DwgType::kMText, handle, true, s);
     }
 
-    // A 2D polyline with its vertices and sequence end, which it owns.
+    // A polyline (2D, 3D, polygon or polyface mesh) with its vertices and sequence end, which
+    // it owns.
     void Polyline(const Skeleton::Entity& e, Streams& s)
     {
         const auto& polyline = static_cast<const DxfPolyline&>(*e.entity);
-        const bool flat = polyline.kind == DxfKind::Polyline2d;
+        const DxfKind kind = polyline.kind;
+        const bool flat = kind == DxfKind::Polyline2d;
         CDwgBitWriter& d = s.data;
-        if (flat) {
+        if (kind == DxfKind::PolyFaceMesh) {
+            d.BS(static_cast<std::int16_t>(polyline.meshM)); // vertices
+            d.BS(static_cast<std::int16_t>(polyline.meshN)); // faces
+        } else if (kind == DxfKind::PolygonMesh) {
+            d.BS(static_cast<std::int16_t>(polyline.flags));
+            d.BS(static_cast<std::int16_t>(polyline.curveType));
+            d.BS(static_cast<std::int16_t>(polyline.meshM));
+            d.BS(static_cast<std::int16_t>(polyline.meshN));
+            d.BS(0); // densities
+            d.BS(0);
+        } else if (flat) {
             d.BS(static_cast<std::int16_t>(polyline.flags));
             d.BS(static_cast<std::int16_t>(polyline.curveType));
             d.BD(polyline.defaultStartWidth);
@@ -1003,7 +1157,11 @@ private:
         s.handles.H(kSoftPointer, count == 0 ? 0 : e.firstVertex);
         s.handles.H(kSoftPointer, last);
         s.handles.H(kHardOwner, e.seqEnd);
-        Add(flat ? DwgType::kPolyline2d : DwgType::kPolyline3d, e.handle, true, s);
+        Add(kind == DxfKind::PolyFaceMesh  ? DwgType::kPolylinePFace
+            : kind == DxfKind::PolygonMesh ? DwgType::kPolylineMesh
+            : flat                         ? DwgType::kPolyline2d
+                                           : DwgType::kPolyline3d,
+            e.handle, true, s);
 
         // Vertices and the sequence end take the polyline's layer and look.
         for (std::size_t i = 0; i < count; ++i) {
@@ -1012,10 +1170,19 @@ private:
             Streams v;
             EntityStart(v, polyline, handle, e.handle, i > 0 ? handle - 1 : 0,
                         i + 1 < count ? handle + 1 : 0);
+            if (kind == DxfKind::PolyFaceMesh && vertex.Kind() == DxfVertexKind::MeshFace) {
+                for (int index : vertex.faceIndices)
+                    v.data.BS(static_cast<std::int16_t>(index));
+                Add(DwgType::kVertexPFaceFace, handle, true, v);
+                continue;
+            }
             if (!flat) {
                 v.data.RC(static_cast<std::uint8_t>(vertex.flags));
                 v.data.ThreeBD(Point3(vertex.position));
-                Add(DwgType::kVertex3d, handle, true, v);
+                Add(kind == DxfKind::PolyFaceMesh  ? DwgType::kVertexPFace
+                    : kind == DxfKind::PolygonMesh ? DwgType::kVertexMesh
+                                                   : DwgType::kVertex3d,
+                    handle, true, v);
                 continue;
             }
             v.data.RC(static_cast<std::uint8_t>(vertex.flags));
@@ -1628,6 +1795,8 @@ private:
     int m_codePageNumber = 30;
     UINT m_codePage = CP_WESTERN;
     Skeleton m_skeleton;
+    // The polylines written in place of the entities they outline.
+    std::vector<std::unique_ptr<DxfPolyline>> m_outlines;
     std::map<std::uint64_t, std::vector<std::uint8_t>> m_objects;
 };
 
@@ -1684,6 +1853,15 @@ bool DwgWritesKind(DxfKind kind)
     case DxfKind::Insert:
     case DxfKind::MInsert:
     case DxfKind::Dimension:
+    case DxfKind::PolygonMesh:
+    case DxfKind::PolyFaceMesh:
+    case DxfKind::Ray:
+    case DxfKind::XLine:
+    case DxfKind::Leader:
+    case DxfKind::Tolerance:
+    case DxfKind::MLine:
+    case DxfKind::Image:
+    case DxfKind::Wipeout:
         return true;
     default:
         return false;

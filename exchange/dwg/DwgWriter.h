@@ -11,6 +11,7 @@
 #include "exchange/dwg/DwgFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,13 @@ struct DwgWriteOptions {
 
 // The file's bytes. Throws std::length_error for a text longer than the format holds. Of the
 // model-space entities, lines, points, circles, arcs, ellipses, splines, light polylines, 2D and
-// 3D polylines (with their vertices), texts, attribute definitions, multi-line texts, traces,
-// solids, 3D faces and block references (with their attributes) are written, and the blocks
-// with the same kinds; a dimension is written as a reference to its block, which holds what it
-// shows. Other kinds are left out. progress gets the number of steps,
+// 3D polylines and polygon and polyface meshes (with their vertices), texts, attribute
+// definitions, multi-line texts, traces, solids, 3D faces, rays, construction lines, leaders,
+// tolerances and block references (with their attributes) are written, and the blocks with the
+// same kinds; a dimension is written as a reference to its block, which holds what it shows;
+// multi-lines, images and wipeouts as their outlines (DwgOutlineOf). Other kinds (hatches,
+// regions, solids and bodies, whose boundaries or ACIS data the database does not keep) are
+// left out. progress gets the number of steps,
 // then one step per kDwgProgressObjects objects written; a step may throw to end the write.
 std::vector<std::uint8_t> WriteDwgR2000(const CDxfDatabase& database, const DwgWriteOptions& options = {},
                                         const DwgProgress& progress = {});
@@ -50,3 +54,9 @@ int DwgCodePageNumber(const std::string& name);
 
 // The entity kinds the file carries; the others are left out of it.
 bool DwgWritesKind(DxfKind kind);
+
+// The 3D polyline the file holds in place of a multi-line (its vertices: R2000 keeps a
+// multi-line only with the segment parameters of each of its lines) or of an image or a wipeout
+// (its frame: an image needs its definition object, a wipeout its clip boundary, which the
+// database does not keep); null when the entity has no points to join.
+std::unique_ptr<DxfPolyline> DwgOutlineOf(const DxfOtherEntity& entity);

@@ -45,7 +45,6 @@ public:
     bool CheckResources() override { return resourcesOk; }
     bool IsAltKeyDown() override { return altDown; }
     bool IsCancelKeyDown() override { return cancelDown; }
-    std::optional<std::string> AskPassword(const std::string&) override { return std::nullopt; }
 
     std::deque<std::optional<std::string>> renames; // nullopt: Cancel
     std::vector<std::string> renameAsked;

@@ -9,6 +9,7 @@
 #include "exchange/DxfReader.h"
 #include "exchange/OpenDWGio.h"
 #include "exchange/dwg/DwgReader.h"
+#include "exchange/dwg/DwgWriter.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/ProgressDialog.h"
@@ -325,6 +326,49 @@ TEST_F(DwgExport, NamesAndTextsInTheEditionsCodePage)
         EXPECT_EQ(text->text, c.utf8);
         EXPECT_EQ(text->layer, c.utf8);
     }
+}
+
+// Characters the file's code page lacks (Greek, CJK and U+2300 in 1252) are written as \U+XXXX
+// escapes: our reader gives names back decoded and texts with their escapes, which the import
+// turns into the edition's characters (here 932's, which lacks U+2300).
+TEST_F(DwgExport, CharactersBeyondTheCodePageTravelAsEscapes)
+{
+    const std::string greek = "\xCE\xB1\xCE\xB2", cjk = "\xE5\x9B\xB3\xE9\x9D\xA2", diameter = "\xE2\x8C\x80";
+    CDxfDatabase db;
+    db.version = "AC1015";
+    db.codePage = "ANSI_1252";
+    db.PutLayerZeroFirst();
+    DxfLayer layer;
+    layer.name = greek + " Caf\xC3\xA9";
+    db.layers.push_back(layer);
+    auto text = std::make_unique<::DxfText>();
+    text->typeName = "TEXT";
+    text->layer = layer.name;
+    text->text = greek + " " + cjk + " " + diameter + "12";
+    text->height = 0.25;
+    db.modelSpace.push_back(std::move(text));
+    const std::filesystem::path path = m_dir / "escaped.dwg";
+    SaveDwgR2000(path.string(), db);
+
+    const std::unique_ptr<CDxfDatabase> read = ReadDwg(FileBytes(path));
+    ASSERT_EQ(read->layers.size(), 2u);
+    EXPECT_EQ(read->layers[1].name, layer.name);
+    ASSERT_EQ(read->modelSpace.size(), 1u);
+    const auto* back = DxfCast<::DxfText>(*read->modelSpace[0]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text, "\\U+03B1\\U+03B2 \\U+56F3\\U+9762 \\U+230012");
+    EXPECT_EQ(back->layer, layer.name);
+
+    SetEdition(Edition::Japanese);
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    ASSERT_EQ(doc->ImportDWG(path.string(), 12, false), 1);
+    std::vector<std::string> texts;
+    for (int i = 0; i < doc->GetLayerCount(); ++i)
+        for (CQVShape* shape : doc->GetLayer(i).m_shapes)
+            if (const auto* shown = dynamic_cast<const CQVText*>(shape))
+                texts.push_back(shown->styledText.GetBytes());
+    EXPECT_EQ(texts, std::vector<std::string>{FromUtf8(greek + " " + cjk + " ", 932) + "?12"});
 }
 
 TEST_F(DwgExport, SameBytesUnderAGermanLocale)

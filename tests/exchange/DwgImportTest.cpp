@@ -64,22 +64,6 @@ struct Imported {
     std::vector<std::string> warnings;
     std::vector<UINT> messages;
     std::vector<std::string> texts;
-    std::vector<std::string> passwordsAsked;
-};
-
-// Answers the password prompt with answer (nullopt: Cancel) and records the drawings asked for.
-class CPasswordAnswerer : public CImportUser {
-public:
-    explicit CPasswordAnswerer(std::optional<std::string> answer) : m_answer(std::move(answer)) {}
-    std::optional<std::string> AskPassword(const std::string& drawingName) override
-    {
-        asked.push_back(drawingName);
-        return m_answer;
-    }
-    std::vector<std::string> asked;
-
-private:
-    std::optional<std::string> m_answer;
 };
 
 Imported Import(const std::string& name, CImportUser&& user = CImportUser())
@@ -101,8 +85,6 @@ Imported Import(const std::string& name, CImportUser&& user = CImportUser())
     out.warnings = user.warnings;
     out.messages = user.messages;
     out.texts = user.texts;
-    if (auto* answerer = dynamic_cast<CPasswordAnswerer*>(&user))
-        out.passwordsAsked = answerer->asked;
     return out;
 }
 
@@ -302,7 +284,7 @@ TEST(DwgImportTest, ProtectedDrawingsAreRefusedWithoutAPasswordPrompt)
             return path;
         };
         for (const std::uint8_t flags : {0x01, 0x02, 0x03}) {
-            CPasswordAnswerer user("secret");
+            CImportUser user;
             auto doc = NewImportDocument(user);
             try {
                 doc->ImportDWG(patched(flags), 12, false);
@@ -311,15 +293,13 @@ TEST(DwgImportTest, ProtectedDrawingsAreRefusedWithoutAPasswordPrompt)
                 EXPECT_EQ(e.GetErrorMessage(), "This drawing is protected by a password. Protected drawings "
                                                "cannot be opened in this version.");
             }
-            EXPECT_TRUE(user.asked.empty());
             EXPECT_TRUE(user.messages.empty()) << "the open reports it, once";
             ASSERT_EQ(doc->GetLayerCount(), 1); // the new drawing's own layer, nothing imported
             EXPECT_TRUE(doc->GetLayer(0).m_shapes.empty());
         }
 
-        const Imported signedOnly = Import(patched(0x10 | 0x20), CPasswordAnswerer("secret"));
+        const Imported signedOnly = Import(patched(0x10 | 0x20));
         EXPECT_EQ(signedOnly.result, 1);
-        EXPECT_TRUE(signedOnly.passwordsAsked.empty());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "DwgTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "exchange/DxfReader.h"
 #include "exchange/DxfTokenizer.h"
 #include "exchange/dwg/DwgCrc.h"
 #include "exchange/dwg/DwgObjectFrame.h"
@@ -337,6 +338,91 @@ TEST(DwgWriterTest, SameDatabaseSameBytesAndItsReadBackWritesThemAgain)
     EXPECT_EQ(WriteDwgR2000(*read), bytes);
 }
 
+// The bytes as a file in dir.
+std::filesystem::path WriteTemp(const testsupport::TempDir& dir, const Bytes& bytes)
+{
+    const std::filesystem::path path = dir / "drawing.dwg";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+// A table is written as the reference to its block it is, a dimension as a reference to the
+// block that shows it.
+// Multi-lines, images and wipeouts are written as their outlines, 3D polylines.
+std::string WrittenName(const DxfEntity& e)
+{
+    if (e.kind == DxfKind::MLine || e.kind == DxfKind::Image || e.kind == DxfKind::Wipeout)
+        return "POLYLINE";
+    return e.typeName == "ACAD_TABLE" || e.kind == DxfKind::Dimension ? "INSERT" : e.typeName;
+}
+
+std::map<std::string, int> KindsWritten(const DxfEntityList& list)
+{
+    std::map<std::string, int> kinds;
+    for (const auto& e : list) {
+        if (!DwgWritesKind(e->kind))
+            continue;
+        ++kinds[WrittenName(*e)];
+        if (const auto* insert = DxfCast<DxfInsert>(*e); insert != nullptr && !insert->attributes.empty())
+            kinds["ATTRIB"] += int(insert->attributes.size());
+    }
+    return kinds;
+}
+
+// The blocks beyond the layouts' own.
+std::vector<std::string> BlockNames(const CDxfDatabase& db)
+{
+    std::vector<std::string> names;
+    for (const auto& block : db.blocks) {
+        const std::string key = DxfNameKey(block->name);
+        if (!key.starts_with("*MODEL_SPACE") && !key.starts_with("*PAPER_SPACE"))
+            names.push_back(block->name);
+    }
+    return names;
+}
+
+// The written entities of model space and of every block, in order, with the attributes.
+std::vector<testsupport::DxfDumpRecord> RecordsWritten(const CDxfDatabase& db)
+{
+    std::vector<testsupport::DxfDumpRecord> records;
+    const auto add = [&](const DxfEntityList& list) {
+        for (const auto& e : list) {
+            if (!DwgWritesKind(e->kind))
+                continue;
+            if (const auto* dimension = DxfCast<DxfDimension>(*e)) {
+                DxfInsert reference;
+                reference.typeName = "INSERT";
+                reference.layer = e->layer;
+                reference.lineType = e->lineType;
+                reference.color = e->color;
+                reference.trueColor = e->trueColor;
+                reference.lineWeight = e->lineWeight;
+                reference.invisible = e->invisible;
+                reference.extrusion = e->extrusion;
+                reference.blockName = dimension->blockName;
+                records.push_back(testsupport::DumpEntity(reference));
+                continue;
+            }
+            if (const auto* other = dynamic_cast<const DxfOtherEntity*>(e.get())) {
+                if (const std::unique_ptr<DxfPolyline> outline = DwgOutlineOf(*other)) {
+                    records.push_back(testsupport::DumpEntity(*outline));
+                    continue;
+                }
+            }
+            records.push_back(testsupport::DumpEntity(*e));
+            records.back().what = WrittenName(*e);
+            if (const auto* insert = DxfCast<DxfInsert>(*e))
+                for (const auto& attribute : insert->attributes)
+                    records.push_back(testsupport::DumpEntity(*attribute));
+        }
+    };
+    add(db.modelSpace);
+    for (const auto& block : db.blocks)
+        add(block->entities);
+    return records;
+}
+
 // Each kind with its looks, in a drawing with its own line type, text style and current layer:
 // our reader gives back what was written, and what it read writes the same bytes again.
 TEST(DwgWriterTest, EntitiesReadBackWithTheirLooksAndLinks)
@@ -421,11 +507,78 @@ TEST(DwgWriterTest, EntitiesReadBackWithTheirLooksAndLinks)
         }
         add(std::move(text), "TEXT", plain ? "0" : "Walls", plain ? kDxfColorByLayer : 2, "BYLAYER");
     }
+    // A polyface mesh of two triangles (one edge hidden) over four vertices, and a 2 x 3
+    // polygon mesh closed in N.
+    auto polyface = std::make_unique<DxfPolyline>(DxfKind::PolyFaceMesh);
+    polyface->flags = 64;
+    polyface->meshM = 4;
+    polyface->meshN = 2;
+    for (const auto& [x, y, z] : std::vector<std::array<double, 3>>{{0, 0, 0}, {2, 0, 1}, {2, 2, 0}, {0, 2, 1}}) {
+        DxfVertex& v = polyface->vertices.emplace_back();
+        v.position = {x, y, z};
+        v.flags = 192;
+    }
+    for (const auto& indices : {std::array<int, 4>{1, 2, 3, 0}, std::array<int, 4>{1, -3, 4, 0}}) {
+        DxfVertex& v = polyface->vertices.emplace_back();
+        v.flags = 128;
+        std::copy(indices.begin(), indices.end(), v.faceIndices);
+    }
+    add(std::move(polyface), "POLYLINE", "Walls", 4, "BYLAYER");
+    auto mesh = std::make_unique<DxfPolyline>(DxfKind::PolygonMesh);
+    mesh->flags = 16 | 32;
+    mesh->meshM = 2;
+    mesh->meshN = 3;
+    for (int i = 0; i < 6; ++i) {
+        DxfVertex& v = mesh->vertices.emplace_back();
+        v.position = {double(i / 3), double(i % 3), 0.5 * i};
+        v.flags = 64;
+    }
+    add(std::move(mesh), "POLYLINE", "0", kDxfColorByLayer, "BYLAYER");
+    auto other = [&](DxfKind kind, const char* typeName, std::vector<DxfPoint> points, std::string text = {},
+                     bool closed = false) {
+        auto e = std::make_unique<DxfOtherEntity>(kind);
+        e->points = std::move(points);
+        e->text = std::move(text);
+        e->closed = closed;
+        add(std::move(e), typeName, "Walls", 6, "BYLAYER");
+    };
+    other(DxfKind::Ray, "RAY", {{1, 1, 0}, {0.6, 0.8, 0}});
+    other(DxfKind::XLine, "XLINE", {{-2, 3, 1}, {0, 0, 1}});
+    other(DxfKind::Tolerance, "TOLERANCE", {{8, 8, 0}, {0, 1, 0}}, "{\\Fgdt;j}%%v0.05%%v{\\Fgdt;m}%%vA");
+    // A closed multi-line (base point, then its vertices) and an image of 640 x 480 pixels: written
+    // as their outlines.
+    other(DxfKind::MLine, "MLINE", {{0, 0, 0}, {0, 0, 0}, {5, 0, 0}, {5, 4, 0}}, {}, true);
+    other(DxfKind::Image, "IMAGE", {{10, 0, 0}, {0.01, 0, 0}, {0, 0.01, 0}, {640, 480, 0}});
+    auto leader = std::make_unique<DxfLeader>();
+    leader->vertices = {{0, 0, 0}, {3, 3, 0}, {5, 3, 0}};
+    leader->pathType = 1;
+    leader->hookOnX = true;
+    leader->textHeight = 0.2;
+    leader->textWidth = 1.5;
+    leader->horizontalDirection = {0, 1, 0};
+    add(std::move(leader), "LEADER", "Walls", kDxfColorByLayer, "BYLAYER");
 
     const Bytes bytes = WriteDwgR2000(db);
     const std::unique_ptr<CDxfDatabase> read = ReadDwg(bytes);
-    testsupport::ExpectSameRecords(testsupport::DumpEntities(db.modelSpace),
-                                   testsupport::DumpEntities(read->modelSpace), "entities");
+    testsupport::ExpectSameRecords(RecordsWritten(db), RecordsWritten(*read), "entities");
+    std::map<std::string, int> kinds;
+    for (const auto& e : read->modelSpace)
+        ++kinds[e->typeName];
+    EXPECT_EQ(kinds, (std::map<std::string, int>{{"ARC", 1},
+                                                 {"CIRCLE", 1},
+                                                 {"LEADER", 1},
+                                                 {"LINE", 2},
+                                                 {"POLYLINE", 6},
+                                                 {"RAY", 1},
+                                                 {"TEXT", 2},
+                                                 {"TOLERANCE", 1},
+                                                 {"XLINE", 1}}));
+    testsupport::TempDir dir;
+    const dxftest::DwgKindsReport outside = dxftest::CountKindsWithLibreDwg(WriteTemp(dir, bytes));
+    if (outside.installed) {
+        ASSERT_EQ(outside.run.status, 0) << outside.run.out;
+        EXPECT_EQ(outside.kinds, kinds) << outside.run.out;
+    }
     ASSERT_NE(read->FindLineType("DASHED"), nullptr);
     EXPECT_EQ(read->FindLineType("DASHED")->dashes, dashed.dashes);
     EXPECT_EQ(read->FindLineType("DASHED")->patternLength, 0.75);
@@ -448,7 +601,9 @@ TEST(DwgWriterTest, EntitiesReadBackWithTheirLooksAndLinks)
     std::vector<bool> storedLinks;
     for (std::uint64_t handle = model.firstEntity; handle <= model.lastEntity; ++handle)
         storedLinks.push_back(!ReadDwgEntity(FrameOf(framed.file, handle), &framed.file).common.noLinks);
-    EXPECT_EQ(storedLinks, (std::vector<bool>{true, false, false, false, false, false, false, true}));
+    std::vector<bool> expectedLinks(db.modelSpace.size(), false);
+    expectedLinks.front() = expectedLinks.back() = true;
+    EXPECT_EQ(storedLinks, expectedLinks);
 }
 
 TEST(DwgWriterTest, NamesAndCodePagesKeepTheFrame)
@@ -599,14 +754,6 @@ TEST(DwgWriterTest, SkeletonHoldsWhatTheSampleHolds)
 
 // Outside readers. Each is installed by scripts/deps; a test whose reader is missing is skipped
 // and says so.
-std::filesystem::path WriteTemp(const testsupport::TempDir& dir, const Bytes& bytes)
-{
-    const std::filesystem::path path = dir / "drawing.dwg";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
-
 std::string Quoted(const std::filesystem::path& path)
 {
     return dxftest::ShellQuoted(path.string());
@@ -637,73 +784,6 @@ TEST(DwgWriterTest, GdalOpensOursAsItOpensTheSample)
         EXPECT_NE(ours.out.find(fact + "\n"), std::string::npos) << fact << "\n" << ours.out;
 }
 
-// A table is written as the reference to its block it is, a dimension as a reference to the
-// block that shows it.
-std::string WrittenName(const DxfEntity& e)
-{
-    return e.typeName == "ACAD_TABLE" || e.kind == DxfKind::Dimension ? "INSERT" : e.typeName;
-}
-
-std::map<std::string, int> KindsWritten(const DxfEntityList& list)
-{
-    std::map<std::string, int> kinds;
-    for (const auto& e : list) {
-        if (!DwgWritesKind(e->kind))
-            continue;
-        ++kinds[WrittenName(*e)];
-        if (const auto* insert = DxfCast<DxfInsert>(*e); insert != nullptr && !insert->attributes.empty())
-            kinds["ATTRIB"] += int(insert->attributes.size());
-    }
-    return kinds;
-}
-
-// The blocks beyond the layouts' own.
-std::vector<std::string> BlockNames(const CDxfDatabase& db)
-{
-    std::vector<std::string> names;
-    for (const auto& block : db.blocks) {
-        const std::string key = DxfNameKey(block->name);
-        if (!key.starts_with("*MODEL_SPACE") && !key.starts_with("*PAPER_SPACE"))
-            names.push_back(block->name);
-    }
-    return names;
-}
-
-// The written entities of model space and of every block, in order, with the attributes.
-std::vector<testsupport::DxfDumpRecord> RecordsWritten(const CDxfDatabase& db)
-{
-    std::vector<testsupport::DxfDumpRecord> records;
-    const auto add = [&](const DxfEntityList& list) {
-        for (const auto& e : list) {
-            if (!DwgWritesKind(e->kind))
-                continue;
-            if (const auto* dimension = DxfCast<DxfDimension>(*e)) {
-                DxfInsert reference;
-                reference.typeName = "INSERT";
-                reference.layer = e->layer;
-                reference.lineType = e->lineType;
-                reference.color = e->color;
-                reference.trueColor = e->trueColor;
-                reference.lineWeight = e->lineWeight;
-                reference.invisible = e->invisible;
-                reference.extrusion = e->extrusion;
-                reference.blockName = dimension->blockName;
-                records.push_back(testsupport::DumpEntity(reference));
-                continue;
-            }
-            records.push_back(testsupport::DumpEntity(*e));
-            records.back().what = WrittenName(*e);
-            if (const auto* insert = DxfCast<DxfInsert>(*e))
-                for (const auto& attribute : insert->attributes)
-                    records.push_back(testsupport::DumpEntity(*attribute));
-        }
-    };
-    add(db.modelSpace);
-    for (const auto& block : db.blocks)
-        add(block->entities);
-    return records;
-}
-
 // The model spaces of the sample drawings written as R2000 and read again: every entity of a
 // kind the writer writes comes back as it was, and the outside reader counts the same kinds.
 TEST(DwgWriterTest, SampleDrawingsWrittenBackKeepTheirEntities)
@@ -716,12 +796,14 @@ TEST(DwgWriterTest, SampleDrawingsWrittenBackKeepTheirEntities)
         const std::map<std::string, int> kinds = KindsWritten(sample->modelSpace);
         EXPECT_GE(kinds.size(), 6u);
         EXPECT_EQ(KindsWritten(back->modelSpace), kinds);
-        // An R2000 file holds its texts in its code page (1252 here): characters beyond it are "?".
-        std::vector<testsupport::DxfDumpRecord> expected = RecordsWritten(*sample);
-        for (testsupport::DxfDumpRecord& r : expected)
-            for (std::string& text : r.texts)
-                text = ToUtf8(FromUtf8(text, CP_WESTERN), CP_WESTERN);
-        testsupport::ExpectSameRecords(expected, RecordsWritten(*back), "entities");
+        // An R2000 file holds its texts in its code page (1252 here): characters beyond it come
+        // back as \U+XXXX escapes.
+        std::vector<testsupport::DxfDumpRecord> expected = RecordsWritten(*sample), got = RecordsWritten(*back);
+        for (auto* records : {&expected, &got})
+            for (testsupport::DxfDumpRecord& r : *records)
+                for (std::string& text : r.texts)
+                    text = DecodeDxfNameEscapes(text);
+        testsupport::ExpectSameRecords(expected, got, "entities");
         EXPECT_EQ(BlockNames(*back), BlockNames(*sample));
         testsupport::TempDir dir;
         const dxftest::DwgKindsReport outside = dxftest::CountKindsWithLibreDwg(WriteTemp(dir, written));

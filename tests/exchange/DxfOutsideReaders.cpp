@@ -220,8 +220,12 @@ DwgKindsReport CountKindsWithLibreDwg(const std::filesystem::path& dwg)
         std::istringstream words(line);
         std::string word, kind;
         int count = 0;
-        if (words >> word >> kind >> count && word == "kind")
+        if (!(words >> word >> kind >> count))
+            continue;
+        if (word == "kind")
             report.kinds[kind == "POLYLINE2D" || kind == "POLYLINE3D" ? "POLYLINE" : kind] += count;
+        else if (word == "object") // the meshes, which its converter does not list
+            report.kinds["POLYLINE"] += count;
     }
     return report;
 }

@@ -65,7 +65,9 @@ ShellRun RunDataScript(const std::string& scriptPath, const std::vector<std::str
 struct DwgKindsReport {
     bool installed = false; // node and libredwg-web (scripts/deps puts it into the build tree)
     ShellRun run;           // tests/data/dwg/libredwg_read.mjs on the file
-    std::map<std::string, int> kinds; // model-space entities by kind; 2D and 3D polylines as "POLYLINE"
+    // Model-space entities by kind; 2D and 3D polylines as "POLYLINE", and with them the
+    // polyface and polygon meshes of the whole file (its converter lists none of them).
+    std::map<std::string, int> kinds;
 };
 
 // libredwg-web's reading of a DWG file; nothing is run when it is not installed.

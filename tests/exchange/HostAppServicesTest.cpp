@@ -248,38 +248,4 @@ TEST(HostAppServicesTest, ReadFileTellsWhatItCannotRead)
     }
 }
 
-class CPasswordUser : public testsupport::CMessageRecorder {
-public:
-    std::optional<std::string> AskPassword(const std::string& drawingName) override
-    {
-        asked.push_back(drawingName);
-        return answer;
-    }
-    std::optional<std::string> answer;
-    std::vector<std::string> asked;
-};
-
-TEST(HostAppServicesTest, PasswordArrivesAsTyped)
-{
-    CPasswordUser user;
-    CHostAppServicesEx services(&user);
-    std::u16string password = u"unchanged";
-
-    user.answer = "";
-    EXPECT_TRUE(services.getPassword(u"Plan \u56f3.dwg", false, password));
-    EXPECT_EQ(password, u"");
-    EXPECT_EQ(user.asked.back(), "Plan 図.dwg");
-
-    user.answer = "abC\xC3\xA9"; // "abCé": case kept
-    EXPECT_TRUE(services.getPassword(u"x", false, password));
-    EXPECT_EQ(password, u"abC\u00e9");
-
-    user.answer.reset(); // Cancel
-    EXPECT_FALSE(services.getPassword(u"x", true, password));
-    EXPECT_EQ(password, u"abC\u00e9");
-
-    CSilentUserInteraction silent;
-    EXPECT_FALSE(silent.AskPassword("x").has_value());
-}
-
 } // namespace

@@ -32,7 +32,7 @@ struct DxfDumpOptions {
 };
 
 // The kinds the dump compares field by field: the geometry, texts, references, dimensions,
-// leaders, and the placement of images, multi-lines and tolerances (the reported kinds are
+// leaders, rays, and the placement of images, multi-lines and tolerances (the reported kinds are
 // also counted by CountReportedKinds).
 inline bool DxfIsComparedKind(DxfKind kind)
 {
@@ -49,6 +49,8 @@ inline bool DxfIsComparedKind(DxfKind kind)
     case DxfKind::Wipeout:
     case DxfKind::MLine:
     case DxfKind::Tolerance:
+    case DxfKind::Ray:
+    case DxfKind::XLine:
     case DxfKind::Line:
     case DxfKind::Point:
     case DxfKind::Circle:
@@ -213,10 +215,14 @@ inline DxfDumpRecord DumpEntity(const DxfEntity& e, const DxfDumpOptions& option
     case DxfKind::Image:
     case DxfKind::Wipeout:
     case DxfKind::MLine:
-    case DxfKind::Tolerance: {
-        // What their extents need: images their placement, multi-lines their vertices,
-        // tolerances their insertion.
+    case DxfKind::Tolerance:
+    case DxfKind::Ray:
+    case DxfKind::XLine: {
+        // Images their placement, multi-lines their vertices, tolerances their insertion,
+        // direction and text, rays and lines their base and direction.
         const auto& o = static_cast<const DxfOtherEntity&>(e);
+        r.texts.push_back(o.text);
+        n.push_back(o.closed ? 1.0 : 0.0);
         n.push_back(double(o.points.size()));
         for (const DxfPoint& p : o.points)
             Add(n, p);
