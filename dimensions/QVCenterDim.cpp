@@ -1,6 +1,7 @@
 #include "dimensions/QVCenterDim.h"
 
 #include "dimensions/QVDimStr.h"
+#include "document/links/LinkVertex.h"
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
@@ -196,7 +197,7 @@ bool CQVCenterDim::IsTiedToShape(CShapeView* view) const
     if (view == nullptr)
         return false;
     const CLinkVertexList* links = view->GetActiveLinkList();
-    return links != nullptr && FindLink(*links, -3, nullptr) != 0;
+    return links != nullptr && FindLink(*links, kWholeShapeLinkVertex, nullptr) != 0;
 }
 
 void CQVCenterDim::TrackFeedback(const LongPoint& p, CTrackContext& context)
@@ -255,7 +256,7 @@ int CQVCenterDim::WriteZ55(CZ55Context& context)
 
 void CQVCenterDim::FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other, int otherVertex)
 {
-    if (vertex != -3) {
+    if (vertex != kWholeShapeLinkVertex) {
         CQVAssocDim::FollowLinkedVertex(view, vertex, other, otherVertex);
         return;
     }

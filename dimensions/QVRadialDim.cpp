@@ -3,6 +3,7 @@
 #include "dimensions/DimLayout.h"
 #include "dimensions/DimMeasure.h"
 #include "dimensions/QVDimStr.h"
+#include "document/links/LinkVertex.h"
 #include "dimensions/units/DimUnit.h"
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
@@ -241,7 +242,7 @@ CQVShape* CQVRadialDim::LinkedShape(CShapeView* view) const
         return nullptr;
     const CLinkVertexList* links = view->GetActiveLinkList();
     CQVShape* other = nullptr;
-    if (links == nullptr || FindLink(*links, -3, &other) == 0 || other == nullptr || other == this ||
+    if (links == nullptr || FindLink(*links, kWholeShapeLinkVertex, &other) == 0 || other == nullptr || other == this ||
         !other->IsRadial())
         return nullptr;
     return other;
@@ -364,7 +365,7 @@ void CQVRadialDim::FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* ot
 {
     if (other == this)
         return;
-    if (vertex != -3) {
+    if (vertex != kWholeShapeLinkVertex) {
         CQVAssocDim::FollowLinkedVertex(view, vertex, other, otherVertex);
         return;
     }

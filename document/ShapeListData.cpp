@@ -3,6 +3,7 @@
 #include "dimensions/QVDimStr.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
+#include "document/links/LinkVertex.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
@@ -13,10 +14,6 @@
 #include <unordered_set>
 
 namespace {
-
-// The vertex of a link that ties a whole shape, not one of its handles: a radius, diameter or
-// centre-mark dimension tied to the circle, arc or ellipse it measures.
-constexpr int kWholeShapeLink = -3;
 
 // A copy made for the block goes with the label it owns.
 void DeleteCopy(std::unique_ptr<CQVShape> copy)
@@ -114,7 +111,7 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
     const std::unordered_set<const CQVShape*> linkable = LinkableShapes(out.shapes);
     for (const auto& link : out.links) {
         const bool handle = link->vertex >= 0 && link->vertex < link->shape->GetNumShapeHandles();
-        if (link->key == 0 || !linkable.contains(link->shape) || (!handle && link->vertex != kWholeShapeLink))
+        if (link->key == 0 || !linkable.contains(link->shape) || (!handle && link->vertex != kWholeShapeLinkVertex))
             Refuse();
         link->mark = false;
     }

@@ -255,6 +255,7 @@ void CZandrelDoc::RemoveObserver(CDocObserver* observer)
 
 void CZandrelDoc::UpdateAllViews(CDocObserver* sender, int hint, const DocHintPayload& payload)
 {
+    ++m_changeCount;
     NoteHintForShapeIndex(hint, payload);
     // A copy: an observer may go away while it handles the hint.
     const std::vector<CDocObserver*> observers = m_observers;

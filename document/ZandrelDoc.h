@@ -29,6 +29,7 @@
 #include "shapes/ShapeDocument.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -202,8 +203,15 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // empty hook reports nowhere.
     static void SetRecentFileHook(std::function<void(const std::string&)> hook);
 
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    void SetModifiedFlag(bool modified = true)
+    {
+        m_modified = modified;
+        ++m_changeCount;
+    }
     bool IsModified() const { return m_modified; }
+    // Grows with every change the drawing reports (a modified mark set or cleared, a change
+    // hint sent to the views), so a window can tell cheaply that nothing changed since it looked.
+    std::uint64_t GetChangeCount() const { return m_changeCount; }
     const std::string& GetTitle() const { return m_title; }
     void SetTitle(std::string title) { m_title = std::move(title); }
     const std::string& GetPathName() const { return m_pathName; }
@@ -481,6 +489,7 @@ private:
     std::string m_title;
     std::string m_pathName;
     bool m_modified = false;
+    std::uint64_t m_changeCount = 0;
     std::vector<CDocObserver*> m_observers;
     CDocUserInteraction* m_interaction = nullptr;
     CDocFirstView* m_firstView = nullptr;

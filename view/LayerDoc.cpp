@@ -133,6 +133,8 @@ void CLayerDoc::Bind(CZandrelDoc* drawing)
     if (drawing == m_drawing)
         return;
     m_drawing = drawing;
+    // Another drawing may take the place of one that is gone: its shapes are counted anew.
+    m_lastDrawing = nullptr;
     m_selection.clear();
     m_anchor = -1;
     m_dropRow = -1;
@@ -576,6 +578,18 @@ void CLayerDoc::Release(int x, int y, std::uint32_t now, bool ctrl, bool shift)
 
 CLayerDoc::ListChange CLayerDoc::TakeListChange()
 {
+    // Idle time asks this over and over: walk the shapes only when the drawing says it changed.
+    std::vector<std::size_t> topCounts(std::size_t(std::max(GetLayerCount(), 0)));
+    for (int i = 0; i < int(topCounts.size()); ++i)
+        topCounts[std::size_t(i)] = m_drawing->GetLayer(i).m_shapes.size();
+    const std::uint64_t changeCount = m_drawing != nullptr ? m_drawing->GetChangeCount() : 0;
+    if (m_drawing == m_lastDrawing && changeCount == m_lastChangeCount && topCounts == m_lastTopCounts &&
+        GetLayerCount() == m_lastCount)
+        return ListChange::None;
+    m_lastDrawing = m_drawing;
+    m_lastChangeCount = changeCount;
+    m_lastTopCounts = std::move(topCounts);
+
     std::vector<int> shapeCounts(std::size_t(std::max(GetLayerCount(), 0)));
     for (int i = 0; i < int(shapeCounts.size()); ++i)
         shapeCounts[std::size_t(i)] = m_drawing->GetLayer(i).GetShapeCount(true);

@@ -170,6 +170,11 @@ private:
     LayerListColumns m_columns;
     int m_lastCount = -1;
     std::vector<int> m_lastShapeCounts;
+    // What the last look saw cheaply: the drawing, its change count and the number of shapes
+    // at the top of each layer. While they stay, the deep counts are not walked again.
+    const CZandrelDoc* m_lastDrawing = nullptr;
+    std::uint64_t m_lastChangeCount = 0;
+    std::vector<std::size_t> m_lastTopCounts;
     int m_anchor = -1;
     int m_pressedRow = -1;
     int m_dropRow = -1;

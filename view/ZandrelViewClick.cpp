@@ -6,6 +6,7 @@
 
 #include "dimensions/QVAngularDim.h"
 #include "document/Layer.h"
+#include "document/links/LinkVertex.h"
 #include "document/ShapeSelectedNotify.h"
 #include "document/ZandrelDoc.h"
 #include "platform/KeyState.h"
@@ -444,8 +445,8 @@ void CZandrelView::LinkDimToShape(CQVShape* shape, CQVShape* dimension)
     if (layer == nullptr || shape == nullptr || dimension == nullptr)
         return;
     const int key = ++layer->m_nextLinkKey;
-    layer->m_links.AddTail(key, shape, -3, true);
-    layer->m_links.AddTail(key, dimension, -3, true);
+    layer->m_links.AddTail(key, shape, kWholeShapeLinkVertex, true);
+    layer->m_links.AddTail(key, dimension, kWholeShapeLinkVertex, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,6 +28,10 @@ struct LinkShapeServices {
 void SetLinkShapeServices(const LinkShapeServices& services);
 const LinkShapeServices& GetLinkShapeServices();
 
+// The vertex of a link that ties a whole shape, not one of its handles: a radius, diameter or
+// centre-mark dimension and the circle, arc or ellipse it measures are linked at this vertex.
+constexpr int kWholeShapeLinkVertex = -3;
+
 class CLinkVertex : public CObject {
     ZANDREL_SERIAL(CLinkVertex, CObject, 1)
 
@@ -45,7 +49,7 @@ class CLinkVertex : public CObject {
 
     int key = 0;               // never 0: > 0 a vertex group, < 0 a dimension link
     CQVShape* shape = nullptr; // not owned
-    int vertex = 0;            // handle index of the shape
+    int vertex = 0;            // handle index of the shape, or kWholeShapeLinkVertex
     bool mark = false;         // working mark of copy, paste and replace; never archived
 };
 

@@ -5,6 +5,7 @@
 #include "ViewTestSupport.h"
 #include "document/DocObserver.h"
 #include "document/ZandrelDoc.h"
+#include "shapes/QVGroupShape.h"
 #include "shapes/QVRectangle.h"
 #include "view/LayerSetupModel.h"
 
@@ -181,6 +182,32 @@ TEST_F(LayerDocTest, QueriesReadTheBoundDrawing)
     // Nothing answers for an index outside the array.
     EXPECT_EQ(layers.GetLayerName(5), "");
     EXPECT_EQ(layers.GetLayerState(-1), kLayerVisible);
+}
+
+TEST_F(LayerDocTest, TheListChangeWalksTheShapesOnlyAfterTheDrawingChanged)
+{
+    MakeLayers(2, {1});
+    EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::Rows);
+    EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::None);
+
+    // A member added inside a group leaves the layer's top-level count alone: until the
+    // drawing reports a change nothing is walked, then the deep count is seen.
+    auto* group = new CQVGroupShape(viewtest::NewFilledRect(60, 10, 90, 40, 0));
+    drawing.GetLayer(0).InsertShape(0, group);
+    EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::ShapeCounts) << "a shape more at the top";
+    group->AddTail(viewtest::NewFilledRect(100, 10, 130, 40, 0));
+    EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::None);
+    drawing.SetModifiedFlag(true);
+    EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::ShapeCounts);
+    EXPECT_EQ(layers.GetLayerShapeCountText(0), "3");
+    // A change that leaves the counts as they were, and a change hint.
+    drawing.SetModifiedFlag(false);
+    EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::None);
+    drawing.UpdateAllViews(nullptr, kHintRepaintAll);
+    EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::None);
+    // A layer more is a change of rows, seen without any report.
+    drawing.AppendLayer(std::make_unique<CLayer>());
+    EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::Rows);
 }
 
 TEST_F(LayerDocTest, DeleteAsksAboutLayersWithShapesAndKeepsNamingTheSameLayers)
