@@ -5,15 +5,18 @@
 #include "app/LibraryFrame.h"
 #include "app/LibraryListView.h"
 #include "app/LibraryTreeView.h"
-#include "app/StartupInstallers.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
 #include "dialogs/LibraryFolderDlg.h"
+#include "document/ForeignFormats.h"
+#include "formats/qv60/QV60Reader.h"
+#include "formats/qv60/QV60Writer.h"
 #include "library/LibraryStore.h"
 #include "platform/Graphics.h"
 #include "platform/SettingsStore.h"
 #include "platform/wx/ListEditControls.h"
 #include "view/LibraryDragDrop.h"
+#include "view/LibraryItemDragger.h"
 #include "view/SearchBox.h"
 
 #include "MainFrameTestSupport.h"
@@ -86,9 +89,21 @@ protected:
             MakeItem(shelf, name);
         CMainFrameTest::SetUp();
     }
+    // Items are drawings in the sister product's 6.0 files; Alt drags a selection out of a
+    // drawing's window.
+    static void InstallItemTransfer()
+    {
+        InstallQV60Reader();
+        InstallQV60Writer();
+        InstallLibraryItemDragger();
+    }
     void TearDown() override
     {
         CMainFrameTest::TearDown();
+        // Later tests of this program run without what the drag tests installed.
+        SetLibraryItemDragger(nullptr);
+        ForeignFormats().loadQV60 = nullptr;
+        ForeignFormats().saveQV60 = nullptr;
         SetAppSettings(nullptr);
         if (oldDataHome)
             setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
@@ -390,7 +405,7 @@ TEST_F(LibraryWindowTest, NewLibraryKeepsItsDialogOpenForANameThatExists)
 
 TEST_F(LibraryWindowTest, AnItemDraggedIntoADrawingPlacesItsShapesAndNotIntoItsOwnGrid)
 {
-    InstallSubsystemImplementations();
+    InstallItemTransfer();
     const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
     MakeDrawingItem(shelf, "a box", NewRect(0, 0, 40, 30));
     OpenDrawing("Target");
@@ -416,7 +431,7 @@ TEST_F(LibraryWindowTest, AnItemDraggedIntoADrawingPlacesItsShapesAndNotIntoItsO
 
 TEST_F(LibraryWindowTest, ASelectionDraggedWithAltOntoTheGridBecomesAnItemWithItsPicture)
 {
-    InstallSubsystemImplementations();
+    InstallItemTransfer();
     const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
     OpenDrawing("Source");
     CQVRectangle* rect = NewRect(20, 20, 80, 60);
@@ -449,7 +464,7 @@ TEST_F(LibraryWindowTest, ASelectionDraggedWithAltOntoTheGridBecomesAnItemWithIt
 
 TEST_F(LibraryWindowTest, AnItemDroppedOnAnotherLibraryNodeJoinsThatLibrary)
 {
-    InstallSubsystemImplementations();
+    InstallItemTransfer();
     const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
     const fs::path other = fs::path(defaultLibrary) / "Other.nosklibrary";
     fs::create_directories(other / kItemsFolderName);
