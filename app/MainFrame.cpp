@@ -264,6 +264,12 @@ void CMainFrame::MDIActivate(CChildFrame* child)
     FindReplaceFollowsActiveDrawing();
 }
 
+void CMainFrame::OnChildViewCreated(CChildFrame* child)
+{
+    if (child == MDIGetActive())
+        FindReplaceFollowsActiveDrawing();
+}
+
 void CMainFrame::OnChildFrameGone(CChildFrame* child)
 {
     auto found = std::find(m_zOrder.begin(), m_zOrder.end(), child);

@@ -63,6 +63,8 @@ public:
     wxDialog* GetFindReplaceWindow() const { return m_findReplace.get(); }
     // Called by a drawing window as it goes.
     void OnChildFrameGone(CChildFrame* child);
+    // Called by a drawing window once its view exists: a new window is activated before that.
+    void OnChildViewCreated(CChildFrame* child);
     // The caption: the product name, with the active drawing window's title.
     void OnUpdateFrameTitle();
     // The title the caption band shows (UTF-8).

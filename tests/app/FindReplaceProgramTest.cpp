@@ -45,6 +45,8 @@ protected:
         for (const auto& [name, f2] : shapes) {
             CQVRectangle* rect = NewRect(x, 20, x + 40, 60);
             rect->info = {name, f2, "", "", ""};
+            // Drawn shapes have their datum; a replacing copy is moved onto it.
+            rect->RefreshDatum();
             Layer().InsertShape(int(Layer().m_shapes.size()), rect);
             x += 60;
         }
@@ -102,7 +104,7 @@ TEST_F(FindReplaceProgramTest, FieldNamesTypedAreTheDrawingsAndAreSavedWithIt)
     const std::string path = base + ".z55";
     ASSERT_TRUE(document->SaveZ55(path));
     CZandrelDoc reopened;
-    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    ASSERT_TRUE(reopened.OnNewDocument() && reopened.LoadZ55(path));
     EXPECT_EQ(reopened.m_fieldNames, expected);
     std::remove(path.c_str());
     std::remove(base.c_str());
@@ -181,13 +183,14 @@ TEST_F(FindReplaceProgramTest, UseMouseTakesTheClickedShapesFieldsAndTheWindowFo
         {{nullptr, [&](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kUseMouseFind))); }},
          // The window steps aside while the user picks; the shape's left edge.
          {[&] { return !FindReplace()->IsShown(); },
-          [&](wxUIActionSimulator& s) { Click(s, ScreenOf(20, 40)); }},
-         {[&] { return FindReplace()->IsShownOnScreen(); }, nullptr}});
+          [&](wxUIActionSimulator& s) { Click(s, ScreenOf(20, 40)); }}});
     player.Play();
     ASSERT_TRUE(
         testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90)));
     player.Stop();
     ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+    // The pick brings the window back.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return FindReplace()->IsShownOnScreen(); }));
     EXPECT_EQ(ValueOf(control(FC::kFind)), "pump");
     EXPECT_EQ(ValueOf(control(FC::kFind + 1)), "P1");
     EXPECT_EQ(status(), "1 Found");
