@@ -75,6 +75,7 @@ CViewWindow* CChildFrame::CreateView(std::unique_ptr<CZandrelDoc> document)
     Layout();
     m_viewWindow->GetView().OnInitialUpdate(*m_document);
     OnUpdateFrameTitle();
+    m_mainFrame->OnChildViewCreated(this);
     return m_viewWindow;
 }
 

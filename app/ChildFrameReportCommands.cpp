@@ -48,14 +48,14 @@ void CChildFrame::RegisterReportCommands()
     OnCommand(kCmdPrintReport, [this] { ShowReportMenu(kPrintReportBase); });
     OnCommand(kCmdUpdateLink, [this] { ShowReportMenu(kUpdateLinkBase); });
     OnCommand(kCmdBreakLink, [this] { ShowReportMenu(kBreakLinkBase); });
-    OnUpdate(kCmdPrintReport,
-             [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && GetReportCommands() != nullptr); });
+    const auto canPrint = [] { return GetReportCommands() != nullptr && GetReportCommands()->CanPrintReport(); };
+    OnUpdate(kCmdPrintReport, [hasReports, canPrint](CCmdUI& ui) { ui.Enable(hasReports() && canPrint()); });
     OnUpdate(kCmdUpdateLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && CanUpdateReportLink()); });
     OnUpdate(kCmdBreakLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports()); });
 
     OnCommandRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [this, inRange](UINT id) {
         if (CReportCommands* reports = GetReportCommands();
-            reports != nullptr && inRange(id, kPrintReportBase))
+            reports != nullptr && reports->CanPrintReport() && inRange(id, kPrintReportBase))
             reports->PrintReport(*GetDocument(), int(id - kPrintReportBase));
     });
     OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [this](UINT id) {
@@ -66,8 +66,8 @@ void CChildFrame::RegisterReportCommands()
         if (CZandrelDoc* doc = GetDocument())
             BreakReportLink(*doc, int(id - kBreakLinkBase));
     });
-    OnUpdateRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [inRange](CCmdUI& ui) {
-        ui.Enable(GetReportCommands() != nullptr && inRange(ui.m_nID, kPrintReportBase));
+    OnUpdateRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [inRange, canPrint](CCmdUI& ui) {
+        ui.Enable(canPrint() && inRange(ui.m_nID, kPrintReportBase));
     });
     OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [inRange](CCmdUI& ui) {
         ui.Enable(CanUpdateReportLink() && inRange(ui.m_nID, kUpdateLinkBase));

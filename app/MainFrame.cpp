@@ -5,6 +5,7 @@
 #include "app/FrameEdgeSizer.h"
 #include "app/FrameToolTips.h"
 #include "app/MoreWindowsDlg.h"
+#include "dialogs/FindReplaceDlg.h"
 #include "document/ZandrelDoc.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
@@ -62,6 +63,12 @@ CMainFrame::~CMainFrame()
     if (wxTheApp != nullptr)
         wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &CMainFrame::OnActivateApp, this);
     m_edgeSizer.reset();
+    // Find/Replace goes first, while the drawings it may work on are still there.
+    if (m_findReplace != nullptr) {
+        if (auto* dialog = dynamic_cast<CFindReplaceDlg*>(m_findReplace.get()))
+            dialog->Detach();
+        delete m_findReplace.get();
+    }
     // The drawing windows go while the main window can still hear of it; each palette takes
     // its floating frame along before the other children go.
     m_closing = true;
@@ -117,6 +124,7 @@ bool CMainFrame::LoadFrame()
         if (CChildFrame* child = MDIGetActive())
             child->OnUpdateFrameTitle();
         IdleLayerWindows();
+        IdleFindReplace();
         if (wxStatusBar* bar = GetStatusBar()) {
             const char* keys[3] = {"CAP", "NUM", "SCRL"};
             const wxKeyCode codes[3] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
@@ -253,6 +261,13 @@ void CMainFrame::MDIActivate(CChildFrame* child)
         viewWindow->SetFocus();
     child->OnUpdateFrameTitle();
     OnUpdateFrameTitle();
+    FindReplaceFollowsActiveDrawing();
+}
+
+void CMainFrame::OnChildViewCreated(CChildFrame* child)
+{
+    if (child == MDIGetActive())
+        FindReplaceFollowsActiveDrawing();
 }
 
 void CMainFrame::OnChildFrameGone(CChildFrame* child)
@@ -268,6 +283,7 @@ void CMainFrame::OnChildFrameGone(CChildFrame* child)
     const int page = m_book->FindPage(child);
     if (page != wxNOT_FOUND)
         m_book->RemovePage(static_cast<size_t>(page));
+    FindReplaceFollowsActiveDrawing();
     if (wasActive && !m_zOrder.empty())
         CallAfter([this, next = m_zOrder.front()] {
             if (!m_zOrder.empty() && m_zOrder.front() == next)

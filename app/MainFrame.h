@@ -14,7 +14,9 @@
 #include "view/CustomMiniFrameWnd.h"
 #include "view/MainFrameServices.h"
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <string>
@@ -57,8 +59,12 @@ public:
     void MDIActivate(CChildFrame* child);
     // The drawing windows, the most recently active first.
     const std::vector<CChildFrame*>& GetChildFrames() const { return m_zOrder; }
+    // The Find/Replace window (a CFindReplaceDlg), or null while it is closed.
+    wxDialog* GetFindReplaceWindow() const { return m_findReplace.get(); }
     // Called by a drawing window as it goes.
     void OnChildFrameGone(CChildFrame* child);
+    // Called by a drawing window once its view exists: a new window is activated before that.
+    void OnChildViewCreated(CChildFrame* child);
     // The caption: the product name, with the active drawing window's title.
     void OnUpdateFrameTitle();
     // The title the caption band shows (UTF-8).
@@ -146,6 +152,10 @@ private:
     void InstallLayerCommands();
     void InstallLibraryCommands();
     void IdleLayerWindows();
+    // Find/Replace, a modeless window that follows the active drawing (MainFrameFindReplace.cpp).
+    void InstallFindReplaceCommand();
+    void FindReplaceFollowsActiveDrawing();
+    void IdleFindReplace();
     // The drawing the layer windows show, given the one they show now.
     CZandrelDoc* ChooseLayerWindowDrawing(CZandrelDoc* current) const;
 
@@ -171,4 +181,5 @@ private:
     // Shared with the dialog's destruction handler, which may run after this window is gone.
     std::shared_ptr<CLayerSetupDlg*> m_layerSetup = std::make_shared<CLayerSetupDlg*>(nullptr);
     std::unique_ptr<CAppServices> m_appServices;
+    wxWeakRef<wxDialog> m_findReplace; // a CFindReplaceDlg while its window exists
 };

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr UINT ID_FILE_MRU_FILE1 = 57616;
-constexpr UINT ID_FIND_REPLACE = 40702;
 constexpr UINT ID_HELP_MENU = 41211;
 constexpr UINT ID_PRINT_SPECIAL = 40106;
 constexpr UINT ID_PASTE_OPTIONS = 40200;
@@ -306,9 +305,7 @@ void CMainFrame::InstallAccelerators()
 
 void CMainFrame::InstallMenuCommands()
 {
-    // Find/Replace opens a modeless dialog that comes later; the drawing's own handlers enable
-    // it first when they can.
-    OnUpdate(ID_FIND_REPLACE, [](CCmdUI& ui) { ui.Enable(false); });
+    InstallFindReplaceCommand();
     InstallLayerCommands();
     InstallLibraryCommands();
     // The attribute palette is the ribbon's properties page; the toolbar items are kept for

@@ -9,10 +9,12 @@
 #include "dialogs/DuplicationDialogs.h"
 #include "dialogs/DwgUnitsDlg.h"
 #include "dialogs/EditToolDialogs.h"
+#include "dialogs/FieldNamesDlg.h"
 #include "dialogs/FontDlg.h"
 #include "dialogs/MirrorSetupDlg.h"
 #include "dialogs/ObjectInfoDlg.h"
 #include "dialogs/PrintSlidesDlg.h"
+#include "dialogs/ReportFormatsDlg.h"
 #include "dialogs/ProgressWindowDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
 #include "dialogs/SelectMatchingDlg.h"
@@ -55,6 +57,10 @@ void InstallSubsystemImplementations()
     // with their dialogs.
     InstallAttributeOptionsDialog();
     InstallObjectInfoDialog();
+    // Drawing windows run Edit Field Names with its dialog.
+    InstallFieldNamesDialog();
+    // Report Formats manages the drawing's reports with its dialogs.
+    InstallReportWindows();
     // The Text menu's Font runs the program's own font dialog.
     InstallFontDialog();
     // Drawing windows hold the editing tools' operations (attach, add, subtract, trim, fillet,

@@ -14,7 +14,9 @@ public:
     virtual ~CReportCommands() = default;
     // The Report Formats dialog, then the chosen report's editor window.
     virtual void ReportFormats(CZandrelDoc& document) = 0;
-    // Report i printed, or previewed on the screen, as the user chooses.
+    // Report i printed, or previewed on the screen, as the user chooses; Print Report is
+    // enabled once the installed windows can.
+    virtual bool CanPrintReport() const = 0;
     virtual void PrintReport(CZandrelDoc& document, int index) = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/UserInteraction.h"
 #include "shapes/QVShape.h"
 #include "view/DuplicationValues.h"
+#include "view/FieldNamesEditor.h"
 #include "view/ObjectInfoEditor.h"
 #include "view/ReferencePointClick.h"
 
@@ -356,8 +357,12 @@ void CZandrelView::RegisterDuplicateCommands()
                   !m_selection.front()->IsKindOf(RUNTIME_CLASS(CQVArea)));
     });
 
-    // The field names' dialog comes with the object data's windows.
-    OnUpdate(kCmdFieldNames, [](CCmdUI& ui) { ui.Enable(false); });
+    OnCommand(kCmdFieldNames, [this] {
+        if (IFieldNamesEditor* editor = GetFieldNamesEditor(); editor != nullptr && m_document != nullptr)
+            editor->Edit(*m_document);
+    });
+    OnUpdate(kCmdFieldNames,
+             [this](CCmdUI& ui) { ui.Enable(m_document != nullptr && GetFieldNamesEditor() != nullptr); });
     OnCommand(kCmdObjectInfo, [this] {
         IObjectInfoEditor* editor = GetObjectInfoEditor();
         if (m_document != nullptr && editor != nullptr && editor->Edit(*m_document, m_selection))

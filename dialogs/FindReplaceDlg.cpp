@@ -1,0 +1,281 @@
+#include "dialogs/FindReplaceDlg.h"
+
+#include "document/ZandrelDoc.h"
+#include "platform/CodePage.h"
+#include "platform/StringTable.h"
+#include "shapes/QVShape.h"
+#include "view/ZandrelFindReplaceView.h"
+#include "view/ZandrelView.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace FC = FindReplaceControl;
+
+namespace {
+
+constexpr UINT kObjectAndData = 791;
+
+wxString FromCodePage(const std::string& text)
+{
+    return wxString::FromUTF8(ToUtf8(text));
+}
+
+std::string ToCodePage(const wxString& text)
+{
+    return FromUtf8(text.utf8_string());
+}
+
+} // namespace
+
+// The model, which tells the dialog when a picked shape arrives.
+class CFindReplaceDlg::CModel : public CFindReplace {
+public:
+    explicit CModel(CFindReplaceDlg& dialog) : m_dialog(dialog) {}
+    void ShapeSelected(CQVShape* shape) override
+    {
+        m_dialog.OnPicked();
+        CFindReplace::ShapeSelected(shape);
+        m_dialog.ShowTexts();
+        m_dialog.UpdateButtons();
+    }
+
+private:
+    CFindReplaceDlg& m_dialog;
+};
+
+CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
+    : wxDialog(parent, wxID_ANY, "Find/Replace", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+      m_host(std::move(host)), m_model(std::make_unique<CModel>(*this))
+{
+    const wxSize edit = FromDIP(wxSize(130, -1));
+    auto* grid = new wxFlexGridSizer(4, FromDIP(wxSize(6, 4)));
+    grid->AddGrowableCol(2);
+    grid->AddGrowableCol(3);
+    grid->AddSpacer(0);
+    grid->AddSpacer(0);
+    grid->Add(new wxStaticText(this, 1166, "Find:"));
+    grid->Add(new wxStaticText(this, 1167, "Replace With:"));
+    for (std::size_t i = 0; i < 5; ++i) {
+        const int n = int(i);
+        m_labels[i] =
+            new wxStaticText(this, FC::kLabel + n, i == 0 ? "Name:" : wxString::Format("F%d:", n + 1));
+        m_use[i] = new wxCheckBox(this, FC::kUse + n, wxEmptyString);
+        m_find[i] = new wxTextCtrl(this, FC::kFind + n, wxEmptyString, wxDefaultPosition, edit);
+        m_replace[i] = new wxTextCtrl(this, FC::kReplace + n, wxEmptyString, wxDefaultPosition, edit);
+        grid->Add(m_labels[i], 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(m_use[i], 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(m_find[i], 1, wxEXPAND);
+        grid->Add(m_replace[i], 1, wxEXPAND);
+    }
+    grid->AddSpacer(0);
+    grid->AddSpacer(0);
+    grid->Add(new wxButton(this, FC::kUseMouseFind, "Use Mouse"), 0, wxALIGN_LEFT);
+    grid->Add(new wxButton(this, FC::kUseMouseReplace, "Use Mouse"), 0, wxALIGN_LEFT);
+
+    auto* options = new wxBoxSizer(wxHORIZONTAL);
+    m_allLayers = new wxCheckBox(this, FC::kAllLayers, "&All Layers");
+    options->Add(m_allLayers, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(16));
+    options->Add(new wxStaticText(this, 1168, "&Replace:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(6));
+    m_mode = new wxChoice(this, FC::kReplaceMode);
+    for (UINT id = kObjectAndData; id < kObjectAndData + 3; ++id)
+        m_mode->Append(wxString::FromUTF8(LoadString(id)));
+    options->Add(m_mode, 0, wxALIGN_CENTER_VERTICAL);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_status = new wxStaticText(this, FC::kStatus, wxString::FromUTF8(LoadString(1005)), wxDefaultPosition,
+                                FromDIP(wxSize(90, -1)), wxST_NO_AUTORESIZE);
+    m_findNext = new wxButton(this, FC::kFindNext, "Find Next");
+    m_replaceOne = new wxButton(this, FC::kReplaceOne, "Replace");
+    m_replaceAll = new wxButton(this, FC::kReplaceAll, "Replace All");
+    m_undo = new wxButton(this, FC::kUndo, "Undo");
+    buttons->Add(m_status, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(8));
+    for (wxButton* button : {m_findNext, m_replaceOne, m_replaceAll, m_undo})
+        buttons->Add(button, 0, wxRIGHT, FromDIP(4));
+    m_findNext->SetDefault();
+
+    auto* all = new wxBoxSizer(wxVERTICAL);
+    all->Add(grid, 0, wxEXPAND | wxALL, FromDIP(10));
+    all->Add(options, 0, wxLEFT | wxRIGHT, FromDIP(10));
+    all->Add(buttons, 0, wxALL, FromDIP(10));
+    SetSizerAndFit(all);
+
+    // Opening: Name used, "Object & Data", and the fields of a shape selected alone.
+    m_use[0]->SetValue(true);
+    m_mode->SetSelection(0);
+    if (CZandrelView* view = m_host.activeView ? m_host.activeView() : nullptr)
+        if (view->GetSelection().size() == 1)
+            m_model->FillFindFromShape(*view->GetSelection().front());
+    ShowTexts();
+    UpdateButtons();
+
+    for (std::size_t i = 0; i < 5; ++i) {
+        m_find[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
+            if (!m_updating) {
+                m_model->SetFindText(int(i), ToCodePage(m_find[i]->GetValue()));
+                UpdateButtons();
+            }
+        });
+        m_replace[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
+            if (!m_updating) {
+                m_model->SetReplaceText(int(i), ToCodePage(m_replace[i]->GetValue()));
+                UpdateButtons();
+            }
+        });
+        m_use[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent&) {
+            m_model->SetUseField(int(i), m_use[i]->GetValue());
+            UpdateButtons();
+        });
+    }
+    m_allLayers->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        m_model->SetAllLayers(m_allLayers->GetValue());
+        UpdateButtons();
+    });
+    m_mode->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        m_model->SetReplaceMode(m_mode->GetSelection());
+        UpdateButtons();
+    });
+    m_findNext->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunAction([this] { m_model->FindNext(); }); });
+    m_replaceOne->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunAction([this] { m_model->Replace(); }); });
+    m_replaceAll->Bind(wxEVT_BUTTON,
+                       [this](wxCommandEvent&) { RunAction([this] { m_model->ReplaceAll(); }); });
+    m_undo->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunAction([this] { m_model->Undo(); }); });
+    for (int id : {FC::kUseMouseFind, FC::kUseMouseReplace})
+        FindWindow(id)->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
+            FollowActiveDrawing();
+            if (m_boundView == nullptr)
+                return;
+            m_model->UseMouse(id == FC::kUseMouseFind ? CFindReplace::kPickFind : CFindReplace::kPickReplace);
+            Hide();
+            if (wxWindow* frame = GetParent())
+                frame->Raise();
+        });
+    wxDialog::Bind(wxEVT_ACTIVATE, &CFindReplaceDlg::OnActivateDialog, this);
+    // Closing destroys the window; the next Find/Replace makes a new one.
+    wxDialog::Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        Detach();
+        Destroy();
+    });
+}
+
+CFindReplace& CFindReplaceDlg::GetModel()
+{
+    return *m_model;
+}
+
+CZandrelView* CFindReplaceDlg::GetView() const
+{
+    return m_model->GetView() != nullptr ? m_boundView : nullptr;
+}
+
+CFindReplaceDlg::~CFindReplaceDlg()
+{
+    Detach();
+}
+
+void CFindReplaceDlg::Detach()
+{
+    UnbindView();
+    m_host = {};
+}
+
+void CFindReplaceDlg::UnbindView()
+{
+    if (m_adapter == nullptr)
+        return;
+    // A pick still pending in a live view is called off; a closed view is only forgotten.
+    if (m_host.isOpen && m_host.isOpen(m_boundView))
+        m_adapter->CancelPick(m_model.get());
+    m_model->ForgetView(m_adapter.get());
+    m_adapter.reset();
+    m_boundView = nullptr;
+}
+
+void CFindReplaceDlg::BindView(CZandrelView* view)
+{
+    if (view != m_boundView || view == nullptr)
+        UnbindView();
+    if (view == nullptr || view->GetDocument() == nullptr) {
+        m_model->SetView(nullptr);
+        UpdateButtons();
+        return;
+    }
+    if (m_adapter == nullptr) {
+        m_adapter = std::make_unique<CZandrelFindReplaceView>(*view);
+        m_boundView = view;
+    }
+    m_model->SetView(m_adapter.get());
+    ShowLabels();
+    UpdateButtons();
+}
+
+void CFindReplaceDlg::FollowActiveDrawing()
+{
+    CZandrelView* active = m_host.activeView ? m_host.activeView() : nullptr;
+    if (m_boundView != nullptr && !(m_host.isOpen && m_host.isOpen(m_boundView)))
+        UnbindView();
+    if (active != m_boundView || m_model->GetView() == nullptr)
+        BindView(active);
+}
+
+void CFindReplaceDlg::OnActivateDialog(wxActivateEvent& event)
+{
+    event.Skip();
+    if (event.GetActive())
+        FollowActiveDrawing();
+    else if (m_model->GetView() != nullptr) {
+        // The view is forgotten until the next activation; a pending pick stays with it.
+        m_model->SetView(nullptr);
+        UpdateButtons();
+    }
+}
+
+void CFindReplaceDlg::RunAction(const std::function<void()>& action)
+{
+    FollowActiveDrawing();
+    if (m_model->GetView() == nullptr)
+        return;
+    action();
+    UpdateButtons();
+}
+
+void CFindReplaceDlg::OnPicked()
+{
+    if (!IsShown())
+        Show();
+    Raise();
+    // Shown again over the drawing it works on.
+    FollowActiveDrawing();
+}
+
+void CFindReplaceDlg::ShowTexts()
+{
+    m_updating = true;
+    for (std::size_t i = 0; i < 5; ++i) {
+        m_find[i]->ChangeValue(FromCodePage(m_model->GetFindTexts()[i]));
+        m_replace[i]->ChangeValue(FromCodePage(m_model->GetReplaceTexts()[i]));
+    }
+    m_updating = false;
+}
+
+void CFindReplaceDlg::ShowLabels()
+{
+    if (m_boundView == nullptr || m_boundView->GetDocument() == nullptr)
+        return;
+    const auto& names = m_boundView->GetDocument()->m_fieldNames;
+    for (std::size_t i = 0; i < 5; ++i)
+        m_labels[i]->SetLabel(FromCodePage(names[i]) + ":");
+}
+
+void CFindReplaceDlg::UpdateButtons()
+{
+    m_status->SetLabel(wxString::FromUTF8(m_model->StatusText()));
+    m_findNext->Enable(m_model->CanFindNext());
+    m_replaceOne->Enable(m_model->CanReplace());
+    m_replaceAll->Enable(m_model->CanReplaceAll());
+    m_undo->Enable(m_model->CanUndo());
+}

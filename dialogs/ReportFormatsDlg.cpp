@@ -1,0 +1,186 @@
+#include "dialogs/ReportFormatsDlg.h"
+
+#include "document/ZandrelDoc.h"
+#include "platform/CodePage.h"
+#include "platform/StringTable.h"
+#include "view/ReportCommands.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+namespace RC = ReportFormatsControl;
+
+namespace {
+
+constexpr UINT kReportsOf = 1163;
+constexpr int kLoadList = 1156;
+constexpr const char* kLoadFilter = "Zandrel/Quorvane Drawing (*.qvd)|*.qvd|Zandrel v.4.x Drawing "
+                                    "(*.zdw)|*.zdw|Zandrel Stationery (*.zst)|*.zst";
+
+wxString FromCodePage(const std::string& text)
+{
+    return wxString::FromUTF8(ToUtf8(text));
+}
+
+class CWxReportCommands : public CReportCommands {
+public:
+    void ReportFormats(CZandrelDoc& document) override
+    {
+        CReportFormatsDlg dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, document);
+        dialog.ShowModal();
+    }
+    // The report's preview and printing come with its windows; the command stays disabled.
+    bool CanPrintReport() const override { return false; }
+    void PrintReport(CZandrelDoc&, int) override {}
+};
+
+} // namespace
+
+CReportFormatsDlg::CReportFormatsDlg(wxWindow* parent, CZandrelDoc& document)
+    : wxDialog(parent, wxID_ANY, "Report Formats"), m_document(document), m_model(document)
+{
+    m_list =
+        new wxListBox(this, RC::kList, wxDefaultPosition, FromDIP(wxSize(220, 160)), 0, nullptr, wxLB_SINGLE);
+    m_name = new wxTextCtrl(this, RC::kName, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(220, -1)));
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(m_list, 1, wxEXPAND | wxBOTTOM, FromDIP(6));
+    left->Add(m_name, 0, wxEXPAND);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    m_edit = new wxButton(this, wxID_OK, "Edit");
+    auto* newButton = new wxButton(this, RC::kNew, "New");
+    auto* load = new wxButton(this, RC::kLoad, "Load...");
+    m_delete = new wxButton(this, RC::kDelete, "Delete");
+    m_rename = new wxButton(this, RC::kRename, "Rename");
+    for (wxButton* b :
+         {m_edit, newButton, load, m_delete, m_rename, new wxButton(this, wxID_CANCEL, "Cancel")})
+        right->Add(b, 0, wxEXPAND | wxBOTTOM, FromDIP(4));
+
+    auto* all = new wxBoxSizer(wxHORIZONTAL);
+    all->Add(left, 1, wxEXPAND | wxALL, FromDIP(10));
+    all->Add(right, 0, wxTOP | wxRIGHT | wxBOTTOM, FromDIP(10));
+    SetSizerAndFit(all);
+    ShowModel();
+
+    m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
+        m_model.Select(m_list->GetSelection());
+        ShowModel();
+    });
+    m_name->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        if (m_showing)
+            return;
+        m_model.SetName(FromUtf8(m_name->GetValue().utf8_string()));
+        m_rename->Enable(m_model.CanRename());
+    });
+    newButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.New();
+        ShowModel();
+        m_name->SetFocus();
+        m_name->SelectAll();
+    });
+    m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        wxMessageDialog ask(this, wxString::FromUTF8(m_model.DeleteQuestion()), GetTitle(),
+                            wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+        if (ask.ShowModal() != wxID_YES)
+            return;
+        m_model.Delete();
+        ShowModel();
+    });
+    m_rename->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_model.Rename();
+        ShowModel();
+    });
+    load->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseFile(); });
+}
+
+void CReportFormatsDlg::ShowModel()
+{
+    m_showing = true;
+    wxArrayString titles;
+    for (const std::string& title : m_model.GetTitles())
+        titles.Add(FromCodePage(title));
+    if (m_list->GetStrings() != titles)
+        m_list->Set(titles);
+    if (m_model.GetSelection() >= 0)
+        m_list->SetSelection(m_model.GetSelection());
+    else
+        m_list->SetSelection(wxNOT_FOUND);
+    m_list->Enable(m_model.IsListEnabled());
+    m_name->ChangeValue(FromCodePage(m_model.GetName()));
+    m_name->Enable(m_model.IsNameEnabled());
+    m_delete->Enable(m_model.CanDelete());
+    m_rename->Enable(m_model.CanRename());
+    // Edit opens the report's editor window, which is not there yet.
+    m_edit->Enable(false);
+    m_showing = false;
+}
+
+void CReportFormatsDlg::ChooseFile()
+{
+    wxFileDialog dialog(this, "Load Report", wxEmptyString, wxEmptyString, kLoadFilter,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        LoadFrom(dialog.GetPath().utf8_string());
+}
+
+bool CReportFormatsDlg::LoadFrom(const std::string& path)
+{
+    // A drawing of the program's own archive, or else a shared-format drawing; it reports its
+    // own failure and is closed again in every case.
+    CZandrelDoc source;
+    source.SetUserInteraction(&m_document.UserInteraction());
+    const wxString ext = wxFileName(wxString::FromUTF8(path)).GetExt().Lower();
+    bool read = false;
+    if (ext == "zdw" || ext == "zst")
+        read = source.OnOpenDocument(path);
+    else
+        read = source.OnNewDocument() && source.LoadQvd(path);
+    if (!read)
+        return false;
+    source.SetPathName(path, false);
+    CLoadReportDlg choose(this, source);
+    if (choose.ShowModal() != wxID_OK || choose.GetChosen() < 0)
+        return false;
+    const bool loaded = m_model.Load(source, choose.GetChosen());
+    ShowModel();
+    return loaded;
+}
+
+CLoadReportDlg::CLoadReportDlg(wxWindow* parent, const CZandrelDoc& source)
+    : wxDialog(parent, wxID_ANY, "Reports")
+{
+    std::string title = LoadString(kReportsOf);
+    if (const std::size_t mark = title.find("%s"); mark != std::string::npos)
+        title.replace(mark, 2, source.GetTitle());
+    SetTitle(wxString::FromUTF8(title));
+    m_list =
+        new wxListBox(this, kLoadList, wxDefaultPosition, FromDIP(wxSize(220, 160)), 0, nullptr, wxLB_SINGLE);
+    for (const auto& report : source.m_reports)
+        m_list->Append(FromCodePage(report->title));
+    auto* all = new wxBoxSizer(wxVERTICAL);
+    all->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(10));
+    auto* buttons = new wxStdDialogButtonSizer;
+    auto* load = new wxButton(this, wxID_OK, "Load");
+    buttons->AddButton(load);
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->Realize();
+    all->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
+    SetSizerAndFit(all);
+    load->Enable(false);
+    m_list->Bind(wxEVT_LISTBOX, [this, load](wxCommandEvent&) {
+        m_chosen = m_list->GetSelection();
+        load->Enable(m_chosen != wxNOT_FOUND);
+    });
+}
+
+void InstallReportWindows()
+{
+    static CWxReportCommands commands;
+    SetReportCommands(&commands);
+}

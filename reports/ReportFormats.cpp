@@ -1,0 +1,114 @@
+#include "reports/ReportFormats.h"
+
+#include "document/DocUserInteraction.h"
+#include "document/QVReport.h"
+#include "document/ZandrelDoc.h"
+#include "platform/Archive.h"
+#include "platform/CodePage.h"
+#include "platform/MemFile.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+constexpr UINT kAskDelete = 65007;
+constexpr UINT kNameTaken = 6113;
+constexpr int kHintReportRenamed = 20;
+
+} // namespace
+
+CReportFormats::CReportFormats(CZandrelDoc& document) : m_document(document)
+{
+    Refresh(0);
+    m_listEnabled = !m_titles.empty();
+}
+
+void CReportFormats::Refresh(int select)
+{
+    m_titles.clear();
+    for (const auto& report : m_document.m_reports)
+        m_titles.push_back(report->title);
+    Select(select < int(m_titles.size()) ? select : -1);
+}
+
+void CReportFormats::Select(int index)
+{
+    m_selection = index >= 0 && index < int(m_titles.size()) ? index : -1;
+    m_name = m_selection >= 0 ? m_titles[std::size_t(m_selection)] : std::string();
+    m_renameEnabled = false;
+}
+
+void CReportFormats::SetName(const std::string& name)
+{
+    m_name = name;
+    m_renameEnabled = m_selection >= 0 && !m_name.empty();
+}
+
+void CReportFormats::New()
+{
+    m_document.AddReport();
+    m_listEnabled = true;
+    Refresh(int(m_document.m_reports.size()) - 1);
+}
+
+std::string CReportFormats::DeleteQuestion() const
+{
+    std::string text = LoadString(kAskDelete);
+    if (const std::size_t mark = text.find("%s"); mark != std::string::npos && m_selection >= 0)
+        text.replace(mark, 2, ToUtf8(m_titles[std::size_t(m_selection)]));
+    return text;
+}
+
+void CReportFormats::Delete()
+{
+    if (m_selection < 0)
+        return;
+    m_document.DeleteReport(m_selection);
+    Refresh(-1);
+}
+
+void CReportFormats::Rename()
+{
+    if (!m_renameEnabled || m_selection < 0)
+        return;
+    CQVReport& report = *m_document.m_reports[std::size_t(m_selection)];
+    if (m_name == report.title)
+        return;
+    if (!m_document.IsReportNameUnique(m_name)) {
+        m_document.UserInteraction().ShowMessage(kNameTaken, LoadString(kNameTaken));
+        return;
+    }
+    report.title = m_name;
+    m_titles[std::size_t(m_selection)] = m_name;
+    m_renameEnabled = false;
+    m_document.SetModifiedFlag(true);
+    m_document.UpdateAllViews(nullptr, kHintReportRenamed);
+}
+
+bool CReportFormats::Load(CZandrelDoc& source, int index)
+{
+    if (index < 0 || index >= int(source.m_reports.size()))
+        return false;
+    CQVReport& from = *source.m_reports[std::size_t(index)];
+    CQVReport* copy = m_document.AddReport(&from.title);
+    if (copy == nullptr)
+        return false;
+    from.title = copy->title;
+    // A full copy through the report's own records, read back into the new report.
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        from.Serialize(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    {
+        CArchive ar(&file, CArchive::load, 4096);
+        copy->Serialize(ar);
+        ar.Close();
+    }
+    // Two copies of one report must not share an id: editors find their report by it.
+    copy->id = CQVReport::NewId();
+    m_listEnabled = true;
+    Refresh(int(m_document.m_reports.size()) - 1);
+    return true;
+}
