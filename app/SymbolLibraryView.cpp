@@ -45,8 +45,9 @@ std::string ToCodePage(const wxString& text)
     return FromUtf8(text.utf8_string());
 }
 
-// The picture button's face: a small window with a drop-down arrow, the compact form.
-wxBitmap ToolWindowPicture()
+} // namespace
+
+wxBitmap SymbolSwitchPicture(bool toToolWindow)
 {
     wxBitmap bitmap(16, 16);
     wxMemoryDC dc(bitmap);
@@ -54,16 +55,23 @@ wxBitmap ToolWindowPicture()
     dc.Clear();
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(1, 3, 14, 10);
-    dc.DrawLine(1, 6, 15, 6);
-    dc.SetBrush(*wxBLACK_BRUSH);
-    const wxPoint arrow[3] = {{9, 8}, {13, 8}, {11, 11}};
-    dc.DrawPolygon(3, arrow);
+    if (toToolWindow) {
+        // A small window with a drop-down arrow.
+        dc.DrawRectangle(1, 3, 14, 10);
+        dc.DrawLine(1, 6, 15, 6);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        const wxPoint arrow[3] = {{9, 8}, {13, 8}, {11, 11}};
+        dc.DrawPolygon(3, arrow);
+    } else {
+        // A window with its form.
+        dc.DrawRectangle(1, 1, 14, 14);
+        dc.DrawLine(1, 4, 15, 4);
+        dc.DrawLine(3, 7, 13, 7);
+        dc.DrawLine(3, 10, 13, 10);
+    }
     dc.SelectObject(wxNullBitmap);
     return bitmap;
 }
-
-} // namespace
 
 std::string SymbolUnitsText(const CSymLibEntry& symbol)
 {
@@ -80,7 +88,7 @@ CSymbolLibraryView::CSymbolLibraryView(wxWindow* parent, CSymbolLibraryDoc& libr
     m_units = new wxStaticText(this, 1131, wxEmptyString);
     m_unscaled = new wxCheckBox(this, 1128, "&Unscaled");
     m_center = new wxButton(this, 1130, "&Center");
-    m_toolButton = new wxBitmapButton(this, 1169, ToolWindowPicture());
+    m_toolButton = new wxBitmapButton(this, 1169, SymbolSwitchPicture(true));
     header->Add(m_units, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     header->Add(m_unscaled, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     header->Add(m_center, 0, wxRIGHT, 4);

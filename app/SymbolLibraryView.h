@@ -8,6 +8,7 @@
 #include "library/SymbolLibraryDoc.h"
 #include "platform/CmdTarget.h"
 
+#include <wx/bitmap.h>
 #include <wx/panel.h>
 
 #include <array>
@@ -81,5 +82,8 @@ private:
     std::function<void()> m_toToolWindow;
 };
 
+// The face of the button that switches between the library window (true: to the tool window)
+// and the tool window.
+wxBitmap SymbolSwitchPicture(bool toToolWindow);
 // "English 1 : 1": the units and scale of a symbol.
 std::string SymbolUnitsText(const CSymLibEntry& symbol);

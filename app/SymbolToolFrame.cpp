@@ -13,31 +13,9 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-
-namespace {
-
-// The picture button's face: a window with its form, the full library window.
-wxBitmap LibraryWindowPicture()
-{
-    wxBitmap bitmap(16, 16);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    dc.SetPen(*wxBLACK_PEN);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(1, 1, 14, 14);
-    dc.DrawLine(1, 4, 15, 4);
-    dc.DrawLine(3, 7, 13, 7);
-    dc.DrawLine(3, 10, 13, 10);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
-}
-
-} // namespace
 
 CSymbolToolFrame::CSymbolToolFrame(CMainFrame& mainFrame, std::unique_ptr<CSymbolLibraryDoc> library)
     : m_mainFrame(mainFrame), m_library(std::move(library))
@@ -74,7 +52,7 @@ bool CSymbolToolFrame::Build(const wxPoint& screen)
     left->Add(m_units, 0, wxEXPAND);
     m_place = new wxButton(m_panel, 1170, "&Place");
     m_unscaled = new wxCheckBox(m_panel, 1128, "&Unscaled");
-    m_back = new wxBitmapButton(m_panel, 1168, LibraryWindowPicture());
+    m_back = new wxBitmapButton(m_panel, 1168, SymbolSwitchPicture(false));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_place, 0, wxRIGHT, 3);
     buttons->Add(m_back, 0);
