@@ -33,7 +33,6 @@ using Sim = wxUIActionSimulator;
 using testsupport::CStepPlayer;
 using testsupport::WaitFor;
 
-constexpr UINT kCmdNewSymbolLibrary = 40101;
 constexpr UINT kCmdSave = 57603;
 constexpr UINT kCmdClear = 57632;
 constexpr UINT kCmdCopy = 57634;
@@ -68,8 +67,8 @@ protected:
     CSymbolFrame* ActiveSymbolFrame() const { return dynamic_cast<CSymbolFrame*>(frame->MDIGetActive()); }
     CSymbolFrame* NewLibrary()
     {
-        Command(kCmdNewSymbolLibrary);
-        CSymbolFrame* symbols = ActiveSymbolFrame();
+        // File > New > Symbol Library runs this (the application object is not in the test).
+        CSymbolFrame* symbols = NewSymbolLibrary(*frame);
         EXPECT_NE(symbols, nullptr);
         if (symbols != nullptr) {
             symbols->GetLibrary().SetUserInteraction(&messages);
