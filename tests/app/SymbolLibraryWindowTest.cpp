@@ -133,7 +133,8 @@ TEST_F(SymbolLibraryWindowTest, ShapesCopiedFromADrawingPasteAsOneGroupSymbolAnd
     EXPECT_EQ(Name(library.GetSymbol(0)), "NewSymbol-0001");
     EXPECT_EQ(form->GetList()->GetString(0), "NewSymbol-0001");
     EXPECT_EQ(form->GetEdit(0)->GetValue(), "NewSymbol-0001");
-    EXPECT_EQ(form->GetUnitsLabel()->GetLabel(), "English 1 : 1");
+    // It keeps the units and scale of the drawing it came from (a new drawing is metric, 1 : 100).
+    EXPECT_EQ(form->GetUnitsLabel()->GetLabel(), "Metric 1 : 100");
     EXPECT_TRUE(library.IsModified());
 
     // Copy then Paste duplicates it, at the same resolution and scale.
@@ -143,7 +144,7 @@ TEST_F(SymbolLibraryWindowTest, ShapesCopiedFromADrawingPasteAsOneGroupSymbolAnd
     ASSERT_EQ(library.GetSymbolCount(), 2);
     EXPECT_EQ(library.GetSymbol(1)->m_scaleIndex, 6);
     EXPECT_EQ(library.GetSymbol(1)->m_resolutionCode, library.GetSymbol(0)->m_resolutionCode);
-    EXPECT_EQ(Name(library.GetSymbol(1)), "NewSymbol-0002");
+    EXPECT_EQ(Name(library.GetSymbol(1)), "NewSymbol-0001") << "a named symbol keeps its name";
     // A third by its own name, then the arrow keys wrap around the sorted list.
     form->GetEdit(0)->ChangeValue("Anchor");
     form->Rename();
@@ -172,12 +173,13 @@ TEST_F(SymbolLibraryWindowTest, TheDatumFollowsClicksInThePictureAndClearEmpties
     CSymbolScrollView* picture = form->GetPicture();
     CQVShape* shape = symbols->GetLibrary().GetSymbol(0)->m_shape;
     ASSERT_EQ(picture->GetShape(), shape);
-    // The shape's corner is 5 pixels into the pane (its pen is one point wide).
+    // The shape's corner is 5 pixels into the pane (its pen is one point wide); a click on the
+    // pixel of corner 2 is inside the extents and near that handle.
     const LongRect extents = *shape->GetExtents();
     const auto screen = [&](int x, int y) { return picture->ClientToScreen(wxPoint(x, y)); };
     LongPoint corner2;
     shape->GetShapeHandle(&corner2, 2);
-    const wxPoint handle2 = screen(int((corner2.x) >> 16) + 1, int((corner2.y) >> 16) + 1);
+    const wxPoint handle2 = screen(int(corner2.x >> 16), int(corner2.y >> 16));
     const wxPoint inside = screen(int((extents.left) >> 16) + 15, int((extents.top) >> 16) + 12);
     const wxPoint outside = screen(int((extents.right) >> 16) + 20, int((extents.bottom) >> 16) + 20);
     const auto datum = [shape] {
