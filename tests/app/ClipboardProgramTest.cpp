@@ -341,15 +341,18 @@ TEST_F(ProgramInstanceTest, ShapesCopiedInOneProgramPasteInASecondOne)
 }
 
 // A symbol library open in one program: Ctrl+C offers its selected symbol, which a drawing in a
-// second program pastes at its real size.
+// second program pastes at its real size (the symbol is of the drawing's units and scale).
 TEST_F(ProgramInstanceTest, ASymbolCopiedInALibraryWindowPastesIntoADrawingOfASecondProgram)
 {
     const auto source = m_home / "parts.zsy";
     {
+        CZandrelDoc drawing;
+        ASSERT_TRUE(drawing.OnNewDocument());
         CSymbolLibraryDoc library;
         CQVShape* rect = NewOutlinedRect(DocRect(40, 40, 160, 100), RGB(255, 0, 0));
         rect->SetValueStrings({"Red box", "", "", "", ""});
-        library.AddSymbol(std::make_unique<CSymLibEntry>(rect, 72, 4));
+        library.AddSymbol(std::make_unique<CSymLibEntry>(rect, drawing.GetResolutionCode(),
+                                                         drawing.GetActiveLayer()->m_scaleIndex));
         ASSERT_TRUE(library.OnSaveDocument(source.string()));
     }
     const auto target = Drawing("other.z55");
