@@ -55,7 +55,7 @@ void CZandrelApp::AddFileCommands()
                             wxEmptyString, Wildcard(OpenDialogFilters()), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         dialog.SetFilterIndex(0);
         if (dialog.ShowModal() == wxID_OK)
-            OpenDocumentFile(std::string(dialog.GetPath().utf8_string()));
+            OpenAnyFile(std::string(dialog.GetPath().utf8_string()));
     });
 
     const auto withDocument = [this](bool (CZandrelDoc::*save)()) {
@@ -80,7 +80,7 @@ void CZandrelApp::AddFileCommands()
         if (!m_recentFiles || index >= m_recentFiles->Entries().size())
             return;
         // An entry that no longer opens leaves the list.
-        if (OpenDocumentFile(m_recentFiles->Entries()[index]) == nullptr)
+        if (!OpenAnyFile(m_recentFiles->Entries()[index]))
             m_recentFiles->Remove(index);
     });
     OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](CCmdUI& ui) {

@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/SymbolFrame.h"
 #include "app/ZandrelApp.h"
 #include "document/ZandrelDoc.h"
 
@@ -40,6 +41,23 @@ CZandrelDoc* CZandrelApp::OpenDocumentFile(const std::string& path)
     if (m_mainFrame == nullptr)
         return nullptr;
     wxBusyCursor busy;
+    // Symbol libraries open in windows of their own (OpenAnyFile).
+    if (FileExtensionLower(path) == ".zsy") {
+        OpenAnyFile(path);
+        return nullptr;
+    }
     CAppOpenHost host(*m_mainFrame);
     return ::OpenDocumentFile(host, path);
+}
+
+bool CZandrelApp::OpenAnyFile(const std::string& path)
+{
+    if (m_mainFrame == nullptr)
+        return false;
+    // An empty .zsy file is an empty library.
+    if (FileExtensionLower(path) == ".zsy") {
+        wxBusyCursor busy;
+        return OpenSymbolLibrary(*m_mainFrame, NormaliseOpenPath(path)) != nullptr;
+    }
+    return OpenDocumentFile(path) != nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CMainFrame;
 class CViewWindow;
@@ -40,6 +41,11 @@ public:
     void SetFallbackTitle(const std::string& title) { m_title = title; }
     // Recomputes the title; the main window's caption follows when this is the active one.
     void OnUpdateFrameTitle();
+    // The targets that take commands before this window, when it holds something other than a
+    // drawing view (a symbol library's form).
+    virtual void AddCommandTargets(std::vector<CCmdTarget*>&) {}
+    // Whether the window may close: asks to save a changed document; false keeps it open.
+    virtual bool SaveModified();
 
 private:
     // The drawing's own commands: New Color, Edit Colors, Revert

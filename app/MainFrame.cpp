@@ -231,10 +231,15 @@ void CMainFrame::SetCoordinateFieldText(int, const std::string&)
 CChildFrame* CMainFrame::CreateChildFrame()
 {
     auto* child = new CChildFrame(this);
+    AddChildFrame(child);
+    return child;
+}
+
+void CMainFrame::AddChildFrame(CChildFrame* child)
+{
     m_book->AddPage(child, wxEmptyString, false);
     m_zOrder.push_back(child);
     MDIActivate(child);
-    return child;
 }
 
 CChildFrame* CMainFrame::MDIGetActive() const
@@ -320,6 +325,7 @@ std::vector<CCmdTarget*> CMainFrame::GetCommandRoute() const
             if (auto* document = dynamic_cast<CCmdTarget*>(view->GetDocument()))
                 route.push_back(document);
         }
+        child->AddCommandTargets(route);
         route.push_back(child);
     }
     route.push_back(const_cast<CMainFrame*>(this));

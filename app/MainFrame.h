@@ -55,6 +55,8 @@ public:
     wxSimplebook* GetClientBook() const { return m_book; }
     // A new drawing window, shown and made the active one.
     CChildFrame* CreateChildFrame();
+    // Adds a window made on the container (GetClientBook) as a page, shown and made active.
+    void AddChildFrame(CChildFrame* child);
     CChildFrame* MDIGetActive() const;
     void MDIActivate(CChildFrame* child);
     // The drawing windows, the most recently active first.

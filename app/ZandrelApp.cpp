@@ -161,7 +161,7 @@ bool CZandrelApp::InitInstance()
         // Start-up fails when none of the files opens.
         bool opened = false;
         for (const std::string& name : m_commandLine.m_fileNames)
-            opened = OpenDocumentFile(name) != nullptr || opened;
+            opened = OpenAnyFile(name) || opened;
         if (!opened) {
             frame->Destroy();
             m_mainFrame = nullptr;

@@ -50,6 +50,8 @@ public:
     // files): activates the drawing when the file is already open, else reads it by its type
     // into a fresh drawing that gets a window only when the read succeeded. Null when nothing
     // opened (the failure has been reported). Defined in app/OpenDispatch.cpp.
+    // Opens a drawing or a symbol library; false when nothing opened (the reason was shown).
+    bool OpenAnyFile(const std::string& path);
     CZandrelDoc* OpenDocumentFile(const std::string& path);
 
     // The application and document defaults (platform/ApplicationRecord.h), read at start

@@ -4,6 +4,7 @@
 #include "app/CloseDrawings.h"
 #include "app/MainFrame.h"
 #include "app/MessageText.h"
+#include "app/SymbolFrame.h"
 #include "app/WebPage.h"
 #include "app/ZandrelApp.h"
 #include "dialogs/AboutDlg.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr UINT ID_FILE_NEW_DRAWING = 40100;
+constexpr UINT ID_FILE_NEW_SYMBOL_LIBRARY = 40101;
 constexpr UINT ID_FILE_CLOSE_ALL = 40103;
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_APP_EXIT = 57665;
@@ -32,6 +34,10 @@ constexpr UINT IDP_MANUAL_FAILED = 672;
 void CZandrelApp::InstallAppCommands()
 {
     OnCommand(ID_FILE_NEW_DRAWING, [this] { NewDrawing(); });
+    OnCommand(ID_FILE_NEW_SYMBOL_LIBRARY, [this] {
+        if (m_mainFrame != nullptr)
+            NewSymbolLibrary(*m_mainFrame);
+    });
     OnCommand(ID_FILE_CLOSE_ALL, [this] { CloseAllDocuments(); });
     OnUpdate(ID_FILE_CLOSE_ALL, [this](CCmdUI& ui) { ui.Enable(HasOpenDocuments()); });
     OnCommand(ID_APP_ABOUT, [this] { ShowAbout(); });

@@ -110,7 +110,7 @@ void CZandrelApp::OpenHandedOverFiles()
     for (const HandOver& message : m_singleInstance->TakeQueued()) {
         for (const std::string& argument : message.arguments)
             if (!argument.empty() && argument[0] != '-')
-                OpenDocumentFile(argument);
+                OpenAnyFile(argument);
         if (m_mainFrame == nullptr)
             return;
         // The later start asked for the program: it comes forward, not minimised, with the

@@ -26,6 +26,10 @@ class CLayer;
 class CQVShape;
 class CZandrelDoc;
 
+// The clipboard format of the program's own shapes, and the picture other programs exchange.
+inline constexpr const char* kShapeClipboardFormat = "Zandrel Shape List";
+inline constexpr const char* kPngClipboardFormat = "image/png";
+
 // Fill-list indexes a block may name: 0 to kShapeListFillIndexes - 1.
 constexpr int kShapeListFillIndexes = 2048;
 

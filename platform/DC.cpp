@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -32,6 +34,35 @@ std::shared_ptr<BitmapData> StockBitmap()
 template <class T> std::shared_ptr<T> StockData(int index)
 {
     return std::static_pointer_cast<T>(GetStockObject(index));
+}
+
+// A bitmap lives in one memory context at a time: the context each selected bitmap is in (the
+// stock bitmap, shared by every new context, is not tracked). Contexts of several threads
+// share the table.
+std::mutex g_selectionLock;
+std::unordered_map<const BitmapData*, const CDC*> g_selectedInto;
+
+bool SelectedElsewhere(const BitmapData* bitmap, const CDC* dc)
+{
+    const std::lock_guard lock(g_selectionLock);
+    const auto found = g_selectedInto.find(bitmap);
+    return found != g_selectedInto.end() && found->second != dc;
+}
+
+void NoteSelection(const BitmapData* bitmap, const CDC* dc)
+{
+    const std::lock_guard lock(g_selectionLock);
+    g_selectedInto[bitmap] = dc;
+}
+
+void ReleaseSelection(const BitmapData* bitmap, const CDC* dc)
+{
+    if (bitmap == nullptr)
+        return;
+    const std::lock_guard lock(g_selectionLock);
+    const auto found = g_selectedInto.find(bitmap);
+    if (found != g_selectedInto.end() && found->second == dc)
+        g_selectedInto.erase(found);
 }
 
 } // namespace
@@ -55,6 +86,7 @@ void CDC::Reset()
 
 BOOL CDC::DeleteDC()
 {
+    ReleaseSelection(m_state.bitmap.get(), this);
     // Nothing to write back to a DIB section: every operation already did, and the owner may
     // have changed the bits since.
     if (m_cr) {
@@ -262,6 +294,9 @@ HGDIOBJ CDC::Select(const HGDIOBJ& object)
         if (!m_memory) {
             return nullptr;
         }
+        if (SelectedElsewhere(static_cast<const BitmapData*>(object.get()), this)) {
+            return nullptr;
+        }
         previous = m_state.bitmap;
         BindBitmap(std::static_pointer_cast<BitmapData>(object));
         break;
@@ -350,7 +385,11 @@ void CDC::BindBitmap(const std::shared_ptr<BitmapData>& bitmap)
     if (m_state.bitmap == bitmap && m_surface) {
         return;
     }
+    ReleaseSelection(m_state.bitmap.get(), this);
     m_state.bitmap = bitmap;
+    if (!bitmap->stock) {
+        NoteSelection(bitmap.get(), this);
+    }
     SetTarget(cairo_surface_reference(bitmap->surface), bitmap->Width(), bitmap->Height(), true);
 }
 

@@ -5,15 +5,13 @@
 // store answers with the application's defaults, the images are drawn here and there is no
 // Layers window to refresh.
 
+#include "document/ShapeListData.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <memory>
 
 class CDC;
 class CQVShape;
-
-// The clipboard format of the program's own shapes.
-inline constexpr const char* kShapeClipboardFormat = "Zandrel Shape List";
 
 class CAppServices {
 public:

@@ -50,7 +50,7 @@ constexpr int kCmdPasteUnscaled = 40200;
 constexpr int kCmdRepeatedPaste = 40201;
 
 // The pictures other programs get, and take.
-constexpr const char* kPngFormat = "image/png";
+constexpr const char* kPngFormat = kPngClipboardFormat;
 constexpr const char* kBmpFormat = "image/bmp";
 constexpr const char* kSvgFormat = "image/svg+xml";
 // A copied picture larger than this on a side is drawn smaller.

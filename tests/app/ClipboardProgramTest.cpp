@@ -7,6 +7,7 @@
 #include "dimensions/QVRadialDim.h"
 #include "document/Layer.h"
 #include "geometry/Mapper.h"
+#include "library/SymbolLibraryDoc.h"
 #include "platform/ImageDecoder.h"
 #include "platform/ImageEncoder.h"
 #include "shapes/QVBitmap.h"
@@ -332,6 +333,59 @@ TEST_F(ProgramInstanceTest, ShapesCopiedInOneProgramPasteInASecondOne)
     ASSERT_NE(nullptr, copied);
     EXPECT_EQ(copied->fill.kind, rect->fill.kind);
     EXPECT_EQ(copied->fill.value, rect->fill.value) << "the same red";
+
+    SendDeleteWindow(std::stoul(secondWindow));
+    ExpectCleanExit(*second);
+    SendDeleteWindow(std::stoul(firstWindow));
+    ExpectCleanExit(*first);
+}
+
+// A symbol library open in one program: Ctrl+C offers its selected symbol, which a drawing in a
+// second program pastes at its real size (the symbol is of the drawing's units and scale).
+TEST_F(ProgramInstanceTest, ASymbolCopiedInALibraryWindowPastesIntoADrawingOfASecondProgram)
+{
+    const auto source = m_home / "parts.zsy";
+    {
+        CZandrelDoc drawing;
+        ASSERT_TRUE(drawing.OnNewDocument());
+        CSymbolLibraryDoc library;
+        CQVShape* rect = NewOutlinedRect(DocRect(40, 40, 160, 100), RGB(255, 0, 0));
+        rect->SetValueStrings({"Red box", "", "", "", ""});
+        library.AddSymbol(std::make_unique<CSymLibEntry>(rect, drawing.GetResolutionCode(),
+                                                         drawing.GetActiveLayer()->m_scaleIndex));
+        ASSERT_TRUE(library.OnSaveDocument(source.string()));
+    }
+    const auto target = Drawing("other.z55");
+    const std::vector<unsigned char> empty = ReadFileBytes(target);
+    TempDir secondHome;
+
+    std::unique_ptr<CChild> first = Start({source.string()});
+    const std::string firstWindow = WaitForTitle(*first, "^Zandrel - parts.zsy");
+    ASSERT_FALSE(firstWindow.empty()) << "the first program did not open the library";
+    std::unique_ptr<CChild> second = StartIn(secondHome.Path(), {target.string()});
+    const std::string secondWindow = WaitForTitle(*second, "^Zandrel - other");
+    ASSERT_FALSE(secondWindow.empty()) << "the second program ended or did not open its drawing";
+    const Box right{640, 0, 1270, 900};
+    ASSERT_TRUE(PlaceWindow(firstWindow, {0, 0, 630, 900}));
+    ASSERT_TRUE(PlaceWindow(secondWindow, right));
+
+    TypeKeys(firstWindow, "ctrl+c");
+    ASSERT_TRUE(WaitForTarget("Zandrel Shape List")) << Clipboard("-t TARGETS");
+    RunCommand("xdotool mousemove --sync " + std::to_string((right.left + right.right) / 2) + " " +
+               std::to_string((right.top + right.bottom) / 2) + " click 1");
+    TypeKeys(secondWindow, "ctrl+v");
+    ASSERT_TRUE(WaitForBox(kRed, right, 100)) << "nothing red was pasted in the second program";
+    TypeKeys(secondWindow, "ctrl+s");
+    const std::unique_ptr<CZandrelDoc> after = WaitForSave(target, empty);
+    ASSERT_TRUE(after) << "the second drawing was not saved";
+    const CLayer& layer = *after->GetActiveLayer();
+    ASSERT_EQ(1, layer.GetShapeCount(false));
+    auto* rect = dynamic_cast<CQVRectangle*>(layer.m_shapes[0]);
+    ASSERT_NE(nullptr, rect);
+    EXPECT_EQ(120 * kFixedOne, rect->GetExtents()->right - rect->GetExtents()->left);
+    CQVShape::InfoStrings info;
+    rect->GetValueStrings(info);
+    EXPECT_EQ(info[0], "Red box");
 
     SendDeleteWindow(std::stoul(secondWindow));
     ExpectCleanExit(*second);

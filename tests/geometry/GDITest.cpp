@@ -123,4 +123,39 @@ TEST(GDIBitmapDCTest, HoldsTheBitmapForItsScopeOnly)
     CBitmap none;
     CGDIBitmapDC empty(&screen, &none);
     EXPECT_EQ(empty.GetObjectType(), OBJ_MEMDC);
+    CGDIBitmapDC null(nullptr, nullptr);
+    EXPECT_EQ(null.GetObjectType(), OBJ_MEMDC);
+    EXPECT_EQ(null.GetCurrentBitmap()->GetSafeHandle(), empty.GetCurrentBitmap()->GetSafeHandle());
+}
+
+TEST(GDIBitmapDCTest, ABitmapHeldByOneContextStaysWithIt)
+{
+    CBitmap bitmap;
+    CDC screen;
+    ASSERT_TRUE(screen.CreateImage(4, 4));
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 8, 8));
+    {
+        CGDIBitmapDC first(nullptr, &bitmap);
+        first.FillSolidRect(RECT{0, 0, 8, 8}, RGB(10, 20, 30));
+        {
+            CGDIBitmapDC second(nullptr, &bitmap);
+            // The second draws on its default surface; the first keeps the bitmap.
+            EXPECT_NE(second.GetCurrentBitmap()->GetSafeHandle(), bitmap.GetSafeHandle());
+            second.FillSolidRect(RECT{0, 0, 8, 8}, RGB(255, 0, 0));
+        }
+        EXPECT_EQ(first.GetCurrentBitmap()->GetSafeHandle(), bitmap.GetSafeHandle());
+        EXPECT_EQ(first.GetPixel(4, 4), RGB(10, 20, 30));
+    }
+    // Ended through a base pointer: the bitmap is given back and selects again.
+    std::unique_ptr<CDC> owner = std::make_unique<CGDIBitmapDC>(&screen, &bitmap);
+    EXPECT_EQ(owner->GetCurrentBitmap()->GetSafeHandle(), bitmap.GetSafeHandle());
+    owner.reset();
+    CDC plain;
+    ASSERT_TRUE(plain.CreateCompatibleDC(nullptr));
+    EXPECT_NE(plain.SelectObject(&bitmap), nullptr);
+    EXPECT_EQ(plain.GetPixel(4, 4), RGB(10, 20, 30));
+    plain.DeleteDC();
+    // A context that was deleted holds nothing.
+    CGDIBitmapDC after(nullptr, &bitmap);
+    EXPECT_EQ(after.GetCurrentBitmap()->GetSafeHandle(), bitmap.GetSafeHandle());
 }
