@@ -278,7 +278,10 @@ TEST_F(ShapeOperationsProgramTest, TwoThousandVertexCirclesAddAndSubtractInOneUn
              focus();
              CtrlZ(s);
          }},
-        {[&] { return shapes() == 2 && circles() == 2; }, [&](wxUIActionSimulator& s) { focus(); CtrlKey(s, 'A'); }},
+        // The undo brings the circles back selected: a click on empty paper first, so that the
+        // next step starts only once Ctrl+A has been handled.
+        {[&] { return shapes() == 2 && circles() == 2; }, [&](wxUIActionSimulator& s) { Click(s, empty); }},
+        {[&] { return selected() == 0; }, [&](wxUIActionSimulator& s) { focus(); CtrlKey(s, 'A'); }},
         {[&] { return selected() == 2; },
          [&](wxUIActionSimulator& s) {
              record();
