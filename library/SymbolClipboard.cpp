@@ -19,6 +19,7 @@
 #include "shapes/QVBitmap.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
+#include "shapes/PastedText.h"
 #include "shapes/QVText.h"
 
 #include <cstdio>
@@ -229,15 +230,7 @@ SymbolPaste PasteText(CSymbolLibraryDoc& library, const std::string& text)
     CStyledTextStyle style{};
     style.color = 0;
     style.font = params.font;
-    CStyledText styled;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        if (c == '\t')
-            c = ' ';
-        styled.AppendChar(BYTE(c), style);
-    }
+    const CStyledText styled = PastedStyledText(text, style);
     CMapper mapper;
     RECT measured{0, 0, 0, 0};
     {
@@ -245,17 +238,7 @@ SymbolPaste PasteText(CSymbolLibraryDoc& library, const std::string& text)
         CDrawContext context(&dc, &mapper, &library);
         context.MeasureText(styled, params, measured, true, 0);
     }
-    LongRect box = mapper.RectToDoc(measured);
-    const Fixed margin = IntToFixed(3);
-    box = {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
-    auto shape = std::make_unique<CQVText>(CQVText::kAnchor);
-    shape->SetShapeHandle(0, {box.left, box.top});
-    shape->SetShapeHandle(1, {box.right, box.top});
-    shape->SetShapeHandle(2, {box.right, box.bottom});
-    shape->SetShapeHandle(3, {box.left, box.bottom});
-    shape->styledText.Copy(styled);
-    shape->SetTextParams(params);
-    shape->UpdateExtents();
+    std::unique_ptr<CQVText> shape = FramedPastedText(styled, params, mapper.RectToDoc(measured));
     shape->SetDatumType(kDatumDefault);
     return AddSymbol(library, std::move(shape), kPictureResolution, kPictureScaleIndex);
 }

@@ -23,6 +23,7 @@
 #include "shapes/FillPatternRefs.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVShape.h"
+#include "shapes/PastedText.h"
 #include "shapes/QVText.h"
 #include "view/AppServices.h"
 #include "view/ToolTable.h"
@@ -320,15 +321,7 @@ void CZandrelView::PasteText(const std::string& clipboardText, const LongPoint& 
     style.color = 0;
     style.font = params.font;
     SetCharsetFromKeyboard(style.font);
-    CStyledText styled;
-    for (std::size_t i = 0; i < clipboardText.size(); ++i) {
-        char c = clipboardText[i];
-        if (c == '\r' && i + 1 < clipboardText.size() && clipboardText[i + 1] == '\n')
-            continue;
-        if (c == '\t')
-            c = ' ';
-        styled.AppendChar(BYTE(c), style);
-    }
+    const CStyledText styled = PastedStyledText(clipboardText, style);
     RECT measured{0, 0, 0, 0};
     {
         std::unique_ptr<CDC> dc = CreateClientDC();
@@ -340,17 +333,7 @@ void CZandrelView::PasteText(const std::string& clipboardText, const LongPoint& 
     box.right += at.x;
     box.top += at.y;
     box.bottom += at.y;
-    const Fixed margin = IntToFixed(3);
-    box = {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
-
-    auto text = std::make_unique<CQVText>(CQVText::kAnchor);
-    text->SetShapeHandle(0, {box.left, box.top});
-    text->SetShapeHandle(1, {box.right, box.top});
-    text->SetShapeHandle(2, {box.right, box.bottom});
-    text->SetShapeHandle(3, {box.left, box.bottom});
-    text->styledText.Copy(styled);
-    text->SetTextParams(params);
-    text->UpdateExtents();
+    std::unique_ptr<CQVText> text = FramedPastedText(styled, params, box);
     text->SetDatumType(-3);
     CQVShape* shape = text.release();
     m_document->AddShape(shape, nullptr);
