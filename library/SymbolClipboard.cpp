@@ -11,7 +11,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DC.h"
 #include "platform/Edition.h"
-#include "platform/ImageEncoder.h"
+#include "platform/DcPng.h"
 #include "platform/MemFile.h"
 #include "platform/PngCodec.h"
 #include "platform/StringTable.h"
@@ -122,16 +122,8 @@ bool CopySymbolToClipboard(CClipboard& clipboard, CSymbolLibraryDoc& library, co
     std::unique_ptr<CBitmap> bitmap = MakeSymbolBitmap(library, *symbol.m_shape);
     if (bitmap->GetSafeHandle()) {
         CGDIBitmapDC dc(nullptr, bitmap.get());
-        const CDC::Pixels pixels = dc.LockPixels();
-        PngSource source;
-        source.topRow = pixels.data;
-        source.stride = pixels.stride;
-        source.width = pixels.width;
-        source.height = pixels.height;
         std::vector<std::uint8_t> png;
-        const bool encoded = pixels.data != nullptr && EncodePng(source, png);
-        dc.UnlockPixels();
-        if (encoded)
+        if (EncodeDcPixelsAsPng(dc, png))
             clipboard.SetData(kPngClipboardFormat, png);
     }
     clipboard.Close();

@@ -15,7 +15,7 @@
 #include "platform/DC.h"
 #include "platform/Dib.h"
 #include "platform/Edition.h"
-#include "platform/ImageEncoder.h"
+#include "platform/DcPng.h"
 #include "platform/PngCodec.h"
 #include "platform/StringTable.h"
 #include "platform/TrackEventSource.h"
@@ -174,15 +174,8 @@ std::vector<std::uint8_t> CZandrelView::MakeSelectionPng()
     const LongPoint origin{bounds.left - IntToFixed(1), bounds.top - IntToFixed(1)};
     CFactorMapper mapper(factor, origin, m_document);
     DrawSelectionPicture(dc, mapper);
-    const CDC::Pixels pixels = dc.LockPixels();
-    PngSource source;
-    source.topRow = pixels.data;
-    source.stride = pixels.stride;
-    source.width = pixels.width;
-    source.height = pixels.height;
     std::vector<std::uint8_t> png;
-    EncodePng(source, png);
-    dc.UnlockPixels();
+    EncodeDcPixelsAsPng(dc, png);
     return png;
 }
 
