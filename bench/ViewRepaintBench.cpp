@@ -1,6 +1,6 @@
 // A full repaint of a drawing of 100,000 lines through the drawing view at full HD, in each pen
-// family, against raw cairo stroking the same segments (ratio_to_cairo); and a 64 x 64 repaint
-// against the full one (ratio_to_full).
+// family, against aliased cairo stroking the same segments in the same loop, turn about
+// (ratio_to_cairo); and a 64 x 64 repaint against the full one (ratio_to_full).
 
 #include "BenchViewHost.h"
 #include "PenFamilies.h"
@@ -67,6 +67,20 @@ struct Fixture {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
+    // Some pixel carries the pen's warm tint (the paper and its marks are grey).
+    bool Inked() const
+    {
+        const unsigned char* data = cairo_image_surface_get_data(host.backing);
+        const int stride = cairo_image_surface_get_stride(host.backing);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+                if (int((p >> 16) & 0xFF) > int(p & 0xFF) + 8)
+                    return true;
+            }
+        return false;
+    }
+
     CBenchHost host;
     CZandrelDoc doc;
     CZandrelView view{host};
@@ -75,13 +89,22 @@ struct Fixture {
 void BM_FullRepaint(benchmark::State& state)
 {
     const Family family = Family(state.range(0));
-    const double baseline = RawCairoSeconds(family);
+    CairoBaseline baseline(family);
     Fixture fixture(family);
-    double seconds = 0;
-    for (auto _ : state)
+    fixture.Seconds({0, 0, kWidth, kHeight}); // the backing image touched before anything is timed
+    if (!baseline.Inked() || !fixture.Inked()) {
+        state.SkipWithError("the repaint or the baseline inked nothing");
+        return;
+    }
+    double seconds = 0, cairoSeconds = 0;
+    for (auto _ : state) {
         seconds += fixture.Seconds({0, 0, kWidth, kHeight});
+        state.PauseTiming();
+        cairoSeconds += baseline.Seconds();
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kSegments));
-    state.counters["ratio_to_cairo"] = seconds / double(state.iterations()) / baseline;
+    state.counters["ratio_to_cairo"] = seconds / cairoSeconds;
 }
 BENCHMARK(BM_FullRepaint)
     ->ArgName("family")

@@ -351,6 +351,16 @@ std::unique_ptr<CGpRegion> CDrawContext::GpRegionFromHRGN(const CRgn& region) co
 
 void CDrawContext::FillRgnSolid(const CRgn& region, const CBrush& brush, int opacity)
 {
+    // An opaque colour on a screen image sets the region's pixels directly: the pixels the
+    // aliased fill below paints, without a path of every band for each wide segment.
+    LOGBRUSH lb{};
+    if (opacity >= 255 && dc->IsImageTarget() && !dc->IsPrinting() && dc->GetROP2() == R2_COPYPEN &&
+        brush.GetLogBrush(&lb) && lb.lbStyle == BS_SOLID) {
+        const ARGB argb = ToArgb(lb.lbColor, 255);
+        const CBrush solid(RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+        dc->FillRgn(&region, &solid);
+        return;
+    }
     std::unique_ptr<CGpRegion> gp = GpRegionFromHRGN(region);
     if (gp)
         FillGpRegionSolid(*gp, brush, opacity);

@@ -40,6 +40,9 @@ std::uint16_t ResolveMark(std::uint16_t mark, int penMark)
 
 void CDrawContext::MoveTo(const LongPoint& p)
 {
+    // A joint fills the corner where two wide segments meet; a move elsewhere parts them.
+    if (p != currentPoint)
+        jointPending = false;
     const POINT d = mapper->PointToView(p);
     if (dc->GetCurrentPosition() != d)
         dc->MoveTo(d);

@@ -99,6 +99,23 @@ TEST(Stroke, BladeJointLeavesNoNotchAndRoundPenNeedsNone)
     }
 }
 
+// A move between two wide segments parts them: the joint belongs to segments that meet.
+TEST(Stroke, MoveBetweenWideSegmentsLeavesNoJointBetweenThem)
+{
+    for (const BYTE style : {kBladeCentred, kRoundCentred}) {
+        Canvas c;
+        CDrawContext ctx(&c.dc, &c.mapper);
+        ctx.SetPen(BlackPen(8, style));
+        ctx.MoveTo(P(20, 20));
+        ctx.LineTo(P(100, 20));
+        ctx.MoveTo(P(20, 100));
+        ctx.LineTo(P(100, 100));
+        EXPECT_TRUE(c.Painted(60, 20)) << int(style);
+        EXPECT_TRUE(c.Painted(60, 100)) << int(style);
+        EXPECT_EQ(c.CountRow(60, 0, 120), 0) << int(style);
+    }
+}
+
 TEST(Stroke, ClosingJointUsesTheFirstCorners)
 {
     Canvas c;
