@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -113,6 +114,31 @@ TEST(Stroke, MoveBetweenWideSegmentsLeavesNoJointBetweenThem)
         EXPECT_TRUE(c.Painted(60, 20)) << int(style);
         EXPECT_TRUE(c.Painted(60, 100)) << int(style);
         EXPECT_EQ(c.CountRow(60, 0, 120), 0) << int(style);
+    }
+}
+
+// Opaque wide strokes set their pixels directly, translucent ones go through cairo: both cover
+// exactly the same pixels, slanted and joined.
+TEST(Stroke, OpaqueAndTranslucentWideStrokesCoverTheSamePixels)
+{
+    for (const BYTE style : {kBladeCentred, kRoundCentred}) {
+        std::vector<bool> covered[2];
+        for (const int opacity : {255, 254}) {
+            Canvas c;
+            CDrawContext ctx(&c.dc, &c.mapper);
+            PenModel pen = BlackPen(6, style);
+            pen.opacity = opacity;
+            ctx.SetPen(pen);
+            ctx.MoveTo(P(13, 17));
+            ctx.LineTo(P(97, 41));
+            ctx.LineTo(P(52, 103));
+            std::vector<bool>& pixels = covered[opacity == 255 ? 0 : 1];
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 120; ++x)
+                    pixels.push_back(c.Painted(x, y));
+        }
+        EXPECT_EQ(covered[0], covered[1]) << int(style);
+        EXPECT_GT(std::count(covered[0].begin(), covered[0].end(), true), 500) << int(style);
     }
 }
 
