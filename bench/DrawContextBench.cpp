@@ -66,6 +66,7 @@ BENCHMARK(BM_StrokeSegments)
     ->Arg(kBlade4)
     ->Arg(kDashed)
     ->Arg(kTranslucent)
+    ->Arg(kRound4)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -45,7 +45,7 @@ inline const std::vector<Segment>& Segments()
     return segments;
 }
 
-enum Family { kSolid1, kBlade4, kDashed, kTranslucent };
+enum Family { kSolid1, kBlade4, kDashed, kTranslucent, kRound4 };
 
 inline PenModel PenOf(Family family)
 {
@@ -65,6 +65,10 @@ inline PenModel PenOf(Family family)
     case kTranslucent:
         pen.opacity = 128;
         break;
+    case kRound4:
+        pen.widthCode = 4;
+        pen.SetRoundPen();
+        break;
     }
     return pen;
 }
@@ -81,9 +85,11 @@ public:
     {
         cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
         cairo_set_source_rgba(m_cr, 0x40 / 255.0, 0x30 / 255.0, 0x20 / 255.0, family == kTranslucent ? 0.5 : 1.0);
-        cairo_set_line_width(m_cr, family == kBlade4 ? 4.0 : 1.0);
+        cairo_set_line_width(m_cr, family == kBlade4 || family == kRound4 ? 4.0 : 1.0);
         if (family == kBlade4)
             cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_SQUARE);
+        if (family == kRound4)
+            cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
         if (family == kDashed) {
             const double dashes[] = {6, 2, 1, 2};
             cairo_set_dash(m_cr, dashes, 4, 0);

@@ -112,6 +112,7 @@ BENCHMARK(BM_FullRepaint)
     ->Arg(kBlade4)
     ->Arg(kDashed)
     ->Arg(kTranslucent)
+    ->Arg(kRound4)
     ->Unit(benchmark::kMillisecond);
 
 // A small damaged square in the middle of the drawing: only the shapes near it are drawn.
