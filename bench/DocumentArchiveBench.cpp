@@ -100,8 +100,9 @@ void BM_CopyDrawingBytes(benchmark::State& state)
 {
     const auto source = MakeDrawing();
     const std::vector<std::uint8_t> bytes = Store(*source);
+    // Into memory already touched, as a copy in a warm process lands.
+    std::vector<std::uint8_t> copy(bytes.size());
     for (auto _ : state) {
-        std::vector<std::uint8_t> copy(bytes.size());
         std::memcpy(copy.data(), bytes.data(), bytes.size());
         benchmark::DoNotOptimize(copy.data());
     }
@@ -110,8 +111,8 @@ void BM_CopyDrawingBytes(benchmark::State& state)
 BENCHMARK(BM_CopyDrawingBytes)->Unit(benchmark::kMillisecond);
 
 // One undo snapshot taken and read back by the view, with nothing (0) or everything (1)
-// selected. ratio_to_memcpy: its time over copying the snapshot's bytes, measured in the same
-// run; bytes_per_shape: the snapshot's size per line; memory_ratio: what the history keeps for
+// selected. ratio_to_memcpy: its time over copying the snapshot's bytes into memory already
+// touched, interleaved with it in the same run; bytes_per_shape: the snapshot's size per line; memory_ratio: what the history keeps for
 // a filed snapshot over the snapshot's bytes.
 void BM_ViewSnapshotAndRestore(benchmark::State& state)
 {
@@ -131,6 +132,9 @@ void BM_ViewSnapshotAndRestore(benchmark::State& state)
     const double bytes = double(filed.GetLength());
     const double memoryRatio = double(filed.GetBufferSize()) / bytes;
 
+    // The copy lands in memory touched before, as the snapshot's own buffers are after the
+    // first step: copying into fresh pages each time would time the kernel's page faults.
+    std::vector<std::uint8_t> copy(filed.GetLength());
     double snapshotSeconds = 0;
     double copySeconds = 0;
     for (auto _ : state) {
@@ -140,7 +144,7 @@ void BM_ViewSnapshotAndRestore(benchmark::State& state)
         if (!view.RestoreSnapshot(file))
             state.SkipWithError("restore failed");
         const auto t1 = Clock::now();
-        std::vector<std::uint8_t> copy(file.GetLength());
+        copy.resize(file.GetLength());
         std::memcpy(copy.data(), file.GetData(), copy.size());
         benchmark::DoNotOptimize(copy.data());
         const auto t2 = Clock::now();

@@ -55,10 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!first || !second)
         return 0;
     static geosoracle::Oracle geos;
-    // Crossings are rounded to the grid: a millionth of the areas covers what that moves.
     const double scale = std::fabs(geosoracle::SignedArea(geosoracle::Outline(*first))) +
                          std::fabs(geosoracle::SignedArea(geosoracle::Outline(*second)));
-    const double tolerance = 1e-6 * scale + 1e-6;
+    const double tolerance = geosoracle::AreaTolerance(*first, *second);
     CMetaContext context;
     for (auto mode : {CEdgeTracer::Mode::Union, CEdgeTracer::Mode::Difference}) {
         std::vector<std::unique_ptr<CQVShape>> made;

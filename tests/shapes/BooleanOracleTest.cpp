@@ -162,9 +162,7 @@ bool CheckPair(const CQVShape& a, const CQVShape& b, bool verticesOnOutline = tr
     geosoracle::Oracle geos;
     const double scale = std::fabs(geosoracle::SignedArea(geosoracle::Outline(a))) +
                          std::fabs(geosoracle::SignedArea(geosoracle::Outline(b)));
-    // Crossings rounded to the grid and arcs walked in chords for GEOS: a millionth of the
-    // areas covers both.
-    const double tolerance = 1e-6 * scale + 1e-6;
+    const double tolerance = geosoracle::AreaTolerance(a, b);
     const bool straight = Straight(a) && Straight(b) && verticesOnOutline;
     // GEOS's polygons of the two shapes, made and checked once for the four operations.
     const auto polygonOfA = geos.Polygon(a);

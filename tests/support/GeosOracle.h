@@ -87,6 +87,42 @@ inline double SignedArea(const std::vector<Pt>& ring)
     return sum / 2;
 }
 
+// The length of a closed outline, in points.
+inline double Length(const std::vector<Pt>& ring)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Pt& a = ring[i];
+        const Pt& b = ring[(i + 1) % ring.size()];
+        sum += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return sum;
+}
+
+// How far the area of what the core made for two shapes may lie from GEOS's, in square
+// points. The core rounds every crossing to the nearest point of the grid (1/65536 of a
+// point), less than 0.71 of a step from the exact crossing, a little more where a rounded
+// piece is split again; every side of the result lies on one of the two outlines. So the
+// result's outline stays within one grid step of the exact one along at most the length of
+// both outlines, and its area moves by at most that step times that length. Where the shapes
+// have arcs or Bezier edges, both sides are also walked in chords here: a millionth of the
+// areas covers that (8192 chords a turn lose about a ten-millionth of a circle).
+inline double AreaTolerance(const CQVShape& a, const CQVShape& b)
+{
+    const std::vector<Pt> outlineOfA = Outline(a);
+    const std::vector<Pt> outlineOfB = Outline(b);
+    double tolerance = (Length(outlineOfA) + Length(outlineOfB)) / 65536.0;
+    const auto curved = [](const CQVShape& shape) {
+        for (int i = 0; i < shape.GetNumShapeEdges(); ++i)
+            if (const std::unique_ptr<CEdge> e = shape.CreateShapeEdge(i); e && e->kind != kEdgeLine)
+                return true;
+        return false;
+    };
+    if (curved(a) || curved(b))
+        tolerance += 1e-6 * (std::fabs(SignedArea(outlineOfA)) + std::fabs(SignedArea(outlineOfB)));
+    return tolerance;
+}
+
 // The area of what a boolean operation made: holes (loops turning the other way than the
 // outline of largest area) count negatively.
 inline double ResultArea(const std::vector<std::unique_ptr<CQVShape>>& shapes)
