@@ -17,6 +17,7 @@
 #include "shapes/attributes/StyledText.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -106,6 +107,17 @@ void LayOutFrame(const LongPoint& anchor, Fixed width, Fixed height, const TextP
         corners[i] = RotatePoint(box[i], angle, anchor);
 }
 
+// The document length of a measured size in pixels. The mapper's conversion wraps round past
+// the Fixed range, as the view's arithmetic does; a text measured that large takes the largest
+// length there is (its conversion back then misses the pixels it came from).
+Fixed MeasuredLength(const CMapper& mapper, int pixels)
+{
+    const Fixed length = mapper.LengthToDoc(pixels);
+    if (std::abs(std::int64_t(mapper.LengthToView(length)) - pixels) <= 1)
+        return length;
+    return pixels < 0 ? std::numeric_limits<Fixed>::min() : std::numeric_limits<Fixed>::max();
+}
+
 // The measured size of the text plus the margins, at the resolution of file conversions. With
 // a wrapping width (margins included, as a framed text has it), lines break to fit it and the
 // width is that one.
@@ -121,8 +133,8 @@ bool MeasureStyledText(CZandrelDoc& doc, const CStyledText& text, const TextPara
     const bool wrap = wrapWidth > kTextMargin;
     context.MeasureText(text, params, size, !wrap, wrap ? mapper.LengthToView(wrapWidth - kTextMargin) : 0);
     // A huge text measures at the edge of the range; the margin must not carry it across.
-    width = wrap ? wrapWidth : ClampToFixed(std::int64_t(mapper.LengthToDoc(size.right)) + kTextMargin);
-    height = ClampToFixed(std::int64_t(mapper.LengthToDoc(size.bottom)) + kTextMargin);
+    width = wrap ? wrapWidth : ClampToFixed(std::int64_t(MeasuredLength(mapper, size.right)) + kTextMargin);
+    height = ClampToFixed(std::int64_t(MeasuredLength(mapper, size.bottom)) + kTextMargin);
     return true;
 }
 

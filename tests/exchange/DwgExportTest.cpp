@@ -439,7 +439,9 @@ void ExpectSameLine(const DxfLine& line, const std::vector<double>& ends, const 
 // first is in the DWG file, kind by kind.
 TEST_F(DwgExport, SampleDrawingsSavedBackKeepTheirEntities)
 {
-    for (const char* name : {"sample_AC1015.dwg", "sample_AC1018.dwg", "sample_AC1032.dwg"}) {
+    for (const char* name : {"sample_AC1014.dwg", "sample_AC1015.dwg", "sample_AC1018.dwg", "sample_AC1021.dwg",
+                             "sample_AC1024.dwg", "sample_AC1027.dwg", "sample_AC1032.dwg",
+                             "sample_AC1015_ascii.dxf", "sample_AC1032_ascii.dxf"}) {
         SCOPED_TRACE(name);
         CImportUser user;
         auto doc = NewImportDocument(user);

@@ -788,21 +788,42 @@ TEST(DwgWriterTest, GdalOpensOursAsItOpensTheSample)
 // kind the writer writes comes back as it was, and the outside reader counts the same kinds.
 TEST(DwgWriterTest, SampleDrawingsWrittenBackKeepTheirEntities)
 {
-    for (const char* name : {"sample_AC1015.dwg", "sample_AC1018.dwg", "sample_AC1032.dwg"}) {
+    for (const char* name : {"sample_AC1014.dwg", "sample_AC1015.dwg", "sample_AC1018.dwg", "sample_AC1021.dwg",
+                             "sample_AC1024.dwg", "sample_AC1027.dwg", "sample_AC1032.dwg"}) {
         SCOPED_TRACE(name);
         const std::unique_ptr<CDxfDatabase> sample = ReadDwg(Fixture(name));
         const Bytes written = WriteDwgR2000(*sample);
         const std::unique_ptr<CDxfDatabase> back = ReadDwg(written);
         const std::map<std::string, int> kinds = KindsWritten(sample->modelSpace);
         EXPECT_GE(kinds.size(), 6u);
+        // The sample's 163 entities are all read; those not written are of the kinds whose data
+        // the database does not keep: hatches (boundaries, patterns), regions and 3D solids (their
+        // solid-model data), and the kinds read by their name only.
+        EXPECT_EQ(sample->modelSpace.size(), 163u);
+        std::map<std::string, int> leftOut;
+        for (const auto& e : sample->modelSpace)
+            if (!DwgWritesKind(e->kind))
+                ++leftOut[e->typeName];
+        EXPECT_EQ(leftOut, (std::map<std::string, int>{{"3DSOLID", 2},
+                                                       {"HATCH", 8},
+                                                       {"MESH", 2},
+                                                       {"MULTILEADER", 15},
+                                                       {"PDFUNDERLAY", 1},
+                                                       {"REGION", 1},
+                                                       {"SHAPE", 1}}));
         EXPECT_EQ(KindsWritten(back->modelSpace), kinds);
         // An R2000 file holds its texts in its code page (1252 here): characters beyond it come
-        // back as \U+XXXX escapes.
+        // back as \U+XXXX escapes. The R14 sample names the standard line types in capitals,
+        // the file the writer makes spells them "ByBlock", "ByLayer" and "Continuous" (names
+        // compare without regard to case).
         std::vector<testsupport::DxfDumpRecord> expected = RecordsWritten(*sample), got = RecordsWritten(*back);
         for (auto* records : {&expected, &got})
-            for (testsupport::DxfDumpRecord& r : *records)
+            for (testsupport::DxfDumpRecord& r : *records) {
                 for (std::string& text : r.texts)
                     text = DecodeDxfNameEscapes(text);
+                if (r.texts.size() > 1)
+                    r.texts[1] = DxfNameKey(r.texts[1]);
+            }
         testsupport::ExpectSameRecords(expected, got, "entities");
         EXPECT_EQ(BlockNames(*back), BlockNames(*sample));
         testsupport::TempDir dir;

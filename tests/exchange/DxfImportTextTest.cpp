@@ -344,6 +344,27 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     EXPECT_GT(width(single), 3 * 72);
 }
 
+// A text measured taller than the coordinate range holds is as tall as the range allows: its
+// size in points is not wrapped round to a small or negative one, whatever texts were measured
+// before it.
+TEST(DxfImportTextTest, ATextTallerThanTheRangeKeepsTheLargestHeight)
+{
+    const Groups tall = {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "300"}, {1, "A\\PB\\PC"}};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, tall));
+        const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+        ASSERT_EQ(texts.size(), 1u);
+        const CQVText& text = *texts[0];
+        EXPECT_EQ(text.styledText.GetBytes(), "A\nB\nC");
+        // Three lines of a 300-inch letter: beyond 32767 points, so the whole range.
+        const std::int64_t height = std::int64_t(Handle(text, 3).y) - Handle(text, 0).y;
+        EXPECT_GT(height, std::int64_t(30000) * kFixedOne);
+    }
+}
+
 TEST(DxfImportTextTest, AttributesAndAttributeDefinitions)
 {
     CImportUser user;
