@@ -24,7 +24,7 @@ constexpr int kBarUnits = 1000;
 // The window is brought up to date, and the queue looked at, at most this often: often enough
 // for the bar to move smoothly and Cancel to answer at once, rarely enough that drawing costs
 // the operation nothing it can feel.
-constexpr auto kPumpInterval = std::chrono::milliseconds(80);
+constexpr auto kPumpInterval = std::chrono::milliseconds(50);
 // What the look at the queue handles: drawing, the keyboard and mouse (Cancel, Escape) and
 // timers. Idle time is left for later: it would update every window of the program, all of
 // them disabled while the dialog shows.

@@ -36,7 +36,7 @@ public:
 
 private:
     // Dispatches what waits in the event queue when anything does, never waiting itself. A long
-    // operation steps far more often than anyone can see, so this looks at most every 80 ms.
+    // operation steps far more often than anyone can see, so this looks at most every 50 ms.
     void PumpMessages();
     void ShowPercent(int percent);
     void ShowPosition();
