@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,13 +78,36 @@ void BM_DxfImportWithProgressDialog(benchmark::State& state)
     const long lines = EntityCount();
     WriteLines(path, lines);
 
+    // Memory freed stays with the process, and one import untimed touches it first: both sides
+    // then run on memory touched before, instead of whichever comes after the system took the
+    // heap back paying for fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     CSilentUserInteraction user;
+    if (!Import(path, lines, user)) {
+        state.SkipWithError("the import failed or lost lines");
+        std::filesystem::remove_all(folder);
+        return;
+    }
     std::chrono::steady_clock::duration withDialog{}, plain{};
+    bool dialogFirst = true;
     for (auto _ : state) {
-        InstallProgressDialog();
-        const auto shown = Import(path, lines, user);
-        SetProgressWindowFactory({});
-        const auto bare = Import(path, lines, user);
+        // The two take turns at going first.
+        const auto withDialogImport = [&] {
+            InstallProgressDialog();
+            const auto time = Import(path, lines, user);
+            SetProgressWindowFactory({});
+            return time;
+        };
+        std::optional<std::chrono::steady_clock::duration> shown, bare;
+        if (dialogFirst) {
+            shown = withDialogImport();
+            bare = Import(path, lines, user);
+        } else {
+            bare = Import(path, lines, user);
+            shown = withDialogImport();
+        }
+        dialogFirst = !dialogFirst;
         if (!shown || !bare) {
             state.SkipWithError("an import failed or lost lines");
             break;
@@ -97,7 +121,7 @@ void BM_DxfImportWithProgressDialog(benchmark::State& state)
                                 double(std::max<std::int64_t>(state.iterations(), 1));
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_DxfImportWithProgressDialog)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DxfImportWithProgressDialog)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
 

@@ -4,13 +4,16 @@
 #include "platform/wx/DialogButtons.h"
 
 #include <wx/app.h>
+#include <wx/apptrait.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -18,7 +21,14 @@ constexpr int IDC_PROGRESS_BAR = 1003;
 constexpr int IDC_PERCENT = 1004;
 // The bar moves in thousandths of its range, whatever the range's size.
 constexpr int kBarUnits = 1000;
-constexpr auto kPumpInterval = std::chrono::milliseconds(10);
+// The window is brought up to date, and the queue looked at, at most this often: often enough
+// for the bar to move smoothly and Cancel to answer at once, rarely enough that drawing costs
+// the operation nothing it can feel.
+constexpr auto kPumpInterval = std::chrono::milliseconds(50);
+// What the look at the queue handles: drawing, the keyboard and mouse (Cancel, Escape) and
+// timers. Idle time is left for later: it would update every window of the program, all of
+// them disabled while the dialog shows.
+constexpr long kPumpedEvents = wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT | wxEVT_CATEGORY_TIMER;
 
 } // namespace
 
@@ -117,8 +127,17 @@ void CProgressWindowDlg::PumpMessages()
     if (now - m_lastPump < kPumpInterval)
         return;
     m_lastPump = now;
-    if (wxTheApp != nullptr)
-        wxTheApp->Yield(true);
+    if (wxTheApp == nullptr)
+        return;
+    // Before the program's main loop runs (or after it ended) a loop of our own looks.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxEventLoopBase> ownLoop;
+    if (loop == nullptr) {
+        ownLoop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = ownLoop.get();
+    }
+    if (loop != nullptr && loop->Pending())
+        loop->YieldFor(kPumpedEvents);
 }
 
 void CProgressWindowDlg::ShowPercent(int percent)

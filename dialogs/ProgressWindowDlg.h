@@ -35,8 +35,8 @@ public:
     wxGauge* GetBar() const { return m_bar; }
 
 private:
-    // Dispatches what waits in the event queue, never waiting itself. A long operation steps
-    // far more often than anyone can see, so the queue is looked at every few milliseconds.
+    // Dispatches what waits in the event queue when anything does, never waiting itself. A long
+    // operation steps far more often than anyone can see, so this looks at most every 50 ms.
     void PumpMessages();
     void ShowPercent(int percent);
     void ShowPosition();

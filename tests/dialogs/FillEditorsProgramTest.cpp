@@ -19,6 +19,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
 #include <wx/radiobut.h>
 
 #include <array>
@@ -431,6 +432,31 @@ TEST_F(FillEditorsProgramTest, PatternEditedInPlaceChangesOnlyOnOkAndLargePatter
     EXPECT_TRUE(document->IsModified());
 }
 
+// A second drawing window on a drawing, in a frame of its own at a screen point: the
+// drawing's views are told of its changes alike. It leaves the drawing before it goes.
+class CSecondView {
+public:
+    CSecondView(CZandrelDoc& document, const wxPoint& at)
+        : m_frame(new wxFrame(nullptr, wxID_ANY, "Second view", at, wxSize(420, 360)))
+    {
+        m_window = new CViewWindow(m_frame);
+        m_frame->Show();
+        m_window->GetView().OnInitialUpdate(document);
+    }
+    ~CSecondView()
+    {
+        m_window->GetView().OnDestroy();
+        m_frame->Destroy();
+        wxTheApp->Yield(true);
+    }
+    CZandrelView& View() { return m_window->GetView(); }
+    CViewWindow& Window() { return *m_window; }
+
+private:
+    wxFrame* m_frame;
+    CViewWindow* m_window;
+};
+
 CGradientDlg* GradientEditor()
 {
     return FillEditorsProgramTest::OpenDialog<CGradientDlg>();
@@ -476,12 +502,19 @@ TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedF
 {
     ASSERT_TRUE(IsEnabled(41215));
     CQVRectangle* rect = NewRect(20, 20, 220, 120);
+    CQVRectangle* other = NewRect(20, 160, 220, 260);
     document->AddShape(rect, nullptr);
+    document->AddShape(other, nullptr);
     view->SelectShape(rect, false);
+    // A second view of the drawing on the screen, beside the main window, with the other
+    // rectangle selected.
+    CSecondView second(*document, wxPoint(frame->GetScreenRect().GetRight() + 8, frameRect.y));
+    second.View().SelectShape(other, false);
+    ASSERT_TRUE(WaitFor([&] { return second.Window().IsShownOnScreen(); }));
     const std::size_t fills = document->GetFillList().size();
 
     bool startsRight = false, addedAsStrip = false, heldNoPicker = false, bounded = false, removed = false,
-         twoKept = false, radial = false;
+         twoKept = false, radial = false, narrowIgnored = false;
     int bound = 0;
     std::vector<Step> steps = {{GradientShown, [&](wxUIActionSimulator& s) {
                                     const CGradientPack& g = Shown();
@@ -514,11 +547,26 @@ TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedF
                          bound = bar.CentreOf(2) - bar.CentreOf(1);
                          bounded = bound == bar.GetMarkerSize() && !AnyPicker();
                      }});
-    // A quick drag of the middle stop off the band removes it.
+    // Moved back half a marker: the gap to the last stop is narrower than a marker, and a click
+    // in it adds nothing (and asks for no colour).
+    Append(steps, HeldDrag(1, -6));
+    steps.push_back({[] { return GradientEditor()->GetStopBar()->GetBar().GetPressed() < 0; },
+                     [](wxUIActionSimulator& s) {
+                         CGradientEditWnd* window = GradientEditor()->GetStopBar();
+                         const CGradientStopBar& bar = window->GetBar();
+                         const RECT left = bar.MarkerOf(1), right = bar.MarkerOf(2);
+                         Click(s, window->ClientToScreen(
+                                      wxPoint((left.right + right.left) / 2, (left.top + left.bottom) / 2)));
+                     }});
+    // A quick drag of the middle stop off the band removes it. Its press comes after the click
+    // in the narrow gap, which has been handled by then.
     steps.push_back({GradientShown, [](wxUIActionSimulator& s) { s.MouseMove(MarkerPoint(1)); }});
     steps.push_back({nullptr, [](wxUIActionSimulator& s) { s.MouseDown(); }});
     steps.push_back({[] { return GradientEditor()->GetStopBar()->GetBar().GetPressed() == 1; },
-                     [](wxUIActionSimulator& s) { s.MouseMove(MarkerPoint(1, 0, 40)); }});
+                     [&](wxUIActionSimulator& s) {
+                         narrowIgnored = Shown().GetStopCount() == 3 && !AnyPicker();
+                         s.MouseMove(MarkerPoint(1, 0, 40));
+                     }});
     steps.push_back({[] { return Shown().GetStopCount() == 2; },
                      [&](wxUIActionSimulator& s) {
                          removed = true;
@@ -551,6 +599,7 @@ TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedF
     EXPECT_TRUE(addedAsStrip);
     EXPECT_TRUE(heldNoPicker);
     EXPECT_TRUE(bounded) << bound;
+    EXPECT_TRUE(narrowIgnored);
     EXPECT_TRUE(removed);
     EXPECT_TRUE(twoKept);
     EXPECT_TRUE(radial);
@@ -560,9 +609,12 @@ TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedF
     const CPackedItem& added = document->GetFillList().back();
     ASSERT_EQ(added.GetKind(), CPackedItem::kGradient);
     EXPECT_TRUE(document->GetGradientSlots()[std::size_t(added.GetIndex(*document))].radial);
-    ASSERT_NE(rect->GetFillModel(), nullptr);
-    EXPECT_EQ(rect->GetFillModel()->kind, kAttrFillIndex);
-    EXPECT_EQ(rect->GetFillModel()->value, std::int32_t(fills));
+    // Each view gave it to its own selection.
+    for (CQVRectangle* filled : {rect, other}) {
+        ASSERT_NE(filled->GetFillModel(), nullptr);
+        EXPECT_EQ(filled->GetFillModel()->kind, kAttrFillIndex);
+        EXPECT_EQ(filled->GetFillModel()->value, std::int32_t(fills));
+    }
     EXPECT_TRUE(document->IsModified());
 }
 

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,53 @@ TEST(DxfOutsideReaders, EzdxfAuditsAndReadsWhatWeWrote)
         EXPECT_NEAR(report.lines[i].y1, std::stod(lines[i][1]), 1e-6) << i;
         EXPECT_NEAR(report.lines[i].x2, std::stod(lines[i][2]), 1e-6) << i;
         EXPECT_NEAR(report.lines[i].y2, std::stod(lines[i][3]), 1e-6) << i;
+    }
+}
+
+// Dash rows as the dash-style editor leaves them (a count, then lengths in points: dashes and
+// gaps in turn) come to ezdxf as line types of the same lengths in inches.
+TEST(DxfOutsideReaders, EzdxfReadsTheLengthsOfEditedDashRows)
+{
+    CRecordedUser user;
+    auto doc = NewDocument(user);
+    const std::vector<std::vector<int>> rows = {
+        {10, 5, 15},                                                       // three lengths
+        {254, 1, 254, 1, 254, 1, 254, 1, 254, 1, 254, 1, 254, 1},          // the most and longest
+        {},                                                                // solid
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::size_t at = (5 + r) * 16;
+        std::fill_n(doc->m_dashStyles.begin() + std::ptrdiff_t(at), 16, BYTE(255));
+        doc->m_dashStyles[at] = BYTE(rows[r].size());
+        for (std::size_t i = 0; i < rows[r].size(); ++i)
+            doc->m_dashStyles[at + 1 + i] = BYTE(rows[r][i]);
+    }
+    testsupport::TempDir dir;
+    ASSERT_TRUE(doc->WriteDXF((dir / "dashes.dxf").string()));
+
+    std::string failure;
+    const auto records = DumpWithEzdxf("linetypes", dir / "dashes.dxf", &failure);
+    ASSERT_EQ(failure, "");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string name = "LTYPE0" + std::to_string(5 + r);
+        const auto found = std::find_if(records.begin(), records.end(), [&](const auto& f) {
+            return !f.empty() && f[0] == name;
+        });
+        ASSERT_NE(found, records.end()) << name;
+        std::vector<double> lengths;
+        if (found->size() > 2) {
+            std::istringstream in((*found)[2]);
+            for (double v; in >> v;)
+                lengths.push_back(v);
+        }
+        ASSERT_EQ(lengths.size(), rows[r].size()) << name;
+        double total = 0;
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const double inches = rows[r][i] / 72.0;
+            EXPECT_NEAR(lengths[i], i % 2 == 0 ? inches : -inches, 1e-5) << name << " " << i;
+            total += inches;
+        }
+        EXPECT_NEAR(std::stod((*found)[1]), total, 1e-5) << name;
     }
 }
 

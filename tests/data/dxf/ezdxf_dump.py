@@ -6,6 +6,8 @@
   ezdxf_dump.py inserts FILE    one record a model-space block reference: the block's name and
                                 how many of its virtual entities (every cell of an array) and
                                 visible attributes are of kinds the import converts
+  ezdxf_dump.py linetypes FILE  one record a line type: its name, its pattern's total length
+                                and its lengths (dashes positive, gaps negative)
 """
 
 import sys
@@ -92,5 +94,16 @@ def dump_inserts(path):
         print("%s\t%d" % (e.dxf.name, count))
 
 
+def dump_linetypes(path):
+    doc = ezdxf.readfile(path)
+    for ltype in doc.linetypes:
+        tags = ltype.pattern_tags.tags if ltype.pattern_tags is not None else []
+        total = [float(t.value) for t in tags if t.code == 40]
+        lengths = [float(t.value) for t in tags if t.code == 49]
+        print("%s\t%s\t%s" % (ltype.dxf.name, repr(total[0] if total else 0.0),
+                               " ".join(repr(n) for n in lengths)))
+
+
 if __name__ == "__main__":
-    {"entities": dump_entities, "extents": dump_extents, "inserts": dump_inserts}[sys.argv[1]](sys.argv[2])
+    {"entities": dump_entities, "extents": dump_extents, "inserts": dump_inserts,
+     "linetypes": dump_linetypes}[sys.argv[1]](sys.argv[2])
