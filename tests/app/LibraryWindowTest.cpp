@@ -294,7 +294,12 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     ASSERT_TRUE(WaitFor([&] { return Grid().GetCellSize().cx == 267; }, std::chrono::seconds(10)));
     EXPECT_EQ(Grid().GetCellSize().cy, 130);
 
-    // Typed text filters the grid, letter case ignored.
+    // Typed text filters the grid, letter case ignored, once for each character typed.
+    std::vector<std::string> filtered;
+    footer->SetSearchHandler([&](const std::string& text) {
+        filtered.push_back(text);
+        Grid().SetSearchText(text);
+    });
     wxTextCtrl* search = footer->GetSearchBox()->GetEdit();
     Play({When(nullptr, [&](wxUIActionSimulator&) { search->SetFocus(); }),
           When([&] { return search->HasFocus(); }, [](wxUIActionSimulator& sim) { sim.Text("BOL"); })});
@@ -302,6 +307,7 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     ASSERT_EQ(Grid().GetLibrary()->GetItemCount(), 1);
     EXPECT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "bolt");
     EXPECT_EQ(footer->GetCount()->GetLabel(), "1 Items");
+    EXPECT_EQ(filtered, (std::vector<std::string>{"B", "BO", "BOL"}));
 }
 
 TEST_F(LibraryWindowTest, AClickOnANameRenamesAndDeleteRemovesWithItsQuestion)
@@ -538,11 +544,10 @@ TEST_F(LibraryWindowTest, DragsFromAnotherProgramOpenFoldersAndNeverTakeItems)
     struct Case {
         std::string payload;
         std::function<wxPoint()> target;
-        int status; // 10 refused, 11 copied
     };
-    const Case cases[] = {{"%p:1", [&] { return Centre(viewWindow); }, 10},
-                          {std::to_string(::getpid()) + ":1", [&] { return Centre(List()); }, 10},
-                          {"file:" + dropped.string(), [&] { return Centre(Tree()); }, 11}};
+    const Case cases[] = {{"%p:1", [&] { return Centre(viewWindow); }},
+                          {std::to_string(::getpid()) + ":1", [&] { return Centre(List()); }},
+                          {"file:" + dropped.string(), [&] { return Centre(Tree()); }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
         const unsigned long ownerBefore = DragSelectionOwner();
@@ -566,13 +571,18 @@ TEST_F(LibraryWindowTest, DragsFromAnotherProgramOpenFoldersAndNeverTakeItems)
             }));
         steps.push_back(When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseUp(); }));
         Play(std::move(steps));
-        // The exit status of the other program tells the drop's answer.
+        // The other program's drag ran to its drop (its status is 10 plus the toolkit's
+        // answer, which tells only that the data was asked for); what counts is what was added.
         ASSERT_TRUE(WaitFor([&] { return offer.Poll().has_value(); }, std::chrono::seconds(20)));
         ASSERT_TRUE(WIFEXITED(*offer.Poll()));
-        EXPECT_EQ(WEXITSTATUS(*offer.Poll()), c.status);
+        EXPECT_GE(WEXITSTATUS(*offer.Poll()), 10);
+        for (int i = 0; i < 10; ++i)
+            wxTheApp->Yield(true);
+        ASSERT_TRUE(WaitFor([&] { return Grid().IsReadyToPaint(); }));
+        EXPECT_TRUE(Layer().m_shapes.empty());
+        EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 4);
+        EXPECT_EQ(ItemFolders(shelf), 4);
     }
-    EXPECT_TRUE(Layer().m_shapes.empty());
-    EXPECT_EQ(ItemFolders(shelf), 4);
     ASSERT_TRUE(WaitFor([&] { return Tree()->FindNode(dropped.string()).IsOk(); }));
     ASSERT_EQ(Library()->GetDoc().GetLibraryCount(), 1);
     EXPECT_EQ(Library()->GetDoc().GetLibraryPath(0), dropped.string());
