@@ -20,13 +20,16 @@ enum { kFolder, kOpenFolder, kLibrary, kOpenLibrary };
 // A node's folder.
 class CNodePath : public wxTreeItemData {
 public:
-    explicit CNodePath(std::string path) : m_path(std::move(path)) {}
+    CNodePath(std::string path, int depth) : m_path(std::move(path)), m_depth(depth) {}
     const std::string& Path() const { return m_path; }
+    // Levels below the top-level node it lies under (0 for a top-level node).
+    int Depth() const { return m_depth; }
     // A plain folder's children are read on its first expansion.
     bool m_filled = false;
 
 private:
     std::string m_path;
+    int m_depth;
 };
 
 // A library folder's name without its suffix (any letter case).
@@ -85,13 +88,15 @@ void CLibraryTreeView::OnLibraryDocUpdate(CLibraryDoc&, int hint)
         CallAfter([this] { RebuildTree(); });
 }
 
-wxTreeItemId CLibraryTreeView::AddNode(const wxTreeItemId& parent, const std::string& text, const std::string& path)
+wxTreeItemId CLibraryTreeView::AddNode(const wxTreeItemId& parent, const std::string& text, const std::string& path,
+                                       int depth)
 {
     const bool library = IsLibraryPath(path);
     const wxTreeItemId node = AppendItem(parent, wxString::FromUTF8(text), library ? kLibrary : kFolder,
-                                         library ? kOpenLibrary : kOpenFolder, new CNodePath(path));
-    // A plain folder with folders in it gets its expander now and its children when opened.
-    if (!library && HasSubfolders(path))
+                                         library ? kOpenLibrary : kOpenFolder, new CNodePath(path, depth));
+    // A plain folder with folders in it gets its expander now and its children when opened, down
+    // to the depth the library loading reads.
+    if (!library && depth < kMaxLibraryFolderDepth && HasSubfolders(path))
         SetItemHasChildren(node, true);
     return node;
 }
@@ -99,7 +104,8 @@ wxTreeItemId CLibraryTreeView::AddNode(const wxTreeItemId& parent, const std::st
 void CLibraryTreeView::FillChildren(const wxTreeItemId& node)
 {
     auto* data = node.IsOk() ? static_cast<CNodePath*>(GetItemData(node)) : nullptr;
-    if (data == nullptr || data->m_filled || IsLibraryPath(data->Path()))
+    if (data == nullptr || data->m_filled || IsLibraryPath(data->Path()) ||
+        data->Depth() >= kMaxLibraryFolderDepth)
         return;
     data->m_filled = true;
     std::vector<std::string> paths;
@@ -107,7 +113,7 @@ void CLibraryTreeView::FillChildren(const wxTreeItemId& node)
     // Links are not listed as folders, so a link loop is never entered.
     ListFolderSubfolders(data->Path(), paths, names);
     for (std::size_t i = 0; i < paths.size(); ++i)
-        AddNode(node, NodeText(names[i]), paths[i]);
+        AddNode(node, NodeText(names[i]), paths[i], data->Depth() + 1);
     if (paths.empty())
         SetItemHasChildren(node, false);
 }
@@ -121,10 +127,10 @@ void CLibraryTreeView::RebuildTree()
     const wxTreeItemId hidden = AddRoot("");
     const std::string defaultFolder = GetDefaultLibraryFolder();
     m_rootNode = AppendItem(hidden, wxString::FromUTF8(LoadString(IDS_DEFAULT_LIBRARY)), kFolder, kFolder,
-                            new CNodePath(defaultFolder));
+                            new CNodePath(defaultFolder, 0));
     FillChildren(m_rootNode);
     for (int i = 0; i < m_doc.GetLibraryCount(); ++i)
-        m_libraryNodes.push_back(AddNode(hidden, m_doc.GetLibraryName(i), m_doc.GetLibraryPath(i)));
+        m_libraryNodes.push_back(AddNode(hidden, m_doc.GetLibraryName(i), m_doc.GetLibraryPath(i), 0));
     Expand(m_rootNode);
     SelectItem(m_rootNode);
     Thaw();

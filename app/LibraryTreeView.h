@@ -2,7 +2,8 @@
 
 // The Library window's tree: the default library ("Orlenvik Library") and every opened library
 // or folder of libraries, library folders as leaves. Folders are read when their node is first
-// expanded, so a deep or looping hierarchy costs nothing until the user opens it. Selecting a
+// expanded, and no deeper than the library loading reads, so a deep or looping hierarchy costs
+// nothing until the user opens it. Selecting a
 // node shows its folder in the grid; Delete takes an opened library off the list; folders
 // dropped from the file manager are opened as libraries.
 
@@ -50,7 +51,8 @@ public:
     void OnLibraryDocUpdate(CLibraryDoc& document, int hint) override;
 
 private:
-    wxTreeItemId AddNode(const wxTreeItemId& parent, const std::string& text, const std::string& path);
+    // A node of the folder, `depth` levels below its top-level node.
+    wxTreeItemId AddNode(const wxTreeItemId& parent, const std::string& text, const std::string& path, int depth);
     void FillChildren(const wxTreeItemId& node);
     void SelectNode(const wxTreeItemId& node);
     int LibraryIndexOf(const wxTreeItemId& node) const;

@@ -57,13 +57,17 @@ bool CZandrelApp::CloseAllDocuments()
 void CZandrelApp::ShowAbout()
 {
     const CZandrelDoc* drawing = nullptr;
+    const CSymbolLibraryDoc* symbols = nullptr;
     if (m_mainFrame != nullptr)
-        if (CChildFrame* child = m_mainFrame->MDIGetActive())
+        if (CChildFrame* child = m_mainFrame->MDIGetActive()) {
             drawing = child->GetDocument();
+            if (auto* library = dynamic_cast<CSymbolFrame*>(child); library != nullptr && library->HasLibrary())
+                symbols = &library->GetLibrary();
+        }
     std::optional<std::uint64_t> freeBytes;
     if (const std::optional<MemoryStatus> memory = ReadMemoryStatus())
         freeBytes = memory->physicalAvailableBytes;
-    CAboutDlg dlg(m_mainFrame, MakeAboutTexts(drawing, freeBytes));
+    CAboutDlg dlg(m_mainFrame, MakeAboutTexts(drawing, symbols, freeBytes));
     dlg.ShowModal();
 }
 

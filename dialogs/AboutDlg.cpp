@@ -4,6 +4,7 @@
 #include "app/WebPage.h"
 #include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"
+#include "library/SymbolLibraryDoc.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "platform/SystemResources.h"
@@ -15,14 +16,16 @@
 namespace {
 
 constexpr UINT IDS_OBJECTS_IN_LAYER = 1040;
+constexpr UINT IDS_OBJECTS_IN_SYMBOLS = 1041;
 constexpr UINT IDS_SELECTABLE_IN_LAYER = 1042;
+constexpr UINT IDS_SYMBOLS_IN_LIBRARY = 1043;
 constexpr UINT IDS_BYTES_FREE = 1036;
 constexpr UINT IDS_WEB_ADDRESS = 810;
 constexpr UINT IDP_WEB_PAGE_FAILED = 644;
 
 } // namespace
 
-AboutTexts MakeAboutTexts(const CZandrelDoc* activeDrawing,
+AboutTexts MakeAboutTexts(const CZandrelDoc* activeDrawing, const CSymbolLibraryDoc* activeLibrary,
                           std::optional<std::uint64_t> physicalAvailableBytes)
 {
     AboutTexts texts;
@@ -32,6 +35,10 @@ AboutTexts MakeAboutTexts(const CZandrelDoc* activeDrawing,
             LoadStringWith(IDS_OBJECTS_IN_LAYER, std::to_string(activeDrawing->CountActiveLayerShapes(true)));
         texts.selectable = LoadStringWith(IDS_SELECTABLE_IN_LAYER,
                                           std::to_string(activeDrawing->CountActiveLayerShapes(false)));
+    } else if (activeLibrary != nullptr) {
+        texts.objects = LoadStringWith(IDS_OBJECTS_IN_SYMBOLS, std::to_string(activeLibrary->CountObjects(true)));
+        texts.selectable =
+            LoadStringWith(IDS_SYMBOLS_IN_LIBRARY, std::to_string(activeLibrary->CountObjects(false)));
     }
     if (physicalAvailableBytes)
         texts.memory = FormatBytesFree(LoadString(IDS_BYTES_FREE), *physicalAvailableBytes);

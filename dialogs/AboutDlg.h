@@ -1,7 +1,7 @@
 #pragma once
 
-// The about box: the version, what the active drawing's layer holds, the free memory, and a
-// button to the maker's web page.
+// The about box: the version, what the active drawing's layer (or the active symbol library)
+// holds, the free memory, and a button to the maker's web page.
 
 #include <wx/dialog.h>
 
@@ -9,16 +9,20 @@
 #include <optional>
 #include <string>
 
+class CSymbolLibraryDoc;
 class CZandrelDoc;
 
 // The texts of the about box, filled before it opens.
 struct AboutTexts {
     std::string version;
-    std::string objects;    // "%d object(s) in layer." for a drawing, else empty
-    std::string selectable; // "%d selectable object(s) in layer."
+    // A drawing: "%d object(s) in layer." and "%d selectable object(s) in layer."; a symbol
+    // library: "%d object(s) composing symbols." and "%d symbol(s) in library."; else empty.
+    std::string objects;
+    std::string selectable;
     std::string memory;     // "%d%c bytes free"; empty when the figure is unknown
 };
-AboutTexts MakeAboutTexts(const CZandrelDoc* activeDrawing,
+// At most one of the active drawing and the active symbol library is given.
+AboutTexts MakeAboutTexts(const CZandrelDoc* activeDrawing, const CSymbolLibraryDoc* activeLibrary,
                           std::optional<std::uint64_t> physicalAvailableBytes);
 
 class CAboutDlg : public wxDialog {

@@ -12,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+// How many folder levels below an opened folder the library walks (loading and the Library
+// window's tree) go: deeper folders are neither read nor shown, so a broad folder (a home folder,
+// the root) cannot keep a walk going without end.
+constexpr int kMaxLibraryFolderDepth = 16;
+
 // True when the folder holds at least one subfolder (links to folders do not count).
 bool HasSubfolders(const std::string& path);
 // Appends the full path ("path/name") and the name of every entry of the folder that is not a

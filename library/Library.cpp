@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kMaxFolderDepth = 16;
 constexpr double kThumbnailSide = 300.0;
 
 char FoldAscii(char c)
@@ -68,7 +67,7 @@ void LoadFolder(CLibrary& library, const std::string& folder, int depth)
         library.Load(path);
         return;
     }
-    if (depth >= kMaxFolderDepth)
+    if (depth >= kMaxLibraryFolderDepth)
         return;
     std::vector<std::string> paths;
     std::vector<std::string> names;

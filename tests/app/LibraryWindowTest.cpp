@@ -20,6 +20,7 @@
 #include "view/SearchBox.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -289,7 +294,12 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     ASSERT_TRUE(WaitFor([&] { return Grid().GetCellSize().cx == 267; }, std::chrono::seconds(10)));
     EXPECT_EQ(Grid().GetCellSize().cy, 130);
 
-    // Typed text filters the grid, letter case ignored.
+    // Typed text filters the grid, letter case ignored, once for each character typed.
+    std::vector<std::string> filtered;
+    footer->SetSearchHandler([&](const std::string& text) {
+        filtered.push_back(text);
+        Grid().SetSearchText(text);
+    });
     wxTextCtrl* search = footer->GetSearchBox()->GetEdit();
     Play({When(nullptr, [&](wxUIActionSimulator&) { search->SetFocus(); }),
           When([&] { return search->HasFocus(); }, [](wxUIActionSimulator& sim) { sim.Text("BOL"); })});
@@ -297,6 +307,7 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     ASSERT_EQ(Grid().GetLibrary()->GetItemCount(), 1);
     EXPECT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "bolt");
     EXPECT_EQ(footer->GetCount()->GetLabel(), "1 Items");
+    EXPECT_EQ(filtered, (std::vector<std::string>{"B", "BO", "BOL"}));
 }
 
 TEST_F(LibraryWindowTest, AClickOnANameRenamesAndDeleteRemovesWithItsQuestion)
@@ -334,6 +345,14 @@ TEST_F(LibraryWindowTest, TheTreeShowsLibrariesAsLeavesAndForgetsADeletedOne)
     fs::create_directories(outside / "Group" / "Inner.nosklibrary" / kItemsFolderName);
     // A link loop inside an opened folder must not hang the tree.
     fs::create_directory_symlink(outside, outside / "Group" / "loop");
+    // A chain of folders 17 levels deep, with a library at levels 16 and 17.
+    fs::path deep = outside;
+    std::vector<fs::path> levels;
+    for (int i = 1; i <= 17; ++i)
+        levels.push_back(deep /= "d" + std::to_string(i));
+    fs::create_directories(deep);
+    fs::create_directories(levels[14] / "Low.nosklibrary" / kItemsFolderName);
+    fs::create_directories(levels[15] / "Lower.nosklibrary" / kItemsFolderName);
     ShowLibrary();
     // A file and a folder dropped together: only the folder opens.
     const std::string file = (temp.Path() / "note.txt").string();
@@ -352,6 +371,18 @@ TEST_F(LibraryWindowTest, TheTreeShowsLibrariesAsLeavesAndForgetsADeletedOne)
     Tree()->Expand(group);
     EXPECT_TRUE(Tree()->FindNode((outside / "Group" / "Inner.nosklibrary").string()).IsOk());
     EXPECT_FALSE(Tree()->FindNode((outside / "Group" / "loop").string()).IsOk());
+
+    // Nodes open as deep as a library load reads and no deeper: the library at level 16 is
+    // shown, the folder at that level gets no expander.
+    for (int i = 0; i < 16; ++i) {
+        const wxTreeItemId node = Tree()->FindNode(levels[i].string());
+        ASSERT_TRUE(node.IsOk()) << i;
+        EXPECT_EQ(Tree()->ItemHasChildren(node), i < 15) << i;
+        Tree()->Expand(node);
+    }
+    EXPECT_TRUE(Tree()->FindNode((levels[14] / "Low.nosklibrary").string()).IsOk());
+    EXPECT_FALSE(Tree()->FindNode((levels[15] / "Lower.nosklibrary").string()).IsOk());
+    EXPECT_FALSE(Tree()->FindNode(levels[16].string()).IsOk());
 
     // Delete on the only opened library leaves the root, which shows the default library.
     ShowFolder(outside.string());
@@ -484,6 +515,77 @@ TEST_F(LibraryWindowTest, AnItemDroppedOnAnotherLibraryNodeJoinsThatLibrary)
     EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 1);
     EXPECT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "a box");
     EXPECT_EQ(ItemFolders(shelf), 5);
+}
+
+// The window that owns the drag-and-drop selection now (a drag running), or 0.
+unsigned long DragSelectionOwner()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return 0;
+    const unsigned long owner = XGetSelectionOwner(display, XInternAtom(display, "XdndSelection", False));
+    XCloseDisplay(display);
+    return owner;
+}
+
+// Drags from another program, by real input. One in the private item format carries no item of
+// this process: whether it names its own process or forges this one's with a token never kept, a
+// drawing and the grid refuse it and nothing is added. A folder dragged from outside onto the
+// tree opens as a library.
+TEST_F(LibraryWindowTest, DragsFromAnotherProgramOpenFoldersAndNeverTakeItems)
+{
+    const fs::path dropped = temp.Path() / "Dropped.nosklibrary";
+    fs::create_directories(dropped / kItemsFolderName);
+    const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
+    OpenDrawing("Target");
+    ShowLibrary();
+    ShowFolder(shelf.string());
+    const wxPoint offerAt(40, 600);
+    struct Case {
+        std::string payload;
+        std::function<wxPoint()> target;
+    };
+    const Case cases[] = {{"%p:1", [&] { return Centre(viewWindow); }},
+                          {std::to_string(::getpid()) + ":1", [&] { return Centre(List()); }},
+                          {"file:" + dropped.string(), [&] { return Centre(Tree()); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        const unsigned long ownerBefore = DragSelectionOwner();
+        testsupport::CChild offer({ZANDREL_LIBRARY_DRAG_OFFER, c.payload, std::to_string(offerAt.x),
+                                   std::to_string(offerAt.y)},
+                                  {});
+        ASSERT_GT(offer.Pid(), 0);
+        const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(offer.Pid()) +
+                                   " --name '^Drag Offer$' 2>/dev/null";
+        ASSERT_TRUE(WaitFor([&] { return !testsupport::RunCommand(search).empty(); }, std::chrono::seconds(20)));
+        const wxPoint start = offerAt + wxPoint(80, 60);
+        std::vector<Step> steps{When(nullptr, [&](wxUIActionSimulator& sim) { sim.MouseMove(start); }),
+                                When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseDown(); }),
+                                When(nullptr, [&](wxUIActionSimulator& sim) { sim.MouseMove(start + wxPoint(10, 0)); }),
+                                // The other program's drag has begun once it owns the selection.
+                                When([&] { return DragSelectionOwner() != 0 && DragSelectionOwner() != ownerBefore; },
+                                     [](wxUIActionSimulator&) {})};
+        for (int i = 1; i <= 8; ++i)
+            steps.push_back(When(nullptr, [&, i](wxUIActionSimulator& sim) {
+                sim.MouseMove(start + (c.target() - start) * i / 8);
+            }));
+        steps.push_back(When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseUp(); }));
+        Play(std::move(steps));
+        // The other program's drag ran to its drop (its status is 10 plus the toolkit's
+        // answer, which tells only that the data was asked for); what counts is what was added.
+        ASSERT_TRUE(WaitFor([&] { return offer.Poll().has_value(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(WIFEXITED(*offer.Poll()));
+        EXPECT_GE(WEXITSTATUS(*offer.Poll()), 10);
+        for (int i = 0; i < 10; ++i)
+            wxTheApp->Yield(true);
+        ASSERT_TRUE(WaitFor([&] { return Grid().IsReadyToPaint(); }));
+        EXPECT_TRUE(Layer().m_shapes.empty());
+        EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 4);
+        EXPECT_EQ(ItemFolders(shelf), 4);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Tree()->FindNode(dropped.string()).IsOk(); }));
+    ASSERT_EQ(Library()->GetDoc().GetLibraryCount(), 1);
+    EXPECT_EQ(Library()->GetDoc().GetLibraryPath(0), dropped.string());
 }
 
 } // namespace

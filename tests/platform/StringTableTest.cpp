@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(StringTableTest, FindsIdsInASortedTable)
@@ -36,6 +41,47 @@ TEST(StringTableTest, LoadsShellTextsAndFallsBackToEnglish)
     SetEdition(Edition::Japanese);
     EXPECT_EQ(LoadString(135), "Zandrel");
     SetEdition(Edition::English);
+}
+
+// The placeholders of a text in order: printf conversions ("%04d", "%s") and "%1" to "%9";
+// "%%" is none.
+std::vector<std::string> Placeholders(const std::string& text)
+{
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%' || i + 1 >= text.size())
+            continue;
+        if (text[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        if (text[end] >= '1' && text[end] <= '9' && (end + 1 >= text.size() || !std::isalpha(text[end + 1]))) {
+            found.push_back(text.substr(i, 2));
+            i = end;
+            continue;
+        }
+        while (end < text.size() && std::strchr("-+ #0123456789.l", text[end]) != nullptr)
+            ++end;
+        if (end < text.size())
+            found.push_back(text.substr(i, end - i + 1));
+        i = end;
+    }
+    return found;
+}
+
+// A translation is formatted with the arguments the English text takes: each Japanese text
+// has an English one with the same placeholders in the same order.
+TEST(StringTableTest, JapaneseTextsTakeTheirEnglishPlaceholders)
+{
+    EXPECT_EQ(Placeholders("%d of %04d, %s at %1 (100%%) %c"),
+              (std::vector<std::string>{"%d", "%04d", "%s", "%1", "%c"}));
+    const std::span<const StringEntry> english = StringTableOf(LANG_ENGLISH_US);
+    for (const StringEntry& entry : StringTableOf(LANG_JAPANESE_JP)) {
+        const char* original = FindString(english, entry.id);
+        ASSERT_NE(original, nullptr) << entry.id;
+        EXPECT_EQ(Placeholders(entry.text), Placeholders(original)) << entry.id;
+    }
 }
 
 } // namespace
