@@ -483,7 +483,7 @@ TEST_F(RibbonBarTest, PaintShowsTabsCheckedDisabledAndHoveredItems)
 // lays them out in the same places.
 TEST(RibbonBarPictures, EveryItemHasItsOwnPictureAtItsSizeAndTwiceThatAtScale2)
 {
-    CRibbonBar bar(LoadRibbonImage);
+    CRibbonBar bar([](UINT id) { return LoadRibbonImage(id); });
     CRibbonBar doubled([](UINT id) { return LoadRibbonImage(id, 2); }, 2);
     std::map<std::string, std::vector<std::uint32_t>> seen; // pixels of each picture
     auto pixels = [](const CGpBitmap& bitmap) {
