@@ -104,16 +104,17 @@ struct ScratchGraphics {
     CGraphics graphics;
 };
 
-// The small picture of a large one: scaled into 20 by 20 when bigger, else a copy.
-std::unique_ptr<CGpBitmap> MakeSmallImage(const CGpBitmap& large)
+// The small picture of a large one: scaled into 20 by 20 bar pixels when bigger, else a copy.
+std::unique_ptr<CGpBitmap> MakeSmallImage(const CGpBitmap& large, int scale)
 {
-    if (large.Width() <= kSmallImage && large.Height() <= kSmallImage)
+    const int side = kSmallImage * scale;
+    if (large.Width() <= side && large.Height() <= side)
         return CloneBitmap(large);
-    auto small = std::make_unique<CGpBitmap>(kSmallImage, kSmallImage);
+    auto small = std::make_unique<CGpBitmap>(side, side);
     CGraphics graphics(small->Surface());
     graphics.SetInterpolationMode(InterpolationMode::HighQualityBicubic);
-    graphics.DrawImage(large, GpRectF{0, 0, kSmallImage, kSmallImage}, 0, 0, static_cast<float>(large.Width()),
-                       static_cast<float>(large.Height()));
+    graphics.DrawImage(large, GpRectF{0, 0, static_cast<float>(side), static_cast<float>(side)}, 0, 0,
+                       static_cast<float>(large.Width()), static_cast<float>(large.Height()));
     return small;
 }
 
@@ -153,10 +154,13 @@ std::string CRibbonBar::CItem::GetDisplayText() const
 
 // --- Content -----------------------------------------------------------------------------------
 
-CRibbonBar::CRibbonBar(ImageLoader loader) : m_font(RibbonFont())
+CRibbonBar::CRibbonBar(ImageLoader loader, int imageScale) : m_imageScale(std::max(imageScale, 1)), m_font(RibbonFont())
 {
     if (!loader)
         loader = [](UINT id) { return LoadImageResource(id, "IMAGE"); };
+    m_helpIcon = loader(kHelpIcon);
+    m_collapsedIcon = loader(kCollapsedIcon);
+    m_expandedIcon = loader(kExpandedIcon);
     m_itemLabelFormat = {StringAlignment::Center, StringAlignment::Near, StringTrimming::Word, 0};
     m_tabLabelFormat = {StringAlignment::Center, StringAlignment::Center, StringTrimming::Word,
                         StringFormatFlagsNoWrap};
@@ -372,10 +376,10 @@ void CRibbonBar::LayOutItems(CGraphics& graphics, RECT& unionRect)
         for (std::size_t i = 0; i < group.items.size(); ++i) {
             CItem& item = group.items[i];
             if (item.largeImage && !item.smallImage)
-                item.smallImage = MakeSmallImage(*item.largeImage);
+                item.smallImage = MakeSmallImage(*item.largeImage, m_imageScale);
             item.currentImage = labelled ? item.largeImage.get() : item.smallImage.get();
-            const int iw = item.currentImage != nullptr ? item.currentImage->Width() : 0;
-            const int ih = item.currentImage != nullptr ? item.currentImage->Height() : 0;
+            const int iw = ImageWidth(item.currentImage);
+            const int ih = ImageHeight(item.currentImage);
             const bool large = iw > kSmallImage || ih > kSmallImage;
             if (large)
                 row = columnY = columnWidth = 0;
@@ -389,7 +393,7 @@ void CRibbonBar::LayOutItems(CGraphics& graphics, RECT& unionRect)
             if (!item.label.empty() && labelled) {
                 // Widen the item while that takes its label to fewer lines; a wrapping label keeps
                 // the line breaks of its first measurement.
-                const bool keepLines = item.wrapLabel || (item.dropDown && (!item.largeImage || item.largeImage->Width() < 20));
+                const bool keepLines = item.wrapLabel || (item.dropDown && ImageWidth(item.largeImage.get()) < 20);
                 const std::string text = item.GetDisplayText();
                 const int baseWidth = width;
                 float keptHeight = 0;
@@ -563,33 +567,28 @@ void CRibbonBar::OnArrowCommand(UINT command)
 
 // --- Painting ----------------------------------------------------------------------------------
 
-void CRibbonBar::DrawHelpIcon(CGraphics& graphics, const RECT& r)
+int CRibbonBar::ImageWidth(const CGpBitmap* image) const
 {
-    // A question mark in a ring.
-    const CGpPen pen(kPaper, 2);
-    graphics.SetSmoothingMode(SmoothingMode::AntiAlias);
-    graphics.DrawEllipse(pen, r.left + 3.0f, r.top + 3.0f, 18, 18);
-    CGpPath hook;
-    hook.AddBezier({r.left + 9.0f, r.top + 10.0f}, {r.left + 9.0f, r.top + 6.0f}, {r.left + 15.0f, r.top + 6.0f},
-                   {r.left + 15.0f, r.top + 10.0f});
-    hook.AddBezier({r.left + 15.0f, r.top + 10.0f}, {r.left + 15.0f, r.top + 13.0f}, {r.left + 12.0f, r.top + 12.0f},
-                   {r.left + 12.0f, r.top + 15.0f});
-    graphics.DrawPath(pen, hook);
-    graphics.FillEllipse(CGpSolidBrush(kPaper), r.left + 11.0f, r.top + 16.5f, 2, 2);
-    graphics.SetSmoothingMode(SmoothingMode::Default);
+    return image != nullptr ? image->Width() / m_imageScale : 0;
 }
 
-void CRibbonBar::DrawCollapseIcon(CGraphics& graphics, const RECT& r, bool expanded)
+int CRibbonBar::ImageHeight(const CGpBitmap* image) const
 {
-    // A chevron: pointing up folds the bar, pointing down unfolds it.
-    const CGpPen pen(kPaper, 2);
-    const float cx = r.left + 12.0f;
-    const float cy = r.top + 12.0f;
-    const float d = expanded ? -3.0f : 3.0f;
-    const GpPointF points[3] = {{cx - 6, cy - d}, {cx, cy + d}, {cx + 6, cy - d}};
-    graphics.SetSmoothingMode(SmoothingMode::AntiAlias);
-    graphics.DrawLines(pen, points, 3);
-    graphics.SetSmoothingMode(SmoothingMode::Default);
+    return image != nullptr ? image->Height() / m_imageScale : 0;
+}
+
+// The whole bitmap into rect, which is in the bar's pixels: a picture rendered at a higher
+// density is drawn from all its pixels.
+void CRibbonBar::DrawImage(CGraphics& graphics, const CGpBitmap& image, const RECT& rect,
+                           const CGpImageAttributes* attributes) const
+{
+    graphics.DrawImage(image, ToRectF(rect), 0, 0, static_cast<float>(image.Width()),
+                       static_cast<float>(image.Height()), attributes);
+}
+
+const CGpBitmap* CRibbonBar::GetCollapseIcon() const
+{
+    return m_currentHeight == m_expandedHeight ? m_expandedIcon.get() : m_collapsedIcon.get();
 }
 
 void CRibbonBar::Paint(CDC& dc)
@@ -616,8 +615,14 @@ void CRibbonBar::Paint(CDC& dc)
     GetTabRect(count, collapse);
     GetTabRect(count + 1, help);
     FillRect(graphics, kBlack, RECT{collapse.left, 0, m_clientWidth, m_tabStripHeight});
-    DrawHelpIcon(graphics, help);
-    DrawCollapseIcon(graphics, collapse, m_currentHeight == m_expandedHeight);
+    // The 24-pixel icons, centred on their buttons.
+    for (const auto& [icon, r] : {std::pair{GetHelpIcon(), help}, std::pair{GetCollapseIcon(), collapse}}) {
+        if (icon == nullptr)
+            continue;
+        const int w = ImageWidth(icon), h = ImageHeight(icon);
+        const int left = (r.left + r.right - w) / 2, top = (r.top + r.bottom - h) / 2;
+        DrawImage(graphics, *icon, RECT{left, top, left + w, top + h});
+    }
 
     FillRect(graphics, kPaper, RECT{0, m_tabStripHeight, m_clientWidth, m_currentHeight});
     FillRect(graphics, kBlack, RECT{0, m_currentHeight - 1, m_clientWidth, m_currentHeight});
@@ -656,10 +661,7 @@ void CRibbonBar::DrawItems(CGraphics& graphics)
             }
             if (item.currentImage != nullptr) {
                 const RECT image = Offset(item.imageRect, dx);
-                graphics.DrawImage(*item.currentImage, ToRectF(image), 0, 0,
-                                   static_cast<float>(item.currentImage->Width()),
-                                   static_cast<float>(item.currentImage->Height()),
-                                   item.enabled ? nullptr : &greyAttributes);
+                DrawImage(graphics, *item.currentImage, image, item.enabled ? nullptr : &greyAttributes);
             }
             if (labelled && !item.label.empty())
                 DrawText(graphics, item.GetDisplayText(), ToRectF(Offset(item.labelRect, dx)), kBlack);

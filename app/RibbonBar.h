@@ -106,8 +106,12 @@ public:
         bool IsNone() const { return group < 0; }
     };
 
-    // Loads an item's picture by its image id; null when there is none.
+    // Loads an item's picture by its image id, or one of the bar's icons (kHelpIcon,
+    // kExpandedIcon, kCollapsedIcon); null when there is none.
     using ImageLoader = std::function<std::unique_ptr<CGpBitmap>(UINT imageId)>;
+    static constexpr UINT kHelpIcon = 378;
+    static constexpr UINT kExpandedIcon = 379;
+    static constexpr UINT kCollapsedIcon = 380;
     static constexpr int kPropertiesTab = 9;
     static constexpr int kExpandedHeight = 140;
     static constexpr int kCollapsedHeight = 28;
@@ -116,7 +120,9 @@ public:
     static constexpr UINT kFirstArrowCommand = 64200;
 
     // Builds the whole content; images come from the "IMAGE" resources unless a loader is given.
-    explicit CRibbonBar(ImageLoader loader = {});
+    // The loader's bitmaps hold imageScale pixels per pixel of the bar (2 on a screen of double
+    // density), so they are drawn at their size divided by it.
+    explicit CRibbonBar(ImageLoader loader = {}, int imageScale = 1);
     CRibbonBar(const CRibbonBar&) = delete;
     CRibbonBar& operator=(const CRibbonBar&) = delete;
 
@@ -131,6 +137,10 @@ public:
     CGroup& Group(int tab, int group);
     CItem& Item(int tab, int group, int item);
     int GetCurrentTab() const { return m_currentTab; }
+    int GetImageScale() const { return m_imageScale; }
+    // The help icon, and the collapse button's icon for the bar's current height; may be null.
+    const CGpBitmap* GetHelpIcon() const { return m_helpIcon.get(); }
+    const CGpBitmap* GetCollapseIcon() const;
     bool IsPinned() const { return m_pinned; }
 
     // --- Layout ----------------------------------------------------------------------------
@@ -187,8 +197,10 @@ private:
     GpRectF MeasureText(CGraphics& graphics, const std::string& text, const GpRectF& box,
                         const CGpStringFormat& format);
     void DrawText(CGraphics& graphics, const std::string& text, const GpRectF& box, ARGB color);
-    static void DrawHelpIcon(CGraphics& graphics, const RECT& rect);
-    static void DrawCollapseIcon(CGraphics& graphics, const RECT& rect, bool expanded);
+    void DrawImage(CGraphics& graphics, const CGpBitmap& image, const RECT& rect,
+                   const CGpImageAttributes* attributes = nullptr) const;
+    int ImageWidth(const CGpBitmap* image) const;
+    int ImageHeight(const CGpBitmap* image) const;
 
     CRibbonHost* m_host = nullptr;
     int m_expandedHeight = kExpandedHeight;
@@ -200,6 +212,10 @@ private:
     int m_labelledGroups = 0;
     int m_tabPadding = 0;
     bool m_pinned = true;
+    int m_imageScale = 1;
+    std::unique_ptr<CGpBitmap> m_helpIcon;
+    std::unique_ptr<CGpBitmap> m_collapsedIcon;
+    std::unique_ptr<CGpBitmap> m_expandedIcon;
     CGpStringFormat m_itemLabelFormat;
     CGpStringFormat m_tabLabelFormat;
     ItemRef m_hover;

@@ -9,9 +9,22 @@
 
 #include <wx/utils.h>
 
+#include <cmath>
+
+namespace {
+
+// Pictures are rendered at the screen's whole scale factor (2 on a double-density screen).
+int PictureScale(wxWindow* window)
+{
+    return std::max(1, static_cast<int>(std::lround(window->GetContentScaleFactor())));
+}
+
+} // namespace
+
 CRibbonBarWindow::CRibbonBarWindow(CMainFrame* frame)
     : CSurfaceWindow(frame, kControlId, wxDefaultPosition, wxSize(-1, CRibbonBar::kExpandedHeight)),
-      m_frame(frame), m_bar(LoadRibbonImage)
+      m_frame(frame),
+      m_bar([scale = PictureScale(frame)](UINT id) { return LoadRibbonImage(id, scale); }, PictureScale(frame))
 {
     // Any width: the bar gives way as the window narrows (its children must not widen it).
     SetMinSize(wxSize(0, m_bar.GetCurrentHeight()));

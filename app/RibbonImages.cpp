@@ -1,200 +1,174 @@
 #include "app/RibbonImages.h"
 
-#include "platform/FontEngine.h"
 #include "platform/ImageResource.h"
-#include "platform/StringTable.h"
+#include "platform/SvgPicture.h"
 
-#include <cctype>
-#include <cmath>
-#include <cstring>
-#include <functional>
-#include <string>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
-// A picture drawn with cairo on a transparent square.
-std::unique_ptr<CGpBitmap> Draw(int size, const std::function<void(cairo_t*)>& paint)
-{
-    auto bitmap = std::make_unique<CGpBitmap>(size, size);
-    cairo_t* cr = cairo_create(bitmap->Surface());
-    cairo_set_line_width(cr, 1);
-    cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
-    paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(bitmap->Surface());
-    return bitmap;
-}
+struct RibbonPicture {
+    UINT imageId;
+    int size; // pixels at scale 1
+    const char* name;
+};
 
-void Box(cairo_t* cr, double x, double y, double w, double h, bool fill)
-{
-    cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
-    if (fill)
-        cairo_fill(cr);
-    else
-        cairo_stroke(cr);
-}
+// Sorted by image id.
+constexpr RibbonPicture kPictures[] = {
+    {378, 24, "ribbon-help"},
+    {379, 24, "ribbon-collapse"},
+    {380, 24, "ribbon-expand"},
+    {3011, 32, "new-document"},
+    {3021, 32, "open"},
+    {3026, 32, "load-layer"},
+    {3028, 32, "open-recent"},
+    {3031, 32, "save"},
+    {3041, 32, "save-as"},
+    {3051, 32, "revert"},
+    {3061, 32, "import-image"},
+    {3071, 32, "export-report"},
+    {3081, 32, "export-file"},
+    {3091, 32, "set-defaults"},
+    {3101, 32, "page-setup"},
+    {3111, 32, "print"},
+    {3121, 32, "print-special"},
+    {3125, 32, "quit"},
+    {3211, 32, "paste-options"},
+    {3221, 15, "cut"},
+    {3231, 15, "copy"},
+    {3241, 15, "paste"},
+    {3246, 32, "clear"},
+    {3251, 32, "copy-attributes"},
+    {3261, 32, "apply-attributes"},
+    {3271, 32, "attribute-options"},
+    {3281, 32, "duplicate"},
+    {3285, 32, "linear-duplication"},
+    {3289, 32, "circular-duplication"},
+    {3291, 32, "select-all"},
+    {3301, 32, "select-none"},
+    {3311, 32, "select-special"},
+    {3321, 32, "move"},
+    {3331, 32, "expand"},
+    {3341, 32, "contract"},
+    {3351, 32, "reshape"},
+    {3361, 32, "edit-datum"},
+    {3411, 32, "font-select"},
+    {3421, 32, "justify-left"},
+    {3431, 32, "justify-center"},
+    {3441, 32, "justify-right"},
+    {3451, 32, "align-top"},
+    {3461, 32, "align-middle"},
+    {3471, 32, "align-bottom"},
+    {3481, 32, "spacing-single"},
+    {3491, 32, "spacing-one-and-half"},
+    {3501, 32, "spacing-double"},
+    {3511, 32, "case-upper"},
+    {3521, 32, "case-lower"},
+    {3531, 32, "case-title"},
+    {3541, 32, "select-all-text"},
+    {3551, 32, "hide-text"},
+    {3611, 32, "border-inside"},
+    {3621, 32, "border-center"},
+    {3631, 32, "border-outside"},
+    {3641, 32, "pen-blade"},
+    {3651, 32, "pen-round"},
+    {3671, 32, "zoom-line-weights"},
+    {3676, 32, "hide-show-line-styles"},
+    {3681, 32, "edit-line-styles"},
+    {3691, 32, "new-color"},
+    {3701, 32, "new-gradient"},
+    {3711, 32, "new-pattern"},
+    {3721, 32, "edit-colors"},
+    {3731, 32, "edit-patterns-gradients"},
+    {3741, 32, "duplicate-pattern-gradient"},
+    {3751, 32, "hide-show-fills"},
+    {3761, 32, "cross-cursor"},
+    {3771, 32, "tools-options"},
+    {3811, 32, "bring-to-front"},
+    {3821, 32, "send-to-back"},
+    {3831, 32, "move-forward"},
+    {3841, 32, "move-back"},
+    {3851, 32, "group"},
+    {3861, 32, "ungroup"},
+    {3871, 32, "rotate"},
+    {3881, 32, "rotate-to-zero"},
+    {3891, 32, "rotate-options"},
+    {3901, 32, "flip-horizontal"},
+    {3911, 32, "flip-vertical"},
+    {3921, 18, "align-bottoms"},
+    {3931, 18, "align-tops"},
+    {3941, 18, "align-vertical-centers"},
+    {3951, 18, "align-lefts"},
+    {3961, 18, "align-rights"},
+    {3971, 18, "align-horizontal-centers"},
+    {3981, 19, "distribute-across"},
+    {3991, 19, "distribute-datums-across"},
+    {4001, 19, "distribute-down"},
+    {4011, 19, "distribute-datums-down"},
+    {4021, 32, "align-again"},
+    {4031, 32, "align-options"},
+    {4041, 32, "distribute-on-line"},
+    {4051, 32, "lock"},
+    {4061, 32, "unlock"},
+    {4111, 32, "edit-field-names"},
+    {4121, 32, "edit-object-info"},
+    {4131, 32, "find-replace"},
+    {4141, 32, "report-formats"},
+    {4151, 32, "print-report"},
+    {4161, 32, "update-link"},
+    {4171, 32, "break-link"},
+    {4211, 32, "set-scale-units"},
+    {4221, 32, "set-grid"},
+    {4231, 32, "set-angle-snap"},
+    {4241, 32, "hide-show-rulers"},
+    {4251, 32, "scale-rulers"},
+    {4261, 32, "standard-rulers"},
+    {4271, 32, "snap-to-object"},
+    {4281, 32, "hide-show-grid-lines"},
+    {4291, 32, "hide-show-page-breaks"},
+    {4301, 32, "drawing-size"},
+    {4311, 32, "position"},
+    {4411, 32, "zoom"},
+    {4421, 32, "restore-previous-zoom"},
+    {4431, 32, "home-view"},
+    {4441, 32, "hide-show-cursor-position"},
+    {4451, 32, "hide-show-area"},
+    {4453, 32, "slide-show"},
+    {4461, 32, "tool-palette"},
+    {4471, 32, "dimension-palette"},
+    {4481, 32, "accessory-palette"},
+    {4491, 32, "show-size-palette"},
+    {4501, 32, "library-palette"},
+    {4511, 32, "layers-palette"},
+    {4611, 32, "hide-show-all-palettes"},
+    {4621, 32, "cascade"},
+    {4631, 32, "tile"},
+    {4641, 32, "arrange-icons"},
+};
 
-void Line(cairo_t* cr, double x0, double y0, double x1, double y1)
+const RibbonPicture* FindPicture(UINT imageId)
 {
-    cairo_move_to(cr, x0 + 0.5, y0 + 0.5);
-    cairo_line_to(cr, x1 + 0.5, y1 + 0.5);
-    cairo_stroke(cr);
-}
-
-// Two bars against a guide line, or three marks spread along a line: the alignment items.
-std::unique_ptr<CGpBitmap> AlignPicture(UINT id)
-{
-    const int size = id >= 3981 ? 19 : 18;
-    return Draw(size, [id, size](cairo_t* cr) {
-        const int last = size - 3;
-        switch (id) {
-        case 3951: // left sides
-            Line(cr, 2, 1, 2, last + 1);
-            Box(cr, 3, 4, 12, 4, true);
-            Box(cr, 3, 10, 7, 4, true);
-            break;
-        case 3961: // right sides
-            Line(cr, last, 1, last, last + 1);
-            Box(cr, last - 12, 4, 12, 4, true);
-            Box(cr, last - 7, 10, 7, 4, true);
-            break;
-        case 3931: // tops
-            Line(cr, 1, 2, last + 1, 2);
-            Box(cr, 4, 3, 4, 12, true);
-            Box(cr, 10, 3, 4, 7, true);
-            break;
-        case 3921: // bottoms
-            Line(cr, 1, last, last + 1, last);
-            Box(cr, 4, last - 12, 4, 12, true);
-            Box(cr, 10, last - 7, 4, 7, true);
-            break;
-        case 3971: // centred across
-            Line(cr, size / 2, 1, size / 2, last + 1);
-            Box(cr, size / 2 - 6, 4, 12, 4, true);
-            Box(cr, size / 2 - 4, 10, 8, 4, true);
-            break;
-        case 3941: // centred down
-            Line(cr, 1, size / 2, last + 1, size / 2);
-            Box(cr, 4, size / 2 - 6, 4, 12, true);
-            Box(cr, 10, size / 2 - 4, 4, 8, true);
-            break;
-        default: {
-            // Distributing: three marks evenly along a line, boxes for objects, dots for datums.
-            const bool across = id == 3981 || id == 3991;
-            const bool datums = id == 3991 || id == 4011;
-            for (int k = 0; k < 3; ++k) {
-                const int along = 1 + 7 * k;
-                const int x = across ? along : 6;
-                const int y = across ? 6 : along;
-                if (datums)
-                    Box(cr, x + 1, y + 1, 3, 3, true);
-                else
-                    Box(cr, x, y, 5, 5, false);
-            }
-            if (across)
-                Line(cr, 1, 15, 17, 15);
-            else
-                Line(cr, 15, 1, 15, 17);
-            break;
-        }
-        }
-    });
-}
-
-// The Edit tab's image-only items.
-std::unique_ptr<CGpBitmap> ClipboardPicture(UINT id)
-{
-    return Draw(15, [id](cairo_t* cr) {
-        if (id == 3221) { // scissors
-            cairo_arc(cr, 4, 11, 2.5, 0, 2 * M_PI);
-            cairo_stroke(cr);
-            cairo_arc(cr, 11, 11, 2.5, 0, 2 * M_PI);
-            cairo_stroke(cr);
-            Line(cr, 5, 8, 10, 1);
-            Line(cr, 9, 8, 4, 1);
-        } else if (id == 3231) { // two sheets
-            Box(cr, 1, 1, 8, 10, false);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            Box(cr, 5, 4, 9, 10, true);
-            cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
-            Box(cr, 5, 4, 9, 10, false);
-        } else { // a clipboard
-            Box(cr, 2, 2, 11, 12, false);
-            Box(cr, 5, 1, 5, 3, true);
-            Line(cr, 4, 7, 10, 7);
-            Line(cr, 4, 10, 10, 10);
-        }
-    });
-}
-
-// Up to three letters that stand for a label: the first letters of its words, or the start
-// of a single word.
-std::string Initials(const std::string& label)
-{
-    std::string initials;
-    std::string word;
-    int words = 0;
-    for (std::size_t i = 0; i <= label.size(); ++i) {
-        const char c = i < label.size() ? label[i] : ' ';
-        if (c == ' ' || c == '/') {
-            if (!word.empty() && std::isalnum(static_cast<unsigned char>(word[0]))) {
-                initials += static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-                ++words;
-            }
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (words == 1) {
-        const std::string only = label.substr(0, label.find(' '));
-        initials = only.substr(0, std::min<std::size_t>(2, only.size()));
-    }
-    return initials.substr(0, 3);
-}
-
-// A tile in the colour of the tab the label belongs to, with its initials.
-std::unique_ptr<CGpBitmap> TilePicture(UINT id, const std::string& label)
-{
-    // One colour per tab: the tabs' string ids run in blocks of 200 from 3000.
-    static const double colours[][3] = {{0.16, 0.47, 0.90}, {0.18, 0.60, 0.36}, {0.55, 0.35, 0.75},
-                                        {0.85, 0.50, 0.15}, {0.75, 0.25, 0.30}, {0.20, 0.55, 0.60},
-                                        {0.45, 0.45, 0.50}, {0.10, 0.40, 0.55}, {0.55, 0.45, 0.20}};
-    const std::size_t tab = std::min<std::size_t>((id - 3000) / 200, std::size(colours) - 1);
-    const std::string text = Initials(label);
-    return Draw(32, [&](cairo_t* cr) {
-        const double r = 5;
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, 32 - 2 - r, 2 + r, r, -M_PI / 2, 0);
-        cairo_arc(cr, 32 - 2 - r, 32 - 2 - r, r, 0, M_PI / 2);
-        cairo_arc(cr, 2 + r, 32 - 2 - r, r, M_PI / 2, M_PI);
-        cairo_arc(cr, 2 + r, 2 + r, r, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, colours[tab][0], colours[tab][1], colours[tab][2]);
-        cairo_fill(cr);
-        LOGFONTA font{};
-        font.lfHeight = -13;
-        font.lfWeight = FW_BOLD;
-        std::strncpy(font.lfFaceName, "Segoe UI", sizeof(font.lfFaceName) - 1);
-        CFontEngine& engine = CFontEngine::Shared();
-        const SIZE extent = engine.GetTextExtentUtf8(font, text);
-        engine.DrawStringUtf8(cr, font, (32 - extent.cx) / 2.0, (32 - extent.cy) / 2.0, text, 0xFFFFFFFF);
-    });
+    const auto it = std::lower_bound(std::begin(kPictures), std::end(kPictures), imageId,
+                                     [](const RibbonPicture& p, UINT id) { return p.imageId < id; });
+    return it != std::end(kPictures) && it->imageId == imageId ? it : nullptr;
 }
 
 } // namespace
 
-std::unique_ptr<CGpBitmap> LoadRibbonImage(UINT imageId)
+const char* RibbonPictureName(UINT imageId)
 {
-    if (auto stored = LoadImageResource(imageId, "IMAGE"))
-        return stored;
-    if (imageId >= 3921 && imageId <= 4011 && imageId % 10 == 1)
-        return AlignPicture(imageId);
-    if (imageId == 3221 || imageId == 3231 || imageId == 3241)
-        return ClipboardPicture(imageId);
-    // Every other picture is numbered one past its label, except New Document's.
-    std::string label;
-    if (imageId < 3000 || !LoadString(imageId == 3011 ? 3005 : imageId - 1, label) || label.empty())
-        return nullptr;
-    return TilePicture(imageId, label);
+    const RibbonPicture* picture = FindPicture(imageId);
+    return picture != nullptr ? picture->name : nullptr;
 }
+
+std::unique_ptr<CGpBitmap> LoadRibbonImage(UINT imageId, int scale)
+{
+    // A stored PNG is drawn at its own size, whatever the screen's scale.
+    if (scale == 1)
+        if (auto stored = LoadImageResource(imageId, "IMAGE"))
+            return stored;
+    const RibbonPicture* picture = FindPicture(imageId);
+    return picture != nullptr ? LoadSvgPicture(picture->name, picture->size, scale) : nullptr;
+}
+

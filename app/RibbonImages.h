@@ -1,14 +1,20 @@
 #pragma once
 
-// The ribbon items' pictures, drawn by the program where no picture resource exists: a tile
-// in the colour of the item's tab with the initials of its label (32 by 32), and small line
-// pictures for the Edit tab's Cut, Copy and Paste (15 by 15) and for the alignment items (18
-// and 19 by 19).
+// The ribbon items' pictures: SVG documents of our own (resources/pictures), one per command,
+// named after it, rendered at the size the item asks for (32 by 32; 15 by 15 for the Edit tab's
+// Cut, Copy and Paste; 18 and 19 by 19 for the alignment items; 24 by 24 for the bar's help
+// and collapse icons) times the screen's scale.
 
 #include "platform/Graphics.h"
+#include "platform/WinTypes.h"
 
 #include <memory>
 
-// The picture of an "IMAGE" resource id of the ribbon: the resource when there is one, else
-// the drawn picture; null for an id the ribbon does not use.
-std::unique_ptr<CGpBitmap> LoadRibbonImage(UINT imageId);
+// The picture of an "IMAGE" resource id of the ribbon, or of one of its icons, at scale times its size in pixels: the
+// PNG resource when there is one, else the SVG picture; null for an id the ribbon does not use
+// and for a picture that is missing or cannot be read.
+std::unique_ptr<CGpBitmap> LoadRibbonImage(UINT imageId, int scale = 1);
+
+// The name of the SVG picture of a ribbon image id; null for an id the ribbon does not use.
+const char* RibbonPictureName(UINT imageId);
+

@@ -15,6 +15,7 @@
 #include "platform/MemFile.h"
 #include "platform/PngCodec.h"
 #include "platform/StringTable.h"
+#include "platform/SvgPicture.h"
 #include "shapes/FillPatternRefs.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVGroupShape.h"
@@ -22,6 +23,7 @@
 #include "shapes/PastedText.h"
 #include "shapes/QVText.h"
 
+#include <cmath>
 #include <cstdio>
 #include <list>
 
@@ -33,6 +35,8 @@ constexpr std::int32_t kPictureResolution = 72;
 constexpr std::int32_t kPictureScaleIndex = 4;
 // A pasted picture of more pixels than this is refused before it is decoded.
 constexpr std::uint64_t kMaxPastedPixels = std::uint64_t(1) << 26;
+// Drawings from other programs.
+constexpr const char* kSvgClipboardFormat = "image/svg+xml";
 
 // The symbol takes its place in the library, named after the count when it has no name.
 SymbolPaste AddSymbol(CSymbolLibraryDoc& library, std::unique_ptr<CQVShape> shape, std::int32_t resolution,
@@ -133,6 +137,7 @@ bool CopySymbolToClipboard(CClipboard& clipboard, CSymbolLibraryDoc& library, co
 bool CanPasteSymbol(const CClipboard& clipboard)
 {
     return clipboard.IsFormatAvailable(kShapeClipboardFormat) || clipboard.IsFormatAvailable(kPngClipboardFormat) ||
+           clipboard.IsFormatAvailable(kSvgClipboardFormat) ||
            clipboard.IsTextAvailable();
 }
 
@@ -147,6 +152,8 @@ SymbolPaste PasteSymbolFromClipboard(CClipboard& clipboard, CSymbolLibraryDoc& l
         result = PasteShapeList(library, bytes);
     else if (clipboard.IsFormatAvailable(kPngClipboardFormat) && clipboard.GetData(kPngClipboardFormat, bytes))
         result = PastePicture(library, bytes);
+    else if (clipboard.IsFormatAvailable(kSvgClipboardFormat) && clipboard.GetData(kSvgClipboardFormat, bytes))
+        result = PasteSvg(library, bytes);
     else if (clipboard.IsTextAvailable() && clipboard.GetText(text))
         result = PasteText(library, text);
     clipboard.Close();
@@ -199,12 +206,11 @@ SymbolPaste PasteShapeList(CSymbolLibraryDoc& library, std::span<const std::uint
     return AddSymbol(library, std::move(symbol), data.resolutionCode, data.scaleIndex);
 }
 
-SymbolPaste PastePicture(CSymbolLibraryDoc& library, std::span<const std::uint8_t> bytes)
+namespace {
+
+// A bitmap symbol of one point a pixel.
+SymbolPaste AddPictureSymbol(CSymbolLibraryDoc& library, std::unique_ptr<CDib> image)
 {
-    // The header is read and the size checked before any pixel is decoded.
-    std::unique_ptr<CDib> image = CreateBitmapFromMemory(bytes, nullptr, kMaxPastedPixels);
-    if (!image || image->Width() <= 0 || image->Height() <= 0)
-        return SymbolPaste::Refused;
     const LONG w = image->Width();
     const LONG h = image->Height();
     auto bitmap = std::make_unique<CQVBitmap>(RECT{0, 0, w, h}, LongRect{0, 0, IntToFixed(w), IntToFixed(h)},
@@ -212,6 +218,49 @@ SymbolPaste PastePicture(CSymbolLibraryDoc& library, std::span<const std::uint8_
     bitmap->UpdateExtents();
     bitmap->SetDatumType(kDatumDefault);
     return AddSymbol(library, std::move(bitmap), kPictureResolution, kPictureScaleIndex);
+}
+
+} // namespace
+
+SymbolPaste PastePicture(CSymbolLibraryDoc& library, std::span<const std::uint8_t> bytes)
+{
+    // The header is read and the size checked before any pixel is decoded.
+    std::unique_ptr<CDib> image = CreateBitmapFromMemory(bytes, nullptr, kMaxPastedPixels);
+    if (!image || image->Width() <= 0 || image->Height() <= 0)
+        return SymbolPaste::Refused;
+    return AddPictureSymbol(library, std::move(image));
+}
+
+SymbolPaste PasteSvg(CSymbolLibraryDoc& library, std::span<const std::uint8_t> bytes)
+{
+    // The document's own size is checked before anything is drawn.
+    const std::optional<SvgSize> size = GetSvgSize(bytes);
+    if (!size)
+        return SymbolPaste::Refused;
+    const LONG w = static_cast<LONG>(std::ceil(size->width));
+    const LONG h = static_cast<LONG>(std::ceil(size->height));
+    if (std::uint64_t(w) * std::uint64_t(h) > kMaxPastedPixels)
+        return SymbolPaste::Refused;
+    const std::unique_ptr<CGpBitmap> picture = RenderSvg(bytes, w, h);
+    if (!picture)
+        return SymbolPaste::Refused;
+    // On white, as a picture pasted from other programs arrives.
+    auto image = std::make_unique<CDib>(w, h, 24);
+    cairo_surface_t* surface = picture->Surface();
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (LONG y = 0; y < h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) + y * stride);
+        BYTE* to = image->Row(y);
+        for (LONG x = 0; x < w; ++x) {
+            const std::uint32_t argb = from[x];
+            const unsigned white = 255 - (argb >> 24);
+            to[3 * x] = static_cast<BYTE>((argb & 0xFF) + white);
+            to[3 * x + 1] = static_cast<BYTE>(((argb >> 8) & 0xFF) + white);
+            to[3 * x + 2] = static_cast<BYTE>(((argb >> 16) & 0xFF) + white);
+        }
+    }
+    return AddPictureSymbol(library, std::move(image));
 }
 
 SymbolPaste PasteText(CSymbolLibraryDoc& library, const std::string& text)

@@ -3,7 +3,8 @@
 // Symbols and the clipboard. Copy offers a symbol as the program's shape list (which drawings
 // and symbol libraries paste) and as a PNG picture for other programs. Paste makes a symbol of
 // the first of: the shape list (several shapes become one group), a PNG picture (a bitmap of one
-// point a pixel) or text (a text shape framed 3 points around it). Every offer is untrusted: a
+// point a pixel), an SVG drawing (drawn at its own size on white into such a bitmap) or text (a
+// text shape framed 3 points around it). Every offer is untrusted: a
 // damaged shape list or a picture whose header is out of bounds adds nothing.
 
 #include <cstdint>
@@ -46,5 +47,8 @@ SymbolPaste PasteSymbolFromClipboard(CClipboard& clipboard, CSymbolLibraryDoc& l
 // The parts of Paste, each adding at most one symbol.
 SymbolPaste PasteShapeList(CSymbolLibraryDoc& library, std::span<const std::uint8_t> bytes);
 SymbolPaste PastePicture(CSymbolLibraryDoc& library, std::span<const std::uint8_t> bytes);
+// An SVG drawing without a usable size of its own (none, 0, negative, or more pixels than a
+// pasted picture may have) or that cannot be read is refused.
+SymbolPaste PasteSvg(CSymbolLibraryDoc& library, std::span<const std::uint8_t> bytes);
 // Text in the edition's code page; tabs become spaces and CR LF a line break.
 SymbolPaste PasteText(CSymbolLibraryDoc& library, const std::string& text);

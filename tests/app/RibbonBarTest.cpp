@@ -3,6 +3,7 @@
 // paint shows for checked, disabled and hovered items.
 
 #include "app/RibbonBar.h"
+#include "app/RibbonImages.h"
 
 #include "platform/CmdTarget.h"
 #include "platform/DC.h"
@@ -474,6 +475,77 @@ TEST_F(RibbonBarTest, PaintShowsTabsCheckedDisabledAndHoveredItems)
     bar.OnLeftDown(CentreOfTab(10));
     bar.OnLeftUp(CentreOfTab(10));
     EXPECT_EQ(PixelAfterPaint(bar, imageCentre(0, 2)), RGB(0, 0, 0));
+}
+
+
+// The program's own pictures: every item and icon has its picture at its size, drawn, and no
+// two commands share one; at a screen scale of 2 the bar holds renderings twice as large and
+// lays them out in the same places.
+TEST(RibbonBarPictures, EveryItemHasItsOwnPictureAtItsSizeAndTwiceThatAtScale2)
+{
+    CRibbonBar bar([](UINT id) { return LoadRibbonImage(id); });
+    CRibbonBar doubled([](UINT id) { return LoadRibbonImage(id, 2); }, 2);
+    std::map<std::string, std::vector<std::uint32_t>> seen; // pixels of each picture
+    auto pixels = [](const CGpBitmap& bitmap) {
+        cairo_surface_t* s = bitmap.Surface();
+        cairo_surface_flush(s);
+        std::vector<std::uint32_t> all;
+        for (int y = 0; y < bitmap.Height(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                                      y * cairo_image_surface_get_stride(s));
+            all.insert(all.end(), row, row + bitmap.Width());
+        }
+        return all;
+    };
+    for (std::size_t t = 0; t < bar.GetTabs().size(); ++t)
+        for (std::size_t g = 0; g < bar.GetTabs()[t].groups.size(); ++g)
+            for (std::size_t i = 0; i < bar.GetTabs()[t].groups[g].items.size(); ++i) {
+                const CRibbonBar::CItem& item = bar.GetTabs()[t].groups[g].items[i];
+                const std::string where = bar.GetTabs()[t].label + " " + std::to_string(g) + "/" + std::to_string(i);
+                ASSERT_NE(item.largeImage, nullptr) << where;
+                const int side = item.largeImage->Width();
+                EXPECT_EQ(side, item.largeImage->Height()) << where;
+                EXPECT_TRUE(side == 32 || side == 15 || side == 18 || side == 19) << where;
+                EXPECT_EQ(doubled.Item(t, g, i).largeImage->Width(), 2 * side) << where;
+                const std::vector<std::uint32_t> drawn = pixels(*item.largeImage);
+                EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](std::uint32_t p) { return (p >> 24) > 128; }),
+                          side) << where;
+                const auto [it, fresh] = seen.emplace(std::to_string(item.command), drawn);
+                if (!fresh) // the Palettes group, under View and Window
+                    EXPECT_EQ(it->second, drawn) << where;
+            }
+    // Every command its own picture.
+    for (auto a = seen.begin(); a != seen.end(); ++a)
+        for (auto b = std::next(a); b != seen.end(); ++b)
+            EXPECT_NE(a->second, b->second) << a->first << " and " << b->first;
+
+    // The bar's icons, 24 pixels (48 at scale 2).
+    ASSERT_NE(bar.GetHelpIcon(), nullptr);
+    ASSERT_NE(bar.GetCollapseIcon(), nullptr);
+    EXPECT_EQ(bar.GetHelpIcon()->Width(), 24);
+    EXPECT_EQ(doubled.GetHelpIcon()->Width(), 48);
+
+    // The same layout at both scales: the 2x pictures take their 1x places.
+    for (CRibbonBar* b : {&bar, &doubled}) {
+        b->SetClientSize(1400, 140);
+        b->SelectTab(4);
+        b->RecalcItemLayout();
+    }
+    for (std::size_t g = 0; g < bar.GetTabs()[4].groups.size(); ++g)
+        for (std::size_t i = 0; i < bar.GetTabs()[4].groups[g].items.size(); ++i) {
+            RECT r1, i1, l1, r2, i2, l2;
+            bar.GetItemRects(g, i, r1, i1, l1);
+            doubled.GetItemRects(g, i, r2, i2, l2);
+            EXPECT_TRUE(r1 == r2 && i1 == i2) << g << "/" << i;
+        }
+}
+
+TEST(RibbonBarPictures, AnIdWithoutAPictureGivesNone)
+{
+    EXPECT_EQ(LoadRibbonImage(3012), nullptr);
+    EXPECT_EQ(LoadRibbonImage(0, 2), nullptr);
+    EXPECT_EQ(RibbonPictureName(3012), nullptr);
+    EXPECT_STREQ(RibbonPictureName(3011), "new-document");
 }
 
 } // namespace

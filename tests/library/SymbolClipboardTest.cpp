@@ -6,6 +6,7 @@
 #include "library/SymbolLibraryDoc.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
+#include "shapes/QVBitmap.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
@@ -211,6 +212,54 @@ TEST_F(SymbolClipboardTest, HostileOffersAddNothingAndLeaveTheLibraryAsItWas)
               SymbolPaste::Added);
     EXPECT_EQ(*library.GetSymbol(0)->m_shape->GetExtents(), DocRect(0, 0, 2, 2));
     EXPECT_EQ(library.GetSymbol(0)->m_scaleIndex, 4);
+}
+
+
+// An SVG drawing from another program pastes as a bitmap symbol of its own size, drawn on white;
+// one without a usable size, or broken, is refused and the library stays as it was.
+TEST_F(SymbolClipboardTest, AnSvgDrawingBecomesABitmapSymbolOfItsSize)
+{
+    const auto svg = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    const std::vector<std::pair<const char*, Bytes>> hostile = {
+        {"0 x 0", svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="0"/>)")},
+        {"60000 x 60000", svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="60000" height="60000"/>)")},
+        {"no size", svg(R"(<svg xmlns="http://www.w3.org/2000/svg"/>)")},
+        {"broken", svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\"")},
+        {"empty", {}},
+    };
+    for (const auto& [what, bytes] : hostile) {
+        testsupport::CFakeClipboard clipboard;
+        clipboard.formats["image/svg+xml"] = bytes;
+        EXPECT_TRUE(CanPasteSymbol(clipboard)) << what;
+        EXPECT_EQ(PasteSymbolFromClipboard(clipboard, library), SymbolPaste::Refused) << what;
+    }
+    EXPECT_EQ(library.GetSymbolCount(), 0);
+    EXPECT_FALSE(library.IsModified());
+
+    // A PNG offered beside it is taken first; alone, the drawing: 6 x 4 pixels, a blue left half.
+    const Bytes drawing = svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="6" height="4">
+        <rect width="3" height="4" fill="#0000ff"/></svg>)");
+    testsupport::CFakeClipboard both;
+    both.formats["image/svg+xml"] = drawing;
+    both.formats["image/png"] = testsupport::ReadFileBytes(testsupport::DataPath("platform/rgba2x2.png"));
+    ASSERT_EQ(PasteSymbolFromClipboard(both, library), SymbolPaste::Added);
+    EXPECT_EQ(*library.GetSymbol(0)->m_shape->GetExtents(), DocRect(0, 0, 2, 2));
+
+    testsupport::CFakeClipboard clipboard;
+    clipboard.formats["image/svg+xml"] = drawing;
+    ASSERT_EQ(PasteSymbolFromClipboard(clipboard, library), SymbolPaste::Added);
+    ASSERT_EQ(library.GetSymbolCount(), 2);
+    auto* bitmap = dynamic_cast<CQVBitmap*>(library.GetSymbol(1)->m_shape);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(*bitmap->GetExtents(), DocRect(0, 0, 6, 4));
+    EXPECT_EQ(library.GetSymbol(1)->m_scaleIndex, 4);
+    EXPECT_EQ(Name(1), "NewSymbol-0002");
+    CDib* image = const_cast<CDib*>(bitmap->GetImage());
+    ASSERT_EQ(image->Width(), 6);
+    ASSERT_EQ(image->Height(), 4);
+    const BYTE* top = image->Row(0);
+    EXPECT_EQ(Bytes(top, top + 3), (Bytes{0xFF, 0, 0}));          // blue, as B G R
+    EXPECT_EQ(Bytes(top + 15, top + 18), (Bytes{0xFF, 0xFF, 0xFF})); // white where nothing is drawn
 }
 
 } // namespace

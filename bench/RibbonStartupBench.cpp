@@ -1,0 +1,95 @@
+// Start-up of the main window with the ribbon's pictures, against the same start-up without
+// them. Each iteration opens the main window until its ribbon has painted, and renders the
+// ribbon's pictures alone, interleaved; start-up without pictures is the first less the second.
+// The ratio counter (goal: at most 1.10) is start-up with pictures over start-up without.
+
+#include "app/MainFrame.h"
+#include "app/RibbonBarWindow.h"
+#include "app/RibbonImages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Every picture the ribbon loads: its items' and its icons'.
+int LoadAllPictures()
+{
+    int loaded = 0;
+    CRibbonBar bar([&loaded](UINT id) {
+        auto picture = LoadRibbonImage(id);
+        loaded += picture != nullptr;
+        return picture;
+    });
+    return loaded;
+}
+
+void BM_MainWindowStartupWithPictures(benchmark::State& state)
+{
+    Clock::duration withPictures{}, picturesAlone{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto* frame = new CMainFrame;
+        if (!frame->LoadFrame()) {
+            state.SkipWithError("the main window did not load");
+            return;
+        }
+        frame->SetSize(wxRect(0, 0, 1200, 700));
+        frame->Show();
+        CRibbonBarWindow* ribbon = frame->GetRibbon();
+        while (!ribbon->IsShownOnScreen() || ribbon->Bar().IsLayoutNeeded())
+            wxTheApp->Yield(true);
+        ribbon->Update();
+        const auto shown = Clock::now();
+        const bool hasPictures = ribbon->Bar().Item(0, 0, 0).largeImage != nullptr;
+        frame->Destroy();
+        wxTheApp->Yield(true);
+        if (!hasPictures) {
+            state.SkipWithError("the ribbon has no pictures");
+            return;
+        }
+
+        const auto before = Clock::now();
+        const int loaded = LoadAllPictures();
+        picturesAlone += Clock::now() - before;
+        if (loaded != 132 + 3) {
+            state.SkipWithError("a picture did not load");
+            return;
+        }
+        withPictures += shown - start;
+    }
+    const double with = std::chrono::duration<double>(withPictures).count();
+    const double pictures = std::chrono::duration<double>(picturesAlone).count();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["startup_ms"] = 1000 * with / n;
+    state.counters["pictures_ms"] = 1000 * pictures / n;
+    state.counters["ratio"] = with / std::max(with - pictures, 1e-9);
+}
+BENCHMARK(BM_MainWindowStartupWithPictures)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+// The main window is a real window: wx starts first.
+int main(int argc, char** argv)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::puts("RibbonStartupBench needs a display (xvfb-run)");
+        return 0;
+    }
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return 0;
+}
