@@ -1,5 +1,7 @@
 #include "dialogs/ReportFormatsDlg.h"
 
+#include "app/MainFrame.h"
+#include "app/ReportEditView.h"
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
@@ -32,8 +34,15 @@ class CWxReportCommands : public CReportCommands {
 public:
     void ReportFormats(CZandrelDoc& document) override
     {
-        CReportFormatsDlg dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, document);
-        dialog.ShowModal();
+        wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+        CReportFormatsDlg dialog(top, document);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        // Edit: the chosen report's editor.
+        const int chosen = dialog.GetModel().GetSelection();
+        if (auto* main = dynamic_cast<CMainFrame*>(top); main != nullptr && chosen >= 0 &&
+                                                         chosen < int(document.m_reports.size()))
+            OpenReportEditor(*main, document, *document.m_reports[std::size_t(chosen)]);
     }
     // The report's preview and printing come with its windows; the command stays disabled.
     bool CanPrintReport() const override { return false; }
@@ -116,8 +125,7 @@ void CReportFormatsDlg::ShowModel()
     m_name->Enable(m_model.IsNameEnabled());
     m_delete->Enable(m_model.CanDelete());
     m_rename->Enable(m_model.CanRename());
-    // Edit opens the report's editor window, which is not there yet.
-    m_edit->Enable(false);
+    m_edit->Enable(m_model.CanEdit());
     m_showing = false;
 }
 

@@ -1,0 +1,199 @@
+// The report editor with real input: opened from Report Formats' Edit, a cell typed in place,
+// Tab to the next cell, a row made a criteria row from the row handle's pop-up, and the report
+// the same after the drawing is saved and opened again. Criteria picked from a shape in the
+// drawing, and a pick whose editor closed before the click.
+
+#include "app/ReportEditView.h"
+#include "dialogs/ReportFormatsDlg.h"
+#include "document/QVReport.h"
+#include "shapes/QVRectangle.h"
+#include "view/ReportCommands.h"
+
+#include "MainFrameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr UINT kReportFormats = 40703;
+
+class ReportEditorProgramTest : public testsupport::CMainFrameTest {
+protected:
+    void TearDown() override
+    {
+        SetReportCommands(nullptr);
+        CMainFrameTest::TearDown();
+    }
+    CReportEditView* Editor() const
+    {
+        if (document == nullptr || document->m_reports.empty())
+            return nullptr;
+        return FindReportEditor(*frame, *document->m_reports.front());
+    }
+    // Report Formats, Edit on its first report: the editor window shows.
+    void OpenEditor()
+    {
+        InstallReportWindows();
+        const auto dialog = [] { return OpenDialog<CReportFormatsDlg>(); };
+        ASSERT_TRUE(Run(kReportFormats,
+                        {{[&] { return dialog() != nullptr && dialog()->GetControl(wxID_OK)->IsEnabled(); },
+                          [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->GetControl(wxID_OK))); }}}));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Editor() != nullptr && Editor()->IsShownOnScreen(); }));
+    }
+    wxPoint ScreenOfCell(int row, int column) const
+    {
+        const RECT r = Editor()->ClientCellRect(row, column);
+        return Editor()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    // Dark pixels of the editor's surface inside a cell, its grid lines left out.
+    int InkIn(int row, int column) const
+    {
+        cairo_surface_t* surface = Editor()->GetBackingSurface();
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const RECT r = Editor()->ClientCellRect(row, column);
+        int ink = 0;
+        for (int y = std::max<int>(r.top, 0); y < r.bottom - 1 && y < cairo_image_surface_get_height(surface); ++y)
+            for (int x = std::max<int>(r.left, 0); x < r.right - 1 && x < cairo_image_surface_get_width(surface); ++x) {
+                const auto* p = reinterpret_cast<const std::uint32_t*>(data + y * stride) + x;
+                ink += ((*p >> 16) & 0xFF) + ((*p >> 8) & 0xFF) + (*p & 0xFF) < 200 ? 1 : 0;
+            }
+        return ink;
+    }
+    bool Play(std::vector<Step> steps, const std::function<bool()>& done)
+    {
+        testsupport::CStepPlayer player(std::move(steps), std::chrono::seconds(30));
+        player.Play();
+        const bool finished = testsupport::WaitFor(
+            [&] { return (player.Done() && done()) || player.TimedOut(); }, std::chrono::seconds(60));
+        player.Stop();
+        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+        return finished && !player.TimedOut() && done();
+    }
+};
+
+TEST_F(ReportEditorProgramTest, TypedCellsTabAndARowKindFromThePopUpAreSavedWithTheDrawing)
+{
+    std::unique_ptr<CZandrelDoc> doc = NewDrawing();
+    doc->AddReport()->title = "Doors";
+    ShowDrawing(std::move(doc));
+    OpenEditor();
+    CQVReport& report = *document->m_reports.front();
+    document->SetModifiedFlag(false);
+
+    int popups = 0;
+    Editor()->Bind(wxEVT_MENU_OPEN, [&popups](wxMenuEvent& e) {
+        e.Skip();
+        popups += e.IsPopup() ? 1 : 0;
+    });
+    const auto cellEdit = [this] { return Editor()->GetCellEdit(); };
+    const auto key = [](int code) { return Step{nullptr, [code](wxUIActionSimulator& s) { s.Char(code); }}; };
+    ASSERT_TRUE(Play(
+        {{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
+         {[&] { return cellEdit() != nullptr && cellEdit()->HasFocus(); },
+          [](wxUIActionSimulator& s) { s.Text("Door"); }},
+         {[&] { return report.rows[1]->cells[0] == "Door"; }, key(WXK_TAB).act},
+         {[&] { return Editor()->GetEditor().GetEditColumn() == 1 && cellEdit() != nullptr && cellEdit()->HasFocus(); },
+          [](wxUIActionSimulator& s) { s.Text("Oak"); }},
+         // The first row's handle: its pop-up, the second item ("Criteria").
+         {[&] { return report.rows[1]->cells[1] == "Oak"; },
+          [&](wxUIActionSimulator& s) {
+              const RECT r = Editor()->ClientCellRect(0, 0);
+              Click(s, Editor()->ClientToScreen(wxPoint(9, (r.top + r.bottom) / 2)));
+          }},
+         {[&] { return popups > 0; }, key(WXK_DOWN).act},
+         key(WXK_DOWN),
+         key(WXK_RETURN)},
+        [&] { return report.rows[0]->kind == CQVReportRow::kCriteria; }));
+    EXPECT_EQ(report.rows[0]->criteria, (std::array<std::int16_t, 6>{0, 0, 0, 0, 0, 128}));
+    EXPECT_EQ(report.rows[1]->cells[0], "Door");
+    EXPECT_EQ(report.rows[1]->cells[1], "Oak");
+    EXPECT_TRUE(document->IsModified());
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "ReportEditorProgram.z55";
+    ASSERT_TRUE(document->SaveZ55(path.string()));
+    CZandrelDoc reopened;
+    ASSERT_TRUE(reopened.OnNewDocument() && reopened.LoadZ55(path.string()));
+    std::filesystem::remove(path);
+    ASSERT_EQ(reopened.m_reports.size(), 1u);
+    const CQVReport& back = *reopened.m_reports.front();
+    EXPECT_EQ(back.title, "Doors");
+    EXPECT_EQ(back.columnWidths, report.columnWidths);
+    ASSERT_EQ(back.rows.size(), report.rows.size());
+    for (std::size_t i = 0; i < back.rows.size(); ++i)
+        EXPECT_TRUE(*back.rows[i] == *report.rows[i]) << "row " << i;
+}
+
+TEST_F(ReportEditorProgramTest, APickedShapeFillsCriteriaOrShowsTheMessageAndAClosedEditorsPickDoesNothing)
+{
+    std::unique_ptr<CZandrelDoc> doc = NewDrawing();
+    CQVReport* report = doc->AddReport();
+    report->title = "Doors";
+    report->rows[0]->kind = CQVReportRow::kCriteria;
+    report->rows[0]->criteria = {CQVReportRow::kName, 0, 0, 0, 0, CQVReportRow::kResults};
+    ShowDrawing(std::move(doc));
+    CQVRectangle* bare = NewRect(20, 20, 60, 60);
+    CQVRectangle* named = NewRect(80, 20, 120, 60);
+    named->info = {"Door", "", "", "", ""};
+    for (CQVRectangle* rect : {bare, named}) {
+        rect->RefreshDatum();
+        Layer().InsertShape(int(Layer().m_shapes.size()), rect);
+    }
+    OpenEditor();
+
+    // Obj Info. with row 2 selected: the drawing's window comes forward and its next click
+    // hands the shape over; its Name goes under the criteria row's Name column.
+    Editor()->GetEditor().SelectRows(2, 2);
+    Editor()->PickCriteriaFromShape();
+    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(80, 40)); }}},
+                     [&] { return report->rows[2]->cells[0] == "Door"; }));
+    EXPECT_TRUE(messages.messages.empty());
+
+    // A shape without object information: message 648 and nothing else.
+    Editor()->GetEditor().SelectRows(3, 3);
+    Editor()->PickCriteriaFromShape();
+    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(20, 40)); }}},
+                     [&] { return !messages.messages.empty(); }));
+    EXPECT_EQ(messages.messages, (std::vector<UINT>{648}));
+    EXPECT_EQ(report->rows[3]->cells[0], "");
+
+    // Asked again, then the editor closes before the click: the click only selects.
+    messages.messages.clear();
+    Editor()->PickCriteriaFromShape();
+    Editor()->GetParent()->Close(true);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Editor() == nullptr; }));
+    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(80, 40)); }}},
+                     [&] { return view->GetSelection().size() == 1; }));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ReportEditorProgramTest, ARightJustifiedTextSpreadsLeftOverEmptyCellsButNotOverAResultCell)
+{
+    std::unique_ptr<CZandrelDoc> doc = NewDrawing();
+    CQVReport* report = doc->AddReport();
+    report->rows[0]->kind = CQVReportRow::kCriteria;
+    report->rows[0]->criteria = {0, CQVReportRow::kResults, 0, 0, 0, 0};
+    for (int row : {1, 2}) {
+        report->rows[std::size_t(row)]->cells[2] = std::string(40, 'W');
+        report->rows[std::size_t(row)]->styles[2] = 2;
+    }
+    report->rows[2]->kind = CQVReportRow::kFunction; // column 1 is its result cell
+    report->rows[2]->functionCode = 2;
+    ShowDrawing(std::move(doc));
+    OpenEditor();
+    testsupport::WaitFor([&] { return InkIn(1, 1) > 20 && InkIn(2, 1) == 0 && InkIn(2, 0) == 0; });
+    EXPECT_GT(InkIn(1, 1), 20)
+        << "the text row's right-justified text reaches into the empty cell on its left";
+    EXPECT_GT(InkIn(1, 0), 0) << "and on into the first";
+    EXPECT_EQ(InkIn(2, 1), 0) << "a result cell lends no space";
+    EXPECT_EQ(InkIn(2, 0), 0);
+}
+
+} // namespace
