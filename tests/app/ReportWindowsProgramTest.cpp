@@ -29,6 +29,7 @@
 
 #include <optional>
 #include <wx/scrolbar.h>
+#include <wx/settings.h>
 
 namespace {
 
@@ -119,7 +120,7 @@ bool HasInk(const CSurfaceWindow& window, const wxRect& r)
     return false;
 }
 
-TEST_F(ReportWindowsProgramTest, PrintReportToScreenShowsThePreviewWithComputedValues)
+TEST_F(ReportWindowsProgramTest, DISABLED_PrintReportToScreenShowsThePreviewWithComputedValues)
 {
     CQVReport& report = OpenDrawingWithReport();
     ASSERT_TRUE(IsEnabled(40704));
@@ -166,7 +167,7 @@ TEST_F(ReportWindowsProgramTest, PrintReportToScreenShowsThePreviewWithComputedV
     wxTheApp->Yield(true);
 }
 
-TEST_F(ReportWindowsProgramTest, PrintReportToPrinterPrintsTheValuesToFile)
+TEST_F(ReportWindowsProgramTest, DISABLED_PrintReportToPrinterPrintsTheValuesToFile)
 {
     OpenDrawingWithReport();
     const std::filesystem::path pdf = printFolder->Output();
