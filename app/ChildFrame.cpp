@@ -1,6 +1,7 @@
 #include "app/ChildFrame.h"
 
 #include "app/MainFrame.h"
+#include "app/ReportFrame.h"
 #include "document/ZandrelDoc.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/ViewWindow.h"
@@ -59,6 +60,9 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame)
 
 CChildFrame::~CChildFrame()
 {
+    // The drawing's report windows go before the drawing.
+    if (m_document != nullptr)
+        CloseReportFrames(*m_mainFrame, *m_document);
     // The view window leaves the document while the document still exists.
     if (m_viewWindow != nullptr) {
         m_viewWindow->Destroy();

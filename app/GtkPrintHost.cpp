@@ -220,10 +220,25 @@ std::vector<int> PagesOfJob(GtkPrintJob* job, int pages)
     return chosen;
 }
 
+// A drawing's pages, each drawn by the drawing's own page code.
+class CDrawingPages : public CPrintPages {
+public:
+    CDrawingPages(CZandrelDoc& document, const PrintJob& job, int pages)
+        : m_document(document), m_job(job), m_pages(pages)
+    {
+    }
+    int BeginPrinting(int, int, int) override { return m_pages; }
+    void PrintPage(CDC& dc, int page) override { PrintDrawingPage(dc, m_document, m_job, page); }
+
+private:
+    CZandrelDoc& m_document;
+    const PrintJob& m_job;
+    int m_pages;
+};
+
 // Draws the pages onto the job's surface: each page is recorded at the device resolution by
-// the drawing's own page code, then played onto the sheet's printable area.
-bool RenderPages(GtkPrintJob* job, GtkPrintSettings* settings, GtkPageSetup* setup, CZandrelDoc& document,
-                 const PrintJob& printJob, int pages)
+// its owner, then played onto the sheet's printable area.
+bool RenderPages(GtkPrintJob* job, GtkPrintSettings* settings, GtkPageSetup* setup, CPrintPages& printPages)
 {
     GError* error = nullptr;
     cairo_surface_t* surface = gtk_print_job_get_surface(job, &error);
@@ -242,6 +257,11 @@ bool RenderPages(GtkPrintJob* job, GtkPrintSettings* settings, GtkPageSetup* set
     const int vertRes = std::max(1, int(std::floor(std::floor(area.height) * toDevice)));
     const double sheetWidth = gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS);
     const double sheetHeight = gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS);
+    const int pages = printPages.BeginPrinting(horzRes, vertRes, dpi);
+    if (pages <= 0) {
+        cairo_surface_finish(surface);
+        return false;
+    }
 
     cairo_t* cr = cairo_create(surface);
     for (const int page : PagesOfJob(job, pages)) {
@@ -267,7 +287,7 @@ bool RenderPages(GtkPrintJob* job, GtkPrintSettings* settings, GtkPageSetup* set
             dc.AttachSurface(recording, horzRes, vertRes);
             dc.SetPrinting(true);
             dc.SetLogPixels(dpi);
-            PrintDrawingPage(dc, document, printJob, page);
+            printPages.PrintPage(dc, page);
         }
         cairo_save(cr);
         cairo_translate(cr, area.left, area.top);
@@ -359,7 +379,13 @@ PrintOutcome CGtkPrintHost::Print(CZandrelDoc& document, const PrintJob& job, in
 {
     if (pages <= 0)
         return PrintOutcome::Failed;
-    // The application's printer is the drawing's for the length of the job.
+    CDrawingPages drawing(document, job, pages);
+    return PrintPages(document.GetTitle(), drawing, request);
+}
+
+PrintOutcome CGtkPrintHost::PrintPages(const std::string& name, CPrintPages& pages, const PrintRequest& request)
+{
+    // The application's printer: a drawing's own for the length of its job.
     PrinterBlocks blocks;
     GetAppPrinter(blocks);
     CPrinterSettings printerSettings;
@@ -370,7 +396,7 @@ PrintOutcome CGtkPrintHost::Print(CZandrelDoc& document, const PrintJob& job, in
     if (!printerName.empty())
         gtk_print_settings_set_printer(settings.get(), printerName.c_str());
     GRef<GtkPageSetup> setup = PageSetupOf(printerSettings);
-    const std::string title = document.GetTitle().empty() ? std::string("Zandrel") : document.GetTitle();
+    const std::string title = name.empty() ? std::string("Zandrel") : name;
 
     GRef<GtkPrinter> printer;
     if (request.showDialog) {
@@ -387,7 +413,7 @@ PrintOutcome CGtkPrintHost::Print(CZandrelDoc& document, const PrintJob& job, in
     if (!EnsureDetails(printer.get()))
         return PrintOutcome::Failed;
     GRef<GtkPrintJob> printJob(gtk_print_job_new(title.c_str(), printer.get(), settings.get(), setup.get()));
-    if (!RenderPages(printJob.get(), settings.get(), setup.get(), document, job, pages))
+    if (!RenderPages(printJob.get(), settings.get(), setup.get(), pages))
         return PrintOutcome::Failed;
     return SendJob(printJob.get()) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }

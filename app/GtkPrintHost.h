@@ -15,6 +15,7 @@
 class CGtkPrintHost : public CPrintHost {
 public:
     PrintOutcome Print(CZandrelDoc& document, const PrintJob& job, int pages, const PrintRequest& request) override;
+    PrintOutcome PrintPages(const std::string& title, CPrintPages& pages, const PrintRequest& request) override;
 };
 
 class CGtkPrinterSource : public CPrinterSource {

@@ -5,7 +5,9 @@
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
+#include "dialogs/ReportOutputDlg.h"
 #include "view/ReportCommands.h"
+#include "view/ReportPrinting.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -44,9 +46,8 @@ public:
                                                          chosen < int(document.m_reports.size()))
             OpenReportEditor(*main, document, *document.m_reports[std::size_t(chosen)]);
     }
-    // The report's preview and printing come with its windows; the command stays disabled.
-    bool CanPrintReport() const override { return false; }
-    void PrintReport(CZandrelDoc&, int) override {}
+    bool CanPrintReport() const override { return CanPrintReportPages(); }
+    void PrintReport(CZandrelDoc& document, int index) override { PrintReportTo(document, index); }
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+class CDC;
 class CZandrelDoc;
 
 constexpr UINT kCmdFilePrint = 57607;
@@ -30,6 +31,17 @@ struct PrintRequest {
 // printer, a job the printer or the file did not take) is told to the user.
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
+// Pages a window draws itself (a report): once the printer is chosen it is told the printable
+// page and answers how many pages it has, then it draws each one asked for.
+class CPrintPages {
+public:
+    virtual ~CPrintPages() = default;
+    // The printable page is width by height device pixels at dpi dots per inch.
+    virtual int BeginPrinting(int width, int height, int dpi) = 0;
+    // Page `page` (from 1) on a context of the printable page's device pixels.
+    virtual void PrintPage(CDC& dc, int page) = 0;
+};
+
 class CPrintHost {
 public:
     virtual ~CPrintHost() = default;
@@ -37,6 +49,8 @@ public:
     // request names or the user chooses.
     virtual PrintOutcome Print(CZandrelDoc& document, const PrintJob& job, int pages,
                                const PrintRequest& request) = 0;
+    // Prints pages drawn by their owner on the application's printer, as a job named title.
+    virtual PrintOutcome PrintPages(const std::string& title, CPrintPages& pages, const PrintRequest& request) = 0;
 };
 
 // Told in a message box when a print fails.

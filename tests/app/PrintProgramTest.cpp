@@ -3,8 +3,7 @@
 // the sheet's corners) in portrait and landscape, and Print Slides' master box.
 
 // GTK first: the X11 headers the test support brings in define macros GTK's headers must not see.
-#include <gtk/gtk.h>
-#include <gtk/gtkunixprint.h>
+#include "GtkPrintDialogSupport.h"
 
 #include "app/ChildFrame.h"
 #include "app/GtkPrintHost.h"
@@ -35,6 +34,7 @@ using testsupport::CStepPlayer;
 using testsupport::NewFilledRect;
 using Step = CStepPlayer::Step;
 using namespace pdfreadback;
+using namespace gtkprintdialog;
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 // The registration marks: ink within a few pixels of each of the sheet's corners, and none a
@@ -50,43 +50,6 @@ void ExpectRegistrationMarks(const GreyPage& page)
         EXPECT_FALSE(page.HasInk(inner.first, inner.second, 20)) << inner.first << "," << inner.second;
 }
 
-GtkPrintUnixDialog* ShownPrintDialog()
-{
-    GtkPrintUnixDialog* found = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w != nullptr; w = w->next)
-        if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
-            found = GTK_PRINT_UNIX_DIALOG(w->data);
-    g_list_free(windows);
-    return found;
-}
-
-GtkWidget* PrintButton(GtkPrintUnixDialog* dialog)
-{
-    return gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-}
-
-// The dialog has found Print to File, the drawing's printer, and can print.
-bool ReadyToPrintToFile()
-{
-    GtkPrintUnixDialog* dialog = ShownPrintDialog();
-    if (dialog == nullptr)
-        return false;
-    GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
-    GtkWidget* button = PrintButton(dialog);
-    return printer != nullptr && std::strcmp(gtk_printer_get_name(printer), "Print to File") == 0 &&
-           button != nullptr && gtk_widget_is_sensitive(button) && gtk_widget_get_mapped(button);
-}
-
-wxPoint ScreenCentre(GtkWidget* widget)
-{
-    GtkAllocation a;
-    gtk_widget_get_allocation(widget, &a);
-    int x = 0, y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
-    return {x + a.x + a.width / 2, y + a.y + a.height / 2};
-}
-
 class PrintDialogProgramTest : public testsupport::CMainFrameTest {
 protected:
     void SetUp() override
@@ -96,14 +59,11 @@ protected:
             return;
         SetPrintHost(&host);
         InstallPrintSlidesDialog();
-        // Print to File writes into the current folder when there is no documents folder.
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder.Path());
+        printFolder.emplace();
     }
     void TearDown() override
     {
-        if (!previousFolder.empty())
-            std::filesystem::current_path(previousFolder);
+        printFolder.reset();
         SetPrintHost(nullptr);
         PrintSlidesDialog() = nullptr;
         CMainFrameTest::TearDown();
@@ -150,7 +110,7 @@ protected:
     // File > Print through the dialog onto Print to File; the PDF written.
     std::filesystem::path PrintToFile(CZandrelDoc& doc)
     {
-        const std::filesystem::path pdf = folder / "output.pdf";
+        const std::filesystem::path pdf = printFolder->Output();
         std::filesystem::remove(pdf);
         const bool played = Run(kCmdFilePrint, {{ReadyToPrintToFile, [](wxUIActionSimulator& sim) {
                                                      sim.MouseMove(ScreenCentre(PrintButton(ShownPrintDialog())));
@@ -165,8 +125,7 @@ protected:
     }
 
     CGtkPrintHost host;
-    testsupport::TempDir folder;
-    std::filesystem::path previousFolder;
+    std::optional<CPrintToFileFolder> printFolder;
 };
 
 TEST_F(PrintDialogProgramTest, PrintToFileWritesEveryPageOnTheDrawingsSheetsInPortraitAndLandscape)

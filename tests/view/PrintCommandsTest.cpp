@@ -35,6 +35,10 @@ public:
         calls.push_back({job, pages, request.showDialog, settings.GetDeviceName()});
         return answer;
     }
+    PrintOutcome PrintPages(const std::string&, CPrintPages&, const PrintRequest&) override
+    {
+        return PrintOutcome::Failed;
+    }
     std::vector<Call> calls;
     PrintOutcome answer = PrintOutcome::Printed;
 };

@@ -1,0 +1,55 @@
+#include "dialogs/ReportOutputDlg.h"
+
+#include "app/MainFrame.h"
+#include "app/ReportPreFrame.h"
+#include "document/QVReport.h"
+#include "document/ZandrelDoc.h"
+#include "reports/ReportPageLayout.h"
+#include "view/ReportPrinting.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+
+CReportOutputDlg::CReportOutputDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Print Report To")
+{
+    auto* printer = new wxRadioButton(this, kPrinterRadio, "Printer", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_screen = new wxRadioButton(this, kScreenRadio, "Screen");
+    printer->SetValue(true);
+    auto* all = new wxBoxSizer(wxVERTICAL);
+    all->Add(printer, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
+    all->Add(m_screen, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
+    auto* buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_OK, "OK"));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->Realize();
+    all->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(12));
+    SetSizerAndFit(all);
+}
+
+CReportOutputDlg::Output CReportOutputDlg::GetOutput() const
+{
+    return m_screen->GetValue() ? kScreen : kPrinter;
+}
+
+void PrintReportTo(CZandrelDoc& document, int index)
+{
+    if (index < 0 || std::size_t(index) >= document.m_reports.size())
+        return;
+    wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    CReportOutputDlg dialog(top);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    CQVReport& report = *document.m_reports[std::size_t(index)];
+    if (dialog.GetOutput() == CReportOutputDlg::kScreen) {
+        if (auto* mainFrame = dynamic_cast<CMainFrame*>(top))
+            OpenReportPreview(*mainFrame, document, report);
+        return;
+    }
+    // Printed at once, as the preview would print it, without showing it.
+    CReportPageLayout layout(report);
+    RecalcReportLayoutOnScreen(layout);
+    report.Evaluate(document, false);
+    PrintReportPages(document, layout);
+}
