@@ -1,5 +1,7 @@
 #include "app/ReportEditView.h"
 
+#include "app/ReportEditFrame.h"
+
 #include "app/MainFrame.h"
 #include "app/ChildFrame.h"
 #include "view/ViewWindow.h"
@@ -688,105 +690,15 @@ void CReportEditView::ShapeSelected(CQVShape* shape)
         Repaint();
 }
 
-namespace {
-
-// The report editor's page of the main window: a tab like a drawing's holding the editor. It
-// watches the drawing: the report's new title, the report found again by its id after an undo
-// restore, and it closes when the report is deleted, and with the drawing's window.
-class CReportEditTab : public CChildFrame, public CDocObserver {
-public:
-    CReportEditTab(CMainFrame* mainFrame, CZandrelDoc& document, CQVReport& report)
-        : CChildFrame(mainFrame), m_document(&document), m_report(&report)
-    {
-        document.AddObserver(this);
-        mainFrame->AddChildFrame(this);
-        UpdateTitle();
-    }
-    ~CReportEditTab() override { ReleaseDocument(); }
-
-    CReportEditView* GetEditView() const { return m_view; }
-    CQVReport* GetReport() const { return m_report; }
-    void SetView(CReportEditView* view)
-    {
-        m_view = view;
-        GetSizer()->Add(view, 1, wxEXPAND);
-        Layout();
-        view->SetFocus();
-    }
-    // The drawing goes: the editor goes first, then this page.
-    void ReleaseDocument()
-    {
-        if (m_document == nullptr)
-            return;
-        m_document->RemoveObserver(this);
-        m_document = nullptr;
-        if (m_view != nullptr) {
-            m_view->Destroy();
-            m_view = nullptr;
-        }
-    }
-    void AddCommandTargets(std::vector<CCmdTarget*>& route) override
-    {
-        if (m_view != nullptr)
-            route.push_back(m_view);
-    }
-    bool SaveModified() override { return true; }
-    void OnDocumentUpdate(CZandrelDoc& document, CDocObserver*, int hint, const DocHintPayload& payload) override
-    {
-        constexpr int kHintReportRenamed = 20;
-        if (hint == kHintReportRenamed) {
-            UpdateTitle();
-        } else if (hint == kHintReportRemoved && payload.report == m_report) {
-            Gone();
-        } else if (hint == kHintBeforeRestore && m_report != nullptr) {
-            m_rememberedId = m_report->id;
-        } else if (hint == kHintAfterRestore) {
-            m_report = document.FindReport(m_rememberedId);
-            if (m_report == nullptr)
-                Gone();
-            else if (m_view != nullptr)
-                m_view->OnReportReplaced(*m_report);
-        }
-    }
-
-private:
-    void UpdateTitle()
-    {
-        SetFallbackTitle(m_report != nullptr ? ToUtf8(m_report->title) : std::string());
-        OnUpdateFrameTitle();
-    }
-    void Gone()
-    {
-        m_report = nullptr;
-        ReleaseDocument();
-        CallAfter([this] { Close(true); });
-    }
-
-    CZandrelDoc* m_document;
-    CQVReport* m_report;
-    CReportEditView* m_view = nullptr;
-    std::int32_t m_rememberedId = 0;
-};
-
-CReportEditTab* FindTab(const CMainFrame& mainFrame, const CQVReport& report)
-{
-    for (CChildFrame* child : mainFrame.GetChildFrames())
-        if (auto* tab = dynamic_cast<CReportEditTab*>(child); tab != nullptr && tab->GetReport() == &report)
-            return tab;
-    return nullptr;
-}
-
-} // namespace
-
 CReportEditView* FindReportEditor(const CMainFrame& mainFrame, const CQVReport& report)
 {
-    CReportEditTab* tab = FindTab(mainFrame, report);
-    return tab != nullptr ? tab->GetEditView() : nullptr;
+    CReportEditFrame* frame = FindReportEditFrame(mainFrame, report);
+    return frame != nullptr ? dynamic_cast<CReportEditView*>(frame->GetView()) : nullptr;
 }
 
 void OpenReportEditor(CMainFrame& mainFrame, CZandrelDoc& document, CQVReport& report)
 {
-    if (CReportEditTab* open = FindTab(mainFrame, report)) {
+    if (CReportEditFrame* open = FindReportEditFrame(mainFrame, report)) {
         mainFrame.MDIActivate(open);
         return;
     }
@@ -796,16 +708,8 @@ void OpenReportEditor(CMainFrame& mainFrame, CZandrelDoc& document, CQVReport& r
             drawing = child;
     if (drawing == nullptr)
         return;
-    auto* frame = new CReportEditTab(&mainFrame, document, report);
-    // The drawing's view leaves before its drawing is deleted: the editor goes with it.
-    wxWeakRef<CChildFrame> tab(frame);
-    drawing->GetViewWindow()->Bind(wxEVT_DESTROY, [tab](wxWindowDestroyEvent& event) {
-        event.Skip();
-        if (auto* t = dynamic_cast<CReportEditTab*>(tab.get())) {
-            t->ReleaseDocument();
-            t->CallAfter([t] { t->Close(true); });
-        }
-    });
+    // The report window closes with the drawing's window and follows the report.
+    auto* frame = new CReportEditFrame(&mainFrame, document, report);
     CMainFrame* main = &mainFrame;
     CReportEditView::PickHost host;
     // The first drawing window of the drawing, brought forward for the click.

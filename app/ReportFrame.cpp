@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kHorizontalBarId = 59904;
-constexpr int kVerticalBarId = 59905;
 constexpr int kHintReportRenamed = 20;
 
 void Place(wxWindow* window, const RECT& r)
@@ -29,8 +27,10 @@ CReportFrame::CReportFrame(CMainFrame* mainFrame, CZandrelDoc& document, CQVRepo
       m_buttonAreaWidth(buttonAreaWidth)
 {
     SetWindowStyle(GetWindowStyle() | wxCLIP_CHILDREN);
-    m_horizontal = new wxScrollBar(this, kHorizontalBarId, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
-    m_vertical = new wxScrollBar(this, kVerticalBarId, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    // The bars are bound directly, so they need no ids of their own (the toolkit takes none
+    // above 32766).
+    m_horizontal = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+    m_vertical = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
     m_sizeBox = new wxWindow(this, wxID_ANY);
     m_sizeBox->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,

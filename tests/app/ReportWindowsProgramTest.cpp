@@ -120,7 +120,7 @@ bool HasInk(const CSurfaceWindow& window, const wxRect& r)
     return false;
 }
 
-TEST_F(ReportWindowsProgramTest, DISABLED_PrintReportToScreenShowsThePreviewWithComputedValues)
+TEST_F(ReportWindowsProgramTest, PrintReportToScreenShowsThePreviewWithComputedValues)
 {
     CQVReport& report = OpenDrawingWithReport();
     ASSERT_TRUE(IsEnabled(40704));
