@@ -5,6 +5,7 @@
 //
 // It shows a window, so it needs a display; ZANDREL_PROGRESS_BENCH_ENTITIES overrides the count.
 
+#include "WxBenchmarkMain.h"
 #include "dialogs/ProgressWindowDlg.h"
 #include "document/DocUserInteraction.h"
 #include "document/Layer.h"
@@ -128,20 +129,13 @@ BENCHMARK(BM_DxfImportWithProgressDialog)->Unit(benchmark::kMillisecond)->Iterat
 // The dialog is a real window: wx starts first, with a main window for it to disable.
 int main(int argc, char** argv)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::puts("ProgressDialogBench needs a display (xvfb-run)");
-        return 0;
-    }
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Drawing", wxPoint(40, 40), wxSize(700, 500));
-    wxTheApp->SetTopWindow(frame);
-    frame->Show();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    frame->Destroy();
-    wxEntryCleanup();
-    return 0;
+    wxFrame* frame = nullptr;
+    return RunWxBenchmarks(
+        argc, argv, "ProgressDialogBench",
+        [&frame] {
+            frame = new wxFrame(nullptr, wxID_ANY, "Drawing", wxPoint(40, 40), wxSize(700, 500));
+            wxTheApp->SetTopWindow(frame);
+            frame->Show();
+        },
+        [&frame] { frame->Destroy(); });
 }

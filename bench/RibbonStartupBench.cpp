@@ -3,6 +3,7 @@
 // ribbon's pictures alone, interleaved; start-up without pictures is the first less the second.
 // The ratio counter (goal: at most 1.10) is start-up with pictures over start-up without.
 
+#include "WxBenchmarkMain.h"
 #include "app/MainFrame.h"
 #include "app/RibbonBarWindow.h"
 #include "app/RibbonImages.h"
@@ -80,16 +81,5 @@ BENCHMARK(BM_MainWindowStartupWithPictures)->Unit(benchmark::kMillisecond)->Iter
 // The main window is a real window: wx starts first.
 int main(int argc, char** argv)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::puts("RibbonStartupBench needs a display (xvfb-run)");
-        return 0;
-    }
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return RunWxBenchmarks(argc, argv, "RibbonStartupBench");
 }

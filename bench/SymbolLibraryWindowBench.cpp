@@ -12,6 +12,7 @@
 // Each checks its result: the list's length, the picture showing the selected symbol with its
 // pixels drawn, the pasted symbol's 50 shapes, the saved file read back.
 
+#include "WxBenchmarkMain.h"
 #include "app/SymbolLibraryView.h"
 #include "app/SymbolScrollView.h"
 #include "library/SymbolClipboard.h"
@@ -233,17 +234,6 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The window is a real one: wx starts first.
 int main(int argc, char** argv)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::puts("SymbolLibraryWindowBench needs a display (xvfb-run)");
-        return 0;
-    }
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(fs::path(BenchLibraryFile()).parent_path());
-    wxEntryCleanup();
-    return 0;
+    return RunWxBenchmarks(argc, argv, "SymbolLibraryWindowBench", {},
+                           [] { fs::remove_all(fs::path(BenchLibraryFile()).parent_path()); });
 }
