@@ -23,6 +23,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -74,6 +75,60 @@ struct CMainFrame::PaletteSet {
     {
         return {&tool, &acc, &dim, &resize, &showSize, &align};
     }
+    // Where each palette was first put; one still there has not been moved since.
+    std::array<wxPoint, kPaletteCount> firstPlaces;
+    bool placedOnShow = false;
+
+    // Palettes still at their first places take them again by the main window where it now
+    // stands: beside it where the work area has room, else within its edges.
+    void PlaceByFrame(const wxWindow& mainWindow)
+    {
+        constexpr int kGap = 4;
+        const int index = wxDisplay::GetFromWindow(&mainWindow);
+        const wxRect area =
+            wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+        const wxRect onArea = mainWindow.GetScreenRect().Intersect(area);
+        const wxRect frame = onArea.IsEmpty() ? area : onArea;
+        const int left = frame.GetLeft();
+        const int top = frame.GetTop();
+        const int right = frame.GetRight() + 1;
+        const int bottom = frame.GetBottom() + 1;
+        const std::array<CFloatingPalette*, kPaletteCount> all = All();
+        std::array<wxSize, kPaletteCount> sizes;
+        for (std::size_t i = 0; i < std::size_t(kPaletteCount); ++i)
+            sizes[i] = all[i]->GetDockFrame() != nullptr ? all[i]->GetDockFrame()->GetSize() : wxSize();
+        // Within: fixed points of the main window, the tool palette at its top left, the
+        // dimension and resize palettes at its top right, the others along its bottom.
+        const std::array<wxPoint, kPaletteCount> within{
+            wxPoint(left + 10, top + 50),    wxPoint(left + 250, bottom - 90),
+            wxPoint(right - 100, top + 50),  wxPoint(right - 230, top + 50),
+            wxPoint(left + 45, bottom - 95), wxPoint(left + 100, bottom - 170)};
+        // Beside: the same sides, just outside (the resize palette under the dimension palette);
+        // the bottom row side by side just under the window.
+        const int belowShowSize = left + 45;
+        const int belowAcc = belowShowSize + sizes[kShowSizePalette].x + kGap;
+        const int belowAlign = belowAcc + sizes[kAccPalette].x + kGap;
+        const std::array<wxPoint, kPaletteCount> beside{
+            wxPoint(left - kGap - sizes[kToolPalette].x, top + 50),
+            wxPoint(belowAcc, bottom + kGap),
+            wxPoint(right + kGap, top + 50),
+            wxPoint(right + kGap, top + 50 + sizes[kDimPalette].y + kGap),
+            wxPoint(belowShowSize, bottom + kGap),
+            wxPoint(belowAlign, bottom + kGap)};
+        for (std::size_t i = 0; i < std::size_t(kPaletteCount); ++i) {
+            CFloatingPalette* palette = all[i];
+            if (palette->GetFloatPosition() != firstPlaces[i])
+                continue;
+            wxPoint at = beside[i];
+            if (!area.Contains(wxRect(at, sizes[i]))) {
+                at = within[i];
+                at.x = std::max(std::min(at.x, right - sizes[i].x), left);
+                at.y = std::max(std::min(at.y, bottom - sizes[i].y), top);
+            }
+            palette->FloatAt(at);
+            firstPlaces[i] = palette->GetFloatPosition();
+        }
+    }
 };
 
 void CMainFrame::PaletteSetDeleter::operator()(PaletteSet* palettes) const
@@ -88,19 +143,18 @@ bool CMainFrame::CreatePalettes()
         if (!palette->Create(this))
             return false;
 
-    // Their first places, at fixed points of the work area.
-    const int index = wxDisplay::GetFromWindow(this);
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-    const int left = area.GetLeft();
-    const int top = area.GetTop();
-    const int right = area.GetRight() + 1;
-    const int bottom = area.GetBottom() + 1;
-    m_palettes->tool.FloatAt(wxPoint(left + 10, top + 50));
-    m_palettes->acc.FloatAt(wxPoint(left + 250, bottom - 90));
-    m_palettes->dim.FloatAt(wxPoint(right - 100, top + 50));
-    m_palettes->resize.FloatAt(wxPoint(right - 230, top + 50));
-    m_palettes->showSize.FloatAt(wxPoint(left + 45, bottom - 95));
-    m_palettes->align.FloatAt(wxPoint(left + 100, bottom - 170));
+    for (std::size_t i = 0; i < std::size_t(kPaletteCount); ++i)
+        m_palettes->firstPlaces[i] = m_palettes->All()[i]->GetFloatPosition();
+    m_palettes->PlaceByFrame(*this);
+    // The window takes its place after this (the kept placement, or the desktop's): palettes
+    // still at their first places move with it when it is first shown.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown() && m_palettes && !m_palettes->placedOnShow) {
+            m_palettes->placedOnShow = true;
+            m_palettes->PlaceByFrame(*this);
+        }
+        event.Skip();
+    });
 
     const ApplicationDefaults& app = AppRecord().app;
     m_palettes->state.Restore(AppSettings(), app.toolDisplay, app.toolSaveLocation);

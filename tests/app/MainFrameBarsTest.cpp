@@ -254,6 +254,29 @@ struct NoActiveHost : CTabBarHost {
     std::vector<CChildFrame*> list;
 };
 
+TEST_F(MainFrameBarsTest, FloatingPalettesOpenWithinOrBesideTheMainWindow)
+{
+    // The window stands well left of the screen's right edge; the palettes follow it there.
+    const wxRect main = frame->GetScreenRect();
+    for (const UINT toggle : {40521u, 40523u, 40524u, 40525u, 40526u, 40527u})
+        if (!IsChecked(toggle))
+            frame->PostCommand(toggle);
+    wxTheApp->ProcessPendingEvents();
+    for (int palette = 0; palette < kPaletteCount; ++palette) {
+        CFloatingPalette* floating = frame->GetPalette(palette);
+        ASSERT_NE(floating, nullptr);
+        ASSERT_TRUE(
+            WaitFor([&] { return floating->GetDockFrame()->IsShownOnScreen(); }, std::chrono::seconds(5)));
+        // On the screen, and within the main window or touching it.
+        const wxRect placed(floating->GetFloatPosition(), floating->GetDockFrame()->GetSize());
+        const wxRect screen(0, 0, 1280, 1024);
+        EXPECT_TRUE(screen.Contains(placed)) << "palette " << palette;
+        EXPECT_TRUE(wxRect(placed).Inflate(8).Intersects(main))
+            << "palette " << palette << " at " << placed.x << ", " << placed.y << " size " << placed.width
+            << " x " << placed.height;
+    }
+}
+
 TEST(TabBar, WithNoActiveWindowEveryTabIsDrawnRightToLeft)
 {
     alignas(8) char frames[3] = {};

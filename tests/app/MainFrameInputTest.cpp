@@ -38,13 +38,7 @@ protected:
         frame->Show();
         ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && frame->GetScreenRect() == kStart; }));
     }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
-    }
+    void TearDown() override { testsupport::DestroyTopLevel(frame); }
     void OpenDrawing()
     {
         auto doc = std::make_unique<CZandrelDoc>();

@@ -51,10 +51,7 @@ protected:
     void TearDown() override
     {
         ReleasePointer();
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
+        DestroyTopLevel(frame);
         frame = nullptr;
         SetAppUserInteraction(previousInteraction);
     }

@@ -129,6 +129,21 @@ inline bool WaitFor(const std::function<bool()>& condition,
     return true;
 }
 
+// Destroys a top-level window and waits until it is gone: its own top-level windows (the
+// main window's floating palettes) go with it, before the next test puts windows where
+// they stood. A window asked to go only leaves the screen at the next idle time.
+inline void DestroyTopLevel(wxWindow* window)
+{
+    if (window == nullptr)
+        return;
+    window->Destroy();
+    WaitFor([window] {
+        wxTheApp->ProcessIdle();
+        return wxTopLevelWindows.Find(window) == nullptr;
+    });
+    wxTheApp->Yield(true);
+}
+
 // Lets go of what a test that failed in the middle of a gesture may hold: the pressed buttons
 // (a tracking loop still waiting ends on their release) and the mouse capture.
 inline void ReleasePointer()

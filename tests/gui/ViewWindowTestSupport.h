@@ -69,10 +69,7 @@ protected:
     }
     void CloseFrame()
     {
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->Yield(true);
-        }
+        DestroyTopLevel(frame);
         frame = nullptr;
         main = nullptr;
         window = nullptr;
