@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <vector>
@@ -33,6 +34,9 @@ protected:
         CWxTest::SetUp();
         if (IsSkipped())
             return;
+        // Earlier tests may leave the pointer anywhere: out of the way, beyond this frame.
+        wxUIActionSimulator().MouseMove(900, 900);
+        wxTheApp->Yield(true);
         frame = new wxFrame(nullptr, wxID_ANY, "controls", wxPoint(40, 40), wxSize(420, 300));
         panel = new wxPanel(frame);
         other = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(10, 200), wxSize(120, -1));
