@@ -97,7 +97,7 @@ TEST_F(ProgramCloseTest, NoClosesTheDrawingWindowWithoutWritingAnything)
     TypeKeys(window, "ctrl+F4");
     ASSERT_TRUE(Answer(window, "alt+n")) << "no question before the drawing window closed";
     // The main window stays, without a drawing; nothing was written.
-    EXPECT_EQ(WaitForTitle(*program, "^Zandrel$"), window);
+    EXPECT_EQ(WaitForTitle(*program, "^Zandrel$"), window) << "shown:\n" << ShownWindows(*program);
     EXPECT_FALSE(std::filesystem::exists(m_home / "Untitled-1.z55"));
 
     // Nothing changed is left: the program ends without asking.

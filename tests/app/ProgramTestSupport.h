@@ -93,6 +93,15 @@ protected:
         return windows;
     }
 
+    // The child's visible windows with their titles, one a line: what a failed wait saw.
+    static std::string ShownWindows(CChild& child)
+    {
+        std::string shown;
+        for (const std::string& window : Windows(child, ".*"))
+            shown += window + " \"" + RunCommand("xdotool getwindowname " + window + " 2>/dev/null") + "\"\n";
+        return shown;
+    }
+
     // The child's visible window whose title matches the pattern, other than except; empty
     // when none came in time or the child ended.
     static std::string WaitForTitle(CChild& child, const std::string& pattern, const std::string& except = {})
