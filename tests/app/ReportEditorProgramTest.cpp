@@ -3,6 +3,7 @@
 // the same after the drawing is saved and opened again. Criteria picked from a shape in the
 // drawing, and a pick whose editor closed before the click.
 
+#include "app/MenuModel.h"
 #include "app/ReportEditView.h"
 #include "dialogs/ReportFormatsDlg.h"
 #include "document/QVReport.h"
@@ -194,6 +195,61 @@ TEST_F(ReportEditorProgramTest, ARightJustifiedTextSpreadsLeftOverEmptyCellsButN
     EXPECT_GT(InkIn(1, 0), 0) << "and on into the first";
     EXPECT_EQ(InkIn(2, 1), 0) << "a result cell lends no space";
     EXPECT_EQ(InkIn(2, 0), 0);
+}
+
+TEST_F(ReportEditorProgramTest, TheEditorsCommandsComeFromItsRightClickMenuAndKeys)
+{
+    std::unique_ptr<CZandrelDoc> doc = NewDrawing();
+    doc->AddReport()->title = "Doors";
+    ShowDrawing(std::move(doc));
+    EXPECT_EQ(frame->GetMenu().Find(40215), nullptr) << "no report commands for a drawing window";
+    OpenEditor();
+    CQVReport& report = *document->m_reports.front();
+    const std::size_t rows = report.rows.size();
+    // The program icon's menu carries them while the editor is the active window.
+    const MenuItem menu = frame->GetMenu();
+    ASSERT_FALSE(menu.items.empty());
+    EXPECT_EQ(menu.items.back().text, "&Report");
+    EXPECT_NE(menu.Find(40216), nullptr);
+
+    int popups = 0;
+    Editor()->Bind(wxEVT_MENU_OPEN, [&popups](wxMenuEvent& e) {
+        e.Skip();
+        popups += e.IsPopup() ? 1 : 0;
+    });
+    const auto key = [](int code, int modifiers = wxMOD_NONE) {
+        return Step{nullptr, [code, modifiers](wxUIActionSimulator& s) { s.Char(code, modifiers); }};
+    };
+    const auto rightClick = [&](int row, int column) {
+        return [this, row, column](wxUIActionSimulator& s) {
+            s.MouseMove(ScreenOfCell(row, column));
+            s.MouseClick(wxMOUSE_BTN_RIGHT);
+        };
+    };
+    // Right-click, Insert Row (the first item): a row at the end.
+    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
+                      {[&] { return Editor()->GetCellEdit() != nullptr; }, rightClick(2, 3)},
+                      {[&] { return popups == 1; }, key(WXK_HOME).act},
+                      key(WXK_RETURN)},
+                     [&] { return report.rows.size() == rows + 1; }));
+
+    // Ctrl+K deletes the selected row; the menu's Justify Right (third from the end) sets the
+    // selected row's cells right-justified.
+    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
+                      {[&] { return Editor()->GetCellEdit() != nullptr && Editor()->GetCellEdit()->HasFocus(); },
+                       [&](wxUIActionSimulator&) { Editor()->GetEditor().SelectRows(1, 1); }},
+                      key('K', wxMOD_CONTROL)},
+                     [&] { return report.rows.size() == rows; }));
+    Editor()->GetEditor().SelectRows(0, 0);
+    ASSERT_TRUE(Play({{nullptr, rightClick(2, 3)},
+                      {[&] { return popups == 2; }, key(WXK_END).act},
+                      key(WXK_UP),
+                      key(WXK_UP),
+                      key(WXK_RETURN)},
+                     [&] { return report.rows[0]->styles[0] == 2; }));
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(report.rows[0]->styles[std::size_t(column)], 2) << column;
+    EXPECT_EQ(report.rows[1]->styles[0], 0) << "only the selected row";
 }
 
 } // namespace
