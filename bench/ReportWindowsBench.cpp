@@ -9,14 +9,10 @@
 // preview and printing do on A4 at 300 dots per inch.
 // Each checks its result: the counts computed, the editor's pixels drawn, the page count.
 
+#include "ReportBenchDrawing.h"
 #include "WxBenchmarkMain.h"
 #include "app/ReportEditView.h"
-#include "dimensions/units/DimUnit.h"
-#include "document/Layer.h"
-#include "document/QVReport.h"
-#include "document/ZandrelDoc.h"
 #include "reports/ReportPageLayout.h"
-#include "shapes/QVRectangle.h"
 #include "view/ReportPrinting.h"
 
 #include <benchmark/benchmark.h>
@@ -36,49 +32,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kShapes = 100000;
 constexpr int kRows = 2000;
-const char* const kNames[] = {"door", "window", "wall", "Door", "column"};
-
-// The drawing and its report: a criteria row (name, results), then function rows counting
-// and measuring by name, with a text row every tenth row.
+// The report: a criteria row, then 1,999 rows, every tenth a text row.
 struct Drawing {
     Drawing()
     {
-        doc.m_dimUnit.SetUnits(CDimUnit::kUnitsDecimalInches, false, 2, 72, 0, 0);
-        auto layer = std::make_unique<CLayer>();
-        layer->m_kind = 3;
-        layer->m_scaleIndex = 4;
-        for (int i = 0; i < kShapes; ++i) {
-            auto* shape = new CQVRectangle();
-            const Fixed w = (10 + i % 50) * kFixedOne;
-            const Fixed h = (5 + i % 20) * kFixedOne;
-            const LongPoint corners[] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-            for (int c = 0; c < 4; ++c)
-                shape->corners[c] = corners[c];
-            shape->UpdateExtents();
-            shape->info = {kNames[i % 5], std::to_string(i % 7), std::to_string(i % 13)};
-            layer->InsertShape(int(layer->m_shapes.size()), shape);
-        }
-        doc.AppendLayer(std::move(layer));
-
+        reportbench::AddNamedRectangles(doc, kShapes);
         report = doc.AddReport();
         report->title = "Openings";
-        report->rows.clear();
-        auto criteria = std::make_unique<CQVReportRow>();
-        criteria->kind = CQVReportRow::kCriteria;
-        criteria->criteria = {CQVReportRow::kName, 0, CQVReportRow::kResults, 0, 0, 0};
-        report->rows.push_back(std::move(criteria));
-        const int codes[] = {2, 10, 11, 1, 6, 7, 8};
-        for (int i = 1; i < kRows; ++i) {
-            auto row = std::make_unique<CQVReportRow>();
-            if (i % 10 == 0) {
-                row->cells = {"Checked by", "hand", "", "on site", "", ""};
-            } else {
-                row->kind = CQVReportRow::kFunction;
-                row->functionCode = std::int16_t(codes[i % 7]);
-                row->cells[0] = kNames[i % 5];
-            }
-            report->rows.push_back(std::move(row));
-        }
+        reportbench::FillReport(*report, kRows - 1, 10);
     }
     CZandrelDoc doc;
     CQVReport* report = nullptr;
