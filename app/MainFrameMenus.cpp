@@ -5,6 +5,8 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
+#include "app/ReportEditFrame.h"
+#include "app/ReportEditView.h"
 #include "app/ZandrelApp.h"
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
@@ -107,6 +109,9 @@ MenuItem CMainFrame::GetMenu() const
         recent.push_back(MenuItem::Separator());
         items.insert(items.end() - 1, recent.begin(), recent.end());
     }
+    // A report editor's commands, while one is the active window.
+    if (dynamic_cast<CReportEditFrame*>(MDIGetActive()) != nullptr)
+        menu.items.push_back(ReportEditMenu());
     return menu;
 }
 

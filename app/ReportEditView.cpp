@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ChildFrame.h"
+#include "app/MenuModel.h"
 #include "view/ViewWindow.h"
 #include "dialogs/FontDlg.h"
 #include "document/QVReport.h"
@@ -56,6 +57,23 @@ wxString FromCodePage(const std::string& text)
 
 } // namespace
 
+MenuItem ReportEditMenu()
+{
+    return MenuItem::Popup("&Report", {
+                                          MenuItem::Command(kCmdInsertRow, "&Insert Row\tCtrl+I"),
+                                          MenuItem::Command(kCmdDeleteRow, "&Delete Row\tCtrl+K"),
+                                          MenuItem::Separator(),
+                                          MenuItem::Command(kCmdFont, "&Font..."),
+                                          MenuItem::Command(kCmdJustifyLeft, "Justify &Left"),
+                                          MenuItem::Command(kCmdJustifyLeft + 1, "Justify C&enter"),
+                                          MenuItem::Command(kCmdJustifyRight, "Justify &Right"),
+                                          MenuItem::Separator(),
+                                          MenuItem::Command(kCmdExportReport, "E&xport Report..."),
+                                          MenuItem::Separator(),
+                                          MenuItem::Command(kCmdClose, "&Close"),
+                                      });
+}
+
 CReportEditView::CReportEditView(wxWindow* frame, CZandrelDoc& document, CQVReport& report, PickHost host)
     : CReportScrollView(frame, document, report), m_editor(document, report), m_host(std::move(host))
 {
@@ -66,6 +84,8 @@ CReportEditView::CReportEditView(wxWindow* frame, CZandrelDoc& document, CQVRepo
     Bind(wxEVT_LEFT_UP, &CReportEditView::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { EndDrag(); });
     Bind(wxEVT_KEY_DOWN, &CReportEditView::OnKeyDown, this);
+    Bind(wxEVT_CHAR_HOOK, &CReportEditView::OnCharHook, this);
+    Bind(wxEVT_CONTEXT_MENU, &CReportEditView::OnContextMenu, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         // While the editor is active, typing goes to the open cell.
         if (m_cellEdit != nullptr)
@@ -556,6 +576,32 @@ void CReportEditView::OnKeyDown(wxKeyEvent& event)
         return;
     }
     event.Skip();
+}
+
+void CReportEditView::OnCharHook(wxKeyEvent& event)
+{
+    // The editor's own keys, before the main window's: Ctrl+I inserts rows, Ctrl+K deletes them.
+    // They go the way of the menu items, so a command that cannot run now does nothing.
+    const int key = event.GetKeyCode();
+    auto* mainFrame = dynamic_cast<CMainFrame*>(wxGetTopLevelParent(this));
+    if (mainFrame != nullptr && event.GetModifiers() == wxMOD_CONTROL && (key == 'I' || key == 'K')) {
+        mainFrame->PostCommand(key == 'I' ? kCmdInsertRow : kCmdDeleteRow);
+        return;
+    }
+    event.Skip();
+}
+
+void CReportEditView::OnContextMenu(wxContextMenuEvent& event)
+{
+    auto* mainFrame = dynamic_cast<CMainFrame*>(wxGetTopLevelParent(this));
+    if (mainFrame == nullptr) {
+        event.Skip();
+        return;
+    }
+    // The items ask the main window's command route (this editor first) whether they can run,
+    // and a chosen one goes to it the same way.
+    std::unique_ptr<wxMenu> menu = mainFrame->CreateWxMenu(ReportEditMenu());
+    PopupMenu(menu.get());
 }
 
 void CReportEditView::EditNextCell()

@@ -67,6 +67,8 @@ private:
     void OnMotion(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
     void EndDrag();
     POINT ToScroll(const wxPoint& p) const;
     void BeginCellEdit();
@@ -94,6 +96,11 @@ private:
 };
 
 class CMainFrame;
+struct MenuItem;
+
+// The report editor's commands as a menu ("Report"): the editor's right-click menu, and a menu
+// of the program icon's menu while an editor is the active window.
+MenuItem ReportEditMenu();
 
 // Report Formats' Edit: the report's editor window, brought forward when it is open, else made
 // on the report with its view.

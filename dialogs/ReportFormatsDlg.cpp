@@ -1,5 +1,7 @@
 #include "dialogs/ReportFormatsDlg.h"
 
+#include "dialogs/CloneChoiceDlg.h"
+
 #include "app/MainFrame.h"
 #include "app/ReportEditView.h"
 #include "document/ZandrelDoc.h"
@@ -192,4 +194,5 @@ void InstallReportWindows()
 {
     static CWxReportCommands commands;
     SetReportCommands(&commands);
+    InstallCloneDialogs();
 }

@@ -56,5 +56,6 @@ private:
     int m_chosen = -1;
 };
 
-// Report Formats opens from a drawing window with this dialog.
+// Report Formats opens from a drawing window with this dialog, and the Clone questions are asked
+// in windows.
 void InstallReportWindows();

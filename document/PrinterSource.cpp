@@ -20,12 +20,14 @@ void SetPrinterSource(CPrinterSource* source)
 
 bool GetAppPrinter(PrinterBlocks& printer)
 {
-    if (g_appPrinter.devMode.empty() && g_source != nullptr) {
+    // A printer chosen by its name alone (no settings block yet) is a choice all the same: only
+    // when nothing was chosen does the system's default printer stand in.
+    if (g_appPrinter.IsEmpty() && g_source != nullptr) {
         PrinterBlocks defaults;
-        if (g_source->GetDefaultPrinter(defaults) && !defaults.devMode.empty())
+        if (g_source->GetDefaultPrinter(defaults) && !defaults.IsEmpty())
             g_appPrinter = std::move(defaults);
     }
-    if (g_appPrinter.devMode.empty())
+    if (g_appPrinter.IsEmpty())
         return false;
     printer = g_appPrinter;
     return true;

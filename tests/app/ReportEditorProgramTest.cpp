@@ -3,16 +3,23 @@
 // the same after the drawing is saved and opened again. Criteria picked from a shape in the
 // drawing, and a pick whose editor closed before the click.
 
+#include "app/MenuModel.h"
 #include "app/ReportEditView.h"
+#include "dialogs/CloneChoiceDlg.h"
 #include "dialogs/ReportFormatsDlg.h"
+#include "dimensions/units/DimUnit.h"
 #include "document/QVReport.h"
 #include "shapes/QVRectangle.h"
 #include "view/ReportCommands.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/TestSupport.h"
+#include "support/WorkbookReadback.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cairo.h>
@@ -194,6 +201,150 @@ TEST_F(ReportEditorProgramTest, ARightJustifiedTextSpreadsLeftOverEmptyCellsButN
     EXPECT_GT(InkIn(1, 0), 0) << "and on into the first";
     EXPECT_EQ(InkIn(2, 1), 0) << "a result cell lends no space";
     EXPECT_EQ(InkIn(2, 0), 0);
+}
+
+TEST_F(ReportEditorProgramTest, TheEditorsCommandsComeFromItsRightClickMenuAndKeys)
+{
+    std::unique_ptr<CZandrelDoc> doc = NewDrawing();
+    doc->AddReport()->title = "Doors";
+    ShowDrawing(std::move(doc));
+    EXPECT_EQ(frame->GetMenu().Find(40215), nullptr) << "no report commands for a drawing window";
+    OpenEditor();
+    CQVReport& report = *document->m_reports.front();
+    const std::size_t rows = report.rows.size();
+    // The program icon's menu carries them while the editor is the active window.
+    const MenuItem menu = frame->GetMenu();
+    ASSERT_FALSE(menu.items.empty());
+    EXPECT_EQ(menu.items.back().text, "&Report");
+    EXPECT_NE(menu.Find(40216), nullptr);
+
+    int popups = 0;
+    Editor()->Bind(wxEVT_MENU_OPEN, [&popups](wxMenuEvent& e) {
+        e.Skip();
+        popups += e.IsPopup() ? 1 : 0;
+    });
+    const auto key = [](int code, int modifiers = wxMOD_NONE) {
+        return Step{nullptr, [code, modifiers](wxUIActionSimulator& s) { s.Char(code, modifiers); }};
+    };
+    const auto rightClick = [&](int row, int column) {
+        return [this, row, column](wxUIActionSimulator& s) {
+            s.MouseMove(ScreenOfCell(row, column));
+            s.MouseClick(wxMOUSE_BTN_RIGHT);
+        };
+    };
+    // Right-click, Insert Row (the first item): a row at the end.
+    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
+                      {[&] { return Editor()->GetCellEdit() != nullptr; }, rightClick(2, 3)},
+                      {[&] { return popups == 1; }, key(WXK_HOME).act},
+                      key(WXK_RETURN)},
+                     [&] { return report.rows.size() == rows + 1; }));
+
+    // Ctrl+K deletes the selected row; the menu's Justify Right (third from the end) sets the
+    // selected row's cells right-justified.
+    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
+                      {[&] { return Editor()->GetCellEdit() != nullptr && Editor()->GetCellEdit()->HasFocus(); },
+                       [&](wxUIActionSimulator&) { Editor()->GetEditor().SelectRows(1, 1); }},
+                      key('K', wxMOD_CONTROL)},
+                     [&] { return report.rows.size() == rows; }));
+    Editor()->GetEditor().SelectRows(0, 0);
+    ASSERT_TRUE(Play({{nullptr, rightClick(2, 3)},
+                      {[&] { return popups == 2; }, key(WXK_END).act},
+                      key(WXK_UP),
+                      key(WXK_UP),
+                      key(WXK_RETURN)},
+                     [&] { return report.rows[0]->styles[0] == 2; }));
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(report.rows[0]->styles[std::size_t(column)], 2) << column;
+    EXPECT_EQ(report.rows[1]->styles[0], 0) << "only the selected row";
+}
+
+// Clone from the editor's corner: the units question and the clone options answered on the
+// screen write a workbook whose cells openpyxl reads as the report's; the report comes back
+// the same from the saved drawing; a second Clone asks about the link first.
+TEST_F(ReportEditorProgramTest, CloneAsksOnScreenAndTheWorkbookAndTheReopenedDrawingHoldTheReport)
+{
+    testsupport::TempDir folder;
+    workbookreadback::RecordingDesktop desktop;
+    desktop.folder = folder.Path().string();
+    SetDesktopServices(&desktop);
+    struct Restore {
+        ~Restore() { SetDesktopServices(nullptr); }
+    } restore;
+
+    std::unique_ptr<CZandrelDoc> doc = NewDrawing();
+    doc->m_dimUnit.SetUnits(CDimUnit::kUnitsFractionalInches, false, 2, 72, 0, 0);
+    CQVReport& report = *doc->AddReport();
+    report.title = "Doors";
+    report.rows[0]->kind = CQVReportRow::kCriteria;
+    report.rows[0]->criteria = {CQVReportRow::kName, CQVReportRow::kResults, 0, 0, 0, 0};
+    report.rows[1]->kind = CQVReportRow::kFunction;
+    report.rows[1]->functionCode = 2; // count
+    report.rows[2]->cells[3] = "Checked";
+    ShowDrawing(std::move(doc));
+    for (int i = 0; i < 3; ++i) {
+        CQVRectangle* rect = NewRect(20 + 50 * i, 20, 60 + 50 * i, 60);
+        rect->info = {i < 2 ? "Door" : "Window", "", "", "", ""};
+        rect->RefreshDatum();
+        Layer().InsertShape(int(Layer().m_shapes.size()), rect);
+    }
+    OpenEditor();
+
+    const auto dialog = [] { return OpenDialog<CCloneChoiceDlg>(); };
+    const auto radio = [&](int i) { return static_cast<wxRadioButton*>(dialog()->FindWindow(CCloneChoiceDlg::kFirstChoice + i)); };
+    const auto clickClone = [this](wxUIActionSimulator& s) { Click(s, Editor()->ClientToScreen(wxPoint(8, 8))); };
+    const auto press = [&](int id) { return [&, id](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(id))); }; };
+    // The count row is typed in place, then Clone: "Copy && Link All", then the units (kept fractional).
+    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
+                      {[&] { return Editor()->GetCellEdit() != nullptr && Editor()->GetCellEdit()->HasFocus(); },
+                       [](wxUIActionSimulator& s) { s.Text("Door"); }},
+                      {[&] { return report.rows[1]->cells[0] == "Door"; }, clickClone},
+                      {[&] { return dialog() != nullptr && dialog()->FindWindow(CCloneChoiceDlg::kFirstChoice + 2) != nullptr; },
+                       [&](wxUIActionSimulator& s) { Click(s, Centre(radio(2))); }},
+                      {[&] { return dialog() != nullptr && radio(2)->GetValue(); }, press(wxID_OK)},
+                      {[&] { return dialog() != nullptr && dialog()->FindWindow(CCloneChoiceDlg::kFirstChoice + 2) == nullptr; },
+                       press(wxID_OK)}},
+                     [&] { return desktop.opened.size() == 1; }));
+    EXPECT_EQ(report.linkMode, 2);
+    EXPECT_EQ(report.rows[1]->cells[1], "2");
+
+    // The workbook holds the report's cells as text, the criteria row left out.
+    const workbookreadback::Workbook book = workbookreadback::ReadWorkbook(desktop.opened[0]);
+    ASSERT_TRUE(book.failure.empty()) << book.failure;
+    EXPECT_EQ(book.sheets, std::vector<std::string>{"Doors"});
+    std::map<std::string, std::string> expected, read;
+    for (std::size_t r = 0; r < report.rows.size(); ++r)
+        for (std::size_t c = 0; c < 6; ++c)
+            if (report.rows[r]->kind != CQVReportRow::kCriteria && !report.rows[r]->cells[c].empty())
+                expected[std::string(1, char('A' + c)) + std::to_string(r + 1)] = report.rows[r]->cells[c];
+    for (const auto& [at, cell] : book.cells)
+        if (!cell.value.empty()) {
+            read[at] = cell.value;
+            EXPECT_EQ(cell.type, "s") << at;
+        }
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(read["B2"], "2");
+
+    // Saved in the program's own format and opened again: the same report (the drawing files
+    // keep no spreadsheet link).
+    const std::filesystem::path path = folder.Path() / "Cloned.zdw";
+    ASSERT_TRUE(document->SaveQvd(path.string()));
+    CZandrelDoc reopened;
+    ASSERT_TRUE(reopened.OnNewDocument() && reopened.LoadQvd(path.string()));
+    ASSERT_EQ(reopened.m_reports.size(), 1u);
+    const CQVReport& back = *reopened.m_reports.front();
+    EXPECT_EQ(back.title, "Doors");
+    ASSERT_EQ(back.rows.size(), report.rows.size());
+    for (std::size_t i = 0; i < back.rows.size(); ++i)
+        EXPECT_TRUE(*back.rows[i] == *report.rows[i]) << "row " << i;
+
+    // Clone again: what to do with the link comes first, with its text; Cancel writes nothing.
+    ASSERT_TRUE(Play({{nullptr, clickClone},
+                      {[&] { return dialog() != nullptr && dialog()->FindWindow(CCloneChoiceDlg::kFirstChoice + 1) != nullptr &&
+                                    radio(1)->GetLabel().StartsWith("Retain current Link"); },
+                       press(wxID_CANCEL)}},
+                     [&] { return dialog() == nullptr; }));
+    EXPECT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(report.linkMode, 2);
 }
 
 } // namespace

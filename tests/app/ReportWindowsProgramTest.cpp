@@ -167,9 +167,8 @@ TEST_F(ReportWindowsProgramTest, PrintReportToScreenShowsThePreviewWithComputedV
     wxTheApp->Yield(true);
 }
 
-// Held back: the print dialog opens (its job is the report's pages), but the step that waits for
-// it to be ready to print to the test's file never sees it ready, and the dialog stays open.
-TEST_F(ReportWindowsProgramTest, DISABLED_PrintReportToPrinterPrintsTheValuesToFile)
+// The application's printer, chosen by its name alone, is the one the print dialog starts on.
+TEST_F(ReportWindowsProgramTest, PrintReportToPrinterPrintsTheValuesToFile)
 {
     OpenDrawingWithReport();
     const std::filesystem::path pdf = printFolder->Output();

@@ -1,4 +1,5 @@
 // Archive records the drawing carries: saved views, reports and printer settings.
+#include "document/PageSetup.h"
 #include "document/PrinterSettings.h"
 #include "document/QVReport.h"
 #include "document/SavedView.h"
@@ -320,5 +321,27 @@ TEST(PrinterSettingsTest, PageSizeIsMeasuredOnTheDrawingsPrinterAndTheAppPrinter
     PrinterBlocks again;
     ASSERT_TRUE(GetAppPrinter(again));
     EXPECT_EQ(again.devMode, app.devMode);
+    SetPrinterSource(nullptr);
+}
+
+// A printer chosen by name on settings that had none (Print Setup without a default printer)
+// stays the application's printer: the system's default does not take its place.
+TEST(PrinterSettingsTest, APrinterChosenByNameAloneStaysTheAppPrinter)
+{
+    FakePrinters printers;
+    SetPrinterSource(&printers);
+    CPrinterSettings chosen;
+    SetPrinterDeviceName(chosen, "Print to File");
+    SelectAppPrinter(chosen.GetBlocks());
+    PrinterBlocks app;
+    ASSERT_TRUE(GetAppPrinter(app));
+    CPrinterSettings back;
+    back.SetBlocks(app);
+    EXPECT_EQ(back.GetDeviceName(), "Print to File");
+
+    // Nothing chosen: the default printer.
+    SelectAppPrinter({});
+    ASSERT_TRUE(GetAppPrinter(app));
+    EXPECT_EQ(app.devMode[0], 'P');
     SetPrinterSource(nullptr);
 }

@@ -1,0 +1,93 @@
+#include "dialogs/CloneChoiceDlg.h"
+
+#include "reports/ReportDialogs.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const char* const kCloneUnitsText =
+    "The document you are cloning has fractional units that Excel will not recognize as numbers. To use "
+    "the cloned report results in further computations, use decimal units for the clone.";
+
+std::optional<int> Ask(const std::string& text, const std::vector<std::string>& choices, int initial,
+                       const std::string& okLabel)
+{
+    CCloneChoiceDlg dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, text, choices, initial,
+                           okLabel);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return dialog.GetChoice();
+}
+
+class CCloneDialogs : public CReportDialogs {
+public:
+    std::optional<int> AskCloneOptions(int initial) override
+    {
+        return Ask({}, {"Copy Only", "Copy && Link Results", "Copy && Link All"}, initial, "Clone");
+    }
+    std::optional<int> AskCloneUnits() override
+    {
+        return Ask(kCloneUnitsText, {"Use Fractional Units for Clone", "Use Decimal Units for Clone"}, 0, "Ok");
+    }
+    std::optional<int> AskCloneFeetInchUnits() override
+    {
+        return Ask(kCloneUnitsText,
+                   {"Use Fractional Feet-Inch Units", "Use Decimal Inch Units", "Use Decimal Feet Units"}, 0, "Ok");
+    }
+    std::optional<int> AskCloneAgain(const std::string& text, int initial) override
+    {
+        return Ask(text, {"Break Link and clone again", "Retain current Link but update entire cloned document."},
+                   initial, "Ok");
+    }
+};
+
+} // namespace
+
+CCloneChoiceDlg::CCloneChoiceDlg(wxWindow* parent, const std::string& text, const std::vector<std::string>& choices,
+                                 int initial, const std::string& okLabel)
+    : wxDialog(parent, wxID_ANY, "Clone")
+{
+    auto* all = new wxBoxSizer(wxVERTICAL);
+    if (!text.empty()) {
+        auto* label = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text));
+        label->Wrap(FromDIP(360));
+        all->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
+    }
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        // "&&" is a plain ampersand in these labels.
+        auto* radio = new wxRadioButton(this, kFirstChoice + int(i), wxString::FromUTF8(choices[i]), wxDefaultPosition,
+                                        wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        m_choices.push_back(radio);
+        all->Add(radio, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
+    }
+    if (!m_choices.empty())
+        m_choices[std::size_t(std::clamp(initial, 0, int(m_choices.size()) - 1))]->SetValue(true);
+    auto* buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_OK, wxString::FromUTF8(okLabel)));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->Realize();
+    all->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(12));
+    SetSizerAndFit(all);
+}
+
+int CCloneChoiceDlg::GetChoice() const
+{
+    for (std::size_t i = 0; i < m_choices.size(); ++i)
+        if (m_choices[i]->GetValue())
+            return int(i);
+    return 0;
+}
+
+void InstallCloneDialogs()
+{
+    static CCloneDialogs dialogs;
+    SetReportDialogs(&dialogs);
+}
