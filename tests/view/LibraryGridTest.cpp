@@ -47,11 +47,11 @@ public:
         queue.push_back(std::move(closure));
         arrived.notify_all();
     }
-    // Runs posted closures until the grid has a library (or a minute has passed).
-    bool WaitForLibrary(CLibraryGrid& grid)
+    // Runs posted closures until the condition holds (false after a minute).
+    bool RunUntil(const std::function<bool()>& done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!grid.HasLibrary() || grid.IsLoading()) {
+        while (!done()) {
             std::function<void()> next;
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -63,6 +63,20 @@ public:
             next();
         }
         return true;
+    }
+    bool WaitForLibrary(CLibraryGrid& grid)
+    {
+        return RunUntil([&] { return grid.HasLibrary() && !grid.IsLoading(); });
+    }
+    // Runs posted closures until every picture on the screen has arrived.
+    bool WaitForThumbnails(CLibraryGrid& grid)
+    {
+        return RunUntil([&] { return grid.IsScreenComplete(); });
+    }
+    bool QueueEmpty()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return queue.empty();
     }
 
     SIZE client{500, 400};
@@ -150,6 +164,33 @@ protected:
         return POINT{(r.left + r.right) / 2, r.top + 5};
     }
 
+    // The client point in the middle of the item's picture.
+    POINT ImageCentre(int position) const
+    {
+        const RECT r = grid.GetLibrary()->GetItem(position)->m_imageRect;
+        return POINT{(r.left + r.right) / 2 - host.scroll.x, (r.top + r.bottom) / 2 - host.scroll.y};
+    }
+    // The colour (0xRRGGBB) at the client point after the grid painted its window.
+    std::uint32_t PaintedAt(POINT p)
+    {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, host.client.cx, host.client.cy);
+        {
+            CDC dc;
+            dc.AttachSurface(surface);
+            grid.Draw(dc);
+        }
+        cairo_surface_flush(surface);
+        const auto* row = cairo_image_surface_get_data(surface) + p.y * cairo_image_surface_get_stride(surface);
+        const std::uint32_t colour = reinterpret_cast<const std::uint32_t*>(row)[p.x] & 0xFFFFFF;
+        cairo_surface_destroy(surface);
+        return colour;
+    }
+    // The thumbnails went through JPEG: red within a few steps.
+    static bool IsRed(std::uint32_t colour)
+    {
+        return (colour >> 16) >= 0xF0 && ((colour >> 8) & 0xFF) <= 0x10 && (colour & 0xFF) <= 0x10;
+    }
+
     TempDir temp;
     CScriptedAnswers answers;
     CDocUserInteraction* previous = nullptr;
@@ -190,9 +231,11 @@ TEST_F(LibraryGridTest, QuickChoicesShowOnlyTheNewestLibrary)
     ASSERT_TRUE(host.WaitForLibrary(grid));
     EXPECT_EQ(grid.GetLibrary()->m_path, c.string());
     EXPECT_EQ(Names(grid), (std::vector<std::string>{"c1", "c2", "c3"}));
-    // Nothing else arrives afterwards.
-    std::lock_guard<std::mutex> lock(host.mutex);
-    EXPECT_TRUE(host.queue.empty());
+    // Nothing else arrives afterwards but the pictures, and the library stays.
+    CLibrary* shown = grid.GetLibrary();
+    ASSERT_TRUE(host.WaitForThumbnails(grid));
+    EXPECT_TRUE(host.QueueEmpty());
+    EXPECT_EQ(grid.GetLibrary(), shown);
 }
 
 TEST_F(LibraryGridTest, CellsFollowTheSliderAndSpreadOverTheWidth)
@@ -253,6 +296,7 @@ TEST_F(LibraryGridTest, ThumbnailsAreFittedIntoTheirCellsEvenWhenSmaller)
     EXPECT_EQ(none.right - none.left, 0);
 
     // Painting: the red thumbnails show, the missing one draws no picture, the names show.
+    ASSERT_TRUE(host.WaitForThumbnails(grid));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, host.client.cx, host.client.cy);
     {
         CDC dc;
@@ -272,6 +316,43 @@ TEST_F(LibraryGridTest, ThumbnailsAreFittedIntoTheirCellsEvenWhenSmaller)
     const RECT noneCell = grid.GetLibrary()->GetItem(2)->m_cellRect;
     EXPECT_EQ(pixel((noneCell.left + noneCell.right) / 2, (noneCell.top + noneCell.bottom) / 2), 0xFFFFFFu);
     cairo_surface_destroy(surface);
+}
+
+TEST_F(LibraryGridTest, PaintingShowsOnlyPicturesTheWorkerScaledForTheCells)
+{
+    const fs::path library = MakeLibrary(temp.Path(), "Scaled", {});
+    for (int i = 0; i < 100; ++i)
+        MakeItem(library, "item " + std::to_string(100 + i));
+    Show(library);
+    // Laid out, but nothing has come back from the worker: painting decodes no file itself.
+    EXPECT_FALSE(grid.IsScreenComplete());
+    EXPECT_EQ(PaintedAt(ImageCentre(0)), 0xFFFFFFu);
+    ASSERT_TRUE(host.WaitForThumbnails(grid));
+    EXPECT_TRUE(IsRed(PaintedAt(ImageCentre(0))));
+
+    // Painted from memory: the file may go.
+    const std::string firstFolder = grid.GetLibrary()->GetItem(0)->m_folder;
+    fs::remove(fs::path(firstFolder) / kItemThumbnailFile);
+    EXPECT_TRUE(IsRed(PaintedAt(ImageCentre(0))));
+
+    // Larger cells (one column, six rows a screen): the small pictures stand in, stretched,
+    // until the worker has scaled the files again; the one whose file went has none now.
+    grid.SetCellScale(1.0, true);
+    EXPECT_FALSE(grid.IsScreenComplete());
+    EXPECT_TRUE(IsRed(PaintedAt(ImageCentre(1))));
+    ASSERT_TRUE(host.WaitForThumbnails(grid));
+    const RECT image = grid.GetLibrary()->GetItem(1)->m_imageRect;
+    EXPECT_EQ(image.bottom - image.top, 130);
+    EXPECT_TRUE(IsRed(PaintedAt(ImageCentre(1))));
+    EXPECT_EQ(PaintedAt(ImageCentre(0)), 0xFFFFFFu);
+
+    // Far down the list, beyond what was ever near the screen: the pictures come once the rows
+    // are shown.
+    host.scroll.y = 88 * 150;
+    EXPECT_FALSE(grid.IsScreenComplete());
+    EXPECT_EQ(PaintedAt(ImageCentre(89)), 0xFFFFFFu);
+    ASSERT_TRUE(host.WaitForThumbnails(grid));
+    EXPECT_TRUE(IsRed(PaintedAt(ImageCentre(89))));
 }
 
 TEST_F(LibraryGridTest, ClicksSelectAsShiftAndCtrlSay)
