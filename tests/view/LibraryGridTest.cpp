@@ -17,6 +17,11 @@
 #include <fstream>
 #include <mutex>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
@@ -91,6 +96,38 @@ public:
     std::mutex mutex;
     std::condition_variable arrived;
     std::deque<std::function<void()>> queue;
+};
+
+// A folder nobody may change while the object lives, not even root (whom permissions do not
+// stop): the file system's immutable flag. Locked() is false where the file system or the
+// process's capabilities do not allow the flag.
+class CImmutableFolder {
+public:
+    explicit CImmutableFolder(const fs::path& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY))
+    {
+        int flags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_locked = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~CImmutableFolder()
+    {
+        int flags = 0;
+        if (m_locked && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CImmutableFolder(const CImmutableFolder&) = delete;
+    CImmutableFolder& operator=(const CImmutableFolder&) = delete;
+    bool Locked() const { return m_locked; }
+
+private:
+    int m_fd;
+    bool m_locked = false;
 };
 
 class CScriptedAnswers : public CSilentUserInteraction {
@@ -469,6 +506,45 @@ TEST_F(LibraryGridTest, DroppedItemsJoinALibraryEvenWhileItLoads)
     const int before = grid.GetLibrary()->GetItemCount();
     EXPECT_FALSE(grid.AddItemToShownLibrary(picture("nowhere")));
     EXPECT_EQ(grid.GetLibrary()->GetItemCount(), before);
+}
+
+TEST_F(LibraryGridTest, AReadOnlyLibraryTellsTheUserAndKeepsTheGridAsItWas)
+{
+    const fs::path library = MakeLibrary(temp.Path(), "Locked", {"alpha", "beta"});
+    Show(library);
+    const std::string alphaFolder = grid.GetLibrary()->GetItem(0)->m_folder;
+    const CImmutableFolder items(library / kItemsFolderName);
+    const CImmutableFolder alpha(alphaFolder);
+    if (!items.Locked() || !alpha.Locked())
+        GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+
+    // A rename that cannot be stored is refused, not lost on the next load.
+    grid.OnLButtonDown(LabelPoint(0), false, false);
+    host.editorText = "omega";
+    grid.CommitRename();
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_NE(answers.messages[0].find(kItemNameFile), std::string::npos) << answers.messages[0];
+    EXPECT_EQ(grid.GetLibrary()->GetItem(0)->m_name, "alpha");
+    std::string stored;
+    ASSERT_TRUE(ReadNameFile(alphaFolder + "/" + kItemNameFile, stored));
+    EXPECT_EQ(stored, "alpha");
+
+    // A dropped item finds no room: the user is told, the grid shows what the disk holds.
+    auto item = std::make_unique<CLibraryItem>();
+    item->m_name = "gamma";
+    item->m_thumbnail = std::make_unique<CGpBitmap>(50, 50);
+    grid.OnItemDropped(std::move(item));
+    ASSERT_EQ(answers.messages.size(), 2u);
+    EXPECT_EQ(answers.messages[1], CLibraryException::kInvalidPath); // its folder could not be made
+    EXPECT_EQ(Names(grid), (std::vector<std::string>{"alpha", "beta"}));
+
+    // Delete cannot remove the folders: the items stay shown, the grid keeps working.
+    answers.yes = true;
+    grid.OnLButtonDown(CellCentre(1), false, false);
+    grid.DeleteSelection();
+    EXPECT_EQ(Names(grid), (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_TRUE(grid.GetSelection().empty());
+    EXPECT_TRUE(host.WaitForThumbnails(grid));
 }
 
 TEST_F(LibraryGridTest, ADestroyedGridWaitsForItsWorker)
