@@ -18,6 +18,7 @@
 #include "library/LibraryStore.h"
 #include "platform/DC.h"
 #include "platform/Graphics.h"
+#include "view/ControlPaint.h"
 #include "view/LibraryThumbnailCache.h"
 
 #include <benchmark/benchmark.h>
@@ -118,6 +119,9 @@ struct Screen {
     Screen() : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScreen.cx, kScreen.cy))
     {
         dc.AttachSurface(surface);
+        // The program has drawn text long before its Library window opens: the fonts are set up
+        // here, not inside the first timed paint.
+        DrawCenteredText(dc, "Item", RECT{0, 0, 89, 20}, RGB(0, 0, 0), "Segoe UI", 9);
     }
     ~Screen() { cairo_surface_destroy(surface); }
     // The painted grid has the thumbnails' blue at the first cell's centre.
