@@ -251,6 +251,8 @@ void BM_PaintScreenOfLargestCells(benchmark::State& state)
     state.counters["rss_per_item_kb"] = double(after - before) / kItems;
     state.counters["longest_ui_block_ms"] = longest;
 }
-BENCHMARK(BM_PaintScreenOfLargestCells)->Unit(benchmark::kMillisecond);
+// A fixed count, so that the function runs once: a second run would reuse the heap the first one
+// freed, and its growth of resident memory would say nothing.
+BENCHMARK(BM_PaintScreenOfLargestCells)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
