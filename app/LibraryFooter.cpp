@@ -17,7 +17,6 @@ namespace {
 constexpr int kSliderId = 1203;
 constexpr int kSearchId = 1187;
 constexpr int kCountId = 1215;
-constexpr int kMenuReopenMs = 300;
 // The menu button's place in the footer's layout (its template position).
 const wxPoint kMenuButtonAt{9, 36};
 
@@ -108,7 +107,7 @@ void CLibraryFooter::SetCountText(const std::string& text)
 
 void CLibraryFooter::OnMenuButton()
 {
-    if (m_menuOpen || m_menuButton->HasPressedLook() || NowMs() - m_lastMenuClose < kMenuReopenMs) {
+    if (!m_menuGate.MayOpen(m_menuButton->HasPressedLook(), NowMs())) {
         m_menuButton->SetPressedLook(false);
         return;
     }
@@ -122,10 +121,9 @@ void CLibraryFooter::OnMenuButton()
             chosen = int(*command);
     });
     const wxPoint at = m_menuButton->GetPosition() + wxPoint(0, CLibraryMenuButton::kSize.y + 9);
-    m_menuOpen = true;
+    m_menuGate.Opened();
     PopupMenu(menu.get(), at);
-    m_menuOpen = false;
-    m_lastMenuClose = NowMs();
+    m_menuGate.Closed(NowMs());
     m_menuButton->SetPressedLook(false);
     if (chosen != 0 && m_runMenu)
         m_runMenu(chosen);

@@ -6,6 +6,7 @@
 // two callbacks the frame gives it.
 
 #include "platform/wx/SurfaceWindow.h"
+#include "view/MenuReopenGate.h"
 
 #include <functional>
 #include <memory>
@@ -58,8 +59,7 @@ private:
     CLibraryMenuButton* m_menuButton;
     wxRect m_smallSign;
     wxRect m_largeSign;
-    long long m_lastMenuClose = 0;
-    bool m_menuOpen = false;
+    CMenuReopenGate m_menuGate;
     std::function<void(int)> m_onSlider;
     std::function<void(const std::string&)> m_onSearch;
     std::function<std::unique_ptr<wxMenu>()> m_buildMenu;

@@ -1,14 +1,16 @@
 // The Library window's grid on a library of 5,000 items with 300 x 300 JPEG thumbnails.
 //
-// BM_ChooseLibraryToFirstPaint: from choosing the library to the first painted grid, the build
-// running on the loader's worker while this thread plays the user-interface thread (it runs the
-// posted closures). "ratio" is that time over a baseline doing the same reading on this thread
-// (loading, sorting, laying out and painting directly), alternating in the same loop;
+// BM_ChooseLibraryToFirstPaint: from choosing the library to the first grid painted with the
+// first screen's thumbnails, the library built and the thumbnails scaled on the workers while
+// this thread plays the user-interface thread (it runs the posted closures). "ratio" is that
+// time over a baseline doing the same reading on this thread (loading, sorting, laying out and
+// painting the first screen's thumbnails directly), alternating in the same loop;
 // "longest_ui_block_ms" is the longest single stretch this thread spent inside the grid.
 //
-// BM_PaintScreenOfLargestCells: one 1280 x 1024 screen of the largest cells, thumbnails decoded
-// already. "ratio" is over drawing the same thumbnails into the same rectangles directly.
-// "rss_per_item_kb" is the growth of resident memory per item once every thumbnail was painted.
+// BM_PaintScreenOfLargestCells: one 1280 x 1024 screen of the largest cells, its thumbnails
+// scaled already. "ratio" is over copying the same scaled pictures into the same rectangles
+// directly. "rss_per_item_kb" is the growth of resident memory per item once every screen of
+// the list was painted with its thumbnails.
 
 #include "view/LibraryGrid.h"
 
@@ -16,6 +18,8 @@
 #include "library/LibraryStore.h"
 #include "platform/DC.h"
 #include "platform/Graphics.h"
+#include "view/ControlPaint.h"
+#include "view/LibraryThumbnailCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +30,8 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -67,7 +73,7 @@ class CBenchGridHost : public CLibraryGridHost {
 public:
     void Redraw() override {}
     SIZE GetClientSize() const override { return kScreen; }
-    POINT GetScrollPosition() const override { return POINT{0, 0}; }
+    POINT GetScrollPosition() const override { return POINT{0, scrollY}; }
     void SetScrollSizes(SIZE, SIZE, SIZE) override {}
     void SetCountText(const std::string&) override {}
     void ShowEditor(const RECT&, const std::string&) override {}
@@ -89,6 +95,21 @@ public:
         queue.pop_front();
         return next;
     }
+    // Runs posted closures until the grid's screen is painted with all its thumbnails; the
+    // longest closure is kept in longestMs.
+    void RunUntilScreenComplete(CLibraryGrid& grid, double& longestMs)
+    {
+        while (!grid.IsScreenComplete()) {
+            if (std::function<void()> next = Next()) {
+                const auto t = Clock::now();
+                next();
+                longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    }
+    int scrollY = 0;
     std::mutex mutex;
     std::deque<std::function<void()>> queue;
 };
@@ -98,6 +119,9 @@ struct Screen {
     Screen() : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScreen.cx, kScreen.cy))
     {
         dc.AttachSurface(surface);
+        // The program has drawn text long before its Library window opens: the fonts are set up
+        // here, not inside the first timed paint.
+        DrawCenteredText(dc, "Item", RECT{0, 0, 89, 20}, RGB(0, 0, 0), "Segoe UI", 9);
     }
     ~Screen() { cairo_surface_destroy(surface); }
     // The painted grid has the thumbnails' blue at the first cell's centre.
@@ -144,12 +168,7 @@ void BM_ChooseLibraryToFirstPaint(benchmark::State& state)
                 longestBlock = std::max(longestBlock, std::chrono::duration<double, std::milli>(Clock::now() - t).count());
             };
             timed([&] { grid.SelectLibrary(path); });
-            while (!grid.IsReadyToPaint()) {
-                if (std::function<void()> next = host.Next())
-                    timed(next);
-                else
-                    std::this_thread::yield();
-            }
+            host.RunUntilScreenComplete(grid, longestBlock);
             timed([&] { grid.Draw(screen.dc); });
             ours += std::chrono::duration<double>(Clock::now() - start).count();
             if (grid.GetLibrary()->GetItemCount() != kItems || !screen.ShowsFirstThumbnail(*grid.GetLibrary()->GetItem(0)))
@@ -167,7 +186,8 @@ void BM_ChooseLibraryToFirstPaint(benchmark::State& state)
                 library.GetItem(i)->GetThumbnailSize(w, h);
             }
             CGraphics g(screen.dc);
-            for (int i = 0; i < 12 * 14 && i < library.GetItemCount(); ++i)
+            g.SetInterpolationMode(InterpolationMode::HighQuality);
+            for (int i = 0; i < 14 * 16 && i < library.GetItemCount(); ++i)
                 g.DrawImage(*library.GetItem(i)->GetThumbnail(), GpRectF{float(i % 14 * 89), float(i / 14 * 63), 43, 43},
                             0, 0, 300, 300);
             baseline += std::chrono::duration<double>(Clock::now() - start).count();
@@ -185,18 +205,31 @@ void BM_PaintScreenOfLargestCells(benchmark::State& state)
     CLibraryGrid grid(host);
     grid.SetCellScale(1.0, false);
     grid.SelectLibrary(BenchLibrary());
+    double longest = 0;
     while (!grid.IsReadyToPaint())
         if (std::function<void()> next = host.Next())
             next();
     Screen screen;
     const long before = ResidentKb();
-    CLibrary& library = *grid.GetLibrary();
-    for (int i = 0; i < library.GetItemCount(); ++i)
-        library.GetItem(i)->GetThumbnail();
+    // Every screen of the list painted once, with its thumbnails.
+    for (host.scrollY = 0; host.scrollY < grid.GetTotalHeight(); host.scrollY += kScreen.cy) {
+        grid.Draw(screen.dc);
+        host.RunUntilScreenComplete(grid, longest);
+    }
     const long after = ResidentKb();
-    grid.Draw(screen.dc); // decodes nothing more: every thumbnail is in memory
+    host.scrollY = 0;
+    host.RunUntilScreenComplete(grid, longest);
+    CLibrary& library = *grid.GetLibrary();
+    grid.Draw(screen.dc);
     if (!screen.ShowsFirstThumbnail(*library.GetItem(0)))
         state.SkipWithError("the grid painted no thumbnail");
+    // The same pictures, scaled already, for the baseline.
+    std::vector<std::pair<RECT, std::unique_ptr<CGpBitmap>>> pictures;
+    for (int i = 0; i < library.GetItemCount() && library.GetItem(i)->m_cellRect.top <= kScreen.cy; ++i) {
+        const RECT& r = library.GetItem(i)->m_imageRect;
+        pictures.emplace_back(r, ReadScaledThumbnail(library.GetItem(i)->m_folder + "/" + kItemThumbnailFile,
+                                                     SIZE{r.right - r.left, r.bottom - r.top}));
+    }
     double ours = 0;
     double baseline = 0;
     for (auto _ : state) {
@@ -207,21 +240,19 @@ void BM_PaintScreenOfLargestCells(benchmark::State& state)
         {
             screen.dc.FillSolidRect(RECT{0, 0, kScreen.cx, kScreen.cy}, RGB(255, 255, 255));
             CGraphics g(screen.dc);
-            g.SetInterpolationMode(InterpolationMode::HighQuality);
-            for (int i = 0; i < library.GetItemCount(); ++i) {
-                const CLibraryItem& item = *library.GetItem(i);
-                if (item.m_cellRect.top > kScreen.cy)
-                    break;
-                const RECT& r = item.m_imageRect;
-                g.DrawImage(*item.m_thumbnail, GpRectF{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)},
-                            0, 0, 300, 300);
-            }
+            g.SetInterpolationMode(InterpolationMode::NearestNeighbor);
+            for (const auto& [r, picture] : pictures)
+                g.DrawImage(*picture, GpRectF{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)},
+                            0, 0, float(picture->Width()), float(picture->Height()));
         }
         baseline += std::chrono::duration<double>(Clock::now() - start).count();
     }
     state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
     state.counters["rss_per_item_kb"] = double(after - before) / kItems;
+    state.counters["longest_ui_block_ms"] = longest;
 }
-BENCHMARK(BM_PaintScreenOfLargestCells)->Unit(benchmark::kMillisecond);
+// A fixed count, so that the function runs once: a second run would reuse the heap the first one
+// freed, and its growth of resident memory would say nothing.
+BENCHMARK(BM_PaintScreenOfLargestCells)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "library/FolderHelpers.h"
 #include "library/LibraryStore.h"
 #include "platform/CodePage.h"
+#include "platform/File.h"
 #include "platform/Graphics.h"
 #include "shapes/QVShape.h"
 
@@ -98,8 +99,10 @@ void CLibraryItem::Save()
     std::string stored;
     const bool current = ReadNameFile(namePath, stored) && stored == m_name &&
                          std::filesystem::file_size(namePath, ignored) == m_name.size();
+    // A name that cannot be written (a read-only folder) is an error, not a rename that is lost
+    // on the next load: the file error, naming the file, goes to the caller.
     if (!current)
-        WriteNameFile(namePath, m_name);
+        CZandrelDoc::WriteFileReplacing(namePath, [&](CFile& file) { file.Write(m_name.data(), m_name.size()); });
 
     const std::string thumbnailPath = FilePath(kItemThumbnailFile);
     if (m_thumbnail && !PathExists(thumbnailPath))

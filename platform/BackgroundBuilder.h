@@ -1,6 +1,6 @@
 #pragma once
 
-// Builds a value for a key (a folder to read, say) on one worker thread while the user-interface
+// Builds a value for a key (a folder to read, say, or a list of pictures to scale) on one worker thread while the user-interface
 // thread goes on, and hands the finished value back to the user-interface thread.
 //
 // Only the user-interface thread calls Request and IsBusy and receives the value. The worker
@@ -8,7 +8,7 @@
 // closure given to `post`, which must run it later on the user-interface thread (a queued event).
 // At most one worker runs: a request while one builds only replaces the pending key, and when the
 // build finishes the value is delivered if no other key is pending, otherwise dropped and the
-// newest key built. The destructor waits for a running worker; its closure then does nothing.
+// newest key built (keys compare with ==). The destructor waits for a running worker; its closure then does nothing.
 
 #include <functional>
 #include <memory>
@@ -17,12 +17,12 @@
 #include <thread>
 #include <utility>
 
-template <class T> class CBackgroundBuilder {
+template <class T, class Key = std::string> class CBackgroundBuilder {
 public:
-    using Build = std::function<std::unique_ptr<T>(const std::string& key)>;
+    using Build = std::function<std::unique_ptr<T>(const Key& key)>;
     // Queues the closure to run on the user-interface thread; called on the worker.
     using Post = std::function<void(std::function<void()>)>;
-    using Deliver = std::function<void(const std::string& key, std::unique_ptr<T> value)>;
+    using Deliver = std::function<void(const Key& key, std::unique_ptr<T> value)>;
 
     CBackgroundBuilder(Build build, Post post, Deliver deliver)
         : m_build(std::move(build)), m_post(std::move(post)), m_deliver(std::move(deliver))
@@ -37,7 +37,7 @@ public:
     CBackgroundBuilder(const CBackgroundBuilder&) = delete;
     CBackgroundBuilder& operator=(const CBackgroundBuilder&) = delete;
 
-    void Request(const std::string& key)
+    void Request(const Key& key)
     {
         if (m_busy) {
             m_next = key;
@@ -51,7 +51,7 @@ public:
 private:
     using Slot = std::shared_ptr<std::unique_ptr<T>>;
 
-    void Start(const std::string& key)
+    void Start(const Key& key)
     {
         if (m_thread.joinable())
             m_thread.join();
@@ -74,13 +74,13 @@ private:
         });
     }
 
-    void Finished(const std::string& key, std::unique_ptr<T> value)
+    void Finished(const Key& key, std::unique_ptr<T> value)
     {
         if (m_thread.joinable())
             m_thread.join();
         m_busy = false;
-        if (m_next && *m_next != key) {
-            const std::string next = *m_next;
+        if (m_next && !(*m_next == key)) {
+            const Key next = *m_next;
             value.reset();
             Start(next);
             return;
@@ -94,6 +94,6 @@ private:
     Deliver m_deliver;
     std::thread m_thread;
     bool m_busy = false;
-    std::optional<std::string> m_next;
+    std::optional<Key> m_next;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

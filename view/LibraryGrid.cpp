@@ -1,6 +1,7 @@
 #include "view/LibraryGrid.h"
 
 #include "document/DocUserInteraction.h"
+#include "library/FolderHelpers.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
 #include "platform/DC.h"
@@ -19,6 +20,9 @@ constexpr UINT IDS_ITEM_COUNT = 65005;      // "%d Items"
 constexpr UINT IDS_DELETE_QUESTION = 64510; // delete the selected items?
 constexpr int kLabelPoints = 9;             // 12 pixels at 96 dpi
 constexpr int kSelectionPen = 3;
+// Pictures the thumbnail worker reads and scales at a time: the first screen shows soon and
+// each batch that arrives is painted.
+constexpr std::size_t kThumbnailBatch = 64;
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
@@ -58,10 +62,25 @@ std::string FitName(CDC& dc, const std::string& name, int width)
     return {};
 }
 
+std::string ThumbnailFile(const CLibraryItem& item)
+{
+    return item.m_folder.empty() ? std::string() : RemoveTrailingSeparators(item.m_folder) + "/" + kItemThumbnailFile;
+}
+
+SIZE ImageSize(const CLibraryItem& item)
+{
+    return SIZE{item.m_imageRect.right - item.m_imageRect.left, item.m_imageRect.bottom - item.m_imageRect.top};
+}
+
 } // namespace
 
 CLibraryGrid::CLibraryGrid(CLibraryGridHost& host)
     : m_host(host),
+      m_thumbnails([&host](std::function<void()> closure) { host.Post(std::move(closure)); },
+                   [this] {
+                       ScheduleThumbnails();
+                       m_host.Redraw();
+                   }),
       m_loader(
           [](const std::string& path) {
               auto library = std::make_unique<CLibrary>();
@@ -91,6 +110,7 @@ void CLibraryGrid::SelectLibrary(const std::string& path)
     m_requestedPath = path;
     if (m_library)
         CLibrary::Release(std::move(m_library));
+    m_thumbnails.Clear();
     ClearSelection();
     m_host.HideEditor();
     m_host.EnableTree(false);
@@ -154,13 +174,9 @@ void CLibraryGrid::LayoutItems()
         std::int32_t tw = 0;
         std::int32_t th = 0;
         item.GetThumbnailSize(tw, th);
-        int dw = 0;
-        int dh = 0;
-        if (tw > 0 && th > 0) {
-            const double s = std::min(double(cw) / tw, double(ch) / th);
-            dw = int(tw * s);
-            dh = int(th * s);
-        }
+        const SIZE fitted = FitThumbnail(m_cellSize, tw, th);
+        const int dw = fitted.cx;
+        const int dh = fitted.cy;
         const int left = x + (cw - dw) / 2;
         const int top = y + (ch - dh) / 2;
         item.m_imageRect = RECT{left, top, left + dw, top + dh};
@@ -177,6 +193,63 @@ void CLibraryGrid::LayoutItems()
     char count[64];
     std::snprintf(count, sizeof count, LoadString(IDS_ITEM_COUNT).c_str(), n);
     m_host.SetCountText(count);
+    ScheduleThumbnails();
+}
+
+std::pair<int, int> CLibraryGrid::ItemsBetween(int top, int bottom) const
+{
+    if (m_library == nullptr || !m_laidOut)
+        return {0, 0};
+    const int n = m_library->GetItemCount();
+    int first = 0;
+    while (first < n && m_library->GetItem(first)->m_labelRect.bottom < top)
+        ++first;
+    int last = first;
+    while (last < n && m_library->GetItem(last)->m_cellRect.top <= bottom)
+        ++last;
+    return {first, last};
+}
+
+void CLibraryGrid::ScheduleThumbnails()
+{
+    if (!IsReadyToPaint() || m_thumbnails.IsBusy())
+        return;
+    const POINT scroll = m_host.GetScrollPosition();
+    const int page = m_host.GetClientSize().cy;
+    const auto [first, last] = ItemsBetween(scroll.y, scroll.y + page);
+    const auto [before, after] = ItemsBetween(scroll.y - page, scroll.y + 2 * page);
+    std::vector<CLibraryThumbnailCache::Wanted> wanted;
+    auto want = [&](int position) {
+        const CLibraryItem& item = *m_library->GetItem(position);
+        const SIZE size = ImageSize(item);
+        std::string file = ThumbnailFile(item);
+        if (size.cx > 0 && size.cy > 0 && !file.empty() && !m_thumbnails.Has(file, size))
+            wanted.push_back({std::move(file), size});
+    };
+    // The screen first, then the screen below, then the one above.
+    for (int i = first; i < last && wanted.size() < kThumbnailBatch; ++i)
+        want(i);
+    for (int i = last; i < after && wanted.size() < kThumbnailBatch; ++i)
+        want(i);
+    for (int i = first - 1; i >= before && wanted.size() < kThumbnailBatch; --i)
+        want(i);
+    m_thumbnails.Request(std::move(wanted));
+}
+
+bool CLibraryGrid::IsScreenComplete() const
+{
+    if (!IsReadyToPaint())
+        return false;
+    const POINT scroll = m_host.GetScrollPosition();
+    const auto [first, last] = ItemsBetween(scroll.y, scroll.y + m_host.GetClientSize().cy);
+    for (int i = first; i < last; ++i) {
+        const CLibraryItem& item = *m_library->GetItem(i);
+        const SIZE size = ImageSize(item);
+        const std::string file = ThumbnailFile(item);
+        if (size.cx > 0 && size.cy > 0 && !file.empty() && !m_thumbnails.Has(file, size))
+            return false;
+    }
+    return true;
 }
 
 bool CLibraryGrid::IsReadyToPaint() const
@@ -265,6 +338,10 @@ void CLibraryGrid::DeleteSelection()
         if (IsValidPosition(position))
             positions.push_back(position);
     m_host.HideEditor();
+    std::vector<std::string> files;
+    for (int position : positions)
+        files.push_back(ThumbnailFile(*m_library->GetItem(position)));
+    m_thumbnails.Forget(files);
     try {
         m_library->GetItemIds(ids, positions);
         m_library->RemoveItems(ids);
@@ -390,26 +467,29 @@ void CLibraryGrid::Draw(CDC& dc)
         return;
     }
     const POINT scroll = m_host.GetScrollPosition();
-    const int n = m_library->GetItemCount();
+    const auto [first, last] = ItemsBetween(scroll.y, scroll.y + client.cy);
     CGraphics graphics(dc);
-    graphics.SetInterpolationMode(InterpolationMode::HighQuality);
-    for (int i = 0; i < n; ++i) {
+    bool missing = false;
+    for (int i = first; i < last; ++i) {
         CLibraryItem& item = *m_library->GetItem(i);
-        if (item.m_labelRect.bottom < scroll.y)
-            continue;
-        if (item.m_cellRect.top > scroll.y + client.cy)
-            break;
         const RECT& image = item.m_imageRect;
         const float left = float(image.left - scroll.x);
         const float top = float(image.top - scroll.y);
-        const float width = float(image.right - image.left);
-        const float height = float(image.bottom - image.top);
+        const SIZE size = ImageSize(item);
+        const float width = float(size.cx);
+        const float height = float(size.cy);
         // A picture of no size draws nothing.
-        if (width > 0 && height > 0) {
-            if (const CGpBitmap* thumbnail = item.GetThumbnail(); thumbnail && thumbnail->Width() > 0 &&
-                                                                  thumbnail->Height() > 0)
-                graphics.DrawImage(*thumbnail, GpRectF{left, top, width, height}, 0, 0, float(thumbnail->Width()),
-                                   float(thumbnail->Height()));
+        if (size.cx > 0 && size.cy > 0) {
+            const std::string file = ThumbnailFile(item);
+            missing = missing || !m_thumbnails.Has(file, size);
+            if (const CGpBitmap* picture = m_thumbnails.Find(file)) {
+                // A picture of the cell size before the last change stands in, quickly scaled,
+                // until its worker has made the new one.
+                const bool exact = picture->Width() == size.cx && picture->Height() == size.cy;
+                graphics.SetInterpolationMode(exact ? InterpolationMode::NearestNeighbor : InterpolationMode::Bilinear);
+                graphics.DrawImage(*picture, GpRectF{left, top, width, height}, 0, 0, float(picture->Width()),
+                                   float(picture->Height()));
+            }
         }
         if (IsSelected(i)) {
             const CGpPen pen(ColorRefToARGB(GetSysColor(COLOR_HIGHLIGHT), 255), float(kSelectionPen));
@@ -422,4 +502,6 @@ void CLibraryGrid::Draw(CDC& dc)
         DrawCenteredText(dc, FitName(dc, item.m_name, label.right - label.left), label, RGB(0, 0, 0), "Segoe UI",
                          kLabelPoints);
     }
+    if (missing)
+        ScheduleThumbnails();
 }

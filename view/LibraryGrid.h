@@ -6,16 +6,20 @@
 // its input on.
 //
 // Threads: everything here runs on the user-interface thread. The loader builds a library of its
-// own on the worker and the host's Post hands it back (see CBackgroundBuilder).
+// own on the worker and the host's Post hands it back (see CBackgroundBuilder); the thumbnails
+// are read and scaled to their cells on another worker (CLibraryThumbnailCache), so painting
+// reads no file and scales no picture.
 
 #include "library/Library.h"
 #include "platform/BackgroundBuilder.h"
 #include "platform/WinTypes.h"
+#include "view/LibraryThumbnailCache.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -101,8 +105,14 @@ public:
     // Null without a selection, or when the item cannot be read (the user is told).
     std::unique_ptr<CLibraryItem> PrepareDragItem();
 
-    // Paints the cells that meet the client area into dc (client coordinates).
+    // Paints the cells that meet the client area into dc (client coordinates), each picture
+    // from the thumbnail cache; asks for the pictures still missing.
     void Draw(CDC& dc);
+    // Asks the thumbnail worker for the pictures missing on the screen and a screen either side,
+    // those on the screen first.
+    void ScheduleThumbnails();
+    // Every item on the screen has its picture at its cell's size (or is known to have none).
+    bool IsScreenComplete() const;
 
     // Hit test in document coordinates: the item position and whether it was its name strip.
     int HitTest(POINT doc, bool* onLabel) const;
@@ -110,6 +120,9 @@ public:
 private:
     void OnLoaded(const std::string& path, std::unique_ptr<CLibrary> library);
     void ClearSelection();
+    // The items that meet the rows from top to bottom (document coordinates), as a range of
+    // positions [first, last).
+    std::pair<int, int> ItemsBetween(int top, int bottom) const;
     bool IsValidPosition(int position) const;
 
     CLibraryGridHost& m_host;
@@ -122,5 +135,6 @@ private:
     bool m_laidOut = false;
     int m_totalHeight = 0;
     std::vector<std::unique_ptr<CLibraryItem>> m_heldDrops;
+    CLibraryThumbnailCache m_thumbnails;
     CBackgroundBuilder<CLibrary> m_loader;
 };

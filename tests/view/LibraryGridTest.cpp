@@ -17,6 +17,11 @@
 #include <fstream>
 #include <mutex>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
@@ -47,11 +52,11 @@ public:
         queue.push_back(std::move(closure));
         arrived.notify_all();
     }
-    // Runs posted closures until the grid has a library (or a minute has passed).
-    bool WaitForLibrary(CLibraryGrid& grid)
+    // Runs posted closures until the condition holds (false after a minute).
+    bool RunUntil(const std::function<bool()>& done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!grid.HasLibrary() || grid.IsLoading()) {
+        while (!done()) {
             std::function<void()> next;
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -63,6 +68,20 @@ public:
             next();
         }
         return true;
+    }
+    bool WaitForLibrary(CLibraryGrid& grid)
+    {
+        return RunUntil([&] { return grid.HasLibrary() && !grid.IsLoading(); });
+    }
+    // Runs posted closures until every picture on the screen has arrived.
+    bool WaitForThumbnails(CLibraryGrid& grid)
+    {
+        return RunUntil([&] { return grid.IsScreenComplete(); });
+    }
+    bool QueueEmpty()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return queue.empty();
     }
 
     SIZE client{500, 400};
@@ -77,6 +96,38 @@ public:
     std::mutex mutex;
     std::condition_variable arrived;
     std::deque<std::function<void()>> queue;
+};
+
+// A folder nobody may change while the object lives, not even root (whom permissions do not
+// stop): the file system's immutable flag. Locked() is false where the file system or the
+// process's capabilities do not allow the flag.
+class CImmutableFolder {
+public:
+    explicit CImmutableFolder(const fs::path& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY))
+    {
+        int flags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_locked = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~CImmutableFolder()
+    {
+        int flags = 0;
+        if (m_locked && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CImmutableFolder(const CImmutableFolder&) = delete;
+    CImmutableFolder& operator=(const CImmutableFolder&) = delete;
+    bool Locked() const { return m_locked; }
+
+private:
+    int m_fd;
+    bool m_locked = false;
 };
 
 class CScriptedAnswers : public CSilentUserInteraction {
@@ -150,6 +201,33 @@ protected:
         return POINT{(r.left + r.right) / 2, r.top + 5};
     }
 
+    // The client point in the middle of the item's picture.
+    POINT ImageCentre(int position) const
+    {
+        const RECT r = grid.GetLibrary()->GetItem(position)->m_imageRect;
+        return POINT{(r.left + r.right) / 2 - host.scroll.x, (r.top + r.bottom) / 2 - host.scroll.y};
+    }
+    // The colour (0xRRGGBB) at the client point after the grid painted its window.
+    std::uint32_t PaintedAt(POINT p)
+    {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, host.client.cx, host.client.cy);
+        {
+            CDC dc;
+            dc.AttachSurface(surface);
+            grid.Draw(dc);
+        }
+        cairo_surface_flush(surface);
+        const auto* row = cairo_image_surface_get_data(surface) + p.y * cairo_image_surface_get_stride(surface);
+        const std::uint32_t colour = reinterpret_cast<const std::uint32_t*>(row)[p.x] & 0xFFFFFF;
+        cairo_surface_destroy(surface);
+        return colour;
+    }
+    // The thumbnails went through JPEG: red within a few steps.
+    static bool IsRed(std::uint32_t colour)
+    {
+        return (colour >> 16) >= 0xF0 && ((colour >> 8) & 0xFF) <= 0x10 && (colour & 0xFF) <= 0x10;
+    }
+
     TempDir temp;
     CScriptedAnswers answers;
     CDocUserInteraction* previous = nullptr;
@@ -190,9 +268,11 @@ TEST_F(LibraryGridTest, QuickChoicesShowOnlyTheNewestLibrary)
     ASSERT_TRUE(host.WaitForLibrary(grid));
     EXPECT_EQ(grid.GetLibrary()->m_path, c.string());
     EXPECT_EQ(Names(grid), (std::vector<std::string>{"c1", "c2", "c3"}));
-    // Nothing else arrives afterwards.
-    std::lock_guard<std::mutex> lock(host.mutex);
-    EXPECT_TRUE(host.queue.empty());
+    // Nothing else arrives afterwards but the pictures, and the library stays.
+    CLibrary* shown = grid.GetLibrary();
+    ASSERT_TRUE(host.WaitForThumbnails(grid));
+    EXPECT_TRUE(host.QueueEmpty());
+    EXPECT_EQ(grid.GetLibrary(), shown);
 }
 
 TEST_F(LibraryGridTest, CellsFollowTheSliderAndSpreadOverTheWidth)
@@ -253,6 +333,7 @@ TEST_F(LibraryGridTest, ThumbnailsAreFittedIntoTheirCellsEvenWhenSmaller)
     EXPECT_EQ(none.right - none.left, 0);
 
     // Painting: the red thumbnails show, the missing one draws no picture, the names show.
+    ASSERT_TRUE(host.WaitForThumbnails(grid));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, host.client.cx, host.client.cy);
     {
         CDC dc;
@@ -272,6 +353,43 @@ TEST_F(LibraryGridTest, ThumbnailsAreFittedIntoTheirCellsEvenWhenSmaller)
     const RECT noneCell = grid.GetLibrary()->GetItem(2)->m_cellRect;
     EXPECT_EQ(pixel((noneCell.left + noneCell.right) / 2, (noneCell.top + noneCell.bottom) / 2), 0xFFFFFFu);
     cairo_surface_destroy(surface);
+}
+
+TEST_F(LibraryGridTest, PaintingShowsOnlyPicturesTheWorkerScaledForTheCells)
+{
+    const fs::path library = MakeLibrary(temp.Path(), "Scaled", {});
+    for (int i = 0; i < 100; ++i)
+        MakeItem(library, "item " + std::to_string(100 + i));
+    Show(library);
+    // Laid out, but nothing has come back from the worker: painting decodes no file itself.
+    EXPECT_FALSE(grid.IsScreenComplete());
+    EXPECT_EQ(PaintedAt(ImageCentre(0)), 0xFFFFFFu);
+    ASSERT_TRUE(host.WaitForThumbnails(grid));
+    EXPECT_TRUE(IsRed(PaintedAt(ImageCentre(0))));
+
+    // Painted from memory: the file may go.
+    const std::string firstFolder = grid.GetLibrary()->GetItem(0)->m_folder;
+    fs::remove(fs::path(firstFolder) / kItemThumbnailFile);
+    EXPECT_TRUE(IsRed(PaintedAt(ImageCentre(0))));
+
+    // Larger cells (one column, six rows a screen): the small pictures stand in, stretched,
+    // until the worker has scaled the files again; the one whose file went has none now.
+    grid.SetCellScale(1.0, true);
+    EXPECT_FALSE(grid.IsScreenComplete());
+    EXPECT_TRUE(IsRed(PaintedAt(ImageCentre(1))));
+    ASSERT_TRUE(host.WaitForThumbnails(grid));
+    const RECT image = grid.GetLibrary()->GetItem(1)->m_imageRect;
+    EXPECT_EQ(image.bottom - image.top, 130);
+    EXPECT_TRUE(IsRed(PaintedAt(ImageCentre(1))));
+    EXPECT_EQ(PaintedAt(ImageCentre(0)), 0xFFFFFFu);
+
+    // Far down the list, beyond what was ever near the screen: the pictures come once the rows
+    // are shown.
+    host.scroll.y = 88 * 150;
+    EXPECT_FALSE(grid.IsScreenComplete());
+    EXPECT_EQ(PaintedAt(ImageCentre(89)), 0xFFFFFFu);
+    ASSERT_TRUE(host.WaitForThumbnails(grid));
+    EXPECT_TRUE(IsRed(PaintedAt(ImageCentre(89))));
 }
 
 TEST_F(LibraryGridTest, ClicksSelectAsShiftAndCtrlSay)
@@ -388,6 +506,45 @@ TEST_F(LibraryGridTest, DroppedItemsJoinALibraryEvenWhileItLoads)
     const int before = grid.GetLibrary()->GetItemCount();
     EXPECT_FALSE(grid.AddItemToShownLibrary(picture("nowhere")));
     EXPECT_EQ(grid.GetLibrary()->GetItemCount(), before);
+}
+
+TEST_F(LibraryGridTest, AReadOnlyLibraryTellsTheUserAndKeepsTheGridAsItWas)
+{
+    const fs::path library = MakeLibrary(temp.Path(), "Locked", {"alpha", "beta"});
+    Show(library);
+    const std::string alphaFolder = grid.GetLibrary()->GetItem(0)->m_folder;
+    const CImmutableFolder items(library / kItemsFolderName);
+    const CImmutableFolder alpha(alphaFolder);
+    if (!items.Locked() || !alpha.Locked())
+        GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+
+    // A rename that cannot be stored is refused, not lost on the next load.
+    grid.OnLButtonDown(LabelPoint(0), false, false);
+    host.editorText = "omega";
+    grid.CommitRename();
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_NE(answers.messages[0].find(kItemNameFile), std::string::npos) << answers.messages[0];
+    EXPECT_EQ(grid.GetLibrary()->GetItem(0)->m_name, "alpha");
+    std::string stored;
+    ASSERT_TRUE(ReadNameFile(alphaFolder + "/" + kItemNameFile, stored));
+    EXPECT_EQ(stored, "alpha");
+
+    // A dropped item finds no room: the user is told, the grid shows what the disk holds.
+    auto item = std::make_unique<CLibraryItem>();
+    item->m_name = "gamma";
+    item->m_thumbnail = std::make_unique<CGpBitmap>(50, 50);
+    grid.OnItemDropped(std::move(item));
+    ASSERT_EQ(answers.messages.size(), 2u);
+    EXPECT_EQ(answers.messages[1], CLibraryException::kInvalidPath); // its folder could not be made
+    EXPECT_EQ(Names(grid), (std::vector<std::string>{"alpha", "beta"}));
+
+    // Delete cannot remove the folders: the items stay shown, the grid keeps working.
+    answers.yes = true;
+    grid.OnLButtonDown(CellCentre(1), false, false);
+    grid.DeleteSelection();
+    EXPECT_EQ(Names(grid), (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_TRUE(grid.GetSelection().empty());
+    EXPECT_TRUE(host.WaitForThumbnails(grid));
 }
 
 TEST_F(LibraryGridTest, ADestroyedGridWaitsForItsWorker)
