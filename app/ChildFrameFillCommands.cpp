@@ -3,7 +3,6 @@
 
 #include "app/ChildFrame.h"
 
-#include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
 #include "platform/ListCommandIds.h"
 #include "platform/ListCommandRegistry.h"

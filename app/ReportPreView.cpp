@@ -6,7 +6,6 @@
 #include "document/PrinterSource.h"
 #include "document/QVReport.h"
 #include "platform/wx/DialogButtons.h"
-#include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
 #include "view/ReportPrinting.h"
 

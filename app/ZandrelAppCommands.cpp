@@ -9,7 +9,6 @@
 #include "app/ZandrelApp.h"
 #include "dialogs/AboutDlg.h"
 #include "document/DocUserInteraction.h"
-#include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
 #include "platform/StringTable.h"
 #include "platform/SystemResources.h"

@@ -1,6 +1,5 @@
 #include "dialogs/FieldNamesDlg.h"
 
-#include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "view/FieldNamesEditor.h"
 

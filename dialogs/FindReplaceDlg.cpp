@@ -3,7 +3,6 @@
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
-#include "shapes/QVShape.h"
 #include "view/ZandrelFindReplaceView.h"
 #include "view/ZandrelView.h"
 

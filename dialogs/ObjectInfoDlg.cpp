@@ -1,6 +1,5 @@
 #include "dialogs/ObjectInfoDlg.h"
 
-#include "document/ZandrelDoc.h"
 #include "view/ObjectInfoEditor.h"
 
 #include <wx/app.h>

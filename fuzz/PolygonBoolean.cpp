@@ -8,7 +8,6 @@
 #include "support/GeosOracle.h"
 #include "shapes/EdgeTracer.h"
 #include "shapes/MetaContext.h"
-#include "shapes/QVPolygonShape.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,6 @@
 
 #include "tools/CurveSketcher.h"
 
-#include "document/ZandrelDoc.h"
 #include "geometry/GDI.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/ApplicationRecord.h"

@@ -2,7 +2,6 @@
 
 #include "tools/ParallelSketcher.h"
 
-#include "document/ZandrelDoc.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"

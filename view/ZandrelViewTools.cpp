@@ -2,11 +2,9 @@
 
 #include "view/ZandrelView.h"
 
-#include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
 #include "platform/KeyState.h"
 #include "platform/TrackEventSource.h"
-#include "shapes/QVShape.h"
 #include "view/MainFrameServices.h"
 #include "view/ToolTable.h"
 

@@ -14,7 +14,6 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
-#include "shapes/QVShape.h"
 #include "shapes/records/RecordContext.h"
 #include "shapes/records/SwapCursor.h"
 

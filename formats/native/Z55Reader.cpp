@@ -22,7 +22,6 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
-#include "shapes/QVShape.h"
 #include "shapes/records/Z55Context.h"
 
 #include <cstring>
