@@ -1,9 +1,10 @@
 // One zoom step of the zoom tool (a click zooms in 2X about the clicked point, an Alt click out
-// again), each with the repaint of the window, over the dense part of a drawing of 100,000 short
-// lines, against the same steps over a drawing of 1,000 lines laid out alike (ratio_to_1k),
-// interleaved in one run on windows already painted once.
+// again), each with the repaint of the window and the idle pass that follows it in the program
+// (every update handler of the view, as the ribbon and menus run them), over the dense part of a
+// drawing of 100,000 short lines, against the same steps over a drawing of 1,000 lines laid out
+// alike (ratio_to_1k), interleaved in one run on windows already painted once.
 
-#include "BenchViewHost.h"
+#include "BenchMenuHost.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/DC.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -27,9 +29,9 @@ constexpr int kHeight = 800;
 // The middle of the dense part.
 const LongPoint kDenseMiddle{800 * 65536, 500 * 65536};
 
-class CBenchHost : public CBenchViewHost {
+class CBenchHost : public CBenchMenuHost {
 public:
-    CBenchHost() : CBenchViewHost({kWidth, kHeight}) {}
+    CBenchHost() : CBenchMenuHost({kWidth, kHeight}) {}
 
     void Paint(CZandrelView& view)
     {
@@ -78,6 +80,7 @@ struct Fixture {
         view.OnSize(kWidth, kHeight);
         view.OnInitialUpdate(doc);
         host.Paint(view);
+        updateIds = UpdateHandlerIds(view);
     }
     ~Fixture() { view.OnDestroy(); }
 
@@ -88,6 +91,7 @@ struct Fixture {
         view.SaveUndo(0);
         view.ZoomAboutPoint(in ? 2.0 : 0.5, in ? 1 : -1, kDenseMiddle, true);
         host.Paint(view);
+        RunUpdateHandlers(view, updateIds);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (doc.m_zoom.shift != expectedShift || host.InkedPixels() == 0)
@@ -98,6 +102,7 @@ struct Fixture {
     CBenchHost host;
     CZandrelDoc doc;
     CZandrelView view{host};
+    std::vector<UINT> updateIds;
     bool failed = false;
 };
 

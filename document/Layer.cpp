@@ -15,6 +15,8 @@
 #include <memory>
 #include <numeric>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -453,22 +455,31 @@ bool CLayer::FindEdgeHandles(const CEdge& edge, int& out1, int& out2) const
     return false;
 }
 
+// Both look the layer's shapes up in the list through a hash table: a list of many shapes
+// (the whole drawing selected) must not cost the layer's size times its own.
+
 void CLayer::SortShapesInLayerOrder(CQVShapeArray& list, bool skipLocked) const
 {
+    if (list.empty())
+        return;
+    const std::unordered_set<const CQVShape*> listed(list.begin(), list.end());
     CQVShapeArray sorted;
     for (CQVShape* shape : m_shapes)
-        if (list.Contains(shape) && !(skipLocked && shape->locked))
+        if (listed.contains(shape) && !(skipLocked && shape->locked))
             sorted.push_back(shape);
     list = std::move(sorted);
 }
 
 int CLayer::FindFirstShapeInList(const CQVShapeArray& list) const
 {
-    for (CQVShape* shape : m_shapes) {
-        const auto it = std::find(list.begin(), list.end(), shape);
-        if (it != list.end())
-            return int(it - list.begin());
-    }
+    if (list.empty())
+        return -1;
+    std::unordered_map<const CQVShape*, int> at;
+    for (std::size_t i = list.size(); i-- > 0;)
+        at[list[i]] = int(i); // the first place of a shape listed twice
+    for (CQVShape* shape : m_shapes)
+        if (const auto found = at.find(shape); found != at.end())
+            return found->second;
     return -1;
 }
 

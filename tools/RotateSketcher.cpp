@@ -124,7 +124,7 @@ void CRotateSketcher::DrawFeedback(CDC& dc)
     const POINT p = View()->GetMapper().PointToView(m_pointer);
     line(x, y, p.x, p.y);
     // The selection as it would turn, about the point the release would turn it about.
-    View()->TrackShapes(dc, m_angle - m_initial, Pivot(), m_fixedCentre.value_or(m_centre));
+    m_turned.Draw(*View(), dc, m_angle - m_initial, Pivot(), m_fixedCentre.value_or(m_centre));
 }
 
 bool CRotateSketcher::OnFinish(CDC& dc, const LongPoint& at)

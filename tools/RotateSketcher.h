@@ -6,6 +6,7 @@
 
 #include "geometry/Angle.h"
 #include "tools/Sketcher.h"
+#include "tools/TurnedSelection.h"
 
 #include <optional>
 
@@ -50,4 +51,5 @@ private:
     Fixed m_angle = 0;
     Fixed m_initial;
     std::optional<LongPoint> m_fixedCentre;
+    CTurnedSelection m_turned;
 };

@@ -15,6 +15,7 @@
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
 #include "tools/RotateSketcher.h"
+#include "tools/TurnedSelection.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -320,20 +321,8 @@ bool CZandrelView::RotateSelection(Fixed angle, int pivotKind, const LongPoint& 
 
 void CZandrelView::TrackShapes(CDC& dc, Fixed angle, int pivotKind, const LongPoint& point)
 {
-    if (m_document == nullptr)
-        return;
-    const int oldMode = dc.SetBkMode(TRANSPARENT);
-    CDrawContext context(&dc, &m_mapper, m_document);
-    context.SetOutlineOnly(false);
-    for (CQVShape* shape : m_selection) {
-        if (shape->locked || (shape->IsKindOf(RUNTIME_CLASS(CQVAssocDim)) && !IsDimFreeToRotate(shape)))
-            continue;
-        const std::unique_ptr<CQVShape> turned = shape->Clone();
-        turned->DoShapeRotate(angle, std::int16_t(pivotKind), &point);
-        context.SetDottedPen();
-        turned->DrawShapeOutline(context);
-    }
-    dc.SetBkMode(oldMode);
+    // One frame: the rotate tool keeps its copies across a drag instead.
+    CTurnedSelection().Draw(*this, dc, angle, pivotKind, point);
 }
 
 void CZandrelView::RotateSelectionByOptions(Fixed angle, bool clockwise, int pivotKind,

@@ -172,6 +172,37 @@ TEST_F(ZandrelDocTest, ShapesGoToTheFrontOfTheActiveLayer)
     EXPECT_EQ(doc.CountActiveLayerShapes(false), 3);
 }
 
+TEST_F(ZandrelDocTest, ListsOfShapesComeInLayerOrder)
+{
+    CLayer& layer = AddNamedLayer("A");
+    CBoxShape* a = AddBox(layer);
+    CBoxShape* b = AddBox(layer);
+    CBoxShape* c = AddBox(layer);
+    c->locked = true;
+    CBoxShape stranger;
+    struct Case {
+        CQVShapeArray list;
+        bool skipLocked;
+        CQVShapeArray sorted; // what SortShapesInLayerOrder leaves
+        int first;            // what FindFirstShapeInList answers for the list as given
+    };
+    const Case cases[] = {
+        {{}, false, {}, -1},
+        {{c, a}, false, {a, c}, 1},
+        {{c, a}, true, {a}, 1},
+        {{&stranger, b, b, a}, false, {a, b}, 3}, // a stranger dropped, a shape listed twice once
+        {{&stranger}, false, {}, -1},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(layer.FindFirstShapeInList(test.list), test.first);
+        CQVShapeArray list = test.list;
+        layer.SortShapesInLayerOrder(list, test.skipLocked);
+        EXPECT_EQ(list, test.sorted);
+    }
+    // The first place of a shape listed twice.
+    EXPECT_EQ(layer.FindFirstShapeInList(CQVShapeArray{b, a, c, a}), 1);
+}
+
 TEST_F(ZandrelDocTest, ExtentsOfAnEmptyDrawingAreInverted)
 {
     AddNamedLayer("A");

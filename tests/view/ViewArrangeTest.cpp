@@ -9,7 +9,10 @@
 #include "platform/CmdUI.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
+#include "shapes/QVPolygonShape.h"
+#include "support/PlacedShapes.h"
 #include "tools/RotateSketcher.h"
+#include "tools/TurnedSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +361,67 @@ TEST_F(ViewArrangeTest, TheRotateToolShowsTheSelectionTurnedAndLeavesNoTrace)
     EXPECT_EQ(changedAlong(midway, 60, 90, 140), 0); // nothing where no shape turns to
     EXPECT_EQ(host.Snapshot(), before);
     EXPECT_EQ(*rect->GetExtents(), extents);
+}
+
+TEST_F(ViewArrangeTest, TheTurnedFeedbackEndsWhereTheTurnPutsTheShapes)
+{
+    OpenPlain();
+    // Shapes whose centres move when they turn about them: a triangle and a group of two lines.
+    auto* triangle = testsupport::Placed(new CQVPolygonShape(0, 3, true), {P(40, 40), P(140, 60), P(60, 120)});
+    Layer().InsertShape(0, triangle);
+    std::vector<CQVShape*> lines;
+    for (const auto& [a, b] : {std::pair{P(200, 50), P(330, 50)}, std::pair{P(200, 50), P(200, 90)}}) {
+        lines.push_back(new CQVLineShape(a, b, 0));
+        lines.back()->UpdateExtents();
+    }
+    auto* group = new CQVGroupShape(lines);
+    group->UpdateExtents();
+    Layer().InsertShape(0, group);
+    view->SelectShape(triangle, false);
+    view->SelectShape(group, true);
+    host.Paint(*view);
+    const auto blank = host.Snapshot();
+
+    CDC dc;
+    dc.AttachSurface(host.backing);
+    dc.SetROP2(R2_NOT);
+    // The pointer turns the dial in 5-degree steps, each frame erasing the last.
+    CTurnedSelection turned;
+    Fixed shown = 0;
+    turned.Draw(*view, dc, shown, kPivotCentre, {});
+    for (int degrees = 5; degrees <= 90; degrees += 5) {
+        turned.Draw(*view, dc, shown, kPivotCentre, {});
+        shown = IntToFixed(degrees);
+        turned.Draw(*view, dc, shown, kPivotCentre, {});
+    }
+    const auto feedback = host.Snapshot();
+    turned.Draw(*view, dc, shown, kPivotCentre, {});
+    EXPECT_EQ(host.Snapshot(), blank) << "the feedback leaves no trace";
+    EXPECT_EQ(turned.CopyCount(), 2u);
+
+    // The same shapes turned for real, drawn as feedback without a turn.
+    ASSERT_TRUE(view->RotateSelection(IntToFixed(90), kPivotCentre, {}));
+    host.Paint(*view);
+    host.Paint(*view);
+    CTurnedSelection result;
+    dc.AttachSurface(host.backing);
+    dc.SetROP2(R2_NOT);
+    std::vector<unsigned char> before = host.Snapshot();
+    result.Draw(*view, dc, 0, kPivotCentre, {});
+    std::vector<unsigned char> expected = host.Snapshot();
+    // Compare what each drew: the pixels each inverted.
+    std::size_t differing = 0;
+    std::size_t inked = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const bool want = expected[i] != before[i];
+        const bool got = feedback[i] != blank[i];
+        inked += want ? 1 : 0;
+        differing += want != got ? 1 : 0;
+    }
+    EXPECT_GT(inked, 200u);
+    // Turned step by step the copies may land a pixel apart here and there (a dot of the dotted
+    // pen moves); turned about a wrong point nearly every pixel would differ.
+    EXPECT_LE(differing, inked / 8) << "the feedback strays from where the turn puts the shapes";
 }
 
 TEST_F(ViewArrangeTest, RotateSelectionSkipsADimensionTiedToAnUnselectedShape)
