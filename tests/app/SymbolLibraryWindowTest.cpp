@@ -17,6 +17,7 @@
 #include "platform/Edition.h"
 #include "platform/MemFile.h"
 #include "platform/wx/WxClipboard.h"
+#include "shapes/FillPatternRefs.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVRectangle.h"
 #include "support/DrawingShapes.h"
@@ -361,16 +362,15 @@ TEST_F(SymbolLibraryWindowTest, AGradientFilledSymbolKeepsItsGradientWhenPlaced)
 {
     CZandrelDoc& drawing = ShowDrawing(NewDrawing());
     CChildFrame* drawingWindow = child;
-    const auto firstGradient = [](const CPackedItemArray& list) {
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i].GetKind() == CPackedItem::kGradient)
-                return int(i);
-        return -1;
-    };
+    // A gradient the drawing does not have, so placing must bring it along.
     CZandrelDoc source;
     ASSERT_TRUE(source.OnNewDocument());
-    const int gradient = firstGradient(source.GetFillList());
+    CGradientPack own;
+    own.positions = {0.0, 0.5, 1.0};
+    own.colours = {0x123456, 0x00FF00, 0x654321};
+    const int gradient = InternFillEntry(source, CPackedItem::OwnGradient(std::make_unique<CGradientPack>(own)));
     ASSERT_GE(gradient, 0);
+    const std::size_t drawingFills = drawing.GetFillList().size();
     CQVRectangle* filled = testsupport::NewFilledRect(0, 0, 40, 20, RGB(0, 0, 0));
     filled->SetFillModel(FillModel(kAttrFillIndex, gradient));
     source.AddShape(filled, nullptr);
@@ -385,6 +385,7 @@ TEST_F(SymbolLibraryWindowTest, AGradientFilledSymbolKeepsItsGradientWhenPlaced)
 
     CSymbolToolFrame* tool = CSymbolToolFrame::SwitchFrom(*symbols);
     ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return SymbolFrames(*frame).empty(); }));
     frame->MDIActivate(drawingWindow);
     const std::size_t before = Layer().m_shapes.size();
     Play({{[&] { return tool->GetPlaceButton()->IsShownOnScreen() && tool->GetPlaceButton()->IsEnabled(); },
@@ -400,6 +401,8 @@ TEST_F(SymbolLibraryWindowTest, AGradientFilledSymbolKeepsItsGradientWhenPlaced)
     const CPackedItem& placed = drawing.GetFillList()[std::size_t(fill->value)];
     ASSERT_EQ(placed.GetKind(), CPackedItem::kGradient);
     EXPECT_TRUE(*placed.GetGradient() == libraryGradient);
+    EXPECT_TRUE(*placed.GetGradient() == own);
+    EXPECT_EQ(drawing.GetFillList().size(), drawingFills + 1);
     tool->Destroy();
 }
 
