@@ -95,6 +95,19 @@ protected:
             }
         return wrong;
     }
+
+    // The mismatches of the current tab once its paint has reached the screen (or the last seen).
+    int ShownMismatches(std::vector<std::size_t>& hashes)
+    {
+        int wrong = -1;
+        WaitFor([&] {
+            frame->GetRibbon()->UpdateItems();
+            wxTheApp->Yield(true);
+            testsupport::CScreenShot shot;
+            return shot.IsOk() && (wrong = Mismatches(shot, hashes)) == 0;
+        });
+        return wrong;
+    }
 };
 
 TEST_F(RibbonPicturesProgramTest, EveryTabShowsEachItemsOwnPicture)
@@ -115,14 +128,7 @@ TEST_F(RibbonPicturesProgramTest, EveryTabShowsEachItemsOwnPicture)
 
         // Each item shows the picture the bar holds, once the paint has reached the screen.
         std::vector<std::size_t> hashes;
-        int wrong = -1;
-        WaitFor([&] {
-            ribbon->UpdateItems();
-            wxTheApp->Yield(true);
-            testsupport::CScreenShot shot;
-            return shot.IsOk() && (wrong = Mismatches(shot, hashes)) == 0;
-        });
-        EXPECT_EQ(wrong, 0) << bar.Tab(tab).label;
+        EXPECT_EQ(ShownMismatches(hashes), 0) << bar.Tab(tab).label;
 
         // Different pictures differ on the screen.
         for (std::size_t i = 0; i < hashes.size(); ++i)
@@ -178,14 +184,7 @@ TEST_F(RibbonPicturesProgramTest, OnADoubleDensityScreenTheBarHoldsThe2xRenderin
     // a block).
     EXPECT_EQ(ribbon->GetBackingScale(), 2);
     std::vector<std::size_t> hashes;
-    int wrong = -1;
-    WaitFor([&] {
-        ribbon->UpdateItems();
-        wxTheApp->Yield(true);
-        testsupport::CScreenShot shot;
-        return shot.IsOk() && (wrong = Mismatches(shot, hashes)) == 0;
-    });
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ShownMismatches(hashes), 0);
     testsupport::CScreenShot shot;
     ASSERT_TRUE(shot.IsOk());
     // The largest difference of a channel within a block of four pixels.

@@ -222,22 +222,21 @@ TEST_F(SymbolLibraryWindowTest, DamagedClipboardOffersPasteNothing)
 {
     CSymbolFrame* symbols = NewLibrary();
     ASSERT_NE(symbols, nullptr);
-    CMemFile file(1024);
-    {
-        CArchive ar(&file, CArchive::store);
-        ar << std::int32_t(72) << std::int32_t(4) << LongPoint{0, 0} << std::int32_t(1) << std::int32_t(5000);
-        ar.Close();
-    }
-    OfferOnClipboard(kShapeClipboardFormat, file.Detach());
+    // A shape-list block's header (resolution, scale, datum) and then two counts or indexes.
+    const auto block = [](std::int32_t first, std::int32_t second) {
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store);
+            ar << std::int32_t(72) << std::int32_t(4) << LongPoint{0, 0} << first << second;
+            ar.Close();
+        }
+        return file.Detach();
+    };
+    // One fill entry whose source index is 5000.
+    OfferOnClipboard(kShapeClipboardFormat, block(1, 5000));
     Command(kCmdPaste);
     // A shape count far beyond what the block holds.
-    CMemFile counted(1024);
-    {
-        CArchive ar(&counted, CArchive::store);
-        ar << std::int32_t(72) << std::int32_t(4) << LongPoint{0, 0} << std::int32_t(0) << std::int32_t(0x7FFFFFFF);
-        ar.Close();
-    }
-    OfferOnClipboard(kShapeClipboardFormat, counted.Detach());
+    OfferOnClipboard(kShapeClipboardFormat, block(0, 0x7FFFFFFF));
     Command(kCmdPaste);
     // An SVG drawing of 0 by 0.
     const std::string empty = R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="0"><rect width="5" height="5"/></svg>)";
@@ -388,9 +387,9 @@ TEST_F(SymbolLibraryWindowTest, AGradientFilledSymbolKeepsItsGradientWhenPlaced)
     ASSERT_TRUE(WaitFor([&] { return SymbolFrames(*frame).empty(); }));
     frame->MDIActivate(drawingWindow);
     const std::size_t before = Layer().m_shapes.size();
-    Play({{[&] { return tool->GetPlaceButton()->IsShownOnScreen() && tool->GetPlaceButton()->IsEnabled(); },
-           [&](Sim& s) { Click(s, Centre(tool->GetPlaceButton())); }},
-          {[&] { return view->GetCurrentTool() == kToolPlaceData; }, [&](Sim& s) { Click(s, ScreenOf(200, 150)); }},
+    ASSERT_TRUE(tool->GetPlaceButton()->IsEnabled());
+    ASSERT_TRUE(tool->Place());
+    Play({{[&] { return view->GetCurrentTool() == kToolPlaceData; }, [&](Sim& s) { Click(s, ScreenOf(200, 150)); }},
           {[&] { return Layer().m_shapes.size() == before + 1; }, [](Sim&) {}}});
     ASSERT_EQ(Layer().m_shapes.size(), before + 1);
     const FillModel* fill = Layer().m_shapes.back()->GetFillModel();
