@@ -135,6 +135,7 @@ CRibbonBar::CItem& CRibbonBar::CItem::operator=(const CItem& other)
     enabled = other.enabled;
     wrapLabel = other.wrapLabel;
     dropDown = other.dropDown;
+    imageId = other.imageId;
     label = other.label;
     largeImage = other.largeImage ? CloneBitmap(*other.largeImage) : nullptr;
     smallImage = other.smallImage ? CloneBitmap(*other.smallImage) : nullptr;
@@ -154,13 +155,14 @@ std::string CRibbonBar::CItem::GetDisplayText() const
 
 // --- Content -----------------------------------------------------------------------------------
 
-CRibbonBar::CRibbonBar(ImageLoader loader, int imageScale) : m_imageScale(std::max(imageScale, 1)), m_font(RibbonFont())
+CRibbonBar::CRibbonBar(ImageLoader loader, int imageScale)
+    : m_imageScale(std::max(imageScale, 1)), m_loader(std::move(loader)), m_font(RibbonFont())
 {
-    if (!loader)
-        loader = [](UINT id) { return LoadImageResource(id, "IMAGE"); };
-    m_helpIcon = loader(kHelpIcon);
-    m_collapsedIcon = loader(kCollapsedIcon);
-    m_expandedIcon = loader(kExpandedIcon);
+    if (!m_loader)
+        m_loader = [](UINT id) { return LoadImageResource(id, "IMAGE"); };
+    m_helpIcon = m_loader(kHelpIcon);
+    m_collapsedIcon = m_loader(kCollapsedIcon);
+    m_expandedIcon = m_loader(kExpandedIcon);
     m_itemLabelFormat = {StringAlignment::Center, StringAlignment::Near, StringTrimming::Word, 0};
     m_tabLabelFormat = {StringAlignment::Center, StringAlignment::Center, StringTrimming::Word,
                         StringFormatFlagsNoWrap};
@@ -174,8 +176,7 @@ CRibbonBar::CRibbonBar(ImageLoader loader, int imageScale) : m_imageScale(std::m
             break;
         case Kind::Item: {
             CItem item;
-            item.largeImage = loader(row.image != 0 ? row.image : row.text + 1);
-            item.currentImage = item.largeImage.get();
+            item.imageId = row.image != 0 ? row.image : row.text + 1;
             if (row.text != 0)
                 item.label = LoadString(row.text);
             item.command = row.command;
@@ -192,7 +193,19 @@ CRibbonBar::CTab& CRibbonBar::Tab(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_tabs.size())
         throw CInvalidArgException();
-    return m_tabs[index];
+    CTab& tab = m_tabs[index];
+    if (!tab.picturesLoaded) {
+        // Rendering every picture at start-up would cost the time of all tabs; each tab's own
+        // come when it is first needed.
+        tab.picturesLoaded = true;
+        for (CGroup& group : tab.groups)
+            for (CItem& item : group.items)
+                if (!item.largeImage) {
+                    item.largeImage = m_loader(item.imageId);
+                    item.currentImage = item.largeImage.get();
+                }
+    }
+    return tab;
 }
 
 CRibbonBar::CGroup& CRibbonBar::Group(int tab, int group)
@@ -593,14 +606,19 @@ const CGpBitmap* CRibbonBar::GetCollapseIcon() const
 
 void CRibbonBar::Paint(CDC& dc)
 {
+    CGraphics graphics(dc);
+    Paint(graphics);
+}
+
+void CRibbonBar::Paint(CGraphics& graphics)
+{
     if (m_layoutNeeded) {
         m_layoutNeeded = false;
         RecalcItemLayout();
     }
-    dc.FillSolidRect(RECT{0, 0, m_clientWidth, m_clientHeight}, RGB(0, 0, 0));
+    FillRect(graphics, kBlack, RECT{0, 0, m_clientWidth, m_clientHeight});
     if (m_tabPadding < 1)
         return;
-    CGraphics graphics(dc);
     const int count = static_cast<int>(m_tabs.size());
     for (int i = 0; i < count; ++i) {
         RECT r;

@@ -88,6 +88,7 @@ public:
         int columnRow = -1;
         bool wrapLabel = false;
         bool dropDown = false;
+        UINT imageId = 0; // the picture's resource id, loaded with the item's tab
     };
     struct CGroup {
         int rightEdge = 0;
@@ -98,6 +99,7 @@ public:
     struct CTab {
         std::string label;
         std::vector<CGroup> groups;
+        bool picturesLoaded = false;
     };
     struct ItemRef {
         int group = -1;
@@ -121,7 +123,8 @@ public:
 
     // Builds the whole content; images come from the "IMAGE" resources unless a loader is given.
     // The loader's bitmaps hold imageScale pixels per pixel of the bar (2 on a screen of double
-    // density), so they are drawn at their size divided by it.
+    // density), so they are drawn at their size divided by it. The bar's icons are loaded at once;
+    // a tab's item pictures when the tab is first reached through Tab (laid out, painted, shown).
     explicit CRibbonBar(ImageLoader loader = {}, int imageScale = 1);
     CRibbonBar(const CRibbonBar&) = delete;
     CRibbonBar& operator=(const CRibbonBar&) = delete;
@@ -132,7 +135,9 @@ public:
     int GetCurrentHeight() const { return m_currentHeight; }
 
     // --- Content ---------------------------------------------------------------------------
+    // Every tab; the items of a tab not yet reached through Tab have no pictures yet.
     const std::vector<CTab>& GetTabs() const { return m_tabs; }
+    // The tab, its item pictures loaded.
     CTab& Tab(int index);
     CGroup& Group(int tab, int group);
     CItem& Item(int tab, int group, int item);
@@ -166,6 +171,8 @@ public:
     // --- Painting and the mouse --------------------------------------------------------------
     // Paints the whole client area (laying the tab out first when needed).
     void Paint(CDC& dc);
+    // The same through a graphics object in the bar's pixels (on an image at the screen's scale).
+    void Paint(CGraphics& graphics);
     void OnMouseMove(POINT pt);
     void OnMouseLeave();
     void OnLeftDown(POINT pt);
@@ -213,6 +220,7 @@ private:
     int m_tabPadding = 0;
     bool m_pinned = true;
     int m_imageScale = 1;
+    ImageLoader m_loader;
     std::unique_ptr<CGpBitmap> m_helpIcon;
     std::unique_ptr<CGpBitmap> m_collapsedIcon;
     std::unique_ptr<CGpBitmap> m_expandedIcon;

@@ -26,6 +26,8 @@ CRibbonBarWindow::CRibbonBarWindow(CMainFrame* frame)
       m_frame(frame),
       m_bar([scale = PictureScale(frame)](UINT id) { return LoadRibbonImage(id, scale); }, PictureScale(frame))
 {
+    // On a screen of double density the window's image is too, so the 2x pictures show pixel for pixel.
+    UseScreenScale();
     // Any width: the bar gives way as the window narrows (its children must not widen it).
     SetMinSize(wxSize(0, m_bar.GetCurrentHeight()));
     m_page = new CRibbonProperties(this);
@@ -87,6 +89,11 @@ void CRibbonBarWindow::UpdateItems()
 void CRibbonBarWindow::OnDraw(CDC* dc)
 {
     m_bar.Paint(*dc);
+}
+
+void CRibbonBarWindow::OnDrawAtScale(CGraphics& graphics)
+{
+    m_bar.Paint(graphics);
 }
 
 void CRibbonBarWindow::RecalcFrameLayout()

@@ -28,6 +28,7 @@ public:
 
 protected:
     void OnDraw(CDC* dc) override;
+    void OnDrawAtScale(CGraphics& graphics) override;
 
 private:
     void RecalcFrameLayout() override;

@@ -4,6 +4,7 @@
 #include "app/OpenDispatch.h"
 #include "app/SymbolLibraryView.h"
 #include "app/SymbolToolFrame.h"
+#include "app/SymbolWindowStrings.h"
 #include "library/SymbolLibraryDoc.h"
 #include "platform/CmdUI.h"
 #include "platform/StringTable.h"
@@ -137,8 +138,9 @@ bool SaveLibrary(CSymbolLibraryDoc& library, wxWindow* parent)
 
 bool SaveLibraryAs(CSymbolLibraryDoc& library, wxWindow* parent)
 {
-    wxFileDialog dialog(parent, "Save As", wxEmptyString, wxString::FromUTF8(library.GetTitle() + ".zsy"),
-                        SymbolLibraryWildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(parent, wxString::FromUTF8(LoadString(kIdsSaveAs)), wxEmptyString,
+                        wxString::FromUTF8(library.GetTitle() + ".zsy"), SymbolLibraryWildcard(),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     std::string path = dialog.GetPath().utf8_string();

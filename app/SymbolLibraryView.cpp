@@ -1,6 +1,7 @@
 #include "app/SymbolLibraryView.h"
 
 #include "app/SymbolScrollView.h"
+#include "app/SymbolWindowStrings.h"
 #include "library/SymbolClipboard.h"
 #include "platform/CmdUI.h"
 #include "platform/CodePage.h"
@@ -86,8 +87,8 @@ CSymbolLibraryView::CSymbolLibraryView(wxWindow* parent, CSymbolLibraryDoc& libr
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* header = new wxBoxSizer(wxHORIZONTAL);
     m_units = new wxStaticText(this, 1131, wxEmptyString);
-    m_unscaled = new wxCheckBox(this, 1128, "&Unscaled");
-    m_center = new wxButton(this, 1130, "&Center");
+    m_unscaled = new wxCheckBox(this, 1128, wxString::FromUTF8(LoadString(kIdsSymbolUnscaled)));
+    m_center = new wxButton(this, 1130, wxString::FromUTF8(LoadString(kIdsSymbolCenter)));
     m_toolButton = new wxBitmapButton(this, 1169, SymbolSwitchPicture(true));
     header->Add(m_units, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     header->Add(m_unscaled, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -100,8 +101,8 @@ CSymbolLibraryView::CSymbolLibraryView(wxWindow* parent, CSymbolLibraryDoc& libr
     middle->Add(m_list, 1, wxEXPAND | wxRIGHT, 5);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     m_datum = new wxButton(this, 1129, wxString::FromUTF8(LoadString(kStrDatum)));
-    m_find = new wxButton(this, 1106, "&Find");
-    m_rename = new wxButton(this, 1104, "&Rename");
+    m_find = new wxButton(this, 1106, wxString::FromUTF8(LoadString(kIdsSymbolFind)));
+    m_rename = new wxButton(this, 1104, wxString::FromUTF8(LoadString(kIdsSymbolRename)));
     buttons->Add(m_datum, 0, wxEXPAND | wxBOTTOM, 4);
     buttons->Add(m_find, 0, wxEXPAND | wxBOTTOM, 4);
     buttons->Add(m_rename, 0, wxEXPAND);
@@ -111,9 +112,9 @@ CSymbolLibraryView::CSymbolLibraryView(wxWindow* parent, CSymbolLibraryDoc& libr
     auto* fields = new wxFlexGridSizer(2, 4, 6);
     fields->AddGrowableCol(1);
     const int ids[5] = {4, 1132, 1133, 1134, 1135};
-    const char* labels[5] = {"Name:", "Field 2:", "Field 3:", "Field 4:", "Field 5:"};
     for (int i = 0; i < 5; ++i) {
-        fields->Add(new wxStaticText(this, wxID_ANY, labels[i]), 0, wxALIGN_CENTER_VERTICAL);
+        const wxString label = wxString::FromUTF8(LoadString(kIdsSymbolNameLabel + UINT(i)));
+        fields->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
         m_edits[std::size_t(i)] = new wxTextCtrl(this, ids[i], wxEmptyString);
         fields->Add(m_edits[std::size_t(i)], 1, wxEXPAND);
     }
@@ -365,9 +366,9 @@ void CSymbolLibraryView::OnCharHook(wxKeyEvent& event)
 void CSymbolLibraryView::OnContextMenu(wxContextMenuEvent& event)
 {
     wxMenu menu;
-    menu.Append(WxIdFromCommand(kCmdCut), "Cu&t");
-    menu.Append(WxIdFromCommand(kCmdCopy), "&Copy");
-    menu.Append(WxIdFromCommand(kCmdPaste), "&Paste");
+    menu.Append(WxIdFromCommand(kCmdCut), wxString::FromUTF8(LoadString(kIdsSymbolCut)));
+    menu.Append(WxIdFromCommand(kCmdCopy), wxString::FromUTF8(LoadString(kIdsSymbolCopy)));
+    menu.Append(WxIdFromCommand(kCmdPaste), wxString::FromUTF8(LoadString(kIdsSymbolPaste)));
     menu.Enable(WxIdFromCommand(kCmdCut), GetSelectedSymbol() != nullptr);
     menu.Enable(WxIdFromCommand(kCmdCopy), GetSelectedSymbol() != nullptr);
     menu.Enable(WxIdFromCommand(kCmdPaste), CanPasteSymbol(*m_clipboard));

@@ -3,9 +3,11 @@
 #include "app/MainFrame.h"
 #include "app/SymbolFrame.h"
 #include "app/SymbolLibraryView.h"
+#include "app/SymbolWindowStrings.h"
 #include "library/SymbolClipboard.h"
 #include "library/SymbolLibraryDoc.h"
 #include "platform/CodePage.h"
+#include "platform/StringTable.h"
 #include "shapes/QVShape.h"
 #include "view/ZandrelView.h"
 
@@ -50,8 +52,8 @@ bool CSymbolToolFrame::Build(const wxPoint& screen)
     m_units = new wxStaticText(m_panel, 1131, wxEmptyString);
     left->Add(m_symbols, 0, wxEXPAND | wxBOTTOM, 3);
     left->Add(m_units, 0, wxEXPAND);
-    m_place = new wxButton(m_panel, 1170, "&Place");
-    m_unscaled = new wxCheckBox(m_panel, 1128, "&Unscaled");
+    m_place = new wxButton(m_panel, 1170, wxString::FromUTF8(LoadString(kIdsSymbolPlace)));
+    m_unscaled = new wxCheckBox(m_panel, 1128, wxString::FromUTF8(LoadString(kIdsSymbolUnscaled)));
     m_back = new wxBitmapButton(m_panel, 1168, SymbolSwitchPicture(false));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_place, 0, wxRIGHT, 3);

@@ -1,6 +1,7 @@
 // Start-up of the main window with the ribbon's pictures, against the same start-up without
 // them. Each iteration opens the main window until its ribbon has painted, and renders the
-// ribbon's pictures alone, interleaved; start-up without pictures is the first less the second.
+// pictures start-up renders (the icons and the first tab's) alone, interleaved; start-up without
+// pictures is the first less the second.
 // The ratio counter (goal: at most 1.10) is start-up with pictures over start-up without.
 
 #include "WxBenchmarkMain.h"
@@ -16,13 +17,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Every picture the ribbon loads: its items' and its icons'.
-int LoadAllPictures()
+// The pictures start-up renders, as the bar renders them: its icons and the first tab's items
+// (the other tabs' are rendered when they are first shown). Answers how many were loaded and
+// how many there should be.
+std::pair<int, int> LoadStartupPictures()
 {
     int loaded = 0;
     CRibbonBar bar([&loaded](UINT id) {
@@ -30,7 +34,10 @@ int LoadAllPictures()
         loaded += picture != nullptr;
         return picture;
     });
-    return loaded;
+    int expected = 3;
+    for (const CRibbonBar::CGroup& group : bar.Tab(bar.GetCurrentTab()).groups)
+        expected += static_cast<int>(group.items.size());
+    return {loaded, expected};
 }
 
 void BM_MainWindowStartupWithPictures(benchmark::State& state)
@@ -50,18 +57,21 @@ void BM_MainWindowStartupWithPictures(benchmark::State& state)
             wxTheApp->Yield(true);
         ribbon->Update();
         const auto shown = Clock::now();
-        const bool hasPictures = ribbon->Bar().Item(0, 0, 0).largeImage != nullptr;
+        // The shown tab has its pictures; a tab not yet shown has none.
+        const auto& tabs = ribbon->Bar().GetTabs();
+        const bool hasPictures = tabs[0].groups[0].items[0].largeImage != nullptr &&
+                                 tabs[1].groups[0].items[0].largeImage == nullptr;
         frame->Destroy();
         wxTheApp->Yield(true);
         if (!hasPictures) {
-            state.SkipWithError("the ribbon has no pictures");
+            state.SkipWithError("the ribbon's first tab has no pictures, or another tab has them already");
             return;
         }
 
         const auto before = Clock::now();
-        const int loaded = LoadAllPictures();
+        const auto [loaded, expected] = LoadStartupPictures();
         picturesAlone += Clock::now() - before;
-        if (loaded != 132 + 3) {
+        if (loaded != expected) {
             state.SkipWithError("a picture did not load");
             return;
         }

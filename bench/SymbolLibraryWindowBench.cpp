@@ -89,7 +89,13 @@ struct CWindow {
         view->OnInitialUpdate(library);
         frame->SendSizeEvent();
     }
-    ~CWindow() { frame->Destroy(); }
+    // The form leaves the library before the library goes (the frame itself is deleted later, when
+    // the library may be gone), as the symbol library's own frame does.
+    ~CWindow()
+    {
+        view->Destroy();
+        frame->Destroy();
+    }
     // Paints what is pending in the picture now.
     void PaintPicture() { view->GetPicture()->UpdateWindow(); }
     wxFrame* frame;

@@ -20,10 +20,12 @@ namespace {
 constexpr UINT kIdsFailedToOpen = 61697;
 constexpr UINT kIdsCannotCreate = 61696;
 constexpr UINT kIdsFailedToSave = 61698;
+constexpr UINT kIdsRevertQuestion = 1139;
+constexpr UINT kIdsSavedAt = 1140;
 constexpr std::int32_t kFileVersion = 2;
 
-// "(was last saved at %X on %A, %B %d, %Y)" for the file's modification time, in the C locale
-// whatever the user's; empty when the file cannot be asked.
+// String 1140, "(was last saved at %X on %A, %B %d, %Y)", for the file's modification time, in
+// the C locale whatever the user's; empty when the file cannot be asked.
 std::string LastSavedText(const std::string& path)
 {
     struct stat st {};
@@ -37,7 +39,8 @@ std::string LastSavedText(const std::string& path)
     if (c == locale_t(0))
         return {};
     char text[256];
-    const std::size_t n = strftime_l(text, sizeof text, "(was last saved at %X on %A, %B %d, %Y)", &local, c);
+    const std::string format = LoadString(kIdsSavedAt);
+    const std::size_t n = strftime_l(text, sizeof text, format.c_str(), &local, c);
     freelocale(c);
     return std::string(text, n);
 }
@@ -284,8 +287,10 @@ bool CSymbolLibraryDoc::OnFileRevert()
 {
     if (!CanRevert())
         return false;
-    const std::string question =
-        "Revert \"" + m_title + "\" to last version saved?\n" + LastSavedText(m_pathName);
+    std::string question = LoadString(kIdsRevertQuestion);
+    if (const std::size_t at = question.find("%s"); at != std::string::npos)
+        question.replace(at, 2, m_title);
+    question += LastSavedText(m_pathName);
     if (!UserInteraction().AskOkCancel(question))
         return false;
     if (!OnOpenDocument(m_pathName))

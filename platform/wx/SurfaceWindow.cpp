@@ -1,9 +1,12 @@
 #include "platform/wx/SurfaceWindow.h"
 
+#include "platform/Graphics.h"
+
 #include <wx/dcclient.h>
 #include <wx/region.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -30,11 +33,11 @@ void CSurfaceWindow::Resize(int width, int height)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (m_backing && cairo_image_surface_get_width(m_backing) == width &&
-        cairo_image_surface_get_height(m_backing) == height) {
+    if (m_backing && m_width == width && m_height == height) {
         return;
     }
-    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * m_scale, height * m_scale);
+    cairo_surface_set_device_scale(fresh, m_scale, m_scale);
     cairo_t* cr = cairo_create(fresh);
     if (m_backing) {
         // Keep what is still valid; the rest is redrawn.
@@ -45,8 +48,23 @@ void CSurfaceWindow::Resize(int width, int height)
     }
     cairo_destroy(cr);
     m_backing = fresh;
+    m_width = width;
+    m_height = height;
     // The platform repaints the whole window after a size change.
     m_invalid.CreateRectRgn(0, 0, width, height);
+}
+
+void CSurfaceWindow::UseScreenScale()
+{
+    const int scale = std::max(1, static_cast<int>(std::lround(GetContentScaleFactor())));
+    if (scale == m_scale) {
+        return;
+    }
+    m_scale = scale;
+    cairo_surface_destroy(m_backing);
+    m_backing = nullptr;
+    Resize(m_width, m_height);
+    Refresh(false);
 }
 
 void CSurfaceWindow::OnSize(wxSizeEvent& event)
@@ -59,7 +77,7 @@ void CSurfaceWindow::OnSize(wxSizeEvent& event)
 
 void CSurfaceWindow::InvalidateRect(const RECT* rect)
 {
-    const int w = cairo_image_surface_get_width(m_backing), h = cairo_image_surface_get_height(m_backing);
+    const int w = m_width, h = m_height;
     CRgn r;
     if (rect) {
         r.CreateRectRgn(std::max<LONG>(rect->left, 0), std::max<LONG>(rect->top, 0), std::min<LONG>(rect->right, w),
@@ -85,15 +103,33 @@ void CSurfaceWindow::Present(const RECT& rect)
 
 void CSurfaceWindow::OnDraw(CDC*) {}
 
+void CSurfaceWindow::OnDrawAtScale(CGraphics&) {}
+
 void CSurfaceWindow::RedrawInvalid()
 {
     if (m_invalid.IsEmpty()) {
         return;
     }
+    const wxColour bg = GetBackgroundColour();
+    if (m_scale > 1) {
+        cairo_t* cr = cairo_create(m_backing);
+        for (const RECT& r : m_invalid.GetRects()) {
+            cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, bg.Red() / 255.0, bg.Green() / 255.0, bg.Blue() / 255.0);
+        cairo_paint(cr);
+        m_invalid.CreateRectRgn(0, 0, 0, 0);
+        {
+            CGraphics graphics(cr);
+            OnDrawAtScale(graphics);
+        }
+        cairo_destroy(cr);
+        return;
+    }
     CDC dc;
     dc.AttachSurface(m_backing);
     dc.SelectClipRgn(&m_invalid);
-    const wxColour bg = GetBackgroundColour();
     RECT box{};
     m_invalid.GetRgnBox(&box);
     dc.FillSolidRect(box, RGB(bg.Red(), bg.Green(), bg.Blue()));
@@ -126,7 +162,7 @@ void CSurfaceWindow::OnPaint(wxPaintEvent&)
 
 void CSurfaceWindow::ScrollWindow(int dx, int dy, const RECT* scrollRect, const RECT* clipRect)
 {
-    const int w = cairo_image_surface_get_width(m_backing), h = cairo_image_surface_get_height(m_backing);
+    const int w = m_width, h = m_height;
     RECT area = scrollRect ? *scrollRect : RECT{0, 0, w, h};
     area = {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, w),
             std::min<LONG>(area.bottom, h)};
@@ -135,6 +171,11 @@ void CSurfaceWindow::ScrollWindow(int dx, int dy, const RECT* scrollRect, const 
                 std::min(area.right, clipRect->right), std::min(area.bottom, clipRect->bottom)};
     }
     if (area.left >= area.right || area.top >= area.bottom || (dx == 0 && dy == 0)) {
+        return;
+    }
+    if (m_scale > 1) {
+        // An image at the screen's scale is drawn again rather than moved.
+        InvalidateRect(&area);
         return;
     }
     // Pixels of the area that still come from inside it after the move.
@@ -176,7 +217,8 @@ void CSurfaceWindow::ScrollWindow(int dx, int dy, const RECT* scrollRect, const 
 
 CClientDC::CClientDC(CSurfaceWindow* window) : m_window(window)
 {
-    if (m_window) {
+    // A window drawn at the screen's scale takes no client drawing: the context stays without a target.
+    if (m_window && m_window->GetBackingScale() == 1) {
         m_windowAlive = m_window->GetLifeToken();
         AttachSurface(m_window->GetBackingSurface());
     }

@@ -9,6 +9,11 @@
 // InvalidateRect marks parts of the image for OnDraw at the next paint; a client DC's drawing
 // reaches the screen (by copying, without OnDraw) when the DC is released. ScrollWindow shifts
 // the image and invalidates the strip it uncovers.
+//
+// A window that draws only through the graphics object (no raster operations, no client DC) may
+// keep its image at the screen's scale (UseScreenScale): on a screen of double density the image
+// holds two pixels per window pixel each way, OnDrawAtScale draws into it in window pixels, and
+// the screen shows the image pixel for pixel, so pictures rendered at that density stay crisp.
 
 #include "platform/DC.h"
 #include "platform/Rgn.h"
@@ -18,6 +23,8 @@
 #include <cairo.h>
 
 #include <memory>
+
+class CGraphics;
 
 class CSurfaceWindow : public wxWindow {
 public:
@@ -35,8 +42,10 @@ public:
     // redrawing move with the pixels.
     void ScrollWindow(int dx, int dy, const RECT* scrollRect = nullptr, const RECT* clipRect = nullptr);
 
-    // The backing image (RGB24, the client size).
+    // The backing image (RGB24, the client size times GetBackingScale()).
     cairo_surface_t* GetBackingSurface() const { return m_backing; }
+    // Image pixels per window pixel each way: 1 unless the window uses the screen's scale.
+    int GetBackingScale() const { return m_scale; }
 
     // Called by a client DC when it is released: the rectangle reaches the screen.
     void Present(const RECT& rect);
@@ -47,6 +56,13 @@ protected:
     // Draws the window's contents; the context is clipped to the parts being redrawn, which
     // have been filled with the background colour.
     virtual void OnDraw(CDC* dc);
+    // Draws the window's contents into an image at the screen's scale, in window pixels; the
+    // graphics object is clipped and filled as for OnDraw. Called in place of OnDraw when the
+    // window uses the screen's scale and that scale is above 1.
+    virtual void OnDrawAtScale(CGraphics& graphics);
+    // Keeps the image at the screen's whole scale factor from now on (call from the constructor
+    // of a window whose OnDrawAtScale draws everything).
+    void UseScreenScale();
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -56,6 +72,8 @@ private:
     void RedrawInvalid();
 
     cairo_surface_t* m_backing = nullptr;
+    int m_scale = 1;
+    int m_width = 1, m_height = 1; // the image's size in window pixels
     CRgn m_invalid; // parts of the image that OnDraw must redraw
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

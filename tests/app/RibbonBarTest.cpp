@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <numeric>
@@ -101,7 +102,7 @@ TEST_F(RibbonBarTest, HoldsTheTabsGroupsAndItemsOfItsContent)
     int groups = 0;
     int items = 0;
     for (std::size_t t = 0; t < labels.size(); ++t) {
-        const CRibbonBar::CTab& tab = bar.GetTabs()[t];
+        const CRibbonBar::CTab& tab = bar.Tab(static_cast<int>(t));
         EXPECT_EQ(tab.label, labels[t]);
         EXPECT_EQ(static_cast<int>(tab.groups.size()), groupCounts[t]) << tab.label;
         for (const CRibbonBar::CGroup& group : tab.groups) {
@@ -143,6 +144,47 @@ TEST(RibbonBarContent, AMissingPictureLeavesItsItemWithoutOneAndLaysItOutSmall)
     bar.GetItemRects(0, 1, open, openImage, openLabel);
     EXPECT_LT(item.bottom - item.top, open.bottom - open.top); // a third of a large item's height
     EXPECT_EQ(image.right - image.left, 0);
+}
+
+// Start-up renders the icons and the first tab's pictures only; another tab's come when it is
+// first shown, each picture once.
+TEST(RibbonBarContent, ATabsPicturesAreLoadedWhenTheTabIsFirstShown)
+{
+    std::vector<UINT> loaded;
+    CRibbonBar bar([&loaded](UINT id) {
+        loaded.push_back(id);
+        return RedPicture(id);
+    });
+    EXPECT_EQ(loaded, (std::vector<UINT>{CRibbonBar::kHelpIcon, CRibbonBar::kCollapsedIcon, CRibbonBar::kExpandedIcon}));
+    EXPECT_EQ(bar.GetTabs()[1].groups[0].items[0].largeImage, nullptr);
+
+    bar.SetClientSize(1400, 140);
+    bar.RecalcItemLayout();
+    const std::size_t afterFirstTab = loaded.size();
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), 3011u), 1); // New Document, on the first tab
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), 3221u), 0); // Cut, on the second
+    EXPECT_NE(bar.Item(0, 0, 0).currentImage, nullptr);
+
+    RECT second;
+    bar.GetTabRect(1, second);
+    const POINT at{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+    bar.OnLeftDown(at);
+    bar.OnLeftUp(at);
+    ASSERT_EQ(bar.GetCurrentTab(), 1);
+    bar.RecalcItemLayout();
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), 3221u), 1);
+    EXPECT_EQ(bar.GetTabs()[1].groups[0].items[1].currentImage, bar.GetTabs()[1].groups[0].items[1].largeImage.get());
+    const std::size_t afterSecondTab = loaded.size();
+    EXPECT_GT(afterSecondTab, afterFirstTab);
+
+    // Back on the first tab nothing is rendered again.
+    RECT first;
+    bar.GetTabRect(0, first);
+    bar.OnLeftDown(POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+    bar.OnLeftUp(POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+    bar.RecalcItemLayout();
+    EXPECT_EQ(bar.GetCurrentTab(), 0);
+    EXPECT_EQ(loaded.size(), afterSecondTab);
 }
 
 TEST(RibbonBarContent, CopyingAnItemClonesBothPicturesAndKeepsWhichIsCurrent)
@@ -498,7 +540,7 @@ TEST(RibbonBarPictures, EveryItemHasItsOwnPictureAtItsSizeAndTwiceThatAtScale2)
         return all;
     };
     for (std::size_t t = 0; t < bar.GetTabs().size(); ++t)
-        for (std::size_t g = 0; g < bar.GetTabs()[t].groups.size(); ++g)
+        for (std::size_t g = 0; g < bar.Tab(static_cast<int>(t)).groups.size(); ++g)
             for (std::size_t i = 0; i < bar.GetTabs()[t].groups[g].items.size(); ++i) {
                 const CRibbonBar::CItem& item = bar.GetTabs()[t].groups[g].items[i];
                 const std::string where = bar.GetTabs()[t].label + " " + std::to_string(g) + "/" + std::to_string(i);

@@ -1,6 +1,6 @@
 // The ribbon's pictures in the real main window: every tab, shown by a click, paints each item's
 // own picture (the SVG rendering the bar holds, not a placeholder), and on a screen of double
-// density (GDK_SCALE=2) the bar holds the pictures' 2x renderings.
+// density (GDK_SCALE=2) the bar holds the pictures' 2x renderings and the screen shows them.
 
 #include "app/RibbonBarWindow.h"
 #include "app/RibbonImages.h"
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <sys/wait.h>
 #include <string>
@@ -71,7 +72,10 @@ protected:
                     continue;
                 }
                 const CGpBitmap& picture = *item.currentImage;
-                const wxPoint at = ribbon->ClientToScreen(wxPoint(item.imageRect.left + dx, item.imageRect.top));
+                // On a screen of double density the window's pixels are two screen pixels each way, as
+                // are the bar's pictures.
+                const int scale = bar.GetImageScale();
+                const wxPoint at = ribbon->ClientToScreen(wxPoint(item.imageRect.left + dx, item.imageRect.top)) * scale;
                 std::size_t hash = 0;
                 int drawn = 0;
                 for (int y = 0; y < picture.Height(); ++y)
@@ -89,6 +93,19 @@ protected:
                     ++wrong; // blank
                 hashes.push_back(hash);
             }
+        return wrong;
+    }
+
+    // The mismatches of the current tab once its paint has reached the screen (or the last seen).
+    int ShownMismatches(std::vector<std::size_t>& hashes)
+    {
+        int wrong = -1;
+        WaitFor([&] {
+            frame->GetRibbon()->UpdateItems();
+            wxTheApp->Yield(true);
+            testsupport::CScreenShot shot;
+            return shot.IsOk() && (wrong = Mismatches(shot, hashes)) == 0;
+        });
         return wrong;
     }
 };
@@ -111,14 +128,7 @@ TEST_F(RibbonPicturesProgramTest, EveryTabShowsEachItemsOwnPicture)
 
         // Each item shows the picture the bar holds, once the paint has reached the screen.
         std::vector<std::size_t> hashes;
-        int wrong = -1;
-        WaitFor([&] {
-            ribbon->UpdateItems();
-            wxTheApp->Yield(true);
-            testsupport::CScreenShot shot;
-            return shot.IsOk() && (wrong = Mismatches(shot, hashes)) == 0;
-        });
-        EXPECT_EQ(wrong, 0) << bar.Tab(tab).label;
+        EXPECT_EQ(ShownMismatches(hashes), 0) << bar.Tab(tab).label;
 
         // Different pictures differ on the screen.
         for (std::size_t i = 0; i < hashes.size(); ++i)
@@ -167,6 +177,60 @@ TEST_F(RibbonPicturesProgramTest, OnADoubleDensityScreenTheBarHoldsThe2xRenderin
     EXPECT_GT(sharper, 100);
     ASSERT_NE(bar.GetHelpIcon(), nullptr);
     EXPECT_EQ(bar.GetHelpIcon()->Width(), 48);
+
+    // The screen shows each picture of the first tab pixel for pixel from its 2x rendering, not
+    // shrunk to the window's pixels and scaled up again: where a 2 by 2 block of the rendering's
+    // pixels differs clearly, so does the screen's (a picture scaled up repeats each pixel in such
+    // a block).
+    EXPECT_EQ(ribbon->GetBackingScale(), 2);
+    std::vector<std::size_t> hashes;
+    EXPECT_EQ(ShownMismatches(hashes), 0);
+    testsupport::CScreenShot shot;
+    ASSERT_TRUE(shot.IsOk());
+    // The largest difference of a channel within a block of four pixels.
+    const auto spread = [](std::initializer_list<unsigned> block) {
+        int most = 0;
+        for (int shift : {16, 8, 0}) {
+            int low = 255, high = 0;
+            for (unsigned p : block) {
+                low = std::min(low, static_cast<int>((p >> shift) & 0xFF));
+                high = std::max(high, static_cast<int>((p >> shift) & 0xFF));
+            }
+            most = std::max(most, high - low);
+        }
+        return most;
+    };
+    int detailed = 0, flattened = 0;
+    for (const CRibbonBar::CGroup& group : bar.Tab(0).groups)
+        for (const CRibbonBar::CItem& item : group.items) {
+            // Only the items the window shows whole (it is narrower than the tab at this scale).
+            const int dx = -bar.GetGroupScrollOffset();
+            if (item.currentImage == nullptr || item.imageRect.left + dx < 0 ||
+                item.imageRect.right + dx > ribbon->GetClientSize().x)
+                continue;
+            const CGpBitmap& picture = *item.currentImage;
+            // A disabled item's picture is drawn in greys: its detail is in its brightness.
+            const auto shown = [&](int x, int y) {
+                const unsigned rgb = OverPaper(picture, x, y);
+                const unsigned grey = (((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+                return item.enabled ? rgb : grey * 0x010101;
+            };
+            const wxPoint at = ribbon->ClientToScreen(wxPoint(item.imageRect.left + dx, item.imageRect.top)) * 2;
+            if (at.x + picture.Width() > shot.Width())
+                continue;
+            for (int y = 0; y + 1 < picture.Height(); y += 2)
+                for (int x = 0; x + 1 < picture.Width(); x += 2) {
+                    if (spread({shown(x, y), shown(x + 1, y), shown(x, y + 1), shown(x + 1, y + 1)}) < 32)
+                        continue;
+                    ++detailed;
+                    const auto pixel = [&](int dx, int dy) {
+                        return static_cast<unsigned>(shot.Pixel(at.x + x + dx, at.y + y + dy));
+                    };
+                    flattened += spread({pixel(0, 0), pixel(1, 0), pixel(0, 1), pixel(1, 1)}) <= 3;
+                }
+        }
+    EXPECT_GT(detailed, 100);
+    EXPECT_EQ(flattened, 0) << "of " << detailed << " detailed blocks";
 }
 
 } // namespace

@@ -14,10 +14,17 @@
 #include "library/SymbolClipboard.h"
 #include "library/SymbolLibraryDoc.h"
 #include "platform/Archive.h"
+#include "platform/Edition.h"
 #include "platform/MemFile.h"
 #include "platform/wx/WxClipboard.h"
+#include "shapes/FillPatternRefs.h"
 #include "shapes/QVGroupShape.h"
+#include "shapes/QVRectangle.h"
+#include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cctype>
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -34,6 +41,7 @@ using testsupport::CStepPlayer;
 using testsupport::WaitFor;
 
 constexpr UINT kCmdSave = 57603;
+constexpr UINT kCmdRevert = 40104;
 constexpr UINT kCmdClear = 57632;
 constexpr UINT kCmdCopy = 57634;
 constexpr UINT kCmdPaste = 57637;
@@ -214,13 +222,25 @@ TEST_F(SymbolLibraryWindowTest, DamagedClipboardOffersPasteNothing)
 {
     CSymbolFrame* symbols = NewLibrary();
     ASSERT_NE(symbols, nullptr);
-    CMemFile file(1024);
-    {
-        CArchive ar(&file, CArchive::store);
-        ar << std::int32_t(72) << std::int32_t(4) << LongPoint{0, 0} << std::int32_t(1) << std::int32_t(5000);
-        ar.Close();
-    }
-    OfferOnClipboard(kShapeClipboardFormat, file.Detach());
+    // A shape-list block's header (resolution, scale, datum) and then two counts or indexes.
+    const auto block = [](std::int32_t first, std::int32_t second) {
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store);
+            ar << std::int32_t(72) << std::int32_t(4) << LongPoint{0, 0} << first << second;
+            ar.Close();
+        }
+        return file.Detach();
+    };
+    // One fill entry whose source index is 5000.
+    OfferOnClipboard(kShapeClipboardFormat, block(1, 5000));
+    Command(kCmdPaste);
+    // A shape count far beyond what the block holds.
+    OfferOnClipboard(kShapeClipboardFormat, block(0, 0x7FFFFFFF));
+    Command(kCmdPaste);
+    // An SVG drawing of 0 by 0.
+    const std::string empty = R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="0"><rect width="5" height="5"/></svg>)";
+    OfferOnClipboard("image/svg+xml", std::vector<std::uint8_t>(empty.begin(), empty.end()));
     Command(kCmdPaste);
     // A PNG whose header claims 60000 x 60000 pixels.
     std::vector<std::uint8_t> png = testsupport::ReadFileBytes(testsupport::DataPath("platform/rgba2x2.png"));
@@ -231,7 +251,7 @@ TEST_F(SymbolLibraryWindowTest, DamagedClipboardOffersPasteNothing)
     OfferOnClipboard(kPngClipboardFormat, png);
     Command(kCmdPaste);
     EXPECT_EQ(symbols->GetLibrary().GetSymbolCount(), 0);
-    EXPECT_EQ(messages.messages, (std::vector<UINT>{1059, 1059}));
+    EXPECT_EQ(messages.messages, (std::vector<UINT>{1059, 1059, 1059, 1059}));
     EXPECT_FALSE(symbols->GetLibrary().IsModified());
 }
 
@@ -265,6 +285,30 @@ TEST_F(SymbolLibraryWindowTest, ALibrarySavedClosedAndReopenedKeepsEverySymbol)
     // Opening it again only brings its window forward.
     EXPECT_EQ(OpenSymbolLibrary(*frame, path), reopened);
     EXPECT_EQ(frame->GetChildFrames().size(), 1u);
+
+    // Revert after changes, answered OK: the file's symbols come back, in the list too.
+    struct CRevertAnswer : testsupport::CMessageRecorder {
+        bool AskOkCancel(const std::string& text) override
+        {
+            questions.push_back(text);
+            return true;
+        }
+        std::vector<std::string> questions;
+    } answer;
+    again.SetUserInteraction(&answer);
+    again.GetSymbol(0)->m_shape->SetValueStrings({"Gone", "", "", "", ""});
+    again.DeleteSymbol(1);
+    again.SetModifiedFlag(true);
+    reopened->GetLibraryView()->RefreshList(true);
+    Command(kCmdRevert);
+    ASSERT_EQ(answer.questions.size(), 1u);
+    EXPECT_EQ(answer.questions[0].rfind("Revert \"parts.zsy\" to last version saved?\n(was last saved at ", 0), 0u);
+    ASSERT_EQ(again.GetSymbolCount(), 2);
+    EXPECT_EQ(Name(again.GetSymbol(0)), "Changed");
+    EXPECT_EQ(again.GetSymbol(1)->m_shape->datumType, 1);
+    EXPECT_FALSE(again.IsModified());
+    EXPECT_EQ(reopened->GetLibraryView()->GetList()->GetCount(), 2u);
+    again.SetUserInteraction(&messages);
 }
 
 TEST_F(SymbolLibraryWindowTest, TheToolWindowPlacesTheSymbolAtTheNextClickAsOneUndoStep)
@@ -311,6 +355,56 @@ TEST_F(SymbolLibraryWindowTest, TheToolWindowPlacesTheSymbolAtTheNextClickAsOneU
     EXPECT_EQ(SymbolFrames(*frame).front()->GetLibrary().GetSymbolCount(), 1);
 }
 
+// A symbol filled with a gradient keeps it when the tool window places it in a drawing: the
+// placed shape's fill is a gradient of the drawing equal to the library's.
+TEST_F(SymbolLibraryWindowTest, AGradientFilledSymbolKeepsItsGradientWhenPlaced)
+{
+    CZandrelDoc& drawing = ShowDrawing(NewDrawing());
+    CChildFrame* drawingWindow = child;
+    // A gradient the drawing does not have, so placing must bring it along.
+    CZandrelDoc source;
+    ASSERT_TRUE(source.OnNewDocument());
+    CGradientPack own;
+    own.positions = {0.0, 0.5, 1.0};
+    own.colours = {0x123456, 0x00FF00, 0x654321};
+    const int gradient = InternFillEntry(source, CPackedItem::OwnGradient(std::make_unique<CGradientPack>(own)));
+    ASSERT_GE(gradient, 0);
+    const std::size_t drawingFills = drawing.GetFillList().size();
+    CQVRectangle* filled = testsupport::NewFilledRect(0, 0, 40, 20, RGB(0, 0, 0));
+    filled->SetFillModel(FillModel(kAttrFillIndex, gradient));
+    source.AddShape(filled, nullptr);
+    const std::vector<CQVShape*> shapes{filled};
+    CSymbolFrame* symbols = NewLibrary();
+    ASSERT_NE(symbols, nullptr);
+    ASSERT_EQ(PasteShapeList(symbols->GetLibrary(),
+                             MakeShapeList(source, *source.GetActiveLayer(), shapes, ShapeListReference(shapes, false))),
+              SymbolPaste::Added);
+    symbols->GetLibraryView()->RefreshList(true);
+    const CGradientPack libraryGradient = symbols->GetLibrary().GetGradientSlots()[0];
+
+    CSymbolToolFrame* tool = CSymbolToolFrame::SwitchFrom(*symbols);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return SymbolFrames(*frame).empty(); }));
+    frame->MDIActivate(drawingWindow);
+    const std::size_t before = Layer().m_shapes.size();
+    ASSERT_TRUE(tool->GetPlaceButton()->IsEnabled());
+    ASSERT_TRUE(tool->Place());
+    Play({{[&] { return view->GetCurrentTool() == kToolPlaceData; }, [&](Sim& s) { Click(s, ScreenOf(200, 150)); }},
+          {[&] { return Layer().m_shapes.size() == before + 1; }, [](Sim&) {}}});
+    ASSERT_EQ(Layer().m_shapes.size(), before + 1);
+    const FillModel* fill = Layer().m_shapes.back()->GetFillModel();
+    ASSERT_NE(fill, nullptr);
+    ASSERT_EQ(fill->kind, kAttrFillIndex);
+    ASSERT_GE(fill->value, 0);
+    ASSERT_LT(std::size_t(fill->value), drawing.GetFillList().size());
+    const CPackedItem& placed = drawing.GetFillList()[std::size_t(fill->value)];
+    ASSERT_EQ(placed.GetKind(), CPackedItem::kGradient);
+    EXPECT_TRUE(*placed.GetGradient() == libraryGradient);
+    EXPECT_TRUE(*placed.GetGradient() == own);
+    EXPECT_EQ(drawing.GetFillList().size(), drawingFills + 1);
+    tool->Destroy();
+}
+
 TEST_F(SymbolLibraryWindowTest, AnEmptyLibrarysToolWindowCannotPlaceAndPlaceNeedsADrawing)
 {
     CSymbolFrame* empty = NewLibrary();
@@ -329,6 +423,51 @@ TEST_F(SymbolLibraryWindowTest, AnEmptyLibrarysToolWindowCannotPlaceAndPlaceNeed
     frame->MDIActivate(other);
     EXPECT_FALSE(full->Place());
     full->Destroy();
+    tool->Destroy();
+}
+
+// In the Japanese edition every text the two windows show on their controls is Japanese: no
+// English word is left (a mnemonic's "(&X)" aside), the units label included.
+TEST_F(SymbolLibraryWindowTest, TheJapaneseEditionShowsBothWindowsTextsInJapanese)
+{
+    SetEdition(Edition::Japanese);
+    struct Restore {
+        ~Restore() { SetEdition(Edition::English); }
+    } restore;
+    auto englishLeft = [](wxWindow* parent) {
+        std::vector<std::string> found;
+        std::vector<wxWindow*> pending{parent};
+        while (!pending.empty()) {
+            wxWindow* window = pending.back();
+            pending.pop_back();
+            for (wxWindow* child : window->GetChildren())
+                pending.push_back(child);
+            if (dynamic_cast<wxBitmapButton*>(window) != nullptr || dynamic_cast<wxTextCtrl*>(window) != nullptr ||
+                (dynamic_cast<wxButton*>(window) == nullptr && dynamic_cast<wxCheckBox*>(window) == nullptr &&
+                 dynamic_cast<wxStaticText*>(window) == nullptr))
+                continue;
+            std::string label = window->GetLabel().utf8_string();
+            if (const auto at = label.find("(&"); at != std::string::npos)
+                label.erase(at, 4);
+            if (std::any_of(label.begin(), label.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+                found.push_back(label);
+        }
+        return found;
+    };
+
+    CSymbolFrame* symbols = LibraryOf({"Box"});
+    ASSERT_NE(symbols, nullptr);
+    CSymbolLibraryView* view = symbols->GetLibraryView();
+    view->StepSelection(1);
+    ASSERT_FALSE(view->FindWindow(1131)->GetLabel().empty());
+    EXPECT_EQ(englishLeft(view), std::vector<std::string>{});
+    view->ToggleDatumMode(); // the Datum button reads Done
+    EXPECT_EQ(englishLeft(view), std::vector<std::string>{});
+
+    CSymbolToolFrame* tool = CSymbolToolFrame::SwitchFrom(*symbols);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_FALSE(tool->GetUnitsLabel()->GetLabel().empty());
+    EXPECT_EQ(englishLeft(tool), std::vector<std::string>{});
     tool->Destroy();
 }
 

@@ -1,5 +1,7 @@
 #include "library/SymbolClipboard.h"
 
+#include "dimensions/QVDimLine.h"
+#include "dimensions/QVDimStr.h"
 #include "document/Layer.h"
 #include "document/ShapeListData.h"
 #include "document/ZandrelDoc.h"
@@ -82,6 +84,27 @@ TEST_F(SymbolClipboardTest, ShapesFromADrawingBecomeOneSymbolNamedByTheCount)
     ASSERT_EQ(PasteShapeList(library, CopyFromDrawing({named})), SymbolPaste::Added);
     EXPECT_EQ(Name(1), "Valve");
     EXPECT_NE(dynamic_cast<CQVRectangle*>(library.GetSymbol(1)->m_shape), nullptr);
+}
+
+// Dimension lines and their texts are not symbols: a block of only those adds nothing, and
+// beside a shape they are left out of its symbol.
+TEST_F(SymbolClipboardTest, DimensionLinesAndTextsAreLeftOut)
+{
+    const auto dimensionLine = [](int y) {
+        auto* line = new CQVDimLine({0, IntToFixed(y)}, {IntToFixed(30), IntToFixed(y)}, CQVDimLine::kAbove);
+        auto* label = new CQVDimStr(true, nullptr);
+        label->placement = kTextAbove;
+        line->SetAreaLabel(label);
+        return line;
+    };
+    EXPECT_EQ(PasteShapeList(library, CopyFromDrawing({dimensionLine(0), dimensionLine(10)})), SymbolPaste::Nothing);
+    EXPECT_EQ(library.GetSymbolCount(), 0);
+    EXPECT_FALSE(library.IsModified());
+
+    ASSERT_EQ(PasteShapeList(library, CopyFromDrawing({dimensionLine(20), testsupport::NewFilledRect(0, 0, 5, 5, 0)})),
+              SymbolPaste::Added);
+    ASSERT_EQ(library.GetSymbolCount(), 1);
+    EXPECT_NE(dynamic_cast<CQVRectangle*>(library.GetSymbol(0)->m_shape), nullptr);
 }
 
 TEST_F(SymbolClipboardTest, CopyThenPasteDuplicatesTheSymbolAndItsGradientOnce)
