@@ -119,7 +119,7 @@ bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
     return false;
 }
 
-void COpenDWGio::ConvertDatabase(const CDxfDatabase& db)
+void COpenDWGio::ConvertDatabase(CDxfDatabase& db)
 {
     m_db = &db;
     ComputeTransform(db);
@@ -136,8 +136,9 @@ void COpenDWGio::ConvertDatabase(const CDxfDatabase& db)
     m_blockLayer = nullptr;
     m_currentBlockRef = nullptr;
     m_collecting = true;
-    for (const auto& entity : db.modelSpace) {
+    for (auto& entity : db.modelSpace) {
         ConvertEntity(*entity);
+        entity.reset();
         if (m_cancelled)
             break;
     }

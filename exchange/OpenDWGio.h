@@ -97,7 +97,9 @@ public:
     bool Export(CZandrelDoc* doc, const std::string& path);
     // Fills the document from the database: transform, layers, then the model-space entities
     // until the import is cancelled.
-    void ConvertDatabase(const CDxfDatabase& db);
+    // Frees each model-space entity once it is converted: a large file's entities and its
+    // shapes are not all held at once.
+    void ConvertDatabase(CDxfDatabase& db);
     void ComputeTransform(const CDxfDatabase& db);
     void ConvertLayer(const DxfLayer& layer, int n);
     // The document layer of that name (bytes compared), else layer 0.
