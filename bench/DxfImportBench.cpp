@@ -220,7 +220,7 @@ ChildResult ImportInFreshProcess(const std::string& path, const std::string& res
     env.push_back(resultVar.data());
     env.push_back(nullptr);
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--benchmark_filter=^BM_DxfMillionEntitiesFreshProcess$";
+    std::string filter = "--benchmark_filter=^BM_DxfMillionEntitiesFreshProcess/";
     char* argv[] = {self.data(), filter.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

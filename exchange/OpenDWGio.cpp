@@ -91,7 +91,7 @@ bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
         meter->start();
         m_meter = meter;
         try {
-            ConvertDatabase(*db);
+            ConvertDatabase(*db, true);
         } catch (...) {
             m_meter = nullptr;
             meter->stop();
@@ -119,7 +119,7 @@ bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
     return false;
 }
 
-void COpenDWGio::ConvertDatabase(CDxfDatabase& db)
+void COpenDWGio::ConvertDatabase(CDxfDatabase& db, bool freeEntities)
 {
     m_db = &db;
     ComputeTransform(db);
@@ -138,7 +138,8 @@ void COpenDWGio::ConvertDatabase(CDxfDatabase& db)
     m_collecting = true;
     for (auto& entity : db.modelSpace) {
         ConvertEntity(*entity);
-        entity.reset();
+        if (freeEntities)
+            entity.reset();
         if (m_cancelled)
             break;
     }
