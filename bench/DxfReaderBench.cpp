@@ -12,6 +12,8 @@
 #include "exchange/DxfTokenizer.h"
 #include "platform/File.h"
 
+#include "DxfBenchLayers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -37,9 +39,7 @@ void WriteDrawing(const std::string& path, long entities)
     std::ofstream out(path, std::ios::binary);
     out << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nANSI_1252\n"
            "  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n20\n";
-    for (int layer = 0; layer < 20; ++layer)
-        out << "  0\nLAYER\n  2\nLayer " << layer << "\n 70\n0\n 62\n"
-            << layer % 7 + 1 << "\n  6\nCONTINUOUS\n";
+    WriteDxfLayerRecords(out, 20);
     out << "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
     char buffer[512];
     for (long i = 0; i < entities; ++i) {

@@ -80,6 +80,33 @@ template <class T> std::unique_ptr<T> ReadOwnedObject(CArchive& ar, const CRunti
     return std::unique_ptr<T>(static_cast<T*>(object));
 }
 
+// Whether a shape held by the layers (or their groups) takes part in a label tie; most
+// drawings have none, and then no table of their shapes is needed to check the ties. Once
+// more shapes are met than the archive read objects, some are held twice: the full check
+// sorts that out.
+bool MayHoldLabelTies(const std::vector<std::unique_ptr<CLayer>>& layers, std::size_t objectsRead)
+{
+    std::vector<const CQVShape*> pending;
+    std::size_t visited = 0;
+    for (const auto& layer : layers) {
+        pending.assign(layer->m_shapes.begin(), layer->m_shapes.end());
+        while (!pending.empty()) {
+            const CQVShape* shape = pending.back();
+            pending.pop_back();
+            if (++visited > objectsRead || shape->GetAttachedLabel() != nullptr)
+                return true;
+            if (shape->IsKindOf(RUNTIME_CLASS(CQVDimStr))) {
+                if (static_cast<const CQVDimStr*>(shape)->owner != nullptr)
+                    return true;
+            } else if (shape->IsKindOf(RUNTIME_CLASS(CQVGroupShape))) {
+                const auto& members = static_cast<const CQVGroupShape*>(shape)->GetMembers();
+                pending.insert(pending.end(), members.begin(), members.end());
+            }
+        }
+    }
+    return false;
+}
+
 // Area labels tie two shapes together without either owning the other: a label is a shape
 // of a layer (or a group), and it and the shape it labels name each other. A file that ties
 // a label to a dimension's own text, to two shapes, or to a shape that no layer holds would
@@ -1855,7 +1882,8 @@ void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds
         }
     }
     // A shape named only by a label's owner reference belongs to no layer: damage.
-    if (ar.HoldsUnownedObjects() || !LabelsTieHeldShapes(m_layers))
+    if (ar.HoldsUnownedObjects() ||
+        (MayHoldLabelTies(m_layers, ar.GetMapCount()) && !LabelsTieHeldShapes(m_layers)))
         throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     ValidateLoaded();
 }

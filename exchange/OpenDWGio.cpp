@@ -91,7 +91,7 @@ bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
         meter->start();
         m_meter = meter;
         try {
-            ConvertDatabase(*db);
+            ConvertDatabase(*db, true);
         } catch (...) {
             m_meter = nullptr;
             meter->stop();
@@ -119,7 +119,7 @@ bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
     return false;
 }
 
-void COpenDWGio::ConvertDatabase(const CDxfDatabase& db)
+void COpenDWGio::ConvertDatabase(CDxfDatabase& db, bool freeEntities)
 {
     m_db = &db;
     ComputeTransform(db);
@@ -136,8 +136,10 @@ void COpenDWGio::ConvertDatabase(const CDxfDatabase& db)
     m_blockLayer = nullptr;
     m_currentBlockRef = nullptr;
     m_collecting = true;
-    for (const auto& entity : db.modelSpace) {
+    for (auto& entity : db.modelSpace) {
         ConvertEntity(*entity);
+        if (freeEntities)
+            entity.reset();
         if (m_cancelled)
             break;
     }

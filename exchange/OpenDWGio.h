@@ -97,7 +97,9 @@ public:
     bool Export(CZandrelDoc* doc, const std::string& path);
     // Fills the document from the database: transform, layers, then the model-space entities
     // until the import is cancelled.
-    void ConvertDatabase(const CDxfDatabase& db);
+    // With freeEntities, each model-space entity is freed once converted, so that a large
+    // file's entities and its shapes are not all held at once (the import's own database).
+    void ConvertDatabase(CDxfDatabase& db, bool freeEntities = false);
     void ComputeTransform(const CDxfDatabase& db);
     void ConvertLayer(const DxfLayer& layer, int n);
     // The document layer of that name (bytes compared), else layer 0.

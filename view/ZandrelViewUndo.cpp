@@ -66,21 +66,29 @@ std::list<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
     const std::uint64_t count = ar.ReadCount();
     if (count == 0)
         return selection;
-    // Tables, not searches: a selection of a whole large layer reads in linear time.
-    CPointerIndex inLayer;
+    // Tables, not searches: a selection of a whole large layer reads in linear time. A shape
+    // leaves the table as it is taken, so one table also finds the shapes listed twice; only
+    // then is a second one made, of those taken, to tell them from shapes of no layer.
+    CPointerIndex untaken;
     if (layer != nullptr) {
-        inLayer.Reserve(layer->m_shapes.size());
+        untaken.Reserve(layer->m_shapes.size());
         for (const CQVShape* shape : layer->m_shapes)
-            inLayer.Insert(shape, 0);
+            untaken.Insert(shape, 0);
     }
     CPointerIndex taken;
-    taken.Reserve(std::min<std::uint64_t>(count, inLayer.Size()));
     for (std::uint64_t i = 0; i < count; ++i) {
         auto* shape = static_cast<CQVShape*>(ar.ReadReference(RUNTIME_CLASS(CQVShape)));
-        if (shape == nullptr || !inLayer.Contains(shape))
-            throw CArchiveException(CArchiveException::badIndex);
-        if (taken.Insert(shape, 0))
+        if (untaken.Erase(shape)) {
+            if (!taken.Empty())
+                taken.Insert(shape, 0);
             selection.push_back(shape);
+            continue;
+        }
+        if (taken.Empty())
+            for (const CQVShape* earlier : selection)
+                taken.Insert(earlier, 0);
+        if (!taken.Contains(shape))
+            throw CArchiveException(CArchiveException::badIndex);
     }
     return selection;
 }
@@ -96,9 +104,11 @@ bool CZandrelView::RestoreSnapshot(CMemFile& file)
     const std::int32_t zoomShift = doc.m_zoom.shift;
     const double zoomFactor = doc.m_zoom.factor;
     const bool hideFills = doc.m_hideFills;
-    const std::list<CQVShape*> previous = m_selection;
-
-    // Every view lets go of the shapes before they are replaced.
+    // Text being typed goes into the drawing first; the selection then stays aside (every view
+    // lets go of the shapes before they are replaced) and comes back if the snapshot is damaged.
+    EndTextEdit();
+    std::list<CQVShape*> previous = std::move(m_selection);
+    m_selection.clear();
     doc.UpdateAllViews(nullptr, kHintBeforeRestore);
 
     // The drawing and the selection after it are read whole before the drawing is replaced,
@@ -118,7 +128,7 @@ bool CZandrelView::RestoreSnapshot(CMemFile& file)
         doc.TakeIncoming(*incoming);
         m_selection = std::move(selection);
     } catch (const std::exception& e) {
-        m_selection = previous;
+        m_selection = std::move(previous);
         std::string text = LoadString(kIdsRestoreFailed);
         if (e.what() != nullptr && *e.what() != 0)
             text += "\n" + std::string(e.what());

@@ -11,7 +11,10 @@
 #include "platform/DC.h"
 #include "platform/Graphics.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -46,6 +49,59 @@ bool PathRegion(CDC* dc, CRgn* region)
         return false;
     const POINT org = dc->GetViewportOrg();
     region->OffsetRgn(-org.x, -org.y);
+    return true;
+}
+
+// Thin dashes on a screen image: sets the pixels the mask blit in DrawThinDashes paints (the
+// brush on every visible step, nothing else) straight into the image. False when the target
+// is not one where that blit reduces to this: a colour image whose pixels carry no alpha, a
+// solid brush, and text and background colours that turn the mask into all or nothing.
+bool SetThinDashPixels(CDC& dc, const CDashWalk& walk, const std::vector<DashRun>& runs)
+{
+    if (!dc.IsImageTarget() || dc.IsPrinting() || dc.GetDeviceCaps(BITSPIXEL) == 1)
+        return false;
+    cairo_surface_t* surface = dc.GetSurface();
+    if (surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24)
+        return false;
+    const CBrush* brush = dc.GetCurrentBrush();
+    LOGBRUSH lb{};
+    if (brush == nullptr || !brush->GetLogBrush(&lb) || lb.lbStyle != BS_SOLID)
+        return false;
+    if (ColorToPixel(dc.ResolveColor(dc.GetTextColor())) != 0 ||
+        ColorToPixel(dc.ResolveColor(dc.GetBkColor())) != 0xFFFFFF)
+        return false;
+    const std::uint32_t pixel = ColorToPixel(dc.ResolveColor(lb.lbColor)) | 0xFF000000u;
+
+    const CRgn& visible = dc.VisibleRegion();
+    const std::vector<RECT>& rects = visible.GetRects();
+    if (rects.empty())
+        return true;
+    const RECT only = rects.front();
+    const bool oneRect = rects.size() == 1;
+    const POINT org = dc.GetViewportOrg();
+    const CDC::Pixels px = dc.LockPixels();
+    if (px.data == nullptr)
+        return false;
+    RECT dirty{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const DashRun& run : runs) {
+        if (!run.drawn)
+            continue;
+        for (int i = run.first; i <= run.last; ++i) {
+            const POINT p = walk.StepPoint(i);
+            const LONG x = p.x + org.x, y = p.y + org.y;
+            const bool inside = oneRect ? x >= only.left && x < only.right && y >= only.top && y < only.bottom
+                                        : visible.PtInRegion(int(x), int(y));
+            if (!inside)
+                continue;
+            px.Row(int(y))[x] = pixel;
+            dirty = {std::min(dirty.left, x), std::min(dirty.top, y), std::max(dirty.right, x + 1),
+                     std::max(dirty.bottom, y + 1)};
+        }
+    }
+    if (dirty.left > dirty.right)
+        dirty = RECT{0, 0, 0, 0};
+    dc.UnlockPixels(&dirty);
     return true;
 }
 
@@ -190,6 +246,8 @@ void CDrawPrim::DashSegment(CDrawContext& ctx, POINT from, POINT to, const BYTE*
 void CDrawPrim::DrawThinDashes(CDrawContext& ctx, const CDashWalk& walk, const std::vector<DashRun>& runs)
 {
     CDC* dc = ctx.dc;
+    if (SetThinDashPixels(*dc, walk, runs))
+        return;
     RECT clip{};
     const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
     CBitmap bits;

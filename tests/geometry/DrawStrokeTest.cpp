@@ -3,6 +3,8 @@
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 
+#include <cairo.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -215,6 +217,58 @@ TEST(Stroke, DashPhaseContinuesAcrossSegments)
     EXPECT_TRUE(restarted.Painted(16, 20));
     EXPECT_TRUE(restarted.Painted(19, 20));
     EXPECT_FALSE(restarted.Painted(20, 20));
+}
+
+TEST(Stroke, ThinDashesSetTheSamePixelsOnEveryImage)
+{
+    // Thin dashes on an image whose pixels carry no alpha are set directly; on one with alpha
+    // they go through the mask blit. Both must paint the same pixels, under a clip of two
+    // rectangles and a moved origin, leaving the background between the dashes as it was.
+    constexpr int kSize = 120;
+    cairo_surface_t* surfaces[2] = {cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize),
+                                    cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize)};
+    std::vector<COLORREF> pixels[2];
+    for (int k = 0; k < 2; ++k) {
+        CDC dc;
+        ASSERT_TRUE(dc.AttachSurface(surfaces[k]));
+        dc.FillSolidRect(RECT{0, 0, kSize, kSize}, kWhite);
+        for (int y = 0; y < kSize; y += 8)
+            dc.FillSolidRect(RECT{0, y, kSize, y + 4}, RGB(200, 180, 40));
+        CRgn clip, second;
+        clip.CreateRectRgn(5, 5, 70, 115);
+        second.CreateRectRgn(80, 10, 112, 60);
+        clip.CombineRgn(&clip, &second, RGN_OR);
+        dc.SelectClipRgn(&clip);
+        dc.SetViewportOrg(3, -2);
+        CMapper mapper;
+        CDrawContext ctx(&dc, &mapper);
+        for (const int dash : {1, 3}) {
+            PenModel pen = BlackPen(1, BYTE(kBladeCentred | dash));
+            pen.value = 5;
+            ctx.SetPen(pen);
+            ctx.MoveTo(P(2, 4));
+            ctx.LineTo(P(117, 61 + dash));
+            ctx.LineTo(P(30, 118));
+            ctx.LineTo(P(30 + dash, 0));
+            ctx.MoveTo(P(100, 100));
+            ctx.LineTo(P(60, 7 * dash));
+        }
+        dc.SelectClipRgn(nullptr);
+        dc.SetViewportOrg(0, 0);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                pixels[k].push_back(dc.GetPixel(x, y));
+    }
+    for (cairo_surface_t* surface : surfaces)
+        cairo_surface_destroy(surface);
+    ASSERT_EQ(pixels[0].size(), pixels[1].size());
+    int differing = 0;
+    for (std::size_t i = 0; i < pixels[0].size(); ++i)
+        differing += pixels[0][i] != pixels[1][i];
+    EXPECT_EQ(differing, 0);
+    const auto background = [](COLORREF c) { return c == kWhite || c == RGB(200, 180, 40); };
+    EXPECT_GT(std::count_if(pixels[0].begin(), pixels[0].end(), [&](COLORREF c) { return !background(c); }),
+              200);
 }
 
 TEST(Stroke, DashedArcWithoutGapsIsSolidWithoutDashesNothing)

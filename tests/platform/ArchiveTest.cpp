@@ -577,6 +577,12 @@ TEST(ArchiveTest, BackReferencesToObjectsDeletedAfterReadingAreRefused)
     root.reset();
     for (int i = 0; i < 2; ++i)
         ExpectBadIndex(in.ar, nullptr);
+
+    // Objects read after the archive first had to forget one are forgotten as well.
+    Loader later(Concat({item, {0x01, 0x80, 0x07, 0x03, 0x00}}));
+    delete later.ar.ReadObject(nullptr);
+    delete later.ar.ReadObject(nullptr);
+    ExpectBadIndex(later.ar, nullptr);
 }
 
 TEST(ArchiveTest, ReferencesOwnNothingAndTheArchiveFreesWhatNobodyClaimed)
