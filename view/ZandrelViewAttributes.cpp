@@ -8,6 +8,7 @@
 
 #include "dimensions/QVAssocDim.h"
 #include "dimensions/QVCenterDim.h"
+#include "document/DocObserver.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/drawing/DrawContext.h"
@@ -73,6 +74,16 @@ bool SamePen(const PenModel& a, const PenModel& b)
     return a.kind == b.kind && a.value == b.value;
 }
 
+// Every window on the drawing repaints the shapes, not only the one whose selection they are.
+void RepaintInEveryView(CZandrelDoc& document, CDocObserver* sender, const std::vector<CQVShape*>& shapes)
+{
+    if (shapes.empty())
+        return;
+    DocHintPayload payload;
+    payload.shapes = &shapes;
+    document.UpdateAllViews(sender, kHintShapesChanged, payload);
+}
+
 } // namespace
 
 const std::array<BYTE, 11> kLineWidthCodes{0x81, 0xA1, 0xC1, 1, 2, 3, 5, 7, 9, 11, 13};
@@ -114,7 +125,7 @@ void CZandrelView::ApplyFillToSelection(const FillModel& fill, bool parallel)
     if (m_document == nullptr)
         return;
     SaveUndo(parallel ? kUndoParallelFill : kUndoFillChange);
-    bool changed = false;
+    std::vector<CQVShape*> changed;
     for (CQVShape* shape : m_selection) {
         if (shape->locked || (parallel && !shape->IsParallel()))
             continue;
@@ -125,10 +136,10 @@ void CZandrelView::ApplyFillToSelection(const FillModel& fill, bool parallel)
         } else {
             shape->ApplyFillModel(fill, 0x01);
         }
-        InvalidateShape(shape, true);
-        changed = true;
+        changed.push_back(shape);
     }
-    if (!changed) {
+    RepaintInEveryView(*m_document, this, changed);
+    if (changed.empty()) {
         if (parallel) {
             m_document->m_parallel.fill = fill;
         } else {
@@ -147,7 +158,7 @@ void CZandrelView::ApplyFillOpacityToSelection(int opacity, bool parallel, bool 
     opacity = std::clamp(opacity, 0, 255);
     if (recordUndo)
         SaveUndo(parallel ? kUndoParallelFill : kUndoFillChange);
-    bool changed = false;
+    std::vector<CQVShape*> changed;
     for (CQVShape* shape : m_selection) {
         if (shape->locked || (parallel && !shape->IsParallel()))
             continue;
@@ -158,10 +169,10 @@ void CZandrelView::ApplyFillOpacityToSelection(int opacity, bool parallel, bool 
         } else {
             shape->SetFillOpacity(opacity);
         }
-        InvalidateShape(shape, true);
-        changed = true;
+        changed.push_back(shape);
     }
-    if (!changed) {
+    RepaintInEveryView(*m_document, this, changed);
+    if (changed.empty()) {
         if (parallel) {
             m_document->m_parallel.fill.opacity = opacity;
         } else {
@@ -178,16 +189,16 @@ bool CZandrelView::ApplyPenToSelection(const PenModel& pen, int mask)
     if (m_document == nullptr)
         return false;
     bool result = true;
-    bool any = false;
-    for (CQVShape* shape : m_selection) {
-        if (shape->locked)
-            continue;
-        any = true;
-        InvalidateShape(shape, true);
+    std::vector<CQVShape*> changed;
+    for (CQVShape* shape : m_selection)
+        if (!shape->locked)
+            changed.push_back(shape);
+    // Before and after: a narrower pen leaves less to cover.
+    RepaintInEveryView(*m_document, this, changed);
+    for (CQVShape* shape : changed)
         result = shape->ApplyPenModel(pen, BYTE(mask)) && result;
-        InvalidateShape(shape, true);
-    }
-    if (!any)
+    RepaintInEveryView(*m_document, this, changed);
+    if (changed.empty())
         m_document->m_pen.CopyMasked(pen, BYTE(mask));
     m_document->SetModifiedFlag();
     return result;

@@ -21,11 +21,13 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
+#include <wx/textctrl.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -210,26 +212,45 @@ bool AnyPicker()
     return false;
 }
 
-// Types red into the open colour picker, a field at a time, and presses its OK.
+// Types red into the open colour picker, a field at a time (those that do not show their part
+// already), and presses its OK. Each field is selected only once it has the focus: leaving the
+// field before writes the colour into every other field again, which takes a selection away.
 std::vector<Step> PickRed()
 {
     const auto picker = [] { return FillEditorsProgramTest::OpenDialog<CChooseColorDlg>(); };
-    const auto type = [picker](CChooseColorDlg::Field field, const char* text) {
-        return [picker, field, text](wxUIActionSimulator& s) {
-            picker()->GetField(field)->SetFocus();
-            picker()->GetField(field)->SelectAll();
-            s.Text(text);
-        };
-    };
-    const auto shows = [picker](CChooseColorDlg::Field field, const char* text) {
-        return [picker, field, text] { return picker()->GetField(field)->GetValue() == text; };
-    };
-    return {{PickerShown, type(CChooseColorDlg::kRed, "255")},
-            {shows(CChooseColorDlg::kRed, "255"), type(CChooseColorDlg::kGreen, "0")},
-            {shows(CChooseColorDlg::kGreen, "0"), type(CChooseColorDlg::kBlue, "0")},
-            {[picker] { return picker()->GetColor() == kRed; }, [picker](wxUIActionSimulator& s) {
-                 FillEditorsProgramTest::Click(s, FillEditorsProgramTest::Centre(picker()->FindWindow(wxID_OK)));
-             }}};
+    std::vector<Step> steps;
+    std::function<bool()> ready = PickerShown;
+    for (const auto& [field, text] :
+         {std::pair{CChooseColorDlg::kRed, "255"}, std::pair{CChooseColorDlg::kGreen, "0"},
+          std::pair{CChooseColorDlg::kBlue, "0"}}) {
+        const auto edit = [picker, field = field] { return picker()->GetField(field); };
+        const auto shown = [edit, text = text] { return edit()->GetValue() == text; };
+        steps.push_back({ready, [edit, shown](wxUIActionSimulator&) {
+                             if (!shown())
+                                 edit()->SetFocus();
+                         }});
+        steps.push_back({[edit, shown] { return shown() || wxWindow::FindFocus() == edit(); },
+                         [edit, shown](wxUIActionSimulator&) {
+                             if (!shown())
+                                 edit()->SelectAll();
+                         }});
+        steps.push_back({[edit, shown] {
+                             long from = 0, to = 0;
+                             edit()->GetSelection(&from, &to);
+                             return shown() || (from == 0 && to == edit()->GetLastPosition());
+                         },
+                         [shown, text = text](wxUIActionSimulator& s) {
+                             if (!shown())
+                                 s.Text(text);
+                         }});
+        ready = shown;
+    }
+    steps.push_back({[picker] { return picker()->GetColor() == kRed; },
+                     [picker](wxUIActionSimulator& s) {
+                         FillEditorsProgramTest::Click(
+                             s, FillEditorsProgramTest::Centre(picker()->FindWindow(wxID_OK)));
+                     }});
+    return steps;
 }
 
 // Whether the pixel window on the screen shows every pattern pixel in its colour, and the
@@ -498,11 +519,35 @@ std::vector<Step> HeldDrag(int stop, int dx, int dy = 0)
          [](wxUIActionSimulator& s) { s.MouseUp(); }}};
 }
 
+Step ClickGradientButton(
+    int id, std::function<bool()> ready = [] { return true; })
+{
+    return {[ready] { return GradientShown() && ready(); },
+            [id](wxUIActionSimulator& s) {
+                FillEditorsProgramTest::Click(
+                    s, FillEditorsProgramTest::Centre(GradientEditor()->FindWindow(id)));
+            }};
+}
+
+// The screen's colour at a drawing point of a view, after the pending repaints; none when the
+// window does not show the point.
+std::optional<unsigned long> ScreenColour(CZandrelView& view, CViewWindow& window, double x, double y)
+{
+    wxTheApp->Yield(true);
+    const POINT at = view.GetMapper().PointToView({DoubleToFixed(x), DoubleToFixed(y)});
+    const POINT o = view.GetScrollOrigin(true);
+    const wxPoint client(at.x - o.x, at.y - o.y);
+    if (!wxRect(window.wxWindow::GetClientSize()).Contains(client))
+        return std::nullopt;
+    const wxPoint screen = window.ClientToScreen(client);
+    return CScreenShot().Pixel(screen.x, screen.y);
+}
+
 TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedFillsTheSelection)
 {
     ASSERT_TRUE(IsEnabled(41215));
-    CQVRectangle* rect = NewRect(20, 20, 220, 120);
-    CQVRectangle* other = NewRect(20, 160, 220, 260);
+    CQVRectangle* rect = NewRect(20, 20, 220, 80);
+    CQVRectangle* other = NewRect(20, 100, 220, 160);
     document->AddShape(rect, nullptr);
     document->AddShape(other, nullptr);
     view->SelectShape(rect, false);
@@ -512,6 +557,16 @@ TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedF
     second.View().SelectShape(other, false);
     ASSERT_TRUE(WaitFor([&] { return second.Window().IsShownOnScreen(); }));
     const std::size_t fills = document->GetFillList().size();
+    // The middles of both rectangles as each window shows them.
+    const auto middles = [&] {
+        return std::array<std::optional<unsigned long>, 4>{
+            ScreenColour(*view, *viewWindow, 120, 50), ScreenColour(*view, *viewWindow, 120, 130),
+            ScreenColour(second.View(), second.Window(), 120, 50),
+            ScreenColour(second.View(), second.Window(), 120, 130)};
+    };
+    const std::array<std::optional<unsigned long>, 4> before = middles();
+    for (const std::optional<unsigned long>& shown : before)
+        ASSERT_TRUE(shown.has_value());
 
     bool startsRight = false, addedAsStrip = false, heldNoPicker = false, bounded = false, removed = false,
          twoKept = false, radial = false, narrowIgnored = false;
@@ -616,6 +671,67 @@ TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedF
         EXPECT_EQ(filled->GetFillModel()->value, std::int32_t(fills));
     }
     EXPECT_TRUE(document->IsModified());
+    // And both windows show both rectangles in it, alike.
+    std::array<std::optional<unsigned long>, 4> after{};
+    EXPECT_TRUE(WaitFor([&] {
+        after = middles();
+        return after[0] != before[0] && after[1] != before[1] && after[2] == after[0] && after[3] == after[1];
+    })) << std::hex
+        << *before[0] << " " << *before[1] << " -> " << after[0].value_or(0) << " " << after[1].value_or(0)
+        << " / " << after[2].value_or(0) << " " << after[3].value_or(0);
+}
+
+TEST_F(FillEditorsProgramTest, GradientPreviewShowsInTheDrawingAndCancelPutsItBack)
+{
+    // A white-to-black gradient of the drawing filling a rectangle.
+    const int slot = document->GetGradientCount();
+    CGradientPack& gradient = document->GetGradientSlots()[std::size_t(slot)];
+    gradient.Clear();
+    gradient.positions = {0.0, 1.0};
+    gradient.colours = {kWhite, kBlack};
+    document->SetGradientCount(slot + 1);
+    CPackedItem entry(CPackedItem::kGradient);
+    entry.SetIndex(*document, slot);
+    document->GetFillList().push_back(std::move(entry));
+    const int index = int(document->GetFillList().size()) - 1;
+    CQVRectangle* rect = NewRect(20, 20, 320, 120);
+    rect->SetFillModel(FillModel(kAttrFillIndex, index));
+    document->AddShape(rect, nullptr);
+    document->SetModifiedFlag(false);
+    document->UpdateAllViews(nullptr, kHintRepaintAll);
+    const UINT edit = ListCommandIds::EntryCommand(42000, std::size_t(index));
+    const auto middle = [this] { return ScreenColour(*view, *viewWindow, 170, 70); };
+    const std::optional<unsigned long> before = middle();
+    ASSERT_TRUE(before.has_value());
+
+    // Preview on, the first stop made red from a quick click: the drawing shows it at once;
+    // Cancel puts the old gradient back.
+    const auto previewing = [] { return GradientShown() && GradientEditor()->GetModel().IsPreview(); };
+    bool drawingFollowed = false;
+    std::vector<Step> steps = {ClickGradientButton(CGradientDlg::kPreview),
+                               {previewing, [](wxUIActionSimulator& s) { Click(s, MarkerPoint(0)); }}};
+    Append(steps, PickRed());
+    steps.push_back({[&] { return !AnyPicker() && gradient.colours[0] == kRed && middle() != before; },
+                     [&](wxUIActionSimulator& s) {
+                         drawingFollowed = true;
+                         Click(s, Centre(GradientEditor()->FindWindow(wxID_CANCEL)));
+                     }});
+    ASSERT_TRUE(Run(edit, steps));
+    EXPECT_TRUE(drawingFollowed);
+    EXPECT_EQ(gradient.colours, (std::vector<std::uint32_t>{kWhite, kBlack}));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(WaitFor([&] { return middle() == before; }));
+
+    // The same with OK keeps it.
+    steps = {ClickGradientButton(CGradientDlg::kPreview),
+             {previewing, [](wxUIActionSimulator& s) { Click(s, MarkerPoint(0)); }}};
+    Append(steps, PickRed());
+    steps.push_back(
+        ClickGradientButton(wxID_OK, [&] { return !AnyPicker() && gradient.colours[0] == kRed; }));
+    ASSERT_TRUE(Run(edit, steps));
+    EXPECT_EQ(gradient.colours, (std::vector<std::uint32_t>{kRed, kBlack}));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(WaitFor([&] { return middle() != before; }));
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
 using namespace testsupport;
@@ -153,6 +156,55 @@ TEST_F(SlideShowTest, AutomaticShowChecksItsSecondsAndEndsOnlyOnRightClickOrEsca
     // Again, ended with Escape; the dialog proposes the stored seconds.
     view = Play({ClickId(wxID_OK)});
     ASSERT_NE(view, nullptr);
+    sim.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([] { return Show() == nullptr; }));
+}
+
+TEST_F(SlideShowTest, ASmallDrawingShowsAtFullSizeAndALargeOneReducedToTheScreen)
+{
+    // Where a pure colour lies on the screen now, once it is there.
+    const auto boxOf = [](unsigned long colour, const Box& expected, int slack) {
+        std::optional<Box> box;
+        const bool found = WaitFor([&] {
+            wxTheApp->Yield(true);
+            box = CScreenShot().Find(colour);
+            return box && std::abs(box->left - expected.left) <= slack &&
+                   std::abs(box->top - expected.top) <= slack &&
+                   std::abs(box->right - expected.right) <= slack &&
+                   std::abs(box->bottom - expected.bottom) <= slack;
+        });
+        if (!found && box)
+            ADD_FAILURE() << std::hex << colour << std::dec << " at " << box->left << "," << box->top << " - "
+                          << box->right << "," << box->bottom;
+        return found;
+    };
+    wxUIActionSimulator sim;
+
+    // The drawing fits the screen: a point of it is a pixel, from the screen's top left.
+    CSlideShowView* view = Play({ClickId(wxID_OK)});
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(boxOf(kBlue, Box{20, 20, 70, 70}, 0));
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([] { return Show() == nullptr; }));
+
+    // A rectangle on the last layer reaching twice as far as the screen: every slide is reduced
+    // by the same factor so that the whole drawing fits.
+    const wxSize screen = wxGetDisplaySize();
+    const int right = 2 * screen.x, bottom = 2 * screen.y;
+    document->GetLayer(2).InsertShape(
+        0, NewFilledRect(right - 100, bottom - 100, right, bottom, RGB(0, 255, 0)));
+    const double factor = std::min(screen.x / (right + 2.0), screen.y / (bottom + 2.0));
+    const auto scaled = [factor](int l, int t, int r, int b) {
+        return Box{int(std::lround(l * factor)), int(std::lround(t * factor)), int(std::lround(r * factor)),
+                   int(std::lround(b * factor))};
+    };
+    view = Play({ClickId(wxID_OK)});
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(boxOf(kBlue, scaled(20, 20, 70, 70), 1));
+    sim.Char(WXK_RIGHT);
+    sim.Char(WXK_RIGHT);
+    ASSERT_TRUE(WaitFor([view] { return view->GetModel().GetLayer() == 2; }));
+    EXPECT_TRUE(boxOf(kGreen, scaled(140, 20, right, bottom), 1));
     sim.Char(WXK_ESCAPE);
     EXPECT_TRUE(WaitFor([] { return Show() == nullptr; }));
 }

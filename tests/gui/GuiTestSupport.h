@@ -59,8 +59,9 @@ inline wxWindow* ShownPopup()
 }
 
 // Plays steps from a timer while a modal dialog runs its own loop: each step waits for its
-// condition (none: at once), then acts once. When the patience runs out it ends an open
-// pop-up's loop, then cancels the modal dialogs open, and says so.
+// condition (none: at once), then acts once. When the patience runs out it says so and, a tick
+// at a time, ends an open pop-up's loop or cancels the innermost modal dialog, until none is
+// left (one opened by input still on its way is cancelled too, so that the command returns).
 class CStepPlayer : public wxTimer {
 public:
     struct Step {
@@ -83,8 +84,8 @@ public:
             return;
         }
         if (m_timedOut || std::chrono::steady_clock::now() > m_end) {
-            // Give up, so that the command under test returns: a pop-up's loop first (it runs
-            // inside the dialog's), at the next tick whatever modal dialog waits.
+            // Give up, so that the command under test returns: the innermost loop first (a
+            // pop-up's runs inside the dialog's, a dialog's inside its owner's).
             m_timedOut = true;
             if (!m_popupEnded && ShownPopup() != nullptr) {
                 m_popupEnded = true;
@@ -92,10 +93,14 @@ public:
                     loop->Exit();
                 return;
             }
+            wxDialog* innermost = nullptr;
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
-                    dialog->EndModal(wxID_CANCEL);
-            Stop();
+                    innermost = dialog;
+            if (innermost != nullptr)
+                innermost->EndModal(wxID_CANCEL);
+            else
+                Stop();
             return;
         }
         Step& step = m_steps[m_next];
