@@ -90,19 +90,24 @@ TEST_F(SymbolClipboardTest, ShapesFromADrawingBecomeOneSymbolNamedByTheCount)
 // beside a shape they are left out of its symbol.
 TEST_F(SymbolClipboardTest, DimensionLinesAndTextsAreLeftOut)
 {
+    // A dimension line and its text, which lies in the drawing in front of it.
     const auto dimensionLine = [](int y) {
         auto* line = new CQVDimLine({0, IntToFixed(y)}, {IntToFixed(30), IntToFixed(y)}, CQVDimLine::kAbove);
         auto* label = new CQVDimStr(true, nullptr);
         label->placement = kTextAbove;
         line->SetAreaLabel(label);
-        return line;
+        return std::vector<CQVShape*>{label, line};
     };
-    EXPECT_EQ(PasteShapeList(library, CopyFromDrawing({dimensionLine(0), dimensionLine(10)})), SymbolPaste::Nothing);
+    std::vector<CQVShape*> onlyDimensions = dimensionLine(0);
+    for (CQVShape* shape : dimensionLine(10))
+        onlyDimensions.push_back(shape);
+    EXPECT_EQ(PasteShapeList(library, CopyFromDrawing(onlyDimensions)), SymbolPaste::Nothing);
     EXPECT_EQ(library.GetSymbolCount(), 0);
     EXPECT_FALSE(library.IsModified());
 
-    ASSERT_EQ(PasteShapeList(library, CopyFromDrawing({dimensionLine(20), testsupport::NewFilledRect(0, 0, 5, 5, 0)})),
-              SymbolPaste::Added);
+    std::vector<CQVShape*> withRectangle = dimensionLine(20);
+    withRectangle.push_back(testsupport::NewFilledRect(0, 0, 5, 5, 0));
+    ASSERT_EQ(PasteShapeList(library, CopyFromDrawing(withRectangle)), SymbolPaste::Added);
     ASSERT_EQ(library.GetSymbolCount(), 1);
     EXPECT_NE(dynamic_cast<CQVRectangle*>(library.GetSymbol(0)->m_shape), nullptr);
 }
