@@ -473,9 +473,6 @@ public:
     // its datum (1) or point (2); false when a tie to a locked shape kept links from
     // following. The caller holds the undo snapshot.
     bool RotateSelection(Fixed angle, int pivotKind, const LongPoint& point);
-    // The wire-frames of the shapes RotateSelection would turn, turned so, drawn with a dotted
-    // pen into a device context whose drawing mode the caller chose (inverting, for feedback).
-    void TrackShapes(CDC& dc, Fixed angle, int pivotKind, const LongPoint& point);
     // Rotate Options' values: one selected shape ends at the angle, several turn by it; one
     // undo step, or the drawing as it was and 6118 after a tie to a locked shape.
     void RotateSelectionByOptions(Fixed angle, bool clockwise, int pivotKind, const LongPoint& point);

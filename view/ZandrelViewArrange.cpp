@@ -15,7 +15,6 @@
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
 #include "tools/RotateSketcher.h"
-#include "tools/TurnedSelection.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -317,12 +316,6 @@ bool CZandrelView::RotateSelection(Fixed angle, int pivotKind, const LongPoint& 
     }
     m_document->SetModifiedFlag(true);
     return PropagateLinks(false);
-}
-
-void CZandrelView::TrackShapes(CDC& dc, Fixed angle, int pivotKind, const LongPoint& point)
-{
-    // One frame: the rotate tool keeps its copies across a drag instead.
-    CTurnedSelection().Draw(*this, dc, angle, pivotKind, point);
 }
 
 void CZandrelView::RotateSelectionByOptions(Fixed angle, bool clockwise, int pivotKind,
