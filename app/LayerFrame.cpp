@@ -22,7 +22,6 @@ constexpr int kButtonWidth = 38;
 constexpr int kButtonHeight = 23;
 constexpr int kGripSize = 12;
 constexpr int kGripPostMs = 50;
-constexpr int kMenuReopenMs = 300;
 
 long long NowMs()
 {
@@ -162,7 +161,7 @@ void CLayerHeader::UpdateButtons()
 
 void CLayerHeader::OnMenuButton()
 {
-    if (m_menuButton->IsPressed() || NowMs() - m_menuClosedAt < kMenuReopenMs) {
+    if (!m_menuGate.MayOpen(m_menuButton->IsPressed(), NowMs())) {
         m_menuButton->ShowPressedLook(false);
         return;
     }
@@ -178,9 +177,10 @@ void CLayerHeader::OnMenuButton()
         if (auto command = CommandFromWxId(e.GetId()))
             chosen = *command;
     });
+    m_menuGate.Opened();
     PopupMenu(menu.get(), at);
+    m_menuGate.Closed(NowMs());
     m_menuButton->ShowPressedLook(false);
-    m_menuClosedAt = NowMs();
     if (chosen != 0)
         frame->RunCommand(chosen);
 }

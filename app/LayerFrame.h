@@ -8,6 +8,7 @@
 #include "dialogs/WxLayerPrompts.h"
 #include "view/CustomMiniFrameWnd.h"
 #include "view/LayerDoc.h"
+#include "view/MenuReopenGate.h"
 
 #include "platform/GdiObject.h"
 #include "platform/wx/SurfaceWindow.h"
@@ -76,7 +77,7 @@ private:
     CBtnStatic* m_delete;
     CBtnStatic* m_merge;
     CBtnStatic* m_menuButton;
-    long long m_menuClosedAt = -1000;
+    CMenuReopenGate m_menuGate;
 };
 
 class CLayerFrame : public CCustomMiniFrameWnd, public CWxLayerPrompts {
