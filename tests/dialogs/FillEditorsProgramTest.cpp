@@ -701,6 +701,8 @@ TEST_F(FillEditorsProgramTest, GradientPreviewShowsInTheDrawingAndCancelPutsItBa
     document->UpdateAllViews(nullptr, kHintRepaintAll);
     const UINT edit = ListCommandIds::EntryCommand(42000, std::size_t(index));
     const auto middle = [this] { return ScreenColour(*view, *viewWindow, 170, 70); };
+    // The gradient's grey middle, once the view has painted it over the white paper.
+    ASSERT_TRUE(WaitFor([&] { return middle().value_or(0xFFFFFF) != 0xFFFFFF; }));
     const std::optional<unsigned long> before = middle();
     ASSERT_TRUE(before.has_value());
 
