@@ -5,7 +5,6 @@
 #include "library/FolderHelpers.h"
 #include "library/LibraryStore.h"
 #include "platform/CodePage.h"
-#include "platform/File.h"
 #include "platform/Graphics.h"
 #include "shapes/QVShape.h"
 
@@ -102,7 +101,7 @@ void CLibraryItem::Save()
     // A name that cannot be written (a read-only folder) is an error, not a rename that is lost
     // on the next load: the file error, naming the file, goes to the caller.
     if (!current)
-        CZandrelDoc::WriteFileReplacing(namePath, [&](CFile& file) { file.Write(m_name.data(), m_name.size()); });
+        WriteNameFileOrThrow(namePath, m_name);
 
     const std::string thumbnailPath = FilePath(kItemThumbnailFile);
     if (m_thumbnail && !PathExists(thumbnailPath))

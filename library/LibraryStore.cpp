@@ -229,10 +229,15 @@ bool ReadNameFile(const std::string& path, std::string& name)
     return true;
 }
 
+void WriteNameFileOrThrow(const std::string& path, const std::string& name)
+{
+    CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) { file.Write(name.data(), name.size()); });
+}
+
 bool WriteNameFile(const std::string& path, const std::string& name)
 {
     try {
-        CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) { file.Write(name.data(), name.size()); });
+        WriteNameFileOrThrow(path, name);
         return true;
     } catch (const CException&) {
         return false;

@@ -58,6 +58,8 @@ bool ReadJpegSize(std::span<const std::uint8_t> bytes, std::int32_t& width, std:
 bool ReadNameFile(const std::string& path, std::string& name);
 // The name's bytes alone, no line end; false when it could not be written (the old file stays).
 bool WriteNameFile(const std::string& path, const std::string& name);
+// The same, raising the file error (which names the file) when it could not be written.
+void WriteNameFileOrThrow(const std::string& path, const std::string& name);
 
 // The picture as a JPEG file at quality 100; false when it could not be written.
 bool WriteThumbnailFile(const std::string& path, const CGpBitmap& thumbnail);
