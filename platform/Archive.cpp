@@ -27,16 +27,6 @@ constexpr std::size_t kWriteWindowRoom = 64 * 1024;
 
 // The loading archives alive on this thread, for ForgetObject.
 thread_local CArchive* t_loadingArchives = nullptr;
-// Those of them whose object index is built. An archive builds it the first time an object
-// is destroyed while it holds objects: most loads destroy none, and then the index of every
-// object read (a table as large as the drawing, on every undo step) is never needed.
-thread_local std::vector<const CArchive*> t_indexedArchives;
-
-bool IsIndexed(const CArchive* ar)
-{
-    return !t_indexedArchives.empty() &&
-           std::find(t_indexedArchives.begin(), t_indexedArchives.end(), ar) != t_indexedArchives.end();
-}
 
 } // namespace
 
@@ -72,19 +62,17 @@ CArchive::~CArchive()
             break;
         }
     }
-    std::erase(t_indexedArchives, this);
 }
 
 void CArchive::ForgetObject(const CObject* object) noexcept
 {
     for (CArchive* ar = t_loadingArchives; ar != nullptr; ar = ar->m_nextLoading) {
-        if (!IsIndexed(ar) && ar->m_loadMap.size() > 1) {
+        if (!ar->m_loadIndexed && ar->m_loadMap.size() > 1) {
             try {
-                t_indexedArchives.reserve(t_indexedArchives.size() + 1);
                 ar->m_loadIndex.Reserve(ar->m_loadMap.size());
                 for (std::size_t i = 1; i < ar->m_loadMap.size(); ++i)
                     ar->m_loadIndex.Insert(ar->m_loadMap[i].object, std::uint32_t(i));
-                t_indexedArchives.push_back(ar);
+                ar->m_loadIndexed = true;
             } catch (const std::bad_alloc&) {
                 // No room for the index: look the object up entry by entry this time.
                 ar->m_loadIndex.Clear();
@@ -315,7 +303,7 @@ void CArchive::ReserveObjects(std::uint64_t count, std::size_t minBytesEach)
     const std::uint64_t room = std::min({count, GetBytesLeft() / std::max<std::size_t>(minBytesEach, 1),
                                          std::uint64_t(kMaxMapCount)});
     m_loadMap.reserve(m_loadMap.size() + std::size_t(room));
-    if (IsIndexed(this))
+    if (m_loadIndexed)
         m_loadIndex.Reserve(m_loadIndex.Size() + std::size_t(room));
 }
 
@@ -458,7 +446,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool owning)
         throw CMemoryException();
     }
     m_loadMap.push_back(LoadEntry{runtimeClass, object, schema, false});
-    if (IsIndexed(this))
+    if (m_loadIndexed)
         m_loadIndex.Insert(object, index);
     const std::uint32_t outerSchema = m_objectSchema;
     m_objectSchema = schema;

@@ -247,7 +247,10 @@ private:
     std::uint32_t m_nextIndex = 1;
     CPointerIndex m_storeMap; // objects and classes
     std::vector<LoadEntry> m_loadMap{LoadEntry{}};
-    CPointerIndex m_loadIndex; // live objects of m_loadMap
+    CPointerIndex m_loadIndex; // live objects of m_loadMap, once m_loadIndexed
+    // The index is built the first time an object is destroyed during the load: most loads
+    // (every undo step) destroy none, and then a table as large as the drawing is never needed.
+    bool m_loadIndexed = false;
     std::unordered_set<CObject*> m_unowned; // read through ReadReference and not yet claimed
     CArchive* m_nextLoading = nullptr; // the thread's loading archives, newest first
 };
