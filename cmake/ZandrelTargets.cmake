@@ -25,6 +25,14 @@ function(zandrel_add_library name sources)
     add_library(${name} STATIC ${sources})
 endfunction()
 
+# Compiles the target's sources in batches of batch_size files when ZANDREL_UNITY_BUILD is on. A
+# source that cannot share a batch (its own include paths or flags) sets SKIP_UNITY_BUILD_INCLUSION.
+function(zandrel_unity_build target batch_size)
+    if(ZANDREL_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
+    endif()
+endfunction()
+
 # One GoogleTest executable per folder below tests/ that holds sources.
 function(zandrel_add_test_area dir)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
