@@ -56,7 +56,7 @@ void PutAngularBody(CShapeRecord& record, std::size_t base, const AngularDimData
     record.PutLong(numbers + 18, VectorAngle(d.leaderPoint - d.vertex) - a2);
 }
 
-LongPoint AtDistance(const LongPoint& centre, Fixed distance, Fixed angle)
+LongPoint RotatedFromCentre(const LongPoint& centre, Fixed distance, Fixed angle)
 {
     return RotatePoint({WrapAdd(centre.x, distance), centre.y}, angle, centre);
 }
@@ -290,7 +290,8 @@ void CQVAngularDim::TrackFeedback(const LongPoint& p, CTrackContext& context)
         break;
     case kPosition:
         // With Shift the text slides along the arc.
-        d.position = track.shiftDown ? AtDistance(d.vertex, VectorLength(d.position - d.vertex), VectorAngle(p - d.vertex))
+        d.position = track.shiftDown ? RotatedFromCentre(d.vertex, VectorLength(d.position - d.vertex),
+                                                         VectorAngle(p - d.vertex))
                                      : p;
         break;
     case -1:
@@ -348,9 +349,9 @@ void CQVAngularDim::ApplyShowSize(const ShowSizeValues* values, std::int32_t han
     AngularDimData& d = data;
     const LongPoint& v = d.vertex;
     // Each point keeps what was not edited: its direction or its distance from the vertex.
-    d.position = AtDistance(v, values->entries[2].length, VectorAngle(d.position - v));
-    d.anchor1 = AtDistance(v, VectorLength(d.anchor1 - v), values->entries[0].angle);
-    d.anchor2 = AtDistance(v, VectorLength(d.anchor2 - v), values->entries[1].angle);
+    d.position = RotatedFromCentre(v, values->entries[2].length, VectorAngle(d.position - v));
+    d.anchor1 = RotatedFromCentre(v, VectorLength(d.anchor1 - v), values->entries[0].angle);
+    d.anchor2 = RotatedFromCentre(v, VectorLength(d.anchor2 - v), values->entries[1].angle);
 }
 
 void CQVAngularDim::FollowLinkedDim(CShapeView* view, int vertex, CQVShape* other, int startVertex, int endVertex)

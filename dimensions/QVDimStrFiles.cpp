@@ -6,6 +6,7 @@
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/ScreenMeasure.h"
 #include "platform/DC.h"
 #include "shapes/records/DxfKeyword.h"
 #include "shapes/records/DxfText.h"
@@ -16,22 +17,10 @@
 
 namespace {
 
-constexpr std::size_t kQvdTextLength = 98;
-constexpr std::size_t kZ55TextLength = 102;
+constexpr std::size_t kQvdDimStrLength = 98;
+constexpr std::size_t kZ55DimStrLength = 102;
 constexpr std::int16_t kTextType = 99;
 constexpr std::size_t kValueField = 24;
-
-// Sizes measured on a memory context of the screen at one pixel per point (96 dpi fonts).
-struct ScreenMeasure {
-    ScreenMeasure() : context(nullptr, &mapper)
-    {
-        dc.CreateCompatibleDC(nullptr);
-        context.dc = &dc;
-    }
-    CMapper mapper;
-    CDC dc;
-    CDrawContext context;
-};
 
 } // namespace
 
@@ -112,7 +101,7 @@ void CQVDimStr::WriteDXFFrame(CFile* file, const std::string& layerName, const L
 void CQVDimStr::WriteQvdTextRecord(CQvdContext& context, std::uint32_t id, std::int16_t kindWord,
                                    std::uint32_t ownerId)
 {
-    CShapeRecord record(kQvdTextLength);
+    CShapeRecord record(kQvdDimStrLength);
     {
         const CRecordScope scope(context, record);
         const CUncountedScope uncounted(context);
@@ -144,7 +133,7 @@ int CQVDimStr::WriteQvd(CQvdContext& context)
 void CQVDimStr::WriteZ55TextRecord(CZ55Context& context, std::uint32_t id, std::int16_t kindWord,
                                    std::uint32_t ownerId)
 {
-    CShapeRecord record(kZ55TextLength);
+    CShapeRecord record(kZ55DimStrLength);
     {
         const CRecordScope scope(context, record);
         const CUncountedScope uncounted(context);

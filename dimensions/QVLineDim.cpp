@@ -34,7 +34,6 @@ constexpr int kPanelX = 1;
 constexpr int kPanelY = 2;
 constexpr int kPanelAlong = 7;
 constexpr int kPanelPerpendicular = 8;
-constexpr int kPanelAngle = -1;
 
 } // namespace
 
@@ -281,7 +280,7 @@ void CQVLineDim::TrackShowSize(CTrackContext& context)
     default:
         track.view->SetPanelFieldText(0, kind == kSlope ? kPanelAlong : kPanelPerpendicular,
                                       VectorLength(d.lineEnd - d.lineStart));
-        track.view->SetPanelFieldText(1, kPanelAngle, track.refAngle);
+        track.view->SetPanelFieldText(1, CShapeView::kPanelAngle, track.refAngle);
         break;
     }
 }

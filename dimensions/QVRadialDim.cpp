@@ -29,7 +29,7 @@ constexpr std::size_t kZ55RadialDimLength = 378;
 // Show Size row: "Dimension:", "Length".
 constexpr ShowSizeLayout kRadialDimLayout{601, 1, {{{603, kShowSizeLength}}}};
 
-LongPoint AtDistance(const LongPoint& centre, Fixed distance, Fixed angle)
+LongPoint CentrePlusRotated(const LongPoint& centre, Fixed distance, Fixed angle)
 {
     return centre + RotateVector({distance, 0}, angle);
 }
@@ -100,11 +100,12 @@ LongPoint* CQVRadialDim::GetShapePoint(LongPoint* out, int index) const
 {
     const LongPoint& centre = data.anchor1;
     if (index == 1) {
-        *out = AtDistance(centre, data.radius, VectorAngle(data.position - centre));
+        *out = CentrePlusRotated(centre, data.radius, VectorAngle(data.position - centre));
         return out;
     }
     if (index == 0) {
-        *out = diameter ? AtDistance(centre, data.radius, VectorAngle(centre - data.position)) : centre;
+        *out =
+            diameter ? CentrePlusRotated(centre, data.radius, VectorAngle(centre - data.position)) : centre;
         return out;
     }
     return GetShapeHandle(out, index);
@@ -295,7 +296,7 @@ void CQVRadialDim::TrackFeedback(const LongPoint& p, CTrackContext& context)
             d.radius = linkedRadius();
     } else if (!diameter) {
         if (track.handle == kDirection) {
-            d.position = AtDistance(centre, distance, a);
+            d.position = CentrePlusRotated(centre, distance, a);
             d.radius = linked != nullptr ? linkedRadius() : VectorLength(p - centre);
         } else if (track.handle == kCentre) {
             // The centre moves with the position, so that a linked centre keeps following.
@@ -304,14 +305,14 @@ void CQVRadialDim::TrackFeedback(const LongPoint& p, CTrackContext& context)
         }
     } else {
         if (track.handle == kCentre)
-            d.position = AtDistance(centre, WrapNeg(distance), a);
+            d.position = CentrePlusRotated(centre, WrapNeg(distance), a);
         else if (track.handle == kDirection)
-            d.position = AtDistance(centre, distance, a);
+            d.position = CentrePlusRotated(centre, distance, a);
         if (linked != nullptr) {
             d.radius = linkedRadius();
         } else {
             // The far end stays; the centre goes halfway between it and the pointer.
-            const LongPoint far = AtDistance(centre, WrapNeg(data.radius), a);
+            const LongPoint far = CentrePlusRotated(centre, WrapNeg(data.radius), a);
             d.anchor1 = DimMidPoint(far, p);
             d.radius = VectorLength(p - d.anchor1);
         }

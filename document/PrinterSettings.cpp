@@ -2,6 +2,7 @@
 
 #include "platform/Archive.h"
 #include "platform/ByteOrder.h"
+#include "platform/ClampToInt16.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 constexpr std::size_t kDeviceName = 0;
 constexpr std::size_t kSpecVersion = 32;
 constexpr std::size_t kSize = 36;
-constexpr std::size_t kFields = 40;
+constexpr std::size_t kDmFields = 40;
 constexpr std::size_t kOrientation = 44;
 constexpr std::size_t kPaperSize = 46;
 constexpr std::size_t kPaperLength = 48;
@@ -40,9 +41,9 @@ PrinterBlocks FallbackPrinter()
     PutText(dm, kDeviceName, kNameBytes, "dummy");
     WriteLittle16(dm.data() + kSpecVersion, 0x0401);
     WriteLittle16(dm.data() + kSize, std::uint16_t(CPrinterSettings::kDevModeSize));
-    WriteLittle32(dm.data() + kFields, CPrinterSettings::DM_ORIENTATION | CPrinterSettings::DM_PAPERSIZE |
-                                           CPrinterSettings::DM_COPIES | CPrinterSettings::DM_YRESOLUTION |
-                                           CPrinterSettings::DM_TTOPTION | CPrinterSettings::DM_FORMNAME);
+    WriteLittle32(dm.data() + kDmFields, CPrinterSettings::DM_ORIENTATION | CPrinterSettings::DM_PAPERSIZE |
+                                             CPrinterSettings::DM_COPIES | CPrinterSettings::DM_YRESOLUTION |
+                                             CPrinterSettings::DM_TTOPTION | CPrinterSettings::DM_FORMNAME);
     WriteLittle16(dm.data() + kOrientation, 1);
     WriteLittle16(dm.data() + kPaperSize, 9);
     WriteLittle16(dm.data() + kCopies, 1);
@@ -175,14 +176,14 @@ void CPrinterSettings::SetShort(std::size_t offset, std::int16_t value)
 
 std::uint32_t CPrinterSettings::GetFields() const
 {
-    if (!Has(kFields, 4))
+    if (!Has(kDmFields, 4))
         return 0;
-    return ReadLittle32(m_printer.devMode.data() + kFields);
+    return ReadLittle32(m_printer.devMode.data() + kDmFields);
 }
 
 void CPrinterSettings::SetFields(std::uint32_t fields)
 {
-    WriteLittle32(m_printer.devMode.data() + kFields, fields);
+    WriteLittle32(m_printer.devMode.data() + kDmFields, fields);
 }
 
 void CPrinterSettings::EnsureDevMode()
@@ -265,13 +266,9 @@ void CPrinterSettings::SetCustomPaperSize(int width, int length)
     if (width <= 0 || length <= 0)
         return;
     EnsureDevMode();
-    auto clampShort = [](int v) {
-        return std::int16_t(std::clamp(v, int(std::numeric_limits<std::int16_t>::min()),
-                                       int(std::numeric_limits<std::int16_t>::max())));
-    };
     SetShort(kPaperSize, 0);
-    SetShort(kPaperWidth, clampShort(width));
-    SetShort(kPaperLength, clampShort(length));
+    SetShort(kPaperWidth, ClampToInt16(width));
+    SetShort(kPaperLength, ClampToInt16(length));
     PutText(m_printer.devMode, kFormName, kNameBytes, "");
     SetFields(GetFields() | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME);
 }

@@ -12,7 +12,7 @@ namespace {
 // A shape reaching over more cells than this is tested on every lookup instead.
 constexpr std::int64_t kWideCells = 16;
 // Grid sides stay within this many cells.
-constexpr int kMaxSide = 4096;
+constexpr int kMaxGridSide = 4096;
 // Shapes that changed are tested from a list; past this share of the layer a full build is
 // cheaper.
 constexpr std::size_t kMovedShare = 8;
@@ -131,8 +131,8 @@ void CShapeIndex::Build(const std::vector<CQVShape*>& shapes)
     const double width = double(bounds.right - bounds.left) + 1;
     const double height = double(bounds.bottom - bounds.top) + 1;
     const double cells = double(std::max<std::size_t>(count, 1));
-    m_columns = int(std::clamp(std::ceil(std::sqrt(cells * width / height)), 1.0, double(kMaxSide)));
-    m_rows = int(std::clamp(std::ceil(cells / m_columns), 1.0, double(kMaxSide)));
+    m_columns = int(std::clamp(std::ceil(std::sqrt(cells * width / height)), 1.0, double(kMaxGridSide)));
+    m_rows = int(std::clamp(std::ceil(cells / m_columns), 1.0, double(kMaxGridSide)));
     m_originX = bounds.left;
     m_originY = bounds.top;
     m_cellWidth = std::max<std::int64_t>(1, std::int64_t(std::ceil(width / m_columns)));

@@ -7,6 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
+#include "platform/ThrowBadFormat.h"
 #include "shapes/DimensionServices.h"
 #include "shapes/QVShape.h"
 
@@ -22,11 +23,6 @@ void DeleteCopy(std::unique_ptr<CQVShape> copy)
         copy->DeleteAreaLabel();
 }
 
-[[noreturn]] void Refuse()
-{
-    throw CArchiveException(CArchiveException::badFormat);
-}
-
 // Every shape the links of a block may name: the shapes and what their groups hold.
 std::unordered_set<const CQVShape*> LinkableShapes(const std::vector<std::unique_ptr<CQVShape>>& shapes)
 {
@@ -40,17 +36,17 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
 {
     ar >> out.resolutionCode >> out.scaleIndex >> out.reference;
     if (out.resolutionCode != 28 && out.resolutionCode != 72 && out.resolutionCode != 86)
-        Refuse();
+        ThrowBadFormat();
     if (out.scaleIndex < -1 ||
         out.scaleIndex >= std::max(CScaleTable::kEnglishCount, CScaleTable::kMetricCount))
-        Refuse();
+        ThrowBadFormat();
 
     std::int32_t fillCount = 0;
     ar >> fillCount;
     // Each entry takes at least its index and kind.
     if (fillCount < 0 || fillCount > kShapeListFillIndexes ||
         std::uint64_t(fillCount) * 8 > ar.GetBytesLeft())
-        Refuse();
+        ThrowBadFormat();
     std::vector<bool> listed(kShapeListFillIndexes, false);
     out.fills.reserve(std::size_t(fillCount));
     for (std::int32_t i = 0; i < fillCount; ++i) {
@@ -58,7 +54,7 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
         ar >> fill.sourceIndex;
         if (fill.sourceIndex < 0 || fill.sourceIndex >= kShapeListFillIndexes ||
             listed[std::size_t(fill.sourceIndex)])
-            Refuse();
+            ThrowBadFormat();
         listed[std::size_t(fill.sourceIndex)] = true;
         ar >> fill.entry;
         out.fills.push_back(std::move(fill));
@@ -68,7 +64,7 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
     ar >> shapeCount;
     // Each shape takes at least a two-byte tag.
     if (shapeCount < 0 || std::uint64_t(shapeCount) * 2 > ar.GetBytesLeft())
-        Refuse();
+        ThrowBadFormat();
     const CDimensionServices* dims = GetDimensionServices();
     std::unordered_set<CObject*> labels;
     out.shapes.reserve(std::size_t(shapeCount));
@@ -78,14 +74,14 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
         std::unique_ptr<CQVShape> shape(read);
         // A dimension text never travels on its own; a label only inside its shape.
         if (!shape || shape->IsKindOf(RUNTIME_CLASS(CQVDimStr)))
-            Refuse();
+            ThrowBadFormat();
         // The shape takes its label from the archive at once: a label of one shape only,
         // which nothing else owns (one another shape or a group holds is damage).
         if (CQVDimStr* label = shape->GetAttachedLabel()) {
             CObject* object = dims != nullptr ? dims->LabelAsShape(label) : nullptr;
             if (object == nullptr || labels.contains(object) || !ar.ClaimObject(object)) {
                 shape->DetachAreaLabel();
-                Refuse();
+                ThrowBadFormat();
             }
             labels.insert(object);
         }
@@ -93,7 +89,7 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
     }
     // Anything else read only by reference (a label of a grouped shape) belongs to nobody.
     if (ar.HoldsUnownedObjects())
-        Refuse();
+        ThrowBadFormat();
 
     // Every fill index a shape names must be one the block lists (one element more marks the
     // indexes past them).
@@ -105,18 +101,18 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
     }
     for (std::size_t i = 0; i < used.size(); ++i)
         if (used[i] != 0 && (i >= listed.size() || !listed[i]))
-            Refuse();
+            ThrowBadFormat();
 
     out.links.Serialize(ar);
     const std::unordered_set<const CQVShape*> linkable = LinkableShapes(out.shapes);
     for (const auto& link : out.links) {
         const bool handle = link->vertex >= 0 && link->vertex < link->shape->GetNumShapeHandles();
         if (link->key == 0 || !linkable.contains(link->shape) || (!handle && link->vertex != kWholeShapeLinkVertex))
-            Refuse();
+            ThrowBadFormat();
         link->mark = false;
     }
     if (ar.HoldsUnownedObjects())
-        Refuse();
+        ThrowBadFormat();
     out.links.RemoveDanglingLinks();
 
     // Blocks of older writers end with the links.
@@ -124,7 +120,7 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
         ScaleRatio custom;
         ar >> custom.first >> custom.second;
         if (custom.first <= 0 || custom.second <= 0)
-            Refuse();
+            ThrowBadFormat();
         out.customScale = custom;
     }
 }

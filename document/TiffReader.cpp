@@ -10,8 +10,6 @@
 #include <new>
 #include <set>
 
-using namespace tiffread;
-
 namespace {
 
 enum Tag : std::uint16_t {
@@ -62,15 +60,15 @@ std::uint64_t MaxExpansion(std::uint32_t compression)
     }
 }
 
-Status ShortDataStatus(std::uint32_t compression)
+tiffread::Status ShortDataStatus(std::uint32_t compression)
 {
     switch (compression) {
     case kLzw:
-        return kLzwBadCode;
+        return tiffread::kLzwBadCode;
     case kPackBits:
-        return kPackBitsRow;
+        return tiffread::kPackBitsRow;
     default:
-        return kFaxBadCode;
+        return tiffread::kFaxBadCode;
     }
 }
 
@@ -138,46 +136,46 @@ bool CTiffReader::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
     return m_file.Read(buffer, count) == count;
 }
 
-Status CTiffReader::Read(std::unique_ptr<CDib>& bitmap)
+tiffread::Status CTiffReader::Read(std::unique_ptr<CDib>& bitmap)
 {
     std::uint8_t header[8];
     if (!ReadAt(0, header, sizeof header))
-        return kReadFailed;
+        return tiffread::kReadFailed;
     if (header[0] == 'I' && header[1] == 'I')
         m_bigEndian = false;
     else if (header[0] == 'M' && header[1] == 'M')
         m_bigEndian = true;
     else
-        return kBadFormat;
+        return tiffread::kBadFormat;
 
-    Status status = kBadFormat;
+    tiffread::Status status = tiffread::kBadFormat;
     std::set<std::uint32_t> visited;
     std::uint32_t offset = Get32(header + 4);
     while (offset != 0 && int(visited.size()) < kMaxDirectories && visited.insert(offset).second) {
         Directory dir;
         std::uint32_t next = 0;
         status = ReadDirectory(offset, dir, next);
-        if (status == kReadFailed)
+        if (status == tiffread::kReadFailed)
             break; // the chain cannot go on without the directory's own bytes
-        if (status == kOk || status == kUncompressed) {
+        if (status == tiffread::kOk || status == tiffread::kUncompressed) {
             status = ReadImage(dir, bitmap);
-            if (status == kOk)
-                return kOk;
+            if (status == tiffread::kOk)
+                return tiffread::kOk;
         }
         offset = next;
     }
     return status;
 }
 
-Status CTiffReader::ReadDirectory(std::uint32_t offset, Directory& dir, std::uint32_t& nextOffset)
+tiffread::Status CTiffReader::ReadDirectory(std::uint32_t offset, Directory& dir, std::uint32_t& nextOffset)
 {
     std::uint8_t countBytes[2];
     if (!ReadAt(offset, countBytes, 2))
-        return kReadFailed;
+        return tiffread::kReadFailed;
     const std::size_t entries = Get16(countBytes);
     std::vector<std::uint8_t> bytes(entries * 12 + 4);
     if (!ReadAt(std::uint64_t(offset) + 2, bytes.data(), bytes.size()))
-        return kReadFailed;
+        return tiffread::kReadFailed;
     nextOffset = Get32(bytes.data() + entries * 12);
     for (std::size_t i = 0; i < entries; ++i)
         ReadEntry(bytes.data() + i * 12, dir);
@@ -337,29 +335,29 @@ void CTiffReader::ReadEntry(const std::uint8_t* entry, Directory& dir)
     }
 }
 
-Status CTiffReader::CheckDirectory(Directory& dir) const
+tiffread::Status CTiffReader::CheckDirectory(Directory& dir) const
 {
     if (!dir.hasWidth)
-        return kNoWidth;
+        return tiffread::kNoWidth;
     if (!dir.hasLength)
-        return kNoLength;
+        return tiffread::kNoLength;
     if (dir.width == 0)
-        return kZeroWidth;
+        return tiffread::kZeroWidth;
     if (dir.length == 0)
-        return kZeroLength;
+        return tiffread::kZeroLength;
     if (dir.width > kMaxDimension || dir.length > kMaxDimension)
-        return kTooLarge;
+        return tiffread::kTooLarge;
     if (!dir.hasStripOffsets)
-        return kNoStripOffsets;
+        return tiffread::kNoStripOffsets;
     const std::uint32_t bits = dir.bitsPerSample;
     if (bits != 1 && bits != 4 && bits != 6 && bits != 8)
-        return kBadBitsPerSample;
+        return tiffread::kBadBitsPerSample;
     if (dir.samplesPerPixel != 1 && dir.samplesPerPixel != 3)
-        return kBadSamplesPerPixel;
+        return tiffread::kBadSamplesPerPixel;
     if (dir.samplesPerPixel > 1 && dir.hasPlanar && dir.planar != 1)
-        return kBadPlanar;
+        return tiffread::kBadPlanar;
     if (dir.photometric > kPalette)
-        return kBadPhotometric;
+        return tiffread::kBadPhotometric;
 
     // Predictor 0 is a writer's mistake the uncompressed path forgives: the rows are then read as
     // one block from the first strip offset, whatever the strips say.
@@ -368,14 +366,14 @@ Status CTiffReader::CheckDirectory(Directory& dir) const
         dir.oneBlock = true;
     } else if (dir.predictor == 2) {
         if (bits != 8)
-            return kPredictorBits;
+            return tiffread::kPredictorBits;
     } else if (dir.predictor != 1) {
-        return kBadPredictor;
+        return tiffread::kBadPredictor;
     }
 
     dir.rowBytes = (std::uint64_t(dir.width) * bits * dir.samplesPerPixel + 7) / 8;
     if (dir.hasRowsPerStrip && dir.rowsPerStrip == 0)
-        return kZeroRowsPerStrip;
+        return tiffread::kZeroRowsPerStrip;
     if (!dir.hasRowsPerStrip) {
         dir.rowsPerStrip = dir.length;
         if (dir.compression == kNone)
@@ -384,11 +382,11 @@ Status CTiffReader::CheckDirectory(Directory& dir) const
     dir.strips = (dir.length + dir.rowsPerStrip - 1) / dir.rowsPerStrip;
     if (!dir.oneBlock) {
         if (dir.stripOffsetCount != dir.strips)
-            return kStripCountMismatch;
+            return tiffread::kStripCountMismatch;
         if (dir.hasByteCounts && dir.byteCountCount != dir.strips)
-            return kByteCountMismatch;
+            return tiffread::kByteCountMismatch;
     } else if (dir.stripOffsets.empty()) {
-        return kBadFormat;
+        return tiffread::kBadFormat;
     }
 
     switch (dir.compression) {
@@ -398,46 +396,48 @@ Status CTiffReader::CheckDirectory(Directory& dir) const
     case kLzw:
     case kPackBits:
         if (!dir.hasByteCounts)
-            return kNoByteCounts;
+            return tiffread::kNoByteCounts;
         break;
     default:
-        return kBadCompression;
+        return tiffread::kBadCompression;
     }
 
     // Combinations that make no bitmap: RGB is three 8-bit samples and nothing else is; a fax
     // code is one bit per pixel.
     if ((dir.photometric == kRgb) != (dir.samplesPerPixel == 3))
-        return kUnsupportedLayout;
+        return tiffread::kUnsupportedLayout;
     if (dir.samplesPerPixel == 3 && bits != 8)
-        return kUnsupportedLayout;
+        return tiffread::kUnsupportedLayout;
     if (bits == 6)
-        return kUnsupportedLayout;
+        return tiffread::kUnsupportedLayout;
     if (dir.compression == kModifiedHuffman && bits != 1)
-        return kUnsupportedLayout;
-    return dir.compression == kNone ? kUncompressed : kOk;
+        return tiffread::kUnsupportedLayout;
+    return dir.compression == kNone ? tiffread::kUncompressed : tiffread::kOk;
 }
 
 // Whether the file can hold what the strips claim, before the bitmap is allocated. Strips may
 // share their bytes, so the whole image is held against the whole file as well: a small file
 // never makes a large bitmap.
-Status CTiffReader::CheckStrips(const Directory& dir) const
+tiffread::Status CTiffReader::CheckStrips(const Directory& dir) const
 {
     const bool compressed = dir.compression != kNone;
     const std::uint64_t expansion = compressed ? MaxExpansion(dir.compression) : 1;
-    const Status shortData = compressed ? ShortDataStatus(dir.compression) : kReadFailed;
+    const tiffread::Status shortData = compressed ? ShortDataStatus(dir.compression) : tiffread::kReadFailed;
     if (dir.rowBytes * dir.length > expansion * m_length)
         return shortData;
     if (dir.oneBlock)
-        return std::uint64_t(dir.stripOffsets[0]) + dir.rowBytes * dir.length <= m_length ? kOk : kReadFailed;
+        return std::uint64_t(dir.stripOffsets[0]) + dir.rowBytes * dir.length <= m_length
+                   ? tiffread::kOk
+                   : tiffread::kReadFailed;
     for (std::uint32_t s = 0; s < dir.strips; ++s) {
         const std::uint64_t rows = dir.rowBytes * dir.RowsInStrip(s);
         const std::uint64_t count = compressed ? dir.byteCounts[s] : rows;
         if (std::uint64_t(dir.stripOffsets[s]) + count > m_length)
-            return kReadFailed;
+            return tiffread::kReadFailed;
         if (compressed && rows > (count + 1) * expansion)
             return shortData;
     }
-    return kOk;
+    return tiffread::kOk;
 }
 
 std::vector<RGBQUAD> CTiffReader::ColourTable(const Directory& dir) const
@@ -468,7 +468,7 @@ std::vector<RGBQUAD> CTiffReader::ColourTable(const Directory& dir) const
     return table;
 }
 
-Status CTiffReader::ReadImage(Directory& dir, std::unique_ptr<CDib>& bitmap)
+tiffread::Status CTiffReader::ReadImage(Directory& dir, std::unique_ptr<CDib>& bitmap)
 {
     BITMAPINFOHEADER header{};
     header.biSize = 40;
@@ -478,8 +478,8 @@ Status CTiffReader::ReadImage(Directory& dir, std::unique_ptr<CDib>& bitmap)
     header.biBitCount = WORD(dir.bitsPerSample * dir.samplesPerPixel);
     header.biCompression = BI_RGB;
     if (CDib::CheckHeader(header) == 0)
-        return kTooLarge;
-    if (const Status status = CheckStrips(dir); status != kOk)
+        return tiffread::kTooLarge;
+    if (const tiffread::Status status = CheckStrips(dir); status != tiffread::kOk)
         return status;
 
     const std::vector<RGBQUAD> colours = ColourTable(dir);
@@ -487,15 +487,15 @@ Status CTiffReader::ReadImage(Directory& dir, std::unique_ptr<CDib>& bitmap)
     try {
         dib = CDib::Create(header, nullptr, colours);
     } catch (const std::bad_alloc&) {
-        return kNoMemory;
+        return tiffread::kNoMemory;
     }
     if (!dib)
-        return kTooLarge;
+        return tiffread::kTooLarge;
 
     const bool swapRgb = dir.samplesPerPixel == 3;
     for (std::uint32_t r = 0; r < dir.length; ++r) {
         BYTE* row = dib->Row(LONG(r));
-        if (const Status status = ReadRow(dir, r, row); status != kOk)
+        if (const tiffread::Status status = ReadRow(dir, r, row); status != tiffread::kOk)
             return status;
         if (swapRgb) {
             for (std::uint64_t i = 0; i + 2 < dir.rowBytes; i += 3)
@@ -503,45 +503,45 @@ Status CTiffReader::ReadImage(Directory& dir, std::unique_ptr<CDib>& bitmap)
         }
     }
     bitmap = std::move(dib);
-    return kOk;
+    return tiffread::kOk;
 }
 
-Status CTiffReader::ReadRow(Directory& dir, std::uint32_t row, std::uint8_t* buffer)
+tiffread::Status CTiffReader::ReadRow(Directory& dir, std::uint32_t row, std::uint8_t* buffer)
 {
     if (dir.compression == kNone) {
         const std::uint64_t offset = dir.oneBlock ? dir.stripOffsets[0] + std::uint64_t(row) * dir.rowBytes
                                                   : dir.stripOffsets[row / dir.rowsPerStrip] +
                                                         std::uint64_t(row % dir.rowsPerStrip) * dir.rowBytes;
-        return ReadAt(offset, buffer, std::size_t(dir.rowBytes)) ? kOk : kReadFailed;
+        return ReadAt(offset, buffer, std::size_t(dir.rowBytes)) ? tiffread::kOk : tiffread::kReadFailed;
     }
     const std::uint32_t strip = row / dir.rowsPerStrip;
     if (std::int64_t(strip) != dir.decodedStrip) {
         dir.decodedStrip = -1;
-        if (const Status status = DecodeStrip(dir, strip); status != kOk)
+        if (const tiffread::Status status = DecodeStrip(dir, strip); status != tiffread::kOk)
             return status;
         dir.decodedStrip = strip;
     }
     std::memcpy(buffer, dir.decoded.data() + std::size_t(row % dir.rowsPerStrip) * dir.rowBytes,
                 std::size_t(dir.rowBytes));
     if (dir.predictor == 2)
-        UndoHorizontalDifferencing({buffer, std::size_t(dir.rowBytes)}, dir.samplesPerPixel);
-    return kOk;
+        tiffread::UndoHorizontalDifferencing({buffer, std::size_t(dir.rowBytes)}, dir.samplesPerPixel);
+    return tiffread::kOk;
 }
 
-Status CTiffReader::DecodeStrip(Directory& dir, std::uint32_t strip)
+tiffread::Status CTiffReader::DecodeStrip(Directory& dir, std::uint32_t strip)
 {
     const std::uint32_t count = dir.byteCounts[strip];
     dir.raw.resize(count);
     if (!ReadAt(dir.stripOffsets[strip], dir.raw.data(), count))
-        return kReadFailed;
+        return tiffread::kReadFailed;
     dir.decoded.resize(std::size_t(dir.rowBytes * dir.RowsInStrip(strip)));
     switch (dir.compression) {
     case kLzw:
-        return DecodeLzw(dir.raw, dir.decoded, dir.rowBytes * dir.rowsPerStrip);
+        return tiffread::DecodeLzw(dir.raw, dir.decoded, dir.rowBytes * dir.rowsPerStrip);
     case kPackBits:
-        return DecodePackBits(dir.raw, dir.decoded, std::size_t(dir.rowBytes));
+        return tiffread::DecodePackBits(dir.raw, dir.decoded, std::size_t(dir.rowBytes));
     default:
-        return DecodeModifiedHuffman(dir.raw, dir.decoded, dir.width);
+        return tiffread::DecodeModifiedHuffman(dir.raw, dir.decoded, dir.width);
     }
 }
 
@@ -553,7 +553,7 @@ bool ReadTiffFile(const std::string& path, std::unique_ptr<CDib>& bitmap, LONG& 
     try {
         CTiffReader reader(file);
         std::unique_ptr<CDib> dib;
-        if (reader.Read(dib) != kOk)
+        if (reader.Read(dib) != tiffread::kOk)
             return false;
         width = dib->Width();
         height = dib->Height();

@@ -2,23 +2,13 @@
 
 #include "document/DocUserInteraction.h"
 #include "platform/StringTable.h"
+#include "platform/TrimBlanks.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-constexpr UINT kIdsEnterNumber = 61713;
-constexpr UINT kIdsValueAboveZero = 41210;
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    const std::size_t first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 // The whole text as a number, in the C locale; nothing when it is not one.
 std::optional<double> ParseNumber(std::string_view s)

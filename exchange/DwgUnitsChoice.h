@@ -5,11 +5,16 @@
 // this; the logic lives here so that it is the same wherever it is asked.
 
 #include "document/ForeignFormats.h"
+#include "platform/WinTypes.h"
 
 #include <optional>
 #include <string>
 
 class CDocUserInteraction;
+
+// The messages of a units value that is not a number, or not above 0.
+constexpr UINT kIdsEnterNumber = 61713;
+constexpr UINT kIdsValueAboveZero = 41210;
 
 class CDwgUnitsChoice {
 public:

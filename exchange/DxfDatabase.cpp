@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -81,14 +80,14 @@ bool DxfIsKindOf(DxfKind kind, DxfKind base)
 
 DxfPoint DxfArc::StartPoint() const
 {
-    const double a = startAngle * kPi / 180;
+    const double a = startAngle * std::numbers::pi / 180;
     return DxfOcsToWcs(extrusion,
                        {center.x + radius * std::cos(a), center.y + radius * std::sin(a), center.z});
 }
 
 DxfPoint DxfArc::EndPoint() const
 {
-    const double a = endAngle * kPi / 180;
+    const double a = endAngle * std::numbers::pi / 180;
     return DxfOcsToWcs(extrusion,
                        {center.x + radius * std::cos(a), center.y + radius * std::sin(a), center.z});
 }
@@ -102,7 +101,7 @@ DxfPoint DxfEllipse::MinorAxis() const
 bool DxfEllipse::IsClosed() const
 {
     const double span = endParam - startParam;
-    return std::abs(std::abs(span) - 2 * kPi) < 1e-9 || std::abs(span) < 1e-12;
+    return std::abs(std::abs(span) - 2 * std::numbers::pi) < 1e-9 || std::abs(span) < 1e-12;
 }
 
 DxfPoint DxfEllipse::PointAt(double param) const

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 // Block references nest at most this deep, and one entity visits at most this many primitives
 // through its blocks: a hostile file can nest references so that their count doubles per level.
 constexpr int kMaxDepth = 32;
@@ -128,7 +128,7 @@ void CMeasure::Arc(const Affine& to, const DxfPoint& c, const DxfPoint& u, const
         if (a == 0 && b == 0)
             continue;
         const double base = std::atan2(b, a);
-        for (double t : {base, base + kPi}) {
+        for (double t : {base, base + std::numbers::pi}) {
             // The first turn of t at or after t0.
             const double k = std::ceil((t0 - t) / kTwoPi);
             const double tt = t + k * kTwoPi;
@@ -174,7 +174,7 @@ void CMeasure::Insert(const DxfInsert& insert, const Affine& to, int depth)
 {
     const DxfBlock* block = m_db.FindBlock(insert.blockName);
     const DxfPoint base = block != nullptr ? block->basePoint : DxfPoint{};
-    const double rot = insert.rotation * kPi / 180, cs = std::cos(rot), sn = std::sin(rot);
+    const double rot = insert.rotation * std::numbers::pi / 180, cs = std::cos(rot), sn = std::sin(rot);
     // Object coordinates of the reference: the arbitrary axes as columns.
     const DxfPoint ax = DxfOcsToWcs(insert.extrusion, {1, 0, 0});
     const DxfPoint ay = DxfOcsToWcs(insert.extrusion, {0, 1, 0});
@@ -244,8 +244,8 @@ void CMeasure::Entity(const DxfEntity& e, const Affine& to, int depth)
     }
     case DxfKind::Arc: {
         const auto& arc = static_cast<const DxfArc&>(e);
-        const double t0 = arc.startAngle * kPi / 180;
-        double t1 = arc.endAngle * kPi / 180;
+        const double t0 = arc.startAngle * std::numbers::pi / 180;
+        double t1 = arc.endAngle * std::numbers::pi / 180;
         if (!std::isfinite(t0) || !std::isfinite(t1))
             break;
         t1 = t0 + std::fmod(std::fmod(t1 - t0, kTwoPi) + kTwoPi, kTwoPi);

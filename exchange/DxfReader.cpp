@@ -3,6 +3,7 @@
 #include "exchange/DxfStrings.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
+#include "platform/TrimBlanks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,6 @@
 namespace {
 
 constexpr std::size_t kMaxMTextBytes = 1024 * 1024;
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // DXF text values write control characters in caret notation: "^J" a line break, "^I" a tab,
 // and "^^" or "^ " a caret itself. Other pairs are left as they are.
@@ -187,7 +179,7 @@ private:
         Need();
         if (m_g->code != 0)
             m_tok.Damaged();
-        return Trim(m_g->text);
+        return TrimBlanks(m_g->text);
     }
     // Runs fn on each group up to the next code 0, which is given back.
     template <typename Fn> void ForGroups(Fn&& fn)
@@ -284,7 +276,7 @@ std::unique_ptr<CDxfDatabase> CReader::Read()
         Need();
         if (m_g->code != 2)
             m_tok.Damaged();
-        const std::string section(Trim(m_g->text));
+        const std::string section(TrimBlanks(m_g->text));
         if (section == "HEADER")
             ReadHeader();
         else if (section == "TABLES")
@@ -308,7 +300,7 @@ void CReader::SkipSection()
         Need();
         if (m_g->code != 0)
             continue;
-        const std::string_view name = Trim(m_g->text);
+        const std::string_view name = TrimBlanks(m_g->text);
         if (name == "ENDSEC")
             return;
         if (name == "EOF" || name == "SECTION")
@@ -323,16 +315,16 @@ void CReader::ReadHeader()
     for (;;) {
         Need();
         if (m_g->code == 0) {
-            if (Trim(m_g->text) != "ENDSEC")
+            if (TrimBlanks(m_g->text) != "ENDSEC")
                 m_tok.Damaged();
             break;
         }
         if (m_g->code == 9)
-            variable = Trim(m_g->text);
+            variable = TrimBlanks(m_g->text);
         else if (variable == "$ACADVER" && m_g->code == 1)
-            m_db->version = Trim(m_g->text);
+            m_db->version = TrimBlanks(m_g->text);
         else if (variable == "$DWGCODEPAGE" && m_g->code == 3)
-            m_db->codePage = Trim(m_g->text);
+            m_db->codePage = TrimBlanks(m_g->text);
         else if (variable == "$CLAYER" && m_g->code == 8)
             currentLayer = *m_g;
         else if ((variable == "$EXTMIN" || variable == "$EXTMAX") && m_g->code >= 10 && m_g->code <= 30 &&
@@ -362,7 +354,7 @@ void CReader::ReadTables()
         std::string table;
         ForGroups([&](const DxfGroup& g) {
             if (g.code == 2 && table.empty())
-                table = Trim(g.text);
+                table = TrimBlanks(g.text);
         });
         for (;;) {
             const std::string_view record = NeedObject();
@@ -471,7 +463,7 @@ void CReader::ReadTextStyle()
             style.bigFontFile = Text(g);
             break;
         case 1001:
-            inAcadData = Trim(g.text) == "ACAD";
+            inAcadData = TrimBlanks(g.text) == "ACAD";
             break;
         case 1000:
             if (inAcadData && !haveTypeface) {

@@ -14,7 +14,8 @@ namespace {
 constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a"; // followed by a NUL
 constexpr std::size_t kSentinelSize = sizeof(kBinarySentinel);   // with that NUL
 
-std::string_view Trim(std::string_view s)
+// A line without the blanks and tabs around it, nor the carriage return of a CR LF line end.
+std::string_view TrimLine(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -25,7 +26,7 @@ std::string_view Trim(std::string_view s)
 
 bool ParseInteger(std::string_view s, std::int64_t& out)
 {
-    s = Trim(s);
+    s = TrimLine(s);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty())
@@ -36,7 +37,7 @@ bool ParseInteger(std::string_view s, std::int64_t& out)
 
 bool ParseReal(std::string_view s, double& out)
 {
-    s = Trim(s);
+    s = TrimLine(s);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty())
@@ -164,7 +165,7 @@ CDxfTokenizer::Form CDxfTokenizer::Detect()
         m_pos = 3;
     }
     // The first line holds a group code: 0 (the first section) or 999 (a comment).
-    const std::string_view first = Trim(text.substr(0, text.find('\n')));
+    const std::string_view first = TrimLine(text.substr(0, text.find('\n')));
     if (first == "0" || first == "999")
         return m_form = Form::Ascii;
     return m_form = Form::Neither;
@@ -215,11 +216,11 @@ bool CDxfTokenizer::NextAscii(DxfGroup& g)
         std::int64_t code = 0;
         if (!ParseInteger(g.text, code) || code < -32768 || code > 32767) {
             // Blank lines after the end of the data are no group.
-            if (Trim(g.text).empty()) {
+            if (TrimLine(g.text).empty()) {
                 while (m_pos < m_end || Refill()) {
                     if (!ReadLine(g.text))
                         return false;
-                    if (!Trim(g.text).empty())
+                    if (!TrimLine(g.text).empty())
                         DamagedAt(m_lineNo);
                 }
                 return false;

@@ -6,6 +6,7 @@
 #include "document/ZandrelDoc.h"
 
 #include "exchange/DxfLayerNames.h"
+#include "geometry/DrawPrim.h"
 #include "platform/BufferedWriteFile.h"
 #include "platform/CodePage.h"
 #include "shapes/QVShape.h"
@@ -19,10 +20,6 @@ namespace {
 
 // Integers of the document's records carry no padding; the shapes' do.
 constexpr int kUnpadded = 0;
-constexpr int kDashRowBytes = 16;
-constexpr int kDashRows = 16;
-constexpr int kMaxDashLengths = 14;
-constexpr BYTE kDashEnd = 255;
 
 // A difference of two extents as the 32-bit value it gives, worked out without overflow: the
 // empty drawing's (0x80000001 - 0x7FFFFFFF) is 2.
@@ -117,9 +114,9 @@ void CZandrelDoc::WriteDXFLineTypes(CFile& file) const
     CDxfText dxf;
     dxf.Keyword(0, 509, kDxfTableWords)
         .Keyword(2, 505, kDxfTableWords)
-        .Group(70, kDashRows, kUnpadded)
+        .Group(70, kDashStyles, kUnpadded)
         .WriteTo(file);
-    for (int i = 0; i < kDashRows; ++i) {
+    for (int i = 0; i < kDashStyles; ++i) {
         // A row from a file may say anything: at most 14 lengths, ended by the first 255, so
         // the row's 16 bytes are never left.
         const BYTE* row = m_dashStyles.data() + std::size_t(i) * kDashRowBytes;

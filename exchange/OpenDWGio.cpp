@@ -10,6 +10,7 @@
 #include "document/Layer.h"
 #include "document/ScaleTable.h"
 #include "document/ZandrelDoc.h"
+#include "exchange/DwgUnitsChoice.h"
 #include "exchange/DxfExtents.h"
 #include "exchange/DxfTokenizer.h"
 #include "exchange/HostAppServices.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr UINT kIdsValueAboveZero = 41210;
 // Mapped coordinates must stay inside this many points either way.
 constexpr double kCoordinateLimit = 32767.0;
 

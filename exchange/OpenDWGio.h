@@ -67,6 +67,9 @@ constexpr int kMaxBlockDepth = 32;
 constexpr std::int64_t kMaxInsertCells = 10000;
 constexpr std::int64_t kMaxImportedObjects = 1000000;
 
+// The colour an object of colour index 255 takes, rather than the palette's.
+constexpr COLORREF kLightGrey = 0xB3B3B3;
+
 // The palette colour of an AutoCAD colour index (red in the low byte); 0 is black, an index
 // outside 0-255 gives that of 7.
 COLORREF AciToRgb(int index);

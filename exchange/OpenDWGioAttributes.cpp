@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::int32_t kNoFillValue = 0x1000000;
-constexpr COLORREF kLightGrey = 0xB3B3B3;
 
 constexpr COLORREF Rgb(int r, int g, int b)
 {

@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr BYTE kArrowEndMark = 6;
 // Points on the curve per knot span of a spline that no Bezier chain represents exactly.
 constexpr int kSamplesPerSpan = 8;
@@ -43,7 +43,7 @@ EllipseImage FromQuadraticForm(double q00, double q01, double q11, double r)
     const double a = r / std::sqrt(l1), b = r / std::sqrt(l2);
     image.t = -0.5 * std::atan2(2 * q01, q00 - q11);
     Matrix2D turn;
-    MatrixSetRotation(turn, image.t + kPi / 2);
+    MatrixSetRotation(turn, image.t + std::numbers::pi / 2);
     image.p = {a, b};
     image.q = {a, -b};
     MatrixTransformVector(turn, image.p);

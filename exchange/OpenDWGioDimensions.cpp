@@ -14,10 +14,10 @@
 #include "geometry/PlaneGeometry.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr BYTE kDimEndMark = 6;
 
 enum DimType {
@@ -46,7 +46,7 @@ const DxfPoint& ChooseBySide(const DxfPoint& a, const DxfPoint& b, const DxfPoin
     return m;
 }
 
-LongPoint Midpoint(const LongPoint& a, const LongPoint& b)
+LongPoint UnwrappedMidpoint(const LongPoint& a, const LongPoint& b)
 {
     return {Fixed(a.x + Fixed((std::int64_t(b.x) - a.x) >> 1)),
             Fixed(a.y + Fixed((std::int64_t(b.y) - a.y) >> 1))};
@@ -98,12 +98,13 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertDimension(const DxfEntity& entity)
             else
                 refAngle = LineAngle(first, second);
         } else {
-            const double r = std::fmod(dim->rotation * kPi / 180, 2 * kPi);
-            const double rotation = r < 0 ? r + 2 * kPi : r;
-            if (Near(rotation, 0) || Near(rotation, kPi) || Near(rotation, 2 * kPi)) {
+            const double r = std::fmod(dim->rotation * std::numbers::pi / 180, 2 * std::numbers::pi);
+            const double rotation = r < 0 ? r + 2 * std::numbers::pi : r;
+            if (Near(rotation, 0) || Near(rotation, std::numbers::pi) ||
+                Near(rotation, 2 * std::numbers::pi)) {
                 kind = CQVLineDim::kHorizontal;
                 position.y = line.y;
-            } else if (Near(rotation, kPi / 2) || Near(rotation, 3 * kPi / 2)) {
+            } else if (Near(rotation, std::numbers::pi / 2) || Near(rotation, 3 * std::numbers::pi / 2)) {
                 kind = CQVLineDim::kVertical;
                 position.x = line.x;
             } else {
@@ -124,7 +125,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertDimension(const DxfEntity& entity)
         format.Init(DimFormat::kRadial, metric);
         const bool diameter = dim->Type() == kDiameter;
         const LongPoint chord = MapWorld(p15);
-        const LongPoint centre = diameter ? Midpoint(chord, MapWorld(p10)) : MapWorld(p10);
+        const LongPoint centre = diameter ? UnwrappedMidpoint(chord, MapWorld(p10)) : MapWorld(p10);
         const LongPoint radius{Fixed(std::int64_t(chord.x) - centre.x),
                                Fixed(std::int64_t(chord.y) - centre.y)};
         shape = std::make_unique<CQVRadialDim>(standard, format, kDimEndMark, kDimEndMark, diameter, centre,
@@ -148,7 +149,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertDimension(const DxfEntity& entity)
                 const DxfPoint& far2 = std::abs(p15.x - far1.x) > std::abs(p10.x - far1.x) ? p15 : p10;
                 end0 = MapWorld(far1);
                 end1 = MapWorld(far2);
-                vertex = Midpoint(end0, end1);
+                vertex = UnwrappedMidpoint(end0, end1);
             }
         } else {
             // Legs from 13 and 14 to the centre 15, the arc through 10.

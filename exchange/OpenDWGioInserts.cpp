@@ -9,10 +9,9 @@
 #include "shapes/QVGroupShape.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Object coordinates of a reference cell into the outer transform: the block's origin to 0,
 // scaled, turned counter-clockwise, moved to the cell point, then through the reference's
@@ -24,7 +23,7 @@ Matrix2D CellTransform(const Matrix2D& outer, const DxfInsert& insert, const Dxf
     MatrixSetTranslation(m, -base.x, -base.y);
     MatrixSetScale(step, insert.scaleX, insert.scaleY);
     MatrixMultiply(m, m, step);
-    MatrixSetRotation(step, -insert.rotation * kPi / 180);
+    MatrixSetRotation(step, -insert.rotation * std::numbers::pi / 180);
     MatrixMultiply(m, m, step);
     MatrixSetTranslation(step, cell.x, cell.y);
     MatrixMultiply(m, m, step);
@@ -169,7 +168,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMInsert(const DxfEntity& entity)
     m_pointsPerUnit *= (insert.scaleX + insert.scaleY) / 2;
     const std::uint16_t color = MapColor(entity.color, entity.layer == "0");
 
-    const double angle = insert.rotation * kPi / 180, cs = std::cos(angle), sn = std::sin(angle);
+    const double angle = insert.rotation * std::numbers::pi / 180, cs = std::cos(angle), sn = std::sin(angle);
     // A grid without rows or without columns has no cells (and is not walked through).
     const std::int64_t rows = std::max(insert.rows, 0);
     const std::int64_t columns = rows > 0 ? std::max(insert.columns, 0) : 0;

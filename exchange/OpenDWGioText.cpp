@@ -28,8 +28,7 @@ namespace {
 constexpr double kRadiansToDegrees = 57.29577951308232;
 // Text heights are scaled by this before they become font sizes.
 constexpr double kTextHeightScale = 1.3888888888888888;
-constexpr Fixed kTextMargin = 6 * kFixedOne;
-constexpr COLORREF kLightGrey = 0xB3B3B3;
+constexpr Fixed kImportedTextMargin = 6 * kFixedOne;
 
 // Copies at most 31 bytes of the name and terminates it.
 void SetFaceName(LOGFONTA& font, std::string_view name)
@@ -130,11 +129,13 @@ bool MeasureStyledText(CZandrelDoc& doc, const CStyledText& text, const TextPara
     CDocMapper mapper(&doc);
     CDrawContext context(&dc, &mapper);
     RECT size{};
-    const bool wrap = wrapWidth > kTextMargin;
-    context.MeasureText(text, params, size, !wrap, wrap ? mapper.LengthToView(wrapWidth - kTextMargin) : 0);
+    const bool wrap = wrapWidth > kImportedTextMargin;
+    context.MeasureText(text, params, size, !wrap,
+                        wrap ? mapper.LengthToView(wrapWidth - kImportedTextMargin) : 0);
     // A huge text measures at the edge of the range; the margin must not carry it across.
-    width = wrap ? wrapWidth : ClampToFixed(std::int64_t(MeasuredLength(mapper, size.right)) + kTextMargin);
-    height = ClampToFixed(std::int64_t(MeasuredLength(mapper, size.bottom)) + kTextMargin);
+    width = wrap ? wrapWidth
+                 : ClampToFixed(std::int64_t(MeasuredLength(mapper, size.right)) + kImportedTextMargin);
+    height = ClampToFixed(std::int64_t(MeasuredLength(mapper, size.bottom)) + kImportedTextMargin);
     return true;
 }
 

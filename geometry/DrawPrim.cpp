@@ -54,11 +54,6 @@ std::array<std::array<std::uint16_t, 4>, 127> BuildBezierWeights()
     return w;
 }
 
-bool SamePoint(POINT a, POINT b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 } // namespace
 
 const std::array<BYTE, kDashStyles* kDashRowBytes> kDefaultDashTable = BuildDefaultDashTable();
@@ -197,7 +192,7 @@ void FlattenBezierPoints(const POINT points[4], int pieces, std::vector<POINT>* 
             y += std::int64_t(w[std::size_t(i)]) * points[i].y;
         }
         const POINT p{static_cast<LONG>(x >> 16), static_cast<LONG>(y >> 16)};
-        if (!SamePoint(p, previous)) {
+        if (p != previous) {
             out->push_back(p);
             previous = p;
         }
@@ -207,8 +202,8 @@ void FlattenBezierPoints(const POINT points[4], int pieces, std::vector<POINT>* 
 
 bool IsStraightBezier(const POINT points[4], POINT* from, POINT* to)
 {
-    const bool controlsOnEnds = SamePoint(points[0], points[1]) && SamePoint(points[2], points[3]);
-    const bool controlsSwapped = SamePoint(points[0], points[2]) && SamePoint(points[1], points[3]);
+    const bool controlsOnEnds = points[0] == points[1] && points[2] == points[3];
+    const bool controlsSwapped = points[0] == points[2] && points[1] == points[3];
     if (!controlsOnEnds && !controlsSwapped)
         return false;
     *from = points[0];
@@ -239,7 +234,7 @@ void CDrawPrim::GetDashRow(int style, BYTE out[kDashRowBytes]) const
 void CDrawPrim::SyncDashState(POINT from, int style)
 {
     bool restart = false;
-    if (!SamePoint(from, m_dashPoint)) {
+    if (from != m_dashPoint) {
         m_dashPoint = from;
         restart = true;
     }

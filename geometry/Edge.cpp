@@ -3,6 +3,7 @@
 #include "geometry/Angle.h"
 #include "geometry/ArcEdge.h"
 #include "geometry/BezierEdge.h"
+#include "geometry/MapCoordinate.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/Archive.h"
@@ -30,15 +31,6 @@ LongRect GrownByOne(LongRect r)
 std::int16_t SignOf(std::int64_t v)
 {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
-
-// x' = MulDiv(x - s0, d1 - d0, s1 - s0) + d0; a source without extent translates.
-Fixed MapCoordinate(Fixed v, Fixed s0, Fixed s1, Fixed d0, Fixed d1)
-{
-    const Fixed sourceExtent = WrapSub(s1, s0);
-    if (sourceExtent == 0)
-        return WrapAdd(WrapSub(v, s0), d0);
-    return WrapAdd(MulDiv(WrapSub(v, s0), WrapSub(d1, d0), sourceExtent), d0);
 }
 
 } // namespace
@@ -244,8 +236,10 @@ void CEdge::MapRect(const LongRect& src, const LongRect& dst)
 {
     for (int i = 0; i < GetVertexCount(); ++i) {
         const LongPoint p = GetVertex(i);
-        SetVertex(i, {MapCoordinate(p.x, src.left, src.right, dst.left, dst.right),
-                      MapCoordinate(p.y, src.top, src.bottom, dst.top, dst.bottom)});
+        SetVertex(i, {MapCoordinate(p.x, src.left, WrapSub(src.right, src.left), dst.left,
+                                    WrapSub(dst.right, dst.left)),
+                      MapCoordinate(p.y, src.top, WrapSub(src.bottom, src.top), dst.top,
+                                    WrapSub(dst.bottom, dst.top))});
     }
 }
 

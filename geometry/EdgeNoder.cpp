@@ -29,7 +29,7 @@ i128 RoundDiv(i128 num, i128 den)
     return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
 }
 
-Fixed ToFixed(i128 v)
+Fixed ClampToFixed(i128 v)
 {
     return Fixed(std::clamp<i128>(v, std::numeric_limits<Fixed>::min(), std::numeric_limits<Fixed>::max()));
 }
@@ -357,8 +357,8 @@ bool RoundedCrossing(const LongPoint& a, const LongPoint& b, const LongPoint& c,
         return false;
     const i128 num = i128(std::int64_t(c.x) - a.x) * sy - i128(std::int64_t(c.y) - a.y) * sx;
     // a + r * num / den, each coordinate rounded once.
-    out->x = ToFixed(RoundDiv(i128(a.x) * den + i128(rx) * num, den));
-    out->y = ToFixed(RoundDiv(i128(a.y) * den + i128(ry) * num, den));
+    out->x = ClampToFixed(RoundDiv(i128(a.x) * den + i128(rx) * num, den));
+    out->y = ClampToFixed(RoundDiv(i128(a.y) * den + i128(ry) * num, den));
     return true;
 }
 

@@ -89,7 +89,7 @@ Fixed FixedSin(Fixed radians)
 }
 
 // A Fixed pixel length times a Fixed cosine or sine, rounded half away from zero to pixels.
-int ScaleToPixels(std::int64_t lengthFixed, Fixed cs)
+int TurnedLengthToPixels(std::int64_t lengthFixed, Fixed cs)
 {
     const std::int64_t p = lengthFixed * cs; // 32.32
     const std::int64_t half = std::int64_t(1) << 31;
@@ -191,15 +191,15 @@ ArrowOutline ComputeArrowOutline(POINT first, POINT second, bool atFirst, bool r
     const Fixed c = FixedCos(theta);
     const Fixed s = FixedSin(theta);
     auto along = [&](std::int64_t lengthFixed) {
-        return POINT{ScaleToPixels(lengthFixed, c), ScaleToPixels(lengthFixed, s)};
+        return POINT{TurnedLengthToPixels(lengthFixed, c), TurnedLengthToPixels(lengthFixed, s)};
     };
     const std::int64_t one = 65536;
     const POINT t0 = along(tipOffset * one);
     const POINT l = along(length * one);
     const POINT n = along(notch * one);
     const POINT adjust = along((length - notch) * one + halfPen);
-    const int wSin = ScaleToPixels(halfWidth * one, s);
-    const int wCos = ScaleToPixels(halfWidth * one, c);
+    const int wSin = TurnedLengthToPixels(halfWidth * one, s);
+    const int wCos = TurnedLengthToPixels(halfWidth * one, c);
 
     ArrowOutline out{};
     POINT tip;
@@ -228,8 +228,8 @@ void ComputeSlash(POINT first, POINT second, POINT p, int halfLength, int quarte
     Fixed phi = FixedAtan2(double(second.y) - double(first.y), double(second.x) - double(first.x)) + 51472;
     phi += 102944 * quarterTurns;
     const std::int64_t len = std::int64_t(halfLength) * 65536;
-    const int c = ScaleToPixels(len, FixedCos(phi));
-    const int d = ScaleToPixels(len, FixedSin(phi));
+    const int c = TurnedLengthToPixels(len, FixedCos(phi));
+    const int d = TurnedLengthToPixels(len, FixedSin(phi));
     ends[0] = {p.x - d, p.y + c};
     ends[1] = {p.x + d, p.y - c};
 }

@@ -36,6 +36,8 @@ constexpr std::uint16_t kMarkAtStart = 0x1000; // the first point of the line
 constexpr std::uint16_t kMarkAtEnd = 0x2000;   // the second point
 constexpr std::uint16_t kMarkBothEnds = 0x3000;
 constexpr std::uint16_t kMarkReversed = 0x0040; // arrowheads point the other way
+// How long the tails of reversed marks are when written as DXF entities.
+constexpr double kDxfTailLength = 12.0;
 
 // One row of the table; lengths are whole points.
 struct EndMarkRow {

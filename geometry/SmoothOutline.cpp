@@ -34,7 +34,7 @@ LongPoint SmoothOut(const LongPoint& prev, const LongPoint& vertex, const LongPo
 
 LongPoint EdgeMidpoint(const LongPoint& a, const LongPoint& b)
 {
-    return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
+    return HalfwayPoint(a, b);
 }
 
 LongPoint SplineQuarterPoint(const LongPoint& a, const LongPoint& b)

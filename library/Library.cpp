@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kThumbnailSide = 300.0;
 
-char FoldAscii(char c)
+char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
@@ -23,14 +23,14 @@ char FoldAscii(char c)
 std::string LowerAscii(std::string text)
 {
     for (char& c : text)
-        c = FoldAscii(c);
+        c = LowerAscii(c);
     return text;
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 // The name's UTF-16 code units with A-Z folded to a-z: the order names sort in.

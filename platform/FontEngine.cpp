@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <unordered_set>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The cell height GDI gives a font asked for with height 0.
 constexpr LONG kDefaultCellHeight = 16;
 // Em sizes outside this range are clamped: FreeType refuses sizes from 64K pixels on, and hostile
@@ -541,7 +541,7 @@ void CFontEngine::TextOutUtf8(cairo_t* cr, const LOGFONTA& lf, int x, int y, std
     else if (state.align & TA_BOTTOM)
         baseline = -tm.tmDescent;
 
-    const double radians = font->AngleDegrees() * kPi / 180.0;
+    const double radians = font->AngleDegrees() * std::numbers::pi / 180.0;
     if (updateCp && advance != 0) {
         currentPos->x = ref.x + LONG(std::lround(advance * std::cos(radians)));
         currentPos->y = ref.y - LONG(std::lround(advance * std::sin(radians)));

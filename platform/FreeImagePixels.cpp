@@ -2,6 +2,7 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/FreeImageHandles.h"
+#include "platform/SetError.h"
 
 #include <limits>
 #include <optional>
@@ -10,12 +11,6 @@ namespace {
 
 using MemoryPtr = FreeImageMemoryPtr;
 using BitmapPtr = FreeImageBitmapPtr;
-
-void SetError(std::string* error, const char* text)
-{
-    if (error != nullptr)
-        *error = text;
-}
 
 bool SizeFits(unsigned width, unsigned height, std::uint64_t maxPixels)
 {

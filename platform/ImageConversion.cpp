@@ -3,6 +3,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/FreeImagePixels.h"
+#include "platform/SetError.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,12 +15,6 @@ namespace {
 
 // A section holds at most 1 GiB of pixels: 4 bytes each at 32 bits.
 constexpr std::uint64_t kSectionPixelLimit = CDib::kMaxImageBytes / 4;
-
-void SetError(std::string* error, const char* text)
-{
-    if (error != nullptr)
-        *error = text;
-}
 
 } // namespace
 

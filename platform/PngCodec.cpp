@@ -2,6 +2,7 @@
 
 #include "platform/Dib.h"
 #include "platform/ImageConversion.h"
+#include "platform/SetError.h"
 
 #include <png.h>
 
@@ -11,12 +12,6 @@
 namespace {
 
 constexpr BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-void SetError(std::string* error, const std::string& text)
-{
-    if (error != nullptr)
-        *error = text;
-}
 
 bool StartsWith(std::span<const BYTE> bytes, std::span<const BYTE> prefix)
 {

@@ -2,7 +2,7 @@
 
 namespace {
 
-CSettingsStore* g_installed = nullptr;
+CSettingsStore* g_settingsStore = nullptr;
 
 template <typename Map>
 void EraseSection(Map& map, const std::string& section)
@@ -68,10 +68,10 @@ void CMemorySettingsStore::DeleteProfileEntry(const std::string& section, const 
 CSettingsStore& AppSettings()
 {
     static CMemorySettingsStore fallback;
-    return g_installed ? *g_installed : fallback;
+    return g_settingsStore ? *g_settingsStore : fallback;
 }
 
 void SetAppSettings(CSettingsStore* store)
 {
-    g_installed = store;
+    g_settingsStore = store;
 }

@@ -7,17 +7,17 @@ public:
     void MessageBeep(std::uint32_t) override {}
 };
 
-CUserInteraction* g_installed = nullptr;
+CUserInteraction* g_userInteraction = nullptr;
 
 } // namespace
 
 CUserInteraction& UserInteraction()
 {
     static CSilentInteraction fallback;
-    return g_installed ? *g_installed : fallback;
+    return g_userInteraction ? *g_userInteraction : fallback;
 }
 
 void SetUserInteraction(CUserInteraction* interaction)
 {
-    g_installed = interaction;
+    g_userInteraction = interaction;
 }

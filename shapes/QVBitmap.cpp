@@ -1,13 +1,15 @@
 #include "shapes/QVBitmap.h"
 
-#include "geometry/drawing/DrawContext.h"
+#include "geometry/MapCoordinate.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
+#include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/StrokeRect.h"
 #include "platform/Archive.h"
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
-#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeView.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/records/Z55Context.h"
 
 #include <algorithm>
@@ -20,28 +22,6 @@ constexpr std::int16_t kQvdBitmapType = 48;
 constexpr std::size_t kQvdBitmapLength = 94;
 constexpr std::int16_t kZ55BitmapType = 48;
 constexpr std::size_t kZ55BitmapLength = 98;
-
-LongPoint Midpoint(const LongPoint& a, const LongPoint& b)
-{
-    return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
-}
-
-// One coordinate from a source span onto a target span; a zero source span is translated,
-// since it cannot be stretched.
-Fixed MapSpan(Fixed v, Fixed fromStart, Fixed fromSpan, Fixed toStart, Fixed toSpan)
-{
-    const Fixed offset = WrapSub(v, fromStart);
-    if (fromSpan == 0)
-        return WrapAdd(toStart, offset);
-    return WrapAdd(toStart, MulDiv(offset, toSpan, fromSpan));
-}
-
-void StrokeRect(CDrawContext& dc, const LongRect& r)
-{
-    dc.MoveTo(r.GetCorner(3));
-    for (int i = 0; i < 4; ++i)
-        dc.LineTo(r.GetCorner(i));
-}
 
 } // namespace
 
@@ -77,7 +57,7 @@ void CQVBitmap::Serialize(CArchive& ar)
 
 LongPoint* CQVBitmap::CalcCenterDatum(LongPoint* out) const
 {
-    *out = Midpoint(placement.GetCorner(0), placement.GetCorner(2));
+    *out = HalfwayPoint(placement.GetCorner(0), placement.GetCorner(2));
     return out;
 }
 
@@ -107,7 +87,7 @@ LongPoint* CQVBitmap::GetShapePoint(LongPoint* out, int index) const
 {
     const int i = ((index % 8) + 8) % 8;
     *out = i < 4 ? placement.GetCorner(i)
-                 : Midpoint(placement.GetCorner(i % 4), placement.GetCorner((i + 1) % 4));
+                 : HalfwayPoint(placement.GetCorner(i % 4), placement.GetCorner((i + 1) % 4));
     return out;
 }
 
@@ -159,10 +139,10 @@ void CQVBitmap::DoShapeMap(const LongRect& from, const LongRect& to, CQVShape** 
 {
     const Fixed fromWidth = WrapSub(from.right, from.left), fromHeight = WrapSub(from.bottom, from.top);
     const Fixed toWidth = WrapSub(to.right, to.left), toHeight = WrapSub(to.bottom, to.top);
-    LongRect r{MapSpan(placement.left, from.left, fromWidth, to.left, toWidth),
-               MapSpan(placement.top, from.top, fromHeight, to.top, toHeight),
-               MapSpan(placement.right, from.left, fromWidth, to.left, toWidth),
-               MapSpan(placement.bottom, from.top, fromHeight, to.top, toHeight)};
+    LongRect r{MapCoordinate(placement.left, from.left, fromWidth, to.left, toWidth),
+               MapCoordinate(placement.top, from.top, fromHeight, to.top, toHeight),
+               MapCoordinate(placement.right, from.left, fromWidth, to.left, toWidth),
+               MapCoordinate(placement.bottom, from.top, fromHeight, to.top, toHeight)};
     r.Normalize();
     placement = r;
     CQVFillShape::DoShapeMap(from, to, replacement);

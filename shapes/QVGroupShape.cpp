@@ -1,16 +1,17 @@
 #include "shapes/QVGroupShape.h"
 
 #include "geometry/Angle.h"
-#include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/StrokeRect.h"
 #include "platform/Archive.h"
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
 #include "shapes/DimensionServices.h"
-#include "shapes/records/LinkVertexContext.h"
-#include "shapes/records/QvdContext.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ShowSize.h"
+#include "shapes/records/LinkVertexContext.h"
+#include "shapes/records/QvdContext.h"
 #include "shapes/records/Z55Context.h"
 
 #include <algorithm>
@@ -72,21 +73,6 @@ int WriteMembers(Context& context, const CQVShape& group, const std::deque<CQVSh
 
 // String ids of the Show Size row.
 constexpr int kGroupTitle = 607;
-constexpr int kPercentLabel = 643;
-constexpr int kWidthLabel = 609;
-constexpr int kHeightLabel = 610;
-
-LongPoint Midpoint(const LongPoint& a, const LongPoint& b)
-{
-    return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
-}
-
-void StrokeRect(CDrawContext& dc, const LongRect& r)
-{
-    dc.MoveTo(r.GetCorner(3));
-    for (int i = 0; i < 4; ++i)
-        dc.LineTo(r.GetCorner(i));
-}
 
 bool SamePenValue(const PenModel& a, const PenModel& b)
 {
@@ -158,7 +144,7 @@ LongPoint* CQVGroupShape::CalcDefaultDatum(LongPoint* out) const
 
 LongPoint* CQVGroupShape::CalcCenterDatum(LongPoint* out) const
 {
-    *out = Midpoint(extents.GetCorner(0), extents.GetCorner(2));
+    *out = HalfwayPoint(extents.GetCorner(0), extents.GetCorner(2));
     return out;
 }
 
@@ -301,7 +287,8 @@ int CQVGroupShape::GetNumShapePoints() const
 LongPoint* CQVGroupShape::GetShapePoint(LongPoint* out, int index) const
 {
     const int i = ((index % 8) + 8) % 8;
-    *out = i < 4 ? extents.GetCorner(i) : Midpoint(extents.GetCorner(i % 4), extents.GetCorner((i + 1) % 4));
+    *out =
+        i < 4 ? extents.GetCorner(i) : HalfwayPoint(extents.GetCorner(i % 4), extents.GetCorner((i + 1) % 4));
     return out;
 }
 
@@ -553,9 +540,9 @@ const ShowSizeLayout* CQVGroupShape::GetShowSizeLayout() const
 {
     static const ShowSizeLayout layout{kGroupTitle,
                                        3,
-                                       {{{kPercentLabel, kShowSizeInteger},
-                                         {kWidthLabel, kShowSizeLength},
-                                         {kHeightLabel, kShowSizeLength}}}};
+                                       {{{kShowSizePercentLabel, kShowSizeInteger},
+                                         {kShowSizeWidthLabel, kShowSizeLength},
+                                         {kShowSizeHeightLabel, kShowSizeLength}}}};
     return &layout;
 }
 

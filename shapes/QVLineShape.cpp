@@ -20,7 +20,6 @@ constexpr ShowSizeLayout kLineLayout{602, 2, {{{603, kShowSizeLength}, {604, kSh
 
 // Coordinate-panel label codes: "X = " for the length, "A° = " for the angle.
 constexpr int kPanelLength = 1;
-constexpr int kPanelAngle = -1;
 
 // Both mark arguments take the pen's own marks; both ends may move for the border position.
 constexpr std::uint16_t kPenMarks = 0xFFFF;
@@ -28,9 +27,6 @@ constexpr std::uint16_t kPenMarks = 0xFFFF;
 constexpr std::int16_t kQvdLineType = std::int16_t(0x8001);
 constexpr std::size_t kQvdLineLength = 62;
 constexpr std::size_t kZ55LineLength = 64;
-
-// How long the tails of reversed marks written as DXF entities are.
-constexpr double kDxfTailLength = 12.0;
 
 } // namespace
 
@@ -174,7 +170,7 @@ void CQVLineShape::TrackShowSize(CTrackContext& context)
     const int h = track.handle == 0 ? 0 : 1;
     const int o = 1 - h;
     track.view->SetPanelFieldText(0, kPanelLength, VectorLength(track.points[1] - track.points[0]));
-    track.view->SetPanelFieldText(1, kPanelAngle, VectorAngle(track.points[h] - track.points[o]));
+    track.view->SetPanelFieldText(1, CShapeView::kPanelAngle, VectorAngle(track.points[h] - track.points[o]));
 }
 
 void CQVLineShape::TrackWireFrame(CDrawContext& dc, CTrackContext& context)

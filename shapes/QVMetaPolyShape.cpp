@@ -28,9 +28,6 @@ constexpr std::size_t kZ55MetaPolyHead = 64;
 
 // String ids and the percentage kind of the Show Size row.
 constexpr int kMetaPolyTitle = 642;
-constexpr int kPercentLabel = 643;
-constexpr int kWidthLabel = 609;
-constexpr int kHeightLabel = 610;
 
 // Keeps an empty outline's area from reading as exactly nothing.
 constexpr double kAreaOffset = 0.00001;
@@ -412,9 +409,9 @@ const ShowSizeLayout* CQVMetaPolyShape::GetShowSizeLayout() const
 {
     static const ShowSizeLayout layout{kMetaPolyTitle,
                                        3,
-                                       {{{kPercentLabel, kShowSizeInteger},
-                                         {kWidthLabel, kShowSizeLength},
-                                         {kHeightLabel, kShowSizeLength}}}};
+                                       {{{kShowSizePercentLabel, kShowSizeInteger},
+                                         {kShowSizeWidthLabel, kShowSizeLength},
+                                         {kShowSizeHeightLabel, kShowSizeLength}}}};
     return &layout;
 }
 

@@ -21,7 +21,6 @@ constexpr std::int16_t kZ55ParallelLineType = std::int16_t(0x8064);
 constexpr std::size_t kZ55ParallelLineLength = 116;
 
 // The pen of the pieces after the first: everything but the end marks.
-constexpr BYTE kPenWithoutMarks = 0xF3;
 
 std::unique_ptr<CQVLineShape> NewPiece(const LongPoint& a, const LongPoint& b, const PenModel& pen,
                                        bool marks)

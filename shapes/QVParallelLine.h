@@ -13,6 +13,9 @@ struct ParallelLines {
     LongPoint a0, a1, b0, b1;
 };
 
+// The pen parts a parallel shape's pieces take from its pen: all but the end marks.
+constexpr BYTE kPenWithoutMarks = 0xF3;
+
 class CQVParallelLine : public CQVLineShape {
     ZANDREL_SERIAL(CQVParallelLine, CQVLineShape, 1)
 

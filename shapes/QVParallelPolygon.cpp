@@ -16,11 +16,8 @@ namespace {
 
 constexpr std::int16_t kQvdParallelPolygonType = 101;
 constexpr std::size_t kQvdParallelPolygonHead = 58;
-constexpr std::size_t kQvdEntry = 10;
 constexpr std::int16_t kZ55ParallelPolygonType = 101;
 constexpr std::size_t kZ55ParallelPolygonHead = 64;
-
-constexpr BYTE kPenWithoutMarks = 0xF3;
 
 // The vertex entries of both formats' records from offset on: the path's, then each side's.
 void PutPathAndSides(CShapeRecord& record, std::size_t offset, const std::vector<LongPoint>& path,
@@ -28,12 +25,12 @@ void PutPathAndSides(CShapeRecord& record, std::size_t offset, const std::vector
 {
     for (const LongPoint& p : path) {
         record.PutVertex(offset, kQvdPathPoint, p);
-        offset += kQvdEntry;
+        offset += kPointEntryBytes;
     }
     for (const std::vector<LongPoint>* side : {&sides.a, &sides.b}) {
         for (const LongPoint& p : *side) {
             record.PutVertex(offset, kQvdDerivedPoint, p);
-            offset += kQvdEntry;
+            offset += kPointEntryBytes;
         }
     }
 }
@@ -351,7 +348,7 @@ int CQVParallelPolygon::WriteQvd(CQvdContext& context)
 {
     const int n = m_nNumPoints;
     // Past 2182 vertices the length word would wrap: the record refuses itself here.
-    CShapeRecord record(kQvdParallelPolygonHead + 3 * kQvdEntry * std::size_t(n));
+    CShapeRecord record(kQvdParallelPolygonHead + 3 * kPointEntryBytes * std::size_t(n));
     const ParallelSides sides = BuildSides(m_Points, m_bClosed, parallelAttr, true);
     const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
@@ -379,7 +376,7 @@ int CQVParallelPolygon::WriteZ55(CZ55Context& context)
     const std::size_t n = m_Points.size();
     // Past 2182 vertices the length word would wrap: the record refuses itself here, before
     // the shape is counted or anything is written.
-    CShapeRecord record(kZ55ParallelPolygonHead + 3 * kQvdEntry * n);
+    CShapeRecord record(kZ55ParallelPolygonHead + 3 * kPointEntryBytes * n);
     const ParallelSides sides = BuildSides(m_Points, m_bClosed, parallelAttr, true);
     const CRecordScope scope(context, record);
     CQVFillShape::WriteZ55(context);

@@ -16,12 +16,10 @@ namespace {
 constexpr std::int16_t kQvdPolygonTypes[] = {3, 4, 13, 14};
 constexpr std::size_t kQvdPolygonHead = 48;
 constexpr std::size_t kZ55PolygonHead = 52;
-constexpr std::size_t kQvdEntry = 10;
 // Point flags of a smoothed outline's entries.
 constexpr std::uint8_t kQvdSpanAnchor = 0x01;
 constexpr std::uint8_t kQvdSpanControl = 0x00;
 
-constexpr double kDxfTailLength = 12.0;
 // A flattened curve goes out in polylines of at most this many vertices.
 constexpr std::size_t kDxfPiecePoints = 300;
 constexpr int kDxfStepsPerEdge = 32;
@@ -88,7 +86,7 @@ int CQVPolygonShape::WriteQvd(CQvdContext& context)
     const PolygonRecordEntries body = PolygonEntries(m_nKind, m_bClosed, m_Points, GetSpans());
     const std::size_t entries = body.entries.size();
     // A record past the 16-bit length word is refused here, before anything is written.
-    CShapeRecord record(kQvdPolygonHead + kQvdEntry * entries);
+    CShapeRecord record(kQvdPolygonHead + kPointEntryBytes * entries);
     const CRecordScope scope(context, record);
     CQVFillShape::WriteQvd(context);
     record.PutShort(4, body.type);
@@ -98,7 +96,7 @@ int CQVPolygonShape::WriteQvd(CQvdContext& context)
     std::size_t offset = kQvdPolygonHead;
     for (const auto& [flags, p] : body.entries) {
         record.PutVertex(offset, flags, p);
-        offset += kQvdEntry;
+        offset += kPointEntryBytes;
     }
     record.Cursor().SwapShapeHeader().SwapShorts(2).Skip(2).SwapShorts(1).SwapPointsAfterShort(entries);
     context.WriteRecord(record);
@@ -114,7 +112,7 @@ int CQVPolygonShape::WriteZ55(CZ55Context& context)
     const PolygonRecordEntries body = PolygonEntries(m_nKind, m_bClosed, m_Points, GetSpans());
     const std::size_t entries = body.entries.size();
     // A record past the 16-bit length word is refused here, before anything is written.
-    CShapeRecord record(kZ55PolygonHead + kQvdEntry * entries);
+    CShapeRecord record(kZ55PolygonHead + kPointEntryBytes * entries);
     const CRecordScope scope(context, record);
     CQVFillShape::WriteZ55(context);
     record.PutShort(CZ55Context::kHeaderType, body.type);
@@ -123,7 +121,7 @@ int CQVPolygonShape::WriteZ55(CZ55Context& context)
     std::size_t offset = kZ55PolygonHead;
     for (const auto& [flags, p] : body.entries) {
         record.PutVertex(offset, flags, p);
-        offset += kQvdEntry;
+        offset += kPointEntryBytes;
     }
     SwapZ55Head(record).SwapShorts(3).Skip(2).SwapShorts(1).SwapPointsAfterShort(entries);
     context.WriteRecord(record);

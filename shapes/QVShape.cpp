@@ -2,11 +2,12 @@
 
 #include "document/links/LinkVertex.h"
 #include "geometry/Angle.h"
-#include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/EndMarks.h"
+#include "geometry/MapCoordinate.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
@@ -37,16 +38,6 @@ LongPoint ExtentsCentre(const LongRect& r)
     return {WrapAdd(r.left, WrapSub(r.right, r.left) >> 1), WrapAdd(r.top, WrapSub(r.bottom, r.top) >> 1)};
 }
 
-// Maps one coordinate from a source span onto a target span. A source span of zero cannot be
-// stretched: the coordinate is translated instead of collapsing onto one value.
-Fixed MapCoordinate(Fixed v, Fixed fromStart, Fixed fromSpan, Fixed toStart, Fixed toSpan)
-{
-    const Fixed offset = WrapSub(v, fromStart);
-    if (fromSpan == 0)
-        return WrapAdd(offset, toStart);
-    return WrapAdd(MulDiv(offset, toSpan, fromSpan), toStart);
-}
-
 LongPoint Reflect(const LongPoint& p, const LongPoint& a, const LongPoint& b)
 {
     LongPoint foot;
@@ -55,7 +46,7 @@ LongPoint Reflect(const LongPoint& p, const LongPoint& a, const LongPoint& b)
     return {WrapSub(WrapAdd(foot.x, foot.x), p.x), WrapSub(WrapAdd(foot.y, foot.y), p.y)};
 }
 
-char FoldAscii(char c)
+char UpperAscii(char c)
 {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
@@ -73,7 +64,7 @@ bool EqualNoCaseMultibyte(const std::string& a, const std::string& b)
             ++i;
             continue;
         }
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
             return false;
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include "platform/Exception.h"
 #include "shapes/DimensionServices.h"
+#include "shapes/ShapeFileParts.h"
 #include "shapes/records/QvdContext.h"
 
 #include <algorithm>
@@ -25,20 +26,6 @@ CShapeRecord& CurrentRecord(CQvdContext& context)
     if (record == nullptr)
         throw CInvalidArgException("A .qvd record was written without a record buffer.");
     return *record;
-}
-
-// The attached label when it is an area label, as the shape it also is; else null.
-const CQVShape* AreaLabelShape(CQVDimStr* label)
-{
-    const CDimensionServices* services = GetDimensionServices();
-    if (label == nullptr || services == nullptr || !services->IsAreaLabel(label))
-        return nullptr;
-    return services->LabelAsShape(label);
-}
-
-bool HasInfo(const CQVShape::InfoStrings& info)
-{
-    return std::any_of(info.begin(), info.end(), [](const std::string& s) { return !s.empty(); });
 }
 
 } // namespace

@@ -4,27 +4,10 @@
 #include "shapes/QVFillShape.h"
 
 #include "shapes/DimensionServices.h"
+#include "shapes/ShapeFileParts.h"
 #include "shapes/records/Z55Context.h"
 
 #include <algorithm>
-
-namespace {
-
-// The attached label when it is an area label, as the shape it also is; else null.
-const CQVShape* AreaLabelShape(CQVDimStr* label)
-{
-    const CDimensionServices* services = GetDimensionServices();
-    if (label == nullptr || services == nullptr || !services->IsAreaLabel(label))
-        return nullptr;
-    return services->LabelAsShape(label);
-}
-
-bool HasInfo(const CQVShape::InfoStrings& info)
-{
-    return std::any_of(info.begin(), info.end(), [](const std::string& s) { return !s.empty(); });
-}
-
-} // namespace
 
 int CQVShape::WriteZ55(CZ55Context& context)
 {

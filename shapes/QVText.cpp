@@ -2,12 +2,15 @@
 
 #include "geometry/Angle.h"
 #include "geometry/DocZoom.h"
+#include "geometry/MapCoordinate.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/DrawDocument.h"
+#include "geometry/drawing/ScreenMeasure.h"
 #include "platform/Archive.h"
 #include "platform/ByteOrder.h"
+#include "platform/ClampToInt16.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/Rgn.h"
@@ -37,11 +40,6 @@ constexpr std::int16_t kZ55TextType = 40;
 constexpr std::uint16_t kZ55Centred = 0x0400;
 constexpr std::uint16_t kZ55Bottom = 0x0800;
 
-LongPoint Halfway(const LongPoint& a, const LongPoint& b)
-{
-    return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};
-}
-
 // The corners of the upright box from the top-left corner over w and h, turned about that corner.
 void BoxFrom(const LongPoint& origin, Fixed w, Fixed h, Fixed rotation, LongPoint out[4])
 {
@@ -59,24 +57,6 @@ void NormalBox(const LongPoint& a, const LongPoint& b, LongPoint out[4])
     for (int i = 0; i < 4; ++i)
         out[i] = r.GetCorner(i);
 }
-
-std::int16_t Clamp16(std::int32_t v)
-{
-    return std::int16_t(std::clamp<std::int32_t>(v, std::numeric_limits<std::int16_t>::min(),
-                                                 std::numeric_limits<std::int16_t>::max()));
-}
-
-// The layout of the text measured on a memory context of the screen at one pixel per point.
-struct ScreenMeasure {
-    ScreenMeasure() : dc(std::make_unique<CDC>()), context(nullptr, &mapper)
-    {
-        dc->CreateCompatibleDC(nullptr);
-        context.dc = dc.get();
-    }
-    CMapper mapper;
-    std::unique_ptr<CDC> dc;
-    CDrawContext context;
-};
 
 COLORREF ResolvedColour(COLORREF colour, const CPalette* palette)
 {
@@ -126,10 +106,10 @@ void WriteTextBody(CRecordContext& context, const CStyledText& text, const std::
     std::int16_t rect[4] = {0, 0, 0, 0};
     if (rotation == 0) {
         const DocZoom& zoom = context.GetDocZoom();
-        rect[0] = Clamp16(FixedToZoomedPixels(zoom, framePoints[0].y));
-        rect[1] = Clamp16(FixedToZoomedPixels(zoom, framePoints[0].x));
-        rect[2] = Clamp16(FixedToZoomedPixels(zoom, framePoints[2].y));
-        rect[3] = Clamp16(FixedToZoomedPixels(zoom, framePoints[2].x));
+        rect[0] = ClampToInt16(FixedToZoomedPixels(zoom, framePoints[0].y));
+        rect[1] = ClampToInt16(FixedToZoomedPixels(zoom, framePoints[0].x));
+        rect[2] = ClampToInt16(FixedToZoomedPixels(zoom, framePoints[2].y));
+        rect[3] = ClampToInt16(FixedToZoomedPixels(zoom, framePoints[2].x));
     }
     for (int k = 0; k < 2; ++k)
         for (std::int16_t v : rect)
@@ -250,7 +230,7 @@ LongPoint* CQVText::GetShapePoint(LongPoint* out, int index) const
     if (index < 4)
         *out = framePoints[index & 3];
     else
-        *out = Halfway(framePoints[(index - 4) & 3], framePoints[(index - 3) & 3]);
+        *out = HalfwayPoint(framePoints[(index - 4) & 3], framePoints[(index - 3) & 3]);
     return out;
 }
 
@@ -347,13 +327,9 @@ void CQVText::DoShapeMap(const LongRect& from, const LongRect& to, CQVShape**)
         UpdateExtents();
         return;
     }
-    const LongPoint c = Halfway(framePoints[0], framePoints[2]);
-    const auto map = [](Fixed v, Fixed fromStart, Fixed fromSpan, Fixed toStart, Fixed toSpan) {
-        if (fromSpan == 0)
-            return WrapAdd(WrapSub(v, fromStart), toStart);
-        return WrapAdd(MulDiv(WrapSub(v, fromStart), toSpan, fromSpan), toStart);
-    };
-    const LongPoint target{map(c.x, from.left, fromW, to.left, toW), map(c.y, from.top, fromH, to.top, toH)};
+    const LongPoint c = HalfwayPoint(framePoints[0], framePoints[2]);
+    const LongPoint target{MapCoordinate(c.x, from.left, fromW, to.left, toW),
+                           MapCoordinate(c.y, from.top, fromH, to.top, toH)};
     DoShapeOffset(target - c);
     if (toH < 0) {
         UpdateExtents();

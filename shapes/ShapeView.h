@@ -32,6 +32,8 @@ public:
     // Coordinate panel: field 0-3, the label string 820 + labelCode, the value as an angle
     // (labelCode below 1) or a length in the active layer's scale and units.
     virtual void SetPanelFieldText(int field, int labelCode, Fixed value) = 0;
+    // The label code of an angle field, "A° = ".
+    static constexpr int kPanelAngle = -1;
     virtual void ClearPanelFields() = 0;
     virtual void ShowCursorPosition(POINT client, bool checkWindow) = 0;
 

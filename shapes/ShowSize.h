@@ -15,6 +15,11 @@ constexpr int kShowSizeInteger = 2;
 constexpr int kShowSizeAngle = 3;
 constexpr int kShowSizeLength = 4;
 
+// String ids of labels more than one row shows.
+constexpr int kShowSizeWidthLabel = 609;
+constexpr int kShowSizeHeightLabel = 610;
+constexpr int kShowSizePercentLabel = 643;
+
 struct ShowSizeLayout {
     struct Field {
         int labelId = 0; // string id of the field's label

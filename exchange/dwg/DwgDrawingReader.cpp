@@ -5,17 +5,15 @@
 #include "exchange/dwg/DwgObjectFrame.h"
 #include "exchange/dwg/DwgObjects.h"
 #include "exchange/dwg/DwgStrings.h"
+#include "geometry/Angle.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <numbers>
 #include <set>
 
 namespace {
-
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // The handles a control object lists, the extra ones (BYBLOCK and BYLAYER, the two layouts'
 // records) first, each once, none null.

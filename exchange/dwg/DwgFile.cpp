@@ -24,7 +24,6 @@ constexpr std::size_t kLocatorsAt = 0x19;
 constexpr std::size_t kLocatorSize = 9;
 constexpr std::uint32_t kMaxLocators = 6;
 constexpr std::uint32_t kMinLocators = 3;
-constexpr std::size_t kMaxMapSection = 2032;
 
 // The checks and parsers shared by the sections of every release, over one buffer: the whole
 // file before R2004, one assembled section from R2004 on.

@@ -9,6 +9,7 @@
 #include "exchange/dwg/DwgBitCursor.h"
 #include "exchange/dwg/DwgVersion.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,6 +26,9 @@ struct DwgSectionLocator {
     std::uint32_t seeker = 0;
     std::uint32_t size = 0;
 };
+
+// An object-map section holds at most this many bytes of (handle, offset) steps.
+constexpr std::size_t kMaxMapSection = 2032;
 
 // Locator record numbers.
 constexpr int kDwgHeaderRecord = 0;

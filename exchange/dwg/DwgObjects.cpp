@@ -1,14 +1,12 @@
 #include "exchange/dwg/DwgObjects.h"
 
 #include "exchange/dwg/DwgStrings.h"
+#include "geometry/Angle.h"
 
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // Fails unless count items of at least minBits each fit the bits left: checked before any
 // list is reserved, so a damaged count cannot ask for memory the object cannot hold.

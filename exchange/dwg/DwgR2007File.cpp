@@ -15,15 +15,15 @@
 namespace {
 
 constexpr std::uint64_t kHeaderPageAt = 0x80;
-constexpr std::size_t kHeaderWords = 3;
+constexpr std::size_t kR2007HeaderWords = 3;
 constexpr std::size_t kCodeWord = 255;
 constexpr std::size_t kSystemData = 239;  // data bytes of a system page's code word
 constexpr std::size_t kPageData = 251;    // and of a data page's
 constexpr std::uint64_t kPagesAt = 0x480; // the page map's offsets count from here
-constexpr std::size_t kHeaderSize = 0x110;
-constexpr std::size_t kHeaderDataAt = 32; // after CRC, key, compressed CRC and the two lengths
-constexpr std::size_t kSectionEntrySize = 64;
-constexpr std::size_t kSectionPageEntrySize = 56;
+constexpr std::size_t kR2007HeaderSize = 0x110;
+constexpr std::size_t kR2007HeaderDataAt = 32; // after CRC, key, compressed CRC and the two lengths
+constexpr std::size_t kR2007SectionEntrySize = 64;
+constexpr std::size_t kR2007SectionPageEntrySize = 56;
 
 std::uint64_t Align8(std::uint64_t n)
 {
@@ -94,17 +94,18 @@ void CDwgR2007File::ReadHeaderPage()
     codePage = ReadLittle16(m_data + 0x13);
     securityFlags = ReadLittle32(m_data + 0x18);
 
-    std::array<std::uint8_t, kHeaderWords * kSystemData> words{};
-    DwgReedSolomonData(m_data + kHeaderPageAt, kHeaderWords, kSystemData, true, words.data());
+    std::array<std::uint8_t, kR2007HeaderWords * kSystemData> words{};
+    DwgReedSolomonData(m_data + kHeaderPageAt, kR2007HeaderWords, kSystemData, true, words.data());
     const std::uint64_t sequenceCrc = ReadLittle64(words.data());
     const std::uint64_t key = ReadLittle64(words.data() + 8);
     const std::uint64_t storedCrc = ReadLittle64(words.data() + 16);
     const auto storedLength = ReadLittleSigned32(words.data() + 24);
     // Positive: compressed; negative: stored as it is.
     const std::uint64_t length = storedLength < 0 ? -std::int64_t{storedLength} : storedLength;
-    if (length == 0 || length > words.size() - kHeaderDataAt || (storedLength < 0 && length < kHeaderSize))
+    if (length == 0 || length > words.size() - kR2007HeaderDataAt ||
+        (storedLength < 0 && length < kR2007HeaderSize))
         ThrowDwgDamaged(kHeaderPageAt);
-    const std::uint8_t* stored = words.data() + kHeaderDataAt;
+    const std::uint8_t* stored = words.data() + kR2007HeaderDataAt;
     if (Checking()) {
         std::array<std::uint8_t, 16> sequence{};
         WriteLittle64(sequence.data(), key);
@@ -113,7 +114,7 @@ void CDwgR2007File::ReadHeaderPage()
             DwgCrc64(DwgCrc64Seed2(0, length), stored, length) != storedCrc)
             ThrowDwgDamaged(kHeaderPageAt);
     }
-    std::array<std::uint8_t, kHeaderSize> header{};
+    std::array<std::uint8_t, kR2007HeaderSize> header{};
     if (storedLength > 0)
         DwgLz77R2007Decompress(stored, length, header.data(), header.size(), kHeaderPageAt);
     else
@@ -217,7 +218,7 @@ void CDwgR2007File::ReadSectionMap(const std::vector<std::uint8_t>& map, std::ui
 {
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < map.size();) {
-        if (map.size() - i < kSectionEntrySize)
+        if (map.size() - i < kR2007SectionEntrySize)
             ThrowDwgDamaged(near);
         const std::uint8_t* p = map.data() + i;
         DwgR2007Section section;
@@ -226,7 +227,7 @@ void CDwgR2007File::ReadSectionMap(const std::vector<std::uint8_t>& map, std::ui
         const std::uint64_t nameBytes = ReadLittle64(p + 32);
         const std::uint64_t encoding = ReadLittle64(p + 48);
         const std::uint64_t pageCount = ReadLittle64(p + 56);
-        i += kSectionEntrySize;
+        i += kR2007SectionEntrySize;
         if ((encoding != 1 && encoding != 4) || section.size > m_budget - total)
             ThrowDwgDamaged(near);
         total += section.size;
@@ -242,11 +243,11 @@ void CDwgR2007File::ReadSectionMap(const std::vector<std::uint8_t>& map, std::ui
             section.name.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
         }
         i += nameBytes;
-        if (pageCount > (map.size() - i) / kSectionPageEntrySize)
+        if (pageCount > (map.size() - i) / kR2007SectionPageEntrySize)
             ThrowDwgDamaged(near);
         section.pages.reserve(pageCount);
         std::uint64_t next = 0;
-        for (std::uint64_t k = 0; k < pageCount; ++k, i += kSectionPageEntrySize) {
+        for (std::uint64_t k = 0; k < pageCount; ++k, i += kR2007SectionPageEntrySize) {
             const std::uint8_t* e = map.data() + i;
             DwgR2007Page page;
             page.start = ReadLittle64(e);

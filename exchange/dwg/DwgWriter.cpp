@@ -30,7 +30,6 @@ using Sentinel = DwgSentinel;
 constexpr std::array<std::uint8_t, 7> kReleaseBytes{0, 0, 0, 0, 0, 0, 1};
 constexpr int kLocatorCount = 5;
 constexpr std::size_t kPaddingBytes = 0x200;
-constexpr std::size_t kMaxMapSection = 2032;
 
 // Object types written here beyond the ones the reader names.
 constexpr int kTypeDictionary = 0x2A;

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-using namespace fillresources;
-
 std::vector<std::uint8_t> BuildGradientResource(CFillDocument& document)
 {
     const auto slots = document.GetGradientSlots();
@@ -65,8 +63,8 @@ void ReadFillListResource(std::span<const std::uint8_t> data, CFillDocument& doc
         std::int32_t slot = in.TakeLittleI32();
         CPackedItem item(kind);
         bool placed = false;
-        if (kind == CPackedItem::kPattern && slot >= kFixedPatternSlots) {
-            const std::size_t at = std::size_t(slot - kFixedPatternSlots);
+        if (kind == CPackedItem::kPattern && slot >= fillresources::kFixedPatternSlots) {
+            const std::size_t at = std::size_t(slot - fillresources::kFixedPatternSlots);
             slot = at < remap.size() ? remap[at] : -1;
         }
         if (kind == CPackedItem::kPattern || kind == CPackedItem::kGradient)

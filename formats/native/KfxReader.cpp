@@ -15,6 +15,7 @@
 #include "platform/Dib.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
+#include "platform/ThrowBadFormat.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"
@@ -48,11 +49,6 @@ constexpr std::size_t kObjectHead = 64;
 constexpr int kPatternsKept = 72;
 constexpr int kPaletteMinimum = 83;
 
-[[noreturn]] void BadFormat()
-{
-    throw CArchiveException(CArchiveException::badFormat);
-}
-
 // Little-endian values of a bounded piece of the file; reading past it is a format error.
 class CPiece {
 public:
@@ -64,13 +60,13 @@ public:
     CPiece Sub(std::int64_t at, std::int64_t n) const
     {
         if (at < 0 || n < 0 || !Has(std::size_t(at), std::size_t(n)))
-            BadFormat();
+            ThrowBadFormat();
         return CPiece(m_bytes.subspan(std::size_t(at), std::size_t(n)));
     }
     CPiece From(std::int64_t at) const
     {
         if (at < 0 || std::size_t(at) > m_bytes.size())
-            BadFormat();
+            ThrowBadFormat();
         return CPiece(m_bytes.subspan(std::size_t(at)));
     }
     std::uint8_t U8(std::size_t at) const { return *At(at, 1); }
@@ -93,7 +89,7 @@ private:
     const std::uint8_t* At(std::size_t at, std::size_t n) const
     {
         if (!Has(at, n))
-            BadFormat();
+            ThrowBadFormat();
         return m_bytes.data() + at;
     }
 
@@ -212,7 +208,7 @@ void CLayerBuilder::Read(CPiece block, std::int32_t first, CLayer& layer)
             break;
         const CPiece object = block.From(at);
         if (!object.Has(0, kObjectHead))
-            BadFormat();
+            ThrowBadFormat();
         const std::int32_t next = object.I32(0);
         const std::uint16_t typeWord = object.U16(50);
         const int type = typeWord & 0xFF;

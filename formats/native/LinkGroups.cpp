@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <limits>
 
-using namespace linkgroups;
-
 namespace {
 
 constexpr std::uint16_t kGroupVersion = 944;
-constexpr std::size_t kMaxGroups = std::size_t(std::numeric_limits<std::int16_t>::max()) - kFirstId + 1;
+constexpr std::size_t kMaxGroups =
+    std::size_t(std::numeric_limits<std::int16_t>::max()) - linkgroups::kFirstId + 1;
 
 struct LiveLink {
     const CLinkVertex* link;
@@ -56,7 +55,7 @@ void CLinkGroupWriter::AddLayer(const CLinkVertexList& links, const SequenceOf& 
     }
 
     std::vector<Item> open;
-    std::uint32_t openKind = kVertexGroup;
+    std::uint32_t openKind = linkgroups::kVertexGroup;
     bool skipRun = false; // the rest of the current key's links are left out
     for (std::size_t i = 0; i < live.size(); ++i) {
         const CLinkVertex& link = *live[i].link;
@@ -82,12 +81,12 @@ void CLinkGroupWriter::AddLayer(const CLinkVertexList& links, const SequenceOf& 
                 const Item first[] = {e1, v1};
                 const Item second[] = {e2, v1};
                 const Item triple[] = {v0, {e2.sequence, e2.vertex, 1}, {e1.sequence, e1.vertex, 1}, v1};
-                CloseGroup(kVertexGroup, first);
-                CloseGroup(kVertexGroup, second);
-                CloseGroup(kDimensionTriple, triple);
+                CloseGroup(linkgroups::kVertexGroup, first);
+                CloseGroup(linkgroups::kVertexGroup, second);
+                CloseGroup(linkgroups::kDimensionTriple, triple);
                 continue;
             }
-            if (link.vertex == kWholeShape) {
+            if (link.vertex == linkgroups::kWholeShape) {
                 if (run < 2) {
                     skipRun = true;
                     continue;
@@ -95,12 +94,12 @@ void CLinkGroupWriter::AddLayer(const CLinkVertexList& links, const SequenceOf& 
                 const std::int32_t partner = live[i + 1].sequence;
                 for (std::int32_t vertex = 2; vertex >= 0; --vertex) {
                     const Item pair[] = {{seq, vertex, 0}, {partner, 0, 1}};
-                    CloseGroup(kVertexGroup, pair);
+                    CloseGroup(linkgroups::kVertexGroup, pair);
                 }
-                openKind = kShapePair;
+                openKind = linkgroups::kShapePair;
                 open.push_back({partner, 0, 0});
             } else {
-                openKind = kVertexGroup;
+                openKind = linkgroups::kVertexGroup;
             }
         } else if (skipRun) {
             continue;
@@ -139,14 +138,14 @@ void CLinkGroupReader::Add(int key, std::uint32_t sequence, int vertex)
 void CLinkGroupReader::ReadGroup(std::int16_t id, std::span<const std::uint8_t> data)
 {
     CResourceDataReader in(data);
-    in.Skip(kHeadBytes - 4);
+    in.Skip(linkgroups::kHeadBytes - 4);
     const std::uint32_t kind = in.TakeU32();
     struct ReadItem {
         std::uint32_t sequence;
         std::int32_t vertex;
         std::uint32_t flag;
     };
-    const std::size_t n = in.GetRemaining() / kItemBytes;
+    const std::size_t n = in.GetRemaining() / linkgroups::kItemBytes;
     std::vector<ReadItem> items;
     items.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -176,8 +175,8 @@ void CLinkGroupReader::ReadGroup(std::int16_t id, std::span<const std::uint8_t> 
     case 2:
         if (n < 2 || !named(items[n - 2]) || !named(items[n - 1]))
             return;
-        Add(id, items[n - 2].sequence, kWholeShape);
-        Add(id, items[n - 1].sequence, kWholeShape);
+        Add(id, items[n - 2].sequence, linkgroups::kWholeShape);
+        Add(id, items[n - 1].sequence, linkgroups::kWholeShape);
         return;
     case 1:
     case 4:
@@ -194,7 +193,7 @@ void CLinkGroupReader::ReadGroup(std::int16_t id, std::span<const std::uint8_t> 
 void CLinkGroupReader::ReadAll(
     const std::function<std::optional<std::span<const std::uint8_t>>(std::int16_t id)>& find)
 {
-    for (int id = kFirstId; id <= std::numeric_limits<std::int16_t>::max(); ++id) {
+    for (int id = linkgroups::kFirstId; id <= std::numeric_limits<std::int16_t>::max(); ++id) {
         const auto data = find(std::int16_t(id));
         if (!data)
             return;

@@ -6,8 +6,6 @@
 
 #include <limits>
 
-using namespace paletteresource;
-
 std::vector<std::uint8_t> BuildPaletteResource(const CPalette& palette)
 {
     const int count = palette.GetEntryCount();
@@ -19,7 +17,7 @@ std::vector<std::uint8_t> BuildPaletteResource(const CPalette& palette)
 
     CResourceDataWriter out;
     out.PutU16(std::uint16_t(count));
-    out.PutZeros(kHeadBytes - 2);
+    out.PutZeros(paletteresource::kHeadBytes - 2);
     for (const PALETTEENTRY& entry : entries) {
         out.PutU16(std::uint16_t(entry.peRed << 8));
         out.PutU16(std::uint16_t(entry.peGreen << 8));
@@ -34,8 +32,8 @@ bool ReadPaletteResource(std::span<const std::uint8_t> data, CPalette& palette)
 {
     CResourceDataReader in(data);
     const std::uint16_t count = in.TakeU16();
-    in.Skip(kHeadBytes - 2);
-    if (std::size_t(count) * kEntryBytes > in.GetRemaining())
+    in.Skip(paletteresource::kHeadBytes - 2);
+    if (std::size_t(count) * paletteresource::kEntryBytes > in.GetRemaining())
         ThrowBadResourceData();
     if (count == 0)
         return false;
@@ -45,7 +43,7 @@ bool ReadPaletteResource(std::span<const std::uint8_t> data, CPalette& palette)
         entry.peGreen = BYTE(in.TakeU16() >> 8);
         entry.peBlue = BYTE(in.TakeU16() >> 8);
         entry.peFlags = 0;
-        in.Skip(kEntryBytes - 6);
+        in.Skip(paletteresource::kEntryBytes - 6);
     }
     return palette.CreatePalette(entries) != FALSE;
 }

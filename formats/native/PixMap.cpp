@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::uint32_t kResolution72 = 0x480000; // 72.0 as Fixed
-constexpr std::int32_t kMaxSide = 0x7FFF;
+constexpr std::int32_t kMaxPixMapSide = 0x7FFF;
 
 bool HasMasks(const CDib& bitmap, std::array<DWORD, 3> masks)
 {
@@ -51,7 +51,8 @@ std::unique_ptr<CDib> MakePixMapCopy32(const CDib& bitmap)
 
 PixMapHeader MakePixMapHeader(const CDib& bitmap, std::uint32_t colorTable)
 {
-    if (bitmap.Width() > kMaxSide || bitmap.Height() > kMaxSide || bitmap.Stride() > kMaxPixMapRowBytes)
+    if (bitmap.Width() > kMaxPixMapSide || bitmap.Height() > kMaxPixMapSide ||
+        bitmap.Stride() > kMaxPixMapRowBytes)
         throw CQvdLimitException(
             "A bitmap of " + std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height()) +
             " pixels at " + std::to_string(bitmap.BitCount()) +

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace recordtype;
-
 namespace {
 
 constexpr std::size_t kQvdHead = 40;
@@ -32,88 +30,88 @@ void BodyToNative(std::vector<std::uint8_t>& r, std::uint16_t type)
     CSwapCursor c(r.data(), r.size());
     c.Skip(kQvdHead);
     switch (type) {
-    case kTypeLine:
+    case recordtype::kTypeLine:
         c.SwapShorts(1).SwapPointsAfterShort(2);
         break;
-    case kTypeParallelLine:
+    case recordtype::kTypeParallelLine:
         c.SwapShorts(2).SwapLongs(1).SwapShorts(2).SwapPointsAfterShort(6);
         break;
-    case kTypeFreehand:
-    case kTypePolygon: {
+    case recordtype::kTypeFreehand:
+    case recordtype::kTypePolygon: {
         const std::size_t n = BigU16(r, 46);
         c.SwapShorts(2).Skip(2).SwapShorts(1).SwapPointsAfterShort(n);
         break;
     }
-    case kTypeSmoothFreehand:
-    case kTypeSmoothPolygon: {
+    case recordtype::kTypeSmoothFreehand:
+    case recordtype::kTypeSmoothPolygon: {
         if (r.size() < 48)
             throw CArchiveException(CArchiveException::endOfFile);
         const bool closed = r[44] != 0;
         const std::size_t f = BigU16(r, 46);
-        const std::size_t n = closed ? f : f + (type == kTypeSmoothFreehand ? 1 : 2);
+        const std::size_t n = closed ? f : f + (type == recordtype::kTypeSmoothFreehand ? 1 : 2);
         c.SwapShorts(2).Skip(2).SwapShorts(1).SwapPointsAfterShort(3 * f + 1 + n);
         break;
     }
-    case kTypeBezier:
-    case kTypeCubic: {
+    case recordtype::kTypeBezier:
+    case recordtype::kTypeCubic: {
         const std::size_t s = BigU16(r, 46);
         c.SwapShorts(2).Skip(2).SwapShorts(1).SwapPointsAfterShort(3 * s + 1);
         break;
     }
-    case kTypeRectangle:
-    case kTypeCorneredRectangle:
+    case recordtype::kTypeRectangle:
+    case recordtype::kTypeCorneredRectangle:
         c.SwapShorts(2).SwapPointsAfterShort(4);
         break;
-    case kTypeRndRectangle:
+    case recordtype::kTypeRndRectangle:
         c.SwapShorts(2).SwapPointsAfterShort(4).Skip(4).SwapLongs(2);
         break;
-    case kTypeCircle:
+    case recordtype::kTypeCircle:
         c.SwapShorts(2).Skip(2).SwapShorts(1).SwapPoints(1).SwapLongs(1).SwapPointsAfterShort(3);
         break;
-    case kTypeRadialArc:
-    case kTypeThreePointArc:
+    case recordtype::kTypeRadialArc:
+    case recordtype::kTypeThreePointArc:
         c.SwapShorts(2).Skip(4).SwapPoints(1).SwapLongs(3).SwapPointsAfterShort(3);
         break;
-    case kTypeEllipticalArc:
+    case recordtype::kTypeEllipticalArc:
         c.SwapShorts(2).Skip(4).SwapPoints(1).SwapLongs(4).SwapPointsAfterShort(3);
         break;
-    case kTypeEllipse:
+    case recordtype::kTypeEllipse:
         c.SwapShorts(2).Skip(4).SwapPoints(1).SwapLongs(2);
         break;
-    case kTypeText:
+    case recordtype::kTypeText:
         c.SwapShorts(2).Skip(14).SwapShorts(1).SwapPointsAfterShort(4);
         break;
-    case kTypeBitmap:
+    case recordtype::kTypeBitmap:
         c.SwapShorts(2).SwapPointsAfterShort(4).SwapShorts(5);
         break;
-    case kTypeMetaPoly:
+    case recordtype::kTypeMetaPoly:
         // The member ids are not read: members name their parent.
         c.SwapShorts(2).SwapPoints(1).Skip(2).SwapShorts(3);
         break;
-    case kTypeDimText:
+    case recordtype::kTypeDimText:
         c.SwapShorts(5).SwapPointsAfterShort(2).SwapLongs(1);
         break;
-    case kTypeParallelPolygon: {
+    case recordtype::kTypeParallelPolygon: {
         const std::size_t n = BigU16(r, 56);
         c.SwapShorts(4).SwapLongs(1).SwapShorts(1).Skip(2).SwapShorts(1).SwapPointsAfterShort(3 * n);
         break;
     }
-    case kTypeAreaLabel:
+    case recordtype::kTypeAreaLabel:
         c.SwapShorts(2).Skip(10).SwapLongs(2);
         break;
-    case kTypeDimLine:
+    case recordtype::kTypeDimLine:
         c.SwapShorts(1).SwapPointsAfterShort(2).SwapShorts(1).Skip(12).SwapLongs(1);
         break;
-    case kTypeGroup:
+    case recordtype::kTypeGroup:
         // Its count stays in file order, where the record reader takes it.
         break;
     default:
-        if (type >= kTypeFirstLinearDim && type <= kTypeAngularDim) {
+        if (type >= recordtype::kTypeFirstLinearDim && type <= recordtype::kTypeAngularDim) {
             // The common dimension part, then the class's body.
             CQVAssocDim::SwapQvdDimensionBody(c);
-            if (type == kTypeCenterDim)
+            if (type == recordtype::kTypeCenterDim)
                 CQVCenterDim::SwapRecordBody(c);
-            else if (type == kTypeAngularDim)
+            else if (type == recordtype::kTypeAngularDim)
                 CQVAngularDim::SwapRecordBody(c);
             else
                 CQVAssocDim::SwapPointItems(c);
@@ -124,8 +122,9 @@ void BodyToNative(std::vector<std::uint8_t>& r, std::uint16_t type)
 
 bool IsFillRecord(std::uint16_t type)
 {
-    return type != kTypeLine && type != kTypeGroup && type != kTypeParallelLine && type != kTypeDimLine &&
-           type != kTypeAreaLabel;
+    return type != recordtype::kTypeLine && type != recordtype::kTypeGroup &&
+           type != recordtype::kTypeParallelLine && type != recordtype::kTypeDimLine &&
+           type != recordtype::kTypeAreaLabel;
 }
 
 } // namespace
@@ -151,14 +150,14 @@ std::vector<std::uint8_t> WidenQvdRecord(std::span<const std::uint8_t> fileRecor
         if (from + bytes > q.size())
             throw CArchiveException(CArchiveException::endOfFile);
     };
-    if (type == kTypeParallelLine) {
+    if (type == recordtype::kTypeParallelLine) {
         need(10);
         WidenQvdParallel(q.data() + from, z.data() + to);
         from += 10, to += 12;
     } else if (IsFillRecord(type) && q.size() >= kQvdHead + 4) {
         WidenQvdFill(q.data() + from, z.data() + to);
         from += 4, to += 6;
-        if (type == kTypeParallelPolygon) {
+        if (type == recordtype::kTypeParallelPolygon) {
             need(10);
             WidenQvdParallel(q.data() + from, z.data() + to);
             from += 10, to += 12;
@@ -169,12 +168,12 @@ std::vector<std::uint8_t> WidenQvdRecord(std::span<const std::uint8_t> fileRecor
         std::memcpy(z.data() + to, q.data() + from, q.size() - from);
 
     // Bitmap source rectangle: top, left, bottom, right here; left, top, right, bottom there.
-    if (type == kTypeBitmap && z.size() >= 96) {
+    if (type == recordtype::kTypeBitmap && z.size() >= 96) {
         std::swap_ranges(z.begin() + 88, z.begin() + 90, z.begin() + 90);
         std::swap_ranges(z.begin() + 92, z.begin() + 94, z.begin() + 94);
     }
     // Rounded rectangle radii: the pair as a point stored y first here, x first there.
-    if (type == kTypeRndRectangle && z.size() >= 100)
+    if (type == recordtype::kTypeRndRectangle && z.size() >= 100)
         std::swap_ranges(z.begin() + 92, z.begin() + 96, z.begin() + 96);
     return z;
 }

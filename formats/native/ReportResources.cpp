@@ -3,6 +3,7 @@
 #include "document/QVReport.h"
 #include "formats/native/ResourceBlock.h"
 #include "platform/ByteOrder.h"
+#include "platform/ClampToInt16.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "shapes/attributes/ShapeAttributes.h"
@@ -50,11 +51,6 @@ void SwapReportRecord(std::uint8_t* record, std::size_t length)
     cursor.SwapShorts(2).Skip(2).SwapShorts(1).Skip(2); // font number, size, style, justification, codes
     cursor.Skip(kWidthsOffset - cursor.GetPosition()).SwapShorts(6);
     cursor.Skip(kRowCountOffset - cursor.GetPosition()).SwapShorts(1);
-}
-
-std::int16_t Clamp16(std::int32_t value)
-{
-    return std::int16_t(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(), kMaxId));
 }
 
 // A cell: a counted string of at most 255 characters through the writing table, and a zero.
@@ -211,7 +207,7 @@ void WriteReportResources(CFile& file, std::uint32_t& total,
         params.font = report.font;
         context.PutTextAttributes(params, record, kFontOffset);
         for (std::size_t c = 0; c < report.columnWidths.size(); ++c)
-            record.PutShort(kWidthsOffset + 2 * c, Clamp16(report.columnWidths[c]));
+            record.PutShort(kWidthsOffset + 2 * c, ClampToInt16(report.columnWidths[c]));
         for (std::size_t n = 0; n < 4; ++n)
             PutCountedString(FromUtf8(fieldNames[n + 1]),
                              record.Span(kFieldNamesOffset + kFieldNameField * n, kFieldNameField),

@@ -3,6 +3,7 @@
 #include "document/SavedView.h"
 #include "formats/native/ResourceBlock.h"
 #include "platform/ByteOrder.h"
+#include "platform/ClampToInt16.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "shapes/records/SwapCursor.h"
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr int kShortcutBase = 52;
-
-std::int16_t Clamp16(std::int32_t value)
-{
-    return std::int16_t(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
-                                                 std::numeric_limits<std::int16_t>::max()));
-}
 
 } // namespace
 
@@ -33,8 +28,8 @@ std::vector<std::uint8_t> MakeViewResource(const std::vector<std::unique_ptr<CSa
         PutCountedString(view.name, std::span(entry, kViewNameField), FileCharFromText);
         if (view.shortcut >= 1 && view.shortcut <= CSavedView::kMaxShortcut)
             entry[30] = std::uint8_t(view.shortcut + kShortcutBase);
-        WriteBig16(entry + 32, Clamp16(view.y));
-        WriteBig16(entry + 34, Clamp16(view.x));
+        WriteBig16(entry + 32, ClampToInt16(view.y));
+        WriteBig16(entry + 34, ClampToInt16(view.x));
         WriteBig16(entry + 36, view.zoomCode);
         data.insert(data.end(), std::begin(entry), std::end(entry));
     }

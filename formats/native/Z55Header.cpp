@@ -2,21 +2,12 @@
 
 #include "document/ScaleTable.h"
 #include "document/ZandrelDoc.h"
+#include "platform/ClampToInt16.h"
 #include "shapes/records/Z55Context.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-
-namespace {
-
-std::int16_t ClampShort(std::int64_t v)
-{
-    return std::int16_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(),
-                                                 std::numeric_limits<std::int16_t>::max()));
-}
-
-} // namespace
 
 std::int16_t CZ55Header::GetShort(std::size_t offset) const
 {
@@ -107,8 +98,8 @@ void CZ55Header::FillFrom(const CZandrelDoc& doc, CZ55Context& context)
     PutShort(kOffVersion, kVersion);
     PutShort(kOffResolutionX, 72);
     PutShort(kOffResolutionY, 72);
-    PutShort(kOffPageWidth, ClampShort(doc.m_size.pageWidth));
-    PutShort(kOffPageHeight, ClampShort(doc.m_size.pageHeight));
+    PutShort(kOffPageWidth, ClampToInt16(doc.m_size.pageWidth));
+    PutShort(kOffPageHeight, ClampToInt16(doc.m_size.pageHeight));
     // The paper rectangle stays zero: a reader leaves its printer's paper alone then.
     PutShort(kOffOrientation, doc.m_printerSettings.GetOrientation() == 2 ? kLandscape : kPortrait);
     PutShort(34, 1320);
@@ -119,11 +110,11 @@ void CZ55Header::FillFrom(const CZandrelDoc& doc, CZ55Context& context)
     if (const CDocFirstView* view = doc.GetFirstView()) {
         // The format has 16 bits for it; a far scroll position is kept as near as they allow.
         const POINT scroll = view->GetFileScrollPosition();
-        PutShort(kOffScroll, ClampShort(scroll.x));
-        PutShort(kOffScroll + 2, ClampShort(scroll.y));
+        PutShort(kOffScroll, ClampToInt16(scroll.x));
+        PutShort(kOffScroll + 2, ClampToInt16(scroll.y));
     }
-    PutShort(kOffPagesAcross, ClampShort(doc.m_size.pagesAcross));
-    PutShort(kOffPagesDown, ClampShort(doc.m_size.pagesDown));
+    PutShort(kOffPagesAcross, ClampToInt16(doc.m_size.pagesAcross));
+    PutShort(kOffPagesDown, ClampToInt16(doc.m_size.pagesDown));
     PutShort(kOffUnits, doc.m_unitsCode);
     PutShort(kOffPlaces, doc.m_places);
     PutShort(kOffAngleCode, EncodeAngleCode(doc.GetAngleUnits()));
@@ -163,8 +154,8 @@ void CZ55Header::FillFrom(const CZandrelDoc& doc, CZ55Context& context)
     PutByte(kOffGridShown, doc.m_hideGridLines ? 0 : 1);
     PutByte(kOffTextHidden, doc.m_hideText ? 1 : 0);
     PutByte(kOffRulersShown, doc.m_showRulers ? 1 : 0);
-    PutShort(kOffSecondZoomPoint, ClampShort(doc.m_zoom.prevScrollX));
-    PutShort(kOffSecondZoomPoint + 2, ClampShort(doc.m_zoom.prevScrollY));
+    PutShort(kOffSecondZoomPoint, ClampToInt16(doc.m_zoom.prevScrollX));
+    PutShort(kOffSecondZoomPoint + 2, ClampToInt16(doc.m_zoom.prevScrollY));
     PutByte(kOffSnapToObject, doc.m_snapToObject ? 1 : 0);
     PutByte(kOffStandardRulers, doc.m_standardRulers ? 1 : 0);
     PutByte(kOffPageBreaksHidden, doc.m_hidePageBreaks ? 1 : 0);

@@ -15,6 +15,7 @@
 #include "platform/DC.h"
 #include "platform/Dib.h"
 #include "platform/Exception.h"
+#include "platform/ThrowBadFormat.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"
@@ -41,8 +42,6 @@
 #include <unordered_set>
 #include <utility>
 
-using namespace recordtype;
-
 namespace {
 
 constexpr std::size_t kHeader = CZ55Context::kHeaderLength;
@@ -55,21 +54,18 @@ constexpr std::int16_t kLastCharSetTag = 699;
 constexpr std::size_t kTextHead = 22;
 constexpr std::size_t kStyleRun = 20;
 
-[[noreturn]] void ThrowBadFormat()
-{
-    throw CArchiveException(CArchiveException::badFormat);
-}
-
 bool IsDimensionType(std::uint16_t type)
 {
-    return (type >= kTypeFirstLinearDim && type <= kTypeAngularDim) || type == kTypeDimLine ||
-           type == kTypeAreaLabel || type == kTypeDimText;
+    return (type >= recordtype::kTypeFirstLinearDim && type <= recordtype::kTypeAngularDim) ||
+           type == recordtype::kTypeDimLine || type == recordtype::kTypeAreaLabel ||
+           type == recordtype::kTypeDimText;
 }
 
 // Records whose fill record stands at 42 (all fill shapes).
 bool HasFillAt42(std::uint16_t type)
 {
-    return type != kTypeLine && type != kTypeGroup && type != kTypeParallelLine;
+    return type != recordtype::kTypeLine && type != recordtype::kTypeGroup &&
+           type != recordtype::kTypeParallelLine;
 }
 
 // Clockwise from the upward direction, as the records store angles: 90 degrees minus a
@@ -277,8 +273,8 @@ void CZ55LayerReader::ReadRecord(CResourceDataReader& in, CLayer& layer)
     if (hasInfo)
         ReadInfoBlock(in, info);
     if (record.U32(CZ55Context::kHeaderAreaLabel) != 0)
-        ReadExtraBlock(in, type == kTypeText ? &m_runCharSets : nullptr);
-    if (type == kTypeText)
+        ReadExtraBlock(in, type == recordtype::kTypeText ? &m_runCharSets : nullptr);
+    if (type == recordtype::kTypeText)
         ReadTextBody(static_cast<CQVText&>(*shape), in);
     if (!shape)
         return;
@@ -291,15 +287,15 @@ void CZ55LayerReader::ReadRecord(CResourceDataReader& in, CLayer& layer)
     layer.m_shapes.push_back(shape.release());
     const std::uint32_t id = record.U32(CZ55Context::kHeaderId);
     // Labels are written without a sequence number: they are no link targets.
-    if (type == kTypeDimText)
+    if (type == recordtype::kTypeDimText)
         return;
     m_read.push_back({made, record.U32(CZ55Context::kHeaderParent)});
     m_shapesById.emplace(id, made);
-    if (type == kTypeGroup)
+    if (type == recordtype::kTypeGroup)
         m_groupsById.emplace(id, static_cast<CQVGroupShape*>(made));
-    else if (type == kTypeMetaPoly)
+    else if (type == recordtype::kTypeMetaPoly)
         m_metaPolysById.emplace(id, made);
-    else if (type == kTypeDimLine)
+    else if (type == recordtype::kTypeDimLine)
         m_dimLinesById.emplace(id, static_cast<CQVDimLine*>(made));
     if (m_links.resolveShape)
         m_links.resolveShape(m_sequence, made);
@@ -314,7 +310,7 @@ void CZ55LayerReader::ApplyHeader(CQVShape& shape, const CRecord& record, std::u
     const std::uint16_t flags = record.U16(CZ55Context::kHeaderFlags);
     PenModel pen = m_context.GetPenModel(bytes, CZ55Context::kHeaderPen);
     // Text records carry their vertical alignment in these bits instead.
-    if (type != kTypeText) {
+    if (type != recordtype::kTypeText) {
         pen.style &= BYTE(~kPenStyleMask);
         if (flags & CZ55Context::kFlagPenStyleBit6)
             pen.style |= 0x40;
@@ -334,7 +330,7 @@ void CZ55LayerReader::ApplyHeader(CQVShape& shape, const CRecord& record, std::u
         const int handle = shape.FindShapeHandle(shape.datum);
         shape.datumType = std::int16_t(handle >= 0 ? handle : kDatumFree);
     }
-    if (type != kTypeGroup)
+    if (type != recordtype::kTypeGroup)
         shape.UpdateExtents();
 }
 
@@ -345,69 +341,69 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
     const Fixed rotation = record.I32(CZ55Context::kHeaderRotation);
 
     switch (type) {
-    case kTypeLine: {
+    case recordtype::kTypeLine: {
         record.Need(64);
         c.SwapShorts(1).Skip(2).SwapPoints(1).Skip(2).SwapPoints(1);
         return std::make_unique<CQVLineShape>(record.Point(46), record.Point(56), record.I16(42));
     }
-    case kTypeGroup: {
+    case recordtype::kTypeGroup: {
         // The member ids are not needed: members name their group as parent.
         record.Need(44);
         const std::uint16_t n = record.BigU16(42);
         record.Need(44 + 4 * std::uint64_t(n));
         return std::make_unique<CQVGroupShape>();
     }
-    case kTypeParallelLine: {
+    case recordtype::kTypeParallelLine: {
         record.Need(116);
         c.SwapShorts(2).SwapLongs(1).SwapShorts(1).SwapShorts(1).SwapPointsAfterShort(6);
         ParallelAttr attr(kAttrColor);
         m_context.GetParallelAttr(record.Bytes(), 42, attr);
         return std::make_unique<CQVParallelLine>(record.Point(58), record.Point(88), attr);
     }
-    case kTypeFreehand:
-    case kTypePolygon: {
+    case recordtype::kTypeFreehand:
+    case recordtype::kTypePolygon: {
         record.Need(52);
         c.SwapShorts(3).Skip(2).SwapShorts(1);
         const int n = CheckedCount(record.I16(50), 2);
         record.Need(52 + 10 * std::uint64_t(n));
         c.SwapPointsAfterShort(std::size_t(n));
-        auto polygon = std::make_unique<CQVPolygonShape>(type == kTypeFreehand ? kPolyFreehand : kPolyPolygon,
-                                                         n, record.U8(48) != 0);
+        auto polygon = std::make_unique<CQVPolygonShape>(
+            type == recordtype::kTypeFreehand ? kPolyFreehand : kPolyPolygon, n, record.U8(48) != 0);
         for (int i = 0; i < n; ++i)
             polygon->SetShapeHandle(i, record.Point(54 + 10 * std::size_t(i)));
         return polygon;
     }
-    case kTypeSmoothFreehand:
-    case kTypeSmoothPolygon: {
+    case recordtype::kTypeSmoothFreehand:
+    case recordtype::kTypeSmoothPolygon: {
         record.Need(52);
         c.SwapShorts(3).Skip(2).SwapShorts(1);
         const bool closed = record.U8(48) != 0;
         const int s = CheckedCount(record.I16(50), 0);
         const std::size_t chain = 3 * std::size_t(s) + 1;
-        const int n = closed ? s : s + (type == kTypeSmoothFreehand ? 1 : 2);
+        const int n = closed ? s : s + (type == recordtype::kTypeSmoothFreehand ? 1 : 2);
         CheckedCount(n, 2);
         record.Need(52 + 10 * (std::uint64_t(chain) + std::uint64_t(n)));
         c.SwapPointsAfterShort(chain + std::size_t(n));
         auto polygon = std::make_unique<CQVPolygonShape>(
-            type == kTypeSmoothFreehand ? kPolySmoothFreehand : kPolySmoothPolygon, n, closed);
+            type == recordtype::kTypeSmoothFreehand ? kPolySmoothFreehand : kPolySmoothPolygon, n, closed);
         const std::size_t first = 52 + 10 * chain + 2;
         for (int i = 0; i < n; ++i)
             polygon->SetShapeHandle(i, record.Point(first + 10 * std::size_t(i)));
         return polygon;
     }
-    case kTypeRectangle:
-    case kTypeCorneredRectangle: {
+    case recordtype::kTypeRectangle:
+    case recordtype::kTypeCorneredRectangle: {
         record.Need(88);
         c.SwapShorts(3);
         for (int i = 0; i < 4; ++i)
             c.Skip(2).SwapPoints(1);
-        auto rect = std::make_unique<CQVRectangle>(type == kTypeRectangle ? CQVRectangle::kCentred
-                                                                          : CQVRectangle::kCornered);
+        auto rect = std::make_unique<CQVRectangle>(
+            type == recordtype::kTypeRectangle ? CQVRectangle::kCentred : CQVRectangle::kCornered);
         for (int i = 0; i < 4; ++i)
             rect->SetShapeHandle(i, record.Point(50 + 10 * std::size_t(i)));
         return rect;
     }
-    case kTypeRndRectangle: {
+    case recordtype::kTypeRndRectangle: {
         record.Need(100);
         c.SwapShorts(3);
         for (int i = 0; i < 4; ++i)
@@ -429,7 +425,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
         rect->radii = {std::abs(record.I32(92) / 2), std::abs(record.I32(96) / 2)};
         return rect;
     }
-    case kTypeCircle: {
+    case recordtype::kTypeCircle: {
         record.Need(94);
         c.SwapShorts(3).Skip(4).SwapPoints(1).SwapLongs(1);
         for (int i = 0; i < 3; ++i)
@@ -455,8 +451,8 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
         }
         return circle;
     }
-    case kTypeRadialArc:
-    case kTypeThreePointArc: {
+    case recordtype::kTypeRadialArc:
+    case recordtype::kTypeThreePointArc: {
         record.Need(102);
         c.SwapShorts(3).Skip(2).SwapPointsAfterShort(1).SwapLongs(3).SwapPointsAfterShort(3);
         // Kinds no writer makes read as a radial arc.
@@ -480,7 +476,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
         arc->direction = difference > 400 ? CQVArcShape::kClockwise : CQVArcShape::kCounterClockwise;
         return arc;
     }
-    case kTypeEllipticalArc: {
+    case recordtype::kTypeEllipticalArc: {
         record.Need(106);
         c.SwapShorts(3).Skip(2).SwapPointsAfterShort(1).SwapLongs(4).SwapPointsAfterShort(3);
         auto arc = std::make_unique<CQVArcShape>(CQVArcShape::kElliptical);
@@ -501,7 +497,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
         arc->direction = clockwise ? CQVArcShape::kClockwise : CQVArcShape::kCounterClockwise;
         return arc;
     }
-    case kTypeEllipse: {
+    case recordtype::kTypeEllipse: {
         record.Need(68);
         c.SwapShorts(3).Skip(4).SwapPoints(1).SwapLongs(2);
         auto ellipse = std::make_unique<CQVEllipse>(record.U8(48) != 0 ? CQVRectangle::kCornered
@@ -514,7 +510,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
             ellipse->SetShapeHandle(i, centre + RotateVector(offsets[i], rotation));
         return ellipse;
     }
-    case kTypeBezier: {
+    case recordtype::kTypeBezier: {
         record.Need(52);
         c.SwapShorts(3).Skip(2).SwapShorts(1);
         const int s = CheckedCount(record.I16(50), 1);
@@ -527,7 +523,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
             bezier->SetShapeHandle(i, record.Point(54 + 10 * std::size_t(i)));
         return bezier;
     }
-    case kTypeCubic: {
+    case recordtype::kTypeCubic: {
         record.Need(52);
         c.SwapShorts(3).Skip(2).SwapShorts(1);
         const bool closed = record.U8(48) != 0;
@@ -542,11 +538,11 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
             cubic->SetShapeHandle(i, record.Point(54 + 30 * std::size_t(i)));
         return cubic;
     }
-    case kTypeBitmap:
+    case recordtype::kTypeBitmap:
         return MakeBitmap(record);
-    case kTypeText:
+    case recordtype::kTypeText:
         return MakeText(record);
-    case kTypeMetaPoly: {
+    case recordtype::kTypeMetaPoly: {
         record.Need(64);
         c.SwapShorts(3).SwapPoints(1).Skip(2).SwapShorts(3);
         const int n = CheckedCount(record.I16(62), 0);
@@ -554,7 +550,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::MakeShape(CRecord& record, std::uint1
         // Empty: its parts name it as parent and give it their edges after the layer.
         return std::make_unique<CQVMetaPolyShape>();
     }
-    case kTypeParallelPolygon: {
+    case recordtype::kTypeParallelPolygon: {
         record.Need(64);
         c.SwapShorts(3).SwapShorts(2).SwapLongs(1).SwapShorts(1).Skip(2).SwapShorts(1);
         // The vertex windows start at 62 and leave the count in front of them as it is.
@@ -680,22 +676,22 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
                                                          std::uint16_t type)
 {
     std::size_t fixed = 378;
-    if (type == kTypeCenterDim)
+    if (type == recordtype::kTypeCenterDim)
         fixed = 266;
-    else if (type == kTypeAngularDim)
+    else if (type == recordtype::kTypeAngularDim)
         fixed = 382;
-    else if (type == kTypeDimLine)
+    else if (type == recordtype::kTypeDimLine)
         fixed = 82;
-    else if (type == kTypeAreaLabel)
+    else if (type == recordtype::kTypeAreaLabel)
         fixed = 64;
-    else if (type == kTypeDimText)
+    else if (type == recordtype::kTypeDimText)
         fixed = 102;
     record.Need(fixed);
     CSwapCursor body = record.Cursor();
     body.Skip(kHeader);
     const std::span<const std::uint8_t> bytes = record.Bytes();
     switch (type) {
-    case kTypeCenterDim: {
+    case recordtype::kTypeCenterDim: {
         CQVCenterDim::SwapRecordBody(CQVAssocDim::SwapZ55DimensionBody(body));
         DimFormat format = m_context.GetDimFormat(bytes, 66);
         format.roundOff = std::int16_t((record.U16(48) >> 8) & 0x0F);
@@ -705,7 +701,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
             mark->RecalcDim(CDocMapper(units));
         return mark;
     }
-    case kTypeDimLine: {
+    case recordtype::kTypeDimLine: {
         body.SwapShorts(1).SwapPointsAfterShort(2).SwapShorts(1).Skip(12).SwapLongs(1);
         auto line = std::make_unique<CQVDimLine>(record.Point(46), record.Point(56), CQVDimLine::kHorizontal);
         line->role = CQVDimLine::RoleFromFlags(record.U16(64), nullptr);
@@ -713,13 +709,13 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
             line->role = CQVDimLine::kBelow;
         return line;
     }
-    case kTypeAreaLabel: {
+    case recordtype::kTypeAreaLabel: {
         body.SwapShorts(1).Skip(12).SwapLongs(2);
         auto label = std::make_unique<CQVArea>((record.U8(42) & 1) != 0, nullptr);
         m_areaLabelsById[record.U32(CZ55Context::kHeaderId)] = {std::move(label), record.U32(56)};
         return nullptr;
     }
-    case kTypeDimText:
+    case recordtype::kTypeDimText:
         body.SwapShorts(3).SwapShorts(3).SwapPointsAfterShort(2).SwapLongs(1);
         return ReadDimText(record);
     default:
@@ -727,7 +723,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
     }
     // Linear, radial and angular dimensions: the dimension part, then the class's points.
     CQVAssocDim::SwapZ55DimensionBody(body);
-    const bool angular = type == kTypeAngularDim;
+    const bool angular = type == recordtype::kTypeAngularDim;
     if (angular)
         CQVAngularDim::SwapRecordBody(body);
     else
@@ -756,14 +752,15 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
         std::array<LongPoint, 13> points;
         for (std::size_t i = 0; i < points.size(); ++i)
             points[i] = item(i);
-        if (type >= kTypeFirstRadialDim) {
-            auto radial = std::make_unique<CQVRadialDim>(standard, format, 6, 6, type == kTypeLastRadialDim,
-                                                         LongPoint{}, 0, LongPoint{});
+        if (type >= recordtype::kTypeFirstRadialDim) {
+            auto radial = std::make_unique<CQVRadialDim>(
+                standard, format, 6, 6, type == recordtype::kTypeLastRadialDim, LongPoint{}, 0, LongPoint{});
             radial->SetRecordPoints(points);
             dim = std::move(radial);
         } else {
-            auto linear = std::make_unique<CQVLineDim>(standard, format, 6, 6, type - kTypeFirstLinearDim,
-                                                       record.I32(CZ55Context::kHeaderRotation));
+            auto linear =
+                std::make_unique<CQVLineDim>(standard, format, 6, 6, type - recordtype::kTypeFirstLinearDim,
+                                             record.I32(CZ55Context::kHeaderRotation));
             linear->SetRecordPoints(points);
             dim = std::move(linear);
         }

@@ -19,6 +19,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/Exception.h"
+#include "platform/ThrowBadFormat.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"
@@ -49,16 +50,11 @@ namespace {
 // A record's smallest framing: type, body length and reserved word.
 constexpr std::size_t kRecordHeadBytes = 12;
 
-[[noreturn]] void BadFormat()
-{
-    throw CArchiveException(CArchiveException::badFormat);
-}
-
 // Point k of a record's list; an index past the list is damage.
 const DDBPoint& At(const std::vector<DDBPoint>& points, std::size_t k)
 {
     if (k >= points.size())
-        BadFormat();
+        ThrowBadFormat();
     return points[k];
 }
 
@@ -71,7 +67,7 @@ LongPoint Pt(const DDBPoint& p)
 Fixed AngleToFixed(double degrees)
 {
     if (!std::isfinite(degrees))
-        BadFormat();
+        ThrowBadFormat();
     const double turned = std::fmod(degrees, 360.0);
     return NormalizeAngle(Fixed(std::trunc(turned * 65536.0 + (turned >= 0 ? 0.5 : -0.5))));
 }
@@ -102,7 +98,7 @@ void Rotate(double& v, double& h, double degrees)
 LongPoint Offset(const DDBPoint& centre, double dv, double dh, double degrees)
 {
     if (!std::isfinite(degrees))
-        BadFormat();
+        ThrowBadFormat();
     Rotate(dv, dh, degrees);
     DDBPoint p;
     p.v = centre.v + dv;
@@ -386,7 +382,7 @@ std::unique_ptr<CQVShape> CLayerConverter::Text(const PhQVText& record)
 std::unique_ptr<CQVShape> CLayerConverter::Bitmap(const PhQVBitmap& record)
 {
     if (record.bitmapIndex < 0 || std::size_t(record.bitmapIndex) >= m_context.bitmaps.size())
-        BadFormat();
+        ThrowBadFormat();
     POINT origin{};
     std::unique_ptr<CDib> image = BitmapFromEntry(m_context.bitmaps[std::size_t(record.bitmapIndex)], origin);
     if (!image)
@@ -757,7 +753,7 @@ std::unique_ptr<CQVShape> CLayerConverter::Wall(const PhQVWall& record, const At
     const auto& points = record.wallPoints;
     const auto point = [&](std::int32_t index) -> const DDBPoint& {
         if (index < 0)
-            BadFormat();
+            ThrowBadFormat();
         return At(points, std::size_t(index));
     };
     const ParallelAttr parallel = ParallelFromFile(record.wallParallel, true);
@@ -1068,14 +1064,14 @@ std::unique_ptr<CDib> BitmapFromEntry(const BitmapListEntry& item, POINT& bounds
     if (w <= 0 || h <= 0)
         return nullptr;
     if (w * h > kMaxBitmapPixels)
-        BadFormat();
+        ThrowBadFormat();
     // Plain bitmaps are 1 bit deep; pixel maps of an unknown depth are read as 32 bits.
     int depth = c.pixMap ? c.pixelSize : 1;
     if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16)
         depth = 32;
     const std::size_t stride = std::uint16_t(c.rowBytes) & 0x3FFF;
     if (std::size_t(w) * std::size_t(depth) > stride * 8 || std::size_t(h) * stride > c.pixels.size())
-        BadFormat();
+        ThrowBadFormat();
 
     const auto row = [&](std::int64_t y) { return c.pixels.data() + std::size_t(y) * stride; };
     if (!c.pixMap) {

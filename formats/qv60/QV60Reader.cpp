@@ -20,6 +20,7 @@
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/PngCodec.h"
+#include "platform/ThrowBadFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,11 +32,6 @@
 namespace formatQV60 {
 
 namespace {
-
-[[noreturn]] void BadFormat()
-{
-    throw CArchiveException(CArchiveException::badFormat);
-}
 
 // Texts a developer may want while looking at a file; written only when ZANDREL_QV60_DEBUG is set.
 void DebugLog(const std::string& text)
@@ -149,7 +145,7 @@ std::optional<std::span<const std::uint8_t>> CReader::Blob(std::uint32_t slot)
         return std::nullopt;
     // A blob reaching past the end of the file: the file was cut short or is damaged.
     if (std::uint64_t(reference.blobOffset) + reference.blobLength > m_bytes.size())
-        BadFormat();
+        ThrowBadFormat();
     return m_bytes.subspan(reference.blobOffset, reference.blobLength);
 }
 
@@ -257,7 +253,7 @@ void CReader::ReadReports(std::span<const std::uint8_t> blob, Import& out)
         }
         for (std::int32_t i = 0; i < r.rowCount; ++i) {
             if (std::size_t(i) >= r.rows.size() || std::size_t(i) >= r.rowInfos.size())
-                BadFormat();
+                ThrowBadFormat();
             auto row = std::make_unique<CQVReportRow>();
             const serializable* record = r.rows[std::size_t(i)].get();
             switch (r.rowInfos[std::size_t(i)].rowKind) {
@@ -310,7 +306,7 @@ void CReader::ReadBitmaps(std::span<const std::uint8_t> blob)
             continue;
         if (e.chunkOffset < 0 || e.chunkLength < 0 ||
             std::uint64_t(e.chunkOffset) + std::uint64_t(e.chunkLength) > m_bytes.size())
-            BadFormat();
+            ThrowBadFormat();
         item.chunk =
             ReadBitmapChunk(m_bytes.subspan(std::size_t(e.chunkOffset), std::size_t(e.chunkLength)), e);
     }
@@ -332,7 +328,7 @@ void CReader::ReadImages(std::span<const std::uint8_t> blob)
             continue;
         if (e.chunkOffset < 0 || e.chunkLength < 4 ||
             std::uint64_t(e.chunkOffset) + std::uint64_t(e.chunkLength) > m_bytes.size())
-            BadFormat();
+            ThrowBadFormat();
         archive chunk(nullptr, true);
         chunk.SetBlock(m_bytes.subspan(std::size_t(e.chunkOffset), std::size_t(e.chunkLength)));
         const std::uint32_t n = chunk.ReadU32();
@@ -359,7 +355,7 @@ void CReader::ReadLayers(std::span<const std::uint8_t> blob, CZandrelDoc& doc)
         layer->m_name = NameFromFile(entry.layerName);
         const ScaleRatio ratio{entry.layerScale[0], entry.layerScale[1]};
         if (ratio.first <= 0 || ratio.second <= 0)
-            BadFormat();
+            ThrowBadFormat();
         // A ratio the table has takes its entry; the first one it lacks becomes the custom
         // scale, later ones the nearest entry.
         std::int32_t index = doc.FindScaleIndex(ratio);
@@ -384,7 +380,7 @@ void CReader::ReadLayers(std::span<const std::uint8_t> blob, CZandrelDoc& doc)
         const std::uint64_t offset = std::uint32_t(entry.streamOffset);
         const std::uint64_t length = std::uint32_t(entry.streamLength);
         if (length == 0 || offset + length > m_bytes.size())
-            BadFormat();
+            ThrowBadFormat();
         ReadLayerStream(m_bytes.subspan(std::size_t(offset), std::size_t(length)), ratio.first, ratio.second,
                         context, *layer);
         doc.m_layers.push_back(std::move(layer));
@@ -410,7 +406,7 @@ bool CReader::Read(Import& out)
         return false;
     const PhHeader header = LoadHeader(m_bytes.first(kHeaderBytes), m_v70);
     if (m_bytes.size() < kFirstBlobOffset)
-        BadFormat();
+        ThrowBadFormat();
 
     // The font table comes first: the default text and the reports name their fonts by it.
     if (const auto blob = m_v70 ? std::nullopt : Blob(kFontTableBlob)) {

@@ -49,8 +49,6 @@
 #include <numbers>
 #include <sstream>
 
-using namespace formatQV60;
-
 namespace {
 
 constexpr std::uint8_t kMarked = 0x81;
@@ -58,9 +56,9 @@ constexpr std::uint8_t kSidePoint = 0x90;
 constexpr std::uint8_t kVertexPoint = 0x91;
 constexpr std::size_t kMaxRunCharsets = 400;
 
-DDBPoint Marked(const LongPoint& p)
+formatQV60::DDBPoint Marked(const LongPoint& p)
 {
-    return ToDDBPoint(p, kMarked);
+    return formatQV60::ToDDBPoint(p, kMarked);
 }
 
 double Degrees(Fixed angle)
@@ -74,7 +72,7 @@ std::int16_t Low16(std::int64_t v)
 }
 
 // The shape's pen and datum, identity, flags and object information (every record's part).
-void PutBase(converter& conv, CQVShape& shape, PhQVShape& r)
+void PutBase(formatQV60::converter& conv, CQVShape& shape, formatQV60::PhQVShape& r)
 {
     r.objectId = conv.ObjectId(&shape);
     r.parentId = conv.ObjectId(conv.currentParent);
@@ -91,18 +89,18 @@ void PutBase(converter& conv, CQVShape& shape, PhQVShape& r)
     if (pen->style & 0x80)
         flags |= 0x800;
     if (shape.datumType == kDatumCentre)
-        flags |= PhQVShape::kDatumMinus2;
+        flags |= formatQV60::PhQVShape::kDatumMinus2;
     else if (shape.datumType == kDatumFree)
-        flags |= PhQVShape::kDatumMinus1;
+        flags |= formatQV60::PhQVShape::kDatumMinus1;
     if (shape.locked)
-        flags |= PhQVShape::kLocked;
+        flags |= formatQV60::PhQVShape::kLocked;
     if (conv.parentIsMetaPoly)
-        flags |= PhQVShape::kMetaPolyMember;
+        flags |= formatQV60::PhQVShape::kMetaPolyMember;
     r.shapeFlags = flags;
     LongPoint datum;
     shape.GetDatum(&datum);
-    r.datumV = FixedToFile(datum.y);
-    r.datumH = FixedToFile(datum.x);
+    r.datumV = formatQV60::FixedToFile(datum.y);
+    r.datumH = formatQV60::FixedToFile(datum.x);
     r.objectInfoFlag =
         std::any_of(shape.info.begin(), shape.info.end(), [](const std::string& s) { return !s.empty(); })
             ? 1
@@ -111,12 +109,12 @@ void PutBase(converter& conv, CQVShape& shape, PhQVShape& r)
     conv.written.insert(&shape);
 }
 
-void PutFill(converter& conv, const FillModel* fill, PhQVFillShape& r)
+void PutFill(formatQV60::converter& conv, const FillModel* fill, formatQV60::PhQVFillShape& r)
 {
     r.fill = FillToFile(fill != nullptr ? *fill : FillModel(), conv);
 }
 
-void PutFillBase(converter& conv, CQVShape& shape, PhQVFillShape& r)
+void PutFillBase(formatQV60::converter& conv, CQVShape& shape, formatQV60::PhQVFillShape& r)
 {
     PutBase(conv, shape, r);
     PutFill(conv, shape.GetFillModel(), r);
@@ -124,7 +122,7 @@ void PutFillBase(converter& conv, CQVShape& shape, PhQVFillShape& r)
 
 // The record, its trailer (object information, the attached label, extraItems run items) and
 // its length; one record.
-int Store(converter& conv, CQVShape& shape, PhQVShape& r, std::int32_t extraItems = 0)
+int Store(formatQV60::converter& conv, CQVShape& shape, formatQV60::PhQVShape& r, std::int32_t extraItems = 0)
 {
     const CQVDimStr* label = shape.GetAttachedLabel();
     conv.extraItemCount = extraItems;
@@ -134,27 +132,27 @@ int Store(converter& conv, CQVShape& shape, PhQVShape& r, std::int32_t extraItem
 }
 
 // A font's table id and size in points.
-void PutFont(converter& conv, const LOGFONTA& font, std::int32_t& id, std::int32_t& size)
+void PutFont(formatQV60::converter& conv, const LOGFONTA& font, std::int32_t& id, std::int32_t& size)
 {
     const std::string face(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
     id = conv.FontId(face, font.lfCharSet);
-    size = FontHeightToPoints(font.lfHeight);
+    size = formatQV60::FontHeightToPoints(font.lfHeight);
 }
 
 // The font of a dimension's or label's text: its table id and size (6.0), or its face and
 // the size as a float (7.0).
-void PutFont(converter& conv, const LOGFONTA& font, PhQVDimension& r)
+void PutFont(formatQV60::converter& conv, const LOGFONTA& font, formatQV60::PhQVDimension& r)
 {
     if (!conv.IsV70()) {
         PutFont(conv, font, r.dimFontId, r.dimFontSize);
         return;
     }
     r.dimFontName.assign(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
-    r.dimFontPoints = float(FontHeightToPoints(font.lfHeight));
+    r.dimFontPoints = float(formatQV60::FontHeightToPoints(font.lfHeight));
 }
 
 // The records of a member of a group or meta-polygon, in the converter's version.
-int WriteShape(converter& conv, CQVShape& shape)
+int WriteShape(formatQV60::converter& conv, CQVShape& shape)
 {
     return conv.IsV70() ? shape.WriteQV70(conv) : shape.WriteQV60(conv);
 }
@@ -162,7 +160,7 @@ int WriteShape(converter& conv, CQVShape& shape)
 // The writer keeps what it writes while its parent is current.
 class ParentScope {
 public:
-    ParentScope(converter& conv, const void* parent, bool metaPoly)
+    ParentScope(formatQV60::converter& conv, const void* parent, bool metaPoly)
         : m_conv(conv), m_parent(conv.currentParent), m_metaPoly(conv.parentIsMetaPoly)
     {
         conv.currentParent = parent;
@@ -177,12 +175,12 @@ public:
     ParentScope& operator=(const ParentScope&) = delete;
 
 private:
-    converter& m_conv;
+    formatQV60::converter& m_conv;
     const void* m_parent;
     bool m_metaPoly;
 };
 
-int WriteLine(converter& conv, CQVLineShape& line, PhQVLine& r)
+int WriteLine(formatQV60::converter& conv, CQVLineShape& line, formatQV60::PhQVLine& r)
 {
     PutBase(conv, line, r);
     r.lineKind = Low16(line.constraintAngle);
@@ -194,7 +192,7 @@ int WriteLine(converter& conv, CQVLineShape& line, PhQVLine& r)
 }
 
 // The common part of the associative dimensions, from their text object.
-void PutDimension(converter& conv, CQVAssocDim& dim, PhQVAssocDim& r)
+void PutDimension(formatQV60::converter& conv, CQVAssocDim& dim, formatQV60::PhQVAssocDim& r)
 {
     const CQVDimStr* text = dim.GetDimStr();
     FillModel fill;
@@ -211,8 +209,8 @@ void PutDimension(converter& conv, CQVAssocDim& dim, PhQVAssocDim& r)
     // Round-off travels in bits 8 to 11.
     r.dimFlags = std::uint16_t(2 | (dim.format.roundOff & 0x0F) << 8);
     PutFont(conv, font, r);
-    r.format = DimFormatToFile(dim.format);
-    r.standard = DimStandardToFile(dim.standard);
+    r.format = formatQV60::DimFormatToFile(dim.format);
+    r.standard = formatQV60::DimStandardToFile(dim.standard);
     if (conv.IsV70()) {
         // 7.0 keeps the label inside the format, only while it is shown.
         if (dim.format.labelShown)
@@ -230,7 +228,7 @@ double TextDirection(const CQVDimStr& text)
 }
 
 template <std::size_t N>
-void PutDimPoints(std::array<DDBPoint, N>& out, const std::array<LongPoint, N>& points)
+void PutDimPoints(std::array<formatQV60::DDBPoint, N>& out, const std::array<LongPoint, N>& points)
 {
     for (std::size_t i = 0; i < N; ++i)
         out[i] = Marked(points[i]);
@@ -251,23 +249,23 @@ std::int16_t DimStrRoleFlags(const CQVShape* owner)
 
 } // namespace
 
-int CQVShape::WriteQV60(converter&)
+int CQVShape::WriteQV60(formatQV60::converter&)
 {
     return 0;
 }
 
-int CQVLineShape::WriteQV60(converter& conv)
+int CQVLineShape::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVLine r;
-    r.typeId = kLine;
+    formatQV60::PhQVLine r;
+    r.typeId = formatQV60::kLine;
     WriteLine(conv, *this, r);
     return Store(conv, *this, r);
 }
 
-int CQVDimLine::WriteQV60(converter& conv)
+int CQVDimLine::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVDim r;
-    r.typeId = kDimLine;
+    formatQV60::PhQVDim r;
+    r.typeId = formatQV60::kDimLine;
     WriteLine(conv, *this, r);
     const CQVDimStr* label = GetAttachedLabel();
     r.dimLineFlags = std::uint16_t(0x02 | (GetAreaLabel() != nullptr ? 0x01 : 0) | DimStrRoleFlags(this));
@@ -275,26 +273,27 @@ int CQVDimLine::WriteQV60(converter& conv)
     return Store(conv, *this, r);
 }
 
-int CQVParallelLine::WriteQV60(converter& conv)
+int CQVParallelLine::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVParallelLine r;
-    r.typeId = kParallelLine;
+    formatQV60::PhQVParallelLine r;
+    r.typeId = formatQV60::kParallelLine;
     PutBase(conv, *this, r);
     r.parallel = ParallelToFile(parallelAttr, conv);
     LongPoint a0 = points[0], a1 = points[1], b0 = points[0], b1 = points[1];
     OffsetSegment(points[0], points[1], parallelAttr.width, parallelAttr.alignment, &a0, &a1, &b0, &b1);
-    r.parallelPoints = {Marked(points[0]), ToDDBPoint(a0, kSidePoint), ToDDBPoint(b0, kSidePoint),
-                        Marked(points[1]), ToDDBPoint(a1, kSidePoint), ToDDBPoint(b1, kSidePoint)};
+    r.parallelPoints = {
+        Marked(points[0]), formatQV60::ToDDBPoint(a0, kSidePoint), formatQV60::ToDDBPoint(b0, kSidePoint),
+        Marked(points[1]), formatQV60::ToDDBPoint(a1, kSidePoint), formatQV60::ToDDBPoint(b1, kSidePoint)};
     return Store(conv, *this, r);
 }
 
-int CQVPolygonShape::WriteQV60(converter& conv)
+int CQVPolygonShape::WriteQV60(formatQV60::converter& conv)
 {
     const int kind = GetKind();
     const std::size_t c = m_Points.size();
     if (kind == kPolyFreehand || kind == kPolyPolygon) {
-        PhQVPolygon r;
-        r.typeId = kind == kPolyFreehand ? kPolygonFree : kPolygon;
+        formatQV60::PhQVPolygon r;
+        r.typeId = kind == kPolyFreehand ? formatQV60::kPolygonFree : formatQV60::kPolygon;
         PutFillBase(conv, *this, r);
         // The file's start mark is the end of the path that the program calls its end.
         std::swap(r.pen.startMark, r.pen.endMark);
@@ -307,22 +306,22 @@ int CQVPolygonShape::WriteQV60(converter& conv)
     if (kind != kPolySmoothFreehand && kind != kPolySmoothPolygon)
         return 0;
     // The drawn curve, then the vertices it was drawn from; the count covers both.
-    PhQVSplineShape r;
-    r.typeId = kind == kPolySmoothFreehand ? kFreeSpline : kPolySpline;
+    formatQV60::PhQVSplineShape r;
+    r.typeId = kind == kPolySmoothFreehand ? formatQV60::kFreeSpline : formatQV60::kPolySpline;
     PutFillBase(conv, *this, r);
     r.closed = m_bClosed ? 1 : 0;
-    for (const CurvePoint& p : PolygonCurve(kind, m_Points, m_bClosed))
-        r.points.push_back(ToDDBPoint(p.point, p.flags));
+    for (const formatQV60::CurvePoint& p : formatQV60::PolygonCurve(kind, m_Points, m_bClosed))
+        r.points.push_back(formatQV60::ToDDBPoint(p.point, p.flags));
     for (const LongPoint& p : m_Points)
         r.points.push_back(Marked(p));
     r.pointCount = r.points.size();
     return Store(conv, *this, r);
 }
 
-int CQVBezierShape::WriteQV60(converter& conv)
+int CQVBezierShape::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVSpecificBezier r;
-    r.typeId = kBezier;
+    formatQV60::PhQVSpecificBezier r;
+    r.typeId = formatQV60::kBezier;
     PutFillBase(conv, *this, r);
     r.closed = m_bClosed ? 1 : 0;
     const std::size_t segments = m_Points.empty() ? 0 : (m_Points.size() - 1) / 3;
@@ -332,13 +331,13 @@ int CQVBezierShape::WriteQV60(converter& conv)
     return Store(conv, *this, r);
 }
 
-int CQVCubicShape::WriteQV60(converter& conv)
+int CQVCubicShape::WriteQV60(formatQV60::converter& conv)
 {
     const std::vector<BezierSpan> spans = Segments(m_Points, m_bClosed);
     if (spans.empty())
         return 0;
-    PhQVCubic r;
-    r.typeId = kCubic;
+    formatQV60::PhQVCubic r;
+    r.typeId = formatQV60::kCubic;
     PutFillBase(conv, *this, r);
     r.closed = m_bClosed ? 1 : 0;
     r.segmentCount = spans.size();
@@ -349,75 +348,75 @@ int CQVCubicShape::WriteQV60(converter& conv)
     return Store(conv, *this, r);
 }
 
-int CQVParallelPolygon::WriteQV60(converter& conv)
+int CQVParallelPolygon::WriteQV60(formatQV60::converter& conv)
 {
     const std::size_t c = m_Points.size();
     const ParallelSides sides = BuildSides();
     if (sides.a.size() != c || sides.b.size() != c)
         ThrowBadResourceData();
-    PhQVParallelPolygon r;
-    r.typeId = kParallelPolygon;
+    formatQV60::PhQVParallelPolygon r;
+    r.typeId = formatQV60::kParallelPolygon;
     PutFillBase(conv, *this, r);
     r.closed = m_bClosed ? 1 : 0;
     r.vertexCount = c;
     for (const LongPoint& p : sides.b)
         r.points.push_back(Marked(p));
     for (const LongPoint& p : sides.a)
-        r.points.push_back(ToDDBPoint(p, kSidePoint));
+        r.points.push_back(formatQV60::ToDDBPoint(p, kSidePoint));
     for (const LongPoint& p : m_Points)
-        r.points.push_back(ToDDBPoint(p, kSidePoint));
+        r.points.push_back(formatQV60::ToDDBPoint(p, kSidePoint));
     r.parallel = ParallelToFile(parallelAttr, conv);
     return Store(conv, *this, r);
 }
 
-int CQVRectangle::WriteQV60(converter& conv)
+int CQVRectangle::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVRectangle r;
-    r.typeId = kind == kCentred ? kRectCentred : kRectCornered;
+    formatQV60::PhQVRectangle r;
+    r.typeId = kind == kCentred ? formatQV60::kRectCentred : formatQV60::kRectCornered;
     PutFillBase(conv, *this, r);
     for (std::size_t k = 0; k < 4; ++k)
         r.corners[k] = Marked(corners[k]);
     return Store(conv, *this, r);
 }
 
-int CQVRndRectangle::WriteQV60(converter& conv)
+int CQVRndRectangle::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVRndRectangle r;
-    r.typeId = kRndRect;
+    formatQV60::PhQVRndRectangle r;
+    r.typeId = formatQV60::kRndRect;
     PutFillBase(conv, *this, r);
     for (std::size_t k = 0; k < 4; ++k)
         r.corners[k] = Marked(corners[k]);
     r.cornerKind = cornerKind == kEllipticalCorners ? 3 : (cornerKind == kRoundCorners ? 2 : 1);
     // The corner's extent: twice each radius.
-    r.cornerRadii.v = 2.0 * double(radii.y) / kFileUnitFixed;
-    r.cornerRadii.h = 2.0 * double(radii.x) / kFileUnitFixed;
+    r.cornerRadii.v = 2.0 * double(radii.y) / formatQV60::kFileUnitFixed;
+    r.cornerRadii.h = 2.0 * double(radii.x) / formatQV60::kFileUnitFixed;
     return Store(conv, *this, r);
 }
 
-int CQVEllipse::WriteQV60(converter& conv)
+int CQVEllipse::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVEllipse r;
-    r.typeId = kEllipse;
+    formatQV60::PhQVEllipse r;
+    r.typeId = formatQV60::kEllipse;
     PutFillBase(conv, *this, r);
     r.ellipseKind = kind != 0 ? 1 : 0;
     LongPoint centre, radii;
     GetCenter(&centre);
     GetRadii(&radii);
     r.centre = Marked(centre);
-    r.radiusV = float(FixedToFile(radii.y));
-    r.radiusH = float(FixedToFile(radii.x));
+    r.radiusV = float(formatQV60::FixedToFile(radii.y));
+    r.radiusH = float(formatQV60::FixedToFile(radii.x));
     return Store(conv, *this, r);
 }
 
-int CQVCircle::WriteQV60(converter& conv)
+int CQVCircle::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVCircle r;
-    r.typeId = kCircle;
+    formatQV60::PhQVCircle r;
+    r.typeId = formatQV60::kCircle;
     PutFillBase(conv, *this, r);
     LongPoint centre, radii;
     GetCenter(&centre);
     GetRadii(&radii);
-    r.radius = FixedToFile(radii.x);
+    r.radius = formatQV60::FixedToFile(radii.x);
     switch (kind) {
     case kDiameter:
         r.circleKind = 1;
@@ -438,14 +437,15 @@ int CQVCircle::WriteQV60(converter& conv)
     return Store(conv, *this, r);
 }
 
-int CQVArcShape::WriteQV60(converter& conv)
+int CQVArcShape::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVArc r;
-    r.typeId = kind == kRadial ? kArc1 : (kind == kElliptical ? kArc2 : kArc3);
+    formatQV60::PhQVArc r;
+    r.typeId =
+        kind == kRadial ? formatQV60::kArc1 : (kind == kElliptical ? formatQV60::kArc2 : formatQV60::kArc3);
     PutFillBase(conv, *this, r);
     const LongPoint centre = Center();
     const LongPoint radii = Radii();
-    r.arcRadii = {FixedToFile(radii.y), FixedToFile(radii.x), 0};
+    r.arcRadii = {formatQV60::FixedToFile(radii.y), formatQV60::FixedToFile(radii.x), 0};
     r.arcCentre = Marked(centre);
     if (kind == kElliptical) {
         const EllipticalArcValues v = EllipticalValues(centre, radii);
@@ -479,7 +479,7 @@ int CQVArcShape::WriteQV60(converter& conv)
         }
         r.arcStart = Marked(StartPoint());
         r.arcEnd = Marked(points[2]);
-        r.arcThird = threePoint ? Marked(points[1]) : DDBPoint{};
+        r.arcThird = threePoint ? Marked(points[1]) : formatQV60::DDBPoint{};
         const auto [first, second] = CircularAngles(centre);
         r.arcAngle1 = Degrees(first);
         r.arcAngle2 = Degrees(second);
@@ -487,12 +487,12 @@ int CQVArcShape::WriteQV60(converter& conv)
     return Store(conv, *this, r);
 }
 
-int CQVText::WriteQV60(converter& conv)
+int CQVText::WriteQV60(formatQV60::converter& conv)
 {
     if (styledText.IsEmpty())
         return 0;
-    PhQVText r;
-    r.typeId = kText;
+    formatQV60::PhQVText r;
+    r.typeId = formatQV60::kText;
     PutFillBase(conv, *this, r);
     r.textLong = textParams.spacing >= 0 && textParams.spacing <= 2 ? textParams.spacing - 3 : 0;
     r.textShort = std::int16_t(textParams.hAlign == 1 ? 1 : (textParams.hAlign == 2 ? -1 : 0));
@@ -505,7 +505,7 @@ int CQVText::WriteQV60(converter& conv)
     r.textFlag = kind == kFrame ? 1 : 0;
     r.areaLabelFlag = 1;
     for (std::size_t k = 0; k < 4; ++k)
-        r.textCorners[k] = ToDDBPoint(framePoints[k]);
+        r.textCorners[k] = formatQV60::ToDDBPoint(framePoints[k]);
     if (rotation == 0 && conv.document != nullptr) {
         const auto pixels = [&](Fixed v) { return double(Low16(conv.document->FixedToZoomedPixels(v))); };
         r.textRect2 = {pixels(framePoints[0].y), pixels(framePoints[0].x), pixels(framePoints[2].y),
@@ -520,7 +520,7 @@ int CQVText::WriteQV60(converter& conv)
     const int count = styledText.GetLength();
     std::int32_t counted = 0;
     for (int pos = styledText.GetStartPos(); pos != -1 && pos < count;) {
-        PhQVTextScript run;
+        formatQV60::PhQVTextScript run;
         run.runStart = pos;
         std::string bytes;
         CStyledTextStyle style{};
@@ -545,27 +545,27 @@ int CQVText::WriteQV60(converter& conv)
     return Store(conv, *this, r, counted);
 }
 
-int CQVBitmap::WriteQV60(converter& conv)
+int CQVBitmap::WriteQV60(formatQV60::converter& conv)
 {
     if (!image)
         return 0;
-    PhQVBitmap r;
-    r.typeId = kBitmap;
+    formatQV60::PhQVBitmap r;
+    r.typeId = formatQV60::kBitmap;
     PutFillBase(conv, *this, r);
     for (int k = 0; k < 4; ++k)
-        r.bitmapCorners[std::size_t(k)] = ToDDBPoint(placement.GetCorner(k));
+        r.bitmapCorners[std::size_t(k)] = formatQV60::ToDDBPoint(placement.GetCorner(k));
     r.sourceRect = {Low16(source.top), Low16(source.left), Low16(source.bottom), Low16(source.right)};
     r.bitmapIndex = std::int32_t(conv.bitmaps.size());
     conv.bitmaps.push_back(image.get());
     return Store(conv, *this, r);
 }
 
-int CQVGroupShape::WriteQV60(converter& conv)
+int CQVGroupShape::WriteQV60(formatQV60::converter& conv)
 {
     if (members.empty())
         return 0;
-    PhQVGroup r;
-    r.typeId = kGroup;
+    formatQV60::PhQVGroup r;
+    r.typeId = formatQV60::kGroup;
     PutBase(conv, *this, r);
     // Back to front: the reader puts each member at the head of the group.
     for (auto it = members.rbegin(); it != members.rend(); ++it)
@@ -578,7 +578,7 @@ int CQVGroupShape::WriteQV60(converter& conv)
     return sum;
 }
 
-int CQVMetaPolyShape::WriteQV60(converter& conv)
+int CQVMetaPolyShape::WriteQV60(formatQV60::converter& conv)
 {
     std::vector<std::unique_ptr<CQVShape>> pieces;
     // 7.0 joins linked Bezier edges into one curve.
@@ -593,11 +593,11 @@ int CQVMetaPolyShape::WriteQV60(converter& conv)
         parts.push_back(piece.get());
         conv.temporaries.push_back(std::shared_ptr<CQVShape>(std::move(piece)));
     }
-    PhQVMetaPoly r;
-    r.typeId = kMetaPoly;
+    formatQV60::PhQVMetaPoly r;
+    r.typeId = formatQV60::kMetaPoly;
     PutFillBase(conv, *this, r);
     const LongPoint start = edges.front()->start;
-    r.metaPoint = {FixedToFile(start.y), FixedToFile(start.x), 0};
+    r.metaPoint = {formatQV60::FixedToFile(start.y), formatQV60::FixedToFile(start.x), 0};
     r.closed = IsClosed() ? 1 : 0;
     r.metaLong1 = std::int32_t(edges.size());
     for (const CQVShape* part : parts)
@@ -610,10 +610,10 @@ int CQVMetaPolyShape::WriteQV60(converter& conv)
     return sum;
 }
 
-int CQVLineDim::WriteQV60(converter& conv)
+int CQVLineDim::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVLineDim r;
-    r.typeId = std::uint32_t(kLineDimFirst +
+    formatQV60::PhQVLineDim r;
+    r.typeId = std::uint32_t(formatQV60::kLineDimFirst +
                              std::clamp(kind, std::int32_t(kHorizontal), std::int32_t(kPerpendicular)));
     PutDimension(conv, *this, r);
     // Slope and perpendicular dimensions keep their reference angle here.
@@ -626,10 +626,10 @@ int CQVLineDim::WriteQV60(converter& conv)
     return Store(conv, *this, r);
 }
 
-int CQVRadialDim::WriteQV60(converter& conv)
+int CQVRadialDim::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVLineDim r;
-    r.typeId = diameter ? kDiameterDim : kRadialDim;
+    formatQV60::PhQVLineDim r;
+    r.typeId = diameter ? formatQV60::kDiameterDim : formatQV60::kRadialDim;
     PutDimension(conv, *this, r);
     if (const CQVDimStr* text = GetDimStr()) {
         double rotationDegrees = TextDirection(*text);
@@ -647,17 +647,17 @@ int CQVRadialDim::WriteQV60(converter& conv)
     return Store(conv, *this, r);
 }
 
-int CQVAngularDim::WriteQV60(converter& conv)
+int CQVAngularDim::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVAngularDim r;
-    r.typeId = kAngularDim;
+    formatQV60::PhQVAngularDim r;
+    r.typeId = formatQV60::kAngularDim;
     PutDimension(conv, *this, r);
     const std::array<LongPoint, 11> points = GetRecordPoints();
     static constexpr std::uint8_t kFlags[11] = {kMarked, kMarked, 0, 0, kMarked, 0, kVertexPoint, 0, 0, 0, 0};
     for (std::size_t i = 0; i < points.size(); ++i)
-        r.dimPoints[i] = ToDDBPoint(points[i], kFlags[i]);
-    r.angleLength = FixedToFile(VectorLength(data.position - data.vertex));
-    const auto direction = [&](const DDBPoint& p) {
+        r.dimPoints[i] = formatQV60::ToDDBPoint(points[i], kFlags[i]);
+    r.angleLength = formatQV60::FixedToFile(VectorLength(data.position - data.vertex));
+    const auto direction = [&](const formatQV60::DDBPoint& p) {
         const double dv = p.v - r.dimPoints[6].v;
         const double dh = p.h - r.dimPoints[6].h;
         return dv == 0 && dh == 0 ? 0.0 : -std::atan2(dv, dh) * 180.0 / std::numbers::pi;
@@ -671,20 +671,20 @@ int CQVAngularDim::WriteQV60(converter& conv)
     return Store(conv, *this, r);
 }
 
-int CQVCenterDim::WriteQV60(converter& conv)
+int CQVCenterDim::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVCenterDim r;
-    r.typeId = kCenterDim;
+    formatQV60::PhQVCenterDim r;
+    r.typeId = formatQV60::kCenterDim;
     PutDimension(conv, *this, r);
     r.centre = Marked(centre);
-    r.markSize = {FixedToFile(radii.y), FixedToFile(radii.x), 0};
+    r.markSize = {formatQV60::FixedToFile(radii.y), formatQV60::FixedToFile(radii.x), 0};
     return Store(conv, *this, r);
 }
 
-int CQVDimStr::WriteQV60(converter& conv)
+int CQVDimStr::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVDimStr r;
-    r.typeId = kDimStr;
+    formatQV60::PhQVDimStr r;
+    r.typeId = formatQV60::kDimStr;
     PutFillBase(conv, *this, r);
     // The owner's role rides in bits 3 and 4.
     r.dimFlags = std::uint16_t((shown ? 3 : 2) | DimStrRoleFlags(owner));
@@ -698,10 +698,10 @@ int CQVDimStr::WriteQV60(converter& conv)
     return Store(conv, *this, r);
 }
 
-int CQVArea::WriteQV60(converter& conv)
+int CQVArea::WriteQV60(formatQV60::converter& conv)
 {
-    PhQVArea r;
-    r.typeId = kArea;
+    formatQV60::PhQVArea r;
+    r.typeId = formatQV60::kArea;
     PutFillBase(conv, *this, r);
     r.dimFlags = std::uint16_t(0x06 | (shown ? 1 : 0));
     PutFont(conv, font, r);
@@ -717,7 +717,7 @@ int CQVArea::WriteQV60(converter& conv)
 
 namespace formatQV60 {
 
-std::int64_t WriteLayerRecords(converter& conv, const CLayer& layer)
+std::int64_t WriteLayerRecords(formatQV60::converter& conv, const CLayer& layer)
 {
     // A label read before its owner would find none: one that stands behind its owner waits
     // until the owner is written.
@@ -759,10 +759,10 @@ namespace {
 // One wall record of parallel lines and polygons: their handles as points (each position
 // once) and the segments between them. `owner` is the shape the record stands for (a group
 // for a group of parallel polygons), `sources` its shapes back to front.
-int WriteWall(converter& conv, CQVShape& owner, const std::vector<CQVShape*>& sources)
+int WriteWall(formatQV60::converter& conv, CQVShape& owner, const std::vector<CQVShape*>& sources)
 {
-    PhQVWall r;
-    r.typeId = kWall;
+    formatQV60::PhQVWall r;
+    r.typeId = formatQV60::kWall;
     PutBase(conv, owner, r);
     const bool single = sources.size() == 1;
     std::map<std::pair<double, double>, std::int32_t> indexOf;
@@ -773,7 +773,7 @@ int WriteWall(converter& conv, CQVShape& owner, const std::vector<CQVShape*>& so
         for (int k = 0; k < handles; ++k) {
             LongPoint p;
             source->GetShapeHandle(&p, k);
-            DDBPoint point = Marked(p);
+            formatQV60::DDBPoint point = Marked(p);
             const auto [it, added] =
                 indexOf.emplace(std::make_pair(point.v, point.h), std::int32_t(r.wallPoints.size()));
             if (added) {
@@ -810,22 +810,22 @@ int WriteWall(converter& conv, CQVShape& owner, const std::vector<CQVShape*>& so
 
 } // namespace
 
-int CQVShape::WriteQV70(converter& conv)
+int CQVShape::WriteQV70(formatQV60::converter& conv)
 {
     return WriteQV60(conv);
 }
 
-int CQVParallelLine::WriteQV70(converter& conv)
+int CQVParallelLine::WriteQV70(formatQV60::converter& conv)
 {
     return WriteWall(conv, *this, {this});
 }
 
-int CQVParallelPolygon::WriteQV70(converter& conv)
+int CQVParallelPolygon::WriteQV70(formatQV60::converter& conv)
 {
     return WriteWall(conv, *this, {this});
 }
 
-int CQVGroupShape::WriteQV70(converter& conv)
+int CQVGroupShape::WriteQV70(formatQV60::converter& conv)
 {
     if (members.empty())
         return 0;
@@ -838,15 +838,15 @@ int CQVGroupShape::WriteQV70(converter& conv)
     return WriteWall(conv, *this, std::vector<CQVShape*>(members.rbegin(), members.rend()));
 }
 
-int CQVBezierShape::WriteQV70(converter& conv)
+int CQVBezierShape::WriteQV70(formatQV60::converter& conv)
 {
-    PhQVSpecificBezier r;
-    r.typeId = kBezier;
+    formatQV60::PhQVSpecificBezier r;
+    r.typeId = formatQV60::kBezier;
     PutFillBase(conv, *this, r);
     r.closed = m_bClosed ? 1 : 0;
     // Every point, those on the curve flagged, the first one marked.
     for (std::size_t i = 0; i < m_Points.size(); ++i) {
-        DDBPoint p = ToDDBPoint(m_Points[i], i % 3 == 0 ? kMarked : 0);
+        formatQV60::DDBPoint p = formatQV60::ToDDBPoint(m_Points[i], i % 3 == 0 ? kMarked : 0);
         p.pointFlags2 = i == 0 ? 1 : 0;
         r.points.push_back(p);
     }
@@ -854,15 +854,15 @@ int CQVBezierShape::WriteQV70(converter& conv)
     return Store(conv, *this, r);
 }
 
-int CQVText::WriteQV70(converter& conv)
+int CQVText::WriteQV70(formatQV60::converter& conv)
 {
-    PhQVText r;
-    r.typeId = kText;
+    formatQV60::PhQVText r;
+    r.typeId = formatQV60::kText;
     PutFillBase(conv, *this, r);
     r.textFlag = kind == kFrame ? 1 : 0;
     r.textShort = std::int16_t(textParams.hAlign == 1 ? 1 : (textParams.hAlign == 2 ? -1 : 0));
     for (std::size_t k = 0; k < 4; ++k)
-        r.textCorners[k] = ToDDBPoint(framePoints[k]);
+        r.textCorners[k] = formatQV60::ToDDBPoint(framePoints[k]);
     std::ostringstream stream;
     {
         text_format_rtf::std_output out(stream);

@@ -20,7 +20,7 @@ int GpBitmapFromDIBSection(const CDib* image, std::unique_ptr<CGpBitmap>* out)
 }
 
 // FixedToDeviceInt of a Fixed fraction times a pixel count, without overflow.
-std::int64_t ScaleToPixels(std::int64_t fraction, std::int64_t pixels)
+std::int64_t FractionOfPixels(std::int64_t fraction, std::int64_t pixels)
 {
     const std::int64_t v = fraction * pixels;
     return v >= 0 ? (v + 0x7FFF) >> 16 : -((-v + 0x7FFF) >> 16);
@@ -58,10 +58,10 @@ void CDrawContext::DrawBitmap(const RECT& s, const LongRect& d, const CDib* imag
         const std::int64_t n = part * 0x10000;
         return n >= 0 ? (n + whole / 2) / whole : -((-n + whole / 2) / whole);
     };
-    std::int64_t l = s.left + ScaleToPixels(fraction(std::int64_t(cd.left) - d.left, dw), sw) - 1;
-    std::int64_t r = s.left + ScaleToPixels(fraction(std::int64_t(cd.right) - d.left, dw), sw) + 1;
-    std::int64_t t = s.top + ScaleToPixels(fraction(std::int64_t(cd.top) - d.top, dh), sh) - 1;
-    std::int64_t b = s.top + ScaleToPixels(fraction(std::int64_t(cd.bottom) - d.top, dh), sh) + 1;
+    std::int64_t l = s.left + FractionOfPixels(fraction(std::int64_t(cd.left) - d.left, dw), sw) - 1;
+    std::int64_t r = s.left + FractionOfPixels(fraction(std::int64_t(cd.right) - d.left, dw), sw) + 1;
+    std::int64_t t = s.top + FractionOfPixels(fraction(std::int64_t(cd.top) - d.top, dh), sh) - 1;
+    std::int64_t b = s.top + FractionOfPixels(fraction(std::int64_t(cd.bottom) - d.top, dh), sh) + 1;
     l = std::max<std::int64_t>(l, s.left);
     t = std::max<std::int64_t>(t, s.top);
     r = std::min<std::int64_t>(r, s.right);

@@ -1,13 +1,14 @@
 // Whole figures: arcs, ellipses, Beziers, polygons, rectangles and double lines.
 
 #include "geometry/Angle.h"
-#include "geometry/drawing/DrawContext.h"
 #include "geometry/EndMarks.h"
 #include "geometry/GDI.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/DC.h"
 #include "platform/Exception.h"
+#include "shapes/attributes/PenBorder.h"
 
 #include <algorithm>
 
@@ -21,11 +22,6 @@ std::uint16_t StartMarkOf(std::uint16_t mark, const PenModel& pen)
 std::uint16_t EndMarkOf(std::uint16_t mark, const PenModel& pen)
 {
     return (mark & kPenMark) ? std::uint16_t(pen.endMarks >> 4) : mark;
-}
-
-int BorderOf(const PenModel& pen)
-{
-    return (pen.style >> 4) & 3;
 }
 
 constexpr Fixed kEndMarkArgument = 0xC0000; // 12.0

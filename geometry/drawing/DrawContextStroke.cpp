@@ -1,12 +1,13 @@
 // Segments of the drawing context: thin and thick lines, joints between thick segments, the
 // border position of free ends, end marks, and arc segments.
 
-#include "geometry/drawing/DrawContext.h"
 #include "geometry/EndMarks.h"
 #include "geometry/GDI.h"
 #include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/DC.h"
 #include "platform/Graphics.h"
+#include "shapes/attributes/PenBorder.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ private:
     PenModel& m_pen;
     BYTE m_saved;
 };
-
-int BorderOf(const PenModel& pen)
-{
-    return (pen.style & kPenBorderMask) >> 4;
-}
 
 std::uint16_t ResolveMark(std::uint16_t mark, int penMark)
 {

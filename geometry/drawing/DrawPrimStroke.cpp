@@ -1,15 +1,16 @@
 // The drawing half of CDrawPrim: what it strokes through the drawing context.
 
 #include "geometry/Angle.h"
-#include "geometry/drawing/DrawContext.h"
 #include "geometry/DrawPrim.h"
 #include "geometry/EndMarks.h"
 #include "geometry/GDI.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
+#include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/QVFiloPoly.h"
 #include "platform/DC.h"
 #include "platform/Graphics.h"
+#include "shapes/attributes/PenBorder.h"
 
 #include <cairo.h>
 
@@ -25,14 +26,9 @@ constexpr DWORD kMaskPaintRop = 0x00E20746; // the brush where the mask is set, 
 constexpr int kMaskSize = 32;
 constexpr int kMaskBlockSteps = 22;
 
-bool SamePoint(POINT a, POINT b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 void MoveIfElsewhere(CDC* dc, POINT p)
 {
-    if (!SamePoint(dc->GetCurrentPosition(), p))
+    if (dc->GetCurrentPosition() != p)
         dc->MoveTo(p);
 }
 
@@ -119,9 +115,9 @@ bool BandCorners(const CMapper& mapper, const LongPoint& a, const LongPoint& b, 
     doc[3] = movedB;
     for (int i = 0; i < 4; ++i)
         dev[i] = mapper.PointToView(doc[i]);
-    if (SamePoint(dev[0], dev[1]))
+    if (dev[0] == dev[1])
         dev[1] = {dev[1].x - 1, dev[1].y - 1};
-    if (SamePoint(dev[3], dev[2]))
+    if (dev[3] == dev[2])
         dev[2] = {dev[2].x - 1, dev[2].y - 1};
     return true;
 }
@@ -364,7 +360,7 @@ ArcSpan DeviceSpan(const CDrawContext& ctx, const LongPoint& centre, Fixed radiu
     span.radiusY = mapper.FixedToView(radiusY) / 65536.0;
     span.rotation = rotation;
     span.penPixels = std::int16_t(std::clamp(mapper.PenWidthToView(ctx.pen.widthCode), 0, 0x7FFF));
-    span.border = (ctx.pen.style >> 4) & 3;
+    span.border = BorderOf(ctx.pen);
     if (rotation != 0) {
         const DoublePoint sc = AngleSinCos(rotation);
         span.rotationSin = sc.x;
@@ -892,7 +888,7 @@ void CDrawPrim::OutlineArcSpan(CDrawContext& ctx, ArcSpan& span)
     MoveIfElsewhere(dc, points.front());
     for (std::size_t i = 1; i + 1 < points.size(); ++i)
         dc->LineTo(points[i]);
-    if (points.size() > 1 && !SamePoint(dc->GetCurrentPosition(), points.back()))
+    if (points.size() > 1 && dc->GetCurrentPosition() != points.back())
         dc->LineTo(points.back());
 }
 

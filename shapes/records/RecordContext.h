@@ -43,6 +43,8 @@ public:
     explicit CQvdLimitException(std::string message) : CException(std::move(message)) {}
 };
 
+// Bytes of a vertex entry in a polygon's list: its flags and its two coordinates.
+constexpr std::size_t kPointEntryBytes = 10;
 // Point flags of a vertex entry.
 constexpr std::uint8_t kQvdPathPoint = 0x81;    // a point of the drawn path
 constexpr std::uint8_t kQvdDerivedPoint = 0x90; // a computed point (offset lines)

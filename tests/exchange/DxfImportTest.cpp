@@ -24,12 +24,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 
 using namespace dxftest;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 double Points(Fixed v)
 {
@@ -54,13 +53,13 @@ TEST(Matrix2DTest, ModelTransformRotationAndScaleQueries)
     MatrixMultiply(model, translation, scaling);
     EXPECT_TRUE(model.IsMirrored());
     EXPECT_TRUE(model.IsUniformScale());
-    EXPECT_DOUBLE_EQ(model.GetRotation(), kPi);
+    EXPECT_DOUBLE_EQ(model.GetRotation(), std::numbers::pi);
     DoublePoint p{1, 1};
     MatrixTransformPoint(model, p);
     EXPECT_EQ(p, (DoublePoint{18, 18})); // (1 + 5) x 3, -(1 - 7) x 3
 
     Matrix2D quarter;
-    MatrixSetRotation(quarter, kPi / 2);
+    MatrixSetRotation(quarter, std::numbers::pi / 2);
     DoublePoint v{1, 0};
     MatrixTransformVector(quarter, v);
     EXPECT_NEAR(v.x, 0, 1e-15);
