@@ -119,11 +119,6 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // Writes the archive (stationery) beside the file first and puts it in the file's place only
     // when the whole write succeeded, so a failure leaves the previous file as it was.
     void StoreNativeFile(const std::string& path);
-    // Writes the file through write into a temporary file beside it, flushed to disk, and puts
-    // it in the file's place only when the whole write succeeded; otherwise the temporary file
-    // is removed and the exception passes on, the previous file untouched. A temporary file
-    // that cannot be created raises the file exception before write is called.
-    static void WriteFileReplacing(const std::string& path, const std::function<void(CFile&)>& write);
     // WriteFileReplacing for the Save As formats: a failure is reported (61696 when the file
     // cannot be created, else 61698, with what went wrong) and answers false.
     bool WriteFileReported(const std::string& path, const std::function<void(CFile&)>& write);
