@@ -1,5 +1,6 @@
 #include "library/SymbolLibraryDoc.h"
 
+#include "dimensions/units/DimUnit.h"
 #include "geometry/DrawPrim.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
