@@ -1,8 +1,8 @@
 #include "app/FileTypeRegistration.h"
 
-#include "document/ZandrelDoc.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
+#include "platform/FileReplacing.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -93,7 +93,7 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::string& conten
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     try {
-        CZandrelDoc::WriteFileReplacing(path.string(),
+        WriteFileReplacing(path.string(),
                                         [&](CFile& file) { file.Write(content.data(), content.size()); });
     } catch (const CException&) {
         return false;

@@ -8,7 +8,6 @@
 #include "view/ViewWindow.h"
 #include "dialogs/FontDlg.h"
 #include "document/QVReport.h"
-#include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
 #include "platform/CodePage.h"
 #include "platform/GdiObject.h"

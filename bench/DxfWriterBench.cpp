@@ -6,6 +6,7 @@
 #include "LineDrawing.h"
 #include "document/ZandrelDoc.h"
 #include "platform/File.h"
+#include "platform/FileReplacing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,7 @@ void BM_DxfWriterOverOneWrite(benchmark::State& state)
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(doc->WriteDXF(path));
         const auto t1 = Clock::now();
-        CZandrelDoc::WriteFileReplacing(copy, [&](CFile& file) { file.Write(bytes.data(), bytes.size()); });
+        WriteFileReplacing(copy, [&](CFile& file) { file.Write(bytes.data(), bytes.size()); });
         const auto t2 = Clock::now();
         writerTime += t1 - t0;
         oneWriteTime += t2 - t1;

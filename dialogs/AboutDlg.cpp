@@ -3,6 +3,7 @@
 #include "app/MessageText.h"
 #include "app/WebPage.h"
 #include "document/DocUserInteraction.h"
+#include "document/ZandrelDoc.h"
 #include "library/SymbolLibraryDoc.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"

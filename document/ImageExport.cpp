@@ -1,9 +1,9 @@
 #include "document/ImageExport.h"
 
 #include "document/DrawingImage.h"
-#include "document/ZandrelDoc.h"
 #include "platform/Dib.h"
 #include "platform/File.h"
+#include "platform/FileReplacing.h"
 #include "platform/ImageConversion.h"
 #include "platform/ImageEncoder.h"
 #include "platform/JpegEncoder.h"
@@ -36,7 +36,7 @@ ImageExportResult ExportDrawingImage(CZandrelDoc& document, const std::string& p
             return ImageExportResult::EncodeFailed;
     }
     try {
-        CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) { file.Write(bytes.data(), bytes.size()); });
+        WriteFileReplacing(path, [&](CFile& file) { file.Write(bytes.data(), bytes.size()); });
     } catch (const std::exception&) {
         return ImageExportResult::WriteFailed;
     }

@@ -14,8 +14,8 @@
 #include "platform/DibUtilities.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
+#include "platform/FileReplacing.h"
 #include "platform/MemFile.h"
-#include "platform/NewFileMode.h"
 #include "platform/PointerIndex.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
@@ -45,12 +45,6 @@
 #include "shapes/QVText.h"
 #include "shapes/attributes/StyledText.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <random>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -191,62 +185,6 @@ CDocUserInteraction& AppUserInteraction()
 void SetAppUserInteraction(CDocUserInteraction* interaction)
 {
     g_appInteraction = interaction;
-}
-
-// ---- CVersionDoc ----------------------------------------------------------------------
-
-CVersionDoc::CVersionDoc() = default;
-
-CVersionDoc::~CVersionDoc() = default;
-
-void CVersionDoc::MakeSlots()
-{
-    if (!m_patterns.empty())
-        return;
-    m_patterns.resize(kPatternSlots);
-    m_patternHashes.assign(kPatternSlots, 0);
-    m_gradients.resize(kGradientSlots);
-}
-
-std::span<CPackedDIB> CVersionDoc::GetPatternSlots()
-{
-    MakeSlots();
-    return m_patterns;
-}
-
-std::span<CGradientPack> CVersionDoc::GetGradientSlots()
-{
-    MakeSlots();
-    return m_gradients;
-}
-
-std::span<std::int32_t> CVersionDoc::GetPatternHashes()
-{
-    MakeSlots();
-    return m_patternHashes;
-}
-
-void CVersionDoc::UpdatePatternHash(int i)
-{
-    if (i < 0 || i >= kPatternSlots)
-        throw std::out_of_range("pattern slot");
-    CPackedDIB& slot = GetPatternSlots()[std::size_t(i)];
-    std::unique_ptr<CDib> dib = slot.IsEmpty() ? nullptr : slot.CreateDIBSection();
-    GetPatternHashes()[std::size_t(i)] = dib ? HashBitmap(dib.get()) : 0;
-}
-
-void CVersionDoc::SetPatternCount(int count)
-{
-    if (count < 0 || count > kPatternSlots)
-        throw CInvalidArgException();
-    m_patternCount = count;
-}
-
-void CVersionDoc::SetGradientCount(int count)
-{
-    if (count < 0 || count > kGradientSlots)
-        throw CInvalidArgException();
-    m_gradientCount = count;
 }
 
 // ---- CZandrelDoc: framework -----------------------------------------------------------
@@ -1516,59 +1454,6 @@ void CZandrelDoc::LoadNativeFile(const std::string& path)
     Serialize(ar);
 }
 
-namespace {
-
-// The file a path names, following symbolic links (a link is kept; the file it names is
-// replaced). A dangling link names the file it would point to.
-std::filesystem::path FileBehindLinks(const std::filesystem::path& path)
-{
-    std::filesystem::path current = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        std::error_code failed;
-        if (!std::filesystem::is_symlink(current, failed))
-            return current;
-        const std::filesystem::path link = std::filesystem::read_symlink(current, failed);
-        if (failed)
-            return current;
-        current = link.is_absolute() ? link : current.parent_path() / link;
-    }
-    throw CFileException(CFileException::badPath, ELOOP, path.string());
-}
-
-// A new file beside the target, made exclusively under a name nobody holds (so neither a file
-// nor a link planted under a fixed name is written through), with the target's permission
-// bits, or those a new file gets.
-void CreateTemporaryBeside(const std::filesystem::path& target, CFile& file, std::filesystem::path& temporary)
-{
-    static std::atomic<unsigned> counter{0};
-    struct stat existing {};
-    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
-    CFileException error;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::random_device random;
-        const std::string suffix = std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                                   std::to_string(random() % 1000000);
-        temporary = target.parent_path() / ("." + target.filename().string() + "." + suffix + ".saving");
-        if (file.Open(temporary.string(), CFile::modeCreate | CFile::modeCreateNew | CFile::modeReadWrite,
-                      &error)) {
-            if (::fchmod(file.GetFileDescriptor(), mode) != 0) {
-                const int osError = errno;
-                file.Abort();
-                std::error_code ignored;
-                std::filesystem::remove(temporary, ignored);
-                throw CFileException(CFileException::OsErrorToCause(osError), osError, target.string());
-            }
-            return;
-        }
-        if (error.m_lOsError != EEXIST)
-            break;
-    }
-    // Reported under the name the user chose.
-    error.m_strFileName = target.string();
-    throw error;
-}
-
-} // namespace
 
 bool CZandrelDoc::OnOpenDocument(const std::string& path)
 {
@@ -1579,33 +1464,6 @@ bool CZandrelDoc::OnOpenDocument(const std::string& path)
         for (auto& layer : m_layers)
             layer->m_links.DeleteAll();
     return true;
-}
-
-void CZandrelDoc::WriteFileReplacing(const std::string& path, const std::function<void(CFile&)>& write)
-{
-    const std::filesystem::path target = FileBehindLinks(path);
-    std::filesystem::path temporary;
-    {
-        CFile file;
-        CreateTemporaryBeside(target, file, temporary);
-        try {
-            write(file);
-            file.Flush();
-            file.Close();
-        } catch (...) {
-            file.Abort();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw;
-        }
-    }
-    std::error_code failed;
-    std::filesystem::rename(temporary, target, failed);
-    if (failed) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw CFileException(CFileException::genericException, failed.value(), path);
-    }
 }
 
 bool CZandrelDoc::WriteFileReported(const std::string& path, const std::function<void(CFile&)>& write)

@@ -21,6 +21,7 @@
 #include "document/QVReport.h"
 #include "document/SavedView.h"
 #include "document/ScaleTable.h"
+#include "document/VersionDoc.h"
 #include "document/ZoomState.h"
 #include "geometry/DocZoom.h"
 #include "geometry/Mapper.h"
@@ -49,41 +50,6 @@ struct ScaleUnitsSettings {
     const DimStandard* standard = nullptr; // none: the defaults of the new units system
     UINT failureMessageId = 0;             // a message with one %s for a layer's name, or 0
     const ScaleRatio* customScale = nullptr;
-};
-
-// The fill palette and the version of the records being archived.
-class CVersionDoc : public CObject, public CShapeDocument {
-public:
-    CVersionDoc();
-    ~CVersionDoc() override;
-
-    int GetDocVersion() const override { return m_version; }
-    std::span<CPackedDIB> GetPatternSlots() override;
-    int GetPatternCount() const override { return m_patternCount; }
-    std::span<CGradientPack> GetGradientSlots() override;
-    int GetGradientCount() const override { return m_gradientCount; }
-    CPackedItemArray& GetFillList() override { return m_fillList; }
-    std::span<std::int32_t> GetPatternHashes() override;
-    void SetPatternCount(int count) override;
-    void SetGradientCount(int count) override;
-
-    // Recomputes the hash of pattern slot i from its bitmap.
-    void UpdatePatternHash(int i);
-
-    std::int32_t m_version = kCurrentVersion;
-    std::int32_t m_patternCount = 71;
-    std::int32_t m_gradientCount = 8;
-    CPackedItemArray m_fillList;
-
-private:
-    void MakeSlots();
-
-    // kPatternSlots and kGradientSlots slots and a hash per pattern slot, made on first use
-    // and never moved after (fill-list items point into them): a document that never reaches
-    // its fills, such as the one a damaged archive fails to load into, does not pay for them.
-    std::vector<CPackedDIB> m_patterns;
-    std::vector<std::int32_t> m_patternHashes;
-    std::vector<CGradientPack> m_gradients;
 };
 
 class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
@@ -119,11 +85,6 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // Writes the archive (stationery) beside the file first and puts it in the file's place only
     // when the whole write succeeded, so a failure leaves the previous file as it was.
     void StoreNativeFile(const std::string& path);
-    // Writes the file through write into a temporary file beside it, flushed to disk, and puts
-    // it in the file's place only when the whole write succeeded; otherwise the temporary file
-    // is removed and the exception passes on, the previous file untouched. A temporary file
-    // that cannot be created raises the file exception before write is called.
-    static void WriteFileReplacing(const std::string& path, const std::function<void(CFile&)>& write);
     // WriteFileReplacing for the Save As formats: a failure is reported (61696 when the file
     // cannot be created, else 61698, with what went wrong) and answers false.
     bool WriteFileReported(const std::string& path, const std::function<void(CFile&)>& write);

@@ -1,8 +1,8 @@
 #include "library/LibraryStore.h"
 
-#include "document/ZandrelDoc.h"
 #include "library/FolderHelpers.h"
 #include "platform/File.h"
+#include "platform/FileReplacing.h"
 #include "platform/Graphics.h"
 #include "platform/ImageDecoder.h"
 #include "platform/JpegEncoder.h"
@@ -231,7 +231,7 @@ bool ReadNameFile(const std::string& path, std::string& name)
 
 void WriteNameFileOrThrow(const std::string& path, const std::string& name)
 {
-    CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) { file.Write(name.data(), name.size()); });
+    WriteFileReplacing(path, [&](CFile& file) { file.Write(name.data(), name.size()); });
 }
 
 bool WriteNameFile(const std::string& path, const std::string& name)
@@ -255,7 +255,7 @@ bool WriteThumbnailFile(const std::string& path, const CGpBitmap& thumbnail)
     if (jpeg.empty())
         return false;
     try {
-        CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) { file.Write(jpeg.data(), jpeg.size()); });
+        WriteFileReplacing(path, [&](CFile& file) { file.Write(jpeg.data(), jpeg.size()); });
         return true;
     } catch (const CException&) {
         return false;

@@ -1,8 +1,10 @@
 #include "library/SymbolLibraryDoc.h"
 
+#include "dimensions/units/DimUnit.h"
 #include "geometry/DrawPrim.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/FileReplacing.h"
 #include "platform/StringTable.h"
 #include "platform/UntitledName.h"
 #include "shapes/QVShape.h"
@@ -239,7 +241,7 @@ bool CSymbolLibraryDoc::OnSaveDocument(const std::string& path)
 {
     bool created = false;
     try {
-        CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) {
+        WriteFileReplacing(path, [&](CFile& file) {
             created = true;
             CArchive ar(&file, CArchive::store);
             ar.m_strFileName = path;

@@ -7,7 +7,8 @@
 // index. Older files (version 1) are only the symbol array; their first four bytes read as a
 // negative number.
 
-#include "document/ZandrelDoc.h"
+#include "document/DocUserInteraction.h"
+#include "document/VersionDoc.h"
 #include "platform/Object.h"
 
 #include <cstdint>

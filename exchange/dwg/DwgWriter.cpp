@@ -1,6 +1,5 @@
 #include "exchange/dwg/DwgWriter.h"
 
-#include "document/ZandrelDoc.h"
 #include "exchange/DxfExtents.h"
 #include "exchange/dwg/DwgBitWriter.h"
 #include "exchange/dwg/DwgCrc.h"
@@ -12,6 +11,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/FileReplacing.h"
 
 #include <algorithm>
 #include <array>
@@ -1828,7 +1828,7 @@ void SaveDwgR2000(const std::string& path, const CDxfDatabase& database, const D
     // The bytes first: a drawing the format cannot hold, or a cancelled write, fails before
     // any file is made.
     const std::vector<std::uint8_t> bytes = WriteDwgR2000(database, options, progress);
-    CZandrelDoc::WriteFileReplacing(path, [&](CFile& file) { file.Write(bytes.data(), bytes.size()); });
+    WriteFileReplacing(path, [&](CFile& file) { file.Write(bytes.data(), bytes.size()); });
 }
 
 bool DwgWritesKind(DxfKind kind)

@@ -1,13 +1,12 @@
 #pragma once
 
-// Helpers of the drawing-document tests: scripted answers to the document's questions, a
-// recorder of update hints, and a small shape with two handles that says whether it is hit.
+// Helpers of the drawing-document tests: scripted answers to the document's questions and a
+// recorder of update hints.
 
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
 #include "reports/ReportDialogs.h"
-#include "shapes/QVShape.h"
 
 #include <deque>
 #include <optional>
@@ -78,54 +77,6 @@ public:
         hints.push_back({hint, object});
     }
     std::vector<RecordedHint> hints;
-};
-
-// A shape spanning two handle points; tests decide whether a click hits it.
-class CBoxShape : public CQVShape {
-    ZANDREL_SERIAL(CBoxShape, CQVShape, 1)
-
-public:
-    CBoxShape() = default;
-    CBoxShape(Fixed left, Fixed top, Fixed right, Fixed bottom) : a{left, top}, b{right, bottom}
-    {
-        UpdateExtents();
-    }
-
-    int GetNumShapeHandles() const override { return 2; }
-    LongPoint* GetShapeHandle(LongPoint* out, int index) const override
-    {
-        *out = index == 0 ? a : b;
-        return out;
-    }
-    void SetShapeHandle(int index, const LongPoint& p) override { (index == 0 ? a : b) = p; }
-    void Draw(CDrawContext& dc) override;
-    bool PtInShape(POINT, const CMapper&) override
-    {
-        ++tested;
-        return hit;
-    }
-    void Serialize(CArchive& ar) override
-    {
-        CQVShape::Serialize(ar);
-        if (ar.IsStoring())
-            ar << a.x << a.y << b.x << b.y;
-        else
-            ar >> a.x >> a.y >> b.x >> b.y;
-    }
-
-    LongPoint a;
-    LongPoint b;
-    bool hit = false;
-    int tested = 0;
-    // The drawing calls this shape saw: 1 drawn normally, 2 drawn grey.
-    std::vector<int> drawn;
-};
-
-// A text shape as the layer recognises one: of the class named "CQVText".
-class CFakeText : public CBoxShape {
-public:
-    using CBoxShape::CBoxShape;
-    const CRuntimeClass* GetRuntimeClass() const override;
 };
 
 // The report dialogs answered from a script (nothing: Cancel); every question asked is

@@ -1,6 +1,7 @@
 // Page Setup on a drawing: what the dialog is shown, what its answer writes into the printer
 // blocks, and how a new paper size reaches the drawing.
 
+#include "BoxShape.h"
 #include "DocTestSupport.h"
 
 #include "document/DocObserver.h"

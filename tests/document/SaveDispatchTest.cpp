@@ -9,6 +9,7 @@
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 #include "platform/File.h"
+#include "platform/FileReplacing.h"
 #include "shapes/QVLineShape.h"
 
 #include "support/MessageRecorder.h"
@@ -231,7 +232,7 @@ TEST_F(SaveDispatchTest, AFailingWriterKeepsThePreviousFile)
 {
     WriteFile(dir / "plan.qv70", "previous");
     ForeignFormats().saveQV70 = [](CZandrelDoc&, const std::string& path) {
-        CZandrelDoc::WriteFileReplacing(path, [](CFile& file) {
+        WriteFileReplacing(path, [](CFile& file) {
             file.Write("part", 4);
             throw CFileException(CFileException::diskFull, ENOSPC, "");
         });
@@ -347,14 +348,14 @@ TEST(WriteFileReplacing, NeitherFollowsAPlantedFileNorLosesTheTargetsLinkOrPermi
     // Something planted under a predictable temporary name is neither written nor removed.
     WriteFile(dir / "victim", "victim");
     std::filesystem::create_symlink(dir / "victim", dir / "plan.z55.saving");
-    CZandrelDoc::WriteFileReplacing((dir / "plan.z55").string(), write("new"));
+    WriteFileReplacing((dir / "plan.z55").string(), write("new"));
     EXPECT_EQ(Text(dir / "victim"), "victim");
     EXPECT_EQ(Text(dir / "plan.z55"), "new");
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "plan.z55.saving"));
 
     // Owner-only stays owner-only.
     ASSERT_EQ(::chmod((dir / "plan.z55").c_str(), 0600), 0);
-    CZandrelDoc::WriteFileReplacing((dir / "plan.z55").string(), write("newer"));
+    WriteFileReplacing((dir / "plan.z55").string(), write("newer"));
     struct stat status {};
     ASSERT_EQ(::stat((dir / "plan.z55").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -363,7 +364,7 @@ TEST(WriteFileReplacing, NeitherFollowsAPlantedFileNorLosesTheTargetsLinkOrPermi
     std::filesystem::create_directory(dir / "real");
     WriteFile(dir / "real/site.z55", "old");
     std::filesystem::create_symlink("real/site.z55", dir / "site.z55");
-    CZandrelDoc::WriteFileReplacing((dir / "site.z55").string(), write("saved"));
+    WriteFileReplacing((dir / "site.z55").string(), write("saved"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "site.z55"));
     EXPECT_EQ(Text(dir / "real/site.z55"), "saved");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);

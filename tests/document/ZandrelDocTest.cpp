@@ -1,3 +1,4 @@
+#include "BoxShape.h"
 #include "DocTestSupport.h"
 
 #include "document/ZandrelDoc.h"
