@@ -44,6 +44,14 @@ void CZandrelView::MakeSnapshot(CMemFile& file)
 {
     if (m_document == nullptr)
         return;
+    // Room for a snapshot a little larger than the last one filed, which is most often of
+    // nearly the same drawing: the file then does not grow (and copy itself) step by step.
+    if (!m_undoItems.empty() && file.GetLength() == 0) {
+        const std::size_t last = std::size_t(m_undoItems.back().snapshot->GetLength());
+        const CMemFile::Window room = file.OpenWriteWindow(last + last / 8);
+        if (room.position != nullptr)
+            file.CloseWriteWindow(room.position);
+    }
     CArchive ar(&file, CArchive::store, kSnapshotBuffer);
     ar.m_pDocument = m_document;
     m_document->Serialize(ar);
