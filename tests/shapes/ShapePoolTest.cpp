@@ -2,8 +2,8 @@
 // holds no more than its limit, large blocks and the pool's end go to the heap, and a held
 // block stays poisoned for the address sanitizer until it is handed out again.
 
-#include "shapes/QVLineShape.h"
 #include "shapes/ShapePool.h"
+#include "shapes/QVLineShape.h"
 
 #include <gtest/gtest.h>
 

@@ -330,11 +330,7 @@ TEST_F(ViewUndoTest, SelectionComesBackInItsOrderWithEachShapeOnce)
         std::vector<int> restored;
     };
     const Case cases[] = {
-        {{0, 1, 2}, {0, 1, 2}},
-        {{2}, {2}},
-        {{2, 0}, {2, 0}},
-        {{1, 1, 2}, {1, 2}},
-        {{0, 2, 0}, {0, 2}},
+        {{0, 1, 2}, {0, 1, 2}}, {{2}, {2}}, {{2, 0}, {2, 0}}, {{1, 1, 2}, {1, 2}}, {{0, 2, 0}, {0, 2}},
     };
     for (const Case& c : cases) {
         v.GetSelection().clear();
