@@ -262,6 +262,8 @@ std::string CArchive::ReadString()
     std::uint32_t length = shortLength;
     // A short string held whole by the read window is taken from it straight away.
     if (shortLength < 0xFF && length <= std::size_t(m_readEnd - m_readPos)) {
+        if (length == 0)
+            return {};
         std::string s(reinterpret_cast<const char*>(m_readPos), length);
         m_readPos += length;
         return s;
