@@ -148,6 +148,10 @@ void BM_ViewSnapshotAndRestore(benchmark::State& state)
         std::memcpy(copy.data(), file.GetData(), copy.size());
         benchmark::DoNotOptimize(copy.data());
         const auto t2 = Clock::now();
+        // A restore that lost shapes or the selection is no time.
+        if (doc->GetLayer(0).m_shapes.size() != std::size_t(kLines) ||
+            view.GetSelection().size() != (state.range(0) != 0 ? std::size_t(kLines) : 0u))
+            state.SkipWithError("restore lost shapes or the selection");
         snapshotSeconds += std::chrono::duration<double>(t1 - t0).count();
         copySeconds += std::chrono::duration<double>(t2 - t1).count();
     }

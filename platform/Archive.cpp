@@ -238,6 +238,13 @@ void CArchive::WriteString(const std::string& s)
     const std::size_t length = s.size();
     if (length < 0xFF) {
         *this << std::uint8_t(length);
+        // Most strings of a drawing are short or empty: straight into the window when it has room.
+        if (length <= std::size_t(m_writeEnd - m_writePos)) {
+            if (length != 0)
+                std::memcpy(m_writePos, s.data(), length);
+            m_writePos += length;
+            return;
+        }
     } else if (length < 0xFFFE) {
         *this << std::uint8_t(0xFF) << std::uint16_t(length);
     } else if (length < 0xFFFFFFFFu) {
@@ -253,6 +260,14 @@ std::string CArchive::ReadString()
     std::uint8_t shortLength = 0;
     *this >> shortLength;
     std::uint32_t length = shortLength;
+    // A short string held whole by the read window is taken from it straight away.
+    if (shortLength < 0xFF && length <= std::size_t(m_readEnd - m_readPos)) {
+        if (length == 0)
+            return {};
+        std::string s(reinterpret_cast<const char*>(m_readPos), length);
+        m_readPos += length;
+        return s;
+    }
     if (shortLength == 0xFF) {
         std::uint16_t mediumLength = 0;
         *this >> mediumLength;

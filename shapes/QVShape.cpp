@@ -14,6 +14,7 @@
 #include "platform/MemFile.h"
 #include "shapes/DimensionServices.h"
 #include "shapes/ReportRowValues.h"
+#include "shapes/ShapePool.h"
 #include "shapes/ShowSize.h"
 
 #include <algorithm>
@@ -75,6 +76,22 @@ bool EqualNoCaseMultibyte(const std::string& a, const std::string& b)
 CQVShape::CQVShape() = default;
 
 CQVShape::~CQVShape() = default;
+
+void* CQVShape::operator new(std::size_t size)
+{
+    CShapePool* pool = CShapePool::ForThisThread();
+    return pool != nullptr ? pool->Allocate(size) : ::operator new(size);
+}
+
+void CQVShape::operator delete(void* block, std::size_t size) noexcept
+{
+    // A shape made while the thread had a pool may go after the pool has gone: its block is
+    // an ordinary heap block either way.
+    if (CShapePool* pool = CShapePool::ForThisThread())
+        pool->Release(block, size);
+    else
+        ::operator delete(block);
+}
 
 void CQVShape::Serialize(CArchive& ar)
 {

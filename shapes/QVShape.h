@@ -101,6 +101,9 @@ public:
     ~CQVShape() override;
     CQVShape(const CQVShape&) = delete;
     CQVShape& operator=(const CQVShape&) = delete;
+    // Shapes live in the thread's shape pool (shapes/ShapePool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // The record: pen, rotation, datum type, datum, extents, locked, the five strings and the
     // area label as an object reference.

@@ -15,6 +15,7 @@
 #include "shapes/QVShape.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,14 @@ void CZandrelView::MakeSnapshot(CMemFile& file)
 {
     if (m_document == nullptr)
         return;
+    // Room for a snapshot a little larger than the last one filed, which is most often of
+    // nearly the same drawing: the file then does not grow (and copy itself) step by step.
+    if (!m_undoItems.empty() && file.GetLength() == 0) {
+        const std::size_t last = std::size_t(m_undoItems.back().snapshot->GetLength());
+        const CMemFile::Window room = file.OpenWriteWindow(last + last / 8);
+        if (room.position != nullptr)
+            file.CloseWriteWindow(room.position);
+    }
     CArchive ar(&file, CArchive::store, kSnapshotBuffer);
     ar.m_pDocument = m_document;
     m_document->Serialize(ar);
@@ -58,7 +67,7 @@ namespace {
 
 // The selection list after the drawing: each entry must be a top-level shape of the active
 // layer just read; anything else (a layer, a shape of another layer, an object the archive
-// would free with itself) makes the snapshot damaged.
+// would free with itself) makes the snapshot damaged. A shape listed twice is taken once.
 std::list<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
 {
     const CLayer* layer = doc.GetActiveLayer();
@@ -66,6 +75,32 @@ std::list<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
     const std::uint64_t count = ar.ReadCount();
     if (count == 0)
         return selection;
+    std::vector<CQVShape*> listed;
+    listed.reserve(std::size_t(count));
+    for (std::uint64_t i = 0; i < count; ++i)
+        listed.push_back(static_cast<CQVShape*>(ar.ReadReference(RUNTIME_CLASS(CQVShape))));
+
+    // The view keeps most selections in drawing order (Select All, a marquee): then one walk
+    // along the layer finds every shape, each once, without a table of the whole layer.
+    if (layer != nullptr) {
+        const CQVShapeArray& shapes = layer->m_shapes;
+        std::size_t next = 0;
+        bool inOrder = true;
+        for (const CQVShape* shape : listed) {
+            while (next < shapes.size() && shapes[next] != shape)
+                ++next;
+            if (next == shapes.size()) {
+                inOrder = false;
+                break;
+            }
+            ++next;
+        }
+        if (inOrder) {
+            selection.assign(listed.begin(), listed.end());
+            return selection;
+        }
+    }
+
     // Tables, not searches: a selection of a whole large layer reads in linear time. A shape
     // leaves the table as it is taken, so one table also finds the shapes listed twice; only
     // then is a second one made, of those taken, to tell them from shapes of no layer.
@@ -76,8 +111,7 @@ std::list<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
             untaken.Insert(shape, 0);
     }
     CPointerIndex taken;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        auto* shape = static_cast<CQVShape*>(ar.ReadReference(RUNTIME_CLASS(CQVShape)));
+    for (CQVShape* shape : listed) {
         if (untaken.Erase(shape)) {
             if (!taken.Empty())
                 taken.Insert(shape, 0);

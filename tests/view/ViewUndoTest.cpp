@@ -317,6 +317,35 @@ TEST_F(ViewUndoTest, SelectionEntryThatIsNoShapeOfTheActiveLayerIsRefused)
     EXPECT_TRUE(v.GetSelection().empty());
 }
 
+// The selection comes back as it was listed, whether in drawing order or not, a shape
+// listed twice once.
+TEST_F(ViewUndoTest, SelectionComesBackInItsOrderWithEachShapeOnce)
+{
+    CZandrelView& v = Open(400, 300);
+    Create(10);
+    Create(40);
+    Create(70);
+    struct Case {
+        std::vector<int> listed; // positions in the layer
+        std::vector<int> restored;
+    };
+    const Case cases[] = {
+        {{0, 1, 2}, {0, 1, 2}}, {{2}, {2}}, {{2, 0}, {2, 0}}, {{1, 1, 2}, {1, 2}}, {{0, 2, 0}, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        v.GetSelection().clear();
+        for (int at : c.listed)
+            v.GetSelection().push_back(Layer().m_shapes[std::size_t(at)]);
+        CMemFile file(0x40000);
+        v.MakeSnapshot(file);
+        ASSERT_TRUE(v.RestoreSnapshot(file));
+        std::list<CQVShape*> expected;
+        for (int at : c.restored)
+            expected.push_back(Layer().m_shapes[std::size_t(at)]);
+        EXPECT_EQ(v.GetSelection(), expected) << c.listed.size() << " listed, first " << c.listed[0];
+    }
+}
+
 TEST_F(ViewUndoTest, FiledSnapshotsHoldNoMoreMemoryThanTheirBytes)
 {
     CZandrelView& v = Open(400, 300);
