@@ -103,10 +103,7 @@ void PutBase(converter& conv, CQVShape& shape, PhQVShape& r)
     shape.GetDatum(&datum);
     r.datumV = FixedToFile(datum.y);
     r.datumH = FixedToFile(datum.x);
-    r.objectInfoFlag =
-        std::any_of(shape.info.begin(), shape.info.end(), [](const std::string& s) { return !s.empty(); })
-            ? 1
-            : 0;
+    r.objectInfoFlag = shape.HasInfo() ? 1 : 0;
     ++conv.objectCounter;
     conv.written.insert(&shape);
 }
@@ -128,7 +125,7 @@ int Store(converter& conv, CQVShape& shape, PhQVShape& r, std::int32_t extraItem
 {
     const CQVDimStr* label = shape.GetAttachedLabel();
     conv.extraItemCount = extraItems;
-    StoreRecord(conv, r, shape.info, label != nullptr ? conv.ObjectId(label) : 0);
+    StoreRecord(conv, r, shape.GetInfo(), label != nullptr ? conv.ObjectId(label) : 0);
     conv.extraItemCount = 0;
     return 1;
 }
