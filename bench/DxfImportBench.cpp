@@ -8,8 +8,9 @@
 // BM_DxfMillionEntitiesFreshProcess opens a 1,000,000-entity file (70 % lines, 20 % closed
 // light polylines, 10 % texts on 20 layers) in a fresh process, as a first File > Open does:
 // the import's CPU time and the process's peak resident memory; and the heap a 1,000,000-line
-// drawing keeps per line shape once imported. These are absolute figures with goals of their
-// own, not ratios; each run checks that every entity arrived.
+// drawing keeps per line shape once imported, beside the size of a line object itself. These
+// are absolute figures with goals of their own, not ratios; each run checks that every entity
+// arrived.
 
 #include "document/DocUserInteraction.h"
 #include "document/Layer.h"
@@ -17,6 +18,7 @@
 #include "document/ZandrelDoc.h"
 #include "exchange/DxfReader.h"
 #include "platform/File.h"
+#include "shapes/QVLineShape.h"
 
 #include "DxfBenchLayers.h"
 
@@ -282,6 +284,7 @@ void BM_DxfMillionEntitiesFreshProcess(benchmark::State& state)
     state.counters["lines_cpu_s"] = line.cpuSeconds;
     state.counters["lines_peak_MB"] = line.peakKb / 1024;
     state.counters["bytes_per_line"] = line.heapPerShape;
+    state.counters["sizeof_line"] = double(sizeof(CQVLineShape));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_DxfMillionEntitiesFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -32,7 +32,7 @@ inline void AddNamedRectangles(CZandrelDoc& doc, int count)
         for (int c = 0; c < 4; ++c)
             shape->corners[c] = corners[c];
         shape->UpdateExtents();
-        shape->info = {kNames[i % 5], std::to_string(i % 7), std::to_string(i % 13)};
+        shape->SetValueStrings({kNames[i % 5], std::to_string(i % 7), std::to_string(i % 13)});
         layer->InsertShape(int(layer->m_shapes.size()), shape);
     }
     doc.AppendLayer(std::move(layer));

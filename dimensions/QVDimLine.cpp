@@ -58,61 +58,71 @@ std::int16_t CQVDimLine::RoleFromFlags(std::uint16_t flags, const CQVDimStr* lab
 void CQVDimLine::Serialize(CArchive& ar)
 {
     CQVLineShape::Serialize(ar);
-    if (!ar.IsStoring())
-        role = areaLabel != nullptr ? RoleFromLabel(*areaLabel) : kHorizontal;
+    if (!ar.IsStoring()) {
+        const CQVDimStr* label = GetAttachedLabel();
+        role = label != nullptr ? RoleFromLabel(*label) : kHorizontal;
+    }
 }
 
 void CQVDimLine::UpdateExtents()
 {
-    if (areaLabel != nullptr)
-        areaLabel->UpdateExtents();
+    CQVDimStr* const label = GetAttachedLabel();
+    if (label != nullptr)
+        label->UpdateExtents();
     CQVLineShape::UpdateExtents();
 }
 
 void CQVDimLine::SetPenModel(const PenModel& p)
 {
-    if (areaLabel != nullptr)
-        areaLabel->SetPenModel(p);
+    CQVDimStr* const label = GetAttachedLabel();
+    if (label != nullptr)
+        label->SetPenModel(p);
     ApplyPenModel(p, 0xFF);
 }
 
 bool CQVDimLine::ApplyPenModel(const PenModel& p, BYTE mask)
 {
-    if (areaLabel != nullptr)
-        areaLabel->ApplyPenModel(p, mask);
+    CQVDimStr* const label = GetAttachedLabel();
+    if (label != nullptr)
+        label->ApplyPenModel(p, mask);
     return CQVLineShape::ApplyPenModel(p, mask);
 }
 
 void CQVDimLine::SetFillModel(const FillModel& f)
 {
-    if (areaLabel != nullptr)
-        areaLabel->SetFillModel(f);
+    CQVDimStr* const label = GetAttachedLabel();
+    if (label != nullptr)
+        label->SetFillModel(f);
 }
 
 bool CQVDimLine::HasTextParams(BYTE mask) const
 {
-    return (mask & 1) != 0 && areaLabel != nullptr;
+    return (mask & 1) != 0 && GetAttachedLabel() != nullptr;
 }
 
 TextParams* CQVDimLine::GetTextParams()
 {
-    return areaLabel != nullptr ? areaLabel->GetTextParams() : CQVLineShape::GetTextParams();
+    CQVDimStr* const label = GetAttachedLabel();
+    return label != nullptr ? label->GetTextParams() : CQVLineShape::GetTextParams();
 }
 
 void CQVDimLine::ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext* dc)
 {
-    if (areaLabel != nullptr)
-        areaLabel->ApplyTextParams(params, mask, dc);
+    CQVDimStr* const label = GetAttachedLabel();
+    if (label != nullptr)
+        label->ApplyTextParams(params, mask, dc);
 }
 
 bool CQVDimLine::PtInFill(POINT pt, const CMapper& mapper)
 {
-    return areaLabel != nullptr && areaLabel->PtInFill(pt, mapper);
+    CQVDimStr* const label = GetAttachedLabel();
+    return label != nullptr && label->PtInFill(pt, mapper);
 }
 
 void CQVDimLine::UpdateMeasure(CShapeView* view)
 {
-    if (areaLabel == nullptr || view == nullptr || view->GetShapeDocument() == nullptr)
+    CQVDimStr* const label = GetAttachedLabel();
+    if (label == nullptr || view == nullptr || view->GetShapeDocument() == nullptr)
         return;
     CShapeDocument* document = view->GetShapeDocument();
     const CDimUnit& unit = document->GetDimUnit();
@@ -121,24 +131,25 @@ void CQVDimLine::UpdateMeasure(CShapeView* view)
     {
         std::unique_ptr<CDC> dc = view->CreateClientDC();
         CDrawContext draw(dc.get(), &view->GetMapper());
-        areaLabel->SetStrings(&draw, text, {}, {});
+        label->SetStrings(&draw, text, {}, {});
     }
     if (role != kHorizontal) {
         Fixed angle = VectorAngle(points[1] - points[0]);
         if (angle > 90 * kFixedOne && angle <= 270 * kFixedOne)
             angle = NormalizeAngle(WrapAdd(angle, 180 * kFixedOne));
-        areaLabel->rotation = angle;
-        areaLabel->placement = role == kAbove ? kTextAbove : role == kBelow ? kTextBelow : kTextCentred;
-        areaLabel->Layout();
+        label->rotation = angle;
+        label->placement = role == kAbove ? kTextAbove : role == kBelow ? kTextBelow : kTextCentred;
+        label->Layout();
     }
-    areaLabel->UpdateExtents();
+    label->UpdateExtents();
 }
 
 void CQVDimLine::ResolvePaletteRefs(CShapeDocument* document, bool embedPatterns)
 {
+    CQVDimStr* const label = GetAttachedLabel();
     CQVLineShape::ResolvePaletteRefs(document, embedPatterns);
-    if (areaLabel != nullptr)
-        areaLabel->ResolvePaletteRefs(document, embedPatterns);
+    if (label != nullptr)
+        label->ResolvePaletteRefs(document, embedPatterns);
 }
 
 bool CQVDimLine::ConvertToPolygon(std::unique_ptr<CQVShape>*)
@@ -148,6 +159,7 @@ bool CQVDimLine::ConvertToPolygon(std::unique_ptr<CQVShape>*)
 
 int CQVDimLine::WriteQvd(CQvdContext& context)
 {
+    CQVDimStr* const label = GetAttachedLabel();
     CShapeRecord record(kQvdDimLineLength);
     {
         const CRecordScope scope(context, record);
@@ -157,8 +169,8 @@ int CQVDimLine::WriteQvd(CQvdContext& context)
     record.PutShort(40, role);
     record.PutVertex(42, kQvdPathPoint, points[0]);
     record.PutVertex(52, kQvdPathPoint, points[1]);
-    record.PutShort(62, std::int16_t(RecordFlags(role, areaLabel != nullptr)));
-    record.PutLong(76, std::int32_t(context.ObjectId(areaLabel)));
+    record.PutShort(62, std::int16_t(RecordFlags(role, label != nullptr)));
+    record.PutLong(76, std::int32_t(context.ObjectId(label)));
     record.Cursor().SwapShapeHeader().SwapShorts(1).SwapPointsAfterShort(2).SwapShorts(1).Skip(12).SwapLongs(1);
     context.WriteRecord(record);
     WriteQvdExtras(context);
@@ -167,6 +179,7 @@ int CQVDimLine::WriteQvd(CQvdContext& context)
 
 int CQVDimLine::WriteZ55(CZ55Context& context)
 {
+    CQVDimStr* const label = GetAttachedLabel();
     CShapeRecord record(kZ55DimLineLength);
     {
         const CRecordScope scope(context, record);
@@ -176,8 +189,8 @@ int CQVDimLine::WriteZ55(CZ55Context& context)
     record.PutShort(42, role);
     record.PutVertex(44, kQvdPathPoint, points[0]);
     record.PutVertex(54, kQvdPathPoint, points[1]);
-    record.PutShort(64, std::int16_t(RecordFlags(role, areaLabel != nullptr)));
-    record.PutLong(78, std::int32_t(context.ObjectId(areaLabel)));
+    record.PutShort(64, std::int16_t(RecordFlags(role, label != nullptr)));
+    record.PutLong(78, std::int32_t(context.ObjectId(label)));
     SwapZ55Head(record).SwapShorts(1).SwapPointsAfterShort(2).SwapShorts(1).Skip(12).SwapLongs(1);
     context.WriteRecord(record);
     WriteZ55Extras(context);
@@ -186,21 +199,24 @@ int CQVDimLine::WriteZ55(CZ55Context& context)
 
 void CQVDimLine::MarkUsedPatterns(CShapeDocument* document, std::span<int> used)
 {
+    CQVDimStr* const label = GetAttachedLabel();
     CQVLineShape::MarkUsedPatterns(document, used);
-    if (areaLabel != nullptr)
-        areaLabel->MarkUsedPatterns(document, used);
+    if (label != nullptr)
+        label->MarkUsedPatterns(document, used);
 }
 
 void CQVDimLine::InternPatterns(CShapeDocument* document, std::span<const int> remap)
 {
+    CQVDimStr* const label = GetAttachedLabel();
     CQVLineShape::InternPatterns(document, remap);
-    if (areaLabel != nullptr)
-        areaLabel->InternPatterns(document, remap);
+    if (label != nullptr)
+        label->InternPatterns(document, remap);
 }
 
 void CQVDimLine::EmbedPatterns(const std::vector<CPackedItem>& fillList, std::span<const int> remap)
 {
+    CQVDimStr* const label = GetAttachedLabel();
     CQVLineShape::EmbedPatterns(fillList, remap);
-    if (areaLabel != nullptr)
-        areaLabel->EmbedPatterns(fillList, remap);
+    if (label != nullptr)
+        label->EmbedPatterns(fillList, remap);
 }

@@ -113,7 +113,7 @@ void CFindReplace::Search()
                 bool match = true;
                 // A used field must equal its text exactly; an empty text finds empty fields.
                 for (int i = 0; i < kFields && match; ++i)
-                    match = !m_use[std::size_t(i)] || shape->info[std::size_t(i)] == m_find[std::size_t(i)];
+                    match = !m_use[std::size_t(i)] || shape->GetInfo()[std::size_t(i)] == m_find[std::size_t(i)];
                 if (match) {
                     m_found.push_back(shape);
                     m_foundLayers.push_back(index);
@@ -133,7 +133,7 @@ void CFindReplace::LookUpSample()
     for (int index : SearchedLayers()) {
         const CLayer& layer = *m_view->GetDocument().m_layers[std::size_t(index)];
         for (auto it = layer.m_shapes.rbegin(); it != layer.m_shapes.rend(); ++it)
-            if ((*it)->info == m_replace) {
+            if ((*it)->GetInfo() == m_replace) {
                 m_sample = *it;
                 return;
             }
@@ -150,7 +150,7 @@ bool CFindReplace::SampleInDrawing() const
     // The sample may have been deleted since it was looked up: the pointer is compared, and
     // followed only once a layer holds it.
     return m_sample != nullptr && m_view != nullptr && m_view->GetDocument().FindShapeLayer(m_sample) >= 0 &&
-           m_sample->info == m_replace;
+           m_sample->GetInfo() == m_replace;
 }
 
 CQVShape* CFindReplace::FoundShape(int i) const
@@ -206,7 +206,7 @@ void CFindReplace::ReplaceCurrent()
         StepToNext();
         return;
     }
-    Fields fields = shape->info;
+    Fields fields = shape->GetInfo();
     if (m_replaceMode == kObjectOnly) {
         // The shape is replaced and keeps its data.
     } else {

@@ -30,6 +30,10 @@ constexpr std::size_t kZ55LineLength = 64;
 
 } // namespace
 
+// A drawing may hold a million lines: with the heap's 8 bytes of its own, a line stays within
+// twice its 66 bytes on disk only while it fits in 88.
+static_assert(sizeof(CQVLineShape) <= 88, "a line shape has grown: keep rare fields in the shape's side record");
+
 CQVLineShape::CQVLineShape(const LongPoint& start, const LongPoint& end, int constraintAngle)
     : constraintAngle(constraintAngle), points{start, end}
 {

@@ -73,6 +73,11 @@ bool EqualNoCaseMultibyte(const std::string& a, const std::string& b)
 
 } // namespace
 
+struct CQVShape::Extras {
+    InfoStrings info;
+    CQVDimStr* areaLabel = nullptr;
+};
+
 CQVShape::CQVShape() = default;
 
 CQVShape::~CQVShape() = default;
@@ -93,6 +98,62 @@ void CQVShape::operator delete(void* block, std::size_t size) noexcept
         ::operator delete(block);
 }
 
+const CQVShape::InfoStrings& CQVShape::GetInfo() const
+{
+    static const InfoStrings none;
+    return m_extras ? m_extras->info : none;
+}
+
+void CQVShape::SetInfo(int index, const std::string& text)
+{
+    if (!m_extras) {
+        if (text.empty())
+            return;
+        m_extras = std::make_unique<Extras>();
+    }
+    m_extras->info[std::size_t(index)] = text;
+    DropEmptyExtras();
+}
+
+void CQVShape::SetValueStrings(const InfoStrings& strings)
+{
+    if (!m_extras) {
+        if (std::all_of(strings.begin(), strings.end(), [](const std::string& s) { return s.empty(); }))
+            return;
+        m_extras = std::make_unique<Extras>();
+    }
+    m_extras->info = strings;
+    DropEmptyExtras();
+}
+
+bool CQVShape::HasInfo() const
+{
+    const InfoStrings& info = GetInfo();
+    return std::any_of(info.begin(), info.end(), [](const std::string& s) { return !s.empty(); });
+}
+
+CQVDimStr* CQVShape::GetAttachedLabel() const
+{
+    return m_extras ? m_extras->areaLabel : nullptr;
+}
+
+void CQVShape::SetAttachedLabel(CQVDimStr* label)
+{
+    if (!m_extras) {
+        if (label == nullptr)
+            return;
+        m_extras = std::make_unique<Extras>();
+    }
+    m_extras->areaLabel = label;
+    DropEmptyExtras();
+}
+
+void CQVShape::DropEmptyExtras()
+{
+    if (m_extras && m_extras->areaLabel == nullptr && !HasInfo())
+        m_extras.reset();
+}
+
 void CQVShape::Serialize(CArchive& ar)
 {
     CDimensionServices* dims = GetDimensionServices();
@@ -101,8 +162,9 @@ void CQVShape::Serialize(CArchive& ar)
         ar << std::int32_t(rotation) << datumType << datum;
         ar << extents.left << extents.top << extents.right << extents.bottom;
         ar << std::uint8_t(locked ? 1 : 0);
-        for (const std::string& s : info)
+        for (const std::string& s : GetInfo())
             ar << s;
+        CQVDimStr* areaLabel = GetAttachedLabel();
         const CObject* label = (areaLabel && dims) ? dims->LabelAsShape(areaLabel) : nullptr;
         ar.WriteObject(label);
     } else {
@@ -112,8 +174,10 @@ void CQVShape::Serialize(CArchive& ar)
         std::uint8_t lockedByte = 0;
         ar >> lockedByte;
         locked = lockedByte == 1;
+        InfoStrings info;
         for (std::string& s : info)
             ar >> s;
+        SetValueStrings(info);
         const CRuntimeClass* labelClass = dims ? dims->GetLabelClass() : nullptr;
         // The label is a shape of the layer, which owns it; the shape only points at it.
         CObject* object = ar.ReadReference(labelClass ? labelClass : RUNTIME_CLASS(CQVShape));
@@ -122,7 +186,7 @@ void CQVShape::Serialize(CArchive& ar)
             // Without the label classes there is nothing to hold it (the archive frees it).
             if (label == nullptr)
                 throw CArchiveException(CArchiveException::badClass, ar.m_strFileName);
-            areaLabel = label;
+            SetAttachedLabel(label);
             dims->SetLabelOwner(label, this);
         }
     }
@@ -784,7 +848,7 @@ int CQVShape::GetValueAsNumber(std::int16_t field) const
 {
     if (field < 9 || field > 13)
         return 0;
-    const std::string& text = info[std::size_t(field - 9)];
+    const std::string& text = GetInfo(field - 9);
     if (text.empty())
         return 0;
     for (char c : text)
@@ -804,7 +868,7 @@ bool CQVShape::MatchValues(const CReportRowValues& criteria, const CReportRowVal
         if (kind < 1 || kind > kInfoStrings)
             continue;
         const std::string& text = row.GetText(column);
-        if (!text.empty() && !EqualNoCaseMultibyte(text, info[std::size_t(kind - 1)]))
+        if (!text.empty() && !EqualNoCaseMultibyte(text, GetInfo(kind - 1)))
             return false;
     }
     return true;
@@ -900,6 +964,7 @@ std::unique_ptr<CQVShape> CQVShape::Clone() const
 void CQVShape::GetValues(std::string& s1, std::string& s2, std::string& s3, std::string& s4,
                          std::string& s5) const
 {
+    const InfoStrings& info = GetInfo();
     s1 = info[0];
     s2 = info[1];
     s3 = info[2];
@@ -910,7 +975,7 @@ void CQVShape::GetValues(std::string& s1, std::string& s2, std::string& s3, std:
 void CQVShape::SetValues(const std::string& s1, const std::string& s2, const std::string& s3,
                          const std::string& s4, const std::string& s5)
 {
-    info = {s1, s2, s3, s4, s5};
+    SetValueStrings({s1, s2, s3, s4, s5});
 }
 
 void CQVShape::RefreshDatum()

@@ -1,8 +1,8 @@
 #pragma once
 
 // The base of every drawing object. It holds what every object has (pen, rotation, datum,
-// cached extents, five object-information strings, the locked flag, an optional area label)
-// and the fixed table of virtual operations through which the view, the tools, the document
+// cached extents, the locked flag), what few objects have (five object-information strings,
+// an area label) in a side record made only when one of them is set, and the fixed table of virtual operations through which the view, the tools, the document
 // and the file writers work on any object without knowing its class. The order of the
 // virtual operations below is part of the design: keep it.
 //
@@ -252,8 +252,14 @@ public:
     void GetValues(std::string& s1, std::string& s2, std::string& s3, std::string& s4, std::string& s5) const;
     void SetValues(const std::string& s1, const std::string& s2, const std::string& s3, const std::string& s4,
                    const std::string& s5);
-    void GetValueStrings(InfoStrings& strings) const { strings = info; }
-    void SetValueStrings(const InfoStrings& strings) { info = strings; }
+    void GetValueStrings(InfoStrings& strings) const { strings = GetInfo(); }
+    void SetValueStrings(const InfoStrings& strings);
+    // The five object-information strings (all empty on most shapes).
+    const InfoStrings& GetInfo() const;
+    const std::string& GetInfo(int index) const { return GetInfo()[std::size_t(index)]; }
+    void SetInfo(int index, const std::string& text);
+    // Whether any of the five strings is set.
+    bool HasInfo() const;
     // Re-applies the datum type; a free datum outside the extents falls back to the default.
     void RefreshDatum();
     // The five-pixel test of a device point against a handle's device point.
@@ -266,7 +272,7 @@ public:
     bool HasAreaLabel() const;
     void ShowAreaLabel(bool show, CShapeView* view);
     // The attached label, shown or not.
-    CQVDimStr* GetAttachedLabel() const { return areaLabel; }
+    CQVDimStr* GetAttachedLabel() const;
 
     // Shapes replaced by map operations: the pairs re-point links, the queued shapes are
     // deleted, both by CopyLinksOfClones.
@@ -314,14 +320,24 @@ public:
     // block (area label, run character sets).
     void WriteZ55Extras(CZ55Context& context);
 
-    PenModel pen;
-    Fixed rotation = 0; // degrees, kept in [0, 360)
-    std::int16_t datumType = kDatumCentre;
-    LongPoint datum;
-    LongRect extents;
-    InfoStrings info;
-    bool locked = false;
+private:
+    // The information strings and the attached label (a shape of the document; not owned):
+    // made when one of them is set, freed when both are cleared.
+    struct Extras;
+    std::unique_ptr<Extras> m_extras;
 
-protected:
-    CQVDimStr* areaLabel = nullptr; // a shape of the document; not owned
+    // Points the shape at a label, or at none; the label's ownership is the caller's business.
+    void SetAttachedLabel(CQVDimStr* label);
+    // Frees the side record once it holds nothing.
+    void DropEmptyExtras();
+
+public:
+    // A drawing holds a million lines: the fields are ordered so that the rotation sits in the
+    // pen's tail padding and a derived class's first fields in this class's.
+    [[no_unique_address]] PenModel pen;
+    Fixed rotation = 0; // degrees, kept in [0, 360)
+    LongRect extents;
+    LongPoint datum;
+    std::int16_t datumType = kDatumCentre;
+    bool locked = false;
 };

@@ -19,37 +19,38 @@
 void CQVShape::SetAreaLabel(CQVDimStr* label)
 {
     CDimensionServices* dims = GetDimensionServices();
-    if (areaLabel && dims)
-        delete dims->LabelAsShape(areaLabel);
-    areaLabel = label;
-    if (areaLabel && dims)
-        dims->SetLabelOwner(areaLabel, this);
+    if (CQVDimStr* old = GetAttachedLabel(); old && dims)
+        delete dims->LabelAsShape(old);
+    SetAttachedLabel(label);
+    if (label && dims)
+        dims->SetLabelOwner(label, this);
 }
 
 CQVDimStr* CQVShape::DetachAreaLabel()
 {
-    CQVDimStr* label = areaLabel;
-    areaLabel = nullptr;
+    CQVDimStr* label = GetAttachedLabel();
+    SetAttachedLabel(nullptr);
     return label;
 }
 
 void CQVShape::DeleteAreaLabel()
 {
     CDimensionServices* dims = GetDimensionServices();
-    if (areaLabel && dims)
-        delete dims->LabelAsShape(areaLabel);
-    areaLabel = nullptr;
+    if (CQVDimStr* label = GetAttachedLabel(); label && dims)
+        delete dims->LabelAsShape(label);
+    SetAttachedLabel(nullptr);
 }
 
 bool CQVShape::HasAreaLabel() const
 {
-    return HasArea() && areaLabel != nullptr;
+    return HasArea() && GetAttachedLabel() != nullptr;
 }
 
 CQVDimStr* CQVShape::GetAreaLabel() const
 {
     const CDimensionServices* dims = GetDimensionServices();
-    return (areaLabel && dims && dims->IsLabelShown(areaLabel)) ? areaLabel : nullptr;
+    CQVDimStr* label = GetAttachedLabel();
+    return (label && dims && dims->IsLabelShown(label)) ? label : nullptr;
 }
 
 namespace {
@@ -69,16 +70,16 @@ void CQVShape::ShowAreaLabel(bool show, CShapeView* view)
         return;
     CShapeDocument* document = view->GetShapeDocument();
     if (!show) {
-        if (areaLabel == nullptr)
+        if (GetAttachedLabel() == nullptr)
             return;
-        CQVShape* labelShape = dims->LabelAsShape(areaLabel);
+        CQVShape* labelShape = dims->LabelAsShape(GetAttachedLabel());
         view->DeselectShape(labelShape, false);
         view->InvalidateShape(labelShape, true);
-        areaLabel = nullptr;
+        SetAttachedLabel(nullptr);
         document->DeleteShape(labelShape);
         return;
     }
-    if (areaLabel != nullptr)
+    if (GetAttachedLabel() != nullptr)
         return;
 
     // The label belongs to this code until the document takes it.
@@ -97,20 +98,21 @@ void CQVShape::ShowAreaLabel(bool show, CShapeView* view)
     labelShape->UpdateExtents();
     labelShape->SetDatumType(kDatumCentre);
 
-    areaLabel = label;
+    SetAttachedLabel(label);
     document->AddShape(labelShape.release(), nullptr);
     view->SelectShape(dims->LabelAsShape(label), true, false);
 }
 
 void CQVShape::RemoveAreaLabel(CShapeView* view)
 {
-    if (HasArea() && areaLabel != nullptr)
+    if (HasArea() && GetAttachedLabel() != nullptr)
         ShowAreaLabel(false, view);
 }
 
 void CQVShape::UpdateMeasure(CShapeView* view)
 {
     CDimensionServices* dims = GetDimensionServices();
+    CQVDimStr* areaLabel = GetAttachedLabel();
     if (view == nullptr || dims == nullptr || !HasArea() || areaLabel == nullptr)
         return;
     CShapeDocument* document = view->GetShapeDocument();

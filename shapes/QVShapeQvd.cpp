@@ -36,7 +36,7 @@ int CQVShape::WriteQvd(CQvdContext& context)
     record.PutLong(0, std::int32_t(context.ObjectId(this)));
     record.PutLong(6, std::int32_t(context.GetParentId()));
     record.PutLong(10, rotation);
-    record.PutLong(14, AreaLabelShape(areaLabel) != nullptr ? 1 : 0);
+    record.PutLong(14, AreaLabelShape(GetAttachedLabel()) != nullptr ? 1 : 0);
     context.PutPenModel(pen, record, 18);
     record.PutPoint(26, datum);
 
@@ -54,7 +54,7 @@ int CQVShape::WriteQvd(CQvdContext& context)
     if (pen.style & 0x80)
         flags |= kQvdPenStyleBit7;
     record.PutShort(34, flags);
-    record.PutLong(36, HasInfo(info) ? 1 : 0);
+    record.PutLong(36, HasInfo() ? 1 : 0);
 
     context.RegisterShape(this);
     return 0;
@@ -62,8 +62,8 @@ int CQVShape::WriteQvd(CQvdContext& context)
 
 void CQVShape::WriteQvdExtras(CQvdContext& context)
 {
-    context.WriteInfoBlock(info);
-    context.WriteReferenceBlock(context.ObjectId(AreaLabelShape(areaLabel)));
+    context.WriteInfoBlock(GetInfo());
+    context.WriteReferenceBlock(context.ObjectId(AreaLabelShape(GetAttachedLabel())));
 }
 
 int CQVFillShape::WriteQvd(CQvdContext& context)

@@ -18,7 +18,7 @@ int CQVShape::WriteZ55(CZ55Context& context)
     record->PutLong(CZ55Context::kHeaderId, std::int32_t(context.ObjectId(this)));
     record->PutLong(CZ55Context::kHeaderParent, std::int32_t(context.GetParentId()));
     record->PutLong(CZ55Context::kHeaderRotation, rotation);
-    record->PutLong(CZ55Context::kHeaderAreaLabel, AreaLabelShape(areaLabel) != nullptr ? 1 : 0);
+    record->PutLong(CZ55Context::kHeaderAreaLabel, AreaLabelShape(GetAttachedLabel()) != nullptr ? 1 : 0);
     context.PutPenModel(pen, *record, CZ55Context::kHeaderPen);
     record->PutPoint(CZ55Context::kHeaderDatum, datum);
 
@@ -36,7 +36,7 @@ int CQVShape::WriteZ55(CZ55Context& context)
     if (pen.style & 0x80)
         flags |= CZ55Context::kFlagPenStyleBit7;
     record->PutShort(CZ55Context::kHeaderFlags, std::int16_t(flags));
-    record->PutLong(CZ55Context::kHeaderInfo, HasInfo(info) ? 1 : 0);
+    record->PutLong(CZ55Context::kHeaderInfo, HasInfo() ? 1 : 0);
 
     // The sequence number the reader gives the shape: its links name it from now on.
     context.RegisterShape(this);
@@ -45,8 +45,8 @@ int CQVShape::WriteZ55(CZ55Context& context)
 
 void CQVShape::WriteZ55Extras(CZ55Context& context)
 {
-    context.WriteInfoBlock(info);
-    context.WriteReferenceBlock(context.ObjectId(AreaLabelShape(areaLabel)));
+    context.WriteInfoBlock(GetInfo());
+    context.WriteReferenceBlock(context.ObjectId(AreaLabelShape(GetAttachedLabel())));
 }
 
 int CQVFillShape::WriteZ55(CZ55Context& context)

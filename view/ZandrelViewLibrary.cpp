@@ -107,7 +107,7 @@ bool CZandrelView::PlaceLibraryItem(POINT client, std::unique_ptr<CLibraryItem> 
         copy->CopyLinks(links, *it);
         copy->MergePatterns(m_document, &source);
         if (!copy->IsKindOf(RUNTIME_CLASS(CQVText)))
-            copy->info[0] = name;
+            copy->SetInfo(0, name);
         scale(*copy);
         if (CQVShape* label = AttachedLabelShape(*copy)) {
             scale(*label);

@@ -172,7 +172,7 @@ bool MatchesSelectMatching(CQVShape& shape, const SelectMatchingCriteria& c, boo
             return false;
     }
     for (std::size_t i = 0; i < c.infoOn.size(); ++i)
-        if (c.infoOn[i] && shape.info[i] != c.infoText[i])
+        if (c.infoOn[i] && shape.GetInfo()[i] != c.infoText[i])
             return false;
     return true;
 }

@@ -101,10 +101,7 @@ void PutBase(formatQV60::converter& conv, CQVShape& shape, formatQV60::PhQVShape
     shape.GetDatum(&datum);
     r.datumV = formatQV60::FixedToFile(datum.y);
     r.datumH = formatQV60::FixedToFile(datum.x);
-    r.objectInfoFlag =
-        std::any_of(shape.info.begin(), shape.info.end(), [](const std::string& s) { return !s.empty(); })
-            ? 1
-            : 0;
+    r.objectInfoFlag = shape.HasInfo() ? 1 : 0;
     ++conv.objectCounter;
     conv.written.insert(&shape);
 }
@@ -126,7 +123,7 @@ int Store(formatQV60::converter& conv, CQVShape& shape, formatQV60::PhQVShape& r
 {
     const CQVDimStr* label = shape.GetAttachedLabel();
     conv.extraItemCount = extraItems;
-    StoreRecord(conv, r, shape.info, label != nullptr ? conv.ObjectId(label) : 0);
+    StoreRecord(conv, r, shape.GetInfo(), label != nullptr ? conv.ObjectId(label) : 0);
     conv.extraItemCount = 0;
     return 1;
 }

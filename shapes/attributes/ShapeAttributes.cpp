@@ -47,8 +47,8 @@ void ReadValue(CArchive& ar, BYTE kind, std::int32_t& value, std::unique_ptr<CDi
 } // namespace
 
 PenModel::PenModel(const PenModel& other)
-    : kind(other.kind), style(other.style), endMarks(other.endMarks), widthCode(other.widthCode),
-      value(other.value), opacity(other.opacity), bitmap(DuplicateIfBitmap(other.kind, other.bitmap))
+    : bitmap(DuplicateIfBitmap(other.kind, other.bitmap)), value(other.value), opacity(other.opacity),
+      kind(other.kind), style(other.style), endMarks(other.endMarks), widthCode(other.widthCode)
 {
 }
 

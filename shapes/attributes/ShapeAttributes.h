@@ -54,13 +54,14 @@ struct PenModel {
     // Makes the pen a kind-3 pen owning the bitmap.
     void SetBitmap(std::unique_ptr<CDib> pattern);
 
+    // The bytes last, so that a shape can keep a field of its own in the pen's tail padding.
+    std::unique_ptr<CDib> bitmap; // kind 3 only
+    std::int32_t value = kPaletteRef | 1;
+    std::int32_t opacity = 255;
     BYTE kind = kAttrColor;
     BYTE style = 0x10;  // solid, centred, pen style 0
     BYTE endMarks = 0;  // low nibble start, high nibble end
     BYTE widthCode = 1; // one point
-    std::int32_t value = kPaletteRef | 1;
-    std::int32_t opacity = 255;
-    std::unique_ptr<CDib> bitmap; // kind 3 only
 };
 
 struct FillModel {

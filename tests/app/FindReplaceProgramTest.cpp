@@ -44,7 +44,7 @@ protected:
         int x = 20;
         for (const auto& [name, f2] : shapes) {
             CQVRectangle* rect = NewRect(x, 20, x + 40, 60);
-            rect->info = {name, f2, "", "", ""};
+            rect->SetValueStrings({name, f2, "", "", ""});
             // Drawn shapes have their datum; a replacing copy is moved onto it.
             rect->RefreshDatum();
             Layer().InsertShape(int(Layer().m_shapes.size()), rect);
@@ -55,7 +55,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (const CQVShape* shape : Layer().m_shapes)
-            texts.push_back(shape->info[std::size_t(field)]);
+            texts.push_back(shape->GetInfo()[std::size_t(field)]);
         return texts;
     }
     // Clicks into the edit, selects its text and types over it.

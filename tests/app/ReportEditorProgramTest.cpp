@@ -148,7 +148,7 @@ TEST_F(ReportEditorProgramTest, APickedShapeFillsCriteriaOrShowsTheMessageAndACl
     ShowDrawing(std::move(doc));
     CQVRectangle* bare = NewRect(20, 20, 60, 60);
     CQVRectangle* named = NewRect(80, 20, 120, 60);
-    named->info = {"Door", "", "", "", ""};
+    named->SetValueStrings({"Door", "", "", "", ""});
     for (CQVRectangle* rect : {bare, named}) {
         rect->RefreshDatum();
         Layer().InsertShape(int(Layer().m_shapes.size()), rect);
@@ -283,7 +283,7 @@ TEST_F(ReportEditorProgramTest, CloneAsksOnScreenAndTheWorkbookAndTheReopenedDra
     ShowDrawing(std::move(doc));
     for (int i = 0; i < 3; ++i) {
         CQVRectangle* rect = NewRect(20 + 50 * i, 20, 60 + 50 * i, 60);
-        rect->info = {i < 2 ? "Door" : "Window", "", "", "", ""};
+        rect->SetValueStrings({i < 2 ? "Door" : "Window", "", "", "", ""});
         rect->RefreshDatum();
         Layer().InsertShape(int(Layer().m_shapes.size()), rect);
     }

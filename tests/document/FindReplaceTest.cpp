@@ -22,8 +22,8 @@ struct RecordingView : CFindReplaceView {
     explicit RecordingView(CZandrelDoc& doc) : doc(doc) {}
     CZandrelDoc& GetDocument() override { return doc; }
     void DeselectAll() override { calls.push_back("deselect"); }
-    void SelectShape(CQVShape* shape) override { calls.push_back("select " + shape->info[0]); }
-    void CenterOnShape(CQVShape* shape) override { calls.push_back("centre " + shape->info[0]); }
+    void SelectShape(CQVShape* shape) override { calls.push_back("select " + shape->GetInfo()[0]); }
+    void CenterOnShape(CQVShape* shape) override { calls.push_back("centre " + shape->GetInfo()[0]); }
     void InvalidateShape(CQVShape*) override {}
     void RemoveAreaLabel(CQVShape*) override { ++labelsRemoved; }
     void SaveUndo(int action) override { calls.push_back("undo step " + std::to_string(action)); }
@@ -64,7 +64,7 @@ protected:
             shape->corners[i] = corners[i];
         shape->UpdateExtents();
         shape->RefreshDatum();
-        shape->info = info;
+        shape->SetValueStrings(info);
         shape->locked = locked;
         CLayer& target = *doc.m_layers[std::size_t(layer)];
         target.InsertShape(int(target.m_shapes.size()), shape);
@@ -75,7 +75,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const CQVShape* shape : model.GetFound())
-            names.push_back(shape->info[0] + "/" + shape->info[1]);
+            names.push_back(shape->GetInfo()[0] + "/" + shape->GetInfo()[1]);
         return names;
     }
 
@@ -83,7 +83,7 @@ protected:
     {
         std::vector<Fields> fields;
         for (const CQVShape* shape : doc.m_layers[std::size_t(layer)]->m_shapes)
-            fields.push_back(shape->info);
+            fields.push_back(shape->GetInfo());
         return fields;
     }
 
@@ -248,7 +248,7 @@ TEST_F(FindReplaceTest, ObjectModesPutACopyOfTheSampleAtEachFoundShapesDatum)
             LongPoint d;
             EXPECT_EQ(*shapes[std::size_t(1 - i)]->GetDatum(&d), datums[std::size_t(i)]);
             EXPECT_EQ(shapes[std::size_t(i)]->GetExtentWidth(ScaleRatio{}), 40.0);
-            EXPECT_EQ(shapes[std::size_t(i)]->info, c.fieldsAfter);
+            EXPECT_EQ(shapes[std::size_t(i)]->GetInfo(), c.fieldsAfter);
             EXPECT_TRUE(shapes[std::size_t(i)]->locked); // a deep copy of the sample
         }
     }
@@ -325,7 +325,7 @@ TEST_F(FindReplaceTest, PickedShapesFillTheFieldsOrSayTheyHaveNone)
         {CFindReplace::kPickFind, door, {}, {"door", "", "F3"}, {"door", "", "F3"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.target << " " << c.picked->info[0]);
+        SCOPED_TRACE(testing::Message() << c.target << " " << c.picked->GetInfo()[0]);
         user.messages.clear();
         model.UseMouse(c.target);
         ASSERT_EQ(view.picker, &model);

@@ -76,7 +76,7 @@ protected:
         for (int i = 0; i < 4; ++i)
             shape->corners[i] = corners[i];
         shape->UpdateExtents();
-        shape->info = info;
+        shape->SetValueStrings(info);
         layer.InsertShape(int(layer.m_shapes.size()), shape);
         return shape;
     }

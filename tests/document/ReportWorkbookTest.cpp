@@ -66,7 +66,7 @@ protected:
             for (int i = 0; i < 4; ++i)
                 shape->corners[i] = corners[i];
             shape->UpdateExtents();
-            shape->info = {"door"};
+            shape->SetValueStrings({"door"});
             added.InsertShape(int(added.m_shapes.size()), shape);
         }
 

@@ -107,8 +107,8 @@ struct Drawing {
         line->pen.value = RGB(1, 2, 3); // not in the palette
         line->pen.widthCode = 3;
         line->pen.endMarks = 0x12;
-        line->info[0] = "Bolt";
-        line->info[3] = "M8";
+        line->SetInfo(0, "Bolt");
+        line->SetInfo(3, "M8");
         line->locked = true;
         linkedA = add(Finish(line));
 
@@ -319,7 +319,7 @@ inline void ExpectSameShapes(const CZandrelDoc& doc, const CZandrelDoc& read, bo
             SCOPED_TRACE(x.GetRuntimeClass()->m_lpszClassName);
             ASSERT_EQ(x.GetRuntimeClass(), y.GetRuntimeClass());
             EXPECT_EQ(y.locked, x.locked);
-            EXPECT_EQ(y.info, x.info);
+            EXPECT_EQ(y.GetInfo(), x.GetInfo());
             EXPECT_EQ(y.pen.widthCode, x.pen.widthCode);
             EXPECT_EQ(y.pen.endMarks, x.pen.endMarks);
             if (x.pen.kind == kAttrColor)

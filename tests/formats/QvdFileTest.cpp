@@ -120,7 +120,7 @@ TEST(QvdRoundTrip, TextOfEveryHighByteComesBackThroughBothFormats)
     for (std::size_t i = 0; i < infos.size(); i += 5) {
         auto* line = new CQVLineShape(P(double(i), 0), P(double(i) + 10, 10), 0);
         for (std::size_t k = 0; k < 5 && i + k < infos.size(); ++k)
-            line->info[k] = infos[i + k];
+            line->SetInfo(k, infos[i + k]);
         doc->AddShape(line, nullptr);
     }
     for (const bool qvd : {false, true}) {
@@ -131,7 +131,7 @@ TEST(QvdRoundTrip, TextOfEveryHighByteComesBackThroughBothFormats)
         const CLayer& b = read->GetLayer(0);
         ASSERT_EQ(a.m_shapes.size(), b.m_shapes.size());
         for (std::size_t s = 0; s < a.m_shapes.size(); ++s)
-            EXPECT_EQ(b.m_shapes[s]->info, a.m_shapes[s]->info);
+            EXPECT_EQ(b.m_shapes[s]->GetInfo(), a.m_shapes[s]->GetInfo());
     }
 }
 

@@ -370,9 +370,9 @@ TEST_F(Z55LayerReaderTest, HeaderGivesPenFillLockRotationDatumAndInformation)
     EXPECT_EQ(s.rotation, F(45));
     EXPECT_EQ(s.datumType, kDatumFree);
     EXPECT_EQ(s.datum, (LongPoint{F(1), F(2)}));
-    EXPECT_EQ(s.info[0], name);
-    EXPECT_EQ(s.info[2], "x\xE9"); // held in the edition's code page
-    EXPECT_EQ(s.info[1], "");
+    EXPECT_EQ(s.GetInfo()[0], name);
+    EXPECT_EQ(s.GetInfo()[2], "x\xE9"); // held in the edition's code page
+    EXPECT_EQ(s.GetInfo()[1], "");
     const FillModel* fill = s.GetFillModel();
     EXPECT_EQ(fill->kind, kAttrColor);
     EXPECT_EQ(fill->value, RGB(0x99, 0x99, 0x99));

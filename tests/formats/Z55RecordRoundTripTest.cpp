@@ -232,7 +232,7 @@ TEST_F(Z55RecordRoundTripTest, EveryGeometryShapeComesBackWithItsHandlesAndAttri
         shape->UpdateExtents();
         shape->datumType = kDatumCentre;
         shape->CalcCenterDatum(&shape->datum);
-        shape->info[1] = "Caf\xC3\xA9 \xC3\xBF"; // through the file's character table both ways
+        shape->SetInfo(1, "Caf\xC3\xA9 \xC3\xBF"); // through the file's character table both ways
 
         Reset();
         Write(*shape);
@@ -258,7 +258,7 @@ TEST_F(Z55RecordRoundTripTest, EveryGeometryShapeComesBackWithItsHandlesAndAttri
         EXPECT_EQ(back.datumType, kDatumCentre);
         EXPECT_EQ(back.datum, shape->datum);
         EXPECT_EQ(back.IsClosed(), shape->IsClosed());
-        EXPECT_EQ(back.info, shape->info);
+        EXPECT_EQ(back.GetInfo(), shape->GetInfo());
         if (auto* p = dynamic_cast<CQVPolygonShape*>(shape.get())) {
             EXPECT_EQ(static_cast<CQVPolygonShape&>(back).m_nKind, p->m_nKind);
         } else if (auto* arc = dynamic_cast<CQVArcShape*>(shape.get())) {
@@ -296,7 +296,7 @@ TEST_F(Z55RecordRoundTripTest, TextComesBackWithItsRunsBoxAndParameters)
     text.fill = FillModel(kAttrColor, kPaletteRef | 2);
     text.pen.value = kPaletteRef | 3;
     text.locked = true;
-    text.info[0] = "Label";
+    text.SetInfo(0, "Label");
     text.UpdateExtents();
     Write(text);
     ReadBack();
@@ -313,7 +313,7 @@ TEST_F(Z55RecordRoundTripTest, TextComesBackWithItsRunsBoxAndParameters)
     EXPECT_EQ(back->fill.value, kPaletteRef | 2);
     EXPECT_EQ(back->pen.value, kPaletteRef | 3);
     EXPECT_TRUE(back->locked);
-    EXPECT_EQ(back->info[0], "Label");
+    EXPECT_EQ(back->GetInfo()[0], "Label");
     EXPECT_EQ(back->styledText.GetBytes(), text.styledText.GetBytes());
     for (int pos = 0; pos < text.styledText.GetLength(); ++pos) {
         CStyledTextStyle want, got;

@@ -32,13 +32,13 @@ TEST(FillShape, RecordIsTheShapeRecordFollowedByTheFill)
 {
     CQVFillShape shape;
     shape.rotation = IntToFixed(12);
-    shape.info[1] = "f2";
+    shape.SetInfo(1, "f2");
     shape.fill = FillModel(kAttrFillIndex, 7);
     shape.fill.opacity = 128;
 
     CQVShape plain;
     plain.rotation = shape.rotation;
-    plain.info = shape.info;
+    plain.SetValueStrings(shape.GetInfo());
     std::vector<std::uint8_t> expected = Stored([&](CArchive& ar) { plain.Serialize(ar); });
     const std::vector<std::uint8_t> fill = Stored([&](CArchive& ar) { WriteFillModel(ar, shape.fill); });
     expected.insert(expected.end(), fill.begin(), fill.end());

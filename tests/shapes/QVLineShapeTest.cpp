@@ -290,7 +290,7 @@ TEST(QVLineShape, MeasuresEdgesAndConversion)
 TEST(QVLineShape, ArchiveRecordFollowsTheShapeRecord)
 {
     auto line = MakeLine(P(10, 20), P(30, 40), 15);
-    line->info[0] = "name";
+    line->SetInfo(0, "name");
 
     CMemFile baseFile;
     {
@@ -299,7 +299,7 @@ TEST(QVLineShape, ArchiveRecordFollowsTheShapeRecord)
         base.datumType = line->datumType;
         base.datum = line->datum;
         base.extents = line->extents;
-        base.info = line->info;
+        base.SetValueStrings(line->GetInfo());
         CArchive ar(&baseFile, CArchive::store);
         base.Serialize(ar);
         ar.Close();
@@ -327,7 +327,7 @@ TEST(QVLineShape, ArchiveRecordFollowsTheShapeRecord)
     EXPECT_EQ(read.points[0], P(10, 20));
     EXPECT_EQ(read.points[1], P(30, 40));
     EXPECT_EQ(read.constraintAngle, 15);
-    EXPECT_EQ(read.info[0], "name");
+    EXPECT_EQ(read.GetInfo()[0], "name");
 
     // A deep copy is a line.
     auto copy = line->Clone();

@@ -67,7 +67,7 @@ TEST(ShapeQvd, HeadInFileOrderWithAnInformationBlock)
     shape.datum = {0x00018000, -0x10000};
     shape.datumType = kDatumCentre;
     shape.locked = true;
-    shape.info[0] = "A";
+    shape.SetInfo(0, "A");
     out.context.GetLinks().AddTail(1, &shape, 0, true);
 
     EXPECT_EQ(shape.WriteQvd(out.context), 1);

@@ -272,6 +272,41 @@ void Append(std::vector<std::uint8_t>& out, std::initializer_list<int> bytes)
         out.push_back(std::uint8_t(b));
 }
 
+// The rotation is kept in the pen's tail padding: however the pen is written, the rotation
+// stays, and writing the rotation leaves every byte of the pen.
+TEST(ShapePen, WritingThePenLeavesTheRotationAndTheOtherWay)
+{
+    PenModel pen = Pen(2, 0xFF, 0xFF);
+    pen.style = 0xFF;
+    pen.kind = kAttrFillIndex;
+    pen.value = -1;
+    pen.opacity = 0x7FFFFFFF;
+    const std::vector<std::uint8_t> penBytes = Stored([&](CArchive& ar) { WritePenModel(ar, pen); });
+    const std::vector<std::pair<const char*, std::function<void(CQVShape&)>>> writers = {
+        {"copy", [&](CQVShape& s) { s.pen = pen; }},
+        {"move", [&](CQVShape& s) { s.pen = PenModel(pen); }},
+        {"swap", [&](CQVShape& s) { PenModel other(pen); std::swap(s.pen, other); }},
+        {"set", [&](CQVShape& s) { s.SetPenModel(pen); }},
+        {"apply", [&](CQVShape& s) { s.ApplyPenModel(pen, 0xFF); }},
+        {"read", [&](CQVShape& s) {
+             std::vector<std::uint8_t> bytes = penBytes;
+             CMemFile file(bytes.data(), bytes.size());
+             CArchive in(&file, CArchive::load);
+             ReadPenModel(in, s.pen);
+         }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        CTestShape shape;
+        shape.Build({P(0, 0), P(10, 0)});
+        shape.rotation = -1;
+        write(shape);
+        EXPECT_EQ(shape.rotation, -1);
+        shape.rotation = 0;
+        EXPECT_EQ(Stored([&](CArchive& ar) { WritePenModel(ar, shape.pen); }), penBytes);
+    }
+}
+
 TEST(ShapeRecord, BaseRecordWithoutLabelEndsInTheNullReference)
 {
     CQVShape shape;
@@ -280,7 +315,7 @@ TEST(ShapeRecord, BaseRecordWithoutLabelEndsInTheNullReference)
     shape.datum = {0x01020304, -2};
     shape.extents = {1, 2, 3, 4};
     shape.locked = true;
-    shape.info = {"Ab", "", "", "", "x"};
+    shape.SetValueStrings({"Ab", "", "", "", "x"});
 
     std::vector<std::uint8_t> expected = Stored([&](CArchive& ar) { WritePenModel(ar, shape.pen); });
     Append(expected, {0x00, 0x00, 0x1E, 0x00, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF});
@@ -300,7 +335,7 @@ TEST(ShapeRecord, BaseRecordWithoutLabelEndsInTheNullReference)
     EXPECT_EQ(read.datum, shape.datum);
     EXPECT_EQ(read.extents, shape.extents);
     EXPECT_TRUE(read.locked);
-    EXPECT_EQ(read.info, shape.info);
+    EXPECT_EQ(read.GetInfo(), shape.GetInfo());
     EXPECT_EQ(read.GetAttachedLabel(), nullptr);
 }
 
@@ -330,11 +365,44 @@ TEST(ShapeRecord, TruncatedRecordRaisesAnArchiveError)
     EXPECT_THROW(read.Serialize(in), CArchiveException);
 }
 
+// Most shapes carry neither information strings nor a label; clearing one of them never
+// loses the other.
+TEST(ShapeExtras, InfoAndLabelAreSetAndClearedApart)
+{
+    CTestShape shape;
+    EXPECT_FALSE(shape.HasInfo());
+    EXPECT_EQ(shape.GetInfo(), CQVShape::InfoStrings{});
+    EXPECT_EQ(shape.GetAttachedLabel(), nullptr);
+
+    CQVArea label(true, nullptr);
+    shape.SetAreaLabel(&label);
+    shape.SetInfo(3, "Pump");
+    shape.SetValueStrings({});
+    EXPECT_FALSE(shape.HasInfo());
+    EXPECT_EQ(shape.GetAttachedLabel(), &label);
+
+    shape.SetInfo(1, "Door");
+    EXPECT_EQ(shape.DetachAreaLabel(), &label);
+    EXPECT_EQ(shape.GetAttachedLabel(), nullptr);
+    EXPECT_EQ(shape.GetInfo(), (CQVShape::InfoStrings{"", "Door", "", "", ""}));
+    EXPECT_TRUE(shape.HasInfo());
+
+    shape.SetInfo(1, "");
+    EXPECT_FALSE(shape.HasInfo());
+    shape.SetInfo(4, shape.GetInfo(0)); // an empty string sets nothing
+    shape.SetValues("a", "b", "c", "d", "e");
+    std::string s1, s2, s3, s4, s5;
+    shape.GetValues(s1, s2, s3, s4, s5);
+    EXPECT_EQ(s1 + s2 + s3 + s4 + s5, "abcde");
+    shape.SetInfo(2, shape.GetInfo(4)); // from the shape's own strings
+    EXPECT_EQ(shape.GetInfo(2), "e");
+}
+
 TEST(ShapeClone, IsADeepCopyOfTheWholeShape)
 {
     CTestShape shape;
     shape.Build({P(1, 2), P(3, 4)});
-    shape.info[0] = "name";
+    shape.SetInfo(0, "name");
     shape.pen.widthCode = 7;
     shape.rotation = IntToFixed(45);
 
@@ -343,7 +411,7 @@ TEST(ShapeClone, IsADeepCopyOfTheWholeShape)
     ASSERT_TRUE(copy->IsKindOf(RUNTIME_CLASS(CTestShape)));
     auto& typed = static_cast<CTestShape&>(*copy);
     EXPECT_EQ(typed.handles, shape.handles);
-    EXPECT_EQ(typed.info, shape.info);
+    EXPECT_EQ(typed.GetInfo(), shape.GetInfo());
     EXPECT_EQ(typed.pen.widthCode, 7);
     EXPECT_EQ(typed.rotation, shape.rotation);
     EXPECT_EQ(typed.datum, shape.datum);

@@ -245,11 +245,11 @@ TEST(ShapeMeasures, ValueAsNumberReadsDigitsAndBlanksOnly)
     };
     for (const Case& c : cases) {
         CTestShape shape;
-        shape.info[2] = c.text;
+        shape.SetInfo(2, c.text);
         EXPECT_EQ(shape.GetValueAsNumber(11), c.value) << '"' << c.text << '"';
     }
     CTestShape shape;
-    shape.info = {"1", "2", "3", "4", "5"};
+    shape.SetValueStrings({"1", "2", "3", "4", "5"});
     EXPECT_EQ(shape.GetValueAsNumber(9), 1);
     EXPECT_EQ(shape.GetValueAsNumber(13), 5);
     EXPECT_EQ(shape.GetValueAsNumber(8), 0);
@@ -272,7 +272,7 @@ public:
 TEST(ShapeMeasures, MatchValuesComparesTheNamedFieldsIgnoringCase)
 {
     CTestShape shape;
-    shape.info = {"ABC", "Door", "", "", "x1"};
+    shape.SetValueStrings({"ABC", "Door", "", "", "x1"});
     const std::array<std::int16_t, 6> criteria{1, 0, 2, 6, 128, 5};
     struct Case {
         std::array<std::string, 6> texts;

@@ -91,7 +91,7 @@ TEST(Z55Record, HeaderFlagsInformationAndLinks)
     second.locked = true;
     second.datumType = kDatumCentre;
     second.pen.style = 0xC0 | 0x10;
-    second.info[0] = "Door";
+    second.SetInfo(0, "Door");
     out.context.GetLinks().AddTail(1, &first, 1, true);
     out.context.GetLinks().AddTail(1, &second, 0, true);
     out.context.SetParentId(0x1234);

@@ -19,7 +19,7 @@ TEST(PickedAttributes, AGroupMakesThePartsUnavailableAndASingleShapeGivesThemBac
     picked.applyPen = 0;
 
     CQVGroupShape group;
-    group.info[0] = "group info";
+    group.SetInfo(0, "group info");
     services.CopyAttributes(group);
     EXPECT_EQ(picked.applyFill, -1);
     EXPECT_EQ(picked.applyPen, -2);

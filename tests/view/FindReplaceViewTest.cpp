@@ -23,7 +23,7 @@ TEST_F(FindReplaceViewTest, FindNextSelectsAndReplaceAllUndoesInOneStep)
     const char* const names[] = {"door", "wall", "door"};
     for (int i = 0; i < 3; ++i) {
         CQVRectangle* shape = NewFilledRect(20 + 60 * i, 20, 60 + 60 * i, 60, RGB(0, 0, 255));
-        shape->info = {names[i], "old"};
+        shape->SetValueStrings({names[i], "old"});
         layer.InsertShape(int(layer.m_shapes.size()), shape);
     }
     CZandrelFindReplaceView adapter(v);
@@ -41,14 +41,14 @@ TEST_F(FindReplaceViewTest, FindNextSelectsAndReplaceAllUndoesInOneStep)
     model.ReplaceAll();
     std::vector<std::string> after;
     for (const CQVShape* shape : doc->GetActiveLayer()->m_shapes)
-        after.push_back(shape->info[1]);
+        after.push_back(shape->GetInfo()[1]);
     EXPECT_EQ(after, (std::vector<std::string>{"new", "old", "new"}));
     EXPECT_TRUE(model.CanUndo());
 
     model.Undo();
     std::vector<std::string> undone;
     for (const CQVShape* shape : doc->GetActiveLayer()->m_shapes)
-        undone.push_back(shape->info[1]);
+        undone.push_back(shape->GetInfo()[1]);
     EXPECT_EQ(undone, (std::vector<std::string>{"old", "old", "old"}));
     // The search ran again over the restored drawing.
     ASSERT_EQ(model.GetFound().size(), 2u);

@@ -596,7 +596,7 @@ TEST_F(ViewClipboardTest, ALibraryItemCarriesTheSelectionAroundItsReferencePoint
     placed->GetDatum(&datum);
     EXPECT_EQ(P(200, 200), datum);
     EXPECT_EQ(IntToFixed(20), Extents(placed).right - Extents(placed).left);
-    EXPECT_EQ("Desk", placed->info[0]);
+    EXPECT_EQ("Desk", placed->GetInfo()[0]);
     EXPECT_EQ(563, LastAction());
     Layer().m_scaleIndex = source;
     ASSERT_TRUE(view->PlaceLibraryItem(C(300, 200), std::move(again), true));

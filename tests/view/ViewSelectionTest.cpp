@@ -203,11 +203,11 @@ TEST_F(ViewSelectionTest, SelectMatchingCriteria)
     auto* group = Add(new CQVGroupShape());
     group->commonFill = red->fill;
     CQVRectangle* named = Add(NewFilledRect(70, 10, 90, 30, RGB(1, 2, 3)));
-    named->info[1] = "Pump";
+    named->SetInfo(1, "Pump");
     CQVRectangle* wrongCase = Add(NewFilledRect(70, 40, 90, 60, RGB(1, 2, 3)));
-    wrongCase->info[1] = "pump";
+    wrongCase->SetInfo(1, "pump");
     CQVRectangle* blank = Add(NewFilledRect(70, 70, 90, 90, RGB(1, 2, 3)));
-    blank->info[1] = "Pump ";
+    blank->SetInfo(1, "Pump ");
     for (CQVShape* s : Layer().m_shapes)
         s->UpdateExtents();
 
