@@ -1,6 +1,6 @@
-// Opening and saving a version-6.0 and a version-7.0 file of 100,000 lines, beside opening and
-// saving the same drawing as a .z55 file in the same run: the ratios to the .z55 baselines are
-// the figures to watch.
+// Opening and saving a version-6.0 and a version-7.0 file of 100,000 lines (saving also 1,000),
+// beside opening and saving the same drawing as a .z55 file in the same run: the ratios to the
+// .z55 baselines are the figures to watch.
 
 #include "LineDrawing.h"
 #include "document/ZandrelDoc.h"
@@ -90,33 +90,36 @@ void BM_OpenZ55Baseline(benchmark::State& state)
 }
 BENCHMARK(BM_OpenZ55Baseline)->Unit(benchmark::kMillisecond);
 
+// Saves of 1,000 and of 100,000 lines: the time per line (items per second) stays the same
+// when nothing in a save grows faster than the drawing (a palette copied for every pen did).
 template <class Save> void SaveEach(benchmark::State& state, Save save)
 {
-    const std::unique_ptr<CZandrelDoc> doc = MakeLineDrawing(kLines);
+    const int lines = int(state.range(0));
+    const std::unique_ptr<CZandrelDoc> doc = MakeLineDrawing(lines);
     for (auto _ : state) {
         CMemFile file(0x100000);
         save(*doc, file);
         benchmark::DoNotOptimize(file.GetLength());
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * lines);
 }
 
 void BM_SaveQV60(benchmark::State& state)
 {
     SaveEach(state, [](CZandrelDoc& doc, CMemFile& file) { formatQV60::WriteQV60File(doc, file); });
 }
-BENCHMARK(BM_SaveQV60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveQV60)->ArgName("lines")->Arg(1000)->Arg(kLines)->Unit(benchmark::kMillisecond);
 
 void BM_SaveQV70(benchmark::State& state)
 {
     SaveEach(state, [](CZandrelDoc& doc, CMemFile& file) { formatQV60::WriteQV70File(doc, file); });
 }
-BENCHMARK(BM_SaveQV70)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveQV70)->ArgName("lines")->Arg(1000)->Arg(kLines)->Unit(benchmark::kMillisecond);
 
 void BM_SaveZ55Baseline(benchmark::State& state)
 {
     SaveEach(state, [](CZandrelDoc& doc, CMemFile& file) { CZ55Writer(doc).Write(file); });
 }
-BENCHMARK(BM_SaveZ55Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveZ55Baseline)->ArgName("lines")->Arg(1000)->Arg(kLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -29,7 +29,7 @@ struct Fixture {
     CLayer& Layer() { return doc->GetLayer(0); }
     void SelectEveryTenth()
     {
-        std::list<CQVShape*>& selection = view.GetSelection();
+        CSelectionList& selection = view.GetSelection();
         selection.clear();
         const CQVShapeArray& shapes = Layer().m_shapes;
         for (std::size_t i = 0; i < shapes.size(); i += 10)

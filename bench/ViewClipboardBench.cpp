@@ -46,7 +46,7 @@ struct Fixture {
 
     void SelectAll()
     {
-        std::list<CQVShape*>& selection = view.GetSelection();
+        CSelectionList& selection = view.GetSelection();
         selection.clear();
         for (CQVShape* shape : doc->GetLayer(0).m_shapes)
             selection.push_back(shape);

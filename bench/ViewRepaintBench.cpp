@@ -116,18 +116,23 @@ BENCHMARK(BM_FullRepaint)
     ->Unit(benchmark::kMillisecond);
 
 // A small damaged square in the middle of the drawing: only the shapes near it are drawn.
+// The full repaint is timed in the same loop, turn about, so both see the same machine.
 void BM_SmallRepaint(benchmark::State& state)
 {
     Fixture fixture(kSolid1);
-    // The full repaint as the mean of a few, so that one disturbed run does not skew the ratio.
-    constexpr int kFullRuns = 3;
-    double full = 0;
-    for (int i = 0; i < kFullRuns; ++i)
-        full += fixture.Seconds({0, 0, kWidth, kHeight}) / kFullRuns;
-    double seconds = 0;
-    for (auto _ : state)
+    fixture.Seconds({0, 0, kWidth, kHeight});
+    if (!fixture.Inked()) {
+        state.SkipWithError("the repaint inked nothing");
+        return;
+    }
+    double seconds = 0, full = 0;
+    for (auto _ : state) {
         seconds += fixture.Seconds({900, 500, 964, 564});
-    state.counters["ratio_to_full"] = seconds / double(state.iterations()) / full;
+        state.PauseTiming();
+        full += fixture.Seconds({0, 0, kWidth, kHeight});
+        state.ResumeTiming();
+    }
+    state.counters["ratio_to_full"] = seconds / full;
 }
 BENCHMARK(BM_SmallRepaint)->Unit(benchmark::kMillisecond);
 

@@ -15,7 +15,7 @@ constexpr int kFirstEdit = 1011;
 
 class CObjectInfoEditor : public IObjectInfoEditor {
 public:
-    bool Edit(CZandrelDoc& document, std::list<CQVShape*>& selection) override
+    bool Edit(CZandrelDoc& document, const std::list<CQVShape*>& selection) override
     {
         wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
         CObjectInfoDlg dialog(document, selection, parent);
@@ -25,7 +25,7 @@ public:
 
 } // namespace
 
-CObjectInfoDlg::CObjectInfoDlg(CZandrelDoc& document, std::list<CQVShape*>& selection, wxWindow* parent)
+CObjectInfoDlg::CObjectInfoDlg(CZandrelDoc& document, const std::list<CQVShape*>& selection, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Edit Object Info"), m_selection(selection),
       m_form(MakeObjectInfoForm(document, selection))
 {

@@ -13,7 +13,7 @@ class wxTextCtrl;
 
 class CObjectInfoDlg : public wxDialog {
 public:
-    CObjectInfoDlg(CZandrelDoc& document, std::list<CQVShape*>& selection, wxWindow* parent);
+    CObjectInfoDlg(CZandrelDoc& document, const std::list<CQVShape*>& selection, wxWindow* parent);
 
     // The edits 1011-1015.
     wxTextCtrl* GetEdit(int field) const { return m_edits[std::size_t(field)]; }
@@ -21,7 +21,7 @@ public:
 private:
     void OnOK(wxCommandEvent& event);
 
-    std::list<CQVShape*>& m_selection;
+    const std::list<CQVShape*>& m_selection;
     ObjectInfoForm m_form;
     std::array<wxTextCtrl*, 5> m_edits{};
 };

@@ -12,7 +12,7 @@ class IObjectInfoEditor {
 public:
     virtual ~IObjectInfoEditor() = default;
     // Edits the object information of the selected shapes; true when the user confirmed.
-    virtual bool Edit(CZandrelDoc& document, std::list<CQVShape*>& selection) = 0;
+    virtual bool Edit(CZandrelDoc& document, const std::list<CQVShape*>& selection) = 0;
 };
 
 void SetObjectInfoEditor(IObjectInfoEditor* editor);

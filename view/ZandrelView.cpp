@@ -169,18 +169,21 @@ ViewChildRects CZandrelView::LayoutChildren(SIZE client)
 
 void CZandrelView::OnSetFocus()
 {
+    const CChangeScope change(*this);
     if (m_editingText)
         m_inplaceEdit.ShowCaret();
 }
 
 void CZandrelView::OnKillFocus()
 {
+    const CChangeScope change(*this);
     if (m_editingText)
         m_inplaceEdit.HideCaret();
 }
 
 void CZandrelView::OnTimer(UINT id)
 {
+    const CChangeScope change(*this);
     // A drag looks again at the pointer and the keys on each tick.
     if (id == kDragTimerId && m_dragTick)
         m_dragTick();
@@ -587,6 +590,47 @@ void CZandrelView::DeleteAllViews()
 
 // ---------------------------------------------------------------------------------------------
 // Commands
+
+void CZandrelView::OnCommand(UINT id, std::function<void()> handler)
+{
+    CCmdTarget::OnCommand(id, [this, run = std::move(handler)] {
+        const CChangeScope change(*this);
+        run();
+    });
+}
+
+void CZandrelView::OnCommandRange(UINT first, UINT last, std::function<void(UINT)> handler)
+{
+    CCmdTarget::OnCommandRange(first, last, [this, run = std::move(handler)](UINT id) {
+        const CChangeScope change(*this);
+        run(id);
+    });
+}
+
+std::uint64_t CZandrelView::DrawingStamp() const
+{
+    return m_attributeStamp + (m_document != nullptr ? m_document->GetChangeCount() : 0);
+}
+
+void CZandrelView::OnUpdate(UINT id, std::function<void(CCmdUI&)> handler)
+{
+    OnUpdateRange(id, id, std::move(handler));
+}
+
+void CZandrelView::OnUpdateRange(UINT first, UINT last, std::function<void(CCmdUI&)> handler)
+{
+    CCmdTarget::OnUpdateRange(first, last, [this, run = std::move(handler)](CCmdUI& ui) {
+        const bool outer = m_inUpdateHandler;
+        m_inUpdateHandler = true;
+        try {
+            run(ui);
+        } catch (...) {
+            m_inUpdateHandler = outer;
+            throw;
+        }
+        m_inUpdateHandler = outer;
+    });
+}
 
 void CZandrelView::RegisterCommands()
 {

@@ -16,6 +16,8 @@
 #include "text/InplaceEdit.h"
 #include "text/InplaceEditHost.h"
 #include "view/MistakeCounter.h"
+#include "view/SelectionAnswers.h"
+#include "view/SelectionList.h"
 #include "view/ViewHost.h"
 
 #include <array>
@@ -248,7 +250,8 @@ public:
 
     // --- Selection ---------------------------------------------------------------------------
     // Selected shapes of the active layer, in selection order (not owned).
-    std::list<CQVShape*>& GetSelection() { return m_selection; }
+    CSelectionList& GetSelection() { return m_selection; }
+    const CSelectionList& GetSelection() const { return m_selection; }
     // With intoGroups also a member, at any depth, of a selected group.
     bool IsShapeSelected(const CQVShape* shape, bool intoGroups = false) const;
     // Appends the shape (and then its shown area label) unless extend and already selected;
@@ -802,8 +805,43 @@ private:
     int SelectionOpacity(int which) const;
     BYTE SelectionEndMarks() const;
     void UpdateColorOrPatternItem(CCmdUI& ui);
-    // Something the palette controls show may have changed: the next idle pass pushes again.
+    // Something the palette controls or the menus show may have changed: the next idle pass
+    // pushes again and works the selection's answers out afresh.
     void TouchAttributes() { ++m_attributeStamp; }
+    // Touches now and again on leaving (unless the view went meanwhile): whatever ran between,
+    // a tracking loop's or a dialog's idle passes included, may have changed the drawing.
+    class CChangeScope {
+    public:
+        explicit CChangeScope(CZandrelView& view) : m_view(view), m_alive(view.m_lifeToken) { view.TouchAttributes(); }
+        ~CChangeScope()
+        {
+            if (!m_alive.expired())
+                m_view.TouchAttributes();
+        }
+        CChangeScope(const CChangeScope&) = delete;
+        CChangeScope& operator=(const CChangeScope&) = delete;
+
+    private:
+        CZandrelView& m_view;
+        std::weak_ptr<int> m_alive;
+    };
+    // Every command of the view runs in a change scope; every update handler may use the kept
+    // answers about the selection.
+    void OnCommand(UINT id, std::function<void()> handler);
+    void OnCommandRange(UINT first, UINT last, std::function<void(UINT)> handler);
+    void OnUpdate(UINT id, std::function<void(CCmdUI&)> handler);
+    void OnUpdateRange(UINT first, UINT last, std::function<void(CCmdUI&)> handler);
+    // In an update handler, the kept answer to a question about the selected shapes, else
+    // work()'s (kept until the selection or the drawing changes); elsewhere (a command on its
+    // way through an edit) always work()'s.
+    template <class Work> std::intptr_t SelectionAnswer(int question, Work&& work) const
+    {
+        if (!m_inUpdateHandler)
+            return std::intptr_t(work());
+        return m_selectionAnswers.Get(question, {m_selection.Stamp(), DrawingStamp()}, work);
+    }
+    // Grows with every touch of this view and every change any view reports on the drawing.
+    std::uint64_t DrawingStamp() const;
     // Whether the control of the update needs the selection's attributes pushed: false when it
     // got them since the last change. Forget drops that memory for the control.
     bool NeedsAttributePush(const CCmdUI& ui);
@@ -873,7 +911,7 @@ private:
     std::optional<std::pair<Fixed, LongPoint>> m_editRotation;
     CInplaceEdit m_inplaceEdit;
 
-    std::list<CQVShape*> m_selection;
+    CSelectionList m_selection;
     LongPoint m_duplicateOffset{0x10000, 0x10000};
     bool m_duplicateTracking = false;
     std::int64_t m_snapNumerator = 0;
@@ -892,17 +930,18 @@ private:
     // Expires with the view: a tracking loop sees that the view went while it dispatched.
     std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
 
-    // Bumped by every change the palette controls may show; with the selection's size and ends
-    // it tells the idle pass whether a control's pushed attributes are still current.
+    // Bumped by every change the palette controls or the menus may show; with the selection's
+    // stamp it tells the idle pass whether a control's pushed attributes and the selection's
+    // kept answers are still current.
     std::uint64_t m_attributeStamp = 0;
     struct PushedAttributes {
         std::uint64_t stamp;
-        std::size_t count;
-        const CQVShape* front;
-        const CQVShape* back;
+        std::uint64_t selection;
         const void* target;
     };
     std::map<UINT, PushedAttributes> m_pushedAttributes;
+    mutable CSelectionAnswers m_selectionAnswers;
+    bool m_inUpdateHandler = false;
 
     std::vector<CUndoItem> m_undoItems;
     int m_undoPosition = 0;

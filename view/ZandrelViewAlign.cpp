@@ -240,12 +240,14 @@ bool CZandrelView::CanDistributeSelection() const
     const CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (layer == nullptr)
         return false;
-    int eligible = 0;
-    for (CQVShape* shape : m_selection)
-        if (!shape->locked && !shape->IsKindOf(RUNTIME_CLASS(CQVDimStr)) && !IsTiedDimension(shape, layer))
-            if (++eligible > 1)
-                return true;
-    return false;
+    return SelectionAnswer(CSelectionAnswers::kCanDistribute, [this, layer] {
+        int eligible = 0;
+        for (CQVShape* shape : m_selection)
+            if (!shape->locked && !shape->IsKindOf(RUNTIME_CLASS(CQVDimStr)) && !IsTiedDimension(shape, layer))
+                if (++eligible > 1)
+                    return true;
+        return false;
+    });
 }
 
 void CZandrelView::DistributeSelection(bool byDatum, bool vertical)

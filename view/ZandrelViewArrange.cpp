@@ -97,11 +97,13 @@ void CZandrelView::RegisterArrangeCommands()
     });
     OnCommand(kCmdUngroup, [this] { UngroupSelection(); });
     OnUpdate(kCmdUngroup, [this](CCmdUI& ui) {
-        const bool any = std::any_of(m_selection.begin(), m_selection.end(), [](CQVShape* s) {
-            if (s->locked)
-                return false;
-            return s->IsKindOf(RUNTIME_CLASS(CQVGroupShape)) ||
-                   (!s->IsKindOf(RUNTIME_CLASS(CQVArea)) && s->GetAreaLabel() != nullptr);
+        const bool any = SelectionAnswer(CSelectionAnswers::kAnyUngroupable, [this] {
+            return std::any_of(m_selection.begin(), m_selection.end(), [](CQVShape* s) {
+                if (s->locked)
+                    return false;
+                return s->IsKindOf(RUNTIME_CLASS(CQVGroupShape)) ||
+                       (!s->IsKindOf(RUNTIME_CLASS(CQVArea)) && s->GetAreaLabel() != nullptr);
+            });
         });
         ui.Enable(m_document != nullptr && m_currentTool != kToolEditDatum && m_pickMode == 0 && any);
     });
@@ -110,12 +112,16 @@ void CZandrelView::RegisterArrangeCommands()
     OnUpdate(kCmdLock, [this](CCmdUI& ui) {
         ui.Enable(
             m_document != nullptr && m_currentTool != kToolEditDatum && m_pickMode == 0 &&
-            std::any_of(m_selection.begin(), m_selection.end(), [](CQVShape* s) { return !s->locked; }));
+            SelectionAnswer(CSelectionAnswers::kAnyUnlocked, [this] {
+                return std::any_of(m_selection.begin(), m_selection.end(), [](CQVShape* s) { return !s->locked; });
+            }));
     });
     OnCommand(kCmdUnlock, [this] { LockSelection(false); });
     OnUpdate(kCmdUnlock, [this](CCmdUI& ui) {
         ui.Enable(m_document != nullptr && m_currentTool != kToolEditDatum && m_pickMode == 0 &&
-                  std::any_of(m_selection.begin(), m_selection.end(), [](CQVShape* s) { return s->locked; }));
+                  SelectionAnswer(CSelectionAnswers::kAnyLocked, [this] {
+                      return std::any_of(m_selection.begin(), m_selection.end(), [](CQVShape* s) { return s->locked; });
+                  }));
     });
 
     // Rotate chooses the free rotate tool, as its palette button does.

@@ -677,7 +677,7 @@ void CZandrelView::HandlesClick(const ToolClick& click)
         layer->m_links.ReplaceShape(shape, replacement);
         if (CQVDimStr* label = shape->DetachAreaLabel())
             replacement->SetAreaLabel(label);
-        m_selection.front() = replacement;
+        m_selection.replace(m_selection.begin(), replacement);
         layer->ReplaceShape(shape, replacement);
         shape = replacement;
     };

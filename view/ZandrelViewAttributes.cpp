@@ -513,22 +513,28 @@ bool CZandrelView::IsBorderTicked(int position) const
             return false;
         return border(*shape->GetPenModel()) == position;
     }
-    const int first = border(*m_selection.front()->GetPenModel());
-    for (CQVShape* shape : m_selection)
-        if (border(*shape->GetPenModel()) != first)
-            return border(m_document->m_pen) == position;
-    return first == position;
+    const std::intptr_t common = SelectionAnswer(CSelectionAnswers::kCommonBorder, [this, border] {
+        const int first = border(*m_selection.front()->GetPenModel());
+        for (CQVShape* shape : m_selection)
+            if (border(*shape->GetPenModel()) != first)
+                return -1;
+        return first;
+    });
+    return common < 0 ? border(m_document->m_pen) == position : common == position;
 }
 
 bool CZandrelView::IsRoundPenShown() const
 {
     if (m_selection.empty())
         return m_document->m_pen.IsRoundPen();
-    const bool first = m_selection.front()->GetPenModel()->IsRoundPen();
-    for (CQVShape* shape : m_selection)
-        if (shape->GetPenModel()->IsRoundPen() != first)
-            return m_document->m_pen.IsRoundPen();
-    return first;
+    const std::intptr_t common = SelectionAnswer(CSelectionAnswers::kCommonRound, [this] {
+        const bool first = m_selection.front()->GetPenModel()->IsRoundPen();
+        for (CQVShape* shape : m_selection)
+            if (shape->GetPenModel()->IsRoundPen() != first)
+                return -1;
+        return first ? 1 : 0;
+    });
+    return common < 0 ? m_document->m_pen.IsRoundPen() : common == 1;
 }
 
 // ---- Registration ----------------------------------------------------------------------------
@@ -873,15 +879,12 @@ BYTE CZandrelView::SelectionEndMarks() const
 bool CZandrelView::NeedsAttributePush(const CCmdUI& ui)
 {
     const void* target = ui.GetTarget();
-    const PushedAttributes now{m_attributeStamp, m_selection.size(),
-                               m_selection.empty() ? nullptr : m_selection.front(),
-                               m_selection.empty() ? nullptr : m_selection.back(), target};
+    const PushedAttributes now{m_attributeStamp, m_selection.Stamp(), target};
     auto [it, added] = m_pushedAttributes.try_emplace(ui.m_nID, now);
     if (added)
         return true;
     PushedAttributes& last = it->second;
-    if (last.stamp == now.stamp && last.count == now.count && last.front == now.front && last.back == now.back &&
-        last.target == now.target)
+    if (last.stamp == now.stamp && last.selection == now.selection && last.target == now.target)
         return false;
     last = now;
     return true;

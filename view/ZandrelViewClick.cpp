@@ -199,6 +199,7 @@ LongPoint CZandrelView::ClientToDoc(POINT client) const
 
 void CZandrelView::OnLButtonDown(POINT client, unsigned flags)
 {
+    const CChangeScope change(*this);
     if (m_document == nullptr)
         return;
     m_lastPress = client;

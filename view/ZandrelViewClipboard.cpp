@@ -494,8 +494,10 @@ bool CZandrelView::PlaceWaitingData(POINT client)
 bool CZandrelView::CanCopySelection() const
 {
     return m_currentTool != kToolEditDatum && m_pickMode == 0 &&
-           std::any_of(m_selection.begin(), m_selection.end(),
-                       [](CQVShape* s) { return !s->IsKindOf(RUNTIME_CLASS(CQVArea)); });
+           SelectionAnswer(CSelectionAnswers::kAnyNonArea, [this] {
+               return std::any_of(m_selection.begin(), m_selection.end(),
+                                  [](CQVShape* s) { return !s->IsKindOf(RUNTIME_CLASS(CQVArea)); });
+           });
 }
 
 bool CZandrelView::CanPaste(bool unscaled) const

@@ -251,8 +251,10 @@ CircularDupDialogRunner& CircularDupDialog()
 
 bool CZandrelView::CanSmoothSelection(bool unsmooth) const
 {
-    return std::any_of(m_selection.begin(), m_selection.end(), [unsmooth](CQVShape* s) {
-        return !s->locked && (unsmooth ? s->CanUnsmooth() : s->CanSmooth());
+    return SelectionAnswer(unsmooth ? CSelectionAnswers::kCanUnsmooth : CSelectionAnswers::kCanSmooth, [this, unsmooth] {
+        return std::any_of(m_selection.begin(), m_selection.end(), [unsmooth](CQVShape* s) {
+            return !s->locked && (unsmooth ? s->CanUnsmooth() : s->CanSmooth());
+        });
     });
 }
 

@@ -26,6 +26,7 @@ namespace {
 
 bool CZandrelView::OnKeyDown(int key, bool repeat)
 {
+    const CChangeScope change(*this);
     if (m_document == nullptr)
         return false;
     if (m_editingText) {
@@ -100,6 +101,7 @@ bool CZandrelView::OnKeyDown(int key, bool repeat)
 
 bool CZandrelView::OnKeyUp(int key)
 {
+    const CChangeScope change(*this);
     if (m_editingText)
         return false;
     if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) {
@@ -116,6 +118,7 @@ bool CZandrelView::OnKeyUp(int key)
 
 bool CZandrelView::OnChar(unsigned ch, bool repeat)
 {
+    const CChangeScope change(*this);
     if (m_document == nullptr)
         return false;
     if (!m_editingText) {
@@ -208,6 +211,7 @@ void CZandrelView::OnMouseMove(POINT client, unsigned)
 
 void CZandrelView::OnRButtonDown(POINT client, unsigned)
 {
+    const CChangeScope change(*this);
     if (m_document == nullptr)
         return;
     if (m_currentTool != kToolArrow || m_pickMode != 0) {
@@ -279,6 +283,7 @@ void CZandrelView::OnZoomTextMenu()
 
 void CZandrelView::OnLButtonDblClk(POINT client, unsigned)
 {
+    const CChangeScope change(*this);
     if (!m_editingText)
         return;
     const POINT drawing = ClientToDrawing(client);

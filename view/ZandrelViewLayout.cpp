@@ -70,9 +70,11 @@ void CZandrelView::RegisterLayoutDialogCommands()
         doc.SetModifiedFlag(true);
     });
     OnUpdate(kCmdPosition, [this](CCmdUI& ui) {
-        LongRect extents;
-        if (m_document != nullptr)
-            m_document->GetExtents(extents, true);
-        ui.Enable(m_document != nullptr && PositionDialog() != nullptr && !extents.IsInverted());
+        ui.Enable(m_document != nullptr && PositionDialog() != nullptr &&
+                  SelectionAnswer(CSelectionAnswers::kDrawingHasExtents, [this] {
+                      LongRect extents;
+                      m_document->GetExtents(extents, true);
+                      return !extents.IsInverted();
+                  }));
     });
 }

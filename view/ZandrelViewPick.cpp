@@ -404,8 +404,10 @@ void CZandrelView::RegisterEditCommands()
     OnCommand(40209, [this] { SelectNone(); });
     OnUpdate(40209, [this](CCmdUI& ui) {
         ui.Enable(m_currentTool != kToolEditDatum && m_pickMode == 0 &&
-                  std::any_of(m_selection.begin(), m_selection.end(),
-                              [](CQVShape* s) { return !s->IsKindOf(RUNTIME_CLASS(CQVArea)); }));
+                  SelectionAnswer(CSelectionAnswers::kAnyNonArea, [this] {
+                      return std::any_of(m_selection.begin(), m_selection.end(),
+                                         [](CQVShape* s) { return !s->IsKindOf(RUNTIME_CLASS(CQVArea)); });
+                  }));
     });
     OnCommand(40210, [this] {
         if (m_document == nullptr)
@@ -423,8 +425,10 @@ void CZandrelView::RegisterEditCommands()
     OnUpdate(40508, [this](CCmdUI& ui) { ui.Enable(CanHideArea()); });
     OnCommand(40550, [this] { ToggleAreaLabels(); });
     OnUpdate(40550, [this](CCmdUI& ui) {
-        ui.Enable(std::any_of(m_selection.begin(), m_selection.end(),
-                              [](CQVShape* s) { return s->HasArea() || s->HasAreaLabel(); }));
+        ui.Enable(SelectionAnswer(CSelectionAnswers::kAnyAreaOrLabel, [this] {
+            return std::any_of(m_selection.begin(), m_selection.end(),
+                               [](CQVShape* s) { return s->HasArea() || s->HasAreaLabel(); });
+        }));
     });
 
     OnUpdateRange(41165, 41168, [this](CCmdUI& ui) { ui.SetText(m_panelFields[ui.m_nID - 41165]); });

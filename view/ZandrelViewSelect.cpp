@@ -308,8 +308,10 @@ bool CZandrelView::CanEditSelection() const
 {
     if (m_pickMode == kPickFillet)
         return false;
-    return std::any_of(m_selection.begin(), m_selection.end(), [](const CQVShape* shape) {
-        return !shape->locked && !shape->IsKindOf(RUNTIME_CLASS(CQVArea));
+    return SelectionAnswer(CSelectionAnswers::kEditable, [this] {
+        return std::any_of(m_selection.begin(), m_selection.end(), [](const CQVShape* shape) {
+            return !shape->locked && !shape->IsKindOf(RUNTIME_CLASS(CQVArea));
+        });
     });
 }
 
@@ -390,13 +392,17 @@ void CZandrelView::SelectMatching(const SelectMatchingCriteria& criteria)
 
 bool CZandrelView::CanShowArea() const
 {
-    return std::any_of(m_selection.begin(), m_selection.end(),
-                       [](CQVShape* s) { return s->HasArea() && !s->HasAreaLabel(); });
+    return SelectionAnswer(CSelectionAnswers::kCanShowArea, [this] {
+        return std::any_of(m_selection.begin(), m_selection.end(),
+                           [](CQVShape* s) { return s->HasArea() && !s->HasAreaLabel(); });
+    });
 }
 
 bool CZandrelView::CanHideArea() const
 {
-    return std::any_of(m_selection.begin(), m_selection.end(), [](CQVShape* s) { return s->HasAreaLabel(); });
+    return SelectionAnswer(CSelectionAnswers::kCanHideArea, [this] {
+        return std::any_of(m_selection.begin(), m_selection.end(), [](CQVShape* s) { return s->HasAreaLabel(); });
+    });
 }
 
 void CZandrelView::ShowAreaLabels(bool show)

@@ -30,19 +30,23 @@ void CZandrelView::RegisterShapeOperationCommands()
     OnCommand(kCmdAttach, [this] { AttachSelection(); });
     OnUpdate(kCmdAttach, [this](CCmdUI& ui) {
         auto* attach = dynamic_cast<CAttachContext*>(GetOperationContext(OperationSlot::Attach));
-        ui.Enable(m_document != nullptr && attach != nullptr && attach->CanAttach(UnlockedSelection()));
+        ui.Enable(m_document != nullptr && attach != nullptr && SelectionAnswer(CSelectionAnswers::kCanAttach, [&] {
+                      return attach->CanAttach(UnlockedSelection());
+                  }));
     });
 
     OnCommand(kCmdAdd, [this] { AddSelection(); });
     OnUpdate(kCmdAdd, [this](CCmdUI& ui) {
-        CQVShapeArray shapes;
-        for (CQVShape* shape : m_selection)
-            if (!shape->IsKindOf(RUNTIME_CLASS(CQVDimStr)))
-                shapes.push_back(shape);
         CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
-        const int base = layer != nullptr ? layer->FindFirstShapeInList(shapes) : -1;
-        ui.Enable(GetOperationContext(OperationSlot::Add) != nullptr && base >= 0 &&
-                  CAddContext::CanAdd(*shapes[std::size_t(base)], shapes));
+        ui.Enable(GetOperationContext(OperationSlot::Add) != nullptr && layer != nullptr &&
+                  SelectionAnswer(CSelectionAnswers::kCanAdd, [this, layer] {
+                      CQVShapeArray shapes;
+                      for (CQVShape* shape : m_selection)
+                          if (!shape->IsKindOf(RUNTIME_CLASS(CQVDimStr)))
+                              shapes.push_back(shape);
+                      const int base = layer->FindFirstShapeInList(shapes);
+                      return base >= 0 && CAddContext::CanAdd(*shapes[std::size_t(base)], shapes);
+                  }));
     });
 
     OnCommand(kCmdSubtract, [this] { SubtractSelection(); });
@@ -52,9 +56,11 @@ void CZandrelView::RegisterShapeOperationCommands()
             ui.Enable(false);
             return;
         }
-        CQVShapeArray shapes(m_selection.begin(), m_selection.end());
-        layer->SortShapesInLayerOrder(shapes, true);
-        ui.Enable(!shapes.empty() && CSubContext::CanSubtract(*shapes.front(), shapes));
+        ui.Enable(SelectionAnswer(CSelectionAnswers::kCanSubtract, [this, layer] {
+            CQVShapeArray shapes(m_selection.begin(), m_selection.end());
+            layer->SortShapesInLayerOrder(shapes, true);
+            return !shapes.empty() && CSubContext::CanSubtract(*shapes.front(), shapes);
+        }));
     });
 }
 

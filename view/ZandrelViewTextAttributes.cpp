@@ -13,6 +13,8 @@
 #include "shapes/QVText.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
+#include <bit>
+
 namespace {
 
 constexpr UINT kCmdFont = 40300;
@@ -71,14 +73,23 @@ void CZandrelView::GetCurrentTextParams(TextParams& out, int mask)
         m_inplaceEdit.GetSelectionParams(out);
         return;
     }
-    CQVShape* only = nullptr;
-    int count = 0;
-    for (CQVShape* shape : m_selection)
-        if (!shape->locked && shape->HasTextParams(BYTE(mask))) {
-            only = shape;
-            ++count;
-        }
-    out = count == 1 ? *only->GetTextParams() : m_document->m_textParams;
+    // The one unlocked shape with the asked parameters, else none.
+    const auto onlyShape = [this, mask] {
+        CQVShape* only = nullptr;
+        int count = 0;
+        for (CQVShape* shape : m_selection)
+            if (!shape->locked && shape->HasTextParams(BYTE(mask))) {
+                only = shape;
+                ++count;
+            }
+        return count == 1 ? only : nullptr;
+    };
+    const unsigned bits = unsigned(mask);
+    CQVShape* only = std::has_single_bit(bits) && bits < 0x100
+                         ? reinterpret_cast<CQVShape*>(
+                               SelectionAnswer(CSelectionAnswers::kOnlyTextShape + std::countr_zero(bits), onlyShape))
+                         : onlyShape();
+    out = only != nullptr ? *only->GetTextParams() : m_document->m_textParams;
 }
 
 void CZandrelView::RegisterTextAttributeCommands()
@@ -184,8 +195,10 @@ void CZandrelView::RegisterTextAttributeCommands()
     OnUpdateRange(kCmdCaseFirst, kCmdCaseLast, [this](CCmdUI& ui) {
         bool enable = m_document != nullptr && !m_document->m_hideText;
         if (enable && !m_editingText)
-            enable = std::any_of(m_selection.begin(), m_selection.end(),
-                                 [](CQVShape* s) { return !s->locked && s->HasTextParams(0x10); });
+            enable = SelectionAnswer(CSelectionAnswers::kAnyCaseText, [this] {
+                return std::any_of(m_selection.begin(), m_selection.end(),
+                                   [](CQVShape* s) { return !s->locked && s->HasTextParams(0x10); });
+            });
         ui.Enable(enable);
         ui.SetCheck(0);
     });
@@ -208,7 +221,9 @@ void CZandrelView::RegisterTextAttributeCommands()
     OnUpdate(kCmdSelectAllText, [this](CCmdUI& ui) {
         CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
         ui.Enable(layer != nullptr && !m_document->m_hideText && !m_editingText &&
-                  std::any_of(layer->m_shapes.begin(), layer->m_shapes.end(), IsTextShape));
+                  SelectionAnswer(CSelectionAnswers::kLayerHasText, [layer] {
+                      return std::any_of(layer->m_shapes.begin(), layer->m_shapes.end(), IsTextShape);
+                  }));
     });
 
     OnCommand(kCmdHideText, [this] {

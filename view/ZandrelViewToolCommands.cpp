@@ -85,7 +85,9 @@ void CZandrelView::RegisterSketcherCommands()
 
     OnCommand(kCmdBreakUp, [this] { BreakUpSelection(); });
     OnUpdate(kCmdBreakUp, [this](CCmdUI& ui) {
-        ui.Enable(std::any_of(m_selection.begin(), m_selection.end(), IsBreakable));
+        ui.Enable(SelectionAnswer(CSelectionAnswers::kAnyBreakable, [this] {
+            return std::any_of(m_selection.begin(), m_selection.end(), IsBreakable);
+        }));
     });
 
     // Link and Unlink arm their pick mode; the next click in the drawing joins or parts the

@@ -194,7 +194,7 @@ bool CZandrelView::ResizeSelection(double xFactor, double yFactor, bool contract
             shape->DoShapeMap(*box, to, &replacement);
             CQVShape::CopyLinksOfClones(layer->m_links);
             if (replacement != nullptr && replacement != shape) {
-                *it = replacement;
+                m_selection.replace(it, replacement);
                 layer->ReplaceShape(shape, replacement);
                 shape = replacement;
             }

@@ -169,7 +169,9 @@ void CZandrelView::RegisterTrimCommands()
 
     OnCommand(kCmdExtend, [this] { ExtendSelection(); });
     OnUpdate(kCmdExtend, [this](CCmdUI& ui) {
-        ui.Enable(m_document != nullptr && std::any_of(m_selection.begin(), m_selection.end(), IsPlainLine));
+        ui.Enable(m_document != nullptr && SelectionAnswer(CSelectionAnswers::kAnyPlainLine, [this] {
+                      return std::any_of(m_selection.begin(), m_selection.end(), IsPlainLine);
+                  }));
     });
     OnCommand(kCmdTrim, [this] { TrimSelection(); });
     OnCommand(kCmdFillet, [this] { FilletSelection(); });

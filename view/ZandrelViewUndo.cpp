@@ -141,7 +141,7 @@ bool CZandrelView::RestoreSnapshot(CMemFile& file)
     // Text being typed goes into the drawing first; the selection then stays aside (every view
     // lets go of the shapes before they are replaced) and comes back if the snapshot is damaged.
     EndTextEdit();
-    std::list<CQVShape*> previous = std::move(m_selection);
+    std::list<CQVShape*> previous = m_selection.Take();
     m_selection.clear();
     doc.UpdateAllViews(nullptr, kHintBeforeRestore);
 

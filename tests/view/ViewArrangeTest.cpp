@@ -225,6 +225,55 @@ TEST_F(ViewArrangeTest, LockAndUnlockAreStepsOfTheirOwn)
     EXPECT_TRUE(Layer().m_shapes[0]->locked);
 }
 
+// Opening a menu keeps what the update handlers work out from the selection until something
+// changes: each kind of change must show in the very next opening.
+TEST_F(ViewArrangeTest, MenuItemsFollowEveryChangeOfTheSelectionAndItsShapes)
+{
+    constexpr UINT kLock = 40614, kUnlock = 40615, kBlade = 40421, kRound = 40422;
+    const auto checked = [this](UINT id) {
+        CCmdUI ui(id);
+        view->RunUpdateHandler(ui);
+        return ui.GetCheck().value_or(0) == 1;
+    };
+    OpenPlain();
+    Stack("ABC");
+    Select("AB");
+    EXPECT_TRUE(Enabled(kLock));
+    EXPECT_FALSE(Enabled(kUnlock));
+    EXPECT_TRUE(checked(kBlade));
+
+    // A command of the view.
+    view->RunCommand(kLock);
+    EXPECT_FALSE(Enabled(kLock));
+    EXPECT_TRUE(Enabled(kUnlock));
+
+    // The selection grows by an unlocked shape, then shrinks back.
+    view->SelectShape(named['C'], true);
+    EXPECT_TRUE(Enabled(kLock));
+    view->DeselectShapeAndLabel(named['C'], false);
+    EXPECT_FALSE(Enabled(kLock));
+
+    // Undo, called directly, puts back the unlocked shapes (copies, selected again).
+    view->UndoLastAction();
+    EXPECT_TRUE(Enabled(kLock));
+    EXPECT_FALSE(Enabled(kUnlock));
+
+    // Another view of the drawing changes the same shapes: this view's items follow.
+    CFakeViewHost otherHost;
+    CZandrelView other(otherHost);
+    other.OnSize(800, 600);
+    other.OnInitialUpdate(*doc);
+    for (CQVShape* shape : view->GetSelection())
+        other.SelectShape(shape, true);
+    other.RunCommand(kRound);
+    EXPECT_FALSE(checked(kBlade));
+    EXPECT_TRUE(checked(kRound));
+    other.RunCommand(kLock);
+    EXPECT_FALSE(Enabled(kLock));
+    EXPECT_TRUE(Enabled(kUnlock));
+    other.OnDestroy();
+}
+
 TEST_F(ViewArrangeTest, RotateOptionsTurnsOneShapeToTheAngleAndSeveralByIt)
 {
     OpenPlain();

@@ -332,6 +332,7 @@ TEST_F(ViewAttributesTest, BorderAndPenStyleTicksFollowTheSelection)
     v.SelectShape(other, true);
     EXPECT_EQ(Check(40422), 0); // they differ: the current pen, not round
     other->pen.SetRoundPen();
+    doc->SetModifiedFlag(); // reported as every edit of the drawing is
     EXPECT_EQ(Check(40422), 1);
     v.ClearSelection(false);
     ASSERT_TRUE(v.RunCommand(40422));
@@ -529,6 +530,7 @@ TEST_F(ViewAttributesTest, SelectAllTextAndHideText)
     CQVText* back = Add(NewFrameText("back", DocRect(20, 20, 160, 60), -16));
     CQVRectangle* rect = Add(NewFilledRect(10, 100, 60, 160, 0));
     CQVText* front = Add(NewFrameText("front", DocRect(20, 80, 160, 120), -16));
+    doc->SetModifiedFlag(); // reported as every edit of the drawing is
     ASSERT_TRUE(Update(40310).IsEnabled());
     ASSERT_TRUE(v.RunCommand(40310));
     ASSERT_EQ(v.GetSelection().size(), 2u);

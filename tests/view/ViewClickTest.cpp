@@ -609,7 +609,7 @@ TEST_F(ViewClickTest, AFilletCandidateJoinsTheLinesInOneStepOrIsRefusedWhenItDoe
 }
 
 struct CInfoEditor : IObjectInfoEditor {
-    bool Edit(CZandrelDoc&, std::list<CQVShape*>& selection) override
+    bool Edit(CZandrelDoc&, const std::list<CQVShape*>& selection) override
     {
         edited.assign(selection.begin(), selection.end());
         return confirm;

@@ -269,7 +269,7 @@ TEST_F(ViewEditCommandsTest, ClearWhileEditingRemovesOnlyTheSelectedCharacters)
 }
 
 struct CRecordingInfoEditor : IObjectInfoEditor {
-    bool Edit(CZandrelDoc&, std::list<CQVShape*>& selection) override
+    bool Edit(CZandrelDoc&, const std::list<CQVShape*>& selection) override
     {
         seen = selection.size();
         return true;
