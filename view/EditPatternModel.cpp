@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kPatternBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kGridWidth = 192;
 
@@ -24,7 +24,7 @@ bool NearerWhite(COLORREF c)
 }
 
 // An empty square section of the depth: black-and-white with its two-colour table.
-std::unique_ptr<CDib> NewPattern(int width, int height, WORD bitCount)
+std::unique_ptr<CDib> NewPatternDib(int width, int height, WORD bitCount)
 {
     auto dib = std::make_unique<CDib>(width, height, bitCount);
     if (bitCount == 1) {
@@ -60,7 +60,7 @@ COLORREF ColorOf(const CDib& dib, int x, int y)
 
 std::unique_ptr<CDib> Convert(const CDib& source, WORD bitCount)
 {
-    auto dib = NewPattern(int(source.Width()), int(source.Height()), bitCount);
+    auto dib = NewPatternDib(int(source.Width()), int(source.Height()), bitCount);
     for (int y = 0; y < source.Height(); ++y)
         for (int x = 0; x < source.Width(); ++x)
             Put(*dib, x, y, ColorOf(source, x, y));
@@ -69,7 +69,7 @@ std::unique_ptr<CDib> Convert(const CDib& source, WORD bitCount)
 
 std::unique_ptr<CDib> Stretch(const CDib& source, int size, WORD bitCount)
 {
-    auto dib = NewPattern(size, size, bitCount);
+    auto dib = NewPatternDib(size, size, bitCount);
     const long long sw = source.Width(), sh = source.Height();
     for (int j = 0; j < size; ++j) {
         const long long y0 = j * sh / size, y1 = std::max(y0 + 1, ((j + 1) * sh + size - 1) / size);
@@ -139,7 +139,7 @@ void CEditPatternModel::PushUndo(bool)
 
 void CEditPatternModel::EnsureColorBitmap(COLORREF color)
 {
-    if (IsMonochrome() && color != kBlack && color != kWhite)
+    if (IsMonochrome() && color != kPatternBlack && color != kWhite)
         m_current = Convert(*m_current, 32);
 }
 
@@ -150,7 +150,7 @@ void CEditPatternModel::Resize(int size)
     if (m_scale) {
         m_current = Stretch(*m_undo, size, 32);
     } else {
-        auto dib = NewPattern(size, size, m_undo->BitCount());
+        auto dib = NewPatternDib(size, size, m_undo->BitCount());
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
                 Put(*dib, x, y, ColorOf(*m_undo, x % old, y % old));
@@ -195,7 +195,7 @@ void CEditPatternModel::ToBlackAndWhite()
 {
     PushUndo(false);
     m_current = Convert(*m_undo, 1);
-    m_color = kBlack;
+    m_color = kPatternBlack;
 }
 
 void CEditPatternModel::Undo()
@@ -219,7 +219,7 @@ void CEditPatternModel::Stamp(const CDib& pattern)
         for (int x = 0; x < GetSize(); ++x) {
             const COLORREF c = ColorOf(pattern, x % pw, y % ph);
             if (c != kWhite)
-                SetPixel(x, y, c == kBlack ? m_color : c);
+                SetPixel(x, y, c == kPatternBlack ? m_color : c);
         }
 }
 
