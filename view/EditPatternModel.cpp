@@ -98,18 +98,16 @@ int NearestSize(int n)
 
 } // namespace PatternBitmaps
 
-using namespace PatternBitmaps;
-
 CEditPatternModel::CEditPatternModel(const CDib& caller)
 {
     const int side = int(std::max(caller.Width(), caller.Height()));
     const WORD depth = caller.BitCount() == 1 ? 1 : 32;
     // A size the editor has no cells for is resampled; every bitmap is copied into the
     // editor's own form (bottom-up rows, the black-and-white table in that order).
-    if (caller.Width() != caller.Height() || NearestSize(side) != side)
-        m_caller = Stretch(caller, NearestSize(side), depth);
+    if (caller.Width() != caller.Height() || PatternBitmaps::NearestSize(side) != side)
+        m_caller = PatternBitmaps::Stretch(caller, PatternBitmaps::NearestSize(side), depth);
     else
-        m_caller = Convert(caller, depth);
+        m_caller = PatternBitmaps::Convert(caller, depth);
     m_current = std::make_unique<CDib>(*m_caller);
 }
 
@@ -120,7 +118,7 @@ int CEditPatternModel::GetCell() const
 
 COLORREF CEditPatternModel::GetPixel(int x, int y) const
 {
-    return ColorOf(*m_current, x, y);
+    return PatternBitmaps::ColorOf(*m_current, x, y);
 }
 
 void CEditPatternModel::SetColor(COLORREF color)
@@ -140,7 +138,7 @@ void CEditPatternModel::PushUndo(bool)
 void CEditPatternModel::EnsureColorBitmap(COLORREF color)
 {
     if (IsMonochrome() && color != kPatternBlack && color != kWhite)
-        m_current = Convert(*m_current, 32);
+        m_current = PatternBitmaps::Convert(*m_current, 32);
 }
 
 void CEditPatternModel::Resize(int size)
@@ -148,12 +146,12 @@ void CEditPatternModel::Resize(int size)
     PushUndo(false);
     const int old = GetSize();
     if (m_scale) {
-        m_current = Stretch(*m_undo, size, 32);
+        m_current = PatternBitmaps::Stretch(*m_undo, size, 32);
     } else {
         auto dib = NewPatternDib(size, size, m_undo->BitCount());
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
-                Put(*dib, x, y, ColorOf(*m_undo, x % old, y % old));
+                Put(*dib, x, y, PatternBitmaps::ColorOf(*m_undo, x % old, y % old));
         m_current = std::move(dib);
     }
 }
@@ -174,27 +172,27 @@ void CEditPatternModel::FillAll()
 void CEditPatternModel::Invert()
 {
     PushUndo(false);
-    PaintAll([this](int x, int y) { return ~ColorOf(*m_undo, x, y) & 0xFFFFFF; });
+    PaintAll([this](int x, int y) { return ~PatternBitmaps::ColorOf(*m_undo, x, y) & 0xFFFFFF; });
 }
 
 void CEditPatternModel::MirrorLeftRight()
 {
     PushUndo(false);
     const int n = GetSize();
-    PaintAll([this, n](int x, int y) { return ColorOf(*m_undo, n - 1 - x, y); });
+    PaintAll([this, n](int x, int y) { return PatternBitmaps::ColorOf(*m_undo, n - 1 - x, y); });
 }
 
 void CEditPatternModel::MirrorTopBottom()
 {
     PushUndo(false);
     const int n = GetSize();
-    PaintAll([this, n](int x, int y) { return ColorOf(*m_undo, x, n - 1 - y); });
+    PaintAll([this, n](int x, int y) { return PatternBitmaps::ColorOf(*m_undo, x, n - 1 - y); });
 }
 
 void CEditPatternModel::ToBlackAndWhite()
 {
     PushUndo(false);
-    m_current = Convert(*m_undo, 1);
+    m_current = PatternBitmaps::Convert(*m_undo, 1);
     m_color = kPatternBlack;
 }
 
@@ -217,7 +215,7 @@ void CEditPatternModel::Stamp(const CDib& pattern)
     const int pw = int(pattern.Width()), ph = int(pattern.Height());
     for (int y = 0; y < GetSize(); ++y)
         for (int x = 0; x < GetSize(); ++x) {
-            const COLORREF c = ColorOf(pattern, x % pw, y % ph);
+            const COLORREF c = PatternBitmaps::ColorOf(pattern, x % pw, y % ph);
             if (c != kWhite)
                 SetPixel(x, y, c == kPatternBlack ? m_color : c);
         }
@@ -260,7 +258,9 @@ bool CEditPatternModel::ApplyTool(int x, int y, Keys keys)
     if (m_tool == Tool::Shift) {
         // The pattern as it was at the press, scrolled round by the drag.
         const int dx = Mod(x - m_startX, n), dy = Mod(y - m_startY, n);
-        PaintAll([this, n, dx, dy](int i, int j) { return ColorOf(*m_undo, Mod(i - dx, n), Mod(j - dy, n)); });
+        PaintAll([this, n, dx, dy](int i, int j) {
+            return PatternBitmaps::ColorOf(*m_undo, Mod(i - dx, n), Mod(j - dy, n));
+        });
         return true;
     }
     if (keys.alt) {
