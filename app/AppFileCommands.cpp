@@ -7,6 +7,7 @@
 #include "platform/CmdUI.h"
 #include "platform/RecentFileList.h"
 #include "platform/StringTable.h"
+#include "view/CommandIds.h"
 #include "view/ImportCommands.h"
 #include "view/ZandrelView.h"
 
@@ -15,10 +16,7 @@
 
 namespace {
 
-constexpr UINT ID_FILE_OPEN = 57601;
-constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_FILE_SAVE_AS = 57604;
-constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 constexpr UINT ID_FILE_MRU_FILE4 = 57619;
 constexpr UINT ID_SET_DEFAULTS = 40108;
 constexpr UINT ID_ZOOM_LINE_WEIGHTS = 40403;
@@ -29,7 +27,7 @@ constexpr UINT ID_IMPORT_IMAGE = 41212;
 constexpr UINT ID_LOAD_LAYER = 40102;
 constexpr UINT ID_EXPORT_FILE = 40109;
 
-wxString Wildcard(const std::vector<FileFilter>& filters)
+wxString FilterWildcard(const std::vector<FileFilter>& filters)
 {
     wxString wildcard;
     for (const FileFilter& filter : filters) {
@@ -52,7 +50,8 @@ void CZandrelApp::AddFileCommands()
 {
     OnCommand(ID_FILE_OPEN, [this] {
         wxFileDialog dialog(m_mainFrame, wxString::FromUTF8(LoadString(IDS_OPEN_TITLE)), wxEmptyString,
-                            wxEmptyString, Wildcard(OpenDialogFilters()), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                            wxEmptyString, FilterWildcard(OpenDialogFilters()),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         dialog.SetFilterIndex(0);
         if (dialog.ShowModal() == wxID_OK)
             OpenAnyFile(std::string(dialog.GetPath().utf8_string()));

@@ -7,7 +7,7 @@
 namespace {
 
 // The classic button colours: face, face while pressed, frame, frame under the mouse.
-constexpr COLORREF kFace = RGB(240, 240, 240);
+constexpr COLORREF kButtonFace = RGB(240, 240, 240);
 constexpr COLORREF kPressedFace = RGB(227, 227, 227);
 constexpr COLORREF kShadow = RGB(160, 160, 160);
 constexpr COLORREF kDarkShadow = RGB(105, 105, 105);
@@ -79,7 +79,7 @@ void CArrowButton::Paint(CDC& dc) const
 {
     const SIZE size = m_host.GetButtonSize();
     const RECT r{0, 0, size.cx, size.cy};
-    dc.FillSolidRect(r, m_pressed ? kPressedFace : kFace);
+    dc.FillSolidRect(r, m_pressed ? kPressedFace : kButtonFace);
     const COLORREF frame = m_hover == 1 ? kDarkShadow : kShadow;
     dc.FillSolidRect(RECT{0, 0, size.cx, 1}, frame);
     dc.FillSolidRect(RECT{0, size.cy - 1, size.cx, size.cy}, frame);

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/GdiObject.h"
 #include "platform/StringTable.h"
+#include "view/StringIds.h"
 
 #include <wx/dcclient.h>
 
@@ -14,8 +15,7 @@ namespace {
 
 constexpr COLORREF kBand = RGB(0, 0, 0);
 constexpr COLORREF kInk = RGB(255, 255, 255);
-constexpr COLORREF kSeparator = RGB(0x46, 0x46, 0x46);
-constexpr UINT IDR_MAINFRAME = 128;
+constexpr COLORREF kQuickSeparatorColor = RGB(0x46, 0x46, 0x46);
 
 // The user-interface font of the band, 10 points at the fixed 96 dots per inch.
 LOGFONTA CaptionFont()
@@ -123,10 +123,10 @@ void CCaptionBar::OnDraw(CDC* dc)
     const std::string shortTitle = FromUtf8(LoadString(IDR_MAINFRAME));
     m_layout = LayoutCaption(width, TextWidth(*dc, title), TextWidth(*dc, shortTitle));
     if (m_layout.quickCommands) {
-        dc->FillSolidRect(RECT{kQuickSeparatorX[0], 8, kQuickSeparatorX[0] + 2, 24}, kSeparator);
+        dc->FillSolidRect(RECT{kQuickSeparatorX[0], 8, kQuickSeparatorX[0] + 2, 24}, kQuickSeparatorColor);
         for (int i = 0; i < 3; ++i)
             DrawQuickIcon(*dc, i, kQuickIconPos[i]);
-        dc->FillSolidRect(RECT{kQuickSeparatorX[1], 8, kQuickSeparatorX[1] + 2, 24}, kSeparator);
+        dc->FillSolidRect(RECT{kQuickSeparatorX[1], 8, kQuickSeparatorX[1] + 2, 24}, kQuickSeparatorColor);
     }
 
     const std::string& shown = m_layout.title == CaptionLayout::Title::Full    ? title

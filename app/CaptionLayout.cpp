@@ -1,8 +1,8 @@
 #include "app/CaptionLayout.h"
+#include "view/CommandIds.h"
 
 namespace {
 
-constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_EDIT_UNDO = 57643;
 constexpr UINT ID_EDIT_REDO = 57644;
 

@@ -17,6 +17,8 @@
 #include "platform/MemFile.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "view/CommandIds.h"
+#include "view/StringIds.h"
 #include "view/ZandrelView.h"
 
 #include <wx/msgdlg.h>
@@ -33,8 +35,6 @@ namespace {
 constexpr UINT kCmdNewColor = 41219;
 // The colour picker menus name palette colour i by ListCommandIds::EntryCommand(47000, i).
 constexpr UINT kCmdEditColorBase = 47000;
-constexpr UINT kIdsProtectedFill = 1002;
-constexpr UINT kCmdRevert = 40104;
 constexpr UINT kIdsRevertQuestion = 1139;
 constexpr UINT kIdsSavedAt = 1140;
 constexpr UINT kIdsFileMissing = 1141;

@@ -7,6 +7,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -19,11 +20,6 @@ constexpr CPaletteToolBar::CommandPicture kDimButtons[] = {
 };
 
 constexpr int kControlRowWidth = 56;
-
-wxString Text(UINT id)
-{
-    return wxString::FromUTF8(LoadString(id));
-}
 
 // The type list, which the view's update handler sets to the view's dimension type.
 class CDimTypeChoice : public wxChoice, public CChoiceDisplay {
@@ -69,7 +65,7 @@ bool CDimPalette::Create(wxWindow* frame)
 
     m_chainMode = new CDimTypeChoice(m_bar, WxIdFromCommand(kChainModeId), wxPoint(endRow.left - 1, endRow.top + 18));
     for (UINT id = 1147; id <= 1149; ++id)
-        m_chainMode->Append(Text(id));
+        m_chainMode->Append(LoadWxString(id));
     m_chainMode->SetSelection(0);
     m_chainMode->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     const int choiceWidth = endRow.right + 2 - (endRow.left - 1);
@@ -81,7 +77,8 @@ bool CDimPalette::Create(wxWindow* frame)
     // choice, and the bar grows to hold both.
     const wxRect choice = m_chainMode->GetRect();
     const RECT formatRow = m_bar->GetItemRect(10);
-    m_format = new wxButton(m_bar, WxIdFromCommand(kFormatId), Text(1150), wxPoint(formatRow.left, choice.GetBottom() + 3),
+    m_format = new wxButton(m_bar, WxIdFromCommand(kFormatId), LoadWxString(1150),
+                            wxPoint(formatRow.left, choice.GetBottom() + 3),
                             wxSize(formatRow.right - formatRow.left, -1), wxBU_EXACTFIT);
     m_format->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     m_format->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SendCommand(kFormatId); });

@@ -7,6 +7,7 @@
 #include "view/LayerImages.h"
 
 #include "platform/DC.h"
+#include "platform/SteadyClock.h"
 #include "platform/StringTable.h"
 #include "platform/wx/CreateViewWindow.h"
 #include "platform/wx/WxCmdUI.h"
@@ -18,23 +19,16 @@
 namespace {
 
 constexpr UINT IDS_LAYER_TITLE = 1160;
-constexpr int kButtonWidth = 38;
-constexpr int kButtonHeight = 23;
 constexpr int kGripSize = 12;
 constexpr int kGripPostMs = 50;
-
-long long NowMs()
-{
-    return wxGetLocalTimeMillis().GetValue();
-}
 
 } // namespace
 
 // ---- picture buttons ----
 
 CBtnStatic::CBtnStatic(wxWindow* parent, UINT id, UINT normal, UINT pressed, UINT disabled)
-    : CSurfaceWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(kButtonWidth, kButtonHeight)), m_command(id),
-      m_ids{normal, pressed, disabled}, m_menuButton(id == ID_LAYER_MENU_BUTTON)
+    : CSurfaceWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(kLayerButtonWidth, kLayerButtonHeight)),
+      m_command(id), m_ids{normal, pressed, disabled}, m_menuButton(id == ID_LAYER_MENU_BUTTON)
 {
     for (int i = 0; i < 3; ++i)
         if (m_ids[i] != 0)
@@ -108,7 +102,7 @@ void CBtnStatic::OnDraw(CDC* dc)
             CDC from;
             from.CreateCompatibleDC(nullptr);
             CBitmap* old = from.SelectObject(&m_bitmaps[i]);
-            dc->BitBlt(0, 0, kButtonWidth, kButtonHeight, &from, 0, 0, SRCCOPY);
+            dc->BitBlt(0, 0, kLayerButtonWidth, kLayerButtonHeight, &from, 0, 0, SRCCOPY);
             from.SelectObject(old);
             return;
         }
@@ -123,16 +117,16 @@ CLayerHeader::CLayerHeader(wxWindow* parent, wxWindowID id, CLayerDoc& doc)
     m_delete = new CBtnStatic(this, ID_LAYER_DELETE, 64006, 64008, 64007);
     m_merge = new CBtnStatic(this, ID_LAYER_MERGE, 64011, 64013, 64012);
     m_menuButton = new CBtnStatic(this, ID_LAYER_MENU_BUTTON, 64010, 64009, 0);
-    const int y = (CLayerMainView::HeaderHeight() - kButtonHeight) / 2;
+    const int y = (CLayerMainView::HeaderHeight() - kLayerButtonHeight) / 2;
     m_new->Move(8, y);
-    m_delete->Move(8 + kButtonWidth + 4, y);
-    m_merge->Move(8 + 2 * (kButtonWidth + 4), y);
-    m_menuButton->Move(8 + 3 * (kButtonWidth + 4), y);
+    m_delete->Move(8 + kLayerButtonWidth + 4, y);
+    m_merge->Move(8 + 2 * (kLayerButtonWidth + 4), y);
+    m_menuButton->Move(8 + 3 * (kLayerButtonWidth + 4), y);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         const wxSize size = e.GetSize();
         if (size.x > 0 && size.y > 0)
-            m_menuButton->Move(size.x - 10 - kButtonWidth, m_menuButton->GetPosition().y);
+            m_menuButton->Move(size.x - 10 - kLayerButtonWidth, m_menuButton->GetPosition().y);
     });
 }
 
@@ -161,7 +155,7 @@ void CLayerHeader::UpdateButtons()
 
 void CLayerHeader::OnMenuButton()
 {
-    if (!m_menuGate.MayOpen(m_menuButton->IsPressed(), NowMs())) {
+    if (!m_menuGate.MayOpen(m_menuButton->IsPressed(), SteadyMilliseconds())) {
         m_menuButton->ShowPressedLook(false);
         return;
     }
@@ -179,7 +173,7 @@ void CLayerHeader::OnMenuButton()
     });
     m_menuGate.Opened();
     PopupMenu(menu.get(), at);
-    m_menuGate.Closed(NowMs());
+    m_menuGate.Closed(SteadyMilliseconds());
     m_menuButton->ShowPressedLook(false);
     if (chosen != 0)
         frame->RunCommand(chosen);
@@ -431,7 +425,7 @@ void CLayerMainView::TrackSizeGrip(const wxPoint& point, bool forced)
 {
     if (!m_resizing)
         return;
-    const long long now = NowMs();
+    const long long now = SteadyMilliseconds();
     if (!forced && now - m_lastPost < kGripPostMs)
         return;
     m_lastPost = now;

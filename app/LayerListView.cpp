@@ -8,6 +8,7 @@
 #include "platform/DC.h"
 #include "platform/FontEngine.h"
 #include "platform/Graphics.h"
+#include "platform/SteadyClock.h"
 #include "platform/wx/ListEditControls.h"
 #include "platform/wx/ScrollWinTarget.h"
 
@@ -22,16 +23,11 @@ namespace {
 
 enum { kActive, kLocked, kVisible, kGrayed, kHidden, kChevron };
 constexpr UINT kImageIds[6] = {366, 371, 368, 367, 369, 372};
-constexpr int kEditId = 2;
+constexpr int kLayerNameEditId = 2;
 constexpr int kScaleId = 3;
 constexpr int kDragTimerMs = 300;
 constexpr int kScaleBoxWidth = 80;
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
-
-std::uint32_t Now()
-{
-    return std::uint32_t(wxGetLocalTimeMillis().GetValue());
-}
 
 LOGFONTA RowFont(int rowHeight)
 {
@@ -92,7 +88,7 @@ CLayerListView::CLayerListView(wxWindow* parent, wxWindowID id, CLayerFrame* fra
 {
     for (int i = 0; i < 6; ++i)
         LoadLayerImage(kImageIds[i], m_images[i]);
-    m_edit = new CListEditBox(this, kEditId);
+    m_edit = new CListEditBox(this, kLayerNameEditId);
     m_scale = new CListComboBox(this, kScaleId);
     m_edit->SetOwner(this);
     m_scale->SetOwner(this);
@@ -275,7 +271,7 @@ void CLayerListView::OnMouse(wxMouseEvent& event)
     const int y = event.GetY() + m_scrollY;
     if (event.LeftDown() || event.LeftDClick()) {
         SetFocus();
-        m_pressHandled = Now();
+        m_pressHandled = std::uint32_t(SteadyMilliseconds());
         m_pressStamp = event.GetTimestamp();
         m_doc.Press(x, y, m_pressHandled);
         if (!HasCapture())
@@ -288,8 +284,9 @@ void CLayerListView::OnMouse(wxMouseEvent& event)
         // A click is as long as the button was held, as the window system timed it, not as
         // late as a busy program got round to the release.
         const long stamp = event.GetTimestamp();
-        const std::uint32_t released =
-            stamp != 0 && m_pressStamp != 0 ? m_pressHandled + std::uint32_t(stamp - m_pressStamp) : Now();
+        const std::uint32_t released = stamp != 0 && m_pressStamp != 0
+                                           ? m_pressHandled + std::uint32_t(stamp - m_pressStamp)
+                                           : std::uint32_t(SteadyMilliseconds());
         m_doc.Release(x, y, released, event.ControlDown(), event.ShiftDown());
     } else if (event.Dragging()) {
         DragTo(event.GetY());
@@ -300,7 +297,8 @@ void CLayerListView::DragTo(int clientY)
 {
     if (!m_doc.IsDragging())
         return;
-    const CLayerDoc::DragStep step = m_doc.DragMove(clientY + m_scrollY, m_scrollY, GetClientSize().y, Now());
+    const CLayerDoc::DragStep step = m_doc.DragMove(clientY + m_scrollY, m_scrollY, GetClientSize().y,
+                                                    std::uint32_t(SteadyMilliseconds()));
     if (step.scrollTo)
         ScrollTo(*step.scrollTo);
     if (step.startTimer)

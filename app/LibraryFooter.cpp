@@ -4,6 +4,7 @@
 #include "view/SearchBox.h"
 
 #include "platform/DC.h"
+#include "platform/SteadyClock.h"
 #include "platform/wx/WxCmdUI.h"
 
 #include <wx/menu.h>
@@ -14,16 +15,11 @@
 
 namespace {
 
-constexpr int kSliderId = 1203;
+constexpr int kThumbnailSliderId = 1203;
 constexpr int kSearchId = 1187;
 constexpr int kCountId = 1215;
 // The menu button's place in the footer's layout (its template position).
 const wxPoint kMenuButtonAt{9, 36};
-
-long long NowMs()
-{
-    return wxGetLocalTimeMillis().GetValue();
-}
 
 } // namespace
 
@@ -65,7 +61,7 @@ void CLibraryMenuButton::OnDraw(CDC* dc)
 
 CLibraryFooter::CLibraryFooter(wxWindow* parent, wxWindowID id) : CSurfaceWindow(parent, id)
 {
-    m_slider = new wxSlider(this, kSliderId, 0, 0, 100);
+    m_slider = new wxSlider(this, kThumbnailSliderId, 0, 0, 100);
     m_search = new CSearchBox(this, kSearchId);
     m_count = new wxStaticText(this, kCountId, "0 items", wxDefaultPosition, wxDefaultSize,
                                wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
@@ -107,7 +103,7 @@ void CLibraryFooter::SetCountText(const std::string& text)
 
 void CLibraryFooter::OnMenuButton()
 {
-    if (!m_menuGate.MayOpen(m_menuButton->HasPressedLook(), NowMs())) {
+    if (!m_menuGate.MayOpen(m_menuButton->HasPressedLook(), SteadyMilliseconds())) {
         m_menuButton->SetPressedLook(false);
         return;
     }
@@ -123,7 +119,7 @@ void CLibraryFooter::OnMenuButton()
     const wxPoint at = m_menuButton->GetPosition() + wxPoint(0, CLibraryMenuButton::kSize.y + 9);
     m_menuGate.Opened();
     PopupMenu(menu.get(), at);
-    m_menuGate.Closed(NowMs());
+    m_menuGate.Closed(SteadyMilliseconds());
     m_menuButton->SetPressedLook(false);
     if (chosen != 0 && m_runMenu)
         m_runMenu(chosen);

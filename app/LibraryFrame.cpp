@@ -11,6 +11,7 @@
 #include "library/LibraryStore.h"
 #include "view/ControlPaint.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/DC.h"
 #include "platform/StringTable.h"
 #include "platform/wx/CreateViewWindow.h"
@@ -28,13 +29,6 @@ namespace {
 
 constexpr UINT IDS_LIBRARY_TITLE = 65012;
 constexpr int kTreeHeight = 150;
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 int ScreenDpi()
 {

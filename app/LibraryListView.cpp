@@ -15,7 +15,7 @@
 namespace {
 
 // The name box's id; window ids stay below 32767 (the toolkit refuses larger ones).
-constexpr int kEditId = 2;
+constexpr int kLibraryNameEditId = 2;
 constexpr int kLoadingRepaintMs = 100;
 constexpr int kMaxNameChars = 1024;
 // How far the pointer moves with the button down before an item is dragged.
@@ -27,7 +27,7 @@ CLibraryListView::CLibraryListView(wxWindow* parent, wxWindowID id)
     : CSurfaceWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxWANTS_CHARS | wxBORDER_SIMPLE),
       m_loadingTimer(this)
 {
-    m_edit = new CListEditBox(this, kEditId);
+    m_edit = new CListEditBox(this, kLibraryNameEditId);
     m_edit->SetOwner(this);
     m_edit->SetFont(wxFont(wxFontInfo(10).FaceName("Segoe UI")));
     m_edit->SetMaxLength(kMaxNameChars);

@@ -12,6 +12,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/AppServices.h"
+#include "view/StringIds.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr UINT IDR_MAINFRAME = 128;
 constexpr int ID_WINDOW_MORE = 65289;
 // Cascade, Tile and Arrange Icons: drawing windows always fill the main window.
 constexpr int ID_WINDOW_ARRANGE = 57649;

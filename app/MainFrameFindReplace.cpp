@@ -6,12 +6,11 @@
 #include "app/ChildFrame.h"
 #include "dialogs/FindReplaceDlg.h"
 #include "platform/CmdUI.h"
+#include "view/CommandIds.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr UINT kCmdFindReplace = 40702;
 
 } // namespace
 

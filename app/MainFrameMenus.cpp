@@ -15,6 +15,7 @@
 #include "platform/wx/WxCmdUI.h"
 #include "view/ColorMenu.h"
 #include "view/ColumnMenu.h"
+#include "view/CommandIds.h"
 #include "view/LineStyleMenu.h"
 #include "view/PatternMenu.h"
 #include "view/ZandrelView.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 constexpr UINT ID_HELP_MENU = 41211;
 constexpr UINT ID_PRINT_SPECIAL = 40106;
 constexpr UINT ID_PASTE_OPTIONS = 40200;

@@ -39,7 +39,10 @@ constexpr struct {
     {40525, kShowSizePalette}, {40526, kResizePalette}, {40527, kAlignPalette},
 };
 
-// A palette's floating frame as the kept state sees it.
+} // namespace
+
+// A palette's floating frame as the kept state sees it. Not file-private: CMainFrame::PaletteSet
+// holds them.
 class CFloatingPaletteRef : public CPaletteWindowRef {
 public:
     explicit CFloatingPaletteRef(CFloatingPalette& palette) : m_palette(palette) {}
@@ -56,8 +59,6 @@ public:
 private:
     CFloatingPalette& m_palette;
 };
-
-} // namespace
 
 struct CMainFrame::PaletteSet {
     CToolPalette tool;

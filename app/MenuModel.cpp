@@ -2,6 +2,7 @@
 
 #include "document/SavedView.h"
 #include "platform/StringTable.h"
+#include "view/CommandIds.h"
 #include "view/ReportCommands.h"
 
 #include <wx/defs.h>
@@ -31,7 +32,6 @@ MenuItem Pop(std::string text, std::vector<MenuItem> items)
 // The column pop-ups of long lists start a new column every this many entries.
 constexpr int kColumnEntries = 20;
 
-constexpr UINT ID_FILE_OPEN = 57601;
 constexpr UINT ID_LINE_STYLES_BASE = 33020;
 constexpr UINT ID_COLORS_BASE = 47000;
 constexpr UINT ID_EDIT_PATTERN_BASE = 42000;

@@ -2,19 +2,21 @@
 
 #include "app/ReportEditFrame.h"
 
-#include "app/MainFrame.h"
 #include "app/ChildFrame.h"
+#include "app/MainFrame.h"
 #include "app/MenuModel.h"
-#include "view/ViewWindow.h"
 #include "dialogs/FontDlg.h"
 #include "document/QVReport.h"
 #include "platform/CmdUI.h"
 #include "platform/CodePage.h"
 #include "platform/GdiObject.h"
 #include "platform/StringTable.h"
+#include "platform/wx/WxCodePage.h"
 #include "reports/ReportClone.h"
 #include "shapes/QVShape.h"
+#include "view/CommandIds.h"
 #include "view/ControlPaint.h"
+#include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
 #include <wx/clipbrd.h>
@@ -28,18 +30,13 @@
 
 namespace {
 
-constexpr UINT kCmdCopy = 57634;
-constexpr UINT kCmdCut = 57635;
-constexpr UINT kCmdPaste = 57637;
 constexpr UINT kCmdUndo = 57643;
 constexpr UINT kCmdInsertRow = 40215;
 constexpr UINT kCmdDeleteRow = 40216;
-constexpr UINT kCmdFont = 40300;
 constexpr UINT kCmdJustifyLeft = 40301;
 constexpr UINT kCmdJustifyRight = 40303;
 constexpr UINT kCmdExportReport = 40105;
 constexpr UINT kCmdClose = 57602;
-constexpr UINT kCmdFindReplace = 40702;
 constexpr UINT kCmdLayerSetup = 40800;
 constexpr UINT kStrClone = 805;
 constexpr UINT kStrCriteria = 65010;
@@ -48,11 +45,6 @@ constexpr int kCellEditId = 108;
 constexpr int kEdgeSlop = 4;
 // The grid lines and the fill of result cells.
 constexpr COLORREF kGridColor = RGB(160, 160, 160);
-
-wxString FromCodePage(const std::string& text)
-{
-    return wxString::FromUTF8(ToUtf8(text));
-}
 
 } // namespace
 
@@ -480,7 +472,7 @@ void CReportEditView::ShowRowStyleMenu(int row, int x)
 {
     wxMenu menu;
     for (const auto& entry : m_editor.RowStyleMenu(row)) {
-        menu.AppendCheckItem(int(entry.command), FromCodePage(entry.label));
+        menu.AppendCheckItem(int(entry.command), CodePageToWx(entry.label));
         menu.Check(int(entry.command), entry.checked);
         if (entry.command == CReportEditor::kRowCriteria)
             menu.AppendSeparator();
@@ -495,7 +487,7 @@ void CReportEditView::ShowCriteriaMenu(int row, int column)
 {
     wxMenu menu;
     for (const auto& entry : m_editor.CriteriaMenu(row, column)) {
-        menu.AppendCheckItem(int(entry.command), FromCodePage(entry.label));
+        menu.AppendCheckItem(int(entry.command), CodePageToWx(entry.label));
         menu.Check(int(entry.command), entry.checked);
     }
     const RECT cell = ClientCellRect(row, column);
@@ -529,7 +521,7 @@ void CReportEditView::BeginCellEdit()
 
     const int justify = GetReport().rows[std::size_t(row)]->styles[std::size_t(column)];
     const long align = justify == 1 ? wxTE_CENTRE : justify == 2 ? wxTE_RIGHT : wxTE_LEFT;
-    const wxString text = FromCodePage(m_editor.GetEditText());
+    const wxString text = CodePageToWx(m_editor.GetEditText());
     m_cellEdit = new wxTextCtrl(this, kCellEditId, text, wxPoint(r.left - origin.x, r.top - origin.y),
                                 wxSize(r.right - r.left, r.bottom - r.top),
                                 align | wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER | wxBORDER_NONE);
@@ -674,7 +666,7 @@ bool CReportEditView::ExportTo(const std::string& path)
 void CReportEditView::ExportReport()
 {
     DestroyCellEdit();
-    wxFileDialog dialog(this, "Export Report", wxEmptyString, FromCodePage(GetReport().title),
+    wxFileDialog dialog(this, "Export Report", wxEmptyString, CodePageToWx(GetReport().title),
                         "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;

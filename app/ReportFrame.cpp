@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kHintReportRenamed = 20;
 
-void Place(wxWindow* window, const RECT& r)
+void SetWindowRect(wxWindow* window, const RECT& r)
 {
     window->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
@@ -93,14 +93,14 @@ void CReportFrame::LayOut()
         LayoutReportFrame(RECT{0, 0, client.x, client.y}, m_buttonAreaWidth, int(m_buttons.size()),
                           wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this),
                           wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this));
-    Place(m_view, layout.view);
+    SetWindowRect(m_view, layout.view);
     if (!layout.barsPlaced)
         return;
-    Place(m_vertical, layout.verticalBar);
-    Place(m_horizontal, layout.horizontalBar);
-    Place(m_sizeBox, layout.sizeBox);
+    SetWindowRect(m_vertical, layout.verticalBar);
+    SetWindowRect(m_horizontal, layout.horizontalBar);
+    SetWindowRect(m_sizeBox, layout.sizeBox);
     for (std::size_t i = 0; i < m_buttons.size() && i < layout.buttons.size(); ++i)
-        Place(m_buttons[i], layout.buttons[i]);
+        SetWindowRect(m_buttons[i], layout.buttons[i]);
     // The bars lie over the view's edges.
     m_vertical->Raise();
     m_horizontal->Raise();

@@ -5,6 +5,7 @@
 #include "document/QVReport.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
+#include "view/CommandIds.h"
 #include "view/PrintCommands.h"
 
 namespace {
@@ -14,7 +15,6 @@ constexpr unsigned kStrPrintTitle = 1144;
 constexpr unsigned kStrPrint = 1154;
 constexpr unsigned kStrPrintSetup = 1155;
 constexpr unsigned kStrUpdate = 1156;
-constexpr UINT kCmdPrintSetup = 57606;
 
 } // namespace
 

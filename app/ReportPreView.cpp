@@ -5,16 +5,14 @@
 #include "document/PrinterSettings.h"
 #include "document/PrinterSource.h"
 #include "document/QVReport.h"
-#include "platform/wx/DialogButtons.h"
 #include "platform/CmdUI.h"
+#include "platform/wx/DialogButtons.h"
+#include "view/CommandIds.h"
 #include "view/ReportPrinting.h"
 
 #include <wx/settings.h>
 
 namespace {
-
-constexpr UINT kCmdFindReplace = 40702;
-constexpr UINT kCmdPrintSetup = 57606;
 
 // Print Setup: the application's printer, paper and orientation, which reports print on.
 void RunAppPrintSetup()

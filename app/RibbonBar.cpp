@@ -22,12 +22,12 @@ constexpr int kItemPadding = 8;
 constexpr int kImageTopMargin = 5;
 constexpr int kItemInnerMargin = 1;
 constexpr int kGroupAreaTopMargin = 15;
-constexpr int kArrowWidth = 10;
+constexpr int kScrollArrowWidth = 10;
 constexpr int kSmallImage = 20;
 constexpr float kTextPadding = 2;
 
-constexpr ARGB kBlack = 0xFF000000;
-constexpr ARGB kPaper = 0xFFFAFAFA;
+constexpr ARGB kRibbonInk = 0xFF000000;
+constexpr ARGB kPaperArgb = 0xFFFAFAFA;
 constexpr ARGB kCheckedFill = 0xFFBEBEBE;
 constexpr ARGB kCheckedHoverFrame = 0xFF787878;
 constexpr ARGB kHoverFill = 0x0F2878E6;
@@ -35,7 +35,7 @@ constexpr ARGB kHoverFrame = 0x502878E6;
 constexpr ARGB kPressedFill = 0x3C2878E6;
 constexpr ARGB kPressedFrame = 0xB42878E6;
 constexpr ARGB kGroupLabel = 0xFF808080;
-constexpr ARGB kSeparator = 0x50808080;
+constexpr ARGB kGroupSeparator = 0x50808080;
 
 // The content, row by row: a tab, its groups, each group's items. An item's picture is the
 // "IMAGE" resource one past its label's string id unless it names one.
@@ -308,8 +308,8 @@ bool CRibbonBar::GetTabRect(int n, RECT& rect)
     const int limit = limitedTotal / count;
 
     m_tabStripHeight = metrics.height + kTabPaddingTop + kTabPaddingBottom;
-    const RECT leftArrow{0, 0, kArrowWidth, m_tabStripHeight};
-    const RECT rightArrow{width - kArrowWidth, 0, width, m_tabStripHeight};
+    const RECT leftArrow{0, 0, kScrollArrowWidth, m_tabStripHeight};
+    const RECT rightArrow{width - kScrollArrowWidth, 0, width, m_tabStripHeight};
     auto hideArrows = [&] {
         m_tabScrollOffset = 0;
         if (n == 0) {
@@ -348,7 +348,7 @@ bool CRibbonBar::GetTabRect(int n, RECT& rect)
 
     auto tabWidth = [&](int i) { return (limited ? std::min(metrics.widths[i], limit) : metrics.widths[i]) + 2 * padding; };
     if (n < count) {
-        int x = (m_arrowShown[0] ? kArrowWidth : 0) - m_tabScrollOffset;
+        int x = (m_arrowShown[0] ? kScrollArrowWidth : 0) - m_tabScrollOffset;
         for (int i = 0; i < n; ++i)
             x += tabWidth(i);
         rect = RECT{x, 0, x + tabWidth(n), m_tabStripHeight};
@@ -551,8 +551,8 @@ void CRibbonBar::UpdateGroupScrollButtons()
 {
     if (m_currentTab == kPropertiesTab)
         ShowPropertiesPage(true);
-    const RECT left{0, m_tabStripHeight, kArrowWidth, m_currentHeight};
-    const RECT right{m_clientWidth - kArrowWidth, m_tabStripHeight, m_clientWidth, m_currentHeight};
+    const RECT left{0, m_tabStripHeight, kScrollArrowWidth, m_currentHeight};
+    const RECT right{m_clientWidth - kScrollArrowWidth, m_tabStripHeight, m_clientWidth, m_currentHeight};
     if (m_groupScrollRange <= 0) {
         m_groupScrollOffset = 0;
         ShowArrow(2, false, left);
@@ -616,7 +616,7 @@ void CRibbonBar::Paint(CGraphics& graphics)
         m_layoutNeeded = false;
         RecalcItemLayout();
     }
-    FillRect(graphics, kBlack, RECT{0, 0, m_clientWidth, m_clientHeight});
+    FillRect(graphics, kRibbonInk, RECT{0, 0, m_clientWidth, m_clientHeight});
     if (m_tabPadding < 1)
         return;
     const int count = static_cast<int>(m_tabs.size());
@@ -624,15 +624,15 @@ void CRibbonBar::Paint(CGraphics& graphics)
         RECT r;
         GetTabRect(i, r);
         const bool current = i == m_currentTab;
-        FillRect(graphics, current ? kPaper : kBlack, r);
+        FillRect(graphics, current ? kPaperArgb : kRibbonInk, r);
         DrawString(graphics, m_tabs[i].label, m_font, ToRectF(r), m_tabLabelFormat,
-                            CGpSolidBrush(current ? kBlack : kPaper));
+                   CGpSolidBrush(current ? kRibbonInk : kPaperArgb));
     }
     RECT collapse;
     RECT help;
     GetTabRect(count, collapse);
     GetTabRect(count + 1, help);
-    FillRect(graphics, kBlack, RECT{collapse.left, 0, m_clientWidth, m_tabStripHeight});
+    FillRect(graphics, kRibbonInk, RECT{collapse.left, 0, m_clientWidth, m_tabStripHeight});
     // The 24-pixel icons, centred on their buttons.
     for (const auto& [icon, r] : {std::pair{GetHelpIcon(), help}, std::pair{GetCollapseIcon(), collapse}}) {
         if (icon == nullptr)
@@ -642,8 +642,8 @@ void CRibbonBar::Paint(CGraphics& graphics)
         DrawImage(graphics, *icon, RECT{left, top, left + w, top + h});
     }
 
-    FillRect(graphics, kPaper, RECT{0, m_tabStripHeight, m_clientWidth, m_currentHeight});
-    FillRect(graphics, kBlack, RECT{0, m_currentHeight - 1, m_clientWidth, m_currentHeight});
+    FillRect(graphics, kPaperArgb, RECT{0, m_tabStripHeight, m_clientWidth, m_currentHeight});
+    FillRect(graphics, kRibbonInk, RECT{0, m_currentHeight - 1, m_clientWidth, m_currentHeight});
     if (m_pinned)
         DrawItems(graphics);
 }
@@ -682,7 +682,7 @@ void CRibbonBar::DrawItems(CGraphics& graphics)
                 DrawImage(graphics, *item.currentImage, image, item.enabled ? nullptr : &greyAttributes);
             }
             if (labelled && !item.label.empty())
-                DrawText(graphics, item.GetDisplayText(), ToRectF(Offset(item.labelRect, dx)), kBlack);
+                DrawText(graphics, item.GetDisplayText(), ToRectF(Offset(item.labelRect, dx)), kRibbonInk);
         }
         if (!group.label.empty() && labelled) {
             const GpRectF box{static_cast<float>(previousEdge + dx), static_cast<float>(m_currentHeight - 32),
@@ -692,8 +692,9 @@ void CRibbonBar::DrawItems(CGraphics& graphics)
             DrawText(graphics, group.label, at, kGroupLabel);
         }
         if (g + 1 < groups.size())
-            graphics.DrawLine(CGpPen(kSeparator), static_cast<float>(group.rightEdge + dx),
-                              static_cast<float>(m_tabStripHeight + 16), static_cast<float>(group.rightEdge + dx),
+            graphics.DrawLine(CGpPen(kGroupSeparator), static_cast<float>(group.rightEdge + dx),
+                              static_cast<float>(m_tabStripHeight + 16),
+                              static_cast<float>(group.rightEdge + dx),
                               static_cast<float>(m_currentHeight - 16));
         previousEdge = group.rightEdge;
     }

@@ -18,7 +18,7 @@
 namespace {
 
 // The page's paper: the ribbon's group area.
-constexpr COLORREF kPaper = RGB(250, 250, 250);
+constexpr COLORREF kPageColor = RGB(250, 250, 250);
 
 struct ChooserRow {
     UINT picture;      // the swatch through the picture's masks
@@ -31,17 +31,17 @@ constexpr ChooserRow kRows[] = {
     {41124, 1218, 41127, 315, 5096, 5096},
     {41128, 1219, 41131, 247, 5097, 5098},
 };
-constexpr int kRowHeight = 24;
+constexpr int kPropertyRowHeight = 24;
 
 // The size and position fields of the coordinate panel, to the right of the choosers.
-constexpr UINT kAbsolute = 41174;
-constexpr UINT kRelative = 41175;
+constexpr UINT kCmdAbsolute = 41174;
+constexpr UINT kCmdRelative = 41175;
 constexpr UINT kFirstSizeLabel = 41177; // six labels, then their six fields from 41183
 constexpr UINT kFirstSizeField = 41183;
 constexpr UINT kX = 41189;
 constexpr UINT kY = 41190;
 constexpr UINT kSelectPoint = 41191;
-constexpr UINT kApply = 41192;
+constexpr UINT kCmdApply = 41192;
 constexpr UINT kXLabel = 1164;
 constexpr UINT kYLabel = 1165;
 constexpr int kPageWidth = 712;
@@ -59,7 +59,7 @@ void SendToFrame(wxWindow* control, UINT command)
 }
 
 // Sets a control of the page on its rectangle.
-wxWindow* Place(wxWindow* control, UINT command)
+wxWindow* PlaceControl(wxWindow* control, UINT command)
 {
     const RECT r = CRibbonProperties::ControlRect(command);
     control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -71,7 +71,7 @@ wxWindow* Place(wxWindow* control, UINT command)
 RECT CRibbonProperties::ControlRect(UINT command)
 {
     for (int r = 0; r < 3; ++r) {
-        const int y = 2 + kRowHeight * r;
+        const int y = 2 + kPropertyRowHeight * r;
         if (command == kRows[r].picture)
             return {4, y, 28, y + 22};
         if (command == kRows[r].swatch)
@@ -86,9 +86,9 @@ RECT CRibbonProperties::ControlRect(UINT command)
         return {102, 28, 198, 46};
     case 41134:
         return {102, 52, 155, 66};
-    case kAbsolute:
+    case kCmdAbsolute:
         return {212, 4, 282, 22};
-    case kRelative:
+    case kCmdRelative:
         return {212, 28, 282, 46};
     case kX:
     case kY: {
@@ -102,7 +102,7 @@ RECT CRibbonProperties::ControlRect(UINT command)
     }
     case kSelectPoint:
         return {638, 4, 708, 26};
-    case kApply:
+    case kCmdApply:
         return {638, 30, 708, 52};
     default:
         break;
@@ -121,19 +121,20 @@ RECT CRibbonProperties::ControlRect(UINT command)
 
 CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_ANY)
 {
-    SetBackgroundColour(wxColour(GetRValue(kPaper), GetGValue(kPaper), GetBValue(kPaper)));
+    SetBackgroundColour(wxColour(GetRValue(kPageColor), GetGValue(kPageColor), GetBValue(kPageColor)));
     // The page's own 13-pixel font, which its controls inherit: the system's font neither
     // moves them nor outgrows them.
     SetFont(wxFont(wxFontInfo(wxSize(0, 13))));
     for (const ChooserRow& row : kRows) {
-        auto* picture = new CAttribSettingsWnd(this, row.picture, row.plain, row.plain, row.mask1, row.mask2, kPaper, 0);
-        Place(picture, row.picture);
+        auto* picture = new CAttribSettingsWnd(this, row.picture, row.plain, row.plain, row.mask1, row.mask2,
+                                               kPageColor, 0);
+        PlaceControl(picture, row.picture);
         picture->FixSwatchRect();
-        auto* swatch = new CAttribSettingsWnd(this, row.swatch, 5100, 5100, 5101, 5101, kPaper, 0);
-        Place(swatch, row.swatch);
+        auto* swatch = new CAttribSettingsWnd(this, row.swatch, 5100, 5100, 5101, 5101, kPageColor, 0);
+        PlaceControl(swatch, row.swatch);
         swatch->SetRectangleDisplay(RECT{5, 5, 27, 17});
-        auto* opacity = new CAttribSettingsWnd(this, row.opacity, 5103, 5103, 5102, 5102, kPaper, 1);
-        Place(opacity, row.opacity);
+        auto* opacity = new CAttribSettingsWnd(this, row.opacity, 5103, 5103, 5102, 5102, kPageColor, 1);
+        PlaceControl(opacity, row.opacity);
     }
     // A click on the line width or line style asks for its picker, as the page's clicks do.
     const auto clickable = [](wxWindow* control) {
@@ -146,29 +147,29 @@ CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_AN
         });
     };
     auto* width = new CLineWidthWnd(this, WxIdFromCommand(41132));
-    Place(width, 41132);
+    PlaceControl(width, 41132);
     clickable(width);
     auto* style = new CShowBmpWnd(this, WxIdFromCommand(41133));
-    Place(style, 41133);
+    PlaceControl(style, 41133);
     clickable(style);
     const RECT marks = ControlRect(41134);
     new CEndmarksWnd(this, marks, 41134);
     AddCoordinateControls();
-    SetSize(wxSize(kPageWidth, 3 * kRowHeight + 4));
-    SetMinSize(wxSize(kPageWidth, 3 * kRowHeight + 4));
+    SetSize(wxSize(kPageWidth, 3 * kPropertyRowHeight + 4));
+    SetMinSize(wxSize(kPageWidth, 3 * kPropertyRowHeight + 4));
     Hide();
 }
 
 void CRibbonProperties::AddCoordinateControls()
 {
     for (const int x : {206, 286, 538})
-        new wxStaticLine(this, wxID_ANY, wxPoint(x, 4), wxSize(2, 3 * kRowHeight - 4), wxLI_VERTICAL);
+        new wxStaticLine(this, wxID_ANY, wxPoint(x, 4), wxSize(2, 3 * kPropertyRowHeight - 4), wxLI_VERTICAL);
     // The update handlers check one of the two; a click goes to the drawing window.
-    const std::pair<UINT, const char*> radios[] = {{kAbsolute, "Absolute"}, {kRelative, "Relative"}};
+    const std::pair<UINT, const char*> radios[] = {{kCmdAbsolute, "Absolute"}, {kCmdRelative, "Relative"}};
     for (const auto& [command, text] : radios) {
-        auto* radio = new wxRadioButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
-                                        command == kAbsolute ? wxRB_GROUP : 0);
-        Place(radio, command);
+        auto* radio = new wxRadioButton(this, WxIdFromCommand(command), text, wxDefaultPosition,
+                                        wxDefaultSize, command == kCmdAbsolute ? wxRB_GROUP : 0);
+        PlaceControl(radio, command);
         radio->SetToolTip(wxString::FromUTF8(LoadString(command)));
         radio->Bind(wxEVT_RADIOBUTTON, [radio, command = command](wxCommandEvent&) { SendToFrame(radio, command); });
     }
@@ -177,18 +178,20 @@ void CRibbonProperties::AddCoordinateControls()
         // The labels and which rows show follow the selected shape.
         auto* label = new wxStaticText(this, WxIdFromCommand(kFirstSizeLabel + k), labels[k], wxDefaultPosition,
                                        wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-        Place(label, kFirstSizeLabel + k)->Show(k < 2);
-        Place(AddField(kFirstSizeField + k), kFirstSizeField + k)->Show(k < 2);
+        PlaceControl(label, kFirstSizeLabel + k)->Show(k < 2);
+        PlaceControl(AddField(kFirstSizeField + k), kFirstSizeField + k)->Show(k < 2);
     }
-    Place(new wxStaticText(this, wxID_ANY, "X", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kXLabel);
-    Place(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kYLabel);
-    Place(AddField(kX), kX);
-    Place(AddField(kY), kY);
-    const std::pair<UINT, const char*> buttons[] = {{kSelectPoint, "Select Pt."}, {kApply, "Apply"}};
+    PlaceControl(new wxStaticText(this, wxID_ANY, "X", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
+                 kXLabel);
+    PlaceControl(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
+                 kYLabel);
+    PlaceControl(AddField(kX), kX);
+    PlaceControl(AddField(kY), kY);
+    const std::pair<UINT, const char*> buttons[] = {{kSelectPoint, "Select Pt."}, {kCmdApply, "Apply"}};
     for (const auto& [command, text] : buttons) {
         auto* button = new wxButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
                                     wxBU_EXACTFIT);
-        Place(button, command);
+        PlaceControl(button, command);
         button->SetToolTip(wxString::FromUTF8(LoadString(command)));
         button->Bind(wxEVT_BUTTON, [this, button, command = command](wxCommandEvent&) {
             // A value typed into the field that still has the focus counts.

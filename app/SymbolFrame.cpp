@@ -8,6 +8,7 @@
 #include "library/SymbolLibraryDoc.h"
 #include "platform/CmdUI.h"
 #include "platform/StringTable.h"
+#include "view/CommandIds.h"
 
 #include <wx/filedlg.h>
 #include <wx/simplebook.h>
@@ -21,7 +22,6 @@ namespace {
 
 constexpr UINT kCmdSave = 57603;
 constexpr UINT kCmdSaveAs = 57604;
-constexpr UINT kCmdRevert = 40104;
 constexpr UINT kIdsAskToSave = 61699;
 constexpr UINT kIdsSymbolLibraryTemplate = 131;
 

@@ -8,7 +8,10 @@
 #include "platform/StringTable.h"
 #include "platform/wx/WxClipboard.h"
 #include "platform/wx/WxCmdUI.h"
+#include "platform/wx/WxCodePage.h"
 #include "shapes/QVShape.h"
+#include "view/CommandIds.h"
+#include "view/StringIds.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
@@ -23,28 +26,13 @@
 
 namespace {
 
-constexpr UINT kCmdClear = 57632;
-constexpr UINT kCmdCopy = 57634;
-constexpr UINT kCmdCut = 57635;
-constexpr UINT kCmdPaste = 57637;
 constexpr UINT kStrEnglish = 188;
 constexpr UINT kStrMetric = 190;
 constexpr UINT kStrFirstEnglishScale = 139;
 constexpr UINT kStrFirstMetricScale = 164;
 constexpr UINT kStrDatum = 1003;
 constexpr UINT kStrDone = 1004;
-constexpr UINT kStrDamagedShapeData = 1059;
 constexpr std::int32_t kMetricResolution = 28;
-
-wxString FromCodePage(const std::string& text)
-{
-    return wxString::FromUTF8(ToUtf8(text));
-}
-
-std::string ToCodePage(const wxString& text)
-{
-    return FromUtf8(text.utf8_string());
-}
 
 } // namespace
 
@@ -213,7 +201,7 @@ void CSymbolLibraryView::RefreshList(bool selectCurrent)
         const CSymLibEntry* symbol = m_library.GetSymbol(i);
         CQVShape::InfoStrings info;
         symbol->m_shape->GetValueStrings(info);
-        const int item = m_list->Append(FromCodePage(info[0]), reinterpret_cast<void*>(std::intptr_t(i)));
+        const int item = m_list->Append(CodePageToWx(info[0]), reinterpret_cast<void*>(std::intptr_t(i)));
         if (symbol == m_library.GetCurrentSymbol())
             currentItem = item;
     }
@@ -255,7 +243,7 @@ void CSymbolLibraryView::ShowSelectedSymbol()
     CQVShape::InfoStrings info;
     symbol->m_shape->GetValueStrings(info);
     for (std::size_t i = 0; i < info.size(); ++i)
-        m_edits[i]->ChangeValue(FromCodePage(info[i]));
+        m_edits[i]->ChangeValue(CodePageToWx(info[i]));
     m_rename->Enable(!info[0].empty());
     m_find->Enable(!info[0].empty());
     m_picture->SetShape(symbol->m_shape);
@@ -315,14 +303,14 @@ void CSymbolLibraryView::Rename()
         return;
     CQVShape::InfoStrings info;
     for (std::size_t i = 0; i < info.size(); ++i)
-        info[i] = ToCodePage(m_edits[i]->GetValue());
+        info[i] = WxToCodePage(m_edits[i]->GetValue());
     symbol->m_shape->SetValueStrings(info);
     m_library.SetModifiedFlag(true);
     const int item = m_list->GetSelection();
     void* data = m_list->GetClientData(unsigned(item));
     m_list->Freeze();
     m_list->Delete(unsigned(item));
-    const int placed = m_list->Append(FromCodePage(info[0]), data);
+    const int placed = m_list->Append(CodePageToWx(info[0]), data);
     m_list->SetSelection(placed);
     m_list->Thaw();
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr COLORREF kFace = RGB(240, 240, 240);
+constexpr COLORREF kTabBarFace = RGB(240, 240, 240);
 constexpr ARGB kInactiveFill = 0xFFC8C8C8;
 constexpr ARGB kInactiveText = 0xFF505050;
 constexpr ARGB kActiveFill = 0xFFFAFAFA;
@@ -16,7 +16,7 @@ constexpr ARGB kActiveText = 0xFF000000;
 constexpr ARGB kOutline = 0xFF000000;
 constexpr int kInnerMargin = 12;
 constexpr int kFirstTabLeft = 25;
-constexpr int kArrowWidth = 10;
+constexpr int kTabArrowWidth = 10;
 
 } // namespace
 
@@ -126,9 +126,9 @@ bool CTabBar::GetTabRect(RECT& rect, int k)
         if (m_firstVisible == 0)
             ShowArrow(0, false, RECT{});
         else
-            ShowArrow(0, true, RECT{0, 0, kArrowWidth, m_tabHeight});
+            ShowArrow(0, true, RECT{0, 0, kTabArrowWidth, m_tabHeight});
         const int right = m_clientWidth - 22;
-        ShowArrow(1, m_firstVisible < count, RECT{right, 0, right + kArrowWidth, m_tabHeight});
+        ShowArrow(1, m_firstVisible < count, RECT{right, 0, right + kTabArrowWidth, m_tabHeight});
     }
     if (k >= count || k < m_firstVisible)
         return false;
@@ -197,7 +197,7 @@ void CTabBar::Paint(CDC& dc)
         m_layoutDirty = false;
         UpdateLayoutMetrics();
     }
-    dc.FillSolidRect(RECT{0, 0, m_clientWidth, m_clientHeight}, kFace);
+    dc.FillSolidRect(RECT{0, 0, m_clientWidth, m_clientHeight}, kTabBarFace);
     m_paintOrder.clear();
     const int count = static_cast<int>(m_titles.size());
     if (count == 0 || m_tabOrder.Count() != m_titles.size())

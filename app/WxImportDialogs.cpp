@@ -22,7 +22,7 @@ wxString Patterns(std::initializer_list<const char*> extensions)
     return patterns;
 }
 
-wxString Wildcard(std::initializer_list<std::pair<const char*, wxString>> types)
+wxString ImportWildcard(std::initializer_list<std::pair<const char*, wxString>> types)
 {
     wxString wildcard;
     for (const auto& [name, patterns] : types) {
@@ -49,7 +49,7 @@ std::string CWxImportDialogs::PicturesFolder()
 
 std::optional<std::string> CWxImportDialogs::AskImageFile(const std::string& folder)
 {
-    const wxString wildcard = Wildcard({
+    const wxString wildcard = ImportWildcard({
         {"Image files (*.jpg;*.png;*.bmp;*.tiff;*.tif;*.tga;*.psd)",
          Patterns({"jpg", "png", "bmp", "tiff", "tif", "tga", "psd"})},
         {"All Files (*.*)", "*"},
@@ -61,7 +61,7 @@ std::optional<std::string> CWxImportDialogs::AskImageFile(const std::string& fol
 
 std::optional<std::string> CWxImportDialogs::AskLayerFile()
 {
-    const wxString wildcard = Wildcard({
+    const wxString wildcard = ImportWildcard({
         {"Zandrel Drawing (*.z55)", Patterns({"z55"})},
         {"Quorvane Drawing (*.qv70)", Patterns({"qv70"})},
         {"Quorvane Drawing (*.qv60)", Patterns({"qv60"})},
@@ -87,7 +87,7 @@ std::optional<int> CWxImportDialogs::AskLayerToLoad(const CZandrelDoc& source)
 
 std::optional<std::string> CWxImportDialogs::AskExportFile(const std::string& folder, const std::string& name)
 {
-    const wxString wildcard = Wildcard({
+    const wxString wildcard = ImportWildcard({
         {"PNG file (*.png)", Patterns({"png"})},
         {"JPEG file (*.jpg)", Patterns({"jpg", "jpeg"})},
     });

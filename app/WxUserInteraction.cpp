@@ -8,13 +8,13 @@
 #include "platform/SystemResources.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/WxKeyState.h"
+#include "view/StringIds.h"
 
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 namespace {
 
-constexpr UINT IDS_PRODUCT_NAME = 135;
 constexpr UINT IDP_RESOURCES_LOW = 1031;
 constexpr UINT IDP_MEMORY_LOW = 1032;
 

@@ -15,6 +15,7 @@
 #include "platform/wx/WxClipboard.h"
 #include "platform/wx/WxConfigSettingsStore.h"
 #include "platform/wx/WxKeyState.h"
+#include "view/StringIds.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr UINT IDS_PRODUCT_NAME = 135;
 constexpr UINT IDS_APP_TITLE = 57344;
 
 // The user's message language: the first set of LC_ALL, LC_MESSAGES, LANG.

@@ -12,13 +12,13 @@
 #include "platform/CmdUI.h"
 #include "platform/StringTable.h"
 #include "platform/SystemResources.h"
+#include "view/CommandIds.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
-constexpr UINT ID_FILE_NEW_DRAWING = 40100;
 constexpr UINT ID_FILE_NEW_SYMBOL_LIBRARY = 40101;
 constexpr UINT ID_FILE_CLOSE_ALL = 40103;
 constexpr UINT ID_APP_ABOUT = 57664;

@@ -11,6 +11,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/WindowPlacement.h"
 #include "platform/wx/WxGtkServices.h"
+#include "view/CommandIds.h"
 
 #include <cctype>
 #include <cstdio>
@@ -18,9 +19,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr UINT ID_FILE_NEW_DRAWING = 40100;
-constexpr UINT ID_FILE_OPEN = 57601;
 
 // One running program per user and display: a program on another display is another one.
 std::string InstanceName()

@@ -18,7 +18,7 @@ constexpr int kParallelCheck = 1183;
 constexpr int kFillWindow = 1102;
 constexpr int kPenWindow = 1104;
 constexpr int kCapText = 1189;
-constexpr int kFirstLabel = 1001;
+constexpr int kFirstAttributeLabel = 1001;
 constexpr int kFirstText = 1011;
 
 } // namespace
@@ -70,7 +70,8 @@ CAttributeOptionsDlg::CAttributeOptionsDlg(CZandrelDoc& document, PickedAttribut
     grid->Add(cap, 0, wxALIGN_CENTER_VERTICAL);
     auto* texts = new wxFlexGridSizer(2, FromDIP(wxSize(6, 2)));
     for (int i = 0; i < 5; ++i) {
-        texts->Add(new wxStaticText(this, kFirstLabel + i, wxString::FromUTF8(document.m_fieldNames[std::size_t(i)] + ":")));
+        texts->Add(new wxStaticText(this, kFirstAttributeLabel + i,
+                                    wxString::FromUTF8(document.m_fieldNames[std::size_t(i)] + ":")));
         texts->Add(new wxStaticText(this, kFirstText + i, wxString::FromUTF8(picked.info[std::size_t(i)])));
     }
     auto* all = new wxBoxSizer(wxVERTICAL);

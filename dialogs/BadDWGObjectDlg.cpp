@@ -2,6 +2,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "view/StringIds.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -10,8 +11,6 @@
 #include <wx/stattext.h>
 
 namespace {
-
-constexpr UINT IDS_PRODUCT_NAME = 135;
 
 } // namespace
 

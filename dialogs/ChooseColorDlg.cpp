@@ -16,7 +16,7 @@ namespace {
 constexpr int kSpectrumWidth = 180;
 constexpr int kSpectrumHeight = 150;
 
-wxColour ToWx(COLORREF c)
+wxColour ToWxColour(COLORREF c)
 {
     return wxColour(GetRValue(c), GetGValue(c), GetBValue(c));
 }
@@ -72,13 +72,14 @@ CChooseColorDlg::CChooseColorDlg(COLORREF start, wxWindow* parent)
         this, kLumBar, wxSize(16, kSpectrumHeight + 2), [this](wxDC& dc, const wxSize& size) {
             for (int y = 0; y < size.y; ++y) {
                 const int lum = size.y > 1 ? (size.y - 1 - y) * CColorPickerModel::kHlsMax / (size.y - 1) : 0;
-                dc.SetPen(wxPen(ToWx(CColorPickerModel::FromHls(m_model.GetHue(), lum, m_model.GetSat()))));
+                dc.SetPen(
+                    wxPen(ToWxColour(CColorPickerModel::FromHls(m_model.GetHue(), lum, m_model.GetSat()))));
                 dc.DrawLine(0, y, size.x, y);
             }
         });
     const auto sample = [this](int id, bool original) {
         return new CPaintedWindow(this, id, wxSize(60, 30), [this, original](wxDC& dc, const wxSize& size) {
-            const wxColour colour = ToWx(original ? m_model.GetOriginal() : m_model.GetColor());
+            const wxColour colour = ToWxColour(original ? m_model.GetOriginal() : m_model.GetColor());
             dc.SetPen(wxPen(colour));
             dc.SetBrush(wxBrush(colour));
             dc.DrawRectangle(wxPoint(0, 0), size);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kXEdit = 1176;
-constexpr int kYEdit = 1177;
+constexpr int kContractXEdit = 1176;
+constexpr int kContractYEdit = 1177;
 constexpr int kLinkedBox = 1175;
 constexpr int kStrEnterNumber = 61713;
 
@@ -31,8 +31,8 @@ CContractExpandDlg::CContractExpandDlg(wxWindow* parent, bool contract)
     fields->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(m_model.GetPrompt())), 0, wxBOTTOM, 6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
-    m_x = new wxTextCtrl(this, kXEdit, "", wxDefaultPosition, wxSize(80, -1));
-    m_y = new wxTextCtrl(this, kYEdit, "", wxDefaultPosition, wxSize(80, -1));
+    m_x = new wxTextCtrl(this, kContractXEdit, "", wxDefaultPosition, wxSize(80, -1));
+    m_y = new wxTextCtrl(this, kContractYEdit, "", wxDefaultPosition, wxSize(80, -1));
     grid->Add(new wxStaticText(this, wxID_ANY, "X:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_x);
     grid->Add(new wxStaticText(this, wxID_ANY, "Y:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -49,9 +49,9 @@ CContractExpandDlg::CContractExpandDlg(wxWindow* parent, bool contract)
 
     ShowTexts();
     Bind(
-        wxEVT_TEXT, [this](wxCommandEvent&) { OnEdit(false); }, kXEdit);
+        wxEVT_TEXT, [this](wxCommandEvent&) { OnEdit(false); }, kContractXEdit);
     Bind(
-        wxEVT_TEXT, [this](wxCommandEvent&) { OnEdit(true); }, kYEdit);
+        wxEVT_TEXT, [this](wxCommandEvent&) { OnEdit(true); }, kContractYEdit);
     Bind(
         wxEVT_CHECKBOX,
         [this](wxCommandEvent&) {

@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/IntegerText.h"
 #include "view/NumberEdit.h"
 
@@ -44,11 +45,6 @@ constexpr int kShiftEdit = 1108;
 constexpr int kCentreX = 1109;
 constexpr int kCentreY = 1110;
 constexpr int kNextClick = 1111;
-
-wxString Text(int id)
-{
-    return wxString::FromUTF8(LoadString(id));
-}
 
 CNumberEdit* IntegerEdit(wxWindow* parent, int id, int value)
 {
@@ -118,8 +114,9 @@ CLinearDupDlg::CLinearDupDlg(wxWindow* parent, const CZandrelDoc& document)
         m_kind[d][0]->SetValue(true);
         auto* grid = new wxFlexGridSizer(2, 6, 6);
         for (std::size_t i = 0; i < 2; ++i) {
-            m_label[d][i] = new wxStaticText(area, kValueLabel[d][i], Text(i == 0 ? kStrDistance : kStrAngle),
-                                             wxDefaultPosition, wxSize(70, -1));
+            m_label[d][i] =
+                new wxStaticText(area, kValueLabel[d][i], LoadWxString(i == 0 ? kStrDistance : kStrAngle),
+                                 wxDefaultPosition, wxSize(70, -1));
             m_edit[d][i] = FixedEdit(area, kValueEdit[d][i], document,
                                      i == 0 ? CNumberField::kLength : CNumberField::kAngle, 0);
             AddRow(grid, m_label[d][i], m_edit[d][i]);
@@ -172,8 +169,8 @@ void CLinearDupDlg::SetByOffset(std::size_t d, bool byOffset)
         first->SetFixedValue(CNumberField::kLength, distance);
         second->SetFixedValue(CNumberField::kAngle, angle);
     }
-    m_label[d][0]->SetLabel(Text(byOffset ? kStrOffsetX : kStrDistance));
-    m_label[d][1]->SetLabel(Text(byOffset ? kStrOffsetY : kStrAngle));
+    m_label[d][0]->SetLabel(LoadWxString(byOffset ? kStrOffsetX : kStrDistance));
+    m_label[d][1]->SetLabel(LoadWxString(byOffset ? kStrOffsetY : kStrAngle));
     m_values.byOffset[d] = byOffset;
 }
 

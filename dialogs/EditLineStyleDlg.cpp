@@ -25,7 +25,7 @@ constexpr int kBarWidth = 480;
 constexpr int kPx = CEditLineStyleModel::kPixelsPerPoint;
 
 // A strip of the dialog drawn by a function of its state.
-CPaintedWnd* Strip(wxWindow* parent, int id, const wxSize& size, CPaintedWnd::Painter paint)
+CPaintedWnd* NewPaintedStrip(wxWindow* parent, int id, const wxSize& size, CPaintedWnd::Painter paint)
 {
     return new CPaintedWnd(parent, id, size, GetSysColor(COLOR_BTNFACE), std::move(paint));
 }
@@ -133,7 +133,7 @@ CEditLineStyleDlg::CEditLineStyleDlg(const BYTE* row, wxWindow* parent)
         });
 
     // The ruler: marks every eighth of an inch or every millimetre, longer at whole units.
-    m_ruler = Strip(this, kRuler, wxSize(kBarWidth, 21), [this](CDC& dc, const wxSize& size) {
+    m_ruler = NewPaintedStrip(this, kRuler, wxSize(kBarWidth, 21), [this](CDC& dc, const wxSize& size) {
         const double pointsPerMark = m_units == 0 ? 72.0 / 8 : 72.0 / 25.4;
         const int marksPerUnit = m_units == 0 ? 8 : 10;
         for (int k = 0;; ++k) {
@@ -145,7 +145,7 @@ CEditLineStyleDlg::CEditLineStyleDlg(const BYTE* row, wxWindow* parent)
         }
     });
     fields->Add(m_ruler, 0, wxBOTTOM, 1);
-    m_ticks = Strip(this, kTicks, wxSize(kBarWidth, 8), [this](CDC& dc, const wxSize& size) {
+    m_ticks = NewPaintedStrip(this, kTicks, wxSize(kBarWidth, 8), [this](CDC& dc, const wxSize& size) {
         int sum = 0;
         ForEachLength(m_model.GetWorking(), [&](int, int length) {
             sum += length;
@@ -169,7 +169,7 @@ CEditLineStyleDlg::CEditLineStyleDlg(const BYTE* row, wxWindow* parent)
     fields->Add(editorRow, 0, wxBOTTOM, 8);
 
     // The sample at true size, one pixel to the point, the pattern repeated to the edge.
-    m_sample = Strip(this, kSample, wxSize(kBarWidth, 12), [this](CDC& dc, const wxSize& size) {
+    m_sample = NewPaintedStrip(this, kSample, wxSize(kBarWidth, 12), [this](CDC& dc, const wxSize& size) {
         const COLORREF color = GetSysColor(COLOR_BTNTEXT);
         const int y = size.y / 2;
         const CEditLineStyleModel::Working& w = m_model.GetWorking();

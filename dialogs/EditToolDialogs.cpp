@@ -30,8 +30,8 @@ bool TakePositiveLength(CNumberEdit* edit, Fixed* out)
     return true;
 }
 
-CNumberEdit* LengthField(wxWindow* dialog, wxSizer* grid, int id, const char* label,
-                         const CZandrelDoc& document, Fixed value)
+CNumberEdit* AddLengthField(wxWindow* dialog, wxSizer* grid, int id, const char* label,
+                            const CZandrelDoc& document, Fixed value)
 {
     grid->Add(new wxStaticText(dialog, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
     auto* edit = new CNumberEdit(dialog, id, wxDefaultPosition, wxSize(110, -1));
@@ -85,7 +85,7 @@ CFilletSetupDlg::CFilletSetupDlg(const CZandrelDoc& document, CFilletContext& co
                             {{103, "&Automatic trim"}, {104, "&Manual trim"}, {105, "&No trim"}}, m_modes));
     fields->Add(radios, 0, wxBOTTOM, 8);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
-    m_radius = LengthField(this, grid, 106, "&Radius:", document, context.GetRadius());
+    m_radius = AddLengthField(this, grid, 106, "&Radius:", document, context.GetRadius());
     // Any radius above zero is taken (OK refuses the rest), so there is no range to show.
     fields->Add(grid);
     m_arcs[context.GetSmallerArc() ? 0 : 1]->SetValue(true);
@@ -111,8 +111,8 @@ CChamferSetupDlg::CChamferSetupDlg(const CZandrelDoc& document, CChamferContext&
     auto* fields = new wxBoxSizer(wxVERTICAL);
     fields->Add(new wxStaticText(this, wxID_ANY, "Chamfer Length:"), 0, wxBOTTOM, 4);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
-    m_lengths[0] = LengthField(this, grid, 101, "Line &1:", document, context.GetLength(0));
-    m_lengths[1] = LengthField(this, grid, 102, "Line &2:", document, context.GetLength(1));
+    m_lengths[0] = AddLengthField(this, grid, 101, "Line &1:", document, context.GetLength(0));
+    m_lengths[1] = AddLengthField(this, grid, 102, "Line &2:", document, context.GetLength(1));
     fields->Add(grid, 0, wxBOTTOM, 8);
     fields->Add(RadioColumn(this, nullptr,
                             {{103, "&Automatic trim"}, {104, "&Manual trim"}, {105, "&No trim"}}, m_modes));

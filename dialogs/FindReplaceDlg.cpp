@@ -3,6 +3,7 @@
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
+#include "platform/wx/WxCodePage.h"
 #include "view/ZandrelFindReplaceView.h"
 #include "view/ZandrelView.h"
 
@@ -18,16 +19,6 @@ namespace FC = FindReplaceControl;
 namespace {
 
 constexpr UINT kObjectAndData = 791;
-
-wxString FromCodePage(const std::string& text)
-{
-    return wxString::FromUTF8(ToUtf8(text));
-}
-
-std::string ToCodePage(const wxString& text)
-{
-    return FromUtf8(text.utf8_string());
-}
 
 } // namespace
 
@@ -115,13 +106,13 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
     for (std::size_t i = 0; i < 5; ++i) {
         m_find[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
             if (!m_updating) {
-                m_model->SetFindText(int(i), ToCodePage(m_find[i]->GetValue()));
+                m_model->SetFindText(int(i), WxToCodePage(m_find[i]->GetValue()));
                 UpdateButtons();
             }
         });
         m_replace[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
             if (!m_updating) {
-                m_model->SetReplaceText(int(i), ToCodePage(m_replace[i]->GetValue()));
+                m_model->SetReplaceText(int(i), WxToCodePage(m_replace[i]->GetValue()));
                 UpdateButtons();
             }
         });
@@ -255,8 +246,8 @@ void CFindReplaceDlg::ShowTexts()
 {
     m_updating = true;
     for (std::size_t i = 0; i < 5; ++i) {
-        m_find[i]->ChangeValue(FromCodePage(m_model->GetFindTexts()[i]));
-        m_replace[i]->ChangeValue(FromCodePage(m_model->GetReplaceTexts()[i]));
+        m_find[i]->ChangeValue(CodePageToWx(m_model->GetFindTexts()[i]));
+        m_replace[i]->ChangeValue(CodePageToWx(m_model->GetReplaceTexts()[i]));
     }
     m_updating = false;
 }
@@ -267,7 +258,7 @@ void CFindReplaceDlg::ShowLabels()
         return;
     const auto& names = m_boundView->GetDocument()->m_fieldNames;
     for (std::size_t i = 0; i < 5; ++i)
-        m_labels[i]->SetLabel(FromCodePage(names[i]) + ":");
+        m_labels[i]->SetLabel(CodePageToWx(names[i]) + ":");
 }
 
 void CFindReplaceDlg::UpdateButtons()

@@ -4,6 +4,7 @@
 #include "document/DocUserInteraction.h"
 #include "platform/DC.h"
 #include "platform/NumberText.h"
+#include "platform/SteadyClock.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/ControlPaint.h"
@@ -26,13 +27,6 @@ constexpr UINT kIdsRadial = 64501;
 constexpr int kMarker = 12;
 constexpr int kPreviewSide = 240;
 
-std::int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 COLORREF Inverted(COLORREF c)
 {
     return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
@@ -54,7 +48,7 @@ CGradientEditWnd::CGradientEditWnd(CGradientDlg* dialog, const wxSize& size)
         image.CreateImage(client.x, client.y);
         Paint(image);
         const auto colourAt = [&image, &client](int x) { return image.GetPixel(x, client.y / 2); };
-        if (m_bar.ButtonDown(event.GetX(), event.GetY(), NowMs(), colourAt))
+        if (m_bar.ButtonDown(event.GetX(), event.GetY(), SteadyMilliseconds(), colourAt))
             m_dialog->Redraw();
         if (m_bar.GetPressed() >= 0 && !HasCapture())
             CaptureMouse();
@@ -73,7 +67,7 @@ CGradientEditWnd::CGradientEditWnd(CGradientDlg* dialog, const wxSize& size)
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         if (HasCapture())
             ReleaseMouse();
-        const int stop = m_bar.ButtonUp(event.GetX(), NowMs());
+        const int stop = m_bar.ButtonUp(event.GetX(), SteadyMilliseconds());
         if (stop >= 0) {
             // A quick click: the stop's colour, asked in the picker over the main window.
             CGradientPack& g = m_dialog->GetModel().Displayed();
@@ -83,7 +77,8 @@ CGradientEditWnd::CGradientEditWnd(CGradientDlg* dialog, const wxSize& size)
         }
         m_dialog->Redraw();
     });
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bar.ButtonUp(0, NowMs()); });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST,
+         [this](wxMouseCaptureLostEvent&) { m_bar.ButtonUp(0, SteadyMilliseconds()); });
 }
 
 void CGradientEditWnd::UpdateGeometry()

@@ -10,6 +10,7 @@
 #include "platform/Graphics.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
+#include "view/CommandIds.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -26,8 +27,7 @@ namespace {
 
 constexpr UINT IDS_SETUP_TITLE = 650;
 constexpr UINT IDS_SETUP_TITLE_NONE = 651;
-constexpr UINT ID_BRING_TO_FRONT = 508;
-constexpr int kRowHeight = 18;
+constexpr int kLayerRowHeight = 18;
 
 wxCheckBoxState CheckState(int check)
 {
@@ -50,7 +50,7 @@ bool OtherWindowActive(const wxWindow* self)
 // ---- list ----
 
 CLayerListBox::CLayerListBox(wxWindow* parent, wxWindowID id)
-    : CSurfaceWindow(parent, id, wxDefaultPosition, wxSize(220, 8 * kRowHeight),
+    : CSurfaceWindow(parent, id, wxDefaultPosition, wxSize(220, 8 * kLayerRowHeight),
                      wxBORDER_SUNKEN | wxWANTS_CHARS)
 {
     Bind(wxEVT_LEFT_DOWN, &CLayerListBox::OnClick, this);
@@ -63,7 +63,7 @@ CLayerListBox::CLayerListBox(wxWindow* parent, wxWindowID id)
 
 int CLayerListBox::RowHeight() const
 {
-    return kRowHeight;
+    return kLayerRowHeight;
 }
 
 void CLayerListBox::SetLayers(std::vector<std::string> names, std::vector<bool> visible, int active)
@@ -94,7 +94,7 @@ void CLayerListBox::SelectOnly(int row)
 void CLayerListBox::OnClick(wxMouseEvent& event)
 {
     SetFocus();
-    const int row = event.GetY() / kRowHeight;
+    const int row = event.GetY() / kLayerRowHeight;
     if (row < 0 || row >= GetCount())
         return;
     if (event.ShiftDown() && m_anchor >= 0) {
@@ -130,7 +130,7 @@ void CLayerListBox::OnDraw(CDC* dc)
     lf.lfHeight = -12;
     lf.lfWeight = 400;
     std::strncpy(lf.lfFaceName, "Segoe UI", sizeof(lf.lfFaceName) - 1);
-    const int h = kRowHeight;
+    const int h = kLayerRowHeight;
     for (int i = 0; i < GetCount(); ++i) {
         const int top = i * h;
         const bool selected = std::find(m_selected.begin(), m_selected.end(), i) != m_selected.end();

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr UINT IDS_OPEN_TITLE = 65013;
-constexpr UINT IDS_NEW_TITLE = 65014;
+constexpr UINT IDS_OPEN_LIBRARY_TITLE = 65013;
+constexpr UINT IDS_NEW_LIBRARY_TITLE = 65014;
 constexpr UINT IDS_NAME_EXISTS = 65015;
 constexpr UINT IDS_NAME_LABEL = 65016;
 constexpr const char* kUnusableName =
@@ -41,7 +41,9 @@ std::string LeafName(const std::string& path)
 } // namespace
 
 CLibraryFolderDlg::CLibraryFolderDlg(wxWindow* parent, Mode mode, const std::string& start)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(LoadString(mode == Mode::NewLibrary ? IDS_NEW_TITLE : IDS_OPEN_TITLE)),
+    : wxDialog(parent, wxID_ANY,
+               wxString::FromUTF8(
+                   LoadString(mode == Mode::NewLibrary ? IDS_NEW_LIBRARY_TITLE : IDS_OPEN_LIBRARY_TITLE)),
                wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_mode(mode)
 {

@@ -16,14 +16,14 @@
 
 namespace {
 
-constexpr int kXEdit = 1062;
-constexpr int kYEdit = 1063;
-constexpr int kAbsolute = 1101;
-constexpr int kRelative = 1102;
+constexpr int kMoveXEdit = 1062;
+constexpr int kMoveYEdit = 1063;
+constexpr int kAbsoluteRadio = 1101;
+constexpr int kRelativeRadio = 1102;
 constexpr int kLayerButton = 1103;
 constexpr int kCopy = 1104;
-constexpr int kApply = 1173;
-constexpr int kApplyReverse = 1174;
+constexpr int kApplyButton = 1173;
+constexpr int kApplyReverseButton = 1174;
 constexpr int kStrX = 785;
 constexpr int kStrY = 786;
 constexpr int kStrDX = 787;
@@ -38,16 +38,17 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     CZandrelDoc* document = view.GetDocument();
     auto* fields = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* modes[2] = {};
-    fields->Add(RadioRow(this, nullptr, {{kAbsolute, "&Absolute"}, {kRelative, "&Relative"}}, modes), 0,
-                wxBOTTOM, 8);
+    fields->Add(
+        RadioRow(this, nullptr, {{kAbsoluteRadio, "&Absolute"}, {kRelativeRadio, "&Relative"}}, modes), 0,
+        wxBOTTOM, 8);
     m_absolute = modes[0];
     m_relative = modes[1];
     m_absolute->SetValue(true);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
     m_xLabel = new wxStaticText(this, 1060, "", wxDefaultPosition, wxSize(30, -1));
     m_yLabel = new wxStaticText(this, 1061, "", wxDefaultPosition, wxSize(30, -1));
-    m_x = new CNumberEdit(this, kXEdit, wxDefaultPosition, wxSize(110, -1));
-    m_y = new CNumberEdit(this, kYEdit, wxDefaultPosition, wxSize(110, -1));
+    m_x = new CNumberEdit(this, kMoveXEdit, wxDefaultPosition, wxSize(110, -1));
+    m_y = new CNumberEdit(this, kMoveYEdit, wxDefaultPosition, wxSize(110, -1));
     for (CNumberEdit* edit : {m_x, m_y})
         edit->SetDocument(document);
     grid->Add(m_xLabel, 0, wxALIGN_CENTER_VERTICAL);
@@ -66,8 +67,8 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     fields->Add(layerRow);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* apply = new wxButton(this, kApply, "Apply");
-    m_reverse = new wxButton(this, kApplyReverse, "Apply Reverse");
+    auto* apply = new wxButton(this, kApplyButton, "Apply");
+    m_reverse = new wxButton(this, kApplyReverseButton, "Apply Reverse");
     auto* close = new wxButton(this, wxID_OK, "Apply && Close");
     auto* done = new wxButton(this, wxID_CANCEL, "Done");
     close->SetDefault();
@@ -79,15 +80,15 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     SetSizerAndFit(all);
 
     Bind(
-        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetRelative(false); }, kAbsolute);
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetRelative(false); }, kAbsoluteRadio);
     Bind(
-        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetRelative(true); }, kRelative);
+        wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetRelative(true); }, kRelativeRadio);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { PopUpLayers(); }, kLayerButton);
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(false); }, kApply);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(false); }, kApplyButton);
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(true); }, kApplyReverse);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(true); }, kApplyReverseButton);
     SetRelative(false);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kFirstLabel = 1001;
+constexpr int kFirstFieldLabel = 1001;
 constexpr int kFirstEdit = 1011;
 
 class CObjectInfoEditor : public IObjectInfoEditor {
@@ -32,8 +32,9 @@ CObjectInfoDlg::CObjectInfoDlg(CZandrelDoc& document, const std::list<CQVShape*>
     auto* grid = new wxFlexGridSizer(2, FromDIP(wxSize(8, 6)));
     grid->AddGrowableCol(1);
     for (int i = 0; i < 5; ++i) {
-        grid->Add(new wxStaticText(this, kFirstLabel + i, wxString::FromUTF8(m_form.labels[std::size_t(i)] + ":")), 0,
-                  wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, kFirstFieldLabel + i,
+                                   wxString::FromUTF8(m_form.labels[std::size_t(i)] + ":")),
+                  0, wxALIGN_CENTER_VERTICAL);
         m_edits[std::size_t(i)] = new wxTextCtrl(this, kFirstEdit + i, wxString::FromUTF8(m_form.texts[std::size_t(i)]),
                                                  wxDefaultPosition, FromDIP(wxSize(240, -1)));
         grid->Add(m_edits[std::size_t(i)], 1, wxEXPAND);

@@ -4,10 +4,11 @@
 
 #include "app/MainFrame.h"
 #include "app/ReportEditView.h"
+#include "dialogs/ReportOutputDlg.h"
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
-#include "dialogs/ReportOutputDlg.h"
+#include "platform/wx/WxCodePage.h"
 #include "view/ReportCommands.h"
 #include "view/ReportPrinting.h"
 
@@ -28,11 +29,6 @@ constexpr UINT kReportsOf = 1163;
 constexpr int kLoadList = 1156;
 constexpr const char* kLoadFilter = "Zandrel/Quorvane Drawing (*.qvd)|*.qvd|Zandrel v.4.x Drawing "
                                     "(*.zdw)|*.zdw|Zandrel Stationery (*.zst)|*.zst";
-
-wxString FromCodePage(const std::string& text)
-{
-    return wxString::FromUTF8(ToUtf8(text));
-}
 
 class CWxReportCommands : public CReportCommands {
 public:
@@ -116,7 +112,7 @@ void CReportFormatsDlg::ShowModel()
     m_showing = true;
     wxArrayString titles;
     for (const std::string& title : m_model.GetTitles())
-        titles.Add(FromCodePage(title));
+        titles.Add(CodePageToWx(title));
     if (m_list->GetStrings() != titles)
         m_list->Set(titles);
     if (m_model.GetSelection() >= 0)
@@ -124,7 +120,7 @@ void CReportFormatsDlg::ShowModel()
     else
         m_list->SetSelection(wxNOT_FOUND);
     m_list->Enable(m_model.IsListEnabled());
-    m_name->ChangeValue(FromCodePage(m_model.GetName()));
+    m_name->ChangeValue(CodePageToWx(m_model.GetName()));
     m_name->Enable(m_model.IsNameEnabled());
     m_delete->Enable(m_model.CanDelete());
     m_rename->Enable(m_model.CanRename());
@@ -173,7 +169,7 @@ CLoadReportDlg::CLoadReportDlg(wxWindow* parent, const CZandrelDoc& source)
     m_list =
         new wxListBox(this, kLoadList, wxDefaultPosition, FromDIP(wxSize(220, 160)), 0, nullptr, wxLB_SINGLE);
     for (const auto& report : source.m_reports)
-        m_list->Append(FromCodePage(report->title));
+        m_list->Append(CodePageToWx(report->title));
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(10));
     auto* buttons = new wxStdDialogButtonSizer;

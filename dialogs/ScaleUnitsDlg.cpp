@@ -22,7 +22,7 @@ namespace {
 constexpr int kPlacesLabel = 1126;
 constexpr int kAnglePlacesLabel = 1015;
 constexpr int kUnitsToCircleLabel = 1180;
-constexpr int kApply = 3;
+constexpr int kScaleUnitsApply = 3;
 constexpr UINT kFirstPlacesText = 492;
 
 wxString Utf8(const std::string& text)
@@ -82,7 +82,7 @@ CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool imp
     ratio->Add(m_left);
     ratio->Add(new wxStaticText(this, wxID_ANY, " : "), 0, wxALIGN_CENTER_VERTICAL);
     ratio->Add(m_right);
-    ratio->Add(new wxButton(this, kApply, "Apply"), 0, wxLEFT, 6);
+    ratio->Add(new wxButton(this, kScaleUnitsApply, "Apply"), 0, wxLEFT, 6);
     grid->Add(ratio);
     fields->Add(grid, 0, wxEXPAND | wxBOTTOM, 8);
 
@@ -164,7 +164,7 @@ CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool imp
             ShowModel();
         });
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnApply(); }, kApply);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnApply(); }, kScaleUnitsApply);
 
     SetSizer(WithOkCancelColumn(this, fields, "OK"));
     ShowModel();

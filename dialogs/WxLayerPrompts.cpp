@@ -2,14 +2,13 @@
 
 #include "platform/StringTable.h"
 #include "platform/UserInteraction.h"
+#include "view/StringIds.h"
 
 #include <wx/msgdlg.h>
 
 namespace {
 
-constexpr UINT IDS_PRODUCT_NAME = 135;
-
-int Run(wxWindow* parent, const std::string& text, long style)
+int RunMessageDialog(wxWindow* parent, const std::string& text, long style)
 {
     wxMessageDialog dlg(parent, wxString::FromUTF8(text), wxString::FromUTF8(LoadString(IDS_PRODUCT_NAME)),
                         style);
@@ -20,18 +19,19 @@ int Run(wxWindow* parent, const std::string& text, long style)
 
 bool CWxLayerPrompts::AskYesNo(const std::string& text)
 {
-    return Run(PromptParent(), text, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxID_YES;
+    return RunMessageDialog(PromptParent(), text, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxID_YES;
 }
 
 bool CWxLayerPrompts::AskOkCancel(const std::string& text)
 {
-    return Run(PromptParent(), text, wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING) == wxID_OK;
+    return RunMessageDialog(PromptParent(), text, wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING) ==
+           wxID_OK;
 }
 
 void CWxLayerPrompts::ShowMessage(const std::string& text, std::uint32_t icon)
 {
-    Run(PromptParent(), text,
-        wxOK | (icon == MB_ICONHAND      ? wxICON_ERROR
-                : icon == MB_ICONWARNING ? wxICON_WARNING
-                                         : wxICON_INFORMATION));
+    RunMessageDialog(PromptParent(), text,
+                     wxOK | (icon == MB_ICONHAND      ? wxICON_ERROR
+                             : icon == MB_ICONWARNING ? wxICON_WARNING
+                                                      : wxICON_INFORMATION));
 }

@@ -5,7 +5,8 @@
 // asks the system at most once per interval of painting and repeats the last answer between.
 // The application installs one behind its CDocUserInteraction::IsCancelKeyDown.
 
-#include <chrono>
+#include "platform/SteadyClock.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -29,13 +30,6 @@ public:
             m_asked = true;
         }
         return m_down;
-    }
-
-    static std::int64_t SteadyMilliseconds()
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
     }
 
 private:

@@ -14,13 +14,12 @@
 #include "platform/KeyState.h"
 #include "shapes/QVShape.h"
 #include "tools/DimSketchSteps.h"
+#include "view/StringIds.h"
 #include "view/ZandrelView.h"
 
 #include <cstdlib>
 
 namespace {
-
-constexpr UINT kHintEdge = 6102;
 
 // The coordinate an edge is compared along: x when it is wider than tall, else y.
 Fixed AlongAxis(const CEdge& edge, const LongPoint& p)

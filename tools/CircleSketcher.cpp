@@ -30,7 +30,7 @@ LongRect Square(const LongPoint& c, Fixed r)
     return {c.x - r, c.y - r, c.x + r, c.y + r};
 }
 
-void Line(CDC& dc, CZandrelView& view, const LongPoint& a, const LongPoint& b)
+void DrawViewLine(CDC& dc, CZandrelView& view, const LongPoint& a, const LongPoint& b)
 {
     dc.MoveTo(view.GetMapper().PointToView(a));
     dc.LineTo(view.GetMapper().PointToView(b));
@@ -136,9 +136,9 @@ void CCircleSketcher::DrawFeedback(CDC& dc)
         if (CircleThrough3Points(&centre, &radius, m_p[0], m_p[1], m_p[2]))
             EllipseOn(dc, view, Square(centre, radius));
     }
-    Line(dc, view, m_p[0], m_p[1]);
+    DrawViewLine(dc, view, m_p[0], m_p[1]);
     if (m_step == 1)
-        Line(dc, view, m_p[1], m_p[2]);
+        DrawViewLine(dc, view, m_p[1], m_p[2]);
 }
 
 bool CCircleSketcher::OnFinish(CDC& dc, const LongPoint& at)
@@ -204,7 +204,7 @@ void COffsetCircleSketcher::OnUpdate(const LongPoint& p)
 
 void COffsetCircleSketcher::DrawFeedback(CDC& dc)
 {
-    Line(dc, *View(), m_centre, m_tracked);
+    DrawViewLine(dc, *View(), m_centre, m_tracked);
     EllipseOn(dc, *View(), Square(m_centre, VectorLength(m_tracked - m_centre)));
 }
 
@@ -369,10 +369,10 @@ void CArcSketcher::DrawFeedback(CDC& dc)
     CGDIStockObject brush(&dc, NULL_BRUSH);
     const LongPoint* P = m_p;
     if (m_mode == 2) {
-        Line(dc, view, P[0], P[1]);
+        DrawViewLine(dc, view, P[0], P[1]);
         if (m_step == 0)
             return;
-        Line(dc, view, P[1], P[2]);
+        DrawViewLine(dc, view, P[1], P[2]);
         LongPoint centre;
         Fixed radius = 0;
         if (CircleThrough3Points(&centre, &radius, P[0], P[1], P[2])) {
@@ -386,10 +386,11 @@ void CArcSketcher::DrawFeedback(CDC& dc)
     const LongRect bounds = Bounds();
     if (m_step == 0) {
         if (m_mode == 1)
-            Line(dc, view, P[0],
-                 EllipsePointToward(P[0], std::abs(P[3].x - P[0].x), std::abs(P[3].y - P[0].y), P[1]));
+            DrawViewLine(
+                dc, view, P[0],
+                EllipsePointToward(P[0], std::abs(P[3].x - P[0].x), std::abs(P[3].y - P[0].y), P[1]));
         else
-            Line(dc, view, P[0], P[1]);
+            DrawViewLine(dc, view, P[0], P[1]);
         EllipseOn(dc, view, bounds);
         return;
     }
@@ -402,7 +403,7 @@ void CArcSketcher::DrawFeedback(CDC& dc)
         ArcOn(dc, view, bounds, P[1], P[2]);
     else
         ArcOn(dc, view, bounds, P[2], P[1]);
-    Line(dc, view, P[0], P[2]);
+    DrawViewLine(dc, view, P[0], P[2]);
 }
 
 bool CArcSketcher::OnFinish(CDC& dc, const LongPoint& at)

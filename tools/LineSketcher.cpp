@@ -32,12 +32,7 @@ Fixed RoundToFixed(double degrees)
     return Fixed(std::lround(degrees * 65536.0));
 }
 
-POINT ToView(CZandrelView& view, const LongPoint& p)
-{
-    return view.GetMapper().PointToView(p);
-}
-
-void ShowMessage(CZandrelView& view, UINT id)
+void ShowStringTableMessage(CZandrelView& view, UINT id)
 {
     if (CZandrelDoc* document = view.GetDocument())
         document->UserInteraction().ShowMessage(id, LoadString(id));
@@ -74,8 +69,8 @@ void CLineSketcher::DrawFeedback(CDC& dc)
 {
     if (m_start == m_end)
         return;
-    dc.MoveTo(ToView(*View(), m_start));
-    dc.LineTo(ToView(*View(), m_end));
+    dc.MoveTo(View()->GetMapper().PointToView(m_start));
+    dc.LineTo(View()->GetMapper().PointToView(m_end));
 }
 
 int CLineSketcher::ClassifyMessage()
@@ -284,7 +279,7 @@ int CTangentLineSketcher::ClassifyMessage()
     const POINT at{Message().client.x + o.x, Message().client.y + o.y};
     CQVShape* hit = layer->HitTest(at, view.GetMapper(), true, true, nullptr);
     if (hit != nullptr && hit == m_first) {
-        ShowMessage(view, kStrNoTangent);
+        ShowStringTableMessage(view, kStrNoTangent);
         view.GetMistakeCounter().Reset();
         return Cancel;
     }
@@ -355,7 +350,7 @@ bool CTangentLineSketcher::OnFinish(CDC& dc, const LongPoint& at)
     LongPoint p1;
     LongPoint p2;
     if (m_second == nullptr || !Tangent(*m_first, m_click, *m_second, at, &p1, &p2) || p1 == p2) {
-        ShowMessage(*View(), kStrNoTangent);
+        ShowStringTableMessage(*View(), kStrNoTangent);
         return false;
     }
     return CreateToolShape(*View(), new CQVLineShape(p1, p2, 0), false);
@@ -374,8 +369,8 @@ void CRefLineSketcher::DrawFeedback(CDC& dc)
 {
     if (m_start == m_end)
         return;
-    POINT a = ToView(*View(), m_start);
-    POINT b = ToView(*View(), m_end);
+    POINT a = View()->GetMapper().PointToView(m_start);
+    POINT b = View()->GetMapper().PointToView(m_end);
     RECT box{};
     dc.GetClipBox(&box); // in drawing pixels, as the points
     if (!ExtendLineToRect(&a, &b, box))
@@ -417,7 +412,7 @@ int CRefPointSketcher::ClassifyMessage()
 
 void CRefPointSketcher::DrawFeedback(CDC& dc)
 {
-    const POINT c = ToView(*View(), m_point);
+    const POINT c = View()->GetMapper().PointToView(m_point);
     CPen dotted;
     dotted.CreatePen(PS_DOT, 1, RGB(0, 0, 0));
     CPen* old = dc.SelectObject(&dotted);

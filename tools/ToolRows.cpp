@@ -28,6 +28,7 @@
 #include "tools/ZoomSketcher.h"
 #include "view/ParallelLineDlg.h"
 #include "view/ShapeToolDialogs.h"
+#include "view/StringIds.h"
 #include "view/ToolTable.h"
 #include "view/ZandrelView.h"
 
@@ -36,7 +37,6 @@
 namespace {
 
 constexpr UINT kHintStraightOrCircle = 6101;
-constexpr UINT kHintEdge = 6102;
 constexpr UINT kHintClickCircle = 6108;
 constexpr UINT kHintClickArc = 6109;
 constexpr UINT kHintLineEdge = 6110;

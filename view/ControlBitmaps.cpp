@@ -21,7 +21,7 @@ struct Strip {
     Painter paint;
 };
 
-void Line(CDC& dc, int x0, int y0, int x1, int y1)
+void DrawPixelLine(CDC& dc, int x0, int y0, int x1, int y1)
 {
     dc.MoveTo(x0, y0);
     dc.LineTo(x1, y1);
@@ -33,12 +33,12 @@ void AngledLine(CDC& dc, int ox, double degrees)
     const double a = degrees * std::numbers::pi / 180;
     const int dx = static_cast<int>(std::lround(7 * std::cos(a)));
     const int dy = static_cast<int>(std::lround(7 * std::sin(a)));
-    Line(dc, ox + 10 - dx, 9 + dy, ox + 10 + dx, 9 - dy);
+    DrawPixelLine(dc, ox + 10 - dx, 9 + dy, ox + 10 + dx, 9 - dy);
 }
 
 void Box(CDC& dc, int l, int t, int r, int b)
 {
-    Line(dc, l, t, r, t);
+    DrawPixelLine(dc, l, t, r, t);
     dc.LineTo(r, b);
     dc.LineTo(l, b);
     dc.LineTo(l, t);
@@ -55,7 +55,7 @@ const std::map<UINT, Strip>& Strips()
                }}},
         {5079, {1, [](CDC& dc, int, int ox) { // rotate
                     dc.Arc(ox + 3, 2, ox + 17, 16, ox + 17, 9, ox + 10, 2);
-                    Line(dc, ox + 14, 1, ox + 10, 2);
+                    DrawPixelLine(dc, ox + 14, 1, ox + 10, 2);
                     dc.LineTo(ox + 13, 5);
                 }}},
         {5080, {2, [](CDC& dc, int v, int ox) { // marquee
@@ -68,19 +68,19 @@ const std::map<UINT, Strip>& Strips()
                         dc.SetPixel(ox + 16, y, 0);
                     }
                     if (v == 1)
-                        Line(dc, ox + 6, 6, ox + 13, 11);
+                        DrawPixelLine(dc, ox + 6, 6, ox + 13, 11);
                 }}},
         {5078, {1, [](CDC& dc, int, int ox) { // hand
                     Box(dc, ox + 5, 7, ox + 14, 15);
                     for (int x = 5; x <= 14; x += 3)
-                        Line(dc, ox + x, 7, ox + x, 2);
+                        DrawPixelLine(dc, ox + x, 7, ox + x, 2);
                 }}},
         {163, {6, [](CDC& dc, int v, int ox) { // lines: free, 90, 45, 30, 15, 5 degrees
                    static const double angles[] = {20, 90, 45, 30, 15, 5};
                    AngledLine(dc, ox, angles[v]);
                }}},
         {167, {7, [](CDC& dc, int v, int ox) { // lines off other lines
-                   Line(dc, ox + 2, 15, ox + 17, 15);
+                   DrawPixelLine(dc, ox + 2, 15, ox + 17, 15);
                    AngledLine(dc, ox, 30 + 20 * v);
                }}},
         {170, {2, [](CDC& dc, int v, int ox) { // rectangles
@@ -89,9 +89,9 @@ const std::map<UINT, Strip>& Strips()
                        dc.SetPixel(ox + 10, 9, 0);
                }}},
         {154, {1, [](CDC& dc, int, int ox) { // text
-                   Line(dc, ox + 4, 3, ox + 15, 3);
-                   Line(dc, ox + 10, 3, ox + 10, 15);
-                   Line(dc, ox + 8, 15, ox + 13, 15);
+                   DrawPixelLine(dc, ox + 4, 3, ox + 15, 3);
+                   DrawPixelLine(dc, ox + 10, 3, ox + 10, 15);
+                   DrawPixelLine(dc, ox + 8, 15, ox + 13, 15);
                }}},
         {162, {4, [](CDC& dc, int v, int ox) { // regular polygons: 3 to 6 sides
                    const int sides = 3 + v;
@@ -105,10 +105,10 @@ const std::map<UINT, Strip>& Strips()
                }}},
         {169, {3, [](CDC& dc, int v, int ox) { // rounded rectangles
                    const int r = 2 + 2 * v;
-                   Line(dc, ox + 3 + r, 4, ox + 16 - r, 4);
-                   Line(dc, ox + 3 + r, 14, ox + 16 - r, 14);
-                   Line(dc, ox + 3, 4 + r, ox + 3, 14 - r);
-                   Line(dc, ox + 16, 4 + r, ox + 16, 14 - r);
+                   DrawPixelLine(dc, ox + 3 + r, 4, ox + 16 - r, 4);
+                   DrawPixelLine(dc, ox + 3 + r, 14, ox + 16 - r, 14);
+                   DrawPixelLine(dc, ox + 3, 4 + r, ox + 3, 14 - r);
+                   DrawPixelLine(dc, ox + 16, 4 + r, ox + 16, 14 - r);
                }}},
         {171, {6, [](CDC& dc, int v, int ox) { // circles and ellipses
                    if (v < 3)
@@ -132,10 +132,10 @@ const std::map<UINT, Strip>& Strips()
                    dc.PolyBezier(p, 4);
                }}},
         {166, {5, [](CDC& dc, int v, int ox) { // parallel lines
-                   Line(dc, ox + 2, 6 - v / 2, ox + 17, 6 - v / 2);
-                   Line(dc, ox + 2, 12 + v / 2, ox + 17, 12 + v / 2);
+                   DrawPixelLine(dc, ox + 2, 6 - v / 2, ox + 17, 6 - v / 2);
+                   DrawPixelLine(dc, ox + 2, 12 + v / 2, ox + 17, 12 + v / 2);
                    if (v >= 3)
-                       Line(dc, ox + 2, 9, ox + 17, 9);
+                       DrawPixelLine(dc, ox + 2, 9, ox + 17, 9);
                }}},
         {5099, {2, [](CDC& dc, int v, int ox) { // stars
                     const int points = 5 + v;
@@ -149,23 +149,23 @@ const std::map<UINT, Strip>& Strips()
                     dc.LineTo(p[0].x, p[0].y);
                 }}},
         {215, {3, [](CDC& dc, int v, int ox) { // markers, repeated paste, datum points
-                   Line(dc, ox + 4, 9, ox + 16, 9);
-                   Line(dc, ox + 10, 3, ox + 10, 15);
+                   DrawPixelLine(dc, ox + 4, 9, ox + 16, 9);
+                   DrawPixelLine(dc, ox + 10, 3, ox + 10, 15);
                    Box(dc, ox + 8 - v, 7 - v, ox + 12 + v, 11 + v);
                }}},
         {214, {1, [](CDC& dc, int, int ox) { // eye dropper
-                   Line(dc, ox + 4, 15, ox + 13, 6);
+                   DrawPixelLine(dc, ox + 4, 15, ox + 13, 6);
                    Box(dc, ox + 12, 2, ox + 16, 6);
                }}},
         {216, {1, [](CDC& dc, int, int ox) { // zoom
                    dc.Arc(ox + 3, 2, ox + 13, 12, ox + 13, 7, ox + 13, 7);
-                   Line(dc, ox + 11, 10, ox + 17, 16);
+                   DrawPixelLine(dc, ox + 11, 10, ox + 17, 16);
                }}},
         {156, {1, [](CDC& dc, int, int ox) { // 1:1
-                   Line(dc, ox + 4, 4, ox + 4, 14);
+                   DrawPixelLine(dc, ox + 4, 4, ox + 4, 14);
                    dc.SetPixel(ox + 10, 7, 0);
                    dc.SetPixel(ox + 10, 12, 0);
-                   Line(dc, ox + 15, 4, ox + 15, 14);
+                   DrawPixelLine(dc, ox + 15, 4, ox + 15, 14);
                }}},
     };
     return strips;
@@ -191,11 +191,11 @@ void PaintPaletteButton(CDC& dc, UINT id)
     const int b = static_cast<int>((id / 7) % 5);
     Box(dc, 2 + a, 3, 8 + a, 8);
     Box(dc, 10, 9 + b / 2, 17, 15);
-    Line(dc, 5 + a, 8, 13, 9 + b / 2);
+    DrawPixelLine(dc, 5 + a, 8, 13, 9 + b / 2);
     if (id % 2)
-        Line(dc, 2, 16, 17, 16);
+        DrawPixelLine(dc, 2, 16, 17, 16);
     else
-        Line(dc, 18, 2, 18, 15);
+        DrawPixelLine(dc, 18, 2, 18, 15);
 }
 
 } // namespace
@@ -262,15 +262,15 @@ void PaintEndmarks(CDC& dc)
 {
     for (int r = 0; r < 16; ++r) {
         const int y = 13 * r + 6;
-        Line(dc, 2, y, 52, y);
+        DrawPixelLine(dc, 2, y, 52, y);
         for (int side = 0; side < 2; ++side) {
             const int x = side == 0 ? 2 : 51;
             const int dir = side == 0 ? 1 : -1;
             const int len = 4 + (r % 4);
             switch (r % 5) {
             case 1: // open arrow
-                Line(dc, x, y, x + dir * len, y - 3);
-                Line(dc, x, y, x + dir * len, y + 3);
+                DrawPixelLine(dc, x, y, x + dir * len, y - 3);
+                DrawPixelLine(dc, x, y, x + dir * len, y + 3);
                 break;
             case 2: { // filled arrow
                 POINT p[] = {{x, y}, {x + dir * len, y - 3}, {x + dir * len, y + 3}};
@@ -284,13 +284,13 @@ void PaintEndmarks(CDC& dc)
                 break;
             case 4: // bar or slash
                 if (r < 8)
-                    Line(dc, x + dir, y - 4, x + dir, y + 5);
+                    DrawPixelLine(dc, x + dir, y - 4, x + dir, y + 5);
                 else
-                    Line(dc, x + dir * 3 - 3, y + 4, x + dir * 3 + 3, y - 4);
+                    DrawPixelLine(dc, x + dir * 3 - 3, y + 4, x + dir * 3 + 3, y - 4);
                 break;
             default:
                 if (r != 0)
-                    Line(dc, x + dir * 2, y - r / 3, x + dir * 2, y + r / 3 + 1);
+                    DrawPixelLine(dc, x + dir * 2, y - r / 3, x + dir * 2, y + r / 3 + 1);
                 break;
             }
         }

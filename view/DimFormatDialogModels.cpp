@@ -228,7 +228,7 @@ NumberFieldLimits CDimStandardModel::GetFieldLimits(int i) const
 namespace {
 
 // The ten fields in the dialog's order; the two percentages are 5 and 6.
-double* LengthField(DimStandard& s, int i)
+double* StandardLength(DimStandard& s, int i)
 {
     double* const lengths[] = {&s.witnessExtension,  &s.witnessLineGap,  &s.dimensionTextGap, &s.leaderLength,
                                &s.outsideLineLength, nullptr,            nullptr,             &s.circleCentreLength,
@@ -244,7 +244,7 @@ double CDimStandardModel::GetField(int i) const
         return working.toleranceTextScale;
     if (i == 6)
         return working.toleranceSpaceScale;
-    const double* field = LengthField(const_cast<DimStandard&>(working), i);
+    const double* field = StandardLength(const_cast<DimStandard&>(working), i);
     return field != nullptr ? *field : 0;
 }
 
@@ -254,7 +254,7 @@ void CDimStandardModel::SetField(int i, double value)
         working.toleranceTextScale = std::int32_t(value);
     else if (i == 6)
         working.toleranceSpaceScale = std::int32_t(value);
-    else if (double* field = LengthField(working, i))
+    else if (double* field = StandardLength(working, i))
         *field = value;
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kPatternBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kGridWidth = 192;
 
@@ -24,7 +24,7 @@ bool NearerWhite(COLORREF c)
 }
 
 // An empty square section of the depth: black-and-white with its two-colour table.
-std::unique_ptr<CDib> NewPattern(int width, int height, WORD bitCount)
+std::unique_ptr<CDib> NewPatternDib(int width, int height, WORD bitCount)
 {
     auto dib = std::make_unique<CDib>(width, height, bitCount);
     if (bitCount == 1) {
@@ -60,7 +60,7 @@ COLORREF ColorOf(const CDib& dib, int x, int y)
 
 std::unique_ptr<CDib> Convert(const CDib& source, WORD bitCount)
 {
-    auto dib = NewPattern(int(source.Width()), int(source.Height()), bitCount);
+    auto dib = NewPatternDib(int(source.Width()), int(source.Height()), bitCount);
     for (int y = 0; y < source.Height(); ++y)
         for (int x = 0; x < source.Width(); ++x)
             Put(*dib, x, y, ColorOf(source, x, y));
@@ -69,7 +69,7 @@ std::unique_ptr<CDib> Convert(const CDib& source, WORD bitCount)
 
 std::unique_ptr<CDib> Stretch(const CDib& source, int size, WORD bitCount)
 {
-    auto dib = NewPattern(size, size, bitCount);
+    auto dib = NewPatternDib(size, size, bitCount);
     const long long sw = source.Width(), sh = source.Height();
     for (int j = 0; j < size; ++j) {
         const long long y0 = j * sh / size, y1 = std::max(y0 + 1, ((j + 1) * sh + size - 1) / size);
@@ -98,18 +98,16 @@ int NearestSize(int n)
 
 } // namespace PatternBitmaps
 
-using namespace PatternBitmaps;
-
 CEditPatternModel::CEditPatternModel(const CDib& caller)
 {
     const int side = int(std::max(caller.Width(), caller.Height()));
     const WORD depth = caller.BitCount() == 1 ? 1 : 32;
     // A size the editor has no cells for is resampled; every bitmap is copied into the
     // editor's own form (bottom-up rows, the black-and-white table in that order).
-    if (caller.Width() != caller.Height() || NearestSize(side) != side)
-        m_caller = Stretch(caller, NearestSize(side), depth);
+    if (caller.Width() != caller.Height() || PatternBitmaps::NearestSize(side) != side)
+        m_caller = PatternBitmaps::Stretch(caller, PatternBitmaps::NearestSize(side), depth);
     else
-        m_caller = Convert(caller, depth);
+        m_caller = PatternBitmaps::Convert(caller, depth);
     m_current = std::make_unique<CDib>(*m_caller);
 }
 
@@ -120,7 +118,7 @@ int CEditPatternModel::GetCell() const
 
 COLORREF CEditPatternModel::GetPixel(int x, int y) const
 {
-    return ColorOf(*m_current, x, y);
+    return PatternBitmaps::ColorOf(*m_current, x, y);
 }
 
 void CEditPatternModel::SetColor(COLORREF color)
@@ -139,8 +137,8 @@ void CEditPatternModel::PushUndo(bool)
 
 void CEditPatternModel::EnsureColorBitmap(COLORREF color)
 {
-    if (IsMonochrome() && color != kBlack && color != kWhite)
-        m_current = Convert(*m_current, 32);
+    if (IsMonochrome() && color != kPatternBlack && color != kWhite)
+        m_current = PatternBitmaps::Convert(*m_current, 32);
 }
 
 void CEditPatternModel::Resize(int size)
@@ -148,12 +146,12 @@ void CEditPatternModel::Resize(int size)
     PushUndo(false);
     const int old = GetSize();
     if (m_scale) {
-        m_current = Stretch(*m_undo, size, 32);
+        m_current = PatternBitmaps::Stretch(*m_undo, size, 32);
     } else {
-        auto dib = NewPattern(size, size, m_undo->BitCount());
+        auto dib = NewPatternDib(size, size, m_undo->BitCount());
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
-                Put(*dib, x, y, ColorOf(*m_undo, x % old, y % old));
+                Put(*dib, x, y, PatternBitmaps::ColorOf(*m_undo, x % old, y % old));
         m_current = std::move(dib);
     }
 }
@@ -174,28 +172,28 @@ void CEditPatternModel::FillAll()
 void CEditPatternModel::Invert()
 {
     PushUndo(false);
-    PaintAll([this](int x, int y) { return ~ColorOf(*m_undo, x, y) & 0xFFFFFF; });
+    PaintAll([this](int x, int y) { return ~PatternBitmaps::ColorOf(*m_undo, x, y) & 0xFFFFFF; });
 }
 
 void CEditPatternModel::MirrorLeftRight()
 {
     PushUndo(false);
     const int n = GetSize();
-    PaintAll([this, n](int x, int y) { return ColorOf(*m_undo, n - 1 - x, y); });
+    PaintAll([this, n](int x, int y) { return PatternBitmaps::ColorOf(*m_undo, n - 1 - x, y); });
 }
 
 void CEditPatternModel::MirrorTopBottom()
 {
     PushUndo(false);
     const int n = GetSize();
-    PaintAll([this, n](int x, int y) { return ColorOf(*m_undo, x, n - 1 - y); });
+    PaintAll([this, n](int x, int y) { return PatternBitmaps::ColorOf(*m_undo, x, n - 1 - y); });
 }
 
 void CEditPatternModel::ToBlackAndWhite()
 {
     PushUndo(false);
-    m_current = Convert(*m_undo, 1);
-    m_color = kBlack;
+    m_current = PatternBitmaps::Convert(*m_undo, 1);
+    m_color = kPatternBlack;
 }
 
 void CEditPatternModel::Undo()
@@ -217,9 +215,9 @@ void CEditPatternModel::Stamp(const CDib& pattern)
     const int pw = int(pattern.Width()), ph = int(pattern.Height());
     for (int y = 0; y < GetSize(); ++y)
         for (int x = 0; x < GetSize(); ++x) {
-            const COLORREF c = ColorOf(pattern, x % pw, y % ph);
+            const COLORREF c = PatternBitmaps::ColorOf(pattern, x % pw, y % ph);
             if (c != kWhite)
-                SetPixel(x, y, c == kBlack ? m_color : c);
+                SetPixel(x, y, c == kPatternBlack ? m_color : c);
         }
 }
 
@@ -260,7 +258,9 @@ bool CEditPatternModel::ApplyTool(int x, int y, Keys keys)
     if (m_tool == Tool::Shift) {
         // The pattern as it was at the press, scrolled round by the drag.
         const int dx = Mod(x - m_startX, n), dy = Mod(y - m_startY, n);
-        PaintAll([this, n, dx, dy](int i, int j) { return ColorOf(*m_undo, Mod(i - dx, n), Mod(j - dy, n)); });
+        PaintAll([this, n, dx, dy](int i, int j) {
+            return PatternBitmaps::ColorOf(*m_undo, Mod(i - dx, n), Mod(j - dy, n));
+        });
         return true;
     }
     if (keys.alt) {

@@ -2,16 +2,16 @@
 
 namespace {
 
-IFieldNamesEditor* g_editor = nullptr;
+IFieldNamesEditor* g_fieldNamesEditor = nullptr;
 
 } // namespace
 
 void SetFieldNamesEditor(IFieldNamesEditor* editor)
 {
-    g_editor = editor;
+    g_fieldNamesEditor = editor;
 }
 
 IFieldNamesEditor* GetFieldNamesEditor()
 {
-    return g_editor;
+    return g_fieldNamesEditor;
 }

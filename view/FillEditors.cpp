@@ -3,8 +3,10 @@
 #include "document/DocObserver.h"
 #include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"
+#include "geometry/DrawPrim.h"
 #include "platform/Dib.h"
 #include "platform/StringTable.h"
+#include "view/StringIds.h"
 
 #include <memory>
 #include <optional>
@@ -13,11 +15,9 @@ namespace {
 
 CFillEditors* g_fillEditors = nullptr;
 
-constexpr UINT kIdsProtectedFill = 1002;
 constexpr UINT kIdsFillSlotsFull = 1062;
 constexpr UINT kNewPatternBitmap = 5001;
 constexpr int kProtectedEntries = 2;
-constexpr int kDashStyles = 16;
 constexpr int kDashRecordBytes = 16;
 
 void Changed(CZandrelDoc& document)

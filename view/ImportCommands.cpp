@@ -18,6 +18,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "shapes/QVBitmap.h"
+#include "view/StringIds.h"
 #include "view/ZandrelView.h"
 
 #include <filesystem>
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr UINT kUndoDropData = 563;
 constexpr UINT kStrTiffNotCompatible = 1029;
 constexpr UINT kStrLayerScaleRefused = 1034;
 constexpr UINT kStrExportUnknownType = 1292;

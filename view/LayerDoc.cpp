@@ -3,15 +3,13 @@
 #include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
 #include "platform/UserInteraction.h"
+#include "view/StringIds.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr UINT IDS_LAYER_HAS_SHAPES = 647;
-constexpr UINT IDS_MERGE_SAME_SCALE = 652;
-constexpr UINT IDS_CANNOT_DELETE_LAST = 1000;
-constexpr UINT IDS_NOT_UNDOABLE = 1001;
 constexpr UINT IDS_NAME_TAKEN = 6113;
 constexpr UINT kEnglishScaleBase = 138; // scale index 1 is string 139
 constexpr UINT kMetricScaleBase = 163;  // scale index 1 is string 164

@@ -8,8 +8,6 @@ namespace {
 
 constexpr int kRowImage = 21;
 constexpr int kChevronImage = 24;
-constexpr int kButtonWidth = 38;
-constexpr int kButtonHeight = 23;
 
 enum class Look { Normal, Pressed, Disabled };
 
@@ -59,19 +57,19 @@ void Chevron(CDC& dc, int right, int bottom, COLORREF colour)
 // A button face with a raised or sunken edge.
 void ButtonFace(CDC& dc, Look look)
 {
-    const RECT all{0, 0, kButtonWidth, kButtonHeight};
+    const RECT all{0, 0, kLayerButtonWidth, kLayerButtonHeight};
     dc.FillSolidRect(all, look == Look::Pressed ? RGB(200, 200, 200) : RGB(235, 235, 235));
     const COLORREF light = look == Look::Pressed ? RGB(120, 120, 120) : RGB(255, 255, 255);
     const COLORREF dark = look == Look::Pressed ? RGB(255, 255, 255) : RGB(120, 120, 120);
     WithPenAndBrush(dc, light, light, 1, [&] {
-        dc.MoveTo(0, kButtonHeight - 1);
+        dc.MoveTo(0, kLayerButtonHeight - 1);
         dc.LineTo(0, 0);
-        dc.LineTo(kButtonWidth - 1, 0);
+        dc.LineTo(kLayerButtonWidth - 1, 0);
     });
     WithPenAndBrush(dc, dark, dark, 1, [&] {
-        dc.MoveTo(kButtonWidth - 1, 0);
-        dc.LineTo(kButtonWidth - 1, kButtonHeight - 1);
-        dc.LineTo(-1, kButtonHeight - 1);
+        dc.MoveTo(kLayerButtonWidth - 1, 0);
+        dc.LineTo(kLayerButtonWidth - 1, kLayerButtonHeight - 1);
+        dc.LineTo(-1, kLayerButtonHeight - 1);
     });
 }
 
@@ -82,8 +80,8 @@ COLORREF Ink(Look look)
 
 void PaintButton(CDC& dc, UINT id)
 {
-    const int cx = kButtonWidth / 2;
-    const int cy = kButtonHeight / 2;
+    const int cx = kLayerButtonWidth / 2;
+    const int cy = kLayerButtonHeight / 2;
     Look look = Look::Normal;
     if (id == 64005 || id == 64008 || id == 64013 || id == 64009)
         look = Look::Pressed;
@@ -106,7 +104,7 @@ void PaintButton(CDC& dc, UINT id)
     case 64011:
     case 64012:
     case 64013: // two arrows meeting at a bar
-        dc.FillSolidRect(RECT{cx + shift, 4 + shift, cx + 2 + shift, kButtonHeight - 4 + shift}, ink);
+        dc.FillSolidRect(RECT{cx + shift, 4 + shift, cx + 2 + shift, kLayerButtonHeight - 4 + shift}, ink);
         WithPenAndBrush(dc, ink, ink, 1, [&] {
             POINT left[] = {{cx - 9 + shift, cy - 4 + shift},
                             {cx - 2 + shift, cy + shift},
@@ -150,7 +148,8 @@ bool LoadLayerImage(UINT id, CBitmap& bitmap)
 {
     bitmap.DeleteObject();
     if (IsButtonBitmap(id))
-        return MakeColorBitmap(bitmap, kButtonWidth, kButtonHeight, [&](CDC& dc) { PaintButton(dc, id); });
+        return MakeColorBitmap(bitmap, kLayerButtonWidth, kLayerButtonHeight,
+                               [&](CDC& dc) { PaintButton(dc, id); });
     const int size = id == 372 ? kChevronImage : kRowImage;
     auto row = [&](auto paint) {
         return MakeColorBitmap(bitmap, size, size, [&](CDC& dc) {

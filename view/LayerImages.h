@@ -13,5 +13,9 @@
 // The colour every row image has at its top-left corner (and that their cells are filled with).
 constexpr COLORREF kLayerImageBackground = RGB(255, 255, 255);
 
+// The size of the header's buttons and their bitmaps.
+constexpr int kLayerButtonWidth = 38;
+constexpr int kLayerButtonHeight = 23;
+
 // False (and the bitmap left empty) for a number that names no such picture.
 bool LoadLayerImage(UINT id, CBitmap& bitmap);

@@ -3,18 +3,16 @@
 #include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
 #include "platform/UserInteraction.h"
+#include "view/CommandIds.h"
+#include "view/StringIds.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr UINT IDS_MERGE_SAME_SCALE = 652;
-constexpr UINT IDS_CANNOT_DELETE_LAST = 1000;
-constexpr UINT IDS_NOT_UNDOABLE = 1001;
 constexpr UINT IDS_DRAWING_TOO_BIG = 1035;
 constexpr UINT IDS_NAME_BELONGS = 1027;
 constexpr UINT IDS_KIND_NAME = 1159;
-constexpr UINT ID_BRING_TO_FRONT = 508;
 constexpr UINT ID_SEND_TO_BACK = 509;
 constexpr UINT ID_MOVE_FORWARD = 510;
 constexpr UINT ID_MOVE_BACK = 511;

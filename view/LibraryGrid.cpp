@@ -4,9 +4,11 @@
 #include "library/FolderHelpers.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
+#include "platform/AsciiCase.h"
 #include "platform/DC.h"
 #include "platform/Graphics.h"
 #include "platform/StringTable.h"
+#include "view/ClientRect.h"
 #include "view/ControlPaint.h"
 
 #include <algorithm>
@@ -24,22 +26,10 @@ constexpr int kSelectionPen = 3;
 // each batch that arrives is painted.
 constexpr std::size_t kThumbnailBatch = 64;
 
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // A library operation failed: the user reads its text and the grid carries on.
 void ShowFailure(const std::exception& error)
 {
     AppUserInteraction().ShowMessage(0, error.what());
-}
-
-bool Contains(const RECT& r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 // The name cut to fit the width, with an ellipsis where it was cut.

@@ -2,16 +2,16 @@
 
 namespace {
 
-IObjectInfoEditor* g_editor = nullptr;
+IObjectInfoEditor* g_objectInfoEditor = nullptr;
 
 } // namespace
 
 void SetObjectInfoEditor(IObjectInfoEditor* editor)
 {
-    g_editor = editor;
+    g_objectInfoEditor = editor;
 }
 
 IObjectInfoEditor* GetObjectInfoEditor()
 {
-    return g_editor;
+    return g_objectInfoEditor;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSliderId = 1203;
+constexpr int kOpacitySliderId = 1203;
 
 } // namespace
 
@@ -21,8 +21,8 @@ CTransparencyBar::CTransparencyBar(wxWindow* parent, Apply apply)
       m_apply(std::move(apply))
 {
     auto* panel = new wxPanel(this);
-    m_slider = new wxSlider(panel, kSliderId, 100, 0, 100, wxDefaultPosition, panel->FromDIP(wxSize(186, -1)),
-                            wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+    m_slider = new wxSlider(panel, kOpacitySliderId, 100, 0, 100, wxDefaultPosition,
+                            panel->FromDIP(wxSize(186, -1)), wxSL_HORIZONTAL | wxSL_AUTOTICKS);
     m_slider->SetTickFreq(10);
     auto* labels = new wxBoxSizer(wxHORIZONTAL);
     labels->Add(new wxStaticText(panel, wxID_ANY, "0"));

@@ -25,8 +25,7 @@
 
 namespace {
 
-
-wxRect ToWx(const RECT& r)
+wxRect ToWxRect(const RECT& r)
 {
     return {r.left, r.top, std::max<int>(r.right - r.left, 0), std::max<int>(r.bottom - r.top, 0)};
 }
@@ -132,13 +131,13 @@ CViewWindow::~CViewWindow()
 void CViewWindow::LayoutChildren()
 {
     const ViewChildRects r = CZandrelView::LayoutChildren(GetClientSize());
-    m_vBar->SetSize(ToWx(r.vScrollBar));
-    m_hBar->SetSize(ToWx(r.hScrollBar));
-    m_fillSwatch->SetSize(ToWx(r.fillSwatch));
-    m_lineStyleSwatch->SetSize(ToWx(r.lineStyleSwatch));
-    m_statusText->SetSize(ToWx(r.statusText));
-    m_zoomText->SetSize(ToWx(r.zoomText));
-    m_cornerBox->SetSize(ToWx(r.cornerBox));
+    m_vBar->SetSize(ToWxRect(r.vScrollBar));
+    m_hBar->SetSize(ToWxRect(r.hScrollBar));
+    m_fillSwatch->SetSize(ToWxRect(r.fillSwatch));
+    m_lineStyleSwatch->SetSize(ToWxRect(r.lineStyleSwatch));
+    m_statusText->SetSize(ToWxRect(r.statusText));
+    m_zoomText->SetSize(ToWxRect(r.zoomText));
+    m_cornerBox->SetSize(ToWxRect(r.cornerBox));
 }
 
 void CViewWindow::OnSizeEvent(wxSizeEvent& event)

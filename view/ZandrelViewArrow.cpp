@@ -20,6 +20,7 @@
 #include "view/ClientRect.h"
 #include "view/LibraryItemDragger.h"
 #include "view/ObjectInfoEditor.h"
+#include "view/StringIds.h"
 #include "view/ToolTable.h"
 
 #include <algorithm>
@@ -35,7 +36,6 @@ constexpr int kCursorArrowTool = 199;
 constexpr int kCursorEnclosing = 177;
 constexpr int kCursorTouching = 178;
 constexpr int kCursorOutline = 140;
-constexpr int kUndoDuplicate = 507;
 
 RECT Normalised(POINT a, POINT b)
 {

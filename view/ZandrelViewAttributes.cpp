@@ -64,11 +64,6 @@ constexpr int kToolFirstRadialDim = 41108;
 constexpr int kToolLastRadialDim = 41109;
 constexpr int kToolAngularDim = 41111;
 
-bool SameFill(const FillModel& a, const FillModel& b)
-{
-    return a.kind == b.kind && a.value == b.value;
-}
-
 bool SamePen(const PenModel& a, const PenModel& b)
 {
     return a.kind == b.kind && a.value == b.value;
@@ -85,6 +80,11 @@ void RepaintInEveryView(CZandrelDoc& document, CDocObserver* sender, const std::
 }
 
 } // namespace
+
+bool SameFill(const FillModel& a, const FillModel& b)
+{
+    return a.kind == b.kind && a.value == b.value;
+}
 
 const std::array<BYTE, 11> kLineWidthCodes{0x81, 0xA1, 0xC1, 1, 2, 3, 5, 7, 9, 11, 13};
 

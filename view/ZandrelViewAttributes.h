@@ -60,3 +60,7 @@ struct AttributeCommand {
     UINT first;
 };
 std::optional<AttributeCommand> DecodeAttributeCommand(UINT id);
+
+struct FillModel;
+// Two fills that show alike: the same kind and value, whatever their opacity.
+bool SameFill(const FillModel& a, const FillModel& b);

@@ -13,19 +13,21 @@
 #include "platform/Clipboard.h"
 #include "platform/CmdUI.h"
 #include "platform/DC.h"
+#include "platform/DcPng.h"
 #include "platform/Dib.h"
 #include "platform/Edition.h"
-#include "platform/DcPng.h"
 #include "platform/PngCodec.h"
 #include "platform/StringTable.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/DimensionServices.h"
 #include "shapes/FillPatternRefs.h"
+#include "shapes/PastedText.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVShape.h"
-#include "shapes/PastedText.h"
 #include "shapes/QVText.h"
 #include "view/AppServices.h"
+#include "view/CommandIds.h"
+#include "view/StringIds.h"
 #include "view/ToolTable.h"
 
 #include <cairo-svg.h>
@@ -39,14 +41,7 @@ namespace {
 
 constexpr int kUndoCut = 512;
 constexpr int kUndoPaste = 514;
-constexpr int kUndoDropData = 563;
-constexpr int kStrMoveBeyond = 1030;
-constexpr int kStrScaleText = 41218;
-constexpr int kStrDamagedShapeData = 1059;
 constexpr int kStrFillSlotsFull = 1060;
-constexpr int kCmdCopy = 57634;
-constexpr int kCmdCut = 57635;
-constexpr int kCmdPaste = 57637;
 constexpr int kCmdPasteUnscaled = 40200;
 constexpr int kCmdRepeatedPaste = 40201;
 

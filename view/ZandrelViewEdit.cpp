@@ -12,20 +12,20 @@
 #include "platform/TrackEventSource.h"
 #include "platform/UserInteraction.h"
 #include "shapes/QVShape.h"
+#include "view/CommandIds.h"
 #include "view/DuplicationValues.h"
 #include "view/FieldNamesEditor.h"
 #include "view/ObjectInfoEditor.h"
 #include "view/ReferencePointClick.h"
+#include "view/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kUndoDuplicate = 507;
 constexpr int kUndoSmooth = 535;
 constexpr int kUndoUnsmooth = 536;
-constexpr int kStrMoveBeyond = 1030;
 constexpr int kStrManyCopies = 1061;
 constexpr int kCmdDuplicate = 40206;
 constexpr int kCmdLinear = 40207;
@@ -35,7 +35,6 @@ constexpr int kCmdUnsmooth = 40213;
 constexpr int kCmdEditDatum = 40214;
 constexpr int kCmdFieldNames = 40700;
 constexpr int kCmdObjectInfo = 40701;
-constexpr int kCmdClear = 57632;
 constexpr int kStrCenterDatum = 1145;
 constexpr int kStrEditDatum = 1146;
 constexpr int kLabelBlank = 680;

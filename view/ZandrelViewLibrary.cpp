@@ -17,14 +17,12 @@
 #include "shapes/DimensionServices.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVText.h"
+#include "view/StringIds.h"
 
 #include <numeric>
 #include <unordered_set>
 
 namespace {
-
-constexpr int kUndoDropData = 563;
-constexpr int kStrScaleText = 41218;
 
 } // namespace
 

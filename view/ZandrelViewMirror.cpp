@@ -13,6 +13,7 @@
 #include "tools/LineSketcher.h"
 #include "view/AppServices.h"
 #include "view/MirrorSetupDialog.h"
+#include "view/StringIds.h"
 #include "view/ToolTable.h"
 
 #include <mutex>
@@ -22,7 +23,6 @@ namespace {
 constexpr int kCmdMirror = 41158;
 constexpr int kPickMirror = 41158;
 constexpr int kUndoMirror = 560;
-constexpr UINT kStrIncompatible = 1024;
 
 void RegisterMirrorRow()
 {

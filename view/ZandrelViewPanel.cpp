@@ -29,8 +29,8 @@ constexpr UINT kPanelRel = 41175;
 constexpr UINT kPanelTitle = 41176;
 constexpr UINT kPanelFirstLabel = 41177;
 constexpr UINT kPanelFirstValue = 41183;
-constexpr UINT kPanelX = 41189;
-constexpr UINT kPanelY = 41190;
+constexpr UINT kCmdPanelX = 41189;
+constexpr UINT kCmdPanelY = 41190;
 constexpr UINT kPanelSelectPoint = 41191;
 constexpr UINT kPanelApply = 41192;
 // The size row of shapes whose vertices the panel edits, one picked vertex at a time.
@@ -165,7 +165,7 @@ void CZandrelView::OnUpdatePanel(CCmdUI& ui)
         ui.ShowControl(i < count);
         if (i < count)
             ui.SetText(LoadString(UINT(layout->fields[std::size_t(i)].labelId)));
-    } else if (id >= kPanelFirstValue && id < kPanelX) {
+    } else if (id >= kPanelFirstValue && id < kCmdPanelX) {
         const int i = int(id - kPanelFirstValue);
         ui.ShowControl(i < count);
         if (i >= count)
@@ -175,10 +175,10 @@ void CZandrelView::OnUpdatePanel(CCmdUI& ui)
             ui.SetText(std::string());
         else if (!ui.HasFocus())
             ui.SetText(FormatPanelValue(i, layout->fields[std::size_t(i)].kind));
-    } else if (id == kPanelX || id == kPanelY) {
+    } else if (id == kCmdPanelX || id == kCmdPanelY) {
         if (!ui.HasFocus())
             ui.SetText(shape != nullptr
-                           ? FormatPanelValue(ShowSizeValues::kDatumX + int(id - kPanelX), kShowSizeLength)
+                           ? FormatPanelValue(ShowSizeValues::kDatumX + int(id - kCmdPanelX), kShowSizeLength)
                            : std::string());
     } else if (id == kPanelSelectPoint) {
         ui.Enable(layout != nullptr);
@@ -209,9 +209,9 @@ void CZandrelView::OnPanelFieldKillFocus(UINT id, const std::string& text)
         return;
     int field = 0;
     int kind = kShowSizeLength;
-    if (id == kPanelX || id == kPanelY) {
-        field = ShowSizeValues::kDatumX + int(id - kPanelX);
-    } else if (id >= kPanelFirstValue && id < kPanelX) {
+    if (id == kCmdPanelX || id == kCmdPanelY) {
+        field = ShowSizeValues::kDatumX + int(id - kCmdPanelX);
+    } else if (id >= kPanelFirstValue && id < kCmdPanelX) {
         field = int(id - kPanelFirstValue);
         if (field >= std::clamp(layout->fieldCount, 0, 6))
             return;

@@ -14,6 +14,7 @@
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
 #include "platform/KeyState.h"
+#include "platform/SteadyClock.h"
 #include "platform/StringTable.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
@@ -36,9 +37,7 @@ std::int64_t Now()
 {
     if (g_clock)
         return g_clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return SteadyMilliseconds();
 }
 
 // The label's hot spot lies this far into the picture, where the cursor's own would be.

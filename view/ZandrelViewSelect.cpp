@@ -27,6 +27,7 @@
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
 #include "view/MainFrameServices.h"
+#include "view/ZandrelViewAttributes.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -123,11 +124,6 @@ bool MatchesAttribute(BYTE kind, std::int32_t value, bool pattern, int chosen)
     if (pattern)
         return kind == kAttrFillIndex && value == chosen;
     return kind == kAttrColor && value == kPaletteRef + chosen;
-}
-
-bool SameFill(const FillModel& a, const FillModel& b)
-{
-    return a.kind == b.kind && a.value == b.value;
 }
 
 } // namespace

@@ -12,12 +12,12 @@
 #include "shapes/QVShape.h"
 #include "shapes/QVText.h"
 #include "shapes/attributes/ShapeAttributes.h"
+#include "view/CommandIds.h"
 
 #include <bit>
 
 namespace {
 
-constexpr UINT kCmdFont = 40300;
 constexpr UINT kCmdJustifyFirst = 40301; // Left, Center, Right
 constexpr UINT kCmdJustifyLast = 40303;
 constexpr UINT kCmdSpacingFirst = 40304; // Single, 1-1/2, Double

@@ -16,6 +16,7 @@
 #include "shapes/QVShape.h"
 #include "tools/RotateSketcher.h"
 #include "tools/ZoomSketcher.h"
+#include "view/StringIds.h"
 #include "view/ToolTable.h"
 
 namespace {
@@ -27,7 +28,6 @@ constexpr int kCmdToolOptions = 40409;
 constexpr int kCmdAngleSnapFirst = 40900;
 constexpr int kCmdAngleSnapLast = 40999;
 constexpr int kUndoBreak = 550;
-constexpr UINT kStrIncompatible = 1024;
 
 // The text of the Multiple Unlink warning.
 constexpr const char* kUnlinkAllWarning =

@@ -13,6 +13,7 @@
 #include "shapes/DimensionServices.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
+#include "view/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,6 @@ namespace {
 constexpr int kUndoExpand = 567;
 constexpr int kUndoContract = 566;
 constexpr int kStrResizeBeyond = 1028;
-constexpr int kStrMoveBeyond = 1030;
 
 // The shape's label when it is a shape of the layer that travels with it.
 CQVShape* LabelShapeOf(const CQVShape* shape)

@@ -1,8 +1,8 @@
 #include "platform/wx/WindowManagerDrag.h"
 
-#include <wx/toplevel.h>
+#include "platform/wx/ToolkitFunctions.h"
 
-#include <dlfcn.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,11 +11,6 @@
 // The toolkit's own move and resize requests are reached by name at run time: the program runs
 // inside GTK, but is built without its headers.
 namespace {
-
-template <typename F> F Lookup(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
 
 using GetDefaultScreen = void* (*)();
 using GetTypeFn = unsigned long (*)();
@@ -52,10 +47,10 @@ int GdkEdge(WindowEdge edge)
 
 bool HasWindowManager()
 {
-    const auto screenFn = Lookup<GetDefaultScreen>("gdk_screen_get_default");
-    const auto x11Type = Lookup<GetTypeFn>("gdk_x11_screen_get_type");
-    const auto isA = Lookup<InstanceIsA>("g_type_check_instance_is_a");
-    const auto wmName = Lookup<WmNameFn>("gdk_x11_screen_get_window_manager_name");
+    const auto screenFn = LookupToolkitFunction<GetDefaultScreen>("gdk_screen_get_default");
+    const auto x11Type = LookupToolkitFunction<GetTypeFn>("gdk_x11_screen_get_type");
+    const auto isA = LookupToolkitFunction<InstanceIsA>("g_type_check_instance_is_a");
+    const auto wmName = LookupToolkitFunction<WmNameFn>("gdk_x11_screen_get_window_manager_name");
     if (!screenFn)
         return false;
     void* screen = screenFn();
@@ -70,7 +65,7 @@ bool HasWindowManager()
 
 bool BeginWindowManagerMove(wxTopLevelWindow* window, const wxPoint& screen)
 {
-    const auto move = Lookup<MoveDragFn>("gtk_window_begin_move_drag");
+    const auto move = LookupToolkitFunction<MoveDragFn>("gtk_window_begin_move_drag");
     if (!window || !move || !HasWindowManager())
         return false;
     move(window->GetHandle(), 1, screen.x, screen.y, 0);
@@ -79,7 +74,7 @@ bool BeginWindowManagerMove(wxTopLevelWindow* window, const wxPoint& screen)
 
 bool BeginWindowManagerResize(wxTopLevelWindow* window, WindowEdge edge, const wxPoint& screen)
 {
-    const auto resize = Lookup<ResizeDragFn>("gtk_window_begin_resize_drag");
+    const auto resize = LookupToolkitFunction<ResizeDragFn>("gtk_window_begin_resize_drag");
     if (!window || !resize || !HasWindowManager())
         return false;
     resize(window->GetHandle(), GdkEdge(edge), 1, screen.x, screen.y, 0);

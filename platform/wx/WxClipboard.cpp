@@ -1,11 +1,10 @@
 #include "platform/wx/WxClipboard.h"
 
 #include "platform/CodePage.h"
+#include "platform/wx/ToolkitFunctions.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <map>
@@ -15,13 +14,6 @@ namespace {
 // The toolkit's C functions used here, by their documented signatures.
 using AtomInternFn = void* (*)(const char* name, int onlyIfExists);
 using ClipboardGetFn = void* (*)(void* selection);
-using SignalConnectFn = unsigned long (*)(void* instance, const char* signal, void (*handler)(), void* data,
-                                          void (*destroyData)(void*, void*), int flags);
-
-template <typename Fn> Fn Lookup(const char* name)
-{
-    return reinterpret_cast<Fn>(::dlsym(RTLD_DEFAULT, name));
-}
 
 // What the clipboard offered when last asked, per format. The menus ask at every idle pass; the
 // window system is asked again only after the clipboard changed hands (the toolkit's notice) or,
@@ -54,9 +46,9 @@ void WatchOwnerChanges()
     if (cache.watching)
         return;
     cache.watching = true;
-    static const auto intern = Lookup<AtomInternFn>("gdk_atom_intern");
-    static const auto get = Lookup<ClipboardGetFn>("gtk_clipboard_get");
-    static const auto connect = Lookup<SignalConnectFn>("g_signal_connect_data");
+    static const auto intern = LookupToolkitFunction<AtomInternFn>("gdk_atom_intern");
+    static const auto get = LookupToolkitFunction<ClipboardGetFn>("gtk_clipboard_get");
+    static const auto connect = LookupToolkitFunction<SignalConnectFn>("g_signal_connect_data");
     if (intern == nullptr || get == nullptr || connect == nullptr)
         return;
     void* clipboard = get(intern("CLIPBOARD", 0));

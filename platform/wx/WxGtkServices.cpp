@@ -1,10 +1,10 @@
 #include "platform/wx/WxGtkServices.h"
 
+#include "platform/wx/ToolkitFunctions.h"
+
 #include <wx/filedlg.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -12,21 +12,14 @@ namespace {
 using SetStartupIdFn = void (*)(void* window, const char* startupId);
 using GetCurrentNameFn = char* (*)(void* chooser);
 using FreeFn = void (*)(void* memory);
-using SignalConnectFn = unsigned long (*)(void* instance, const char* signal, void (*handler)(), void* data,
-                                          void (*destroyData)(void*, void*), int flags);
 using SignalDisconnectFn = void (*)(void* instance, unsigned long handlerId);
 using GrabFn = void (*)(void* widget);
-
-template <typename Fn> Fn Lookup(const char* name)
-{
-    return reinterpret_cast<Fn>(::dlsym(RTLD_DEFAULT, name));
-}
 
 } // namespace
 
 bool SetWindowStartupToken(wxTopLevelWindow& window, const std::string& token)
 {
-    static const auto setStartupId = Lookup<SetStartupIdFn>("gtk_window_set_startup_id");
+    static const auto setStartupId = LookupToolkitFunction<SetStartupIdFn>("gtk_window_set_startup_id");
     void* handle = window.GetHandle();
     if (token.empty() || setStartupId == nullptr || handle == nullptr)
         return false;
@@ -37,7 +30,7 @@ bool SetWindowStartupToken(wxTopLevelWindow& window, const std::string& token)
 CFileDialogTypeWatch::CFileDialogTypeWatch(wxFileDialog& dialog, std::function<void()> changed)
     : m_chooser(dialog.GetHandle()), m_changed(std::move(changed))
 {
-    static const auto connect = Lookup<SignalConnectFn>("g_signal_connect_data");
+    static const auto connect = LookupToolkitFunction<SignalConnectFn>("g_signal_connect_data");
     if (connect != nullptr && m_chooser != nullptr)
         m_connection =
             connect(m_chooser, "notify::filter", reinterpret_cast<void (*)()>(&OnNotify), this, nullptr, 0);
@@ -45,7 +38,7 @@ CFileDialogTypeWatch::CFileDialogTypeWatch(wxFileDialog& dialog, std::function<v
 
 CFileDialogTypeWatch::~CFileDialogTypeWatch()
 {
-    static const auto disconnect = Lookup<SignalDisconnectFn>("g_signal_handler_disconnect");
+    static const auto disconnect = LookupToolkitFunction<SignalDisconnectFn>("g_signal_handler_disconnect");
     if (m_connection != 0 && disconnect != nullptr)
         disconnect(m_chooser, m_connection);
 }
@@ -59,8 +52,9 @@ void CFileDialogTypeWatch::OnNotify(void*, void*, void* watch)
 
 std::string GetFileDialogTypedName(wxFileDialog& dialog)
 {
-    static const auto getCurrentName = Lookup<GetCurrentNameFn>("gtk_file_chooser_get_current_name");
-    static const auto gFree = Lookup<FreeFn>("g_free");
+    static const auto getCurrentName =
+        LookupToolkitFunction<GetCurrentNameFn>("gtk_file_chooser_get_current_name");
+    static const auto gFree = LookupToolkitFunction<FreeFn>("g_free");
     void* handle = dialog.GetHandle();
     if (getCurrentName == nullptr || gFree == nullptr || handle == nullptr)
         return std::string(dialog.GetFilename().utf8_string());
@@ -72,7 +66,7 @@ std::string GetFileDialogTypedName(wxFileDialog& dialog)
 
 bool TakeInputGrab(wxWindow& window)
 {
-    static const auto grabAdd = Lookup<GrabFn>("gtk_grab_add");
+    static const auto grabAdd = LookupToolkitFunction<GrabFn>("gtk_grab_add");
     void* handle = window.GetHandle();
     if (grabAdd == nullptr || handle == nullptr)
         return false;
@@ -82,7 +76,7 @@ bool TakeInputGrab(wxWindow& window)
 
 void ReleaseInputGrab(wxWindow& window)
 {
-    static const auto grabRemove = Lookup<GrabFn>("gtk_grab_remove");
+    static const auto grabRemove = LookupToolkitFunction<GrabFn>("gtk_grab_remove");
     if (void* handle = window.GetHandle(); grabRemove != nullptr && handle != nullptr)
         grabRemove(handle);
 }
