@@ -20,6 +20,8 @@
 
 #include <fstream>
 
+namespace saveDispatchTest {
+
 namespace {
 
 using testsupport::ReadFileBytes;
@@ -370,3 +372,5 @@ TEST(WriteFileReplacing, NeitherFollowsAPlantedFileNorLosesTheTargetsLinkOrPermi
 }
 
 } // namespace
+
+} // namespace saveDispatchTest

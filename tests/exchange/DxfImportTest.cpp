@@ -25,6 +25,8 @@
 #include <cmath>
 #include <filesystem>
 
+namespace dxfImportTest {
+
 using namespace dxftest;
 
 namespace {
@@ -406,3 +408,5 @@ TEST(DwgUnitsChoiceTest, DefaultsSwapsAndRefusals)
     EXPECT_EQ(CDwgUnitsChoice::ReadValue("12 inches"), 0);
     EXPECT_EQ(CDwgUnitsChoice::ReadValue("\t2.5\t"), 2.5);
 }
+
+} // namespace dxfImportTest

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+namespace qvShapeTest {
+
 using testsupport::CTestShape;
 
 namespace {
@@ -353,3 +355,5 @@ TEST(ShapeClone, IsADeepCopyOfTheWholeShape)
 }
 
 } // namespace
+
+} // namespace qvShapeTest
