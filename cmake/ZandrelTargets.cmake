@@ -52,6 +52,17 @@ function(zandrel_add_test_area dir)
     # header. They are built without optimisation; the code they test keeps its own flags.
     target_precompile_headers(${exe} REUSE_FROM zandrel_test_pch)
     target_compile_options(${exe} PRIVATE -O0)
+    # Batches of test sources: a test file's helpers live in its anonymous namespace, or in a
+    # namespace named after the file where another file of the program has a helper of the same
+    # name. A source that includes X's headers compiles on its own: X names its constants with
+    # macros (None, Bool, Status, ...) that would rewrite the names in the sources after it.
+    zandrel_unity_build(${exe} ${ZANDREL_TEST_UNITY_BATCH})
+    foreach(src IN LISTS sources)
+        file(STRINGS ${src} x11 REGEX "^#include <X11/" LIMIT_COUNT 1)
+        if(x11)
+            set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
     # Each program runs in a few shards (GoogleTest's own sharding) rather than one process per
     # test: starting a sanitized process costs more than most tests, and a shard still runs its
     # tests one after the other in a fresh process of its own, so they stay independent of the

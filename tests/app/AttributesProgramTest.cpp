@@ -47,7 +47,6 @@
 
 #include <cstring>
 
-// X11 after the test framework: its macros (None, Bool) would clash.
 #include "support/ScreenShot.h"
 
 namespace {

@@ -20,6 +20,8 @@
 
 #include <utility>
 
+namespace childFrameTest {
+
 namespace {
 
 constexpr UINT kZoomOut2X = 40502;
@@ -245,3 +247,5 @@ TEST_F(ChildFrameTest, AChangedDrawingAsksBeforeItsWindowClosesAndCloseAllCloses
 }
 
 } // namespace
+
+} // namespace childFrameTest

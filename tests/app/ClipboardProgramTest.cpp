@@ -18,12 +18,13 @@
 
 #include <gtest/gtest.h>
 
-// X11 after the test framework: its macros (None, Bool) would clash.
 #include "support/ScreenShot.h"
 
 #include <fstream>
 #include <sstream>
 #include <optional>
+
+namespace clipboardProgramTest {
 
 namespace {
 
@@ -436,3 +437,5 @@ TEST_F(ProgramInstanceTest, CutTakesTheShapeToTheClipboardAndUndoBringsItBack)
 }
 
 } // namespace
+
+} // namespace clipboardProgramTest

@@ -18,6 +18,8 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
+namespace duplicationDialogsProgramTest {
+
 namespace {
 
 using testsupport::CStepPlayer;
@@ -219,3 +221,5 @@ TEST_F(DuplicationDialogsProgramTest, CircularWithTypedCentreAndNoRingsMakesNoth
 }
 
 } // namespace
+
+} // namespace duplicationDialogsProgramTest

@@ -16,8 +16,9 @@
 
 #include <wx/clipbrd.h>
 
-// X11 after the test framework and wx: its macros (None, Bool) would clash.
 #include "support/ScreenShot.h"
+
+namespace editCommandsInputTest {
 
 namespace {
 
@@ -257,3 +258,5 @@ TEST_F(EditCommandsInputTest, RepeatedPastePlacesAtEachClickUntilAnAltClickBring
 }
 
 } // namespace
+
+} // namespace editCommandsInputTest

@@ -34,6 +34,8 @@
 
 #include <unistd.h>
 
+namespace layoutDialogsProgramTest {
+
 namespace {
 
 // A click on a radio button's circle, at its left.
@@ -298,3 +300,5 @@ TEST_F(LayoutDialogsProgramTest, BreakLinkPopsUpTheReportsInColumnsAndClearsTheC
 }
 
 } // namespace
+
+} // namespace layoutDialogsProgramTest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mainFrameBarsTest {
+
 namespace {
 
 using testsupport::CInputPlayer;
@@ -295,3 +297,5 @@ TEST(TabBar, WithNoActiveWindowEveryTabIsDrawnRightToLeft)
 }
 
 } // namespace
+
+} // namespace mainFrameBarsTest

@@ -17,6 +17,8 @@
 
 #include <wx/statusbr.h>
 
+namespace mainFrameInputTest {
+
 namespace {
 
 using testsupport::CInputPlayer;
@@ -201,3 +203,5 @@ TEST_F(MainFrameInputTest, ControlsWithACommandsIdShowItsWholeStringAsTheirTip)
 }
 
 } // namespace
+
+} // namespace mainFrameInputTest

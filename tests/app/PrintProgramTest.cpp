@@ -28,6 +28,8 @@
 #include <cstring>
 #include <optional>
 
+namespace printProgramTest {
+
 namespace {
 
 using testsupport::CStepPlayer;
@@ -201,3 +203,5 @@ TEST_F(PrintDialogProgramTest, PrintSlidesOffersTheMasterOnlyWithASecondLayer)
 }
 
 } // namespace
+
+} // namespace printProgramTest

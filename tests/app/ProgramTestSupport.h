@@ -137,27 +137,6 @@ protected:
         RunCommand("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys);
     }
 
-    // A text property of the window (an 8-bit one, such as _NET_STARTUP_ID); empty when unset.
-    static std::string WindowTextProperty(const std::string& window, const char* name)
-    {
-        Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr)
-            return {};
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::string value;
-        if (XGetWindowProperty(display, std::stoul(window), XInternAtom(display, name, False), 0, 1024, False,
-                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-            data != nullptr && format == 8)
-            value.assign(reinterpret_cast<const char*>(data), count);
-        if (data != nullptr)
-            XFree(data);
-        XCloseDisplay(display);
-        return value;
-    }
-
     static void ExpectCleanExit(CChild& child)
     {
         const std::optional<int> status = WaitForExit(child, kPatience);

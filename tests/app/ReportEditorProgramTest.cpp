@@ -26,6 +26,8 @@
 
 #include <filesystem>
 
+namespace reportEditorProgramTest {
+
 namespace {
 
 constexpr UINT kReportFormats = 40703;
@@ -348,3 +350,5 @@ TEST_F(ReportEditorProgramTest, CloneAsksOnScreenAndTheWorkbookAndTheReopenedDra
 }
 
 } // namespace
+
+} // namespace reportEditorProgramTest

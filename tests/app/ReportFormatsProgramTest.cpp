@@ -13,6 +13,8 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
+namespace reportFormatsProgramTest {
+
 namespace {
 
 namespace RC = ReportFormatsControl;
@@ -79,3 +81,5 @@ TEST_F(ReportFormatsProgramTest, NewThenTypedNamesAreRenamedUnlessAnotherReportH
 }
 
 } // namespace
+
+} // namespace reportFormatsProgramTest

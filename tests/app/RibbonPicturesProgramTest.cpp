@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <string>
 
+namespace ribbonPicturesProgramTest {
+
 namespace {
 
 using testsupport::CInputPlayer;
@@ -234,3 +236,5 @@ TEST_F(RibbonPicturesProgramTest, OnADoubleDensityScreenTheBarHoldsThe2xRenderin
 }
 
 } // namespace
+
+} // namespace ribbonPicturesProgramTest

@@ -9,11 +9,12 @@
 
 #include <gtest/gtest.h>
 
-// X11 after the test framework: its macros (None, Bool) would clash.
 #include "support/ScreenShot.h"
 
 #include <functional>
 #include <optional>
+
+namespace selectionProgramTest {
 
 namespace {
 
@@ -108,3 +109,5 @@ TEST_F(ProgramInstanceTest, SelectAllAndReselectShowAndHideTheHandlesAndUndoBrin
 }
 
 } // namespace
+
+} // namespace selectionProgramTest

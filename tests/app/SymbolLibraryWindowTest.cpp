@@ -34,6 +34,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+namespace symbolLibraryWindowTest {
+
 namespace {
 
 using Sim = wxUIActionSimulator;
@@ -472,3 +474,5 @@ TEST_F(SymbolLibraryWindowTest, TheJapaneseEditionShowsBothWindowsTextsInJapanes
 }
 
 } // namespace
+
+} // namespace symbolLibraryWindowTest

@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <optional>
 
+namespace fillEditorsProgramTest {
+
 namespace {
 
 using namespace testsupport;
@@ -737,3 +739,5 @@ TEST_F(FillEditorsProgramTest, GradientPreviewShowsInTheDrawingAndCancelPutsItBa
 }
 
 } // namespace
+
+} // namespace fillEditorsProgramTest

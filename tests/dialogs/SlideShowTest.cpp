@@ -13,6 +13,8 @@
 #include <cmath>
 #include <optional>
 
+namespace slideShowTest {
+
 namespace {
 
 using namespace testsupport;
@@ -210,3 +212,5 @@ TEST_F(SlideShowTest, ASmallDrawingShowsAtFullSizeAndALargeOneReducedToTheScreen
 }
 
 } // namespace
+
+} // namespace slideShowTest

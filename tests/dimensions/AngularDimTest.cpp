@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+namespace angularDimTest {
+
 namespace {
 
 using dimtest::P;
@@ -250,3 +252,5 @@ TEST(DimTextProcedure, ToleranceKindsAndTheLabelForLengthsAndAngles)
         }
     }
 }
+
+} // namespace angularDimTest

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace dimStandardTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -336,3 +338,5 @@ TEST(DimFormatTest, ATruncatedLabelRaisesEndOfFile)
 }
 
 } // namespace
+
+} // namespace dimStandardTest

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lineDimTest {
+
 namespace {
 
 using dimtest::P;
@@ -367,3 +369,5 @@ TEST(LineDimArchive, RoundTripsThroughCloneAndRefusesUnknownKinds)
 }
 
 } // namespace
+
+} // namespace lineDimTest

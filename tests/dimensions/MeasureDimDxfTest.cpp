@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace measureDimDxfTest {
+
 namespace {
 
 using dimtest::P;
@@ -206,3 +208,5 @@ TEST(MeasureDimDxf, ARedPenColoursEveryLineMarkAndArc)
 }
 
 } // namespace
+
+} // namespace measureDimDxfTest

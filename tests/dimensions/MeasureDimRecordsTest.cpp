@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace measureDimRecordsTest {
+
 namespace {
 
 using dimtest::P;
@@ -190,3 +192,5 @@ TEST(MeasureDimZ55, ItemsInTheRecordOrderAfterTheDimensionPart)
 }
 
 } // namespace
+
+} // namespace measureDimRecordsTest

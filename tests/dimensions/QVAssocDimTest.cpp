@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace qvAssocDimTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -463,3 +465,5 @@ TEST(DimensionRecords, TextAreaLabelAndDimensionLineRecords)
 }
 
 } // namespace
+
+} // namespace qvAssocDimTest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace qvDimStrTest {
+
 namespace {
 
 LongPoint P(int x, int y)
@@ -274,3 +276,5 @@ TEST(AreaLabel, ShowingMakesALabelThatMovesWithItsShape)
 }
 
 } // namespace
+
+} // namespace qvDimStrTest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace radialDimTest {
+
 namespace {
 
 using dimtest::P;
@@ -173,3 +175,5 @@ TEST(RadialDimArchive, RoundTripsThroughClone)
 }
 
 } // namespace
+
+} // namespace radialDimTest

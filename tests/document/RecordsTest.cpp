@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace recordsTest {
+
 namespace {
 
 std::vector<BYTE> Store(const std::function<void(CArchive&)>& write)
@@ -345,3 +347,5 @@ TEST(PrinterSettingsTest, APrinterChosenByNameAloneStaysTheAppPrinter)
     EXPECT_EQ(app.devMode[0], 'P');
     SetPrinterSource(nullptr);
 }
+
+} // namespace recordsTest

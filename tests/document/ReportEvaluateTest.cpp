@@ -14,6 +14,8 @@
 #include <deque>
 #include <optional>
 
+namespace reportEvaluateTest {
+
 using namespace doctest;
 
 namespace {
@@ -272,3 +274,5 @@ TEST_F(ReportEvaluateTest, WithoutDialogsACopyInFractionalUnitsIsCancelled)
 }
 
 } // namespace
+
+} // namespace reportEvaluateTest

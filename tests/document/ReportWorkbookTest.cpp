@@ -25,6 +25,8 @@
 
 #include <sys/stat.h>
 
+namespace reportWorkbookTest {
+
 using namespace doctest;
 using namespace workbookreadback;
 namespace fs = std::filesystem;
@@ -310,3 +312,5 @@ TEST_F(ReportWorkbookTest, TheCloneButtonAsksAboutTheLinkThenTheCopy)
 }
 
 } // namespace
+
+} // namespace reportWorkbookTest

@@ -21,6 +21,8 @@
 
 #include <fstream>
 
+namespace saveDispatchTest {
+
 namespace {
 
 using testsupport::ReadFileBytes;
@@ -371,3 +373,5 @@ TEST(WriteFileReplacing, NeitherFollowsAPlantedFileNorLosesTheTargetsLinkOrPermi
 }
 
 } // namespace
+
+} // namespace saveDispatchTest

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace dwgDrawingTest {
+
 namespace {
 
 using dwgtest::Bytes;
@@ -1233,3 +1235,5 @@ TEST(DwgDrawingTest, ExtendedDataWithDeepBracketsReadsFlat)
 }
 
 } // namespace
+
+} // namespace dwgDrawingTest

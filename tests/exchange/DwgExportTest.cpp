@@ -34,6 +34,8 @@
 #include <tuple>
 #include <typeinfo>
 
+namespace dwgExportTest {
+
 namespace {
 
 using namespace dxftest;
@@ -582,3 +584,5 @@ TEST_F(DwgExportLibreDwg, ReadsNamesAndTextsInTheCodePage)
 }
 
 } // namespace
+
+} // namespace dwgExportTest

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace dwgFrameTest {
+
 namespace {
 
 using dwgtest::Bytes;
@@ -551,3 +553,5 @@ TEST(DwgFrameTest, HostileFramesAreDamage)
 }
 
 } // namespace
+
+} // namespace dwgFrameTest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dwgPagedFileTest {
+
 namespace {
 
 using dwgtest::Bytes;
@@ -505,3 +507,5 @@ TEST(DwgPagedFileHostile, HandMadeContainersAndTheirBudget)
 }
 
 } // namespace
+
+} // namespace dwgPagedFileTest

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace dwgR2007FileTest {
+
 namespace {
 
 using dwgtest::Bytes;
@@ -562,3 +564,5 @@ TEST(DwgR2007Samples, OpensAsADwgFileStepByPage)
 }
 
 } // namespace
+
+} // namespace dwgR2007FileTest

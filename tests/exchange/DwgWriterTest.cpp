@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace dwgWriterTest {
+
 namespace {
 
 using dwgtest::Bytes;
@@ -892,3 +894,5 @@ TEST(DwgWriterTest, LibreDwgWebReadsOursWithoutCriticalError)
 }
 
 } // namespace
+
+} // namespace dwgWriterTest

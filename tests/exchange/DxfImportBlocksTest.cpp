@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+namespace dxfImportBlocksTest {
+
 using namespace dxftest;
 
 namespace {
@@ -452,3 +454,5 @@ TEST(DxfImportOutsideTest, AnnotationsOfAnotherWriterComeAcross)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(groups, expected);
 }
+
+} // namespace dxfImportBlocksTest

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <numbers>
 
+namespace dxfImportEntitiesTest {
+
 using namespace dxftest;
 
 namespace {
@@ -691,3 +693,5 @@ TEST(DxfImportRoundTripTest, WrittenShapesComeBackMovedToTheCorner)
     for (int i = 0; i < 3; ++i)
         same(polygonBack->GetPoint(i), polygon->GetPoint(i));
 }
+
+} // namespace dxfImportEntitiesTest

@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <numbers>
 
+namespace dxfImportTest {
+
 using namespace dxftest;
 
 namespace {
@@ -405,3 +407,5 @@ TEST(DwgUnitsChoiceTest, DefaultsSwapsAndRefusals)
     EXPECT_EQ(CDwgUnitsChoice::ReadValue("12 inches"), 0);
     EXPECT_EQ(CDwgUnitsChoice::ReadValue("\t2.5\t"), 2.5);
 }
+
+} // namespace dxfImportTest

@@ -82,7 +82,7 @@ inline std::string FileText(const std::filesystem::path& path)
 }
 
 // The file WriteDXF writes for the drawing.
-inline std::string DxfText(CZandrelDoc& doc)
+inline std::string WrittenDxfText(CZandrelDoc& doc)
 {
     testsupport::TempDir dir;
     EXPECT_TRUE(doc.WriteDXF((dir / "drawing.dxf").string()));

@@ -98,7 +98,7 @@ TEST(DxfWriter, FrameOfAOneLineDrawing)
 {
     CRecordedUser user;
     auto doc = GoldenDrawing(user);
-    EXPECT_EQ(DxfText(*doc), GoldenText());
+    EXPECT_EQ(WrittenDxfText(*doc), GoldenText());
     EXPECT_TRUE(user.messages.empty());
 }
 
@@ -112,7 +112,7 @@ TEST(DxfWriter, FrameHoldsUnderAGermanLocale)
     {
         const CGermanLocale german;
         locale = german.Describe();
-        text = DxfText(*doc);
+        text = WrittenDxfText(*doc);
     }
     EXPECT_EQ(text, GoldenText()) << locale;
 }
@@ -131,7 +131,7 @@ TEST(DxfWriter, ExtentsAreGivenInInchesOfTheUnits)
         auto doc = NewDocument(user);
         doc->m_unitsCode = c.unitsCode;
         AddLine(doc->GetLayer(0), P(100, 50), P(172, 50));
-        const Groups header = Section(ParseGroups(DxfText(*doc)), "HEADER");
+        const Groups header = Section(ParseGroups(WrittenDxfText(*doc)), "HEADER");
         EXPECT_EQ(Values(header, 10), (std::vector<std::string>{"0.000000", c.width})) << c.unitsCode;
         EXPECT_EQ(Values(header, 20), (std::vector<std::string>{"0.000000", "0.000000"})) << c.unitsCode;
     }
@@ -143,7 +143,7 @@ TEST(DxfWriter, DrawingWithoutShapesListsItsLayersAndNoEntities)
     auto doc = NewDocument(user);
     doc->AddLayer()->m_name = "Second";
     doc->AddLayer()->m_name = "Third";
-    const Groups groups = ParseGroups(DxfText(*doc));
+    const Groups groups = ParseGroups(WrittenDxfText(*doc));
     const Groups header = Section(groups, "HEADER");
     EXPECT_EQ(Values(header, 10), (std::vector<std::string>{"0.000000", "0.000000"}));
     EXPECT_EQ(Values(header, 20), (std::vector<std::string>{"0.000000", "0.000000"}));
@@ -174,7 +174,7 @@ TEST(DxfWriter, LineTypesFromTheDashRows)
     SetDashRow(*doc, 6, {0, 255, 255});
     SetDashRow(*doc, 7, {200, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}); // count past the row
     SetDashRow(*doc, 8, {5, 1, 2, 3, 255, 9, 9});                                  // ends at the 255
-    const std::string text = DxfText(*doc);
+    const std::string text = WrittenDxfText(*doc);
 
     const Groups table = Between(Section(ParseGroups(text), "TABLES"), "TABLE", "ENDTAB");
     ASSERT_GE(table.size(), 3u);

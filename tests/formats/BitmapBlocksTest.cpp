@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+namespace bitmapBlocksTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -275,3 +277,5 @@ TEST(BitmapBlocksTest, BitFieldLayoutsAreStoredAsTheirColours)
     EXPECT_EQ(read->GetPixelColor(0, 0), bitmap->GetPixelColor(0, 0));
     EXPECT_EQ(read->GetPixelColor(1, 0), bitmap->GetPixelColor(1, 0));
 }
+
+} // namespace bitmapBlocksTest

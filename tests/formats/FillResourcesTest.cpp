@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace fillResourcesTest {
+
 using testsupport::CFakeShapeDocument;
 
 namespace {
@@ -177,3 +179,5 @@ TEST(FillResourcesTest, HostileCountsLeaveTheListAsItWas)
 }
 
 } // namespace
+
+} // namespace fillResourcesTest

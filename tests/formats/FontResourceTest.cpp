@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace fontResourceTest {
+
 namespace {
 
 std::vector<std::uint8_t> Entry(std::uint16_t number, const std::string& text)
@@ -75,3 +77,5 @@ TEST(FontResourceTest, EntriesRunningPastTheDataAreRefused)
 }
 
 } // namespace
+
+} // namespace fontResourceTest

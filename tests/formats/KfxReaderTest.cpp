@@ -16,6 +16,8 @@
 
 #include <cstring>
 
+namespace kfxReaderTest {
+
 using namespace z55test;
 
 namespace {
@@ -331,3 +333,5 @@ TEST(KfxReader, HostileFilesFailOrSkipWithoutHanging)
         }
     }
 }
+
+} // namespace kfxReaderTest

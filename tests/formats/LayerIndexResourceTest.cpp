@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace layerIndexResourceTest {
+
 namespace {
 
 constexpr std::uint64_t kBlocksBegin = 520;
@@ -171,3 +173,5 @@ TEST(LayerIndexResourceTest, EntriesOutsideTheirDataOrTheFileAreRefused)
 }
 
 } // namespace
+
+} // namespace layerIndexResourceTest

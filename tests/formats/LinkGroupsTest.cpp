@@ -14,6 +14,8 @@
 #include <tuple>
 #include <vector>
 
+namespace linkGroupsTest {
+
 using namespace linkgroups;
 
 namespace {
@@ -255,3 +257,5 @@ TEST(LinkGroupsTest, EachLayerTakesTheLinksOfItsOwnShapes)
 }
 
 } // namespace
+
+} // namespace linkGroupsTest

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace paletteResourceTest {
+
 namespace {
 
 std::vector<PALETTEENTRY> EntriesOf(const CPalette& palette)
@@ -65,3 +67,5 @@ TEST(PaletteResourceTest, DashStylesAreCopiedUnchanged)
 }
 
 } // namespace
+
+} // namespace paletteResourceTest

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+namespace patternListTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -294,3 +296,5 @@ TEST_F(PatternListTest, HostileListsFailBeforeTheDocumentChanges)
         EXPECT_EQ(target.GetPatternHashes()[0], hashBefore) << c.name;
     }
 }
+
+} // namespace patternListTest

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <limits>
 
+namespace qv60ArchiveTest {
+
 using namespace formatQV60;
 using qv60test::Load;
 using qv60test::RoundTrip;
@@ -418,3 +420,5 @@ TEST(QV60SplineCurve, CurvesOfSmoothedAndSplinePolygons)
     EXPECT_EQ(PolygonCurve(2, std::span(P, 1), false).size(), 1u);
     EXPECT_TRUE(PolygonCurve(2, std::span(P, 0), false).empty());
 }
+
+} // namespace qv60ArchiveTest

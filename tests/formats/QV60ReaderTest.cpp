@@ -38,6 +38,8 @@
 
 #include <cstring>
 
+namespace qv60ReaderTest {
+
 using namespace formatQV60;
 using qv60test::Bytes;
 using qv60test::FileBitmap;
@@ -922,3 +924,5 @@ TEST(QV60Reader, InstalledForTheDocumentAndTheQvdHandOver)
     EXPECT_EQ(Shapes(direct).size(), 2u);
     ForeignFormats().loadQV60 = before;
 }
+
+} // namespace qv60ReaderTest

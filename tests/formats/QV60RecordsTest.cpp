@@ -14,6 +14,8 @@
 #include <bit>
 #include <cstring>
 
+namespace qv60RecordsTest {
+
 using namespace formatQV60;
 using qv60test::Load;
 using qv60test::Store;
@@ -533,3 +535,5 @@ TEST(QV60Layout, BitmapChunksPalettesReportsAndFieldNames)
     const std::array<std::string, 4> names = {"Part", "", "Cost", "Maker"};
     EXPECT_EQ(ReadFieldNamesBlob(MakeFieldNamesBlob(names)), names);
 }
+
+} // namespace qv60RecordsTest

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <filesystem>
 
+namespace qv60WriterTest {
+
 using namespace z55test;
 using namespace formatQV60;
 using testsupport::ReadFileBytes;
@@ -670,3 +672,5 @@ TEST(QV60Writer, InstalledForTheSaveDispatch)
     EXPECT_EQ(read->GetLayer(0).m_shapes.size(), 2u);
     ForeignFormats().saveQV60 = saved;
 }
+
+} // namespace qv60WriterTest

@@ -26,6 +26,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace qv70FileTest {
+
 using namespace z55test;
 using namespace formatQV60;
 using testsupport::ReadFileBytes;
@@ -932,3 +934,5 @@ TEST(QV70RoundTrip, DimensionsKeepLabelsFontsAndRoundOff)
     }
     EXPECT_EQ(static_cast<const CQVAssocDim*>(shapes[0])->GetDimStr()->tolerance2, "-2");
 }
+
+} // namespace qv70FileTest

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace qvdFileTest {
+
 using namespace z55test;
 
 namespace {
@@ -529,3 +531,5 @@ TEST(QvdRoundTrip, MeasuringDimensionsComeBackLaidOutFromTheirPoints)
     EXPECT_TRUE(static_cast<const CQVRadialDim*>(shapes[2])->diameter);
     EXPECT_FALSE(static_cast<const CQVAngularDim*>(shapes[3])->smallerAngle);
 }
+
+} // namespace qvdFileTest

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace reportResourcesTest {
+
 namespace {
 
 std::unique_ptr<CQVReportRow> TextRow(const std::string& first)
@@ -241,3 +243,5 @@ TEST(ReportResources, IdsThatWouldMeetAreRefusedBeforeWriting)
     total = 0;
     EXPECT_NO_THROW(WriteReportResources(file, total, reports, kFieldNames, context));
 }
+
+} // namespace reportResourcesTest

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace resourceBlockTest {
+
 namespace {
 
 std::vector<std::uint8_t> Bytes(std::string_view text)
@@ -268,3 +270,5 @@ TEST_F(DrawingContainerTest, BrokenContainersDoNotOpen)
     EXPECT_TRUE(Open(bytes, container));
     EXPECT_FALSE(Open(m_file, container, 6));
 }
+
+} // namespace resourceBlockTest

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace sampleDrawingsTest {
+
 using namespace z55test;
 using namespace formatQV60;
 
@@ -233,3 +235,5 @@ TEST(SampleDrawings, SlopeDimensionsKeepTheirPointsThroughLayout)
 }
 
 } // namespace
+
+} // namespace sampleDrawingsTest

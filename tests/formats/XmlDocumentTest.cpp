@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace xmlDocumentTest {
+
 namespace {
 
 struct Parsed {
@@ -134,3 +136,5 @@ TEST(XmlDocument, Entities)
     EXPECT_EQ(table.Encode("plain"), "plain");
     EXPECT_EQ(table.Decode("&lt;&gt;&amp;&quot;&apos;&lt"), "<>&\"'&lt");
 }
+
+} // namespace xmlDocumentTest

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace z55LayerReaderTest {
+
 namespace {
 
 constexpr Fixed F(int v)
@@ -853,3 +855,5 @@ TEST_F(Z55LayerReaderTest, DimensionRecordsTakeTheirLabels)
 }
 
 } // namespace
+
+} // namespace z55LayerReaderTest

@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+namespace z55RecordRoundTripTest {
+
 namespace {
 
 constexpr Fixed F(int v)
@@ -617,3 +619,5 @@ TEST_F(Z55RecordRoundTripTest, ALabelAndItsShapeStayTogetherWhateverParentTheFil
     EXPECT_EQ(readLabel->owner, readLine);
     EXPECT_EQ(std::count(layer.m_shapes.begin(), layer.m_shapes.end(), static_cast<CQVShape*>(readLabel)), 1);
 }
+
+} // namespace z55RecordRoundTripTest

@@ -19,6 +19,8 @@
 
 #include <filesystem>
 
+namespace z55SaveLoadTest {
+
 using namespace z55test;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
@@ -364,3 +366,5 @@ TEST(Z55Reader, RemoveLinksSettingReadsNoLinks)
         }
     }
 }
+
+} // namespace z55SaveLoadTest

@@ -17,6 +17,8 @@
 
 #include <filesystem>
 
+namespace z55WriterTest {
+
 using namespace z55test;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
@@ -104,3 +106,5 @@ TEST(Z55Writer, AFailedSaveKeepsThePreviousFile)
     EXPECT_FALSE(doc->SaveZ55((dir / "missing" / "drawing.z55").string()));
     EXPECT_EQ(user.messages, (std::vector<UINT>{61696}));
 }
+
+} // namespace z55WriterTest

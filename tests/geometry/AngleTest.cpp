@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace angleTest {
+
 namespace {
 
 constexpr Fixed Deg(int d)
@@ -155,3 +157,5 @@ TEST(AngleTest, ArcStepThresholdsAreInclusive)
     for (const auto& c : cases)
         EXPECT_EQ(ArcStepAngle(c.r), c.step) << c.r;
 }
+
+} // namespace angleTest

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace arcEdgeTest {
+
 namespace {
 
 constexpr Fixed kOne = 0x10000;
@@ -438,3 +440,5 @@ TEST(ArcEdgeTest, HitTestAndSmallQueries)
     EXPECT_EQ(copy->GetRuntimeClass(), RUNTIME_CLASS(CArcEdge));
     EXPECT_TRUE(copy->IsEqual(arc));
 }
+
+} // namespace arcEdgeTest

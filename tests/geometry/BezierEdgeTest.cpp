@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace bezierEdgeTest {
+
 namespace {
 
 constexpr LongPoint Pt(int x, int y)
@@ -125,3 +127,5 @@ TEST(BezierEdgeTest, HitTestFollowsTheCurve)
     EXPECT_FALSE(curve.HitTest({100, 40}, mapper));
     EXPECT_EQ(curve.CreateShape(), nullptr);
 }
+
+} // namespace bezierEdgeTest

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace drawContextTest {
+
 namespace {
 
 using testsupport::CFakeDrawDocument;
@@ -313,3 +315,5 @@ TEST_F(DrawContextTest, RectVisibilityAndPaths)
 }
 
 } // namespace
+
+} // namespace drawContextTest

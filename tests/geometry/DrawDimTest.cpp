@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace drawDimTest {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -309,3 +311,5 @@ TEST(DrawDim, FactorMapperOfADocumentDrawsWhatTheScreenDraws)
 }
 
 } // namespace
+
+} // namespace drawDimTest

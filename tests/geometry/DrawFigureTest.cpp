@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace drawFigureTest {
+
 namespace {
 
 using testsupport::CFakeDrawDocument;
@@ -182,3 +184,5 @@ TEST_F(DrawFigureTest, ClosedEdgeChainIsStrokedAsOneFigure)
 }
 
 } // namespace
+
+} // namespace drawFigureTest

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace drawStrokeTest {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -412,3 +414,5 @@ TEST(Stroke, TurnedEllipsesAndArcsTurnAsTheirGeometry)
 }
 
 } // namespace
+
+} // namespace drawStrokeTest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace drawTextTest {
+
 namespace {
 
 LOGFONTA Font(LONG height = -20)
@@ -299,3 +301,5 @@ TEST_F(DrawTextTest, ClipRegionAndGreyLayers)
 }
 
 } // namespace
+
+} // namespace drawTextTest

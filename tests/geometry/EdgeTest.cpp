@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace edgeTest {
+
 namespace {
 
 constexpr LongPoint Pt(int x, int y)
@@ -278,3 +280,5 @@ TEST(EdgeTest, HitTestInDevicePixels)
     EXPECT_FALSE(e.HitTest({30, 30}, mapper));
     EXPECT_FALSE(e.HitTest({60, 35}, mapper));
 }
+
+} // namespace edgeTest

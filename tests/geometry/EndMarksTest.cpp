@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace endMarksTest {
+
 namespace {
 
 constexpr Fixed Pt(int n)
@@ -171,3 +173,5 @@ TEST(EndMarks, SlashesAtBothEndsAreParallel)
 }
 
 } // namespace
+
+} // namespace endMarksTest

@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace gradientPackTest {
+
 using testsupport::ArchiveLoader;
 using testsupport::Bytes;
 using testsupport::StoreArchive;
@@ -262,3 +264,5 @@ TEST(GradientPackTest, PaintsOnADeviceContextInsideItsClip)
     EXPECT_GT(GetRValue(dc.GetPixel(15, 0)), 0xE0);
     EXPECT_GT(GetBValue(dc.GetPixel(15, 19)), 0xE0);
 }
+
+} // namespace gradientPackTest

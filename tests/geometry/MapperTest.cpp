@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mapperTest {
+
 namespace {
 
 constexpr Fixed Pt(int n)
@@ -176,3 +178,5 @@ TEST_F(MapperTest, ApplicationDefaultsAreTheRunningValuesNotTheStore)
     EXPECT_TRUE(IsHideLineStylesOn());
     EXPECT_TRUE(IsZoomLineWeightsOn());
 }
+
+} // namespace mapperTest

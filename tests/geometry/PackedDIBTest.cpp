@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace packedDIBTest {
+
 using testsupport::ArchiveLoader;
 using testsupport::Bytes;
 using testsupport::CFakeFillDocument;
@@ -225,3 +227,5 @@ TEST(PackedItemTest, BitmapsOfEntries)
     EXPECT_GT(GetRValue(dc.GetPixel(16, 0)), 0xE0); // first stop at the top
     EXPECT_GT(GetBValue(dc.GetPixel(16, 31)), 0xE0);
 }
+
+} // namespace packedDIBTest

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace planeGeometryTest {
+
 namespace {
 
 constexpr Fixed Pt(int n)
@@ -439,3 +441,5 @@ TEST(PtInPolygonStepTest, EdgesWithoutAStartAreRefused)
     EXPECT_FALSE(PtInPolygonStep(kPolygonStepLast, {5, 5}, {10, 10}, {0, 10}));
     EXPECT_TRUE(StepInside(square, {5, 5}));
 }
+
+} // namespace planeGeometryTest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace smoothOutlineTest {
+
 namespace {
 
 constexpr Fixed U(int n)
@@ -187,3 +189,5 @@ TEST(BezierSpanAreaTest, SplitSpansMatchTheIntegral)
     // A span collapsed to a point ends the recursion.
     EXPECT_EQ(BezierSpanArea(one, Pt(4, 4), Pt(4, 4), Pt(4, 4), Pt(4, 4)), 0.0);
 }
+
+} // namespace smoothOutlineTest

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
-// X11 after the test framework: its macros (None, Bool) would clash.
 #include "support/ScreenShot.h"
+
+// X11 after the test framework: its macros (None, Bool) would clash.
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>

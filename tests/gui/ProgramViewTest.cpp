@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-// X11 after the test framework: its macros (None, Bool) would clash.
 #include "support/ScreenShot.h"
 
 #include <chrono>
@@ -19,6 +18,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+namespace programViewTest {
 
 namespace {
 
@@ -108,3 +109,5 @@ TEST(ProgramView, ShowsASavedRectangleAtItsPixelSizeAndOneWheelNotchMovesItUpSix
 }
 
 } // namespace
+
+} // namespace programViewTest

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace symbolClipboardTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -291,3 +293,5 @@ TEST_F(SymbolClipboardTest, AnSvgDrawingBecomesABitmapSymbolOfItsSize)
 }
 
 } // namespace
+
+} // namespace symbolClipboardTest

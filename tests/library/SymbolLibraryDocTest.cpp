@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace symbolLibraryDocTest {
+
 namespace fs = std::filesystem;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
@@ -272,3 +274,5 @@ TEST_F(SymbolLibraryDocTest, EveryTruncationOfASavedLibraryFailsAndLosesNothing)
     ASSERT_TRUE(Reopen(target, path));
     EXPECT_EQ(target.CountObjects(true), 4);
 }
+
+} // namespace symbolLibraryDocTest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace archiveTest {
+
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -699,3 +701,5 @@ TEST(RuntimeClassTest, RegistryCreatesByNameAndChecksKinds)
     CTestPlainSub plain;
     EXPECT_EQ(plain.GetRuntimeClass(), RUNTIME_CLASS(CTestItem));
 }
+
+} // namespace archiveTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dibUtilitiesTest {
+
 namespace {
 
 // The same 3 x 2 picture at several depths and in both row orders.
@@ -255,3 +257,5 @@ TEST(DibArchiveTest, RefusesHeadersThatDoNotFitTheirData)
         }
     }
 }
+
+} // namespace dibUtilitiesTest

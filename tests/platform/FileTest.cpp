@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace fileTest {
+
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(MemFileTest, GrowsSeeksAndDetaches)
@@ -189,3 +191,5 @@ TEST(DiskFileTest, ReadsAndWritesInterleave)
     EXPECT_EQ(std::string(all, 6), "abcXYf");
     EXPECT_EQ(file.GetLength(), 6u);
 }
+
+} // namespace fileTest

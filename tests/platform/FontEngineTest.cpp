@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace fontEngineTest {
+
 namespace {
 
 LOGFONTA MakeFont(const char* face, LONG height, LONG escapement = 0)
@@ -295,3 +297,5 @@ TEST(FontEngineTest, TranslucentStringBlendsWithTheBackground)
     EXPECT_NEAR(ink.top, 10, 1);
     EXPECT_NEAR(ink.bottom, 10 + tm.tmHeight, 1);
 }
+
+} // namespace fontEngineTest

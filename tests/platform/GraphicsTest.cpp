@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+namespace graphicsTest {
+
 namespace {
 
 struct Rgb {
@@ -458,3 +460,5 @@ TEST(GraphicsTest, OnADeviceContextInItsLogicalCoordinatesAndClip)
     EXPECT_NEAR(int(px.Row(6)[11] & 0xFF), 127, 1);
     dc.UnlockPixels();
 }
+
+} // namespace graphicsTest

@@ -18,6 +18,8 @@
 #include <random>
 #include <string>
 
+namespace booleanOracleTest {
+
 namespace {
 
 using geosoracle::Expected;
@@ -349,3 +351,5 @@ TEST(BooleanOracle, AnOutlineTouchingItselfPartsAtTheTouch)
         EXPECT_NEAR(areas[1], 130, 1e-9);
     }
 }
+
+} // namespace booleanOracleTest

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace metaContextTest {
+
 namespace {
 
 using Segment = std::pair<LongPoint, LongPoint>;
@@ -146,3 +148,5 @@ TEST(MetaContext, AddShapeEdgesKeepsTheOutlineOrderAtEitherEnd)
 }
 
 } // namespace
+
+} // namespace metaContextTest

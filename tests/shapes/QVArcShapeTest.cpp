@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace qvArcShapeTest {
+
 namespace {
 
 LongPoint P(int x, int y)
@@ -344,3 +346,5 @@ TEST(ArcShape, QvdRecords)
 }
 
 } // namespace
+
+} // namespace qvArcShapeTest

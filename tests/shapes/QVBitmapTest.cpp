@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace qvBitmapTest {
+
 namespace {
 
 LongRect R(int l, int t, int r, int b)
@@ -321,3 +323,5 @@ TEST(Bitmap, Z55RecordNumbersTheImagesInTheOrderWritten)
 }
 
 } // namespace
+
+} // namespace qvBitmapTest

@@ -15,6 +15,8 @@
 #include <initializer_list>
 #include <memory>
 
+namespace qvCurveShapeTest {
+
 namespace {
 
 constexpr Fixed U(int n)
@@ -318,3 +320,5 @@ TEST(QVCubicShapeTest, NoPanelValuesWhileDragging)
     cubic->TrackComplete(*drag);
     EXPECT_EQ(cubic->m_Points[1], Pt(50, 60));
 }
+
+} // namespace qvCurveShapeTest

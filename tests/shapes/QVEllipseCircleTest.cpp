@@ -16,6 +16,8 @@
 #include <numbers>
 #include <vector>
 
+namespace qvEllipseCircleTest {
+
 namespace {
 
 LongPoint P(int x, int y)
@@ -278,3 +280,5 @@ TEST(Circle, QvdRecordCarriesThePointOnTheCircle)
 }
 
 } // namespace
+
+} // namespace qvEllipseCircleTest

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace qvFillShapeTest {
+
 using testsupport::CTestFillShape;
 using testsupport::CTestShape;
 
@@ -211,3 +213,5 @@ TEST(ShapeLabelRecord, CloneCarriesItsOwnCopyOfTheLabel)
 }
 
 } // namespace
+
+} // namespace qvFillShapeTest

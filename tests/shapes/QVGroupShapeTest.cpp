@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace qvGroupShapeTest {
+
 namespace {
 
 using testsupport::CTestFillShape;
@@ -475,3 +477,5 @@ TEST(Group, PropagationGivesEachMemberItsOwnContext)
 }
 
 } // namespace
+
+} // namespace qvGroupShapeTest

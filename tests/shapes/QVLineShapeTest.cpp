@@ -21,6 +21,8 @@
 #include <tuple>
 #include <vector>
 
+namespace qvLineShapeTest {
+
 namespace {
 
 // A line as a tool makes it: the pen, the extents, the class default datum.
@@ -554,3 +556,5 @@ TEST(QVLineShape, ScriptedDragOfTheEnd)
     EXPECT_TRUE(line->TrackHandle(1, {50, 20}, &view, nullptr));
     EXPECT_EQ(line->points[1], P(30, 50));
 }
+
+} // namespace qvLineShapeTest

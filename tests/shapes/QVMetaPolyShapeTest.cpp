@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+namespace qvMetaPolyShapeTest {
+
 namespace {
 
 using Segment = std::pair<LongPoint, LongPoint>;
@@ -521,3 +523,5 @@ TEST_F(MetaPolyDrawTest, FillsTheAreaInsideTheOutline)
 }
 
 } // namespace
+
+} // namespace qvMetaPolyShapeTest

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace qvParallelShapeTest {
+
 namespace {
 
 ParallelAttr Attr(std::int16_t alignment, std::int16_t endCaps, std::int16_t joints = 0, int width = 10)
@@ -559,3 +561,5 @@ TEST_F(ParallelDrawTest, BandAndFloorFillsUnderTheLines)
     EXPECT_EQ(dc.GetPixel(30, 34), RGB(200, 0, 0));
     EXPECT_EQ(dc.GetPixel(30, 26), kWhite);
 }
+
+} // namespace qvParallelShapeTest

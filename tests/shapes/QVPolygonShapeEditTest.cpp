@@ -14,6 +14,8 @@
 #include <initializer_list>
 #include <memory>
 
+namespace qvPolygonShapeEditTest {
+
 namespace {
 
 constexpr Fixed U(int n)
@@ -247,3 +249,5 @@ TEST(QVPolygonEditTest, CompletionAppliesThePointsAndBringsLinkedVerticesAlong)
     shape->TrackComplete(*edge);
     EXPECT_EQ(shape->m_Points[0], shape->m_Points[2]);
 }
+
+} // namespace qvPolygonShapeEditTest

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace qvPolygonShapeFilesTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -367,3 +369,5 @@ TEST(QVPolygonFilesTest, CurvesAtTheCornersOfTheCoordinateRangeWriteWithoutWrapp
         EXPECT_GT(coordinates, 2 * 33) << kind;
     }
 }
+
+} // namespace qvPolygonShapeFilesTest

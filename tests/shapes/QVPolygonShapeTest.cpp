@@ -17,6 +17,8 @@
 #include <initializer_list>
 #include <memory>
 
+namespace qvPolygonShapeTest {
+
 namespace {
 
 constexpr Fixed U(int n)
@@ -396,3 +398,5 @@ TEST(QVPolygonShapeTest, OutlineHitTestAndCollectedHandles)
     twice->CollectHitHandles(handles, shapes, {20, 10}, mapper);
     EXPECT_TRUE(handles.empty());
 }
+
+} // namespace qvPolygonShapeTest

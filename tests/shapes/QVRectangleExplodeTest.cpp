@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+namespace qvRectangleExplodeTest {
+
 namespace {
 
 LongPoint P(int x, int y)
@@ -101,3 +103,5 @@ TEST(RoundedRectangle, ExplodeGivesSidesAndCornerArcsInOutlineOrder)
 }
 
 } // namespace
+
+} // namespace qvRectangleExplodeTest

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace qvRectangleTest {
+
 namespace {
 
 LongPoint P(int x, int y)
@@ -316,3 +318,5 @@ TEST(Rectangle, ArchiveAndQvdRecord)
 }
 
 } // namespace
+
+} // namespace qvRectangleTest

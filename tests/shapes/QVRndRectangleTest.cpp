@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace qvRndRectangleTest {
+
 namespace {
 
 LongPoint P(int x, int y)
@@ -165,3 +167,5 @@ TEST(RoundedRectangle, QvdRecord)
 }
 
 } // namespace
+
+} // namespace qvRndRectangleTest

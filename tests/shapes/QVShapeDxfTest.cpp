@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace qvShapeDxfTest {
+
 namespace {
 
 LongPoint P(double x, double y)
@@ -360,3 +362,5 @@ TEST(ShapeDxf, BezierIsWrittenAsThirtyThreeVerticesInWholePoints)
 }
 
 } // namespace
+
+} // namespace qvShapeDxfTest

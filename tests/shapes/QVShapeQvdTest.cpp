@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace qvShapeQvdTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -166,3 +168,5 @@ TEST(ShapeQvd, TheHeadNeedsARecord)
 }
 
 } // namespace
+
+} // namespace qvShapeQvdTest

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+namespace qvShapeTest {
+
 using testsupport::CTestShape;
 
 namespace {
@@ -421,3 +423,5 @@ TEST(ShapeClone, IsADeepCopyOfTheWholeShape)
 }
 
 } // namespace
+
+} // namespace qvShapeTest

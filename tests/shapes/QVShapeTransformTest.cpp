@@ -9,6 +9,8 @@
 
 #include <climits>
 
+namespace qvShapeTransformTest {
+
 using testsupport::CTestShape;
 
 namespace {
@@ -309,3 +311,5 @@ TEST(ShapeShowSize, DatumFieldsAndApplyingThemMovesTheShape)
 }
 
 } // namespace
+
+} // namespace qvShapeTransformTest

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+namespace qvTextTest {
+
 using testsupport::ArchiveLoader;
 using testsupport::Bytes;
 using testsupport::StoreArchive;
@@ -514,3 +516,5 @@ TEST(QVTextTest, ArchiveRecordRoundTrip)
 }
 
 } // namespace
+
+} // namespace qvTextTest

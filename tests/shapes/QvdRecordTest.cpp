@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace qvdRecordTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -345,3 +347,5 @@ TEST(QvdContext, PenAndParallelRecordsInFileOrder)
 }
 
 } // namespace
+
+} // namespace qvdRecordTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shapeAttributesTest {
+
 using testsupport::ArchiveLoader;
 using testsupport::Bytes;
 using testsupport::CFakeFillDocument;
@@ -320,3 +322,5 @@ TEST(ShapeAttributesTest, ABadBitmapRecordLeavesThePenAsItWas)
     const Bytes stored = StoreArchive([&](CArchive& ar) { WritePenModel(ar, broken); });
     EXPECT_EQ(stored, (Bytes{0, 0x10, 0, 1, 0, 0, 0, 0, 255, 0, 0, 0}));
 }
+
+} // namespace shapeAttributesTest

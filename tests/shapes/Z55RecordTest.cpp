@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+namespace z55RecordTest {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -579,3 +581,5 @@ TEST(Z55Converters, DimensionStandardAndFormatRoundTrip)
 }
 
 } // namespace
+
+} // namespace z55RecordTest

@@ -2,7 +2,6 @@
 
 // The real program as a child process of a test, and a shell command's output.
 
-#include <X11/Xlib.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -112,22 +111,13 @@ inline std::optional<int> WaitForExit(CChild& child, std::chrono::seconds patien
     return status;
 }
 
+// The X calls are in ChildProcess.cpp, built into the test programs that talk to X; no X header
+// here, its macros clash.
+
 // Asks a window to close as a user would (WM_DELETE_WINDOW).
-inline void SendDeleteWindow(unsigned long window)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-    XCloseDisplay(display);
-}
+void SendDeleteWindow(unsigned long window);
+
+// A text property of the window (an 8-bit one, such as _NET_STARTUP_ID); empty when unset.
+std::string WindowTextProperty(const std::string& window, const char* name);
 
 } // namespace testsupport

@@ -3,11 +3,11 @@
 // The whole screen of the test display read back through X, for tests that check what the
 // real program shows.
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <optional>
+
+struct _XDisplay;
+struct _XImage;
 
 namespace testsupport {
 
@@ -17,31 +17,19 @@ struct Box {
     int Height() const { return bottom - top; }
 };
 
-// The whole screen, as X holds it now.
+// The whole screen, as X holds it now. (The X calls are in ScreenShot.cpp, built into the
+// test programs that talk to X; no X header here, its macros clash.)
 class CScreenShot {
 public:
-    CScreenShot()
-    {
-        m_display = XOpenDisplay(nullptr);
-        if (m_display == nullptr)
-            return;
-        Window root = DefaultRootWindow(m_display);
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(m_display, root, &attributes);
-        m_image = XGetImage(m_display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    }
-    ~CScreenShot()
-    {
-        if (m_image)
-            XDestroyImage(m_image);
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
+    CScreenShot();
+    ~CScreenShot();
+    CScreenShot(const CScreenShot&) = delete;
+    CScreenShot& operator=(const CScreenShot&) = delete;
     bool IsOk() const { return m_image != nullptr; }
-    int Width() const { return m_image->width; }
-    int Height() const { return m_image->height; }
+    int Width() const;
+    int Height() const;
     // 0xRRGGBB.
-    unsigned long Pixel(int x, int y) const { return XGetPixel(m_image, x, y) & 0xFFFFFF; }
+    unsigned long Pixel(int x, int y) const;
 
     // The bounding box of the pixels of one colour; nothing when there are none.
     std::optional<Box> Find(unsigned long rgb) const { return Find(rgb, Box{0, 0, Width(), Height()}); }
@@ -64,8 +52,8 @@ public:
     }
 
 private:
-    Display* m_display = nullptr;
-    XImage* m_image = nullptr;
+    _XDisplay* m_display = nullptr;
+    _XImage* m_image = nullptr;
 };
 
 } // namespace testsupport

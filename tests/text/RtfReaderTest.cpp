@@ -4,6 +4,8 @@
 
 #include <climits>
 
+namespace rtfReaderTest {
+
 using text_format_rtf::impl::token;
 
 namespace {
@@ -250,3 +252,5 @@ TEST(RtfControlWords, CellEndsDropTheEnclosingGroupsAttributes)
     ParseRtf("{\\b{x\\cell}y}", p, log);
     EXPECT_EQ(Body(p), (Strings{"text:x 1=0", "cell_begin", "cell_end", "text:y 1=-1"}));
 }
+
+} // namespace rtfReaderTest

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace rtfStacksWriterTest {
+
 using Strings = std::vector<std::string>;
 
 TEST(RtfAttributes, GetLooksThroughTheGroupsAndEndsWithThem)
@@ -225,3 +227,5 @@ TEST(RtfWriter, TextConversions)
     EXPECT_EQ(text_format_rtf::writer::hex_text(bytes, 3), "00ab7f");
     EXPECT_EQ(text_format_rtf::writer::unicode_escape(u"a\u00e9\u65e5"), "a\\u233?\\u26085?");
 }
+
+} // namespace rtfStacksWriterTest

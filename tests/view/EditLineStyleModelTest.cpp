@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace editLineStyleModelTest {
+
 namespace {
 
 constexpr int kHeight = 40;
@@ -104,3 +106,5 @@ TEST(EditLineStyleModel, PositionStaysOnThePatternUntilADragLeavesIt)
 }
 
 } // namespace
+
+} // namespace editLineStyleModelTest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editPatternModelTest {
+
 namespace {
 
 using Keys = CEditPatternModel::Keys;
@@ -195,3 +197,5 @@ TEST(PatternToolPictures, EveryButtonHasAPictureAndTheBrushCursorTakesTheBrushCo
 }
 
 } // namespace
+
+} // namespace editPatternModelTest

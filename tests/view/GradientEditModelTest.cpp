@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gradientEditModelTest {
+
 namespace {
 
 constexpr int kX0 = 12, kX1 = 252, kHeight = 36, kBand = kHeight - 6; // the markers' middle
@@ -107,3 +109,5 @@ TEST(GradientEditModel, PreviewEditsTheDrawingAndCancelRestoresIt)
 }
 
 } // namespace
+
+} // namespace gradientEditModelTest

@@ -15,6 +15,8 @@
 
 #include <fstream>
 
+namespace importCommandsTest {
+
 using namespace viewtest;
 
 namespace {
@@ -464,3 +466,5 @@ TEST_F(ImportCommandsTest, AnEmptyDrawingIsNotExported)
 }
 
 } // namespace
+
+} // namespace importCommandsTest

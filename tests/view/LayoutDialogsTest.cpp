@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layoutDialogsTest {
+
 namespace {
 
 using namespace viewtest;
@@ -223,3 +225,5 @@ TEST_F(LayoutDialogsTest, PositionShowsAMetricDrawingInCentimetres)
 }
 
 } // namespace
+
+} // namespace layoutDialogsTest

@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace shapeOperationsTest {
+
 namespace {
 
 using viewtest::P;
@@ -518,3 +520,5 @@ TEST_F(ShapeOperationCommandTest, AttachJoinsLinesWithTheCurrentPenAndUsesTheSel
     view->OnEditUndo();
     EXPECT_EQ(DocBytes(*doc), twoLines);
 }
+
+} // namespace shapeOperationsTest

@@ -23,6 +23,8 @@
 #include "view/PickerMenu.h"
 #include "view/ZandrelViewAttributes.h"
 
+namespace viewAttributesTest {
+
 using namespace viewtest;
 
 namespace {
@@ -966,3 +968,5 @@ TEST_F(DimensionFormatTest, WithoutDimensionsItEditsTheDefaultsOrBeeps)
     EXPECT_EQ(dialogs.askedType, -1);
     EXPECT_EQ(dialogs.edits, 0);
 }
+
+} // namespace viewAttributesTest

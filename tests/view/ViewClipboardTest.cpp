@@ -36,6 +36,8 @@
 #include <cstring>
 #include <functional>
 
+namespace viewClipboardTest {
+
 using namespace viewtest;
 
 namespace {
@@ -605,3 +607,5 @@ TEST_F(ViewClipboardTest, ALibraryItemCarriesTheSelectionAroundItsReferencePoint
 }
 
 } // namespace
+
+} // namespace viewClipboardTest

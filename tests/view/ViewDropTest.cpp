@@ -14,6 +14,8 @@
 
 #include <fstream>
 
+namespace viewDropTest {
+
 using namespace viewtest;
 
 namespace {
@@ -180,3 +182,5 @@ TEST_F(ViewDropTest, APictureItemBecomesABitmapOfItsPixelSizeAtTheDropPoint)
 }
 
 } // namespace
+
+} // namespace viewDropTest

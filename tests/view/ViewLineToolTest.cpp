@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace viewLineToolTest {
+
 using namespace viewtest;
 
 namespace {
@@ -274,3 +276,5 @@ TEST_F(ViewLineToolTest, DistributingThreeShapesPutsThemOnTheStartHalfwayAndTheE
 }
 
 } // namespace
+
+} // namespace viewLineToolTest

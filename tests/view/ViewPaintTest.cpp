@@ -19,6 +19,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace viewPaintTest {
+
 using namespace viewtest;
 
 namespace {
@@ -578,3 +580,5 @@ TEST_F(ViewPaintTest, APartialRepaintDrawsWhatTheFullOneDrawsThere)
 }
 
 } // namespace
+
+} // namespace viewPaintTest

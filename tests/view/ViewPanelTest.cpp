@@ -16,6 +16,8 @@
 #include <clocale>
 #include <locale>
 
+namespace viewPanelTest {
+
 using namespace viewtest;
 
 namespace {
@@ -306,3 +308,5 @@ TEST_F(ViewPanelTest, TheStatusTextKeepsItsPointUnderADecimalCommaLocale)
 }
 
 } // namespace
+
+} // namespace viewPanelTest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace viewSelectionTest {
+
 using namespace viewtest;
 
 namespace {
@@ -338,3 +340,5 @@ TEST_F(ViewSelectionTest, DeletingAHiddenAreaLabelLeavesNoDanglingLabel)
 }
 
 } // namespace
+
+} // namespace viewSelectionTest

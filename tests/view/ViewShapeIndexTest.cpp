@@ -22,6 +22,8 @@
 #include <functional>
 #include <string>
 
+namespace viewShapeIndexTest {
+
 using namespace viewtest;
 using testsupport::Pen;
 using testsupport::Placed;
@@ -286,3 +288,5 @@ TEST_F(ViewShapeIndexTest, LookupsAnswerLikeTheWalkAfterEachChange)
 }
 
 } // namespace
+
+} // namespace viewShapeIndexTest

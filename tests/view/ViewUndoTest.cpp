@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+namespace viewUndoTest {
+
 using namespace viewtest;
 
 namespace {
@@ -359,3 +361,5 @@ TEST_F(ViewUndoTest, FiledSnapshotsHoldNoMoreMemoryThanTheirBytes)
 }
 
 } // namespace
+
+} // namespace viewUndoTest
