@@ -8,17 +8,20 @@
 // top-left corner of the drawing's extents at the origin and y growing downwards.
 
 #include "exchange/DxfDatabase.h"
+#include "exchange/DxfExtents.h"
 #include "exchange/Matrix2D.h"
 #include "geometry/LongPoint.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CDocUserInteraction;
+class CHostAppServicesEx;
 class CHostProgressMeter;
 class CLayer;
 class CStyledText;
@@ -101,6 +104,8 @@ public:
     // file's entities and its shapes are not all held at once (the import's own database).
     void ConvertDatabase(CDxfDatabase& db, bool freeEntities = false);
     void ComputeTransform(const CDxfDatabase& db);
+    // The transform for a drawing of those extents (none: the drawing has no measurable entity).
+    void ComputeTransform(const std::optional<DxfExtents>& extents);
     void ConvertLayer(const DxfLayer& layer, int n);
     // The document layer of that name (bytes compared), else layer 0.
     CLayer* FindLayer(const std::string& name) const;
@@ -225,6 +230,17 @@ private:
     // go into their layers, the last in front, when the conversion ends (one insertion per
     // layer instead of one at the front per shape).
     bool m_collecting = false;
+    // ConvertDatabase in three steps, so that an import can hand model space over one entity
+    // at a time: the transform for the drawing's extents and the layers; each entity
+    // (ConvertEntity); then the collected shapes put into their layers.
+    void BeginModelSpace(const CDxfDatabase& db, const std::optional<DxfExtents>& extents);
+    void EndModelSpace();
+    CLayer* m_layerZero = nullptr; // the document layer made from the file's layer "0"
+    // Reads the drawing and converts its model space. A DXF file is read twice: the first read
+    // keeps the tables and blocks and measures model space, the second converts it one entity
+    // at a time, so a large file's entities and its shapes are never all held at once.
+    // False when there was nothing to read.
+    bool ReadAndConvert(CHostAppServicesEx& host, const std::string& path);
     std::map<CLayer*, std::vector<std::unique_ptr<CQVShape>>> m_collected;
     void PutCollectedShapes();
 
