@@ -8,9 +8,20 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// As their DxfNameKey compare, without making the keys.
 bool SameName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && DxfNameKey(a) == DxfNameKey(b);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
+            return false;
+    return true;
 }
 
 template <typename T> const T* FindNamed(const std::vector<T>& list, const std::string& name)
@@ -44,8 +55,7 @@ bool SamePoint(const DxfLwVertex& a, const DxfLwVertex& b)
 std::string DxfNameKey(std::string name)
 {
     for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = UpperAscii(c);
     return name;
 }
 

@@ -306,6 +306,7 @@ void COpenDWGio::ComputeTransform(const std::optional<DxfExtents>& extents)
 
 void COpenDWGio::ConvertLayer(const DxfLayer& layer, int n)
 {
+    m_layerCache.clear(); // a layer's name may change
     if (n == 0) {
         if (!layer.name.empty())
             m_doc->GetLayer(0).m_name = layer.name;
@@ -347,8 +348,19 @@ void COpenDWGio::ConvertEntity(const DxfEntity& entity)
     CountEntity();
     // Table names match without regard to case, so the entity's layer is found through its
     // record: "walls" lands on the layer made from "WALLS".
-    m_currentLayer = m_db != nullptr ? m_db->FindLayer(entity.layer) : nullptr;
-    m_targetLayer = FindLayer(m_currentLayer != nullptr ? m_currentLayer->name : entity.layer);
+    // A drawing holds few layers and many entities: each name is looked up once.
+    if (m_layerCacheDb != m_db || m_layerCacheCount != m_doc->GetLayerCount()) {
+        m_layerCache.clear();
+        m_layerCacheDb = m_db;
+        m_layerCacheCount = m_doc->GetLayerCount();
+    }
+    auto [cached, added] = m_layerCache.try_emplace(entity.layer);
+    if (added) {
+        const DxfLayer* record = m_db != nullptr ? m_db->FindLayer(entity.layer) : nullptr;
+        cached->second = {record, FindLayer(record != nullptr ? record->name : entity.layer)};
+    }
+    m_currentLayer = cached->second.record;
+    m_targetLayer = cached->second.layer;
     for (const Converter converter : s_converters) {
         std::unique_ptr<CQVShape> shape = (this->*converter)(entity);
         if (shape) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDocUserInteraction;
@@ -226,6 +227,19 @@ private:
     const DxfInsert* m_currentBlockRef = nullptr;
     // The document layer of the entity being converted.
     CLayer* m_targetLayer = nullptr;
+    // The layer record and document layer of each entity layer name met so far, while the
+    // database and the document's layers stay the same.
+    struct LayerPair {
+        const DxfLayer* record = nullptr;
+        CLayer* layer = nullptr;
+    };
+    std::unordered_map<std::string, LayerPair> m_layerCache;
+    // Text measuring: the fixed resolution, and the descent of each font met so far.
+    int m_textDpi = 0;
+    std::vector<std::pair<LOGFONTA, int>> m_fontDescents;
+    int CachedFontDescent(const LOGFONTA& font);
+    const CDxfDatabase* m_layerCacheDb = nullptr;
+    int m_layerCacheCount = -1;
     // While model space is converted, the shapes of each layer in the order they came; they
     // go into their layers, the last in front, when the conversion ends (one insertion per
     // layer instead of one at the front per shape).
