@@ -1,5 +1,7 @@
 #include "exchange/DxfDatabase.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -7,9 +9,10 @@
 
 namespace {
 
+// As their DxfNameKey compare, without making the keys.
 bool SameName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && DxfNameKey(a) == DxfNameKey(b);
+    return EqualNoCase(a, b);
 }
 
 template <typename T> const T* FindNamed(const std::vector<T>& list, const std::string& name)
@@ -43,8 +46,7 @@ bool SamePoint(const DxfLwVertex& a, const DxfLwVertex& b)
 std::string DxfNameKey(std::string name)
 {
     for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = UpperAscii(c);
     return name;
 }
 

@@ -374,3 +374,23 @@ std::optional<DxfExtents> DxfEntityExtents(const CDxfDatabase& db, const DxfEnti
     measure.Entity(entity, Affine{}, 0);
     return measure.Result();
 }
+
+bool DxfExtentsNeedBlocks(const DxfEntity& entity)
+{
+    return DxfCast<DxfInsert>(entity) != nullptr || entity.kind == DxfKind::Dimension;
+}
+
+void DxfExtentsUnion::Add(const std::optional<DxfExtents>& extents)
+{
+    if (!extents)
+        return;
+    const DxfExtents& e = *extents;
+    if (!std::isfinite(e.min.x) || !std::isfinite(e.min.y) || !std::isfinite(e.max.x) || !std::isfinite(e.max.y))
+        return;
+    if (!box) {
+        box = e;
+        return;
+    }
+    box->min.x = std::min(box->min.x, e.min.x), box->min.y = std::min(box->min.y, e.min.y);
+    box->max.x = std::max(box->max.x, e.max.x), box->max.y = std::max(box->max.y, e.max.y);
+}

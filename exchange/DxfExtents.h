@@ -16,3 +16,14 @@ struct DxfExtents {
 // is not kept (regions, solids, bodies, hatches, unknown kinds), entities without points, and a
 // reference whose blocks would take too long to measure (nested too deep or too often).
 std::optional<DxfExtents> DxfEntityExtents(const CDxfDatabase& db, const DxfEntity& entity);
+
+// Whether the entity's extents depend on the drawing's blocks (references and dimensions), so
+// that they can be measured only once every block is read.
+bool DxfExtentsNeedBlocks(const DxfEntity& entity);
+
+// The box of a drawing's entities, grown one entity at a time; extents with a coordinate that
+// is not finite are left out.
+struct DxfExtentsUnion {
+    std::optional<DxfExtents> box;
+    void Add(const std::optional<DxfExtents>& extents);
+};

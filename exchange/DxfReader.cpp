@@ -160,7 +160,11 @@ std::unique_ptr<DxfEntity> MakeEntity(DxfKind kind)
 
 class CReader {
 public:
-    CReader(CFile& file, std::function<void()> onBlock) : m_tok(file, std::move(onBlock)) {}
+    CReader(CFile& file, std::function<void()> onBlock, const DxfEntitySink* modelSpace = nullptr,
+            bool onlyModelSpace = false)
+        : m_tok(file, std::move(onBlock)), m_modelSpaceSink(modelSpace), m_onlyModelSpace(onlyModelSpace)
+    {
+    }
 
     std::unique_ptr<CDxfDatabase> Read();
 
@@ -210,7 +214,8 @@ private:
     void ReadTextStyle();
     void ReadBlocks();
     // Entities up to the object named end, which is consumed with its groups.
-    void ReadEntities(DxfEntityList& list, std::string_view end, bool dropPaperSpace);
+    void ReadEntities(DxfEntityList& list, std::string_view end, bool dropPaperSpace,
+                      const DxfEntitySink* sink = nullptr);
     std::unique_ptr<DxfEntity> ReadEntity(std::string_view typeName);
     // Once an entity's groups are read: an attribute without a text of its own takes its
     // embedded multi-line text's, and caret notation in texts becomes the characters it names.
@@ -236,7 +241,9 @@ private:
     }
 
     CDxfTokenizer m_tok;
-    const DxfGroup* m_g = nullptr; // the group read last
+    const DxfEntitySink* m_modelSpaceSink; // takes model space instead of the database
+    bool m_onlyModelSpace;                 // tables and blocks are skipped
+    const DxfGroup* m_g = nullptr;         // the group read last
     std::unique_ptr<CDxfDatabase> m_db;
     bool m_utf8 = false;
     UINT m_codePage = CP_WESTERN;
@@ -279,12 +286,12 @@ std::unique_ptr<CDxfDatabase> CReader::Read()
         const std::string section(TrimBlanks(m_g->text));
         if (section == "HEADER")
             ReadHeader();
-        else if (section == "TABLES")
+        else if (section == "TABLES" && !m_onlyModelSpace)
             ReadTables();
-        else if (section == "BLOCKS")
+        else if (section == "BLOCKS" && !m_onlyModelSpace)
             ReadBlocks();
         else if (section == "ENTITIES")
-            ReadEntities(m_db->modelSpace, "ENDSEC", true);
+            ReadEntities(m_db->modelSpace, "ENDSEC", true, m_modelSpaceSink);
         else
             SkipSection();
     }
@@ -511,7 +518,8 @@ void CReader::ReadBlocks()
     }
 }
 
-void CReader::ReadEntities(DxfEntityList& list, std::string_view end, bool dropPaperSpace)
+void CReader::ReadEntities(DxfEntityList& list, std::string_view end, bool dropPaperSpace,
+                           const DxfEntitySink* sink)
 {
     for (;;) {
         const std::string_view object = NeedObject();
@@ -524,7 +532,11 @@ void CReader::ReadEntities(DxfEntityList& list, std::string_view end, bool dropP
             m_tok.Damaged();
         const std::string typeName(object);
         std::unique_ptr<DxfEntity> entity = ReadEntity(typeName);
-        if (entity != nullptr && !(dropPaperSpace && entity->paperSpace))
+        if (entity == nullptr || (dropPaperSpace && entity->paperSpace))
+            continue;
+        if (sink != nullptr)
+            (*sink)(std::move(entity));
+        else
             list.push_back(std::move(entity));
     }
 }
@@ -1081,6 +1093,18 @@ std::unique_ptr<CDxfDatabase> ReadDxf(CFile& file, std::function<void()> onBlock
 {
     CReader reader(file, std::move(onBlock));
     return reader.Read();
+}
+
+std::unique_ptr<CDxfDatabase> ReadDxf(CFile& file, std::function<void()> onBlock, const DxfEntitySink& modelSpace)
+{
+    CReader reader(file, std::move(onBlock), &modelSpace);
+    return reader.Read();
+}
+
+void ReadDxfModelSpace(CFile& file, std::function<void()> onBlock, const DxfEntitySink& modelSpace)
+{
+    CReader reader(file, std::move(onBlock), &modelSpace, true);
+    reader.Read();
 }
 
 std::string DecodeDxfNameEscapes(std::string_view s)

@@ -207,14 +207,38 @@ bool CDxfTokenizer::ReadLine(std::string& line)
     return true;
 }
 
+bool CDxfTokenizer::ReadLineView(std::string_view& line)
+{
+    if (m_pos < m_end) {
+        const char* start = m_buffer.data() + m_pos;
+        const std::size_t left = m_end - m_pos;
+        if (const auto* nl = static_cast<const char*>(std::memchr(start, '\n', std::min(left, kMaxValue + 1)))) {
+            // The usual case: the whole line lies in the block.
+            ++m_lineNo;
+            std::size_t take = static_cast<std::size_t>(nl - start);
+            m_pos += take + 1;
+            if (take > 0 && start[take - 1] == '\r')
+                --take;
+            line = std::string_view(start, take);
+            return true;
+        }
+    }
+    if (!ReadLine(m_longLine))
+        return false;
+    line = m_longLine;
+    return true;
+}
+
 bool CDxfTokenizer::NextAscii(DxfGroup& g)
 {
     for (;;) {
-        if (!ReadLine(g.text))
+        std::string_view codeLine;
+        if (!ReadLineView(codeLine))
             return false;
         g.line = m_lineNo;
         std::int64_t code = 0;
-        if (!ParseInteger(g.text, code) || code < -32768 || code > 32767) {
+        if (!ParseInteger(codeLine, code) || code < -32768 || code > 32767) {
+            g.text = codeLine;
             // Blank lines after the end of the data are no group.
             if (TrimLine(g.text).empty()) {
                 while (m_pos < m_end || Refill()) {
@@ -229,10 +253,12 @@ bool CDxfTokenizer::NextAscii(DxfGroup& g)
         }
         g.code = static_cast<int>(code);
         g.type = DxfValueTypeOf(g.code);
-        if (!ReadLine(g.text))
+        std::string_view value;
+        if (!ReadLineView(value))
             EndsEarly();
         if (g.code == 999)
             continue;
+        g.text = value;
         switch (g.type) {
         case DxfValueType::Real:
             if (!ParseReal(g.text, g.real))

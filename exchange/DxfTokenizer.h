@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CFile;
@@ -64,6 +65,9 @@ private:
     bool ReadBytes(void* out, std::size_t n);
     // One ASCII line without its end; false at the end of the data.
     bool ReadLine(std::string& line);
+    // The same as a view, into the block when the line ends inside it (else into m_longLine);
+    // valid until the next read.
+    bool ReadLineView(std::string_view& line);
     bool NextAscii(DxfGroup& g);
     bool NextBinary(DxfGroup& g);
     [[noreturn]] void DamagedAt(std::uint64_t where) const;
@@ -80,4 +84,5 @@ private:
     std::uint64_t m_lineNo = 0;
     DxfGroup m_last;
     bool m_unget = false;
+    std::string m_longLine; // a line that runs across two blocks
 };

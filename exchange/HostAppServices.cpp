@@ -79,17 +79,42 @@ CProtectedDrawingError::CProtectedDrawingError() : CDxfReadError(LoadString(kIds
 
 std::unique_ptr<CDxfDatabase> CHostAppServicesEx::readFile(const std::string& path)
 {
-    CFile file;
+    bool isDxf = false;
+    return ReadDrawing(path, nullptr, isDxf);
+}
+
+std::unique_ptr<CDxfDatabase> CHostAppServicesEx::readFile(const std::string& path, const DxfEntitySink& modelSpace,
+                                                           bool& isDxf)
+{
+    return ReadDrawing(path, &modelSpace, isDxf);
+}
+
+namespace {
+
+void OpenForReading(CFile& file, const std::string& path)
+{
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         throw CDxfReadError(LoadString(kIdsDxfCannotOpen));
+}
+
+} // namespace
+
+std::unique_ptr<CDxfDatabase> CHostAppServicesEx::ReadDrawing(const std::string& path, const DxfEntitySink* modelSpace,
+                                                           bool& isDxf)
+{
+    CFile file;
+    OpenForReading(file, path);
     const std::uint64_t blocks =
         (file.GetLength() + CDxfTokenizer::kBlockSize - 1) / CDxfTokenizer::kBlockSize;
     CHostProgressMeter* meter = newProgressMeter();
     meter->setLimit(static_cast<int>(std::min<std::uint64_t>(blocks, INT_MAX)));
     meter->start();
     try {
-        std::unique_ptr<CDxfDatabase> db =
-            IsDwgFile(file) ? ReadDwgFile(file, *meter) : ReadDxf(file, [meter] { meter->meterProgress(); });
+        isDxf = !IsDwgFile(file);
+        auto step = [meter] { meter->meterProgress(); };
+        std::unique_ptr<CDxfDatabase> db = !isDxf               ? ReadDwgFile(file, *meter)
+                                           : modelSpace != nullptr ? ReadDxf(file, step, *modelSpace)
+                                                                   : ReadDxf(file, step);
         meter->stop();
         return db;
     } catch (const CDwgProtectedError&) {
@@ -99,4 +124,11 @@ std::unique_ptr<CDxfDatabase> CHostAppServicesEx::readFile(const std::string& pa
         meter->stop();
         throw;
     }
+}
+
+void CHostAppServicesEx::readModelSpace(const std::string& path, const DxfEntitySink& modelSpace)
+{
+    CFile file;
+    OpenForReading(file, path);
+    ReadDxfModelSpace(file, {}, modelSpace);
 }

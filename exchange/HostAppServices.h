@@ -4,6 +4,7 @@
 // file by its content (a protected drawing is refused with a message).
 
 #include "exchange/DxfDatabase.h"
+#include "exchange/DxfReader.h"
 #include "exchange/DxfStrings.h"
 #include "exchange/DxfTokenizer.h"
 #include "platform/ProgressDialog.h"
@@ -74,11 +75,20 @@ public:
     // password-protected drawing (without asking for the password, which could not be used),
     // UserBreak when the user cancelled; nothing is kept then.
     std::unique_ptr<CDxfDatabase> readFile(const std::string& path);
+    // The same, but a DXF file's model space goes to modelSpace entity by entity (a DWG file's
+    // stays in the database); isDxf says which it was.
+    std::unique_ptr<CDxfDatabase> readFile(const std::string& path, const DxfEntitySink& modelSpace,
+                                           bool& isDxf);
+    // A DXF file's model space read again, entity by entity, into modelSpace (no meter: the
+    // conversion steps its own). Throws as readFile does.
+    void readModelSpace(const std::string& path, const DxfEntitySink& modelSpace);
 
 protected:
     CHostAppServicesEx(CDocUserInteraction* user, std::unique_ptr<CProgressMeter> meter);
 
 private:
+    std::unique_ptr<CDxfDatabase> ReadDrawing(const std::string& path, const DxfEntitySink* modelSpace, bool& isDxf);
+
     CDocUserInteraction& m_user;
     std::unique_ptr<CProgressMeter> m_meter;
 };

@@ -82,24 +82,8 @@ bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
     CDocUserInteraction& user = doc->UserInteraction();
     CHostAppServicesEx host(&user);
     try {
-        const std::unique_ptr<CDxfDatabase> db = host.readFile(path);
-        if (!db)
+        if (!ReadAndConvert(host, path))
             return false;
-        // The conversion goes on under the meter: block expansions can take long.
-        CHostProgressMeter* meter = host.newProgressMeter();
-        meter->setLimit(int(std::min<std::size_t>(db->modelSpace.size() / 1000 + 1, INT_MAX)));
-        meter->start();
-        m_meter = meter;
-        try {
-            ConvertDatabase(*db, true);
-        } catch (...) {
-            m_meter = nullptr;
-            meter->stop();
-            throw;
-        }
-        m_meter = nullptr;
-        meter->stop();
-        m_db = nullptr;
         if (m_overflow)
             user.ShowMessage(kIdsImportScaleTooBig, LoadString(kIdsImportScaleTooBig));
         return !m_cancelled;
@@ -119,15 +103,118 @@ bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
     return false;
 }
 
+namespace {
+
+// A reference to a block the file lacks: the database drops these, so the import does too.
+bool ReferencesMissingBlock(const CDxfDatabase& db, const DxfEntity& entity)
+{
+    const auto* insert = DxfCast<DxfInsert>(entity);
+    return insert != nullptr && db.FindBlock(insert->blockName) == nullptr;
+}
+
+// Ends the second read of model space once the import is cancelled.
+struct StopReading {};
+
+} // namespace
+
+bool COpenDWGio::ReadAndConvert(CHostAppServicesEx& host, const std::string& path)
+{
+    // The first read: entities measured as they arrive and then dropped, except those whose
+    // extents need the blocks, which may come later in the file.
+    const CDxfDatabase noBlocks;
+    DxfExtentsUnion extents;
+    std::vector<std::unique_ptr<DxfEntity>> needBlocks;
+    std::size_t entities = 0;
+    bool isDxf = false;
+    const std::unique_ptr<CDxfDatabase> db = host.readFile(
+        path,
+        [&](std::unique_ptr<DxfEntity> entity) {
+            if (DxfExtentsNeedBlocks(*entity)) {
+                needBlocks.push_back(std::move(entity));
+                return;
+            }
+            ++entities;
+            extents.Add(DxfEntityExtents(noBlocks, *entity));
+        },
+        isDxf);
+    if (!db)
+        return false;
+    if (isDxf) {
+        for (const auto& entity : needBlocks)
+            if (!ReferencesMissingBlock(*db, *entity)) {
+                ++entities;
+                extents.Add(DxfEntityExtents(*db, *entity));
+            }
+        needBlocks.clear();
+    } else {
+        entities = db->modelSpace.size();
+        for (const auto& entity : db->modelSpace)
+            extents.Add(DxfEntityExtents(*db, *entity));
+    }
+
+    // The conversion goes on under the meter: block expansions can take long.
+    CHostProgressMeter* meter = host.newProgressMeter();
+    meter->setLimit(int(std::min<std::size_t>(entities / 1000 + 1, INT_MAX)));
+    meter->start();
+    m_meter = meter;
+    try {
+        BeginModelSpace(*db, extents.box);
+        if (isDxf) {
+            try {
+                host.readModelSpace(path, [&](std::unique_ptr<DxfEntity> entity) {
+                    if (ReferencesMissingBlock(*db, *entity))
+                        return;
+                    ConvertEntity(*entity);
+                    if (m_cancelled)
+                        throw StopReading();
+                });
+            } catch (const StopReading&) {
+            }
+        } else {
+            for (auto& entity : db->modelSpace) {
+                ConvertEntity(*entity);
+                entity.reset();
+                if (m_cancelled)
+                    break;
+            }
+        }
+        EndModelSpace();
+    } catch (...) {
+        m_meter = nullptr;
+        m_db = nullptr;
+        meter->stop();
+        throw;
+    }
+    m_meter = nullptr;
+    m_db = nullptr; // it goes now
+    meter->stop();
+    return true;
+}
+
 void COpenDWGio::ConvertDatabase(CDxfDatabase& db, bool freeEntities)
 {
+    DxfExtentsUnion extents;
+    for (const auto& entity : db.modelSpace)
+        extents.Add(DxfEntityExtents(db, *entity));
+    BeginModelSpace(db, extents.box);
+    for (auto& entity : db.modelSpace) {
+        ConvertEntity(*entity);
+        if (freeEntities)
+            entity.reset();
+        if (m_cancelled)
+            break;
+    }
+    EndModelSpace();
+}
+
+void COpenDWGio::BeginModelSpace(const CDxfDatabase& db, const std::optional<DxfExtents>& extents)
+{
     m_db = &db;
-    ComputeTransform(db);
+    ComputeTransform(extents);
     int n = 0;
     // The file's first layer, its layer "0", becomes the drawing's first; the others are added
     // in the order of their names.
-    const bool firstIsZero = !db.layers.empty() && db.layers.front().name == "0";
-    CLayer* const zero = firstIsZero ? &m_doc->GetLayer(0) : nullptr;
+    m_layerZero = !db.layers.empty() && db.layers.front().name == "0" ? &m_doc->GetLayer(0) : nullptr;
     for (const DxfLayer& layer : db.layers)
         ConvertLayer(layer, n++);
     m_doc->m_activeLayer = 0;
@@ -136,17 +223,15 @@ void COpenDWGio::ConvertDatabase(CDxfDatabase& db, bool freeEntities)
     m_blockLayer = nullptr;
     m_currentBlockRef = nullptr;
     m_collecting = true;
-    for (auto& entity : db.modelSpace) {
-        ConvertEntity(*entity);
-        if (freeEntities)
-            entity.reset();
-        if (m_cancelled)
-            break;
-    }
+}
+
+void COpenDWGio::EndModelSpace()
+{
     PutCollectedShapes();
 
     // Every DXF and DWG file has a layer "0": when nothing of the drawing lies on it and the
     // file has other layers, it is the format's, not the drawing's.
+    CLayer* const zero = m_layerZero;
     if (m_doc->GetLayerCount() > 1 && zero != nullptr && zero->m_shapes.empty())
         std::erase_if(m_doc->m_layers, [zero](const auto& layer) { return layer.get() == zero; });
 
@@ -178,24 +263,17 @@ void COpenDWGio::PutCollectedShapes()
 
 void COpenDWGio::ComputeTransform(const CDxfDatabase& db)
 {
+    DxfExtentsUnion extents;
+    for (const auto& entity : db.modelSpace)
+        extents.Add(DxfEntityExtents(db, *entity));
+    ComputeTransform(extents.box);
+}
+
+void COpenDWGio::ComputeTransform(const std::optional<DxfExtents>& extents)
+{
     double minX = -100, minY = -100, maxX = 700, maxY = 500;
-    bool first = true;
-    for (const auto& entity : db.modelSpace) {
-        const std::optional<DxfExtents> extents = DxfEntityExtents(db, *entity);
-        if (!extents)
-            continue;
-        const DxfExtents& e = *extents;
-        if (!std::isfinite(e.min.x) || !std::isfinite(e.min.y) || !std::isfinite(e.max.x) ||
-            !std::isfinite(e.max.y))
-            continue;
-        if (first) {
-            minX = e.min.x, minY = e.min.y, maxX = e.max.x, maxY = e.max.y;
-            first = false;
-        } else {
-            minX = std::min(minX, e.min.x), minY = std::min(minY, e.min.y);
-            maxX = std::max(maxX, e.max.x), maxY = std::max(maxY, e.max.y);
-        }
-    }
+    if (extents)
+        minX = extents->min.x, minY = extents->min.y, maxX = extents->max.x, maxY = extents->max.y;
 
     const double base = BaseFactor(m_doc->m_unitsCode, m_perMetre);
     CLayer& layer0 = m_doc->GetLayer(0);
@@ -228,6 +306,7 @@ void COpenDWGio::ComputeTransform(const CDxfDatabase& db)
 
 void COpenDWGio::ConvertLayer(const DxfLayer& layer, int n)
 {
+    m_layerCache.clear(); // a layer's name may change
     if (n == 0) {
         if (!layer.name.empty())
             m_doc->GetLayer(0).m_name = layer.name;
@@ -269,8 +348,19 @@ void COpenDWGio::ConvertEntity(const DxfEntity& entity)
     CountEntity();
     // Table names match without regard to case, so the entity's layer is found through its
     // record: "walls" lands on the layer made from "WALLS".
-    m_currentLayer = m_db != nullptr ? m_db->FindLayer(entity.layer) : nullptr;
-    m_targetLayer = FindLayer(m_currentLayer != nullptr ? m_currentLayer->name : entity.layer);
+    // A drawing holds few layers and many entities: each name is looked up once.
+    if (m_layerCacheDb != m_db || m_layerCacheCount != m_doc->GetLayerCount()) {
+        m_layerCache.clear();
+        m_layerCacheDb = m_db;
+        m_layerCacheCount = m_doc->GetLayerCount();
+    }
+    auto [cached, added] = m_layerCache.try_emplace(entity.layer);
+    if (added) {
+        const DxfLayer* record = m_db != nullptr ? m_db->FindLayer(entity.layer) : nullptr;
+        cached->second = {record, FindLayer(record != nullptr ? record->name : entity.layer)};
+    }
+    m_currentLayer = cached->second.record;
+    m_targetLayer = cached->second.layer;
     for (const Converter converter : s_converters) {
         std::unique_ptr<CQVShape> shape = (this->*converter)(entity);
         if (shape) {

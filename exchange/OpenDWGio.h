@@ -8,17 +8,21 @@
 // top-left corner of the drawing's extents at the origin and y growing downwards.
 
 #include "exchange/DxfDatabase.h"
+#include "exchange/DxfExtents.h"
 #include "exchange/Matrix2D.h"
 #include "geometry/LongPoint.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDocUserInteraction;
+class CHostAppServicesEx;
 class CHostProgressMeter;
 class CLayer;
 class CStyledText;
@@ -104,6 +108,8 @@ public:
     // file's entities and its shapes are not all held at once (the import's own database).
     void ConvertDatabase(CDxfDatabase& db, bool freeEntities = false);
     void ComputeTransform(const CDxfDatabase& db);
+    // The transform for a drawing of those extents (none: the drawing has no measurable entity).
+    void ComputeTransform(const std::optional<DxfExtents>& extents);
     void ConvertLayer(const DxfLayer& layer, int n);
     // The document layer of that name (bytes compared), else layer 0.
     CLayer* FindLayer(const std::string& name) const;
@@ -224,10 +230,34 @@ private:
     const DxfInsert* m_currentBlockRef = nullptr;
     // The document layer of the entity being converted.
     CLayer* m_targetLayer = nullptr;
+    // The layer record and document layer of each entity layer name met so far, while the
+    // database and the document's layers stay the same.
+    struct LayerPair {
+        const DxfLayer* record = nullptr;
+        CLayer* layer = nullptr;
+    };
+    std::unordered_map<std::string, LayerPair> m_layerCache;
+    // Text measuring: the fixed resolution, and the descent of each font met so far.
+    int m_textDpi = 0;
+    std::vector<std::pair<LOGFONTA, int>> m_fontDescents;
+    int CachedFontDescent(const LOGFONTA& font);
+    const CDxfDatabase* m_layerCacheDb = nullptr;
+    int m_layerCacheCount = -1;
     // While model space is converted, the shapes of each layer in the order they came; they
     // go into their layers, the last in front, when the conversion ends (one insertion per
     // layer instead of one at the front per shape).
     bool m_collecting = false;
+    // ConvertDatabase in three steps, so that an import can hand model space over one entity
+    // at a time: the transform for the drawing's extents and the layers; each entity
+    // (ConvertEntity); then the collected shapes put into their layers.
+    void BeginModelSpace(const CDxfDatabase& db, const std::optional<DxfExtents>& extents);
+    void EndModelSpace();
+    CLayer* m_layerZero = nullptr; // the document layer made from the file's layer "0"
+    // Reads the drawing and converts its model space. A DXF file is read twice: the first read
+    // keeps the tables and blocks and measures model space, the second converts it one entity
+    // at a time, so a large file's entities and its shapes are never all held at once.
+    // False when there was nothing to read.
+    bool ReadAndConvert(CHostAppServicesEx& host, const std::string& path);
     std::map<CLayer*, std::vector<std::unique_ptr<CQVShape>>> m_collected;
     void PutCollectedShapes();
 

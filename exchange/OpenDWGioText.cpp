@@ -158,6 +158,18 @@ int FontDescent(const LOGFONTA& font)
 
 } // namespace
 
+int COpenDWGio::CachedFontDescent(const LOGFONTA& font)
+{
+    // Most drawings use a handful of fonts for many texts.
+    for (const auto& [known, descent] : m_fontDescents)
+        if (std::memcmp(&known, &font, sizeof font) == 0)
+            return descent;
+    const int descent = FontDescent(font);
+    if (m_fontDescents.size() < 64)
+        m_fontDescents.emplace_back(font, descent);
+    return descent;
+}
+
 void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std::string& styleName,
                                TextParams& params, CStyledTextStyle& base, double& scaledHeight)
 {
@@ -169,9 +181,11 @@ void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std
     scaledHeight = Length(h) * kTextHeightScale;
     const double truncated = std::trunc(scaledHeight);
     const int n = truncated < 1e6 ? int(truncated) : 1000000; // NaN and beyond: the largest
-    CDC screen;
-    const int dpi = screen.CreateCompatibleDC(nullptr) ? screen.GetDeviceCaps(LOGPIXELSY) : 96;
-    params.font.lfHeight = std::min(-MulDiv(n, dpi, 72), -2);
+    if (m_textDpi == 0) {
+        CDC screen;
+        m_textDpi = screen.CreateCompatibleDC(nullptr) ? screen.GetDeviceCaps(LOGPIXELSY) : 96;
+    }
+    params.font.lfHeight = std::min(-MulDiv(n, m_textDpi, 72), -2);
 
     if (const DxfTextStyle* style = m_db != nullptr ? m_db->FindTextStyle(styleName) : nullptr) {
         params.font.lfWeight = style->bold ? 700 : 400;
@@ -241,7 +255,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
     shape->rotation = angle;
 
     if (params.vAlign == 2 && vMode == 0)
-        shape->DoShapeOffset(LongPoint{0, (FontDescent(base.font) + 3) * kFixedOne});
+        shape->DoShapeOffset(LongPoint{0, (CachedFontDescent(base.font) + 3) * kFixedOne});
     if (entity.kind == DxfKind::Attrib)
         ApplyEntityAttributes(*shape, entity, true, false);
     Place(std::move(shape));

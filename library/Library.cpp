@@ -2,6 +2,7 @@
 
 #include "library/FolderHelpers.h"
 #include "library/LibraryStore.h"
+#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
@@ -15,22 +16,12 @@ namespace {
 
 constexpr double kThumbnailSide = 300.0;
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string text)
+// The name with A-Z folded to a-z, as names compare.
+std::string LowerAsciiName(std::string text)
 {
     for (char& c : text)
         c = LowerAscii(c);
     return text;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 // The name's UTF-16 code units with A-Z folded to a-z: the order names sort in.
@@ -97,11 +88,11 @@ void CLibrary::Load(const std::string& folder)
     // The items present, by id in lower case: a library of thousands loads in one pass.
     std::unordered_map<std::string, CLibraryItem*> present;
     for (const std::unique_ptr<CLibraryItem>& item : m_items)
-        present.emplace(LowerAscii(item->m_id), item.get());
+        present.emplace(LowerAsciiName(item->m_id), item.get());
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!IsUuidString(names[i]))
             continue;
-        const auto found = present.find(LowerAscii(names[i]));
+        const auto found = present.find(LowerAsciiName(names[i]));
         if (found != present.end()) {
             CLibraryItem* existing = found->second;
             try {
@@ -118,7 +109,7 @@ void CLibrary::Load(const std::string& folder)
         } catch (const CException&) {
             continue;
         }
-        present.emplace(LowerAscii(item->m_id), item.get());
+        present.emplace(LowerAsciiName(item->m_id), item.get());
         m_items.push_back(std::move(item));
     }
 }

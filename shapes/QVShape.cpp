@@ -9,6 +9,7 @@
 #include "geometry/PlaneGeometry.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/Archive.h"
+#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/MemFile.h"
@@ -45,11 +46,6 @@ LongPoint Reflect(const LongPoint& p, const LongPoint& a, const LongPoint& b)
     if (!PerpendicularFoot(p, a, b, &foot))
         return p;
     return {WrapSub(WrapAdd(foot.x, foot.x), p.x), WrapSub(WrapAdd(foot.y, foot.y), p.y)};
-}
-
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
 // Case-insensitive comparison that leaves double-byte characters of the edition's code page

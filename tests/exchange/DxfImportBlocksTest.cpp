@@ -17,6 +17,8 @@
 #include "shapes/QVText.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace dxfImportBlocksTest {
 
@@ -57,6 +59,64 @@ std::string Kinds(const std::vector<CQVShape*>& shapes)
 }
 
 } // namespace
+
+// ---- reading model space one entity at a time -------------------------------------------------
+
+namespace {
+
+// Each layer's name, then each shape's class and handles (members of groups included).
+std::string Describe(const CZandrelDoc& doc)
+{
+    std::string out;
+    std::function<void(const CQVShape&)> shape = [&](const CQVShape& s) {
+        out += std::string(" ") + s.GetRuntimeClass()->m_lpszClassName;
+        for (int i = 0; i < s.GetNumShapeHandles(); ++i) {
+            const LongPoint p = Handle(s, i);
+            out += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        }
+        for (CQVShape* member : Members(const_cast<CQVShape*>(&s)))
+            shape(*member);
+    };
+    for (int i = 0; i < doc.GetLayerCount(); ++i) {
+        out += "\n" + doc.GetLayer(i).m_name + ":";
+        for (const CQVShape* s : doc.GetLayer(i).m_shapes)
+            shape(*s);
+    }
+    return out;
+}
+
+} // namespace
+
+// The import measures model space in a first read and converts it in a second: the document is
+// the one the whole database gives, with the blocks after the entities that use them, a
+// reference to a missing block, a paper-space line and a drawing that lies off the origin.
+TEST(DxfImportStreamingTest, SameDrawingAsTheWholeDatabase)
+{
+    const std::string blocksFirst = Drawing(
+        {{"0"}, {"A", 3}}, {}, {{"B", 1, 1, Join({Line(1, 1, 40, 1), Line(1, 1, 1, 30)})}},
+        Join({Line(5, 5, 9, 9, "A"), Insert("B", 20, 20, "A"), Insert("MISSING", 900, 900),
+              Line(0, 0, 500, 500, "0", {{67, "1"}}), Groups{{0, "TEXT"}, {8, "a"}, {10, "7"}, {20, "7"}, {40, "2.5"}, {1, "words"}},
+              Line(9, 5, 5, 9)}));
+    // The same file with its BLOCKS section moved behind ENTITIES.
+    const std::string blocksStart = "0\nSECTION\n2\nBLOCKS\n";
+    const std::string entitiesStart = "0\nSECTION\n2\nENTITIES\n";
+    const std::size_t b = blocksFirst.find(blocksStart), e = blocksFirst.find(entitiesStart);
+    ASSERT_LT(b, e);
+    std::string blocksLast = blocksFirst.substr(0, b) + blocksFirst.substr(e);
+    blocksLast.insert(blocksLast.rfind("0\nEOF\n"), blocksFirst.substr(b, e - b));
+
+    CImportUser user;
+    auto whole = NewImportDocument(user);
+    auto t = Translate(*whole, blocksFirst);
+    PlaceImportedDrawing(*whole);
+    const std::string expected = Describe(*whole);
+    ASSERT_NE(expected.find("CQVGroupShape"), std::string::npos);
+    for (const std::string* file : {&blocksFirst, static_cast<const std::string*>(&blocksLast)}) {
+        auto doc = NewImportDocument(user);
+        ASSERT_EQ(ImportText(*doc, *file), 1);
+        EXPECT_EQ(Describe(*doc), expected) << (file == &blocksLast ? "blocks last" : "blocks first");
+    }
+}
 
 // ---- block references -------------------------------------------------------------------------
 
