@@ -1,20 +1,6 @@
 #include "platform/CommandLineInfo.h"
 
-#include <algorithm>
-#include <cctype>
-
-namespace {
-
-bool EqualsNoCase(const std::string& a, const char* b)
-{
-    const std::string bs(b);
-    return a.size() == bs.size() && std::equal(a.begin(), a.end(), bs.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-} // namespace
+#include "platform/AsciiCase.h"
 
 void CCommandLineInfo::ParseParam(const std::string& param, bool flag, bool last)
 {
@@ -27,20 +13,20 @@ void CCommandLineInfo::ParseParam(const std::string& param, bool flag, bool last
 
 void CCommandLineInfo::ParseParamFlag(const std::string& param)
 {
-    if (EqualsNoCase(param, "pt")) {
+    if (EqualNoCase(param, "pt")) {
         m_shellCommand = FilePrintTo;
-    } else if (EqualsNoCase(param, "p")) {
+    } else if (EqualNoCase(param, "p")) {
         m_shellCommand = FilePrint;
-    } else if (EqualsNoCase(param, "register") || EqualsNoCase(param, "regserver")) {
+    } else if (EqualNoCase(param, "register") || EqualNoCase(param, "regserver")) {
         m_shellCommand = AppRegister;
-    } else if (EqualsNoCase(param, "unregister") || EqualsNoCase(param, "unregserver")) {
+    } else if (EqualNoCase(param, "unregister") || EqualNoCase(param, "unregserver")) {
         m_shellCommand = AppUnregister;
-    } else if (EqualsNoCase(param, "dde")) {
+    } else if (EqualNoCase(param, "dde")) {
         m_shellCommand = FileDDE;
-    } else if (EqualsNoCase(param, "embedding")) {
+    } else if (EqualNoCase(param, "embedding")) {
         m_runEmbedded = true;
         m_showSplash = false;
-    } else if (EqualsNoCase(param, "automation")) {
+    } else if (EqualNoCase(param, "automation")) {
         m_runAutomated = true;
         m_showSplash = false;
     }
