@@ -404,7 +404,10 @@ TEST(ArcEdgeTest, AreaTermAddsTheArcShapesArea)
                         CEdge(c, c + Pt(0, -10)).AreaTerm({1, 1}),
                     -25 * std::numbers::pi, 1e-9);
     }
+    // With no arc shape maker registered, an arc makes no shape.
+    const CArcEdge::ArcShapeMaker maker = CArcEdge::SetArcShapeMaker(nullptr);
     EXPECT_EQ(Quarter().CreateShape(), nullptr);
+    CArcEdge::SetArcShapeMaker(maker);
 }
 
 TEST(ArcEdgeTest, HitTestAndSmallQueries)

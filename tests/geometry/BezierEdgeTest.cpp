@@ -125,7 +125,10 @@ TEST(BezierEdgeTest, HitTestFollowsTheCurve)
     EXPECT_TRUE(curve.HitTest({200, 100}, mapper));
     EXPECT_FALSE(curve.HitTest({100, 100}, mapper));
     EXPECT_FALSE(curve.HitTest({100, 40}, mapper));
+    // With no curve shape maker registered, a curve makes no shape.
+    const CBezierEdge::BezierShapeMaker maker = CBezierEdge::SetBezierShapeMaker(nullptr);
     EXPECT_EQ(curve.CreateShape(), nullptr);
+    CBezierEdge::SetBezierShapeMaker(maker);
 }
 
 } // namespace bezierEdgeTest

@@ -267,8 +267,10 @@ TEST(EdgeTest, SmallQueries)
     e.Reverse();
     EXPECT_TRUE(copy->IsEqual(e));
 
-    // Nothing registered a line shape maker here.
+    // With no line shape maker registered, an edge makes no shape.
+    const CEdge::LineShapeMaker maker = CEdge::SetLineShapeMaker(nullptr);
     EXPECT_EQ(e.CreateShape(), nullptr);
+    CEdge::SetLineShapeMaker(maker);
 }
 
 TEST(EdgeTest, HitTestInDevicePixels)
