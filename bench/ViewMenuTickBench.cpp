@@ -12,6 +12,7 @@
 #include "shapes/QVLineShape.h"
 #include "shapes/QVRectangle.h"
 #include "view/ZandrelView.h"
+#include "view/ZandrelViewAttributes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +24,12 @@
 
 namespace {
 
-// The Arrange menu's Lock and Unlock; the pen menu's Blade and Round; the first of its Line
-// Inside, Centered, Outside items.
+// The Arrange menu's Lock and Unlock; the pen menu's Blade and Round (its Line Inside, Centered
+// and Outside items start at kCmdBorderFirst).
 constexpr UINT kCmdLock = 40614;
 constexpr UINT kCmdUnlock = 40615;
 constexpr UINT kCmdBlade = 40421;
 constexpr UINT kCmdRound = 40422;
-constexpr UINT kCmdBorderFirst = 40400;
 
 struct ItemState {
     UINT id;
