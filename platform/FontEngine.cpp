@@ -156,8 +156,6 @@ std::string Sanitize(std::string_view utf8)
     return out;
 }
 
-LONG RoundPango(int units) { return LONG(std::lround(double(units) / PANGO_SCALE)); }
-
 void SetSourceRgb(cairo_t* cr, COLORREF c)
 {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
