@@ -2,9 +2,10 @@
 
 // The base of every drawing object. It holds what every object has (pen, rotation, datum,
 // cached extents, the locked flag), what few objects have (five object-information strings,
-// an area label) in a side record made only when one of them is set, and the fixed table of virtual operations through which the view, the tools, the document
-// and the file writers work on any object without knowing its class. The order of the
-// virtual operations below is part of the design: keep it.
+// an area label) in a side record made only when one of them is set, and the fixed table of
+// virtual operations through which the view, the tools, the document and the file writers
+// work on any object without knowing its class. The order of the virtual operations below is
+// part of the design: keep it.
 //
 // Handles are the points that define a shape and that the transformations move; shape points
 // are the points that get handle marks and hit tests (the handles, plus whatever a class adds).
