@@ -2,8 +2,7 @@
 
 #include "platform/Archive.h"
 #include "platform/GdiObject.h"
-
-#include <chrono>
+#include "platform/SteadyClock.h"
 
 namespace {
 
@@ -22,10 +21,7 @@ LOGFONTA DefaultReportFont()
 
 std::int32_t CQVReport::NewId()
 {
-    const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
-    return std::int32_t(std::uint32_t(ticks) + g_reportsMade++);
+    return std::int32_t(std::uint32_t(SteadyMilliseconds()) + g_reportsMade++);
 }
 
 CQVReport::CQVReport(bool defaultRows) : font(DefaultReportFont()), id(NewId())

@@ -5,6 +5,7 @@
 #include "geometry/Angle.h"
 #include "platform/NumberText.h"
 #include "platform/StringTable.h"
+#include "platform/TrimBlanks.h"
 #include "view/ZandrelView.h"
 
 #include <charconv>
@@ -30,12 +31,11 @@ std::string ShowDouble(double value)
 // The whole text as a number (blanks around it allowed).
 std::optional<double> ReadWholeDouble(const std::string& text)
 {
-    std::size_t begin = text.find_first_not_of(" \t");
-    std::size_t end = text.find_last_not_of(" \t");
-    if (begin == std::string::npos)
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty())
         return std::nullopt;
-    const char* first = text.data() + begin;
-    const char* last = text.data() + end + 1;
+    const char* first = trimmed.data();
+    const char* last = trimmed.data() + trimmed.size();
     if (*first == '+')
         ++first;
     double value = 0;
