@@ -1,125 +1,211 @@
-// Opening and saving a version-6.0 and a version-7.0 file of 100,000 lines (saving also 1,000),
-// beside opening and saving the same drawing as a .z55 file in the same run: the ratios to the
-// .z55 baselines are the figures to watch.
+// Saving and opening version-6.0 and version-7.0 files of 1,000 and of 100,000 lines. Each
+// iteration does the same work on the same drawing as a .z55 file too, timed in the same run:
+// the Time column is the foreign format's alone, ns_per_line its cost per line (level from 1k
+// to 100k when nothing grows faster than the drawing) and ratio_to_z55 its time over the
+// .z55 file's. Saves write into a buffer allocated and touched before timing, as a save to
+// disk writes through a small buffer that stays in memory; opens read bytes already in memory
+// into a new document. Each run checks its result: every save writes the bytes of a save made
+// before timing, every open gives a drawing of all its lines.
 
 #include "LineDrawing.h"
+#include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "formats/native/Z55Reader.h"
 #include "formats/native/Z55Writer.h"
-#include "formats/qv60/QV60Convert.h"
 #include "formats/qv60/QV60Reader.h"
 #include "formats/qv60/QV60Writer.h"
 #include "platform/MemFile.h"
-#include "tests/formats/QV60FileBuilder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kLines = 100000;
+using Clock = std::chrono::steady_clock;
+using Save = std::function<void(CZandrelDoc&, CFile&)>;
+using Open = std::function<bool(CZandrelDoc&, std::span<const std::uint8_t>)>;
 
-// The drawing's lines as line records of one layer.
-std::vector<std::uint8_t> SaveQV60(CZandrelDoc& doc)
+void SaveQV60(CZandrelDoc& doc, CFile& file)
 {
-    qv60test::Records records;
-    for (CQVShape* shape : doc.GetLayer(0).m_shapes) {
-        auto record = std::make_unique<formatQV60::PhQVLine>();
-        record->typeId = 1;
-        LongPoint start, end;
-        shape->GetShapeHandle(&start, 0);
-        shape->GetShapeHandle(&end, 1);
-        record->lineStart = formatQV60::ToDDBPoint(start);
-        record->lineEnd = formatQV60::ToDDBPoint(end);
-        records.push_back(std::move(record));
-    }
-    qv60test::FileBuilder file;
-    file.AddLayer(std::move(records));
-    return file.Build();
+    formatQV60::WriteQV60File(doc, file);
 }
 
-std::vector<std::uint8_t> SaveZ55(CZandrelDoc& doc)
+void SaveQV70(CZandrelDoc& doc, CFile& file)
+{
+    formatQV60::WriteQV70File(doc, file);
+}
+
+void SaveZ55(CZandrelDoc& doc, CFile& file)
+{
+    CZ55Writer(doc).Write(file);
+}
+
+bool OpenZ55(CZandrelDoc& doc, std::span<const std::uint8_t> bytes)
+{
+    CMemFile file(const_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    return CZ55Reader(doc).Read(file);
+}
+
+std::vector<std::uint8_t> SavedBytes(CZandrelDoc& doc, const Save& save)
 {
     CMemFile file(0x100000);
-    CZ55Writer(doc).Write(file);
+    save(doc, file);
     return file.Detach();
 }
 
-template <class Open>
-void OpenEach(benchmark::State& state, const std::vector<std::uint8_t>& bytes, Open open)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto doc = std::make_unique<CZandrelDoc>();
-        doc->OnNewDocument();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(open(*doc));
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
+// One save of the drawing into a buffer touched before timing; the seconds it took, or a
+// negative number when it did not write the expected bytes.
+class CTimedSave {
+public:
+    CTimedSave(CZandrelDoc& doc, Save save) : m_doc(doc), m_save(std::move(save))
+    {
+        m_expected = SavedBytes(doc, m_save);
+        m_buffer.assign(m_expected.size() * 2 + 0x100000, 0);
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
-    state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
-}
 
-void BM_OpenQV60(benchmark::State& state)
+    double Run(bool compareBytes)
+    {
+        CMemFile file;
+        file.Attach(m_buffer.data(), m_buffer.size(), 0x100000);
+        const auto start = Clock::now();
+        m_save(m_doc, file);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const bool same =
+            file.GetData() == m_buffer.data() && file.GetLength() == m_expected.size() &&
+            (!compareBytes || std::memcmp(m_buffer.data(), m_expected.data(), m_expected.size()) == 0);
+        return same ? seconds : -1;
+    }
+
+private:
+    CZandrelDoc& m_doc;
+    Save m_save;
+    std::vector<std::uint8_t> m_expected;
+    std::vector<std::uint8_t> m_buffer;
+};
+
+// One open of the bytes into a new document; the seconds it took, or a negative number when
+// the drawing did not come back with all its lines.
+double TimedOpen(benchmark::State& state, std::span<const std::uint8_t> bytes, const Open& open, int lines)
 {
-    const std::vector<std::uint8_t> bytes = SaveQV60(*MakeLineDrawing(kLines));
-    OpenEach(state, bytes, [&](CZandrelDoc& doc) { return formatQV60::ReadQV60(doc, bytes); });
+    state.PauseTiming();
+    auto doc = std::make_unique<CZandrelDoc>();
+    doc->OnNewDocument();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    const bool opened = open(*doc, bytes);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.PauseTiming();
+    const bool whole =
+        opened && doc->m_layers.size() == 1 && doc->GetLayer(0).m_shapes.size() == std::size_t(lines);
+    doc.reset();
+    state.ResumeTiming();
+    return whole ? seconds : -1;
 }
-BENCHMARK(BM_OpenQV60)->Unit(benchmark::kMillisecond);
 
-void BM_OpenQV70(benchmark::State& state)
+void Report(benchmark::State& state, int lines, double seconds, double baseline)
 {
-    CMemFile file(0x100000);
-    formatQV60::WriteQV70File(*MakeLineDrawing(kLines), file);
-    const std::vector<std::uint8_t> bytes = file.Detach();
-    OpenEach(state, bytes, [&](CZandrelDoc& doc) { return formatQV60::ReadQV70(doc, bytes); });
+    state.counters["ns_per_line"] = seconds * 1e9 / double(state.iterations()) / lines;
+    state.counters["ratio_to_z55"] = seconds / baseline;
+    state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK(BM_OpenQV70)->Unit(benchmark::kMillisecond);
 
-void BM_OpenZ55Baseline(benchmark::State& state)
-{
-    std::vector<std::uint8_t> bytes = SaveZ55(*MakeLineDrawing(kLines));
-    OpenEach(state, bytes, [&](CZandrelDoc& doc) {
-        CMemFile file(bytes.data(), bytes.size());
-        return CZ55Reader(doc).Read(file);
-    });
-}
-BENCHMARK(BM_OpenZ55Baseline)->Unit(benchmark::kMillisecond);
-
-// Saves of 1,000 and of 100,000 lines: the time per line (items per second) stays the same
-// when nothing in a save grows faster than the drawing (a palette copied for every pen did).
-template <class Save> void SaveEach(benchmark::State& state, Save save)
+void SaveAgainstZ55(benchmark::State& state, const Save& save)
 {
     const int lines = int(state.range(0));
     const std::unique_ptr<CZandrelDoc> doc = MakeLineDrawing(lines);
+    CTimedSave foreign(*doc, save);
+    CTimedSave native(*doc, SaveZ55);
+    double seconds = 0;
+    double baseline = 0;
+    bool first = true;
     for (auto _ : state) {
-        CMemFile file(0x100000);
-        save(*doc, file);
-        benchmark::DoNotOptimize(file.GetLength());
+        const double s = foreign.Run(first);
+        const double b = native.Run(first);
+        if (s < 0 || b < 0) {
+            state.SkipWithError("a save did not write the bytes of the first save");
+            return;
+        }
+        first = false;
+        state.SetIterationTime(s);
+        seconds += s;
+        baseline += b;
     }
-    state.SetItemsProcessed(state.iterations() * lines);
+    Report(state, lines, seconds, baseline);
+}
+
+void OpenAgainstZ55(benchmark::State& state, const Save& save, const Open& open)
+{
+    const int lines = int(state.range(0));
+    std::vector<std::uint8_t> foreign, native;
+    {
+        const std::unique_ptr<CZandrelDoc> doc = MakeLineDrawing(lines);
+        foreign = SavedBytes(*doc, save);
+        native = SavedBytes(*doc, SaveZ55);
+    }
+    double seconds = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        const double s = TimedOpen(state, foreign, open, lines);
+        const double b = TimedOpen(state, native, OpenZ55, lines);
+        if (s < 0 || b < 0) {
+            state.SkipWithError("an open did not give every line");
+            return;
+        }
+        state.SetIterationTime(s);
+        seconds += s;
+        baseline += b;
+    }
+    Report(state, lines, seconds, baseline);
 }
 
 void BM_SaveQV60(benchmark::State& state)
 {
-    SaveEach(state, [](CZandrelDoc& doc, CMemFile& file) { formatQV60::WriteQV60File(doc, file); });
+    SaveAgainstZ55(state, SaveQV60);
 }
-BENCHMARK(BM_SaveQV60)->ArgName("lines")->Arg(1000)->Arg(kLines)->Unit(benchmark::kMillisecond);
 
 void BM_SaveQV70(benchmark::State& state)
 {
-    SaveEach(state, [](CZandrelDoc& doc, CMemFile& file) { formatQV60::WriteQV70File(doc, file); });
+    SaveAgainstZ55(state, SaveQV70);
 }
-BENCHMARK(BM_SaveQV70)->ArgName("lines")->Arg(1000)->Arg(kLines)->Unit(benchmark::kMillisecond);
 
-void BM_SaveZ55Baseline(benchmark::State& state)
+void BM_OpenQV60(benchmark::State& state)
 {
-    SaveEach(state, [](CZandrelDoc& doc, CMemFile& file) { CZ55Writer(doc).Write(file); });
+    OpenAgainstZ55(state, SaveQV60, formatQV60::ReadQV60);
 }
-BENCHMARK(BM_SaveZ55Baseline)->ArgName("lines")->Arg(1000)->Arg(kLines)->Unit(benchmark::kMillisecond);
+
+void BM_OpenQV70(benchmark::State& state)
+{
+    OpenAgainstZ55(state, SaveQV70, formatQV60::ReadQV70);
+}
 
 } // namespace
+
+BENCHMARK(BM_SaveQV60)
+    ->ArgName("lines")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveQV70)
+    ->ArgName("lines")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenQV60)
+    ->ArgName("lines")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenQV70)
+    ->ArgName("lines")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

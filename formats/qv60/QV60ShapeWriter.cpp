@@ -23,6 +23,7 @@
 #include "geometry/SmoothOutline.h"
 #include "geometry/drawing/DrawDocument.h"
 #include "platform/Exception.h"
+#include "platform/MemFile.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"
@@ -716,6 +717,23 @@ namespace formatQV60 {
 
 std::int64_t WriteLayerRecords(formatQV60::converter& conv, const CLayer& layer)
 {
+    // Each shape's records (its members' too) are written into a small buffer, where their
+    // lengths are written back, and then appended to the output in one piece: the output is
+    // written front to back however large the layer, and the buffer, reused, stays in cache.
+    CFile& output = *conv.GetFile();
+    CMemFile buffer;
+    const auto write = [&](CQVShape& shape) {
+        buffer.SetLength(0);
+        conv.SetFile(&buffer);
+        const struct Restore {
+            formatQV60::converter& conv;
+            CFile& output;
+            ~Restore() { conv.SetFile(&output); }
+        } restore{conv, output};
+        const int records = WriteShape(conv, shape);
+        output.Write(buffer.GetData(), std::size_t(buffer.GetLength()));
+        return records;
+    };
     // A label read before its owner would find none: one that stands behind its owner waits
     // until the owner is written.
     std::int64_t count = 0;
@@ -724,7 +742,7 @@ std::int64_t WriteLayerRecords(formatQV60::converter& conv, const CLayer& layer)
         for (auto it = waiting.begin(); it != waiting.end();) {
             const auto* label = static_cast<const CQVDimStr*>(*it);
             if (conv.written.count(label->owner) != 0) {
-                count += WriteShape(conv, **it);
+                count += write(**it);
                 it = waiting.erase(it);
             } else {
                 ++it;
@@ -738,12 +756,12 @@ std::int64_t WriteLayerRecords(formatQV60::converter& conv, const CLayer& layer)
             waiting.push_back(shape);
             continue;
         }
-        count += WriteShape(conv, *shape);
+        count += write(*shape);
         if (!waiting.empty())
             flush();
     }
     for (CQVShape* shape : waiting)
-        count += WriteShape(conv, *shape);
+        count += write(*shape);
     return count;
 }
 

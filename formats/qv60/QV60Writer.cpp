@@ -282,20 +282,19 @@ void WriteLayers(CZandrelDoc& doc, converter& conv, CFile& file)
                           (hidden ? 0 : LayerStruct::kShown));
         entry.layerName = layer.m_name;
 
-        CMemFile stream;
-        conv.SetFile(&stream);
+        // The layer's object stream goes straight to the file: its record count first, written
+        // again once the records are.
+        const std::uint64_t streamOffset = file.GetPosition();
         conv.SetRatio(scale.first, scale.second);
         std::uint64_t records = 0;
         conv.Value(records);
         records = std::uint64_t(WriteLayerRecords(conv, layer));
-        WriteBack(conv, 0, [&] { conv.Value(records); });
-        conv.SetFile(&file);
+        WriteBack(conv, streamOffset, [&] { conv.Value(records); });
         conv.SetRatio(1, 1);
 
         entry.recordCount = std::int64_t(records);
-        entry.streamOffset = std::int64_t(file.GetPosition());
-        entry.streamLength = std::int64_t(stream.GetLength());
-        file.Write(stream.GetData(), std::size_t(stream.GetLength()));
+        entry.streamOffset = std::int64_t(streamOffset);
+        entry.streamLength = std::int64_t(file.GetPosition() - streamOffset);
         entry.serialize(tableAr);
     }
     const std::uint64_t last = file.GetPosition();

@@ -500,6 +500,12 @@ TEST(QV60RoundTrip, EveryShapeClassLayersAndSettings)
 
     // Saving does not change the drawing.
     EXPECT_EQ(SaveQV60Bytes(doc), file);
+    // Nor does the file it goes to: a save to disk, where each layer's record count is written
+    // back through the file, writes the same bytes.
+    TempDir dir;
+    const std::string path = (dir / "drawing.qv60").string();
+    ASSERT_TRUE(doc.SaveQV60(path));
+    EXPECT_EQ(ReadFileBytes(path), file);
 }
 
 TEST(QV60RoundTrip, DimensionsLabelsAndTheActiveLayerShownOnlyBecauseActive)

@@ -812,8 +812,12 @@ TEST(QV70RoundTrip, WhatTheFormatKeeps)
     const auto* b = Find<CQVBitmap>(read->GetLayer(0));
     ASSERT_TRUE(b->image);
     EXPECT_TRUE(SamePixels(a->image.get(), b->image.get()));
-    // Saving does not change the drawing.
+    // Saving does not change the drawing, nor does the file it goes to (a file on disk).
     EXPECT_EQ(SaveQV70Bytes(doc), file);
+    TempDir dir;
+    const std::string path = (dir / "drawing.qv70").string();
+    ASSERT_TRUE(doc.SaveQV70(path));
+    EXPECT_EQ(ReadFileBytes(path), file);
 
     // .z55 -> .qv70 -> .z55: as in 6.0, every shape comes back, arcs with their direction.
     auto fromZ55 = NewDocument();
