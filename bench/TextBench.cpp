@@ -93,9 +93,11 @@ BENCHMARK(BM_SmoothPolygonFill)->Arg(0)->Arg(1);
 
 namespace {
 
-// A pasted text of n characters, each in a style of its own, as a ratio to copying the same
-// styles into a table (ratio_to_copy): the style table's look-up must not grow with its
-// length, so the ratio stays put from 1,000 to 32,000 styles.
+// A pasted text of n characters, each in a style of its own: the time per character
+// (ns_per_style) and the ratio to copying the same styles into a table already allocated
+// (ratio_to_copy), timed in the same loop. The style table's look-up must not grow with its
+// length, so both stay put from 1,000 to 32,000 styles. Each run checks that no style was
+// merged or lost.
 void BM_StyleTableFill(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -123,6 +125,7 @@ void BM_StyleTableFill(benchmark::State& state)
             return;
         }
     }
+    state.counters["ns_per_style"] = filling * 1e9 / double(state.iterations()) / count;
     state.counters["ratio_to_copy"] = filling / copying;
 }
 BENCHMARK(BM_StyleTableFill)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);

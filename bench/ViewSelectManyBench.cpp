@@ -1,8 +1,8 @@
 // Selecting many shapes at once: Select Special of every shape and a marquee over the whole
-// drawing, on 1,000 and on 100,000 lines. Each is reported as a ratio to one pass over the
-// layer's shapes reading their boxes (ratio_to_pass), timed in the same run; a selection that
-// grows faster than the layer shows as a ratio that grows from 1k to 100k. Each run checks
-// that every shape ended selected.
+// drawing, on 1,000 and on 100,000 lines. Each is reported as its time per shape
+// (ns_per_shape: level from 1k to 100k when the selection grows no faster than the layer) and
+// as a ratio to one pass over the layer's shapes reading their boxes (ratio_to_pass), timed in
+// the same run. Each run checks that every shape ended selected.
 
 #include "BenchViewHost.h"
 #include "LineDrawing.h"
@@ -73,6 +73,7 @@ void BM_SelectMany(benchmark::State& state)
             return;
         }
     }
+    state.counters["ns_per_shape"] = selecting * 1e9 / double(state.iterations()) / lines;
     state.counters["ratio_to_pass"] = selecting / passes;
 }
 
