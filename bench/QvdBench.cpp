@@ -1,80 +1,48 @@
-// A drawing of 100,000 lines saved as a .qvd file and opened again, each next to the same work
-// on a .z55 file as its baseline in the same run (the .qvd reader reads the records widened
-// into their .z55 form), through memory files so that the disk does not weigh in.
+// Saving and opening .qvd files of 1,000 and of 100,000 lines, each turn about with the same
+// work on a .z55 file (FormatAgainstZ55.h says what is timed and checked); the .qvd reader
+// reads the records widened into their .z55 form.
 
-#include "LineDrawing.h"
-#include "document/ZandrelDoc.h"
+#include "FormatAgainstZ55.h"
 #include "formats/native/QvdWriter.h"
-#include "formats/native/Z55Reader.h"
-#include "formats/native/Z55Writer.h"
-#include "platform/MemFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <vector>
-
 namespace {
 
-constexpr int kLines = 100000;
+using namespace formatbench;
 
-std::vector<std::uint8_t> Save(CZandrelDoc& doc, bool qvd)
+void SaveQvd(CZandrelDoc& doc, CFile& file)
 {
-    CMemFile file(0x100000);
-    if (qvd)
-        CQvdWriter(doc).Write(file);
-    else
-        CZ55Writer(doc).Write(file);
-    return file.Detach();
+    CQvdWriter(doc).Write(file);
 }
 
-void Saving(benchmark::State& state, bool qvd)
+bool OpenQvd(CZandrelDoc& doc, std::span<const std::uint8_t> bytes)
 {
-    const auto doc = MakeLineDrawing(kLines);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Save(*doc, qvd).size());
-    state.SetItemsProcessed(state.iterations() * kLines);
+    CMemFile file(const_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    return CZ55Reader(doc, CZ55Reader::Format::kQvd).Read(file);
 }
 
-void Opening(benchmark::State& state, bool qvd)
-{
-    const auto source = MakeLineDrawing(kLines);
-    std::vector<std::uint8_t> bytes = Save(*source, qvd);
-    const auto format = qvd ? CZ55Reader::Format::kQvd : CZ55Reader::Format::kZ55;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto doc = std::make_unique<CZandrelDoc>();
-        doc->OnNewDocument();
-        state.ResumeTiming();
-        CMemFile file(bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(CZ55Reader(*doc, format).Read(file));
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-    state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
-}
-
-void BM_SaveZ55Baseline(benchmark::State& state)
-{
-    Saving(state, false);
-}
 void BM_SaveQvd(benchmark::State& state)
 {
-    Saving(state, true);
+    SaveAgainstZ55(state, SaveQvd);
 }
-void BM_OpenZ55Baseline(benchmark::State& state)
-{
-    Opening(state, false);
-}
+
 void BM_OpenQvd(benchmark::State& state)
 {
-    Opening(state, true);
+    OpenAgainstZ55(state, SaveQvd, OpenQvd);
 }
-BENCHMARK(BM_SaveZ55Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveQvd)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenZ55Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenQvd)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+BENCHMARK(BM_SaveQvd)
+    ->ArgName("lines")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenQvd)
+    ->ArgName("lines")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

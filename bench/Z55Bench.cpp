@@ -1,55 +1,68 @@
-// A drawing of 100,000 lines saved as a .z55 file and opened again, through memory files so
-// that the disk does not weigh in.
+// A drawing of 1,000 and of 100,000 lines saved as a .z55 file and opened again, through
+// memory files so that the disk does not weigh in: saves into a buffer touched before timing,
+// opens from bytes already in memory into a new document (FormatAgainstZ55.h). ns_per_line
+// is the cost per line. Every save must write the bytes of a save made before timing and every
+// open must give all the lines, or the run stops with an error.
 
-#include "LineDrawing.h"
-#include "document/ZandrelDoc.h"
-#include "formats/native/Z55Reader.h"
-#include "formats/native/Z55Writer.h"
-#include "platform/MemFile.h"
+#include "FormatAgainstZ55.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <vector>
-
 namespace {
 
-constexpr int kLines = 100000;
-
-std::vector<std::uint8_t> Save(CZandrelDoc& doc)
-{
-    CMemFile file(0x100000);
-    CZ55Writer(doc).Write(file);
-    return file.Detach();
-}
+using namespace formatbench;
 
 void BM_SaveZ55(benchmark::State& state)
 {
-    const auto doc = MakeLineDrawing(kLines);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Save(*doc).size());
-    state.SetItemsProcessed(state.iterations() * kLines);
+    const int lines = int(state.range(0));
+    const std::unique_ptr<CZandrelDoc> doc = MakeLineDrawing(lines);
+    CTimedSave save(*doc, SaveZ55);
+    double seconds = 0;
+    bool first = true;
+    for (auto _ : state) {
+        const double s = save.Run(first);
+        if (s < 0) {
+            state.SkipWithError("a save did not write the bytes of the first save");
+            return;
+        }
+        first = false;
+        state.SetIterationTime(s);
+        seconds += s;
+    }
+    state.counters["ns_per_line"] = seconds * 1e9 / double(state.iterations()) / lines;
+    state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK(BM_SaveZ55)->Unit(benchmark::kMillisecond);
 
 void BM_OpenZ55(benchmark::State& state)
 {
-    const auto source = MakeLineDrawing(kLines);
-    std::vector<std::uint8_t> bytes = Save(*source);
+    const int lines = int(state.range(0));
+    const std::vector<std::uint8_t> bytes = SavedBytes(*MakeLineDrawing(lines), SaveZ55);
+    double seconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto doc = std::make_unique<CZandrelDoc>();
-        doc->OnNewDocument();
-        state.ResumeTiming();
-        CMemFile file(bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(CZ55Reader(*doc).Read(file));
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
+        const double s = TimedOpen(state, bytes, OpenZ55, lines);
+        if (s < 0) {
+            state.SkipWithError("an open did not give every line");
+            return;
+        }
+        state.SetIterationTime(s);
+        seconds += s;
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.counters["ns_per_line"] = seconds * 1e9 / double(state.iterations()) / lines;
+    state.SetItemsProcessed(state.iterations() * lines);
     state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
 }
-BENCHMARK(BM_OpenZ55)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+BENCHMARK(BM_SaveZ55)
+    ->ArgName("lines")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenZ55)
+    ->ArgName("lines")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
