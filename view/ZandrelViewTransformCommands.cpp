@@ -3,7 +3,6 @@
 
 #include "view/ZandrelView.h"
 
-#include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"

@@ -18,6 +18,7 @@
 #include "view/ZandrelView.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include <wx/textctrl.h>
 
 namespace {
+
+using testsupport::NewRect;
 
 using testsupport::CStepPlayer;
 

@@ -51,6 +51,8 @@
 
 namespace {
 
+using testsupport::NewRect;
+
 using testsupport::CStepPlayer;
 
 unsigned long ScreenPixel(const wxPoint& at)

@@ -8,6 +8,7 @@
 #include "view/FieldNamesEditor.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include <cstdio>
 
 namespace {
+
+using testsupport::NewRect;
 
 namespace FC = FindReplaceControl;
 using testsupport::CStepPlayer;

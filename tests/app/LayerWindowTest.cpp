@@ -11,6 +11,7 @@
 #include "platform/wx/ListEditControls.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@
 #include <X11/Xlib.h>
 
 namespace {
+
+using testsupport::NewRect;
 
 using testsupport::WaitFor;
 

@@ -22,6 +22,7 @@
 #include "view/ZandrelView.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@
 namespace layoutDialogsProgramTest {
 
 namespace {
+
+using testsupport::NewRect;
 
 // A click on a radio button's circle, at its left.
 wxPoint RadioPoint(wxWindow* w)

@@ -20,6 +20,7 @@
 #include "view/SearchBox.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
@@ -41,6 +42,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::NewRect;
 
 using testsupport::WaitFor;
 

@@ -11,7 +11,6 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/wx/WxCmdUI.h"
-#include "shapes/QVRectangle.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
@@ -72,16 +71,6 @@ protected:
         view = &viewWindow->GetView();
         document = view->GetDocument();
         return *document;
-    }
-    // A rectangle from (l, t) to (r, b) points, not yet in a drawing.
-    static CQVRectangle* NewRect(int l, int t, int r, int b)
-    {
-        auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-        const LongRect box{IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
-        for (int i = 0; i < 4; ++i)
-            rect->corners[i] = box.GetCorner(i);
-        rect->UpdateExtents();
-        return rect;
     }
     CLayer& Layer() { return *document->GetActiveLayer(); }
     // A new drawing of the title in a new drawing window; the window.

@@ -13,6 +13,7 @@
 #include "view/ReportCommands.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 #include "support/WorkbookReadback.h"
 
@@ -29,6 +30,8 @@
 namespace reportEditorProgramTest {
 
 namespace {
+
+using testsupport::NewRect;
 
 constexpr UINT kReportFormats = 40703;
 

@@ -21,6 +21,7 @@
 #include "view/ReportCommands.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 #include "PdfReadback.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@
 #include <wx/settings.h>
 
 namespace {
+
+using testsupport::NewRect;
 
 using namespace gtkprintdialog;
 

@@ -7,6 +7,7 @@
 #include "view/ColorMenu.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <wx/textctrl.h>
 
 namespace {
+
+using testsupport::NewRect;
 
 namespace SC = SelectMatchingControl;
 

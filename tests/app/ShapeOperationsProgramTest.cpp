@@ -18,6 +18,7 @@
 #include "view/ZandrelView.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include <functional>
 
 namespace {
+
+using testsupport::NewRect;
 
 using testsupport::CStepPlayer;
 

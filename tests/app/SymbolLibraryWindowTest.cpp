@@ -38,6 +38,8 @@ namespace symbolLibraryWindowTest {
 
 namespace {
 
+using testsupport::NewRect;
+
 using Sim = wxUIActionSimulator;
 using testsupport::CStepPlayer;
 using testsupport::WaitFor;

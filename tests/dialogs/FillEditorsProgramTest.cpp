@@ -2,6 +2,7 @@
 // edits a copy, hands it back on OK and leaves the drawing alone on Cancel.
 
 #include "../app/MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "dialogs/ChooseColorDlg.h"
 #include "dialogs/EditLineStyleDlg.h"

@@ -4,6 +4,7 @@
 // half way, stops.
 
 #include "../app/MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "app/AppOpenHost.h"
 #include "app/LayerFrame.h"

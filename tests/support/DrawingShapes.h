@@ -1,7 +1,7 @@
 #pragma once
 
-// Shapes of a drawing given in whole document points: a filled rectangle without a pen and a
-// frame text in DejaVu Sans, with fresh extents.
+// Shapes of a drawing given in whole document points: a plain rectangle, a filled rectangle
+// without a pen and a frame text in DejaVu Sans, with fresh extents.
 
 #include "geometry/LongRect.h"
 #include "shapes/QVRectangle.h"
@@ -14,6 +14,17 @@ namespace testsupport {
 inline LongRect DocRect(int l, int t, int r, int b)
 {
     return {IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
+}
+
+// A rectangle of the default attributes from (l, t) to (r, b) points.
+inline CQVRectangle* NewRect(int l, int t, int r, int b)
+{
+    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+    const LongRect box = DocRect(l, t, r, b);
+    for (int i = 0; i < 4; ++i)
+        rect->corners[i] = box.GetCorner(i);
+    rect->UpdateExtents();
+    return rect;
 }
 
 // A filled rectangle in document points.

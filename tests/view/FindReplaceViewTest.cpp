@@ -7,8 +7,11 @@
 #include "view/ZandrelView.h"
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::NewFilledRect;
 
 namespace {
 

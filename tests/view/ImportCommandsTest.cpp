@@ -2,6 +2,7 @@
 // the drawing exported as a picture through the commands' dialogs.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
 #include "platform/Dib.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+using testsupport::NewFilledRect;
 
 namespace importCommandsTest {
 

@@ -7,6 +7,7 @@
 #include "document/ZandrelDoc.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVRectangle.h"
+#include "support/DrawingShapes.h"
 #include "view/LayerSetupModel.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ protected:
             layer->m_scaleIndex = 3;
             layer->m_kind = 3;
             if (std::find(withShapes.begin(), withShapes.end(), i) != withShapes.end())
-                layer->InsertShape(0, viewtest::NewFilledRect(10, 10, 50, 40, 0));
+                layer->InsertShape(0, testsupport::NewFilledRect(10, 10, 50, 40, 0));
             drawing.AppendLayer(std::move(layer));
         }
         drawing.SetActiveLayer(0);
@@ -192,10 +193,10 @@ TEST_F(LayerDocTest, TheListChangeWalksTheShapesOnlyAfterTheDrawingChanged)
 
     // A member added inside a group leaves the layer's top-level count alone: until the
     // drawing reports a change nothing is walked, then the deep count is seen.
-    auto* group = new CQVGroupShape(viewtest::NewFilledRect(60, 10, 90, 40, 0));
+    auto* group = new CQVGroupShape(testsupport::NewFilledRect(60, 10, 90, 40, 0));
     drawing.GetLayer(0).InsertShape(0, group);
     EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::ShapeCounts) << "a shape more at the top";
-    group->AddTail(viewtest::NewFilledRect(100, 10, 130, 40, 0));
+    group->AddTail(testsupport::NewFilledRect(100, 10, 130, 40, 0));
     EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::None);
     drawing.SetModifiedFlag(true);
     EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::ShapeCounts);
@@ -220,7 +221,7 @@ TEST_F(LayerDocTest, DeleteAsksAboutLayersWithShapesAndKeepsNamingTheSameLayers)
     EXPECT_GT(views.repaints, 0);
 
     // A No keeps the layer with shapes and the deletion goes on with the others.
-    drawing.GetLayer(1).InsertShape(0, viewtest::NewFilledRect(10, 10, 50, 40, 0));
+    drawing.GetLayer(1).InsertShape(0, testsupport::NewFilledRect(10, 10, 50, 40, 0));
     SelectRows({1, 2});
     host.answers = {false};
     layers.DeleteLayers();

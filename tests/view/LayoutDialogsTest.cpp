@@ -10,8 +10,11 @@
 #include "platform/CmdUI.h"
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::NewFilledRect;
 
 namespace layoutDialogsTest {
 

@@ -2,6 +2,7 @@
 // the clean endings of degenerate input.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 #include "document/Layer.h"
 #include "geometry/ArcEdge.h"
 #include "platform/Archive.h"

@@ -6,9 +6,14 @@
 #include "ViewTestSupport.h"
 
 #include "document/Layer.h"
+#include "support/DrawingShapes.h"
 #include "tools/ToolRows.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::DocRect;
+using testsupport::NewFilledRect;
+using testsupport::NewFrameText;
 
 namespace viewtest {
 

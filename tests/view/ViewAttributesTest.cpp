@@ -2,6 +2,7 @@
 // step they record, and how their items are ticked and their displays fed.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
 #include "platform/CmdUI.h"
@@ -22,6 +23,10 @@
 #include "view/ShowBmpDisplay.h"
 #include "view/PickerMenu.h"
 #include "view/ZandrelViewAttributes.h"
+
+using testsupport::DocRect;
+using testsupport::NewFilledRect;
+using testsupport::NewFrameText;
 
 namespace viewAttributesTest {
 

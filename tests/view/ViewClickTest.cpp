@@ -2,6 +2,7 @@
 // driven by scripted input, nudges, the hand, links and the status text.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "dimensions/QVCenterDim.h"
 #include "document/Layer.h"
@@ -19,6 +20,9 @@
 #include "view/ToolTable.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::DocRect;
+using testsupport::NewFilledRect;
 
 using namespace viewtest;
 using testsupport::CScriptedTrackEvents;

@@ -1,6 +1,7 @@
 // Painting, cursor marks, rulers and grid, selection and text editing of the drawing view.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "dimensions/QVArea.h"
 #include "dimensions/QVDimStr.h"
@@ -18,6 +19,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+
+using testsupport::DocRect;
+using testsupport::NewFilledRect;
+using testsupport::NewFrameText;
 
 namespace viewPaintTest {
 

@@ -3,6 +3,7 @@
 // and the status text of the cursor position under a decimal-comma locale.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "dimensions/QVRadialDim.h"
 #include "document/Layer.h"
@@ -15,6 +16,9 @@
 
 #include <clocale>
 #include <locale>
+
+using testsupport::DocRect;
+using testsupport::NewFilledRect;
 
 namespace viewPanelTest {
 

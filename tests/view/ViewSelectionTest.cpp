@@ -3,6 +3,7 @@
 // Hide Area and the area toggle.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "dimensions/QVAngularDim.h"
 #include "dimensions/QVArea.h"
@@ -19,6 +20,9 @@
 #include "view/MainFrameServices.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::DocRect;
+using testsupport::NewFilledRect;
 
 namespace viewSelectionTest {
 

@@ -2,6 +2,7 @@
 // the whole active layer answers, after the edits, undo and layer switches that change it.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
 #include "geometry/Edge.h"
@@ -21,6 +22,8 @@
 
 #include <functional>
 #include <string>
+
+using testsupport::NewFilledRect;
 
 namespace viewShapeIndexTest {
 

@@ -2,6 +2,7 @@
 // active layer; the Layout menu's toggles and Set Grid entries.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
 #include "geometry/Edge.h"
@@ -14,6 +15,8 @@
 
 #include <filesystem>
 #include <limits>
+
+using testsupport::NewFilledRect;
 
 using namespace viewtest;
 

@@ -9,10 +9,7 @@
 #include "platform/Rgn.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInteraction.h"
-#include "shapes/QVRectangle.h"
-#include "shapes/QVText.h"
 #include "support/FakeClipboard.h"
-#include "support/DrawingShapes.h"
 #include "support/ScriptedTrackEvents.h"
 #include "view/ZandrelView.h"
 
@@ -174,10 +171,6 @@ public:
     int caretHides = 0;
     bool locked = false;
 };
-
-using testsupport::DocRect;
-using testsupport::NewFilledRect;
-using testsupport::NewFrameText;
 
 // A new drawing with its default layer, pages of width x height points, one page, no
 // rulers, grid or page breaks unless asked.

@@ -2,6 +2,7 @@
 // contexts, pick modes and settings.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
 #include "platform/KeyState.h"

@@ -3,6 +3,7 @@
 // text open their menus.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
 #include "platform/KeyState.h"
@@ -10,6 +11,10 @@
 #include "shapes/QVText.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::DocRect;
+using testsupport::NewFilledRect;
+using testsupport::NewFrameText;
 
 using namespace viewtest;
 

@@ -3,6 +3,7 @@
 // drawing, and damaged snapshots.
 
 #include "ViewTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
 #include "platform/Archive.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+using testsupport::DocRect;
+using testsupport::NewFilledRect;
 
 namespace viewUndoTest {
 
