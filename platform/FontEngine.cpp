@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -348,6 +349,9 @@ struct CFontEngine::Impl {
     std::unordered_map<std::string, std::string> installed; // lower-case name -> family name
     std::unordered_map<std::string, std::shared_ptr<RefFont>> refFonts;
     std::unordered_map<std::string, std::shared_ptr<Font>> fonts;
+    // The font realised last and its key's bytes: text is measured run by run, mostly in one font.
+    std::array<BYTE, kLogFontBytes> lastKey{};
+    std::shared_ptr<Font> last;
 
     Impl()
     {
@@ -376,6 +380,7 @@ struct CFontEngine::Impl {
 
     ~Impl()
     {
+        last.reset();
         fonts.clear();
         refFonts.clear();
         for (PangoContext* c : contexts)
@@ -508,11 +513,16 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
     LOGFONTA norm = lf;
     const size_t faceLength = strnlen(lf.lfFaceName, LF_FACESIZE);
     std::memset(norm.lfFaceName + faceLength, 0, LF_FACESIZE - faceLength);
-    BYTE bytes[kLogFontBytes];
-    LogFontToBytes(norm, bytes);
-    std::string key(reinterpret_cast<const char*>(bytes), kLogFontBytes);
-    if (auto it = m_impl->fonts.find(key); it != m_impl->fonts.end())
+    std::array<BYTE, kLogFontBytes> bytes;
+    LogFontToBytes(norm, bytes.data());
+    if (m_impl->last && bytes == m_impl->lastKey)
+        return m_impl->last;
+    std::string key(reinterpret_cast<const char*>(bytes.data()), kLogFontBytes);
+    if (auto it = m_impl->fonts.find(key); it != m_impl->fonts.end()) {
+        m_impl->lastKey = bytes;
+        m_impl->last = it->second;
         return it->second;
+    }
 
     std::shared_ptr<Font> font(new Font);
     font->m_family = ResolveFamily(lf);
@@ -560,6 +570,8 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
     if (m_impl->fonts.size() >= kMaxCachedFonts)
         m_impl->fonts.clear();
     m_impl->fonts.emplace(std::move(key), font);
+    m_impl->lastKey = bytes;
+    m_impl->last = font;
     return font;
 }
 
