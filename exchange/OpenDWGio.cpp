@@ -134,6 +134,7 @@ bool COpenDWGio::ReadAndConvert(CHostAppServicesEx& host, const std::string& pat
                 return;
             }
             ++entities;
+            ++m_expectedShapes[entity->layer];
             extents.Add(DxfEntityExtents(noBlocks, *entity));
         },
         isDxf);
@@ -143,6 +144,7 @@ bool COpenDWGio::ReadAndConvert(CHostAppServicesEx& host, const std::string& pat
         for (const auto& entity : needBlocks)
             if (!ReferencesMissingBlock(*db, *entity)) {
                 ++entities;
+                ++m_expectedShapes[entity->layer];
                 extents.Add(DxfEntityExtents(*db, *entity));
             }
         needBlocks.clear();
@@ -180,11 +182,14 @@ bool COpenDWGio::ReadAndConvert(CHostAppServicesEx& host, const std::string& pat
         }
         EndModelSpace();
     } catch (...) {
+        DropCollectedShapes();
+        m_expectedShapes.clear();
         m_meter = nullptr;
         m_db = nullptr;
         meter->stop();
         throw;
     }
+    m_expectedShapes.clear();
     m_meter = nullptr;
     m_db = nullptr; // it goes now
     meter->stop();
@@ -197,12 +202,17 @@ void COpenDWGio::ConvertDatabase(CDxfDatabase& db, bool freeEntities)
     for (const auto& entity : db.modelSpace)
         extents.Add(DxfEntityExtents(db, *entity));
     BeginModelSpace(db, extents.box);
-    for (auto& entity : db.modelSpace) {
-        ConvertEntity(*entity);
-        if (freeEntities)
-            entity.reset();
-        if (m_cancelled)
-            break;
+    try {
+        for (auto& entity : db.modelSpace) {
+            ConvertEntity(*entity);
+            if (freeEntities)
+                entity.reset();
+            if (m_cancelled)
+                break;
+        }
+    } catch (...) {
+        DropCollectedShapes();
+        throw;
     }
     EndModelSpace();
 }
@@ -243,22 +253,32 @@ void COpenDWGio::EndModelSpace()
 
 void COpenDWGio::PutCollectedShapes()
 {
+    for (const auto& [layer, from] : m_collectedFrom) {
+        auto& shapes = layer->m_shapes;
+        const auto first = shapes.begin() + std::ptrdiff_t(from);
+        std::reverse(first, shapes.end());
+        std::rotate(shapes.begin(), first, shapes.end());
+        layer->InvalidateShapeIndex();
+    }
+    m_collectedFrom.clear();
     for (auto& [layer, shapes] : m_behind) {
         for (auto& shape : shapes)
             layer->m_shapes.push_back(shape.release());
     }
     m_behind.clear();
-    for (auto& [layer, shapes] : m_collected) {
-        std::vector<CQVShape*> frontFirst;
-        frontFirst.reserve(shapes.size());
-        for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
-            frontFirst.push_back(it->get());
-        layer->m_shapes.insert(layer->m_shapes.begin(), frontFirst.begin(), frontFirst.end());
-        for (auto& shape : shapes)
-            (void)shape.release(); // the layer owns it now
-    }
-    m_collected.clear();
     m_collecting = false;
+}
+
+void COpenDWGio::DropCollectedShapes()
+{
+    for (const auto& [layer, from] : m_collectedFrom) {
+        auto& shapes = layer->m_shapes;
+        for (std::size_t i = from; i < shapes.size(); ++i)
+            delete shapes[i];
+        shapes.resize(from);
+        layer->InvalidateShapeIndex();
+    }
+    m_collectedFrom.clear();
 }
 
 void COpenDWGio::ComputeTransform(const CDxfDatabase& db)
@@ -358,6 +378,13 @@ void COpenDWGio::ConvertEntity(const DxfEntity& entity)
     if (added) {
         const DxfLayer* record = m_db != nullptr ? m_db->FindLayer(entity.layer) : nullptr;
         cached->second = {record, FindLayer(record != nullptr ? record->name : entity.layer)};
+        // Room for the layer's shapes at once, rather than growing its list step by step.
+        if (const auto expected = m_expectedShapes.find(entity.layer); expected != m_expectedShapes.end()) {
+            auto& shapes = cached->second.layer->m_shapes;
+            if (m_collecting)
+                shapes.reserve(shapes.size() + expected->second);
+            m_expectedShapes.erase(expected);
+        }
     }
     m_currentLayer = cached->second.record;
     m_targetLayer = cached->second.layer;
@@ -377,8 +404,10 @@ void COpenDWGio::Place(std::unique_ptr<CQVShape> shape)
     shape->SetDatumType(kDatumDefault);
     if (m_currentGroup != nullptr)
         m_currentGroup->AddHead(shape.release());
-    else if (m_collecting)
-        m_collected[m_targetLayer].push_back(std::move(shape));
+    else if (m_collecting) {
+        m_collectedFrom.try_emplace(m_targetLayer, m_targetLayer->m_shapes.size());
+        m_targetLayer->m_shapes.push_back(shape.release());
+    }
     else
         m_targetLayer->InsertShape(0, shape.release());
 }

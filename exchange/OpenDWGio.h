@@ -243,9 +243,10 @@ private:
     int CachedFontDescent(const LOGFONTA& font);
     const CDxfDatabase* m_layerCacheDb = nullptr;
     int m_layerCacheCount = -1;
-    // While model space is converted, the shapes of each layer in the order they came; they
-    // go into their layers, the last in front, when the conversion ends (one insertion per
-    // layer instead of one at the front per shape).
+    // While model space is converted, each layer's new shapes go to its back in the order they
+    // came; when the conversion ends they are turned round and moved in front of what the layer
+    // held, the last in front (one move per layer instead of an insertion at the front per shape,
+    // and no second list of them).
     bool m_collecting = false;
     // ConvertDatabase in three steps, so that an import can hand model space over one entity
     // at a time: the transform for the drawing's extents and the layers; each entity
@@ -258,8 +259,13 @@ private:
     // at a time, so a large file's entities and its shapes are never all held at once.
     // False when there was nothing to read.
     bool ReadAndConvert(CHostAppServicesEx& host, const std::string& path);
-    std::map<CLayer*, std::vector<std::unique_ptr<CQVShape>>> m_collected;
+    // Each layer's shape count before its first new shape.
+    std::map<CLayer*, std::size_t> m_collectedFrom;
+    // The model-space entities of each layer name the first read met, not yet made room for.
+    std::unordered_map<std::string, std::size_t> m_expectedShapes;
     void PutCollectedShapes();
+    // Deletes the new shapes of a conversion that did not end.
+    void DropCollectedShapes();
 
     // Model-space block references go behind the shapes of their layer so far, in this
     // order, when the conversion ends.

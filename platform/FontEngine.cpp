@@ -1,8 +1,10 @@
 #include "platform/FontEngine.h"
 
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -186,6 +188,21 @@ bool Visible(cairo_t* cr, POINT ref, double radians, double left, double top, do
 // character as the platform's do.
 constexpr double kRefEm = 256.0;
 
+// Printable ASCII, the characters a text of plain ASCII is made of.
+constexpr char kFirstPlainAscii = 0x20, kLastPlainAscii = 0x7E;
+
+bool IsPlainAscii(std::string_view utf8)
+{
+    return std::all_of(utf8.begin(), utf8.end(),
+                       [](char c) { return c >= kFirstPlainAscii && c <= kLastPlainAscii; });
+}
+
+bool HasAsciiLetter(std::string_view utf8)
+{
+    return std::any_of(utf8.begin(), utf8.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
 struct CFontEngine::RefFont {
     PangoLayout* layout = nullptr;
     // At the reference size, in pixels.
@@ -193,10 +210,136 @@ struct CFontEngine::RefFont {
     double underlinePosition = 0, underlineThickness = 0, strikePosition = 0, strikeThickness = 0;
     bool monospace = false;
 
+    // Plain ASCII text that the layout would give one run of one font shapes straight through
+    // HarfBuzz with that font, the layout's features and the run's script and language: the same
+    // glyphs and advances without the layout's itemising and line breaking, which cost most of
+    // measuring a short text. Null where a probe shows the layout does otherwise.
+    PangoFont* plainFont = nullptr;
+    hb_buffer_t* plainBuffer = nullptr;
+    std::vector<hb_feature_t> plainFeatures;
+    hb_language_t lettersLanguage = HB_LANGUAGE_INVALID; // a text with a letter: a Latin run
+    hb_language_t signsLanguage = HB_LANGUAGE_INVALID;   // digits, signs and spaces: a Common run
+
     ~RefFont()
     {
+        if (plainBuffer)
+            hb_buffer_destroy(plainBuffer);
+        if (plainFont)
+            g_object_unref(plainFont);
         if (layout)
             g_object_unref(layout);
+    }
+
+    // The glyph advances of plain ASCII text at the reference size, in Pango units; false
+    // where the text is no plain ASCII or the font has no such path.
+    template <class Visit> bool ShapePlain(std::string_view utf8, Visit visit) const
+    {
+        if (plainFont == nullptr || !IsPlainAscii(utf8))
+            return false;
+        const bool letters = HasAsciiLetter(utf8);
+        hb_buffer_clear_contents(plainBuffer);
+        hb_buffer_set_direction(plainBuffer, HB_DIRECTION_LTR);
+        hb_buffer_set_script(plainBuffer, letters ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON);
+        hb_buffer_set_language(plainBuffer, letters ? lettersLanguage : signsLanguage);
+        hb_buffer_set_flags(plainBuffer, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+        hb_buffer_add_utf8(plainBuffer, utf8.data(), int(utf8.size()), 0, int(utf8.size()));
+        hb_shape(pango_font_get_hb_font(plainFont), plainBuffer, plainFeatures.data(),
+                 unsigned(plainFeatures.size()));
+        unsigned count = 0;
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(plainBuffer, &count);
+        for (unsigned i = 0; i < count; ++i)
+            visit(positions[i].x_advance);
+        return true;
+    }
+
+    // Lays the probe out and takes its run's font, script and language; false unless the
+    // layout gives one run of real glyphs in one font.
+    bool ProbeRun(const char* probe, PangoFont*& font, PangoScript& script, PangoLanguage*& language)
+    {
+        pango_layout_set_text(layout, probe, -1);
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        if (line == nullptr || line->runs == nullptr || line->runs->next != nullptr)
+            return false;
+        const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i)
+            if (run->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+                return false;
+        font = run->item->analysis.font;
+        script = PangoScript(run->item->analysis.script);
+        language = run->item->analysis.language;
+        return font != nullptr && (font == plainFont || plainFont == nullptr);
+    }
+
+    // Whether shaping the probe straight through gives the layout's advances, glyph by glyph.
+    bool ShapesAsLaidOut(const char* probe)
+    {
+        std::vector<int> laid;
+        pango_layout_set_text(layout, probe, -1);
+        const auto* run = static_cast<const PangoGlyphItem*>(pango_layout_get_line_readonly(layout, 0)->runs->data);
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i)
+            laid.push_back(run->glyphs->glyphs[i].geometry.width);
+        std::vector<int> shaped;
+        ShapePlain(probe, [&](int advance) { shaped.push_back(advance); });
+        return shaped == laid;
+    }
+
+    void ProbePlainAscii(PangoAttrList* attrs)
+    {
+        // Every plain ASCII character, and those that are no letter alone.
+        char all[kLastPlainAscii - kFirstPlainAscii + 2] = {};
+        char signs[sizeof all] = {};
+        std::size_t nSigns = 0;
+        for (char c = kFirstPlainAscii; c <= kLastPlainAscii; ++c) {
+            all[c - kFirstPlainAscii] = c;
+            if (!HasAsciiLetter(std::string_view(&c, 1)))
+                signs[nSigns++] = c;
+        }
+        PangoFont* font = nullptr;
+        PangoScript script{}, signsScript{};
+        PangoLanguage *language = nullptr, *signsLanguageP = nullptr;
+        if (!ProbeRun(all, font, script, language) || script != PANGO_SCRIPT_LATIN)
+            return;
+        plainFont = PANGO_FONT(g_object_ref(font));
+        if (!ProbeRun(signs, font, signsScript, signsLanguageP) || signsScript != PANGO_SCRIPT_COMMON) {
+            g_object_unref(plainFont);
+            plainFont = nullptr;
+            return;
+        }
+        auto hbLanguage = [](PangoLanguage* l) {
+            return l != nullptr ? hb_language_from_string(pango_language_to_string(l), -1) : HB_LANGUAGE_INVALID;
+        };
+        lettersLanguage = hbLanguage(language);
+        signsLanguage = hbLanguage(signsLanguageP);
+
+        // The font's own features first, then the layout's, as the layout applies them.
+        hb_feature_t fontFeatures[32];
+        guint nFont = 0;
+        pango_font_get_features(plainFont, fontFeatures, G_N_ELEMENTS(fontFeatures), &nFont);
+        plainFeatures.assign(fontFeatures, fontFeatures + nFont);
+        PangoAttrIterator* it = pango_attr_list_get_iterator(attrs);
+        GSList* extra = pango_attr_iterator_get_attrs(it);
+        for (GSList* a = extra; a != nullptr; a = a->next) {
+            const auto* attr = static_cast<const PangoAttribute*>(a->data);
+            if (attr->klass->type != PANGO_ATTR_FONT_FEATURES)
+                continue;
+            const char* list = reinterpret_cast<const PangoAttrFontFeatures*>(attr)->features;
+            for (const char* p = list; *p != '\0';) {
+                const char* end = std::strchr(p, ',');
+                const int length = end != nullptr ? int(end - p) : int(std::strlen(p));
+                hb_feature_t feature;
+                if (hb_feature_from_string(p, length, &feature))
+                    plainFeatures.push_back(feature);
+                p += length + (end != nullptr ? 1 : 0);
+            }
+        }
+        g_slist_free_full(extra, reinterpret_cast<GDestroyNotify>(pango_attribute_destroy));
+        pango_attr_iterator_destroy(it);
+
+        plainBuffer = hb_buffer_create();
+        if (!ShapesAsLaidOut(all) || !ShapesAsLaidOut(signs) || !ShapesAsLaidOut("AV To Wa fi ffl 1/2 \"x\"")) {
+            g_object_unref(plainFont);
+            plainFont = nullptr;
+        }
     }
 };
 
@@ -206,6 +349,9 @@ struct CFontEngine::Impl {
     std::unordered_map<std::string, std::string> installed; // lower-case name -> family name
     std::unordered_map<std::string, std::shared_ptr<RefFont>> refFonts;
     std::unordered_map<std::string, std::shared_ptr<Font>> fonts;
+    // The font realised last and its key's bytes: text is measured run by run, mostly in one font.
+    std::array<BYTE, kLogFontBytes> lastKey{};
+    std::shared_ptr<Font> last;
 
     Impl()
     {
@@ -234,6 +380,7 @@ struct CFontEngine::Impl {
 
     ~Impl()
     {
+        last.reset();
         fonts.clear();
         refFonts.clear();
         for (PangoContext* c : contexts)
@@ -283,6 +430,7 @@ struct CFontEngine::Impl {
             pango_attr_list_insert(attrs, pango_attr_language_new(language));
         }
         pango_layout_set_attributes(ref->layout, attrs);
+        ref->ProbePlainAscii(attrs);
         pango_attr_list_unref(attrs);
 
         if (PangoFont* pf = pango_font_map_load_font(fontMap, context, desc)) {
@@ -365,11 +513,16 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
     LOGFONTA norm = lf;
     const size_t faceLength = strnlen(lf.lfFaceName, LF_FACESIZE);
     std::memset(norm.lfFaceName + faceLength, 0, LF_FACESIZE - faceLength);
-    BYTE bytes[kLogFontBytes];
-    LogFontToBytes(norm, bytes);
-    std::string key(reinterpret_cast<const char*>(bytes), kLogFontBytes);
-    if (auto it = m_impl->fonts.find(key); it != m_impl->fonts.end())
+    std::array<BYTE, kLogFontBytes> bytes;
+    LogFontToBytes(norm, bytes.data());
+    if (m_impl->last && bytes == m_impl->lastKey)
+        return m_impl->last;
+    std::string key(reinterpret_cast<const char*>(bytes.data()), kLogFontBytes);
+    if (auto it = m_impl->fonts.find(key); it != m_impl->fonts.end()) {
+        m_impl->lastKey = bytes;
+        m_impl->last = it->second;
         return it->second;
+    }
 
     std::shared_ptr<Font> font(new Font);
     font->m_family = ResolveFamily(lf);
@@ -417,6 +570,8 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
     if (m_impl->fonts.size() >= kMaxCachedFonts)
         m_impl->fonts.clear();
     m_impl->fonts.emplace(std::move(key), font);
+    m_impl->lastKey = bytes;
+    m_impl->last = font;
     return font;
 }
 
@@ -445,11 +600,12 @@ LONG CFontEngine::Font::Width(std::string_view utf8) const
     }
     // A long text in a huge font stops at the largest width rather than wrapping round.
     std::int64_t sum = 0;
-    for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
-        const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
-        for (int i = 0; i < glyphs->num_glyphs; ++i)
-            sum += Advance(glyphs->glyphs[i].geometry.width);
-    }
+    if (!m_ref->ShapePlain(utf8, [&](int advance) { sum += Advance(advance); }))
+        for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
+            const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
+            for (int i = 0; i < glyphs->num_glyphs; ++i)
+                sum += Advance(glyphs->glyphs[i].geometry.width);
+        }
     const LONG width = LONG(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
     if (cache) {
         if (m_widths.size() >= kMaxCachedWidths)

@@ -13,15 +13,16 @@
 
 namespace {
 
-// The class of a pooled size, and the bytes of its blocks.
+// The class of a pooled size, and the bytes of its blocks: a class's blocks and the heap's
+// word before each fill whole granules.
 std::size_t PoolClassOf(std::size_t size)
 {
-    return size == 0 ? 0 : (size - 1) / CShapePool::kGranule;
+    return (size + CShapePool::kHeapWord - 1) / CShapePool::kGranule;
 }
 
 std::size_t PoolClassBytes(std::size_t poolClass)
 {
-    return (poolClass + 1) * CShapePool::kGranule;
+    return (poolClass + 1) * CShapePool::kGranule - CShapePool::kHeapWord;
 }
 
 // Set as the thread's pool goes: shapes deleted later in the thread's ending (by other

@@ -5,8 +5,10 @@
 // last one let go, by size, instead of asking the heap for a hundred thousand blocks again
 // (and touching fresh pages for them).
 //
-// A pool holds blocks of whole granules up to kLargestPooled bytes, each block obtained from
-// the heap on its own, so that any of them may go back to the heap at any time. It holds no
+// A pool holds blocks of up to kLargestPooled bytes, each block obtained from the heap on its
+// own, so that any of them may go back to the heap at any time. A block is a whole number of
+// granules less the word the heap keeps before it, so that the heap's chunk for it is whole
+// granules with nothing to spare (an 88-byte line takes a 96-byte chunk, not 112). It holds no
 // more than its limit: past it, released blocks go straight back to the heap. Held blocks
 // are poisoned for the address sanitizer, so a use of a released shape is still caught.
 //
@@ -20,6 +22,8 @@
 class CShapePool {
 public:
     static constexpr std::size_t kGranule = 16;
+    // The heap's own bytes before each block it hands out.
+    static constexpr std::size_t kHeapWord = sizeof(std::size_t);
     static constexpr std::size_t kLargestPooled = 1024;
     // What a thread's pool may hold: the shapes of a drawing of a few hundred thousand lines.
     static constexpr std::size_t kThreadPoolLimit = std::size_t(64) << 20;
@@ -46,7 +50,7 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
-    static constexpr std::size_t kClasses = kLargestPooled / kGranule;
+    static constexpr std::size_t kClasses = (kLargestPooled + kHeapWord - 1) / kGranule + 1;
 
     std::array<FreeBlock*, kClasses> m_free{};
     std::size_t m_heldBytes = 0;

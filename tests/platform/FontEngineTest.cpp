@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace fontEngineTest {
 
@@ -156,6 +160,75 @@ TEST(FontEngineTest, ExtentsOfCodePageBytes)
     EXPECT_EQ(engine.GetTextExtent(lf, "\x82\xA0", 2, CP_SHIFT_JIS), engine.GetTextExtentUtf8(lf, "\xE3\x81\x82"));
     EXPECT_EQ(engine.GetTextExtent(lf, "", 0).cx, 0);
     EXPECT_EQ(engine.GetTextExtent(lf, nullptr, 5).cy, tm.tmHeight);
+}
+
+// The width a Pango layout of its own gives the text: the family the engine resolves, laid out
+// at 256 pixels without kerning or ligatures, each glyph's advance rounded at the font's em.
+LONG LaidOutWidth(CFontEngine& engine, const LOGFONTA& lf, const std::string& text)
+{
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, lf.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE
+                                                                                      : CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, engine.ResolveFamily(lf).c_str());
+    pango_font_description_set_weight(desc, PangoWeight(lf.lfWeight));
+    pango_font_description_set_style(desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(desc, 256.0 * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
+    if (lf.lfCharSet == SHIFTJIS_CHARSET)
+        pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string("ja")));
+    pango_layout_set_attributes(layout, attrs);
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    LONG width = 0;
+    for (GSList* run = pango_layout_get_line_readonly(layout, 0)->runs; run; run = run->next) {
+        const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
+        for (int i = 0; i < glyphs->num_glyphs; ++i)
+            width += LONG(std::lround(double(glyphs->glyphs[i].geometry.width) / PANGO_SCALE * double(-lf.lfHeight) / 256.0));
+    }
+    pango_attr_list_unref(attrs);
+    pango_font_description_free(desc);
+    g_object_unref(layout);
+    g_object_unref(context);
+    return width;
+}
+
+TEST(FontEngineTest, PlainAsciiMeasuresAsALayoutDoes)
+{
+    // Plain ASCII text takes a shorter way to its glyphs than a layout; the widths must not
+    // tell the difference, for letters (a Latin run), digits and signs alone (a Common run),
+    // pairs that kern or join in the fonts, and random text.
+    CFontEngine& engine = CFontEngine::Shared();
+    std::vector<LOGFONTA> fonts = {MakeFont("Arial", -16), MakeFont("Times New Roman", -37),
+                                   MakeFont("Courier New", -11), MakeFont("BigFont", -23),
+                                   MakeFont("Arial", -300)};
+    fonts[1].lfWeight = FW_BOLD;
+    fonts[2].lfItalic = 1;
+    fonts[3].lfCharSet = SHIFTJIS_CHARSET;
+    fonts[4].lfQuality = NONANTIALIASED_QUALITY;
+    std::vector<std::string> texts = {"Part 123456", "AVAV To Wa Ty", "fi fl ffi ffl office", "0123456789",
+                                      "  -1,234.50 %  ", "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", "x", " ",
+                                      "A very long line of text, much longer than any cached string."};
+    std::mt19937 random(76);
+    for (int i = 0; i < 40; ++i) {
+        std::string text(std::size_t(random() % 30 + 1), ' ');
+        for (char& c : text)
+            c = char(0x20 + random() % 95);
+        texts.push_back(text);
+    }
+    for (const LOGFONTA& lf : fonts)
+        for (const std::string& text : texts)
+            EXPECT_EQ(engine.GetTextExtentUtf8(lf, text).cx, LaidOutWidth(engine, lf, text))
+                << lf.lfFaceName << " " << lf.lfHeight << " \"" << text << "\"";
 }
 
 TEST(FontEngineTest, AlignmentPlacesTheCellAroundTheReferencePoint)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <malloc.h>
+#include <utility>
 #include <thread>
 
 #ifdef __SANITIZE_ADDRESS__
@@ -21,33 +23,54 @@ TEST(ShapePoolTest, ReusesReleasedBlocksOfTheSameSizeClassLastInFirstOut)
     CShapePool pool(1 << 20);
     void* a = pool.Allocate(250);
     void* b = pool.Allocate(250);
-    std::memset(a, 0xAB, 256); // the whole class's bytes are the block's
+    std::memset(a, 0xAB, 264); // the whole class's bytes are the block's
     pool.Release(a, 250);
     pool.Release(b, 250);
-    EXPECT_EQ(pool.GetHeldBytes(), 512u);
-    // 241..256 bytes share a class; another class does not take them.
-    void* other = pool.Allocate(300);
-    EXPECT_NE(other, a);
-    EXPECT_NE(other, b);
-    EXPECT_EQ(pool.Allocate(256), b);
-    EXPECT_EQ(pool.Allocate(241), a);
+    EXPECT_EQ(pool.GetHeldBytes(), 528u);
+    // 249..264 bytes share a class (with the heap's word, 272 bytes: 17 granules); the
+    // classes on either side do not take them.
+    void* other = pool.Allocate(265);
+    void* smaller = pool.Allocate(248);
+    for (void* block : {other, smaller}) {
+        EXPECT_NE(block, a);
+        EXPECT_NE(block, b);
+    }
+    EXPECT_EQ(pool.Allocate(264), b);
+    EXPECT_EQ(pool.Allocate(249), a);
     EXPECT_EQ(pool.GetHeldBytes(), 0u);
-    pool.Release(other, 300);
-    pool.Release(a, 241);
-    pool.Release(b, 256);
+    pool.Release(other, 265);
+    pool.Release(smaller, 248);
+    pool.Release(a, 249);
+    pool.Release(b, 264);
+}
+
+TEST(ShapePoolTest, ABlockTakesAHeapChunkWithNothingToSpare)
+{
+    // A line shape's 88 bytes take an 88-byte block, which with the heap's word before it
+    // fills six granules; a size one past a class takes the next one.
+    CShapePool pool(0);
+    for (const auto& [size, blockBytes] : {std::pair<std::size_t, std::size_t>{88, 88}, {89, 104}, {20, 24},
+                                           {352, 360}, {CShapePool::kLargestPooled, 1032}}) {
+        void* block = pool.Allocate(size);
+        EXPECT_EQ(malloc_usable_size(block), blockBytes) << size;
+        pool.Release(block, size);
+    }
 }
 
 TEST(ShapePoolTest, HoldsNoMoreThanItsLimitAndNothingLargerThanItsLargestClass)
 {
-    CShapePool pool(2 * 64);
-    void* blocks[3] = {pool.Allocate(64), pool.Allocate(64), pool.Allocate(64)};
+    CShapePool pool(2 * 56);
+    void* blocks[3] = {pool.Allocate(56), pool.Allocate(56), pool.Allocate(56)};
     for (void* block : blocks)
-        pool.Release(block, 64);
-    EXPECT_EQ(pool.GetHeldBytes(), 128u);
+        pool.Release(block, 56);
+    EXPECT_EQ(pool.GetHeldBytes(), 112u);
 
+    void* largest = pool.Allocate(CShapePool::kLargestPooled);
     void* large = pool.Allocate(CShapePool::kLargestPooled + 1);
     pool.Release(large, CShapePool::kLargestPooled + 1);
-    EXPECT_EQ(pool.GetHeldBytes(), 128u);
+    EXPECT_EQ(pool.GetHeldBytes(), 112u);
+    pool.Release(largest, CShapePool::kLargestPooled); // past the limit: back to the heap
+    EXPECT_EQ(pool.GetHeldBytes(), 112u);
 
     pool.Trim();
     EXPECT_EQ(pool.GetHeldBytes(), 0u);
@@ -61,10 +84,10 @@ TEST(ShapePoolTest, AHeldBlockIsPoisonedUntilItIsHandedOutAgain)
     auto* block = static_cast<char*>(pool.Allocate(100));
     pool.Release(block, 100);
     EXPECT_TRUE(__asan_address_is_poisoned(block));
-    EXPECT_TRUE(__asan_address_is_poisoned(block + 111));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 103));
     EXPECT_EQ(pool.Allocate(100), block);
     EXPECT_FALSE(__asan_address_is_poisoned(block));
-    EXPECT_FALSE(__asan_address_is_poisoned(block + 111));
+    EXPECT_FALSE(__asan_address_is_poisoned(block + 103));
     pool.Release(block, 100);
 }
 #endif
