@@ -1,6 +1,6 @@
 // A drawing of 100,000 two-point shapes stored and loaded through a memory file, as every undo
-// snapshot does, beside a plain copy of the same bytes; and the drawing view's own snapshot
-// and restore (drawing and selection) against a copy of its bytes in the same run.
+// snapshot does, beside a plain copy of the same bytes; and the drawing view's own Edit Undo
+// step (drawing and selection) against a copy of its bytes in the same run.
 
 #include "BenchViewHost.h"
 #include "document/ZandrelDoc.h"
@@ -110,11 +110,14 @@ void BM_CopyDrawingBytes(benchmark::State& state)
 }
 BENCHMARK(BM_CopyDrawingBytes)->Unit(benchmark::kMillisecond);
 
-// One undo snapshot taken and read back by the view, with nothing (0) or everything (1)
-// selected. ratio_to_memcpy: its time over copying the snapshot's bytes into memory already
-// touched, interleaved with it in the same run; bytes_per_shape: the snapshot's size per line; memory_ratio: what the history keeps for
-// a filed snapshot over the snapshot's bytes.
-void BM_ViewSnapshotAndRestore(benchmark::State& state)
+// One Edit Undo step of the view, with nothing (0) or everything (1) selected: the command
+// itself, as the menu runs it from the top of the history (the snapshot kept for redo, the
+// restore of the one filed by the edit, the views told). Each step first files a snapshot as
+// an edit does, untimed. ratio_to_memcpy: the step's time over copying the restored snapshot's
+// bytes into memory already touched, interleaved with it in the same run; bytes_per_shape:
+// the snapshot's size per line; memory_ratio: what the history keeps for a filed snapshot
+// over the snapshot's bytes.
+void BM_ViewEditUndo(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const auto doc = MakeDrawing();
@@ -122,7 +125,8 @@ void BM_ViewSnapshotAndRestore(benchmark::State& state)
     CZandrelView view(host);
     view.OnSize(800, 600);
     view.OnInitialUpdate(*doc);
-    if (state.range(0) != 0)
+    const std::size_t selected = state.range(0) != 0 ? std::size_t(kLines) : 0u;
+    if (selected != 0)
         for (CQVShape* shape : doc->GetLayer(0).m_shapes)
             view.GetSelection().push_back(shape);
 
@@ -135,31 +139,39 @@ void BM_ViewSnapshotAndRestore(benchmark::State& state)
     // The copy lands in memory touched before, as the snapshot's own buffers are after the
     // first step: copying into fresh pages each time would time the kernel's page faults.
     std::vector<std::uint8_t> copy(filed.GetLength());
-    double snapshotSeconds = 0;
+    double undoSeconds = 0;
     double copySeconds = 0;
     for (auto _ : state) {
+        // The edit: its snapshot filed (the redo part of the last step goes).
+        view.SaveUndo(kUndoCreation);
+        const int position = view.GetUndoPosition();
+        const CMemFile& restored = *view.GetUndoItems()[std::size_t(position - 1)].snapshot;
+        const CQVShape* const replaced = doc->GetLayer(0).m_shapes.front();
         const auto t0 = Clock::now();
-        CMemFile file(0x40000);
-        view.MakeSnapshot(file);
-        if (!view.RestoreSnapshot(file))
-            state.SkipWithError("restore failed");
+        view.OnEditUndo();
         const auto t1 = Clock::now();
-        copy.resize(file.GetLength());
-        std::memcpy(copy.data(), file.GetData(), copy.size());
+        copy.resize(restored.GetLength());
+        std::memcpy(copy.data(), restored.GetData(), copy.size());
         benchmark::DoNotOptimize(copy.data());
         const auto t2 = Clock::now();
-        // A restore that lost shapes or the selection is no time.
-        if (doc->GetLayer(0).m_shapes.size() != std::size_t(kLines) ||
-            view.GetSelection().size() != (state.range(0) != 0 ? std::size_t(kLines) : 0u))
-            state.SkipWithError("restore lost shapes or the selection");
-        snapshotSeconds += std::chrono::duration<double>(t1 - t0).count();
+        // A step that did not go back (the drawing read anew, the redo snapshot filed), or lost
+        // shapes or the selection, is no time.
+        const CQVShapeArray& shapes = doc->GetLayer(0).m_shapes;
+        if (view.GetUndoPosition() != position - 1 || view.GetUndoItems().size() != std::size_t(position) + 1 ||
+            shapes.size() != std::size_t(kLines) || shapes.front() == replaced || view.GetSelection().size() != selected ||
+            (selected != 0 && view.GetSelection().front() != shapes.front())) {
+            state.SkipWithError("the undo step failed or lost shapes or the selection");
+            break;
+        }
+        undoSeconds += std::chrono::duration<double>(t1 - t0).count();
         copySeconds += std::chrono::duration<double>(t2 - t1).count();
     }
-    state.counters["ratio_to_memcpy"] = copySeconds > 0 ? snapshotSeconds / copySeconds : 0;
+    state.counters["ratio_to_memcpy"] = copySeconds > 0 ? undoSeconds / copySeconds : 0;
+    state.counters["step_ms"] = state.iterations() > 0 ? undoSeconds * 1000 / double(state.iterations()) : 0;
     state.counters["bytes_per_shape"] = bytes / kLines;
     state.counters["memory_ratio"] = memoryRatio;
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_ViewSnapshotAndRestore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewEditUndo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

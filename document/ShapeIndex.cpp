@@ -49,10 +49,16 @@ std::int64_t PenMargin(const CQVShape& shape)
 
 ShapeReach CShapeIndex::ReachOf(CQVShape& shape)
 {
+    std::vector<CQVShape*> parts;
+    return ReachOf(shape, parts, nullptr);
+}
+
+ShapeReach CShapeIndex::ReachOf(CQVShape& shape, std::vector<CQVShape*>& parts, std::bitset<256>* penCodes)
+{
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
     ShapeReach r{kMax, kMax, kMin, kMin};
-    std::vector<CQVShape*> parts;
+    parts.clear();
     shape.CollectShapes(parts);
     if (std::find(parts.begin(), parts.end(), &shape) == parts.end())
         parts.push_back(&shape);
@@ -72,6 +78,8 @@ ShapeReach CShapeIndex::ReachOf(CQVShape& shape)
         for (int i = 0, n = part->GetNumShapePoints(); i < n; ++i)
             GrowByPoint(r, *part->GetShapePoint(&p, i));
         margin = std::max(margin, PenMargin(*part));
+        if (penCodes != nullptr)
+            penCodes->set(part->pen.widthCode);
     }
     if (r.IsEmpty()) {
         LongPoint datum;
@@ -82,15 +90,6 @@ ShapeReach CShapeIndex::ReachOf(CQVShape& shape)
     r.right += margin;
     r.bottom += margin;
     return r;
-}
-
-void CShapeIndex::NotePens(CQVShape& shape)
-{
-    std::vector<CQVShape*> parts;
-    shape.CollectShapes(parts);
-    m_penCodes.set(shape.pen.widthCode);
-    for (const CQVShape* part : parts)
-        m_penCodes.set(part->pen.widthCode);
 }
 
 int CShapeIndex::CellX(std::int64_t x) const
@@ -109,18 +108,19 @@ void CShapeIndex::Build(const std::vector<CQVShape*>& shapes)
 {
     const std::size_t count = shapes.size();
     m_reach.assign(count, {});
-    m_positions.clear();
-    m_positions.reserve(count);
+    m_shapes = shapes;
+    m_positions.Clear();
+    m_positionsBuilt = false;
     m_penCodes.reset();
     m_wide.clear();
     m_moved.clear();
     m_isMoved.assign(count, false);
     ShapeReach bounds{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
                       std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    // One list of parts for every shape: most shapes are their only part.
+    std::vector<CQVShape*> parts;
     for (std::size_t i = 0; i < count; ++i) {
-        m_reach[i] = ReachOf(*shapes[i]);
-        NotePens(*shapes[i]);
-        m_positions.emplace(shapes[i], int(i));
+        m_reach[i] = ReachOf(*shapes[i], parts, &m_penCodes);
         Grow(bounds, m_reach[i].left, m_reach[i].top, m_reach[i].right, m_reach[i].bottom);
     }
 
@@ -172,12 +172,11 @@ void CShapeIndex::Build(const std::vector<CQVShape*>& shapes)
 
 bool CShapeIndex::Update(CQVShape* shape)
 {
-    const auto it = m_positions.find(shape);
-    if (it == m_positions.end())
+    const int at = PositionOf(shape);
+    if (at < 0)
         return false;
-    const int at = it->second;
-    m_reach[std::size_t(at)] = ReachOf(*shape);
-    NotePens(*shape);
+    std::vector<CQVShape*> parts;
+    m_reach[std::size_t(at)] = ReachOf(*shape, parts, &m_penCodes);
     // Its old cells still name it: the lookup checks the reach of now.
     if (!m_isMoved[std::size_t(at)]) {
         m_isMoved[std::size_t(at)] = true;
@@ -193,8 +192,16 @@ bool CShapeIndex::TooManyMoved(std::size_t moved, std::size_t shapes)
 
 int CShapeIndex::PositionOf(const CQVShape* shape) const
 {
-    const auto it = m_positions.find(shape);
-    return it == m_positions.end() ? -1 : it->second;
+    // Made on the first look-up: a build after every undo step would otherwise file a
+    // whole drawing that is rarely looked up by shape before the next build.
+    if (!m_positionsBuilt) {
+        m_positions.Reserve(m_shapes.size());
+        for (std::size_t i = 0; i < m_shapes.size(); ++i)
+            m_positions.Insert(m_shapes[i], std::uint32_t(i));
+        m_positionsBuilt = true;
+    }
+    const std::uint32_t* at = m_positions.Find(shape);
+    return at == nullptr ? -1 : int(*at);
 }
 
 void CShapeIndex::Query(const ShapeReach& rect, std::vector<int>& out) const

@@ -10,10 +10,10 @@
 // next full build); a change of the list itself needs a full build.
 
 #include "geometry/LongRect.h"
+#include "platform/PointerIndex.h"
 
 #include <bitset>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class CMapper;
@@ -57,10 +57,14 @@ public:
 private:
     int CellX(std::int64_t x) const;
     int CellY(std::int64_t y) const;
-    void NotePens(CQVShape& shape);
+    // The reach, with parts as room for the shape's parts and the pens of the parts noted.
+    static ShapeReach ReachOf(CQVShape& shape, std::vector<CQVShape*>& parts, std::bitset<256>* penCodes);
 
     std::vector<ShapeReach> m_reach;
-    std::unordered_map<const CQVShape*, int> m_positions;
+    // The shapes as indexed, and their positions by address once a look-up asked for one.
+    std::vector<CQVShape*> m_shapes;
+    mutable CPointerIndex m_positions;
+    mutable bool m_positionsBuilt = false;
     // Buckets of the grid, row by row: m_cells[m_cellStart[c] .. m_cellStart[c + 1]).
     std::vector<int> m_cellStart;
     std::vector<int> m_cells;

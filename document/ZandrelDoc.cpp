@@ -1739,9 +1739,11 @@ void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds
             m_fillListInRecord = true;
         }
     }
-    // A shape named only by a label's owner reference belongs to no layer: damage.
+    // A shape named only by a label's owner reference belongs to no layer: damage. Ties are
+    // made only through references: a record that read none (most undo snapshots) has none.
     if (ar.HoldsUnownedObjects() ||
-        (MayHoldLabelTies(m_layers, ar.GetMapCount()) && !LabelsTieHeldShapes(m_layers)))
+        (ar.HasReadReferences() && MayHoldLabelTies(m_layers, ar.GetMapCount()) &&
+         !LabelsTieHeldShapes(m_layers)))
         throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     ValidateLoaded();
 }

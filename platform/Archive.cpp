@@ -345,14 +345,23 @@ void CArchive::WriteClass(const CRuntimeClass* runtimeClass)
     CheckStoring();
     if (runtimeClass == nullptr || !runtimeClass->IsSerializable())
         ThrowArchive(CArchiveException::badClass);
+    if (runtimeClass == m_lastClass) {
+        WriteIndexTag(m_lastClassIndex, true);
+        return;
+    }
     if (const std::uint32_t* index = m_storeMap.Find(runtimeClass)) {
+        m_lastClass = runtimeClass;
+        m_lastClassIndex = *index;
         WriteIndexTag(*index, true);
         return;
     }
     const std::string_view name = runtimeClass->m_lpszClassName;
     *this << kNewClassTag << runtimeClass->StoredSchema() << std::uint16_t(name.size());
     Write(name.data(), name.size());
-    m_storeMap.Insert(runtimeClass, NextIndex());
+    const std::uint32_t index = NextIndex();
+    m_storeMap.Insert(runtimeClass, index);
+    m_lastClass = runtimeClass;
+    m_lastClassIndex = index;
 }
 
 void CArchive::WriteObject(const CObject* object)
@@ -448,6 +457,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool owning)
         // would delete it twice.
         if (owning && m_unowned.erase(object) == 0)
             ThrowArchive(CArchiveException::badIndex);
+        if (!owning)
+            m_referencesRead = true;
         return object;
     }
 
@@ -482,7 +493,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool owning)
     }
     --m_objectDepth;
     m_objectSchema = outerSchema;
-    if (!owning)
+    if (!owning) {
+        m_referencesRead = true;
         m_unowned.insert(object);
+    }
     return object;
 }

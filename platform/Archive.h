@@ -151,6 +151,9 @@ public:
     // Whether an object read through ReadReference is still unclaimed: in a sound file every
     // object has an owner, so a reader may take this as damage once it has read everything.
     bool HoldsUnownedObjects() const { return !m_unowned.empty(); }
+    // Whether ReadReference has named an object (not null) so far: without one, no object read
+    // is named by anything but its one owner.
+    bool HasReadReferences() const { return m_referencesRead; }
     // The objects read through ReadReference and still unclaimed, in no particular order.
     std::vector<CObject*> GetUnownedObjects() const { return {m_unowned.begin(), m_unowned.end()}; }
     // Takes an unclaimed object out of the archive's hands (the caller owns it now); false
@@ -246,11 +249,15 @@ private:
     int m_objectDepth = 0; // new objects being read inside one another
     std::uint32_t m_nextIndex = 1;
     CPointerIndex m_storeMap; // objects and classes
+    // The class written last and its index: most objects in a row are of one class.
+    const CRuntimeClass* m_lastClass = nullptr;
+    std::uint32_t m_lastClassIndex = 0;
     std::vector<LoadEntry> m_loadMap{LoadEntry{}};
     CPointerIndex m_loadIndex; // live objects of m_loadMap, once m_loadIndexed
     // The index is built the first time an object is destroyed during the load: most loads
     // (every undo step) destroy none, and then a table as large as the drawing is never needed.
     bool m_loadIndexed = false;
+    bool m_referencesRead = false;
     std::unordered_set<CObject*> m_unowned; // read through ReadReference and not yet claimed
     CArchive* m_nextLoading = nullptr; // the thread's loading archives, newest first
 };

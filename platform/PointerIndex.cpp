@@ -7,8 +7,48 @@
 namespace {
 
 constexpr std::size_t kMinCapacity = 16;
+// Smaller tables are cheap to make afresh.
+constexpr std::size_t kMinKeptCapacity = 4096;
 
 } // namespace
+
+struct CPointerIndex::SpareTable {
+    std::unique_ptr<Slot[]> slots;
+    std::size_t capacity = 0;
+};
+
+CPointerIndex::SpareTable& CPointerIndex::ThreadSpare() noexcept
+{
+    thread_local SpareTable spare;
+    return spare;
+}
+
+std::unique_ptr<CPointerIndex::Slot[]> CPointerIndex::TakeTable(std::size_t capacity)
+{
+    SpareTable& spare = ThreadSpare();
+    if (spare.slots != nullptr && spare.capacity == capacity) {
+        std::unique_ptr<Slot[]> slots = std::move(spare.slots);
+        spare.capacity = 0;
+        std::fill_n(slots.get(), capacity, Slot{nullptr, 0});
+        return slots;
+    }
+    return std::make_unique<Slot[]>(capacity);
+}
+
+void CPointerIndex::KeepTable(std::unique_ptr<Slot[]> slots, std::size_t capacity) noexcept
+{
+    if (slots == nullptr || capacity < kMinKeptCapacity)
+        return;
+    // The newest is kept: the next index is most likely of the drawing just indexed.
+    SpareTable& spare = ThreadSpare();
+    spare.slots = std::move(slots);
+    spare.capacity = capacity;
+}
+
+CPointerIndex::~CPointerIndex()
+{
+    KeepTable(std::move(m_slots), m_capacity);
+}
 
 CPointerIndex::CPointerIndex(CPointerIndex&& other) noexcept
     : m_slots(std::move(other.m_slots)), m_capacity(std::exchange(other.m_capacity, 0)),
@@ -18,6 +58,9 @@ CPointerIndex::CPointerIndex(CPointerIndex&& other) noexcept
 
 CPointerIndex& CPointerIndex::operator=(CPointerIndex&& other) noexcept
 {
+    if (this == &other)
+        return *this;
+    KeepTable(std::move(m_slots), m_capacity);
     m_slots = std::move(other.m_slots);
     m_capacity = std::exchange(other.m_capacity, 0);
     m_size = std::exchange(other.m_size, 0);
@@ -101,16 +144,17 @@ void CPointerIndex::Reserve(std::size_t count)
 
 void CPointerIndex::Clear()
 {
-    m_slots.reset();
+    KeepTable(std::move(m_slots), m_capacity);
     m_capacity = m_size = 0;
     m_shift = 64;
 }
 
 void CPointerIndex::Rehash(std::size_t capacity)
 {
-    std::unique_ptr<Slot[]> old = std::move(m_slots);
+    // The new table first: an index that cannot grow stays as it was.
+    std::unique_ptr<Slot[]> fresh = TakeTable(capacity);
+    std::unique_ptr<Slot[]> old = std::exchange(m_slots, std::move(fresh));
     const std::size_t oldCapacity = m_capacity;
-    m_slots = std::make_unique<Slot[]>(capacity);
     m_capacity = capacity;
     m_shift = 64 - std::countr_zero(capacity);
     const std::size_t mask = capacity - 1;

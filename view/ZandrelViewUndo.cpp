@@ -68,10 +68,10 @@ namespace {
 // The selection list after the drawing: each entry must be a top-level shape of the active
 // layer just read; anything else (a layer, a shape of another layer, an object the archive
 // would free with itself) makes the snapshot damaged. A shape listed twice is taken once.
-std::list<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
+std::vector<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
 {
     const CLayer* layer = doc.GetActiveLayer();
-    std::list<CQVShape*> selection;
+    std::vector<CQVShape*> selection;
     const std::uint64_t count = ar.ReadCount();
     if (count == 0)
         return selection;
@@ -95,10 +95,8 @@ std::list<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
             }
             ++next;
         }
-        if (inOrder) {
-            selection.assign(listed.begin(), listed.end());
-            return selection;
-        }
+        if (inOrder)
+            return listed;
     }
 
     // Tables, not searches: a selection of a whole large layer reads in linear time. A shape
@@ -111,6 +109,7 @@ std::list<CQVShape*> ReadSelection(CArchive& ar, const CZandrelDoc& doc)
             untaken.Insert(shape, 0);
     }
     CPointerIndex taken;
+    selection.reserve(listed.size());
     for (CQVShape* shape : listed) {
         if (untaken.Erase(shape)) {
             if (!taken.Empty())
@@ -147,9 +146,9 @@ bool CZandrelView::RestoreSnapshot(CMemFile& file)
 
     // The drawing and the selection after it are read whole before the drawing is replaced,
     // so a damaged snapshot leaves the drawing as it was.
+    std::vector<CQVShape*> selection;
     try {
         std::unique_ptr<CZandrelDoc> incoming;
-        std::list<CQVShape*> selection;
         {
             file.SeekToBegin();
             CArchive ar(&file, CArchive::load, kSnapshotBuffer);
@@ -160,7 +159,6 @@ bool CZandrelView::RestoreSnapshot(CMemFile& file)
         }
         // After the archive has gone: the replaced shapes need not be looked for in its map.
         doc.TakeIncoming(*incoming);
-        m_selection = std::move(selection);
     } catch (const std::exception& e) {
         m_selection = std::move(previous);
         std::string text = LoadString(kIdsRestoreFailed);
@@ -170,6 +168,9 @@ bool CZandrelView::RestoreSnapshot(CMemFile& file)
         doc.UpdateAllViews(nullptr, kHintRepaintAll);
         return false;
     }
+    // Into the list the old selection let go: its nodes are reused, not allocated again.
+    previous.assign(selection.begin(), selection.end());
+    m_selection = std::move(previous);
     doc.UpdateAllViews(nullptr, kHintAfterRestore);
 
     doc.m_showRulers = showRulers;

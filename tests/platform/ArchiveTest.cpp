@@ -242,6 +242,37 @@ TEST(ArchiveTest, ObjectTagsNumberClassesAndObjectsTogether)
     EXPECT_EQ(in.ar.GetMapCount(), 4u); // null, the class, two objects
 }
 
+// Objects of two classes in turn: each names its own class by the index that class was given
+// (a class written just before is no shortcut for another). Whether a reference was read
+// tells only of references that named an object: owning reads and null references are none.
+TEST(ArchiveTest, ObjectsOfTwoClassesInTurnNameTheirOwnClass)
+{
+    CTestItem a(1), b(2);
+    CTestSubItem s, t;
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &a << &s << &b << &t << &a; });
+    const Bytes expected = Concat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00},
+                                   Text("CTestItem"),
+                                   {0x01, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00},
+                                   Text("CTestSubItem"),
+                                   {0x00, 0x01, 0x80, 0x02, 0x03, 0x80, 0x00, 0x02, 0x00}});
+    EXPECT_EQ(bytes, expected);
+
+    Loader in(bytes);
+    std::vector<std::unique_ptr<CObject>> owned;
+    for (const CRuntimeClass* c : {RUNTIME_CLASS(CTestItem), RUNTIME_CLASS(CTestSubItem), RUNTIME_CLASS(CTestItem),
+                                   RUNTIME_CLASS(CTestSubItem)}) {
+        owned.emplace_back(in.ar.ReadObject(nullptr));
+        EXPECT_EQ(owned.back()->GetRuntimeClass(), c);
+    }
+    EXPECT_FALSE(in.ar.HasReadReferences());
+    EXPECT_EQ(in.ar.ReadReference(nullptr), owned[0].get());
+    EXPECT_TRUE(in.ar.HasReadReferences());
+
+    Loader null(Bytes{0x00, 0x00});
+    EXPECT_EQ(null.ar.ReadReference(nullptr), nullptr);
+    EXPECT_FALSE(null.ar.HasReadReferences());
+}
+
 // Room made ahead changes nothing that is read or written; a count the file cannot hold
 // (2^40 objects of one byte in a file of a few) allocates nothing for it.
 TEST(ArchiveTest, RoomReservedAheadIsCappedByTheBytesLeft)

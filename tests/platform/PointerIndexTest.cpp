@@ -76,3 +76,46 @@ TEST(PointerIndexTest, NullReserveClearAndMove)
     EXPECT_FALSE(moved.Contains(Address(999, 48)));
     EXPECT_TRUE(moved.Insert(Address(999, 48), 3));
 }
+
+// A large table let go (by an index going, cleared or assigned over) is kept for the next
+// index of its size, which must start empty all the same.
+TEST(PointerIndexTest, AKeptTableStartsEmpty)
+{
+    constexpr std::size_t kKeys = 5000;
+    const auto fill = [](CPointerIndex& index, std::size_t stride) {
+        index.Reserve(kKeys);
+        for (std::size_t i = 0; i < kKeys; ++i)
+            index.Insert(Address(i, stride), std::uint32_t(i));
+    };
+    const auto expectEmptyAndUsable = [](CPointerIndex& index) {
+        index.Reserve(kKeys);
+        EXPECT_TRUE(index.Empty());
+        for (std::size_t i = 0; i < kKeys; ++i)
+            ASSERT_FALSE(index.Contains(Address(i, 64))) << i;
+        for (std::size_t i = 0; i < kKeys; i += 2)
+            ASSERT_TRUE(index.Insert(Address(i, 64), std::uint32_t(i + 1)));
+        for (std::size_t i = 0; i < kKeys; ++i) {
+            const std::uint32_t* found = index.Find(Address(i, 64));
+            ASSERT_EQ(found != nullptr, i % 2 == 0) << i;
+            if (found != nullptr)
+                EXPECT_EQ(*found, i + 1);
+        }
+    };
+    {
+        CPointerIndex gone;
+        fill(gone, 64);
+    }
+    CPointerIndex afterGone;
+    expectEmptyAndUsable(afterGone);
+
+    afterGone.Clear();
+    CPointerIndex afterClear;
+    expectEmptyAndUsable(afterClear);
+
+    CPointerIndex replaced;
+    fill(replaced, 64);
+    replaced = CPointerIndex();
+    EXPECT_TRUE(replaced.Empty());
+    CPointerIndex afterAssign;
+    expectEmptyAndUsable(afterAssign);
+}
