@@ -68,20 +68,33 @@ function(zandrel_add_test_area dir)
     # tests one after the other in a fresh process of its own, so they stay independent of the
     # other shards. Failures name the test in the shard's output.
     set(shards ${ZANDREL_TEST_SHARDS})
+    set(launcher)
     set(lock)
     if(dir MATCHES "^(app|gui|dialogs|platform/wx)(/|$)")
-        # These tests open windows on the shared test display, move its one pointer and read
-        # its screen: a window mapped by a test running beside them would take the keyboard
-        # focus from them, so they take turns, and one shard each is enough.
-        set(shards 1)
-        set(lock RESOURCE_LOCK test_display)
+        # These tests open windows, move the pointer and read the screen: a window mapped by a
+        # test running beside them on the same display would take the keyboard focus from them.
+        # Each shard gets a virtual display of its own where Xvfb is installed; elsewhere they
+        # take turns on the one display, one shard each.
+        if(ZANDREL_XVFB)
+            set(launcher bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/RunOnOwnDisplay.sh)
+        else()
+            set(shards 1)
+            set(lock RESOURCE_LOCK test_display)
+        endif()
+    endif()
+    # A fresh tree has no record of how long each test took, so ctest would start them in the
+    # order they are listed: the known long programs start first, so the short ones fill the
+    # cores at the end rather than a long one running alone.
+    set(cost 0)
+    if(DEFINED ZANDREL_TEST_COST_${area})
+        set(cost ${ZANDREL_TEST_COST_${area}})
     endif()
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
         set(test ${exe}.${index})
-        add_test(NAME ${test} COMMAND ${exe})
+        add_test(NAME ${test} COMMAND ${launcher} $<TARGET_FILE:${exe}>)
         set_tests_properties(${test} PROPERTIES
             ENVIRONMENT "${ZANDREL_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
-            ${lock})
+            COST ${cost} ${lock})
     endforeach()
 endfunction()

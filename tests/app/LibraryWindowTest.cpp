@@ -389,10 +389,13 @@ TEST_F(LibraryWindowTest, TheTreeShowsLibrariesAsLeavesAndForgetsADeletedOne)
 
     // Delete on the only opened library leaves the root, which shows the default library.
     ShowFolder(outside.string());
-    Play({When(nullptr, [&](wxUIActionSimulator& sim) {
-        Tree()->SetFocus();
-        sim.Char(WXK_DELETE);
-    })});
+    // The key goes to the tree once it has the focus, wherever earlier tests left the pointer.
+    Play({When(nullptr,
+               [&](wxUIActionSimulator& sim) {
+                   sim.MouseMove(Tree()->GetScreenRect().GetPosition() + wxPoint(4, 4));
+                   Tree()->SetFocus();
+               }),
+          When([&] { return Tree()->HasFocus(); }, [](wxUIActionSimulator& sim) { sim.Char(WXK_DELETE); })});
     ASSERT_TRUE(WaitFor([&] { return Library()->GetDoc().GetLibraryCount() == 0 && Grid().IsReadyToPaint(); }));
     EXPECT_EQ(Tree()->GetSelection(), Tree()->GetRootNode());
     EXPECT_EQ(Grid().GetLibrary()->m_path, defaultLibrary);
