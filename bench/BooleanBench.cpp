@@ -11,6 +11,7 @@
 // size ratio) from 1k to 100k and from 10k to 100k: 1 is linear, n log n shows a little
 // above 1 and a walk of every edge for every edge shows 2.
 
+#include "KeepFreedMemory.h"
 #include "shapes/EdgeTracer.h"
 #include "shapes/MetaContext.h"
 #include "shapes/QVPolygonShape.h"
@@ -18,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -98,10 +98,7 @@ bool Theirs(const geosoracle::Oracle& geos, CEdgeTracer::Mode mode, Case& c, dou
 
 void Run(benchmark::State& state, CEdgeTracer::Mode mode)
 {
-    // Memory freed stays with the process, so that both sides run on memory touched before
-    // rather than paying the system for fresh pages on every run.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    KeepFreedMemory();
     geosoracle::Oracle geos;
     std::vector<Case> cases;
     for (int n : kSizes)

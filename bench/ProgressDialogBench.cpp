@@ -6,6 +6,7 @@
 //
 // It shows a window, so it needs a display; ZANDREL_PROGRESS_BENCH_ENTITIES overrides the count.
 
+#include "KeepFreedMemory.h"
 #include "WxBenchmarkMain.h"
 #include "dialogs/ProgressWindowDlg.h"
 #include "document/DocUserInteraction.h"
@@ -24,7 +25,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,11 +93,8 @@ void BM_DxfImportWithProgressDialog(benchmark::State& state)
     const long lines = EntityCount();
     WriteLines(path, lines);
 
-    // Memory freed stays with the process, and one import untimed touches it first: both sides
-    // then run on memory touched before, instead of whichever comes after the system took the
-    // heap back paying for fresh pages.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // One import untimed touches the memory first.
+    KeepFreedMemory();
     // The first dialog of the process loads what the toolkit needs for dialogs (the program
     // has loaded it with its own windows at start-up), so the untimed imports show one too.
     CSilentUserInteraction user;

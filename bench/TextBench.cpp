@@ -2,6 +2,7 @@
 // character-style table of a pasted text.
 // Layout measures character by character, so the per-character extent is the hot path.
 
+#include "KeepFreedMemory.h"
 #include "platform/FontEngine.h"
 #include "platform/Graphics.h"
 #include "shapes/attributes/StyledText.h"
@@ -96,10 +97,11 @@ namespace {
 // A pasted text of n characters, each in a style of its own: the time per character
 // (ns_per_style) and the ratio to copying the same styles into a table already allocated
 // (ratio_to_copy), timed in the same loop. The style table's look-up must not grow with its
-// length, so both stay put from 1,000 to 32,000 styles. Each run checks that no style was
-// merged or lost.
+// length, so both stay put from 1,000 to 32,000 styles. Freed memory stays with the process:
+// both sides run on memory touched before. Each run checks that no style was merged or lost.
 void BM_StyleTableFill(benchmark::State& state)
 {
+    KeepFreedMemory();
     const int count = int(state.range(0));
     std::vector<CStyledTextStyle> styles(std::size_t(count), CStyledTextStyle{});
     for (int i = 0; i < count; ++i) {

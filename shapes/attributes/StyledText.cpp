@@ -47,40 +47,82 @@ namespace {
 // paste of thousands of styles stays linear.
 constexpr std::size_t kStylesSearchedInOrder = 16;
 
-std::string StyleKey(const CStyledTextStyle& style)
+std::size_t HashStyleBytes(const BYTE bytes[kStyleBytes])
 {
-    BYTE bytes[kStyleBytes];
-    StyleToBytes(style, bytes);
-    return std::string(reinterpret_cast<const char*>(bytes), kStyleBytes);
+    std::uint64_t hash = 0;
+    for (std::size_t i = 0; i < kStyleBytes; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    }
+    // Every byte reaches the low bits the table's slots are taken from.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 33;
+    return std::size_t(hash);
 }
 
 } // namespace
 
 void CStyledText::StylesChanged()
 {
-    m_styleLookup.clear();
+    m_styleSlots.clear();
     m_lookupCount = 0;
 }
 
 int CStyledText::FindOrAddStyle(const CStyledTextStyle& style)
 {
+    // Where a new style's index goes in the look-up, once there is one.
+    std::int16_t* freeSlot = nullptr;
     if (m_styles.size() <= kStylesSearchedInOrder) {
         for (std::size_t i = 0; i < m_styles.size(); ++i)
             if (m_styles[i] == style)
                 return int(i);
     } else {
-        // emplace keeps the first index of equal styles, as the search from the front does.
-        for (; m_lookupCount < m_styles.size(); ++m_lookupCount)
-            m_styleLookup.emplace(StyleKey(m_styles[m_lookupCount]), std::int16_t(m_lookupCount));
-        const auto found = m_styleLookup.find(StyleKey(style));
-        if (found != m_styleLookup.end())
-            return found->second;
+        // Kept at most half full: made anew, larger, before it would pass that.
+        if (m_styleSlots.size() < 2 * (m_styles.size() + 1)) {
+            std::size_t slots = 64;
+            while (slots < 4 * (m_styles.size() + 1))
+                slots *= 2;
+            m_styleSlots.assign(slots, -1);
+            m_lookupCount = 0;
+        }
+        // Entering in order keeps the first index of equal styles, as the search from the front does.
+        for (; m_lookupCount < m_styles.size(); ++m_lookupCount) {
+            std::int16_t& entry = StyleSlot(m_styles[m_lookupCount]);
+            if (entry < 0)
+                entry = std::int16_t(m_lookupCount);
+        }
+        std::int16_t& entry = StyleSlot(style);
+        if (entry >= 0)
+            return entry;
+        freeSlot = &entry;
     }
     // Style indexes are 16-bit in memory and in files.
     if (m_styles.size() > 0x7FFF)
         throw CInvalidArgException("Too many character styles.");
     m_styles.push_back(style);
+    if (freeSlot != nullptr) {
+        *freeSlot = std::int16_t(m_styles.size() - 1);
+        ++m_lookupCount;
+    }
     return int(m_styles.size() - 1);
+}
+
+std::int16_t& CStyledText::StyleSlot(const CStyledTextStyle& style)
+{
+    BYTE wanted[kStyleBytes];
+    BYTE stored[kStyleBytes];
+    StyleToBytes(style, wanted);
+    const std::size_t mask = m_styleSlots.size() - 1;
+    for (std::size_t slot = HashStyleBytes(wanted) & mask;; slot = (slot + 1) & mask) {
+        std::int16_t& entry = m_styleSlots[slot];
+        if (entry < 0)
+            return entry;
+        StyleToBytes(m_styles[std::size_t(entry)], stored);
+        if (std::memcmp(stored, wanted, kStyleBytes) == 0)
+            return entry;
+    }
 }
 
 void CStyledText::CheckPosition(int pos) const

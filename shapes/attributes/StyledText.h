@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // One character style: colour, then the font. Compared and stored byte for byte, so bytes
@@ -85,11 +84,14 @@ private:
     void CheckPosition(int pos) const;
     // Forgets the style look-up after the table changed in place.
     void StylesChanged();
+    // The look-up's slot holding a style equal to this one, or the free slot where it belongs.
+    std::int16_t& StyleSlot(const CStyledTextStyle& style);
 
     std::vector<CStyledTextStyle> m_styles;
-    // Stored bytes of a style -> its first index in m_styles, for the first m_lookupCount
-    // styles; built only once the table is too long to search from the front.
-    std::unordered_map<std::string, std::int16_t> m_styleLookup;
+    // The first m_lookupCount styles by the hash of their stored bytes: an open-addressed table
+    // of indexes into m_styles (-1 free), at most half full, the first index of equal styles
+    // kept; built only once the table is too long to search from the front.
+    std::vector<std::int16_t> m_styleSlots;
     std::size_t m_lookupCount = 0;
     std::vector<std::int16_t> m_styleIndex;
     std::string m_bytes;
