@@ -10,7 +10,9 @@
 #include <vector>
 
 // The fill palette and the version of the records being archived.
-class CVersionDoc : public CObject, public CShapeDocument {
+// The shape document is a virtual base, which the drawing document shares with the tools' view
+// of it (CToolDocument).
+class CVersionDoc : public CObject, public virtual CShapeDocument {
 public:
     CVersionDoc();
     ~CVersionDoc() override;

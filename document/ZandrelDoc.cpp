@@ -272,6 +272,13 @@ const CPalette* CZandrelDoc::GetColorPalette() const
     return m_palette.GetSafeHandle() != nullptr ? &m_palette : nullptr;
 }
 
+const DimFormat& CZandrelDoc::GetDimFormat(int kind) const
+{
+    if (kind < 0 || kind >= int(m_dimFormats.size()))
+        throw CInvalidArgException();
+    return m_dimFormats[std::size_t(kind)];
+}
+
 // ---- layers ---------------------------------------------------------------------------
 
 CLayer& CZandrelDoc::GetLayer(int i) const

@@ -21,6 +21,7 @@
 #include "document/QVReport.h"
 #include "document/SavedView.h"
 #include "document/ScaleTable.h"
+#include "document/ToolDocument.h"
 #include "document/VersionDoc.h"
 #include "document/ZoomState.h"
 #include "geometry/DocZoom.h"
@@ -52,7 +53,7 @@ struct ScaleUnitsSettings {
     const ScaleRatio* customScale = nullptr;
 };
 
-class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
+class CZandrelDoc : public CVersionDoc, public CToolDocument {
     ZANDREL_DYNCREATE(CZandrelDoc, CObject)
 
     CZandrelDoc();
@@ -164,7 +165,7 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // empty hook reports nowhere.
     static void SetRecentFileHook(std::function<void(const std::string&)> hook);
 
-    void SetModifiedFlag(bool modified = true)
+    void SetModifiedFlag(bool modified = true) override
     {
         m_modified = modified;
         ++m_changeCount;
@@ -186,7 +187,7 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // Who answers the document's questions: this document's answerer when set, else the
     // application's.
     void SetUserInteraction(CDocUserInteraction* interaction) { m_interaction = interaction; }
-    CDocUserInteraction& UserInteraction() const;
+    CDocUserInteraction& UserInteraction() const override;
 
     // The first view of the drawing, or none (not owned; the view removes itself).
     void SetFirstView(CDocFirstView* view) { m_firstView = view; }
@@ -204,7 +205,7 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     int GetLayerCount() const { return int(m_layers.size()); }
     // The layer at i; raises the invalid-argument exception for an index out of range.
     CLayer& GetLayer(int i) const;
-    CLayer* GetActiveLayer() const;
+    CLayer* GetActiveLayer() const override;
     int GetActiveLayerIndex() const { return m_activeLayer; }
     int FindLayer(const CLayer* layer) const;
     // The layer holding the shape at its top level, or -1.
@@ -245,7 +246,7 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // ---- shapes of the active layer ----
     // Front of the active layer, or in replaced's place (replaced is deleted); hint 7.
     void AddShape(CQVShape* shape, CQVShape* replaced) override;
-    void AddShapes(const CQVShapeArray& list, CQVShape* replaced = nullptr);
+    void AddShapes(const CQVShapeArray& list, CQVShape* replaced = nullptr) override;
     // Takes the shape and its links out of the active layer and deletes it (when it is there).
     void DeleteShape(CQVShape* shape) override;
     int CountActiveLayerShapes(bool deep) const;
@@ -266,6 +267,19 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     std::string FormatArea(double area) const override { return m_dimUnit.FormatArea(area); }
     const CDimUnit& GetDimUnit() const override { return m_dimUnit; }
     std::int16_t GetDimUnitSystem() const override { return m_englishUnits ? 0 : 1; }
+    const PenModel& GetCurrentPen() const override { return m_pen; }
+    const FillModel& GetCurrentFill() const override { return m_fill; }
+    const ParallelAttr& GetCurrentParallel() const override { return m_parallel; }
+    const DimStandard& GetDimStandard() const override { return m_dimStandard; }
+    // The format of kind 0 linear, 1 radial, 2 angular; raises the invalid-argument exception
+    // for another kind.
+    const DimFormat& GetDimFormat(int kind) const override;
+    const std::array<BYTE, 2>& GetDimEndMarks() const override { return m_dimEndMarks; }
+    bool GetHideText() const override { return m_hideText; }
+    bool GetShowRulers() const override { return m_showRulers; }
+    const CZoomState& GetZoomState() const override { return m_zoom; }
+    LongPoint GetOrigin() const override { return m_origin; }
+    void SetOrigin(const LongPoint& origin) override { m_origin = origin; }
     // The point fits the drawing limit of 4095 points when the drawing grows to hold it.
     bool FitsDrawingLimit(const LongPoint& point) const;
     // The largest zoom shift the drawing width allows; a zoom above it comes down (hint 2).
@@ -326,7 +340,7 @@ class CZandrelDoc : public CVersionDoc, public CDocZoomSource {
     // ---- angle snap ----
     void GetAngleSnapNames(std::vector<std::string>& names) const;
     std::int32_t GetAngleUnits() const { return m_angleSnap.GetAngleDisplay(); }
-    void ConstrainToAngleSnap(LongPoint& end, const LongPoint& start, bool toggle) const
+    void ConstrainToAngleSnap(LongPoint& end, const LongPoint& start, bool toggle) const override
     {
         m_angleSnap.Constrain(end, start, toggle);
     }

@@ -5,7 +5,7 @@
 #include "dimensions/QVAngularDim.h"
 #include "dimensions/QVDimStr.h"
 #include "document/Layer.h"
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/Angle.h"
 #include "geometry/Edge.h"
 #include "geometry/LongRect.h"
@@ -76,7 +76,7 @@ int CAngularDimSketcher::ClassifyMessage()
     if (m_second != nullptr)
         return Finish;
     CZandrelView& view = *View();
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     CLayer* layer = document != nullptr ? document->GetActiveLayer() : nullptr;
     if (layer == nullptr)
         return Cancel;
@@ -210,7 +210,7 @@ bool CAngularDimSketcher::OnFinish(CDC& dc, const LongPoint& at)
 {
     CSketcher::OnFinish(dc, at);
     CZandrelView& view = *View();
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr || m_second == nullptr)
         return false;
     // Arms that reach past the arc are cut back to it.
@@ -219,8 +219,8 @@ bool CAngularDimSketcher::OnFinish(CDC& dc, const LongPoint& at)
         m_arm1 = data.lineStart;
     if (VectorLengthDouble(data.lineEnd - m_vertex) < VectorLengthDouble(m_arm2 - m_vertex))
         m_arm2 = data.lineEnd;
-    auto dimension = std::make_unique<CQVAngularDim>(m_standard, m_format, document->m_dimEndMarks[0],
-                                                     document->m_dimEndMarks[1], m_inner);
+    auto dimension = std::make_unique<CQVAngularDim>(m_standard, m_format, document->GetDimEndMarks()[0],
+                                                     document->GetDimEndMarks()[1], m_inner);
     dimension->SetShapeHandle(CQVAngularDim::kAnchor1, m_arm1);
     dimension->SetShapeHandle(CQVAngularDim::kAnchor2, m_arm2);
     dimension->SetShapeHandle(CQVAngularDim::kPosition, m_current);

@@ -2,7 +2,7 @@
 
 #include "tools/CircleSketcher.h"
 
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/Angle.h"
 #include "geometry/GDI.h"
 #include "geometry/PlaneGeometry.h"
@@ -262,7 +262,7 @@ LongPoint CArcSketcher::AdjustPoint(LongPoint p)
 {
     if (m_mode == 1 && m_step == 0)
         return p;
-    if (CZandrelDoc* document = View()->GetDocument())
+    if (CToolDocument* document = View()->GetToolDocument())
         document->ConstrainToAngleSnap(p, m_mode == 2 ? m_p[m_step] : m_p[0], IsKeyDown(VK_SHIFT));
     return p;
 }

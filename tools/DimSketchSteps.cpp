@@ -2,7 +2,7 @@
 
 #include "dimensions/QVAssocDim.h"
 #include "dimensions/QVDimStr.h"
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/ApplicationRecord.h"
 #include "platform/DC.h"
@@ -54,32 +54,32 @@ void DrawDimLinePath(CDC& dc, const CZandrelView& view, const DimData& data)
 
 void DrawDimTextOutline(CDC& dc, CZandrelView& view, CQVDimStr& text)
 {
-    CDrawContext context(&dc, &view.GetMapper(), view.GetDocument());
+    CDrawContext context(&dc, &view.GetMapper(), view.GetToolDocument());
     text.DrawShapeOutline(context);
 }
 
 std::unique_ptr<CQVDimStr> NewDimText(CZandrelView& view)
 {
     auto text = std::make_unique<CQVDimStr>(true, nullptr);
-    if (CZandrelDoc* document = view.GetDocument())
-        text->ApplyTextParams(document->m_textParams, 1, nullptr);
+    if (CToolDocument* document = view.GetToolDocument())
+        text->ApplyTextParams(document->GetCurrentTextParams(), 1, nullptr);
     return text;
 }
 
 bool AddToolDimension(CZandrelView& view, std::unique_ptr<CQVAssocDim> dimension,
                       std::unique_ptr<CQVDimStr> text, bool thin, bool arrowsOutside, bool addToSelection)
 {
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr || document->GetActiveLayer() == nullptr || dimension == nullptr)
         return false;
     view.SaveUndo(kUndoCreation);
     if (arrowsOutside)
         dimension->format.arrowsInside = false;
-    PenModel pen = document->m_pen;
+    PenModel pen = document->GetCurrentPen();
     if (thin)
         pen.widthCode = kWidthHairline;
     if (text != nullptr) {
-        text->SetFillModel(document->m_fill);
+        text->SetFillModel(document->GetCurrentFill());
         dimension->SetDimStr(text.release());
     }
     dimension->SetPenModel(pen);

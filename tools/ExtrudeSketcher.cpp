@@ -2,7 +2,8 @@
 
 #include "tools/ExtrudeSketcher.h"
 
-#include "document/ZandrelDoc.h"
+#include "document/Layer.h"
+#include "document/ToolDocument.h"
 #include "document/links/LinkVertex.h"
 #include "geometry/Angle.h"
 #include "geometry/Edge.h"
@@ -138,7 +139,7 @@ bool CExtrudeSketcher::OnFinish(CDC& dc, const LongPoint& at)
 {
     CSketcher::OnFinish(dc, at);
     CZandrelView& view = *View();
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     const std::vector<LongPoint> path = Path(false);
     const int edgeCount = m_shape->GetNumShapeEdges();
     if (document == nullptr || path.size() < 2 || m_edgeIndex < 0 || m_edgeIndex >= edgeCount)

@@ -4,7 +4,7 @@
 #include "dimensions/DimMeasure.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/Angle.h"
 #include "geometry/Edge.h"
 #include "platform/KeyState.h"
@@ -156,12 +156,12 @@ bool CLineDimSketcher::OnFinish(CDC& dc, const LongPoint& at)
 {
     CSketcher::OnFinish(dc, at);
     CZandrelView& view = *View();
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr)
         return false;
     auto dimension =
-        std::make_unique<CQVLineDim>(*m_data.standard, *m_data.format, document->m_dimEndMarks[0],
-                                     document->m_dimEndMarks[1], m_mode, m_direction);
+        std::make_unique<CQVLineDim>(*m_data.standard, *m_data.format, document->GetDimEndMarks()[0],
+                                     document->GetDimEndMarks()[1], m_mode, m_direction);
     dimension->SetShapeHandle(CQVLineDim::kAnchor1, m_anchor1);
     dimension->SetShapeHandle(CQVLineDim::kAnchor2, m_anchor2);
     dimension->SetShapeHandle(CQVLineDim::kPosition, m_position);

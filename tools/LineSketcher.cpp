@@ -3,8 +3,9 @@
 #include "tools/LineSketcher.h"
 
 #include "dimensions/QVDimStr.h"
+#include "document/DocUserInteraction.h"
 #include "document/Layer.h"
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/Angle.h"
 #include "geometry/Edge.h"
 #include "geometry/PlaneGeometry.h"
@@ -34,7 +35,7 @@ Fixed RoundToFixed(double degrees)
 
 void ShowStringTableMessage(CZandrelView& view, UINT id)
 {
-    if (CZandrelDoc* document = view.GetDocument())
+    if (CToolDocument* document = view.GetToolDocument())
         document->UserInteraction().ShowMessage(id, LoadString(id));
 }
 
@@ -60,7 +61,7 @@ void CLineSketcher::SnapLengthAndReport(bool snapLength)
 void CLineSketcher::OnUpdate(const LongPoint& p)
 {
     m_end = p;
-    if (CZandrelDoc* document = View()->GetDocument())
+    if (CToolDocument* document = View()->GetToolDocument())
         document->ConstrainToAngleSnap(m_end, m_start, IsKeyDown(VK_SHIFT));
     SnapLengthAndReport(IsKeyDown(VK_MENU));
 }
@@ -226,7 +227,7 @@ bool CSpecialLineSketcher::OnFinish(CDC& dc, const LongPoint& at)
     if (!CreateToolShape(*View(), line, false))
         return false;
     // The copy takes the pen of the shape whose edge it copies.
-    CLayer* layer = View()->GetDocument()->GetActiveLayer();
+    CLayer* layer = View()->GetToolDocument()->GetActiveLayer();
     int first = 0;
     int second = 0;
     for (CQVShape* shape : layer->m_shapes) {
@@ -271,7 +272,7 @@ int CTangentLineSketcher::ClassifyMessage()
         return CSketcher::ClassifyMessage();
     }
     CZandrelView& view = *View();
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     CLayer* layer = document != nullptr ? document->GetActiveLayer() : nullptr;
     if (layer == nullptr)
         return Cancel;
@@ -441,7 +442,7 @@ CDistributeSketcher::CDistributeSketcher(const std::list<CQVShape*>& shapes, boo
     : m_byDatum(byDatum)
 {
     const CDimensionServices* dims = GetDimensionServices();
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     const CLayer* layer = document != nullptr ? document->GetActiveLayer() : nullptr;
     int texts = 0;
     for (CQVShape* shape : shapes) {

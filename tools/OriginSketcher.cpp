@@ -2,7 +2,7 @@
 
 #include "tools/OriginSketcher.h"
 
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "platform/GdiObject.h"
 #include "view/ClientRect.h"
 #include "view/ZandrelView.h"
@@ -29,7 +29,7 @@ void COriginSketcher::DrawFeedback(CDC& dc)
 
 void TrackRulerOrigin(CZandrelView& view, POINT client, const RECT& corner)
 {
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr)
         return;
     COriginSketcher tool;
@@ -39,9 +39,9 @@ void TrackRulerOrigin(CZandrelView& view, POINT client, const RECT& corner)
     // Released in the corner: the loop's last client point is the cursor's.
     const POINT at = view.GetTrackEvents().GetCursorPos();
     const LongPoint origin = Contains(corner, at) ? LongPoint{0, 0} : tool.GetPoint();
-    if (origin == document->m_origin)
+    if (origin == document->GetOrigin())
         return;
-    document->m_origin = origin;
+    document->SetOrigin(origin);
     document->SetModifiedFlag(true);
     view.OnOriginChanged();
 }

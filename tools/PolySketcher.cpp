@@ -2,7 +2,7 @@
 
 #include "tools/PolySketcher.h"
 
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/Angle.h"
 #include "geometry/GDI.h"
 #include "platform/ApplicationRecord.h"
@@ -12,6 +12,7 @@
 #include "platform/WinTypes.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVPolygonShape.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "view/ZandrelView.h"
 
 #include <algorithm>
@@ -109,14 +110,14 @@ void DrawClosed(CDC& dc, CZandrelView& view, const std::vector<LongPoint>& verti
 
 bool CreateGroupedPolygon(CZandrelView& view, const std::vector<LongPoint>& vertices)
 {
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr || vertices.size() < 3)
         return false;
     auto* polygon = new CQVPolygonShape(1, int(vertices.size()), true);
     for (std::size_t i = 0; i < vertices.size(); ++i)
         polygon->SetShapeHandle(int(i), vertices[i]);
-    polygon->SetPenModel(document->m_pen);
-    polygon->SetFillModel(document->m_fill);
+    polygon->SetPenModel(document->GetCurrentPen());
+    polygon->SetFillModel(document->GetCurrentFill());
     polygon->UpdateExtents();
     polygon->SetDatumType(kDatumDefault);
     return CreateToolShape(view, new CQVGroupShape(polygon), true);
@@ -127,8 +128,8 @@ bool CreateGroupedPolygon(CZandrelView& view, const std::vector<LongPoint>& vert
 
 bool CPolySketcher::Near(const LongPoint& a, const LongPoint& b)
 {
-    const CZandrelDoc* document = View()->GetDocument();
-    const int width = document != nullptr ? (document->m_pen.widthCode >> 1) & 15 : 0;
+    const CToolDocument* document = View()->GetToolDocument();
+    const int width = document != nullptr ? (document->GetCurrentPen().widthCode >> 1) & 15 : 0;
     return VectorLength(a - b) < View()->GetMapper().LengthToDoc(std::max(3, width));
 }
 
@@ -198,7 +199,7 @@ void CPolySketcher::OnUpdate(const LongPoint& p)
     LongPoint& tracked = m_points[std::size_t(m_count)];
     const LongPoint& last = m_points[std::size_t(m_count - 1)];
     tracked = p;
-    if (CZandrelDoc* document = View()->GetDocument())
+    if (CToolDocument* document = View()->GetToolDocument())
         document->ConstrainToAngleSnap(tracked, last, IsKeyDown(VK_SHIFT));
     if (IsKeyDown(VK_MENU))
         View()->SnapLength(last, &tracked);
@@ -240,7 +241,7 @@ void CDraggedFigureSketcher::OnBegin(CDC& dc, const LongPoint& start)
 void CDraggedFigureSketcher::OnUpdate(const LongPoint& p)
 {
     m_p1 = p;
-    if (CZandrelDoc* document = View()->GetDocument())
+    if (CToolDocument* document = View()->GetToolDocument())
         document->ConstrainToAngleSnap(m_p1, m_p0, IsKeyDown(VK_SHIFT));
     Report(0, m_fromCentre ? kPanelRadius : kPanelDistance, VectorLength(m_p1 - m_p0));
 }

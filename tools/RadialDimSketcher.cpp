@@ -4,7 +4,7 @@
 #include "dimensions/DimMeasure.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVRadialDim.h"
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/Angle.h"
 #include "geometry/PlaneGeometry.h"
 #include "platform/KeyState.h"
@@ -127,12 +127,12 @@ bool CRadialDimSketcher::OnFinish(CDC& dc, const LongPoint& at)
 {
     CSketcher::OnFinish(dc, at);
     CZandrelView& view = *View();
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr)
         return false;
     auto dimension =
-        std::make_unique<CQVRadialDim>(m_standard, m_format, document->m_dimEndMarks[0],
-                                       document->m_dimEndMarks[1], m_diameter, Centre(), m_radius, m_current);
+        std::make_unique<CQVRadialDim>(m_standard, m_format, document->GetDimEndMarks()[0],
+                                       document->GetDimEndMarks()[1], m_diameter, Centre(), m_radius, m_current);
     CQVRadialDim* made = dimension.get();
     if (!AddToolDimension(view, std::move(dimension), std::move(m_text), m_shiftAtStart, m_altAtStart, false))
         return false;

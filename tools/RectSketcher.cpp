@@ -2,7 +2,7 @@
 
 #include "tools/RectSketcher.h"
 
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/LongRect.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/DC.h"
@@ -11,6 +11,7 @@
 #include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "view/ZandrelView.h"
 
 #include <algorithm>
@@ -219,7 +220,7 @@ bool CTextSketcher::OnFinish(CDC& dc, const LongPoint& at)
 {
     CSketcher::OnFinish(dc, at);
     CZandrelView& view = *View();
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr)
         return false;
 
@@ -229,7 +230,7 @@ bool CTextSketcher::OnFinish(CDC& dc, const LongPoint& at)
         CDC memory;
         memory.CreateCompatibleDC(nullptr);
         CDrawContext context(&memory, &view.GetMapper(), document);
-        context.SetFont(document->m_textParams.font);
+        context.SetFont(document->GetCurrentTextParams().font);
         TEXTMETRICA metrics{};
         context.GetTextMetrics(&metrics);
         context.RestoreFont();
@@ -252,7 +253,7 @@ bool CTextSketcher::OnFinish(CDC& dc, const LongPoint& at)
     auto* text = new CQVText(click ? CQVText::kAnchor : CQVText::kFrame);
     for (int i = 0; i < 4; ++i)
         text->SetShapeHandle(i, frame.GetCorner(i));
-    text->SetTextParams(document->m_textParams);
+    text->SetTextParams(document->GetCurrentTextParams());
     // A text made by a click is one undo step too, so Undo takes away only the new text.
     if (!CreateToolShape(view, text, true))
         return false;

@@ -3,7 +3,7 @@
 #include "tools/RotateSketcher.h"
 
 #include "document/DocUserInteraction.h"
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "platform/GdiObject.h"
 #include "platform/KeyState.h"
 #include "platform/StringTable.h"
@@ -138,7 +138,7 @@ bool CRotateSketcher::OnFinish(CDC& dc, const LongPoint& at)
         view.CommitPendingUndo(kUndoRotate);
     } else {
         view.DropPendingSnapshot(true);
-        if (CZandrelDoc* document = view.GetDocument())
+        if (CToolDocument* document = view.GetToolDocument())
             document->UserInteraction().ShowMessage(kStrTiedToLocked, LoadString(kStrTiedToLocked));
     }
     return true;

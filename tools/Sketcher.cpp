@@ -3,13 +3,14 @@
 #include "tools/Sketcher.h"
 
 #include "document/Layer.h"
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/GDI.h"
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
 #include "platform/KeyState.h"
 #include "platform/Rgn.h"
 #include "shapes/QVShape.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "view/ZandrelView.h"
 
 CSketcher::~CSketcher() = default;
@@ -350,13 +351,13 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
 bool CreateToolShape(CZandrelView& view, CQVShape* shape, bool filled)
 {
     std::unique_ptr<CQVShape> owned(shape);
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr || document->GetActiveLayer() == nullptr || shape == nullptr)
         return false;
     view.SaveUndo(kUndoCreation);
-    shape->SetPenModel(document->m_pen);
+    shape->SetPenModel(document->GetCurrentPen());
     if (filled)
-        shape->SetFillModel(document->m_fill);
+        shape->SetFillModel(document->GetCurrentFill());
     shape->UpdateExtents();
     shape->SetDatumType(kDatumDefault);
     document->AddShape(owned.release(), nullptr);

@@ -3,8 +3,11 @@
 
 #include "tools/ToolRows.h"
 
+#include "dimensions/units/DimFormat.h"
+#include "dimensions/units/DimStandard.h"
+#include "document/DocUserInteraction.h"
 #include "document/Layer.h"
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/ArcEdge.h"
 #include "geometry/Edge.h"
 #include "geometry/PlaneGeometry.h"
@@ -13,6 +16,7 @@
 #include "shapes/QVCircle.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVText.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "tools/AngularDimSketcher.h"
 #include "tools/CircleSketcher.h"
 #include "tools/CurveSketcher.h"
@@ -51,17 +55,17 @@ bool TrackFrom(CSketcher& tool, CZandrelView& view, const ToolClick& click)
 
 CQVShape* PickShape(CZandrelView& view, const ToolClick& click, bool intoGroups)
 {
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     CLayer* layer = document != nullptr ? document->GetActiveLayer() : nullptr;
     if (layer == nullptr)
         return nullptr;
-    return layer->HitTest(click.drawing, view.GetMapper(), document->m_hideText, intoGroups, nullptr);
+    return layer->HitTest(click.drawing, view.GetMapper(), document->GetHideText(), intoGroups, nullptr);
 }
 
 // A wrong pick: counted, the tool stays.
 bool Mistake(CZandrelView& view, UINT hint)
 {
-    view.GetMistakeCounter().Mistake(view.GetDocument()->UserInteraction(), hint);
+    view.GetMistakeCounter().Mistake(view.GetToolDocument()->UserInteraction(), hint);
     return true;
 }
 
@@ -123,7 +127,7 @@ void RegisterLineRows()
             return Mistake(view, kHintStraightOrCircle);
         std::unique_ptr<CEdge> edge = PickEdge(view, *shape, click, false);
         if (edge == nullptr) {
-            view.GetDocument()->UserInteraction().ShowMessage(kHintEdge, LoadString(kHintEdge));
+            view.GetToolDocument()->UserInteraction().ShowMessage(kHintEdge, LoadString(kHintEdge));
             return true;
         }
         if (edge->kind == kEdgeBezier)
@@ -256,8 +260,8 @@ void RegisterShapeRows()
 
     // Text: a press on an unlocked text edits it in place; elsewhere a new text is made.
     Add(kToolText, 0, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
-        CZandrelDoc* document = view.GetDocument();
-        if (document->m_hideText)
+        CToolDocument* document = view.GetToolDocument();
+        if (document->GetHideText())
             return false;
         CQVShape* hit = PickShape(view, click, false);
         if (hit != nullptr && !hit->locked && dynamic_cast<CQVText*>(hit) != nullptr) {
@@ -332,9 +336,9 @@ void RegisterDimensionRows()
 {
     for (int mode = 0; mode < 3; ++mode) {
         Add(41104 + mode, 0, 0, [mode](CZandrelView& view, const ToolClick& click, CQVShape*) {
-            CZandrelDoc& document = *view.GetDocument();
+            CToolDocument& document = *view.GetToolDocument();
             return RunLineDimTool(view, click,
-                                  std::make_unique<CLineDimSketcher>(document.m_dimStandard, document.m_dimFormats[0],
+                                  std::make_unique<CLineDimSketcher>(document.GetDimStandard(), document.GetDimFormat(0),
                                                                      view.GetDimensionType(), mode, nullptr,
                                                                      click.shift, click.alt));
         });
@@ -345,9 +349,9 @@ void RegisterDimensionRows()
         if (edge == nullptr || edge->kind != kEdgeLine)
             return Mistake(view, kHintEdge);
         view.GetMistakeCounter().Reset();
-        CZandrelDoc& document = *view.GetDocument();
+        CToolDocument& document = *view.GetToolDocument();
         return RunLineDimTool(view, click,
-                              std::make_unique<CLineDimSketcher>(document.m_dimStandard, document.m_dimFormats[0],
+                              std::make_unique<CLineDimSketcher>(document.GetDimStandard(), document.GetDimFormat(0),
                                                                  view.GetDimensionType(),
                                                                  CLineDimSketcher::Perpendicular, edge.get(),
                                                                  click.shift, click.alt));
@@ -382,8 +386,8 @@ void RegisterDimensionRows()
             if (shape == nullptr || !shape->IsRadial())
                 return Mistake(view, kHintRadial);
             view.GetMistakeCounter().Reset();
-            CZandrelDoc& document = *view.GetDocument();
-            CRadialDimSketcher tool(document.m_dimStandard, document.m_dimFormats[1], *shape, id == 41108, click.shift,
+            CToolDocument& document = *view.GetToolDocument();
+            CRadialDimSketcher tool(document.GetDimStandard(), document.GetDimFormat(1), *shape, id == 41108, click.shift,
                                     click.alt);
             view.SetSnapMode(2);
             const std::weak_ptr<int> alive = view.GetLifeToken();
@@ -400,8 +404,8 @@ void RegisterDimensionRows()
         if (edge == nullptr || edge->kind != kEdgeLine)
             return Mistake(view, kHintEdge);
         view.GetMistakeCounter().Reset();
-        CZandrelDoc& document = *view.GetDocument();
-        CAngularDimSketcher tool(document.m_dimStandard, document.m_dimFormats[2], *edge, click.shift, click.alt);
+        CToolDocument& document = *view.GetToolDocument();
+        CAngularDimSketcher tool(document.GetDimStandard(), document.GetDimFormat(2), *edge, click.shift, click.alt);
         return TrackFrom(tool, view, click);
     });
 }
@@ -421,7 +425,7 @@ int EdgeIndexOf(const CQVShape& shape, const CEdge& picked)
 // A wall drawn out of the straight edge under the click, once the click has been checked.
 bool ExtrudeClick(CZandrelView& view, const ToolClick& click, bool multi)
 {
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     CQVShape* shape = PickShape(view, click, false);
     if (shape == nullptr || shape->IsRadial())
         return Mistake(view, kHintStraightEdges);
@@ -442,7 +446,7 @@ bool ExtrudeClick(CZandrelView& view, const ToolClick& click, bool multi)
         view.SnapPoint(&p, false);
     LongPoint foot = p;
     PerpendicularFoot(p, edge->start, edge->end, &foot);
-    const ParallelAttr& attr = document->m_parallel;
+    const ParallelAttr& attr = document->GetCurrentParallel();
     const double half = double(attr.width) / 2;
     if (half > VectorLengthDouble(foot - edge->start) || half > VectorLengthDouble(foot - edge->end))
         return Mistake(view, kHintWallOnEdge);
@@ -455,12 +459,12 @@ bool ExtrudeClick(CZandrelView& view, const ToolClick& click, bool multi)
 void RegisterWallRows()
 {
     Add(41042, 0, 0, [](CZandrelView& view, const ToolClick& click, CQVShape*) {
-        CParallelLineSketcher tool(view.GetDocument()->m_parallel);
+        CParallelLineSketcher tool(view.GetToolDocument()->GetCurrentParallel());
         return TrackFrom(tool, view, click);
     });
     for (int id : {41043, 41044}) {
         Add(id, 0, 0, [closed = id == 41044](CZandrelView& view, const ToolClick& click, CQVShape*) {
-            CParallelPolySketcher tool(view.GetDocument()->m_parallel, closed);
+            CParallelPolySketcher tool(view.GetToolDocument()->GetCurrentParallel(), closed);
             return TrackFrom(tool, view, click);
         });
     }

@@ -3,7 +3,7 @@
 #include "tools/TurnedSelection.h"
 
 #include "dimensions/QVAssocDim.h"
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/Angle.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/DC.h"
@@ -53,7 +53,7 @@ void CTurnedSelection::MakeCopies(CZandrelView& view, int pivotKind, const LongP
 
 void CTurnedSelection::Draw(CZandrelView& view, CDC& dc, Fixed angle, int pivotKind, const LongPoint& point)
 {
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr)
         return;
     if (!m_made || pivotKind != m_pivotKind || point != m_point)

@@ -2,7 +2,8 @@
 
 #include "tools/ZoomSketcher.h"
 
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
+#include "document/ZoomState.h"
 #include "geometry/DocZoom.h"
 #include "platform/UserInteraction.h"
 #include "view/ZandrelView.h"
@@ -16,9 +17,9 @@ namespace {
 // A drag of at most this many pixels each way is a click.
 constexpr int kClickSlop = 5;
 
-double CurrentZoom(const CZandrelDoc& document)
+double CurrentZoom(const CToolDocument& document)
 {
-    const CZoomState& zoom = document.m_zoom;
+    const CZoomState& zoom = document.GetZoomState();
     return zoom.factor != 0 ? zoom.factor : ZoomCodeToFactor(zoom.shift);
 }
 
@@ -41,12 +42,12 @@ void CZoomSketcher::OnUpdate(const LongPoint& p)
         return;
     }
     m_rectangle = true;
-    const CZandrelDoc& document = *View()->GetDocument();
+    const CToolDocument& document = *View()->GetToolDocument();
     const RECT dragged{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     // The drawing area rather than the whole client: the scroll bars are drawn inside it, and
     // the rulers would hide the dragged rectangle's edge.
-    Compute(dragged, View()->GetDrawingAreaSize(), CurrentZoom(document), document.m_zoom.shift,
-            document.m_zoom.maxShift, document.GetResolutionCode());
+    Compute(dragged, View()->GetDrawingAreaSize(), CurrentZoom(document), document.GetZoomState().shift,
+            document.GetZoomState().maxShift, document.GetResolutionCode());
 }
 
 void CZoomSketcher::Compute(const RECT& dragged, SIZE client, double zoom, int shift, int maxShift, int resolution)
@@ -129,7 +130,7 @@ void CZoomInSketcher::DrawFeedback(CDC& dc)
 
 bool ZoomInWithRectangle(CZandrelView& view, double factor, int steps)
 {
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr)
         return false;
     CZoomInSketcher tool(steps);
@@ -138,7 +139,7 @@ bool ZoomInWithRectangle(CZandrelView& view, double factor, int steps)
     if (!tool.Track(view, view.ClientToDrawing(cursor), &clip, kSketchNoAutoScroll | kSketchNoSnap))
         return false;
     // The corner is taken in drawing pixels, below the rulers when they are shown.
-    const int least = document->m_showRulers ? kRulerSize : 0;
+    const int least = document->GetShowRulers() ? kRulerSize : 0;
     const POINT corner{std::max<LONG>(least, tool.GetRect().left), std::max<LONG>(least, tool.GetRect().top)};
     view.ZoomAboutPoint(factor, steps, view.GetMapper().PointToDoc(corner), false);
     return true;
@@ -146,7 +147,7 @@ bool ZoomInWithRectangle(CZandrelView& view, double factor, int steps)
 
 bool ZoomToolClick(CZandrelView& view, POINT drawing, bool alt, bool ctrl)
 {
-    CZandrelDoc* document = view.GetDocument();
+    CToolDocument* document = view.GetToolDocument();
     if (document == nullptr)
         return true;
     if (ctrl)
@@ -154,7 +155,7 @@ bool ZoomToolClick(CZandrelView& view, POINT drawing, bool alt, bool ctrl)
     const RECT clip = view.GetDrawingClipRect();
     constexpr int flags = kSketchNoAutoScroll | kSketchNoSnap;
     if (alt) {
-        if (document->m_zoom.shift <= kMinZoomShift) {
+        if (document->GetZoomState().shift <= kMinZoomShift) {
             MessageBeep(0);
             return true;
         }
@@ -165,7 +166,7 @@ bool ZoomToolClick(CZandrelView& view, POINT drawing, bool alt, bool ctrl)
         }
         return true;
     }
-    if (document->m_zoom.shift >= document->m_zoom.maxShift) {
+    if (document->GetZoomState().shift >= document->GetZoomState().maxShift) {
         MessageBeep(0);
         return true;
     }

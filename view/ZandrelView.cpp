@@ -875,6 +875,11 @@ CShapeDocument* CZandrelView::GetShapeDocument()
     return m_document;
 }
 
+CToolDocument* CZandrelView::GetToolDocument() const
+{
+    return m_document;
+}
+
 // ---------------------------------------------------------------------------------------------
 // In-place text editing
 

@@ -36,6 +36,7 @@ class CDC;
 class CEdge;
 class CRgn;
 class CSketcher;
+class CToolDocument;
 class CZandrelDoc;
 class CLibraryItem;
 struct CircularDupValues;
@@ -184,6 +185,8 @@ public:
     void OnKillFocus();
     void OnTimer(UINT id);
     CZandrelDoc* GetDocument() const { return m_document; }
+    // The same document as the tools see it; null without one.
+    CToolDocument* GetToolDocument() const;
     bool IsInitialised() const { return m_initialised; }
     CViewHost& GetHost() const { return m_host; }
 

@@ -1,6 +1,7 @@
 #include "BoxShape.h"
 #include "DocTestSupport.h"
 
+#include "document/ToolDocument.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -565,6 +567,50 @@ TEST_F(ZandrelDocTest, ReportsAreNamedLikeLayers)
     EXPECT_EQ(removed.get(), first);
     EXPECT_EQ(recorder.hints, (std::vector<RecordedHint>{{kHintReportRemoved, first}}));
     EXPECT_TRUE(doc.m_reports.empty());
+}
+
+// The tools read the drawing through CToolDocument. The settings they get are the document's own
+// objects (a chained dimension run keeps pointing at its standard and format while it runs), the
+// flags follow the document, and what they add or set lands in the document.
+TEST_F(ZandrelDocTest, ToolsSeeAndChangeTheDocumentItself)
+{
+    CToolDocument& tools = doc;
+    EXPECT_EQ(&tools.GetDimStandard(), &doc.m_dimStandard);
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_EQ(&tools.GetDimFormat(kind), &doc.m_dimFormats[std::size_t(kind)]) << kind;
+    for (int kind : {-1, 3})
+        EXPECT_THROW(tools.GetDimFormat(kind), CInvalidArgException) << kind;
+    EXPECT_EQ(&tools.GetCurrentPen(), &doc.m_pen);
+    EXPECT_EQ(&tools.GetCurrentFill(), &doc.m_fill);
+    EXPECT_EQ(&tools.GetCurrentParallel(), &doc.m_parallel);
+    EXPECT_EQ(&tools.GetZoomState(), &doc.m_zoom);
+
+    doc.m_hideText = true;
+    doc.m_showRulers = true;
+    doc.m_dimEndMarks = {3, 5};
+    EXPECT_TRUE(tools.GetHideText());
+    EXPECT_TRUE(tools.GetShowRulers());
+    EXPECT_EQ(tools.GetDimEndMarks(), (std::array<BYTE, 2>{3, 5}));
+
+    // The origin alone does not mark the drawing modified: the tool that moves it does.
+    tools.SetOrigin(LongPoint{7 * kFixedOne, 9 * kFixedOne});
+    EXPECT_EQ(doc.m_origin, (LongPoint{7 * kFixedOne, 9 * kFixedOne}));
+    EXPECT_EQ(tools.GetOrigin(), doc.m_origin);
+    EXPECT_FALSE(doc.IsModified());
+
+    // A run of shapes added through the tools' view reaches the active layer's front with one
+    // change hint.
+    CLayer& layer = AddNamedLayer("A");
+    ASSERT_TRUE(doc.SetActiveLayer(0));
+    EXPECT_EQ(tools.GetActiveLayer(), &layer);
+    CQVShapeArray run;
+    run.push_back(new CBoxShape(0, 0, 10 * kFixedOne, 10 * kFixedOne));
+    run.push_back(new CBoxShape(0, 0, 20 * kFixedOne, 20 * kFixedOne));
+    recorder.hints.clear();
+    tools.AddShapes(run);
+    EXPECT_EQ(layer.m_shapes, (std::vector<CQVShape*>{run[1], run[0]}));
+    EXPECT_EQ(recorder.hints.size(), 1u);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 } // namespace
