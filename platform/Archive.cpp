@@ -401,31 +401,23 @@ void CArchive::WriteClass(const CRuntimeClass* runtimeClass)
 
 void CArchive::WriteObject(const CObject* object)
 {
-    CheckStoring();
-    if (object == nullptr) {
-        *this << kNullTag;
-        return;
-    }
-    if (const std::uint32_t* index = m_storeMap.Find(object)) {
-        WriteIndexTag(*index, false);
-        return;
-    }
-    if (const std::uint32_t index = FindOwnedObject(object); index != 0) {
-        WriteIndexTag(index, false);
-        return;
-    }
-    WriteNewObject(object, false);
+    WriteObject(object, false);
 }
 
 void CArchive::WriteOwnedObject(const CObject* object)
 {
+    WriteObject(object, true);
+}
+
+void CArchive::WriteObject(const CObject* object, bool owned)
+{
     CheckStoring();
     if (object == nullptr) {
         *this << kNullTag;
         return;
     }
-    // Written before through a reference (filed in the store map), or, in a damaged drawing,
-    // by a second owner.
+    // An owned object was written before only through a reference, or, in a damaged
+    // drawing, by a second owner.
     if (const std::uint32_t* index = m_storeMap.Find(object)) {
         WriteIndexTag(*index, false);
         return;
@@ -434,11 +426,6 @@ void CArchive::WriteOwnedObject(const CObject* object)
         WriteIndexTag(index, false);
         return;
     }
-    WriteNewObject(object, true);
-}
-
-void CArchive::WriteNewObject(const CObject* object, bool owned)
-{
     WriteClass(object->GetRuntimeClass());
     // Numbered before its record, so the record may refer back to the object itself.
     const std::uint32_t index = NextIndex();

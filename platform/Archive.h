@@ -204,8 +204,9 @@ private:
     void ReadExact(void* buffer, std::size_t count);
     std::uint32_t NextIndex();
     void WriteIndexTag(std::uint32_t index, bool isClass);
-    // The class tag, the object's number and its record.
-    void WriteNewObject(const CObject* object, bool owned);
+    // A back reference to an object written before, or the object in full (class tag,
+    // number, record), filed by address when its owner writes it.
+    void WriteObject(const CObject* object, bool owned);
     // The index of an object written before through WriteOwnedObject, or 0.
     std::uint32_t FindOwnedObject(const CObject* object);
     // Files the object just added to m_written.
