@@ -129,7 +129,7 @@ void CLayer::Serialize(CArchive& ar)
         ar.WriteCount(m_shapes.size());
         ar.ReserveObjects(m_shapes.size(), kMinShapeRecordBytes);
         for (const CQVShape* shape : m_shapes)
-            ar << static_cast<const CObject*>(shape);
+            ar.WriteOwnedObject(shape);
         m_links.Serialize(ar);
         ar << std::int32_t(m_nextLinkKey);
         return;

@@ -149,7 +149,7 @@ template <class T> void StoreCollection(CArchive& ar, const std::vector<std::uni
 {
     ar.WriteCount(items.size());
     for (const auto& item : items)
-        ar << static_cast<const CObject*>(item.get());
+        ar.WriteOwnedObject(item.get());
 }
 
 template <class T>

@@ -28,6 +28,32 @@ constexpr std::size_t kWriteWindowRoom = 64 * 1024;
 // The loading archives alive on this thread, for ForgetObject.
 thread_local CArchive* t_loadingArchives = nullptr;
 
+// Each thread keeps the largest list a storing archive let go of, for the next one: every
+// undo step writes lists as long as the drawing, and memory already touched costs far less
+// than fresh pages.
+constexpr std::size_t kMinKeptListEntries = 4096;
+
+template <class T> std::vector<T>& SpareList()
+{
+    thread_local std::vector<T> spare;
+    return spare;
+}
+
+template <class T> void TakeSpareList(std::vector<T>& list)
+{
+    if (list.capacity() == 0)
+        list.swap(SpareList<T>());
+}
+
+template <class T> void KeepSpareList(std::vector<T>& list) noexcept
+{
+    std::vector<T>& spare = SpareList<T>();
+    if (list.capacity() >= kMinKeptListEntries && list.capacity() > spare.capacity()) {
+        list.clear();
+        spare.swap(list);
+    }
+}
+
 } // namespace
 
 CArchive::CArchive(CFile* file, unsigned mode, int, void*) : m_file(file), m_loading((mode & load) != 0)
@@ -48,8 +74,11 @@ CArchive::CArchive(CFile* file, unsigned mode, int, void*) : m_file(file), m_loa
 CArchive::~CArchive()
 {
     CloseWindow();
-    if (!m_loading)
+    if (!m_loading) {
+        KeepSpareList(m_written);
+        KeepSpareList(m_ownedBits);
         return;
+    }
     // Deleting one may delete others it holds (each forgets itself first), so take them out.
     while (!m_unowned.empty()) {
         CObject* object = *m_unowned.begin();
@@ -312,7 +341,13 @@ std::uint64_t CArchive::ReadCount()
 void CArchive::ReserveObjects(std::uint64_t count, std::size_t minBytesEach)
 {
     if (!m_loading) {
-        m_storeMap.Reserve(m_storeMap.Size() + std::size_t(std::min<std::uint64_t>(count, kMaxMapCount)));
+        // The objects of a long list are most often written by their owner.
+        const std::size_t room = std::size_t(std::min<std::uint64_t>(count, kMaxMapCount));
+        const std::size_t entries = std::max<std::size_t>(m_written.size(), m_nextIndex) + room;
+        TakeSpareList(m_written);
+        m_written.reserve(entries);
+        if (m_ownedIndexed)
+            m_ownedIndex.Reserve(m_ownedIndex.Size() + room);
         return;
     }
     const std::uint64_t room = std::min({count, GetBytesLeft() / std::max<std::size_t>(minBytesEach, 1),
@@ -366,19 +401,136 @@ void CArchive::WriteClass(const CRuntimeClass* runtimeClass)
 
 void CArchive::WriteObject(const CObject* object)
 {
+    WriteObject(object, false);
+}
+
+void CArchive::WriteOwnedObject(const CObject* object)
+{
+    WriteObject(object, true);
+}
+
+void CArchive::WriteObject(const CObject* object, bool owned)
+{
     CheckStoring();
     if (object == nullptr) {
         *this << kNullTag;
         return;
     }
+    // An owned object was written before only through a reference, or, in a damaged
+    // drawing, by a second owner.
     if (const std::uint32_t* index = m_storeMap.Find(object)) {
         WriteIndexTag(*index, false);
         return;
     }
+    if (const std::uint32_t index = FindOwnedObject(object); index != 0) {
+        WriteIndexTag(index, false);
+        return;
+    }
     WriteClass(object->GetRuntimeClass());
     // Numbered before its record, so the record may refer back to the object itself.
-    m_storeMap.Insert(object, NextIndex());
+    const std::uint32_t index = NextIndex();
+    if (owned) {
+        TakeSpareList(m_written);
+        if (m_written.size() < index)
+            m_written.resize(index, nullptr);
+        m_written.push_back(object);
+        MarkOwnedObject(object);
+    } else {
+        m_storeMap.Insert(object, index);
+    }
     const_cast<CObject*>(object)->Serialize(*this);
+}
+
+namespace {
+
+// A bitmap covers 4 KB of addresses, a bit 8 bytes: an object is at least a pointer long, so
+// no two share a bit.
+constexpr int kOwnedPageShift = 12;
+constexpr int kOwnedSlotShift = 3;
+constexpr std::size_t kOwnedPageWords = (std::size_t(1) << (kOwnedPageShift - kOwnedSlotShift)) / 64;
+
+} // namespace
+
+std::uint64_t* CArchive::OwnedBitWord(const CObject* object, bool add, std::uint64_t& bit)
+{
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(object);
+    const std::uintptr_t page = address >> kOwnedPageShift;
+    bit = std::uint64_t(1) << ((address >> kOwnedSlotShift) & 63);
+    const std::size_t word = (address >> (kOwnedSlotShift + 6)) & (kOwnedPageWords - 1);
+    // Objects written one after another most often lie in one page.
+    if (page != m_lastOwnedPage) {
+        const void* key = reinterpret_cast<const void*>(page << kOwnedPageShift);
+        if (const std::uint32_t* bitmap = m_ownedPages.Find(key)) {
+            m_lastOwnedBitmap = *bitmap;
+        } else {
+            if (!add)
+                return nullptr;
+            TakeSpareList(m_ownedBits);
+            m_lastOwnedBitmap = std::uint32_t(m_ownedBits.size() / kOwnedPageWords);
+            m_ownedBits.resize(m_ownedBits.size() + kOwnedPageWords, 0);
+            m_ownedPages.Insert(key, m_lastOwnedBitmap);
+        }
+        m_lastOwnedPage = page;
+    }
+    return &m_ownedBits[std::size_t(m_lastOwnedBitmap) * kOwnedPageWords + word];
+}
+
+void CArchive::MarkOwnedObject(const CObject* object)
+{
+    if (m_ownedIndexed) {
+        m_ownedIndex.Insert(object, std::uint32_t(m_written.size() - 1));
+        return;
+    }
+    std::uint64_t bit = 0;
+    *OwnedBitWord(object, true, bit) |= bit;
+}
+
+void CArchive::IndexOwnedObjects()
+{
+    m_ownedIndex.Reserve(m_written.size());
+    for (std::size_t i = 1; i < m_written.size(); ++i)
+        if (m_written[i] != nullptr)
+            m_ownedIndex.Insert(m_written[i], std::uint32_t(i));
+    m_ownedIndexed = true;
+    m_ownedBits.clear();
+    m_ownedPages.Clear();
+    m_lastOwnedPage = 0;
+}
+
+std::uint32_t CArchive::FindOwnedObject(const CObject* object)
+{
+    if (m_written.empty())
+        return 0;
+    if (!m_ownedIndexed) {
+        std::uint64_t bit = 0;
+        const std::uint64_t* word = OwnedBitWord(object, false, bit);
+        if (word == nullptr || (*word & bit) == 0)
+            return 0;
+        const std::size_t n = m_written.size();
+        if (m_walked <= 2 * n) {
+            // From where the last reference was found to the end, then from the start.
+            const std::size_t from = std::min(m_walkFrom, n);
+            for (std::size_t i = from; i < n; ++i) {
+                if (m_written[i] == object) {
+                    m_walked += i - from + 1;
+                    m_walkFrom = i + 1;
+                    return std::uint32_t(i);
+                }
+            }
+            for (std::size_t i = 0; i < from; ++i) {
+                if (m_written[i] == object) {
+                    m_walked += n - from + i + 1;
+                    m_walkFrom = i + 1;
+                    return std::uint32_t(i);
+                }
+            }
+            m_walked += n;
+            return 0;
+        }
+        IndexOwnedObjects();
+    }
+    const std::uint32_t* index = m_ownedIndex.Find(object);
+    return index != nullptr ? *index : 0;
 }
 
 const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, std::uint32_t* schema,

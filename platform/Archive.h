@@ -135,7 +135,13 @@ public:
     // the archive allocate no more than the file could hold.
     void ReserveObjects(std::uint64_t count, std::size_t minBytesEach);
 
+    // An object reference: null, a back reference to an object written before, or the object
+    // in full (its class first) when it is new.
     void WriteObject(const CObject* object);
+    // An object written by its owner (a layer its shapes, a group its members): the same
+    // bytes as WriteObject, but the archive files it by address in a bitmap instead of a
+    // table, which costs far less for a long list of objects of nearby addresses.
+    void WriteOwnedObject(const CObject* object);
     // The next object reference, which the caller will own: nullptr for null, a new object
     // built from the class name, or an object read before that nobody owns yet (met only
     // through ReadReference), which the caller thereby claims. An object has one owner: a
@@ -198,6 +204,17 @@ private:
     void ReadExact(void* buffer, std::size_t count);
     std::uint32_t NextIndex();
     void WriteIndexTag(std::uint32_t index, bool isClass);
+    // A back reference to an object written before, or the object in full (class tag,
+    // number, record), filed by address when its owner writes it.
+    void WriteObject(const CObject* object, bool owned);
+    // The index of an object written before through WriteOwnedObject, or 0.
+    std::uint32_t FindOwnedObject(const CObject* object);
+    // Files the object just added to m_written.
+    void MarkOwnedObject(const CObject* object);
+    // The word of m_ownedBits that holds the object's bit (and the bit): nullptr when no
+    // object of its page was filed, unless `add` makes the page's bitmap.
+    std::uint64_t* OwnedBitWord(const CObject* object, bool add, std::uint64_t& bit);
+    void IndexOwnedObjects();
     CObject* ReadObject(const CRuntimeClass* expected, bool owning);
 
     template <class T> CArchive& WriteLE(T v)
@@ -248,7 +265,22 @@ private:
     std::uint32_t m_objectSchema = 0xFFFFFFFFu;
     int m_objectDepth = 0; // new objects being read inside one another
     std::uint32_t m_nextIndex = 1;
-    CPointerIndex m_storeMap; // objects and classes
+    CPointerIndex m_storeMap; // classes, and objects written through WriteObject
+    // Storing: entry i is the object numbered i when WriteOwnedObject wrote it, else null.
+    // Whether an object was written so is one bit per 8 bytes of address, in a bitmap per
+    // 4 KB page that holds any. A reference to one (a selection, a label's owner) is found by
+    // walking m_written from where the last one was found, since most name objects in the
+    // order they were written; once the walks have cost twice the entries, a table of the
+    // owned objects takes over from the walks and the bitmaps.
+    std::vector<const CObject*> m_written;
+    std::vector<std::uint64_t> m_ownedBits;
+    CPointerIndex m_ownedPages; // page address -> its bitmap's number
+    std::uintptr_t m_lastOwnedPage = 0; // the page looked up last (0: none) and its bitmap
+    std::uint32_t m_lastOwnedBitmap = 0;
+    std::size_t m_walkFrom = 0;
+    std::size_t m_walked = 0;
+    bool m_ownedIndexed = false;
+    CPointerIndex m_ownedIndex;
     // The class written last and its index: most objects in a row are of one class.
     const CRuntimeClass* m_lastClass = nullptr;
     std::uint32_t m_lastClassIndex = 0;

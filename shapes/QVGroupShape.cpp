@@ -113,7 +113,7 @@ void CQVGroupShape::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar.WriteCount(members.size());
         for (CQVShape* m : members)
-            ar.WriteObject(m);
+            ar.WriteOwnedObject(m);
         return;
     }
 

@@ -100,7 +100,7 @@ void CQVMetaPolyShape::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar.WriteCount(edges.size());
         for (const std::unique_ptr<CEdge>& edge : edges)
-            ar.WriteObject(edge.get());
+            ar.WriteOwnedObject(edge.get());
         return;
     }
     const std::uint64_t count = ar.ReadCount();

@@ -158,6 +158,12 @@ void CQVShape::Serialize(CArchive& ar)
         ar << std::int32_t(rotation) << datumType << datum;
         ar << extents.left << extents.top << extents.right << extents.bottom;
         ar << std::uint8_t(locked ? 1 : 0);
+        if (!m_extras) {
+            // Most shapes: no info (empty strings, one length byte each) and no label (null).
+            static constexpr std::uint8_t kNoExtras[kInfoStrings + 2] = {};
+            ar.Write(kNoExtras, sizeof kNoExtras);
+            return;
+        }
         for (const std::string& s : GetInfo())
             ar << s;
         CQVDimStr* areaLabel = GetAttachedLabel();

@@ -20,6 +20,7 @@
 #include "view/ClientRect.h"
 #include "view/RulerGrid.h"
 #include "view/SlideShowModel.h"
+#include "view/SnapshotFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -132,6 +133,8 @@ void CZandrelView::OnDestroy()
     m_undoItems.clear();
     m_undoPosition = 0;
     m_pendingSnapshot.reset();
+    // The buffers kept for its next snapshots go with it.
+    CSnapshotFile::ReleaseKeptBuffers();
 }
 
 void CZandrelView::OnActivateView(bool activate)

@@ -4,6 +4,8 @@
 #include "tools/Sketcher.h"
 #include "view/ZandrelView.h"
 
+#include "view/SnapshotFile.h"
+
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
@@ -19,24 +21,24 @@
 
 namespace {
 
-// Snapshots grow in large steps: a big drawing is copied a few times, not hundreds.
-constexpr std::size_t kSnapshotGrowth = 0x40000;
+// The first snapshot's room; it grows in large steps from there.
+constexpr std::size_t kFirstSnapshotRoom = 0x40000;
 constexpr int kSnapshotBuffer = 4096;
 constexpr UINT kIdsRestoreFailed = 571;
-
-// The snapshot in a file exactly its size: a memory file grows to its first write's size.
-std::unique_ptr<CMemFile> Trimmed(std::unique_ptr<CMemFile> file)
-{
-    auto exact = std::make_unique<CMemFile>(1);
-    exact->Write(file->GetData(), std::size_t(file->GetLength()));
-    return exact;
-}
 
 } // namespace
 
 std::unique_ptr<CMemFile> CZandrelView::NewSnapshot()
 {
-    auto file = std::make_unique<CMemFile>(kSnapshotGrowth);
+    // Room for a snapshot a little larger than the last one filed, which is most often of
+    // nearly the same drawing: the file then neither grows (copying itself) nor needs a copy
+    // to be filed snugly.
+    std::size_t room = kFirstSnapshotRoom;
+    if (!m_undoItems.empty()) {
+        const std::size_t last = std::size_t(m_undoItems.back().snapshot->GetLength());
+        room = last + last / 8;
+    }
+    std::unique_ptr<CMemFile> file = std::make_unique<CSnapshotFile>(room);
     MakeSnapshot(*file);
     return file;
 }
@@ -205,8 +207,8 @@ void CZandrelView::SaveUndo(int action, std::unique_ptr<CMemFile> snapshot)
         return;
     if (snapshot == nullptr)
         snapshot = NewSnapshot();
-    // A long history keeps every snapshot: none holds more memory than its bytes.
-    snapshot = Trimmed(std::move(snapshot));
+    // A long history keeps every snapshot: none holds more than a quarter beyond its bytes.
+    snapshot = CSnapshotFile::Snug(std::move(snapshot));
     m_undoItems.push_back({action, std::move(snapshot)});
     m_undoPosition = int(m_undoItems.size());
 }
@@ -252,7 +254,7 @@ void CZandrelView::UndoLastAction()
     bool appended = false;
     if (m_undoPosition == int(m_undoItems.size())) {
         const int action = m_undoItems[std::size_t(m_undoPosition - 1)].action;
-        m_undoItems.push_back({action, Trimmed(NewSnapshot())});
+        m_undoItems.push_back({action, CSnapshotFile::Snug(NewSnapshot())});
         appended = true;
     }
     EndTextEdit();

@@ -293,6 +293,99 @@ TEST(ArchiveTest, RoomReservedAheadIsCappedByTheBytesLeft)
     EXPECT_EQ(b->m_value, 0x0B);
 }
 
+// Objects written by their owner (WriteOwnedObject) give exactly the bytes of plain
+// references, however the references to them come: after them in their order or against
+// it, before them (written in full there), from inside an owned object's own record, to new
+// objects among many owned ones, from a second owner, and past the 0x7FFF escape.
+TEST(ArchiveTest, OwnedObjectsGiveTheBytesOfPlainReferences)
+{
+    struct Step {
+        bool owned;
+        int item;
+    };
+    struct Case {
+        const char* name;
+        int items;
+        std::function<std::vector<Step>(int)> steps;
+    };
+    const auto ownedThen = [](int n, const std::function<void(std::vector<Step>&, int)>& after) {
+        std::vector<Step> steps;
+        for (int i = 0; i < n / 2; ++i)
+            steps.push_back({true, i});
+        after(steps, n);
+        return steps;
+    };
+    const Case cases[] = {
+        {"references in write order", 3000,
+         [&](int n) { return ownedThen(n, [](auto& s, int m) { for (int i = 0; i < m / 2; i += 3) s.push_back({false, i}); }); }},
+        {"references against write order", 3000,
+         [&](int n) { return ownedThen(n, [](auto& s, int m) { for (int i = m / 2; i-- > 0;) s.push_back({false, i}); }); }},
+        {"references to new objects among owned ones", 3000,
+         [&](int n) {
+             return ownedThen(n, [](auto& s, int m) {
+                 for (int i = m / 2; i < m; ++i) {
+                     s.push_back({false, i});
+                     s.push_back({false, i - m / 2});
+                 }
+             });
+         }},
+        {"references before the owner", 3000,
+         [](int n) {
+             std::vector<Step> steps;
+             for (int i = 0; i < n; i += 7)
+                 steps.push_back({false, i});
+             for (int i = 0; i < n; ++i)
+                 steps.push_back({true, i});
+             for (int i = n; i-- > 0;)
+                 steps.push_back({false, i});
+             return steps;
+         }},
+        {"two owned lists naming each other", 3000,
+         [](int n) {
+             std::vector<Step> steps;
+             for (int i = 0; i < n; ++i)
+                 steps.push_back({true, i % 2 == 0 ? i / 2 : n / 2 + i / 2});
+             return steps;
+         }},
+        {"objects owned twice, as a damaged drawing has them", 3000,
+         [&](int n) { return ownedThen(n, [](auto& s, int m) { for (int i = m / 2; i-- > 0;) s.push_back({i % 4 != 0, i}); }); }},
+        {"indexes past 0x7FFF", 0x9000,
+         [&](int n) { return ownedThen(n * 2, [n](auto& s, int) { for (int i = 0; i < n; i += 97) s.push_back({false, i}); }); }},
+    };
+    for (const Case& c : cases) {
+        // Links, each naming another (from inside its own record), and items of one byte.
+        const int n = c.items;
+        std::vector<std::unique_ptr<CObject>> objects;
+        for (int i = 0; i < n; ++i) {
+            if (i % 3 == 0) {
+                objects.push_back(std::make_unique<CTestItem>(std::uint8_t(i)));
+                continue;
+            }
+            objects.push_back(std::make_unique<CTestLink>());
+        }
+        for (int i = 0; i < n; ++i)
+            if (auto* link = dynamic_cast<CTestLink*>(objects[std::size_t(i)].get()); link != nullptr && i % 5 != 0)
+                link->m_target = dynamic_cast<CTestLink*>(objects[std::size_t((i * 7919 + 13) % n)].get());
+        const std::vector<Step> steps = c.steps(n);
+        const auto write = [&](bool useOwned) {
+            return Store([&](CArchive& ar) {
+                ar.ReserveObjects(std::uint64_t(n), 1);
+                for (const Step& step : steps) {
+                    const CObject* object = objects[std::size_t(step.item % n)].get();
+                    if (step.owned && useOwned)
+                        ar.WriteOwnedObject(object);
+                    else
+                        ar.WriteObject(object);
+                }
+            });
+        };
+        const Bytes plain = write(false);
+        const Bytes owned = write(true);
+        EXPECT_EQ(owned.size(), plain.size()) << c.name;
+        EXPECT_TRUE(owned == plain) << c.name;
+    }
+}
+
 TEST(ArchiveTest, CyclesOfReferencesReadBackAsTheSameObjectsButOwnersCannotCycle)
 {
     CTestNode root, child;

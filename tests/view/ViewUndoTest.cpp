@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using testsupport::DocRect;
@@ -352,16 +353,51 @@ TEST_F(ViewUndoTest, SelectionComesBackInItsOrderWithEachShapeOnce)
     }
 }
 
-TEST_F(ViewUndoTest, FiledSnapshotsHoldNoMoreMemoryThanTheirBytes)
+// A filed snapshot holds at most a quarter beyond its bytes, whether the drawing outgrew the
+// room made for it or shrank below it; the snapshots an edit cuts off lend their memory to
+// the next ones, and every state still comes back exactly.
+TEST_F(ViewUndoTest, FiledSnapshotsHoldAtMostAQuarterBeyondTheirBytes)
 {
     CZandrelView& v = Open(400, 300);
-    Create(10);
-    const CMemFile& kept = *v.GetUndoItems()[0].snapshot;
-    EXPECT_GT(kept.GetLength(), 0u);
-    EXPECT_EQ(kept.GetBufferSize(), kept.GetLength());
-    const std::vector<std::uint8_t> filed = v.GetUndoItems()[0].snapshot->Detach();
-    EXPECT_GT(filed.size(), 0u);
-    EXPECT_EQ(filed.capacity(), filed.size());
+    const auto expectSnug = [&](const char* when) {
+        for (const auto& item : v.GetUndoItems()) {
+            const CMemFile& file = *item.snapshot;
+            EXPECT_GT(file.GetLength(), 0u) << when;
+            EXPECT_LE(file.GetBufferSize(), file.GetLength() + file.GetLength() / 4) << when;
+        }
+    };
+    Create(10); // the empty drawing in the first snapshot's large room
+    expectSnug("first");
+    view->SaveUndo(kUndoCreation);
+    for (int i = 0; i < 3000; ++i)
+        doc->AddShape(NewFilledRect(i % 300, 40, i % 300 + 5, 45, kRed), nullptr);
+    const auto grown = DocBytes(*doc);
+    view->SaveUndo(kUndoCreation); // far past the room the last snapshot made
+    expectSnug("grown");
+    Create(200);
+    const auto grownPlus = DocBytes(*doc);
+
+    v.OnEditUndo();
+    EXPECT_EQ(DocBytes(*doc), grown);
+    expectSnug("undone");
+    std::vector<const std::uint8_t*> cut;
+    for (std::size_t i = std::size_t(v.GetUndoPosition()); i < v.GetUndoItems().size(); ++i)
+        cut.push_back(v.GetUndoItems()[i].snapshot->GetData());
+    view->SaveUndo(kUndoDelete); // cuts off the redo part
+    EXPECT_NE(std::find(cut.begin(), cut.end(), v.GetUndoItems().back().snapshot->GetData()), cut.end());
+    doc->AddShape(NewFilledRect(300, 300, 320, 320, kRed), nullptr);
+    const auto edited = DocBytes(*doc);
+    expectSnug("edited");
+
+    v.OnEditUndo();
+    EXPECT_EQ(DocBytes(*doc), grown);
+    v.OnEditUndo();
+    v.OnEditRedo();
+    EXPECT_EQ(DocBytes(*doc), grown);
+    v.OnEditRedo();
+    EXPECT_EQ(DocBytes(*doc), edited);
+    EXPECT_NE(edited, grownPlus);
+    expectSnug("undone and redone");
 }
 
 } // namespace
