@@ -121,6 +121,9 @@ void BM_ViewEditUndo(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const auto doc = MakeDrawing();
+    // The origin among the lines, far from every end: the repaint's snap of the grid origin
+    // to a shape then looks at the whole drawing.
+    doc->m_origin = {0x640000 * 2, 0x320000};
     CBenchViewHost host({0, 0});
     CZandrelView view(host);
     view.OnSize(800, 600);

@@ -603,7 +603,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool owning)
         if (tag >= m_loadMap.size() || m_loadMap[tag].isClass || m_loadMap[tag].object == nullptr)
             ThrowArchive(CArchiveException::badIndex);
         CObject* object = m_loadMap[tag].object;
-        if (expected != nullptr && !object->IsKindOf(expected))
+        // The class it was made from, kept in the map: a long list of references (a
+        // selection of a whole drawing) then need not reach every object again.
+        if (expected != nullptr && !m_loadMap[tag].runtimeClass->IsDerivedFrom(expected))
             ThrowArchive(CArchiveException::badClass);
         // Whatever a new read or an earlier claim handed out has its owner: a second one
         // would delete it twice.

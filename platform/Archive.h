@@ -107,6 +107,12 @@ public:
     CArchive& operator>>(bool& v);
     CArchive& operator>>(std::string& s)
     {
+        // Most strings of a drawing are empty: one byte taken straight from the read window.
+        if (m_readPos != m_readEnd && *m_readPos == 0) {
+            ++m_readPos;
+            s.clear();
+            return *this;
+        }
         s = ReadString();
         return *this;
     }

@@ -8,6 +8,7 @@
 #include "document/ZandrelDoc.h"
 #include "geometry/Edge.h"
 #include "geometry/GridStep.h"
+#include "geometry/Mapper.h"
 #include "platform/CmdUI.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
@@ -25,6 +26,29 @@ Fixed ClampFixed(std::int64_t v)
 {
     return Fixed(
         std::clamp<std::int64_t>(v, std::numeric_limits<Fixed>::min(), std::numeric_limits<Fixed>::max()));
+}
+
+// The square round a point in which an object snap looks for a handle: 4 pixels before it
+// and 5 after, in document units.
+LongRect ObjectSnapSquare(const CMapper& mapper, const LongPoint& p)
+{
+    const Fixed before = mapper.LengthToDoc(4);
+    const Fixed after = mapper.LengthToDoc(5);
+    return {ClampFixed(std::int64_t(p.x) - before), ClampFixed(std::int64_t(p.y) - before),
+            ClampFixed(std::int64_t(p.x) + after), ClampFixed(std::int64_t(p.y) + after)};
+}
+
+// The first shape of the layer, front to back, with a handle in the square gives it.
+bool FindHandleInLayer(const CLayer& layer, const LongRect& square, LongPoint* p)
+{
+    for (const CQVShape* shape : layer.m_shapes) {
+        LongPoint handle;
+        if (shape->FindHandleInRect(&handle, square, 0) >= 0) {
+            *p = handle;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -110,10 +134,7 @@ bool CZandrelView::SnapToObject(LongPoint* p)
     const CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (p == nullptr || layer == nullptr)
         return false;
-    const Fixed before = m_mapper.LengthToDoc(4);
-    const Fixed after = m_mapper.LengthToDoc(5);
-    const LongRect square{ClampFixed(std::int64_t(p->x) - before), ClampFixed(std::int64_t(p->y) - before),
-                          ClampFixed(std::int64_t(p->x) + after), ClampFixed(std::int64_t(p->y) + after)};
+    const LongRect square = ObjectSnapSquare(m_mapper, *p);
     std::vector<CQVShape*> near;
     layer->ShapesNear({square.left, square.top, square.right, square.bottom}, near);
     for (CQVShape* shape : near) {
@@ -196,7 +217,15 @@ void CZandrelView::UpdateSnapGrid(int index)
     // The grid passes through the drawing origin.
     const LongPoint origin = m_document->m_origin;
     LongPoint snapped = origin;
-    SnapLikeCursor(&snapped);
+    // Snapped as the cursor would be, but by a walk of the layer: the hints that come here
+    // (a whole repaint, another active layer, an undo step) have just let the layer's index
+    // go, and one look-up costs far less than building it again. The index is built when
+    // the user next points at something.
+    const CLayer* layer = m_document->GetActiveLayer();
+    const bool onObject = m_document->m_snapToObject && layer != nullptr &&
+                          FindHandleInLayer(*layer, ObjectSnapSquare(m_mapper, origin), &snapped);
+    if (!onObject && m_snapMode == 2)
+        SnapToGrid(&snapped);
     const Fixed step = GridStepLength(num, den);
     const auto offsetOf = [step](Fixed o, Fixed s) {
         std::int64_t v = std::int64_t(o) - s;

@@ -196,6 +196,39 @@ TEST(ArchiveTest, StringLengthPrefixes)
     }
 }
 
+TEST(ArchiveTest, EmptyStringsAmongOthersReadBackIntoAStringThatHeldText)
+{
+    const std::vector<std::string> texts = {"abc", "", "", std::string(300, 'z'), "", "d", ""};
+    const Bytes bytes = Store([&](CArchive& ar) {
+        for (const std::string& text : texts)
+            ar << text;
+    });
+    Loader in(bytes);
+    std::string back = "held before";
+    for (const std::string& text : texts) {
+        in.ar >> back;
+        EXPECT_EQ(back, text);
+    }
+    EXPECT_EQ(in.ar.GetBytesLeft(), 0u);
+    try {
+        in.ar >> back;
+        ADD_FAILURE() << "read past the end";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+    }
+
+    // A storing archive, its window open for writing, reads nothing.
+    CMemFile file;
+    CArchive out(&file, CArchive::store);
+    out << std::string();
+    try {
+        out >> back;
+        ADD_FAILURE() << "read while storing";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::writeOnly);
+    }
+}
+
 TEST(ArchiveTest, CountsUseSixteenBitsBelowFFFF)
 {
     struct Case {

@@ -161,6 +161,47 @@ TEST_F(ViewSnapTest, TheGridPassesThroughAnOriginOffTheGrid)
     EXPECT_LT(offset.y, step);
 }
 
+TEST_F(ViewSnapTest, AWholeRepaintSnapsTheGridOriginLikeTheCursor)
+{
+    CZandrelView& v = Open(300, 200);
+    AddBack(NewFilledRect(13, 13, 53, 43, RGB(255, 0, 0))); // in front
+    AddBack(NewFilledRect(14, 14, 60, 60, RGB(0, 0, 255)));
+    v.SetGridIndex(2);
+    const Fixed step = GridStepLength(v.GetSnapNumerator(), v.GetSnapDenominator());
+    ASSERT_GT(step, IntToFixed(2));
+    const auto modStep = [step](std::int64_t d) { return Fixed(((d % step) + step) % step); };
+    // The offset of the grid through the origin alone.
+    const auto gridOnly = [&](LongPoint origin) {
+        doc->m_origin = origin;
+        doc->m_snapToObject = false;
+        doc->UpdateAllViews(nullptr, kHintRepaintAll);
+        return v.GetSnapGridOffset();
+    };
+
+    struct Case {
+        LongPoint origin;
+        LongPoint snapped; // where the cursor would snap it
+    };
+    const Case cases[] = {
+        {P(14, 14), P(13, 13)},             // both have a corner near: the front-most's
+        {P(59.5, 59.5), P(60, 60)},         // only the one behind
+        {P(100.5, 150.25), P(100.5, 150.25)}, // nothing near: the grid
+    };
+    for (const Case& c : cases) {
+        const LongPoint expectedGrid = gridOnly(c.origin);
+        doc->m_origin = c.origin;
+        doc->m_snapToObject = true;
+        doc->UpdateAllViews(nullptr, kHintRepaintAll);
+        const LongPoint offset = v.GetSnapGridOffset();
+        if (c.snapped == c.origin) {
+            EXPECT_EQ(offset, expectedGrid) << c.origin.x;
+        } else {
+            EXPECT_EQ(offset.x, modStep(std::int64_t(c.origin.x) - c.snapped.x)) << c.origin.x;
+            EXPECT_EQ(offset.y, modStep(std::int64_t(c.origin.y) - c.snapped.y)) << c.origin.x;
+        }
+    }
+}
+
 TEST_F(ViewSnapTest, SetGridNoneStepsOnePointAndTheChoiceIsChecked)
 {
     CZandrelView& v = Open(600, 400);
