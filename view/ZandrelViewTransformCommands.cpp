@@ -72,7 +72,8 @@ void CZandrelView::RunRotateOptions()
     if (m_document == nullptr || !RotateOptionsDialog())
         return;
     const Fixed start = m_selection.size() == 1 ? m_selection.front()->rotation : 0;
-    const std::optional<RotateOptionsChoice> choice = RotateOptionsDialog()(*m_document, start);
+    const std::optional<RotateOptionsChoice> choice =
+        RotateOptionsDialog()(m_document->GetAngleUnits(), start);
     if (!choice)
         return;
     LongPoint point{0, 0};
