@@ -3,6 +3,7 @@
 
 #include "view/ZandrelView.h"
 
+#include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
