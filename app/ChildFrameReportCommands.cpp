@@ -56,7 +56,7 @@ void CChildFrame::RegisterReportCommands()
     OnCommandRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [this, inRange](UINT id) {
         if (CReportCommands* reports = GetReportCommands();
             reports != nullptr && reports->CanPrintReport() && inRange(id, kPrintReportBase))
-            reports->PrintReport(*GetDocument(), int(id - kPrintReportBase));
+            reports->PrintReport(*GetDocument(), *GetDocument()->m_reports[id - kPrintReportBase]);
     });
     OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [this](UINT id) {
         if (CZandrelDoc* doc = GetDocument())

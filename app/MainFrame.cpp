@@ -6,11 +6,11 @@
 #include "app/FrameToolTips.h"
 #include "app/MoreWindowsDlg.h"
 #include "dialogs/FindReplaceDlg.h"
-#include "document/ZandrelDoc.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "platform/WindowPlacement.h"
 #include "platform/wx/WxCmdUI.h"
+#include "shapes/ShapeDocument.h"
 #include "view/AppServices.h"
 #include "view/StringIds.h"
 #include "view/ViewWindow.h"
@@ -322,7 +322,7 @@ std::vector<CCmdTarget*> CMainFrame::GetCommandRoute() const
     if (CChildFrame* child = MDIGetActive()) {
         if (CZandrelView* view = child->GetActiveView()) {
             route.push_back(view);
-            if (auto* document = dynamic_cast<CCmdTarget*>(view->GetDocument()))
+            if (auto* document = dynamic_cast<CCmdTarget*>(view->GetShapeDocument()))
                 route.push_back(document);
         }
         child->AddCommandTargets(route);

@@ -77,9 +77,10 @@ std::optional<std::string> CWxImportDialogs::AskLayerFile()
     return ChosenPath(dialog);
 }
 
-std::optional<int> CWxImportDialogs::AskLayerToLoad(const CZandrelDoc& source)
+std::optional<int> CWxImportDialogs::AskLayerToLoad(const std::string& title,
+                                                    const std::vector<std::string>& layerNames)
 {
-    CLoadLayerDlg dialog(source, AppTopWindow());
+    CLoadLayerDlg dialog(title, layerNames, AppTopWindow());
     if (dialog.ShowModal() != wxID_OK || dialog.GetPickedRow() < 0)
         return std::nullopt;
     return dialog.GetPickedRow();

@@ -10,7 +10,8 @@ public:
     std::string PicturesFolder() override;
     std::optional<std::string> AskImageFile(const std::string& folder) override;
     std::optional<std::string> AskLayerFile() override;
-    std::optional<int> AskLayerToLoad(const CZandrelDoc& source) override;
+    std::optional<int> AskLayerToLoad(const std::string& title,
+                                      const std::vector<std::string>& layerNames) override;
     std::optional<std::string> AskExportFile(const std::string& folder, const std::string& name) override;
 };
 

@@ -1,7 +1,7 @@
 #include "dialogs/AttributeOptionsDlg.h"
 
-#include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
+#include "reports/FieldNames.h"
 #include "view/FillWnd.h"
 #include "view/LineStyleWnd.h"
 
@@ -69,9 +69,10 @@ CAttributeOptionsDlg::CAttributeOptionsDlg(CZandrelDoc& document, PickedAttribut
     grid->Add(penWnd);
     grid->Add(cap, 0, wxALIGN_CENTER_VERTICAL);
     auto* texts = new wxFlexGridSizer(2, FromDIP(wxSize(6, 2)));
+    const FieldNames fieldNames = GetFieldNames(document);
     for (int i = 0; i < 5; ++i) {
         texts->Add(new wxStaticText(this, kFirstAttributeLabel + i,
-                                    wxString::FromUTF8(document.m_fieldNames[std::size_t(i)] + ":")));
+                                    wxString::FromUTF8(fieldNames[std::size_t(i)] + ":")));
         texts->Add(new wxStaticText(this, kFirstText + i, wxString::FromUTF8(picked.info[std::size_t(i)])));
     }
     auto* all = new wxBoxSizer(wxVERTICAL);

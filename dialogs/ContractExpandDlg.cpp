@@ -4,7 +4,6 @@
 #include "dialogs/MoveObjectDlg.h"
 #include "dialogs/RotateOptionsDlg.h"
 #include "document/DocUserInteraction.h"
-#include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 
@@ -107,9 +106,8 @@ void InstallTransformDialogs()
         CContractExpandDlg dialog(AppTopWindow(), contract);
         return dialog.ShowModal() == wxID_OK;
     };
-    RotateOptionsDialog() = [](const CZandrelDoc& document,
-                               Fixed angle) -> std::optional<RotateOptionsChoice> {
-        CRotateOptionsDlg dialog(AppTopWindow(), angle, document.GetAngleUnits(), 2);
+    RotateOptionsDialog() = [](std::int32_t angleUnits, Fixed angle) -> std::optional<RotateOptionsChoice> {
+        CRotateOptionsDlg dialog(AppTopWindow(), angle, angleUnits, 2);
         if (dialog.ShowModal() != wxID_OK)
             return std::nullopt;
         const CRotateOptionsModel& model = dialog.GetModel();

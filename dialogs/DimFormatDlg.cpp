@@ -1,7 +1,6 @@
 #include "dialogs/DimFormatDlg.h"
 
 #include "dialogs/DimStandardDlg.h"
-#include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/NumberEdit.h"
@@ -247,13 +246,12 @@ void CDimFormatDlg::OnOK(wxCommandEvent& event)
 
 // ---- Edit Selected Dimension ------------------------------------------------------------------
 
-CEditDimFormatDlg::CEditDimFormatDlg(DimFormat& format, DimStandard& standard, CZandrelDoc& document,
-                                     wxWindow* parent)
+CEditDimFormatDlg::CEditDimFormatDlg(DimFormat& format, DimStandard& standard,
+                                     const std::vector<std::string>& snapGridNames, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Dimension Format"), m_format(format), m_standard(standard),
       m_model(format, standard,
-              [&document] {
-                  std::vector<std::string> names;
-                  document.GetSnapGridNames(names);
+              [&snapGridNames] {
+                  std::vector<std::string> names = snapGridNames;
                   for (std::string& name : names)
                       name = ToUtf8(name);
                   return names;
@@ -331,13 +329,14 @@ void CEditDimFormatDlg::OnOK(wxCommandEvent& event)
 
 void InstallDimensionFormatDialogs()
 {
-    DimFormatsDialog() = [](wxWindow* parent, CZandrelDoc& document, int type) {
-        CDimFormatDlg dialog(type, document.GetDimUnitSystem(), document.m_dimFormats, parent);
+    DimFormatsDialog() = [](wxWindow* parent, std::int16_t unitSystem, std::array<DimFormat, 3>& formats,
+                            int type) {
+        CDimFormatDlg dialog(type, unitSystem, formats, parent);
         return dialog.ShowModal() == wxID_OK;
     };
-    EditDimFormatDialog() = [](wxWindow* parent, CZandrelDoc& document, DimFormat& format, DimStandard& standard,
-                               std::uint16_t& mask) {
-        CEditDimFormatDlg dialog(format, standard, document, parent);
+    EditDimFormatDialog() = [](wxWindow* parent, const std::vector<std::string>& snapGridNames,
+                               DimFormat& format, DimStandard& standard, std::uint16_t& mask) {
+        CEditDimFormatDlg dialog(format, standard, snapGridNames, parent);
         if (dialog.ShowModal() != wxID_OK)
             return false;
         mask = dialog.GetChangeMask();

@@ -11,7 +11,6 @@
 #include <map>
 
 class CNumberEdit;
-class CZandrelDoc;
 class wxCheckBox;
 class wxChoice;
 class wxSizer;
@@ -61,7 +60,8 @@ private:
 
 class CEditDimFormatDlg : public wxDialog {
 public:
-    CEditDimFormatDlg(DimFormat& format, DimStandard& standard, CZandrelDoc& document, wxWindow* parent);
+    CEditDimFormatDlg(DimFormat& format, DimStandard& standard, const std::vector<std::string>& snapGridNames,
+                      wxWindow* parent);
 
     wxWindow* GetControl(int id) const;
     // What OK changed: DimFormat change bits, 0x8000 for the standard.

@@ -1,7 +1,6 @@
 #include "dialogs/DuplicationDialogs.h"
 
 #include "document/DocUserInteraction.h"
-#include "document/ZandrelDoc.h"
 #include "platform/NumberText.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
@@ -53,7 +52,7 @@ CNumberEdit* IntegerEdit(wxWindow* parent, int id, int value)
     return edit;
 }
 
-CNumberEdit* FixedEdit(wxWindow* parent, int id, const CZandrelDoc& document, int mode, Fixed value)
+CNumberEdit* FixedEdit(wxWindow* parent, int id, const CShapeDocument& document, int mode, Fixed value)
 {
     auto* edit = new CNumberEdit(parent, id, wxDefaultPosition, wxSize(110, -1));
     edit->SetDocument(&document);
@@ -87,7 +86,7 @@ std::optional<int> ReadCount(CNumberEdit* edit, int minimum, int maximum)
 // ---------------------------------------------------------------------------------------------
 // Linear Duplication
 
-CLinearDupDlg::CLinearDupDlg(wxWindow* parent, const CZandrelDoc& document)
+CLinearDupDlg::CLinearDupDlg(wxWindow* parent, const CShapeDocument& document)
     : wxDialog(parent, wxID_ANY, "Linear Duplication")
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
@@ -203,7 +202,7 @@ bool CLinearDupDlg::TransferDataFromWindow()
 // ---------------------------------------------------------------------------------------------
 // Circular Duplication
 
-CCircleDupDlg::CCircleDupDlg(wxWindow* parent, const CZandrelDoc& document)
+CCircleDupDlg::CCircleDupDlg(wxWindow* parent, const CShapeDocument& document)
     : wxDialog(parent, wxID_ANY, "Circular Duplication")
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
@@ -307,13 +306,13 @@ bool CCircleDupDlg::TransferDataFromWindow()
 
 void InstallDuplicationDialogs()
 {
-    LinearDupDialog() = [](const CZandrelDoc& document) -> std::optional<LinearDupValues> {
+    LinearDupDialog() = [](const CShapeDocument& document) -> std::optional<LinearDupValues> {
         CLinearDupDlg dialog(AppTopWindow(), document);
         if (dialog.ShowModal() != wxID_OK)
             return std::nullopt;
         return dialog.GetValues();
     };
-    CircularDupDialog() = [](const CZandrelDoc& document) -> std::optional<CircularDupValues> {
+    CircularDupDialog() = [](const CShapeDocument& document) -> std::optional<CircularDupValues> {
         CCircleDupDlg dialog(AppTopWindow(), document);
         if (dialog.ShowModal() != wxID_OK)
             return std::nullopt;

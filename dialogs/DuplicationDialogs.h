@@ -18,7 +18,7 @@ class wxStaticText;
 
 class CLinearDupDlg : public wxDialog {
 public:
-    CLinearDupDlg(wxWindow* parent, const CZandrelDoc& document);
+    CLinearDupDlg(wxWindow* parent, const CShapeDocument& document);
 
     bool TransferDataFromWindow() override;
     const LinearDupValues& GetValues() const { return m_values; }
@@ -47,7 +47,7 @@ private:
 
 class CCircleDupDlg : public wxDialog {
 public:
-    CCircleDupDlg(wxWindow* parent, const CZandrelDoc& document);
+    CCircleDupDlg(wxWindow* parent, const CShapeDocument& document);
 
     bool TransferDataFromWindow() override;
     const CircularDupValues& GetValues() const { return m_values; }

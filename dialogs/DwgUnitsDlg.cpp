@@ -2,7 +2,6 @@
 
 #include "document/DocUserInteraction.h"
 #include "document/ForeignFormats.h"
-#include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
 
 #include <wx/button.h>
@@ -70,8 +69,8 @@ bool CDwgUnitsDlg::TransferDataFromWindow()
 
 void InstallDwgUnitsDialog()
 {
-    ForeignFormats().dwgUnitsDialog = [](CZandrelDoc& document) -> std::optional<DwgUnits> {
-        CDwgUnitsDlg dialog(AppTopWindow(), document.IsEnglishUnits());
+    ForeignFormats().dwgUnitsDialog = [](bool englishUnits) -> std::optional<DwgUnits> {
+        CDwgUnitsDlg dialog(AppTopWindow(), englishUnits);
         if (dialog.ShowModal() != wxID_OK)
             return std::nullopt;
         return dialog.GetUnits();

@@ -1,7 +1,7 @@
 #include "dialogs/EditPatternDlg.h"
 
 #include "dialogs/ChooseColorDlg.h"
-#include "document/ZandrelDoc.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "platform/DC.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/PaintedWnd.h"
@@ -161,7 +161,7 @@ void CEditPatternWnd::OnLeftUp(wxMouseEvent&)
     m_model.ButtonUp();
 }
 
-CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CZandrelDoc* document, wxWindow* parent)
+CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CDrawDocument* document, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Edit Pattern"), m_model(bitmap), m_document(document)
 {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);

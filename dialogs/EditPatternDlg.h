@@ -16,8 +16,8 @@ class wxButton;
 class wxCheckBox;
 class wxRadioButton;
 class wxBitmapToggleButton;
+class CDrawDocument;
 class CEditPatternDlg;
-class CZandrelDoc;
 
 // The zoomed pixels: each pattern pixel a square cell, one pixel of background between them.
 class CEditPatternWnd : public CSurfaceWindow {
@@ -57,7 +57,7 @@ public:
     };
 
     // The document gives the colour menu and the patterns to stamp (may be null).
-    CEditPatternDlg(const CDib& bitmap, CZandrelDoc* document, wxWindow* parent);
+    CEditPatternDlg(const CDib& bitmap, CDrawDocument* document, wxWindow* parent);
 
     const CEditPatternModel& GetModel() const { return m_model; }
     CEditPatternModel& GetModel() { return m_model; }
@@ -72,7 +72,7 @@ private:
     void ChooseStamp();
 
     CEditPatternModel m_model;
-    CZandrelDoc* m_document;
+    CDrawDocument* m_document;
     CEditPatternWnd* m_pixels = nullptr;
     CSurfaceWindow* m_preview = nullptr;
     CSurfaceWindow* m_sample = nullptr;

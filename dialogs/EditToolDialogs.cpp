@@ -1,6 +1,5 @@
 #include "dialogs/EditToolDialogs.h"
 
-#include "document/ZandrelDoc.h"
 #include "platform/UserInteraction.h"
 #include "platform/wx/DialogButtons.h"
 #include "tools/ChamferContext.h"
@@ -31,7 +30,7 @@ bool TakePositiveLength(CNumberEdit* edit, Fixed* out)
 }
 
 CNumberEdit* AddLengthField(wxWindow* dialog, wxSizer* grid, int id, const char* label,
-                            const CZandrelDoc& document, Fixed value)
+                            const CShapeDocument& document, Fixed value)
 {
     grid->Add(new wxStaticText(dialog, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
     auto* edit = new CNumberEdit(dialog, id, wxDefaultPosition, wxSize(110, -1));
@@ -74,7 +73,7 @@ bool CExtendLineDlg::TransferDataFromWindow()
     return true;
 }
 
-CFilletSetupDlg::CFilletSetupDlg(const CZandrelDoc& document, CFilletContext& context, wxWindow* parent)
+CFilletSetupDlg::CFilletSetupDlg(const CShapeDocument& document, CFilletContext& context, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Fillet Setup"), m_context(context)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
@@ -105,7 +104,7 @@ bool CFilletSetupDlg::TransferDataFromWindow()
     return true;
 }
 
-CChamferSetupDlg::CChamferSetupDlg(const CZandrelDoc& document, CChamferContext& context, wxWindow* parent)
+CChamferSetupDlg::CChamferSetupDlg(const CShapeDocument& document, CChamferContext& context, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Chamfer Setup"), m_context(context)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
@@ -145,11 +144,11 @@ void InstallEditToolDialogs()
             return std::nullopt;
         return dialog.GetSource();
     };
-    FilletSetupDialog() = [](const CZandrelDoc& document, CFilletContext& context) {
+    FilletSetupDialog() = [](const CShapeDocument& document, CFilletContext& context) {
         CFilletSetupDlg dialog(document, context, AppTopWindow());
         return dialog.ShowModal() == wxID_OK;
     };
-    ChamferSetupDialog() = [](const CZandrelDoc& document, CChamferContext& context) {
+    ChamferSetupDialog() = [](const CShapeDocument& document, CChamferContext& context) {
         CChamferSetupDlg dialog(document, context, AppTopWindow());
         return dialog.ShowModal() == wxID_OK;
     };

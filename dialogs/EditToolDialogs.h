@@ -10,8 +10,8 @@
 class CChamferContext;
 class CFilletContext;
 class CNumberEdit;
+class CShapeDocument;
 class CTrimContext;
-class CZandrelDoc;
 class wxRadioButton;
 
 class CTrimSetupDlg : public wxDialog {
@@ -39,7 +39,7 @@ private:
 
 class CFilletSetupDlg : public wxDialog {
 public:
-    CFilletSetupDlg(const CZandrelDoc& document, CFilletContext& context, wxWindow* parent);
+    CFilletSetupDlg(const CShapeDocument& document, CFilletContext& context, wxWindow* parent);
     // Refuses a radius of zero or less with a beep; the dialog stays.
     bool TransferDataFromWindow() override;
     CNumberEdit* GetRadiusEdit() const { return m_radius; }
@@ -55,7 +55,7 @@ private:
 
 class CChamferSetupDlg : public wxDialog {
 public:
-    CChamferSetupDlg(const CZandrelDoc& document, CChamferContext& context, wxWindow* parent);
+    CChamferSetupDlg(const CShapeDocument& document, CChamferContext& context, wxWindow* parent);
     // Refuses a length of zero or less with a beep: it would make a chamfer of no length, or
     // one beyond the corner.
     bool TransferDataFromWindow() override;

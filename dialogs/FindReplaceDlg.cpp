@@ -1,9 +1,9 @@
 #include "dialogs/FindReplaceDlg.h"
 
-#include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxCodePage.h"
+#include "reports/FieldNames.h"
 #include "view/ZandrelFindReplaceView.h"
 #include "view/ZandrelView.h"
 
@@ -256,7 +256,7 @@ void CFindReplaceDlg::ShowLabels()
 {
     if (m_boundView == nullptr || m_boundView->GetDocument() == nullptr)
         return;
-    const auto& names = m_boundView->GetDocument()->m_fieldNames;
+    const FieldNames names = GetFieldNames(*m_boundView->GetDocument());
     for (std::size_t i = 0; i < 5; ++i)
         m_labels[i]->SetLabel(CodePageToWx(names[i]) + ":");
 }

@@ -1,6 +1,5 @@
 #include "dialogs/LoadLayerDlg.h"
 
-#include "document/ZandrelDoc.h"
 #include "view/LayerDoc.h"
 
 #include "platform/CodePage.h"
@@ -16,14 +15,14 @@ constexpr UINT IDS_SOURCE_LAYERS = 1162;
 
 } // namespace
 
-CLoadLayerDlg::CLoadLayerDlg(const CZandrelDoc& source, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY,
-               wxString::FromUTF8(FormatLayerMessage(IDS_SOURCE_LAYERS, {ToUtf8(source.GetTitle())})))
+CLoadLayerDlg::CLoadLayerDlg(const std::string& title, const std::vector<std::string>& layerNames,
+                             wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(FormatLayerMessage(IDS_SOURCE_LAYERS, {ToUtf8(title)})))
 {
     m_list = new wxListBox(this, 1101, wxDefaultPosition, FromDIP(wxSize(200, 180)), 0, nullptr,
                            wxLB_SINGLE | wxLB_NEEDED_SB);
-    for (int i = 0; i < source.GetLayerCount(); ++i)
-        m_list->Append(wxString::FromUTF8(source.GetLayer(i).m_name));
+    for (const std::string& name : layerNames)
+        m_list->Append(wxString::FromUTF8(name));
     wxSizer* buttons = CreateOkCancelRow(this, "Load", &m_load);
     m_load->Disable();
     wxWindow* cancel = FindWindow(wxID_CANCEL);

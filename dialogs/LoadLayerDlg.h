@@ -6,14 +6,16 @@
 
 #include <wx/dialog.h>
 
-class CZandrelDoc;
+#include <string>
+#include <vector>
+
 class wxButton;
 class wxListBox;
 
 class CLoadLayerDlg : public wxDialog {
 public:
-    // source: the drawing whose layers are listed (not owned).
-    CLoadLayerDlg(const CZandrelDoc& source, wxWindow* parent);
+    // The title of the drawing whose layers are listed, and its layers' names by index.
+    CLoadLayerDlg(const std::string& title, const std::vector<std::string>& layerNames, wxWindow* parent);
     // The picked row (layer index), -1 when none.
     int GetPickedRow() const;
     wxListBox* GetList() const { return m_list; }

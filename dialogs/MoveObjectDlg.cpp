@@ -1,7 +1,5 @@
 #include "dialogs/MoveObjectDlg.h"
 
-#include "document/Layer.h"
-#include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/NumberEdit.h"
@@ -33,9 +31,9 @@ constexpr int kStrDY = 788;
 
 CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongPoint& origin)
     : wxDialog(parent, wxID_ANY, "Move Object"), m_view(view),
-      m_model(origin, view.GetDocument() != nullptr ? view.GetDocument()->GetActiveLayerIndex() : 0)
+      m_model(origin, CMoveObjectModel::ActiveLayerOf(view.GetDocument()))
 {
-    CZandrelDoc* document = view.GetDocument();
+    const CZandrelDoc* document = view.GetDocument();
     auto* fields = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* modes[2] = {};
     fields->Add(
@@ -50,7 +48,7 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     m_x = new CNumberEdit(this, kMoveXEdit, wxDefaultPosition, wxSize(110, -1));
     m_y = new CNumberEdit(this, kMoveYEdit, wxDefaultPosition, wxSize(110, -1));
     for (CNumberEdit* edit : {m_x, m_y})
-        edit->SetDocument(document);
+        edit->SetDocument(view.GetShapeDocument());
     grid->Add(m_xLabel, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_x);
     grid->Add(m_yLabel, 0, wxALIGN_CENTER_VERTICAL);
@@ -60,8 +58,9 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     fields->Add(m_copy, 0, wxBOTTOM, 8);
     auto* layerRow = new wxBoxSizer(wxHORIZONTAL);
     layerRow->Add(new wxStaticText(this, wxID_ANY, "To &layer:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    const CLayer* active = document != nullptr ? document->GetActiveLayer() : nullptr;
-    m_layer = new wxButton(this, kLayerButton, wxString::FromUTF8(active != nullptr ? active->m_name : ""));
+    const std::string activeName =
+        CMoveObjectModel::LayerName(document, CMoveObjectModel::ActiveLayerOf(document)).value_or("");
+    m_layer = new wxButton(this, kLayerButton, wxString::FromUTF8(activeName));
     m_layer->Enable(document != nullptr && CMoveObjectModel::CanChooseLayer(*document));
     layerRow->Add(m_layer);
     fields->Add(layerRow);
@@ -132,12 +131,12 @@ void CMoveObjectDlg::PopUpLayers()
 
 void CMoveObjectDlg::ChooseLayer(int command)
 {
-    CZandrelDoc* document = m_view.GetDocument();
     const int index = command - kLayerButton;
-    if (document == nullptr || index < 0 || index >= document->GetLayerCount())
+    const std::optional<std::string> name = CMoveObjectModel::LayerName(m_view.GetDocument(), index);
+    if (!name)
         return;
     m_model.SetTargetLayer(index);
-    m_layer->SetLabel(wxString::FromUTF8(document->GetLayer(index).m_name));
+    m_layer->SetLabel(wxString::FromUTF8(*name));
 }
 
 void CMoveObjectDlg::Apply(bool reverse)

@@ -5,7 +5,6 @@
 #include "app/MainFrame.h"
 #include "app/ReportEditView.h"
 #include "dialogs/ReportOutputDlg.h"
-#include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxCodePage.h"
@@ -15,7 +14,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -39,19 +37,18 @@ public:
         if (dialog.ShowModal() != wxID_OK)
             return;
         // Edit: the chosen report's editor.
-        const int chosen = dialog.GetModel().GetSelection();
-        if (auto* main = dynamic_cast<CMainFrame*>(top); main != nullptr && chosen >= 0 &&
-                                                         chosen < int(document.m_reports.size()))
-            OpenReportEditor(*main, document, *document.m_reports[std::size_t(chosen)]);
+        CQVReport* chosen = dialog.GetModel().GetChosenReport();
+        if (auto* main = dynamic_cast<CMainFrame*>(top); main != nullptr && chosen != nullptr)
+            OpenReportEditor(*main, document, *chosen);
     }
     bool CanPrintReport() const override { return CanPrintReportPages(); }
-    void PrintReport(CZandrelDoc& document, int index) override { PrintReportTo(document, index); }
+    void PrintReport(CZandrelDoc& document, CQVReport& report) override { PrintReportTo(document, report); }
 };
 
 } // namespace
 
 CReportFormatsDlg::CReportFormatsDlg(wxWindow* parent, CZandrelDoc& document)
-    : wxDialog(parent, wxID_ANY, "Report Formats"), m_document(document), m_model(document)
+    : wxDialog(parent, wxID_ANY, "Report Formats"), m_model(document)
 {
     m_list =
         new wxListBox(this, RC::kList, wxDefaultPosition, FromDIP(wxSize(220, 160)), 0, nullptr, wxLB_SINGLE);
@@ -138,38 +135,33 @@ void CReportFormatsDlg::ChooseFile()
 
 bool CReportFormatsDlg::LoadFrom(const std::string& path)
 {
-    // A drawing of the program's own archive, or else a shared-format drawing; it reports its
-    // own failure and is closed again in every case.
-    CZandrelDoc source;
-    source.SetUserInteraction(&m_document.UserInteraction());
-    const wxString ext = wxFileName(wxString::FromUTF8(path)).GetExt().Lower();
-    bool read = false;
-    if (ext == "zdw" || ext == "zst")
-        read = source.OnOpenDocument(path);
-    else
-        read = source.OnNewDocument() && source.LoadQvd(path);
-    if (!read)
-        return false;
-    source.SetPathName(path, false);
-    CLoadReportDlg choose(this, source);
-    if (choose.ShowModal() != wxID_OK || choose.GetChosen() < 0)
-        return false;
-    const bool loaded = m_model.Load(source, choose.GetChosen());
-    ShowModel();
+    // The drawing read is closed again in every case.
+    bool chose = false;
+    const bool loaded = m_model.LoadFromFile(
+        path, [this, &chose](const std::string& drawingTitle, const std::vector<std::string>& reportTitles) {
+            CLoadReportDlg choose(this, drawingTitle, reportTitles);
+            if (choose.ShowModal() != wxID_OK || choose.GetChosen() < 0)
+                return -1;
+            chose = true;
+            return choose.GetChosen();
+        });
+    if (chose)
+        ShowModel();
     return loaded;
 }
 
-CLoadReportDlg::CLoadReportDlg(wxWindow* parent, const CZandrelDoc& source)
+CLoadReportDlg::CLoadReportDlg(wxWindow* parent, const std::string& drawingTitle,
+                               const std::vector<std::string>& reportTitles)
     : wxDialog(parent, wxID_ANY, "Reports")
 {
     std::string title = LoadString(kReportsOf);
     if (const std::size_t mark = title.find("%s"); mark != std::string::npos)
-        title.replace(mark, 2, source.GetTitle());
+        title.replace(mark, 2, drawingTitle);
     SetTitle(wxString::FromUTF8(title));
     m_list =
         new wxListBox(this, kLoadList, wxDefaultPosition, FromDIP(wxSize(220, 160)), 0, nullptr, wxLB_SINGLE);
-    for (const auto& report : source.m_reports)
-        m_list->Append(CodePageToWx(report->title));
+    for (const std::string& reportTitle : reportTitles)
+        m_list->Append(CodePageToWx(reportTitle));
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(10));
     auto* buttons = new wxStdDialogButtonSizer;

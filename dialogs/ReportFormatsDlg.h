@@ -35,7 +35,6 @@ private:
     void ShowModel();
     void ChooseFile();
 
-    CZandrelDoc& m_document;
     CReportFormats m_model;
     wxListBox* m_list = nullptr;
     wxTextCtrl* m_name = nullptr;
@@ -47,7 +46,9 @@ private:
 
 class CLoadReportDlg : public wxDialog {
 public:
-    CLoadReportDlg(wxWindow* parent, const CZandrelDoc& source);
+    // The drawing's title and its reports' titles (code page), to pick one of them.
+    CLoadReportDlg(wxWindow* parent, const std::string& drawingTitle,
+                   const std::vector<std::string>& reportTitles);
     int GetChosen() const { return m_chosen; }
     wxListBox* GetList() const { return m_list; }
 

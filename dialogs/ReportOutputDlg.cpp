@@ -3,7 +3,6 @@
 #include "app/MainFrame.h"
 #include "app/ReportPreFrame.h"
 #include "document/QVReport.h"
-#include "document/ZandrelDoc.h"
 #include "reports/ReportPageLayout.h"
 #include "view/ReportPrinting.h"
 
@@ -33,15 +32,12 @@ CReportOutputDlg::Output CReportOutputDlg::GetOutput() const
     return m_screen->GetValue() ? kScreen : kPrinter;
 }
 
-void PrintReportTo(CZandrelDoc& document, int index)
+void PrintReportTo(CZandrelDoc& document, CQVReport& report)
 {
-    if (index < 0 || std::size_t(index) >= document.m_reports.size())
-        return;
     wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
     CReportOutputDlg dialog(top);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    CQVReport& report = *document.m_reports[std::size_t(index)];
     if (dialog.GetOutput() == CReportOutputDlg::kScreen) {
         if (auto* mainFrame = dynamic_cast<CMainFrame*>(top))
             OpenReportPreview(*mainFrame, document, report);

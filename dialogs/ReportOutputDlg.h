@@ -4,6 +4,7 @@
 
 #include <wx/dialog.h>
 
+class CQVReport;
 class CZandrelDoc;
 class wxRadioButton;
 
@@ -20,6 +21,6 @@ private:
     wxRadioButton* m_screen = nullptr;
 };
 
-// Print Report for report `index` of the drawing: asks where to, then previews it in a window of
-// the main window or prints it.
-void PrintReportTo(CZandrelDoc& document, int index);
+// Print Report for a report of the drawing: asks where to, then previews it in a window of the
+// main window or prints it.
+void PrintReportTo(CZandrelDoc& document, CQVReport& report);

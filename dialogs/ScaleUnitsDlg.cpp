@@ -1,9 +1,9 @@
 #include "dialogs/ScaleUnitsDlg.h"
 
 #include "dialogs/DimStandardDlg.h"
+#include "dimensions/units/ScaleUnitsSettings.h"
 #include "document/DocUserInteraction.h"
 #include "document/ForeignFormats.h"
-#include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/LayoutDialogs.h"
@@ -220,10 +220,8 @@ bool CScaleUnitsDlg::TransferDataFromWindow()
         AppUserInteraction().ShowMessage(message->id, message->text);
         return false;
     }
-    m_applied = m_document.SetScaleAndUnits(settings);
-    if (m_applied)
-        m_document.GrowDrawingSizeToShapes(true);
-    else
+    m_applied = CScaleUnitsModel::ApplyToDrawing(m_document, settings);
+    if (!m_applied)
         // The drawing refused (its message was shown); the opener puts it back.
         CallAfter([this] { EndModal(wxID_CANCEL); });
     return m_applied;

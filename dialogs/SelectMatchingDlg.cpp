@@ -6,7 +6,7 @@
 #include "view/LineStyleMenu.h"
 #include "view/PatternMenu.h"
 
-#include "document/ZandrelDoc.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/SurfaceWindow.h"
 
@@ -30,7 +30,7 @@ constexpr int kLineWeightBitmap = 3046;
 class CCriterionSwatch : public CSurfaceWindow {
 public:
     CCriterionSwatch(wxWindow* parent, int id, const wxSize& size, CSelectMatchingDlgModel& model,
-                     CZandrelDoc& document)
+                     CDrawDocument& document)
         : CSurfaceWindow(parent, id, wxDefaultPosition, size, wxBORDER_SIMPLE), m_model(model),
           m_document(document)
     {
@@ -64,14 +64,15 @@ protected:
 
 private:
     CSelectMatchingDlgModel& m_model;
-    CZandrelDoc& m_document;
+    CDrawDocument& m_document;
     bool m_pressed = false;
 };
 
 } // namespace
 
-CSelectMatchingDlg::CSelectMatchingDlg(wxWindow* parent, CZandrelDoc& document)
-    : wxDialog(parent, wxID_ANY, "Select Special"), m_document(document)
+CSelectMatchingDlg::CSelectMatchingDlg(wxWindow* parent, CDrawDocument& document,
+                                       const std::array<std::string, 5>& fieldNames)
+    : wxDialog(parent, wxID_ANY, "Select Special"), m_document(document), m_fieldNames(fieldNames)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
 
@@ -255,7 +256,7 @@ void CSelectMatchingDlg::PopUpPicker(int swatchId)
 void CSelectMatchingDlg::RunObjectInfo()
 {
     const SelectMatchingCriteria& criteria = m_model.GetCriteria();
-    CSelectObjectInfoDlgModel info(m_document.m_fieldNames, criteria.infoOn, criteria.infoText);
+    CSelectObjectInfoDlgModel info(m_fieldNames, criteria.infoOn, criteria.infoText);
     CSelectObjectInfoDlg dialog(this, info);
     if (dialog.ShowModal() == wxID_OK)
         m_model.SetObjectInfo(info.GetFlags(), info.GetTexts());
@@ -296,8 +297,9 @@ bool CSelectObjectInfoDlg::TransferDataFromWindow()
 
 void InstallSelectMatchingDialog()
 {
-    SelectMatchingDialog() = [](wxWindow* parent, CZandrelDoc& document) {
-        CSelectMatchingDlg dialog(parent, document);
+    SelectMatchingDialog() = [](wxWindow* parent, CDrawDocument& document,
+                                const std::array<std::string, 5>& fieldNames) {
+        CSelectMatchingDlg dialog(parent, document, fieldNames);
         return dialog.Run();
     };
 }

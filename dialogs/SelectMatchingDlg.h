@@ -10,7 +10,7 @@
 
 #include <map>
 
-class CZandrelDoc;
+class CDrawDocument;
 class wxCheckBox;
 class wxChoice;
 class wxRadioButton;
@@ -18,7 +18,8 @@ class wxTextCtrl;
 
 class CSelectMatchingDlg : public wxDialog {
 public:
-    CSelectMatchingDlg(wxWindow* parent, CZandrelDoc& document);
+    CSelectMatchingDlg(wxWindow* parent, CDrawDocument& document,
+                       const std::array<std::string, 5>& fieldNames);
 
     // Shows the dialog; the criteria on "Select", nothing on Cancel.
     std::optional<SelectMatchingCriteria> Run();
@@ -35,7 +36,8 @@ private:
     void PopUpPicker(int swatchId);
     void RunObjectInfo();
 
-    CZandrelDoc& m_document;
+    CDrawDocument& m_document;
+    std::array<std::string, 5> m_fieldNames;
     CSelectMatchingDlgModel m_model;
     wxChoice* m_kinds = nullptr;
     wxChoice* m_subKinds = nullptr;

@@ -1,7 +1,6 @@
 #include "dialogs/SlideShowDlg.h"
 
 #include "document/DocUserInteraction.h"
-#include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/IntegerText.h"
 
@@ -32,7 +31,7 @@ CSlideShowDlg::CSlideShowDlg(CZandrelDoc& document, wxWindow* parent)
 
     (start.automatic ? m_automatic : m_manual)->SetValue(true);
     m_master->SetValue(start.master);
-    m_master->Enable(document.GetLayerCount() != 1);
+    m_master->Enable(start.masterEnabled);
     m_seconds->Enable(start.automatic);
     m_manual->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_seconds->Enable(false); });
     m_automatic->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_seconds->Enable(true); });
@@ -54,8 +53,7 @@ bool CSlideShowDlg::TransferDataFromWindow()
 }
 
 CSlideShowView::CSlideShowView(wxWindow* frame, CZandrelDoc& document)
-    : CSurfaceWindow(frame, wxID_ANY), m_document(document),
-      m_model(document.m_slideSeconds, document.m_slideMasterLayer, document.GetLayerCount()),
+    : CSurfaceWindow(frame, wxID_ANY), m_document(document), m_model(document),
       m_timer(this, CSlideShowFrame::kTimerId)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);

@@ -3,8 +3,6 @@
 #include "dialogs/EditLineStyleDlg.h"
 #include "dialogs/EditPatternDlg.h"
 #include "dialogs/GradientDlg.h"
-#include "document/DocObserver.h"
-#include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
 
 #include <cstring>
@@ -14,7 +12,7 @@ bool CWxFillEditors::Provides(Editor editor) const
     return true;
 }
 
-bool CWxFillEditors::EditPattern(CZandrelDoc& document, CDib& bitmap)
+bool CWxFillEditors::EditPattern(CDrawDocument& document, CDib& bitmap)
 {
     CEditPatternDlg dialog(bitmap, &document, AppTopWindow());
     if (dialog.ShowModal() != wxID_OK)
@@ -29,10 +27,7 @@ int CWxFillEditors::EditGradient(CZandrelDoc& document, CGradientPack& gradient,
     const int answer = dialog.ShowModal();
     if (answer != wxID_OK && answer != CGradientDlg::kApplyToSelected)
         return kCancel;
-    // The drawing changed; an edited gradient shows at once wherever it fills.
-    document.SetModifiedFlag(true);
-    if (!isNew)
-        document.UpdateAllViews(nullptr, kHintRepaintAll);
+    dialog.GetModel().MarkDrawingChanged(isNew);
     return answer == wxID_OK ? kOK : kApplyToSelected;
 }
 

@@ -8,7 +8,7 @@
 class CWxFillEditors : public CFillEditors {
 public:
     bool Provides(Editor editor) const override;
-    bool EditPattern(CZandrelDoc& document, CDib& bitmap) override;
+    bool EditPattern(CDrawDocument& document, CDib& bitmap) override;
     int EditGradient(CZandrelDoc& document, CGradientPack& gradient, bool isNew) override;
     bool EditLineStyle(CZandrelDoc& document, BYTE* record) override;
 };

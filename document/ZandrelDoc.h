@@ -10,6 +10,7 @@
 #include "dimensions/units/DimFormat.h"
 #include "dimensions/units/DimStandard.h"
 #include "dimensions/units/DimUnit.h"
+#include "dimensions/units/ScaleUnitsSettings.h"
 #include "document/AngleSnap.h"
 #include "document/DocFirstView.h"
 #include "document/DocObserver.h"
@@ -39,19 +40,6 @@
 
 class CArchive;
 class CFile;
-
-// What Set Scale/Units applies (see CZandrelDoc::SetScaleAndUnits).
-struct ScaleUnitsSettings {
-    std::int32_t unitsCode = 1;
-    bool hideMetricUnits = false;
-    std::int32_t angleDisplay = 0;
-    std::int32_t places = 2;
-    std::int32_t anglePlaces = 1;
-    std::int32_t defaultScaleIndex = 14;
-    const DimStandard* standard = nullptr; // none: the defaults of the new units system
-    UINT failureMessageId = 0;             // a message with one %s for a layer's name, or 0
-    const ScaleRatio* customScale = nullptr;
-};
 
 class CZandrelDoc : public CVersionDoc, public CToolDocument {
     ZANDREL_DYNCREATE(CZandrelDoc, CObject)

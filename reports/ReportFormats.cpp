@@ -4,9 +4,12 @@
 #include "document/QVReport.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
+#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/MemFile.h"
 #include "platform/StringTable.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -111,4 +114,31 @@ bool CReportFormats::Load(CZandrelDoc& source, int index)
     m_listEnabled = true;
     Refresh(int(m_document.m_reports.size()) - 1);
     return true;
+}
+
+bool CReportFormats::LoadFromFile(const std::string& path, const ReportChooser& choose)
+{
+    CZandrelDoc source;
+    source.SetUserInteraction(&m_document.UserInteraction());
+    const std::string ext = std::filesystem::path(path).extension().string();
+    bool read = false;
+    if (EqualNoCase(ext, ".zdw") || EqualNoCase(ext, ".zst"))
+        read = source.OnOpenDocument(path);
+    else
+        read = source.OnNewDocument() && source.LoadQvd(path);
+    if (!read)
+        return false;
+    source.SetPathName(path, false);
+    std::vector<std::string> reportTitles;
+    for (const auto& report : source.m_reports)
+        reportTitles.push_back(report->title);
+    const int chosen = choose ? choose(source.GetTitle(), reportTitles) : -1;
+    return chosen >= 0 && Load(source, chosen);
+}
+
+CQVReport* CReportFormats::GetChosenReport() const
+{
+    return m_selection >= 0 && m_selection < int(m_document.m_reports.size())
+               ? m_document.m_reports[std::size_t(m_selection)].get()
+               : nullptr;
 }

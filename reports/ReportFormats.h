@@ -4,9 +4,11 @@
 // typed for it, and New, Delete, Rename and a copy of a report of another drawing. The dialog
 // binds its controls to this model.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class CQVReport;
 class CZandrelDoc;
 
 class CReportFormats {
@@ -41,6 +43,16 @@ public:
     // taken title asks for another (the source report takes the name accepted). The copy gets
     // an id of its own. False when the user cancelled or the index is outside the reports.
     bool Load(CZandrelDoc& source, int index);
+    // Load...: reads the drawing at path (the program's own archive for .zdw and .zst, else a
+    // shared-format drawing), which reports its own failure through this drawing's user
+    // interaction; `choose` picks one of its reports (-1 for none) from the drawing's title and
+    // the reports' titles (code page), and that one is copied in as Load does. False when
+    // nothing was loaded.
+    using ReportChooser =
+        std::function<int(const std::string& drawingTitle, const std::vector<std::string>& reportTitles)>;
+    bool LoadFromFile(const std::string& path, const ReportChooser& choose);
+    // The chosen report of the drawing, or null.
+    CQVReport* GetChosenReport() const;
 
 private:
     void Refresh(int select);

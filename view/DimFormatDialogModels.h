@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class CZandrelDoc;
 class wxWindow;
 
 // The limits and decimals of a number field; `integer` fields show no decimals (SetLong).
@@ -177,10 +176,14 @@ private:
 };
 
 // The dialogs' runners, installed by the dialogs layer; empty until then. True on OK.
-// Set Tool Defaults on the drawing's formats, showing the page of a type.
-using DimFormatsRunner = std::function<bool(wxWindow* parent, CZandrelDoc& document, int type)>;
+// Set Tool Defaults on the drawing's formats (linear, radial, angular) in its dimension unit
+// system, showing the page of a type.
+using DimFormatsRunner = std::function<bool(wxWindow* parent, std::int16_t unitSystem,
+                                            std::array<DimFormat, 3>& formats, int type)>;
 DimFormatsRunner& DimFormatsDialog();
-// Edit Selected Dimension on a format and a standard; the change mask is set on OK.
-using EditDimFormatRunner = std::function<bool(wxWindow* parent, CZandrelDoc& document, DimFormat& format,
-                                               DimStandard& standard, std::uint16_t& mask)>;
+// Edit Selected Dimension on a format and a standard, offering the snap-grid choices of the
+// active layer's scale (code-page text); the change mask is set on OK.
+using EditDimFormatRunner =
+    std::function<bool(wxWindow* parent, const std::vector<std::string>& snapGridNames, DimFormat& format,
+                       DimStandard& standard, std::uint16_t& mask)>;
 EditDimFormatRunner& EditDimFormatDialog();

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class CZandrelDoc;
+class CShapeDocument;
 
 // The counts the dialogs accept (copies including the source).
 constexpr int kMinDuplicateCount = 1;
@@ -52,7 +52,7 @@ struct CircularDupValues {
     LongPoint centre{0, 0};
 };
 
-using LinearDupDialogRunner = std::function<std::optional<LinearDupValues>(const CZandrelDoc&)>;
-using CircularDupDialogRunner = std::function<std::optional<CircularDupValues>(const CZandrelDoc&)>;
+using LinearDupDialogRunner = std::function<std::optional<LinearDupValues>(const CShapeDocument&)>;
+using CircularDupDialogRunner = std::function<std::optional<CircularDupValues>(const CShapeDocument&)>;
 LinearDupDialogRunner& LinearDupDialog();
 CircularDupDialogRunner& CircularDupDialog();

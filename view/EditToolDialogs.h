@@ -9,15 +9,15 @@
 
 class CChamferContext;
 class CFilletContext;
+class CShapeDocument;
 class CTrimContext;
-class CZandrelDoc;
 
 // Each edits the context's settings; true on OK (the settings then changed).
 using TrimSetupDialogRunner = std::function<bool(CTrimContext&)>;
 TrimSetupDialogRunner& TrimSetupDialog();
-using FilletSetupDialogRunner = std::function<bool(const CZandrelDoc&, CFilletContext&)>;
+using FilletSetupDialogRunner = std::function<bool(const CShapeDocument&, CFilletContext&)>;
 FilletSetupDialogRunner& FilletSetupDialog();
-using ChamferSetupDialogRunner = std::function<bool(const CZandrelDoc&, CChamferContext&)>;
+using ChamferSetupDialogRunner = std::function<bool(const CShapeDocument&, CChamferContext&)>;
 ChamferSetupDialogRunner& ChamferSetupDialog();
 // What the selected lines extend to: 0 an existing line, 1 a reference line drawn for it;
 // nothing on Cancel. source: the choice shown first.

@@ -7,6 +7,7 @@
 #include "platform/WinTypes.h"
 
 class CDib;
+class CDrawDocument;
 class CGradientPack;
 class CZandrelDoc;
 
@@ -22,8 +23,9 @@ public:
     virtual ~CFillEditors() = default;
     // Whether the set holds that editor; the commands that need a missing one are disabled.
     virtual bool Provides(Editor) const { return true; }
-    // The pattern editor on a bitmap, edited in place; true on OK.
-    virtual bool EditPattern(CZandrelDoc& document, CDib& bitmap) = 0;
+    // The pattern editor on a bitmap, edited in place (the drawing's colours and patterns
+    // offered); true on OK.
+    virtual bool EditPattern(CDrawDocument& document, CDib& bitmap) = 0;
     // The gradient editor on a gradient, edited in place (a new one or one being edited);
     // kOK, kCancel or kApplyToSelected. It repaints the views while it previews.
     virtual int EditGradient(CZandrelDoc& document, CGradientPack& gradient, bool isNew) = 0;

@@ -52,6 +52,15 @@ void CGradientEditModel::Cancel()
         m_document->UpdateAllViews(nullptr, kHintRepaintAll);
 }
 
+void CGradientEditModel::MarkDrawingChanged(bool isNew)
+{
+    if (m_document == nullptr)
+        return;
+    m_document->SetModifiedFlag(true);
+    if (!isNew)
+        m_document->UpdateAllViews(nullptr, kHintRepaintAll);
+}
+
 void CGradientStopBar::SetGeometry(int x0, int x1, int height)
 {
     m_x0 = x0;

@@ -34,6 +34,9 @@ public:
     void Commit();
     // Cancel: the target as it was before the dialog.
     void Cancel();
+    // After the dialog closed with OK or "Apply to selected": the drawing changed, and an edited
+    // (not a new) gradient shows at once wherever it fills.
+    void MarkDrawingChanged(bool isNew);
 
 private:
     CZandrelDoc* m_document;

@@ -217,14 +217,17 @@ bool LoadPictureLayer(CZandrelView& view, const std::string& path, const std::st
 }
 
 bool LoadDrawingLayer(CZandrelView& view, const std::string& path, const std::string& extension,
-                      const std::function<std::optional<int>(const CZandrelDoc&)>& choose)
+                      const LoadLayerChooser& choose)
 {
     CZandrelDoc& doc = *view.GetDocument();
     std::unique_ptr<CZandrelDoc> source = ReadLayerSource(doc, path, extension);
     if (!source || source->GetLayerCount() == 0)
         return false;
     source->SetPathName(path, false);
-    const std::optional<int> chosen = choose ? choose(*source) : std::nullopt;
+    std::vector<std::string> layerNames;
+    for (int i = 0; i < source->GetLayerCount(); ++i)
+        layerNames.push_back(source->GetLayer(i).m_name);
+    const std::optional<int> chosen = choose ? choose(source->GetTitle(), layerNames) : std::nullopt;
     if (!chosen || *chosen < 0 || *chosen >= source->GetLayerCount())
         return false;
     if (!ConvertToTargetUnits(*source, doc))
@@ -309,8 +312,7 @@ bool ImportImageFile(CZandrelView& view, const std::string& path)
     return view.FinishPlacement(true, kUndoDropData);
 }
 
-bool LoadLayerFile(CZandrelView& view, const std::string& path,
-                   const std::function<std::optional<int>(const CZandrelDoc&)>& choose)
+bool LoadLayerFile(CZandrelView& view, const std::string& path, const LoadLayerChooser& choose)
 {
     if (view.GetDocument() == nullptr)
         return false;
@@ -340,7 +342,9 @@ void LoadLayer(CZandrelView& view)
         return;
     CImportDialogs* dialogs = g_dialogs;
     LoadLayerFile(view, *path,
-                  [dialogs](const CZandrelDoc& source) { return dialogs->AskLayerToLoad(source); });
+                  [dialogs](const std::string& title, const std::vector<std::string>& layerNames) {
+                      return dialogs->AskLayerToLoad(title, layerNames);
+                  });
 }
 
 void ExportFile(CZandrelDoc& document)

@@ -25,9 +25,10 @@ public:
     virtual std::optional<std::string> AskImageFile(const std::string& folder) = 0;
     // Load Layer's Open dialog; nothing when cancelled.
     virtual std::optional<std::string> AskLayerFile() = 0;
-    // The layer chooser on a drawing read for Load Layer: the chosen layer's index, or
-    // nothing when cancelled.
-    virtual std::optional<int> AskLayerToLoad(const CZandrelDoc& source) = 0;
+    // The layer chooser on a drawing read for Load Layer, given its title and its layers' names
+    // by index: the chosen layer's index, or nothing when cancelled.
+    virtual std::optional<int> AskLayerToLoad(const std::string& title,
+                                              const std::vector<std::string>& layerNames) = 0;
     // Export File's Save dialog in the folder with the name filled in; nothing when cancelled.
     virtual std::optional<std::string> AskExportFile(const std::string& folder, const std::string& name) = 0;
 };
@@ -49,14 +50,18 @@ int DropFilesOnView(CZandrelView& view, POINT client, const std::vector<std::str
 // and places nothing. One undo step when placed.
 bool ImportImageFile(CZandrelView& view, const std::string& path);
 
+// Picks a layer of a drawing read for Load Layer, given its title and its layers' names by
+// index: the layer's index, or nothing.
+using LoadLayerChooser =
+    std::function<std::optional<int>(const std::string& title, const std::vector<std::string>& layerNames)>;
+
 // Load Layer of a file: a BMP or TIFF picture becomes a new top layer named after the file,
 // holding the picture at (0, 0); any other file is read as a drawing, converted to this
 // drawing's units and scales, and the layer `choose` picks from it is copied in as a new
 // greyed top layer, its colours and fills as they looked there. The new layer becomes
 // active. A file that cannot be read, a refused conversion, a cancelled choice or rename
 // leave the drawing as it was. One undo step when a layer was added.
-bool LoadLayerFile(CZandrelView& view, const std::string& path,
-                   const std::function<std::optional<int>(const CZandrelDoc&)>& choose);
+bool LoadLayerFile(CZandrelView& view, const std::string& path, const LoadLayerChooser& choose);
 
 // The commands themselves, through the installed dialogs (nothing without them). The folders
 // of Import Image and Export File are kept in the settings ("Settings", "ImageImportFolder"

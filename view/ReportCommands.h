@@ -7,6 +7,7 @@
 #include "platform/WinTypes.h"
 
 class CColumnMenu;
+class CQVReport;
 class CZandrelDoc;
 
 class CReportCommands {
@@ -14,10 +15,10 @@ public:
     virtual ~CReportCommands() = default;
     // The Report Formats dialog, then the chosen report's editor window.
     virtual void ReportFormats(CZandrelDoc& document) = 0;
-    // Report i printed, or previewed on the screen, as the user chooses; Print Report is
-    // enabled once the installed windows can.
+    // A report of the drawing printed, or previewed on the screen, as the user chooses; Print
+    // Report is enabled once the installed windows can.
     virtual bool CanPrintReport() const = 0;
-    virtual void PrintReport(CZandrelDoc& document, int index) = 0;
+    virtual void PrintReport(CZandrelDoc& document, CQVReport& report) = 0;
 };
 
 // The installed report commands (not owned), or null.

@@ -248,3 +248,11 @@ std::optional<DialogMessage> CScaleUnitsModel::Validate(ScaleUnitsSettings& sett
     settings.customScale = &m_validatedCustom;
     return std::nullopt;
 }
+
+bool CScaleUnitsModel::ApplyToDrawing(CZandrelDoc& document, const ScaleUnitsSettings& settings)
+{
+    if (!document.SetScaleAndUnits(settings))
+        return false;
+    document.GrowDrawingSizeToShapes(true);
+    return true;
+}

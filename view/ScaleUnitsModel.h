@@ -65,6 +65,9 @@ public:
     // range; otherwise the message to show, and the dialog stays open. The settings point into
     // this model.
     std::optional<DialogMessage> Validate(ScaleUnitsSettings& settings);
+    // The drawing takes validated settings and grows to hold its shapes; false when it refused
+    // them (it showed why).
+    static bool ApplyToDrawing(CZandrelDoc& document, const ScaleUnitsSettings& settings);
 
     bool IsEnglish() const;
     int GetUnitsCode() const { return m_unitsCode; }

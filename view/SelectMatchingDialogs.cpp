@@ -219,7 +219,7 @@ std::array<std::string, 5> CSelectObjectInfoDlgModel::GetTexts() const
 }
 
 void PaintSelectMatchingSwatch(CDC& dc, int swatchId, const RECT& rect, const SelectMatchingCriteria& c,
-                              CZandrelDoc& document)
+                               CDrawDocument& document)
 {
     dc.FillSolidRect(rect, RGB(255, 255, 255));
     const RECT inside{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};

@@ -16,7 +16,7 @@
 #include <vector>
 
 class CDC;
-class CZandrelDoc;
+class CDrawDocument;
 class wxWindow;
 
 // The controls of the Select Special dialog.
@@ -117,11 +117,12 @@ private:
 
 // Paints a swatch of the dialog (a colour, a pattern of the drawing's fill list, a line
 // weight or a dash style) showing the criteria's current value.
-void PaintSelectMatchingSwatch(CDC& dc, int swatchId, const RECT& rect, const SelectMatchingCriteria& criteria,
-                              CZandrelDoc& document);
+void PaintSelectMatchingSwatch(CDC& dc, int swatchId, const RECT& rect,
+                               const SelectMatchingCriteria& criteria, CDrawDocument& document);
 
-// The dialog that drawing windows ask with: installed at start-up by the dialog's layer.
+// The dialog that drawing windows ask with: installed at start-up by the dialog's layer. It
+// shows the drawing's colours, fills and dash styles and its object-information field names.
 // Answers the criteria chosen with "Select", nothing when cancelled.
-using SelectMatchingDialogRunner =
-    std::function<std::optional<SelectMatchingCriteria>(wxWindow*, CZandrelDoc&)>;
+using SelectMatchingDialogRunner = std::function<std::optional<SelectMatchingCriteria>(
+    wxWindow*, CDrawDocument& document, const std::array<std::string, 5>& fieldNames)>;
 SelectMatchingDialogRunner& SelectMatchingDialog();

@@ -23,6 +23,7 @@ SlideShowChoice SlideShowStart(const CZandrelDoc& document)
     choice.automatic = document.m_slideSeconds != 0;
     choice.master = document.m_slideMasterLayer && document.GetLayerCount() >= 2;
     choice.seconds = std::to_string(document.m_slideSeconds != 0 ? document.m_slideSeconds : kProposedSeconds);
+    choice.masterEnabled = document.GetLayerCount() != 1;
     return choice;
 }
 
@@ -38,6 +39,11 @@ std::optional<DialogMessage> SlideShowPlay(CZandrelDoc& document, const SlideSho
 
 CSlideShowModel::CSlideShowModel(int interval, bool master, int layerCount)
     : m_interval(interval), m_master(master && layerCount >= 2), m_layerCount(layerCount), m_layer(FirstSlide())
+{
+}
+
+CSlideShowModel::CSlideShowModel(const CZandrelDoc& document)
+    : CSlideShowModel(document.m_slideSeconds, document.m_slideMasterLayer, document.GetLayerCount())
 {
 }
 

@@ -19,6 +19,7 @@ struct SlideShowChoice {
     bool automatic = false; // "Automatically: Every " rather than "Manually"
     bool master = false;    // "Use Layer-1 As A Master Slide"
     std::string seconds;    // the seconds field as typed
+    bool masterEnabled = true; // the master box is greyed for a drawing of one layer
 };
 
 // The dialog's starting values for the drawing: manual mode proposes 2 seconds, and the master
@@ -35,6 +36,7 @@ public:
 
     // The interval and master as the drawing holds them, the first slide shown.
     CSlideShowModel(int interval, bool master, int layerCount);
+    explicit CSlideShowModel(const CZandrelDoc& document);
 
     int GetInterval() const { return m_interval; }
     bool HasMaster() const { return m_master; }

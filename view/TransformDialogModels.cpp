@@ -216,6 +216,18 @@ bool CMoveObjectModel::CanChooseLayer(const CZandrelDoc& document)
     return sameScale > 1;
 }
 
+int CMoveObjectModel::ActiveLayerOf(const CZandrelDoc* document)
+{
+    return document != nullptr ? document->GetActiveLayerIndex() : 0;
+}
+
+std::optional<std::string> CMoveObjectModel::LayerName(const CZandrelDoc* document, int index)
+{
+    if (document == nullptr || index < 0 || index >= document->GetLayerCount())
+        return std::nullopt;
+    return document->GetLayer(index).m_name;
+}
+
 RotateOptionsDialogRunner& RotateOptionsDialog()
 {
     static RotateOptionsDialogRunner runner;

@@ -5,6 +5,7 @@
 
 #include "geometry/LongPoint.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -109,6 +110,11 @@ public:
     static std::vector<LayerItem> LayerMenu(const CZandrelDoc& document);
     // The layer name is a button only when another visible layer shares the active scale.
     static bool CanChooseLayer(const CZandrelDoc& document);
+    // The layer a move goes to when the dialog opens: the drawing's active layer (0 without a
+    // drawing).
+    static int ActiveLayerOf(const CZandrelDoc* document);
+    // The name of the drawing's layer index; nothing without a drawing or for an index out of range.
+    static std::optional<std::string> LayerName(const CZandrelDoc* document, int index);
 
 private:
     LongPoint m_origin;
@@ -124,7 +130,7 @@ struct RotateOptionsChoice {
     int about = CRotateOptionsModel::kAboutCentre;
 };
 using RotateOptionsDialogRunner =
-    std::function<std::optional<RotateOptionsChoice>(const CZandrelDoc&, Fixed angle)>;
+    std::function<std::optional<RotateOptionsChoice>(std::int32_t angleUnits, Fixed angle)>;
 RotateOptionsDialogRunner& RotateOptionsDialog();
 // True on OK; the factors are then in SharedContractExpandFactors.
 using ContractExpandDialogRunner = std::function<bool(bool contract)>;

@@ -9,6 +9,7 @@
 #include "platform/WinTypes.h"
 #include "view/SelectMatchingCriteria.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 
 class CDC;
 class CClipboard;
+class CDrawDocument;
 class CTrackEventSource;
 class CZandrelDoc;
 class CZandrelView;
@@ -133,7 +135,11 @@ public:
     // The Select Special dialog: the criteria chosen with "Select", nothing when cancelled.
     // Select Special stays disabled while the window cannot ask.
     virtual bool CanAskSelectMatching() const { return false; }
-    virtual std::optional<SelectMatchingCriteria> AskSelectMatching(CZandrelDoc&) { return std::nullopt; }
+    virtual std::optional<SelectMatchingCriteria>
+    AskSelectMatching(CDrawDocument& document, const std::array<std::string, 5>& fieldNames)
+    {
+        return std::nullopt;
+    }
     // The layer button's menu at a client point (its top-right corner): the chosen entry's
     // command, 0 when none was chosen.
     virtual int PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT at) { return 0; }

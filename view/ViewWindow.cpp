@@ -436,11 +436,12 @@ bool CViewWindow::CanAskSelectMatching() const
     return static_cast<bool>(SelectMatchingDialog());
 }
 
-std::optional<SelectMatchingCriteria> CViewWindow::AskSelectMatching(CZandrelDoc& document)
+std::optional<SelectMatchingCriteria>
+CViewWindow::AskSelectMatching(CDrawDocument& document, const std::array<std::string, 5>& fieldNames)
 {
     if (!SelectMatchingDialog())
         return std::nullopt;
-    return SelectMatchingDialog()(this, document);
+    return SelectMatchingDialog()(this, document, fieldNames);
 }
 
 // --- Menus ---------------------------------------------------------------------------------

@@ -52,7 +52,8 @@ public:
     std::optional<SaveViewChoice> AskSaveView(const CZandrelDoc& document) override;
     std::optional<int> AskSelectView(const CZandrelDoc& document) override;
     bool CanAskSelectMatching() const override;
-    std::optional<SelectMatchingCriteria> AskSelectMatching(CZandrelDoc& document) override;
+    std::optional<SelectMatchingCriteria>
+    AskSelectMatching(CDrawDocument& document, const std::array<std::string, 5>& fieldNames) override;
     int PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
     int PopupChoiceMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
     CZandrelView* FindViewAt(POINT client, POINT* targetClient) const override;

@@ -134,12 +134,16 @@ bool CViewWindow::AskFont(LOGFONTA& font)
 bool CViewWindow::AskDimFormats(int type)
 {
     CZandrelDoc* document = m_view->GetDocument();
-    return document != nullptr && DimFormatsDialog() && DimFormatsDialog()(this, *document, type);
+    return document != nullptr && DimFormatsDialog() &&
+           DimFormatsDialog()(this, document->GetDimUnitSystem(), document->m_dimFormats, type);
 }
 
 bool CViewWindow::AskEditDimFormat(DimFormat& format, DimStandard& standard, std::uint16_t& mask)
 {
     CZandrelDoc* document = m_view->GetDocument();
-    return document != nullptr && EditDimFormatDialog() &&
-           EditDimFormatDialog()(this, *document, format, standard, mask);
+    if (document == nullptr || !EditDimFormatDialog())
+        return false;
+    std::vector<std::string> snapGridNames;
+    document->GetSnapGridNames(snapGridNames);
+    return EditDimFormatDialog()(this, snapGridNames, format, standard, mask);
 }

@@ -411,7 +411,8 @@ void CZandrelView::RegisterEditCommands()
     OnCommand(40210, [this] {
         if (m_document == nullptr)
             return;
-        if (std::optional<SelectMatchingCriteria> criteria = m_host.AskSelectMatching(*m_document))
+        if (std::optional<SelectMatchingCriteria> criteria =
+                m_host.AskSelectMatching(*m_document, m_document->m_fieldNames))
             SelectMatching(*criteria);
     });
     OnUpdate(40210, [this, layerHasShapes](CCmdUI& ui) {

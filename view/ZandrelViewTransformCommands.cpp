@@ -3,6 +3,7 @@
 
 #include "view/ZandrelView.h"
 
+#include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
@@ -72,7 +73,8 @@ void CZandrelView::RunRotateOptions()
     if (m_document == nullptr || !RotateOptionsDialog())
         return;
     const Fixed start = m_selection.size() == 1 ? m_selection.front()->rotation : 0;
-    const std::optional<RotateOptionsChoice> choice = RotateOptionsDialog()(*m_document, start);
+    const std::optional<RotateOptionsChoice> choice =
+        RotateOptionsDialog()(m_document->GetAngleUnits(), start);
     if (!choice)
         return;
     LongPoint point{0, 0};

@@ -1,6 +1,6 @@
 #include "formats/native/PatternList.h"
 
-#include "document/ZandrelDoc.h"
+#include "document/VersionDoc.h"
 #include "formats/native/PixMap.h"
 #include "geometry/FillDocument.h"
 #include "geometry/PackedDIB.h"

@@ -11,6 +11,7 @@
 // sized; a value no valid file has raises CArchiveException(badFormat).
 
 #include "formats/native/ResourceData.h"
+#include "geometry/DocZoom.h"
 #include "platform/File.h"
 
 #include <array>
@@ -27,7 +28,7 @@
 
 class CDib;
 class CPalette;
-class CZandrelDoc;
+class CShapeDocument;
 
 namespace formatQV60 {
 
@@ -180,8 +181,10 @@ public:
     // Export: the object number of a shape in this file, 1, 2, 3 ... in order of first use.
     std::int64_t ObjectId(const void* shape);
 
-    // Export context of the shape records.
-    const CZandrelDoc* document = nullptr;
+    // Export context of the shape records: the drawing (none when records are written on their
+    // own) and its zoom, at which text frames record their rectangles in pixels.
+    const CShapeDocument* document = nullptr;
+    DocZoom zoom;
     std::span<const std::uint8_t> dashTable;
     // The group or meta-polygon whose members are being written, null at layer level.
     const void* currentParent = nullptr;

@@ -13,7 +13,6 @@
 #include "dimensions/QVLineDim.h"
 #include "dimensions/QVRadialDim.h"
 #include "document/Layer.h"
-#include "document/ZandrelDoc.h"
 #include "formats/qv60/QV60Convert.h"
 #include "formats/qv60/QV60Records.h"
 #include "formats/qv60/QV60SplineCurve.h"
@@ -39,6 +38,7 @@
 #include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
 #include "shapes/QVText.h"
+#include "shapes/ShapeDocument.h"
 #include "text/StyledTextRtf.h"
 #include "text/rtf/RtfStreams.h"
 
@@ -505,7 +505,7 @@ int CQVText::WriteQV60(formatQV60::converter& conv)
     for (std::size_t k = 0; k < 4; ++k)
         r.textCorners[k] = formatQV60::ToDDBPoint(framePoints[k]);
     if (rotation == 0 && conv.document != nullptr) {
-        const auto pixels = [&](Fixed v) { return double(Low16(conv.document->FixedToZoomedPixels(v))); };
+        const auto pixels = [&](Fixed v) { return double(Low16(FixedToZoomedPixels(conv.zoom, v))); };
         r.textRect2 = {pixels(framePoints[0].y), pixels(framePoints[0].x), pixels(framePoints[2].y),
                        pixels(framePoints[2].x)};
         r.textRect3 = r.textRect2;

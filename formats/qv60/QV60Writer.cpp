@@ -501,6 +501,7 @@ void WriteDrawingBlobs(CZandrelDoc& doc, converter& conv, CFile& file)
 void Prepare(CZandrelDoc& doc, converter& conv)
 {
     conv.document = &doc;
+    conv.zoom = doc.GetDocZoom();
     conv.palette = doc.GetColorPalette();
     conv.dashTable = doc.m_dashStyles;
     conv.patternCount = std::int32_t(doc.GetFillList().size());

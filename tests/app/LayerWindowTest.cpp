@@ -751,13 +751,7 @@ TEST_F(LayerWindowTest, RenameAndLoadLayerDialogsShowNamesExactly)
     EXPECT_EQ(dynamic_cast<wxStaticText*>(rename.FindWindow(1161))->GetLabel().utf8_string(), "Layer name:");
     EXPECT_EQ(rename.GetTypedName(), name);
 
-    CZandrelDoc source;
-    ASSERT_TRUE(source.OnNewDocument());
-    source.SetTitle("plan.z55");
-    source.GetLayer(0).m_name = name;
-    const std::string second = "Second";
-    source.AddLayer(&second);
-    auto* load = new CLoadLayerDlg(source, frame);
+    auto* load = new CLoadLayerDlg("plan.z55", {name, "Second"}, frame);
     load->Show();
     ASSERT_TRUE(WaitFor([&] { return load->GetList()->IsShownOnScreen(); }));
     EXPECT_EQ(load->GetTitle().utf8_string(), "plan.z55 Layers");

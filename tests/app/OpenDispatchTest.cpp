@@ -170,7 +170,7 @@ TEST_F(OpenDispatchTest, ADxfFileOpensAfterItsUnitsAreGivenAndNothingStaysWhenCa
     InstallDxfImport();
     std::optional<DwgUnits> answer;
     int unitsAsked = 0;
-    ForeignFormats().dwgUnitsDialog = [&](CZandrelDoc&) {
+    ForeignFormats().dwgUnitsDialog = [&](bool) {
         ++unitsAsked;
         return answer;
     };
@@ -218,7 +218,7 @@ TEST_F(OpenDispatchTest, AProtectedDwgDrawingIsReportedByNameAndNothingOpens)
 {
     const CForeignFormats saved = ForeignFormats();
     InstallDxfImport();
-    ForeignFormats().dwgUnitsDialog = [](CZandrelDoc&) { return std::optional<DwgUnits>(DwgUnits{12.0, false}); };
+    ForeignFormats().dwgUnitsDialog = [](bool) { return std::optional<DwgUnits>(DwgUnits{12.0, false}); };
     std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(testsupport::DataPath("dwg/sample_AC1018.dwg"));
     bytes[0x18] = 0x01; // the security flags: data encrypted
     const std::string path = (dir / "locked plan.dwg").string();

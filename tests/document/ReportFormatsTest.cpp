@@ -5,6 +5,7 @@
 
 #include "document/QVReport.h"
 #include "reports/ReportFormats.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,43 @@ TEST_F(ReportFormatsTest, ALoadedReportIsAFullCopyWithItsOwnIdAndAsksForAFreeTit
     EXPECT_NE(copy.id, source.id);
     EXPECT_EQ(formats.GetSelection(), 1);
     EXPECT_FALSE(formats.Load(other, 5));
+}
+
+TEST_F(ReportFormatsTest, LoadFromFileOffersTheFilesReportsAndCopiesTheChosenOne)
+{
+    ASSERT_TRUE(other.OnNewDocument());
+    AddTitled(other, "Doors");
+    AddTitled(other, "Windows");
+    const testsupport::TempDir dir;
+    const std::string path = (dir / "plan.ZDW").string();
+    other.StoreNativeFile(path);
+    CReportFormats formats(doc);
+
+    std::string shownTitle;
+    std::vector<std::string> shownReports;
+    int answer = -1;
+    const auto choose = [&](const std::string& title, const std::vector<std::string>& reports) {
+        shownTitle = title;
+        shownReports = reports;
+        return answer;
+    };
+    EXPECT_FALSE(formats.LoadFromFile(path, choose)) << "nothing chosen";
+    EXPECT_NE(shownTitle.find("plan"), std::string::npos);
+    EXPECT_EQ(shownReports, (std::vector<std::string>{"Doors", "Windows"}));
+    EXPECT_TRUE(doc.m_reports.empty());
+    EXPECT_EQ(formats.GetChosenReport(), nullptr);
+
+    answer = 1;
+    ASSERT_TRUE(formats.LoadFromFile(path, choose));
+    ASSERT_EQ(doc.m_reports.size(), 1u);
+    EXPECT_EQ(doc.m_reports[0]->title, "Windows");
+    EXPECT_EQ(formats.GetChosenReport(), doc.m_reports[0].get());
+
+    // A file that cannot be read asks nothing and loads nothing.
+    shownReports.clear();
+    EXPECT_FALSE(formats.LoadFromFile((dir / "missing.qvd").string(), choose));
+    EXPECT_TRUE(shownReports.empty());
+    EXPECT_EQ(doc.m_reports.size(), 1u);
 }
 
 } // namespace

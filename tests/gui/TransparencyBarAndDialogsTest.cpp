@@ -370,7 +370,9 @@ TEST_F(AttributeControlsTest, EditingOnlyTheStandardGivesItsBitAndClampsTheTyped
          }},
     });
     player.Play();
-    CEditDimFormatDlg dialog(format, standard, document, frame);
+    std::vector<std::string> snapGridNames;
+    document.GetSnapGridNames(snapGridNames);
+    CEditDimFormatDlg dialog(format, standard, snapGridNames, frame);
     ASSERT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_FALSE(player.TimedOut()) << "stopped at step " << player.NextStep();
     EXPECT_TRUE(roundOffDisabled);

@@ -244,6 +244,14 @@ TEST_F(MoveObjectModelTest, RelativeAppliesAddUpAndAbsoluteAtTheOriginMovesNothi
     EXPECT_EQ(items[1].command, 1105);
     EXPECT_FALSE(items[1].enabled);
     EXPECT_FALSE(CMoveObjectModel::CanChooseLayer(*doc));
+
+    // The layer button: the active layer when the dialog opens, a name only for a layer there is.
+    EXPECT_EQ(CMoveObjectModel::ActiveLayerOf(doc.get()), 0);
+    EXPECT_EQ(CMoveObjectModel::ActiveLayerOf(nullptr), 0);
+    EXPECT_EQ(CMoveObjectModel::LayerName(doc.get(), 2), doc->GetLayer(2).m_name);
+    for (const int outside : {-1, 3})
+        EXPECT_FALSE(CMoveObjectModel::LayerName(doc.get(), outside)) << outside;
+    EXPECT_FALSE(CMoveObjectModel::LayerName(nullptr, 0));
 }
 
 } // namespace

@@ -57,9 +57,9 @@ struct CScriptedDialogs : CImportDialogs {
         return Next();
     }
     std::optional<std::string> AskLayerFile() override { return Next(); }
-    std::optional<int> AskLayerToLoad(const CZandrelDoc& source) override
+    std::optional<int> AskLayerToLoad(const std::string& title, const std::vector<std::string>&) override
     {
-        chooserTitles.push_back(source.GetTitle());
+        chooserTitles.push_back(title);
         return layer;
     }
     std::optional<std::string> AskExportFile(const std::string& folder, const std::string& name) override
@@ -297,7 +297,10 @@ protected:
     }
     bool Load(const std::string& path)
     {
-        return LoadLayerFile(*view, path, [this](const CZandrelDoc& d) { return dialogs.AskLayerToLoad(d); });
+        return LoadLayerFile(*view, path,
+                             [this](const std::string& title, const std::vector<std::string>& names) {
+                                 return dialogs.AskLayerToLoad(title, names);
+                             });
     }
 };
 

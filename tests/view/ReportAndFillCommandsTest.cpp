@@ -3,6 +3,7 @@
 
 #include "view/ColumnMenu.h"
 #include "view/FillEditors.h"
+#include "view/GradientEditModel.h"
 #include "view/ReportCommands.h"
 
 #include "document/DocObserver.h"
@@ -34,7 +35,7 @@ struct HintRecorder : CDocObserver {
 
 // Editors that answer from a script and record what they were shown.
 struct ScriptedEditors : CFillEditors {
-    bool EditPattern(CZandrelDoc&, CDib& bitmap) override
+    bool EditPattern(CDrawDocument&, CDib& bitmap) override
     {
         ++patterns;
         if (!patternOk)
@@ -205,6 +206,20 @@ TEST_F(ReportAndFillCommandsTest, NewFillsAreRefusedWithAMessageWhenEverySlotIsI
     EXPECT_TRUE(editors.shownGradients.empty());
     EXPECT_EQ(doc->GetFillList().size(), fills);
     EXPECT_EQ(user.shown, (std::vector<UINT>{1062, 1062}));
+}
+
+TEST_F(ReportAndFillCommandsTest, AGradientKeptInItsEditorModifiesTheDrawingAndAnEditedOneRepaintsIt)
+{
+    for (const bool isNew : {true, false}) {
+        doc->SetModifiedFlag(false);
+        recorder.hints.clear();
+        CGradientPack target = doc->GetGradientSlots()[0];
+        CGradientEditModel model(doc.get(), target);
+        model.Commit();
+        model.MarkDrawingChanged(isNew);
+        EXPECT_TRUE(doc->IsModified()) << isNew;
+        EXPECT_EQ(Hinted(kHintRepaintAll), !isNew) << isNew;
+    }
 }
 
 TEST_F(ReportAndFillCommandsTest, NewAndDuplicatedGradientsAreKeptOnOkOrApplyToSelected)

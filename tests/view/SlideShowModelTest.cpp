@@ -14,10 +14,13 @@ TEST(SlideShowModel, DialogChecksTheSecondsInEitherModeAndStoresManualAsZero)
 {
     CZandrelDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(doc.GetLayerCount(), 1);
+    EXPECT_FALSE(SlideShowStart(doc).masterEnabled);
     doc.AddLayer();
     SlideShowChoice start = SlideShowStart(doc);
     EXPECT_FALSE(start.automatic);
     EXPECT_EQ(start.seconds, "2");
+    EXPECT_TRUE(start.masterEnabled);
 
     for (const char* bad : {"0", "1000", "x", ""}) {
         for (const bool automatic : {true, false}) {

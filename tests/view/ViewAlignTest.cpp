@@ -380,7 +380,7 @@ TEST_F(ViewTransformCommandsTest, RotateOptionsAboutAPointWaitsForItsClickAndEsc
     CQVShape* a = AddRect(100, 100, 120, 120);
     view->SelectShape(a, false);
     static Fixed shown = -1;
-    RotateOptionsDialog() = [](const CZandrelDoc&, Fixed angle) -> std::optional<RotateOptionsChoice> {
+    RotateOptionsDialog() = [](std::int32_t, Fixed angle) -> std::optional<RotateOptionsChoice> {
         shown = angle;
         return RotateOptionsChoice{IntToFixed(180), false, CRotateOptionsModel::kAboutPoint};
     };

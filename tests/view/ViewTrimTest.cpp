@@ -395,7 +395,7 @@ TEST_F(ViewTrimTest, ChamferCutsTheCornerByTheLengthsAlongEachLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CZandrelView& v = OpenEmpty();
-        ChamferSetupDialog() = [&c](const CZandrelDoc&, CChamferContext& context) {
+        ChamferSetupDialog() = [&c](const CShapeDocument&, CChamferContext& context) {
             context.SetLength(0, DoubleToFixed(c.length1));
             context.SetLength(1, DoubleToFixed(c.length2));
             context.SetTrimMode(c.mode);

@@ -1,0 +1,23 @@
+#pragma once
+
+// What Set Scale/Units applies to a drawing (see CZandrelDoc::SetScaleAndUnits): the units,
+// angle display, places and default scale, and the dimension standard.
+
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+
+struct DimStandard;
+struct ScaleRatio;
+
+struct ScaleUnitsSettings {
+    std::int32_t unitsCode = 1;
+    bool hideMetricUnits = false;
+    std::int32_t angleDisplay = 0;
+    std::int32_t places = 2;
+    std::int32_t anglePlaces = 1;
+    std::int32_t defaultScaleIndex = 14;
+    const DimStandard* standard = nullptr; // none: the defaults of the new units system
+    UINT failureMessageId = 0;             // a message with one %s for a layer's name, or 0
+    const ScaleRatio* customScale = nullptr;
+};
