@@ -32,6 +32,7 @@ template <class Shape = CQVShape> Shape* NewFilledRect(int l, int t, int r, int 
 template <class Shape = CQVShape> Shape* NewOutlinedRect(const LongRect& box, COLORREF color);
 
 // A frame text of the bytes in DejaVu Sans of the given height, its box in document points.
-template <class Shape = CQVShape> Shape* NewFrameText(const char* bytes, const LongRect& box, LONG height = -24);
+template <class Shape = CQVShape>
+Shape* NewFrameText(const char* bytes, const LongRect& box, LONG height = -24);
 
 } // namespace testsupport
