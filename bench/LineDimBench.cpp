@@ -7,6 +7,7 @@
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/DC.h"
+#include "tests/support/FakeShapeDocument.h"
 #include "tests/support/FakeShapeView.h"
 
 #include <benchmark/benchmark.h>

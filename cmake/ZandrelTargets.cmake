@@ -47,7 +47,7 @@ function(zandrel_add_test_area dir)
     else()
         target_link_libraries(${exe} PRIVATE zandrel_core)
     endif()
-    target_link_libraries(${exe} PRIVATE zandrel_test_support GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE zandrel_test_shapes zandrel_test_support GTest::gmock GTest::gtest_main)
     # Test programs parse the same system headers in every file: they share one precompiled
     # header. They are built without optimisation; the code they test keeps its own flags.
     target_precompile_headers(${exe} REUSE_FROM zandrel_test_pch)

@@ -57,7 +57,7 @@ protected:
     CZandrelDoc& OpenDrawing()
     {
         auto doc = NewDrawing();
-        rect = NewRect(0, 0, 100, 50);
+        rect = NewRect<CQVRectangle>(0, 0, 100, 50);
         doc->AddShape(rect, nullptr);
         doc->SetModifiedFlag(false);
         ShowDrawing(std::move(doc));
@@ -67,7 +67,7 @@ protected:
     CQVShape* Shape() { return Layer().m_shapes[0]; }
     CQVRectangle* AddRect(int l, int t, int r, int b)
     {
-        CQVRectangle* shape = NewRect(l, t, r, b);
+        CQVRectangle* shape = NewRect<CQVRectangle>(l, t, r, b);
         Layer().InsertShape(0, shape);
         return shape;
     }

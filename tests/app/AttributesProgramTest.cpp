@@ -155,7 +155,7 @@ protected:
     // A rectangle of the given fill, in points.
     CQVRectangle* AddRect(int l, int t, int r, int b, COLORREF fill)
     {
-        CQVRectangle* rect = NewRect(l, t, r, b);
+        CQVRectangle* rect = NewRect<CQVRectangle>(l, t, r, b);
         rect->fill = FillModel(kAttrColor, std::int32_t(fill));
         return Add(rect);
     }
@@ -492,7 +492,7 @@ TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotT
 // "hello world" in 16-pixel black DejaVu Sans, left-aligned in a frame over (l, t)-(r, b).
 CQVText* NewText(int l, int t, int r, int b)
 {
-    return testsupport::NewFrameText("hello world", testsupport::DocRect(l, t, r, b), -16);
+    return testsupport::NewFrameText<CQVText>("hello world", testsupport::DocRect(l, t, r, b), -16);
 }
 
 TEST_F(AttributesProgramTest, TheTextMenuCentresBoldensSelectsAndHidesTheTexts)

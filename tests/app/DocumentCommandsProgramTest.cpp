@@ -7,13 +7,13 @@
 #include "dialogs/ChooseColorDlg.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "shapes/QVRectangle.h"
 #include "view/ColorMenu.h"
 #include "view/NumberEdit.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 #include "support/ScreenShot.h"
 
 #include <gtest/gtest.h>
@@ -227,12 +227,7 @@ TEST_F(DocumentCommandsProgramTest, RevertReadsTheSavedFileAgainOrLeavesTheDrawi
     ASSERT_TRUE(document->SaveZ55(path));
     document->SetPathName(path, false);
     document->SetModifiedFlag(false);
-    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-    const LongRect box{IntToFixed(10), IntToFixed(10), IntToFixed(50), IntToFixed(50)};
-    for (int i = 0; i < 4; ++i)
-        rect->corners[i] = box.GetCorner(i);
-    rect->UpdateExtents();
-    document->AddShape(rect, nullptr);
+    document->AddShape(testsupport::NewRect(10, 10, 50, 50), nullptr);
     document->SetModifiedFlag(true);
     CZandrelView& view = child->GetViewWindow()->GetView();
     view.SelectAll();

@@ -5,6 +5,7 @@
 
 #include "dialogs/FieldNamesDlg.h"
 #include "dialogs/FindReplaceDlg.h"
+#include "shapes/QVRectangle.h"
 #include "view/FieldNamesEditor.h"
 
 #include "MainFrameTestSupport.h"
@@ -46,7 +47,7 @@ protected:
     {
         int x = 20;
         for (const auto& [name, f2] : shapes) {
-            CQVRectangle* rect = NewRect(x, 20, x + 40, 60);
+            CQVRectangle* rect = NewRect<CQVRectangle>(x, 20, x + 40, 60);
             rect->SetValueStrings({name, f2, "", "", ""});
             // Drawn shapes have their datum; a replacing copy is moved onto it.
             rect->RefreshDatum();

@@ -6,6 +6,7 @@
 #include "dialogs/LayerSetupDlg.h"
 #include "dialogs/LoadLayerDlg.h"
 #include "dialogs/RenameDlg.h"
+#include "shapes/QVRectangle.h"
 #include "view/LayerImages.h"
 
 #include "platform/wx/ListEditControls.h"
@@ -151,7 +152,7 @@ protected:
             const std::string name = "L" + std::to_string(i);
             doc->AddLayer(&name);
         }
-        rectangle = NewRect(10, 10, 60, 40);
+        rectangle = NewRect<CQVRectangle>(10, 10, 60, 40);
         doc->GetLayer(1).InsertShape(0, rectangle);
         doc->SetActiveLayer(0);
         return &ShowDrawing(std::move(doc));

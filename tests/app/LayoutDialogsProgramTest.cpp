@@ -14,7 +14,6 @@
 #include "platform/CmdTarget.h"
 #include "platform/CmdUI.h"
 #include "platform/wx/WxCmdUI.h"
-#include "shapes/QVRectangle.h"
 #include "view/ColumnMenu.h"
 #include "view/NumberEdit.h"
 #include "view/ReportCommands.h"

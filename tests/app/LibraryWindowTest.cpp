@@ -471,7 +471,7 @@ TEST_F(LibraryWindowTest, ASelectionDraggedWithAltOntoTheGridBecomesAnItemWithIt
     InstallItemTransfer();
     const fs::path shelf = fs::path(defaultLibrary) / "Shelf.nosklibrary";
     OpenDrawing("Source");
-    CQVRectangle* rect = NewRect(20, 20, 80, 60);
+    CQVShape* rect = NewRect(20, 20, 80, 60);
     document->AddShape(rect, nullptr);
     view->SelectShape(rect, false);
     ShowLibrary();

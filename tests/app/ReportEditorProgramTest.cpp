@@ -151,8 +151,8 @@ TEST_F(ReportEditorProgramTest, APickedShapeFillsCriteriaOrShowsTheMessageAndACl
     report->rows[0]->kind = CQVReportRow::kCriteria;
     report->rows[0]->criteria = {CQVReportRow::kName, 0, 0, 0, 0, CQVReportRow::kResults};
     ShowDrawing(std::move(doc));
-    CQVRectangle* bare = NewRect(20, 20, 60, 60);
-    CQVRectangle* named = NewRect(80, 20, 120, 60);
+    CQVRectangle* bare = NewRect<CQVRectangle>(20, 20, 60, 60);
+    CQVRectangle* named = NewRect<CQVRectangle>(80, 20, 120, 60);
     named->SetValueStrings({"Door", "", "", "", ""});
     for (CQVRectangle* rect : {bare, named}) {
         rect->RefreshDatum();
@@ -287,7 +287,7 @@ TEST_F(ReportEditorProgramTest, CloneAsksOnScreenAndTheWorkbookAndTheReopenedDra
     report.rows[2]->cells[3] = "Checked";
     ShowDrawing(std::move(doc));
     for (int i = 0; i < 3; ++i) {
-        CQVRectangle* rect = NewRect(20 + 50 * i, 20, 60 + 50 * i, 60);
+        CQVRectangle* rect = NewRect<CQVRectangle>(20 + 50 * i, 20, 60 + 50 * i, 60);
         rect->SetValueStrings({i < 2 ? "Door" : "Window", "", "", "", ""});
         rect->RefreshDatum();
         Layer().InsertShape(int(Layer().m_shapes.size()), rect);

@@ -4,7 +4,6 @@
 
 #include "ProgramTestSupport.h"
 
-#include "shapes/QVRectangle.h"
 #include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>

@@ -374,7 +374,7 @@ TEST_F(SymbolLibraryWindowTest, AGradientFilledSymbolKeepsItsGradientWhenPlaced)
     const int gradient = InternFillEntry(source, CPackedItem::OwnGradient(std::make_unique<CGradientPack>(own)));
     ASSERT_GE(gradient, 0);
     const std::size_t drawingFills = drawing.GetFillList().size();
-    CQVRectangle* filled = testsupport::NewFilledRect(0, 0, 40, 20, RGB(0, 0, 0));
+    CQVRectangle* filled = testsupport::NewFilledRect<CQVRectangle>(0, 0, 40, 20, RGB(0, 0, 0));
     filled->SetFillModel(FillModel(kAttrFillIndex, gradient));
     source.AddShape(filled, nullptr);
     const std::vector<CQVShape*> shapes{filled};

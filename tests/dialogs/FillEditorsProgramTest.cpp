@@ -11,6 +11,7 @@
 #include "dialogs/WxFillEditors.h"
 #include "document/DocObserver.h"
 #include "platform/ListCommandIds.h"
+#include "shapes/QVRectangle.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenShot.h"
@@ -549,8 +550,8 @@ std::optional<unsigned long> ScreenColour(CZandrelView& view, CViewWindow& windo
 TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedFillsTheSelection)
 {
     ASSERT_TRUE(IsEnabled(41215));
-    CQVRectangle* rect = NewRect(20, 20, 220, 80);
-    CQVRectangle* other = NewRect(20, 100, 220, 160);
+    CQVRectangle* rect = NewRect<CQVRectangle>(20, 20, 220, 80);
+    CQVRectangle* other = NewRect<CQVRectangle>(20, 100, 220, 160);
     document->AddShape(rect, nullptr);
     document->AddShape(other, nullptr);
     view->SelectShape(rect, false);
@@ -697,7 +698,7 @@ TEST_F(FillEditorsProgramTest, GradientPreviewShowsInTheDrawingAndCancelPutsItBa
     entry.SetIndex(*document, slot);
     document->GetFillList().push_back(std::move(entry));
     const int index = int(document->GetFillList().size()) - 1;
-    CQVRectangle* rect = NewRect(20, 20, 320, 120);
+    CQVRectangle* rect = NewRect<CQVRectangle>(20, 20, 320, 120);
     rect->SetFillModel(FillModel(kAttrFillIndex, index));
     document->AddShape(rect, nullptr);
     document->SetModifiedFlag(false);

@@ -10,6 +10,7 @@
 #include "platform/ImageConversion.h"
 #include "platform/SettingsStore.h"
 #include "shapes/QVCircle.h"
+#include "shapes/QVRectangle.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 
@@ -73,9 +74,9 @@ protected:
 CQVRectangle* WholePointRect()
 {
     const Fixed half = kFixedOne / 2;
-    return NewFilledRect(LongRect{IntToFixed(10) + half, IntToFixed(10) + half, IntToFixed(110) - half,
-                                  IntToFixed(60) - half},
-                         RGB(255, 0, 0));
+    const LongRect box{IntToFixed(10) + half, IntToFixed(10) + half, IntToFixed(110) - half,
+                       IntToFixed(60) - half};
+    return NewFilledRect<CQVRectangle>(box, RGB(255, 0, 0));
 }
 
 TEST_F(DrawingImageTest, ThePictureHoldsTheExtentsAndThreePointsAroundThem)

@@ -8,7 +8,6 @@
 
 #include "document/Layer.h"
 #include "exchange/OpenDWGio.h"
-#include "shapes/QVShape.h"
 
 #include <deque>
 #include <fstream>
@@ -142,7 +141,8 @@ inline std::vector<CQVShape*> AllShapes(const CZandrelDoc& doc)
     return shapes;
 }
 
-inline LongPoint Handle(const CQVShape& shape, int i)
+// The shape's handle i. A template, so that only the tests that call it need the shape classes.
+template <class Shape> LongPoint Handle(const Shape& shape, int i)
 {
     LongPoint p;
     shape.GetShapeHandle(&p, i);

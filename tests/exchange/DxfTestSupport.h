@@ -8,7 +8,6 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Fixed.h"
-#include "shapes/QVText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class CQVText;
 
 namespace dxftest {
 
@@ -90,22 +91,7 @@ inline std::string WrittenDxfText(CZandrelDoc& doc)
 }
 
 // A text of those bytes (the edition's code page) in front of the layer's shapes.
-inline CQVText* AddText(CLayer& layer, const std::string& bytes)
-{
-    auto* text = new CQVText(0);
-    LOGFONTA font{};
-    font.lfHeight = -16;
-    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
-    text->textParams.font = font;
-    for (char c : bytes)
-        text->styledText.AppendChar(BYTE(c), {RGB(0, 0, 0), font});
-    int i = 0;
-    for (const LongPoint& p : {P(20, 100), P(220, 100), P(220, 130), P(20, 130)})
-        text->SetShapeHandle(i++, p);
-    text->UpdateExtents();
-    layer.InsertShape(0, text);
-    return text;
-}
+CQVText* AddText(CLayer& layer, const std::string& bytes);
 
 using Group = std::pair<int, std::string>;
 using Groups = std::vector<Group>;

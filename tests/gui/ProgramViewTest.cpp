@@ -3,7 +3,6 @@
 // pixels. The screen is read back through X.
 
 #include "document/ZandrelDoc.h"
-#include "shapes/QVRectangle.h"
 #include "support/ChildProcess.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"

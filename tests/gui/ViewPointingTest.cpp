@@ -66,7 +66,7 @@ CQVCircle* NewCircle(int cx, int cy, int r)
 // "hello world" in a frame text over the box.
 CQVText* NewTextIn(const LongRect& box)
 {
-    CQVText* text = testsupport::NewFrameText("hello world", box, -16);
+    CQVText* text = testsupport::NewFrameText<CQVText>("hello world", box, -16);
     text->UpdateExtents();
     return text;
 }

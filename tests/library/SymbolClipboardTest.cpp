@@ -118,7 +118,7 @@ TEST_F(SymbolClipboardTest, CopyThenPasteDuplicatesTheSymbolAndItsGradientOnce)
 {
     const int gradient = FirstGradientIndex();
     ASSERT_GE(gradient, 0);
-    CQVRectangle* filled = testsupport::NewFilledRect(0, 0, 40, 20, RGB(0, 0, 0));
+    CQVRectangle* filled = testsupport::NewFilledRect<CQVRectangle>(0, 0, 40, 20, RGB(0, 0, 0));
     filled->SetFillModel(FillModel(kAttrFillIndex, gradient));
     const Bytes block = CopyFromDrawing({filled});
     ASSERT_EQ(PasteShapeList(library, block), SymbolPaste::Added);

@@ -6,8 +6,9 @@
 #include "document/links/LinkVertex.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/DC.h"
-#include "support/ScopedDimensionServices.h"
+#include "support/FakeShapeDocument.h"
 #include "support/FakeShapeView.h"
+#include "support/ScopedDimensionServices.h"
 #include "support/TestShape.h"
 
 #include <algorithm>

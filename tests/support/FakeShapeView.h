@@ -6,7 +6,6 @@
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
 #include "shapes/ShapeView.h"
-#include "support/FakeShapeDocument.h"
 #include "support/ScriptedTrackEvents.h"
 
 #include <memory>

@@ -6,6 +6,7 @@
 #include "document/Layer.h"
 #include "geometry/Angle.h"
 #include "platform/StringTable.h"
+#include "shapes/QVShape.h"
 #include "view/AlignmentOptionsModel.h"
 #include "view/TransformDialogModels.h"
 

@@ -4,6 +4,7 @@
 #include "view/ZandrelFindReplaceView.h"
 
 #include "document/Layer.h"
+#include "shapes/QVRectangle.h"
 #include "view/ZandrelView.h"
 
 #include "ViewTestSupport.h"
@@ -25,7 +26,7 @@ TEST_F(FindReplaceViewTest, FindNextSelectsAndReplaceAllUndoesInOneStep)
     CLayer& layer = *doc->GetActiveLayer();
     const char* const names[] = {"door", "wall", "door"};
     for (int i = 0; i < 3; ++i) {
-        CQVRectangle* shape = NewFilledRect(20 + 60 * i, 20, 60 + 60 * i, 60, RGB(0, 0, 255));
+        CQVRectangle* shape = NewFilledRect<CQVRectangle>(20 + 60 * i, 20, 60 + 60 * i, 60, RGB(0, 0, 255));
         shape->SetValueStrings({names[i], "old"});
         layer.InsertShape(int(layer.m_shapes.size()), shape);
     }

@@ -9,6 +9,7 @@
 #include "platform/ImageConversion.h"
 #include "shapes/FillPatternRefs.h"
 #include "shapes/QVBitmap.h"
+#include "shapes/QVRectangle.h"
 #include "support/TestSupport.h"
 #include "view/ImportCommands.h"
 
@@ -368,7 +369,7 @@ TEST_F(LoadLayerTest, PaletteColoursAndGradientFillsKeepTheirLook)
     const int index =
         InternFillEntry(*source, CPackedItem::OwnGradient(std::make_unique<CGradientPack>(gradient)));
     ASSERT_GE(index, 0);
-    CQVRectangle* rect = NewFilledRect(0, 0, 40, 20, RGB(0, 0, 255));
+    CQVRectangle* rect = NewFilledRect<CQVRectangle>(0, 0, 40, 20, RGB(0, 0, 255));
     rect->fill = FillModel(kAttrFillIndex, index);
     rect->pen.kind = kAttrColor;
     rect->pen.value = std::int32_t(PALETTEINDEX(1));

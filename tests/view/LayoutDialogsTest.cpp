@@ -179,7 +179,7 @@ TEST_F(LayoutDialogsTest, PositionMovesTheDrawingToTheTypedCorner)
     CZandrelView& v = Open(558, 805);
     doc->m_englishUnits = true;
     doc->m_unitsCode = CDimUnit::kUnitsDecimalInches;
-    CQVRectangle* rect = NewFilledRect(72, 144, 100, 200, kRed);
+    CQVShape* rect = NewFilledRect(72, 144, 100, 200, kRed);
     doc->AddShape(rect, nullptr);
     CPositionModel model(*doc);
     EXPECT_EQ(model.GetUnitLabel(), "inches");

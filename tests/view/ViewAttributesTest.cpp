@@ -9,6 +9,8 @@
 #include "platform/KeyState.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
+#include "shapes/QVRectangle.h"
+#include "shapes/QVText.h"
 #include "view/AppServices.h"
 #include "view/AttribSettingsDisplay.h"
 #include "view/ChoiceDisplay.h"
@@ -136,7 +138,7 @@ TEST(PickerCellIds, EveryCellHasOneIdAndBack)
 TEST_F(ViewAttributesTest, AFillWithNothingTakingItBecomesTheCurrentFill)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* locked = Add(NewFilledRect(10, 10, 60, 60, RGB(1, 2, 3)));
+    CQVRectangle* locked = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, RGB(1, 2, 3)));
     locked->locked = true;
 
     struct Case {
@@ -165,7 +167,7 @@ TEST_F(ViewAttributesTest, ColourAndPatternCommandsChangeTheSelectedShapes)
 {
     CZandrelView& v = Open(400, 300);
     doc->GetFillList().resize(1200);
-    CQVRectangle* rect = Add(NewFilledRect(10, 10, 60, 60, RGB(1, 2, 3)));
+    CQVRectangle* rect = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, RGB(1, 2, 3)));
     rect->fill.opacity = 40;
     v.SelectShape(rect, false);
     const FillModel current = doc->m_fill;
@@ -236,8 +238,8 @@ TEST_F(ViewAttributesTest, ColourItemsTickAndEnableByThePalette)
     EXPECT_FALSE(Update(PickerCellId(kCmdFillColorFirst, colors + 1)).IsEnabled());
 
     // Several selected shapes tick nothing; one ticks its own.
-    CQVRectangle* a = Add(NewFilledRect(10, 10, 60, 60, 0));
-    CQVRectangle* b = Add(NewFilledRect(70, 10, 90, 60, 0));
+    CQVRectangle* a = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, 0));
+    CQVRectangle* b = Add(NewFilledRect<CQVRectangle>(70, 10, 90, 60, 0));
     a->fill = b->fill = FillModel(kAttrColor, kPaletteRef + 1);
     v.SelectShape(a, false);
     EXPECT_EQ(Check(kCmdFillColorFirst + 2), 1);
@@ -248,7 +250,7 @@ TEST_F(ViewAttributesTest, ColourItemsTickAndEnableByThePalette)
 TEST_F(ViewAttributesTest, APenColourWhileTypingColoursTheText)
 {
     CZandrelView& v = Open(400, 300);
-    CQVText* text = Add(NewFrameText("abc", DocRect(20, 20, 160, 60), -16));
+    CQVText* text = Add(NewFrameText<CQVText>("abc", DocRect(20, 20, 160, 60), -16));
     const PenModel pen = text->pen;
     v.SelectShape(text, false);
     v.BeginTextEdit(text);
@@ -278,7 +280,7 @@ TEST_F(ViewAttributesTest, EndMarksOnShapesThatRefuseThemBeepAndStillMarkTheLine
     CBeeps beeps;
     SetUserInteraction(&beeps);
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* box = Add(NewFilledRect(10, 10, 60, 60, 0));
+    CQVRectangle* box = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, 0));
     CQVLineShape* line = Add(NewLine(100, 100, 200, 100));
     v.SelectShape(box, false);
     v.SelectShape(line, true);
@@ -352,8 +354,8 @@ TEST_F(ViewAttributesTest, BorderAndPenStyleTicksFollowTheSelection)
 TEST_F(ViewAttributesTest, OpacityDisplaysShowTheSharedOpacityOrNone)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* a = Add(NewFilledRect(10, 10, 60, 60, 0));
-    CQVRectangle* b = Add(NewFilledRect(70, 10, 90, 60, 0));
+    CQVRectangle* a = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, 0));
+    CQVRectangle* b = Add(NewFilledRect<CQVRectangle>(70, 10, 90, 60, 0));
     a->pen.kind = b->pen.kind = kAttrColor;
     a->pen.opacity = 100;
     b->pen.opacity = 200;
@@ -394,12 +396,12 @@ TEST_F(ViewAttributesTest, ApplyAttributesAppliesOnlyWhatWasCapturedAsOneStep)
     CDefaultAppServices services;
     SetAppServices(&services);
 
-    CQVRectangle* source = Add(NewFilledRect(10, 10, 60, 60, RGB(9, 9, 9)));
+    CQVRectangle* source = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, RGB(9, 9, 9)));
     source->SetValueStrings({"a", "b", "c", "d", "e"});
     auto* group = new CQVGroupShape(std::vector<CQVShape*>{NewFilledRect(100, 10, 150, 60, RGB(7, 7, 7))});
     Add(group);
-    CQVRectangle* target = Add(NewFilledRect(10, 100, 60, 160, RGB(1, 1, 1)));
-    CQVRectangle* locked = Add(NewFilledRect(100, 100, 160, 160, RGB(2, 2, 2)));
+    CQVRectangle* target = Add(NewFilledRect<CQVRectangle>(10, 100, 60, 160, RGB(1, 1, 1)));
+    CQVRectangle* locked = Add(NewFilledRect<CQVRectangle>(100, 100, 160, 160, RGB(2, 2, 2)));
     locked->locked = true;
 
     // Copied from a group: the fill is not captured, so nothing of it applies.
@@ -449,7 +451,7 @@ TEST_F(ViewAttributesTest, ApplyAttributesAppliesOnlyWhatWasCapturedAsOneStep)
 TEST_F(ViewAttributesTest, TheNewestFillGoesToTheSelection)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* rect = Add(NewFilledRect(10, 10, 60, 60, 0));
+    CQVRectangle* rect = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, 0));
     v.SelectShape(rect, false);
     const std::size_t count = doc->GetFillList().size();
     ASSERT_GT(count, 0u);
@@ -469,8 +471,8 @@ TEST_F(ViewAttributesTest, JustificationGoesToTheCurrentParametersOrTheSelectedT
     EXPECT_EQ(LastUndoAction(), 533);
     EXPECT_EQ(Check(40302), 1);
 
-    CQVText* a = Add(NewFrameText("one", DocRect(20, 20, 160, 60), -16));
-    CQVText* b = Add(NewFrameText("two", DocRect(20, 80, 160, 120), -16));
+    CQVText* a = Add(NewFrameText<CQVText>("one", DocRect(20, 20, 160, 60), -16));
+    CQVText* b = Add(NewFrameText<CQVText>("two", DocRect(20, 80, 160, 120), -16));
     v.SelectShape(a, false);
     v.SelectShape(b, true);
     ASSERT_TRUE(v.RunCommand(40303)); // Right
@@ -495,8 +497,8 @@ TEST_F(ViewAttributesTest, JustificationGoesToTheCurrentParametersOrTheSelectedT
 TEST_F(ViewAttributesTest, VerticalAlignmentReachesTheShapesWhileAnotherTextIsEdited)
 {
     CZandrelView& v = Open(400, 300);
-    CQVText* edited = Add(NewFrameText("one", DocRect(20, 20, 160, 60), -16));
-    CQVText* other = Add(NewFrameText("two", DocRect(20, 80, 160, 120), -16));
+    CQVText* edited = Add(NewFrameText<CQVText>("one", DocRect(20, 20, 160, 60), -16));
+    CQVText* other = Add(NewFrameText<CQVText>("two", DocRect(20, 80, 160, 120), -16));
     v.SelectShape(other, false);
     v.BeginTextEdit(edited);
     v.SelectShape(other, true);
@@ -516,7 +518,7 @@ TEST_F(ViewAttributesTest, TheFontIsOneUndoStep)
     view = std::make_unique<CZandrelView>(host2);
     view->OnSize(host2.client.cx, host2.client.cy);
     view->OnInitialUpdate(*doc);
-    CQVText* text = Add(NewFrameText("one", DocRect(20, 20, 160, 60), -16));
+    CQVText* text = Add(NewFrameText<CQVText>("one", DocRect(20, 20, 160, 60), -16));
     view->SelectShape(text, false);
     ASSERT_TRUE(view->RunCommand(40300));
     EXPECT_EQ(host2.fontAsked, 1);
@@ -534,9 +536,9 @@ TEST_F(ViewAttributesTest, SelectAllTextAndHideText)
 {
     CZandrelView& v = Open(400, 300);
     EXPECT_FALSE(Update(40310).IsEnabled()); // no text
-    CQVText* back = Add(NewFrameText("back", DocRect(20, 20, 160, 60), -16));
-    CQVRectangle* rect = Add(NewFilledRect(10, 100, 60, 160, 0));
-    CQVText* front = Add(NewFrameText("front", DocRect(20, 80, 160, 120), -16));
+    CQVText* back = Add(NewFrameText<CQVText>("back", DocRect(20, 20, 160, 60), -16));
+    CQVRectangle* rect = Add(NewFilledRect<CQVRectangle>(10, 100, 60, 160, 0));
+    CQVText* front = Add(NewFrameText<CQVText>("front", DocRect(20, 80, 160, 120), -16));
     doc->SetModifiedFlag(); // reported as every edit of the drawing is
     ASSERT_TRUE(Update(40310).IsEnabled());
     ASSERT_TRUE(v.RunCommand(40310));
@@ -565,7 +567,7 @@ TEST_F(ViewAttributesTest, SwatchChoosersGetTheSelectionsSwatchOnlyWhenItChanged
     EXPECT_EQ(chooser.swatchStyle, 0);
     EXPECT_EQ(chooser.swatch, nullptr);
 
-    CQVRectangle* rect = Add(NewFilledRect(10, 10, 60, 60, RGB(200, 10, 20)));
+    CQVRectangle* rect = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, RGB(200, 10, 20)));
     v.SelectShape(rect, false);
     Update(kCmdFillSwatchDisplay, &chooser);
     ASSERT_NE(chooser.swatch, nullptr);
@@ -604,7 +606,7 @@ TEST_F(ViewAttributesTest, SwatchChoosersGetTheSelectionsSwatchOnlyWhenItChanged
 TEST_F(ViewAttributesTest, TheOpacityBarMakesOneUndoStepPerShowing)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* rect = Add(NewFilledRect(10, 10, 60, 60, 0));
+    CQVRectangle* rect = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, 0));
     rect->pen.kind = kAttrColor;
     const PenModel pen = rect->pen;
     v.SelectShape(rect, false);
@@ -635,8 +637,8 @@ TEST_F(ViewAttributesTest, TheEyeDropperPicksWithAltAndAppliesWithAClick)
     SetAppServices(&services);
     CZandrelView& v = Open(400, 300);
     Add(NewFilledRect(10, 10, 60, 60, RGB(9, 9, 9)));
-    CQVRectangle* target = Add(NewFilledRect(100, 10, 150, 60, RGB(1, 1, 1)));
-    CQVRectangle* locked = Add(NewFilledRect(200, 10, 250, 60, RGB(2, 2, 2)));
+    CQVRectangle* target = Add(NewFilledRect<CQVRectangle>(100, 10, 150, 60, RGB(1, 1, 1)));
+    CQVRectangle* locked = Add(NewFilledRect<CQVRectangle>(200, 10, 250, 60, RGB(2, 2, 2)));
     locked->locked = true;
     v.OnToolCommand(41102);
     const auto click = [&](double x, double y, std::initializer_list<int> held) {

@@ -12,6 +12,7 @@
 #include "shapes/QVCircle.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
+#include "shapes/QVRectangle.h"
 #include "view/AppServices.h"
 #include "view/FilletCandidates.h"
 #include "view/LibraryItemDragger.h"
@@ -50,8 +51,8 @@ protected:
         doc->SetUserInteraction(&messages);
         doc->m_snapToObject = false;
         v.SetSnapGrid(0, 0);
-        a = NewFilledRect(20, 20, 60, 60, RGB(255, 0, 0));
-        b = NewFilledRect(100, 100, 140, 140, RGB(0, 0, 255));
+        a = NewFilledRect<CQVRectangle>(20, 20, 60, 60, RGB(255, 0, 0));
+        b = NewFilledRect<CQVRectangle>(100, 100, 140, 140, RGB(0, 0, 255));
         Layer().InsertShape(0, b);
         Layer().InsertShape(0, a);
         return v;

@@ -25,7 +25,9 @@
 #include "shapes/QVParallelLine.h"
 #include "shapes/QVParallelPolygon.h"
 #include "shapes/QVPolygonShape.h"
+#include "shapes/QVRectangle.h"
 #include "shapes/QVRndRectangle.h"
+#include "shapes/QVText.h"
 #include "support/PlacedShapes.h"
 #include "support/ScopedAppRecord.h"
 #include "support/TestShape.h"
@@ -53,7 +55,7 @@ protected:
     }
     CQVRectangle* AddRect(int l, int t, int r, int b)
     {
-        CQVRectangle* rect = NewFilledRect(l, t, r, b, RGB(0, 0, 255));
+        CQVRectangle* rect = NewFilledRect<CQVRectangle>(l, t, r, b, RGB(0, 0, 255));
         Layer().InsertShape(0, rect);
         return rect;
     }
@@ -154,7 +156,7 @@ TEST_F(ViewClipboardTest, LinksTravelOnlyInCompleteGroupsAndTakeFreshKeys)
 TEST_F(ViewClipboardTest, RealSizesSurviveOtherScalesUnlessUnscaledAndTextsAskOnce)
 {
     CQVRectangle* rect = AddRect(0, 0, 40, 20);
-    CQVText* text = NewFrameText("a", DocRect(0, 30, 40, 50));
+    CQVText* text = NewFrameText<CQVText>("a", DocRect(0, 30, 40, 50));
     Layer().InsertShape(0, text);
     SelectOnly({rect, text});
     ASSERT_TRUE(view->CopyToClipboard());
@@ -330,7 +332,7 @@ TEST_F(ViewClipboardTest, CutGoesAsOneStepThatUndoBringsBack)
 TEST_F(ViewClipboardTest, CopyOffersPicturesAndTheTextOfTextShapes)
 {
     CQVRectangle* rect = AddRect(10, 20, 110, 70);
-    CQVText* text = NewFrameText("ab\ncd", DocRect(10, 80, 110, 120));
+    CQVText* text = NewFrameText<CQVText>("ab\ncd", DocRect(10, 80, 110, 120));
     Layer().InsertShape(0, text);
     SelectOnly({rect, text});
     ASSERT_TRUE(view->CopyToClipboard());
@@ -459,7 +461,7 @@ TEST_F(ViewClipboardTest, DamagedPayloadsPasteNothingAtAll)
     view->DeselectAll();
 
     auto patterned = [](int index) {
-        CQVRectangle* shape = NewFilledRect(0, 0, 10, 10, 0);
+        CQVRectangle* shape = NewFilledRect<CQVRectangle>(0, 0, 10, 10, 0);
         shape->fill = FillModel(kAttrFillIndex, index);
         return shape;
     };

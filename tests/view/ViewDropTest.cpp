@@ -8,6 +8,7 @@
 #include "platform/ImageEncoder.h"
 #include "platform/KeyState.h"
 #include "shapes/QVBitmap.h"
+#include "shapes/QVRectangle.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ protected:
     {
         SketcherTest::SetUp();
         OpenPlain();
-        a = NewFilledRect(10, 20, 50, 40, RGB(0, 0, 255));
-        b = NewFilledRect(30, 30, 80, 90, RGB(255, 0, 0));
+        a = NewFilledRect<CQVRectangle>(10, 20, 50, 40, RGB(0, 0, 255));
+        b = NewFilledRect<CQVRectangle>(30, 30, 80, 90, RGB(255, 0, 0));
         Layer().InsertShape(0, a);
         Layer().InsertShape(0, b);
         view->SelectShape(a, false);

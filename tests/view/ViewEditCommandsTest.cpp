@@ -7,6 +7,8 @@
 #include "geometry/Angle.h"
 #include "platform/CmdUI.h"
 #include "shapes/QVPolygonShape.h"
+#include "shapes/QVRectangle.h"
+#include "shapes/QVText.h"
 #include "view/DuplicationValues.h"
 #include "view/ObjectInfoEditor.h"
 
@@ -27,7 +29,7 @@ protected:
     }
     CQVRectangle* AddRect(int l, int t, int r, int b)
     {
-        CQVRectangle* rect = NewFilledRect(l, t, r, b, RGB(0, 0, 255));
+        CQVRectangle* rect = NewFilledRect<CQVRectangle>(l, t, r, b, RGB(0, 0, 255));
         Layer().InsertShape(0, rect);
         return rect;
     }
@@ -249,7 +251,7 @@ TEST_F(ViewEditCommandsTest, SmoothChangesOnlyShapesThatAllowItAsOneStep)
 
 TEST_F(ViewEditCommandsTest, ClearWhileEditingRemovesOnlyTheSelectedCharacters)
 {
-    CQVText* text = NewFrameText("abcdef", DocRect(100, 100, 300, 160));
+    CQVText* text = NewFrameText<CQVText>("abcdef", DocRect(100, 100, 300, 160));
     Layer().InsertShape(0, text);
     SelectOnly(text);
     view->BeginTextEdit(text);

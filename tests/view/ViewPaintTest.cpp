@@ -8,6 +8,7 @@
 #include "document/Layer.h"
 #include "platform/SettingsStore.h"
 #include "shapes/QVLineShape.h"
+#include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 #include "support/TestSupport.h"
 #include "view/AppServices.h"
@@ -183,7 +184,7 @@ TEST_F(ViewPaintTest, LayersEditedTextGreyedLayersAndCtrlBreak)
     const std::string name = "Top";
     CLayer* top = doc->AddLayer(&name);
     ASSERT_NE(top, nullptr);
-    CQVRectangle* upper = NewFilledRect(100, 10, 150, 40, kRed);
+    CQVRectangle* upper = NewFilledRect<CQVRectangle>(100, 10, 150, 40, kRed);
     top->InsertShape(0, upper);
 
     // Ctrl+Break at the second shape: the upper layer stays undrawn, the next paint draws all.
@@ -264,8 +265,8 @@ TEST_F(ViewPaintTest, CursorMarksRunThroughTheRulersAndEraseThemselves)
 TEST_F(ViewPaintTest, EditDatumToolMarksTheFirstSelectedShapeOnly)
 {
     CZandrelView& v = Open(300, 200);
-    CQVRectangle* first = NewFilledRect(10, 10, 50, 50, kWhite);
-    CQVRectangle* second = NewFilledRect(100, 10, 140, 50, kWhite);
+    CQVRectangle* first = NewFilledRect<CQVRectangle>(10, 10, 50, 50, kWhite);
+    CQVRectangle* second = NewFilledRect<CQVRectangle>(100, 10, 140, 50, kWhite);
     doc->GetLayer(0).InsertShape(0, first);
     doc->GetLayer(0).InsertShape(0, second);
     v.SelectShape(first, false, false);
@@ -288,7 +289,7 @@ TEST_F(ViewPaintTest, EditDatumToolMarksTheFirstSelectedShapeOnly)
 TEST_F(ViewPaintTest, InvalidateShapeCoversItsExtentsWithAMargin)
 {
     CZandrelView& v = Open(300, 200);
-    CQVRectangle* rect = NewFilledRect(10, 20, 30, 40, kRed);
+    CQVRectangle* rect = NewFilledRect<CQVRectangle>(10, 20, 30, 40, kRed);
     doc->GetLayer(0).InsertShape(0, rect);
     const POINT o = v.GetScrollOrigin(true);
     LongRect box = *rect->GetExtents();
@@ -342,7 +343,7 @@ TEST_F(ViewPaintTest, LayerButtonsShowWhichWaysAreOpen)
 TEST_F(ViewPaintTest, HintsEmptyTheSelectionAndRepaint)
 {
     CZandrelView& v = Open(300, 200);
-    CQVRectangle* rect = NewFilledRect(10, 20, 30, 40, kRed);
+    CQVRectangle* rect = NewFilledRect<CQVRectangle>(10, 20, 30, 40, kRed);
     doc->GetLayer(0).InsertShape(0, rect);
     v.SelectShape(rect, false, false);
     host.invalidated.clear();
@@ -363,9 +364,9 @@ TEST_F(ViewPaintTest, HintsEmptyTheSelectionAndRepaint)
 TEST_F(ViewPaintTest, DropFromSelectionTakesLockedShapesAndDimensionTextsInOnePass)
 {
     CZandrelView& v = Open(300, 200);
-    CQVRectangle* locked = NewFilledRect(10, 20, 30, 40, kRed);
+    CQVRectangle* locked = NewFilledRect<CQVRectangle>(10, 20, 30, 40, kRed);
     locked->locked = true;
-    CQVRectangle* plain = NewFilledRect(50, 20, 70, 40, kRed);
+    CQVRectangle* plain = NewFilledRect<CQVRectangle>(50, 20, 70, 40, kRed);
     auto* label = new CQVDimStr(true, nullptr);
     label->extents = DocRect(0, 0, 5, 5);
     for (CQVShape* s : std::initializer_list<CQVShape*>{locked, plain, label}) {
@@ -384,7 +385,7 @@ TEST_F(ViewPaintTest, DeletingAShapeWithItsSelectedAreaLabelTouchesNoFreedLabel)
     // Both orders: the label first, then the shape; the shape first, then the label.
     for (bool labelFirst : {true, false}) {
         CZandrelView& v = Open(300, 200);
-        CQVRectangle* rect = NewFilledRect(10, 20, 60, 60, kRed);
+        CQVRectangle* rect = NewFilledRect<CQVRectangle>(10, 20, 60, 60, kRed);
         doc->GetLayer(0).InsertShape(0, rect);
         rect->ShowAreaLabel(true, &v); // selects the new label
         ASSERT_TRUE(rect->HasAreaLabel());
@@ -401,8 +402,8 @@ TEST_F(ViewPaintTest, DeletingAShapeWithItsSelectedAreaLabelTouchesNoFreedLabel)
 TEST_F(ViewPaintTest, EndingTextEditingKeepsDeletesOrTurnsTheText)
 {
     CZandrelView& v = Open(300, 200);
-    CQVRectangle* other = NewFilledRect(100, 100, 120, 120, kRed);
-    CQVText* text = NewFrameText("abc", DocRect(10, 10, 80, 40));
+    CQVRectangle* other = NewFilledRect<CQVRectangle>(100, 100, 120, 120, kRed);
+    CQVText* text = NewFrameText<CQVText>("abc", DocRect(10, 10, 80, 40));
     doc->GetLayer(0).InsertShape(0, other);
     doc->GetLayer(0).InsertShape(0, text);
 
@@ -513,7 +514,7 @@ namespace {
 TEST_F(ViewPaintTest, HideTextLeavesTextsUndrawn)
 {
     CZandrelView& v = Open(300, 200);
-    CQVText* text = NewFrameText("WWWW", DocRect(10, 10, 150, 60));
+    CQVText* text = NewFrameText<CQVText>("WWWW", DocRect(10, 10, 150, 60));
     doc->GetLayer(0).InsertShape(0, text);
     const auto inked = [&] {
         int dark = 0;

@@ -10,6 +10,7 @@
 #include "platform/CmdUI.h"
 #include "platform/CodePage.h"
 #include "shapes/QVCircle.h"
+#include "shapes/QVRectangle.h"
 #include "view/AppServices.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ protected:
         CZandrelView& v = Open(300, 200);
         doc->SetUserInteraction(&messages);
         doc->m_dimUnit.SetUnits(CDimUnit::kUnitsMillimetres, false, 2, 28, 0, 0);
-        rect = NewFilledRect(20, 30, 60, 50, RGB(255, 0, 0));
+        rect = NewFilledRect<CQVRectangle>(20, 30, 60, 50, RGB(255, 0, 0));
         Layer().InsertShape(0, rect);
         return v;
     }

@@ -16,6 +16,7 @@
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVPolygonShape.h"
+#include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 #include "view/MainFrameServices.h"
 
@@ -85,8 +86,8 @@ protected:
 TEST_F(ViewSelectionTest, ExtendingWithASelectedShapeChangesNothing)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* a = Add(NewFilledRect(10, 10, 30, 30, kRed));
-    CQVRectangle* b = Add(NewFilledRect(40, 10, 60, 30, kRed));
+    CQVRectangle* a = Add(NewFilledRect<CQVRectangle>(10, 10, 30, 30, kRed));
+    CQVRectangle* b = Add(NewFilledRect<CQVRectangle>(40, 10, 60, 30, kRed));
     EXPECT_TRUE(v.SelectShape(a, false));
     EXPECT_TRUE(v.SelectShape(b, true));
     v.SetDuplicateOffset({IntToFixed(7), IntToFixed(9)});
@@ -104,7 +105,7 @@ TEST_F(ViewSelectionTest, ExtendingWithASelectedShapeChangesNothing)
 TEST_F(ViewSelectionTest, AShownAreaLabelComesAndGoesWithItsShape)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* rect = Add(NewFilledRect(10, 10, 60, 60, kRed));
+    CQVRectangle* rect = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, kRed));
     CQVShape* label = ShowLabel(rect);
     ASSERT_NE(label, nullptr);
 
@@ -124,10 +125,10 @@ TEST_F(ViewSelectionTest, AShownAreaLabelComesAndGoesWithItsShape)
 TEST_F(ViewSelectionTest, SelectAllRunsBackToFrontAndSelectMatchingFrontToBack)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* front = Add(NewFilledRect(10, 10, 30, 30, kRed));
+    CQVRectangle* front = Add(NewFilledRect<CQVRectangle>(10, 10, 30, 30, kRed));
     auto* text = Add(new CQVText(CQVText::kFrame));
     text->SetExtents(DocRect(40, 40, 80, 60));
-    CQVRectangle* back = Add(NewFilledRect(40, 10, 60, 30, kRed));
+    CQVRectangle* back = Add(NewFilledRect<CQVRectangle>(40, 10, 60, 30, kRed));
     back->locked = true;
 
     v.SelectAll();
@@ -165,9 +166,9 @@ TEST_F(ViewSelectionTest, FillSwatchShowsACommonFillOrTheDrawingsFill)
 {
     CZandrelView& v = Open(400, 300);
     doc->m_fill = FillModel(kAttrColor, std::int32_t(kPaletteRef | 5));
-    CQVRectangle* a = Add(NewFilledRect(10, 10, 30, 30, kRed));
-    CQVRectangle* b = Add(NewFilledRect(40, 10, 60, 30, kRed));
-    CQVRectangle* c = Add(NewFilledRect(70, 10, 90, 30, kBlue));
+    CQVRectangle* a = Add(NewFilledRect<CQVRectangle>(10, 10, 30, 30, kRed));
+    CQVRectangle* b = Add(NewFilledRect<CQVRectangle>(40, 10, 60, 30, kRed));
+    CQVRectangle* c = Add(NewFilledRect<CQVRectangle>(70, 10, 90, 30, kBlue));
     v.SelectShape(a, false);
     v.SelectShape(b, true);
     ASSERT_FALSE(frame.fills.empty());
@@ -179,7 +180,7 @@ TEST_F(ViewSelectionTest, FillSwatchShowsACommonFillOrTheDrawingsFill)
 TEST_F(ViewSelectionTest, DuplicateOffsetIsOneSnapGridStep)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* a = Add(NewFilledRect(10, 10, 30, 30, kRed));
+    CQVRectangle* a = Add(NewFilledRect<CQVRectangle>(10, 10, 30, 30, kRed));
     const struct {
         std::int64_t num, den;
         int step;
@@ -197,22 +198,22 @@ TEST_F(ViewSelectionTest, SelectMatchingCriteria)
     CZandrelView& v = Open(400, 300);
     auto* closed = Add(new CQVPolygonShape(1, 3, true));
     auto* open = Add(new CQVPolygonShape(1, 3, false));
-    CQVRectangle* red = Add(NewFilledRect(10, 10, 30, 30, RGB(1, 2, 3)));
+    CQVRectangle* red = Add(NewFilledRect<CQVRectangle>(10, 10, 30, 30, RGB(1, 2, 3)));
     red->fill = FillModel(kAttrColor, kPaletteRef | 4);
     red->pen = PenModel();
     red->pen.value = kPaletteRef | 2;
     red->pen.widthCode = 3;
     red->pen.style = 0x15;
-    CQVRectangle* unfilled = Add(NewFilledRect(40, 10, 60, 30, RGB(1, 2, 3)));
+    CQVRectangle* unfilled = Add(NewFilledRect<CQVRectangle>(40, 10, 60, 30, RGB(1, 2, 3)));
     unfilled->fill = FillModel();
     unfilled->pen = red->pen;
     auto* group = Add(new CQVGroupShape());
     group->commonFill = red->fill;
-    CQVRectangle* named = Add(NewFilledRect(70, 10, 90, 30, RGB(1, 2, 3)));
+    CQVRectangle* named = Add(NewFilledRect<CQVRectangle>(70, 10, 90, 30, RGB(1, 2, 3)));
     named->SetInfo(1, "Pump");
-    CQVRectangle* wrongCase = Add(NewFilledRect(70, 40, 90, 60, RGB(1, 2, 3)));
+    CQVRectangle* wrongCase = Add(NewFilledRect<CQVRectangle>(70, 40, 90, 60, RGB(1, 2, 3)));
     wrongCase->SetInfo(1, "pump");
-    CQVRectangle* blank = Add(NewFilledRect(70, 70, 90, 90, RGB(1, 2, 3)));
+    CQVRectangle* blank = Add(NewFilledRect<CQVRectangle>(70, 70, 90, 90, RGB(1, 2, 3)));
     blank->SetInfo(1, "Pump ");
     for (CQVShape* s : Layer().m_shapes)
         s->UpdateExtents();
@@ -286,7 +287,7 @@ TEST_F(ViewSelectionTest, SelectMatchingDimensionSubKinds)
 TEST_F(ViewSelectionTest, ShowAndHideAreaAreRecordedAndUndone)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* rect = Add(NewFilledRect(10, 10, 60, 60, kRed));
+    CQVRectangle* rect = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, kRed));
     auto* line = Add(new CQVLineShape());
     EXPECT_FALSE(Enabled(40507));
     EXPECT_FALSE(Enabled(40550));
@@ -321,7 +322,7 @@ TEST_F(ViewSelectionTest, DeletingAHiddenAreaLabelLeavesNoDanglingLabel)
 {
     for (bool withShape : {false, true}) {
         CZandrelView& v = Open(400, 300);
-        CQVRectangle* rect = Add(NewFilledRect(10, 10, 60, 60, kRed));
+        CQVRectangle* rect = Add(NewFilledRect<CQVRectangle>(10, 10, 60, 60, kRed));
         CQVShape* label = ShowLabel(rect);
         static_cast<CQVArea*>(label)->shown = false;
         v.GetSelection().clear();

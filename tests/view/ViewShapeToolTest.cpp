@@ -192,7 +192,7 @@ TEST_F(ViewShapeToolTest, TheTextToolMakesAnAnchoredTextOnAClickAndATextBoxOnADr
 TEST_F(ViewShapeToolTest, ThePressOnATextEditsItAndHiddenTextsSendTheToolBack)
 {
     OpenPlain();
-    CQVText* text = NewFrameText("abc", DocRect(100, 100, 200, 140));
+    CQVText* text = NewFrameText<CQVText>("abc", DocRect(100, 100, 200, 140));
     Layer().InsertShape(0, text);
     view->OnToolCommand(kToolText);
     Press(110, 110, {Up(110, 110)});

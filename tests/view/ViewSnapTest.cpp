@@ -10,6 +10,7 @@
 #include "platform/CmdUI.h"
 #include "platform/KeyState.h"
 #include "shapes/QVBezierShape.h"
+#include "shapes/QVRectangle.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_F(ViewSnapTest, EndSnapTakesTheNearerEndAndTheSecondInTheMiddle)
 {
     CZandrelView& v = Open(300, 200);
     v.SetSnapGrid(0, 0);
-    CQVRectangle* rect = AddBack(NewFilledRect(10, 10, 110, 60, RGB(255, 0, 0)));
+    CQVRectangle* rect = AddBack(NewFilledRect<CQVRectangle>(10, 10, 110, 60, RGB(255, 0, 0)));
     const LongPoint onTop = P(30, 10);
     std::unique_ptr<CEdge> edge = rect->GetEdgeAtPoint(v.GetMapper().PointToView(onTop), v.GetMapper());
     ASSERT_NE(edge, nullptr);

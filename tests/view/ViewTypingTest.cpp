@@ -8,6 +8,7 @@
 #include "document/Layer.h"
 #include "platform/KeyState.h"
 #include "shapes/QVCircle.h"
+#include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ protected:
     CZandrelView& OpenWithRectangle()
     {
         CZandrelView& v = Open(300, 200);
-        rect = NewFilledRect(20, 20, 120, 80, RGB(0, 0, 255));
+        rect = NewFilledRect<CQVRectangle>(20, 20, 120, 80, RGB(0, 0, 255));
         Layer().InsertShape(0, rect);
         v.SelectShape(rect, false);
         return v;
@@ -114,7 +115,7 @@ TEST_F(ViewTypingTest, TypingStartsNothingUnlessOneShapeIsSelectedTextIsShownAnd
     for (const Case& c : cases) {
         CZandrelView& v = OpenWithRectangle();
         if (c.two) {
-            CQVRectangle* other = NewFilledRect(150, 20, 200, 80, RGB(255, 0, 0));
+            CQVRectangle* other = NewFilledRect<CQVRectangle>(150, 20, 200, 80, RGB(255, 0, 0));
             Layer().InsertShape(0, other);
             v.SelectShape(other, true);
         }
@@ -162,7 +163,7 @@ TEST_F(ViewTypingTest, OtherShapesGetATextOverTheirBoxAndATextIsTypedIntoUnlessL
     }
 
     // A selected text takes the letter at its end; a locked one takes nothing.
-    CQVText* text = NewFrameText("abc", DocRect(20, 20, 120, 60), -16);
+    CQVText* text = NewFrameText<CQVText>("abc", DocRect(20, 20, 120, 60), -16);
     Layer().InsertShape(0, text);
     const std::size_t shapes = Layer().m_shapes.size();
     v.SelectShape(text, false);
@@ -181,7 +182,7 @@ TEST_F(ViewTypingTest, OtherShapesGetATextOverTheirBoxAndATextIsTypedIntoUnlessL
 TEST_F(ViewTypingTest, TheEditorTakesTheTextsFrameColoursAndUnturnedPlace)
 {
     CZandrelView& v = Open(300, 200);
-    CQVText* text = NewFrameText("abc", DocRect(20, 20, 120, 60), -16);
+    CQVText* text = NewFrameText<CQVText>("abc", DocRect(20, 20, 120, 60), -16);
     Layer().InsertShape(0, text);
 
     // A frame text edits inside its 3-point margin.
@@ -243,7 +244,7 @@ TEST_F(ViewTypingTest, TheEditorTakesTheTextsFrameColoursAndUnturnedPlace)
     EXPECT_EQ(text->rotation, IntToFixed(40));
 
     // Anything but a text is not edited.
-    CQVRectangle* other = NewFilledRect(150, 20, 200, 80, RGB(255, 0, 0));
+    CQVRectangle* other = NewFilledRect<CQVRectangle>(150, 20, 200, 80, RGB(255, 0, 0));
     Layer().InsertShape(0, other);
     v.BeginTextEdit(other);
     EXPECT_FALSE(v.IsEditingText());

@@ -9,6 +9,7 @@
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
 #include "platform/MemFile.h"
+#include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ protected:
     CQVRectangle* Create(int x)
     {
         view->SaveUndo(kUndoCreation);
-        CQVRectangle* rect = NewFilledRect(x, 10, x + 20, 30, kRed);
+        CQVRectangle* rect = NewFilledRect<CQVRectangle>(x, 10, x + 20, 30, kRed);
         doc->AddShape(rect, nullptr);
         return rect;
     }
@@ -202,7 +203,7 @@ TEST_F(ViewUndoTest, UndoInOneWindowEndsTheOtherWindowsEditingAndSelection)
     text->SetExtents(DocRect(10, 10, 90, 40));
     a.SaveUndo(kUndoCreation);
     doc->AddShape(text, nullptr);
-    CQVRectangle* rect = NewFilledRect(100, 100, 140, 140, kRed);
+    CQVRectangle* rect = NewFilledRect<CQVRectangle>(100, 100, 140, 140, kRed);
     a.SaveUndo(kUndoCreation);
     doc->AddShape(rect, nullptr);
 
