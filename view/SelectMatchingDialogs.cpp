@@ -3,7 +3,6 @@
 #include "view/LineStyleMenu.h"
 #include "view/PickerCells.h"
 
-#include "document/ZandrelDoc.h"
 #include "geometry/drawing/DrawDocument.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"

@@ -2,7 +2,6 @@
 
 #include "dialogs/AboutDlg.h"
 
-#include "document/ZandrelDoc.h"
 #include "library/SymbolLibraryDoc.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
