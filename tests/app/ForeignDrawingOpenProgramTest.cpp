@@ -159,18 +159,24 @@ TEST_F(ForeignDrawingOpenProgramTest, AutomaticFitsTheDrawingToThePages)
 TEST_F(ForeignDrawingOpenProgramTest, ATypedAutomaticPairIsReducedNotFitted)
 {
     const auto edit = [](int id) { return static_cast<wxTextCtrl*>(OpenDialog<CScaleUnitsDlg>()->FindWindow(id)); };
+    // Keys go where the keyboard focus is: each edit is clicked, and typed into once it has it.
+    const auto clickIn = [edit](int id) {
+        return [edit, id](wxUIActionSimulator& s) { Click(s, Centre(edit(id))); };
+    };
+    const auto focused = [edit](int id) { return [edit, id] { return wxWindow::FindFocus() == edit(id); }; };
     const auto type = [edit](int id) {
         return [edit, id](wxUIActionSimulator& s) {
-            edit(id)->SetFocus();
             edit(id)->SelectAll();
             s.Text("65535");
         };
     };
     CZandrelDoc* doc =
         Open(File("wide.dxf", DxfOf(kWideLine)),
-             {{[] { return OpenDialog<CScaleUnitsDlg>() != nullptr; }, type(CScaleUnitsModel::kLeftTerm)},
+             {{[] { return OpenDialog<CScaleUnitsDlg>() != nullptr; }, clickIn(CScaleUnitsModel::kLeftTerm)},
+              {focused(CScaleUnitsModel::kLeftTerm), type(CScaleUnitsModel::kLeftTerm)},
               {[edit] { return edit(CScaleUnitsModel::kLeftTerm)->GetValue() == "65535"; },
-               type(CScaleUnitsModel::kRightTerm)},
+               clickIn(CScaleUnitsModel::kRightTerm)},
+              {focused(CScaleUnitsModel::kRightTerm), type(CScaleUnitsModel::kRightTerm)},
               {[edit] { return edit(CScaleUnitsModel::kRightTerm)->GetValue() == "65535"; },
                [](wxUIActionSimulator& s) { Click(s, Centre(OpenDialog<CScaleUnitsDlg>()->FindWindow(3))); }},
               {[] { return !OpenDialog<CScaleUnitsDlg>()->GetModel().IsAutomaticSelected(); },
