@@ -6,6 +6,7 @@
 #include "platform/Archive.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
+#include "platform/Exception.h"
 #include "platform/MemFile.h"
 #include "platform/StringTable.h"
 
@@ -121,13 +122,32 @@ bool CReportFormats::LoadFromFile(const std::string& path, const ReportChooser& 
     CZandrelDoc source;
     source.SetUserInteraction(&m_document.UserInteraction());
     const std::string ext = std::filesystem::path(path).extension().string();
-    bool read = false;
-    if (EqualNoCase(ext, ".zdw") || EqualNoCase(ext, ".zst"))
-        read = source.OnOpenDocument(path);
-    else
-        read = source.OnNewDocument() && source.LoadQvd(path);
-    if (!read)
+    // A damaged or unreadable file is told about, and leaves the drawing's reports as they were.
+    std::string reason;
+    bool failed = false;
+    try {
+        bool read = false;
+        if (EqualNoCase(ext, ".zdw") || EqualNoCase(ext, ".zst"))
+            read = source.OnOpenDocument(path);
+        else
+            read = source.OnNewDocument() && source.LoadQvd(path);
+        if (!read)
+            return false;
+    } catch (const CUserException&) {
         return false;
+    } catch (const std::bad_alloc&) {
+        failed = true;
+        reason = "Not enough memory.";
+    } catch (const std::exception& e) {
+        failed = true;
+        reason = e.what();
+    }
+    if (failed) {
+        constexpr UINT kStrFailedToOpen = 61697;
+        m_document.UserInteraction().ShowMessage(kStrFailedToOpen,
+                                                 LoadString(kStrFailedToOpen) + "\n" + path + "\n" + reason);
+        return false;
+    }
     source.SetPathName(path, false);
     std::vector<std::string> reportTitles;
     for (const auto& report : source.m_reports)

@@ -44,10 +44,10 @@ public:
     // an id of its own. False when the user cancelled or the index is outside the reports.
     bool Load(CZandrelDoc& source, int index);
     // Load...: reads the drawing at path (the program's own archive for .zdw and .zst, else a
-    // shared-format drawing), which reports its own failure through this drawing's user
-    // interaction; `choose` picks one of its reports (-1 for none) from the drawing's title and
-    // the reports' titles (code page), and that one is copied in as Load does. False when
-    // nothing was loaded.
+    // shared-format drawing); a file that cannot be read, or one the reader finds damaged, is
+    // reported through this drawing's user interaction; `choose` picks one of its reports (-1
+    // for none) from the drawing's title and the reports' titles (code page), and that one is
+    // copied in as Load does. False when nothing was loaded.
     using ReportChooser =
         std::function<int(const std::string& drawingTitle, const std::vector<std::string>& reportTitles)>;
     bool LoadFromFile(const std::string& path, const ReportChooser& choose);

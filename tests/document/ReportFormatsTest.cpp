@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace doctest;
 
 namespace {
@@ -166,6 +168,16 @@ TEST_F(ReportFormatsTest, LoadFromFileOffersTheFilesReportsAndCopiesTheChosenOne
     EXPECT_FALSE(formats.LoadFromFile((dir / "missing.qvd").string(), choose));
     EXPECT_TRUE(shownReports.empty());
     EXPECT_EQ(doc.m_reports.size(), 1u);
+
+    // Nor does a damaged one, which is told about with its name.
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    user.messages.clear();
+    user.texts.clear();
+    EXPECT_FALSE(formats.LoadFromFile(path, choose));
+    EXPECT_TRUE(shownReports.empty());
+    EXPECT_EQ(doc.m_reports.size(), 1u);
+    ASSERT_EQ(user.messages, (std::vector<UINT>{61697}));
+    EXPECT_NE(user.texts[0].find("plan.ZDW"), std::string::npos);
 }
 
 } // namespace
