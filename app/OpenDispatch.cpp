@@ -1,6 +1,7 @@
 #include "app/OpenDispatch.h"
 
 #include "document/DocUserInteraction.h"
+#include "document/FileMessage.h"
 #include "document/ForeignFormats.h"
 #include "document/TiffReader.h"
 #include "document/ZandrelDoc.h"
@@ -28,10 +29,7 @@ constexpr std::int16_t kImportedDatumType = -3;
 
 void Report(UINT id, const std::string& path, const std::string& reason)
 {
-    std::string text = LoadString(id) + "\n" + path;
-    if (!reason.empty())
-        text += "\n" + reason;
-    AppUserInteraction().ShowMessage(id, text);
+    AppUserInteraction().ShowMessage(id, FileMessageText(id, path, reason));
 }
 
 // A file whose contents this build has no reader for.

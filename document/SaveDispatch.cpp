@@ -2,6 +2,7 @@
 
 #include "document/DocUserInteraction.h"
 #include "document/DrawingImage.h"
+#include "document/FileMessage.h"
 #include "document/ForeignFormats.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
@@ -47,10 +48,8 @@ std::string LowerExtension(const std::string& path)
 
 void ReportSaveFailure(CZandrelDoc& doc, const std::string& path, const std::string& reason)
 {
-    std::string text = LoadString(AFX_IDP_FAILED_TO_SAVE_DOC) + "\n" + path;
-    if (!reason.empty())
-        text += "\n" + reason;
-    doc.UserInteraction().ShowMessage(AFX_IDP_FAILED_TO_SAVE_DOC, text);
+    doc.UserInteraction().ShowMessage(AFX_IDP_FAILED_TO_SAVE_DOC,
+                                      FileMessageText(AFX_IDP_FAILED_TO_SAVE_DOC, path, reason));
 }
 
 // A writer of another program's format, installed by its subsystem; without one the save

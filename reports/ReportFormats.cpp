@@ -1,6 +1,7 @@
 #include "reports/ReportFormats.h"
 
 #include "document/DocUserInteraction.h"
+#include "document/FileMessage.h"
 #include "document/QVReport.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
@@ -145,7 +146,7 @@ bool CReportFormats::LoadFromFile(const std::string& path, const ReportChooser& 
     if (failed) {
         constexpr UINT kStrFailedToOpen = 61697;
         m_document.UserInteraction().ShowMessage(kStrFailedToOpen,
-                                                 LoadString(kStrFailedToOpen) + "\n" + path + "\n" + reason);
+                                                 FileMessageText(kStrFailedToOpen, path, reason));
         return false;
     }
     source.SetPathName(path, false);

@@ -3,6 +3,7 @@
 #include "dimensions/QVDimStr.h"
 #include "document/DocUserInteraction.h"
 #include "document/DrawingImage.h"
+#include "document/FileMessage.h"
 #include "document/ForeignFormats.h"
 #include "document/ImageExport.h"
 #include "document/Layer.h"
@@ -48,10 +49,7 @@ void ShowMessage(CZandrelDoc& document, UINT id, const std::string& text)
 // A message with the file and, when known, what went wrong.
 void ReportFile(CZandrelDoc& document, UINT id, const std::string& path, const std::string& reason)
 {
-    std::string text = LoadString(id) + "\n" + path;
-    if (!reason.empty())
-        text += "\n" + reason;
-    ShowMessage(document, id, text);
+    ShowMessage(document, id, FileMessageText(id, path, reason));
 }
 
 // A bitmap file as it is stored; null when it is not one this program reads.
