@@ -9,6 +9,7 @@
 #include "dialogs/ChooseColorDlg.h"
 #include "document/DocObserver.h"
 #include "document/DocUserInteraction.h"
+#include "document/FileMessage.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
@@ -38,7 +39,6 @@ constexpr UINT kCmdEditColorBase = 47000;
 constexpr UINT kIdsRevertQuestion = 1139;
 constexpr UINT kIdsSavedAt = 1140;
 constexpr UINT kIdsFileMissing = 1141;
-constexpr UINT kIdsFailedToOpen = 61697;
 
 // The text with its one %s replaced.
 std::string WithName(UINT id, const std::string& name)
@@ -165,7 +165,7 @@ void CChildFrame::Revert()
     // it is.
     std::unique_ptr<CZandrelDoc> fresh = ReadDrawingFile(path);
     if (!fresh) {
-        AppUserInteraction().ShowMessage(kIdsFailedToOpen, LoadString(kIdsFailedToOpen));
+        AppUserInteraction().ShowMessage(kStrFailedToOpen, LoadString(kStrFailedToOpen));
         return;
     }
     CMemFile copy(0x40000);

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
 constexpr UINT IDS_TIFF_NOT_COMPATIBLE = 1029;
 constexpr std::int16_t kImportedDatumType = -3;
 
@@ -217,7 +216,7 @@ CZandrelDoc* OpenDocumentFile(COpenHost& host, const std::string& path)
     const bool isFile = std::filesystem::is_regular_file(path, failed);
     const auto size = isFile ? std::filesystem::file_size(path, failed) : 0;
     if (!isFile || failed || size == 0) {
-        Report(AFX_IDP_FAILED_TO_OPEN_DOC, path, "");
+        Report(kStrFailedToOpen, path, "");
         return nullptr;
     }
     const std::string fullPath = NormaliseOpenPath(path);
@@ -236,7 +235,7 @@ CZandrelDoc* OpenDocumentFile(COpenHost& host, const std::string& path)
     }
 
     const std::string ext = FileExtensionLower(fullPath);
-    UINT failureId = AFX_IDP_FAILED_TO_OPEN_DOC;
+    UINT failureId = kStrFailedToOpen;
     std::string reason;
     try {
         // The archive formats run the new-drawing steps themselves, as they open.

@@ -7,4 +7,7 @@
 
 #include <string>
 
+// "Failed to open document.", the message for any file that could not be read.
+constexpr UINT kStrFailedToOpen = 61697;
+
 std::string FileMessageText(UINT messageId, const std::string& path, const std::string& reason);

@@ -1,6 +1,7 @@
 #include "library/SymbolLibraryDoc.h"
 
 #include "dimensions/units/DimUnit.h"
+#include "document/FileMessage.h"
 #include "geometry/DrawPrim.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr UINT kIdsFailedToOpen = 61697;
 constexpr UINT kIdsCannotCreate = 61696;
 constexpr UINT kIdsFailedToSave = 61698;
 constexpr UINT kIdsRevertQuestion = 1139;
@@ -231,10 +231,10 @@ void CSymbolLibraryDoc::TakeContentsFrom(CSymbolLibraryDoc& other)
 
 void CSymbolLibraryDoc::ReportLoadError(const std::exception& e)
 {
-    std::string text = LoadString(kIdsFailedToOpen);
+    std::string text = LoadString(kStrFailedToOpen);
     if (e.what() != nullptr && *e.what() != 0)
         text += "\n" + std::string(e.what());
-    UserInteraction().ShowMessage(kIdsFailedToOpen, text);
+    UserInteraction().ShowMessage(kStrFailedToOpen, text);
 }
 
 bool CSymbolLibraryDoc::OnSaveDocument(const std::string& path)

@@ -144,7 +144,6 @@ bool CReportFormats::LoadFromFile(const std::string& path, const ReportChooser& 
         reason = e.what();
     }
     if (failed) {
-        constexpr UINT kStrFailedToOpen = 61697;
         m_document.UserInteraction().ShowMessage(kStrFailedToOpen,
                                                  FileMessageText(kStrFailedToOpen, path, reason));
         return false;

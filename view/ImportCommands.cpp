@@ -32,7 +32,6 @@ constexpr UINT kStrLayerScaleRefused = 1034;
 constexpr UINT kStrExportUnknownType = 1292;
 constexpr UINT kStrExportWriteFailed = 1293;
 constexpr UINT kStrImageNotRead = 1298;
-constexpr UINT kStrFailedToOpen = 61697;
 constexpr std::int16_t kClassDatumType = -3;
 constexpr const char* kSettingsSection = "Settings";
 // Memory-file growth and archive buffer of the copied layer.
