@@ -1,6 +1,6 @@
 #include "BoxShape.h"
 
-#include "DocTestSupport.h"
+#include "NewBoxShape.h"
 
 #include "geometry/drawing/DrawContext.h"
 

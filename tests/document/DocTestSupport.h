@@ -102,10 +102,6 @@ struct ScriptedReportDialogs : CReportDialogs {
     std::vector<int> asked;
 };
 
-// A two-handle test box from (left, top) to (right, bottom) that no click hits (a CBoxShape,
-// made in BoxShape.cpp so that a test handing it on includes no shape header).
-CQVShape* NewBoxShape(Fixed left, Fixed top, Fixed right, Fixed bottom);
-
 // Bytes of the document archived, and a document read from bytes.
 std::vector<std::uint8_t> StoreDocument(CZandrelDoc& document);
 void LoadDocument(CZandrelDoc& document, std::vector<std::uint8_t> bytes);

@@ -1,4 +1,5 @@
 #include "DocTestSupport.h"
+#include "NewBoxShape.h"
 
 #include "document/ZandrelDoc.h"
 #include "platform/Exception.h"

@@ -2,6 +2,7 @@
 // blocks, and how a new paper size reaches the drawing.
 
 #include "DocTestSupport.h"
+#include "NewBoxShape.h"
 
 #include "document/DocObserver.h"
 #include "document/PageSetup.h"
