@@ -41,6 +41,9 @@ template <class Shape = CQVShape> Shape* NewOutlinedRect(const LongRect& box, CO
 template <class Shape = CQVShape>
 Shape* NewFrameText(const char* bytes, const LongRect& box, LONG height = -24);
 
+// Further shapes, then setters and readers of what every shape has, for tests that name no
+// shape class.
+
 // A line from start to end, unconstrained.
 CQVShape* NewLine(const LongPoint& start, const LongPoint& end);
 
