@@ -1,5 +1,7 @@
 #include "BoxShape.h"
 
+#include "NewBoxShape.h"
+
 #include "geometry/drawing/DrawContext.h"
 
 namespace doctest {
@@ -7,6 +9,11 @@ namespace doctest {
 void CBoxShape::Draw(CDrawContext& dc)
 {
     drawn.push_back(dc.grayMode ? 2 : 1);
+}
+
+CQVShape* NewBoxShape(Fixed left, Fixed top, Fixed right, Fixed bottom)
+{
+    return new CBoxShape(left, top, right, bottom);
 }
 
 const CRuntimeClass* CFakeText::GetRuntimeClass() const

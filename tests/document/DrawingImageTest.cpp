@@ -9,8 +9,7 @@
 #include "platform/Dib.h"
 #include "platform/ImageConversion.h"
 #include "platform/SettingsStore.h"
-#include "shapes/QVCircle.h"
-#include "shapes/QVRectangle.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 
@@ -71,12 +70,12 @@ protected:
 };
 
 // A red rectangle whose extents, half a point of pen included, span (10, 10) to (110, 60).
-CQVRectangle* WholePointRect()
+CQVShape* WholePointRect()
 {
     const Fixed half = kFixedOne / 2;
     const LongRect box{IntToFixed(10) + half, IntToFixed(10) + half, IntToFixed(110) - half,
                        IntToFixed(60) - half};
-    return NewFilledRect<CQVRectangle>(box, RGB(255, 0, 0));
+    return NewFilledRect(box, RGB(255, 0, 0));
 }
 
 TEST_F(DrawingImageTest, ThePictureHoldsTheExtentsAndThreePointsAroundThem)
@@ -122,13 +121,8 @@ TEST_F(DrawingImageTest, CurvesInTheDefaultPenShowTheDrawingsBlack)
 {
     // The default pen names the palette's black by its index: the picture resolves it through
     // the drawing's palette, not the device's default one (where that index is dark red).
-    auto* circle = new CQVCircle(CQVCircle::kCentreRadius);
-    circle->SetShapeHandle(0, {IntToFixed(60), IntToFixed(60)});
-    circle->SetShapeHandle(1, {IntToFixed(100), IntToFixed(60)});
-    circle->pen.widthCode = 4;
-    circle->fill.kind = kAttrNone;
-    circle->UpdateExtents();
-    ASSERT_EQ(circle->pen.value & 0x01000000, 0x01000000) << "a palette colour";
+    CQVShape* circle = testsupport::NewCircle({IntToFixed(60), IntToFixed(60)}, {IntToFixed(100), IntToFixed(60)}, 4);
+    ASSERT_EQ(testsupport::PenOf(*circle).value & 0x01000000, 0x01000000) << "a palette colour";
     Layer().InsertShape(0, circle);
     for (const DrawingImageScale scale : {DrawingImageScale::DocumentZoom, DrawingImageScale::OnePixelPerPoint}) {
         const std::unique_ptr<CDib> image = RenderDrawingImage(*doc, scale);

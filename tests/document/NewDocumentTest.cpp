@@ -1,5 +1,5 @@
-#include "BoxShape.h"
 #include "DocTestSupport.h"
+#include "NewBoxShape.h"
 
 #include "document/ZandrelDoc.h"
 #include "platform/Exception.h"
@@ -52,7 +52,7 @@ protected:
         doc->SetScaleAndUnits(inches);
         doc->GetLayer(0).m_name = "Base";
         doc->GetLayer(0).m_greyed = true;
-        doc->GetLayer(0).InsertShape(0, new CBoxShape(0, 0, kFixedOne, kFixedOne));
+        doc->GetLayer(0).InsertShape(0, NewBoxShape(0, 0, kFixedOne, kFixedOne));
         const std::string notes = "Notes";
         doc->AddLayer(&notes);
         doc->m_dimEndMarks = {2, 3};

@@ -1,8 +1,8 @@
 // Page Setup on a drawing: what the dialog is shown, what its answer writes into the printer
 // blocks, and how a new paper size reaches the drawing.
 
-#include "BoxShape.h"
 #include "DocTestSupport.h"
+#include "NewBoxShape.h"
 
 #include "document/DocObserver.h"
 #include "document/PageSetup.h"
@@ -153,7 +153,7 @@ TEST_F(PageSetupTest, AnotherPrinterWithTheSamePageIsAChangeToSave)
 TEST_F(PageSetupTest, AnotherPaperChangesThePageAndGrowsTheDrawingInWholePages)
 {
     // A shape 1000 points wide needs two A4 pages across.
-    doc.AddShape(new CBoxShape(IntToFixed(10), IntToFixed(10), IntToFixed(1000), IntToFixed(300)), nullptr);
+    doc.AddShape(NewBoxShape(IntToFixed(10), IntToFixed(10), IntToFixed(1000), IntToFixed(300)), nullptr);
     doc.GrowDrawingSizeToShapes(true);
     ASSERT_EQ(doc.m_size.pagesAcross, 2);
     doc.SetModifiedFlag(false);

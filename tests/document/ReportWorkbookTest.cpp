@@ -10,7 +10,7 @@
 #include "platform/DesktopServices.h"
 #include "reports/ExcelSheet.h"
 #include "reports/ReportClone.h"
-#include "shapes/QVRectangle.h"
+#include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 #include "support/WorkbookReadback.h"
 
@@ -61,14 +61,7 @@ protected:
         CLayer& added = doc.AppendLayer(std::move(layer));
         // Two doors, one inch and two inches wide.
         for (int width : {72, 144}) {
-            auto* shape = new CQVRectangle();
-            const Fixed w = width * kFixedOne;
-            const Fixed h = 36 * kFixedOne;
-            const LongPoint corners[] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-            for (int i = 0; i < 4; ++i)
-                shape->corners[i] = corners[i];
-            shape->UpdateExtents();
-            shape->SetValueStrings({"door"});
+            CQVShape* shape = testsupport::WithValueStrings(testsupport::NewRect(0, 0, width, 36), {"door"});
             added.InsertShape(int(added.m_shapes.size()), shape);
         }
 

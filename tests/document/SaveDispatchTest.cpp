@@ -10,8 +10,9 @@
 #include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/FileReplacing.h"
-#include "shapes/QVLineShape.h"
+#include "shapes/attributes/ShapeAttributes.h"
 
+#include "support/DrawingShapes.h"
 #include "support/MessageRecorder.h"
 #include "support/TestSupport.h"
 
@@ -73,7 +74,7 @@ protected:
     void SetUp() override
     {
         EXPECT_TRUE(doc.OnNewDocument());
-        doc.AddShape(new CQVLineShape({0, 0}, {10 * kFixedOne, 5 * kFixedOne}, 0), nullptr);
+        doc.AddShape(testsupport::NewLine({0, 0}, {10 * kFixedOne, 5 * kFixedOne}), nullptr);
         doc.SetUserInteraction(&user);
         doc.m_saveByExtension = true;
     }
@@ -219,7 +220,10 @@ TEST_F(SaveDispatchTest, StationerySavesAgainWithoutAskingAndLeavesTheDrawingAsI
 
 TEST_F(SaveDispatchTest, ALossyQvdSaveAsksFirst)
 {
-    doc.GetActiveLayer()->m_shapes[0]->pen.opacity = 128;
+    CQVShape* line = doc.GetActiveLayer()->m_shapes[0];
+    PenModel translucent = testsupport::PenOf(*line);
+    translucent.opacity = 128;
+    testsupport::WithPen(line, translucent);
     Answer("plan.qvd", 4);
     user.yes = false;
     EXPECT_FALSE(doc.OnFileSaveAs());

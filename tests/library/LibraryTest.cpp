@@ -5,7 +5,7 @@
 #include "formats/qv60/QV60Reader.h"
 #include "library/LibraryStore.h"
 #include "platform/Graphics.h"
-#include "shapes/QVLineShape.h"
+#include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -286,8 +286,8 @@ TEST(LibraryTest, ItemDrawingsNeedTheirReaderAndWriter)
     item.m_folder = folder.string() + "/";
     item.m_document = std::make_unique<CZandrelDoc>();
     ASSERT_TRUE(item.m_document->OnNewDocument());
-    auto* line = new CQVLineShape({0, 0}, {10 * kFixedOne, 5 * kFixedOne}, 0);
-    line->SetValueStrings({"Sofa", "", "", "", ""});
+    CQVShape* line =
+        testsupport::WithValueStrings(testsupport::NewLine({0, 0}, {10 * kFixedOne, 5 * kFixedOne}), {"Sofa"});
     item.m_document->AddShape(line, nullptr);
 
     {

@@ -2,9 +2,8 @@
 
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
-#include "shapes/QVGroupShape.h"
-#include "shapes/QVLineShape.h"
-#include "shapes/QVRectangle.h"
+#include "shapes/attributes/ShapeAttributes.h"
+#include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +36,12 @@ public:
 
 CQVShape* Line(int x)
 {
-    return new CQVLineShape({x * kFixedOne, 0}, {x * kFixedOne + 10 * kFixedOne, 5 * kFixedOne}, 0);
+    return testsupport::NewLine({x * kFixedOne, 0}, {x * kFixedOne + 10 * kFixedOne, 5 * kFixedOne});
 }
 
 CQVShape* FilledRectangle(int fillIndex)
 {
-    auto* shape = new CQVRectangle();
-    shape->SetFillModel(FillModel(kAttrFillIndex, fillIndex));
-    return shape;
+    return testsupport::WithFill(testsupport::NewShapeOfClass("CQVRectangle"), FillModel(kAttrFillIndex, fillIndex));
 }
 
 CGradientPack Gradient(std::uint32_t colour)
@@ -177,8 +174,8 @@ TEST_F(SymbolLibraryDocTest, GradientFillsComeBackInTheirSlotsAndRevertKeepsThem
     CSymbolLibraryDoc opened;
     ASSERT_TRUE(Reopen(opened, path));
     ExpectGradientsInPlace(opened, 2);
-    EXPECT_EQ(opened.GetSymbol(0)->m_shape->GetFillModel()->value, 1);
-    EXPECT_EQ(opened.GetSymbol(1)->m_shape->GetFillModel()->value, 0);
+    EXPECT_EQ(testsupport::FillOf(*opened.GetSymbol(0)->m_shape)->value, 1);
+    EXPECT_EQ(testsupport::FillOf(*opened.GetSymbol(1)->m_shape)->value, 0);
 
     // Revert asks, then reads the saved symbols again; twice, the gradients stay where the
     // shapes look for them.
@@ -246,7 +243,7 @@ TEST_F(SymbolLibraryDocTest, APatternEntryKeepsItsOwnBitmap)
 
 TEST_F(SymbolLibraryDocTest, CountsSymbolsOrTheShapesComposingThem)
 {
-    doc.AddSymbol(std::make_unique<CSymLibEntry>(new CQVGroupShape({Line(0), Line(1), Line(2)}), 72, 4));
+    doc.AddSymbol(std::make_unique<CSymLibEntry>(testsupport::NewGroup({Line(0), Line(1), Line(2)}), 72, 4));
     doc.AddSymbol(std::make_unique<CSymLibEntry>(Line(3), 72, 4));
     EXPECT_EQ(doc.CountObjects(false), 2);
     EXPECT_EQ(doc.CountObjects(true), 5);
@@ -258,7 +255,7 @@ TEST_F(SymbolLibraryDocTest, CountsSymbolsOrTheShapesComposingThem)
 TEST_F(SymbolLibraryDocTest, EveryTruncationOfASavedLibraryFailsAndLosesNothing)
 {
     AddGradients(doc, 1);
-    doc.AddSymbol(std::make_unique<CSymLibEntry>(new CQVGroupShape({Line(0), FilledRectangle(0)}), 72, 4));
+    doc.AddSymbol(std::make_unique<CSymLibEntry>(testsupport::NewGroup({Line(0), FilledRectangle(0)}), 72, 4));
     doc.AddSymbol(std::make_unique<CSymLibEntry>(Line(3), 28, 2));
     const fs::path path = dir / "whole.zsy";
     ASSERT_TRUE(doc.OnSaveDocument(path));

@@ -1,9 +1,13 @@
 #include "support/DrawingShapes.h"
 
+#include "shapes/QVCircle.h"
+#include "shapes/QVGroupShape.h"
+#include "shapes/QVLineShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -57,6 +61,70 @@ template <class Shape> Shape* NewFrameText(const char* bytes, const LongRect& bo
     text->textParams.font = style.font;
     text->SetExtents(box);
     return text;
+}
+
+CQVShape* NewLine(const LongPoint& start, const LongPoint& end)
+{
+    return new CQVLineShape(start, end, 0);
+}
+
+CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penWidthCode)
+{
+    auto* circle = new CQVCircle(CQVCircle::kCentreRadius);
+    circle->SetShapeHandle(0, centre);
+    circle->SetShapeHandle(1, rimPoint);
+    circle->pen.widthCode = penWidthCode;
+    circle->fill.kind = kAttrNone;
+    circle->UpdateExtents();
+    return circle;
+}
+
+CQVShape* NewGroup(const std::vector<CQVShape*>& members)
+{
+    return new CQVGroupShape(members);
+}
+
+CQVShape* NewShapeOfClass(const char* className)
+{
+    const CRuntimeClass* shapeClass = CRuntimeClass::FromName(className);
+    CObject* object = shapeClass != nullptr ? shapeClass->CreateObject() : nullptr;
+    if (object == nullptr)
+        throw std::invalid_argument(std::string("no shape class ") + className);
+    return static_cast<CQVShape*>(object);
+}
+
+CQVShape* WithValueStrings(CQVShape* shape, const std::vector<std::string>& values)
+{
+    CQVShape::InfoStrings strings{};
+    for (std::size_t i = 0; i < values.size() && i < strings.size(); ++i)
+        strings[i] = values[i];
+    shape->SetValueStrings(strings);
+    return shape;
+}
+
+CQVShape* WithFill(CQVShape* shape, const FillModel& fill)
+{
+    shape->SetFillModel(fill);
+    return shape;
+}
+
+CQVShape* WithPen(CQVShape* shape, const PenModel& pen)
+{
+    shape->pen = pen;
+    return shape;
+}
+
+PenModel PenOf(const CQVShape& shape)
+{
+    return shape.pen;
+}
+
+std::optional<FillModel> FillOf(const CQVShape& shape)
+{
+    // The accessor is not const: it hands out the shape's own record for editing.
+    if (const FillModel* fill = const_cast<CQVShape&>(shape).GetFillModel())
+        return *fill;
+    return std::nullopt;
 }
 
 // The two forms each helper comes in: the shape to hand on, and the shape's own class.
