@@ -1,8 +1,16 @@
 #include "support/DrawingShapes.h"
 
+#include "geometry/Edge.h"
+#include "platform/Dib.h"
+#include "shapes/QVBezierShape.h"
+#include "shapes/QVBitmap.h"
+#include "shapes/QVGroupShape.h"
+#include "shapes/QVLineShape.h"
+#include "shapes/QVParallelLine.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace testsupport {
@@ -70,5 +78,115 @@ template CQVShape* NewOutlinedRect<CQVShape>(const LongRect&, COLORREF);
 template CQVRectangle* NewOutlinedRect<CQVRectangle>(const LongRect&, COLORREF);
 template CQVShape* NewFrameText<CQVShape>(const char*, const LongRect&, LONG);
 template CQVText* NewFrameText<CQVText>(const char*, const LongRect&, LONG);
+
+void ShapeDeleter::operator()(CQVShape* shape) const
+{
+    delete shape;
+}
+
+CQVShape* NewLine(const LongPoint& a, const LongPoint& b)
+{
+    return new CQVLineShape(a, b, 0);
+}
+
+CQVShape* NewParallelLine(const LongPoint& a, const LongPoint& b, const ParallelAttr& band)
+{
+    return new CQVParallelLine(a, b, band);
+}
+
+CQVShape* NewBezier(std::initializer_list<LongPoint> points)
+{
+    auto* curve = new CQVBezierShape(int(points.size()));
+    curve->m_Points.assign(points.begin(), points.end());
+    curve->UpdateExtents();
+    return curve;
+}
+
+CQVShape* NewBitmap(const LongRect& box, int width, int height)
+{
+    auto* bitmap = new CQVBitmap(RECT{0, 0, width, height}, box, std::make_unique<CDib>(width, height, 24));
+    bitmap->UpdateExtents();
+    return bitmap;
+}
+
+CQVShape* NewGroup(const std::vector<CQVShape*>& members)
+{
+    return new CQVGroupShape(members);
+}
+
+void AddToGroup(CQVShape& group, CQVShape* member)
+{
+    dynamic_cast<CQVGroupShape&>(group).AddTail(member);
+}
+
+LongRect ShapeExtents(const CQVShape& shape)
+{
+    // GetExtents only hands out the stored rectangle, though it is not declared const.
+    return *const_cast<CQVShape&>(shape).GetExtents();
+}
+
+std::vector<LongPoint> ShapeHandles(const CQVShape& shape)
+{
+    std::vector<LongPoint> handles(std::size_t(shape.GetNumShapeHandles()));
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        shape.GetShapeHandle(&handles[i], int(i));
+    return handles;
+}
+
+PenModel& ShapePen(CQVShape& shape)
+{
+    return *shape.GetPenModel();
+}
+
+FillModel& ShapeFill(CQVShape& shape)
+{
+    return *shape.GetFillModel();
+}
+
+std::vector<std::string> ShapeInfo(const CQVShape& shape)
+{
+    const CQVShape::InfoStrings& info = shape.GetInfo();
+    return {info.begin(), info.end()};
+}
+
+void SetShapeInfo(CQVShape& shape, const std::vector<std::string>& strings)
+{
+    CQVShape::InfoStrings info;
+    std::copy_n(strings.begin(), std::min(strings.size(), info.size()), info.begin());
+    shape.SetValueStrings(info);
+}
+
+bool IsLine(const CQVShape& shape)
+{
+    return dynamic_cast<const CQVLineShape*>(&shape) != nullptr;
+}
+
+std::optional<std::string> TextBytes(const CQVShape& shape)
+{
+    const auto* text = dynamic_cast<const CQVText*>(&shape);
+    if (text == nullptr)
+        return std::nullopt;
+    return text->styledText.GetBytes();
+}
+
+std::unique_ptr<CEdge> EdgeAtPoint(const CQVShape& shape, POINT pt, const CMapper& mapper)
+{
+    return shape.GetEdgeAtPoint(pt, mapper);
+}
+
+void RotateShapeAbout(CQVShape& shape, Fixed angle, const LongPoint& pivot)
+{
+    shape.DoShapeRotate(angle, kPivotPoint, &pivot);
+}
+
+void ShowAreaLabel(CQVShape& shape, bool show, CShapeView* view)
+{
+    shape.ShowAreaLabel(show, view);
+}
+
+bool HasAreaLabel(const CQVShape& shape)
+{
+    return shape.HasAreaLabel();
+}
 
 } // namespace testsupport

@@ -10,9 +10,21 @@
 #include "geometry/LongRect.h"
 #include "platform/WinTypes.h"
 
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CEdge;
+class CMapper;
 class CQVRectangle;
 class CQVShape;
 class CQVText;
+class CShapeView;
+struct FillModel;
+struct ParallelAttr;
+struct PenModel;
 
 namespace testsupport {
 
@@ -34,5 +46,59 @@ template <class Shape = CQVShape> Shape* NewOutlinedRect(const LongRect& box, CO
 // A frame text of the bytes in DejaVu Sans of the given height, its box in document points.
 template <class Shape = CQVShape>
 Shape* NewFrameText(const char* bytes, const LongRect& box, LONG height = -24);
+
+// Deletes a shape a test holds outside any layer, through the shape's own class.
+struct ShapeDeleter {
+    void operator()(CQVShape* shape) const;
+};
+using OwnedShape = std::unique_ptr<CQVShape, ShapeDeleter>;
+
+// A line from a to b with the default pen and no angle constraint.
+CQVShape* NewLine(const LongPoint& a, const LongPoint& b);
+
+// A parallel line from a to b with the band's attributes.
+CQVShape* NewParallelLine(const LongPoint& a, const LongPoint& b, const ParallelAttr& band);
+
+// A Bezier curve of the control points in order, with fresh extents.
+CQVShape* NewBezier(std::initializer_list<LongPoint> points);
+
+// A bitmap of width x height black 24-bit pixels placed over box, with fresh extents.
+CQVShape* NewBitmap(const LongRect& box, int width, int height);
+
+// A group owning the members in order (none for an empty group).
+CQVShape* NewGroup(const std::vector<CQVShape*>& members);
+
+// Appends member to a group made by NewGroup, which takes it.
+void AddToGroup(CQVShape& group, CQVShape* member);
+
+// The shape's extents as they stand (not recomputed).
+LongRect ShapeExtents(const CQVShape& shape);
+
+// The shape's handles in order: a rectangle's four corners, a line's two ends.
+std::vector<LongPoint> ShapeHandles(const CQVShape& shape);
+
+// The shape's own pen and fill, to read or change (a shape without a fill gives a shared blank one).
+PenModel& ShapePen(CQVShape& shape);
+FillModel& ShapeFill(CQVShape& shape);
+
+// The shape's value strings, all of them; setting fills those not given with empty strings.
+std::vector<std::string> ShapeInfo(const CQVShape& shape);
+void SetShapeInfo(CQVShape& shape, const std::vector<std::string>& strings);
+
+// Whether the shape is a line (of the line class or one derived from it).
+bool IsLine(const CQVShape& shape);
+
+// The bytes of a text shape's styled text; nothing for a shape that is no text.
+std::optional<std::string> TextBytes(const CQVShape& shape);
+
+// The edge of the shape under the view pixel pt, or null.
+std::unique_ptr<CEdge> EdgeAtPoint(const CQVShape& shape, POINT pt, const CMapper& mapper);
+
+// Turns the shape by angle about pivot.
+void RotateShapeAbout(CQVShape& shape, Fixed angle, const LongPoint& pivot);
+
+// Shows or hides the shape's area label in the view, and whether it has one.
+void ShowAreaLabel(CQVShape& shape, bool show, CShapeView* view);
+bool HasAreaLabel(const CQVShape& shape);
 
 } // namespace testsupport
