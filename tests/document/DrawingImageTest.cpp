@@ -122,7 +122,7 @@ TEST_F(DrawingImageTest, CurvesInTheDefaultPenShowTheDrawingsBlack)
     // The default pen names the palette's black by its index: the picture resolves it through
     // the drawing's palette, not the device's default one (where that index is dark red).
     CQVShape* circle = testsupport::NewCircle({IntToFixed(60), IntToFixed(60)}, {IntToFixed(100), IntToFixed(60)}, 4);
-    ASSERT_EQ(testsupport::PenOf(*circle).value & 0x01000000, 0x01000000) << "a palette colour";
+    ASSERT_EQ(testsupport::ShapePen(*circle).value & 0x01000000, 0x01000000) << "a palette colour";
     Layer().InsertShape(0, circle);
     for (const DrawingImageScale scale : {DrawingImageScale::DocumentZoom, DrawingImageScale::OnePixelPerPoint}) {
         const std::unique_ptr<CDib> image = RenderDrawingImage(*doc, scale);

@@ -61,7 +61,8 @@ protected:
         CLayer& added = doc.AppendLayer(std::move(layer));
         // Two doors, one inch and two inches wide.
         for (int width : {72, 144}) {
-            CQVShape* shape = testsupport::WithValueStrings(testsupport::NewRect(0, 0, width, 36), {"door"});
+            CQVShape* shape = testsupport::NewRect(0, 0, width, 36);
+            testsupport::SetShapeInfo(*shape, {"door"});
             added.InsertShape(int(added.m_shapes.size()), shape);
         }
 

@@ -221,9 +221,7 @@ TEST_F(SaveDispatchTest, StationerySavesAgainWithoutAskingAndLeavesTheDrawingAsI
 TEST_F(SaveDispatchTest, ALossyQvdSaveAsksFirst)
 {
     CQVShape* line = doc.GetActiveLayer()->m_shapes[0];
-    PenModel translucent = testsupport::PenOf(*line);
-    translucent.opacity = 128;
-    testsupport::WithPen(line, translucent);
+    testsupport::ShapePen(*line).opacity = 128;
     Answer("plan.qvd", 4);
     user.yes = false;
     EXPECT_FALSE(doc.OnFileSaveAs());

@@ -286,8 +286,8 @@ TEST(LibraryTest, ItemDrawingsNeedTheirReaderAndWriter)
     item.m_folder = folder.string() + "/";
     item.m_document = std::make_unique<CZandrelDoc>();
     ASSERT_TRUE(item.m_document->OnNewDocument());
-    CQVShape* line =
-        testsupport::WithValueStrings(testsupport::NewLine({0, 0}, {10 * kFixedOne, 5 * kFixedOne}), {"Sofa"});
+    CQVShape* line = testsupport::NewLine({0, 0}, {10 * kFixedOne, 5 * kFixedOne});
+    testsupport::SetShapeInfo(*line, {"Sofa"});
     item.m_document->AddShape(line, nullptr);
 
     {

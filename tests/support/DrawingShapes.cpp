@@ -1,13 +1,18 @@
 #include "support/DrawingShapes.h"
 
+#include "geometry/Edge.h"
+#include "platform/Dib.h"
+#include "shapes/QVBezierShape.h"
+#include "shapes/QVBitmap.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
+#include "shapes/QVParallelLine.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 
+#include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 namespace testsupport {
 
@@ -63,9 +68,25 @@ template <class Shape> Shape* NewFrameText(const char* bytes, const LongRect& bo
     return text;
 }
 
-CQVShape* NewLine(const LongPoint& start, const LongPoint& end)
+template CQVShape* NewRect<CQVShape>(int, int, int, int);
+template CQVRectangle* NewRect<CQVRectangle>(int, int, int, int);
+template CQVShape* NewFilledRect<CQVShape>(const LongRect&, COLORREF);
+template CQVRectangle* NewFilledRect<CQVRectangle>(const LongRect&, COLORREF);
+template CQVShape* NewFilledRect<CQVShape>(int, int, int, int, COLORREF);
+template CQVRectangle* NewFilledRect<CQVRectangle>(int, int, int, int, COLORREF);
+template CQVShape* NewOutlinedRect<CQVShape>(const LongRect&, COLORREF);
+template CQVRectangle* NewOutlinedRect<CQVRectangle>(const LongRect&, COLORREF);
+template CQVShape* NewFrameText<CQVShape>(const char*, const LongRect&, LONG);
+template CQVText* NewFrameText<CQVText>(const char*, const LongRect&, LONG);
+
+void ShapeDeleter::operator()(CQVShape* shape) const
 {
-    return new CQVLineShape(start, end, 0);
+    delete shape;
+}
+
+CQVShape* NewLine(const LongPoint& a, const LongPoint& b)
+{
+    return new CQVLineShape(a, b, 0);
 }
 
 CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penWidthCode)
@@ -79,64 +100,104 @@ CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penW
     return circle;
 }
 
+CQVShape* NewParallelLine(const LongPoint& a, const LongPoint& b, const ParallelAttr& band)
+{
+    return new CQVParallelLine(a, b, band);
+}
+
+CQVShape* NewBezier(std::initializer_list<LongPoint> points)
+{
+    auto* curve = new CQVBezierShape(int(points.size()));
+    curve->m_Points.assign(points.begin(), points.end());
+    curve->UpdateExtents();
+    return curve;
+}
+
+CQVShape* NewBitmap(const LongRect& box, int width, int height)
+{
+    auto* bitmap = new CQVBitmap(RECT{0, 0, width, height}, box, std::make_unique<CDib>(width, height, 24));
+    bitmap->UpdateExtents();
+    return bitmap;
+}
+
 CQVShape* NewGroup(const std::vector<CQVShape*>& members)
 {
     return new CQVGroupShape(members);
 }
 
-CQVShape* NewShapeOfClass(const char* className)
+void AddToGroup(CQVShape& group, CQVShape* member)
 {
-    const CRuntimeClass* shapeClass = CRuntimeClass::FromName(className);
-    CObject* object = shapeClass != nullptr ? shapeClass->CreateObject() : nullptr;
-    if (object == nullptr)
-        throw std::invalid_argument(std::string("no shape class ") + className);
-    return static_cast<CQVShape*>(object);
+    dynamic_cast<CQVGroupShape&>(group).AddTail(member);
 }
 
-CQVShape* WithValueStrings(CQVShape* shape, const std::vector<std::string>& values)
+LongRect ShapeExtents(const CQVShape& shape)
 {
-    CQVShape::InfoStrings strings{};
-    for (std::size_t i = 0; i < values.size() && i < strings.size(); ++i)
-        strings[i] = values[i];
-    shape->SetValueStrings(strings);
-    return shape;
+    // GetExtents only hands out the stored rectangle, though it is not declared const.
+    return *const_cast<CQVShape&>(shape).GetExtents();
 }
 
-CQVShape* WithFill(CQVShape* shape, const FillModel& fill)
+std::vector<LongPoint> ShapeHandles(const CQVShape& shape)
 {
-    shape->SetFillModel(fill);
-    return shape;
+    std::vector<LongPoint> handles(std::size_t(shape.GetNumShapeHandles()));
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        shape.GetShapeHandle(&handles[i], int(i));
+    return handles;
 }
 
-CQVShape* WithPen(CQVShape* shape, const PenModel& pen)
+PenModel& ShapePen(CQVShape& shape)
 {
-    shape->pen = pen;
-    return shape;
+    return *shape.GetPenModel();
 }
 
-PenModel PenOf(const CQVShape& shape)
+FillModel& ShapeFill(CQVShape& shape)
 {
-    return shape.pen;
+    return *shape.GetFillModel();
 }
 
-std::optional<FillModel> FillOf(const CQVShape& shape)
+std::vector<std::string> ShapeInfo(const CQVShape& shape)
 {
-    // The accessor is not const: it hands out the shape's own record for editing.
-    if (const FillModel* fill = const_cast<CQVShape&>(shape).GetFillModel())
-        return *fill;
-    return std::nullopt;
+    const CQVShape::InfoStrings& info = shape.GetInfo();
+    return {info.begin(), info.end()};
 }
 
-// The two forms each helper comes in: the shape to hand on, and the shape's own class.
-template CQVShape* NewRect<CQVShape>(int, int, int, int);
-template CQVRectangle* NewRect<CQVRectangle>(int, int, int, int);
-template CQVShape* NewFilledRect<CQVShape>(const LongRect&, COLORREF);
-template CQVRectangle* NewFilledRect<CQVRectangle>(const LongRect&, COLORREF);
-template CQVShape* NewFilledRect<CQVShape>(int, int, int, int, COLORREF);
-template CQVRectangle* NewFilledRect<CQVRectangle>(int, int, int, int, COLORREF);
-template CQVShape* NewOutlinedRect<CQVShape>(const LongRect&, COLORREF);
-template CQVRectangle* NewOutlinedRect<CQVRectangle>(const LongRect&, COLORREF);
-template CQVShape* NewFrameText<CQVShape>(const char*, const LongRect&, LONG);
-template CQVText* NewFrameText<CQVText>(const char*, const LongRect&, LONG);
+void SetShapeInfo(CQVShape& shape, const std::vector<std::string>& strings)
+{
+    CQVShape::InfoStrings info;
+    std::copy_n(strings.begin(), std::min(strings.size(), info.size()), info.begin());
+    shape.SetValueStrings(info);
+}
+
+bool IsLine(const CQVShape& shape)
+{
+    return dynamic_cast<const CQVLineShape*>(&shape) != nullptr;
+}
+
+std::optional<std::string> TextBytes(const CQVShape& shape)
+{
+    const auto* text = dynamic_cast<const CQVText*>(&shape);
+    if (text == nullptr)
+        return std::nullopt;
+    return text->styledText.GetBytes();
+}
+
+std::unique_ptr<CEdge> EdgeAtPoint(const CQVShape& shape, POINT pt, const CMapper& mapper)
+{
+    return shape.GetEdgeAtPoint(pt, mapper);
+}
+
+void RotateShapeAbout(CQVShape& shape, Fixed angle, const LongPoint& pivot)
+{
+    shape.DoShapeRotate(angle, kPivotPoint, &pivot);
+}
+
+void ShowAreaLabel(CQVShape& shape, bool show, CShapeView* view)
+{
+    shape.ShowAreaLabel(show, view);
+}
+
+bool HasAreaLabel(const CQVShape& shape)
+{
+    return shape.HasAreaLabel();
+}
 
 } // namespace testsupport

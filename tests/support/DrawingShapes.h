@@ -10,14 +10,20 @@
 #include "geometry/LongRect.h"
 #include "platform/WinTypes.h"
 
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class CEdge;
+class CMapper;
 class CQVRectangle;
 class CQVShape;
 class CQVText;
+class CShapeView;
 struct FillModel;
+struct ParallelAttr;
 struct PenModel;
 
 namespace testsupport {
@@ -41,34 +47,61 @@ template <class Shape = CQVShape> Shape* NewOutlinedRect(const LongRect& box, CO
 template <class Shape = CQVShape>
 Shape* NewFrameText(const char* bytes, const LongRect& box, LONG height = -24);
 
-// Further shapes, then setters and readers of what every shape has, for tests that name no
-// shape class.
+// Deletes a shape a test holds outside any layer, through the shape's own class.
+struct ShapeDeleter {
+    void operator()(CQVShape* shape) const;
+};
+using OwnedShape = std::unique_ptr<CQVShape, ShapeDeleter>;
 
-// A line from start to end, unconstrained.
-CQVShape* NewLine(const LongPoint& start, const LongPoint& end);
+// A line from a to b with the default pen and no angle constraint.
+CQVShape* NewLine(const LongPoint& a, const LongPoint& b);
 
 // A circle without fill from its centre and a point on its rim, its pen of the given width code.
 CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penWidthCode);
 
-// A group owning the shapes, in their order.
+// A parallel line from a to b with the band's attributes.
+CQVShape* NewParallelLine(const LongPoint& a, const LongPoint& b, const ParallelAttr& band);
+
+// A Bezier curve of the control points in order, with fresh extents.
+CQVShape* NewBezier(std::initializer_list<LongPoint> points);
+
+// A bitmap of width x height black 24-bit pixels placed over box, with fresh extents.
+CQVShape* NewBitmap(const LongRect& box, int width, int height);
+
+// A group owning the members in order (none for an empty group).
 CQVShape* NewGroup(const std::vector<CQVShape*>& members);
 
-// A shape of the named class as its default constructor makes it ("CQVRectangle").
-CQVShape* NewShapeOfClass(const char* className);
+// Appends member to a group made by NewGroup, which takes it.
+void AddToGroup(CQVShape& group, CQVShape* member);
 
-// The shape, its value strings set to the values in order and the rest empty.
-CQVShape* WithValueStrings(CQVShape* shape, const std::vector<std::string>& values);
+// The shape's extents as they stand (not recomputed).
+LongRect ShapeExtents(const CQVShape& shape);
 
-// The shape, its fill set to fill.
-CQVShape* WithFill(CQVShape* shape, const FillModel& fill);
+// The shape's handles in order: a rectangle's four corners, a line's two ends.
+std::vector<LongPoint> ShapeHandles(const CQVShape& shape);
 
-// The shape, its pen set to pen.
-CQVShape* WithPen(CQVShape* shape, const PenModel& pen);
+// The shape's own pen and fill, to read or change (a shape without a fill gives a shared blank one).
+PenModel& ShapePen(CQVShape& shape);
+FillModel& ShapeFill(CQVShape& shape);
 
-// The shape's pen.
-PenModel PenOf(const CQVShape& shape);
+// The shape's value strings, all of them; setting fills those not given with empty strings.
+std::vector<std::string> ShapeInfo(const CQVShape& shape);
+void SetShapeInfo(CQVShape& shape, const std::vector<std::string>& strings);
 
-// The shape's fill; nothing for a shape without one.
-std::optional<FillModel> FillOf(const CQVShape& shape);
+// Whether the shape is a line (of the line class or one derived from it).
+bool IsLine(const CQVShape& shape);
+
+// The bytes of a text shape's styled text; nothing for a shape that is no text.
+std::optional<std::string> TextBytes(const CQVShape& shape);
+
+// The edge of the shape under the view pixel pt, or null.
+std::unique_ptr<CEdge> EdgeAtPoint(const CQVShape& shape, POINT pt, const CMapper& mapper);
+
+// Turns the shape by angle about pivot.
+void RotateShapeAbout(CQVShape& shape, Fixed angle, const LongPoint& pivot);
+
+// Shows or hides the shape's area label in the view, and whether it has one.
+void ShowAreaLabel(CQVShape& shape, bool show, CShapeView* view);
+bool HasAreaLabel(const CQVShape& shape);
 
 } // namespace testsupport

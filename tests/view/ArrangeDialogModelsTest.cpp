@@ -6,13 +6,13 @@
 #include "document/Layer.h"
 #include "geometry/Angle.h"
 #include "platform/StringTable.h"
-#include "shapes/QVShape.h"
 #include "view/AlignmentOptionsModel.h"
 #include "view/TransformDialogModels.h"
 
 #include <gtest/gtest.h>
 
 using namespace viewtest;
+using testsupport::ShapeExtents;
 
 namespace {
 
@@ -223,12 +223,12 @@ TEST_F(MoveObjectModelTest, RelativeAppliesAddUpAndAbsoluteAtTheOriginMovesNothi
     EXPECT_EQ(model.ReadOffset(origin), (LongPoint{0, 0}));
     model.SetRelative(true);
     EXPECT_EQ(model.GetShown(), (LongPoint{0, 0}));
-    const LongPoint left = rect->GetExtents()->GetCorner(0);
+    const LongPoint left = ShapeExtents(*rect).GetCorner(0);
     ASSERT_TRUE(model.Apply(*view, P(10, 0), false));
     ASSERT_TRUE(model.Apply(*view, P(10, 0), false));
-    EXPECT_EQ(Layer().m_shapes[0]->GetExtents()->GetCorner(0), left + P(20, 0));
+    EXPECT_EQ(ShapeExtents(*Layer().m_shapes[0]).GetCorner(0), left + P(20, 0));
     ASSERT_TRUE(model.Apply(*view, P(10, 0), true));
-    EXPECT_EQ(Layer().m_shapes[0]->GetExtents()->GetCorner(0), left + P(10, 0));
+    EXPECT_EQ(ShapeExtents(*Layer().m_shapes[0]).GetCorner(0), left + P(10, 0));
     EXPECT_EQ(model.GetOrigin(), origin + P(10, 0));
     EXPECT_EQ(view->GetUndoItems().size(), 3u);
 

@@ -4,7 +4,6 @@
 #include "view/ZandrelFindReplaceView.h"
 
 #include "document/Layer.h"
-#include "shapes/QVRectangle.h"
 #include "view/ZandrelView.h"
 
 #include "ViewTestSupport.h"
@@ -13,6 +12,8 @@
 #include <gtest/gtest.h>
 
 using testsupport::NewFilledRect;
+using testsupport::SetShapeInfo;
+using testsupport::ShapeInfo;
 
 namespace {
 
@@ -26,8 +27,8 @@ TEST_F(FindReplaceViewTest, FindNextSelectsAndReplaceAllUndoesInOneStep)
     CLayer& layer = *doc->GetActiveLayer();
     const char* const names[] = {"door", "wall", "door"};
     for (int i = 0; i < 3; ++i) {
-        CQVRectangle* shape = NewFilledRect<CQVRectangle>(20 + 60 * i, 20, 60 + 60 * i, 60, RGB(0, 0, 255));
-        shape->SetValueStrings({names[i], "old"});
+        CQVShape* shape = NewFilledRect(20 + 60 * i, 20, 60 + 60 * i, 60, RGB(0, 0, 255));
+        SetShapeInfo(*shape, {names[i], "old"});
         layer.InsertShape(int(layer.m_shapes.size()), shape);
     }
     CZandrelFindReplaceView adapter(v);
@@ -45,14 +46,14 @@ TEST_F(FindReplaceViewTest, FindNextSelectsAndReplaceAllUndoesInOneStep)
     model.ReplaceAll();
     std::vector<std::string> after;
     for (const CQVShape* shape : doc->GetActiveLayer()->m_shapes)
-        after.push_back(shape->GetInfo()[1]);
+        after.push_back(ShapeInfo(*shape)[1]);
     EXPECT_EQ(after, (std::vector<std::string>{"new", "old", "new"}));
     EXPECT_TRUE(model.CanUndo());
 
     model.Undo();
     std::vector<std::string> undone;
     for (const CQVShape* shape : doc->GetActiveLayer()->m_shapes)
-        undone.push_back(shape->GetInfo()[1]);
+        undone.push_back(ShapeInfo(*shape)[1]);
     EXPECT_EQ(undone, (std::vector<std::string>{"old", "old", "old"}));
     // The search ran again over the restored drawing.
     ASSERT_EQ(model.GetFound().size(), 2u);

@@ -5,8 +5,6 @@
 #include "ViewTestSupport.h"
 #include "document/DocObserver.h"
 #include "document/ZandrelDoc.h"
-#include "shapes/QVGroupShape.h"
-#include "shapes/QVRectangle.h"
 #include "support/DrawingShapes.h"
 #include "view/LayerSetupModel.h"
 
@@ -16,6 +14,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using testsupport::AddToGroup;
+using testsupport::NewGroup;
+using testsupport::ShapeHandles;
 
 namespace {
 
@@ -193,10 +195,10 @@ TEST_F(LayerDocTest, TheListChangeWalksTheShapesOnlyAfterTheDrawingChanged)
 
     // A member added inside a group leaves the layer's top-level count alone: until the
     // drawing reports a change nothing is walked, then the deep count is seen.
-    auto* group = new CQVGroupShape(testsupport::NewFilledRect(60, 10, 90, 40, 0));
+    CQVShape* group = NewGroup({testsupport::NewFilledRect(60, 10, 90, 40, 0)});
     drawing.GetLayer(0).InsertShape(0, group);
     EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::ShapeCounts) << "a shape more at the top";
-    group->AddTail(testsupport::NewFilledRect(100, 10, 130, 40, 0));
+    AddToGroup(*group, testsupport::NewFilledRect(100, 10, 130, 40, 0));
     EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::None);
     drawing.SetModifiedFlag(true);
     EXPECT_EQ(layers.TakeListChange(), CLayerDoc::ListChange::ShapeCounts);
@@ -405,13 +407,13 @@ TEST_F(LayerDocTest, TheScaleCellOpensOnTheCurrentScaleAndOnlyAChoiceChangesTheI
     EXPECT_EQ(host.scaleRow, 1);
     EXPECT_EQ(host.scaleEntries.size(), 22u);
     EXPECT_EQ(host.scaleSelected, 2);
-    const auto* shape = static_cast<const CQVRectangle*>(drawing.GetLayer(1).m_shapes[0]);
-    const LongPoint before = shape->corners[2];
+    const CQVShape& shape = *drawing.GetLayer(1).m_shapes[0];
+    const LongPoint before = ShapeHandles(shape)[2];
 
     host.scaleSelected = 6;
     layers.EndScaleChoice();
     EXPECT_EQ(drawing.GetLayer(1).m_scaleIndex, 7);
-    EXPECT_EQ(shape->corners[2], before);
+    EXPECT_EQ(ShapeHandles(shape)[2], before);
 
     // A custom scale opens with no entry and survives a close without a choice.
     drawing.GetLayer(1).m_scaleIndex = -1;
@@ -577,17 +579,17 @@ TEST_F(LayerDocTest, SetupRenameHiddenScaleArrangeAndArrows)
     EXPECT_FALSE(drawing.GetLayer(0).m_hidden);
 
     // Layer Setup's scale rescales the shapes.
-    const auto* shape = static_cast<const CQVRectangle*>(drawing.GetLayer(1).m_shapes[0]);
-    const LongPoint before = shape->corners[2];
+    const CQVShape& shape = *drawing.GetLayer(1).m_shapes[0];
+    const LongPoint before = ShapeHandles(shape)[2];
     EXPECT_TRUE(SetSetupScale(drawing, 1, 10, host));
     EXPECT_EQ(drawing.GetLayer(1).m_scaleIndex, 11);
-    EXPECT_NE(shape->corners[2], before);
+    EXPECT_NE(ShapeHandles(shape)[2], before);
     // Ten times larger would pass the drawing's maximum size: nothing changes and 1035 says so.
-    const LongPoint scaled = shape->corners[2];
+    const LongPoint scaled = ShapeHandles(shape)[2];
     host.shown.clear();
     EXPECT_FALSE(SetSetupScale(drawing, 1, 0, host));
     EXPECT_EQ(drawing.GetLayer(1).m_scaleIndex, 11);
-    EXPECT_EQ(shape->corners[2], scaled);
+    EXPECT_EQ(ShapeHandles(shape)[2], scaled);
     EXPECT_EQ(host.shown,
               (std::vector<std::string>{"The operation was not completed. The maximum drawing size will be exceeded."}));
 

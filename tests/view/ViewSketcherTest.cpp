@@ -4,12 +4,13 @@
 #include "SketcherTestSupport.h"
 
 #include "platform/KeyState.h"
-#include "shapes/QVLineShape.h"
 #include "tools/Sketcher.h"
 
 #include <string>
 
 using namespace viewtest;
+using testsupport::IsLine;
+using testsupport::ShapePen;
 
 namespace {
 
@@ -233,12 +234,12 @@ TEST_F(ViewSketcherTest, ANewLineTakesThePenByValueGoesInFrontAndIsSelectedAlone
     view->OnToolCommand(41004);
     Press(100, 100, {Move(150, 120), Move(200, 180), Up(200, 180)});
     ASSERT_EQ(ShapeCount(), 2);
-    auto* line = dynamic_cast<CQVLineShape*>(Layer().m_shapes[0]);
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->pen.widthCode, 3);
-    EXPECT_EQ(line->pen.value, std::int32_t(RGB(200, 10, 10)));
+    CQVShape* line = Layer().m_shapes[0];
+    ASSERT_TRUE(IsLine(*line));
+    EXPECT_EQ(ShapePen(*line).widthCode, 3);
+    EXPECT_EQ(ShapePen(*line).value, std::int32_t(RGB(200, 10, 10)));
     doc->m_pen.widthCode = 1; // a copy, not a reference
-    EXPECT_EQ(line->pen.widthCode, 3);
+    EXPECT_EQ(ShapePen(*line).widthCode, 3);
     EXPECT_EQ(std::vector<CQVShape*>(view->GetSelection().begin(), view->GetSelection().end()),
               std::vector<CQVShape*>{line});
     ASSERT_EQ(view->GetUndoItems().size(), 1u);

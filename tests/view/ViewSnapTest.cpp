@@ -9,14 +9,14 @@
 #include "geometry/GridStep.h"
 #include "platform/CmdUI.h"
 #include "platform/KeyState.h"
-#include "shapes/QVBezierShape.h"
-#include "shapes/QVRectangle.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <limits>
 
+using testsupport::EdgeAtPoint;
+using testsupport::NewBezier;
 using testsupport::NewFilledRect;
 
 using namespace viewtest;
@@ -61,9 +61,9 @@ TEST_F(ViewSnapTest, EndSnapTakesTheNearerEndAndTheSecondInTheMiddle)
 {
     CZandrelView& v = Open(300, 200);
     v.SetSnapGrid(0, 0);
-    CQVRectangle* rect = AddBack(NewFilledRect<CQVRectangle>(10, 10, 110, 60, RGB(255, 0, 0)));
+    CQVShape* rect = AddBack(NewFilledRect(10, 10, 110, 60, RGB(255, 0, 0)));
     const LongPoint onTop = P(30, 10);
-    std::unique_ptr<CEdge> edge = rect->GetEdgeAtPoint(v.GetMapper().PointToView(onTop), v.GetMapper());
+    std::unique_ptr<CEdge> edge = EdgeAtPoint(*rect, v.GetMapper().PointToView(onTop), v.GetMapper());
     ASSERT_NE(edge, nullptr);
     const LongPoint middle = MidLongPoint(edge->start, edge->end);
     const LongPoint nearStart = edge->start + (edge->end - edge->start) * 0.25;
@@ -81,11 +81,9 @@ TEST_F(ViewSnapTest, MidpointSnapOnABezierFallsThroughToTheGrid)
 {
     CZandrelView& v = Open(300, 200);
     v.SetSnapGrid(10, 1);
-    auto* curve = AddBack(new CQVBezierShape(4));
-    curve->m_Points = {P(10, 50), P(40, 10), P(80, 90), P(110, 50)};
-    curve->UpdateExtents();
+    CQVShape* curve = AddBack(NewBezier({P(10, 50), P(40, 10), P(80, 90), P(110, 50)}));
     const LongPoint on = P(10, 50);
-    ASSERT_NE(curve->GetEdgeAtPoint(v.GetMapper().PointToView(on), v.GetMapper()), nullptr);
+    ASSERT_NE(EdgeAtPoint(*curve, v.GetMapper().PointToView(on), v.GetMapper()), nullptr);
     Hold({'M'});
     EXPECT_EQ(Snapped(P(12, 52)), P(10, 50));
     EXPECT_EQ(Snapped(P(14, 56)), P(10, 60));

@@ -9,8 +9,6 @@
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
 #include "platform/MemFile.h"
-#include "shapes/QVRectangle.h"
-#include "shapes/QVText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +17,8 @@
 
 using testsupport::DocRect;
 using testsupport::NewFilledRect;
+using testsupport::NewFrameText;
+using testsupport::TextBytes;
 
 namespace viewUndoTest {
 
@@ -74,10 +74,10 @@ protected:
     }
     CLayer& Layer() { return *doc->GetActiveLayer(); }
     // A recorded creation: the step, then the new shape at the front.
-    CQVRectangle* Create(int x)
+    CQVShape* Create(int x)
     {
         view->SaveUndo(kUndoCreation);
-        CQVRectangle* rect = NewFilledRect<CQVRectangle>(x, 10, x + 20, 30, kRed);
+        CQVShape* rect = NewFilledRect(x, 10, x + 20, 30, kRed);
         doc->AddShape(rect, nullptr);
         return rect;
     }
@@ -87,7 +87,7 @@ protected:
 TEST_F(ViewUndoTest, WorkedSequenceOfUndoRedoAndANewAction)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* a = Create(10); // A: S0 is the empty drawing
+    CQVShape* a = Create(10); // A: S0 is the empty drawing
     v.SelectShape(a, false);
     const auto oneShape = DocBytes(*doc);
     view->SaveUndo(507); // B: S1 holds A, selected
@@ -197,13 +197,10 @@ TEST_F(ViewUndoTest, UndoInOneWindowEndsTheOtherWindowsEditingAndSelection)
     b.OnSize(800, 600);
     b.OnInitialUpdate(*doc);
 
-    auto* text = new CQVText(CQVText::kFrame);
-    for (int i = 0; i < 4; ++i)
-        text->SetShapeHandle(i, DocRect(10, 10, 90, 40).GetCorner(i));
-    text->SetExtents(DocRect(10, 10, 90, 40));
+    CQVShape* text = NewFrameText("", DocRect(10, 10, 90, 40));
     a.SaveUndo(kUndoCreation);
     doc->AddShape(text, nullptr);
-    CQVRectangle* rect = NewFilledRect<CQVRectangle>(100, 100, 140, 140, kRed);
+    CQVShape* rect = NewFilledRect(100, 100, 140, 140, kRed);
     a.SaveUndo(kUndoCreation);
     doc->AddShape(rect, nullptr);
 
@@ -234,9 +231,7 @@ TEST_F(ViewUndoTest, UndoInOneWindowEndsTheOtherWindowsEditingAndSelection)
     a.OnEditRedo();
     a.OnEditRedo();
     ASSERT_EQ(Layer().m_shapes.size(), 2u);
-    auto* back = dynamic_cast<CQVText*>(Layer().m_shapes[1]);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->styledText.GetBytes(), "xyz");
+    EXPECT_EQ(TextBytes(*Layer().m_shapes[1]), "xyz");
 }
 
 TEST_F(ViewUndoTest, PendingSnapshotIsFiledOnceOrNeverAndAStaleOneIsReplaced)
@@ -279,7 +274,7 @@ TEST_F(ViewUndoTest, PendingSnapshotIsFiledOnceOrNeverAndAStaleOneIsReplaced)
 TEST_F(ViewUndoTest, DamagedSnapshotLeavesTheDrawingAndThePositionAsTheyWere)
 {
     CZandrelView& v = Open(400, 300);
-    CQVRectangle* rect = Create(10);
+    CQVShape* rect = Create(10);
     v.SelectShape(rect, false);
     CMemFile whole(0x40000);
     v.MakeSnapshot(whole);

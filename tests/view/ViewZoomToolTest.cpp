@@ -4,16 +4,19 @@
 #include "SketcherTestSupport.h"
 
 #include "platform/CmdUI.h"
-#include "platform/Dib.h"
 #include "platform/KeyState.h"
-#include "shapes/QVBitmap.h"
-#include "shapes/QVLineShape.h"
 #include "tools/RotateSketcher.h"
 #include "tools/ZoomSketcher.h"
 
 #include <cmath>
 
 using namespace viewtest;
+using testsupport::HasAreaLabel;
+using testsupport::NewBitmap;
+using testsupport::NewLine;
+using testsupport::RotateShapeAbout;
+using testsupport::ShapeExtents;
+using testsupport::ShowAreaLabel;
 
 namespace {
 
@@ -184,15 +187,15 @@ TEST_F(ViewZoomToolTest, ATieToALockedShapeRestoresTheDrawingAndKeepsTheRotateTo
     Layer().InsertShape(0, rect);
     view->SelectShape(rect, false);
     CRotateSketcher::SetRotateSelection([](CZandrelView& v, Fixed angle, int, const LongPoint& centre) {
-        v.GetSelection().front()->DoShapeRotate(angle, 2, &centre);
+        RotateShapeAbout(*v.GetSelection().front(), angle, centre);
         return false; // tied to a locked shape
     });
     ASSERT_TRUE(Enabled(41001));
     view->RunCommand(41001);
-    const LongRect before = *rect->GetExtents();
+    const LongRect before = ShapeExtents(*rect);
     Press(120, 120, {Move(130, 100), Up(130, 100)});
     ASSERT_EQ(Layer().GetShapeCount(false), 1);
-    EXPECT_EQ(*Layer().m_shapes[0]->GetExtents(), before);
+    EXPECT_EQ(ShapeExtents(*Layer().m_shapes[0]), before);
     EXPECT_EQ(messages.shown, std::vector<UINT>{kStrTiedToLocked});
     EXPECT_EQ(view->GetCurrentTool(), 41001);
     EXPECT_TRUE(view->GetUndoItems().empty());
@@ -206,8 +209,7 @@ TEST_F(ViewZoomToolTest, ATieToALockedShapeRestoresTheDrawingAndKeepsTheRotateTo
 TEST_F(ViewZoomToolTest, RotatingOnlyBitmapsByNinetyDegreesShowsTheIncompatibleSelection)
 {
     OpenPlain();
-    auto* bitmap = new CQVBitmap(RECT{0, 0, 4, 4}, DocRect(10, 10, 50, 50), std::make_unique<CDib>(4, 4, 24));
-    bitmap->UpdateExtents();
+    CQVShape* bitmap = NewBitmap(DocRect(10, 10, 50, 50), 4, 4);
     Layer().InsertShape(0, bitmap);
     view->SelectShape(bitmap, false);
     int turns = 0;
@@ -251,8 +253,8 @@ TEST_F(ViewZoomToolTest, BreakUpReplacesAShapeByItsPartsButLeavesOneShowingItsAr
     CQVShape* labelled = NewFilledRect(100, 100, 160, 160, RGB(0, 0, 255));
     Layer().InsertShape(0, plain);
     Layer().InsertShape(0, labelled);
-    labelled->ShowAreaLabel(true, view.get());
-    ASSERT_TRUE(labelled->HasAreaLabel());
+    ShowAreaLabel(*labelled, true, view.get());
+    ASSERT_TRUE(HasAreaLabel(*labelled));
     const int before = ShapeCount();
     view->DeselectAll();
     view->SelectShape(plain, true);
@@ -272,8 +274,8 @@ TEST_F(ViewZoomToolTest, BreakUpReplacesAShapeByItsPartsButLeavesOneShowingItsAr
 TEST_F(ViewZoomToolTest, UnlinkAllAsksUnlessAltIsHeldAndCancelChangesNothing)
 {
     OpenPlain();
-    auto* a = new CQVLineShape(P(10, 10), P(100, 10), 0);
-    auto* b = new CQVLineShape(P(100, 10), P(100, 100), 0);
+    CQVShape* a = NewLine(P(10, 10), P(100, 10));
+    CQVShape* b = NewLine(P(100, 10), P(100, 100));
     Layer().InsertShape(0, a);
     Layer().InsertShape(0, b);
     Layer().m_links.AddTail(1, a, 1);
