@@ -3,8 +3,7 @@
 #include "dialogs/AboutDlg.h"
 
 #include "library/SymbolLibraryDoc.h"
-#include "shapes/QVGroupShape.h"
-#include "shapes/QVLineShape.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +11,13 @@ namespace {
 
 CQVShape* Line(int x)
 {
-    return new CQVLineShape({x * kFixedOne, 0}, {x * kFixedOne + 10 * kFixedOne, 5 * kFixedOne}, 0);
+    return testsupport::NewLine({x * kFixedOne, 0}, {x * kFixedOne + 10 * kFixedOne, 5 * kFixedOne});
 }
 
 TEST(AboutDlgTest, ASymbolLibraryCountsItsSymbolsAndTheShapesComposingThem)
 {
     CSymbolLibraryDoc library;
-    library.AddSymbol(std::make_unique<CSymLibEntry>(new CQVGroupShape({Line(0), Line(1)}), 72, 4));
+    library.AddSymbol(std::make_unique<CSymLibEntry>(testsupport::NewGroup({Line(0), Line(1)}), 72, 4));
     library.AddSymbol(std::make_unique<CSymLibEntry>(Line(2), 72, 4));
     const AboutTexts texts = MakeAboutTexts(nullptr, &library, std::nullopt);
     EXPECT_EQ(texts.objects, "4 object(s) composing symbols.");

@@ -11,7 +11,6 @@
 #include "dialogs/WxFillEditors.h"
 #include "document/DocObserver.h"
 #include "platform/ListCommandIds.h"
-#include "shapes/QVRectangle.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenShot.h"
@@ -550,8 +549,8 @@ std::optional<unsigned long> ScreenColour(CZandrelView& view, CViewWindow& windo
 TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedFillsTheSelection)
 {
     ASSERT_TRUE(IsEnabled(41215));
-    CQVRectangle* rect = NewRect<CQVRectangle>(20, 20, 220, 80);
-    CQVRectangle* other = NewRect<CQVRectangle>(20, 100, 220, 160);
+    CQVShape* rect = NewRect(20, 20, 220, 80);
+    CQVShape* other = NewRect(20, 100, 220, 160);
     document->AddShape(rect, nullptr);
     document->AddShape(other, nullptr);
     view->SelectShape(rect, false);
@@ -669,10 +668,11 @@ TEST_F(FillEditorsProgramTest, NewGradientStopsFollowTheMouseAndApplyToSelectedF
     ASSERT_EQ(added.GetKind(), CPackedItem::kGradient);
     EXPECT_TRUE(document->GetGradientSlots()[std::size_t(added.GetIndex(*document))].radial);
     // Each view gave it to its own selection.
-    for (CQVRectangle* filled : {rect, other}) {
-        ASSERT_NE(filled->GetFillModel(), nullptr);
-        EXPECT_EQ(filled->GetFillModel()->kind, kAttrFillIndex);
-        EXPECT_EQ(filled->GetFillModel()->value, std::int32_t(fills));
+    for (CQVShape* filled : {rect, other}) {
+        const std::optional<FillModel> fill = ShapeFill(*filled);
+        ASSERT_TRUE(fill.has_value());
+        EXPECT_EQ(fill->kind, kAttrFillIndex);
+        EXPECT_EQ(fill->value, std::int32_t(fills));
     }
     EXPECT_TRUE(document->IsModified());
     // And both windows show both rectangles in it, alike.
@@ -698,8 +698,8 @@ TEST_F(FillEditorsProgramTest, GradientPreviewShowsInTheDrawingAndCancelPutsItBa
     entry.SetIndex(*document, slot);
     document->GetFillList().push_back(std::move(entry));
     const int index = int(document->GetFillList().size()) - 1;
-    CQVRectangle* rect = NewRect<CQVRectangle>(20, 20, 320, 120);
-    rect->SetFillModel(FillModel(kAttrFillIndex, index));
+    CQVShape* rect = NewRect(20, 20, 320, 120);
+    SetShapeFill(*rect, FillModel(kAttrFillIndex, index));
     document->AddShape(rect, nullptr);
     document->SetModifiedFlag(false);
     document->UpdateAllViews(nullptr, kHintRepaintAll);

@@ -16,7 +16,6 @@
 #include "document/ForeignFormats.h"
 #include "document/Layer.h"
 #include "exchange/OpenDWGio.h"
-#include "shapes/QVShape.h"
 #include "support/TestSupport.h"
 #include "view/LayoutDialogs.h"
 
@@ -162,9 +161,11 @@ std::vector<std::string> Contents(const CZandrelDoc& doc)
     std::vector<std::string> rows;
     for (int i = 0; i < doc.GetLayerCount(); ++i) {
         rows.push_back("layer " + doc.GetLayer(i).m_name);
-        for (const CQVShape* s : doc.GetLayer(i).m_shapes)
-            rows.push_back(std::to_string(s->extents.left) + " " + std::to_string(s->extents.top) + " " +
-                           std::to_string(s->extents.right) + " " + std::to_string(s->extents.bottom));
+        for (const CQVShape* s : doc.GetLayer(i).m_shapes) {
+            const LongRect box = ShapeExtents(*s);
+            rows.push_back(std::to_string(box.left) + " " + std::to_string(box.top) + " " +
+                           std::to_string(box.right) + " " + std::to_string(box.bottom));
+        }
     }
     return rows;
 }

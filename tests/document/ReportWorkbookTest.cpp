@@ -62,7 +62,7 @@ protected:
         // Two doors, one inch and two inches wide.
         for (int width : {72, 144}) {
             CQVShape* shape = testsupport::NewRect(0, 0, width, 36);
-            testsupport::SetShapeInfo(*shape, {"door"});
+            testsupport::SetValueStrings(*shape, {"door"});
             added.InsertShape(int(added.m_shapes.size()), shape);
         }
 

@@ -10,8 +10,7 @@
 #include "app/PaletteToolBar.h"
 #include "dialogs/EditToolDialogs.h"
 #include "document/Layer.h"
-#include "shapes/QVArcShape.h"
-#include "shapes/QVLineShape.h"
+#include "support/DrawingShapes.h"
 #include "tools/OperationContexts.h"
 #include "tools/TrimContext.h"
 #include "view/EditToolDialogs.h"
@@ -68,10 +67,9 @@ protected:
         Settle();
     }
     CLayer& Layer() { return doc->GetLayer(0); }
-    CQVLineShape* AddLine(int x0, int y0, int x1, int y1)
+    CQVShape* AddLine(int x0, int y0, int x1, int y1)
     {
-        auto* line = new CQVLineShape(Pt(x0, y0), Pt(x1, y1), 0);
-        line->UpdateExtents();
+        CQVShape* line = testsupport::NewLine(Pt(x0, y0), Pt(x1, y1));
         doc->AddShape(line, nullptr);
         return line;
     }
@@ -105,11 +103,8 @@ protected:
     template <class D> static bool DialogOpen() { return Modal<D>() != nullptr; }
     std::vector<LongPoint> Ends(const CQVShape* shape)
     {
-        LongPoint a;
-        LongPoint b;
-        shape->GetShapeHandle(&a, 0);
-        shape->GetShapeHandle(&b, 1);
-        return {a, b};
+        const std::vector<LongPoint> handles = testsupport::ShapeHandles(*shape);
+        return {handles.at(0), handles.at(1)};
     }
 
     CZandrelDoc* doc = nullptr;
@@ -118,8 +113,8 @@ protected:
 TEST_F(EditToolsTest, TwoClickedLinesAreTrimmedFromThePalette)
 {
     Open();
-    CQVLineShape* first = AddLine(60, 80, 200, 80);
-    CQVLineShape* second = AddLine(100, 40, 100, 220);
+    CQVShape* first = AddLine(60, 80, 200, 80);
+    CQVShape* second = AddLine(100, 40, 100, 220);
     Settle();
     PlayAll(Join({Click(150, 80),
                   {KeyDown(WXK_SHIFT)},
@@ -135,23 +130,24 @@ TEST_F(EditToolsTest, TwoClickedLinesAreTrimmedFromThePalette)
 TEST_F(EditToolsTest, AClickedFilletCandidateIsKeptAndTwoClickedLinesAreChamfered)
 {
     Open();
-    CQVLineShape* first = AddLine(60, 120, 260, 120);
-    CQVLineShape* second = AddLine(160, 40, 160, 220);
+    CQVShape* first = AddLine(60, 120, 260, 120);
+    CQVShape* second = AddLine(160, 40, 160, 220);
     View().SelectShape(first, true);
     View().SelectShape(second, true);
     Settle();
     PlayAll(Join(
         {ClickButton(41156), {When([&] { return View().GetPickMode() == kPickFillet; })}, Click(170, 135)}));
     ASSERT_TRUE(WaitFor([&] { return View().GetPickMode() == 0 && Layer().m_shapes.size() == 3; }));
-    auto* arc = dynamic_cast<CQVArcShape*>(Layer().m_shapes[0]);
-    ASSERT_NE(arc, nullptr);
-    EXPECT_NEAR(double(arc->points[0].x) / kFixedOne, 178, 0.01);
-    EXPECT_NEAR(double(arc->points[0].y) / kFixedOne, 138, 0.01);
+    const CQVShape& arc = *Layer().m_shapes[0];
+    ASSERT_TRUE(testsupport::ShapeIsOfClass(arc, "CQVArcShape"));
+    const LongPoint firstHandle = testsupport::ShapeHandles(arc).at(0);
+    EXPECT_NEAR(double(firstHandle.x) / kFixedOne, 178, 0.01);
+    EXPECT_NEAR(double(firstHandle.y) / kFixedOne, 138, 0.01);
     EXPECT_EQ(View().GetUndoItems().back().action, 553);
 
     // Nothing selected: the chamfer button waits for two lines to be clicked.
-    CQVLineShape* across = AddLine(300, 160, 400, 160);
-    CQVLineShape* up = AddLine(400, 160, 400, 60);
+    CQVShape* across = AddLine(300, 160, 400, 160);
+    CQVShape* up = AddLine(400, 160, 400, 60);
     View().DeselectAll();
     Settle();
     PlayAll(Join({ClickButton(41157),
@@ -205,7 +201,7 @@ TEST_F(EditToolsTest, AltOnTrimFilletAndChamferOpensTheirSetup)
 TEST_F(EditToolsTest, ExtendOfOneLineAsksAndExtendsItToADraggedReferenceLine)
 {
     Open();
-    CQVLineShape* line = AddLine(60, 100, 140, 100);
+    CQVShape* line = AddLine(60, 100, 140, 100);
     View().SelectShape(line, true);
     Settle();
     // "A reference line" is the first choice: Extend.

@@ -10,8 +10,7 @@
 #include "platform/Dib.h"
 #include "platform/ImageConversion.h"
 #include "platform/wx/WxConfigSettingsStore.h"
-#include "shapes/QVBitmap.h"
-#include "shapes/QVRectangle.h"
+#include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 #include "view/ImportCommands.h"
 
@@ -30,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,21 +212,16 @@ TEST_F(ImportExportWindowsTest, AFileDraggedFromAnotherWindowLandsAtTheSnappedDr
     source->Destroy();
 
     ASSERT_EQ(1, Active().GetShapeCount(false));
-    auto* placed = dynamic_cast<CQVBitmap*>(Active().m_shapes[0]);
-    ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(Pt(100, 150).x, placed->placement.left);
-    EXPECT_EQ(Pt(100, 150).y, placed->placement.top);
+    const std::optional<LongRect> placed = testsupport::BitmapPlacement(*Active().m_shapes[0]);
+    ASSERT_TRUE(placed.has_value());
+    EXPECT_EQ(Pt(100, 150).x, placed->left);
+    EXPECT_EQ(Pt(100, 150).y, placed->top);
     EXPECT_EQ(1u, View().GetSelection().size());
 }
 
 TEST_F(ImportExportWindowsTest, ExportFileWritesThePngNamedInTheSaveDialogAndTheNextOpensThere)
 {
-    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-    const LongRect box{Pt(20, 20).x, Pt(20, 20).y, Pt(120, 70).x, Pt(120, 70).y};
-    for (int i = 0; i < 4; ++i)
-        rect->corners[i] = box.GetCorner(i);
-    rect->UpdateExtents();
-    doc->AddShape(rect, nullptr);
+    doc->AddShape(testsupport::NewRect(20, 20, 120, 70), nullptr);
     std::filesystem::create_directory(home / "first");
     std::filesystem::create_directory(home / "second");
     settings->WriteProfileString("Settings", kImageExportFolderKey, (home / "first").string());
@@ -261,10 +256,10 @@ TEST_F(ImportExportWindowsTest, ImportImageThroughTheOpenDialogPlacesThePictureA
     RunWithSteps([this] { ImportImage(View()); },
                  {FocusDialog("Import Image"), Keys("ctrl+l"), Type(tga), ReturnUntilClosed("Import Image")});
     ASSERT_EQ(1, Active().GetShapeCount(false));
-    auto* placed = dynamic_cast<CQVBitmap*>(Active().m_shapes[0]);
-    ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(press.x, placed->placement.left);
-    EXPECT_EQ(press.y, placed->placement.top);
+    const std::optional<LongRect> placed = testsupport::BitmapPlacement(*Active().m_shapes[0]);
+    ASSERT_TRUE(placed.has_value());
+    EXPECT_EQ(press.x, placed->left);
+    EXPECT_EQ(press.y, placed->top);
     EXPECT_NEAR(73.0, FixedToDouble(press.x), 1.0);
     EXPECT_EQ(testsupport::DataPath("platform").string(),
               settings->GetProfileString("Settings", kImageImportFolderKey, ""));
@@ -275,12 +270,7 @@ TEST_F(ImportExportWindowsTest, LoadLayerThroughTheFileDialogAndTheLayerChooser)
     CZandrelDoc source;
     ASSERT_TRUE(source.OnNewDocument());
     source.GetLayer(0).m_name = "Survey";
-    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-    const LongRect box{Pt(10, 10).x, Pt(10, 10).y, Pt(60, 40).x, Pt(60, 40).y};
-    for (int i = 0; i < 4; ++i)
-        rect->corners[i] = box.GetCorner(i);
-    rect->UpdateExtents();
-    source.GetLayer(0).InsertShape(0, rect);
+    source.GetLayer(0).InsertShape(0, testsupport::NewRect(10, 10, 60, 40));
     const std::string path = (home / "survey.z55").string();
     ASSERT_TRUE(source.SaveZ55(path));
 

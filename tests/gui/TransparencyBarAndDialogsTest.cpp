@@ -10,7 +10,7 @@
 #include "dialogs/FontDlg.h"
 #include "dialogs/ObjectInfoDlg.h"
 #include "document/ZandrelDoc.h"
-#include "shapes/QVRectangle.h"
+#include "support/DrawingShapes.h"
 #include "view/AttribSettingsWnd.h"
 #include "view/NumberEdit.h"
 #include "view/TransparencyBar.h"
@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -183,11 +184,11 @@ TEST_F(AttributeControlsTest, AttributeOptionsSetsOnlyTheCapturedParts)
 
 TEST_F(AttributeControlsTest, EditObjectInfoTypedIntoTheSecondFieldChangesItOnEveryShape)
 {
-    std::vector<std::unique_ptr<CQVRectangle>> shapes;
+    std::vector<testsupport::OwnedShape> shapes;
     std::list<CQVShape*> selection;
     for (const char* name : {"a", "b", "c"}) {
-        shapes.push_back(std::make_unique<CQVRectangle>(CQVRectangle::kCornered));
-        shapes.back()->SetValueStrings({name, "old", "x", "", ""});
+        shapes.emplace_back(testsupport::NewRect(0, 0, 0, 0));
+        testsupport::SetValueStrings(*shapes.back(), {name, "old", "x", "", ""});
         selection.push_back(shapes.back().get());
     }
     CStepPlayer player({
@@ -209,14 +210,11 @@ TEST_F(AttributeControlsTest, EditObjectInfoTypedIntoTheSecondFieldChangesItOnEv
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_FALSE(player.TimedOut()) << "stopped at step " << player.NextStep();
     for (const auto& shape : shapes) {
-        CQVShape::InfoStrings info;
-        shape->GetValueStrings(info);
-        EXPECT_EQ(info[1], "new");
-        EXPECT_EQ(info[2], "x");
+        const std::vector<std::string> info = testsupport::ValueStrings(*shape);
+        EXPECT_EQ(info.at(1), "new");
+        EXPECT_EQ(info.at(2), "x");
     }
-    CQVShape::InfoStrings first;
-    shapes[0]->GetValueStrings(first);
-    EXPECT_EQ(first[0], "a");
+    EXPECT_EQ(testsupport::ValueStrings(*shapes[0]).at(0), "a");
 }
 
 TEST_F(AttributeControlsTest, TheFontDialogSetsUnderlineAndStrikeOut)

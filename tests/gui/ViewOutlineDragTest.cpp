@@ -2,7 +2,7 @@
 // with real input from a timer (the drag's loop is nested in the press): the second drawing
 // receives a copy, the first keeps its shapes.
 
-#include "shapes/QVRectangle.h"
+#include "support/DrawingShapes.h"
 
 #include "ViewWindowTestSupport.h"
 
@@ -11,6 +11,7 @@
 namespace {
 
 using testsupport::CStepPlayer;
+using testsupport::NewFilledRect;
 using testsupport::Pt;
 using testsupport::WaitFor;
 
@@ -36,12 +37,8 @@ TEST_F(ViewOutlineDragTest, ASelectionDraggedWithCtrlIntoAnotherDrawingLandsTher
 {
     ASSERT_TRUE(source.OnNewDocument());
     source.m_snapToObject = false;
-    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
     const LongRect box{Pt(60, 60).x, Pt(60, 60).y, Pt(120, 100).x, Pt(120, 100).y};
-    for (int i = 0; i < 4; ++i)
-        rect->corners[i] = box.GetCorner(i);
-    rect->fill = FillModel(kAttrColor, std::int32_t(RGB(0, 0, 255)));
-    rect->UpdateExtents();
+    CQVShape* rect = NewFilledRect(box, RGB(0, 0, 255));
     source.AddShape(rect, nullptr);
     ASSERT_TRUE(target.OnNewDocument());
     target.m_snapToObject = false;
@@ -85,7 +82,7 @@ TEST_F(ViewOutlineDragTest, ASelectionDraggedWithCtrlIntoAnotherDrawingLandsTher
     EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
 
     ASSERT_EQ(1u, target.GetActiveLayer()->m_shapes.size());
-    const LongRect placed = *target.GetActiveLayer()->m_shapes.front()->GetExtents();
+    const LongRect placed = testsupport::ShapeExtents(*target.GetActiveLayer()->m_shapes.front());
     EXPECT_EQ(placed.right - placed.left, Pt(60, 0).x);
     EXPECT_EQ(placed.bottom - placed.top, Pt(0, 40).y);
     // Held 10 points into the box: the copy's corner lands 10 points before the drop (give or
@@ -95,7 +92,7 @@ TEST_F(ViewOutlineDragTest, ASelectionDraggedWithCtrlIntoAnotherDrawingLandsTher
     EXPECT_EQ(std::list<CQVShape*>{target.GetActiveLayer()->m_shapes.front()}, other.GetSelection());
     // The source keeps its rectangle where it was.
     ASSERT_EQ(1u, source.GetActiveLayer()->m_shapes.size());
-    EXPECT_EQ(box, *rect->GetExtents());
+    EXPECT_EQ(box, testsupport::ShapeExtents(*rect));
     EXPECT_TRUE(View().GetUndoItems().empty());
 }
 

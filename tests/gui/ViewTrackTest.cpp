@@ -2,7 +2,7 @@
 // nested in the view's mouse handler, a release moves the line's end, Esc leaves the drawing
 // and the view's image exactly as they were.
 
-#include "shapes/QVLineShape.h"
+#include "support/DrawingShapes.h"
 
 #include "ViewWindowTestSupport.h"
 
@@ -13,6 +13,7 @@
 namespace {
 
 using testsupport::Pt;
+using testsupport::ShapeHandles;
 
 class ViewTrackTest : public testsupport::CViewWindowTest {
 protected:
@@ -22,7 +23,7 @@ protected:
         if (IsSkipped())
             return;
         ASSERT_TRUE(doc.OnNewDocument());
-        line = new CQVLineShape(Pt(60, 80), Pt(160, 80), 0);
+        line = testsupport::NewLine(Pt(60, 80), Pt(160, 80));
         doc.AddShape(line, nullptr);
         // No ruler marks follow the pointer over the image.
         doc.m_showRulers = false;
@@ -35,14 +36,14 @@ protected:
             const POINT scroll = View().GetScrollOrigin(true);
             const POINT down{event.GetX() + scroll.x, event.GetY() + scroll.y};
             const RECT clip = View().GetDrawingClipRect();
-            released = line->TrackHandle(1, down, &View(), &clip);
+            released = testsupport::TrackShapeHandle(*line, 1, down, &View(), &clip);
             tracked = true;
         });
         Settle();
     }
 
     CZandrelDoc doc;
-    CQVLineShape* line = nullptr; // owned by the document
+    CQVShape* line = nullptr; // owned by the document
     bool tracked = false;
     bool released = false;
 };
@@ -60,12 +61,7 @@ TEST_F(ViewTrackTest, DraggingTheEndHandleMovesItWhereTheButtonIsReleased)
     player.Play();
     ASSERT_TRUE(testsupport::WaitFor([&] { return tracked; })) << "the drag never ended";
     EXPECT_TRUE(released);
-    LongPoint end{};
-    line->GetShapePoint(&end, 1);
-    EXPECT_EQ(end, Pt(200, 110));
-    LongPoint start{};
-    line->GetShapePoint(&start, 0);
-    EXPECT_EQ(start, Pt(60, 80));
+    EXPECT_EQ(ShapeHandles(*line), (std::vector<LongPoint>{Pt(60, 80), Pt(200, 110)}));
 }
 
 TEST_F(ViewTrackTest, EscapeCancelsTheDragAndRestoresTheImageByteForByte)
@@ -89,9 +85,7 @@ TEST_F(ViewTrackTest, EscapeCancelsTheDragAndRestoresTheImageByteForByte)
     Settle();
     EXPECT_FALSE(released);
     EXPECT_TRUE(drawnDuringDrag);
-    LongPoint end{};
-    line->GetShapePoint(&end, 1);
-    EXPECT_EQ(end, Pt(160, 80));
+    EXPECT_EQ(ShapeHandles(*line).at(1), Pt(160, 80));
     EXPECT_TRUE(Image() == before);
 }
 

@@ -9,8 +9,7 @@
 #include "dialogs/MirrorSetupDlg.h"
 #include "document/DocUserInteraction.h"
 #include "document/Layer.h"
-#include "shapes/QVParallelPolygon.h"
-#include "shapes/QVPolygonShape.h"
+#include "support/DrawingShapes.h"
 #include "view/AppServices.h"
 
 #include "ViewWindowTestSupport.h"
@@ -25,6 +24,8 @@
 namespace {
 
 using testsupport::Pt;
+using testsupport::ShapeHandles;
+using testsupport::ShapeIsClosed;
 using testsupport::WaitFor;
 
 // The drags here begin with a move upwards.
@@ -48,23 +49,12 @@ protected:
     CQVShape* Made() { return Layer().m_shapes.empty() ? nullptr : Layer().m_shapes[0]; }
     std::vector<LongPoint> Vertices(const CQVShape* shape)
     {
-        std::vector<LongPoint> out;
-        for (int i = 0; shape != nullptr && i < shape->GetNumShapeHandles(); ++i) {
-            LongPoint p;
-            shape->GetShapeHandle(&p, i);
-            out.push_back(p);
-        }
-        return out;
+        return shape != nullptr ? ShapeHandles(*shape) : std::vector<LongPoint>{};
     }
-    CQVPolygonShape* AddRectangle()
+    CQVShape* AddRectangle()
     {
-        auto* polygon = new CQVPolygonShape(1, 4, true);
-        const LongPoint corners[] = {Pt(100, 100), Pt(300, 100), Pt(300, 200), Pt(100, 200)};
-        for (int i = 0; i < 4; ++i)
-            polygon->SetShapeHandle(i, corners[i]);
-        polygon->SetPenModel(doc->m_pen);
-        polygon->UpdateExtents();
-        polygon->SetDatumType(kDatumDefault);
+        CQVShape* polygon =
+            testsupport::NewClosedPolygon({Pt(100, 100), Pt(300, 100), Pt(300, 200), Pt(100, 200)}, doc->m_pen);
         Layer().InsertShape(0, polygon);
         return polygon;
     }
@@ -87,10 +77,10 @@ TEST_F(WallToolsTest, AWallPolygonClosedOnItsFirstPoint)
     View().OnToolCommand(41043);
     PlayUntil(Join({Drag(60, 60, 160, 60, kUpwards), Click(160, 140), Click(60, 60)}),
               [&] { return Made() != nullptr; });
-    auto* wall = dynamic_cast<CQVParallelPolygon*>(Made());
-    ASSERT_NE(wall, nullptr);
-    EXPECT_TRUE(wall->IsClosed());
-    EXPECT_EQ(Vertices(wall), (std::vector<LongPoint>{Pt(60, 60), Pt(160, 60), Pt(160, 140)}));
+    ASSERT_NE(Made(), nullptr);
+    ASSERT_TRUE(testsupport::ShapeIsOfClass(*Made(), "CQVParallelPolygon"));
+    EXPECT_TRUE(ShapeIsClosed(*Made()));
+    EXPECT_EQ(Vertices(Made()), (std::vector<LongPoint>{Pt(60, 60), Pt(160, 60), Pt(160, 140)}));
 }
 
 TEST_F(WallToolsTest, AnExtrusionDraggedFromASide)
@@ -99,17 +89,17 @@ TEST_F(WallToolsTest, AnExtrusionDraggedFromASide)
     AddRectangle();
     View().OnToolCommand(41045);
     PlayUntil(Drag(200, 100, 200, 50, kUpwards),
-              [&] { return Made() != nullptr && Made()->GetNumShapeHandles() == 8; });
+              [&] { return Made() != nullptr && ShapeHandles(*Made()).size() == 8; });
     EXPECT_EQ(Vertices(Made()),
               (std::vector<LongPoint>{Pt(100, 100), Pt(190, 100), Pt(190, 50), Pt(210, 50), Pt(210, 100),
                                       Pt(300, 100), Pt(300, 200), Pt(100, 200)}));
-    EXPECT_TRUE(Made()->IsClosed());
+    EXPECT_TRUE(ShapeIsClosed(*Made()));
 }
 
 TEST_F(WallToolsTest, AMirrorAxisDragged)
 {
     Open();
-    CQVPolygonShape* shape = AddRectangle();
+    CQVShape* shape = AddRectangle();
     View().SelectShape(shape, false);
     View().RunCommand(41158);
     ASSERT_EQ(View().GetPickMode(), 41158);

@@ -287,7 +287,7 @@ TEST(LibraryTest, ItemDrawingsNeedTheirReaderAndWriter)
     item.m_document = std::make_unique<CZandrelDoc>();
     ASSERT_TRUE(item.m_document->OnNewDocument());
     CQVShape* line = testsupport::NewLine({0, 0}, {10 * kFixedOne, 5 * kFixedOne});
-    testsupport::SetShapeInfo(*line, {"Sofa"});
+    testsupport::SetValueStrings(*line, {"Sofa"});
     item.m_document->AddShape(line, nullptr);
 
     {

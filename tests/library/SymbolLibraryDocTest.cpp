@@ -42,7 +42,7 @@ CQVShape* Line(int x)
 CQVShape* FilledRectangle(int fillIndex)
 {
     CQVShape* rectangle = testsupport::NewRect(0, 0, 0, 0);
-    testsupport::ShapeFill(*rectangle) = FillModel(kAttrFillIndex, fillIndex);
+    testsupport::SetShapeFill(*rectangle, FillModel(kAttrFillIndex, fillIndex));
     return rectangle;
 }
 
@@ -176,8 +176,8 @@ TEST_F(SymbolLibraryDocTest, GradientFillsComeBackInTheirSlotsAndRevertKeepsThem
     CSymbolLibraryDoc opened;
     ASSERT_TRUE(Reopen(opened, path));
     ExpectGradientsInPlace(opened, 2);
-    EXPECT_EQ(testsupport::ShapeFill(*opened.GetSymbol(0)->m_shape).value, 1);
-    EXPECT_EQ(testsupport::ShapeFill(*opened.GetSymbol(1)->m_shape).value, 0);
+    EXPECT_EQ(testsupport::ShapeFill(*opened.GetSymbol(0)->m_shape)->value, 1);
+    EXPECT_EQ(testsupport::ShapeFill(*opened.GetSymbol(1)->m_shape)->value, 0);
 
     // Revert asks, then reads the saved symbols again; twice, the gradients stay where the
     // shapes look for them.

@@ -8,6 +8,7 @@
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVParallelLine.h"
+#include "shapes/QVPolygonShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 
@@ -86,7 +87,9 @@ void ShapeDeleter::operator()(CQVShape* shape) const
 
 CQVShape* NewLine(const LongPoint& a, const LongPoint& b)
 {
-    return new CQVLineShape(a, b, 0);
+    auto* line = new CQVLineShape(a, b, 0);
+    line->UpdateExtents();
+    return line;
 }
 
 CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penWidthCode)
@@ -98,6 +101,18 @@ CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penW
     circle->fill.kind = kAttrNone;
     circle->UpdateExtents();
     return circle;
+}
+
+CQVShape* NewClosedPolygon(std::initializer_list<LongPoint> vertices, const PenModel& pen)
+{
+    auto* polygon = new CQVPolygonShape(1, int(vertices.size()), true);
+    int i = 0;
+    for (const LongPoint& p : vertices)
+        polygon->SetShapeHandle(i++, p);
+    polygon->SetPenModel(pen);
+    polygon->UpdateExtents();
+    polygon->SetDatumType(kDatumDefault);
+    return polygon;
 }
 
 CQVShape* NewParallelLine(const LongPoint& a, const LongPoint& b, const ParallelAttr& band)
@@ -130,10 +145,17 @@ void AddToGroup(CQVShape& group, CQVShape* member)
     dynamic_cast<CQVGroupShape&>(group).AddTail(member);
 }
 
+bool ShapeIsOfClass(const CQVShape& shape, std::string_view className)
+{
+    for (const CRuntimeClass* c = shape.GetRuntimeClass(); c != nullptr; c = c->m_pBaseClass)
+        if (className == c->m_lpszClassName)
+            return true;
+    return false;
+}
+
 LongRect ShapeExtents(const CQVShape& shape)
 {
-    // GetExtents only hands out the stored rectangle, though it is not declared const.
-    return *const_cast<CQVShape&>(shape).GetExtents();
+    return shape.extents;
 }
 
 std::vector<LongPoint> ShapeHandles(const CQVShape& shape)
@@ -144,32 +166,38 @@ std::vector<LongPoint> ShapeHandles(const CQVShape& shape)
     return handles;
 }
 
+bool ShapeIsClosed(const CQVShape& shape)
+{
+    return shape.IsClosed();
+}
+
 PenModel& ShapePen(CQVShape& shape)
 {
     return *shape.GetPenModel();
 }
 
-FillModel& ShapeFill(CQVShape& shape)
+std::optional<FillModel> ShapeFill(CQVShape& shape)
 {
-    return *shape.GetFillModel();
+    const FillModel* fill = shape.GetFillModel();
+    return fill != nullptr ? std::optional<FillModel>(*fill) : std::nullopt;
 }
 
-std::vector<std::string> ShapeInfo(const CQVShape& shape)
+void SetShapeFill(CQVShape& shape, const FillModel& fill)
+{
+    shape.SetFillModel(fill);
+}
+
+std::vector<std::string> ValueStrings(const CQVShape& shape)
 {
     const CQVShape::InfoStrings& info = shape.GetInfo();
     return {info.begin(), info.end()};
 }
 
-void SetShapeInfo(CQVShape& shape, const std::vector<std::string>& strings)
+void SetValueStrings(CQVShape& shape, const std::vector<std::string>& strings)
 {
     CQVShape::InfoStrings info;
     std::copy_n(strings.begin(), std::min(strings.size(), info.size()), info.begin());
     shape.SetValueStrings(info);
-}
-
-bool IsLine(const CQVShape& shape)
-{
-    return dynamic_cast<const CQVLineShape*>(&shape) != nullptr;
 }
 
 std::optional<std::string> TextBytes(const CQVShape& shape)
@@ -178,6 +206,12 @@ std::optional<std::string> TextBytes(const CQVShape& shape)
     if (text == nullptr)
         return std::nullopt;
     return text->styledText.GetBytes();
+}
+
+std::optional<LongRect> BitmapPlacement(const CQVShape& shape)
+{
+    const auto* bitmap = dynamic_cast<const CQVBitmap*>(&shape);
+    return bitmap != nullptr ? std::optional<LongRect>(bitmap->placement) : std::nullopt;
 }
 
 std::unique_ptr<CEdge> EdgeAtPoint(const CQVShape& shape, POINT pt, const CMapper& mapper)
@@ -198,6 +232,11 @@ void ShowAreaLabel(CQVShape& shape, bool show, CShapeView* view)
 bool HasAreaLabel(const CQVShape& shape)
 {
     return shape.HasAreaLabel();
+}
+
+bool TrackShapeHandle(CQVShape& shape, int handle, POINT down, CShapeView* view, const RECT* clip)
+{
+    return shape.TrackHandle(handle, down, view, clip);
 }
 
 } // namespace testsupport

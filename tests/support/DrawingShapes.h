@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CEdge;
@@ -53,19 +54,24 @@ struct ShapeDeleter {
 };
 using OwnedShape = std::unique_ptr<CQVShape, ShapeDeleter>;
 
+// Further shapes.
+
 // A line from a to b with the default pen and no angle constraint.
 CQVShape* NewLine(const LongPoint& a, const LongPoint& b);
 
 // A circle without fill from its centre and a point on its rim, its pen of the given width code.
 CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penWidthCode);
 
+// A closed polygon through the vertices in order, drawn with the pen.
+CQVShape* NewClosedPolygon(std::initializer_list<LongPoint> vertices, const PenModel& pen);
+
 // A parallel line from a to b with the band's attributes.
 CQVShape* NewParallelLine(const LongPoint& a, const LongPoint& b, const ParallelAttr& band);
 
-// A Bezier curve of the control points in order, with fresh extents.
+// A Bezier curve of the control points in order.
 CQVShape* NewBezier(std::initializer_list<LongPoint> points);
 
-// A bitmap of width x height black 24-bit pixels placed over box, with fresh extents.
+// A bitmap of width x height black 24-bit pixels placed over box.
 CQVShape* NewBitmap(const LongRect& box, int width, int height);
 
 // A group owning the members in order (none for an empty group).
@@ -74,25 +80,36 @@ CQVShape* NewGroup(const std::vector<CQVShape*>& members);
 // Appends member to a group made by NewGroup, which takes it.
 void AddToGroup(CQVShape& group, CQVShape* member);
 
+// What a shape is and holds, as plain values, and the few edits tests make through them.
+
+// Whether the shape is of the named class or of a class derived from it ("CQVLineShape").
+bool ShapeIsOfClass(const CQVShape& shape, std::string_view className);
+
 // The shape's extents as they stand (not recomputed).
 LongRect ShapeExtents(const CQVShape& shape);
 
 // The shape's handles in order: a rectangle's four corners, a line's two ends.
 std::vector<LongPoint> ShapeHandles(const CQVShape& shape);
 
-// The shape's own pen and fill, to read or change (a shape without a fill gives a shared blank one).
+// Whether the shape's outline closes on itself.
+bool ShapeIsClosed(const CQVShape& shape);
+
+// The shape's own pen, to read or change.
 PenModel& ShapePen(CQVShape& shape);
-FillModel& ShapeFill(CQVShape& shape);
 
-// The shape's value strings, all of them; setting fills those not given with empty strings.
-std::vector<std::string> ShapeInfo(const CQVShape& shape);
-void SetShapeInfo(CQVShape& shape, const std::vector<std::string>& strings);
+// The shape's fill, or nothing for a shape without one.
+std::optional<FillModel> ShapeFill(CQVShape& shape);
+void SetShapeFill(CQVShape& shape, const FillModel& fill);
 
-// Whether the shape is a line (of the line class or one derived from it).
-bool IsLine(const CQVShape& shape);
+// The shape's five object-information strings; setting fills those not given with empty strings.
+std::vector<std::string> ValueStrings(const CQVShape& shape);
+void SetValueStrings(CQVShape& shape, const std::vector<std::string>& strings);
 
 // The bytes of a text shape's styled text; nothing for a shape that is no text.
 std::optional<std::string> TextBytes(const CQVShape& shape);
+
+// Where a bitmap is placed, or nothing when the shape is no bitmap.
+std::optional<LongRect> BitmapPlacement(const CQVShape& shape);
 
 // The edge of the shape under the view pixel pt, or null.
 std::unique_ptr<CEdge> EdgeAtPoint(const CQVShape& shape, POINT pt, const CMapper& mapper);
@@ -103,5 +120,9 @@ void RotateShapeAbout(CQVShape& shape, Fixed angle, const LongPoint& pivot);
 // Shows or hides the shape's area label in the view, and whether it has one.
 void ShowAreaLabel(CQVShape& shape, bool show, CShapeView* view);
 bool HasAreaLabel(const CQVShape& shape);
+
+// Drags the shape's handle from a press in the view's client coordinates until the button is
+// released (true) or Esc cancels the drag (false).
+bool TrackShapeHandle(CQVShape& shape, int handle, POINT down, CShapeView* view, const RECT* clip);
 
 } // namespace testsupport

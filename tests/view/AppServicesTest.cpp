@@ -9,8 +9,8 @@ using testsupport::NewLine;
 using testsupport::NewParallelLine;
 using testsupport::NewRect;
 using testsupport::OwnedShape;
-using testsupport::SetShapeInfo;
-using testsupport::ShapeFill;
+using testsupport::SetShapeFill;
+using testsupport::SetValueStrings;
 using testsupport::ShapePen;
 
 namespace {
@@ -25,7 +25,7 @@ TEST(PickedAttributes, AGroupMakesThePartsUnavailableAndASingleShapeGivesThemBac
     picked.applyPen = 0;
 
     const OwnedShape group(NewGroup({}));
-    SetShapeInfo(*group, {"group info"});
+    SetValueStrings(*group, {"group info"});
     services.CopyAttributes(*group);
     EXPECT_EQ(picked.applyFill, -1);
     EXPECT_EQ(picked.applyPen, -2);
@@ -50,7 +50,7 @@ TEST(PickedAttributes, AGroupMakesThePartsUnavailableAndASingleShapeGivesThemBac
     EXPECT_EQ(picked.applyParallelFill, 1);
 
     const OwnedShape filled(NewRect(0, 0, 0, 0));
-    ShapeFill(*filled) = FillModel(kAttrColor, 0x01000003);
+    SetShapeFill(*filled, FillModel(kAttrColor, 0x01000003));
     services.CopyAttributes(*filled);
     EXPECT_EQ(picked.applyFill, 1);
     EXPECT_EQ(picked.fill.value, 0x01000003);

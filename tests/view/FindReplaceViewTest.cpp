@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 using testsupport::NewFilledRect;
-using testsupport::SetShapeInfo;
-using testsupport::ShapeInfo;
+using testsupport::SetValueStrings;
+using testsupport::ValueStrings;
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST_F(FindReplaceViewTest, FindNextSelectsAndReplaceAllUndoesInOneStep)
     const char* const names[] = {"door", "wall", "door"};
     for (int i = 0; i < 3; ++i) {
         CQVShape* shape = NewFilledRect(20 + 60 * i, 20, 60 + 60 * i, 60, RGB(0, 0, 255));
-        SetShapeInfo(*shape, {names[i], "old"});
+        SetValueStrings(*shape, {names[i], "old"});
         layer.InsertShape(int(layer.m_shapes.size()), shape);
     }
     CZandrelFindReplaceView adapter(v);
@@ -46,14 +46,14 @@ TEST_F(FindReplaceViewTest, FindNextSelectsAndReplaceAllUndoesInOneStep)
     model.ReplaceAll();
     std::vector<std::string> after;
     for (const CQVShape* shape : doc->GetActiveLayer()->m_shapes)
-        after.push_back(ShapeInfo(*shape)[1]);
+        after.push_back(ValueStrings(*shape)[1]);
     EXPECT_EQ(after, (std::vector<std::string>{"new", "old", "new"}));
     EXPECT_TRUE(model.CanUndo());
 
     model.Undo();
     std::vector<std::string> undone;
     for (const CQVShape* shape : doc->GetActiveLayer()->m_shapes)
-        undone.push_back(ShapeInfo(*shape)[1]);
+        undone.push_back(ValueStrings(*shape)[1]);
     EXPECT_EQ(undone, (std::vector<std::string>{"old", "old", "old"}));
     // The search ran again over the restored drawing.
     ASSERT_EQ(model.GetFound().size(), 2u);

@@ -9,7 +9,7 @@
 #include <string>
 
 using namespace viewtest;
-using testsupport::IsLine;
+using testsupport::ShapeIsOfClass;
 using testsupport::ShapePen;
 
 namespace {
@@ -235,7 +235,7 @@ TEST_F(ViewSketcherTest, ANewLineTakesThePenByValueGoesInFrontAndIsSelectedAlone
     Press(100, 100, {Move(150, 120), Move(200, 180), Up(200, 180)});
     ASSERT_EQ(ShapeCount(), 2);
     CQVShape* line = Layer().m_shapes[0];
-    ASSERT_TRUE(IsLine(*line));
+    ASSERT_TRUE(ShapeIsOfClass(*line, "CQVLineShape"));
     EXPECT_EQ(ShapePen(*line).widthCode, 3);
     EXPECT_EQ(ShapePen(*line).value, std::int32_t(RGB(200, 10, 10)));
     doc->m_pen.widthCode = 1; // a copy, not a reference
