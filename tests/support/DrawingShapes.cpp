@@ -1,5 +1,7 @@
 #include "support/DrawingShapes.h"
 
+#include "shapes/QVLineShape.h"
+#include "shapes/QVPolygonShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
 
@@ -60,6 +62,81 @@ template <class Shape> Shape* NewFrameText(const char* bytes, const LongRect& bo
 }
 
 // The two forms each helper comes in: the shape to hand on, and the shape's own class.
+CQVShape* NewRect(const LongRect& box)
+{
+    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+    for (int i = 0; i < 4; ++i)
+        rect->corners[i] = box.GetCorner(i);
+    rect->UpdateExtents();
+    return rect;
+}
+
+CQVShape* NewDrawnRect(int l, int t, int r, int b, const std::vector<std::string>& values)
+{
+    CQVShape* rect = NewRect(l, t, r, b);
+    CQVShape::InfoStrings strings;
+    for (std::size_t i = 0; i < values.size() && i < strings.size(); ++i)
+        strings[i] = values[i];
+    rect->SetValueStrings(strings);
+    rect->RefreshDatum();
+    return rect;
+}
+
+CQVShape* NewLine(int x1, int y1, int x2, int y2)
+{
+    return new CQVLineShape(LongPoint(IntToFixed(x1), IntToFixed(y1)), LongPoint(IntToFixed(x2), IntToFixed(y2)),
+                            0);
+}
+
+CQVShape* NewPolygon(const std::vector<LongPoint>& corners)
+{
+    auto* polygon = new CQVPolygonShape(kPolyPolygon, int(corners.size()), true);
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        polygon->SetShapeHandle(int(i), corners[i]);
+    polygon->UpdateExtents();
+    return polygon;
+}
+
+void SetPenColor(CQVShape& shape, std::int32_t value)
+{
+    shape.pen.value = value;
+    shape.UpdateExtents();
+}
+
+void SetFillColor(CQVShape& shape, COLORREF color)
+{
+    shape.SetFillModel(FillModel(kAttrColor, std::int32_t(color)));
+}
+
+void SetLocked(CQVShape& shape, bool locked)
+{
+    shape.locked = locked;
+}
+
+LongRect ShapeExtents(const CQVShape& shape)
+{
+    return *const_cast<CQVShape&>(shape).GetExtents();
+}
+
+std::vector<LongPoint> ShapeHandles(const CQVShape& shape)
+{
+    std::vector<LongPoint> handles(std::size_t(shape.GetNumShapeHandles()));
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        shape.GetShapeHandle(&handles[i], int(i));
+    return handles;
+}
+
+bool IsSmoothPolygon(const CQVShape& shape)
+{
+    const auto* polygon = dynamic_cast<const CQVPolygonShape*>(&shape);
+    return polygon != nullptr && polygon->GetKind() == kPolySmoothPolygon;
+}
+
+std::string ShapeValue(const CQVShape& shape, int field)
+{
+    return shape.GetInfo(field);
+}
+
 template CQVShape* NewRect<CQVShape>(int, int, int, int);
 template CQVRectangle* NewRect<CQVRectangle>(int, int, int, int);
 template CQVShape* NewFilledRect<CQVShape>(const LongRect&, COLORREF);

@@ -10,6 +10,10 @@
 #include "geometry/LongRect.h"
 #include "platform/WinTypes.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 class CQVRectangle;
 class CQVShape;
 class CQVText;
@@ -34,5 +38,41 @@ template <class Shape = CQVShape> Shape* NewOutlinedRect(const LongRect& box, CO
 // A frame text of the bytes in DejaVu Sans of the given height, its box in document points.
 template <class Shape = CQVShape>
 Shape* NewFrameText(const char* bytes, const LongRect& box, LONG height = -24);
+
+// Shapes as a drawing window holds them, and the plain facts a window test reads back.
+
+// A rectangle of the default attributes over box, given in document units.
+CQVShape* NewRect(const LongRect& box);
+
+// A rectangle from (l, t) to (r, b) points with its datum, as a drawn one has, and the value
+// strings given (the ones left out are empty).
+CQVShape* NewDrawnRect(int l, int t, int r, int b, const std::vector<std::string>& values = {});
+
+// A line of the default attributes from (x1, y1) to (x2, y2) points.
+CQVShape* NewLine(int x1, int y1, int x2, int y2);
+
+// A closed polygon of straight edges through the corners, in document units.
+CQVShape* NewPolygon(const std::vector<LongPoint>& corners);
+
+// Gives the shape a pen of the colour value (an RGB or kPaletteRef | index), extents refreshed.
+void SetPenColor(CQVShape& shape, std::int32_t value);
+
+// Gives the shape a fill of the colour.
+void SetFillColor(CQVShape& shape, COLORREF color);
+
+// Locks or unlocks the shape against editing.
+void SetLocked(CQVShape& shape, bool locked);
+
+// The shape's extents.
+LongRect ShapeExtents(const CQVShape& shape);
+
+// The shape's handles in order.
+std::vector<LongPoint> ShapeHandles(const CQVShape& shape);
+
+// Whether the shape is a polygon of smooth (curved) edges.
+bool IsSmoothPolygon(const CQVShape& shape);
+
+// The shape's value string of the field (0 is its name).
+std::string ShapeValue(const CQVShape& shape, int field);
 
 } // namespace testsupport
