@@ -84,8 +84,10 @@ CQVShape* NewDrawnRect(int l, int t, int r, int b, const std::vector<std::string
 
 CQVShape* NewLine(int x1, int y1, int x2, int y2)
 {
-    return new CQVLineShape(LongPoint(IntToFixed(x1), IntToFixed(y1)), LongPoint(IntToFixed(x2), IntToFixed(y2)),
-                            0);
+    auto* line =
+        new CQVLineShape(LongPoint(IntToFixed(x1), IntToFixed(y1)), LongPoint(IntToFixed(x2), IntToFixed(y2)), 0);
+    line->UpdateExtents();
+    return line;
 }
 
 CQVShape* NewPolygon(const std::vector<LongPoint>& corners)
@@ -116,6 +118,13 @@ void SetLocked(CQVShape& shape, bool locked)
 LongRect ShapeExtents(const CQVShape& shape)
 {
     return *const_cast<CQVShape&>(shape).GetExtents();
+}
+
+LongPoint ShapeDatum(const CQVShape& shape)
+{
+    LongPoint datum;
+    shape.GetDatum(&datum);
+    return datum;
 }
 
 std::vector<LongPoint> ShapeHandles(const CQVShape& shape)

@@ -66,6 +66,9 @@ void SetLocked(CQVShape& shape, bool locked);
 // The shape's extents.
 LongRect ShapeExtents(const CQVShape& shape);
 
+// The shape's datum.
+LongPoint ShapeDatum(const CQVShape& shape);
+
 // The shape's handles in order.
 std::vector<LongPoint> ShapeHandles(const CQVShape& shape);
 
