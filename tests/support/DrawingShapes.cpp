@@ -135,6 +135,19 @@ std::vector<LongPoint> ShapeHandles(const CQVShape& shape)
     return handles;
 }
 
+std::optional<std::size_t> PolygonVertices(const CQVShape& shape)
+{
+    const auto* polygon = dynamic_cast<const CQVPolygonShape*>(&shape);
+    if (polygon == nullptr)
+        return std::nullopt;
+    return polygon->m_Points.size();
+}
+
+double ShapeArea(const CQVShape& shape)
+{
+    return shape.GetArea(ScaleRatio{});
+}
+
 bool IsSmoothPolygon(const CQVShape& shape)
 {
     const auto* polygon = dynamic_cast<const CQVPolygonShape*>(&shape);

@@ -10,7 +10,9 @@
 #include "geometry/LongRect.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,12 @@ LongPoint ShapeDatum(const CQVShape& shape);
 
 // The shape's handles in order.
 std::vector<LongPoint> ShapeHandles(const CQVShape& shape);
+
+// The number of vertices of a polygon, nothing for a shape of another kind.
+std::optional<std::size_t> PolygonVertices(const CQVShape& shape);
+
+// The shape's area in square document units, signed as the shape gives it.
+double ShapeArea(const CQVShape& shape);
 
 // Whether the shape is a polygon of smooth (curved) edges.
 bool IsSmoothPolygon(const CQVShape& shape);
