@@ -1,5 +1,6 @@
 #include "support/DrawingShapes.h"
 
+#include "shapes/QVBitmap.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVRectangle.h"
@@ -152,6 +153,14 @@ bool IsSmoothPolygon(const CQVShape& shape)
 {
     const auto* polygon = dynamic_cast<const CQVPolygonShape*>(&shape);
     return polygon != nullptr && polygon->GetKind() == kPolySmoothPolygon;
+}
+
+std::optional<BitmapPlacement> PlacementOfBitmap(const CQVShape& shape)
+{
+    const auto* bitmap = dynamic_cast<const CQVBitmap*>(&shape);
+    if (bitmap == nullptr)
+        return std::nullopt;
+    return BitmapPlacement{bitmap->placement, bitmap->source};
 }
 
 std::string ShapeValue(const CQVShape& shape, int field)

@@ -83,6 +83,15 @@ double ShapeArea(const CQVShape& shape);
 // Whether the shape is a polygon of smooth (curved) edges.
 bool IsSmoothPolygon(const CQVShape& shape);
 
+// Where a bitmap shape sits, in document units, and the rectangle of its image's pixels it shows.
+struct BitmapPlacement {
+    LongRect placement;
+    RECT source;
+};
+
+// The placement of a bitmap shape, nothing for a shape of another kind.
+std::optional<BitmapPlacement> PlacementOfBitmap(const CQVShape& shape);
+
 // The shape's value string of the field (0 is its name).
 std::string ShapeValue(const CQVShape& shape, int field);
 
