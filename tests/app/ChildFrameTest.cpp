@@ -5,10 +5,10 @@
 #include "app/CloseDrawings.h"
 #include "app/MoreWindowsDlg.h"
 #include "platform/wx/CommandButton.h"
-#include "shapes/QVPolygonShape.h"
 #include "view/FillWnd.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -143,22 +143,18 @@ TEST_F(ChildFrameTest, SmoothAndUnsmoothInAnOpeningMenuFollowWhatTheSelectionCan
     };
     OpenDrawing("a.z55");
     EXPECT_EQ(menuState(), std::pair(false, false));
-    auto* polygon = new CQVPolygonShape(kPolyPolygon, 3, true);
-    const LongPoint corners[] = {{IntToFixed(20), IntToFixed(20)},
-                                 {IntToFixed(120), IntToFixed(20)},
-                                 {IntToFixed(70), IntToFixed(90)}};
-    for (int i = 0; i < 3; ++i)
-        polygon->SetShapeHandle(i, corners[i]);
-    polygon->UpdateExtents();
+    CQVShape* polygon = testsupport::NewPolygon({{IntToFixed(20), IntToFixed(20)},
+                                                 {IntToFixed(120), IntToFixed(20)},
+                                                 {IntToFixed(70), IntToFixed(90)}});
     Layer().InsertShape(0, polygon);
     view->SelectShape(polygon, false);
     EXPECT_EQ(menuState(), std::pair(true, false));
 
     frame->PostCommand(kSmooth);
     wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(polygon->GetKind(), kPolySmoothPolygon);
+    EXPECT_TRUE(testsupport::IsSmoothPolygon(*polygon));
     EXPECT_EQ(menuState(), std::pair(false, true));
-    polygon->locked = true;
+    testsupport::SetLocked(*polygon, true);
     EXPECT_EQ(menuState(), std::pair(false, false));
 }
 

@@ -12,13 +12,13 @@
 #include "platform/CmdUI.h"
 #include "platform/CodePage.h"
 #include "platform/wx/WxCmdUI.h"
-#include "shapes/QVRectangle.h"
 #include "view/AppServices.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
 #include "../gui/GuiTestSupport.h"
 #include "platform/wx/WxTestApp.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -113,12 +113,8 @@ protected:
         ASSERT_TRUE(doc.OnNewDocument());
         doc.m_dimUnit.SetUnits(CDimUnit::kUnitsMillimetres, false, 2, 28, 0, 0);
         doc.m_snapToObject = false;
-        rect = new CQVRectangle(CQVRectangle::kCornered);
-        const LongRect box{Pt(60, 60).x, Pt(60, 60).y, Pt(120, 100).x, Pt(120, 100).y};
-        for (int i = 0; i < 4; ++i)
-            rect->corners[i] = box.GetCorner(i);
-        rect->fill = FillModel(kAttrColor, std::int32_t(RGB(0, 0, 255)));
-        rect->UpdateExtents();
+        rect = testsupport::NewRect({Pt(60, 60).x, Pt(60, 60).y, Pt(120, 100).x, Pt(120, 100).y});
+        testsupport::SetFillColor(*rect, RGB(0, 0, 255));
         doc.AddShape(rect, nullptr);
 
         owner = new CPanelOwner;
@@ -181,7 +177,7 @@ protected:
     }
 
     CZandrelDoc doc;
-    CQVRectangle* rect = nullptr; // owned by the document
+    CQVShape* rect = nullptr; // owned by the document
     CPanelOwner* owner = nullptr;
     std::unique_ptr<CResizePalette> palette;
 };
@@ -221,7 +217,8 @@ TEST_F(CoordinatePanelTest, AWidthTypedIntoThePaletteResizesTheClickedRectangleI
     ASSERT_TRUE(WaitFor([&] { return !View().GetUndoItems().empty(); }))
         << "Apply did not run: " << Value(41183);
     Settle();
-    EXPECT_EQ(rect->GetExtents()->right - rect->GetExtents()->left, width);
+    const LongRect extents = testsupport::ShapeExtents(*rect);
+    EXPECT_EQ(extents.right - extents.left, width);
     ASSERT_EQ(View().GetUndoItems().size(), 1u);
     EXPECT_EQ(View().GetUndoItems()[0].action, kUndoResize);
     EXPECT_TRUE(WaitFor([&] {

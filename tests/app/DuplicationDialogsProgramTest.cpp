@@ -5,12 +5,12 @@
 #include "dialogs/DuplicationDialogs.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "shapes/QVRectangle.h"
 #include "view/NumberEdit.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@ namespace duplicationDialogsProgramTest {
 
 namespace {
 
+using testsupport::ShapeExtents;
 using testsupport::CStepPlayer;
 using Step = CStepPlayer::Step;
 
@@ -53,10 +54,7 @@ protected:
     void OpenDrawing(const LongRect& box)
     {
         auto doc = NewDrawing();
-        rect = new CQVRectangle(CQVRectangle::kCornered);
-        for (int i = 0; i < 4; ++i)
-            rect->corners[i] = box.GetCorner(i);
-        rect->UpdateExtents();
+        rect = testsupport::NewRect(box);
         doc->AddShape(rect, nullptr);
         doc->SetModifiedFlag(false);
         ShowDrawing(std::move(doc));
@@ -70,7 +68,7 @@ protected:
     using CMainFrameTest::ScreenOf;
     wxPoint ScreenOf(const LongPoint& p) { return ScreenOf(FixedToDouble(p.x), FixedToDouble(p.y)); }
 
-    CQVRectangle* rect = nullptr;
+    CQVShape* rect = nullptr;
 };
 
 TEST_F(DuplicationDialogsProgramTest, LinearKeepsTheDialogForABadCountAndTheVectorThroughOffsets)
@@ -132,7 +130,7 @@ TEST_F(DuplicationDialogsProgramTest, LinearKeepsTheDialogForABadCountAndTheVect
     const LongPoint step = OffsetOfDistance(distance, angle);
     std::vector<LongPoint> corners;
     for (CQVShape* shape : Shapes())
-        corners.push_back(shape->GetExtents()->GetCorner(0) - rect->GetExtents()->GetCorner(0));
+        corners.push_back(ShapeExtents(*shape).GetCorner(0) - ShapeExtents(*rect).GetCorner(0));
     for (int j = 1; j <= 4; ++j)
         EXPECT_NE(std::find_if(corners.begin(), corners.end(),
                                [&](const LongPoint& d) {
@@ -172,11 +170,11 @@ TEST_F(DuplicationDialogsProgramTest, CircularTakesItsCentreFromTheNextClickInTh
     ASSERT_EQ(Shapes().size(), 4u);
     // Copies at 90, 180 and 270 degrees about the clicked point: the one opposite the source
     // lies as far beyond the centre as the source lies before it.
-    const LongPoint source = rect->GetExtents()->Center();
+    const LongPoint source = ShapeExtents(*rect).Center();
     std::vector<LongPoint> centres;
     for (CQVShape* shape : Shapes())
         if (shape != rect)
-            centres.push_back(shape->GetExtents()->Center());
+            centres.push_back(ShapeExtents(*shape).Center());
     const wxPoint client = viewWindow->ScreenToClient(ScreenOf(centre));
     const LongPoint clicked = view->ClientToDoc({client.x, client.y});
     EXPECT_LE(std::llabs(clicked.x - centre.x), view->GetMapper().LengthToDoc(1));

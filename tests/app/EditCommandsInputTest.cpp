@@ -4,13 +4,13 @@
 
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "shapes/QVRectangle.h"
 #include "tools/OperationContexts.h"
 #include "view/AppServices.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,30 +23,28 @@ namespace editCommandsInputTest {
 namespace {
 
 using testsupport::CStepPlayer;
+using testsupport::ShapeExtents;
 using Sim = wxUIActionSimulator;
 
 constexpr unsigned long kRed = 0xFF0000;
 
 CQVShape* RedRect(int l, int t, int r, int b)
 {
-    auto* shape = new CQVRectangle(CQVRectangle::kCornered);
-    const LongRect box{IntToFixed(l), IntToFixed(t), IntToFixed(r), IntToFixed(b)};
-    for (int i = 0; i < 4; ++i)
-        shape->corners[i] = box.GetCorner(i);
-    shape->fill = FillModel(kAttrColor, RGB(255, 0, 0));
-    shape->pen.value = RGB(255, 0, 0);
-    shape->UpdateExtents();
+    CQVShape* shape = testsupport::NewRect(l, t, r, b);
+    testsupport::SetFillColor(*shape, RGB(255, 0, 0));
+    testsupport::SetPenColor(*shape, RGB(255, 0, 0));
     return shape;
 }
 
 LongPoint TopLeft(CQVShape* shape)
 {
-    return {shape->GetExtents()->left, shape->GetExtents()->top};
+    const LongRect r = ShapeExtents(*shape);
+    return {r.left, r.top};
 }
 
 LongPoint ShapeCentre(CQVShape* shape)
 {
-    const LongRect& r = *shape->GetExtents();
+    const LongRect r = ShapeExtents(*shape);
     return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
 }
 
@@ -145,7 +143,7 @@ TEST_F(EditCommandsInputTest, DuplicateThenADragThenDuplicateRepeatsTheOffsetAnd
     // dragged by whole steps (a placement snaps its displacement to the grid).
     OpenDrawing({source}, 18);
     const Fixed step = IntToFixed(18);
-    const LongRect sourceBox = *source->GetExtents();
+    const LongRect sourceBox = ShapeExtents(*source);
     CQVShape* copy = nullptr;
     LongPoint copiedAt;
     wxPoint grab;
@@ -186,7 +184,7 @@ TEST_F(EditCommandsInputTest, DuplicateThenADragThenDuplicateRepeatsTheOffsetAnd
     EXPECT_EQ((LongPoint{2 * step, step}), dragged);
     // The second copy: the offset and the drag on from the dragged copy.
     EXPECT_EQ(offset + dragged, TopLeft(Front()) - TopLeft(copy));
-    EXPECT_EQ(sourceBox, *source->GetExtents()) << "the source stays";
+    EXPECT_EQ(sourceBox, ShapeExtents(*source)) << "the source stays";
 }
 
 TEST_F(EditCommandsInputTest, RepeatedPastePlacesAtEachClickUntilAnAltClickBringsBackTheArrow)
@@ -248,11 +246,9 @@ TEST_F(EditCommandsInputTest, RepeatedPastePlacesAtEachClickUntilAnAltClickBring
         SCOPED_TRACE(i);
         CQVShape* pasted = *it;
         ASSERT_NE(source, pasted);
-        LongPoint datum;
-        pasted->GetDatum(&datum);
-        EXPECT_EQ(targets[i], datum);
-        EXPECT_EQ(source->GetExtents()->right - source->GetExtents()->left,
-                  pasted->GetExtents()->right - pasted->GetExtents()->left);
+        EXPECT_EQ(targets[i], testsupport::ShapeDatum(*pasted));
+        EXPECT_EQ(ShapeExtents(*source).right - ShapeExtents(*source).left,
+                  ShapeExtents(*pasted).right - ShapeExtents(*pasted).left);
         EXPECT_TRUE(testsupport::WaitFor([&] { return RedOnScreenAt(ScreenOf(ShapeCentre(pasted))); }));
     }
 }

@@ -5,7 +5,6 @@
 
 #include "dialogs/FieldNamesDlg.h"
 #include "dialogs/FindReplaceDlg.h"
-#include "shapes/QVRectangle.h"
 #include "view/FieldNamesEditor.h"
 
 #include "MainFrameTestSupport.h"
@@ -22,7 +21,8 @@
 
 namespace {
 
-using testsupport::NewRect;
+using testsupport::NewDrawnRect;
+using testsupport::ShapeExtents;
 
 namespace FC = FindReplaceControl;
 using testsupport::CStepPlayer;
@@ -47,10 +47,8 @@ protected:
     {
         int x = 20;
         for (const auto& [name, f2] : shapes) {
-            CQVRectangle* rect = NewRect<CQVRectangle>(x, 20, x + 40, 60);
-            rect->SetValueStrings({name, f2, "", "", ""});
             // Drawn shapes have their datum; a replacing copy is moved onto it.
-            rect->RefreshDatum();
+            CQVShape* rect = NewDrawnRect(x, 20, x + 40, 60, {name, f2});
             Layer().InsertShape(int(Layer().m_shapes.size()), rect);
             x += 60;
         }
@@ -59,7 +57,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (const CQVShape* shape : Layer().m_shapes)
-            texts.push_back(shape->GetInfo()[std::size_t(field)]);
+            texts.push_back(testsupport::ValueStrings(*shape).at(std::size_t(field)));
         return texts;
     }
     // Clicks into the edit, selects its text and types over it.
@@ -119,7 +117,7 @@ TEST_F(FindReplaceProgramTest, FindNextSelectsEachFoundShapeAndReplaceAllIsOneUn
     ShowDrawing(NewDrawing());
     AddNamed({{"door", "old"}, {"wall", "old"}, {"door", "old"}, {"sample", "new"}, {"Door", "old"}});
     const std::vector<CQVShape*> before = Layer().m_shapes;
-    const LongRect doorBox = *before[0]->GetExtents();
+    const LongRect doorBox = ShapeExtents(*before[0]);
 
     frame->PostCommand(kFindReplace);
     ASSERT_TRUE(
@@ -159,7 +157,7 @@ TEST_F(FindReplaceProgramTest, FindNextSelectsEachFoundShapeAndReplaceAllIsOneUn
     EXPECT_EQ(Field(1), (std::vector<std::string>{"new", "old", "new", "new", "old"}));
     // A copy of the sample, moved onto the found shape's datum, took its place.
     EXPECT_NE(Layer().m_shapes[0], before[3]);
-    EXPECT_EQ(*Layer().m_shapes[0]->GetExtents(), doorBox);
+    EXPECT_EQ(ShapeExtents(*Layer().m_shapes[0]), doorBox);
     EXPECT_TRUE(control(FC::kUndo)->IsEnabled());
     EXPECT_EQ(status(), "None Found");
 

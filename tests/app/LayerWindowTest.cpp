@@ -6,7 +6,6 @@
 #include "dialogs/LayerSetupDlg.h"
 #include "dialogs/LoadLayerDlg.h"
 #include "dialogs/RenameDlg.h"
-#include "shapes/QVRectangle.h"
 #include "view/LayerImages.h"
 
 #include "platform/wx/ListEditControls.h"
@@ -34,6 +33,7 @@
 namespace {
 
 using testsupport::NewRect;
+using testsupport::ShapeHandles;
 
 using testsupport::WaitFor;
 
@@ -152,7 +152,7 @@ protected:
             const std::string name = "L" + std::to_string(i);
             doc->AddLayer(&name);
         }
-        rectangle = NewRect<CQVRectangle>(10, 10, 60, 40);
+        rectangle = NewRect(10, 10, 60, 40);
         doc->GetLayer(1).InsertShape(0, rectangle);
         doc->SetActiveLayer(0);
         return &ShowDrawing(std::move(doc));
@@ -276,7 +276,7 @@ protected:
         return -1;
     }
 
-    CQVRectangle* rectangle = nullptr; // the shape of layer 1 of the last drawing opened
+    CQVShape* rectangle = nullptr; // the shape of layer 1 of the last drawing opened
 };
 
 TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
@@ -469,8 +469,10 @@ TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
                     [&] {
                         EXPECT_EQ(doc->GetLayer(0).m_scaleIndex, chosenScale);
                         EXPECT_EQ(doc->GetLayer(1).m_scaleIndex, otherScale);
-                        for (int i = 0; i < 4; ++i)
-                            EXPECT_EQ(rectangle->corners[i], kRectangleCorners[i]) << i;
+                        const std::vector<LongPoint> corners = ShapeHandles(*rectangle);
+                        ASSERT_GE(corners.size(), 4u);
+                        for (std::size_t i = 0; i < 4; ++i)
+                            EXPECT_EQ(corners[i], kRectangleCorners[i]) << i;
                         EXPECT_EQ(Doc().GetLayerScaleText(0),
                                   LayerScaleTexts(doc->IsEnglishUnits())[chosenScale - 1]);
                     }});
@@ -609,7 +611,7 @@ TEST_F(LayerWindowTest, LayerSetupManagesTheLayersInADialog)
           InPopup(ChooseKeys(chosen - 1))});
     EXPECT_EQ(doc->GetLayer(1).m_scaleIndex, chosen);
     EXPECT_EQ(doc->GetLayer(0).m_scaleIndex, activeScale);
-    EXPECT_NE(rectangle->corners[2], kRectangleCorners[2]);
+    EXPECT_NE(ShapeHandles(*rectangle).at(2), kRectangleCorners[2]);
 
     // Arrange opens its menu at the cursor: Escape closes it with nothing moved; Bring To Front
     // (its first entry) moves the selected row to the end of the list.

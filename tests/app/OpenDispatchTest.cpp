@@ -8,9 +8,8 @@
 #include "platform/Archive.h"
 #include "platform/Dib.h"
 #include "platform/MemFile.h"
-#include "shapes/QVBitmap.h"
-#include "shapes/QVLineShape.h"
 
+#include "support/DrawingShapes.h"
 #include "support/MessageRecorder.h"
 #include "support/TestSupport.h"
 
@@ -77,7 +76,7 @@ protected:
     {
         CZandrelDoc doc;
         EXPECT_TRUE(doc.OnNewDocument());
-        doc.AddShape(new CQVLineShape({0, 0}, {10 * kFixedOne, 5 * kFixedOne}, 0), nullptr);
+        doc.AddShape(testsupport::NewLine(0, 0, 10, 5), nullptr);
         const std::filesystem::path path = dir / name;
         std::filesystem::create_directories(path.parent_path());
         const std::string ext = FileExtensionLower(path.string());
@@ -240,8 +239,9 @@ TEST_F(OpenDispatchTest, ABitmapBecomesOneBitmapShapeOfOnePointPerPixelInAnUntit
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->GetPathName().empty());
     ASSERT_EQ(doc->GetActiveLayer()->GetShapeCount(false), 1);
-    const auto* bitmap = dynamic_cast<const CQVBitmap*>(doc->GetActiveLayer()->m_shapes[0]);
-    ASSERT_NE(bitmap, nullptr);
+    const std::optional<testsupport::BitmapPlacement> bitmap =
+        testsupport::PlacementOfBitmap(*doc->GetActiveLayer()->m_shapes[0]);
+    ASSERT_TRUE(bitmap.has_value());
     EXPECT_EQ(bitmap->placement, (LongRect{0, 0, IntToFixed(640), IntToFixed(480)}));
     EXPECT_EQ(bitmap->source.right, 640);
     EXPECT_EQ(bitmap->source.bottom, 480);

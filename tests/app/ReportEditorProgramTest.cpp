@@ -9,7 +9,6 @@
 #include "dialogs/ReportFormatsDlg.h"
 #include "dimensions/units/DimUnit.h"
 #include "document/QVReport.h"
-#include "shapes/QVRectangle.h"
 #include "view/ReportCommands.h"
 
 #include "MainFrameTestSupport.h"
@@ -31,7 +30,7 @@ namespace reportEditorProgramTest {
 
 namespace {
 
-using testsupport::NewRect;
+using testsupport::NewDrawnRect;
 
 constexpr UINT kReportFormats = 40703;
 
@@ -151,11 +150,9 @@ TEST_F(ReportEditorProgramTest, APickedShapeFillsCriteriaOrShowsTheMessageAndACl
     report->rows[0]->kind = CQVReportRow::kCriteria;
     report->rows[0]->criteria = {CQVReportRow::kName, 0, 0, 0, 0, CQVReportRow::kResults};
     ShowDrawing(std::move(doc));
-    CQVRectangle* bare = NewRect<CQVRectangle>(20, 20, 60, 60);
-    CQVRectangle* named = NewRect<CQVRectangle>(80, 20, 120, 60);
-    named->SetValueStrings({"Door", "", "", "", ""});
-    for (CQVRectangle* rect : {bare, named}) {
-        rect->RefreshDatum();
+    CQVShape* bare = NewDrawnRect(20, 20, 60, 60);
+    CQVShape* named = NewDrawnRect(80, 20, 120, 60, {"Door"});
+    for (CQVShape* rect : {bare, named}) {
         Layer().InsertShape(int(Layer().m_shapes.size()), rect);
     }
     OpenEditor();
@@ -287,9 +284,7 @@ TEST_F(ReportEditorProgramTest, CloneAsksOnScreenAndTheWorkbookAndTheReopenedDra
     report.rows[2]->cells[3] = "Checked";
     ShowDrawing(std::move(doc));
     for (int i = 0; i < 3; ++i) {
-        CQVRectangle* rect = NewRect<CQVRectangle>(20 + 50 * i, 20, 60 + 50 * i, 60);
-        rect->SetValueStrings({i < 2 ? "Door" : "Window", "", "", "", ""});
-        rect->RefreshDatum();
+        CQVShape* rect = NewDrawnRect(20 + 50 * i, 20, 60 + 50 * i, 60, {i < 2 ? "Door" : "Window"});
         Layer().InsertShape(int(Layer().m_shapes.size()), rect);
     }
     OpenEditor();

@@ -3,7 +3,6 @@
 // colour with a real click, and "Select" selects the shapes of that pen colour.
 
 #include "dialogs/SelectMatchingDlg.h"
-#include "shapes/QVLineShape.h"
 #include "view/ColorMenu.h"
 
 #include "MainFrameTestSupport.h"
@@ -17,7 +16,9 @@
 
 namespace {
 
+using testsupport::NewLine;
 using testsupport::NewRect;
+using testsupport::SetPenColor;
 
 namespace SC = SelectMatchingControl;
 
@@ -37,10 +38,8 @@ protected:
 TEST_F(SelectMatchingDlgTest, APenColourChosenInThePickerSelectsTheShapesOfThatPen)
 {
     std::unique_ptr<CZandrelDoc> doc = NewDrawing();
-    auto* line = new CQVLineShape(LongPoint(IntToFixed(10), IntToFixed(10)),
-                                  LongPoint(IntToFixed(100), IntToFixed(40)), 0);
-    line->pen.value = kPaletteRef | 5;
-    line->UpdateExtents();
+    CQVShape* line = NewLine(10, 10, 100, 40);
+    SetPenColor(*line, kPaletteRef | 5);
     doc->AddShape(line, nullptr);
     doc->AddShape(NewRect(20, 60, 90, 120), nullptr); // the default pen: palette entry 1
     const CPalette* palette = doc->GetColorPalette();

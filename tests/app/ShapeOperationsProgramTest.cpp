@@ -10,9 +10,6 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
-#include "shapes/QVLineShape.h"
-#include "shapes/QVPolygonShape.h"
-#include "shapes/QVRectangle.h"
 #include "tools/OperationContexts.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
@@ -27,7 +24,9 @@
 
 namespace {
 
+using testsupport::NewLine;
 using testsupport::NewRect;
+using testsupport::PolygonVertices;
 
 using testsupport::CStepPlayer;
 
@@ -46,20 +45,12 @@ void CtrlZ(wxUIActionSimulator& sim)
 // A regular polygon of n vertices and radius r about (cx, cy) points: a circle as a polygon.
 CQVShape* RoundPolygon(int n, double cx, double cy, double r)
 {
-    auto* polygon = new CQVPolygonShape(kPolyPolygon, n, true);
+    std::vector<LongPoint> vertices(std::size_t(n), LongPoint{});
     for (int i = 0; i < n; ++i) {
         const double a = 2 * M_PI * i / n;
-        polygon->GetPoint(i) = {DoubleToFixed(cx + r * std::cos(a)), DoubleToFixed(cy + r * std::sin(a))};
+        vertices[std::size_t(i)] = {DoubleToFixed(cx + r * std::cos(a)), DoubleToFixed(cy + r * std::sin(a))};
     }
-    polygon->UpdateExtents();
-    return polygon;
-}
-
-CQVShape* Line(int x1, int y1, int x2, int y2)
-{
-    auto* line = new CQVLineShape({IntToFixed(x1), IntToFixed(y1)}, {IntToFixed(x2), IntToFixed(y2)}, 0);
-    line->UpdateExtents();
-    return line;
+    return testsupport::NewPolygon(vertices);
 }
 
 class ShapeOperationsProgramTest : public testsupport::CMainFrameTest {
@@ -109,7 +100,7 @@ protected:
         const auto count = [this] { return Layer().m_shapes.size(); };
         const auto made = [this] {
             for (CQVShape* shape : Layer().m_shapes)
-                if (shape->IsKindOf(RUNTIME_CLASS(CQVPolygonShape)))
+                if (PolygonVertices(*shape).has_value())
                     return true;
             return false;
         };
@@ -134,7 +125,7 @@ protected:
 // The accessory palette's buttons: 1 attach, 3 add, 4 subtract.
 TEST_F(ShapeOperationsProgramTest, AttachFromThePaletteThenCtrlZ)
 {
-    OpenDrawing({Line(20, 20, 120, 20), Line(120, 20, 120, 100)});
+    OpenDrawing({NewLine(20, 20, 120, 20), NewLine(120, 20, 120, 100)});
     ClickThenUndo(1, 2, 1);
 }
 
@@ -156,7 +147,7 @@ TEST_F(ShapeOperationsProgramTest, SubtractFromThePaletteThenCtrlZ)
 // it has something to work on.
 TEST_F(ShapeOperationsProgramTest, LinkAndUnlinkFromThePaletteJoinAndPartTwoVertices)
 {
-    OpenDrawing({Line(40, 40, 160, 40), Line(160, 40, 160, 140)});
+    OpenDrawing({NewLine(40, 40, 160, 40), NewLine(160, 40, 160, 140)});
     view->ClearSelection(true);
     const wxPoint link = PaletteButton(10), unlink = PaletteButton(11);
     const wxPoint corner = ScreenOf(160, 40);
@@ -205,7 +196,7 @@ TEST_F(ShapeOperationsProgramTest, LinkAndUnlinkFromThePaletteJoinAndPartTwoVert
 // A click in link mode away from any vertex joins nothing and leaves no undo step.
 TEST_F(ShapeOperationsProgramTest, LinkClickAwayFromVerticesLeavesNoUndoStep)
 {
-    OpenDrawing({Line(40, 40, 160, 40), Line(160, 40, 160, 140)});
+    OpenDrawing({NewLine(40, 40, 160, 40), NewLine(160, 40, 160, 140)});
     view->ClearSelection(true);
     view->RunCommand(kPickLink);
     ASSERT_EQ(view->GetPickMode(), kPickLink);
@@ -244,7 +235,7 @@ TEST_F(ShapeOperationsProgramTest, TwoThousandVertexCirclesAddAndSubtractInOneUn
     const auto circles = [&] {
         std::size_t n = 0;
         for (CQVShape* shape : Layer().m_shapes)
-            if (auto* p = dynamic_cast<CQVPolygonShape*>(shape); p && p->m_Points.size() == std::size_t(kVertices))
+            if (PolygonVertices(*shape) == std::size_t(kVertices))
                 ++n;
         return n;
     };
@@ -258,7 +249,7 @@ TEST_F(ShapeOperationsProgramTest, TwoThousandVertexCirclesAddAndSubtractInOneUn
     const auto record = [&] {
         double sum = 0;
         for (CQVShape* shape : Layer().m_shapes)
-            sum += std::fabs(shape->GetArea(ScaleRatio{}));
+            sum += std::fabs(testsupport::ShapeArea(*shape));
         areas.push_back(sum);
         undoBefore = view->GetUndoItems().size();
     };

@@ -212,10 +212,10 @@ TEST_F(ImportExportWindowsTest, AFileDraggedFromAnotherWindowLandsAtTheSnappedDr
     source->Destroy();
 
     ASSERT_EQ(1, Active().GetShapeCount(false));
-    const std::optional<LongRect> placed = testsupport::BitmapPlacement(*Active().m_shapes[0]);
+    const std::optional<testsupport::BitmapPlacement> placed = testsupport::PlacementOfBitmap(*Active().m_shapes[0]);
     ASSERT_TRUE(placed.has_value());
-    EXPECT_EQ(Pt(100, 150).x, placed->left);
-    EXPECT_EQ(Pt(100, 150).y, placed->top);
+    EXPECT_EQ(Pt(100, 150).x, placed->placement.left);
+    EXPECT_EQ(Pt(100, 150).y, placed->placement.top);
     EXPECT_EQ(1u, View().GetSelection().size());
 }
 
@@ -256,10 +256,10 @@ TEST_F(ImportExportWindowsTest, ImportImageThroughTheOpenDialogPlacesThePictureA
     RunWithSteps([this] { ImportImage(View()); },
                  {FocusDialog("Import Image"), Keys("ctrl+l"), Type(tga), ReturnUntilClosed("Import Image")});
     ASSERT_EQ(1, Active().GetShapeCount(false));
-    const std::optional<LongRect> placed = testsupport::BitmapPlacement(*Active().m_shapes[0]);
+    const std::optional<testsupport::BitmapPlacement> placed = testsupport::PlacementOfBitmap(*Active().m_shapes[0]);
     ASSERT_TRUE(placed.has_value());
-    EXPECT_EQ(press.x, placed->left);
-    EXPECT_EQ(press.y, placed->top);
+    EXPECT_EQ(press.x, placed->placement.left);
+    EXPECT_EQ(press.y, placed->placement.top);
     EXPECT_NEAR(73.0, FixedToDouble(press.x), 1.0);
     EXPECT_EQ(testsupport::DataPath("platform").string(),
               settings->GetProfileString("Settings", kImageImportFolderKey, ""));

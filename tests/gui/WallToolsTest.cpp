@@ -54,7 +54,7 @@ protected:
     CQVShape* AddRectangle()
     {
         CQVShape* polygon =
-            testsupport::NewClosedPolygon({Pt(100, 100), Pt(300, 100), Pt(300, 200), Pt(100, 200)}, doc->m_pen);
+            testsupport::NewPolygon({Pt(100, 100), Pt(300, 100), Pt(300, 200), Pt(100, 200)}, doc->m_pen);
         Layer().InsertShape(0, polygon);
         return polygon;
     }

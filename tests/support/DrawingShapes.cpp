@@ -85,9 +85,34 @@ void ShapeDeleter::operator()(CQVShape* shape) const
     delete shape;
 }
 
+CQVShape* NewRect(const LongRect& box)
+{
+    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+    for (int i = 0; i < 4; ++i)
+        rect->corners[i] = box.GetCorner(i);
+    rect->UpdateExtents();
+    return rect;
+}
+
+CQVShape* NewDrawnRect(int l, int t, int r, int b, const std::vector<std::string>& values)
+{
+    CQVShape* rect = NewRect(l, t, r, b);
+    SetValueStrings(*rect, values);
+    rect->RefreshDatum();
+    return rect;
+}
+
 CQVShape* NewLine(const LongPoint& a, const LongPoint& b)
 {
     auto* line = new CQVLineShape(a, b, 0);
+    line->UpdateExtents();
+    return line;
+}
+
+CQVShape* NewLine(int x1, int y1, int x2, int y2)
+{
+    auto* line =
+        new CQVLineShape(LongPoint(IntToFixed(x1), IntToFixed(y1)), LongPoint(IntToFixed(x2), IntToFixed(y2)), 0);
     line->UpdateExtents();
     return line;
 }
@@ -103,12 +128,18 @@ CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penW
     return circle;
 }
 
-CQVShape* NewClosedPolygon(std::initializer_list<LongPoint> vertices, const PenModel& pen)
+CQVShape* NewPolygon(const std::vector<LongPoint>& corners)
 {
-    auto* polygon = new CQVPolygonShape(1, int(vertices.size()), true);
-    int i = 0;
-    for (const LongPoint& p : vertices)
-        polygon->SetShapeHandle(i++, p);
+    auto* polygon = new CQVPolygonShape(kPolyPolygon, int(corners.size()), true);
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        polygon->SetShapeHandle(int(i), corners[i]);
+    polygon->UpdateExtents();
+    return polygon;
+}
+
+CQVShape* NewPolygon(const std::vector<LongPoint>& corners, const PenModel& pen)
+{
+    CQVShape* polygon = NewPolygon(corners);
     polygon->SetPenModel(pen);
     polygon->UpdateExtents();
     polygon->SetDatumType(kDatumDefault);
@@ -145,6 +176,22 @@ void AddToGroup(CQVShape& group, CQVShape* member)
     dynamic_cast<CQVGroupShape&>(group).AddTail(member);
 }
 
+void SetPenColor(CQVShape& shape, std::int32_t value)
+{
+    shape.pen.value = value;
+    shape.UpdateExtents();
+}
+
+void SetFillColor(CQVShape& shape, COLORREF color)
+{
+    shape.SetFillModel(FillModel(kAttrColor, std::int32_t(color)));
+}
+
+void SetLocked(CQVShape& shape, bool locked)
+{
+    shape.locked = locked;
+}
+
 bool ShapeIsOfClass(const CQVShape& shape, std::string_view className)
 {
     for (const CRuntimeClass* c = shape.GetRuntimeClass(); c != nullptr; c = c->m_pBaseClass)
@@ -166,9 +213,35 @@ std::vector<LongPoint> ShapeHandles(const CQVShape& shape)
     return handles;
 }
 
+LongPoint ShapeDatum(const CQVShape& shape)
+{
+    LongPoint datum;
+    shape.GetDatum(&datum);
+    return datum;
+}
+
 bool ShapeIsClosed(const CQVShape& shape)
 {
     return shape.IsClosed();
+}
+
+double ShapeArea(const CQVShape& shape)
+{
+    return shape.GetArea(ScaleRatio{});
+}
+
+std::optional<std::size_t> PolygonVertices(const CQVShape& shape)
+{
+    const auto* polygon = dynamic_cast<const CQVPolygonShape*>(&shape);
+    if (polygon == nullptr)
+        return std::nullopt;
+    return polygon->m_Points.size();
+}
+
+bool IsSmoothPolygon(const CQVShape& shape)
+{
+    const auto* polygon = dynamic_cast<const CQVPolygonShape*>(&shape);
+    return polygon != nullptr && polygon->GetKind() == kPolySmoothPolygon;
 }
 
 PenModel& ShapePen(CQVShape& shape)
@@ -208,10 +281,12 @@ std::optional<std::string> TextBytes(const CQVShape& shape)
     return text->styledText.GetBytes();
 }
 
-std::optional<LongRect> BitmapPlacement(const CQVShape& shape)
+std::optional<BitmapPlacement> PlacementOfBitmap(const CQVShape& shape)
 {
     const auto* bitmap = dynamic_cast<const CQVBitmap*>(&shape);
-    return bitmap != nullptr ? std::optional<LongRect>(bitmap->placement) : std::nullopt;
+    if (bitmap == nullptr)
+        return std::nullopt;
+    return BitmapPlacement{bitmap->placement, bitmap->source};
 }
 
 std::unique_ptr<CEdge> EdgeAtPoint(const CQVShape& shape, POINT pt, const CMapper& mapper)

@@ -10,6 +10,8 @@
 #include "geometry/LongRect.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -56,14 +58,25 @@ using OwnedShape = std::unique_ptr<CQVShape, ShapeDeleter>;
 
 // Further shapes.
 
-// A line from a to b with the default pen and no angle constraint.
+// A rectangle of the default attributes over box, given in document units.
+CQVShape* NewRect(const LongRect& box);
+
+// A rectangle from (l, t) to (r, b) points with its datum, as a drawn one has, and the value
+// strings given (the ones left out are empty).
+CQVShape* NewDrawnRect(int l, int t, int r, int b, const std::vector<std::string>& values = {});
+
+// A line from a to b with the default pen and no angle constraint; or from (x1, y1) to (x2, y2)
+// points.
 CQVShape* NewLine(const LongPoint& a, const LongPoint& b);
+CQVShape* NewLine(int x1, int y1, int x2, int y2);
 
 // A circle without fill from its centre and a point on its rim, its pen of the given width code.
 CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penWidthCode);
 
-// A closed polygon through the vertices in order, drawn with the pen.
-CQVShape* NewClosedPolygon(std::initializer_list<LongPoint> vertices, const PenModel& pen);
+// A closed polygon of straight edges through the corners, in document units; given a pen, drawn
+// with it and its datum set as a drawn polygon's is.
+CQVShape* NewPolygon(const std::vector<LongPoint>& corners);
+CQVShape* NewPolygon(const std::vector<LongPoint>& corners, const PenModel& pen);
 
 // A parallel line from a to b with the band's attributes.
 CQVShape* NewParallelLine(const LongPoint& a, const LongPoint& b, const ParallelAttr& band);
@@ -82,6 +95,15 @@ void AddToGroup(CQVShape& group, CQVShape* member);
 
 // What a shape is and holds, as plain values, and the few edits tests make through them.
 
+// Gives the shape a pen of the colour value (an RGB or kPaletteRef | index), extents refreshed.
+void SetPenColor(CQVShape& shape, std::int32_t value);
+
+// Gives the shape a fill of the colour.
+void SetFillColor(CQVShape& shape, COLORREF color);
+
+// Locks or unlocks the shape against editing.
+void SetLocked(CQVShape& shape, bool locked);
+
 // Whether the shape is of the named class or of a class derived from it ("CQVLineShape").
 bool ShapeIsOfClass(const CQVShape& shape, std::string_view className);
 
@@ -91,8 +113,20 @@ LongRect ShapeExtents(const CQVShape& shape);
 // The shape's handles in order: a rectangle's four corners, a line's two ends.
 std::vector<LongPoint> ShapeHandles(const CQVShape& shape);
 
+// The shape's datum.
+LongPoint ShapeDatum(const CQVShape& shape);
+
 // Whether the shape's outline closes on itself.
 bool ShapeIsClosed(const CQVShape& shape);
+
+// The shape's area in square document units, signed as the shape gives it.
+double ShapeArea(const CQVShape& shape);
+
+// The number of vertices of a polygon, nothing for a shape of another kind.
+std::optional<std::size_t> PolygonVertices(const CQVShape& shape);
+
+// Whether the shape is a polygon of smooth (curved) edges.
+bool IsSmoothPolygon(const CQVShape& shape);
 
 // The shape's own pen, to read or change.
 PenModel& ShapePen(CQVShape& shape);
@@ -108,8 +142,14 @@ void SetValueStrings(CQVShape& shape, const std::vector<std::string>& strings);
 // The bytes of a text shape's styled text; nothing for a shape that is no text.
 std::optional<std::string> TextBytes(const CQVShape& shape);
 
-// Where a bitmap is placed, or nothing when the shape is no bitmap.
-std::optional<LongRect> BitmapPlacement(const CQVShape& shape);
+// Where a bitmap shape sits, in document units, and the rectangle of its image's pixels it shows.
+struct BitmapPlacement {
+    LongRect placement;
+    RECT source;
+};
+
+// The placement of a bitmap shape, nothing for a shape of another kind.
+std::optional<BitmapPlacement> PlacementOfBitmap(const CQVShape& shape);
 
 // The edge of the shape under the view pixel pt, or null.
 std::unique_ptr<CEdge> EdgeAtPoint(const CQVShape& shape, POINT pt, const CMapper& mapper);
