@@ -60,6 +60,7 @@ std::string ShapeClassName(const CQVShape& shape);
 std::vector<LongPoint> ShapeHandles(const CQVShape& shape);
 // The pen the shape reports (a group's common pen).
 PenModel ShapePen(const CQVShape& shape);
+// The extents the shape holds, as last updated.
 LongRect ShapeExtents(const CQVShape& shape);
 // A text shape's kind (CQVText::kFrame or not); -1 for other shapes.
 int TextKind(const CQVShape& shape);
