@@ -1,10 +1,10 @@
 // Reads arbitrary bytes as RTF twice: through the group engine with the plain processor (every
-// callback left at its default) and into a text shape through the text processor. Nothing may
+// callback left at its default) and into a styled text through the text processor. Nothing may
 // crash, hang or throw, and the text cannot hold more bytes than the input.
 
-#include "text/rtf/RtfReader.h"
-#include "shapes/QVText.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "text/StyledTextRtf.h"
+#include "text/rtf/RtfReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (plain.sink.bytes > size)
         std::abort();
 
-    CQVText text;
-    ReadStyledTextRtf(rtf, text);
-    if (std::size_t(text.styledText.GetLength()) > size)
+    CStyledText text;
+    TextParams params;
+    ReadStyledTextRtf(rtf, text, params);
+    if (std::size_t(text.GetLength()) > size)
         std::abort();
     return 0;
 }

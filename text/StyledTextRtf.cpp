@@ -4,7 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/FontEngine.h"
 #include "platform/GdiObject.h"
-#include "shapes/QVText.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "text/rtf/RtfReader.h"
 #include "text/rtf/RtfWriter.h"
 
@@ -88,7 +88,7 @@ void qv_text_rtf_processor::update_style()
 void qv_text_rtf_processor::append(BYTE ch, const CStyledTextStyle& style)
 {
     try {
-        m_target->styledText.AppendChar(ch, style);
+        m_target->AppendChar(ch, style);
     } catch (const CInvalidArgException&) {
         // The style table is full: a character that needs yet another style is dropped.
     }
@@ -110,9 +110,7 @@ void qv_text_rtf_processor::text(text_format_rtf::impl::processor&, const char* 
     update_style();
     for (const char* p = text; *p; ++p)
         append(BYTE(*p), m_style);
-    TextParams params = *m_target->GetTextParams();
-    params.font = m_style.font;
-    m_target->SetTextParams(params);
+    m_params->font = m_style.font;
 }
 
 void qv_text_rtf_processor::special(int code)
@@ -215,14 +213,14 @@ bool WriteStyledTextRtf(const CStyledText& text, const CPalette* palette, text_f
     return whole;
 }
 
-void ReadStyledTextRtf(std::string_view rtf, CQVText& target)
+void ReadStyledTextRtf(std::string_view rtf, CStyledText& text, TextParams& params)
 {
     std::istringstream input{std::string(rtf)};
     text_format_rtf::std_source source(input);
     std::ostringstream diagnostics;
     text_format_rtf::std_logger logger(diagnostics);
     qv_text_rtf_processor processor;
-    processor.set_target(&target);
+    processor.set_target(&text, &params);
     text_format_rtf::impl::processor engine;
     engine.parse(source, processor, logger);
 }

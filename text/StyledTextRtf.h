@@ -9,21 +9,25 @@
 #include <string_view>
 
 class CPalette;
-class CQVText;
+struct TextParams;
 
 namespace text_format_rtf {
 class output;
 }
 
-// Appends every character of the RTF text to the target's styled text with its colour and
+// Appends every character of the RTF text to the target styled text with its colour and
 // font (face, charset, weight, italic, underline, size); everything else is dropped. After the
-// parse the target's text parameters carry the font of the last run of text.
+// parse the target text parameters carry the font of the last run of text.
 class qv_text_rtf_processor : public text_format_rtf::processor {
 public:
     qv_text_rtf_processor();
 
-    // Not owned; set before the parse.
-    void set_target(CQVText* target) { m_target = target; }
+    // Not owned; set before the parse. The parameters' other fields are left as they are.
+    void set_target(CStyledText* text, TextParams* params)
+    {
+        m_target = text;
+        m_params = params;
+    }
 
     void text(text_format_rtf::impl::processor& engine, const char* text) override;
     // Line and paragraph ends become line feeds and tabs tab bytes; the rest is dropped.
@@ -38,7 +42,8 @@ private:
     void append(BYTE ch, const CStyledTextStyle& style);
     void flush_line_end();
 
-    CQVText* m_target = nullptr;
+    CStyledText* m_target = nullptr;
+    TextParams* m_params = nullptr;
     CStyledTextStyle m_style{};
     int m_codepage = 0;
     bool m_line_end_pending = false;
@@ -51,9 +56,9 @@ private:
 // escaped. The header announces the edition's code page. False when a piece was written short.
 bool WriteStyledTextRtf(const CStyledText& text, const CPalette* palette, text_format_rtf::output& out);
 
-// Reads one RTF text into the target's styled text and text parameters (the diagnostics are
+// Reads one RTF text into a text shape's styled text and text parameters (the diagnostics are
 // not kept).
-void ReadStyledTextRtf(std::string_view rtf, CQVText& target);
+void ReadStyledTextRtf(std::string_view rtf, CStyledText& text, TextParams& params);
 
 // The text as RTF body text: backslash and braces escaped, tabs as words, bytes above 127 and
 // other control bytes as hex, and a space after a space as hex so that it is kept.

@@ -707,7 +707,7 @@ std::unique_ptr<CQVShape> CLayerConverter::Text70(const PhQVText& record)
     text->SetTextParams(params);
     // The RTF up to its first zero byte.
     const std::string_view rtf(record.textBytes.c_str());
-    ReadStyledTextRtf(rtf, *text);
+    ReadStyledTextRtf(rtf, text->styledText, text->textParams);
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include "DxfImportSupport.h"
 #include "DxfOutsideReaders.h"
 #include "DxfTestSupport.h"
+#include "support/DrawingShapes.h"
 #include "support/DxfDatabaseDump.h"
 
 #include "document/ForeignFormats.h"
@@ -13,9 +14,6 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/ProgressDialog.h"
-#include "shapes/QVLineShape.h"
-#include "shapes/QVShape.h"
-#include "shapes/QVText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +28,9 @@
 #include <fstream>
 #include <locale>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <tuple>
-#include <typeinfo>
 
 namespace dwgExportTest {
 
@@ -152,16 +150,16 @@ TEST_F(DwgExport, EveryShapeReadsBackAsTheDxfItWasWrittenFrom)
         EXPECT_EQ(a.m_name, b.m_name);
         ASSERT_EQ(a.m_shapes.size(), b.m_shapes.size()) << a.m_name;
         for (std::size_t k = 0; k < a.m_shapes.size(); ++k) {
-            CQVShape& x = *a.m_shapes[k];
-            CQVShape& y = *b.m_shapes[k];
-            EXPECT_EQ(typeid(x).name(), typeid(y).name()) << a.m_name << " " << k;
-            const PenModel& px = *x.GetPenModel();
-            const PenModel& py = *y.GetPenModel();
+            const CQVShape& x = *a.m_shapes[k];
+            const CQVShape& y = *b.m_shapes[k];
+            EXPECT_EQ(testsupport::ShapeClassName(x), testsupport::ShapeClassName(y)) << a.m_name << " " << k;
+            const PenModel px = testsupport::ShapePen(x);
+            const PenModel py = testsupport::ShapePen(y);
             EXPECT_EQ(std::tuple(px.kind, px.style, px.endMarks, px.widthCode, px.value),
                       std::tuple(py.kind, py.style, py.endMarks, py.widthCode, py.value))
                 << a.m_name << " " << k;
-            const LongRect& ex = *x.GetExtents();
-            const LongRect& ey = *y.GetExtents();
+            const LongRect ex = testsupport::ShapeExtents(x);
+            const LongRect ey = testsupport::ShapeExtents(y);
             for (auto [p, q] : {std::pair{ex.left, ey.left},
                                 {ex.top, ey.top},
                                 {ex.right, ey.right},
@@ -219,9 +217,7 @@ TEST_F(DwgExport, CancelLeavesTheTargetAndNoTemporaryFile)
     CRecordedUser user;
     auto doc = NewDocument(user);
     for (int i = 0; i < 1500; ++i) {
-        auto* line = new CQVLineShape(P(i % 400, i / 4), P(i % 300 + 10, i / 3 + 2), 0);
-        line->UpdateExtents();
-        doc->GetLayer(0).InsertShape(0, line);
+        doc->GetLayer(0).InsertShape(0, testsupport::NewLine(P(i % 400, i / 4), P(i % 300 + 10, i / 3 + 2)));
     }
     const std::filesystem::path target = m_dir / "kept.dwg";
     // Cancel while the DXF is read, then while the DWG is written: the second meter of the
@@ -257,9 +253,7 @@ TEST_F(DwgExport, FailuresKeepTheTargetAndLeaveNothingBehind)
     CRecordedUser user;
     auto doc = NewDocument(user);
     for (int i = 0; i < 5; ++i) {
-        auto* line = new CQVLineShape(P(i, 0), P(i + 10, 20), 0);
-        line->UpdateExtents();
-        doc->GetLayer(0).InsertShape(0, line);
+        doc->GetLayer(0).InsertShape(0, testsupport::NewLine(P(i, 0), P(i + 10, 20)));
     }
     const std::filesystem::path target = m_dir / "kept.dwg";
     const std::string old = "the previous drawing";
@@ -368,8 +362,8 @@ TEST_F(DwgExport, CharactersBeyondTheCodePageTravelAsEscapes)
     std::vector<std::string> texts;
     for (int i = 0; i < doc->GetLayerCount(); ++i)
         for (CQVShape* shape : doc->GetLayer(i).m_shapes)
-            if (const auto* shown = dynamic_cast<const CQVText*>(shape))
-                texts.push_back(shown->styledText.GetBytes());
+            if (const std::optional<std::string> shown = testsupport::TextBytes(*shape))
+                texts.push_back(*shown);
     EXPECT_EQ(texts, std::vector<std::string>{FromUtf8(greek + " " + cjk + " ", 932) + "?12"});
 }
 

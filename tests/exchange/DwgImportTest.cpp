@@ -3,11 +3,9 @@
 // members) and the same warnings, up to what the two files legitimately hold differently.
 
 #include "DxfImportSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
-#include "shapes/QVGroupShape.h"
-#include "shapes/QVShape.h"
-#include "shapes/QVText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,24 +29,16 @@ struct ShapeRow {
     std::vector<ShapeRow> members;
 };
 
-ShapeRow Describe(CQVShape& shape)
+ShapeRow Describe(const CQVShape& shape)
 {
     ShapeRow row;
-    row.kind = shape.GetRuntimeClass()->m_lpszClassName;
-    if (const PenModel* pen = shape.GetPenModel())
-        row.pen = *pen;
-    for (int i = 0; i < shape.GetNumShapeHandles(); ++i) {
-        LongPoint p;
-        shape.GetShapeHandle(&p, i);
-        row.handles.push_back(p);
-    }
-    if (const auto* text = dynamic_cast<const CQVText*>(&shape)) {
-        row.textKind = text->kind;
-        row.text = text->styledText.GetBytes();
-    }
-    if (auto* group = dynamic_cast<CQVGroupShape*>(&shape))
-        for (CQVShape* member : group->GetMembers())
-            row.members.push_back(Describe(*member));
+    row.kind = testsupport::ShapeClassName(shape);
+    row.pen = testsupport::ShapePen(shape);
+    row.handles = testsupport::ShapeHandles(shape);
+    row.textKind = testsupport::TextKind(shape);
+    row.text = testsupport::TextBytes(shape).value_or("");
+    for (const CQVShape* member : testsupport::GroupMembers(shape))
+        row.members.push_back(Describe(*member));
     return row;
 }
 

@@ -3,6 +3,7 @@
 // warnings about kinds that are left out.
 
 #include "DxfImportSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/DocObserver.h"
 #include "document/ForeignFormats.h"
@@ -13,16 +14,9 @@
 #include "formats/native/Z55Writer.h"
 #include "platform/MemFile.h"
 #include "platform/ProgressDialog.h"
-#include "shapes/QVArcShape.h"
-#include "shapes/QVBezierShape.h"
-#include "shapes/QVCircle.h"
-#include "shapes/QVCubicShape.h"
-#include "shapes/QVEllipse.h"
-#include "shapes/QVGroupShape.h"
-#include "shapes/QVLineShape.h"
-#include "shapes/QVPolygonShape.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 
@@ -253,16 +247,15 @@ TEST(DxfImportDriverTest, PlacingClampsTheEdgesAndSizesThePages)
     doc->m_size.pageHeight = 805;
     CLayer& layer = doc->GetLayer(0);
     auto add = [&](double x1, double y1, double x2, double y2) {
-        auto* line = new CQVLineShape(P(x1, y1), P(x2, y2), 0);
-        line->UpdateExtents();
+        CQVShape* line = testsupport::NewLine(P(x1, y1), P(x2, y2));
         layer.InsertShape(0, line);
         return line;
     };
-    CQVLineShape* left = add(-5.3, 10, 100, 10);
+    const CQVShape* left = add(-5.3, 10, 100, 10);
     add(50, 20.5, 5000.7, 300);
     PlaceImportedDrawing(*doc);
     // Left -5.3 rounds below -1.0, so the edge is -1.0 exactly; top 10 stays as it is.
-    EXPECT_EQ(left->points[0], (LongPoint{P(-5.3, 0).x + 0x10000, 0}));
+    EXPECT_EQ(testsupport::ShapeHandles(*left)[0], (LongPoint{P(-5.3, 0).x + 0x10000, 0}));
     EXPECT_EQ(doc->m_size.pagesAcross, 8); // (4096 + 1) / 558 + 1
     EXPECT_EQ(doc->m_size.pagesDown, 1);   // (300 - 10) / 805 + 1
     EXPECT_TRUE(doc->IsModified());

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-class CQVText;
+class CQVShape;
 
 namespace dxftest {
 
@@ -91,7 +91,7 @@ inline std::string WrittenDxfText(CZandrelDoc& doc)
 }
 
 // A text of those bytes (the edition's code page) in front of the layer's shapes.
-CQVText* AddText(CLayer& layer, const std::string& bytes);
+CQVShape* AddText(CLayer& layer, const std::string& bytes);
 
 using Group = std::pair<int, std::string>;
 using Groups = std::vector<Group>;

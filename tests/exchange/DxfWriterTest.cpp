@@ -1,11 +1,10 @@
 #include "DxfOutsideReaders.h"
 #include "DxfTestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
 #include "platform/CodePage.h"
 #include "platform/Edition.h"
-#include "shapes/QVLineShape.h"
-#include "shapes/QVText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +19,9 @@ namespace {
 
 using namespace dxftest;
 
-CQVLineShape* AddLine(CLayer& layer, const LongPoint& a, const LongPoint& b)
+void AddLine(CLayer& layer, const LongPoint& a, const LongPoint& b)
 {
-    auto* line = new CQVLineShape(a, b, 0);
-    line->UpdateExtents();
-    layer.InsertShape(int(layer.m_shapes.size()), line);
-    return line;
+    layer.InsertShape(int(layer.m_shapes.size()), testsupport::NewLine(a, b));
 }
 
 // Every dash row solid: a count of 0 and the rest 255.

@@ -3,16 +3,14 @@
 // hidden active layer, links switched off, files that are not whole).
 
 #include "Z55TestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/ScaleTable.h"
 #include "formats/native/DrawingContainer.h"
 #include "formats/native/LayerIndexResource.h"
 #include "formats/native/Z55Header.h"
-#include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/SettingsStore.h"
-#include "shapes/QVLineShape.h"
-#include "shapes/records/Z55Context.h"
 #include "support/ScopedAppRecord.h"
 
 #include <gtest/gtest.h>
@@ -94,12 +92,6 @@ public:
     POINT GetFileScrollPosition() const override { return scroll; }
     CShapeView* GetShapeView() override { return nullptr; }
     POINT scroll{0, 0};
-};
-
-class CThrowingShape : public CQVLineShape {
-public:
-    using CQVLineShape::CQVLineShape;
-    int WriteZ55(CZ55Context&) override { throw CFileException(CFileException::diskFull, 28, "test"); }
 };
 
 } // namespace
@@ -231,9 +223,7 @@ TEST(Z55Reader, AnAppendedColourReadsBackAsAPaletteColour)
 {
     // A colour the palette lacks is appended to the file's palette only.
     auto doc = NewDocument();
-    auto* line = new CQVLineShape(P(10, 10), P(50, 20), 0);
-    line->pen.value = RGB(1, 2, 3);
-    doc->AddShape(line, nullptr);
+    doc->AddShape(testsupport::NewLine(P(10, 10), P(50, 20), RGB(1, 2, 3)), nullptr);
     doc->SetModifiedFlag(false);
     const int colours = doc->m_palette.GetEntryCount();
     const Bytes file = SaveToBytes(*doc);
@@ -244,7 +234,7 @@ TEST(Z55Reader, AnAppendedColourReadsBackAsAPaletteColour)
     ASSERT_TRUE(LoadFromBytes(*read, file));
     EXPECT_EQ(read->m_palette.GetEntryCount(), colours + 1);
     ASSERT_EQ(read->GetLayer(0).m_shapes.size(), 1u);
-    EXPECT_EQ(ResolvedColor(*read, read->GetLayer(0).m_shapes[0]->pen.value), RGB(1, 2, 3));
+    EXPECT_EQ(ResolvedColor(*read, testsupport::ShapePen(*read->GetLayer(0).m_shapes[0]).value), RGB(1, 2, 3));
 }
 
 TEST(Z55Reader, LayersOfTheFileReplaceTheDocumentsLayers)
@@ -265,7 +255,7 @@ TEST(Z55Reader, LayersOfTheFileReplaceTheDocumentsLayers)
     auto read = NewDocument();
     for (int i = 0; i < 4; ++i)
         read->AddLayer();
-    read->AddShape(new CQVLineShape(P(1, 1), P(5, 5), 0), nullptr);
+    read->AddShape(testsupport::NewLine(P(1, 1), P(5, 5)), nullptr);
     ASSERT_EQ(read->GetLayerCount(), 5);
     ASSERT_TRUE(LoadFromBytes(*read, file));
     EXPECT_EQ(read->GetLayerCount(), 3);
@@ -294,7 +284,7 @@ TEST(Z55Reader, AFileWithoutLayersLeavesOneEmptyLayer)
 
     auto read = NewDocument();
     read->AddLayer();
-    read->AddShape(new CQVLineShape(P(1, 1), P(5, 5), 0), nullptr);
+    read->AddShape(testsupport::NewLine(P(1, 1), P(5, 5)), nullptr);
     ASSERT_TRUE(LoadFromBytes(*read, file));
     ASSERT_EQ(read->GetLayerCount(), 1);
     EXPECT_TRUE(read->GetLayer(0).m_shapes.empty());
@@ -305,7 +295,7 @@ TEST(Z55Reader, AFileWithoutLayersLeavesOneEmptyLayer)
 TEST(Z55Reader, FilesThatAreNotWholeOpenNothing)
 {
     auto doc = NewDocument();
-    doc->AddShape(new CQVLineShape(P(10, 10), P(50, 20), 0), nullptr);
+    doc->AddShape(testsupport::NewLine(P(10, 10), P(50, 20)), nullptr);
     const Bytes good = SaveToBytes(*doc);
     const CDrawingContainer container = ReadContainer(good);
 
@@ -336,7 +326,7 @@ TEST(Z55Reader, FilesThatAreNotWholeOpenNothing)
         c.damage(file);
         auto read = NewDocument();
         read->m_size.pagesAcross = 7;
-        read->AddShape(new CQVLineShape(P(1, 1), P(5, 5), 0), nullptr);
+        read->AddShape(testsupport::NewLine(P(1, 1), P(5, 5)), nullptr);
         EXPECT_FALSE(LoadFromBytes(*read, file));
         EXPECT_EQ(read->m_size.pagesAcross, 7);
         EXPECT_EQ(read->GetLayer(0).m_shapes.size(), 1u);
@@ -346,8 +336,8 @@ TEST(Z55Reader, FilesThatAreNotWholeOpenNothing)
 TEST(Z55Reader, RemoveLinksSettingReadsNoLinks)
 {
     auto doc = NewDocument();
-    auto* a = new CQVLineShape(P(10, 10), P(50, 20), 0);
-    auto* b = new CQVLineShape(P(50, 20), P(90, 10), 0);
+    CQVShape* a = testsupport::NewLine(P(10, 10), P(50, 20));
+    CQVShape* b = testsupport::NewLine(P(50, 20), P(90, 10));
     doc->AddShape(a, nullptr);
     doc->AddShape(b, nullptr);
     doc->GetActiveLayer()->m_links.AddTail(1, a, 1, true);

@@ -2,16 +2,14 @@
 // resources a save writes, and a failed save.
 
 #include "Z55TestSupport.h"
+#include "support/DrawingShapes.h"
 
 #include "document/ScaleTable.h"
 #include "formats/native/DrawingContainer.h"
 #include "formats/native/LayerIndexResource.h"
 #include "formats/native/Z55Header.h"
-#include "platform/Exception.h"
 #include "platform/File.h"
 #include "platform/SettingsStore.h"
-#include "shapes/QVLineShape.h"
-#include "shapes/records/Z55Context.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +28,6 @@ std::uint16_t BigEndian16(const Bytes& bytes, std::size_t offset)
     return std::uint16_t(bytes.at(offset) << 8 | bytes.at(offset + 1));
 }
 
-class CThrowingShape : public CQVLineShape {
-public:
-    using CQVLineShape::CQVLineShape;
-    int WriteZ55(CZ55Context&) override { throw CFileException(CFileException::diskFull, 28, "test"); }
-};
-
 } // namespace
 
 TEST(Z55Writer, LayerBlocksAndOptionalResources)
@@ -43,7 +35,7 @@ TEST(Z55Writer, LayerBlocksAndOptionalResources)
     auto doc = NewDocument();
     doc->AddLayer();
     doc->SetActiveLayer(0);
-    doc->AddShape(new CQVLineShape(P(10, 10), P(50, 20), 0), nullptr);
+    doc->AddShape(testsupport::NewLine(P(10, 10), P(50, 20)), nullptr);
     const Bytes file = SaveToBytes(*doc);
     const CDrawingContainer container = ReadContainer(file);
     const auto layi = container.GetResources().FindResource(ResourceType("LAYI"), 0);
@@ -69,9 +61,7 @@ TEST(Z55Writer, SavingLeavesTheDocumentAsItWas)
 {
     // A colour the palette lacks is appended to the file's palette only.
     auto doc = NewDocument();
-    auto* line = new CQVLineShape(P(10, 10), P(50, 20), 0);
-    line->pen.value = RGB(1, 2, 3);
-    doc->AddShape(line, nullptr);
+    doc->AddShape(testsupport::NewLine(P(10, 10), P(50, 20), RGB(1, 2, 3)), nullptr);
     doc->SetModifiedFlag(false);
     const int colours = doc->m_palette.GetEntryCount();
     const CDrawingContainer container = ReadContainer(SaveToBytes(*doc));
@@ -89,13 +79,13 @@ TEST(Z55Writer, AFailedSaveKeepsThePreviousFile)
     auto doc = NewDocument();
     CScriptedUser user;
     doc->SetUserInteraction(&user);
-    doc->AddShape(new CQVLineShape(P(10, 10), P(50, 20), 0), nullptr);
+    doc->AddShape(testsupport::NewLine(P(10, 10), P(50, 20)), nullptr);
     ASSERT_TRUE(doc->SaveZ55(path));
     const Bytes before = ReadFileBytes(path);
 
     // A failure after the header and some records were written.
-    doc->AddShape(new CQVLineShape(P(1, 1), P(5, 5), 0), nullptr);
-    doc->GetActiveLayer()->InsertShape(1, new CThrowingShape(P(2, 2), P(6, 6), 0));
+    doc->AddShape(testsupport::NewLine(P(1, 1), P(5, 5)), nullptr);
+    doc->GetActiveLayer()->InsertShape(1, testsupport::NewUnwritableLine(P(2, 2), P(6, 6)));
     EXPECT_FALSE(doc->SaveZ55(path));
     EXPECT_EQ(user.messages, (std::vector<UINT>{61698}));
     EXPECT_EQ(ReadFileBytes(path), before);

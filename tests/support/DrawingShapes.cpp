@@ -2,6 +2,7 @@
 
 #include "geometry/Edge.h"
 #include "platform/Dib.h"
+#include "platform/Exception.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVCircle.h"
@@ -13,6 +14,7 @@
 #include "shapes/QVText.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace testsupport {
@@ -117,6 +119,45 @@ CQVShape* NewLine(int x1, int y1, int x2, int y2)
     return line;
 }
 
+CQVShape* NewLine(const LongPoint& a, const LongPoint& b, COLORREF penColor)
+{
+    CQVShape* line = NewLine(a, b);
+    line->pen.value = std::int32_t(penColor);
+    return line;
+}
+
+namespace {
+
+class CUnwritableLine : public CQVLineShape {
+public:
+    using CQVLineShape::CQVLineShape;
+    int WriteZ55(CZ55Context&) override { throw CFileException(CFileException::diskFull, 28, "test"); }
+};
+
+} // namespace
+
+CQVShape* NewUnwritableLine(const LongPoint& a, const LongPoint& b)
+{
+    auto* line = new CUnwritableLine(a, b, 0);
+    line->UpdateExtents();
+    return line;
+}
+
+CQVShape* NewText(const std::string& bytes, const LongRect& box, LONG height)
+{
+    auto* text = new CQVText(0);
+    LOGFONTA font{};
+    font.lfHeight = height;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
+    text->textParams.font = font;
+    for (char c : bytes)
+        text->styledText.AppendChar(BYTE(c), {RGB(0, 0, 0), font});
+    for (int i = 0; i < 4; ++i)
+        text->SetShapeHandle(i, box.GetCorner(i));
+    text->UpdateExtents();
+    return text;
+}
+
 CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penWidthCode)
 {
     auto* circle = new CQVCircle(CQVCircle::kCentreRadius);
@@ -192,6 +233,11 @@ void SetLocked(CQVShape& shape, bool locked)
     shape.locked = locked;
 }
 
+std::string ShapeClassName(const CQVShape& shape)
+{
+    return shape.GetRuntimeClass()->m_lpszClassName;
+}
+
 bool ShapeIsOfClass(const CQVShape& shape, std::string_view className)
 {
     for (const CRuntimeClass* c = shape.GetRuntimeClass(); c != nullptr; c = c->m_pBaseClass)
@@ -249,6 +295,13 @@ PenModel& ShapePen(CQVShape& shape)
     return *shape.GetPenModel();
 }
 
+PenModel ShapePen(const CQVShape& shape)
+{
+    // The pen is handed out only through a non-const call (a group works its common pen out on
+    // the way); reading it changes nothing a test compares.
+    return *const_cast<CQVShape&>(shape).GetPenModel();
+}
+
 std::optional<FillModel> ShapeFill(CQVShape& shape)
 {
     const FillModel* fill = shape.GetFillModel();
@@ -273,6 +326,12 @@ void SetValueStrings(CQVShape& shape, const std::vector<std::string>& strings)
     shape.SetValueStrings(info);
 }
 
+int TextKind(const CQVShape& shape)
+{
+    const auto* text = dynamic_cast<const CQVText*>(&shape);
+    return text != nullptr ? int(text->kind) : -1;
+}
+
 std::optional<std::string> TextBytes(const CQVShape& shape)
 {
     const auto* text = dynamic_cast<const CQVText*>(&shape);
@@ -287,6 +346,15 @@ std::optional<BitmapPlacement> PlacementOfBitmap(const CQVShape& shape)
     if (bitmap == nullptr)
         return std::nullopt;
     return BitmapPlacement{bitmap->placement, bitmap->source};
+}
+
+std::vector<CQVShape*> GroupMembers(const CQVShape& shape)
+{
+    std::vector<CQVShape*> members;
+    if (const auto* group = dynamic_cast<const CQVGroupShape*>(&shape))
+        for (CQVShape* member : group->GetMembers())
+            members.push_back(member);
+    return members;
 }
 
 std::unique_ptr<CEdge> EdgeAtPoint(const CQVShape& shape, POINT pt, const CMapper& mapper)

@@ -9,6 +9,7 @@
 
 #include "geometry/LongRect.h"
 #include "platform/WinTypes.h"
+#include "shapes/attributes/ShapeAttributes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,6 @@ class CQVRectangle;
 class CQVShape;
 class CQVText;
 class CShapeView;
-struct FillModel;
-struct ParallelAttr;
-struct PenModel;
 
 namespace testsupport {
 
@@ -69,6 +67,16 @@ CQVShape* NewDrawnRect(int l, int t, int r, int b, const std::vector<std::string
 // points.
 CQVShape* NewLine(const LongPoint& a, const LongPoint& b);
 CQVShape* NewLine(int x1, int y1, int x2, int y2);
+// The line from a to b with its pen's value set to the colour (the pen kind left as it is).
+CQVShape* NewLine(const LongPoint& a, const LongPoint& b, COLORREF penColor);
+
+// A line whose native record fails as a full disk does (CFileException diskFull), to fail a save
+// part way.
+CQVShape* NewUnwritableLine(const LongPoint& a, const LongPoint& b);
+
+// A text shape (not a frame) of the bytes in black DejaVu Sans of the given height, its handles
+// the box's corners, its extents measured; the font's other fields are zero.
+CQVShape* NewText(const std::string& bytes, const LongRect& box, LONG height);
 
 // A circle without fill from its centre and a point on its rim, its pen of the given width code.
 CQVShape* NewCircle(const LongPoint& centre, const LongPoint& rimPoint, int penWidthCode);
@@ -104,6 +112,9 @@ void SetFillColor(CQVShape& shape, COLORREF color);
 // Locks or unlocks the shape against editing.
 void SetLocked(CQVShape& shape, bool locked);
 
+// The shape's class name as the archive records it ("CQVLineShape").
+std::string ShapeClassName(const CQVShape& shape);
+
 // Whether the shape is of the named class or of a class derived from it ("CQVLineShape").
 bool ShapeIsOfClass(const CQVShape& shape, std::string_view className);
 
@@ -128,8 +139,10 @@ std::optional<std::size_t> PolygonVertices(const CQVShape& shape);
 // Whether the shape is a polygon of smooth (curved) edges.
 bool IsSmoothPolygon(const CQVShape& shape);
 
-// The shape's own pen, to read or change.
+// The shape's own pen, to read or change; of a shape held const, a copy (a group's is the pen
+// its members share).
 PenModel& ShapePen(CQVShape& shape);
+PenModel ShapePen(const CQVShape& shape);
 
 // The shape's fill, or nothing for a shape without one.
 std::optional<FillModel> ShapeFill(CQVShape& shape);
@@ -138,6 +151,9 @@ void SetShapeFill(CQVShape& shape, const FillModel& fill);
 // The shape's five object-information strings; setting fills those not given with empty strings.
 std::vector<std::string> ValueStrings(const CQVShape& shape);
 void SetValueStrings(CQVShape& shape, const std::vector<std::string>& strings);
+
+// A text shape's kind (CQVText::kFrame or not); -1 for other shapes.
+int TextKind(const CQVShape& shape);
 
 // The bytes of a text shape's styled text; nothing for a shape that is no text.
 std::optional<std::string> TextBytes(const CQVShape& shape);
@@ -150,6 +166,9 @@ struct BitmapPlacement {
 
 // The placement of a bitmap shape, nothing for a shape of another kind.
 std::optional<BitmapPlacement> PlacementOfBitmap(const CQVShape& shape);
+
+// A group's members, front to back; none for other shapes.
+std::vector<CQVShape*> GroupMembers(const CQVShape& shape);
 
 // The edge of the shape under the view pixel pt, or null.
 std::unique_ptr<CEdge> EdgeAtPoint(const CQVShape& shape, POINT pt, const CMapper& mapper);

@@ -3,7 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/FontEngine.h"
 #include "platform/GdiObject.h"
-#include "shapes/QVText.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "support/TestSupport.h"
 #include "text/rtf/RtfStreams.h"
 
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -36,11 +37,18 @@ void Append(CStyledText& text, const std::string& bytes, const CStyledTextStyle&
         text.AppendChar(BYTE(c), style);
 }
 
-const CStyledTextStyle& StyleAt(const CQVText& text, int pos)
+const CStyledTextStyle& StyleAt(const CStyledText& text, int pos)
 {
-    const CStyledText& st = text.styledText;
-    return st.GetStyles()[std::size_t(st.GetStyleIndexes()[std::size_t(pos)])];
+    return text.GetStyles()[std::size_t(text.GetStyleIndexes()[std::size_t(pos)])];
 }
+
+// What the reader puts into a new text shape: its styled text and text parameters.
+struct ReadText {
+    CStyledText text;
+    TextParams params;
+
+    void Read(std::string_view rtf) { ReadStyledTextRtf(rtf, text, params); }
+};
 
 std::string Face(const LOGFONTA& lf)
 {
@@ -75,13 +83,13 @@ std::string Write(const CStyledText& text, const CPalette* palette = nullptr)
 void ExpectRoundTrip(const CStyledText& original, const CPalette* palette)
 {
     const std::string rtf = Write(original, palette);
-    CQVText back;
-    ReadStyledTextRtf(rtf, back);
-    ASSERT_EQ(back.styledText.GetBytes(), original.GetBytes()) << rtf;
+    ReadText back;
+    back.Read(rtf);
+    ASSERT_EQ(back.text.GetBytes(), original.GetBytes()) << rtf;
     for (int i = 0; i < original.GetLength(); ++i) {
         CStyledTextStyle style{};
         original.GetStyleAt(i, style);
-        EXPECT_EQ(Travelling(StyleAt(back, i)), Travelling(style, palette)) << "byte " << i << "\n" << rtf;
+        EXPECT_EQ(Travelling(StyleAt(back.text, i)), Travelling(style, palette)) << "byte " << i << "\n" << rtf;
     }
 }
 
@@ -94,28 +102,27 @@ struct JapaneseEdition {
 
 TEST(QvTextRtfProcessor, ColoursDefaultToBlackAndIndexesPastTheTableKeepTheLastOne)
 {
-    CQVText text;
-    ReadStyledTextRtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}a\\cf1 b\\cf9 c}", text);
-    ASSERT_EQ(text.styledText.GetBytes(), "abc");
-    EXPECT_EQ(StyleAt(text, 0).color, RGB(0, 0, 0));
-    EXPECT_EQ(StyleAt(text, 1).color, RGB(255, 0, 0));
-    EXPECT_EQ(StyleAt(text, 2).color, RGB(255, 0, 0));
+    ReadText read;
+    read.Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}a\\cf1 b\\cf9 c}");
+    ASSERT_EQ(read.text.GetBytes(), "abc");
+    EXPECT_EQ(StyleAt(read.text, 0).color, RGB(0, 0, 0));
+    EXPECT_EQ(StyleAt(read.text, 1).color, RGB(255, 0, 0));
+    EXPECT_EQ(StyleAt(read.text, 2).color, RGB(255, 0, 0));
 }
 
 TEST(QvTextRtfProcessor, WeightHeightItalicAndUnderline)
 {
-    CQVText text;
-    ReadStyledTextRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Arial Bold;}}"
-                      "\\f0 a{\\b b}{\\f1 c}{\\fs20\\i d}{\\fs24\\uldb e}{\\fs15 f}}",
-                      text);
-    ASSERT_EQ(text.styledText.GetBytes(), "abcdef");
+    ReadText read;
+    read.Read("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Arial Bold;}}"
+              "\\f0 a{\\b b}{\\f1 c}{\\fs20\\i d}{\\fs24\\uldb e}{\\fs15 f}}");
+    ASSERT_EQ(read.text.GetBytes(), "abcdef");
     const struct {
         LONG weight, height;
         BYTE italic, underline;
     } expected[] = {{400, -16, 0, 0}, {700, -16, 0, 0}, {700, -16, 0, 0},
                     {400, -13, 1, 0}, {400, -16, 0, 1}, {400, -10, 0, 0}};
     for (int i = 0; i < 6; ++i) {
-        const LOGFONTA& f = StyleAt(text, i).font;
+        const LOGFONTA& f = StyleAt(read.text, i).font;
         EXPECT_EQ(f.lfWeight, expected[i].weight) << i;
         EXPECT_EQ(f.lfHeight, expected[i].height) << i;
         EXPECT_EQ(f.lfItalic, expected[i].italic) << i;
@@ -125,38 +132,37 @@ TEST(QvTextRtfProcessor, WeightHeightItalicAndUnderline)
 
 TEST(QvTextRtfProcessor, LineEndsAndTabsBecomeBytesOtherSpecialsNothing)
 {
-    CQVText text;
-    ReadStyledTextRtf("{\\rtf1 a\\par b\\line c\\bullet\\emdash d\\tab e\\par\\par}", text);
+    ReadText read;
+    read.Read("{\\rtf1 a\\par b\\line c\\bullet\\emdash d\\tab e\\par\\par}");
     // The last paragraph mark closes the last line and adds none.
-    EXPECT_EQ(text.styledText.GetBytes(), "a\nb\ncd\te\n");
+    EXPECT_EQ(read.text.GetBytes(), "a\nb\ncd\te\n");
 }
 
 TEST(QvTextRtfProcessor, JapaneseCodePageReplacesFacesThatAreNotInstalled)
 {
     const std::string fonts = "{\\fonttbl{\\f0 NoSuchFace;}{\\f1 Arial;}}";
-    CQVText japanese;
-    ReadStyledTextRtf("{\\rtf1\\ansi\\ansicpg932" + fonts + "\\f0 a\\f1 b\\f7 c}", japanese);
-    EXPECT_EQ(Face(StyleAt(japanese, 0).font), "MS Mincho");
-    EXPECT_EQ(Face(StyleAt(japanese, 1).font), "Arial");
-    EXPECT_EQ(Face(StyleAt(japanese, 2).font), "MS Mincho");
-    CQVText western;
-    ReadStyledTextRtf("{\\rtf1\\ansi\\ansicpg1252" + fonts + "\\f0 a}", western);
-    EXPECT_EQ(Face(StyleAt(western, 0).font), "NoSuchFace");
+    ReadText japanese;
+    japanese.Read("{\\rtf1\\ansi\\ansicpg932" + fonts + "\\f0 a\\f1 b\\f7 c}");
+    EXPECT_EQ(Face(StyleAt(japanese.text, 0).font), "MS Mincho");
+    EXPECT_EQ(Face(StyleAt(japanese.text, 1).font), "Arial");
+    EXPECT_EQ(Face(StyleAt(japanese.text, 2).font), "MS Mincho");
+    ReadText western;
+    western.Read("{\\rtf1\\ansi\\ansicpg1252" + fonts + "\\f0 a}");
+    EXPECT_EQ(Face(StyleAt(western.text, 0).font), "NoSuchFace");
 }
 
 TEST(QvTextRtfProcessor, TextParametersTakeTheLastRunsWholeFont)
 {
-    CQVText text;
-    text.textParams.hAlign = 2;
-    ReadStyledTextRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset128 MS Mincho;}}"
-                      "\\f0\\fs20 a\\f1\\b\\fs30 b}",
-                      text);
-    const LOGFONTA& f = text.textParams.font;
+    ReadText read;
+    read.params.hAlign = 2;
+    read.Read("{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset128 MS Mincho;}}"
+              "\\f0\\fs20 a\\f1\\b\\fs30 b}");
+    const LOGFONTA& f = read.params.font;
     EXPECT_EQ(Face(f), "MS Mincho");
     EXPECT_EQ(f.lfWeight, 700);
     EXPECT_EQ(f.lfHeight, -20);
     EXPECT_EQ(f.lfCharSet, 128);
-    EXPECT_EQ(text.textParams.hAlign, 2);
+    EXPECT_EQ(read.params.hAlign, 2);
 }
 
 TEST(StyledTextRtf, WritesEscapedRunsWithTheirFormats)
@@ -220,9 +226,9 @@ TEST(StyledTextRtf, EmptyTextIsAHeaderAndTheClosing)
     EXPECT_EQ(rtf.substr(0, rtf.find("\\viewkind")),
               "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl}{\\colortbl}");
     EXPECT_EQ(rtf.substr(rtf.size() - 6), "\n\\par}");
-    CQVText back;
-    ReadStyledTextRtf(rtf, back);
-    EXPECT_TRUE(back.styledText.IsEmpty());
+    ReadText back;
+    back.Read(rtf);
+    EXPECT_TRUE(back.text.IsEmpty());
 }
 
 // An RTF reader written elsewhere reads the same lines from what is written here.
