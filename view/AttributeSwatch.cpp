@@ -1,6 +1,6 @@
 #include "view/AttributeSwatch.h"
 
-#include "document/ZandrelDoc.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
 #include "shapes/attributes/ShapeAttributes.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-void PaintSwatch(CDC& dc, const RECT& rect, CZandrelDoc& document, BYTE kind, std::int32_t value, int opacity,
+void PaintSwatch(CDC& dc, const RECT& rect, CDrawDocument& document, BYTE kind, std::int32_t value, int opacity,
                  const CDib* pattern)
 {
     dc.FillSolidRect(rect, RGB(255, 255, 255));
@@ -43,7 +43,7 @@ void PaintSwatch(CDC& dc, const RECT& rect, CZandrelDoc& document, BYTE kind, st
         dc.SelectPalette(oldPalette, FALSE);
 }
 
-std::unique_ptr<CDib> MakeSwatch(CZandrelDoc& document, BYTE kind, std::int32_t value, int opacity,
+std::unique_ptr<CDib> MakeSwatch(CDrawDocument& document, BYTE kind, std::int32_t value, int opacity,
                                  const CDib* pattern, SIZE size)
 {
     const LONG w = std::max<LONG>(size.cx, 1);
@@ -63,17 +63,17 @@ std::unique_ptr<CDib> MakeSwatch(CZandrelDoc& document, BYTE kind, std::int32_t 
 
 } // namespace
 
-void PaintFillSwatch(CDC& dc, const RECT& rect, CZandrelDoc& document, const FillModel& fill)
+void PaintFillSwatch(CDC& dc, const RECT& rect, CDrawDocument& document, const FillModel& fill)
 {
     PaintSwatch(dc, rect, document, fill.kind, fill.value, fill.opacity, fill.bitmap.get());
 }
 
-std::unique_ptr<CDib> MakeFillSwatch(CZandrelDoc& document, const FillModel& fill, SIZE size)
+std::unique_ptr<CDib> MakeFillSwatch(CDrawDocument& document, const FillModel& fill, SIZE size)
 {
     return MakeSwatch(document, fill.kind, fill.value, fill.opacity, fill.bitmap.get(), size);
 }
 
-std::unique_ptr<CDib> MakePenSwatch(CZandrelDoc& document, const PenModel& pen, SIZE size)
+std::unique_ptr<CDib> MakePenSwatch(CDrawDocument& document, const PenModel& pen, SIZE size)
 {
     return MakeSwatch(document, pen.kind, pen.value, pen.opacity, pen.bitmap.get(), size);
 }

@@ -101,7 +101,7 @@ bool CViewWindow::CanAskAttributeOptions() const
 
 bool CViewWindow::AskAttributeOptions(PickedAttributes& picked, int mode)
 {
-    CZandrelDoc* document = m_view->GetDocument();
+    CToolDocument* document = m_view->GetToolDocument();
     if (document == nullptr || !AttributeOptionsDialog())
         return false;
     return AttributeOptionsDialog()(this, *document, picked, mode);
