@@ -9,6 +9,29 @@
 
 namespace {
 
+// Paints fill-list entry `index` (a gradient, or the pattern tiled from the rectangle's
+// top-left) into the rectangle at that opacity; nothing for an index outside the list.
+void FillRectWithFill(CDC& dc, const RECT& rect, CDrawDocument& document, int index, int opacity)
+{
+    CPackedItemArray& list = document.GetFillList();
+    if (index < 0 || std::size_t(index) >= list.size())
+        return;
+    if (const CGradientPack* gradient = list[std::size_t(index)].GetGradient()) {
+        gradient->Fill(dc, rect, opacity);
+        return;
+    }
+    CBitmap tile;
+    document.AttachFillBitmap(index, tile, opacity);
+    if (!tile.GetSafeHandle())
+        return;
+    CBrush brush;
+    if (!brush.CreatePatternBrush(&tile))
+        return;
+    const POINT oldOrigin = dc.SetBrushOrg(rect.left, rect.top);
+    dc.FillRect(rect, &brush);
+    dc.SetBrushOrg(oldOrigin.x, oldOrigin.y);
+}
+
 void PaintSwatch(CDC& dc, const RECT& rect, CDrawDocument& document, BYTE kind, std::int32_t value, int opacity,
                  const CDib* pattern)
 {
@@ -22,7 +45,7 @@ void PaintSwatch(CDC& dc, const RECT& rect, CDrawDocument& document, BYTE kind, 
         break;
     }
     case kAttrFillIndex:
-        document.FillRectWithFill(dc, rect, value, opacity);
+        FillRectWithFill(dc, rect, document, value, opacity);
         break;
     case kAttrBitmap:
         if (pattern != nullptr) {

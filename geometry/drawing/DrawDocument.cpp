@@ -1,6 +1,5 @@
 #include "geometry/drawing/DrawDocument.h"
 
-#include "platform/DC.h"
 #include "platform/Dib.h"
 
 #include <vector>
@@ -34,25 +33,4 @@ void CDrawDocument::AttachFillBitmap(int index, CBitmap& bitmap, int opacity)
     if (index < 0 || std::size_t(index) >= list.size())
         return;
     bitmap.Attach(list[std::size_t(index)].CreateBitmap(opacity));
-}
-
-void CDrawDocument::FillRectWithFill(CDC& dc, const RECT& rect, int index, int opacity)
-{
-    CPackedItemArray& list = GetFillList();
-    if (index < 0 || std::size_t(index) >= list.size())
-        return;
-    if (const CGradientPack* gradient = list[std::size_t(index)].GetGradient()) {
-        gradient->Fill(dc, rect, opacity);
-        return;
-    }
-    CBitmap tile;
-    AttachFillBitmap(index, tile, opacity);
-    if (!tile.GetSafeHandle())
-        return;
-    CBrush brush;
-    if (!brush.CreatePatternBrush(&tile))
-        return;
-    const POINT oldOrigin = dc.SetBrushOrg(rect.left, rect.top);
-    dc.FillRect(rect, &brush);
-    dc.SetBrushOrg(oldOrigin.x, oldOrigin.y);
 }

@@ -7,8 +7,6 @@
 #include "geometry/FillDocument.h"
 #include "platform/GdiObject.h"
 
-class CDC;
-
 class CDrawDocument : public CFillDocument {
 public:
     // The drawing's colours; palette references (0x01000000 + n) name its entries.
@@ -22,9 +20,6 @@ public:
     // pattern's bitmap, or the 32 x 32 swatch of a gradient. Leaves it empty for an index
     // outside the list or an entry with nothing to show.
     virtual void AttachFillBitmap(int index, CBitmap& bitmap, int opacity);
-    // Paints fill-list entry `index` (a gradient, or the pattern tiled from the rectangle's
-    // top-left) into the rectangle at that opacity; nothing for an index outside the list.
-    void FillRectWithFill(CDC& dc, const RECT& rect, int index, int opacity);
 };
 
 // A colour as GDI+ receives it: a palette reference (bit 24) becomes entry (value & 0xFFFF) of
