@@ -1453,22 +1453,28 @@ bool CZandrelDoc::OnOpenDocument(const std::string& path)
     return true;
 }
 
+namespace {
+
+// Reads the file through the installed reader of the sister product's version (6.0, 7.0).
+bool LoadThroughForeignReader(const CForeignFormats::LoadFunction& load, const char* version, CZandrelDoc& doc,
+                              const std::string& path, int flag)
+{
+    if (!load)
+        throw CUnsupportedFileException(std::string("Drawings of version ") + version +
+                                        " of the sister product cannot be opened yet.");
+    return load(doc, path, flag);
+}
+
+} // namespace
+
 bool CZandrelDoc::LoadQV60(const std::string& path, int flag)
 {
-    const auto& load = ForeignFormats().loadQV60;
-    if (!load)
-        throw CUnsupportedFileException(
-            "Drawings of version 6.0 of the sister product cannot be opened yet.");
-    return load(*this, path, flag);
+    return LoadThroughForeignReader(ForeignFormats().loadQV60, "6.0", *this, path, flag);
 }
 
 bool CZandrelDoc::LoadQV70(const std::string& path, int flag)
 {
-    const auto& load = ForeignFormats().loadQV70;
-    if (!load)
-        throw CUnsupportedFileException(
-            "Drawings of version 7.0 of the sister product cannot be opened yet.");
-    return load(*this, path, flag);
+    return LoadThroughForeignReader(ForeignFormats().loadQV70, "7.0", *this, path, flag);
 }
 
 bool CZandrelDoc::WriteFileReported(const std::string& path, const std::function<void(CFile&)>& write)
