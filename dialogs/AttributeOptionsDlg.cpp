@@ -1,6 +1,6 @@
 #include "dialogs/AttributeOptionsDlg.h"
 
-#include "document/ToolDocument.h"
+#include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
 #include "reports/FieldNames.h"
 #include "view/FillWnd.h"
@@ -24,7 +24,7 @@ constexpr int kFirstText = 1011;
 
 } // namespace
 
-CAttributeOptionsDlg::CAttributeOptionsDlg(CToolDocument& document, PickedAttributes& picked, int mode,
+CAttributeOptionsDlg::CAttributeOptionsDlg(CZandrelDoc& document, PickedAttributes& picked, int mode,
                                            wxWindow* parent)
     : wxDialog(parent, wxID_ANY, mode == 1 ? "Apply Attributes" : "Attribute Options"), m_picked(picked)
 {
@@ -115,7 +115,7 @@ void CAttributeOptionsDlg::OnOK(wxCommandEvent& event)
 
 void InstallAttributeOptionsDialog()
 {
-    AttributeOptionsDialog() = [](wxWindow* parent, CToolDocument& document, PickedAttributes& picked, int mode) {
+    AttributeOptionsDialog() = [](wxWindow* parent, CZandrelDoc& document, PickedAttributes& picked, int mode) {
         CAttributeOptionsDlg dialog(document, picked, mode, parent);
         return dialog.ShowModal() == wxID_OK;
     };

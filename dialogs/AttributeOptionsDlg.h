@@ -8,12 +8,12 @@
 
 #include <wx/dialog.h>
 
-class CToolDocument;
+class CZandrelDoc;
 class wxCheckBox;
 
 class CAttributeOptionsDlg : public wxDialog {
 public:
-    CAttributeOptionsDlg(CToolDocument& document, PickedAttributes& picked, int mode, wxWindow* parent);
+    CAttributeOptionsDlg(CZandrelDoc& document, PickedAttributes& picked, int mode, wxWindow* parent);
 
     // The check boxes: 181 fill, 182 pen, 191 object information, 1183 parallel fill.
     wxCheckBox* GetCheck(int id) const;

@@ -10,7 +10,6 @@
 #include <string>
 
 class CQVShape;
-class CToolDocument;
 class CZandrelDoc;
 class wxWindow;
 
@@ -37,7 +36,7 @@ void ApplyAttributeOptionsForm(const AttributeOptionsForm& form, PickedAttribute
 
 // The dialogs' runners, installed by the dialogs layer; empty until then. True on OK.
 using AttributeOptionsRunner =
-    std::function<bool(wxWindow* parent, CToolDocument& document, PickedAttributes& picked, int mode)>;
+    std::function<bool(wxWindow* parent, CZandrelDoc& document, PickedAttributes& picked, int mode)>;
 AttributeOptionsRunner& AttributeOptionsDialog();
 
 // The Font dialog's runner: edits the font; true on OK.

@@ -101,7 +101,7 @@ bool CViewWindow::CanAskAttributeOptions() const
 
 bool CViewWindow::AskAttributeOptions(PickedAttributes& picked, int mode)
 {
-    CToolDocument* document = m_view->GetToolDocument();
+    CZandrelDoc* document = m_view->GetDocument();
     if (document == nullptr || !AttributeOptionsDialog())
         return false;
     return AttributeOptionsDialog()(this, *document, picked, mode);
