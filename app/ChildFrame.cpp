@@ -98,6 +98,11 @@ std::string CChildFrame::GetFrameTitle() const
     return m_title;
 }
 
+bool CChildFrame::SaveModified()
+{
+    return m_document == nullptr || m_document->SaveModified();
+}
+
 void CChildFrame::OnUpdateFrameTitle()
 {
     const wxString title = wxString::FromUTF8(GetFrameTitle());

@@ -4,7 +4,6 @@
 #include "app/MainFrame.h"
 #include "app/SymbolToolFrame.h"
 #include "document/SaveDispatch.h"
-#include "document/ZandrelDoc.h"
 
 std::vector<CZandrelDoc*> OpenDrawings(const CMainFrame& mainFrame)
 {
@@ -63,11 +62,6 @@ void AskBeforeMainWindowCloses(CMainFrame& mainFrame)
         }
         event.Skip();
     });
-}
-
-bool CChildFrame::SaveModified()
-{
-    return m_document == nullptr || m_document->SaveModified();
 }
 
 void CChildFrame::OnCloseWindow(wxCloseEvent& event)

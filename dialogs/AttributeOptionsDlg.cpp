@@ -1,5 +1,6 @@
 #include "dialogs/AttributeOptionsDlg.h"
 
+#include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
 #include "reports/FieldNames.h"
 #include "view/FillWnd.h"

@@ -15,6 +15,7 @@
 #include "shapes/ShapeDocument.h"
 
 #include <array>
+#include <cstdint>
 
 class CDocUserInteraction;
 class CLayer;
@@ -40,6 +41,8 @@ public:
     // Turns end so that the line from start keeps to the drawing's angle snap; toggle: the key
     // that inverts whether the snap applies is held.
     virtual void ConstrainToAngleSnap(LongPoint& end, const LongPoint& start, bool toggle) const = 0;
+    // The units angles are shown in (the angle display code of the drawing's units).
+    virtual std::int32_t GetAngleUnits() const = 0;
 
     // The attributes new shapes take (the text parameters are the shape document's).
     virtual const PenModel& GetCurrentPen() const = 0;

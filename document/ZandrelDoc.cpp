@@ -3,6 +3,7 @@
 #include "platform/DC.h"
 
 #include "document/BuiltInFills.h"
+#include "document/ForeignFormats.h"
 #include "document/QVReport.h"
 #include "document/SavedView.h"
 #include "document/ScaleTable.h"
@@ -751,27 +752,6 @@ void CZandrelDoc::AttachFillBitmap(int index, CBitmap& bitmap, int opacity)
     CVersionDoc::AttachFillBitmap(index, bitmap, opacity);
 }
 
-void CZandrelDoc::FillRectWithFill(CDC& dc, const RECT& rect, int index, int opacity)
-{
-    CPackedItemArray& list = GetFillList();
-    if (index < 0 || std::size_t(index) >= list.size())
-        return;
-    if (const CGradientPack* gradient = list[std::size_t(index)].GetGradient()) {
-        gradient->Fill(dc, rect, opacity);
-        return;
-    }
-    CBitmap tile;
-    AttachFillBitmap(index, tile, opacity);
-    if (!tile.GetSafeHandle())
-        return;
-    CBrush brush;
-    if (!brush.CreatePatternBrush(&tile))
-        return;
-    const POINT oldOrigin = dc.SetBrushOrg(rect.left, rect.top);
-    dc.FillRect(rect, &brush);
-    dc.SetBrushOrg(oldOrigin.x, oldOrigin.y);
-}
-
 ScaleRatio CZandrelDoc::GetScale(int index) const
 {
     if (index == -1)
@@ -1471,6 +1451,30 @@ bool CZandrelDoc::OnOpenDocument(const std::string& path)
         for (auto& layer : m_layers)
             layer->m_links.DeleteAll();
     return true;
+}
+
+namespace {
+
+// Reads the file through the installed reader of the sister product's version (6.0, 7.0).
+bool LoadThroughForeignReader(const CForeignFormats::LoadFunction& load, const char* version, CZandrelDoc& doc,
+                              const std::string& path, int flag)
+{
+    if (!load)
+        throw CUnsupportedFileException(std::string("Drawings of version ") + version +
+                                        " of the sister product cannot be opened yet.");
+    return load(doc, path, flag);
+}
+
+} // namespace
+
+bool CZandrelDoc::LoadQV60(const std::string& path, int flag)
+{
+    return LoadThroughForeignReader(ForeignFormats().loadQV60, "6.0", *this, path, flag);
+}
+
+bool CZandrelDoc::LoadQV70(const std::string& path, int flag)
+{
+    return LoadThroughForeignReader(ForeignFormats().loadQV70, "7.0", *this, path, flag);
 }
 
 bool CZandrelDoc::WriteFileReported(const std::string& path, const std::function<void(CFile&)>& write)

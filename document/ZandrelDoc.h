@@ -244,9 +244,6 @@ class CZandrelDoc : public CVersionDoc, public CToolDocument {
     // "title - layer - scale" for a drawing frame; empty without an active layer.
     std::string GetFrameTitle() const;
     void AttachFillBitmap(int index, CBitmap& bitmap, int opacity) override;
-    // Paints fill-list entry `index` (a gradient, or the pattern tiled from the rectangle's
-    // top-left) into the rectangle at that opacity; nothing for an index outside the list.
-    void FillRectWithFill(CDC& dc, const RECT& rect, int index, int opacity);
     // The scale of index in the table of the units in use; -1 the custom scale. An index
     // outside the table gives 1 : 1.
     ScaleRatio GetScale(int index) const;
@@ -327,7 +324,7 @@ class CZandrelDoc : public CVersionDoc, public CToolDocument {
 
     // ---- angle snap ----
     void GetAngleSnapNames(std::vector<std::string>& names) const;
-    std::int32_t GetAngleUnits() const { return m_angleSnap.GetAngleDisplay(); }
+    std::int32_t GetAngleUnits() const override { return m_angleSnap.GetAngleDisplay(); }
     void ConstrainToAngleSnap(LongPoint& end, const LongPoint& start, bool toggle) const override
     {
         m_angleSnap.Constrain(end, start, toggle);

@@ -1,6 +1,6 @@
 #include "view/AttributeSwatch.h"
 
-#include "document/ZandrelDoc.h"
+#include "geometry/drawing/DrawDocument.h"
 #include "platform/DC.h"
 #include "platform/GdiObject.h"
 #include "shapes/attributes/ShapeAttributes.h"
@@ -9,7 +9,30 @@
 
 namespace {
 
-void PaintSwatch(CDC& dc, const RECT& rect, CZandrelDoc& document, BYTE kind, std::int32_t value, int opacity,
+// Paints fill-list entry `index` (a gradient, or the pattern tiled from the rectangle's
+// top-left) into the rectangle at that opacity; nothing for an index outside the list.
+void FillRectWithFill(CDC& dc, const RECT& rect, CDrawDocument& document, int index, int opacity)
+{
+    CPackedItemArray& list = document.GetFillList();
+    if (index < 0 || std::size_t(index) >= list.size())
+        return;
+    if (const CGradientPack* gradient = list[std::size_t(index)].GetGradient()) {
+        gradient->Fill(dc, rect, opacity);
+        return;
+    }
+    CBitmap tile;
+    document.AttachFillBitmap(index, tile, opacity);
+    if (!tile.GetSafeHandle())
+        return;
+    CBrush brush;
+    if (!brush.CreatePatternBrush(&tile))
+        return;
+    const POINT oldOrigin = dc.SetBrushOrg(rect.left, rect.top);
+    dc.FillRect(rect, &brush);
+    dc.SetBrushOrg(oldOrigin.x, oldOrigin.y);
+}
+
+void PaintSwatch(CDC& dc, const RECT& rect, CDrawDocument& document, BYTE kind, std::int32_t value, int opacity,
                  const CDib* pattern)
 {
     dc.FillSolidRect(rect, RGB(255, 255, 255));
@@ -22,7 +45,7 @@ void PaintSwatch(CDC& dc, const RECT& rect, CZandrelDoc& document, BYTE kind, st
         break;
     }
     case kAttrFillIndex:
-        document.FillRectWithFill(dc, rect, value, opacity);
+        FillRectWithFill(dc, rect, document, value, opacity);
         break;
     case kAttrBitmap:
         if (pattern != nullptr) {
@@ -43,7 +66,7 @@ void PaintSwatch(CDC& dc, const RECT& rect, CZandrelDoc& document, BYTE kind, st
         dc.SelectPalette(oldPalette, FALSE);
 }
 
-std::unique_ptr<CDib> MakeSwatch(CZandrelDoc& document, BYTE kind, std::int32_t value, int opacity,
+std::unique_ptr<CDib> MakeSwatch(CDrawDocument& document, BYTE kind, std::int32_t value, int opacity,
                                  const CDib* pattern, SIZE size)
 {
     const LONG w = std::max<LONG>(size.cx, 1);
@@ -63,17 +86,17 @@ std::unique_ptr<CDib> MakeSwatch(CZandrelDoc& document, BYTE kind, std::int32_t 
 
 } // namespace
 
-void PaintFillSwatch(CDC& dc, const RECT& rect, CZandrelDoc& document, const FillModel& fill)
+void PaintFillSwatch(CDC& dc, const RECT& rect, CDrawDocument& document, const FillModel& fill)
 {
     PaintSwatch(dc, rect, document, fill.kind, fill.value, fill.opacity, fill.bitmap.get());
 }
 
-std::unique_ptr<CDib> MakeFillSwatch(CZandrelDoc& document, const FillModel& fill, SIZE size)
+std::unique_ptr<CDib> MakeFillSwatch(CDrawDocument& document, const FillModel& fill, SIZE size)
 {
     return MakeSwatch(document, fill.kind, fill.value, fill.opacity, fill.bitmap.get(), size);
 }
 
-std::unique_ptr<CDib> MakePenSwatch(CZandrelDoc& document, const PenModel& pen, SIZE size)
+std::unique_ptr<CDib> MakePenSwatch(CDrawDocument& document, const PenModel& pen, SIZE size)
 {
     return MakeSwatch(document, pen.kind, pen.value, pen.opacity, pen.bitmap.get(), size);
 }

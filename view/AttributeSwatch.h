@@ -9,13 +9,13 @@
 #include <memory>
 
 class CDC;
-class CZandrelDoc;
+class CDrawDocument;
 struct FillModel;
 struct PenModel;
 
 // Paints the fill into the rectangle with the drawing's palette selected; a fill of none leaves
 // it white.
-void PaintFillSwatch(CDC& dc, const RECT& rect, CZandrelDoc& document, const FillModel& fill);
+void PaintFillSwatch(CDC& dc, const RECT& rect, CDrawDocument& document, const FillModel& fill);
 // A swatch bitmap of the size (at least 1 x 1) for the fill, or for the pen's colour or pattern.
-std::unique_ptr<CDib> MakeFillSwatch(CZandrelDoc& document, const FillModel& fill, SIZE size);
-std::unique_ptr<CDib> MakePenSwatch(CZandrelDoc& document, const PenModel& pen, SIZE size);
+std::unique_ptr<CDib> MakeFillSwatch(CDrawDocument& document, const FillModel& fill, SIZE size);
+std::unique_ptr<CDib> MakePenSwatch(CDrawDocument& document, const PenModel& pen, SIZE size);

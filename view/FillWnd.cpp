@@ -3,7 +3,7 @@
 #include "view/AttributeSwatch.h"
 #include "view/ControlPaint.h"
 
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "platform/DC.h"
 
 CFillWnd::CFillWnd(wxWindow* parent, const wxPoint& pos, const wxSize& size)
@@ -11,11 +11,11 @@ CFillWnd::CFillWnd(wxWindow* parent, const wxPoint& pos, const wxSize& size)
 {
 }
 
-void CFillWnd::SetDocument(CZandrelDoc* document)
+void CFillWnd::SetDocument(CToolDocument* document)
 {
     m_document = document;
     if (document != nullptr)
-        m_fill = document->m_fill;
+        m_fill = document->GetCurrentFill();
     InvalidateRect(nullptr);
     Refresh(false);
 }

@@ -6,7 +6,7 @@
 #include "shapes/attributes/ShapeAttributes.h"
 #include "view/SwatchWnd.h"
 
-class CZandrelDoc;
+class CToolDocument;
 
 class CFillWnd : public CSwatchWnd {
 public:
@@ -15,8 +15,8 @@ public:
     CFillWnd(wxWindow* parent, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
 
     // Binds to a drawing (null: none) and shows its current fill.
-    void SetDocument(CZandrelDoc* document);
-    CZandrelDoc* GetDocument() const { return m_document; }
+    void SetDocument(CToolDocument* document);
+    CToolDocument* GetDocument() const { return m_document; }
     void SetFill(const FillModel& fill);
     const FillModel& GetFill() const { return m_fill; }
 
@@ -24,6 +24,6 @@ protected:
     void OnDraw(CDC* dc) override;
 
 private:
-    CZandrelDoc* m_document = nullptr;
+    CToolDocument* m_document = nullptr;
     FillModel m_fill;
 };

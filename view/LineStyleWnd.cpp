@@ -2,7 +2,7 @@
 
 #include "view/ControlPaint.h"
 
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/ApplicationRecord.h"
@@ -13,11 +13,11 @@ CLineStyleWnd::CLineStyleWnd(wxWindow* parent, const wxPoint& pos, const wxSize&
 {
 }
 
-void CLineStyleWnd::SetDocument(CZandrelDoc* document)
+void CLineStyleWnd::SetDocument(CToolDocument* document)
 {
     m_document = document;
     if (document != nullptr)
-        m_pen = document->m_pen;
+        m_pen = document->GetCurrentPen();
     ++m_repaints;
     InvalidateRect(nullptr);
     Refresh(false);

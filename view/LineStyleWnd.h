@@ -9,7 +9,7 @@
 
 #include <string>
 
-class CZandrelDoc;
+class CToolDocument;
 
 class CLineStyleWnd : public CSwatchWnd {
 public:
@@ -17,8 +17,8 @@ public:
 
     CLineStyleWnd(wxWindow* parent, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
 
-    void SetDocument(CZandrelDoc* document);
-    CZandrelDoc* GetDocument() const { return m_document; }
+    void SetDocument(CToolDocument* document);
+    CToolDocument* GetDocument() const { return m_document; }
     // Shows the pen when its kind or width differs from the pen shown; other changes wait.
     void SetPenModel(const PenModel& pen);
     const PenModel& GetPenModel() const { return m_pen; }
@@ -31,7 +31,7 @@ protected:
     void OnDraw(CDC* dc) override;
 
 private:
-    CZandrelDoc* m_document = nullptr;
+    CToolDocument* m_document = nullptr;
     PenModel m_pen;
     int m_repaints = 0;
 };

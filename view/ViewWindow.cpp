@@ -83,9 +83,9 @@ CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
     m_lineStyleSwatch = new CLineStyleWnd(this);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
-        if (m_view && m_fillSwatch->GetDocument() != m_view->GetDocument()) {
-            m_fillSwatch->SetDocument(m_view->GetDocument());
-            m_lineStyleSwatch->SetDocument(m_view->GetDocument());
+        if (m_view && m_fillSwatch->GetDocument() != m_view->GetToolDocument()) {
+            m_fillSwatch->SetDocument(m_view->GetToolDocument());
+            m_lineStyleSwatch->SetDocument(m_view->GetToolDocument());
         }
     });
     for (wxWindow* child :

@@ -4,7 +4,8 @@
 #include "view/ZandrelView.h"
 
 #include "document/Layer.h"
-#include "document/ZandrelDoc.h"
+#include "document/DocUserInteraction.h"
+#include "document/ToolDocument.h"
 #include "platform/CmdUI.h"
 #include "platform/KeyState.h"
 #include "platform/StringTable.h"
@@ -69,7 +70,7 @@ void CZandrelView::OnMirror()
         return;
     }
     if (!CanEditSelection()) {
-        m_document->UserInteraction().ShowMessage(kStrIncompatible, LoadString(kStrIncompatible));
+        GetToolDocument()->UserInteraction().ShowMessage(kStrIncompatible, LoadString(kStrIncompatible));
         return;
     }
     BeginPickMode(kPickMirror, 0, 0);
@@ -77,7 +78,7 @@ void CZandrelView::OnMirror()
 
 void CZandrelView::MirrorSelection(const LongPoint& a, const LongPoint& b, bool copies)
 {
-    CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
+    CLayer* layer = m_document != nullptr ? GetToolDocument()->GetActiveLayer() : nullptr;
     if (layer == nullptr || a == b)
         return;
     if (!HasPendingSnapshot())

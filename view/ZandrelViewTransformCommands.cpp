@@ -3,7 +3,7 @@
 
 #include "view/ZandrelView.h"
 
-#include "document/ZandrelDoc.h"
+#include "document/ToolDocument.h"
 #include "platform/CmdUI.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
@@ -74,7 +74,7 @@ void CZandrelView::RunRotateOptions()
         return;
     const Fixed start = m_selection.size() == 1 ? m_selection.front()->rotation : 0;
     const std::optional<RotateOptionsChoice> choice =
-        RotateOptionsDialog()(m_document->GetAngleUnits(), start);
+        RotateOptionsDialog()(GetToolDocument()->GetAngleUnits(), start);
     if (!choice)
         return;
     LongPoint point{0, 0};

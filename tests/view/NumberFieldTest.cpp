@@ -5,7 +5,7 @@
 #include "view/NumberField.h"
 
 #include "dimensions/units/DimUnit.h"
-#include "document/ZandrelDoc.h"
+#include "support/FakeShapeDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ protected:
     void SetUp() override
     {
         // Decimal inches, 72 document units (points) to the inch, at 1 : 1.
-        m_doc.m_dimUnit.SetUnits(CDimUnit::kUnitsDecimalInches, false, 2, 72, 0, 2);
+        m_doc.dimUnit.SetUnits(CDimUnit::kUnitsDecimalInches, false, 2, 72, 0, 2);
         m_field.SetDocument(&m_doc);
     }
-    CZandrelDoc m_doc;
+    testsupport::CFakeShapeDocument m_doc;
     CNumberField m_field;
 };
 
