@@ -28,9 +28,9 @@ endfunction()
 # Compiles the target's sources in batches of batch_size files when ZANDREL_UNITY_BUILD is on. A
 # source that cannot share a batch (its own include paths or flags) sets SKIP_UNITY_BUILD_INCLUSION.
 # zandrel_cut_unity_batches then decides which sources share a batch; with KEEP_ORDER the batches
-# follow the order the sources are listed in instead (a test program: GoogleTest runs its tests
-# in the order the batches register them, and a test that passes only after another would then
-# go unseen).
+# follow the order the sources are listed in instead: for a test program, where GoogleTest runs
+# the tests in the order its batches register them, so another cut would run them in another
+# order.
 function(zandrel_unity_build target batch_size)
     cmake_parse_arguments(ARG "KEEP_ORDER" "" "" ${ARGN})
     if(ZANDREL_UNITY_BUILD)
@@ -84,25 +84,24 @@ function(zandrel_cut_unity_batches)
         string(SUBSTRING "${line}" 0 ${split} path)
         math(EXPR start "${split} + 1")
         string(SUBSTRING "${line}" ${start} -1 group)
-        if(path STREQUAL "reads")
-            string(REPLACE "|" ";" reads "${group}")
-        else()
-            string(REGEX REPLACE "_[0-9]+$" "" target ${group})
-            set_property(SOURCE ${path} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${group})
-        endif()
+        string(REGEX REPLACE "_[0-9]+$" "" target ${group})
+        set_property(SOURCE ${path} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${group})
     endforeach()
     foreach(target IN LISTS targets)
         set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
     endforeach()
     # Ninja brings build.ninja up to date before it builds anything else, so the scan below
-    # runs first; it rewrites the list of batches only when the batches change, and only then
-    # does CMake run again (custom commands are restat: an output left alone counts as clean).
+    # runs first when a file it read last time has changed (its depfile names them: a file
+    # since deleted only makes it run). It rewrites the list of batches only when the batches
+    # change, and only then does CMake run again (custom commands are restat: an output left
+    # alone counts as clean).
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
         ${groups_file} ${CMAKE_SOURCE_DIR}/scripts/unity_groups.py)
     add_custom_command(OUTPUT ${groups_file}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/unity_groups.py
-                ${manifest_file} ${groups_file}
-        DEPENDS ${reads} ${manifest_file}
+                ${manifest_file} ${groups_file} ${CMAKE_BINARY_DIR}/unity-groups.d
+        DEPENDS ${manifest_file} ${CMAKE_SOURCE_DIR}/scripts/unity_groups.py
+        DEPFILE ${CMAKE_BINARY_DIR}/unity-groups.d
         COMMENT "Checking which core headers the unity-built sources reach")
     add_custom_target(zandrel_unity_groups DEPENDS ${groups_file})
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Cuts the unity batches of each target so that sources reaching the same core headers share them.
 
-Usage: scripts/unity_groups.py MANIFEST OUTPUT   (run by CMake at configure time)
+Usage: scripts/unity_groups.py MANIFEST OUTPUT [DEPFILE]   (run by CMake and by the build)
 
 A touch of a header recompiles every batch holding one source that reaches it. Batches cut in
 the order the sources are listed mix sources that reach the core headers below with sources that
@@ -17,8 +17,9 @@ MANIFEST, written by cmake/ZandrelTargets.cmake, has one line each:
   include DIR              a folder `#include "..."` is resolved against (after the file's own)
   target NAME BATCH_SIZE   starts a target's list of unity-built sources
   source PATH              one source of the last target, in the order it is listed
-OUTPUT gets one line `PATH;GROUP` for each source, and a last line `reads;FILE|FILE|...` naming
-every file the scan read, for CMake to re-run when one of them changes.
+OUTPUT gets one line `PATH;GROUP` for each source; it is written only when that changes, so a
+build that scans again runs CMake again only when the batches change. DEPFILE, a make rule for
+OUTPUT naming every file the scan read, tells the build when to scan again.
 """
 
 import os
@@ -140,6 +141,7 @@ def read_manifest(path):
 
 def main():
     manifest, output = sys.argv[1:3]
+    depfile = sys.argv[3] if len(sys.argv) > 3 else None
     include_dirs, targets = read_manifest(manifest)
     graph = IncludeGraph(include_dirs)
     core_paths = {}
@@ -152,7 +154,6 @@ def main():
         signatures = {source: signature(graph, source, core_paths) for source in sources}
         for index, batch in enumerate(cut_batches(sources, signatures, batch_size)):
             lines.extend(f"{source};{target}_{index}" for source in batch)
-    lines.append("reads;" + "|".join(sorted(graph.includes)))
     text = "\n".join(lines) + "\n"
     try:
         with open(output, encoding="utf-8") as f:
@@ -162,6 +163,15 @@ def main():
     if not unchanged:
         with open(output, "w", encoding="utf-8") as f:
             f.write(text)
+    if depfile:
+        with open(depfile, "w", encoding="utf-8") as f:
+            f.write(make_rule(output, sorted(graph.includes)))
+
+
+def make_rule(target, files):
+    def escape(path):
+        return path.replace("\\", "\\\\").replace(" ", "\\ ").replace("$", "$$")
+    return escape(target) + ":" + "".join(f" \\\n  {escape(name)}" for name in files) + "\n"
 
 
 if __name__ == "__main__":

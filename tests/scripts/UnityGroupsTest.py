@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The unity batches scripts/unity_groups.py cuts: which core headers a source reaches, how the
 sources are shared out, and that an unchanged cut leaves the list of batches untouched (the build
-re-runs CMake when that file changes)."""
+re-runs CMake when that file changes) while the depfile names every file the scan read."""
 
 import os
 import sys
@@ -99,17 +99,20 @@ class OutputTest(unittest.TestCase):
             manifest = write(root, "manifest", f"include {root}\ntarget lib 2\n"
                              f"source {a}\nsource {b}\nsource {c}\n")
             output = os.path.join(root, "groups")
-            sys.argv[1:] = [manifest, output]
+            depfile = os.path.join(root, "groups.d")
+            sys.argv[1:] = [manifest, output, depfile]
             unity_groups.main()
             with open(output, encoding="utf-8") as f:
                 lines = f.read().splitlines()
-            groups = dict(line.rsplit(";", 1) for line in lines[:-1])
+            groups = dict(line.rsplit(";", 1) for line in lines)
             self.assertEqual(set(groups), {a, b, c})
             self.assertEqual(groups[a], groups[c])
             self.assertNotEqual(groups[a], groups[b])
             self.assertTrue(all(g.startswith("lib_") for g in groups.values()))
-            self.assertEqual(lines[-1].split(";", 1)[1].split("|"),
-                             sorted([a, b, c, os.path.join(root, "shapes/QVShape.h")]))
+            with open(depfile, encoding="utf-8") as f:
+                rule = f.read().replace("\\\n", " ").split()
+            self.assertEqual(rule, [output + ":"] + sorted(
+                [a, b, c, os.path.join(root, "shapes/QVShape.h")]))
             os.utime(output, ns=(0, 0))
             unity_groups.main()
             self.assertEqual(os.stat(output).st_mtime_ns, 0)
