@@ -17,7 +17,7 @@ MANIFEST, written by cmake/ZandrelTargets.cmake, has one line each:
   include DIR              a folder `#include "..."` is resolved against (after the file's own)
   target NAME BATCH_SIZE   starts a target's list of unity-built sources
   source PATH              one source of the last target, in the order it is listed
-OUTPUT gets one line `PATH;GROUP` for each source; it is written only when that changes, so a
+OUTPUT gets one line `GROUP PATH` for each source; it is written only when that changes, so a
 build that scans again runs CMake again only when the batches change. DEPFILE, a make rule for
 OUTPUT naming every file the scan read, tells the build when to scan again.
 """
@@ -153,7 +153,7 @@ def main():
     for target, batch_size, sources in targets:
         signatures = {source: signature(graph, source, core_paths) for source in sources}
         for index, batch in enumerate(cut_batches(sources, signatures, batch_size)):
-            lines.extend(f"{source};{target}_{index}" for source in batch)
+            lines.extend(f"{target}_{index} {source}" for source in batch)
     text = "\n".join(lines) + "\n"
     try:
         with open(output, encoding="utf-8") as f:

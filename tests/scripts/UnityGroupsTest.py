@@ -104,7 +104,7 @@ class OutputTest(unittest.TestCase):
             unity_groups.main()
             with open(output, encoding="utf-8") as f:
                 lines = f.read().splitlines()
-            groups = dict(line.rsplit(";", 1) for line in lines)
+            groups = {path: group for group, path in (line.split(" ", 1) for line in lines)}
             self.assertEqual(set(groups), {a, b, c})
             self.assertEqual(groups[a], groups[c])
             self.assertNotEqual(groups[a], groups[b])
