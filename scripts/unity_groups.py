@@ -11,7 +11,7 @@ the set of core headers it reaches, and each batch holds sources of one signatur
 How a source reaches a header is found by following its `#include "..."` lines through the
 project's own files, resolved next to the including file and then against the include folders:
 no compiler runs, and an include inside an `#if` counts as taken. A wrong guess only makes a
-touch recompile more; it never makes a build wrong.
+touch recompile more batches; it never makes a build wrong.
 
 MANIFEST, written by cmake/ZandrelTargets.cmake, has one line each:
   include DIR              a folder `#include "..."` is resolved against (after the file's own)
@@ -26,7 +26,7 @@ import os
 import re
 import sys
 
-# The headers nearly everything includes, from the bottom layer up: one home for the list, which
+# The headers nearly everything includes: one home for the list, which
 # scripts/header-reach reports on as well.
 CORE_HEADERS = ["shapes/QVShape.h", "document/ZandrelDoc.h", "view/ZandrelView.h",
                 "platform/Archive.h"]
