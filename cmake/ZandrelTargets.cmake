@@ -27,10 +27,81 @@ endfunction()
 
 # Compiles the target's sources in batches of batch_size files when ZANDREL_UNITY_BUILD is on. A
 # source that cannot share a batch (its own include paths or flags) sets SKIP_UNITY_BUILD_INCLUSION.
+# zandrel_cut_unity_batches then decides which sources share a batch; with KEEP_ORDER the batches
+# follow the order the sources are listed in instead: for a test program, where GoogleTest runs
+# the tests in the order its batches register them, so another cut would run them in another
+# order.
 function(zandrel_unity_build target batch_size)
+    cmake_parse_arguments(ARG "KEEP_ORDER" "" "" ${ARGN})
     if(ZANDREL_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
+        if(NOT ARG_KEEP_ORDER)
+            set_property(GLOBAL APPEND PROPERTY ZANDREL_UNITY_TARGETS ${target})
+        endif()
     endif()
+endfunction()
+
+# Cuts the batches of every unity-built target so that a batch holds sources reaching the same
+# core headers (scripts/unity_groups.py says how): a touch of one of them then recompiles the
+# batches of the sources that reach it, not nearly every batch. Called once every target is
+# defined, when the sources that compile on their own are known.
+# A build scans again (a second or so) when a file the last scan read has changed, before it
+# compiles anything; CMake runs again only when that changes the batches, as when a source
+# starts or stops reaching a core header. A source added or taken away runs CMake anyway.
+function(zandrel_cut_unity_batches)
+    get_property(targets GLOBAL PROPERTY ZANDREL_UNITY_TARGETS)
+    if(NOT targets)
+        return()
+    endif()
+    set(manifest "include ${CMAKE_SOURCE_DIR}\ninclude ${CMAKE_SOURCE_DIR}/tests\n")
+    foreach(target IN LISTS targets)
+        get_target_property(batch_size ${target} UNITY_BUILD_BATCH_SIZE)
+        get_target_property(dir ${target} SOURCE_DIR)
+        get_target_property(sources ${target} SOURCES)
+        string(APPEND manifest "target ${target} ${batch_size}\n")
+        foreach(src IN LISTS sources)
+            if(src MATCHES "^\\$<" OR NOT src MATCHES "\\.(cpp|cc|c)$")
+                continue()
+            endif()
+            get_source_file_property(alone ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+            if(NOT alone)
+                get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+                string(APPEND manifest "source ${path}\n")
+            endif()
+        endforeach()
+    endforeach()
+    set(manifest_file ${CMAKE_BINARY_DIR}/unity-groups.manifest)
+    set(groups_file ${CMAKE_BINARY_DIR}/unity-groups.txt)
+    # Rewritten only when it changes: the build scans again when it does.
+    file(WRITE ${manifest_file}.new "${manifest}")
+    file(COPY_FILE ${manifest_file}.new ${manifest_file} ONLY_IF_DIFFERENT)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/unity_groups.py
+                            ${manifest_file} ${groups_file}
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(STRINGS ${groups_file} lines)
+    foreach(line IN LISTS lines)
+        string(REGEX MATCH "^(([^ ]+)_[0-9]+) (.*)$" line "${line}")
+        set_property(SOURCE "${CMAKE_MATCH_3}" TARGET_DIRECTORY ${CMAKE_MATCH_2}
+            PROPERTY UNITY_GROUP ${CMAKE_MATCH_1})
+    endforeach()
+    foreach(target IN LISTS targets)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+    endforeach()
+    # Ninja brings build.ninja up to date before it builds anything else, so the scan below
+    # runs first when a file it read last time has changed (its depfile names them: a file
+    # since deleted only makes it run). It rewrites the list of batches only when the batches
+    # change, and only then does CMake run again (custom commands are restat: an output left
+    # alone counts as clean).
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        ${groups_file} ${CMAKE_SOURCE_DIR}/scripts/unity_groups.py)
+    add_custom_command(OUTPUT ${groups_file}
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/unity_groups.py
+                ${manifest_file} ${groups_file} ${CMAKE_BINARY_DIR}/unity-groups.d
+        DEPENDS ${manifest_file} ${CMAKE_SOURCE_DIR}/scripts/unity_groups.py
+        DEPFILE ${CMAKE_BINARY_DIR}/unity-groups.d
+        COMMENT "Checking which core headers the unity-built sources reach")
+    add_custom_target(zandrel_unity_groups DEPENDS ${groups_file})
 endfunction()
 
 # One GoogleTest executable per folder below tests/ that holds sources.
@@ -56,7 +127,7 @@ function(zandrel_add_test_area dir)
     # namespace named after the file where another file of the program has a helper of the same
     # name. A source that includes X's headers compiles on its own: X names its constants with
     # macros (None, Bool, Status, ...) that would rewrite the names in the sources after it.
-    zandrel_unity_build(${exe} ${ZANDREL_TEST_UNITY_BATCH})
+    zandrel_unity_build(${exe} ${ZANDREL_TEST_UNITY_BATCH} KEEP_ORDER)
     foreach(src IN LISTS sources)
         file(STRINGS ${src} x11 REGEX "^#include <X11/" LIMIT_COUNT 1)
         if(x11)
