@@ -1,10 +1,11 @@
 #pragma once
 
-// Shapes of a drawing given in whole document points: a plain rectangle, a filled rectangle
-// without a pen and a frame text in DejaVu Sans, with fresh extents.
+// Shapes for the tests to put in a drawing, and the plain facts the tests read back from them.
 //
-// Each comes as a CQVShape*, ready to hand to a layer or a document, so a test that only
-// hands shapes on includes no shape class. A test that looks into one names its class
+// Each shape comes as a CQVShape*, ready to hand to a layer or a document, and each fact as a
+// plain value (extents, handles, pen, fill, value strings), so a test that builds a drawing or
+// checks what a command did to it includes no shape class, and a change to the shapes' headers
+// does not recompile it. A test that looks into a shape's own members names its class
 // (NewRect<CQVRectangle>, NewFrameText<CQVText>) and includes that class's header.
 
 #include "geometry/LongRect.h"
