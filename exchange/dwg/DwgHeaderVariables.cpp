@@ -399,6 +399,7 @@ std::uint8_t DwgReleaseMask(DwgVersion version)
     case DwgVersion::R2018:
         return kDwgR2018;
     }
+    return 0; // a version of no known release: no header variable is read or written
 }
 
 const DwgHeaderValue* DwgHeader::Find(std::string_view name) const
