@@ -19,14 +19,22 @@
 
 namespace testsupport {
 
-template <class Shape> Shape* NewRect(int l, int t, int r, int b)
+namespace {
+
+CQVRectangle* CorneredRect(const LongRect& box)
 {
     auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-    const LongRect box = DocRect(l, t, r, b);
     for (int i = 0; i < 4; ++i)
         rect->corners[i] = box.GetCorner(i);
     rect->UpdateExtents();
     return rect;
+}
+
+} // namespace
+
+template <class Shape> Shape* NewRect(int l, int t, int r, int b)
+{
+    return CorneredRect(DocRect(l, t, r, b));
 }
 
 template <class Shape> Shape* NewFilledRect(const LongRect& box, COLORREF color)
@@ -89,11 +97,7 @@ void ShapeDeleter::operator()(CQVShape* shape) const
 
 CQVShape* NewRect(const LongRect& box)
 {
-    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-    for (int i = 0; i < 4; ++i)
-        rect->corners[i] = box.GetCorner(i);
-    rect->UpdateExtents();
-    return rect;
+    return CorneredRect(box);
 }
 
 CQVShape* NewDrawnRect(int l, int t, int r, int b, const std::vector<std::string>& values)
@@ -113,10 +117,7 @@ CQVShape* NewLine(const LongPoint& a, const LongPoint& b)
 
 CQVShape* NewLine(int x1, int y1, int x2, int y2)
 {
-    auto* line =
-        new CQVLineShape(LongPoint(IntToFixed(x1), IntToFixed(y1)), LongPoint(IntToFixed(x2), IntToFixed(y2)), 0);
-    line->UpdateExtents();
-    return line;
+    return NewLine(LongPoint(IntToFixed(x1), IntToFixed(y1)), LongPoint(IntToFixed(x2), IntToFixed(y2)));
 }
 
 CQVShape* NewLine(const LongPoint& a, const LongPoint& b, COLORREF penColor)
