@@ -78,7 +78,8 @@ void CZandrelView::OnMirror()
 
 void CZandrelView::MirrorSelection(const LongPoint& a, const LongPoint& b, bool copies)
 {
-    CLayer* layer = m_document != nullptr ? GetToolDocument()->GetActiveLayer() : nullptr;
+    CToolDocument* document = GetToolDocument();
+    CLayer* layer = document != nullptr ? document->GetActiveLayer() : nullptr;
     if (layer == nullptr || a == b)
         return;
     if (!HasPendingSnapshot())
