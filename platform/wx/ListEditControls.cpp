@@ -1,5 +1,7 @@
 #include "platform/wx/ListEditControls.h"
 
+#include <algorithm>
+
 wxDEFINE_EVENT(wxEVT_LIST_EDIT_DONE, wxCommandEvent);
 
 namespace {
@@ -30,7 +32,12 @@ CListEditBox::CListEditBox(wxWindow* parent, wxWindowID id)
 
 void CListEditBox::Begin(const wxRect& rect, const wxString& text)
 {
-    SetSize(rect);
+    // The toolkit draws nothing of a box lower than its font and frame need: such a box grows
+    // to that height, centred on the entry it edits.
+    wxRect placed = rect;
+    placed.height = std::max(rect.height, GetBestSize().y);
+    placed.y -= (placed.height - rect.height) / 2;
+    SetSize(placed);
     ChangeValue(text);
     m_editing = true;
     Show();

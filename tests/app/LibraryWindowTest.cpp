@@ -22,6 +22,7 @@
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"
 #include "support/ChildProcess.h"
+#include "support/ScreenShot.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -283,19 +284,64 @@ TEST_F(LibraryWindowTest, TheFooterScalesWithTheScreenAndPlacesItsControls)
     EXPECT_EQ(footer->GetSearchBox()->GetSize().x, 150);
 }
 
+// The width of the run of red pixels (the items' thumbnails) on the screen row through the
+// point, from the point to the right.
+int RedRunOnScreen(const wxPoint& from)
+{
+    const testsupport::CScreenShot shot;
+    int width = 0;
+    for (int x = from.x; x < shot.Width(); ++x, ++width) {
+        const unsigned long p = shot.Pixel(x, from.y);
+        if ((p >> 16 & 0xFF) < 200 || (p >> 8 & 0xFF) > 60 || (p & 0xFF) > 60)
+            break;
+    }
+    return width;
+}
+
 TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
 {
     ShowLibrary();
     ShowFolder(defaultLibrary + "/Shelf.nosklibrary");
     CLibraryFooter* footer = Library()->GetFooter();
-    // Keys on the slider move it, and the cells follow.
-    Play({Click([&] {
-              wxSlider* slider = footer->GetSlider();
-              return slider->ClientToScreen(wxPoint(4, slider->GetSize().y / 2));
-          }),
-          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_END); })});
-    ASSERT_TRUE(WaitFor([&] { return Grid().GetCellSize().cx == 267; }, std::chrono::seconds(10)));
+    wxSlider* slider = footer->GetSlider();
+    // The slider is as high as the toolkit draws it, inside the footer.
+    EXPECT_GE(slider->GetSize().y, slider->GetBestSize().y);
+    EXPECT_GE(slider->GetPosition().y, 0);
+    EXPECT_LE(slider->GetRect().GetBottom(), footer->GetClientSize().y);
+    auto firstPicture = [&] {
+        const RECT& r = Grid().GetLibrary()->GetItem(0)->m_imageRect;
+        return List()->ClientToScreen(wxPoint(r.left, (r.top + r.bottom) / 2 - List()->GetScrollY()));
+    };
+    // The 80 x 60 thumbnail in an 89 x 43 cell, once it has arrived and been painted.
+    ASSERT_TRUE(WaitFor([&] { return RedRunOnScreen(firstPicture()) == 57; }, std::chrono::seconds(10)))
+        << RedRunOnScreen(firstPicture());
+
+    // The pointer drags the slider from its left end to the middle, then past its right end;
+    // the cells follow each step, and the painted pictures with them.
+    const wxPoint left = slider->ClientToScreen(wxPoint(2, slider->GetSize().y / 2));
+    const wxPoint middle = slider->ClientToScreen(wxPoint(slider->GetSize().x / 2, slider->GetSize().y / 2));
+    const wxPoint beyond = slider->ClientToScreen(wxPoint(slider->GetSize().x + 30, slider->GetSize().y / 2));
+    auto dragTo = [&](wxPoint from, wxPoint to) {
+        std::vector<Step> steps{When(nullptr, [from](wxUIActionSimulator& sim) { sim.MouseMove(from); }),
+                                When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseDown(); })};
+        for (int i = 1; i <= 6; ++i)
+            steps.push_back(When(nullptr, [from, to, i](wxUIActionSimulator& sim) { sim.MouseMove(from + (to - from) * i / 6); }));
+        steps.push_back(When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseUp(); }));
+        Play(std::move(steps));
+    };
+    dragTo(left, middle);
+    const int value = slider->GetValue();
+    EXPECT_GT(value, 20);
+    EXPECT_LT(value, 80);
+    ASSERT_TRUE(WaitFor([&] { return Grid().GetCellSize().cx == int(178 * value * 0.01 + 89); }, std::chrono::seconds(10)))
+        << Grid().GetCellSize().cx << " at " << value;
+    dragTo(middle, beyond);
+    ASSERT_TRUE(WaitFor([&] { return slider->GetValue() == 100 && Grid().GetCellSize().cx == 267; }, std::chrono::seconds(10)))
+        << slider->GetValue();
     EXPECT_EQ(Grid().GetCellSize().cy, 130);
+    // 173 x 130 now: read back once the grid has painted it.
+    ASSERT_TRUE(WaitFor([&] { return RedRunOnScreen(firstPicture()) == 173; }, std::chrono::seconds(10)))
+        << RedRunOnScreen(firstPicture());
 
     // Typed text filters the grid, letter case ignored, once for each character typed.
     std::vector<std::string> filtered;
@@ -321,9 +367,31 @@ TEST_F(LibraryWindowTest, AClickOnANameRenamesAndDeleteRemovesWithItsQuestion)
     CListEditBox* edit = List()->GetEditBox();
     Play({Click([&] { return CellOnScreen(1, true); }),
           When([&] { return edit->IsShown() && edit->HasFocus(); },
-               [](wxUIActionSimulator& sim) { sim.Text("washer"); }),
-          When([&] { return edit->GetValue() == "washer"; },
-               [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })});
+               [](wxUIActionSimulator& sim) { sim.Text("washer"); })});
+    ASSERT_TRUE(WaitFor([&] { return edit->GetValue() == "washer"; }, std::chrono::seconds(10)));
+    // Before Return the box shows over the name, as high as the toolkit draws it: nothing of the
+    // grid (the red thumbnail just above the name) shows through it, and the typed text starts
+    // at its left where the grid's name would be centred.
+    const wxRect box = edit->GetScreenRect();
+    EXPECT_GE(box.height, edit->GetBestSize().y);
+    auto boxShowsTypedText = [&] {
+        const testsupport::CScreenShot shot;
+        const testsupport::Box inside{box.x + 2, box.y + 2, box.GetRight() - 1, box.GetBottom() - 1};
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x) {
+                const unsigned long p = shot.Pixel(x, y);
+                if ((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) < 60)
+                    return false;
+            }
+        const testsupport::Box textStart{inside.left, inside.top, box.x + box.width / 3, inside.bottom};
+        for (int y = textStart.top; y < textStart.bottom; ++y)
+            for (int x = textStart.left; x < textStart.right; ++x)
+                if ((shot.Pixel(x, y) & 0xFF) < 100)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(boxShowsTypedText, std::chrono::seconds(10)));
+    Play({When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })});
     ASSERT_TRUE(WaitFor([&] { return !edit->IsShown(); }, std::chrono::seconds(10)));
     CLibraryItem* renamed = Grid().GetLibrary()->GetItem(1);
     EXPECT_EQ(renamed->m_name, "washer");
