@@ -24,8 +24,14 @@ CListEditBox::CListEditBox(wxWindow* parent, wxWindowID id)
     Hide();
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
-        // After the focus change is complete, so the owner may move the focus itself.
-        CallAfter([this] { Finish(); });
+        // After the focus change is complete, so the owner may move the focus itself. The focus
+        // may also come straight back: a box shown while a menu still holds the keyboard (Rename
+        // Item) loses it to the closing menu and gets it back. Editing ends only when the focus
+        // is elsewhere by then.
+        CallAfter([this] {
+            if (wxWindow::FindFocus() != this)
+                Finish();
+        });
     });
     Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Finish(); });
 }

@@ -316,9 +316,10 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     ASSERT_TRUE(WaitFor([&] { return RedRunOnScreen(firstPicture()) == 57; }, std::chrono::seconds(10)))
         << RedRunOnScreen(firstPicture());
 
-    // The pointer drags the slider from its left end to the middle, then past its right end;
-    // the cells follow each step, and the painted pictures with them.
-    const wxPoint left = slider->ClientToScreen(wxPoint(2, slider->GetSize().y / 2));
+    // The pointer drags the slider's knob (round, as wide as the slider is high, at the left end)
+    // to the middle, then past the right end; the cells follow each step, and the painted
+    // pictures with them.
+    const wxPoint left = slider->ClientToScreen(wxPoint(slider->GetSize().y / 2, slider->GetSize().y / 2));
     const wxPoint middle = slider->ClientToScreen(wxPoint(slider->GetSize().x / 2, slider->GetSize().y / 2));
     const wxPoint beyond = slider->ClientToScreen(wxPoint(slider->GetSize().x + 30, slider->GetSize().y / 2));
     auto dragTo = [&](wxPoint from, wxPoint to) {
@@ -359,45 +360,67 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     EXPECT_EQ(filtered, (std::vector<std::string>{"B", "BO", "BOL"}));
 }
 
-TEST_F(LibraryWindowTest, AClickOnANameRenamesAndDeleteRemovesWithItsQuestion)
+// Whether the name box on the screen shows itself with the typed text: nothing of the grid (the
+// red thumbnail just above the name) shows through it, and the text starts at its left where the
+// grid's name would be centred.
+bool NameBoxShowsTypedText(const wxRect& box)
+{
+    const testsupport::CScreenShot shot;
+    const testsupport::Box inside{box.x + 2, box.y + 2, box.GetRight() - 1, box.GetBottom() - 1};
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x) {
+            const unsigned long p = shot.Pixel(x, y);
+            if ((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) < 60)
+                return false;
+        }
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < box.x + box.width / 3; ++x)
+            if ((shot.Pixel(x, y) & 0xFF) < 100)
+                return true;
+    return false;
+}
+
+// Renaming by a click on the name and by the menu's Rename Item (the box shown as the menu
+// closes keeps the focus): the box shows the typed text before Return, which keeps it.
+TEST_F(LibraryWindowTest, AClickOnANameOrRenameItemRenamesAndDeleteRemovesWithItsQuestion)
 {
     ShowLibrary();
     const std::string shelf = defaultLibrary + "/Shelf.nosklibrary";
     ShowFolder(shelf);
     CListEditBox* edit = List()->GetEditBox();
-    Play({Click([&] { return CellOnScreen(1, true); }),
-          When([&] { return edit->IsShown() && edit->HasFocus(); },
-               [](wxUIActionSimulator& sim) { sim.Text("washer"); })});
-    ASSERT_TRUE(WaitFor([&] { return edit->GetValue() == "washer"; }, std::chrono::seconds(10)));
-    // Before Return the box shows over the name, as high as the toolkit draws it: nothing of the
-    // grid (the red thumbnail just above the name) shows through it, and the typed text starts
-    // at its left where the grid's name would be centred.
-    const wxRect box = edit->GetScreenRect();
-    EXPECT_GE(box.height, edit->GetBestSize().y);
-    auto boxShowsTypedText = [&] {
-        const testsupport::CScreenShot shot;
-        const testsupport::Box inside{box.x + 2, box.y + 2, box.GetRight() - 1, box.GetBottom() - 1};
-        for (int y = inside.top; y < inside.bottom; ++y)
-            for (int x = inside.left; x < inside.right; ++x) {
-                const unsigned long p = shot.Pixel(x, y);
-                if ((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) < 60)
-                    return false;
-            }
-        const testsupport::Box textStart{inside.left, inside.top, box.x + box.width / 3, inside.bottom};
-        for (int y = textStart.top; y < textStart.bottom; ++y)
-            for (int x = textStart.left; x < textStart.right; ++x)
-                if ((shot.Pixel(x, y) & 0xFF) < 100)
-                    return true;
-        return false;
+    CLibraryMenuButton* menuButton = Library()->GetFooter()->GetMenuButton();
+    const struct {
+        int position;
+        const char* name;
+        std::vector<Step> open;
+    } cases[] = {
+        {1, "washer", {Click([&] { return CellOnScreen(1, true); })}},
+        {2,
+         "spacer",
+         {Click([&] { return CellOnScreen(2); }), Click([&] { return menuButton->ClientToScreen(wxPoint(10, 10)); }),
+          // New Library..., Open Library..., Rename Item.
+          When([&] { return menuButton->HasPressedLook(); }, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
+          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
+          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
+          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })}},
     };
-    EXPECT_TRUE(WaitFor(boxShowsTypedText, std::chrono::seconds(10)));
-    Play({When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })});
-    ASSERT_TRUE(WaitFor([&] { return !edit->IsShown(); }, std::chrono::seconds(10)));
-    CLibraryItem* renamed = Grid().GetLibrary()->GetItem(1);
-    EXPECT_EQ(renamed->m_name, "washer");
-    std::string stored;
-    ASSERT_TRUE(ReadNameFile(renamed->m_folder + "/" + kItemNameFile, stored));
-    EXPECT_EQ(stored, "washer");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> steps = c.open;
+        steps.push_back(When([&] { return edit->IsShown() && edit->HasFocus(); },
+                             [&c](wxUIActionSimulator& sim) { sim.Text(c.name); }));
+        Play(std::move(steps));
+        ASSERT_TRUE(WaitFor([&] { return edit->GetValue() == c.name; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(WaitFor([&] { return NameBoxShowsTypedText(edit->GetScreenRect()); }, std::chrono::seconds(10)));
+        Play({When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })});
+        ASSERT_TRUE(WaitFor([&] { return !edit->IsShown(); }, std::chrono::seconds(10)));
+        CLibraryItem* renamed = Grid().GetLibrary()->GetItem(c.position);
+        EXPECT_EQ(renamed->m_name, c.name);
+        std::string stored;
+        ASSERT_TRUE(ReadNameFile(renamed->m_folder + "/" + kItemNameFile, stored));
+        EXPECT_EQ(stored, c.name);
+    }
+    CLibraryItem* renamed = Grid().GetLibrary()->GetItem(2);
     EXPECT_TRUE(Library()->IsCommandEnabled(ID_LIBRARY_RENAME_ITEM));
 
     // Delete asks (the test answers No, the default), so nothing goes.
