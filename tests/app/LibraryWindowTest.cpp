@@ -493,6 +493,38 @@ TEST_F(LibraryWindowTest, TheTreeShowsLibrariesAsLeavesAndForgetsADeletedOne)
     EXPECT_TRUE(fs::exists(outside));
 }
 
+// Open Library from the footer's menu, by real input: the chosen folder (a plain folder holding a
+// library) joins the tree with the library inside it; the default library folder is not added.
+TEST_F(LibraryWindowTest, OpenLibraryFromTheMenuAddsTheChosenFolder)
+{
+    ShowLibrary();
+    const fs::path work = temp.Path() / "Work";
+    fs::create_directories(work / "Parts.nosklibrary" / kItemsFolderName);
+    CLibraryMenuButton* menuButton = Library()->GetFooter()->GetMenuButton();
+    CLibraryFolderDlg* dialog = nullptr;
+    for (const std::string& folder : {work.string(), defaultLibrary}) {
+        SCOPED_TRACE(folder);
+        Play({Click([&] { return menuButton->ClientToScreen(wxPoint(10, 10)); }),
+              When([&] { return menuButton->HasPressedLook(); }, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
+              When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
+              When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); }),
+              When([&] { return (dialog = OpenDialog<CLibraryFolderDlg>()) != nullptr && dialog->IsShownOnScreen(); },
+                   [&](wxUIActionSimulator& sim) {
+                       ASSERT_TRUE(dialog->SelectFolder(folder));
+                       wxWindow* ok = dialog->FindWindow(wxID_OK);
+                       sim.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+                       sim.MouseClick();
+                   })});
+        ASSERT_TRUE(WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10)));
+        ASSERT_EQ(Library()->GetDoc().GetLibraryCount(), 1);
+        EXPECT_EQ(Library()->GetDoc().GetLibraryPath(0), work.string());
+    }
+    const wxTreeItemId node = Tree()->FindNode(work.string());
+    ASSERT_TRUE(node.IsOk());
+    Tree()->Expand(node);
+    EXPECT_TRUE(Tree()->FindNode((work / "Parts.nosklibrary").string()).IsOk());
+}
+
 TEST_F(LibraryWindowTest, NewLibraryKeepsItsDialogOpenForANameThatExists)
 {
     ShowLibrary();
@@ -628,7 +660,7 @@ unsigned long DragSelectionOwner()
 // Drags from another program, by real input. One in the private item format carries no item of
 // this process: whether it names its own process or forges this one's with a token never kept, a
 // drawing and the grid refuse it and nothing is added. A folder dragged from outside onto the
-// tree opens as a library.
+// tree opens as a library; a file does not.
 TEST_F(LibraryWindowTest, DragsFromAnotherProgramOpenFoldersAndNeverTakeItems)
 {
     const fs::path dropped = temp.Path() / "Dropped.nosklibrary";
@@ -642,8 +674,12 @@ TEST_F(LibraryWindowTest, DragsFromAnotherProgramOpenFoldersAndNeverTakeItems)
         std::string payload;
         std::function<wxPoint()> target;
     };
+    // A drawing file from the file manager is not a folder: the tree leaves it.
+    const fs::path drawing = temp.Path() / "Bracket.qv60";
+    std::ofstream(drawing) << "not opened";
     const Case cases[] = {{"%p:1", [&] { return Centre(viewWindow); }},
                           {std::to_string(::getpid()) + ":1", [&] { return Centre(List()); }},
+                          {"file:" + drawing.string(), [&] { return Centre(Tree()); }},
                           {"file:" + dropped.string(), [&] { return Centre(Tree()); }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
@@ -679,6 +715,9 @@ TEST_F(LibraryWindowTest, DragsFromAnotherProgramOpenFoldersAndNeverTakeItems)
         EXPECT_TRUE(Layer().m_shapes.empty());
         EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 4);
         EXPECT_EQ(ItemFolders(shelf), 4);
+        if (c.payload == "file:" + drawing.string()) {
+            EXPECT_EQ(Library()->GetDoc().GetLibraryCount(), 0);
+        }
     }
     ASSERT_TRUE(WaitFor([&] { return Tree()->FindNode(dropped.string()).IsOk(); }));
     ASSERT_EQ(Library()->GetDoc().GetLibraryCount(), 1);
