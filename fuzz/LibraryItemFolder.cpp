@@ -50,12 +50,22 @@ void CheckPicture(const CGpBitmap* picture)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        InstallQV60Reader();
-        const std::string path = std::string(P_tmpdir) + "/zandrel-fuzz-item-" + std::to_string(getpid());
-        std::filesystem::create_directories(path);
-        return path;
-    }();
+    // The item folder, removed when the program ends.
+    struct ScratchFolder {
+        ScratchFolder() : path(std::string(P_tmpdir) + "/zandrel-fuzz-item-" + std::to_string(getpid()))
+        {
+            InstallQV60Reader();
+            std::filesystem::create_directories(path);
+        }
+        ~ScratchFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+    static const ScratchFolder scratch;
+    const std::string& folder = scratch.path;
     // Up to three parts, split at the separator lines.
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     std::string_view parts[3];
