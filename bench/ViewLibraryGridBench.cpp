@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -168,7 +169,7 @@ struct Screen {
 };
 
 // The peak of resident memory (VmHWM), in kilobytes; ResetPeakResident starts it afresh from
-// the memory resident now.
+// the memory resident then.
 long PeakResidentKb()
 {
     long peak = 0;
@@ -182,8 +183,11 @@ long PeakResidentKb()
     return peak;
 }
 
+// Freed memory is given back to the system first (every arena's free pages), so that the peak
+// counts what is allocated afresh and not only what outgrows the earlier benchmarks' heap.
 void ResetPeakResident()
 {
+    ::malloc_trim(0);
     if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", f);
         std::fclose(f);
