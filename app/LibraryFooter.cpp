@@ -88,8 +88,12 @@ void CLibraryFooter::LayoutControls()
     const wxSize r = GetClientSize();
     m_smallSign = wxRect(wxPoint(8, 12), kSmallSign);
     m_largeSign = wxRect(wxPoint(r.x - kLargeSign.x - 8, 12 - (kLargeSign.y - kSmallSign.y) / 2), kLargeSign);
-    m_slider->SetSize(m_smallSign.GetRight() + 1 + 8, 8,
-                      std::max(0, m_largeSign.x - (m_smallSign.GetRight() + 1) - 16), 20);
+    // The slider's band is 20 pixels high from y 8; the toolkit draws no slider lower than its
+    // trough and knob need at the screen's font and scale, so it may be given more, centred on
+    // the band.
+    const int sliderHeight = std::max(20, m_slider->GetBestSize().y);
+    m_slider->SetSize(m_smallSign.GetRight() + 1 + 8, std::max(0, 18 - sliderHeight / 2),
+                      std::max(0, m_largeSign.x - (m_smallSign.GetRight() + 1) - 16), sliderHeight);
     m_search->SetSize(m_smallSign.GetRight() + 1 + 45, 36, std::max(0, r.x * 4 / 8), 20);
     m_count->SetSize(r.x - 68, 38, 60, 20);
     InvalidateRect(nullptr);

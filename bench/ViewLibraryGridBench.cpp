@@ -28,11 +28,13 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -42,30 +44,58 @@ using Clock = std::chrono::steady_clock;
 constexpr int kItems = 5000;
 constexpr SIZE kScreen{1280, 1024};
 
-// The library folder, made once per run: every item the same JPEG under its own name.
-const std::string& BenchLibrary()
+// The run's scratch folder, removed when the program ends.
+const fs::path& BenchRoot()
 {
-    static const std::string path = [] {
-        const fs::path root = fs::temp_directory_path() / ("zandrel-grid-bench-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        const fs::path library = root / "Bench.nosklibrary";
-        fs::create_directories(library / kItemsFolderName);
+    struct Root {
+        Root() : path(fs::temp_directory_path() / ("zandrel-grid-bench-" + std::to_string(::getpid())))
+        {
+            fs::remove_all(path);
+            fs::create_directories(path);
+        }
+        ~Root()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+        fs::path path;
+    };
+    static const Root root;
+    return root.path;
+}
+
+// A library folder of `count` items under the name, item i with a copy of thumbnail(i).
+std::string MakeLibrary(const std::string& name, int count, const std::function<fs::path(int)>& thumbnail)
+{
+    const fs::path library = BenchRoot() / (name + ".nosklibrary");
+    fs::create_directories(library / kItemsFolderName);
+    for (int i = 0; i < count; ++i) {
+        const fs::path folder = library / kItemsFolderName / NewUuidString();
+        fs::create_directories(folder);
+        fs::copy_file(thumbnail(i), folder / kItemThumbnailFile);
+        WriteNameFile((folder / kItemNameFile).string(), "Item " + std::to_string((i * 7919) % count));
+    }
+    return library.string();
+}
+
+// A 300 x 300 blue thumbnail file, made once per run.
+const fs::path& BlueThumbnail()
+{
+    static const fs::path path = [] {
         CGpBitmap picture(300, 300);
         CGraphics(picture.Surface()).FillRectangle(CGpSolidBrush(0xFF3060A0), 0, 0, 300, 300);
         cairo_surface_flush(picture.Surface());
-        const fs::path first = library / kItemsFolderName / NewUuidString();
-        fs::create_directories(first);
-        WriteThumbnailFile((first / kItemThumbnailFile).string(), picture);
-        for (int i = 0; i < kItems; ++i) {
-            const fs::path folder = i == 0 ? first : library / kItemsFolderName / NewUuidString();
-            if (i > 0) {
-                fs::create_directories(folder);
-                fs::copy_file(first / kItemThumbnailFile, folder / kItemThumbnailFile);
-            }
-            WriteNameFile((folder / kItemNameFile).string(), "Item " + std::to_string((i * 7919) % kItems));
-        }
-        return library.string();
+        const fs::path file = BenchRoot() / "blue.jpg";
+        WriteThumbnailFile(file.string(), picture);
+        return file;
     }();
+    return path;
+}
+
+// The library folder, made once per run: every item the same JPEG under its own name.
+const std::string& BenchLibrary()
+{
+    static const std::string path = MakeLibrary("Bench", kItems, [](int) { return BlueThumbnail(); });
     return path;
 }
 
@@ -137,6 +167,32 @@ struct Screen {
     cairo_surface_t* surface;
     CDC dc;
 };
+
+// The peak of resident memory (VmHWM), in kilobytes; ResetPeakResident starts it afresh from
+// the memory resident then.
+long PeakResidentKb()
+{
+    long peak = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+                break;
+        std::fclose(f);
+    }
+    return peak;
+}
+
+// Freed memory is given back to the system first (every arena's free pages), so that the peak
+// counts what is allocated afresh and not only what outgrows the earlier benchmarks' heap.
+void ResetPeakResident()
+{
+    ::malloc_trim(0);
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
 
 long ResidentKb()
 {
@@ -254,5 +310,60 @@ void BM_PaintScreenOfLargestCells(benchmark::State& state)
 // A fixed count, so that the function runs once: a second run would reuse the heap the first one
 // freed, and its growth of resident memory would say nothing.
 BENCHMARK(BM_PaintScreenOfLargestCells)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// BM_HostileThumbnailsPeakMemory: a screen of the largest cells over a library whose thumbnail
+// files claim 30000 x 30000 pixels (a grey and a colour JPEG header over about 100 bytes, items
+// alternating), against the same screen over the blue 300 x 300 thumbnails, interleaved. Each
+// round resets the peak of resident memory and takes its growth from choosing the library until
+// the screen is painted with every picture there is. "ratio" is the hostile peak over the
+// plain one; "hostile_peak_over_pictures" the hostile peak over the bytes of the screen's scaled
+// pictures. The hostile items must be shown without a picture, the plain ones with theirs.
+void BM_HostileThumbnailsPeakMemory(benchmark::State& state)
+{
+    constexpr int kScreenItems = 40;
+    const fs::path data = fs::path(ZANDREL_TEST_DATA_DIR) / "platform";
+    const std::string hostile = MakeLibrary("Hostile", kScreenItems, [&](int i) {
+        return data / (i % 2 == 0 ? "jpeg-30000-grey.jpg" : "jpeg-30000-colour.jpg");
+    });
+    const std::string plain = MakeLibrary("Plain", kScreenItems, [](int) { return BlueThumbnail(); });
+    Screen screen;
+    auto peakOfShowing = [&](const std::string& path, bool& pictured) {
+        CBenchGridHost host;
+        CLibraryGrid grid(host);
+        grid.SetCellScale(1.0, false);
+        ResetPeakResident();
+        const long before = ResidentKb();
+        double longest = 0;
+        grid.SelectLibrary(path);
+        while (!grid.IsReadyToPaint())
+            if (std::function<void()> next = host.Next())
+                next();
+        grid.Draw(screen.dc);
+        host.RunUntilScreenComplete(grid, longest);
+        grid.Draw(screen.dc);
+        const long peak = PeakResidentKb() - before;
+        pictured = grid.GetLibrary()->GetItemCount() == kScreenItems &&
+                   screen.ShowsFirstThumbnail(*grid.GetLibrary()->GetItem(0));
+        return peak;
+    };
+    double hostilePeak = 0;
+    double plainPeak = 0;
+    for (auto _ : state) {
+        bool pictured = true;
+        hostilePeak = std::max(hostilePeak, double(peakOfShowing(hostile, pictured)));
+        if (pictured)
+            state.SkipWithError("a thumbnail of 30000 x 30000 pixels was shown");
+        plainPeak = std::max(plainPeak, double(peakOfShowing(plain, pictured)));
+        if (!pictured)
+            state.SkipWithError("the plain library was shown without its pictures");
+    }
+    // The largest cell's picture of a square thumbnail: 130 x 130 pixels of 4 bytes.
+    const double picturesKb = kScreenItems * 130.0 * 130.0 * 4 / 1024;
+    state.counters["hostile_peak_kb"] = hostilePeak;
+    state.counters["plain_peak_kb"] = plainPeak;
+    state.counters["ratio"] = plainPeak > 0 ? hostilePeak / plainPeak : 0;
+    state.counters["hostile_peak_over_pictures"] = hostilePeak / picturesKb;
+}
+BENCHMARK(BM_HostileThumbnailsPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kThumbnailSide = 300.0;
-
 // The name with A-Z folded to a-z, as names compare.
 std::string LowerAsciiName(std::string text)
 {
@@ -163,7 +161,7 @@ void CLibrary::AddItem(std::unique_ptr<CLibraryItem> item)
     const int h = item->m_thumbnail ? item->m_thumbnail->Height() : 0;
     if (w <= 0 || h <= 0)
         throw CLibraryException(CLibraryException::kInvalidBitmap);
-    const double scale = std::min({kThumbnailSide / w, kThumbnailSide / h, 1.0});
+    const double scale = std::min({double(kThumbnailSide) / w, double(kThumbnailSide) / h, 1.0});
     // At least one pixel each way, so a very thin picture still has a thumbnail to save.
     const int tw = std::max(1, int(w * scale));
     const int th = std::max(1, int(h * scale));

@@ -262,11 +262,11 @@ bool WriteThumbnailFile(const std::string& path, const CGpBitmap& thumbnail)
     }
 }
 
-std::unique_ptr<CGpBitmap> ReadThumbnailFile(const std::string& path)
+std::unique_ptr<CGpBitmap> ReadThumbnailFile(const std::string& path, int fitSide)
 {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path, kMaxThumbnailPixels * 4);
     DecodedImage image;
-    if (bytes.empty() || !DecodeImage(bytes.data(), bytes.size(), image))
+    if (bytes.empty() || !DecodeImage(bytes.data(), bytes.size(), image, fitSide, kMaxThumbnailPixels))
         return std::make_unique<CGpBitmap>(0, 0);
     auto bitmap = std::make_unique<CGpBitmap>(image.width, image.height);
     cairo_surface_t* surface = bitmap->Surface();

@@ -61,8 +61,17 @@ bool WriteNameFile(const std::string& path, const std::string& name);
 // The same, raising the file error (which names the file) when it could not be written.
 void WriteNameFileOrThrow(const std::string& path, const std::string& name);
 
+// The side of the square a new item's picture is fitted into for its thumbnail file.
+inline constexpr int kThumbnailSide = 300;
+// The most pixels a thumbnail file may have: eight times that side each way, the most the JPEG
+// decoder brings back to the thumbnail's size (it decodes at an eighth of the size at the
+// least). A larger file is no thumbnail and is shown as a damaged one, so no library folder
+// makes the program decode more than a few thumbnails' worth of pixels for one of them.
+inline constexpr std::uint64_t kMaxThumbnailPixels = std::uint64_t(64) * kThumbnailSide * kThumbnailSide;
+
 // The picture as a JPEG file at quality 100; false when it could not be written.
 bool WriteThumbnailFile(const std::string& path, const CGpBitmap& thumbnail);
-// The picture of a thumbnail file; a bitmap of 0 x 0 pixels (which draws nothing) when the file
-// is missing or damaged.
-std::unique_ptr<CGpBitmap> ReadThumbnailFile(const std::string& path);
+// The picture of a thumbnail file, decoded at the smallest size whose longer side is at least
+// fitSide (never below an eighth of the file's size); a bitmap of 0 x 0 pixels (which draws
+// nothing) when the file is missing, damaged or above kMaxThumbnailPixels.
+std::unique_ptr<CGpBitmap> ReadThumbnailFile(const std::string& path, int fitSide = kThumbnailSide);

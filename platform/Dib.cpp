@@ -1,6 +1,7 @@
 #include "platform/Dib.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/ImageLimits.h"
 
 #include <algorithm>
 #include <bit>
@@ -126,7 +127,9 @@ size_t CDib::CheckHeader(const BITMAPINFOHEADER& header, const DWORD* masks, std
 
     const std::uint64_t rows = header.biHeight < 0 ? -std::int64_t(header.biHeight) : header.biHeight;
     const std::uint64_t stride = (std::uint64_t(header.biWidth) * bits + 31) / 32 * 4;
-    if (stride * rows > kMaxImageBytes)
+    // At any depth no more pixels than every decoder of the program allows (ImageLimits.h): a
+    // section of one bit a pixel is drawn and converted at 32 bits.
+    if (stride * rows > kMaxImageBytes || std::uint64_t(header.biWidth) * rows > kMaxImagePixels)
         return RefuseSize(error, "the image is too large");
     return size_t(stride * rows);
 }

@@ -2,8 +2,10 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/FreeImageHandles.h"
+#include "platform/ImageLimits.h"
 #include "platform/SetError.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -325,8 +327,9 @@ FIBITMAP* LoadFreeImageBitmapFile(const std::vector<std::uint8_t>& file)
 }
 
 FIBITMAP* ReadFreeImageBytes(std::span<const std::uint8_t> bytes, const std::string& name, std::string* error,
-                             std::uint64_t maxPixels)
+                             std::uint64_t maxPixels, int fitSide)
 {
+    maxPixels = std::min(maxPixels, kMaxImagePixels);
     if (bytes.empty() || bytes.size() > std::numeric_limits<DWORD>::max()) {
         SetError(error, "The file is empty or too large.");
         return nullptr;
@@ -362,7 +365,9 @@ FIBITMAP* ReadFreeImageBytes(std::span<const std::uint8_t> bytes, const std::str
         }
         FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
     }
-    BitmapPtr loaded(FreeImage_LoadFromMemory(format, memory.get(), 0));
+    // FreeImage's JPEG reader takes the side to fit in the flags' high half.
+    const int flags = format == FIF_JPEG && fitSide > 0 ? std::min(fitSide, 0x7FFF) << 16 : 0;
+    BitmapPtr loaded(FreeImage_LoadFromMemory(format, memory.get(), flags));
     if (!loaded || !FreeImage_HasPixels(loaded.get())) {
         SetError(error, "The image cannot be read.");
         return nullptr;

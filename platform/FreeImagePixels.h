@@ -41,7 +41,9 @@ private:
 FIBITMAP* LoadFreeImageBitmapFile(const std::vector<std::uint8_t>& file);
 
 // An image file's bytes (the formats Import Image offers) as a FreeImage bitmap the caller
-// owns, its size checked against maxPixels from the header before pixels are allocated and
-// again after decoding; null, with the reason, otherwise.
+// owns, its size checked against maxPixels (at most kMaxImagePixels) from the header before
+// pixels are allocated and again after decoding; null, with the reason, otherwise. With
+// fitSide above 0 a JPEG is decoded at a half, a quarter or an eighth of its size while its
+// longer side stays at least fitSide, for a picture that is only shown small.
 FIBITMAP* ReadFreeImageBytes(std::span<const std::uint8_t> bytes, const std::string& name, std::string* error,
-                             std::uint64_t maxPixels);
+                             std::uint64_t maxPixels, int fitSide = 0);

@@ -3,6 +3,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/Dib.h"
 #include "platform/FreeImagePixels.h"
+#include "platform/ImageLimits.h"
 #include "platform/SetError.h"
 
 #include <algorithm>
@@ -11,12 +12,7 @@
 #include <fstream>
 #include <limits>
 
-namespace {
-
-// A section holds at most 1 GiB of pixels: 4 bytes each at 32 bits.
-constexpr std::uint64_t kSectionPixelLimit = CDib::kMaxImageBytes / 4;
-
-} // namespace
+static_assert(kMaxImagePixels == CDib::kMaxImageBytes / 4, "the decode limit is the largest 32-bit section");
 
 std::unique_ptr<CDib> CreateDIB32(std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
                                   std::ptrdiff_t stride)
@@ -57,7 +53,7 @@ std::vector<std::uint8_t> BitmapFileBytes(const CDib& bitmap)
 std::unique_ptr<CDib> FreeImageToBitmap(FIBITMAP* image)
 {
     const CFreeImagePixels pixels(image);
-    if (!pixels.IsValid() || std::uint64_t(pixels.Width()) * std::uint64_t(pixels.Height()) > kSectionPixelLimit)
+    if (!pixels.IsValid() || std::uint64_t(pixels.Width()) * std::uint64_t(pixels.Height()) > kMaxImagePixels)
         return nullptr;
     return CreateDIB32(pixels.Width(), pixels.Height(), pixels.TopRow(), pixels.Stride());
 }
@@ -77,8 +73,8 @@ std::unique_ptr<CDib> ConvertBitmapTo32Bit(const CDib* bitmap)
 std::unique_ptr<CDib> ReadImageBytes(std::span<const std::uint8_t> bytes, const std::string& name,
                                      std::string* error, std::uint64_t maxPixels)
 {
-    if (maxPixels == 0 || maxPixels > kSectionPixelLimit)
-        maxPixels = kSectionPixelLimit;
+    if (maxPixels == 0 || maxPixels > kMaxImagePixels)
+        maxPixels = kMaxImagePixels;
     FIBITMAP* loaded = ReadFreeImageBytes(bytes, name, error, maxPixels);
     if (loaded == nullptr)
         return nullptr;

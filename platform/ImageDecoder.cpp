@@ -1,23 +1,17 @@
 #include "platform/ImageDecoder.h"
 
-#include "platform/FreeImageHandles.h"
 #include "platform/FreeImagePixels.h"
 
 #include <cstring>
-#include <limits>
+#include <span>
+#include <string>
 
-bool DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out)
+bool DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out, int fitSide, std::uint64_t maxPixels)
 {
-    if (data == nullptr || size == 0 || size > std::numeric_limits<std::uint32_t>::max())
+    if (data == nullptr || size == 0)
         return false;
-    // FreeImage only reads from the block, whatever its signature says.
-    FreeImageMemoryPtr memory(FreeImage_OpenMemory(const_cast<BYTE*>(data), DWORD(size)));
-    if (!memory)
-        return false;
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
-        return false;
-    const CFreeImagePixels pixels(FreeImage_LoadFromMemory(format, memory.get(), 0));
+    const CFreeImagePixels pixels(
+        ReadFreeImageBytes(std::span<const std::uint8_t>(data, size), std::string(), nullptr, maxPixels, fitSide));
     if (!pixels.IsValid())
         return false;
     const std::size_t rowBytes = std::size_t(pixels.Width()) * 4;

@@ -1,7 +1,10 @@
 #pragma once
 
-// Decoding of raster image files (PNG, BMP, JPEG, ... whatever FreeImage recognises) held in
-// memory. Kept free of the Windows value types, which FreeImage's header also defines.
+// Decoding of raster image files held in memory: the formats Import Image reads (BMP, GIF,
+// JPEG, PNG, PSD, TGA, TIFF). Kept free of the Windows value types, which FreeImage's header
+// also defines.
+
+#include "platform/ImageLimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,5 +17,9 @@ struct DecodedImage {
     std::vector<std::uint8_t> bgra;
 };
 
-// False when the bytes are empty, of no known format or cannot be decoded.
-bool DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+// False when the bytes are empty, of no known format, cannot be decoded, or when the header
+// gives more than maxPixels pixels (at most kMaxImagePixels): nothing of the picture is
+// allocated then. With fitSide above 0 a JPEG is decoded at a half, a quarter or an eighth of
+// its size while its longer side stays at least fitSide (the picture is shown no larger).
+bool DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out, int fitSide = 0,
+                 std::uint64_t maxPixels = kMaxImagePixels);

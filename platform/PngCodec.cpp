@@ -33,7 +33,7 @@ bool IsOtherKnownImage(std::span<const BYTE> bytes)
 bool FitsLimit(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels)
 {
     return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
-           width * height <= std::min(maxPixels, CDibPixelLimit());
+           width * height <= std::min(maxPixels, kMaxImagePixels);
 }
 
 // Deflate expands a byte to at most 1032 bytes: rows the whole file could not hold are damage,
@@ -125,11 +125,6 @@ bool SavePngToBuffer(const CDib& source, std::vector<BYTE>& png, std::string* er
     }
     png.resize(size);
     return true;
-}
-
-std::uint64_t CDibPixelLimit()
-{
-    return CDib::kMaxImageBytes / 4;
 }
 
 std::unique_ptr<CDib> CreateBitmapFromMemory(std::span<const BYTE> bytes, std::string* error,

@@ -4,6 +4,7 @@
 // carry. Alpha is straight (not premultiplied) in both directions, so translucent pixels keep
 // their exact values. The clipboard and image export keep their own encoder.
 
+#include "platform/ImageLimits.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -13,9 +14,6 @@
 #include <vector>
 
 class CDib;
-
-// The most pixels a 32-bit section may have (CDib::kMaxImageBytes / 4).
-std::uint64_t CDibPixelLimit();
 
 // The PNG bytes of an image. A 32-bit image keeps its fourth byte as alpha; every other depth
 // is written opaque through its colours. False, with the reason, when libpng refuses the image.
@@ -27,4 +25,4 @@ bool SavePngToBuffer(const CDib& image, std::vector<BYTE>& png, std::string* err
 // their signatures) as an imported image file is read, the size from its header checked first.
 // Null, with the reason, for anything else, a damaged image or one above the limit.
 std::unique_ptr<CDib> CreateBitmapFromMemory(std::span<const BYTE> bytes, std::string* error = nullptr,
-                                             std::uint64_t maxPixels = CDibPixelLimit());
+                                             std::uint64_t maxPixels = kMaxImagePixels);

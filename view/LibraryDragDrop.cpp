@@ -10,10 +10,7 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <charconv>
 #include <map>
 
 namespace {
@@ -32,17 +29,6 @@ wxWindow*& CurrentSource()
 {
     static wxWindow* source = nullptr;
     return source;
-}
-
-std::optional<std::uint64_t> ReadDecimal(std::string_view text)
-{
-    std::uint64_t value = 0;
-    if (text.empty() || text.size() > 20)
-        return std::nullopt;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 // The drag picture: the item's picture at two thirds opacity with a small arrow badge at the
@@ -102,27 +88,6 @@ wxIcon MakeDragIcon(CLibraryItem& item)
 }
 
 } // namespace
-
-std::string MakeLibraryDragPayload(std::uint64_t token)
-{
-    return std::to_string(std::uint64_t(getpid())) + ":" + std::to_string(token);
-}
-
-std::optional<std::uint64_t> ReadLibraryDragPayload(const std::string& text)
-{
-    // The data may end with the terminating zero some senders add.
-    std::string_view view(text.data(), text.size());
-    while (!view.empty() && view.back() == '\0')
-        view.remove_suffix(1);
-    const std::size_t colon = view.find(':');
-    if (colon == std::string_view::npos)
-        return std::nullopt;
-    const std::optional<std::uint64_t> pid = ReadDecimal(view.substr(0, colon));
-    const std::optional<std::uint64_t> token = ReadDecimal(view.substr(colon + 1));
-    if (!pid || !token || *pid != std::uint64_t(getpid()))
-        return std::nullopt;
-    return token;
-}
 
 std::uint64_t CLibraryDragItems::Keep(std::unique_ptr<CLibraryItem> item)
 {

@@ -4,11 +4,12 @@
 // library, and files and folders from the file manager onto the library tree.
 //
 // The drag carries no pointer. The item stays in this process, kept under a token while the drag
-// runs; the drag data (our own format, kLibraryItemFormat) is the text "<process id>:<token>".
+// runs; the drag data is the token's text (library/LibraryDragPayload.h).
 // Only a drop in the same process, naming a token still kept, takes the item; a drop from
 // another process or another instance of the program is refused. An item nobody took when the
 // drag ends is deleted.
 
+#include "library/LibraryDragPayload.h"
 #include "platform/WinTypes.h"
 
 #include <wx/dnd.h>
@@ -22,12 +23,6 @@
 
 class CLibraryItem;
 
-inline constexpr const char* kLibraryItemFormat = "application/x-zandrel-library-item";
-
-// The drag data's text for a token of this process, and the token read back from drag data
-// (nothing unless it is exactly "<pid>:<token>" in decimal digits and the pid is ours).
-std::string MakeLibraryDragPayload(std::uint64_t token);
-std::optional<std::uint64_t> ReadLibraryDragPayload(const std::string& text);
 
 // Items of the running drags, by token.
 class CLibraryDragItems {

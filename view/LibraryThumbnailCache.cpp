@@ -17,7 +17,7 @@ std::unique_ptr<CGpBitmap> ReadScaledThumbnail(const std::string& file, SIZE siz
 {
     if (size.cx <= 0 || size.cy <= 0)
         return nullptr;
-    const std::unique_ptr<CGpBitmap> original = ReadThumbnailFile(file);
+    const std::unique_ptr<CGpBitmap> original = ReadThumbnailFile(file, int(std::max(size.cx, size.cy)));
     if (!original || original->Width() <= 0 || original->Height() <= 0)
         return nullptr;
     auto scaled = std::make_unique<CGpBitmap>(int(size.cx), int(size.cy));

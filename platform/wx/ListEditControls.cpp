@@ -1,5 +1,7 @@
 #include "platform/wx/ListEditControls.h"
 
+#include <algorithm>
+
 wxDEFINE_EVENT(wxEVT_LIST_EDIT_DONE, wxCommandEvent);
 
 namespace {
@@ -22,15 +24,26 @@ CListEditBox::CListEditBox(wxWindow* parent, wxWindowID id)
     Hide();
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
-        // After the focus change is complete, so the owner may move the focus itself.
-        CallAfter([this] { Finish(); });
+        // After the focus change is complete, so the owner may move the focus itself. The focus
+        // may also come straight back: a box shown while a menu still holds the keyboard (Rename
+        // Item) loses it to the closing menu and gets it back. Editing ends only when the focus
+        // is elsewhere by then.
+        CallAfter([this] {
+            if (wxWindow::FindFocus() != this)
+                Finish();
+        });
     });
     Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Finish(); });
 }
 
 void CListEditBox::Begin(const wxRect& rect, const wxString& text)
 {
-    SetSize(rect);
+    // The toolkit draws nothing of a box lower than its font and frame need: such a box grows
+    // to that height, centred on the entry it edits.
+    wxRect placed = rect;
+    placed.height = std::max(rect.height, GetBestSize().y);
+    placed.y -= (placed.height - rect.height) / 2;
+    SetSize(placed);
     ChangeValue(text);
     m_editing = true;
     Show();

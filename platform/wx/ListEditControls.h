@@ -17,7 +17,8 @@ public:
     CListEditBox(wxWindow* parent, wxWindowID id);
     // The window told when editing ends (not owned).
     void SetOwner(wxWindow* owner) { m_owner = owner; }
-    // Shows the box over rect (parent coordinates) with the text, all of it selected and focused.
+    // Shows the box over rect (parent coordinates) with the text, all of it selected and focused;
+    // a rect lower than the box's font and frame need is grown about its middle to that height.
     void Begin(const wxRect& rect, const wxString& text);
     bool IsEditing() const { return m_editing; }
     // Ends editing now (Return in the box): the owner gets its one event.

@@ -22,6 +22,7 @@
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"
 #include "support/ChildProcess.h"
+#include "support/ScreenShot.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -283,19 +284,65 @@ TEST_F(LibraryWindowTest, TheFooterScalesWithTheScreenAndPlacesItsControls)
     EXPECT_EQ(footer->GetSearchBox()->GetSize().x, 150);
 }
 
+// The width of the run of red pixels (the items' thumbnails) on the screen row through the
+// point, from the point to the right.
+int RedRunOnScreen(const wxPoint& from)
+{
+    const testsupport::CScreenShot shot;
+    int width = 0;
+    for (int x = from.x; x < shot.Width(); ++x, ++width) {
+        const unsigned long p = shot.Pixel(x, from.y);
+        if ((p >> 16 & 0xFF) < 200 || (p >> 8 & 0xFF) > 60 || (p & 0xFF) > 60)
+            break;
+    }
+    return width;
+}
+
 TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
 {
     ShowLibrary();
     ShowFolder(defaultLibrary + "/Shelf.nosklibrary");
     CLibraryFooter* footer = Library()->GetFooter();
-    // Keys on the slider move it, and the cells follow.
-    Play({Click([&] {
-              wxSlider* slider = footer->GetSlider();
-              return slider->ClientToScreen(wxPoint(4, slider->GetSize().y / 2));
-          }),
-          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_END); })});
-    ASSERT_TRUE(WaitFor([&] { return Grid().GetCellSize().cx == 267; }, std::chrono::seconds(10)));
+    wxSlider* slider = footer->GetSlider();
+    // The slider is as high as the toolkit draws it, inside the footer.
+    EXPECT_GE(slider->GetSize().y, slider->GetBestSize().y);
+    EXPECT_GE(slider->GetPosition().y, 0);
+    EXPECT_LE(slider->GetRect().GetBottom(), footer->GetClientSize().y);
+    auto firstPicture = [&] {
+        const RECT& r = Grid().GetLibrary()->GetItem(0)->m_imageRect;
+        return List()->ClientToScreen(wxPoint(r.left, (r.top + r.bottom) / 2 - List()->GetScrollY()));
+    };
+    // The 80 x 60 thumbnail in an 89 x 43 cell, once it has arrived and been painted.
+    ASSERT_TRUE(WaitFor([&] { return RedRunOnScreen(firstPicture()) == 57; }, std::chrono::seconds(10)))
+        << RedRunOnScreen(firstPicture());
+
+    // The pointer drags the slider's knob (round, as wide as the slider is high, at the left end)
+    // to the middle, then past the right end; the cells follow each step, and the painted
+    // pictures with them.
+    const wxPoint left = slider->ClientToScreen(wxPoint(slider->GetSize().y / 2, slider->GetSize().y / 2));
+    const wxPoint middle = slider->ClientToScreen(wxPoint(slider->GetSize().x / 2, slider->GetSize().y / 2));
+    const wxPoint beyond = slider->ClientToScreen(wxPoint(slider->GetSize().x + 30, slider->GetSize().y / 2));
+    auto dragTo = [&](wxPoint from, wxPoint to) {
+        std::vector<Step> steps{When(nullptr, [from](wxUIActionSimulator& sim) { sim.MouseMove(from); }),
+                                When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseDown(); })};
+        for (int i = 1; i <= 6; ++i)
+            steps.push_back(When(nullptr, [from, to, i](wxUIActionSimulator& sim) { sim.MouseMove(from + (to - from) * i / 6); }));
+        steps.push_back(When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseUp(); }));
+        Play(std::move(steps));
+    };
+    dragTo(left, middle);
+    const int value = slider->GetValue();
+    EXPECT_GT(value, 20);
+    EXPECT_LT(value, 80);
+    ASSERT_TRUE(WaitFor([&] { return Grid().GetCellSize().cx == int(178 * value * 0.01 + 89); }, std::chrono::seconds(10)))
+        << Grid().GetCellSize().cx << " at " << value;
+    dragTo(middle, beyond);
+    ASSERT_TRUE(WaitFor([&] { return slider->GetValue() == 100 && Grid().GetCellSize().cx == 267; }, std::chrono::seconds(10)))
+        << slider->GetValue();
     EXPECT_EQ(Grid().GetCellSize().cy, 130);
+    // 173 x 130 now: read back once the grid has painted it.
+    ASSERT_TRUE(WaitFor([&] { return RedRunOnScreen(firstPicture()) == 173; }, std::chrono::seconds(10)))
+        << RedRunOnScreen(firstPicture());
 
     // Typed text filters the grid, letter case ignored, once for each character typed.
     std::vector<std::string> filtered;
@@ -313,23 +360,67 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     EXPECT_EQ(filtered, (std::vector<std::string>{"B", "BO", "BOL"}));
 }
 
-TEST_F(LibraryWindowTest, AClickOnANameRenamesAndDeleteRemovesWithItsQuestion)
+// Whether the name box on the screen shows itself with the typed text: nothing of the grid (the
+// red thumbnail just above the name) shows through it, and the text starts at its left where the
+// grid's name would be centred.
+bool NameBoxShowsTypedText(const wxRect& box)
+{
+    const testsupport::CScreenShot shot;
+    const testsupport::Box inside{box.x + 2, box.y + 2, box.GetRight() - 1, box.GetBottom() - 1};
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x) {
+            const unsigned long p = shot.Pixel(x, y);
+            if ((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) < 60)
+                return false;
+        }
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < box.x + box.width / 3; ++x)
+            if ((shot.Pixel(x, y) & 0xFF) < 100)
+                return true;
+    return false;
+}
+
+// Renaming by a click on the name and by the menu's Rename Item (the box shown as the menu
+// closes keeps the focus): the box shows the typed text before Return, which keeps it.
+TEST_F(LibraryWindowTest, AClickOnANameOrRenameItemRenamesAndDeleteRemovesWithItsQuestion)
 {
     ShowLibrary();
     const std::string shelf = defaultLibrary + "/Shelf.nosklibrary";
     ShowFolder(shelf);
     CListEditBox* edit = List()->GetEditBox();
-    Play({Click([&] { return CellOnScreen(1, true); }),
-          When([&] { return edit->IsShown() && edit->HasFocus(); },
-               [](wxUIActionSimulator& sim) { sim.Text("washer"); }),
-          When([&] { return edit->GetValue() == "washer"; },
-               [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })});
-    ASSERT_TRUE(WaitFor([&] { return !edit->IsShown(); }, std::chrono::seconds(10)));
-    CLibraryItem* renamed = Grid().GetLibrary()->GetItem(1);
-    EXPECT_EQ(renamed->m_name, "washer");
-    std::string stored;
-    ASSERT_TRUE(ReadNameFile(renamed->m_folder + "/" + kItemNameFile, stored));
-    EXPECT_EQ(stored, "washer");
+    CLibraryMenuButton* menuButton = Library()->GetFooter()->GetMenuButton();
+    const struct {
+        int position;
+        const char* name;
+        std::vector<Step> open;
+    } cases[] = {
+        {1, "washer", {Click([&] { return CellOnScreen(1, true); })}},
+        {2,
+         "spacer",
+         {Click([&] { return CellOnScreen(2); }), Click([&] { return menuButton->ClientToScreen(wxPoint(10, 10)); }),
+          // New Library..., Open Library..., Rename Item.
+          When([&] { return menuButton->HasPressedLook(); }, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
+          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
+          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
+          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> steps = c.open;
+        steps.push_back(When([&] { return edit->IsShown() && edit->HasFocus(); },
+                             [&c](wxUIActionSimulator& sim) { sim.Text(c.name); }));
+        Play(std::move(steps));
+        ASSERT_TRUE(WaitFor([&] { return edit->GetValue() == c.name; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(WaitFor([&] { return NameBoxShowsTypedText(edit->GetScreenRect()); }, std::chrono::seconds(10)));
+        Play({When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })});
+        ASSERT_TRUE(WaitFor([&] { return !edit->IsShown(); }, std::chrono::seconds(10)));
+        CLibraryItem* renamed = Grid().GetLibrary()->GetItem(c.position);
+        EXPECT_EQ(renamed->m_name, c.name);
+        std::string stored;
+        ASSERT_TRUE(ReadNameFile(renamed->m_folder + "/" + kItemNameFile, stored));
+        EXPECT_EQ(stored, c.name);
+    }
+    CLibraryItem* renamed = Grid().GetLibrary()->GetItem(2);
     EXPECT_TRUE(Library()->IsCommandEnabled(ID_LIBRARY_RENAME_ITEM));
 
     // Delete asks (the test answers No, the default), so nothing goes.
@@ -400,6 +491,38 @@ TEST_F(LibraryWindowTest, TheTreeShowsLibrariesAsLeavesAndForgetsADeletedOne)
     EXPECT_EQ(Tree()->GetSelection(), Tree()->GetRootNode());
     EXPECT_EQ(Grid().GetLibrary()->m_path, defaultLibrary);
     EXPECT_TRUE(fs::exists(outside));
+}
+
+// Open Library from the footer's menu, by real input: the chosen folder (a plain folder holding a
+// library) joins the tree with the library inside it; the default library folder is not added.
+TEST_F(LibraryWindowTest, OpenLibraryFromTheMenuAddsTheChosenFolder)
+{
+    ShowLibrary();
+    const fs::path work = temp.Path() / "Work";
+    fs::create_directories(work / "Parts.nosklibrary" / kItemsFolderName);
+    CLibraryMenuButton* menuButton = Library()->GetFooter()->GetMenuButton();
+    CLibraryFolderDlg* dialog = nullptr;
+    for (const std::string& folder : {work.string(), defaultLibrary}) {
+        SCOPED_TRACE(folder);
+        Play({Click([&] { return menuButton->ClientToScreen(wxPoint(10, 10)); }),
+              When([&] { return menuButton->HasPressedLook(); }, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
+              When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
+              When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); }),
+              When([&] { return (dialog = OpenDialog<CLibraryFolderDlg>()) != nullptr && dialog->IsShownOnScreen(); },
+                   [&](wxUIActionSimulator& sim) {
+                       ASSERT_TRUE(dialog->SelectFolder(folder));
+                       wxWindow* ok = dialog->FindWindow(wxID_OK);
+                       sim.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+                       sim.MouseClick();
+                   })});
+        ASSERT_TRUE(WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10)));
+        ASSERT_EQ(Library()->GetDoc().GetLibraryCount(), 1);
+        EXPECT_EQ(Library()->GetDoc().GetLibraryPath(0), work.string());
+    }
+    const wxTreeItemId node = Tree()->FindNode(work.string());
+    ASSERT_TRUE(node.IsOk());
+    Tree()->Expand(node);
+    EXPECT_TRUE(Tree()->FindNode((work / "Parts.nosklibrary").string()).IsOk());
 }
 
 TEST_F(LibraryWindowTest, NewLibraryKeepsItsDialogOpenForANameThatExists)
@@ -537,7 +660,7 @@ unsigned long DragSelectionOwner()
 // Drags from another program, by real input. One in the private item format carries no item of
 // this process: whether it names its own process or forges this one's with a token never kept, a
 // drawing and the grid refuse it and nothing is added. A folder dragged from outside onto the
-// tree opens as a library.
+// tree opens as a library; a file does not.
 TEST_F(LibraryWindowTest, DragsFromAnotherProgramOpenFoldersAndNeverTakeItems)
 {
     const fs::path dropped = temp.Path() / "Dropped.nosklibrary";
@@ -551,8 +674,12 @@ TEST_F(LibraryWindowTest, DragsFromAnotherProgramOpenFoldersAndNeverTakeItems)
         std::string payload;
         std::function<wxPoint()> target;
     };
+    // A drawing file from the file manager is not a folder: the tree leaves it.
+    const fs::path drawing = temp.Path() / "Bracket.qv60";
+    std::ofstream(drawing) << "not opened";
     const Case cases[] = {{"%p:1", [&] { return Centre(viewWindow); }},
                           {std::to_string(::getpid()) + ":1", [&] { return Centre(List()); }},
+                          {"file:" + drawing.string(), [&] { return Centre(Tree()); }},
                           {"file:" + dropped.string(), [&] { return Centre(Tree()); }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
@@ -588,6 +715,9 @@ TEST_F(LibraryWindowTest, DragsFromAnotherProgramOpenFoldersAndNeverTakeItems)
         EXPECT_TRUE(Layer().m_shapes.empty());
         EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 4);
         EXPECT_EQ(ItemFolders(shelf), 4);
+        if (c.payload == "file:" + drawing.string()) {
+            EXPECT_EQ(Library()->GetDoc().GetLibraryCount(), 0);
+        }
     }
     ASSERT_TRUE(WaitFor([&] { return Tree()->FindNode(dropped.string()).IsOk(); }));
     ASSERT_EQ(Library()->GetDoc().GetLibraryCount(), 1);

@@ -1,5 +1,8 @@
 #include "library/LibraryStore.h"
 
+#include "platform/Graphics.h"
+#include "platform/JpegEncoder.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +169,40 @@ TEST(LibraryStoreTest, AppDataFolderFollowsTheDataHomeAndIsNeverMadeAtTheRoot)
     ScopedEnv home("HOME", nullptr);
     EXPECT_EQ(GetAppDataFolder(), "");
     EXPECT_EQ(GetDefaultLibraryFolder(), "");
+}
+
+TEST(LibraryStoreTest, ThumbnailsAreDecodedAtTheirShownSizeAndHugeOnesNotAtAll)
+{
+    TempDir temp;
+    auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+        const fs::path path = temp.Path() / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return path.string();
+    };
+    auto jpeg = [](int width, int height) {
+        const std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4, 200);
+        return EncodeJpeg(pixels.data(), width, height, std::size_t(width) * 4, 90);
+    };
+    const struct {
+        std::string path;
+        int fitSide;
+        int width, height; // 0 x 0: shown without a picture
+    } cases[] = {
+        {write("wide.jpg", jpeg(2400, 1200)), kThumbnailSide, 300, 150},
+        {write("wide.jpg", jpeg(2400, 1200)), 144, 300, 150}, // an eighth is the least
+        {write("small.jpg", jpeg(120, 90)), 267, 120, 90},    // never enlarged here
+        // Above eight times the thumbnail's side each way (and the program's finding: a header of
+        // 30000 x 30000 over 96 bytes).
+        {write("big.jpg", jpeg(2401, 2400)), kThumbnailSide, 0, 0},
+        {testsupport::DataPath("platform/jpeg-30000-grey.jpg").string(), kThumbnailSide, 0, 0},
+        {testsupport::DataPath("platform/jpeg-30000-colour.jpg").string(), kThumbnailSide, 0, 0},
+        {(temp.Path() / "missing.jpg").string(), kThumbnailSide, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " at " + std::to_string(c.fitSide));
+        const std::unique_ptr<CGpBitmap> picture = ReadThumbnailFile(c.path, c.fitSide);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), c.width);
+        EXPECT_EQ(picture->Height(), c.height);
+    }
 }

@@ -8,7 +8,7 @@
 //                                           payload becomes this program's process id; a
 //                                           payload "file:<path>" drags that file or folder)
 
-#include "view/LibraryDragDrop.h"
+#include "library/LibraryDragPayload.h"
 
 #include <wx/app.h>
 #include <wx/dnd.h>

@@ -243,11 +243,17 @@ TEST_F(ImportCommandsTest, AFileTheImageReaderRefusesIsReportedAndPlacesNothing)
         huge[22 + i] = std::uint8_t(100000 >> (8 * i));
     }
     WriteFile(dir / "huge.bmp", huge);
-    for (const char* name : {"garbage.png", "huge.bmp", "missing.png"}) {
+    // JPEG headers of 30000 x 30000 pixels, grey and in colour.
+    for (const char* name : {"jpeg-30000-grey.jpg", "jpeg-30000-colour.jpg"})
+        std::filesystem::copy_file(testsupport::DataPath(std::string("platform/") + name), dir / name);
+    for (const char* name : {"garbage.png", "huge.bmp", "missing.png", "jpeg-30000-grey.jpg", "jpeg-30000-colour.jpg"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(ImportImageFile(*view, (dir / name).string()));
     }
-    EXPECT_EQ((std::vector<UINT>{kPictureNotRead, kPictureNotRead, kPictureNotRead}), messages.shown);
+    EXPECT_EQ(std::vector<UINT>(5, kPictureNotRead), messages.shown);
+    ASSERT_EQ(messages.texts.size(), 5u);
+    for (std::size_t i = 3; i < 5; ++i)
+        EXPECT_NE(messages.texts[i].find("The image is too large."), std::string::npos) << messages.texts[i];
     EXPECT_EQ(0, Layer().GetShapeCount(false));
     EXPECT_EQ(0, UndoCount());
 }
