@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     bool written = false;
     {
-        CLinkedWorkbook workbook(path.string(), "Doors");
+        CLinkedWorkbook workbook(path.string(), "Doors", "Zandrel_R");
         workbook.WriteNamedText("Zandrel_R1_C1", 0, 0, "changed");
         workbook.WriteNamedText("Zandrel_R3_C2", 2, 1, "3.00\"");
         workbook.WriteNamedText("Zandrel_R3_C5", 2, 4, "");
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (ReadAll(path) != bytes)
             std::abort();
     } else {
-        CLinkedWorkbook again(path.string(), "Doors");
+        CLinkedWorkbook again(path.string(), "Doors", "Zandrel_R");
         if (again.Failed() || !again.WriteNamedText("Zandrel_R3_C2", 2, 1, "again") || !again.Close())
             std::abort();
     }

@@ -298,7 +298,7 @@ struct CLinkedWorkbook::Package {
     xmlNode* Root(const std::string& part) { return xmlDocGetRootElement(parts.at(part).get()); }
     xmlNode* WorkbookRoot() { return Root(workbookPart); }
 
-    bool Open(const std::string& sheetName);
+    bool Open(const std::string& sheetName, const std::string& copyMark);
     bool Load(const std::string& part);
     std::string Related(const std::string& part, const std::string& typeEnd);
     std::string SheetPartNamed(const std::string& name, std::string* spelling = nullptr);
@@ -366,7 +366,7 @@ std::string CLinkedWorkbook::Package::SheetPartNamed(const std::string& name, st
     return {};
 }
 
-bool CLinkedWorkbook::Package::Open(const std::string& name)
+bool CLinkedWorkbook::Package::Open(const std::string& name, const std::string& copyMark)
 {
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored))
@@ -387,6 +387,11 @@ bool CLinkedWorkbook::Package::Open(const std::string& name)
         WorkbookRoot()->ns == nullptr || xmlStrcmp(WorkbookRoot()->ns->href, X(kMainNs)) != 0 ||
         FirstChild(WorkbookRoot(), "sheets") == nullptr)
         return Fail("The file is not a workbook this program can write to.");
+    const std::vector<xmlNode*> names = Children(FirstChild(WorkbookRoot(), "definedNames"), "definedName");
+    if (std::none_of(names.begin(), names.end(), [&](xmlNode* defined) {
+            return !HasAttribute(defined, "localSheetId") && Attribute(defined, "name").rfind(copyMark, 0) == 0;
+        }))
+        return Fail("The workbook holds no copy of a report.");
     relationshipsPart = RelationshipsPartOf(workbookPart);
     stylesPart = Related(workbookPart, "/styles");
     if (!error.empty() || (!stylesPart.empty() && !Load(stylesPart)))
@@ -684,11 +689,11 @@ bool CLinkedWorkbook::Package::Write()
     return true;
 }
 
-CLinkedWorkbook::CLinkedWorkbook(const std::string& path, const std::string& sheetName)
+CLinkedWorkbook::CLinkedWorkbook(const std::string& path, const std::string& sheetName, const std::string& copyMark)
     : m_package(std::make_unique<Package>())
 {
     m_package->path = path;
-    m_package->Open(sheetName);
+    m_package->Open(sheetName, copyMark);
 }
 
 CLinkedWorkbook::~CLinkedWorkbook() = default;

@@ -14,9 +14,11 @@
 class CLinkedWorkbook : public CReportSheet {
 public:
     // Reads the workbook at path (UTF-8) and takes its sheet named sheetName (compared without
-    // case, as a spreadsheet does), or adds a sheet of that name. Failed and Error say when the
-    // file is gone or is no workbook that can be written to.
-    CLinkedWorkbook(const std::string& path, const std::string& sheetName);
+    // case, as a spreadsheet does), or adds a sheet of that name. The path comes from a drawing,
+    // which may come from anywhere: only a workbook holding a workbook-wide name that starts
+    // with copyMark (the names of a report copy's cells) is taken. Failed and Error say when
+    // the file is gone, not such a copy, or no workbook that can be written to.
+    CLinkedWorkbook(const std::string& path, const std::string& sheetName, const std::string& copyMark);
     ~CLinkedWorkbook() override;
     CLinkedWorkbook(const CLinkedWorkbook&) = delete;
     CLinkedWorkbook& operator=(const CLinkedWorkbook&) = delete;

@@ -32,6 +32,8 @@ constexpr const char* kWorkbookType = "application/vnd.openxmlformats-officedocu
 // Room for " (9999).xlsx" within the 255 bytes a file name may have.
 constexpr std::size_t kMaxStemBytes = 200;
 constexpr int kMaxNumberedNames = 10000;
+// The workbook names of a copy's cells: "Zandrel_R<row>_C<column>", counted from 1.
+constexpr const char* kCellNamePrefix = "Zandrel_R";
 
 // The report title as a file name: "/" and control characters become "_", cut between UTF-8
 // characters to leave room for the number and the extension.
@@ -175,8 +177,8 @@ void OpenWorkbook(CZandrelDoc& document, CDesktopServices& desktop, const std::s
 
 bool CQVReport::WriteExcelCell(const CQVReportRow& row, CReportSheet& sheet, int rowIndex, int column)
 {
-    char name[48];
-    std::snprintf(name, sizeof name, "Zandrel_R%d_C%d", rowIndex + 1, column + 1);
+    const std::string name =
+        kCellNamePrefix + std::to_string(rowIndex + 1) + "_C" + std::to_string(column + 1);
     return sheet.WriteNamedText(name, rowIndex, column, ToUtf8(row.cells[std::size_t(column)]));
 }
 
@@ -186,7 +188,7 @@ void CQVReport::ExportToExcel(CZandrelDoc& document, int mode)
     // An update of a link writes into the workbook the copy made, results only where only
     // they are linked. A workbook that is gone or cannot be written keeps its link.
     if (const std::string linked = LinkedWorkbookPath(*this); mode < 0 && !linked.empty() && desktop != nullptr) {
-        CLinkedWorkbook workbook(linked, CExcelSheet::SheetNameFor(ToUtf8(title)));
+        CLinkedWorkbook workbook(linked, CExcelSheet::SheetNameFor(ToUtf8(title)), kCellNamePrefix);
         WriteRows(*this, workbook, linkMode == 1);
         if (!workbook.Close()) {
             document.UserInteraction().ShowMessage(

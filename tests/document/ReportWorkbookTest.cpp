@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -272,20 +273,29 @@ TEST_F(ReportWorkbookTest, AnUpdateThatCannotWriteItsWorkbookSaysSoAndKeepsTheLi
     CloneReport(doc, report);
     const fs::path path = temp / "Doors.xlsx";
     ASSERT_EQ(report.linkName, path.string());
+    const auto copy = testsupport::ReadFileBytes(path);
 
     const struct {
         const char* what;
-        std::string contents; // empty: the workbook is gone
+        std::function<void()> prepare;
         const char* reason;
     } cases[] = {
-        {"removed", "", "No such file or directory"},
-        {"not a workbook", "plain text, not a package", "Not a zip archive"},
+        {"removed", [&] { fs::remove(path); }, "No such file or directory"},
+        {"not a workbook", [&] { std::ofstream(path, std::ios::binary) << "plain text"; }, "Not a zip archive"},
+        // A drawing names any file it likes: only a report's copy is written to.
+        {"a workbook of other things",
+         [&] {
+             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(copy.data()),
+                                                         std::streamsize(copy.size()));
+             ASSERT_EQ(EditWorkbook(path, "del wb.defined_names.definedName[:]\n"), "");
+         },
+         "no copy of a report"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(path);
-        if (!c.contents.empty())
-            std::ofstream(path, std::ios::binary) << c.contents;
+        c.prepare();
+        const bool exists = fs::exists(path);
+        const auto before = exists ? testsupport::ReadFileBytes(path) : std::vector<unsigned char>{};
         user.messages.clear();
         user.texts.clear();
         doc.SetModifiedFlag(false);
@@ -298,11 +308,9 @@ TEST_F(ReportWorkbookTest, AnUpdateThatCannotWriteItsWorkbookSaysSoAndKeepsTheLi
         EXPECT_EQ(report.linkMode, 1);
         EXPECT_EQ(report.linkName, path.string());
         EXPECT_FALSE(doc.IsModified());
-        EXPECT_EQ(FilesInFolder(), c.contents.empty() ? std::vector<std::string>{}
-                                                      : std::vector<std::string>{"Doors.xlsx"});
-        if (!c.contents.empty()) {
-            EXPECT_EQ(testsupport::ReadFileBytes(path),
-                      std::vector<unsigned char>(c.contents.begin(), c.contents.end()));
+        EXPECT_EQ(FilesInFolder(), exists ? std::vector<std::string>{"Doors.xlsx"} : std::vector<std::string>{});
+        if (exists) {
+            EXPECT_EQ(testsupport::ReadFileBytes(path), before);
         }
     }
 }
