@@ -433,9 +433,13 @@ bool CLinkedWorkbook::Package::AddSheet(const std::string& name)
     xmlNode* sheet = xmlNewChild(sheets, sheets->ns, X("sheet"), nullptr);
     xmlSetProp(sheet, X("name"), X(name.c_str()));
     xmlSetProp(sheet, X("sheetId"), X(std::to_string(sheetId + 1).c_str()));
+    // The relationships' namespace, declared on the workbook under a prefix still free there
+    // when the file does not declare it.
     xmlNs* r = xmlSearchNsByHref(WorkbookRoot()->doc, WorkbookRoot(), X(kRelationshipsNs));
+    for (int n = 0; r == nullptr && n < 100; ++n)
+        r = xmlNewNs(WorkbookRoot(), X(kRelationshipsNs), X(n == 0 ? "r" : ("r" + std::to_string(n)).c_str()));
     if (r == nullptr)
-        r = xmlNewNs(WorkbookRoot(), X(kRelationshipsNs), X("r"));
+        return Fail("The workbook's sheets cannot be written.");
     xmlSetNsProp(sheet, r, X("id"), X(id.c_str()));
     changed.insert(workbookPart);
 
