@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class CExcelSheet;
+class CReportSheet;
 class CZandrelDoc;
 
 class CQVReport : public CObject {
@@ -47,12 +47,15 @@ public:
 
     // Copies the report into a new spreadsheet workbook in the user's documents folder and
     // opens it: all six cells of every row but the criteria rows, at the row's index, as text.
-    // mode 0, 1 or 2 becomes the link mode; -1 keeps it (an update of the link). A failure
-    // is shown to the user, leaves no file and sets the link mode to 0. Defined in reports/.
+    // mode 0, 1 or 2 becomes the link mode, and a linked copy's workbook becomes the link
+    // name. -1 updates the link: the values are written again into the same sheet of the linked
+    // workbook (only the results where only they are linked), the rest of the workbook kept; a
+    // link without a workbook copies anew. A failed copy is shown to the user, leaves no file
+    // and ends the link; a failed update is shown and keeps it. Defined in reports/.
     void ExportToExcel(CZandrelDoc& document, int mode);
     // Cell column of report row rowIndex into the sheet, named "Zandrel_R<row>_C<column>"
     // (counted from 1). False when the workbook refused it.
-    static bool WriteExcelCell(const CQVReportRow& row, CExcelSheet& sheet, int rowIndex, int column);
+    static bool WriteExcelCell(const CQVReportRow& row, CReportSheet& sheet, int rowIndex, int column);
 
     // The next id: the millisecond tick count plus a counter of the reports made in this run,
     // so two reports made within one millisecond still differ.

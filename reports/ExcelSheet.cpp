@@ -101,6 +101,11 @@ bool CExcelSheet::DefineName(const std::string& name, int row, int column)
     return Check(workbook_define_name(m_workbook, name.c_str(), formula.c_str()));
 }
 
+bool CExcelSheet::WriteNamedText(const std::string& name, int row, int column, const std::string& text)
+{
+    return DefineName(name, row, column) && WriteText(row, column, text);
+}
+
 bool CExcelSheet::Close()
 {
     if (m_workbook == nullptr)

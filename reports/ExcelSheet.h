@@ -4,19 +4,21 @@
 // gets the text number format "@", so a spreadsheet shows values as they were written and
 // never reads one as a formula; cells can be given workbook names.
 
+#include "reports/ReportSheet.h"
+
 #include <string>
 
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
-class CExcelSheet {
+class CExcelSheet : public CReportSheet {
 public:
     // A workbook to be written to path (UTF-8), its sheet named after title (UTF-8, see
     // SheetNameFor). Nothing is written before Close.
     CExcelSheet(const std::string& path, const std::string& title);
     // Frees a workbook that was not closed (its file may be partly written).
-    ~CExcelSheet();
+    ~CExcelSheet() override;
     CExcelSheet(const CExcelSheet&) = delete;
     CExcelSheet& operator=(const CExcelSheet&) = delete;
 
@@ -24,6 +26,8 @@ public:
     bool WriteText(int row, int column, const std::string& text);
     // Names the cell at row, column for the whole workbook.
     bool DefineName(const std::string& name, int row, int column);
+    // A new workbook has no names yet: the cell at row, column is named and written.
+    bool WriteNamedText(const std::string& name, int row, int column, const std::string& text) override;
     // Writes the file. False when it or any earlier step failed; Error says why.
     bool Close();
 

@@ -1,5 +1,7 @@
 // The copy of a report into a spreadsheet: a new .xlsx workbook in the documents folder,
-// opened with the desktop's spreadsheet application.
+// opened with the desktop's spreadsheet application. A linked copy remembers its workbook in
+// the report's link name (saved with the drawing), and an update of the link writes the values
+// again into the same sheet of that workbook.
 
 #include "document/QVReport.h"
 
@@ -10,6 +12,7 @@
 #include "platform/NewFileMode.h"
 #include "platform/StringTable.h"
 #include "reports/ExcelSheet.h"
+#include "reports/LinkedWorkbook.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,6 +32,8 @@ constexpr const char* kWorkbookType = "application/vnd.openxmlformats-officedocu
 // Room for " (9999).xlsx" within the 255 bytes a file name may have.
 constexpr std::size_t kMaxStemBytes = 200;
 constexpr int kMaxNumberedNames = 10000;
+// The workbook names of a copy's cells: "Zandrel_R<row>_C<column>", counted from 1.
+constexpr const char* kCellNamePrefix = "Zandrel_R";
 
 // The report title as a file name: "/" and control characters become "_", cut between UTF-8
 // characters to leave room for the number and the extension.
@@ -88,6 +93,28 @@ std::string PlaceWorkbook(const std::filesystem::path& folder, const std::string
     return {};
 }
 
+// The rows at their report index, so criteria rows leave empty sheet rows. resultsOnly writes
+// only the cells of function rows under a criteria row's "Results" columns.
+bool WriteRows(const CQVReport& report, CReportSheet& sheet, bool resultsOnly)
+{
+    const CQVReportRow* criteria = nullptr;
+    for (std::size_t r = 0; r < report.rows.size(); ++r) {
+        const CQVReportRow& row = *report.rows[r];
+        if (row.kind == CQVReportRow::kCriteria) {
+            criteria = &row;
+            continue;
+        }
+        for (int c = 0; c < CQVReport::kColumns; ++c) {
+            if (resultsOnly && (row.kind != CQVReportRow::kFunction || criteria == nullptr ||
+                                criteria->criteria[std::size_t(c)] != CQVReportRow::kResults))
+                continue;
+            if (!CQVReport::WriteExcelCell(row, sheet, int(r), c))
+                return false;
+        }
+    }
+    return true;
+}
+
 struct WriteResult {
     std::string path;  // the workbook written, empty on failure
     std::string error; // why it failed
@@ -111,15 +138,7 @@ WriteResult WriteWorkbook(CQVReport& report, const std::filesystem::path& folder
     const std::string title = ToUtf8(report.title);
     {
         CExcelSheet sheet(temporary, title);
-        // Rows keep their report index, so criteria rows leave empty sheet rows.
-        for (std::size_t r = 0; r < report.rows.size() && !sheet.Failed(); ++r) {
-            const CQVReportRow& row = *report.rows[r];
-            if (row.kind == CQVReportRow::kCriteria)
-                continue;
-            for (int c = 0; c < CQVReport::kColumns; ++c)
-                if (!CQVReport::WriteExcelCell(row, sheet, int(r), c))
-                    break;
-        }
+        WriteRows(report, sheet, false);
         if (!sheet.Close()) {
             ::unlink(temporary.c_str());
             return {{}, sheet.Error()};
@@ -134,19 +153,52 @@ WriteResult WriteWorkbook(CQVReport& report, const std::filesystem::path& folder
     return {path, {}};
 }
 
+// The workbook a linked report was copied into, from its link name: a full path to an .xlsx
+// file that this program wrote. Empty for a link without one (made before links were kept, or
+// holding another program's name for it).
+std::string LinkedWorkbookPath(const CQVReport& report)
+{
+    const std::string path = ToUtf8(report.linkName);
+    const std::string extension = ".xlsx";
+    if (report.linkMode == 0 || path.empty() || path.front() != '/' || path.size() <= extension.size() ||
+        path.compare(path.size() - extension.size(), extension.size(), extension) != 0)
+        return {};
+    return path;
+}
+
+void OpenWorkbook(CZandrelDoc& document, CDesktopServices& desktop, const std::string& path)
+{
+    if (!desktop.OpenWithDefaultApplication(path, kWorkbookType))
+        document.UserInteraction().ShowMessage(kNoSpreadsheetApplication,
+                                               FormatWithText(kNoSpreadsheetApplication, path));
+}
+
 } // namespace
 
-bool CQVReport::WriteExcelCell(const CQVReportRow& row, CExcelSheet& sheet, int rowIndex, int column)
+bool CQVReport::WriteExcelCell(const CQVReportRow& row, CReportSheet& sheet, int rowIndex, int column)
 {
-    char name[48];
-    std::snprintf(name, sizeof name, "Zandrel_R%d_C%d", rowIndex + 1, column + 1);
-    return sheet.DefineName(name, rowIndex, column) &&
-           sheet.WriteText(rowIndex, column, ToUtf8(row.cells[std::size_t(column)]));
+    const std::string name =
+        kCellNamePrefix + std::to_string(rowIndex + 1) + "_C" + std::to_string(column + 1);
+    return sheet.WriteNamedText(name, rowIndex, column, ToUtf8(row.cells[std::size_t(column)]));
 }
 
 void CQVReport::ExportToExcel(CZandrelDoc& document, int mode)
 {
     CDesktopServices* desktop = GetDesktopServices();
+    // An update of a link writes into the workbook the copy made, results only where only
+    // they are linked. A workbook that is gone or cannot be written keeps its link.
+    if (const std::string linked = LinkedWorkbookPath(*this); mode < 0 && !linked.empty() && desktop != nullptr) {
+        CLinkedWorkbook workbook(linked, CExcelSheet::SheetNameFor(ToUtf8(title)), kCellNamePrefix);
+        WriteRows(*this, workbook, linkMode == 1);
+        if (!workbook.Close()) {
+            document.UserInteraction().ShowMessage(
+                kFailedToSave, LoadString(kFailedToSave) + "\n" + linked + "\n" + workbook.Error());
+            return;
+        }
+        OpenWorkbook(document, *desktop, linked);
+        return;
+    }
+
     std::filesystem::path folder;
     if (desktop != nullptr) {
         std::error_code ignored;
@@ -156,9 +208,10 @@ void CQVReport::ExportToExcel(CZandrelDoc& document, int mode)
     const WriteResult written =
         folder.empty() ? WriteResult{{}, "No documents folder is known."} : WriteWorkbook(*this, folder);
     if (written.path.empty()) {
-        if (linkMode != 0)
+        if (linkMode != 0 || !linkName.empty())
             document.SetModifiedFlag(true);
         linkMode = 0;
+        linkName.clear();
         std::string text = LoadString(kFailedToSave) + "\n" + ToUtf8(title) + ".xlsx";
         if (!written.error.empty())
             text += "\n" + written.error;
@@ -166,12 +219,16 @@ void CQVReport::ExportToExcel(CZandrelDoc& document, int mode)
         return;
     }
 
-    // The link mode is saved with the drawing.
-    if (mode >= 0 && mode != linkMode) {
-        linkMode = mode;
+    // The link is saved with the drawing: its mode, and the workbook as its name. A path the
+    // drawing's code page cannot hold is not kept, and a later update copies anew.
+    const int newMode = mode >= 0 ? mode : linkMode;
+    std::string newName = newMode != 0 ? FromUtf8(written.path) : std::string();
+    if (ToUtf8(newName) != written.path)
+        newName.clear();
+    if (newMode != linkMode || newName != linkName) {
+        linkMode = newMode;
+        linkName = newName;
         document.SetModifiedFlag(true);
     }
-    if (!desktop->OpenWithDefaultApplication(written.path, kWorkbookType))
-        document.UserInteraction().ShowMessage(kNoSpreadsheetApplication,
-                                               FormatWithText(kNoSpreadsheetApplication, written.path));
+    OpenWorkbook(document, *desktop, written.path);
 }

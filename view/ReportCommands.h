@@ -37,8 +37,8 @@ void FillReportMenu(CColumnMenu& menu, const CZandrelDoc& document, UINT base);
 // modified. False for an index outside the reports.
 bool BreakReportLink(CZandrelDoc& document, int index);
 
-// Report i evaluated again and copied into a new spreadsheet workbook that opens (no running
-// spreadsheet can be attached, so every cell is written again). Available once the desktop's
-// services are installed. False for an index outside the reports.
+// Report i evaluated again and written into the workbook its link was made with, which then
+// opens (see CQVReport::ExportToExcel). Available once the desktop's services are installed.
+// False for an index outside the reports.
 bool CanUpdateReportLink();
 bool UpdateReportLink(CZandrelDoc& document, int index);

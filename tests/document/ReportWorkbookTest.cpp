@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -139,20 +140,30 @@ TEST_F(ReportWorkbookTest, CopyOnlyWritesEveryRowButTheCriteriaAsNamedTextCells)
     EXPECT_EQ(report.rows[2]->cells[1], "3.00\"");
 }
 
-TEST_F(ReportWorkbookTest, UpdateOfALinkWritesANewWorkbookOfEveryCellAndKeepsTheMode)
+TEST_F(ReportWorkbookTest, AnUpdateOfALinkWithoutItsWorkbookWritesANewOneAndLinksIt)
 {
-    report.linkMode = 1;
-    report.Evaluate(doc, false);
-    report.ExportToExcel(doc, -1);
+    // A link made before links kept their workbook, or one naming another program's workbook.
+    for (const std::string linkName : {"", "Book1"}) {
+        SCOPED_TRACE(linkName);
+        for (const auto& entry : fs::directory_iterator(temp.Path()))
+            fs::remove(entry.path());
+        report.linkMode = 1;
+        report.linkName = linkName;
+        doc.SetModifiedFlag(false);
+        report.Evaluate(doc, false);
+        report.ExportToExcel(doc, -1);
 
-    EXPECT_EQ(report.linkMode, 1);
-    EXPECT_FALSE(doc.IsModified());
-    const Workbook book = ReadWorkbook(temp / "Doors.xlsx");
-    ASSERT_EQ(book.failure, "");
-    EXPECT_EQ(book.cells.size(), 12u);
-    EXPECT_EQ(book.cells.at("B3").value, "3.00\"");
+        const std::string path = (temp / "Doors.xlsx").string();
+        EXPECT_EQ(report.linkMode, 1);
+        EXPECT_EQ(report.linkName, path);
+        EXPECT_TRUE(doc.IsModified());
+        const Workbook book = ReadWorkbook(path);
+        ASSERT_EQ(book.failure, "");
+        EXPECT_EQ(book.cells.size(), 12u);
+        EXPECT_EQ(book.cells.at("B3").value, "3.00\"");
+    }
 
-    // A second copy takes the next free name and leaves the first file alone.
+    // A new copy takes the next free name, leaves the first file alone and links the new one.
     const auto first = testsupport::ReadFileBytes(temp / "Doors.xlsx");
     report.rows[0]->cells[0] = "changed";
     report.ExportToExcel(doc, 2);
@@ -160,7 +171,148 @@ TEST_F(ReportWorkbookTest, UpdateOfALinkWritesANewWorkbookOfEveryCellAndKeepsThe
     EXPECT_EQ(testsupport::ReadFileBytes(temp / "Doors.xlsx"), first);
     EXPECT_EQ(ReadWorkbook(temp / "Doors (2).xlsx").cells.at("A1").value, "changed");
     EXPECT_EQ(report.linkMode, 2);
-    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(report.linkName, (temp / "Doors (2).xlsx").string());
+
+    // Copy Only leaves no link.
+    report.ExportToExcel(doc, 0);
+    EXPECT_EQ(report.linkMode, 0);
+    EXPECT_EQ(report.linkName, "");
+}
+
+TEST_F(ReportWorkbookTest, UpdateLinkWritesIntoTheSameSheetOfTheSameWorkbookAndKeepsTheRest)
+{
+    dialogs.answers = {2}; // Copy && Link All
+    CloneReport(doc, report);
+    const fs::path path = temp / "Doors.xlsx";
+    ASSERT_EQ(report.linkName, path.string());
+    ::chmod(path.c_str(), 0640);
+
+    // Edited elsewhere since: a sheet of its own, a cell beside the report's, one of the report's
+    // cells moved (its name follows it).
+    ASSERT_EQ(EditWorkbook(path, "wb.create_sheet('Notes')['A1'] = 'kept'\n"
+                                 "wb['Doors']['H1'] = 'mine'\n"
+                                 "for dn in wb.defined_names.definedName:\n"
+                                 "    if dn.name == 'Zandrel_R1_C1':\n"
+                                 "        dn.attr_text = 'Doors!$A$10'\n"),
+              "");
+
+    // A third door, and a text cell changed.
+    doc.GetLayer(0).InsertShape(2, [] {
+        CQVShape* shape = testsupport::NewRect(0, 0, 216, 36);
+        testsupport::SetValueStrings(*shape, {"door"});
+        return shape;
+    }());
+    report.rows[0]->cells[0] = "changed";
+    report.rows[0]->cells[5] = " spaced\ttext ";
+    doc.SetModifiedFlag(false);
+    dialogs.asked.clear();
+    report.Evaluate(doc, false);
+    report.ExportToExcel(doc, -1);
+
+    EXPECT_TRUE(user.messages.empty()) << (user.texts.empty() ? "" : user.texts[0]);
+    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Doors.xlsx"});
+    EXPECT_EQ(desktop.opened, (std::vector<std::string>{path.string(), path.string()}));
+    EXPECT_FALSE(doc.IsModified());
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    Workbook book = ReadWorkbook(path);
+    ASSERT_EQ(book.failure, "");
+    EXPECT_EQ(book.sheets, (std::vector<std::string>{"Doors", "Notes"}));
+    EXPECT_EQ(book.cells.at("A10").value, "changed");
+    EXPECT_EQ(book.cells.at("A10").format, "@");
+    EXPECT_EQ(book.cells.at("A1").value, "12.5 m"); // no longer the report's cell
+    EXPECT_EQ(book.cells.at("F1").value, " spaced\\ttext ");
+    EXPECT_EQ(book.cells.at("H1").value, "mine");
+    EXPECT_EQ(book.cells.at("B3").value, "6.00\"");
+    EXPECT_EQ(book.cells.at("B3").format, "@");
+    EXPECT_EQ(book.cells.at("B3").type, "s");
+    EXPECT_EQ(book.cells.at("E3").type, "n"); // an empty cell stays a formatted blank
+    EXPECT_EQ(book.names.at("Zandrel_R1_C1"), "Doors!$A$10");
+    EXPECT_EQ(book.names.at("Zandrel_R3_C2"), "Doors!$B$3");
+    EXPECT_EQ(ReadWorkbook(path, "Notes").cells.at("A1").value, "kept");
+
+    // Results linked: only the results cells are written again.
+    report.linkMode = 1;
+    report.rows[0]->cells[0] = "not copied";
+    report.rows[2]->cells[2] = "not copied";
+    doc.GetLayer(0).InsertShape(3, [] {
+        CQVShape* shape = testsupport::NewRect(0, 0, 72, 36);
+        testsupport::SetValueStrings(*shape, {"door"});
+        return shape;
+    }());
+    report.Evaluate(doc, false);
+    report.ExportToExcel(doc, -1);
+    book = ReadWorkbook(path);
+    EXPECT_EQ(book.cells.at("A10").value, "changed");
+    EXPECT_EQ(book.cells.at("C3").value, "left");
+    EXPECT_EQ(book.cells.at("B3").value, "7.00\"");
+    EXPECT_EQ(book.cells.at("D3").value, "7.00\"");
+
+    // The report's sheet removed: it is made again, at the end, and the cells go there.
+    // (A spreadsheet turns the names of its cells into references to nothing.)
+    ASSERT_EQ(EditWorkbook(path, "del wb['Doors']\n"
+                                 "for dn in wb.defined_names.definedName:\n"
+                                 "    dn.attr_text = dn.attr_text.replace(\"'Doors'!\", '#REF!').replace('Doors!', '#REF!')\n"),
+              "");
+    report.linkMode = 2;
+    report.ExportToExcel(doc, -1);
+    book = ReadWorkbook(path, "Doors");
+    ASSERT_EQ(book.failure, "");
+    EXPECT_EQ(book.sheets, (std::vector<std::string>{"Notes", "Doors"}));
+    EXPECT_EQ(book.cells.at("A1").value, "not copied");
+    EXPECT_EQ(book.cells.at("B3").value, "7.00\"");
+    EXPECT_EQ(book.cells.at("B3").format, "@");
+    EXPECT_EQ(book.names.at("Zandrel_R1_C1"), "Doors!$A$1");
+}
+
+TEST_F(ReportWorkbookTest, AnUpdateThatCannotWriteItsWorkbookSaysSoAndKeepsTheLink)
+{
+    dialogs.answers = {1}; // Copy && Link Results
+    CloneReport(doc, report);
+    const fs::path path = temp / "Doors.xlsx";
+    ASSERT_EQ(report.linkName, path.string());
+    const auto copy = testsupport::ReadFileBytes(path);
+
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        const char* reason;
+    } cases[] = {
+        {"removed", [&] { fs::remove(path); }, "No such file or directory"},
+        {"not a workbook", [&] { std::ofstream(path, std::ios::binary) << "plain text"; }, "Not a zip archive"},
+        // A drawing names any file it likes: only a report's copy is written to.
+        {"a workbook of other things",
+         [&] {
+             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(copy.data()),
+                                                         std::streamsize(copy.size()));
+             ASSERT_EQ(EditWorkbook(path, "del wb.defined_names.definedName[:]\n"), "");
+         },
+         "no copy of a report"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        const bool exists = fs::exists(path);
+        const auto before = exists ? testsupport::ReadFileBytes(path) : std::vector<unsigned char>{};
+        user.messages.clear();
+        user.texts.clear();
+        doc.SetModifiedFlag(false);
+        report.Evaluate(doc, false);
+        report.ExportToExcel(doc, -1);
+
+        ASSERT_EQ(user.messages, std::vector<UINT>{61698});
+        EXPECT_NE(user.texts[0].find(path.string()), std::string::npos);
+        EXPECT_NE(user.texts[0].find(c.reason), std::string::npos) << user.texts[0];
+        EXPECT_EQ(report.linkMode, 1);
+        EXPECT_EQ(report.linkName, path.string());
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(FilesInFolder(), exists ? std::vector<std::string>{"Doors.xlsx"} : std::vector<std::string>{});
+        if (exists) {
+            EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+        }
+    }
 }
 
 TEST_F(ReportWorkbookTest, TitlesBecomeSheetsAndFilesASpreadsheetAccepts)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,8 +32,8 @@ struct RecordingDesktop : CDesktopServices {
     std::vector<std::string> types;
 };
 
-// A workbook as openpyxl reads it: the sheet titles, the first sheet's stored cells and the
-// workbook's names with the sheet each resolves to.
+// A workbook as openpyxl reads it: the sheet titles, one sheet's stored cells (the first, or the
+// one asked for) and the workbook's names with the sheet each resolves to.
 struct Workbook {
     struct Cell {
         std::string format;
@@ -50,7 +51,7 @@ from openpyxl import load_workbook
 wb = load_workbook(sys.argv[1])
 for ws in wb.worksheets:
     print("SHEET\t" + ws.title)
-ws = wb.worksheets[0]
+ws = wb[sys.argv[2]] if len(sys.argv) > 2 else wb.worksheets[0]
 for (row, col), cell in sorted(ws._cells.items()):
     value = "" if cell.value is None else str(cell.value)
     print("CELL\t%s\t%s\t%s\t%s" % (cell.coordinate, cell.number_format, cell.data_type, value.encode("unicode_escape").decode()))
@@ -72,24 +73,55 @@ inline const std::string& Python()
     return python;
 }
 
-inline Workbook ReadWorkbook(const std::filesystem::path& path)
+// Runs an openpyxl script with the arguments given (each quoted); its output, or nullopt when it
+// failed (the output then in failure).
+inline std::optional<std::string> RunPython(const std::string& script, const std::vector<std::string>& arguments,
+                                            const std::filesystem::path& folder, std::string* failure = nullptr)
 {
-    Workbook book;
-    // Read under a plain name: the tested names hold quotes and blanks.
-    const std::filesystem::path script = path.parent_path() / "read-workbook.py";
-    const std::filesystem::path copy = path.parent_path() / "read-workbook.xlsx";
-    std::ofstream(script) << kReader;
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
-    const std::string command = Python() + " '" + script.string() + "' '" + copy.string() + "' 2>&1";
+    const std::filesystem::path file = folder / "workbook-script.py";
+    std::ofstream(file) << script;
+    std::string command = Python() + " '" + file.string() + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    command += " 2>&1";
     std::string out;
+    int status = -1;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buf[512];
         while (fgets(buf, sizeof buf, pipe))
             out += buf;
-        if (pclose(pipe) != 0)
-            book.failure = out.empty() ? "python3 failed: run scripts/deps (python3-openpyxl)" : out;
+        status = pclose(pipe);
     }
-    std::filesystem::remove(script);
+    std::filesystem::remove(file);
+    if (status != 0) {
+        if (failure != nullptr)
+            *failure = out.empty() ? "python3 failed: run scripts/deps (python3-openpyxl)" : out;
+        return std::nullopt;
+    }
+    return out;
+}
+
+// Edits the workbook at path with openpyxl: body runs with the workbook as wb, which is saved
+// back. Empty, or what went wrong.
+inline std::string EditWorkbook(const std::filesystem::path& path, const std::string& body)
+{
+    const std::string script = "import sys\nfrom openpyxl import load_workbook\nwb = load_workbook(sys.argv[1])\n" +
+                               body + "\nwb.save(sys.argv[1])\n";
+    std::string failure;
+    RunPython(script, {path.string()}, path.parent_path(), &failure);
+    return failure;
+}
+
+inline Workbook ReadWorkbook(const std::filesystem::path& path, const std::string& sheet = {})
+{
+    Workbook book;
+    // Read under a plain name: the tested names hold quotes and blanks.
+    const std::filesystem::path copy = path.parent_path() / "read-workbook.xlsx";
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> arguments = {copy.string()};
+    if (!sheet.empty())
+        arguments.push_back(sheet);
+    const std::string out = RunPython(kReader, arguments, path.parent_path(), &book.failure).value_or("");
     std::filesystem::remove(copy);
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {

@@ -1,0 +1,16 @@
+#pragma once
+
+// The worksheet a report's cells are copied into: a new workbook's only sheet, or the sheet of
+// a linked workbook that an update writes into again.
+
+#include <string>
+
+class CReportSheet {
+public:
+    virtual ~CReportSheet() = default;
+    // Text (UTF-8) as a text cell (number format "@") in the cell the workbook name `name`
+    // stands for; where the workbook has no such name yet, in row, column (from 0) of this
+    // sheet, which then gets the name. An empty text leaves a formatted blank. False when the
+    // workbook refused it.
+    virtual bool WriteNamedText(const std::string& name, int row, int column, const std::string& text) = 0;
+};
