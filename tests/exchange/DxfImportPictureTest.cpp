@@ -68,10 +68,10 @@ InkMask Grown(const InkMask& m, int by)
     return out;
 }
 
-// The share of a's inked pixels that lie within 2 pixels of b's; 1 when a has none.
-double ShareNear(const InkMask& a, const InkMask& b)
+// The share of a's inked pixels that lie within `by` pixels of b's; 1 when a has none.
+double ShareNear(const InkMask& a, const InkMask& b, int by)
 {
-    const InkMask near = Grown(b, 2);
+    const InkMask near = Grown(b, by);
     std::size_t inked = 0, hit = 0;
     for (std::size_t i = 0; i < a.ink.size(); ++i)
         if (a.ink[i]) {
@@ -292,10 +292,39 @@ TheirPicture DrawTheirs(const std::filesystem::path& dxf, const FileRect& frame,
     return theirs;
 }
 
+// ezdxf's drawing add-on's picture of the file, framed, at pointsPerUnit pixels per file unit.
+TheirPicture DrawWithEzdxf(const std::filesystem::path& dxf, const FileRect& frame, double pointsPerUnit,
+                           const std::filesystem::path& folder)
+{
+    TheirPicture theirs;
+    const std::filesystem::path ppm = folder / (dxf.stem().string() + ".ezdxf.ppm");
+    std::vector<std::string> args = {"draw", dxf.string(), ppm.string()};
+    for (const double v : {frame.x0, frame.y0, frame.x1, frame.y1, pointsPerUnit}) {
+        std::ostringstream number;
+        number.imbue(std::locale::classic());
+        number.precision(17);
+        number << v;
+        args.push_back(number.str());
+    }
+    const ShellRun draw = RunDataScript("dxf/layout_fixtures.py", args);
+    if (draw.status != 0) {
+        theirs.failure = "layout_fixtures.py draw: " + draw.out;
+        return theirs;
+    }
+    if (!ReadPpm(ppm, theirs.pixels)) {
+        theirs.failure = "ezdxf wrote no picture";
+        return theirs;
+    }
+    theirs.frame = FrameBox(theirs.pixels);
+    if (theirs.frame.Empty())
+        theirs.failure = "ezdxf's picture shows no frame";
+    return theirs;
+}
+
 // Both pictures inside the frame, on our pixels, 4 pixels clear of the frame line. The
 // picture of both is left in folder under name.
 Comparison Compare(const OurPicture& ours, const TheirPicture& theirs, const FileRect& frame,
-                   const std::filesystem::path& folder, const std::string& name)
+                   const std::filesystem::path& folder, const std::string& name, int near = 2)
 {
     Comparison result;
     if (!ours.failure.empty() || !theirs.failure.empty()) {
@@ -334,8 +363,8 @@ Comparison Compare(const OurPicture& ours, const TheirPicture& theirs, const Fil
     WriteOverlay(ourMask, theirMask, folder / (name + ".both.png"));
     result.ourInk = ourMask.Count();
     result.theirInk = theirMask.Count();
-    result.oursNearTheirs = ShareNear(ourMask, theirMask);
-    result.theirsNearOurs = ShareNear(theirMask, ourMask);
+    result.oursNearTheirs = ShareNear(ourMask, theirMask, near);
+    result.theirsNearOurs = ShareNear(theirMask, ourMask, near);
     std::printf("%-28s ours %8zu near %.3f   theirs %8zu near %.3f\n", name.c_str(), result.ourInk,
                 result.oursNearTheirs, result.theirInk, result.theirsNearOurs);
     std::fflush(stdout);
@@ -432,3 +461,35 @@ TEST(DxfImportPictureTest, SampleDrawingsLookAsLibreCadDrawsThem)
 }
 
 } // namespace
+
+// Texts in columns, stretched, mirrored and fitted, dimensions in turned blocks and the cells
+// of a grid insert, against ezdxf's drawing add-on (LibreCAD draws columns wrongly). Texts
+// meet less than lines: we draw readable what ezdxf mirrors, and fill DejaVu glyphs where it
+// strokes its own outlines.
+constexpr double kLayoutMark = 0.6;
+constexpr int kLayoutNear = 4;
+
+TEST(DxfImportPictureTest, LaidOutTextsDimensionsAndGridsLookAsEzdxfDrawsThem)
+{
+    testsupport::TempDir temp;
+    const std::filesystem::path folder = PictureFolder(temp, "layout");
+    const ShellRun made = RunDataScript("dxf/layout_fixtures.py", {"fixtures", folder.string()});
+    ASSERT_EQ(made.status, 0) << made.out;
+    std::vector<std::string> names;
+    std::istringstream lines(made.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string name = line.substr(0, line.find('\t'));
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    ASSERT_EQ(names.size(), 7u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path dxf = folder / (name + ".dxf");
+        const OurPicture ours = DrawOurs(dxf, kSmallDrawingScale, folder);
+        const FileRect frame = FrameAround(ours.extents);
+        const TheirPicture theirs = DrawWithEzdxf(dxf, frame, kSmallDrawingScale, folder);
+        const Comparison c = Compare(ours, theirs, frame, folder, name, kLayoutNear);
+        EXPECT_TRUE(LooksLike(c, kLayoutMark)) << c.failure;
+    }
+}

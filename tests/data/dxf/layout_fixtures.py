@@ -5,9 +5,9 @@ get wrong (DxfImportLayoutTest), and ezdxf's pictures of them.
       writes the drawings into DIR as NAME.dxf and prints, a line each, NAME then what ezdxf reads
       from the file, tab-separated as KEY=VALUE fields
   layout_fixtures.py draw SRC DST X0 Y0 X1 Y1 PIXELS_PER_UNIT
-      draws SRC with ezdxf's drawing add-on, black on white without smoothing, the part from
-      (X0, Y0) to (X1, Y1) at PIXELS_PER_UNIT pixels a unit, with a frame of FRAME_RGB along
-      its border, into the binary PPM DST
+      draws SRC with ezdxf's drawing add-on, black on white without smoothing, at PIXELS_PER_UNIT
+      pixels a unit, with a frame of FRAME_RGB from (X0, Y0) to (X1, Y1) and a little room
+      around it, into the binary PPM DST
 """
 
 import math
@@ -184,7 +184,10 @@ def draw(src, dst, x0, y0, x1, y1, pixels_per_unit):
     doc = ezdxf.readfile(src)
     msp = doc.modelspace()
     dpi = 100
-    width, height = (x1 - x0) * pixels_per_unit, (y1 - y0) * pixels_per_unit
+    # The frame line lies wholly inside the picture.
+    margin = max(x1 - x0, y1 - y0) * 0.03
+    left, bottom, right, top = x0 - margin, y0 - margin, x1 + margin, y1 + margin
+    width, height = (right - left) * pixels_per_unit, (top - bottom) * pixels_per_unit
     fig = plt.figure(figsize=(width / dpi, height / dpi), dpi=dpi)
     ax = fig.add_axes([0, 0, 1, 1])
     ax.set_axis_off()
@@ -195,8 +198,8 @@ def draw(src, dst, x0, y0, x1, y1, pixels_per_unit):
     Frontend(ctx, MatplotlibBackend(ax)).draw_layout(msp, finalize=False, layout_properties=properties)
     frame = [x / 255 for x in FRAME_RGB]
     ax.plot([x0, x1, x1, x0, x0], [y0, y0, y1, y1, y0], color=frame, linewidth=2, antialiased=False)
-    ax.set_xlim(x0, x1)
-    ax.set_ylim(y0, y1)
+    ax.set_xlim(left, right)
+    ax.set_ylim(bottom, top)
     ax.set_aspect("auto")
     fig.patch.set_facecolor("white")
     png = dst + ".png"
