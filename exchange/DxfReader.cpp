@@ -258,6 +258,9 @@ private:
     int m_xdataKey = 0;
     int m_xdataHeightsLeft = 0;
     void ApplyMTextColumns(DxfMText& mtext, const DxfGroup& g);
+    // Inside the attribute's own subclass, where 71 and 72 are its kind (single or multi-line)
+    // and no generation flags or alignment of the text.
+    bool m_attributeSubclass = false;
 };
 
 std::string CReader::Text(const DxfGroup& g) const
@@ -558,6 +561,7 @@ std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
     m_mtextFull = false;
     m_xdataAcad = m_xdataColumns = false;
     m_xdataKey = m_xdataHeightsLeft = 0;
+    m_attributeSubclass = false;
     m_embeddedText.clear();
     bool attributesFollow = false;
     ForGroups([&](const DxfGroup& g) {
@@ -612,6 +616,7 @@ std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
                 auto attribute = std::make_unique<DxfAttrib>();
                 attribute->typeName = "ATTRIB";
                 m_ignoreRest = false;
+                m_attributeSubclass = false;
                 m_embeddedText.clear();
                 ForGroups([&](const DxfGroup& g) { Apply(*attribute, g); });
                 FinishTexts(*attribute);
@@ -781,6 +786,10 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
     if (e.kind == DxfKind::MText && (g.code >= 1000 || (m_ignoreRest && g.code != 101))) {
         ApplyMTextColumns(static_cast<DxfMText&>(e), g);
         return;
+    }
+    if (g.code == 100) {
+        const std::string_view subclass = TrimBlanks(g.text);
+        m_attributeSubclass = subclass == "AcDbAttribute" || subclass == "AcDbAttributeDefinition";
     }
     if (g.code == 101) // an embedded object (columns of a text) follows, with groups of its own
         m_ignoreRest = true;
@@ -981,10 +990,12 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
                 text.attributeFlags = g.Int();
             break;
         case 71:
-            text.generation = g.Int();
+            if (!m_attributeSubclass)
+                text.generation = g.Int();
             break;
         case 72:
-            text.horizontal = g.Int();
+            if (!m_attributeSubclass)
+                text.horizontal = g.Int();
             break;
         case 73:
             if (!attribute)

@@ -244,8 +244,9 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
     const DoublePoint firstMapped = MapDouble(first.x, first.y), secondMapped = MapDouble(second.x, second.y);
     const double span = std::hypot(secondMapped.x - firstMapped.x, secondMapped.y - firstMapped.y);
     const bool fitted = bothEnds && text->hasAlignPoint && span > 0 && std::isfinite(span);
+    // A fitted text that reads backwards runs readable from its second point to its first.
     if (fitted)
-        worldRadians = std::atan2(second.y - first.y, second.x - first.x);
+        worldRadians = std::atan2(second.y - first.y, second.x - first.x) + (backwards ? std::numbers::pi : 0);
 
     const bool atPosition = (bothEnds && !backwards) || (hMode == 0 && vMode == 0) || !text->hasAlignPoint;
     const LongPoint anchor = MapWorld(fitted ? DxfPoint{(first.x + second.x) / 2, (first.y + second.y) / 2, 0}

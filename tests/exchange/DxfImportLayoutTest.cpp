@@ -172,6 +172,39 @@ TEST(DxfImportLayoutTest, AColumnBreakIsANewLineWhereTheTextHasNoColumns)
     EXPECT_EQ(Bytes(*texts[0]), "Line 1\nLine 2");
 }
 
+// What the reader takes from the groups that a newer file's texts carry beside the old ones.
+TEST(DxfImportLayoutTest, ColumnsFromExtendedDataAndAttributeKindsAreReadForWhatTheyAre)
+{
+    // An older file keeps the columns in the extended data, as key and value pairs.
+    const Groups columns = {{0, "MTEXT"},    {8, "0"},    {10, "0"},   {20, "0"},    {40, "1"},
+                            {41, "30"},      {1, "a"},    {1001, "ACAD"},
+                            {1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"},
+                            {1070, "75"},    {1070, "2"}, {1070, "79"}, {1070, "0"}, {1070, "76"},
+                            {1070, "3"},     {1070, "48"}, {1040, "10"}, {1070, "49"}, {1040, "2"},
+                            {1070, "50"},    {1070, "3"}, {1040, "5"}, {1040, "10"}, {1040, "15"},
+                            {1000, "ACAD_MTEXT_COLUMN_INFO_END"}};
+    // A multi-line attribute definition: after its own subclass marker 71 and 72 say it is one,
+    // and are no generation flags or alignment.
+    const Groups definition = {{0, "ATTDEF"}, {8, "0"},   {100, "AcDbText"}, {10, "0"}, {20, "0"}, {40, "1"},
+                               {1, "x"},      {72, "1"},  {11, "0"},  {21, "0"},
+                               {100, "AcDbAttributeDefinition"},   {3, "?"},  {2, "TAG"}, {70, "0"},
+                               {74, "0"},     {71, "2"},  {72, "0"}};
+    const auto db = ReadBytes(DrawingFile({{"0"}}, Join({columns, definition})));
+    ASSERT_EQ(db->modelSpace.size(), 2u);
+    const auto* mtext = DxfCast<DxfMText>(*db->modelSpace[0]);
+    ASSERT_NE(mtext, nullptr);
+    EXPECT_EQ(mtext->columns.type, 2);
+    EXPECT_EQ(mtext->columns.count, 3);
+    EXPECT_EQ(mtext->columns.width, 10);
+    EXPECT_EQ(mtext->columns.gutter, 2);
+    EXPECT_FALSE(mtext->columns.autoHeight);
+    EXPECT_EQ(mtext->columns.heights, (std::vector<double>{5, 10, 15}));
+    const auto* attdef = DxfCast<DxfText>(*db->modelSpace[1]);
+    ASSERT_NE(attdef, nullptr);
+    EXPECT_EQ(attdef->generation, 0);
+    EXPECT_EQ(attdef->horizontal, 1);
+}
+
 TEST(DxfImportLayoutTest, EachColumnOfAMultiLineTextIsATextAtItsPlaceAndWidth)
 {
     OPEN_FIXTURE(opened, "mtext_columns");

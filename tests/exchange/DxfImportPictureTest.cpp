@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -390,6 +392,9 @@ bool LooksLike(const Comparison& c, double mark)
 // LibreCAD strokes its own shape font, we fill DejaVu glyphs with their own line spacing.
 constexpr double kGeometryMark = 0.9;
 constexpr double kTextMark = 0.75;
+// Dimensions show their measure in the drawing's units and text size; LibreCAD writes the
+// file's number in the dimension style's small text.
+constexpr double kDimensionMark = 0.7;
 constexpr double kSampleMark = 0.75;
 // Pixels per file unit: texts of one unit a few pixels high in the samples.
 constexpr double kSmallDrawingScale = 10;
@@ -412,8 +417,9 @@ TEST(DxfImportPictureTest, SmallDrawingsOfEachKindLookAsLibreCadDrawsThem)
         const TheirPicture theirs = DrawTheirs(dxf, frame, kSmallDrawingScale, folder);
         const Comparison c = Compare(ours, theirs, frame, folder, name);
         const bool texts = name == "mtext_width" || name == "texts" || name == "texts_from_below" ||
-                           name == "attributes" || name == "dimensions";
-        EXPECT_TRUE(LooksLike(c, texts ? kTextMark : kGeometryMark)) << c.failure;
+                           name == "attributes";
+        EXPECT_TRUE(LooksLike(c, name == "dimensions" ? kDimensionMark : texts ? kTextMark : kGeometryMark))
+            << c.failure;
 
         if (name == "solid_corners") {
             // Solids drawn with their corners in file order (bow ties) do not pass.
@@ -463,33 +469,40 @@ TEST(DxfImportPictureTest, SampleDrawingsLookAsLibreCadDrawsThem)
 } // namespace
 
 // Texts in columns, stretched, mirrored and fitted, dimensions in turned blocks and the cells
-// of a grid insert, against ezdxf's drawing add-on (LibreCAD draws columns wrongly). Texts
-// meet less than lines: we draw readable what ezdxf mirrors, and fill DejaVu glyphs where it
-// strokes its own outlines.
-constexpr double kLayoutMark = 0.6;
+// of a grid insert, against ezdxf's drawing add-on (LibreCAD draws columns wrongly). Pixels
+// count as meeting within 4 pixels: texts sit a few pixels apart, since our text frames keep a
+// margin of 3 points and ezdxf puts the capitals' tops at the insertion point. Each fixture's
+// mark lies well above what the import drew before it laid these out (in brackets).
 constexpr int kLayoutNear = 4;
 
 TEST(DxfImportPictureTest, LaidOutTextsDimensionsAndGridsLookAsEzdxfDrawsThem)
 {
+    const std::map<std::string, double> marks = {
+        {"mtext_columns", 0.65},        // (0.19: the columns ran together in the first one)
+        {"text_width", 0.9},            // (0.83: every text at its natural width)
+        {"text_mirror", 0.85},          // (0.45: mirrored texts ran the other way)
+        {"text_fit", 0.75},             // (0.41: fitted texts at their own size)
+        {"dimensions_in_blocks", 0.85}, // (0.61: horizontal in a turned block)
+        {"grid_attributes", 0.9},       // (0.67: every cell's attributes in the first cell)
+        {"active_layer", 0.9},
+    };
     testsupport::TempDir temp;
     const std::filesystem::path folder = PictureFolder(temp, "layout");
     const ShellRun made = RunDataScript("dxf/layout_fixtures.py", {"fixtures", folder.string()});
     ASSERT_EQ(made.status, 0) << made.out;
-    std::vector<std::string> names;
+    std::set<std::string> names;
     std::istringstream lines(made.out);
-    for (std::string line; std::getline(lines, line);) {
-        const std::string name = line.substr(0, line.find('\t'));
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
-    }
-    ASSERT_EQ(names.size(), 7u);
-    for (const std::string& name : names) {
+    for (std::string line; std::getline(lines, line);)
+        names.insert(line.substr(0, line.find('\t')));
+    ASSERT_EQ(names.size(), marks.size());
+    for (const auto& [name, mark] : marks) {
         SCOPED_TRACE(name);
+        ASSERT_EQ(names.count(name), 1u);
         const std::filesystem::path dxf = folder / (name + ".dxf");
         const OurPicture ours = DrawOurs(dxf, kSmallDrawingScale, folder);
         const FileRect frame = FrameAround(ours.extents);
         const TheirPicture theirs = DrawWithEzdxf(dxf, frame, kSmallDrawingScale, folder);
         const Comparison c = Compare(ours, theirs, frame, folder, name, kLayoutNear);
-        EXPECT_TRUE(LooksLike(c, kLayoutMark)) << c.failure;
+        EXPECT_TRUE(LooksLike(c, mark)) << c.failure;
     }
 }
