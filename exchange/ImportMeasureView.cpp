@@ -3,7 +3,9 @@
 #include "document/ZandrelDoc.h"
 #include "platform/DC.h"
 
-CImportMeasureView::CImportMeasureView(CZandrelDoc& document) : m_document(document), m_mapper(&document) {}
+CImportMeasureView::CImportMeasureView(CZandrelDoc& document) : m_document(document), m_mapper(&document)
+{
+}
 
 CShapeDocument* CImportMeasureView::GetShapeDocument()
 {

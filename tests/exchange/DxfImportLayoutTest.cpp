@@ -92,9 +92,9 @@ struct Opened {
     }
 };
 
-#define OPEN_FIXTURE(var, name)                                                                    \
-    ASSERT_EQ(TheFixtures().failure, "");                                                          \
-    Opened var(name);                                                                              \
+#define OPEN_FIXTURE(var, name)                                                                              \
+    ASSERT_EQ(TheFixtures().failure, "");                                                                    \
+    Opened var(name);                                                                                        \
     ASSERT_TRUE(var.ok)
 
 // Every shape of the drawing, the members of groups in place of the groups.
@@ -176,19 +176,50 @@ TEST(DxfImportLayoutTest, AColumnBreakIsANewLineWhereTheTextHasNoColumns)
 TEST(DxfImportLayoutTest, ColumnsFromExtendedDataAndAttributeKindsAreReadForWhatTheyAre)
 {
     // An older file keeps the columns in the extended data, as key and value pairs.
-    const Groups columns = {{0, "MTEXT"},    {8, "0"},    {10, "0"},   {20, "0"},    {40, "1"},
-                            {41, "30"},      {1, "a"},    {1001, "ACAD"},
+    const Groups columns = {{0, "MTEXT"},
+                            {8, "0"},
+                            {10, "0"},
+                            {20, "0"},
+                            {40, "1"},
+                            {41, "30"},
+                            {1, "a"},
+                            {1001, "ACAD"},
                             {1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"},
-                            {1070, "75"},    {1070, "2"}, {1070, "79"}, {1070, "0"}, {1070, "76"},
-                            {1070, "3"},     {1070, "48"}, {1040, "10"}, {1070, "49"}, {1040, "2"},
-                            {1070, "50"},    {1070, "3"}, {1040, "5"}, {1040, "10"}, {1040, "15"},
+                            {1070, "75"},
+                            {1070, "2"},
+                            {1070, "79"},
+                            {1070, "0"},
+                            {1070, "76"},
+                            {1070, "3"},
+                            {1070, "48"},
+                            {1040, "10"},
+                            {1070, "49"},
+                            {1040, "2"},
+                            {1070, "50"},
+                            {1070, "3"},
+                            {1040, "5"},
+                            {1040, "10"},
+                            {1040, "15"},
                             {1000, "ACAD_MTEXT_COLUMN_INFO_END"}};
     // A multi-line attribute definition: after its own subclass marker 71 and 72 say it is one,
     // and are no generation flags or alignment.
-    const Groups definition = {{0, "ATTDEF"}, {8, "0"},   {100, "AcDbText"}, {10, "0"}, {20, "0"}, {40, "1"},
-                               {1, "x"},      {72, "1"},  {11, "0"},  {21, "0"},
-                               {100, "AcDbAttributeDefinition"},   {3, "?"},  {2, "TAG"}, {70, "0"},
-                               {74, "0"},     {71, "2"},  {72, "0"}};
+    const Groups definition = {{0, "ATTDEF"},
+                               {8, "0"},
+                               {100, "AcDbText"},
+                               {10, "0"},
+                               {20, "0"},
+                               {40, "1"},
+                               {1, "x"},
+                               {72, "1"},
+                               {11, "0"},
+                               {21, "0"},
+                               {100, "AcDbAttributeDefinition"},
+                               {3, "?"},
+                               {2, "TAG"},
+                               {70, "0"},
+                               {74, "0"},
+                               {71, "2"},
+                               {72, "0"}};
     const auto db = ReadBytes(DrawingFile({{"0"}}, Join({columns, definition})));
     ASSERT_EQ(db->modelSpace.size(), 2u);
     const auto* mtext = DxfCast<DxfMText>(*db->modelSpace[0]);
