@@ -92,10 +92,13 @@ struct Opened {
     }
 };
 
-#define OPEN_FIXTURE(var, name)                                                                              \
+// Opens the fixture as `var`, with ezdxf's reading of it, `rows` rows, as `read`.
+#define OPEN_FIXTURE(var, read, name, rows)                                                                  \
     ASSERT_EQ(TheFixtures().failure, "");                                                                    \
     Opened var(name);                                                                                        \
-    ASSERT_TRUE(var.ok)
+    ASSERT_TRUE(var.ok);                                                                                     \
+    const std::vector<Fields>& read = TheFixtures().read.at(name);                                           \
+    ASSERT_EQ(read.size(), std::size_t(rows))
 
 // Every shape of the drawing, the members of groups in place of the groups.
 void Flatten(CQVShape* shape, std::vector<CQVShape*>& out)
@@ -238,9 +241,8 @@ TEST(DxfImportLayoutTest, ColumnsFromExtendedDataAndAttributeKindsAreReadForWhat
 
 TEST(DxfImportLayoutTest, EachColumnOfAMultiLineTextIsATextAtItsPlaceAndWidth)
 {
-    OPEN_FIXTURE(opened, "mtext_columns");
-    const auto& read = TheFixtures().read.at("mtext_columns");
-    ASSERT_EQ(read.size(), 3u); // static, dynamic of automatic heights, dynamic of set heights
+    // Static columns, dynamic ones of automatic heights, dynamic ones of set heights.
+    OPEN_FIXTURE(opened, read, "mtext_columns", 3);
     const auto texts = All<CQVText>(*opened.doc);
     // Every column has text: three texts for each of the three.
     ASSERT_EQ(texts.size(), 9u);
@@ -268,9 +270,7 @@ TEST(DxfImportLayoutTest, EachColumnOfAMultiLineTextIsATextAtItsPlaceAndWidth)
 
 TEST(DxfImportLayoutTest, TheWidthFactorStretchesTheCharacters)
 {
-    OPEN_FIXTURE(opened, "text_width");
-    const auto& read = TheFixtures().read.at("text_width");
-    ASSERT_EQ(read.size(), 3u);
+    OPEN_FIXTURE(opened, read, "text_width", 3);
     const auto texts = All<CQVText>(*opened.doc);
     ASSERT_EQ(texts.size(), 3u);
     // The texts by their place: the first of factor 1.
@@ -294,9 +294,7 @@ TEST(DxfImportLayoutTest, TheWidthFactorStretchesTheCharacters)
 
 TEST(DxfImportLayoutTest, MirroredTextsTakeTheirMirroredPlaces)
 {
-    OPEN_FIXTURE(opened, "text_mirror");
-    const auto& read = TheFixtures().read.at("text_mirror");
-    ASSERT_EQ(read.size(), 3u);
+    OPEN_FIXTURE(opened, read, "text_mirror", 3);
     const auto texts = All<CQVText>(*opened.doc);
     ASSERT_EQ(texts.size(), 3u);
     for (const Fields& row : read) {
@@ -330,9 +328,7 @@ TEST(DxfImportLayoutTest, MirroredTextsTakeTheirMirroredPlaces)
 
 TEST(DxfImportLayoutTest, FitAndAlignedTextsFillTheSpanBetweenTheirPoints)
 {
-    OPEN_FIXTURE(opened, "text_fit");
-    const auto& read = TheFixtures().read.at("text_fit");
-    ASSERT_EQ(read.size(), 2u);
+    OPEN_FIXTURE(opened, read, "text_fit", 2);
     const auto texts = All<CQVText>(*opened.doc);
     ASSERT_EQ(texts.size(), 2u);
     double heights[2] = {};
@@ -356,11 +352,9 @@ TEST(DxfImportLayoutTest, FitAndAlignedTextsFillTheSpanBetweenTheirPoints)
 
 TEST(DxfImportLayoutTest, DimensionsInTurnedAndNestedBlocksFollowTheBlocksAndShowTheirMeasure)
 {
-    OPEN_FIXTURE(opened, "dimensions_in_blocks");
     // One in a block turned 45 degrees, one in a block turned 90 degrees inside another, one in
     // model space: each measures 10 units.
-    const auto& read = TheFixtures().read.at("dimensions_in_blocks");
-    ASSERT_EQ(read.size(), 3u);
+    OPEN_FIXTURE(opened, read, "dimensions_in_blocks", 3);
     const auto dims = All<CQVLineDim>(*opened.doc);
     ASSERT_EQ(dims.size(), 3u);
     std::vector<std::string> values;
@@ -392,9 +386,7 @@ TEST(DxfImportLayoutTest, DimensionsInTurnedAndNestedBlocksFollowTheBlocksAndSho
 
 TEST(DxfImportLayoutTest, EachCellOfAGridInsertShowsItsAttributesAtItsPlace)
 {
-    OPEN_FIXTURE(opened, "grid_attributes");
-    const auto& read = TheFixtures().read.at("grid_attributes");
-    ASSERT_EQ(read.size(), 12u); // 3 rows of 4 columns
+    OPEN_FIXTURE(opened, read, "grid_attributes", 12); // 3 rows of 4 columns
     const auto texts = All<CQVText>(*opened.doc);
     ASSERT_EQ(texts.size(), read.size());
     // Left-aligned on the baseline: each text's left edge at its attribute's x, and its bottom

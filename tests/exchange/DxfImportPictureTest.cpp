@@ -253,19 +253,25 @@ struct TheirPicture {
     Box frame; // the frame's pixels
 };
 
-TheirPicture DrawTheirs(const std::filesystem::path& dxf, const FileRect& frame, double pointsPerUnit,
-                        const std::filesystem::path& folder)
+// The numbers as a script's arguments, in full precision whatever the locale.
+void AppendNumbers(std::vector<std::string>& args, std::initializer_list<double> values)
 {
-    TheirPicture theirs;
-    const std::filesystem::path prepared = folder / (dxf.stem().string() + ".librecad.dxf");
-    std::vector<std::string> args = {"prepare", dxf.string(), prepared.string()};
-    for (const double v : {frame.x0, frame.y0, frame.x1, frame.y1}) {
+    for (const double v : values) {
         std::ostringstream number;
         number.imbue(std::locale::classic());
         number.precision(17);
         number << v;
         args.push_back(number.str());
     }
+}
+
+TheirPicture DrawTheirs(const std::filesystem::path& dxf, const FileRect& frame, double pointsPerUnit,
+                        const std::filesystem::path& folder)
+{
+    TheirPicture theirs;
+    const std::filesystem::path prepared = folder / (dxf.stem().string() + ".librecad.dxf");
+    std::vector<std::string> args = {"prepare", dxf.string(), prepared.string()};
+    AppendNumbers(args, {frame.x0, frame.y0, frame.x1, frame.y1});
     const ShellRun prepare = RunDataScript("dxf/picture_oracle.py", args);
     if (prepare.status != 0) {
         theirs.failure = "picture_oracle.py prepare: " + prepare.out;
@@ -301,13 +307,7 @@ TheirPicture DrawWithEzdxf(const std::filesystem::path& dxf, const FileRect& fra
     TheirPicture theirs;
     const std::filesystem::path ppm = folder / (dxf.stem().string() + ".ezdxf.ppm");
     std::vector<std::string> args = {"draw", dxf.string(), ppm.string()};
-    for (const double v : {frame.x0, frame.y0, frame.x1, frame.y1, pointsPerUnit}) {
-        std::ostringstream number;
-        number.imbue(std::locale::classic());
-        number.precision(17);
-        number << v;
-        args.push_back(number.str());
-    }
+    AppendNumbers(args, {frame.x0, frame.y0, frame.x1, frame.y1, pointsPerUnit});
     const ShellRun draw = RunDataScript("dxf/layout_fixtures.py", args);
     if (draw.status != 0) {
         theirs.failure = "layout_fixtures.py draw: " + draw.out;
