@@ -363,16 +363,15 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
     columnBreaks.push_back(styled.GetLength());
     int from = 0;
     for (std::size_t k = 0; k < columnBreaks.size(); ++k) {
-        const int to = columnBreaks[k];
+        // The column's characters, without the break that ends it.
         CStyledText column;
-        column.Copy(styled);
-        if (to < column.GetLength())
-            column.Delete(to, column.GetLength() - to);
-        if (from > 0 && from <= column.GetLength())
-            column.Delete(0, from);
-        else if (from > column.GetLength())
-            column.RemoveAll();
-        from = to + 1;
+        for (int i = from; i < columnBreaks[k]; ++i) {
+            BYTE ch = 0;
+            CStyledTextStyle style{};
+            styled.GetCharAt(i, ch, style);
+            column.AppendChar(ch, style);
+        }
+        from = columnBreaks[k] + 1;
         if (column.IsEmpty())
             continue;
         const double offset = double(k) * step;
