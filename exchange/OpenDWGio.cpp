@@ -4,8 +4,6 @@
 
 #include "exchange/OpenDWGio.h"
 
-#include "exchange/ImportMeasureView.h"
-
 #include "document/DocObserver.h"
 #include "document/DocUserInteraction.h"
 #include "document/ForeignFormats.h"
