@@ -175,54 +175,29 @@ TEST(DxfImportLayoutTest, AColumnBreakIsANewLineWhereTheTextHasNoColumns)
     EXPECT_EQ(Bytes(*texts[0]), "Line 1\nLine 2");
 }
 
-// What the reader takes from the groups that a newer file's texts carry beside the old ones.
+// What the reader makes of the groups around a text's own: columns in the extended data, and
+// the values of an attribute's own subclass.
 TEST(DxfImportLayoutTest, ColumnsFromExtendedDataAndAttributeKindsAreReadForWhatTheyAre)
 {
     // An older file keeps the columns in the extended data, as key and value pairs.
-    const Groups columns = {{0, "MTEXT"},
-                            {8, "0"},
-                            {10, "0"},
-                            {20, "0"},
-                            {40, "1"},
-                            {41, "30"},
-                            {1, "a"},
-                            {1001, "ACAD"},
-                            {1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"},
-                            {1070, "75"},
-                            {1070, "2"},
-                            {1070, "79"},
-                            {1070, "0"},
-                            {1070, "76"},
-                            {1070, "3"},
-                            {1070, "48"},
-                            {1040, "10"},
-                            {1070, "49"},
-                            {1040, "2"},
-                            {1070, "50"},
-                            {1070, "3"},
-                            {1040, "5"},
-                            {1040, "10"},
-                            {1040, "15"},
-                            {1000, "ACAD_MTEXT_COLUMN_INFO_END"}};
+    // clang-format off
+    const Groups columns = {
+        {0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {41, "30"}, {1, "a"},
+        {1001, "ACAD"}, {1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"},
+        {1070, "75"}, {1070, "2"},   // dynamic
+        {1070, "79"}, {1070, "0"},   // heights set
+        {1070, "76"}, {1070, "3"},   // three columns
+        {1070, "48"}, {1040, "10"},  // their width
+        {1070, "49"}, {1040, "2"},   // the gutter
+        {1070, "50"}, {1070, "3"}, {1040, "5"}, {1040, "10"}, {1040, "15"}, // the heights
+        {1000, "ACAD_MTEXT_COLUMN_INFO_END"}};
     // A multi-line attribute definition: after its own subclass marker 71 and 72 say it is one,
     // and are no generation flags or alignment.
-    const Groups definition = {{0, "ATTDEF"},
-                               {8, "0"},
-                               {100, "AcDbText"},
-                               {10, "0"},
-                               {20, "0"},
-                               {40, "1"},
-                               {1, "x"},
-                               {72, "1"},
-                               {11, "0"},
-                               {21, "0"},
-                               {100, "AcDbAttributeDefinition"},
-                               {3, "?"},
-                               {2, "TAG"},
-                               {70, "0"},
-                               {74, "0"},
-                               {71, "2"},
-                               {72, "0"}};
+    const Groups definition = {
+        {0, "ATTDEF"}, {8, "0"},
+        {100, "AcDbText"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x"}, {72, "1"}, {11, "0"}, {21, "0"},
+        {100, "AcDbAttributeDefinition"}, {3, "?"}, {2, "TAG"}, {70, "0"}, {74, "0"}, {71, "2"}, {72, "0"}};
+    // clang-format on
     const auto db = ReadBytes(DrawingFile({{"0"}}, Join({columns, definition})));
     ASSERT_EQ(db->modelSpace.size(), 2u);
     const auto* mtext = DxfCast<DxfMText>(*db->modelSpace[0]);
