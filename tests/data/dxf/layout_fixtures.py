@@ -172,7 +172,10 @@ def write_fixtures(folder):
 
 
 def draw(src, dst, x0, y0, x1, y1, pixels_per_unit):
-    import matplotlib
+    try:
+        import matplotlib
+    except ImportError:
+        sys.exit("ezdxf's drawing add-on needs matplotlib: run scripts/deps (python3-matplotlib)")
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
     from ezdxf.addons.drawing import Frontend, RenderContext
