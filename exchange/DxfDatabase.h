@@ -272,6 +272,17 @@ struct DxfAttrib : DxfText {
     explicit DxfAttrib(DxfKind k = kKind) : DxfText(k) {}
 };
 
+// The columns a multi-line text is laid out in: the embedded object of a newer file, or the
+// extended data of an older one (whose further columns are entities of their own).
+struct DxfMTextColumns {
+    int type = 0; // 0 none, 1 static, 2 dynamic
+    int count = 0;
+    double width = 0, gutter = 0;
+    bool autoHeight = false;
+    bool flowReversed = false;
+    std::vector<double> heights; // dynamic columns of manual heights: each column's
+};
+
 struct DxfMText : DxfEntity {
     static constexpr DxfKind kKind = DxfKind::MText;
     DxfMText() : DxfEntity(kKind) {}
@@ -286,6 +297,8 @@ struct DxfMText : DxfEntity {
     int direction = 1;         // 72
     std::string style = "STANDARD";
     DxfPoint xDirection{1, 0, 0}; // 11, or from the rotation 50
+    double definedHeight = 0;     // 46
+    DxfMTextColumns columns;
 };
 
 struct DxfInsert : DxfEntity {

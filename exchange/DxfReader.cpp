@@ -251,6 +251,16 @@ private:
     std::string m_embeddedText; // the embedded multi-line text of an attribute
     bool m_mtextHasDirection = false;
     bool m_mtextFull = false;
+    // The extended data of a multi-line text: the application it belongs to, whether its column
+    // list is being read, the key of the value that comes next and the column heights to come.
+    bool m_xdataAcad = false;
+    bool m_xdataColumns = false;
+    int m_xdataKey = 0;
+    int m_xdataHeightsLeft = 0;
+    void ApplyMTextColumns(DxfMText& mtext, const DxfGroup& g);
+    // Inside the attribute's own subclass, where 71 and 72 are its kind (single or multi-line)
+    // and no generation flags or alignment of the text.
+    bool m_attributeSubclass = false;
 };
 
 std::string CReader::Text(const DxfGroup& g) const
@@ -549,6 +559,9 @@ std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
     m_ignoreRest = false;
     m_mtextHasDirection = false;
     m_mtextFull = false;
+    m_xdataAcad = m_xdataColumns = false;
+    m_xdataKey = m_xdataHeightsLeft = 0;
+    m_attributeSubclass = false;
     m_embeddedText.clear();
     bool attributesFollow = false;
     ForGroups([&](const DxfGroup& g) {
@@ -603,6 +616,7 @@ std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
                 auto attribute = std::make_unique<DxfAttrib>();
                 attribute->typeName = "ATTRIB";
                 m_ignoreRest = false;
+                m_attributeSubclass = false;
                 m_embeddedText.clear();
                 ForGroups([&](const DxfGroup& g) { Apply(*attribute, g); });
                 FinishTexts(*attribute);
@@ -671,8 +685,112 @@ bool CReader::ApplyCommon(DxfEntity& e, const DxfGroup& g)
     }
 }
 
+void CReader::ApplyMTextColumns(DxfMText& mtext, const DxfGroup& g)
+{
+    // A column list longer than any drawing has is a damaged one: its heights stop there.
+    constexpr std::size_t kMaxColumns = 1000;
+    DxfMTextColumns& columns = mtext.columns;
+    auto addHeight = [&](double h) {
+        if (columns.heights.size() < kMaxColumns)
+            columns.heights.push_back(h);
+    };
+    if (g.code < 1000) {
+        // The embedded object.
+        switch (g.code) {
+        case 71:
+            columns.type = g.Int();
+            break;
+        case 72:
+            columns.count = g.Int();
+            break;
+        case 44:
+            columns.width = g.real;
+            break;
+        case 45:
+            columns.gutter = g.real;
+            break;
+        case 73:
+            columns.autoHeight = g.integer != 0;
+            break;
+        case 74:
+            columns.flowReversed = g.integer != 0;
+            break;
+        case 46:
+            addHeight(g.real);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    // The extended data: key and value pairs between ACAD_MTEXT_COLUMN_INFO_BEGIN and _END.
+    if (g.code == 1001) {
+        m_xdataAcad = TrimBlanks(g.text) == "ACAD";
+        m_xdataColumns = false;
+        return;
+    }
+    if (!m_xdataAcad)
+        return;
+    if (g.code == 1000) {
+        const std::string_view marker = TrimBlanks(g.text);
+        if (marker == "ACAD_MTEXT_COLUMN_INFO_BEGIN")
+            m_xdataColumns = true;
+        else if (marker == "ACAD_MTEXT_COLUMN_INFO_END")
+            m_xdataColumns = false;
+        m_xdataKey = 0;
+        return;
+    }
+    if (!m_xdataColumns)
+        return;
+    if (m_xdataHeightsLeft > 0 && g.code == 1040) {
+        --m_xdataHeightsLeft;
+        addHeight(g.real);
+        return;
+    }
+    if (m_xdataKey == 0) {
+        if (g.code == 1070)
+            m_xdataKey = g.Int();
+        return;
+    }
+    const int key = m_xdataKey;
+    m_xdataKey = 0;
+    switch (key) {
+    case 75:
+        columns.type = g.Int();
+        break;
+    case 76:
+        columns.count = g.Int();
+        break;
+    case 79:
+        columns.autoHeight = g.integer != 0;
+        break;
+    case 78:
+        columns.flowReversed = g.integer != 0;
+        break;
+    case 48:
+        columns.width = g.real;
+        break;
+    case 49:
+        columns.gutter = g.real;
+        break;
+    case 50:
+        m_xdataHeightsLeft = std::clamp(g.Int(), 0, int(kMaxColumns));
+        break;
+    default:
+        break;
+    }
+}
+
 void CReader::Apply(DxfEntity& e, const DxfGroup& g)
 {
+    if (e.kind == DxfKind::MText && (g.code >= 1000 || (m_ignoreRest && g.code != 101))) {
+        ApplyMTextColumns(static_cast<DxfMText&>(e), g);
+        return;
+    }
+    if (g.code == 100) {
+        const std::string_view subclass = TrimBlanks(g.text);
+        m_attributeSubclass = subclass == "AcDbAttribute" || subclass == "AcDbAttributeDefinition";
+    }
     if (g.code == 101) // an embedded object (columns of a text) follows, with groups of its own
         m_ignoreRest = true;
     if (m_ignoreRest) {
@@ -872,10 +990,12 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
                 text.attributeFlags = g.Int();
             break;
         case 71:
-            text.generation = g.Int();
+            if (!m_attributeSubclass)
+                text.generation = g.Int();
             break;
         case 72:
-            text.horizontal = g.Int();
+            if (!m_attributeSubclass)
+                text.horizontal = g.Int();
             break;
         case 73:
             if (!attribute)
@@ -932,6 +1052,9 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
             break;
         case 72:
             mtext.direction = g.Int();
+            break;
+        case 46:
+            mtext.definedHeight = g.real;
             break;
         case 50: {
             // The rotation (radians) stands for the direction when no direction came before it.

@@ -14,6 +14,7 @@
 #include "exchange/DxfExtents.h"
 #include "exchange/DxfTokenizer.h"
 #include "exchange/HostAppServices.h"
+#include "exchange/ImportMeasureView.h"
 #include "platform/StringTable.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
@@ -242,11 +243,22 @@ void COpenDWGio::EndModelSpace()
     // Every DXF and DWG file has a layer "0": when nothing of the drawing lies on it and the
     // file has other layers, it is the format's, not the drawing's.
     CLayer* const zero = m_layerZero;
-    if (m_doc->GetLayerCount() > 1 && zero != nullptr && zero->m_shapes.empty())
+    const bool dropZero = m_doc->GetLayerCount() > 1 && zero != nullptr && zero->m_shapes.empty();
+    if (dropZero)
         std::erase_if(m_doc->m_layers, [zero](const auto& layer) { return layer.get() == zero; });
 
-    // The first layer becomes the active layer, shown even when the file hides it.
-    CLayer& first = m_doc->GetLayer(0);
+    // The first layer becomes the active layer, shown even when the file hides it. Without the
+    // format's layer "0" the first one is only the first by name: the file's current layer
+    // then, where it names one of the drawing's.
+    int active = 0;
+    const DxfLayer* current = dropZero && m_db != nullptr ? m_db->FindLayer(m_db->currentLayer) : nullptr;
+    for (int i = 0; current != nullptr && i < m_doc->GetLayerCount(); ++i)
+        if (m_doc->GetLayer(i).m_name == current->name) {
+            active = i;
+            break;
+        }
+    m_doc->m_activeLayer = active;
+    CLayer& first = m_doc->GetLayer(active);
     m_doc->m_activeLayerWasHidden = first.m_hidden;
     first.m_hidden = false;
 }

@@ -24,6 +24,7 @@
 class CDocUserInteraction;
 class CHostAppServicesEx;
 class CHostProgressMeter;
+class CImportMeasureView;
 class CLayer;
 class CStyledText;
 struct CStyledTextStyle;
@@ -126,8 +127,10 @@ public:
     // The document colour index of an entity colour (7 becomes 0).
     std::uint16_t MapColor(int color, bool onLayer0) const;
     // Appends the text (bytes of the edition's code page, MText format and %% codes) to out,
-    // starting in the base style; returns the number of bytes appended.
-    static int ParseMTextFormat(const std::string& text, CStyledText& out, const CStyledTextStyle& base);
+    // starting in the base style; returns the number of bytes appended. A column break becomes a
+    // line feed, whose position goes to columnBreaks when given.
+    static int ParseMTextFormat(const std::string& text, CStyledText& out, const CStyledTextStyle& base,
+                                std::vector<int>* columnBreaks = nullptr);
 
     // The translator's state, by import.
     void SetUnits(double dwgUnits, bool perMetre)
@@ -178,6 +181,10 @@ private:
     // The block's entities converted under the transform of one reference cell (the block
     // stack, depth and object limits checked first); false when the block was not expanded.
     bool ExpandBlock(const DxfBlock& block, const DxfInsert& insert, const DxfPoint& cell);
+    // One column of a multi-line text: a text at the anchor, its lines wrapped at the width in
+    // file units (none when 0).
+    void PlaceMTextColumn(const CStyledText& styled, const TextParams& params, const LongPoint& anchor,
+                          Fixed angle, double wrapWidth);
     // The reference's attributes converted into the current group.
     void ConvertAttributes(const DxfInsert& insert);
     // Whether another block may be expanded now; warns once when not.
@@ -237,10 +244,16 @@ private:
         CLayer* layer = nullptr;
     };
     std::unordered_map<std::string, LayerPair> m_layerCache;
-    // Text measuring: the fixed resolution, and the descent of each font met so far.
+    // Text measuring: the fixed resolution, and the metrics of each font met so far.
     int m_textDpi = 0;
-    std::vector<std::pair<LOGFONTA, int>> m_fontDescents;
-    int CachedFontDescent(const LOGFONTA& font);
+    struct FontSizes {
+        int descent = 0;
+        int averageWidth = 0;
+    };
+    std::vector<std::pair<LOGFONTA, FontSizes>> m_fontMetrics;
+    FontSizes CachedFontMetrics(const LOGFONTA& font);
+    // The average character width of the font without a width of its own.
+    LONG NaturalCharWidth(const LOGFONTA& font);
     const CDxfDatabase* m_layerCacheDb = nullptr;
     int m_layerCacheCount = -1;
     // While model space is converted, each layer's new shapes go to its back in the order they
@@ -273,6 +286,8 @@ private:
     // The blocks being expanded, outermost first.
     std::vector<const DxfBlock*> m_blockStack;
     CHostProgressMeter* m_meter = nullptr;
+    // Measures dimensions while the drawing has no view of its own.
+    std::unique_ptr<CImportMeasureView> m_measureView;
     std::int64_t m_converted = 0;
     std::int64_t m_objectLimit = kMaxImportedObjects;
 

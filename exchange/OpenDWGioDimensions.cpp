@@ -9,6 +9,7 @@
 #include "dimensions/QVRadialDim.h"
 #include "document/DocFirstView.h"
 #include "document/ZandrelDoc.h"
+#include "exchange/ImportMeasureView.h"
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
@@ -98,13 +99,18 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertDimension(const DxfEntity& entity)
             else
                 refAngle = LineAngle(first, second);
         } else {
-            const double r = std::fmod(dim->rotation * std::numbers::pi / 180, 2 * std::numbers::pi);
-            const double rotation = r < 0 ? r + 2 * std::numbers::pi : r;
-            if (Near(rotation, 0) || Near(rotation, std::numbers::pi) ||
-                Near(rotation, 2 * std::numbers::pi)) {
+            // The dimension line's direction as the drawing shows it: its own rotation turned
+            // with the blocks it lies in.
+            const double r = dim->rotation * std::numbers::pi / 180;
+            const DxfPoint world = DxfOcsToWcs(dim->extrusion, {std::cos(r), std::sin(r), 0});
+            DoublePoint shown{world.x, world.y};
+            MatrixTransformVector(m_transform, shown);
+            const double length = Length(shown);
+            const double across = length > 0 ? shown.y / length : 0, down = length > 0 ? shown.x / length : 0;
+            if (Near(across, 0)) {
                 kind = CQVLineDim::kHorizontal;
                 position.y = line.y;
-            } else if (Near(rotation, std::numbers::pi / 2) || Near(rotation, 3 * std::numbers::pi / 2)) {
+            } else if (Near(down, 0)) {
                 kind = CQVLineDim::kVertical;
                 position.x = line.x;
             } else {
@@ -171,8 +177,15 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertDimension(const DxfEntity& entity)
     }
 
     shape->RecalcDim(CDocMapper(m_doc));
+    // A drawing opened from a file has no window yet: its dimensions are measured all the same.
+    CShapeView* shapeView = nullptr;
     if (CDocFirstView* view = m_doc->GetFirstView())
-        if (CShapeView* shapeView = view->GetShapeView())
-            shape->UpdateMeasure(shapeView);
+        shapeView = view->GetShapeView();
+    if (shapeView == nullptr) {
+        if (!m_measureView || !m_measureView->IsFor(*m_doc))
+            m_measureView = std::make_unique<CImportMeasureView>(*m_doc);
+        shapeView = m_measureView.get();
+    }
+    shape->UpdateMeasure(shapeView);
     return shape;
 }

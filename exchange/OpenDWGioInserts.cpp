@@ -187,7 +187,14 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMInsert(const DxfEntity& entity)
             const DxfPoint cell{insert.insertion.x + u * cs - v * sn, insert.insertion.y + u * sn + v * cs,
                                 0};
             ExpandBlock(*block, insert, cell);
+            // The file places the attributes at the first cell; each cell shows them at its own.
+            const DxfPoint first = DxfOcsToWcs(insert.extrusion, insert.insertion);
+            const DxfPoint here = DxfOcsToWcs(insert.extrusion, cell);
+            Matrix2D shift;
+            MatrixSetTranslation(shift, here.x - first.x, here.y - first.y);
+            MatrixMultiply(m_transform, shift, saved.transform);
             ConvertAttributes(insert);
+            m_transform = saved.transform;
             m_blockColor = saved.blockColor;
             m_currentGroup = saved.group;
             m_currentLayer = saved.currentLayer;

@@ -139,35 +139,43 @@ bool MeasureStyledText(CZandrelDoc& doc, const CStyledText& text, const TextPara
     return true;
 }
 
-// The descent of the font in points at the resolution of file conversions.
-int FontDescent(const LOGFONTA& font)
+// The metrics of the font at the resolution of file conversions.
+TEXTMETRICA FontMetrics(const LOGFONTA& font)
 {
+    TEXTMETRICA metrics{};
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr))
-        return 0;
+        return metrics;
     CFont f;
     if (!f.CreateFontIndirect(font))
-        return 0;
+        return metrics;
     CFont* old = dc.SelectObject(&f);
-    TEXTMETRICA metrics{};
     dc.GetTextMetrics(&metrics);
     if (old != nullptr)
         dc.SelectObject(old);
-    return int(metrics.tmDescent);
+    return metrics;
 }
 
 } // namespace
 
-int COpenDWGio::CachedFontDescent(const LOGFONTA& font)
+COpenDWGio::FontSizes COpenDWGio::CachedFontMetrics(const LOGFONTA& font)
 {
     // Most drawings use a handful of fonts for many texts.
-    for (const auto& [known, descent] : m_fontDescents)
+    for (const auto& [known, metrics] : m_fontMetrics)
         if (std::memcmp(&known, &font, sizeof font) == 0)
-            return descent;
-    const int descent = FontDescent(font);
-    if (m_fontDescents.size() < 64)
-        m_fontDescents.emplace_back(font, descent);
-    return descent;
+            return metrics;
+    if (m_fontMetrics.size() >= 64)
+        m_fontMetrics.erase(m_fontMetrics.begin());
+    const TEXTMETRICA metrics = FontMetrics(font);
+    m_fontMetrics.emplace_back(font, FontSizes{int(metrics.tmDescent), int(metrics.tmAveCharWidth)});
+    return m_fontMetrics.back().second;
+}
+
+LONG COpenDWGio::NaturalCharWidth(const LOGFONTA& font)
+{
+    LOGFONTA natural = font;
+    natural.lfWidth = 0;
+    return std::max<LONG>(1, LONG(CachedFontMetrics(natural).averageWidth));
 }
 
 void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std::string& styleName,
@@ -217,34 +225,78 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
 
     const int hMode = text->horizontal, vMode = text->vertical;
     // The baseline and the up direction of the text in the world. Seen from below (a normal
-    // pointing down) the text reads backwards; it is drawn as a mirrored text is here: in the
-    // same place, its characters the right way round, running the other way from its other end.
+    // pointing down) the text reads backwards, and its generation flags may turn it backwards
+    // (2) or upside down (4) as well. A text shape's characters cannot be mirrored: such a text
+    // is drawn readable in the place the mirrored one takes, running the other way from its
+    // other end, or hanging below its baseline.
     const double ownRadians = text->rotation / kRadiansToDegrees;
     const DxfPoint along = DxfOcsToWcs(entity.extrusion, {std::cos(ownRadians), std::sin(ownRadians), 0});
     const DxfPoint up = DxfOcsToWcs(entity.extrusion, {-std::sin(ownRadians), std::cos(ownRadians), 0});
-    const bool backwards = along.x * up.y - along.y * up.x < 0;
-    const double worldRadians = std::atan2(along.y, along.x) + (backwards ? std::numbers::pi : 0);
+    const bool fromBelow = along.x * up.y - along.y * up.x < 0;
+    const bool upsideDown = (text->generation & 4) != 0;
+    const bool backwards = fromBelow != ((text->generation & 2) != 0);
+    double worldRadians = std::atan2(along.y, along.x) + (fromBelow ? std::numbers::pi : 0);
+
+    // Fit and aligned texts run from their first point to their second.
     const bool bothEnds = hMode == 3 || hMode == 5;
+    const DxfPoint first = DxfOcsToWcs(entity.extrusion, text->position);
+    const DxfPoint second = DxfOcsToWcs(entity.extrusion, text->alignPoint);
+    const DoublePoint firstMapped = MapDouble(first.x, first.y), secondMapped = MapDouble(second.x, second.y);
+    const double span = std::hypot(secondMapped.x - firstMapped.x, secondMapped.y - firstMapped.y);
+    const bool fitted = bothEnds && text->hasAlignPoint && span > 0 && std::isfinite(span);
+    // A fitted text that reads backwards runs readable from its second point to its first.
+    if (fitted)
+        worldRadians = std::atan2(second.y - first.y, second.x - first.x) + (backwards ? std::numbers::pi : 0);
+
     const bool atPosition = (bothEnds && !backwards) || (hMode == 0 && vMode == 0) || !text->hasAlignPoint;
-    const LongPoint anchor =
-        MapWorld(DxfOcsToWcs(entity.extrusion, atPosition ? text->position : text->alignPoint));
+    const LongPoint anchor = MapWorld(fitted ? DxfPoint{(first.x + second.x) / 2, (first.y + second.y) / 2, 0}
+                                       : DxfOcsToWcs(entity.extrusion, atPosition ? text->position : text->alignPoint));
 
     TextParams params;
     CStyledTextStyle base{};
     double scaled = 0;
     BaseTextStyle(entity, text->height, text->style, params, base, scaled);
-    params.hAlign = hMode == 1 || hMode == 4 ? 1 : hMode == 2 ? 2 : 0;
-    if (backwards && (hMode == 0 || hMode == 2))
+    params.hAlign = fitted ? 1 : hMode == 1 || hMode == 4 ? 1 : hMode == 2 ? 2 : 0;
+    if (backwards && !fitted && (hMode == 0 || hMode == 2))
         params.hAlign = hMode == 0 ? 2 : 0;
     params.vAlign = vMode == 2 || hMode == 4 ? 1 : vMode == 3 ? 0 : 2;
+    // Upside down, the text hangs from its baseline: its top where its bottom was.
+    const bool onBaseline = params.vAlign == 2 && vMode == 0;
+    if (upsideDown && params.vAlign != 1)
+        params.vAlign = params.vAlign == 0 ? 2 : 0;
 
+    // The width factor stretches the characters: the font's average character width is the
+    // factor times its natural one.
+    const double widthFactor = std::isfinite(text->widthFactor) && text->widthFactor > 0
+                                   ? std::clamp(text->widthFactor, 0.01, 100.0)
+                                   : 1.0;
+    const std::string bytes = FromUtf8(text->text);
     auto shape = std::make_unique<CQVText>(CQVText::kAnchor);
-    if (ParseMTextFormat(FromUtf8(text->text), shape->styledText, base) == 0)
-        return nullptr;
-    shape->SetTextParams(params);
     Fixed width = 0, height = 0;
-    if (!MeasureStyledText(*m_doc, shape->styledText, params, width, height))
-        return nullptr;
+    // Twice for a fitted text: measured at its own size, then stretched (fit) or scaled
+    // (aligned) so that its characters fill the span between its points.
+    for (int pass = 0; pass < (fitted ? 2 : 1); ++pass) {
+        if (pass == 0) {
+            if (widthFactor != 1)
+                base.font.lfWidth = std::max<LONG>(1, LONG(std::lround(widthFactor * NaturalCharWidth(base.font))));
+        } else {
+            const double glyphs = double(width - kImportedTextMargin) / kFixedOne;
+            if (!(glyphs > 0))
+                break;
+            const double ratio = std::clamp(span / glyphs, 0.01, 100.0);
+            const LONG natural = base.font.lfWidth != 0 ? base.font.lfWidth : NaturalCharWidth(base.font);
+            base.font.lfWidth = std::max<LONG>(1, LONG(std::lround(natural * ratio)));
+            if (hMode == 3)
+                base.font.lfHeight = std::min<LONG>(-2, LONG(std::lround(base.font.lfHeight * ratio)));
+        }
+        params.font = base.font;
+        shape->styledText.RemoveAll();
+        if (ParseMTextFormat(bytes, shape->styledText, base) == 0)
+            return nullptr;
+        shape->SetTextParams(params);
+        if (!MeasureStyledText(*m_doc, shape->styledText, params, width, height))
+            return nullptr;
+    }
 
     const double radians = m_transform.GetRotation() + worldRadians;
     const Fixed angle = FixedAngle(radians * kRadiansToDegrees + 180);
@@ -254,8 +306,12 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
         shape->SetShapeHandle(i, corners[i]);
     shape->rotation = angle;
 
-    if (params.vAlign == 2 && vMode == 0)
-        shape->DoShapeOffset(LongPoint{0, (CachedFontDescent(base.font) + 3) * kFixedOne});
+    // The baseline lies the font's descent and the margin above the frame's bottom (below its
+    // top when the text hangs upside down).
+    if (onBaseline) {
+        const Fixed drop = (CachedFontMetrics(base.font).descent + 3) * kFixedOne;
+        shape->DoShapeOffset(LongPoint{0, upsideDown ? -drop : drop});
+    }
     if (entity.kind == DxfKind::Attrib)
         ApplyEntityAttributes(*shape, entity, true, false);
     Place(std::move(shape));
@@ -279,32 +335,69 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
     params.vAlign = attachment >= 1 && attachment <= 9 ? BYTE(row) : 0;
 
     CStyledText styled;
-    if (ParseMTextFormat(FromUtf8(mtext->contents), styled, base) == 0)
+    std::vector<int> columnBreaks;
+    if (ParseMTextFormat(FromUtf8(mtext->contents), styled, base, &columnBreaks) == 0)
         return nullptr;
 
-    // A width of 0 means lines that break only where the text says so; otherwise lines wrap at
-    // the width, as the drawing's author saw them. The extents a DWG file stores beside it
-    // (its writer's layout, which a DXF copy leaves out) do not size the frame, so both copies
-    // of a drawing give the same text.
-    std::int32_t kind = CQVText::kAnchor;
-    Fixed width = 0, height = 0, wrapWidth = 0;
-    if (mtext->referenceWidth > 0) {
-        DoublePoint w{mtext->referenceWidth, 0};
-        MatrixTransformVector(m_transform, w);
-        wrapWidth = FixedRounded(Length(w) + 6); // the margins of a framed text
-        kind = CQVText::kFrame;
-    }
-    if (!MeasureStyledText(*m_doc, styled, params, width, height, wrapWidth))
-        return nullptr;
-
-    const LongPoint anchor = MapWorld(mtext->location);
     DoublePoint direction{mtext->xDirection.x, mtext->xDirection.y};
     if (std::abs(direction.x) == 1)
         direction.y = 0;
     else if (std::abs(direction.y) == 1)
         direction.x = 0;
-    MatrixTransformVector(m_transform, direction);
-    const Fixed angle = FixedAngle(std::atan2(-direction.y, direction.x) * kRadiansToDegrees);
+    DoublePoint mapped = direction;
+    MatrixTransformVector(m_transform, mapped);
+    const Fixed angle = FixedAngle(std::atan2(-mapped.y, mapped.x) * kRadiansToDegrees);
+
+    // A text laid out in columns gives one text a column, each at its own place and width:
+    // column k starts k times (width + gutter) along the text's direction, and its lines wrap
+    // at the column width. Without columns a column break is a new line.
+    const DxfMTextColumns& columns = mtext->columns;
+    const bool inColumns = columns.type != 0 && columns.width > 0;
+    if (!inColumns)
+        columnBreaks.clear();
+    const double width = inColumns ? columns.width : mtext->referenceWidth;
+    const double step = inColumns ? columns.width + std::max(columns.gutter, 0.0) : 0;
+    const double along = std::hypot(direction.x, direction.y);
+    const DoublePoint unit = along > 0 ? DoublePoint{direction.x / along, direction.y / along} : DoublePoint{1, 0};
+
+    columnBreaks.push_back(styled.GetLength());
+    int from = 0;
+    for (std::size_t k = 0; k < columnBreaks.size(); ++k) {
+        // The column's characters, without the break that ends it.
+        CStyledText column;
+        for (int i = from; i < columnBreaks[k]; ++i) {
+            BYTE ch = 0;
+            CStyledTextStyle style{};
+            styled.GetCharAt(i, ch, style);
+            column.AppendChar(ch, style);
+        }
+        from = columnBreaks[k] + 1;
+        if (column.IsEmpty())
+            continue;
+        const double offset = double(k) * step;
+        const DxfPoint location{mtext->location.x + unit.x * offset, mtext->location.y + unit.y * offset, 0};
+        PlaceMTextColumn(column, params, MapWorld(location), angle, width);
+    }
+    return nullptr;
+}
+
+void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& params, const LongPoint& anchor,
+                                  Fixed angle, double wrapWidth)
+{
+    // A width of 0 means lines that break only where the text says so; otherwise lines wrap at
+    // the width, as the drawing's author saw them. The extents a DWG file stores beside it
+    // (its writer's layout, which a DXF copy leaves out) do not size the frame, so both copies
+    // of a drawing give the same text.
+    std::int32_t kind = CQVText::kAnchor;
+    Fixed width = 0, height = 0, wrap = 0;
+    if (wrapWidth > 0) {
+        DoublePoint w{wrapWidth, 0};
+        MatrixTransformVector(m_transform, w);
+        wrap = FixedRounded(Length(w) + 6); // the margins of a framed text
+        kind = CQVText::kFrame;
+    }
+    if (!MeasureStyledText(*m_doc, styled, params, width, height, wrap))
+        return;
 
     auto shape = std::make_unique<CQVText>(kind);
     shape->SetTextParams(params);
@@ -315,10 +408,10 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
         shape->SetShapeHandle(i, corners[i]);
     shape->rotation = angle;
     Place(std::move(shape));
-    return nullptr;
 }
 
-int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, const CStyledTextStyle& base)
+int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, const CStyledTextStyle& base,
+                                 std::vector<int>* columnBreaks)
 {
     CStyledTextStyle style = base;
     std::vector<CStyledTextStyle> stack;
@@ -445,6 +538,12 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
             }
             case 'P':
             case 'p':
+                append(10, style);
+                break;
+            case 'N':
+                // A column break: where the text has no columns, at least a new line.
+                if (columnBreaks != nullptr)
+                    columnBreaks->push_back(out.GetLength());
                 append(10, style);
                 break;
             case 'S':

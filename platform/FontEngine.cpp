@@ -553,6 +553,14 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
     tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - LONG(std::lround(em)));
     tm.tmAveCharWidth = std::max<LONG>(1, LONG(std::lround(ref.averageWidth * s)));
     tm.tmMaxCharWidth = std::max(tm.tmAveCharWidth, LONG(std::lround(ref.maxAdvance * s)));
+    // A width asked for (either sign) sets the average character width; 0 keeps the natural one.
+    if (lf.lfWidth != 0 && ref.averageWidth > 0) {
+        const double asked = std::min(std::abs(double(lf.lfWidth)), kMaxEm);
+        font->m_widthScale = std::clamp(asked / (ref.averageWidth * s), 0.01, 100.0);
+        tm.tmAveCharWidth = std::max<LONG>(1, LONG(std::lround(ref.averageWidth * s * font->m_widthScale)));
+        tm.tmMaxCharWidth =
+            std::max(tm.tmAveCharWidth, LONG(std::lround(ref.maxAdvance * s * font->m_widthScale)));
+    }
     tm.tmWeight = weight;
     tm.tmDigitizedAspectX = 96;
     tm.tmDigitizedAspectY = 96;
@@ -586,7 +594,7 @@ PangoLayoutLine* CFontEngine::Font::Lay(std::string_view utf8) const
 
 LONG CFontEngine::Font::Advance(int refUnits) const
 {
-    return LONG(std::lround(double(refUnits) / PANGO_SCALE * m_scale));
+    return LONG(std::lround(double(refUnits) / PANGO_SCALE * m_scale * m_widthScale));
 }
 
 LONG CFontEngine::Font::Width(std::string_view utf8) const
@@ -623,7 +631,8 @@ void CFontEngine::Font::Show(cairo_t* cr, std::string_view utf8) const
     cairo_save(cr);
     cairo_translate(cr, x0, y0);
     cairo_save(cr);
-    cairo_scale(cr, m_scale, m_scale);
+    const double xScale = m_scale * m_widthScale;
+    cairo_scale(cr, xScale, m_scale);
     // Glyphs go where the whole-pixel advances at this size put them.
     LONG x = 0;
     for (GSList* run = line->runs; run; run = run->next) {
@@ -632,10 +641,10 @@ void CFontEngine::Font::Show(cairo_t* cr, std::string_view utf8) const
         LONG runWidth = 0;
         for (int i = 0; i < glyphs->num_glyphs; ++i) {
             const LONG advance = Advance(glyphs->glyphs[i].geometry.width);
-            glyphs->glyphs[i].geometry.width = int(std::lround(advance / m_scale * PANGO_SCALE));
+            glyphs->glyphs[i].geometry.width = int(std::lround(advance / xScale * PANGO_SCALE));
             runWidth += advance;
         }
-        cairo_move_to(cr, x / m_scale, 0);
+        cairo_move_to(cr, x / xScale, 0);
         pango_cairo_show_glyph_string(cr, item->item->analysis.font, glyphs);
         pango_glyph_string_free(glyphs);
         x += runWidth;

@@ -164,6 +164,9 @@ private:
     std::string m_family;
     double m_em = 0;
     double m_scale = 1; // em / reference em
+    // The characters' widths to their natural widths: a font asked for with an average
+    // character width (the LOGFONT's width) is stretched or narrowed to it.
+    double m_widthScale = 1;
     double m_angle = 0;
     bool m_underline = false;
     bool m_strikeOut = false;

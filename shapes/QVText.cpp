@@ -308,6 +308,10 @@ void CQVText::DoShapeScale(std::int32_t numerator, std::int32_t denominator, dou
     styledText.ScaleFontSizes(numerator, denominator);
     const double h = std::trunc(double(textParams.font.lfHeight) * numerator / denominator);
     textParams.font.lfHeight = h == 0 ? 1 : LONG(std::clamp(h, -2147483647.0, 2147483647.0));
+    if (textParams.font.lfWidth != 0) {
+        const double w = std::trunc(double(textParams.font.lfWidth) * numerator / denominator);
+        textParams.font.lfWidth = w == 0 ? 1 : LONG(std::clamp(w, -2147483647.0, 2147483647.0));
+    }
     CQVFillShape::DoShapeScale(numerator, denominator, 0);
 }
 

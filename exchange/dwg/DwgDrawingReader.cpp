@@ -140,6 +140,9 @@ private:
             m_db->layers.push_back(std::move(layer));
         }
         m_db->PutLayerZeroFirst();
+        if (const auto current = m_header.Handle("CLAYER"))
+            if (const auto name = m_layerNames.find(*current); name != m_layerNames.end())
+                m_db->currentLayer = name->second;
     }
 
     std::string AppName(std::uint64_t handle)

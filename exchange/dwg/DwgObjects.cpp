@@ -3,7 +3,9 @@
 #include "exchange/dwg/DwgStrings.h"
 #include "geometry/Angle.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -589,7 +591,7 @@ std::unique_ptr<DxfEntity> ReadText(CDwgBitCursor& d, CDwgBitCursor& h, std::uin
 // R2018 multi-line texts that are not annotative store their column layout after the
 // background, and again the fields above (their application's handle among the handles).
 // Returns whether that handle is stored.
-bool ReadMTextColumns(CDwgBitCursor& d)
+bool ReadMTextColumns(CDwgBitCursor& d, DxfMTextColumns& columns)
 {
     if (!d.B()) // set when not annotative; an annotative text stores nothing more
         return false;
@@ -600,16 +602,17 @@ bool ReadMTextColumns(CDwgBitCursor& d)
     (void)d.ThreeBD(); // insertion
     for (int i = 0; i < 4; ++i)
         (void)d.BD(); // reference rectangle and extents
-    const int columnType = d.BS();
-    if (columnType != 0) {
+    columns.type = d.BS();
+    if (columns.type != 0) {
         const std::uint64_t heights = Count(d, kMinBd);
-        (void)d.BD(); // column width
-        (void)d.BD(); // gutter
-        const bool autoHeight = d.B();
-        (void)d.B(); // flow reversed
-        if (!autoHeight && columnType == 2)
+        columns.count = int(std::min<std::uint64_t>(heights, INT_MAX));
+        columns.width = d.BD();
+        columns.gutter = d.BD();
+        columns.autoHeight = d.B();
+        columns.flowReversed = d.B();
+        if (!columns.autoHeight && columns.type == 2)
             for (std::uint64_t i = 0; i < heights; ++i)
-                (void)d.BD();
+                columns.heights.push_back(d.BD());
     }
     return true;
 }
@@ -644,7 +647,7 @@ std::unique_ptr<DxfEntity> ReadMText(CDwgBitCursor& d, bool& appHandle)
             (void)d.BL();
         }
     }
-    appHandle = d.Version() >= DwgVersion::R2018 && ReadMTextColumns(d);
+    appHandle = d.Version() >= DwgVersion::R2018 && ReadMTextColumns(d, mtext->columns);
     return mtext;
 }
 

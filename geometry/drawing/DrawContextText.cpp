@@ -30,6 +30,13 @@ void CDrawContext::SetFont(const LOGFONTA& font, Fixed angle, bool tolerance)
     if (height == 0)
         height = 1;
     lf.lfHeight = height;
+    // A set character width scales with the height.
+    if (lf.lfWidth != 0) {
+        int width = MulDiv(mapper->IntToView(lf.lfWidth), 72, 96);
+        if (tolerance && dimStandard != nullptr)
+            width = MulDiv(width, dimStandard->toleranceTextScale, 100);
+        lf.lfWidth = width == 0 ? 1 : width;
+    }
     if (angle != 0) {
         lf.lfEscapement = FixedToDeviceInt(angle * 10);
         lf.lfOrientation = lf.lfEscapement;

@@ -290,6 +290,11 @@ void CStyledText::ScaleFontSizes(int numerator, int denominator)
     for (CStyledTextStyle& style : m_styles) {
         const LONG height = TruncToInt32(double(numerator) * style.font.lfHeight / denominator);
         style.font.lfHeight = height == 0 ? 1 : height;
+        // A font of a set character width keeps its proportions.
+        if (style.font.lfWidth != 0) {
+            const LONG width = TruncToInt32(double(numerator) * style.font.lfWidth / denominator);
+            style.font.lfWidth = width == 0 ? 1 : width;
+        }
     }
     StylesChanged();
 }

@@ -313,10 +313,12 @@ TEST(DwgWriterTest, SameDatabaseSameBytesAndItsReadBackWritesThemAgain)
     frozen.lineType = "BYLAYER";
     db.layers.push_back(off);
     db.layers.push_back(frozen);
+    db.currentLayer = "Off";
 
     const Bytes bytes = WriteDwgR2000(db);
     EXPECT_EQ(WriteDwgR2000(db), bytes);
     const std::unique_ptr<CDxfDatabase> read = ReadDwg(bytes);
+    EXPECT_EQ(read->currentLayer, "Off"); // the import makes it the active layer
     ASSERT_EQ(read->layers.size(), 3u);
     EXPECT_EQ(read->codePage, "ANSI_1252");
     EXPECT_EQ(read->layers[0].name, "0");

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,10 +70,10 @@ InkMask Grown(const InkMask& m, int by)
     return out;
 }
 
-// The share of a's inked pixels that lie within 2 pixels of b's; 1 when a has none.
-double ShareNear(const InkMask& a, const InkMask& b)
+// The share of a's inked pixels that lie within `by` pixels of b's; 1 when a has none.
+double ShareNear(const InkMask& a, const InkMask& b, int by)
 {
-    const InkMask near = Grown(b, 2);
+    const InkMask near = Grown(b, by);
     std::size_t inked = 0, hit = 0;
     for (std::size_t i = 0; i < a.ink.size(); ++i)
         if (a.ink[i]) {
@@ -251,19 +253,25 @@ struct TheirPicture {
     Box frame; // the frame's pixels
 };
 
-TheirPicture DrawTheirs(const std::filesystem::path& dxf, const FileRect& frame, double pointsPerUnit,
-                        const std::filesystem::path& folder)
+// The numbers as a script's arguments, in full precision whatever the locale.
+void AppendNumbers(std::vector<std::string>& args, std::initializer_list<double> values)
 {
-    TheirPicture theirs;
-    const std::filesystem::path prepared = folder / (dxf.stem().string() + ".librecad.dxf");
-    std::vector<std::string> args = {"prepare", dxf.string(), prepared.string()};
-    for (const double v : {frame.x0, frame.y0, frame.x1, frame.y1}) {
+    for (const double v : values) {
         std::ostringstream number;
         number.imbue(std::locale::classic());
         number.precision(17);
         number << v;
         args.push_back(number.str());
     }
+}
+
+TheirPicture DrawTheirs(const std::filesystem::path& dxf, const FileRect& frame, double pointsPerUnit,
+                        const std::filesystem::path& folder)
+{
+    TheirPicture theirs;
+    const std::filesystem::path prepared = folder / (dxf.stem().string() + ".librecad.dxf");
+    std::vector<std::string> args = {"prepare", dxf.string(), prepared.string()};
+    AppendNumbers(args, {frame.x0, frame.y0, frame.x1, frame.y1});
     const ShellRun prepare = RunDataScript("dxf/picture_oracle.py", args);
     if (prepare.status != 0) {
         theirs.failure = "picture_oracle.py prepare: " + prepare.out;
@@ -292,10 +300,33 @@ TheirPicture DrawTheirs(const std::filesystem::path& dxf, const FileRect& frame,
     return theirs;
 }
 
+// ezdxf's drawing add-on's picture of the file, framed, at pointsPerUnit pixels per file unit.
+TheirPicture DrawWithEzdxf(const std::filesystem::path& dxf, const FileRect& frame, double pointsPerUnit,
+                           const std::filesystem::path& folder)
+{
+    TheirPicture theirs;
+    const std::filesystem::path ppm = folder / (dxf.stem().string() + ".ezdxf.ppm");
+    std::vector<std::string> args = {"draw", dxf.string(), ppm.string()};
+    AppendNumbers(args, {frame.x0, frame.y0, frame.x1, frame.y1, pointsPerUnit});
+    const ShellRun draw = RunDataScript("dxf/layout_fixtures.py", args);
+    if (draw.status != 0) {
+        theirs.failure = "layout_fixtures.py draw: " + draw.out;
+        return theirs;
+    }
+    if (!ReadPpm(ppm, theirs.pixels)) {
+        theirs.failure = "ezdxf wrote no picture";
+        return theirs;
+    }
+    theirs.frame = FrameBox(theirs.pixels);
+    if (theirs.frame.Empty())
+        theirs.failure = "ezdxf's picture shows no frame";
+    return theirs;
+}
+
 // Both pictures inside the frame, on our pixels, 4 pixels clear of the frame line. The
 // picture of both is left in folder under name.
 Comparison Compare(const OurPicture& ours, const TheirPicture& theirs, const FileRect& frame,
-                   const std::filesystem::path& folder, const std::string& name)
+                   const std::filesystem::path& folder, const std::string& name, int near = 2)
 {
     Comparison result;
     if (!ours.failure.empty() || !theirs.failure.empty()) {
@@ -334,8 +365,8 @@ Comparison Compare(const OurPicture& ours, const TheirPicture& theirs, const Fil
     WriteOverlay(ourMask, theirMask, folder / (name + ".both.png"));
     result.ourInk = ourMask.Count();
     result.theirInk = theirMask.Count();
-    result.oursNearTheirs = ShareNear(ourMask, theirMask);
-    result.theirsNearOurs = ShareNear(theirMask, ourMask);
+    result.oursNearTheirs = ShareNear(ourMask, theirMask, near);
+    result.theirsNearOurs = ShareNear(theirMask, ourMask, near);
     std::printf("%-28s ours %8zu near %.3f   theirs %8zu near %.3f\n", name.c_str(), result.ourInk,
                 result.oursNearTheirs, result.theirInk, result.theirsNearOurs);
     std::fflush(stdout);
@@ -361,6 +392,9 @@ bool LooksLike(const Comparison& c, double mark)
 // LibreCAD strokes its own shape font, we fill DejaVu glyphs with their own line spacing.
 constexpr double kGeometryMark = 0.9;
 constexpr double kTextMark = 0.75;
+// Dimensions show their measure in the drawing's units and text size; LibreCAD writes the
+// file's number in the dimension style's small text.
+constexpr double kDimensionMark = 0.7;
 constexpr double kSampleMark = 0.75;
 // Pixels per file unit: texts of one unit a few pixels high in the samples.
 constexpr double kSmallDrawingScale = 10;
@@ -383,8 +417,9 @@ TEST(DxfImportPictureTest, SmallDrawingsOfEachKindLookAsLibreCadDrawsThem)
         const TheirPicture theirs = DrawTheirs(dxf, frame, kSmallDrawingScale, folder);
         const Comparison c = Compare(ours, theirs, frame, folder, name);
         const bool texts = name == "mtext_width" || name == "texts" || name == "texts_from_below" ||
-                           name == "attributes" || name == "dimensions";
-        EXPECT_TRUE(LooksLike(c, texts ? kTextMark : kGeometryMark)) << c.failure;
+                           name == "attributes";
+        EXPECT_TRUE(LooksLike(c, name == "dimensions" ? kDimensionMark : texts ? kTextMark : kGeometryMark))
+            << c.failure;
 
         if (name == "solid_corners") {
             // Solids drawn with their corners in file order (bow ties) do not pass.
@@ -432,3 +467,42 @@ TEST(DxfImportPictureTest, SampleDrawingsLookAsLibreCadDrawsThem)
 }
 
 } // namespace
+
+// Texts in columns, stretched, mirrored and fitted, dimensions in turned blocks and the cells
+// of a grid insert, against ezdxf's drawing add-on (LibreCAD draws columns wrongly). Pixels
+// count as meeting within 4 pixels: texts sit a few pixels apart, since our text frames keep a
+// margin of 3 points and ezdxf puts the capitals' tops at the insertion point. Each fixture's
+// mark lies well above what the import drew before it laid these out (in brackets).
+constexpr int kLayoutNear = 4;
+
+TEST(DxfImportPictureTest, LaidOutTextsDimensionsAndGridsLookAsEzdxfDrawsThem)
+{
+    const std::map<std::string, double> marks = {
+        {"mtext_columns", 0.65},        // (0.19: the columns ran together in the first one)
+        {"text_width", 0.9},            // (0.83: every text at its natural width)
+        {"text_mirror", 0.85},          // (0.45: mirrored texts ran the other way)
+        {"text_fit", 0.75},             // (0.41: fitted texts at their own size)
+        {"dimensions_in_blocks", 0.85}, // (0.61: horizontal in a turned block)
+        {"grid_attributes", 0.9},       // (0.67: every cell's attributes in the first cell)
+        {"active_layer", 0.9},
+    };
+    testsupport::TempDir temp;
+    const std::filesystem::path folder = PictureFolder(temp, "layout");
+    const ShellRun made = RunDataScript("dxf/layout_fixtures.py", {"fixtures", folder.string()});
+    ASSERT_EQ(made.status, 0) << made.out;
+    std::set<std::string> names;
+    std::istringstream lines(made.out);
+    for (std::string line; std::getline(lines, line);)
+        names.insert(line.substr(0, line.find('\t')));
+    ASSERT_EQ(names.size(), marks.size());
+    for (const auto& [name, mark] : marks) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(names.count(name), 1u);
+        const std::filesystem::path dxf = folder / (name + ".dxf");
+        const OurPicture ours = DrawOurs(dxf, kSmallDrawingScale, folder);
+        const FileRect frame = FrameAround(ours.extents);
+        const TheirPicture theirs = DrawWithEzdxf(dxf, frame, kSmallDrawingScale, folder);
+        const Comparison c = Compare(ours, theirs, frame, folder, name, kLayoutNear);
+        EXPECT_TRUE(LooksLike(c, mark)) << c.failure;
+    }
+}

@@ -243,9 +243,15 @@ TEST(DxfImportTextTest, AlignmentsFramesAngleAndBaseline)
     EXPECT_EQ(Handle(base, 3).x, position.x);
     EXPECT_EQ(Handle(base, 3).y, position.y + (descent + 3) * kFixedOne);
 
-    // Fit: at the position, not the alignment point.
-    const LongPoint fitAt = t->translator.MapPoint(9, 9, false);
-    EXPECT_EQ(Handle(*texts[3], 0).x, fitAt.x);
+    // Fit: turned along its two points, its baseline centred between them (then down by
+    // descent + 3 as every text on its baseline).
+    const LongPoint fitFrom = t->translator.MapPoint(9, 9, false), fitTo = t->translator.MapPoint(12, 12, false);
+    CQVText& fit = *texts[3];
+    EXPECT_EQ(fit.rotation, 45 * kFixedOne);
+    const int fitDescent = CFontEngine::Shared().GetTextMetrics(StyleAt(fit.styledText, 0).font).tmDescent;
+    EXPECT_NEAR((Handle(fit, 3).x + Handle(fit, 2).x) / 2.0, (fitFrom.x + fitTo.x) / 2.0, kFixedOne / 2);
+    EXPECT_NEAR((Handle(fit, 3).y + Handle(fit, 2).y) / 2.0, (fitFrom.y + fitTo.y) / 2.0 + (fitDescent + 3) * kFixedOne,
+                kFixedOne / 2);
 }
 
 // Seen from below (normal (0, 0, -1)) a text reads backwards from its point in the world: it
@@ -279,8 +285,12 @@ TEST(DxfImportTextTest, TextsSeenFromBelowEndAtTheirWorldPoint)
     EXPECT_EQ(turned.rotation, 330 * kFixedOne);
     EXPECT_LT(Handle(turned, 0).y, Handle(turned, 1).y); // the baseline falls to the right
 
-    // Fitted between two points: it starts at the one that was its end.
-    EXPECT_EQ(Handle(*texts[2], 0).x, t->translator.MapPoint(9, 9, false).x);
+    // Fitted between two points: readable from the one that was its end, centred between them.
+    CQVText& fit = *texts[2];
+    EXPECT_EQ(fit.rotation, 0);
+    const LongPoint from = t->translator.MapPoint(9, 9, false), to = t->translator.MapPoint(12, 9, false);
+    EXPECT_NEAR((Handle(fit, 0).x + Handle(fit, 1).x) / 2.0, (from.x + to.x) / 2.0, 4);
+    EXPECT_LT(Handle(fit, 0).x, Handle(fit, 1).x);
 }
 
 TEST(DxfImportTextTest, MultiLineTextFrames)

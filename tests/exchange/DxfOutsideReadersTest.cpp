@@ -1,12 +1,16 @@
 #include "DxfOutsideReaders.h"
 #include "DxfEveryShape.h"
+#include "DxfImportSupport.h"
 #include "DxfReadSupport.h"
 #include "DxfTestSupport.h"
+
+#include "document/ScaleTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -131,6 +135,37 @@ TEST(DxfOutsideReaders, LibreCadDrawsTheShapesAndNothingForAnEmptyDrawing)
     ASSERT_EQ(empty.failure, "");
     EXPECT_EQ(empty.painted, 0);
     EXPECT_GT(drawn.painted, 100);
+}
+
+// Every DXF drawing of the test data opens as File > Open opens it (the scale left to fit the
+// drawing) and is written back as a file ezdxf's audit finds nothing wrong with, holding
+// entities.
+TEST(DxfOutsideReaders, TheTestDataDrawingsOpenAndWriteBackAuditClean)
+{
+    std::vector<std::filesystem::path> drawings;
+    for (const char* folder : {"dxf", "dwg"})
+        for (const auto& entry : std::filesystem::directory_iterator(testsupport::DataPath(folder)))
+            if (entry.path().extension() == ".dxf")
+                drawings.push_back(entry.path());
+    std::sort(drawings.begin(), drawings.end());
+    ASSERT_GE(drawings.size(), 14u);
+    testsupport::TempDir dir;
+    for (const auto& path : drawings) {
+        SCOPED_TRACE(path.filename().string());
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        doc->GetLayer(0).m_scaleIndex = CScaleTable::GetCount(true); // "Automatic"
+        ASSERT_EQ(doc->ImportDWG(path.string(), 12, false), 1);
+        const std::filesystem::path saved = dir / "saved.dxf";
+        ASSERT_TRUE(doc->WriteDXF(saved.string()));
+        const EzdxfReport report = ReadWithEzdxf(saved);
+        ASSERT_EQ(report.failure, "");
+        EXPECT_EQ(report.errors, 0) << testing::PrintToString(report.errorMessages);
+        int entities = 0;
+        for (const auto& [kind, count] : report.counts)
+            entities += count;
+        EXPECT_GT(entities, 0);
+    }
 }
 
 } // namespace

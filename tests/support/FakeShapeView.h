@@ -5,7 +5,7 @@
 
 #include "geometry/Mapper.h"
 #include "platform/DC.h"
-#include "shapes/ShapeView.h"
+#include "shapes/QuietShapeView.h"
 #include "support/ScriptedTrackEvents.h"
 
 #include <memory>
@@ -13,7 +13,7 @@
 
 namespace testsupport {
 
-class CFakeShapeView : public CShapeView {
+class CFakeShapeView : public CQuietShapeView {
 public:
     struct PanelText {
         int field;
@@ -37,24 +37,12 @@ public:
         panel.push_back({field, labelCode, value});
     }
     void ClearPanelFields() override { panel.clear(); }
-    void ShowCursorPosition(POINT, bool) override {}
     void InvalidateShape(CQVShape* shape, bool) override { invalidated.push_back(shape); }
     void SelectShape(CQVShape* shape, bool, bool) override { selected.push_back(shape); }
     void DeselectShape(CQVShape* shape, bool) override { std::erase(selected, shape); }
     CLinkVertexList* GetActiveLinkList() override { return links; }
-    void ShowDragImage(bool) override {}
-    void DragShowNolock(bool) override {}
-    void ShowSelectionHandles(bool, bool) override {}
     void SetCursorLabel(int stringId) override { cursorLabel = stringId; }
-    void EndMouseTracking(bool) override {}
-    void ClampToDrawing(LongPoint*) override {}
-    bool IsPointInDrawing(const LongPoint*) override { return true; }
-    void SnapPoint(LongPoint*, bool) override {}
-    void SnapToGridStep(Fixed*) override {}
-    void AutoScroll(POINT, bool) override {}
-    void GetScrollOrigin(POINT* out, bool) override { *out = {0, 0}; }
     void GetDrawingAreaSize(SIZE* out) override { *out = {64, 64}; }
-    void GetRulerOffset(POINT* out) override { *out = {0, 0}; }
     CTrackEventSource& GetTrackEvents() override { return events; }
 
     CShapeDocument* document;

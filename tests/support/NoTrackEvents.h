@@ -1,27 +1,12 @@
 #pragma once
 
-// Mouse and keyboard input where nobody types or clicks: every peek finds a cancel, no key is
-// held and nothing is captured. Benchmarks derive from it to script only the events they send.
+// Mouse and keyboard input where nobody types or clicks (the platform's), for tests and
+// benchmarks; benchmarks derive from it to script only the events they send.
 
-#include "platform/TrackEventSource.h"
+#include "platform/NoTrackEvents.h"
 
 namespace testsupport {
 
-class CNoTrackEvents : public CTrackEventSource {
-public:
-    bool PeekEvent(TrackEvent& event) override
-    {
-        event.kind = TrackEvent::CancelMode;
-        return true;
-    }
-    void DispatchEvent(const TrackEvent&) override {}
-    bool OnIdle(long) override { return false; }
-    bool IsKeyDown(int) const override { return false; }
-    POINT GetCursorPos() const override { return {}; }
-    void PostMouseMove(POINT, unsigned) override {}
-    void SetCapture() override {}
-    void ReleaseCapture() override {}
-    void SetCursor(int) override {}
-};
+using CNoTrackEvents = ::CNoTrackEvents;
 
 } // namespace testsupport

@@ -1,0 +1,223 @@
+"""Drawings whose texts, dimensions and grids another program lays out in ways that are easy to
+get wrong (DxfImportLayoutTest), and ezdxf's pictures of them.
+
+  layout_fixtures.py fixtures DIR
+      writes the drawings into DIR as NAME.dxf and prints, a line each, NAME then what ezdxf reads
+      from the file, tab-separated as KEY=VALUE fields
+  layout_fixtures.py draw SRC DST X0 Y0 X1 Y1 PIXELS_PER_UNIT
+      draws SRC with ezdxf's drawing add-on, black on white without smoothing, at PIXELS_PER_UNIT
+      pixels a unit, with a frame of FRAME_RGB from (X0, Y0) to (X1, Y1) and a little room
+      around it, into the binary PPM DST
+"""
+
+import math
+import sys
+
+import ezdxf
+from ezdxf.enums import TextEntityAlignment
+
+FRAME_RGB = (0, 200, 100)
+
+
+def new_drawing(version="R2018"):
+    doc = ezdxf.new(version, setup=True)
+    doc.units = 4
+    doc.header["$MEASUREMENT"] = 1
+    return doc
+
+
+def fields(**values):
+    return "\t".join(f"{k}={v}" for k, v in values.items())
+
+
+def mtext_columns(doc):
+    msp = doc.modelspace()
+    attribs = {"char_height": 1.5, "insert": (0, 30)}
+    msp.add_mtext_static_columns(["Line 1 of col one", "Column two", "Column three"], width=10,
+                                 gutter_width=2, height=20, dxfattribs=attribs)
+    attribs = {"char_height": 1.5, "insert": (0, 0)}
+    msp.add_mtext_dynamic_auto_height_columns("Line 1\\NLine 2\\Nmore text", width=10, gutter_width=2,
+                                              height=20, count=3, dxfattribs=attribs)
+    attribs = {"char_height": 1.5, "insert": (50, 0)}
+    msp.add_mtext_dynamic_manual_height_columns("A\\NB\\NC", width=10, gutter_width=2, heights=[5, 10, 15],
+                                                dxfattribs=attribs)
+
+
+def read_mtext_columns(doc):
+    msp = doc.modelspace()
+    out = []
+    for m in msp.query("MTEXT"):
+        c = m.columns
+        xs = [m.dxf.insert.x + k * (c.width + c.gutter_width) for k in range(c.count)]
+        out.append(fields(columns=c.count, width=c.width, xs=",".join(f"{x:g}" for x in xs),
+                          y=f"{m.dxf.insert.y:g}"))
+    return out
+
+
+def text_width(doc):
+    msp = doc.modelspace()
+    for i, factor in enumerate((1.0, 2.0, 0.5)):
+        msp.add_text("Wide text", dxfattribs={"height": 2.5, "width": factor, "insert": (0, -5 * i)})
+
+
+def read_text_width(doc):
+    return [fields(width=f"{t.dxf.width:g}", y=f"{t.dxf.insert.y:g}") for t in doc.modelspace().query("TEXT")]
+
+
+def text_mirror(doc):
+    msp = doc.modelspace()
+    for i, flags in enumerate((0, 2, 4)):
+        msp.add_text("Mirror", dxfattribs={"height": 2.5, "insert": (20, -10 * i), "text_generation_flag": flags})
+
+
+def read_text_mirror(doc):
+    return [fields(backwards=int(t.is_backward), upside_down=int(t.is_upside_down), x=f"{t.dxf.insert.x:g}",
+                   y=f"{t.dxf.insert.y:g}") for t in doc.modelspace().query("TEXT")]
+
+
+def text_fit(doc):
+    msp = doc.modelspace()
+    for i, align in enumerate((TextEntityAlignment.FIT, TextEntityAlignment.ALIGNED)):
+        t = msp.add_text("Fit me", dxfattribs={"height": 2.5})
+        t.set_placement((0, -10 * i), (30, -10 * i), align=align)
+
+
+def read_text_fit(doc):
+    out = []
+    for t in doc.modelspace().query("TEXT"):
+        p1, p2 = t.dxf.insert, t.dxf.align_point
+        out.append(fields(halign=t.dxf.halign, x1=f"{p1.x:g}", y1=f"{p1.y:g}", x2=f"{p2.x:g}", y2=f"{p2.y:g}"))
+    return out
+
+
+def dimensions_in_blocks(doc):
+    inner = doc.blocks.new("DIMINNER")
+    inner.add_line((0, 0), (10, 0))
+    inner.add_linear_dim(base=(5, -3), p1=(0, 0), p2=(10, 0), dimstyle="EZDXF").render()
+    outer = doc.blocks.new("DIMOUTER")
+    outer.add_blockref("DIMINNER", (0, 0), dxfattribs={"rotation": 90})
+    msp = doc.modelspace()
+    msp.add_blockref("DIMINNER", (0, 0), dxfattribs={"rotation": 45})
+    msp.add_blockref("DIMOUTER", (30, 0))
+    msp.add_linear_dim(base=(5, -23), p1=(0, -20), p2=(10, -20), dimstyle="EZDXF").render()
+
+
+def read_dimensions_in_blocks(doc):
+    msp = doc.modelspace()
+    out = []
+    for ref in msp.query("INSERT"):
+        for e in ref.virtual_entities():
+            if e.dxftype() == "INSERT":
+                for d in e.virtual_entities():
+                    if d.dxftype() == "DIMENSION":
+                        out.append(fields(angle=f"{(ref.dxf.rotation + e.dxf.rotation) % 360:g}",
+                                          measurement=f"{d.get_measurement():g}"))
+            elif e.dxftype() == "DIMENSION":
+                out.append(fields(angle=f"{ref.dxf.rotation % 360:g}", measurement=f"{e.get_measurement():g}"))
+    for d in msp.query("DIMENSION"):
+        out.append(fields(angle="0", measurement=f"{d.get_measurement():g}"))
+    return out
+
+
+def grid_attributes(doc):
+    block = doc.blocks.new("CELL")
+    block.add_lwpolyline([(0, 0), (8, 0), (8, 8), (0, 8)], close=True)
+    block.add_attdef("TAG", (1, 1), dxfattribs={"height": 2})
+    msp = doc.modelspace()
+    ref = msp.add_blockref("CELL", (0, 0))
+    ref.add_attrib("TAG", "X", (1, 1), dxfattribs={"height": 2})
+    ref.grid(size=(3, 4), spacing=(10, 12))
+
+
+def read_grid_attributes(doc):
+    ref = doc.modelspace().query("INSERT")[0]
+    out = []
+    for cell in ref.multi_insert():
+        for a in cell.attribs:
+            out.append(fields(x=f"{a.dxf.insert.x:g}", y=f"{a.dxf.insert.y:g}", text=a.dxf.text))
+    return out
+
+
+def active_layer(doc):
+    for name in ("Defpoints", "Walls", "Text"):
+        if name not in doc.layers:
+            doc.layers.add(name)
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0), dxfattribs={"layer": "Walls"})
+    msp.add_line((0, 5), (10, 5), dxfattribs={"layer": "Defpoints"})
+    msp.add_text("Note", dxfattribs={"layer": "Text", "height": 2, "insert": (0, 10)})
+    doc.header["$CLAYER"] = "Walls"
+
+
+def read_active_layer(doc):
+    return [fields(current=doc.header["$CLAYER"])]
+
+
+FIXTURES = {
+    name: (globals()[name], globals()["read_" + name])
+    for name in ("mtext_columns", "text_width", "text_mirror", "text_fit", "dimensions_in_blocks",
+                 "grid_attributes", "active_layer")
+}
+
+
+def write_fixtures(folder):
+    for name, (make, read) in FIXTURES.items():
+        doc = new_drawing()
+        make(doc)
+        path = f"{folder}/{name}.dxf"
+        doc.saveas(path)
+        # What the tests compare with: ezdxf's reading of the file written.
+        for line in read(ezdxf.readfile(path)):
+            print(f"{name}\t{line}")
+
+
+def draw(src, dst, x0, y0, x1, y1, pixels_per_unit):
+    try:
+        import matplotlib
+    except ImportError:
+        sys.exit("ezdxf's drawing add-on needs matplotlib: run scripts/deps (python3-matplotlib)")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    from ezdxf.addons.drawing import Frontend, RenderContext
+    from ezdxf.addons.drawing.matplotlib import MatplotlibBackend
+    from PIL import Image
+
+    for key in ("lines.antialiased", "patch.antialiased", "text.antialiased"):
+        matplotlib.rcParams[key] = False
+    doc = ezdxf.readfile(src)
+    msp = doc.modelspace()
+    dpi = 100
+    # The frame line lies wholly inside the picture.
+    margin = max(x1 - x0, y1 - y0) * 0.03
+    left, bottom, right, top = x0 - margin, y0 - margin, x1 + margin, y1 + margin
+    width, height = (right - left) * pixels_per_unit, (top - bottom) * pixels_per_unit
+    fig = plt.figure(figsize=(width / dpi, height / dpi), dpi=dpi)
+    ax = fig.add_axes([0, 0, 1, 1])
+    ax.set_axis_off()
+    ctx = RenderContext(doc)
+    ctx.set_current_layout(msp)
+    properties = ctx.current_layout_properties
+    properties.set_colors("#ffffff")
+    Frontend(ctx, MatplotlibBackend(ax)).draw_layout(msp, finalize=False, layout_properties=properties)
+    frame = [x / 255 for x in FRAME_RGB]
+    ax.plot([x0, x1, x1, x0, x0], [y0, y0, y1, y1, y0], color=frame, linewidth=2, antialiased=False)
+    ax.set_xlim(left, right)
+    ax.set_ylim(bottom, top)
+    ax.set_aspect("auto")
+    fig.patch.set_facecolor("white")
+    png = dst + ".png"
+    fig.savefig(png, dpi=dpi, facecolor="white")
+    Image.open(png).convert("RGB").save(dst, format="PPM")
+
+
+def main():
+    if sys.argv[1] == "fixtures":
+        write_fixtures(sys.argv[2])
+    elif sys.argv[1] == "draw":
+        draw(sys.argv[2], sys.argv[3], *map(float, sys.argv[4:9]))
+    else:
+        sys.exit(f"unknown mode {sys.argv[1]}")
+
+
+if __name__ == "__main__":
+    main()
