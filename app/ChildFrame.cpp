@@ -1,5 +1,6 @@
 #include "app/ChildFrame.h"
 
+#include "app/DocumentArea.h"
 #include "app/MainFrame.h"
 #include "app/ReportFrame.h"
 #include "document/ZandrelDoc.h"
@@ -8,7 +9,6 @@
 #include "view/ZandrelView.h"
 
 #include <wx/accel.h>
-#include <wx/simplebook.h>
 #include <wx/sizer.h>
 
 #include <array>
@@ -44,7 +44,7 @@ wxAcceleratorTable ViewAccelerators()
 } // namespace
 
 CChildFrame::CChildFrame(CMainFrame* mainFrame)
-    : wxPanel(mainFrame->GetClientBook(), wxID_ANY), m_mainFrame(mainFrame)
+    : wxPanel(mainFrame->GetDocumentArea(), wxID_ANY), m_mainFrame(mainFrame)
 {
     SetMinClientSize(wxSize(kChildMinClientWidth, kChildMinClientHeight));
     SetSizer(new wxBoxSizer(wxVERTICAL));

@@ -2,6 +2,7 @@
 
 #include "app/CaptionBar.h"
 #include "app/ChildFrame.h"
+#include "app/DocumentArea.h"
 #include "app/FrameEdgeSizer.h"
 #include "app/FrameToolTips.h"
 #include "app/MoreWindowsDlg.h"
@@ -20,7 +21,6 @@
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/menu.h>
-#include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -31,7 +31,8 @@
 namespace {
 
 constexpr int ID_WINDOW_MORE = 65289;
-// Cascade, Tile and Arrange Icons: drawing windows always fill the main window.
+// Document windows show one at a time, each behind its tab (Cascade), or all side by side
+// (Tile). None is ever minimised, so Arrange Icons has no icons to arrange.
 constexpr int ID_WINDOW_ARRANGE = 57649;
 constexpr int ID_WINDOW_CASCADE = 57650;
 constexpr int ID_WINDOW_TILE_HORZ = 57651;
@@ -53,7 +54,11 @@ CMainFrame::CMainFrame()
         dlg.ShowModal();
     });
     OnUpdate(ID_WINDOW_MORE, [this](CCmdUI& ui) { ui.Enable(!m_zOrder.empty()); });
-    OnUpdateRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_HORZ, [](CCmdUI& ui) { ui.Enable(false); });
+    OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_documentArea->SetTiled(true); });
+    OnUpdate(ID_WINDOW_TILE_HORZ, [this](CCmdUI& ui) { ui.Enable(m_documentArea != nullptr && m_documentArea->GetPageCount() > 0); });
+    OnCommand(ID_WINDOW_CASCADE, [this] { m_documentArea->SetTiled(false); });
+    OnUpdate(ID_WINDOW_CASCADE, [this](CCmdUI& ui) { ui.Enable(m_documentArea != nullptr && m_documentArea->IsTiled()); });
+    OnUpdate(ID_WINDOW_ARRANGE, [](CCmdUI& ui) { ui.Enable(false); });
 }
 
 CMainFrame::~CMainFrame()
@@ -72,11 +77,11 @@ CMainFrame::~CMainFrame()
     // The drawing windows go while the main window can still hear of it; each palette takes
     // its floating frame along before the other children go.
     m_closing = true;
-    if (m_book != nullptr)
-        m_book->DeleteAllPages();
+    if (m_documentArea != nullptr)
+        m_documentArea->DeleteAllPages();
     m_palettes.reset();
     DestroyChildren();
-    m_book = nullptr;
+    m_documentArea = nullptr;
     m_caption = nullptr;
 }
 
@@ -95,9 +100,12 @@ bool CMainFrame::LoadFrame()
     m_caption = new CCaptionBar(this);
     m_edgeSizer = std::make_unique<CFrameEdgeSizer>(this);
     InstallCommandToolTips(this);
-    m_book = new wxSimplebook(this, wxID_ANY);
+    m_documentArea = new CDocumentArea(this, [this](wxWindow* page) {
+        if (auto* child = dynamic_cast<CChildFrame*>(page))
+            MDIActivate(child);
+    });
     m_content = new wxBoxSizer(wxVERTICAL);
-    m_content->Add(m_book, 1, wxEXPAND);
+    m_content->Add(m_documentArea, 1, wxEXPAND);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_caption, 0, wxEXPAND);
     sizer->Add(m_content, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kFrameBorder);
@@ -105,7 +113,7 @@ bool CMainFrame::LoadFrame()
     CreateStatusPanes();
     CreateBars();
     // A drawing window is never smaller than its minimum client area.
-    m_book->SetMinClientSize(wxSize(kChildMinClientWidth, kChildMinClientHeight));
+    m_documentArea->SetMinClientSize(wxSize(kChildMinClientWidth, kChildMinClientHeight));
     // The band, the border and a drawing window's smallest client area.
     SetMinClientSize(sizer->GetMinSize());
     m_normalRect = GetRect();
@@ -237,7 +245,7 @@ CChildFrame* CMainFrame::CreateChildFrame()
 
 void CMainFrame::AddChildFrame(CChildFrame* child)
 {
-    m_book->AddPage(child, wxEmptyString, false);
+    m_documentArea->AddPage(child);
     m_zOrder.push_back(child);
     MDIActivate(child);
 }
@@ -254,9 +262,9 @@ void CMainFrame::MDIActivate(CChildFrame* child)
         return;
     CChildFrame* previous = MDIGetActive();
     std::rotate(m_zOrder.begin(), found, found + 1);
-    const int page = m_book->FindPage(child);
-    if (page != wxNOT_FOUND && m_book->GetSelection() != page)
-        m_book->ChangeSelection(static_cast<size_t>(page));
+    const int page = m_documentArea->FindPage(child);
+    if (page != wxNOT_FOUND && m_documentArea->GetSelection() != page)
+        m_documentArea->ChangeSelection(static_cast<size_t>(page));
     if (previous != child && previous != nullptr)
         if (CZandrelView* view = previous->GetActiveView())
             view->OnActivateView(false);
@@ -285,9 +293,9 @@ void CMainFrame::OnChildFrameGone(CChildFrame* child)
     if (m_closing)
         return;
     // The container forgets the page before the window is gone.
-    const int page = m_book->FindPage(child);
+    const int page = m_documentArea->FindPage(child);
     if (page != wxNOT_FOUND)
-        m_book->RemovePage(static_cast<size_t>(page));
+        m_documentArea->RemovePage(static_cast<size_t>(page));
     FindReplaceFollowsActiveDrawing();
     if (wasActive && !m_zOrder.empty())
         CallAfter([this, next = m_zOrder.front()] {

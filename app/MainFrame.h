@@ -32,11 +32,11 @@ class CLayerFrame;
 class CLibraryFrame;
 class CLayerSetupDlg;
 class CRibbonBarWindow;
+class CDocumentArea;
 class CTabBarWindow;
 class CZandrelDoc;
 class wxBoxSizer;
 class wxMenu;
-class wxSimplebook;
 class wxUpdateUIEvent;
 
 class CMainFrame : public wxFrame,
@@ -52,10 +52,10 @@ public:
     bool LoadFrame();
 
     // --- Drawing windows -------------------------------------------------------------------
-    wxSimplebook* GetClientBook() const { return m_book; }
+    CDocumentArea* GetDocumentArea() const { return m_documentArea; }
     // A new drawing window, shown and made the active one.
     CChildFrame* CreateChildFrame();
-    // Adds a window made on the container (GetClientBook) as a page, shown and made active.
+    // Adds a window made on the container (GetDocumentArea) as a page, shown and made active.
     void AddChildFrame(CChildFrame* child);
     CChildFrame* MDIGetActive() const;
     void MDIActivate(CChildFrame* child);
@@ -161,7 +161,7 @@ private:
     // The drawing the layer windows show, given the one they show now.
     CZandrelDoc* ChooseLayerWindowDrawing(CZandrelDoc* current) const;
 
-    wxSimplebook* m_book = nullptr;
+    CDocumentArea* m_documentArea = nullptr;
     CCaptionBar* m_caption = nullptr;
     bool m_captionActive = false;
     CRibbonBarWindow* m_ribbon = nullptr;

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
+#include "app/Manual.h"
 #include "app/ReportEditFrame.h"
 #include "app/ReportEditView.h"
 #include "app/ZandrelApp.h"
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr UINT ID_HELP_MENU = 41211;
+constexpr UINT ID_HELP_TOPICS = 57667;
 constexpr UINT ID_PRINT_SPECIAL = 40106;
 constexpr UINT ID_PASTE_OPTIONS = 40200;
 constexpr UINT ID_RESHAPE = 40212;
@@ -319,6 +321,10 @@ void CMainFrame::InstallMenuCommands()
     OnUpdate(40522, [](CCmdUI&) {});
     OnCommand(64204, [] {});
     OnCommand(64205, [] {});
+    // Both items of the Help menu open the manual, which begins with its contents (Online Manual
+    // shares its id with the ribbon's drop-down of the Help menu).
+    OnCommand(ID_HELP_MENU, [] { OpenManual(); });
+    OnCommand(ID_HELP_TOPICS, [] { OpenManual(); });
     InstallPaletteCommands();
     // The status bar shows the prompt of the menu item under the pointer (the first line of
     // its command's string) and "Ready" again when the menu closes.

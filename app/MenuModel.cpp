@@ -284,6 +284,7 @@ MenuItem LoadDrawingMenu()
         Cmd(65289, "&Windows..."),
     };
     std::vector<MenuItem> help{
+        Cmd(57667, "&Help Topics"),
         Cmd(41211, "Zandrel Online &Manual"),
         Sep(),
         Cmd(57664, "&About Zandrel..."),

@@ -11,7 +11,6 @@
 #include "view/CommandIds.h"
 
 #include <wx/filedlg.h>
-#include <wx/simplebook.h>
 #include <wx/sizer.h>
 
 #include <unistd.h>

@@ -2,9 +2,9 @@
 
 #include "app/ArrowButton.h"
 #include "app/ChildFrame.h"
+#include "app/DocumentArea.h"
 #include "app/MainFrame.h"
 
-#include <wx/simplebook.h>
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ void CTabBarWindow::CollectFrames(CChildFrameList& frames)
 {
     // The pages in the order they were opened; a window without a view has no tab.
     frames.Frames().clear();
-    wxSimplebook* book = m_frame->GetClientBook();
+    CDocumentArea* book = m_frame->GetDocumentArea();
     for (std::size_t i = 0; book != nullptr && i < book->GetPageCount(); ++i)
         if (auto* child = dynamic_cast<CChildFrame*>(book->GetPage(i)); child != nullptr && child->GetActiveView())
             if (!frames.Contains(child))

@@ -86,7 +86,6 @@ public:
     // false when one was kept.
     bool CloseAllDocuments();
     void ShowAbout();
-    static void OpenManual();
 
 private:
     // Open, Save, Save As, the recent files, Set Defaults and the line-display toggles.

@@ -5,7 +5,6 @@
 #include "app/MainFrame.h"
 #include "app/MessageText.h"
 #include "app/SymbolFrame.h"
-#include "app/WebPage.h"
 #include "app/ZandrelApp.h"
 #include "dialogs/AboutDlg.h"
 #include "document/DocUserInteraction.h"
@@ -14,8 +13,6 @@
 #include "platform/SystemResources.h"
 #include "view/CommandIds.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -23,10 +20,6 @@ constexpr UINT ID_FILE_NEW_SYMBOL_LIBRARY = 40101;
 constexpr UINT ID_FILE_CLOSE_ALL = 40103;
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_APP_EXIT = 57665;
-constexpr UINT ID_HELP_MANUAL = 41211;
-constexpr UINT IDS_MANUAL_FILE = 673;
-constexpr UINT IDP_MANUAL_MISSING = 671;
-constexpr UINT IDP_MANUAL_FAILED = 672;
 
 } // namespace
 
@@ -45,7 +38,6 @@ void CZandrelApp::InstallAppCommands()
         if (m_mainFrame != nullptr)
             m_mainFrame->Close();
     });
-    OnCommand(ID_HELP_MANUAL, [] { OpenManual(); });
 }
 
 bool CZandrelApp::CloseAllDocuments()
@@ -68,18 +60,4 @@ void CZandrelApp::ShowAbout()
         freeBytes = memory->physicalAvailableBytes;
     CAboutDlg dlg(m_mainFrame, MakeAboutTexts(drawing, symbols, freeBytes));
     dlg.ShowModal();
-}
-
-void CZandrelApp::OpenManual()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::string name = LoadString(IDS_MANUAL_FILE);
-    const std::filesystem::path manual = program.parent_path() / name;
-    if (error || !std::filesystem::is_regular_file(manual, error)) {
-        AppUserInteraction().ShowMessage(IDP_MANUAL_MISSING, LoadStringWith(IDP_MANUAL_MISSING, name));
-        return;
-    }
-    if (!LaunchProgram({"xdg-open", manual.string()}))
-        AppUserInteraction().ShowMessage(IDP_MANUAL_FAILED, LoadStringWith(IDP_MANUAL_FAILED, name));
 }

@@ -3,6 +3,7 @@
 #include "view/FillWnd.h"
 #include "view/LineStyleWnd.h"
 
+#include "platform/wx/WindowStacking.h"
 #include "platform/wx/WxClipboard.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/ColumnMenu.h"
@@ -473,6 +474,14 @@ int CViewWindow::PopupChoiceMenu(const std::vector<ViewMenuItem>& items, POINT a
     }
     const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(at.x, at.y));
     return chosen == wxID_NONE ? 0 : chosen;
+}
+
+// The window system knows which window is in front there: a floating palette or a dialog over
+// the drawing hides it.
+bool CViewWindow::IsPointerOver(POINT client) const
+{
+    const wxPoint screen = ClientToScreen(wxPoint(client.x, client.y));
+    return GetScreenRect().Contains(screen) && IsTopLevelInFrontAt(*this, screen);
 }
 
 CZandrelView* CViewWindow::FindViewAt(POINT client, POINT* targetClient) const

@@ -56,6 +56,7 @@ public:
     AskSelectMatching(CDrawDocument& document, const std::array<std::string, 5>& fieldNames) override;
     int PopupLayerMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
     int PopupChoiceMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
+    bool IsPointerOver(POINT client) const override;
     CZandrelView* FindViewAt(POINT client, POINT* targetClient) const override;
     void PopupCommandMenu(const std::vector<ViewMenuItem>& items, POINT at) override;
     int PopupAttributePicker(const AttributePicker& request) override;

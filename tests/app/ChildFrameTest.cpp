@@ -15,7 +15,7 @@
 #include <wx/accel.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
-#include <wx/simplebook.h>
+#include "app/DocumentArea.h"
 #include <wx/statusbr.h>
 
 #include <utility>
@@ -42,8 +42,8 @@ TEST_F(ChildFrameTest, PagesFillTheMainWindowAndTakeTheirDrawingsTitles)
     CChildFrame* b = OpenDrawing("b.z55");
     EXPECT_EQ(frame->MDIGetActive(), b);
     EXPECT_EQ(frame->GetChildFrames(), (std::vector<CChildFrame*>{b, a}));
-    EXPECT_EQ(frame->GetClientBook()->GetCurrentPage(), b);
-    EXPECT_EQ(b->GetSize(), frame->GetClientBook()->GetClientSize());
+    EXPECT_EQ(frame->GetDocumentArea()->GetCurrentPage(), b);
+    EXPECT_EQ(b->GetSize(), frame->GetDocumentArea()->GetClientSize());
     EXPECT_EQ(b->GetFrameTitle(), "b.z55 - Layer-1 - 1 : 100");
     EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - b.z55 - Layer-1 - 1 : 100");
     EXPECT_EQ(b->GetMinClientSize(), wxSize(304, 104));
@@ -61,7 +61,7 @@ TEST_F(ChildFrameTest, PagesFillTheMainWindowAndTakeTheirDrawingsTitles)
     EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - b.z55 - Walls - 1 : 100");
 
     frame->MDIActivate(a);
-    EXPECT_EQ(frame->GetClientBook()->GetCurrentPage(), a);
+    EXPECT_EQ(frame->GetDocumentArea()->GetCurrentPage(), a);
     EXPECT_EQ(frame->GetTitle().utf8_string(), "Zandrel - a.z55 - Layer-1 - 1 : 100");
 
     // Closing the active page activates the one used before it.
@@ -83,7 +83,7 @@ TEST_F(ChildFrameTest, SelectWindowListsThePagesMostRecentFirstAndActivatesTheCh
     dlg.GetList()->SetSelection(1);
     dlg.OnOK();
     EXPECT_EQ(frame->MDIGetActive(), a);
-    EXPECT_EQ(frame->GetClientBook()->GetCurrentPage(), a);
+    EXPECT_EQ(frame->GetDocumentArea()->GetCurrentPage(), a);
 }
 
 TEST_F(ChildFrameTest, CommandsReachTheActiveViewOnlyWhenItsUpdateHandlerEnablesThem)
@@ -167,23 +167,23 @@ TEST_F(ChildFrameTest, TheStatusBarCommandHidesAndShowsTheStatusBar)
     menu.UpdateUI(frame);
     ASSERT_TRUE(menu.IsEnabled(WxIdFromCommand(kStatusBar)));
     EXPECT_TRUE(menu.IsChecked(WxIdFromCommand(kStatusBar)));
-    const int bookHeight = frame->GetClientBook()->GetSize().y;
+    const int bookHeight = frame->GetDocumentArea()->GetSize().y;
 
     frame->PostCommand(kStatusBar);
     wxTheApp->ProcessPendingEvents();
-    testsupport::WaitFor([&] { return frame->GetClientBook()->GetSize().y > bookHeight; },
+    testsupport::WaitFor([&] { return frame->GetDocumentArea()->GetSize().y > bookHeight; },
                          std::chrono::seconds(5));
     EXPECT_FALSE(frame->GetStatusBar()->IsShown());
-    EXPECT_GT(frame->GetClientBook()->GetSize().y, bookHeight); // the drawing window takes its room
+    EXPECT_GT(frame->GetDocumentArea()->GetSize().y, bookHeight); // the drawing window takes its room
     menu.UpdateUI(frame);
     EXPECT_FALSE(menu.IsChecked(WxIdFromCommand(kStatusBar)));
 
     frame->PostCommand(kStatusBar);
     wxTheApp->ProcessPendingEvents();
-    testsupport::WaitFor([&] { return frame->GetClientBook()->GetSize().y == bookHeight; },
+    testsupport::WaitFor([&] { return frame->GetDocumentArea()->GetSize().y == bookHeight; },
                          std::chrono::seconds(5));
     EXPECT_TRUE(frame->GetStatusBar()->IsShown());
-    EXPECT_EQ(frame->GetClientBook()->GetSize().y, bookHeight);
+    EXPECT_EQ(frame->GetDocumentArea()->GetSize().y, bookHeight);
 }
 
 TEST_F(ChildFrameTest, TheViewsShortcutsAreTheDrawingWindowsAccelerators)

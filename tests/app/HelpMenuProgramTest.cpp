@@ -1,0 +1,153 @@
+// The Help menu in the real main window: the manual built beside the program is a PDF that opens
+// at its contents, and both of the menu's manual items, chosen from the ribbon's help button with
+// real input, hand it to the desktop's PDF viewer; a missing manual or viewer is told.
+
+#include "app/Manual.h"
+#include "app/RibbonBarWindow.h"
+#include "platform/DesktopServices.h"
+
+#include "MainFrameTestSupport.h"
+#include "support/ChildProcess.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace helpMenuProgramTest {
+
+namespace fs = std::filesystem;
+using Sim = wxUIActionSimulator;
+
+constexpr UINT kManualMissing = 671;
+constexpr UINT kManualFailed = 672;
+
+fs::path BuiltManual()
+{
+    return fs::path(ZANDREL_PROGRAM).parent_path() / "Zandrel Manual.pdf";
+}
+
+struct RecordingDesktop : CDesktopServices {
+    std::string DocumentsFolder() override { return {}; }
+    bool OpenWithDefaultApplication(const std::string& path, const std::string& mimeType) override
+    {
+        opened.push_back({path, mimeType});
+        return hasViewer;
+    }
+    std::vector<std::pair<std::string, std::string>> opened;
+    bool hasViewer = true;
+};
+
+TEST(HelpMenu, TheManualBesideTheProgramIsAPdfThatBeginsWithItsContents)
+{
+    const fs::path manual = BuiltManual();
+    ASSERT_TRUE(fs::is_regular_file(manual)) << manual;
+    const std::string info = testsupport::RunCommand("pdfinfo '" + manual.string() + "' 2>&1");
+    EXPECT_NE(info.find("Title:           Zandrel Manual"), std::string::npos) << info;
+    const std::size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_GE(std::stoi(info.substr(pages + 6)), 10) << info;
+    // The contents come first: Help Topics opens the manual there.
+    const std::string first = testsupport::RunCommand("pdftotext -f 1 -l 2 '" + manual.string() + "' - 2>&1");
+    EXPECT_NE(first.find("Contents"), std::string::npos) << first.substr(0, 400);
+}
+
+class HelpMenuProgramTest : public testsupport::CMainFrameTest {
+protected:
+    void SetUp() override
+    {
+        CMainFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        previousDesktop = GetDesktopServices();
+        SetDesktopServices(&desktop);
+        frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+            e.Skip();
+            ++menusOpened;
+        });
+    }
+    void TearDown() override
+    {
+        SetDesktopServices(previousDesktop);
+        std::error_code ignored;
+        if (placedManual)
+            fs::remove(ManualPath(), ignored);
+        CMainFrameTest::TearDown();
+    }
+    // The manual where this program (the test) looks for it, as the build places it beside the
+    // real one.
+    void PlaceManual()
+    {
+        ASSERT_TRUE(fs::is_regular_file(BuiltManual()));
+        fs::copy_file(BuiltManual(), ManualPath(), fs::copy_options::overwrite_existing);
+        placedManual = true;
+    }
+    // The ribbon's help button clicked, then the Help menu's item at `position` (from 1) chosen
+    // with the keys.
+    void ChooseHelpItem(int position)
+    {
+        CRibbonBarWindow* ribbon = frame->GetRibbon();
+        CRibbonBar& bar = ribbon->Bar();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return ribbon->IsShownOnScreen() && !bar.IsLayoutNeeded(); }));
+        RECT r{};
+        ASSERT_TRUE(bar.GetTabRect(int(bar.GetTabs().size()) + 1, r));
+        const wxPoint help = ribbon->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        const int before = menusOpened;
+        std::vector<Step> steps{{nullptr, [help](Sim& s) { s.MouseMove(help); }},
+                                {nullptr, [](Sim& s) { s.MouseClick(); }}};
+        steps.push_back({[this, before] { return menusOpened > before; }, [](Sim& s) { s.Char(WXK_DOWN); }});
+        for (int i = 1; i < position; ++i)
+            steps.push_back({nullptr, [](Sim& s) { s.Char(WXK_DOWN); }});
+        steps.push_back({nullptr, [](Sim& s) { s.Char(WXK_RETURN); }});
+        testsupport::CStepPlayer player(std::move(steps), std::chrono::seconds(60));
+        player.Play();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); },
+                                         std::chrono::seconds(90)));
+        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+    }
+
+    RecordingDesktop desktop;
+    CDesktopServices* previousDesktop = nullptr;
+    int menusOpened = 0;
+    bool placedManual = false;
+};
+
+TEST_F(HelpMenuProgramTest, HelpTopicsAndOnlineManualHandTheManualToThePdfViewer)
+{
+    PlaceManual();
+    const struct {
+        const char* item;
+        int position;
+    } items[] = {{"Help Topics", 1}, {"Zandrel Online Manual", 2}};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.item);
+        desktop.opened.clear();
+        ChooseHelpItem(item.position);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !desktop.opened.empty(); })) << "nothing was opened";
+        EXPECT_EQ(desktop.opened[0].first, ManualPath().string());
+        EXPECT_EQ(desktop.opened[0].second, "application/pdf");
+        EXPECT_TRUE(messages.messages.empty());
+    }
+}
+
+TEST_F(HelpMenuProgramTest, AMissingManualOrViewerIsTold)
+{
+    // No manual beside this program: nothing is opened.
+    std::error_code ignored;
+    fs::remove(ManualPath(), ignored);
+    OpenManual();
+    EXPECT_TRUE(desktop.opened.empty());
+    ASSERT_EQ(messages.messages, std::vector<UINT>{kManualMissing});
+    EXPECT_NE(messages.texts[0].find("Zandrel Manual.pdf cannot be found"), std::string::npos) << messages.texts[0];
+
+    // A manual, but no viewer for PDF documents.
+    PlaceManual();
+    desktop.hasViewer = false;
+    OpenManual();
+    ASSERT_EQ(messages.messages, (std::vector<UINT>{kManualMissing, kManualFailed}));
+    EXPECT_NE(messages.texts[1].find("PDF viewer"), std::string::npos) << messages.texts[1];
+}
+
+} // namespace helpMenuProgramTest
