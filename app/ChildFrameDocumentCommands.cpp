@@ -80,7 +80,7 @@ std::vector<PALETTEENTRY> PaletteEntries(const CPalette& palette)
 
 void CChildFrame::RegisterDocumentCommands()
 {
-    OnCommand(kCmdNewColor, [this] {
+    m_drawingCommands->OnCommand(kCmdNewColor, [this] {
         CZandrelDoc* doc = GetDocument();
         if (doc == nullptr)
             return;
@@ -94,7 +94,7 @@ void CChildFrame::RegisterDocumentCommands()
         doc->UpdateAllViews(nullptr, kHintRepaintAll);
         doc->SetModifiedFlag(true);
     });
-    OnUpdate(kCmdNewColor, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
+    m_drawingCommands->OnUpdate(kCmdNewColor, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
 
     const auto editColor = [this](UINT id) {
         const std::optional<std::size_t> index = ListCommandIds::EntryIndex(kCmdEditColorBase, id);
@@ -103,12 +103,12 @@ void CChildFrame::RegisterDocumentCommands()
     const auto enableEditColor = [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); };
     ListCommandIds::NoteList(kCmdEditColorBase);
     ListCommandIds::ForEachCommandBlock(kCmdEditColorBase, [&](UINT from, UINT to) {
-        OnCommandRange(from, to, editColor);
-        OnUpdateRange(from, to, enableEditColor);
+        m_drawingCommands->OnCommandRange(from, to, editColor);
+        m_drawingCommands->OnUpdateRange(from, to, enableEditColor);
     });
 
-    OnCommand(kCmdRevert, [this] { Revert(); });
-    OnUpdate(kCmdRevert, [this](CCmdUI& ui) {
+    m_drawingCommands->OnCommand(kCmdRevert, [this] { Revert(); });
+    m_drawingCommands->OnUpdate(kCmdRevert, [this](CCmdUI& ui) {
         const CZandrelDoc* doc = GetDocument();
         ui.Enable(doc != nullptr && !doc->GetPathName().empty() && doc->IsModified());
     });

@@ -62,10 +62,10 @@ void CChildFrame::RegisterFillCommands()
         };
     };
 
-    OnCommand(kCmdNewPattern, [run = withEditors(kUndoNewPattern, [](CZandrelDoc& d, CFillEditors& e, UINT) {
+    m_drawingCommands->OnCommand(kCmdNewPattern, [run = withEditors(kUndoNewPattern, [](CZandrelDoc& d, CFillEditors& e, UINT) {
                                    return NewPattern(d, e);
                                })] { run(kCmdNewPattern); });
-    OnCommand(kCmdNewGradient,
+    m_drawingCommands->OnCommand(kCmdNewGradient,
               [run = withEditors(kUndoNewGradient, [](CZandrelDoc& d, CFillEditors& e, UINT) {
                    return NewGradient(d, e);
                })] { run(kCmdNewGradient); });
@@ -75,7 +75,7 @@ void CChildFrame::RegisterFillCommands()
     const auto duplicateFill = withEditors(kUndoDuplicateFill, [](CZandrelDoc& d, CFillEditors& e, UINT id) {
         return DuplicateFill(d, e, FillIndex(kDuplicateFillBase, id));
     });
-    OnCommandRange(kDashStyleFirst, kDashStyleLast,
+    m_drawingCommands->OnCommandRange(kDashStyleFirst, kDashStyleLast,
                    withEditors(kUndoDashStyle, [](CZandrelDoc& d, CFillEditors& e, UINT id) {
                        return EditDashStyle(d, e, int(id - kDashStyleFirst));
                    }));
@@ -92,17 +92,17 @@ void CChildFrame::RegisterFillCommands()
                       CanEditFill(*GetDocument(), *editors, FillIndex(base, ui.m_nID)));
         };
     };
-    OnUpdate(kCmdNewPattern, enableFor(CFillEditors::Editor::Pattern));
-    OnUpdate(kCmdNewGradient, enableFor(CFillEditors::Editor::Gradient));
+    m_drawingCommands->OnUpdate(kCmdNewPattern, enableFor(CFillEditors::Editor::Pattern));
+    m_drawingCommands->OnUpdate(kCmdNewGradient, enableFor(CFillEditors::Editor::Gradient));
     // Every entry of the lists, past the first 999 too.
     const auto registerList = [&](UINT base, const auto& run) {
         ListCommandIds::NoteList(base);
         ListCommandIds::ForEachCommandBlock(base, [&](UINT from, UINT to) {
-            OnCommandRange(from, to, run);
-            OnUpdateRange(from, to, enableFill(base));
+            m_drawingCommands->OnCommandRange(from, to, run);
+            m_drawingCommands->OnUpdateRange(from, to, enableFill(base));
         });
     };
     registerList(kEditFillBase, editFill);
     registerList(kDuplicateFillBase, duplicateFill);
-    OnUpdateRange(kDashStyleFirst, kDashStyleLast, enableFor(CFillEditors::Editor::LineStyle));
+    m_drawingCommands->OnUpdateRange(kDashStyleFirst, kDashStyleLast, enableFor(CFillEditors::Editor::LineStyle));
 }

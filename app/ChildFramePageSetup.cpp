@@ -16,10 +16,10 @@ constexpr UINT kCmdPageSetup = 57605;
 
 void CChildFrame::RegisterPageSetupCommand()
 {
-    OnCommand(kCmdPageSetup, [this] {
+    m_drawingCommands->OnCommand(kCmdPageSetup, [this] {
         if (CZandrelDoc* doc = GetDocument())
             RunPageSetup(*doc,
                          [](PageSetupChoice& choice) { return RunPageSetupDialog(AppTopWindow(), choice); });
     });
-    OnUpdate(kCmdPageSetup, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
+    m_drawingCommands->OnUpdate(kCmdPageSetup, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
 }

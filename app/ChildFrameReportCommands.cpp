@@ -38,40 +38,40 @@ void CChildFrame::RegisterReportCommands()
         return GetDocument() != nullptr && id - base < GetDocument()->m_reports.size();
     };
 
-    OnCommand(kCmdReportFormats, [this] {
+    m_drawingCommands->OnCommand(kCmdReportFormats, [this] {
         if (CReportCommands* reports = GetReportCommands(); reports != nullptr && GetDocument() != nullptr)
             reports->ReportFormats(*GetDocument());
     });
-    OnUpdate(kCmdReportFormats,
+    m_drawingCommands->OnUpdate(kCmdReportFormats,
              [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr && GetReportCommands() != nullptr); });
 
-    OnCommand(kCmdPrintReport, [this] { ShowReportMenu(kPrintReportBase); });
-    OnCommand(kCmdUpdateLink, [this] { ShowReportMenu(kUpdateLinkBase); });
-    OnCommand(kCmdBreakLink, [this] { ShowReportMenu(kBreakLinkBase); });
+    m_drawingCommands->OnCommand(kCmdPrintReport, [this] { ShowReportMenu(kPrintReportBase); });
+    m_drawingCommands->OnCommand(kCmdUpdateLink, [this] { ShowReportMenu(kUpdateLinkBase); });
+    m_drawingCommands->OnCommand(kCmdBreakLink, [this] { ShowReportMenu(kBreakLinkBase); });
     const auto canPrint = [] { return GetReportCommands() != nullptr && GetReportCommands()->CanPrintReport(); };
-    OnUpdate(kCmdPrintReport, [hasReports, canPrint](CCmdUI& ui) { ui.Enable(hasReports() && canPrint()); });
-    OnUpdate(kCmdUpdateLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && CanUpdateReportLink()); });
-    OnUpdate(kCmdBreakLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports()); });
+    m_drawingCommands->OnUpdate(kCmdPrintReport, [hasReports, canPrint](CCmdUI& ui) { ui.Enable(hasReports() && canPrint()); });
+    m_drawingCommands->OnUpdate(kCmdUpdateLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && CanUpdateReportLink()); });
+    m_drawingCommands->OnUpdate(kCmdBreakLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports()); });
 
-    OnCommandRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [this, inRange](UINT id) {
+    m_drawingCommands->OnCommandRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [this, inRange](UINT id) {
         if (CReportCommands* reports = GetReportCommands();
             reports != nullptr && reports->CanPrintReport() && inRange(id, kPrintReportBase))
             reports->PrintReport(*GetDocument(), *GetDocument()->m_reports[id - kPrintReportBase]);
     });
-    OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [this](UINT id) {
+    m_drawingCommands->OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [this](UINT id) {
         if (CZandrelDoc* doc = GetDocument())
             UpdateReportLink(*doc, int(id - kUpdateLinkBase));
     });
-    OnCommandRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1, [this](UINT id) {
+    m_drawingCommands->OnCommandRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1, [this](UINT id) {
         if (CZandrelDoc* doc = GetDocument())
             BreakReportLink(*doc, int(id - kBreakLinkBase));
     });
-    OnUpdateRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [inRange, canPrint](CCmdUI& ui) {
+    m_drawingCommands->OnUpdateRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [inRange, canPrint](CCmdUI& ui) {
         ui.Enable(canPrint() && inRange(ui.m_nID, kPrintReportBase));
     });
-    OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [inRange](CCmdUI& ui) {
+    m_drawingCommands->OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [inRange](CCmdUI& ui) {
         ui.Enable(CanUpdateReportLink() && inRange(ui.m_nID, kUpdateLinkBase));
     });
-    OnUpdateRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1,
+    m_drawingCommands->OnUpdateRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1,
                   [inRange](CCmdUI& ui) { ui.Enable(inRange(ui.m_nID, kBreakLinkBase)); });
 }

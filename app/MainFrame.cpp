@@ -5,6 +5,7 @@
 #include "app/FrameEdgeSizer.h"
 #include "app/FrameToolTips.h"
 #include "app/MoreWindowsDlg.h"
+#include "app/TextFieldKeys.h"
 #include "dialogs/FindReplaceDlg.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
@@ -118,6 +119,11 @@ bool CMainFrame::LoadFrame()
         if (!IsMaximized() && !IsIconized())
             m_normalRect = GetRect();
         event.Skip();
+    });
+    // A text field with the focus takes its editing keys before the shortcuts see them.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (!HandleTextFieldKey(*this, event))
+            event.Skip();
     });
     // Titles follow the drawing (its active layer and scale) at idle time.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
@@ -326,6 +332,8 @@ std::vector<CCmdTarget*> CMainFrame::GetCommandRoute() const
                 route.push_back(document);
         }
         child->AddCommandTargets(route);
+        if (CChildFrame* drawing = child->GetDrawingFrame())
+            route.push_back(drawing->GetDrawingCommands());
         route.push_back(child);
     }
     route.push_back(const_cast<CMainFrame*>(this));
