@@ -120,9 +120,22 @@ bool CMainFrame::LoadFrame()
             m_normalRect = GetRect();
         event.Skip();
     });
-    // A text field with the focus takes its editing keys before the shortcuts see them.
+    // A text field with the focus takes its editing keys before the shortcuts see them, unless
+    // the active window holds the field and handles the command itself.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (!HandleTextFieldKey(*this, event))
+        const auto activeWindowHandles = [this](wxWindow& field, UINT command) {
+            CChildFrame* child = MDIGetActive();
+            if (child == nullptr || !child->IsDescendant(&field))
+                return false;
+            for (CCmdTarget* target : GetCommandRoute()) {
+                if (target == this)
+                    break;
+                if (target->HasCommandHandler(command))
+                    return true;
+            }
+            return false;
+        };
+        if (!HandleTextFieldKey(*this, event, activeWindowHandles))
             event.Skip();
     });
     // Titles follow the drawing (its active layer and scale) at idle time.

@@ -9,6 +9,8 @@
 #include "app/GtkPrintHost.h"
 #include "app/ReportEditView.h"
 #include "app/ReportPreFrame.h"
+#include "app/RibbonBarWindow.h"
+#include "app/RibbonProperties.h"
 #include "app/SymbolFrame.h"
 #include "app/SymbolLibraryView.h"
 #include "app/SymbolToolFrame.h"
@@ -17,6 +19,7 @@
 #include "document/QVReport.h"
 #include "library/SymbolLibraryDoc.h"
 #include "platform/CmdUI.h"
+#include "platform/wx/WxClipboard.h"
 #include "shapes/QVRectangle.h"
 #include "support/DrawingShapes.h"
 #include "view/CommandIds.h"
@@ -43,7 +46,7 @@ constexpr UINT kCmdRevert = 40104;
 constexpr UINT kCmdReportFormats = 40703;
 constexpr UINT kCmdPrintReport = 40704;
 constexpr UINT kPrintFirstReport = 34000;
-constexpr UINT kCmdSelectAll = 57642;
+constexpr UINT kRibbonX = 41189; // the properties page's X field
 
 // In place of the application at the end of the route: an update handler for every command,
 // which disables it and notes that it was asked.
@@ -192,12 +195,16 @@ TEST_F(DocumentWindowCommandsTest, PrintReportFromTheReportEditorPrintsItsDrawin
     EXPECT_EQ(static_cast<CReportFrame*>(frame->MDIGetActive())->GetReport(), &report);
 }
 
-// Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V in the symbol form's Name field act on the field; the
-// drawing behind keeps its selection.
+// The editing keys in a text field of the main window act on the field, never on the drawing:
+// Ctrl+A in the symbol form's Name field selects its text (Ctrl+C there still copies the symbol,
+// the library's own command); in the ribbon's X field Ctrl+A, Ctrl+X and Ctrl+V select, cut and
+// paste its text while the drawing keeps its shapes and its (empty) selection.
 TEST_F(DocumentWindowCommandsTest, EditingKeysInATextFieldActOnTheField)
 {
     ShowDrawing(NewDrawing());
+    CChildFrame* drawingWindow = child;
     Layer().InsertShape(0, testsupport::NewRect(10, 10, 60, 40));
+    const std::size_t shapes = Layer().m_shapes.size();
     CSymbolFrame* symbols = NewSymbolLibrary(*frame);
     ASSERT_NE(symbols, nullptr);
     CQVShape* rect = testsupport::NewRect(0, 0, 40, 30);
@@ -206,35 +213,61 @@ TEST_F(DocumentWindowCommandsTest, EditingKeysInATextFieldActOnTheField)
     symbols->GetLibraryView()->RefreshList(true);
     wxTextCtrl* name = symbols->GetLibraryView()->GetEdit(0);
     ASSERT_TRUE(WaitFor([&] { return name->IsShownOnScreen(); }));
-    const std::size_t selected = view->GetSelection().size();
-    const int symbolCount = symbols->GetLibrary().GetSymbolCount();
+    {
+        CWxClipboard clipboard;
+        ASSERT_TRUE(clipboard.Open());
+        ASSERT_TRUE(clipboard.Empty());
+        clipboard.SetText("Pump");
+        clipboard.Close();
+    }
 
     const auto key = [](int code) {
         return Step{nullptr, [code](wxUIActionSimulator& s) { s.Char(code, wxMOD_CONTROL); }};
     };
-    const auto selection = [name] {
+    const auto selectionOf = [](wxTextCtrl* field) {
         long from = 0, to = 0;
-        name->GetSelection(&from, &to);
+        field->GetSelection(&from, &to);
         return std::pair(from, to);
     };
-    testsupport::CStepPlayer player(
-        {{[&] { return name->HasFocus(); },
-          [&](wxUIActionSimulator&) { name->SetInsertionPointEnd(); }},
-         {[&] { return selection().first == selection().second; }, key('A').act},
-         {[&] { return selection() == std::pair(0L, 5L); }, key('X').act},
-         {[&] { return name->GetValue().empty(); }, key('V').act},
-         {[&] { return name->GetValue() == "Valve"; }, key('V').act},
-         {[&] { return name->GetValue() == "ValveValve"; }, [](wxUIActionSimulator&) {}}});
-    player.Play();
-    WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60));
-    player.Stop();
-    EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
-    EXPECT_EQ(name->GetValue(), "ValveValve");
-    EXPECT_EQ(symbols->GetLibrary().GetSymbolCount(), symbolCount) << "no symbol was cut or pasted";
-    EXPECT_EQ(view->GetSelection().size(), selected);
-    // Select All, as the main window's shortcut would have run it, is not enabled for the
-    // library's window at all: the key never reached a drawing.
-    EXPECT_FALSE(IsEnabled(kCmdSelectAll));
+    const auto play = [](std::vector<Step> steps) {
+        testsupport::CStepPlayer player(std::move(steps));
+        player.Play();
+        WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60));
+        player.Stop();
+        EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
+    };
+    play({{[&] { return name->HasFocus(); }, [&](wxUIActionSimulator&) { name->SetInsertionPointEnd(); }},
+          {[&] { return selectionOf(name).first == selectionOf(name).second; }, key('A').act},
+          {[&] { return selectionOf(name) == std::pair(0L, 5L); }, key('C').act}});
+    EXPECT_EQ(symbols->GetLibrary().GetSymbolCount(), 1);
+    // What Ctrl+C copied pastes as a second symbol.
+    frame->PostCommand(kCmdPaste);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(WaitFor([&] { return symbols->GetLibrary().GetSymbolCount() == 2; }));
+
+    // The ribbon's X field with the drawing window active.
+    symbols->GetLibrary().SetModifiedFlag(false);
+    symbols->Close();
+    frame->MDIActivate(drawingWindow);
+    {
+        CWxClipboard clipboard;
+        ASSERT_TRUE(clipboard.Open());
+        ASSERT_TRUE(clipboard.Empty());
+        clipboard.SetText("7");
+        clipboard.Close();
+    }
+    auto* x = dynamic_cast<wxTextCtrl*>(frame->GetRibbon()->GetPropertiesPage()->GetControl(kRibbonX));
+    ASSERT_NE(x, nullptr);
+    frame->GetRibbon()->Bar().SelectTab(CRibbonBar::kPropertiesTab);
+    ASSERT_TRUE(WaitFor([&] { return x->IsShownOnScreen(); }));
+    play({{nullptr, [&](wxUIActionSimulator&) { x->SetFocus(); }},
+          {[&] { return x->HasFocus(); }, [](wxUIActionSimulator& s) { s.Text("12"); }},
+          {[&] { return x->GetValue() == "12" && selectionOf(x).first == selectionOf(x).second; }, key('A').act},
+          {[&] { return selectionOf(x) == std::pair(0L, 2L); }, key('X').act},
+          {[&] { return x->GetValue().empty(); }, key('V').act},
+          {[&] { return x->GetValue() == "12"; }, [](wxUIActionSimulator&) {}}});
+    EXPECT_EQ(Layer().m_shapes.size(), shapes);
+    EXPECT_TRUE(view->GetSelection().empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -29,36 +30,31 @@ protected:
         struct stat status {};
         return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
     }
-    // Waits until the file exists and is not the one of inode `old`; false when it did not come
-    // in time or the program ended.
-    bool WaitForFile(const std::filesystem::path& path, ino_t old = 0)
+    // Waits until the condition holds; false when it did not in time or the program ended.
+    bool WaitUntil(const std::function<bool()>& done)
     {
         for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < kPatience;) {
-            if (const ino_t id = FileId(path); id != 0 && id != old)
+            if (done())
                 return true;
             if (program->Poll())
                 return false;
             std::this_thread::sleep_for(100ms);
         }
         return false;
+    }
+    // Waits until the file exists and is not the one of inode `old`.
+    bool WaitForFile(const std::filesystem::path& path, ino_t old = 0)
+    {
+        return WaitUntil([&] {
+            const ino_t id = FileId(path);
+            return id != 0 && id != old;
+        });
     }
     // The number of symbols in the library file, -1 when it does not open.
     static int SymbolsIn(const std::filesystem::path& path)
     {
         CSymbolLibraryDoc library;
         return library.OnOpenDocument(path.string()) ? library.GetSymbolCount() : -1;
-    }
-    // Waits until the program shows more windows than it did (a menu popped up).
-    bool WaitForMoreWindows(std::size_t than)
-    {
-        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < kPatience;) {
-            if (Windows(*program, ".*").size() > than)
-                return true;
-            if (program->Poll())
-                return false;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
     }
     // Clicks at a point of the main window's client area (the caption band is its top).
     static void ClickAt(const std::string& window, int x, int y)
@@ -72,7 +68,8 @@ protected:
         std::size_t shown = Windows(*program, ".*").size();
         ClickAt(window, 16, 18);
         for (const std::string& key : mnemonics) {
-            if (!WaitForMoreWindows(shown))
+            // The menu (or its submenu) is up once the program shows one more window.
+            if (!WaitUntil([&] { return Windows(*program, ".*").size() > shown; }))
                 return false;
             shown = Windows(*program, ".*").size();
             RunCommand("xdotool key " + key);
