@@ -65,7 +65,8 @@ void CZandrelApp::AddFileCommands()
                 return;
             wxBusyCursor busy;
             (doc->*save)();
-            if (CChildFrame* child = m_mainFrame->MDIGetActive(); child != nullptr && child->GetDrawingFrame())
+            if (CChildFrame* child = m_mainFrame->MDIGetActive();
+                child != nullptr && child->GetDrawingFrame())
                 child->GetDrawingFrame()->OnUpdateFrameTitle();
         };
     };

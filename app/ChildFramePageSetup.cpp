@@ -16,10 +16,11 @@ constexpr UINT kCmdPageSetup = 57605;
 
 void CChildFrame::RegisterPageSetupCommand()
 {
-    m_drawingCommands->OnCommand(kCmdPageSetup, [this] {
+    CDrawingCommands& commands = *m_drawingCommands;
+    commands.OnCommand(kCmdPageSetup, [this] {
         if (CZandrelDoc* doc = GetDocument())
             RunPageSetup(*doc,
                          [](PageSetupChoice& choice) { return RunPageSetupDialog(AppTopWindow(), choice); });
     });
-    m_drawingCommands->OnUpdate(kCmdPageSetup, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
+    commands.OnUpdate(kCmdPageSetup, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
 }

@@ -39,7 +39,8 @@ void CTabBarWindow::CollectFrames(CChildFrameList& frames)
     frames.Frames().clear();
     wxSimplebook* book = m_frame->GetClientBook();
     for (std::size_t i = 0; book != nullptr && i < book->GetPageCount(); ++i)
-        if (auto* child = dynamic_cast<CChildFrame*>(book->GetPage(i)); child != nullptr && !child->GetFrameTitle().empty())
+        if (auto* child = dynamic_cast<CChildFrame*>(book->GetPage(i));
+            child != nullptr && !child->GetFrameTitle().empty())
             if (!frames.Contains(child))
                 frames.Frames().push_back(child);
 }

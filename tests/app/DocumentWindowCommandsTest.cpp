@@ -136,11 +136,14 @@ TEST_F(DocumentWindowCommandsTest, EachWindowKindDecidesItsOwnCommands)
         std::vector<UINT> enabled; // among the window's own commands, enabled now
     } kinds[] = {
         {"drawing", [] {}, {kCmdFileClose, kCmdPrintReport, kCmdReportFormats}},
-        {"symbol library", [&] { ASSERT_NE(NewSymbolLibrary(*frame), nullptr); },
+        {"symbol library",
+         [&] { ASSERT_NE(NewSymbolLibrary(*frame), nullptr); },
          {ID_FILE_SAVE, kCmdSaveAs, kCmdFileClose}},
-        {"report editor", [&] { OpenReportEditor(*frame, drawing, report); },
+        {"report editor",
+         [&] { OpenReportEditor(*frame, drawing, report); },
          {kCmdPrintReport, kCmdReportFormats, kPrintFirstReport, kCmdFileClose}},
-        {"report preview", [&] { ASSERT_NE(OpenReportPreview(*frame, drawing, report), nullptr); },
+        {"report preview",
+         [&] { ASSERT_NE(OpenReportPreview(*frame, drawing, report), nullptr); },
          {kCmdPrintSetup, kCmdPrintReport, kCmdReportFormats, kCmdFileClose}},
         // The floating windows put nothing of their own on the route: it stays the drawing's.
         {"symbol tool window",
@@ -262,7 +265,8 @@ TEST_F(DocumentWindowCommandsTest, EditingKeysInATextFieldActOnTheField)
     ASSERT_TRUE(WaitFor([&] { return x->IsShownOnScreen(); }));
     play({{nullptr, [&](wxUIActionSimulator&) { x->SetFocus(); }},
           {[&] { return x->HasFocus(); }, [](wxUIActionSimulator& s) { s.Text("12"); }},
-          {[&] { return x->GetValue() == "12" && selectionOf(x).first == selectionOf(x).second; }, key('A').act},
+          {[&] { return x->GetValue() == "12" && selectionOf(x).first == selectionOf(x).second; },
+           key('A').act},
           {[&] { return selectionOf(x) == std::pair(0L, 2L); }, key('X').act},
           {[&] { return x->GetValue().empty(); }, key('V').act},
           {[&] { return x->GetValue() == "12"; }, [](wxUIActionSimulator&) {}}});

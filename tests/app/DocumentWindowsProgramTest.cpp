@@ -23,6 +23,21 @@ using namespace testsupport;
 
 class DocumentWindowsProgramTest : public ProgramInstanceTest {
 protected:
+    // The tests click into the program; on a display without a window manager the keyboard then
+    // follows the pointer, so it goes back where it was for the tests that come after.
+    void SetUp() override
+    {
+        ProgramInstanceTest::SetUp();
+        pointer = RunCommand("xdotool getmouselocation --shell 2>/dev/null | grep -E '^[XY]=' | cut -d= -f2 | "
+                             "tr '\\n' ' '");
+    }
+    void TearDown() override
+    {
+        program.reset();
+        if (!pointer.empty())
+            RunCommand("xdotool mousemove " + pointer);
+    }
+
     // The file's inode, 0 when it is not there: a save writes a new file and renames it over the
     // old one.
     static ino_t FileId(const std::filesystem::path& path)
@@ -33,7 +48,8 @@ protected:
     // Waits until the condition holds; false when it did not in time or the program ended.
     bool WaitUntil(const std::function<bool()>& done)
     {
-        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < kPatience;) {
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < kPatience;) {
             if (done())
                 return true;
             if (program->Poll())
@@ -59,8 +75,8 @@ protected:
     // Clicks at a point of the main window's client area (the caption band is its top).
     static void ClickAt(const std::string& window, int x, int y)
     {
-        RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-                   " click 1");
+        RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " click 1");
     }
     // Chooses an item of the program icon's menu by its mnemonics, one key a level.
     bool ChooseFromMenu(const std::string& window, const std::vector<std::string>& mnemonics)
@@ -89,6 +105,7 @@ protected:
     }
 
     std::unique_ptr<CChild> program;
+    std::string pointer; // "x y" before the test
 };
 
 TEST_F(DocumentWindowsProgramTest, ASymbolLibrarySavesFromCtrlSTheCaptionIconAndSaveAs)

@@ -260,7 +260,8 @@ TEST_F(MainFrameBarsTest, EveryKindOfWindowHasATabThatActivatesAndClosesIt)
     ASSERT_NE(preview, nullptr);
     ASSERT_NE(editor, preview);
     CTabBarWindow* tabBar = frame->GetTabBar();
-    ASSERT_TRUE(WaitFor([&] { return tabBar->IsShownOnScreen() && tabBar->GetSize().y == CTabBar::kHeight; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return tabBar->IsShownOnScreen() && tabBar->GetSize().y == CTabBar::kHeight; }));
     Tabs().OnUpdateCmdUI();
     EXPECT_EQ(Tabs().GetTabOrder(), (std::vector<CChildFrame*>{drawing, symbols, editor, preview}));
     ASSERT_EQ(Tabs().GetTitles().size(), 4u);

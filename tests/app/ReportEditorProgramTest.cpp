@@ -230,12 +230,17 @@ TEST_F(ReportEditorProgramTest, AShiftPressBeforeTheSelectionAnchorsTheDragAtThe
     };
     const auto cell = [this](int row, int column) { return ScreenOfCell(row, column); };
     using Range = std::pair<int, int>;
-    const auto columns = [&editor] { return Range(editor.GetColumnSelection().first, editor.GetColumnSelection().last); };
-    const auto rows = [&editor] { return Range(editor.GetRowSelection().first, editor.GetRowSelection().last); };
+    const auto columns = [&editor] {
+        return Range(editor.GetColumnSelection().first, editor.GetColumnSelection().last);
+    };
+    const auto rows = [&editor] {
+        return Range(editor.GetRowSelection().first, editor.GetRowSelection().last);
+    };
     // A press at one point, a move to another and the release, Shift held when asked.
     const auto drag = [](wxPoint from, wxPoint to, bool shift) {
         return std::vector<Step>{
-            {nullptr, [from, shift](wxUIActionSimulator& s) {
+            {nullptr,
+             [from, shift](wxUIActionSimulator& s) {
                  if (shift)
                      s.KeyDown(WXK_SHIFT);
                  s.MouseMove(from);
