@@ -15,30 +15,22 @@ bool HandleTextFieldKey(wxWindow& window, const wxKeyEvent& event, const TextFie
     auto* field = dynamic_cast<wxTextEntry*>(focus);
     if (field == nullptr || wxGetTopLevelParent(focus) != &window)
         return false;
-    const auto claims = [&](UINT command) { return claimed && claimed(*focus, command); };
-    switch (event.GetKeyCode()) {
-    case 'A':
-        field->SelectAll();
-        return true;
-    case 'Z':
-        field->Undo();
-        return true;
-    case 'C':
-        if (claims(kCmdCopy))
-            return false;
-        field->Copy();
-        return true;
-    case 'X':
-        if (claims(kCmdCut))
-            return false;
-        field->Cut();
-        return true;
-    case 'V':
-        if (claims(kCmdPaste))
-            return false;
-        field->Paste();
-        return true;
-    default:
-        return false;
-    }
+    // Select All and Undo are always the field's; Copy, Cut and Paste unless its window claims them.
+    const struct {
+        int key;
+        UINT command;
+        void (wxTextEntryBase::*act)();
+    } keys[] = {{'A', 0, &wxTextEntryBase::SelectAll},
+                {'Z', 0, &wxTextEntryBase::Undo},
+                {'C', kCmdCopy, &wxTextEntryBase::Copy},
+                {'X', kCmdCut, &wxTextEntryBase::Cut},
+                {'V', kCmdPaste, &wxTextEntryBase::Paste}};
+    for (const auto& key : keys)
+        if (event.GetKeyCode() == key.key) {
+            if (key.command != 0 && claimed && claimed(*focus, key.command))
+                return false;
+            (field->*key.act)();
+            return true;
+        }
+    return false;
 }
