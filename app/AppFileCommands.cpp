@@ -43,7 +43,8 @@ wxString FilterWildcard(const std::vector<FileFilter>& filters)
 CZandrelDoc* CZandrelApp::GetActiveDocument() const
 {
     CChildFrame* child = m_mainFrame != nullptr ? m_mainFrame->MDIGetActive() : nullptr;
-    return child != nullptr ? child->GetDocument() : nullptr;
+    CChildFrame* drawing = child != nullptr ? child->GetDrawingFrame() : nullptr;
+    return drawing != nullptr ? drawing->GetDocument() : nullptr;
 }
 
 void CZandrelApp::AddFileCommands()
@@ -64,8 +65,9 @@ void CZandrelApp::AddFileCommands()
                 return;
             wxBusyCursor busy;
             (doc->*save)();
-            if (CChildFrame* child = m_mainFrame->MDIGetActive())
-                child->OnUpdateFrameTitle();
+            if (CChildFrame* child = m_mainFrame->MDIGetActive();
+                child != nullptr && child->GetDrawingFrame())
+                child->GetDrawingFrame()->OnUpdateFrameTitle();
         };
     };
     OnCommand(ID_FILE_SAVE, withDocument(&CZandrelDoc::OnFileSave));

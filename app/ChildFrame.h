@@ -17,6 +17,17 @@ class CViewWindow;
 class CZandrelDoc;
 class CZandrelView;
 
+// The drawing's own commands (its reports, colours, fills and dash styles, Page Setup, Revert):
+// on the route of the drawing's window and of its report windows, so that they act on the same
+// drawing from either.
+class CDrawingCommands : public CCmdTarget {
+public:
+    using CCmdTarget::OnCommand;
+    using CCmdTarget::OnCommandRange;
+    using CCmdTarget::OnUpdate;
+    using CCmdTarget::OnUpdateRange;
+};
+
 // The smallest client area of a drawing window.
 constexpr int kChildMinClientWidth = 304;
 constexpr int kChildMinClientHeight = 104;
@@ -34,6 +45,10 @@ public:
     CZandrelView* GetActiveView() const;
     CViewWindow* GetViewWindow() const { return m_viewWindow; }
     CZandrelDoc* GetDocument() const { return m_document.get(); }
+    // The drawing window whose drawing this window shows: itself for a drawing window, the
+    // drawing's window for a report window, null for others (a symbol library).
+    virtual CChildFrame* GetDrawingFrame() { return m_document != nullptr ? this : nullptr; }
+    CCmdTarget* GetDrawingCommands() const { return m_drawingCommands.get(); }
 
     // The window's title: the drawing's frame title while it shows a drawing, else the
     // title it was given (UTF-8).
@@ -72,6 +87,7 @@ private:
     void OnCloseWindow(wxCloseEvent& event);
 
     CMainFrame* m_mainFrame;
+    std::unique_ptr<CDrawingCommands> m_drawingCommands = std::make_unique<CDrawingCommands>();
     // The view goes before its document.
     std::unique_ptr<CZandrelDoc> m_document;
     CViewWindow* m_viewWindow = nullptr; // a child window, destroyed by wx

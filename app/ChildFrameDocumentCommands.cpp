@@ -80,7 +80,8 @@ std::vector<PALETTEENTRY> PaletteEntries(const CPalette& palette)
 
 void CChildFrame::RegisterDocumentCommands()
 {
-    OnCommand(kCmdNewColor, [this] {
+    CDrawingCommands& commands = *m_drawingCommands;
+    commands.OnCommand(kCmdNewColor, [this] {
         CZandrelDoc* doc = GetDocument();
         if (doc == nullptr)
             return;
@@ -94,7 +95,7 @@ void CChildFrame::RegisterDocumentCommands()
         doc->UpdateAllViews(nullptr, kHintRepaintAll);
         doc->SetModifiedFlag(true);
     });
-    OnUpdate(kCmdNewColor, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
+    commands.OnUpdate(kCmdNewColor, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
 
     const auto editColor = [this](UINT id) {
         const std::optional<std::size_t> index = ListCommandIds::EntryIndex(kCmdEditColorBase, id);
@@ -103,12 +104,12 @@ void CChildFrame::RegisterDocumentCommands()
     const auto enableEditColor = [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); };
     ListCommandIds::NoteList(kCmdEditColorBase);
     ListCommandIds::ForEachCommandBlock(kCmdEditColorBase, [&](UINT from, UINT to) {
-        OnCommandRange(from, to, editColor);
-        OnUpdateRange(from, to, enableEditColor);
+        commands.OnCommandRange(from, to, editColor);
+        commands.OnUpdateRange(from, to, enableEditColor);
     });
 
-    OnCommand(kCmdRevert, [this] { Revert(); });
-    OnUpdate(kCmdRevert, [this](CCmdUI& ui) {
+    commands.OnCommand(kCmdRevert, [this] { Revert(); });
+    commands.OnUpdate(kCmdRevert, [this](CCmdUI& ui) {
         const CZandrelDoc* doc = GetDocument();
         ui.Enable(doc != nullptr && !doc->GetPathName().empty() && doc->IsModified());
     });

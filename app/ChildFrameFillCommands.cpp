@@ -39,6 +39,7 @@ int FillIndex(UINT base, UINT id)
 
 void CChildFrame::RegisterFillCommands()
 {
+    CDrawingCommands& commands = *m_drawingCommands;
     // Runs the command with the drawing and the editors when both are there; what it changes
     // is undone in one step, back to the drawing as it was before the editor opened. A step
     // the command recorded itself (a new gradient applied to the selection) stands alone.
@@ -62,23 +63,24 @@ void CChildFrame::RegisterFillCommands()
         };
     };
 
-    OnCommand(kCmdNewPattern, [run = withEditors(kUndoNewPattern, [](CZandrelDoc& d, CFillEditors& e, UINT) {
-                                   return NewPattern(d, e);
-                               })] { run(kCmdNewPattern); });
-    OnCommand(kCmdNewGradient,
-              [run = withEditors(kUndoNewGradient, [](CZandrelDoc& d, CFillEditors& e, UINT) {
-                   return NewGradient(d, e);
-               })] { run(kCmdNewGradient); });
+    commands.OnCommand(kCmdNewPattern,
+                       [run = withEditors(kUndoNewPattern, [](CZandrelDoc& d, CFillEditors& e, UINT) {
+                            return NewPattern(d, e);
+                        })] { run(kCmdNewPattern); });
+    commands.OnCommand(kCmdNewGradient,
+                       [run = withEditors(kUndoNewGradient, [](CZandrelDoc& d, CFillEditors& e, UINT) {
+                            return NewGradient(d, e);
+                        })] { run(kCmdNewGradient); });
     const auto editFill = withEditors(kUndoEditFill, [](CZandrelDoc& d, CFillEditors& e, UINT id) {
         return EditFill(d, e, FillIndex(kEditFillBase, id));
     });
     const auto duplicateFill = withEditors(kUndoDuplicateFill, [](CZandrelDoc& d, CFillEditors& e, UINT id) {
         return DuplicateFill(d, e, FillIndex(kDuplicateFillBase, id));
     });
-    OnCommandRange(kDashStyleFirst, kDashStyleLast,
-                   withEditors(kUndoDashStyle, [](CZandrelDoc& d, CFillEditors& e, UINT id) {
-                       return EditDashStyle(d, e, int(id - kDashStyleFirst));
-                   }));
+    commands.OnCommandRange(kDashStyleFirst, kDashStyleLast,
+                            withEditors(kUndoDashStyle, [](CZandrelDoc& d, CFillEditors& e, UINT id) {
+                                return EditDashStyle(d, e, int(id - kDashStyleFirst));
+                            }));
     const auto enableFor = [this](CFillEditors::Editor editor) {
         return [this, editor](CCmdUI& ui) {
             CFillEditors* editors = GetFillEditors();
@@ -92,17 +94,17 @@ void CChildFrame::RegisterFillCommands()
                       CanEditFill(*GetDocument(), *editors, FillIndex(base, ui.m_nID)));
         };
     };
-    OnUpdate(kCmdNewPattern, enableFor(CFillEditors::Editor::Pattern));
-    OnUpdate(kCmdNewGradient, enableFor(CFillEditors::Editor::Gradient));
+    commands.OnUpdate(kCmdNewPattern, enableFor(CFillEditors::Editor::Pattern));
+    commands.OnUpdate(kCmdNewGradient, enableFor(CFillEditors::Editor::Gradient));
     // Every entry of the lists, past the first 999 too.
     const auto registerList = [&](UINT base, const auto& run) {
         ListCommandIds::NoteList(base);
         ListCommandIds::ForEachCommandBlock(base, [&](UINT from, UINT to) {
-            OnCommandRange(from, to, run);
-            OnUpdateRange(from, to, enableFill(base));
+            commands.OnCommandRange(from, to, run);
+            commands.OnUpdateRange(from, to, enableFill(base));
         });
     };
     registerList(kEditFillBase, editFill);
     registerList(kDuplicateFillBase, duplicateFill);
-    OnUpdateRange(kDashStyleFirst, kDashStyleLast, enableFor(CFillEditors::Editor::LineStyle));
+    commands.OnUpdateRange(kDashStyleFirst, kDashStyleLast, enableFor(CFillEditors::Editor::LineStyle));
 }

@@ -16,10 +16,11 @@ constexpr UINT kCmdPageSetup = 57605;
 
 void CChildFrame::RegisterPageSetupCommand()
 {
-    OnCommand(kCmdPageSetup, [this] {
+    CDrawingCommands& commands = *m_drawingCommands;
+    commands.OnCommand(kCmdPageSetup, [this] {
         if (CZandrelDoc* doc = GetDocument())
             RunPageSetup(*doc,
                          [](PageSetupChoice& choice) { return RunPageSetupDialog(AppTopWindow(), choice); });
     });
-    OnUpdate(kCmdPageSetup, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
+    commands.OnUpdate(kCmdPageSetup, [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr); });
 }

@@ -33,45 +33,50 @@ void CChildFrame::ShowReportMenu(UINT base)
 
 void CChildFrame::RegisterReportCommands()
 {
+    CDrawingCommands& commands = *m_drawingCommands;
     const auto hasReports = [this] { return GetDocument() != nullptr && !GetDocument()->m_reports.empty(); };
     const auto inRange = [this](UINT id, UINT base) {
         return GetDocument() != nullptr && id - base < GetDocument()->m_reports.size();
     };
 
-    OnCommand(kCmdReportFormats, [this] {
+    commands.OnCommand(kCmdReportFormats, [this] {
         if (CReportCommands* reports = GetReportCommands(); reports != nullptr && GetDocument() != nullptr)
             reports->ReportFormats(*GetDocument());
     });
-    OnUpdate(kCmdReportFormats,
-             [this](CCmdUI& ui) { ui.Enable(GetDocument() != nullptr && GetReportCommands() != nullptr); });
-
-    OnCommand(kCmdPrintReport, [this] { ShowReportMenu(kPrintReportBase); });
-    OnCommand(kCmdUpdateLink, [this] { ShowReportMenu(kUpdateLinkBase); });
-    OnCommand(kCmdBreakLink, [this] { ShowReportMenu(kBreakLinkBase); });
-    const auto canPrint = [] { return GetReportCommands() != nullptr && GetReportCommands()->CanPrintReport(); };
-    OnUpdate(kCmdPrintReport, [hasReports, canPrint](CCmdUI& ui) { ui.Enable(hasReports() && canPrint()); });
-    OnUpdate(kCmdUpdateLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && CanUpdateReportLink()); });
-    OnUpdate(kCmdBreakLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports()); });
-
-    OnCommandRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [this, inRange](UINT id) {
-        if (CReportCommands* reports = GetReportCommands();
-            reports != nullptr && reports->CanPrintReport() && inRange(id, kPrintReportBase))
-            reports->PrintReport(*GetDocument(), *GetDocument()->m_reports[id - kPrintReportBase]);
+    commands.OnUpdate(kCmdReportFormats, [this](CCmdUI& ui) {
+        ui.Enable(GetDocument() != nullptr && GetReportCommands() != nullptr);
     });
-    OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [this](UINT id) {
+
+    commands.OnCommand(kCmdPrintReport, [this] { ShowReportMenu(kPrintReportBase); });
+    commands.OnCommand(kCmdUpdateLink, [this] { ShowReportMenu(kUpdateLinkBase); });
+    commands.OnCommand(kCmdBreakLink, [this] { ShowReportMenu(kBreakLinkBase); });
+    const auto canPrint = [] { return GetReportCommands() != nullptr && GetReportCommands()->CanPrintReport(); };
+    commands.OnUpdate(kCmdPrintReport,
+                      [hasReports, canPrint](CCmdUI& ui) { ui.Enable(hasReports() && canPrint()); });
+    commands.OnUpdate(kCmdUpdateLink,
+                      [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && CanUpdateReportLink()); });
+    commands.OnUpdate(kCmdBreakLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports()); });
+
+    commands.OnCommandRange(
+        kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [this, inRange](UINT id) {
+            if (CReportCommands* reports = GetReportCommands();
+                reports != nullptr && reports->CanPrintReport() && inRange(id, kPrintReportBase))
+                reports->PrintReport(*GetDocument(), *GetDocument()->m_reports[id - kPrintReportBase]);
+        });
+    commands.OnCommandRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [this](UINT id) {
         if (CZandrelDoc* doc = GetDocument())
             UpdateReportLink(*doc, int(id - kUpdateLinkBase));
     });
-    OnCommandRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1, [this](UINT id) {
+    commands.OnCommandRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1, [this](UINT id) {
         if (CZandrelDoc* doc = GetDocument())
             BreakReportLink(*doc, int(id - kBreakLinkBase));
     });
-    OnUpdateRange(kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [inRange, canPrint](CCmdUI& ui) {
-        ui.Enable(canPrint() && inRange(ui.m_nID, kPrintReportBase));
-    });
-    OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [inRange](CCmdUI& ui) {
+    commands.OnUpdateRange(
+        kPrintReportBase, kPrintReportBase + kReportCommandIds - 1,
+        [inRange, canPrint](CCmdUI& ui) { ui.Enable(canPrint() && inRange(ui.m_nID, kPrintReportBase)); });
+    commands.OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [inRange](CCmdUI& ui) {
         ui.Enable(CanUpdateReportLink() && inRange(ui.m_nID, kUpdateLinkBase));
     });
-    OnUpdateRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1,
-                  [inRange](CCmdUI& ui) { ui.Enable(inRange(ui.m_nID, kBreakLinkBase)); });
+    commands.OnUpdateRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1,
+                           [inRange](CCmdUI& ui) { ui.Enable(inRange(ui.m_nID, kBreakLinkBase)); });
 }

@@ -6,6 +6,7 @@
 #include "app/FrameEdgeSizer.h"
 #include "app/FrameToolTips.h"
 #include "app/MoreWindowsDlg.h"
+#include "app/TextFieldKeys.h"
 #include "dialogs/FindReplaceDlg.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
@@ -126,6 +127,24 @@ bool CMainFrame::LoadFrame()
         if (!IsMaximized() && !IsIconized())
             m_normalRect = GetRect();
         event.Skip();
+    });
+    // A text field with the focus takes its editing keys before the shortcuts see them, unless
+    // the active window holds the field and handles the command itself.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const auto activeWindowHandles = [this](wxWindow& field, UINT command) {
+            CChildFrame* child = MDIGetActive();
+            if (child == nullptr || !child->IsDescendant(&field))
+                return false;
+            for (CCmdTarget* target : GetCommandRoute()) {
+                if (target == this)
+                    break;
+                if (target->HasCommandHandler(command))
+                    return true;
+            }
+            return false;
+        };
+        if (!HandleTextFieldKey(*this, event, activeWindowHandles))
+            event.Skip();
     });
     // Titles follow the drawing (its active layer and scale) at idle time.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
@@ -334,6 +353,8 @@ std::vector<CCmdTarget*> CMainFrame::GetCommandRoute() const
                 route.push_back(document);
         }
         child->AddCommandTargets(route);
+        if (CChildFrame* drawing = child->GetDrawingFrame())
+            route.push_back(drawing->GetDrawingCommands());
         route.push_back(child);
     }
     route.push_back(const_cast<CMainFrame*>(this));

@@ -118,6 +118,16 @@ void CReportFrame::AddCommandTargets(std::vector<CCmdTarget*>& route)
         route.push_back(m_view);
 }
 
+CChildFrame* CReportFrame::GetDrawingFrame()
+{
+    if (m_document == nullptr)
+        return nullptr;
+    for (CChildFrame* child : m_main->GetChildFrames())
+        if (child->GetDocument() == m_document)
+            return child;
+    return nullptr;
+}
+
 void CReportFrame::UpdateTitle()
 {
     if (m_report == nullptr)

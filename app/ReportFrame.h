@@ -37,6 +37,8 @@ public:
     void ReleaseDocument();
 
     void AddCommandTargets(std::vector<CCmdTarget*>& route) override;
+    // The window of the drawing whose report this is (null once it has let go of it).
+    CChildFrame* GetDrawingFrame() override;
     void OnDocumentUpdate(CZandrelDoc& document, CDocObserver* sender, int hint,
                           const DocHintPayload& payload) override;
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// The document tab bar along the bottom of the main window: one tab per drawing window, in a
-// stable order (the order in which the windows were found), the active window's tab in front.
-// A click on a tab activates its window, a click on the close glyph at its left end closes it
-// (through the window's own close, so a changed drawing asks first); two arrows scroll the tabs
+// The document tab bar along the bottom of the main window: one tab per window of the main
+// window (drawing, symbol library, report editor, report preview), in a stable order (the order
+// in which the windows were found), the active window's tab in front. A click on a tab
+// activates its window, a click on the close glyph at its left end closes it (through the
+// window's own close, so a changed drawing or library asks first); two arrows scroll the tabs
 // by one when they do not fit. The bar follows the windows by looking at them at idle time.
 // CTabBar is the behaviour without a window; CTabBarWindow (TabBarWindow.h) feeds and paints it.
 
@@ -16,7 +17,7 @@
 class CChildFrame;
 class CDC;
 
-// The drawing windows, not owned.
+// The windows of the main window, not owned.
 class CChildFrameList {
 public:
     virtual ~CChildFrameList() = default;
@@ -34,7 +35,7 @@ private:
 class CTabBarHost {
 public:
     virtual ~CTabBarHost() = default;
-    // The drawing windows that show a view, in the order they were opened.
+    // The windows that have a tab, in the order they were opened.
     virtual void CollectFrames(CChildFrameList& frames) = 0;
     virtual std::string GetFrameTitle(CChildFrame* frame) = 0; // UTF-8
     virtual CChildFrame* GetActiveFrame() = 0;
@@ -60,7 +61,7 @@ public:
     void SetClientSize(int width, int height);
     int GetBarHeight() const { return m_barHeight; }
 
-    // The idle synchronisation with the drawing windows.
+    // The idle synchronisation with the windows.
     void OnUpdateCmdUI();
     // The layout and tab k's rectangle; false when tab k is not drawn.
     bool GetTabRect(RECT& rect, int k);

@@ -34,11 +34,13 @@ CTabBarWindow::CTabBarWindow(CMainFrame* frame)
 
 void CTabBarWindow::CollectFrames(CChildFrameList& frames)
 {
-    // The pages in the order they were opened; a window without a view has no tab.
+    // Every page (drawing, symbol library, report editor or preview) in the order they were
+    // opened; a drawing window whose view is not made yet has no title and no tab yet.
     frames.Frames().clear();
     CDocumentArea* book = m_frame->GetDocumentArea();
     for (std::size_t i = 0; book != nullptr && i < book->GetPageCount(); ++i)
-        if (auto* child = dynamic_cast<CChildFrame*>(book->GetPage(i)); child != nullptr && child->GetActiveView())
+        if (auto* child = dynamic_cast<CChildFrame*>(book->GetPage(i));
+            child != nullptr && !child->GetFrameTitle().empty())
             if (!frames.Contains(child))
                 frames.Frames().push_back(child);
 }

@@ -70,7 +70,7 @@ public:
     const CRecentFileList* RecentFiles() const { return m_recentFiles.get(); }
     // Every open drawing repaints its views and refreshes the attribute bars.
     void RepaintAllDrawings();
-    // The drawing of the active drawing window, or null.
+    // The drawing of the active drawing window or report window, or null.
     CZandrelDoc* GetActiveDocument() const;
 
     // --- Start-up services (app/ZandrelAppStart.cpp) ----------------------------------------

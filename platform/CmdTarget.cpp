@@ -30,6 +30,15 @@ bool CCmdTarget::HasUpdateHandler(UINT id) const
     return FindUpdate(id) != nullptr;
 }
 
+std::vector<std::pair<UINT, UINT>> CCmdTarget::CommandRanges() const
+{
+    std::vector<std::pair<UINT, UINT>> ranges;
+    for (const Entry& e : m_entries)
+        if (e.command)
+            ranges.emplace_back(e.first, e.last);
+    return ranges;
+}
+
 void CCmdTarget::OnCommand(UINT id, std::function<void()> handler)
 {
     m_entries.push_back({id, id, [h = std::move(handler)](UINT) { h(); }, {}});
@@ -69,11 +78,17 @@ const CCmdTarget::Entry* CCmdTarget::FindUpdate(UINT id) const
 bool UpdateCommandUI(std::span<CCmdTarget* const> route, CCmdUI& ui)
 {
     for (CCmdTarget* target : route) {
-        if (target != nullptr && target->RunUpdateHandler(ui)) {
+        if (target == nullptr)
+            continue;
+        if (target->RunUpdateHandler(ui)) {
             if (ui.m_enableChanged)
                 return ui.IsEnabled();
             break; // the handler only checked or renamed the item: a handler decides
         }
+        // This target's handler is the one that runs; an update handler further along belongs
+        // to another handler and must not disable this one.
+        if (target->HasCommandHandler(ui.m_nID))
+            break;
     }
     bool handled = false;
     for (CCmdTarget* target : route)

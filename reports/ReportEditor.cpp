@@ -289,7 +289,7 @@ std::pair<int, int> CReportEditor::ExtendAnchor(const Range& previous, int i, bo
         return {i, i};
     if (i >= previous.first)
         return {previous.first, i};
-    return {previous.last, i};
+    return {i, previous.last};
 }
 
 // ---- the cell being edited ----

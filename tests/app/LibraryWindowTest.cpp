@@ -358,6 +358,24 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     EXPECT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "bolt");
     EXPECT_EQ(footer->GetCount()->GetLabel(), "1 Items");
     EXPECT_EQ(filtered, (std::vector<std::string>{"B", "BO", "BOL"}));
+
+    // Ctrl+A selects the field's text, whatever drawing is open behind the window.
+    ShowDrawing(NewDrawing());
+    Layer().InsertShape(0, NewRect(10, 10, 60, 40));
+    Library()->Raise();
+    const auto selection = [search] {
+        long from = 0, to = 0;
+        search->GetSelection(&from, &to);
+        return std::pair(from, to);
+    };
+    Play({When(nullptr, [&](wxUIActionSimulator&) { search->SetFocus(); }),
+          When([&] { return search->HasFocus(); },
+               [&](wxUIActionSimulator& sim) {
+                   search->SetInsertionPointEnd();
+                   sim.Char('A', wxMOD_CONTROL);
+               })});
+    EXPECT_TRUE(WaitFor([&] { return selection() == std::pair(0L, 3L); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(view->GetSelection().empty());
 }
 
 // Whether the name box on the screen shows itself with the typed text: nothing of the grid (the

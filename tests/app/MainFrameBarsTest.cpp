@@ -6,8 +6,13 @@
 #include "app/CloseDrawings.h"
 #include "app/FloatingPalette.h"
 #include "app/PaletteState.h"
+#include "app/ReportEditView.h"
+#include "app/ReportPreFrame.h"
 #include "app/RibbonBarWindow.h"
+#include "app/SymbolFrame.h"
 #include "app/TabBarWindow.h"
+#include "document/QVReport.h"
+#include "library/SymbolLibraryDoc.h"
 #include "platform/DC.h"
 
 #include "MainFrameTestSupport.h"
@@ -236,6 +241,77 @@ TEST_F(MainFrameBarsTest, ClicksOnTheRibbonAndTheDrawingTabsReachTheirWindows)
                           [&](wxUIActionSimulator& sim) { sim.MouseClick(); }});
     toGlyph.Play();
     EXPECT_TRUE(WaitFor([&] { return frame->GetChildFrames() == std::vector<CChildFrame*>{b}; }));
+}
+
+// A drawing, a symbol library, a report editor and a report preview each have a tab at once; a
+// click on each tab activates its window, and the close glyph closes it, asking first about a
+// changed library.
+TEST_F(MainFrameBarsTest, EveryKindOfWindowHasATabThatActivatesAndClosesIt)
+{
+    CChildFrame* drawing = OpenDrawing("plan.z55");
+    CQVReport& report = *document->AddReport();
+    report.title = "Doors";
+    CSymbolFrame* symbols = NewSymbolLibrary(*frame);
+    ASSERT_NE(symbols, nullptr);
+    symbols->GetLibrary().SetUserInteraction(&messages);
+    OpenReportEditor(*frame, *document, report);
+    CChildFrame* editor = frame->MDIGetActive();
+    CChildFrame* preview = OpenReportPreview(*frame, *document, report);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(editor, preview);
+    CTabBarWindow* tabBar = frame->GetTabBar();
+    ASSERT_TRUE(
+        WaitFor([&] { return tabBar->IsShownOnScreen() && tabBar->GetSize().y == CTabBar::kHeight; }));
+    Tabs().OnUpdateCmdUI();
+    EXPECT_EQ(Tabs().GetTabOrder(), (std::vector<CChildFrame*>{drawing, symbols, editor, preview}));
+    ASSERT_EQ(Tabs().GetTitles().size(), 4u);
+    EXPECT_EQ(Tabs().GetTitles()[0].rfind("plan.z55", 0), 0u) << Tabs().GetTitles()[0];
+    EXPECT_EQ(Tabs().GetTitles()[1], symbols->GetLibrary().GetTitle());
+    EXPECT_EQ(Tabs().GetTitles()[2], "Doors");
+    EXPECT_EQ(Tabs().GetTitles()[3], "Doors - Print");
+    EXPECT_EQ(Tabs().GetActiveTab(), 3);
+
+    const auto click = [&](int tab, int dx) {
+        RECT r{};
+        EXPECT_TRUE(Tabs().GetTabRect(r, tab)) << tab;
+        const wxPoint at = tabBar->ClientToScreen(wxPoint(r.left + dx, (r.top + r.bottom) / 2));
+        CInputPlayer input({[at](wxUIActionSimulator& sim) { sim.MouseMove(at); },
+                            [](wxUIActionSimulator& sim) { sim.MouseClick(); }});
+        input.Play();
+        WaitFor([&] { return input.Done(); });
+    };
+    const std::vector<CChildFrame*> windows = Tabs().GetTabOrder();
+    for (int tab : {0, 1, 2, 3, 1}) {
+        click(tab, 40);
+        EXPECT_TRUE(WaitFor([&] { return frame->MDIGetActive() == windows[std::size_t(tab)]; })) << tab;
+        // The active window's tab is the one in front, never none.
+        EXPECT_TRUE(WaitFor([&] {
+            Tabs().OnUpdateCmdUI();
+            return Tabs().GetActiveTab() == tab;
+        })) << tab;
+    }
+
+    // The changed library asks before its tab closes it; cancelled, it stays, its tab last.
+    symbols->GetLibrary().SetModifiedFlag(true);
+    click(1, 14);
+    ASSERT_TRUE(WaitFor([&] { return messages.saveQuestions.size() == 1; }));
+    EXPECT_NE(messages.saveQuestions[0].find(symbols->GetLibrary().GetTitle()), std::string::npos)
+        << messages.saveQuestions[0];
+    EXPECT_TRUE(WaitFor([&] {
+        Tabs().OnUpdateCmdUI();
+        return Tabs().GetTabOrder() == std::vector<CChildFrame*>{drawing, editor, preview, symbols};
+    }));
+    // The report windows' glyphs close them without a question.
+    click(2, 14);
+    EXPECT_TRUE(WaitFor([&] { return ReportFrames(*frame).size() == 1; }));
+    click(1, 14);
+    EXPECT_TRUE(WaitFor([&] { return ReportFrames(*frame).empty(); }));
+    EXPECT_TRUE(WaitFor([&] {
+        Tabs().OnUpdateCmdUI();
+        return Tabs().GetTabOrder() == std::vector<CChildFrame*>{drawing, symbols};
+    }));
+    EXPECT_EQ(messages.saveQuestions.size(), 1u);
+    symbols->GetLibrary().SetModifiedFlag(false);
 }
 
 } // namespace

@@ -205,6 +205,72 @@ TEST_F(ReportEditorProgramTest, ARightJustifiedTextSpreadsLeftOverEmptyCellsButN
     EXPECT_EQ(InkIn(2, 0), 0);
 }
 
+// A Shift+press before the selection selects from the pressed column (row, cell) to the
+// selection's last and makes the pressed one the anchor, so the drag that follows runs from it.
+TEST_F(ReportEditorProgramTest, AShiftPressBeforeTheSelectionAnchorsTheDragAtThePressedOne)
+{
+    std::unique_ptr<CZandrelDoc> doc = NewDrawing();
+    CQVReport& added = *doc->AddReport();
+    added.title = "Doors";
+    while (added.rows.size() < 6)
+        added.rows.push_back(std::make_unique<CQVReportRow>());
+    ShowDrawing(std::move(doc));
+    OpenEditor();
+    CReportEditor& editor = Editor()->GetEditor();
+    for (std::size_t row = 0; row < 6; ++row)
+        ASSERT_NE(document->m_reports.front()->rows[row]->kind, CQVReportRow::kCriteria) << row;
+
+    const auto header = [this](int column) {
+        const RECT r = Editor()->ClientCellRect(0, column);
+        return Editor()->ClientToScreen(wxPoint((r.left + r.right) / 2, CReportEditor::kHeaderHeight / 2));
+    };
+    const auto rowLabel = [this](int row) {
+        const RECT r = Editor()->ClientCellRect(row, 0);
+        return Editor()->ClientToScreen(wxPoint(50, (r.top + r.bottom) / 2));
+    };
+    const auto cell = [this](int row, int column) { return ScreenOfCell(row, column); };
+    using Range = std::pair<int, int>;
+    const auto columns = [&editor] {
+        return Range(editor.GetColumnSelection().first, editor.GetColumnSelection().last);
+    };
+    const auto rows = [&editor] {
+        return Range(editor.GetRowSelection().first, editor.GetRowSelection().last);
+    };
+    // A press at one point, a move to another and the release, Shift held when asked.
+    const auto drag = [](wxPoint from, wxPoint to, bool shift) {
+        return std::vector<Step>{
+            {nullptr,
+             [from, shift](wxUIActionSimulator& s) {
+                 if (shift)
+                     s.KeyDown(WXK_SHIFT);
+                 s.MouseMove(from);
+                 s.MouseDown();
+             }},
+            {nullptr, [from, to](wxUIActionSimulator& s) { s.MouseMove((from + to) / 2); }},
+            {nullptr, [to](wxUIActionSimulator& s) { s.MouseMove(to); }},
+            {nullptr, [shift](wxUIActionSimulator& s) {
+                 s.MouseUp();
+                 if (shift)
+                     s.KeyUp(WXK_SHIFT);
+             }}};
+    };
+
+    // Columns: 3 alone, then Shift from 1 and on to 2.
+    ASSERT_TRUE(Play(drag(header(3), header(3), false), [&] { return columns() == Range(3, 3); }));
+    ASSERT_TRUE(Play(drag(header(1), header(2), true), [&] { return !Editor()->HasCapture(); }));
+    EXPECT_EQ(columns(), Range(1, 2));
+    // Rows: 4 alone, then Shift from 2 and on to 3.
+    ASSERT_TRUE(Play(drag(rowLabel(4), rowLabel(4), false), [&] { return rows() == Range(4, 4); }));
+    ASSERT_TRUE(Play(drag(rowLabel(2), rowLabel(3), true), [&] { return !Editor()->HasCapture(); }));
+    EXPECT_EQ(rows(), Range(2, 3));
+    // Cells: the block (3, 3) to (4, 4), then Shift from (2, 2) and on to (3, 3).
+    ASSERT_TRUE(Play(drag(cell(3, 3), cell(4, 4), false), [&] { return rows() == Range(3, 4); }));
+    ASSERT_EQ(columns(), Range(3, 4));
+    ASSERT_TRUE(Play(drag(cell(2, 2), cell(3, 3), true), [&] { return !Editor()->HasCapture(); }));
+    EXPECT_EQ(rows(), Range(2, 3));
+    EXPECT_EQ(columns(), Range(2, 3));
+}
+
 TEST_F(ReportEditorProgramTest, TheEditorsCommandsComeFromItsRightClickMenuAndKeys)
 {
     std::unique_ptr<CZandrelDoc> doc = NewDrawing();

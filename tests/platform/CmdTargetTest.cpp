@@ -68,6 +68,16 @@ TEST(CmdTargetTest, RouteDecidesEnablingAndRunsTheFirstHandler)
     EXPECT_TRUE(DispatchCommand(route, 305));
     EXPECT_EQ(CTarget::ran.back(), "app:305");
     EXPECT_FALSE(DispatchCommand(route, 310));
+
+    // An update handler further along speaks for its own target's handler only: one before it
+    // that handles the command without an update handler enables and runs it.
+    doc.Handle(400);
+    app.Handle(400);
+    app.Update(400, false);
+    EXPECT_TRUE(DispatchCommand(route, 400));
+    EXPECT_EQ(CTarget::ran.back(), "doc:400");
+    CCmdTarget* appOnly[] = {&view, &app};
+    EXPECT_FALSE(DispatchCommand(appOnly, 400)) << "the app's own handler still follows its update handler";
 }
 
 TEST(CancelKeyPollTest, AsksAtMostOncePerInterval)
