@@ -144,7 +144,7 @@ struct ScratchDesktop : CDesktopServices {
     std::vector<std::string> opened;
 };
 
-TEST_F(ReportAndFillCommandsTest, UpdateLinkWritesTheReportAgainIntoANewWorkbookOnceTheDesktopIsThere)
+TEST_F(ReportAndFillCommandsTest, UpdateLinkWritesTheReportIntoItsWorkbookOnceTheDesktopIsThere)
 {
     auto report = std::make_unique<CQVReport>();
     report->title = "Doors";
@@ -158,12 +158,18 @@ TEST_F(ReportAndFillCommandsTest, UpdateLinkWritesTheReportAgainIntoANewWorkbook
     SetDesktopServices(&desktop);
     EXPECT_TRUE(CanUpdateReportLink());
     EXPECT_FALSE(UpdateReportLink(*doc, 1));
+    // A link without its workbook copies anew and keeps the new workbook as its own, which the
+    // drawing saves; the next update writes into that workbook.
+    EXPECT_TRUE(UpdateReportLink(*doc, 0));
+    const std::string path = (desktop.folder / "Doors.xlsx").string();
+    EXPECT_EQ(doc->m_reports[0]->linkName, path);
+    EXPECT_TRUE(doc->IsModified());
+    doc->SetModifiedFlag(false);
     EXPECT_TRUE(UpdateReportLink(*doc, 0));
     SetDesktopServices(nullptr);
 
-    const std::string path = (desktop.folder / "Doors.xlsx").string();
-    EXPECT_EQ(desktop.opened, std::vector<std::string>{path});
-    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(desktop.opened, (std::vector<std::string>{path, path}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(desktop.folder.Path()), {}), 1);
     EXPECT_EQ(doc->m_reports[0]->linkMode, 1);
     EXPECT_FALSE(doc->IsModified());
 }
