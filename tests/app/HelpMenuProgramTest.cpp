@@ -4,11 +4,11 @@
 
 #include "app/Manual.h"
 #include "app/RibbonBarWindow.h"
-#include "platform/DesktopServices.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
+#include "support/WorkbookReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +28,6 @@ fs::path BuiltManual()
 {
     return fs::path(ZANDREL_PROGRAM).parent_path() / "Zandrel Manual.pdf";
 }
-
-struct RecordingDesktop : CDesktopServices {
-    std::string DocumentsFolder() override { return {}; }
-    bool OpenWithDefaultApplication(const std::string& path, const std::string& mimeType) override
-    {
-        opened.push_back({path, mimeType});
-        return hasViewer;
-    }
-    std::vector<std::pair<std::string, std::string>> opened;
-    bool hasViewer = true;
-};
 
 TEST(HelpMenu, TheManualBesideTheProgramIsAPdfThatBeginsWithItsContents)
 {
@@ -101,14 +90,10 @@ protected:
         for (int i = 1; i < position; ++i)
             steps.push_back({nullptr, [](Sim& s) { s.Char(WXK_DOWN); }});
         steps.push_back({nullptr, [](Sim& s) { s.Char(WXK_RETURN); }});
-        testsupport::CStepPlayer player(std::move(steps), std::chrono::seconds(60));
-        player.Play();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); },
-                                         std::chrono::seconds(90)));
-        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+        PlayInput(std::move(steps));
     }
 
-    RecordingDesktop desktop;
+    workbookreadback::RecordingDesktop desktop;
     CDesktopServices* previousDesktop = nullptr;
     int menusOpened = 0;
     bool placedManual = false;
@@ -124,10 +109,11 @@ TEST_F(HelpMenuProgramTest, HelpTopicsAndOnlineManualHandTheManualToThePdfViewer
     for (const auto& item : items) {
         SCOPED_TRACE(item.item);
         desktop.opened.clear();
+        desktop.types.clear();
         ChooseHelpItem(item.position);
         ASSERT_TRUE(testsupport::WaitFor([&] { return !desktop.opened.empty(); })) << "nothing was opened";
-        EXPECT_EQ(desktop.opened[0].first, ManualPath().string());
-        EXPECT_EQ(desktop.opened[0].second, "application/pdf");
+        EXPECT_EQ(desktop.opened[0], ManualPath().string());
+        EXPECT_EQ(desktop.types[0], "application/pdf");
         EXPECT_TRUE(messages.messages.empty());
     }
 }
@@ -144,7 +130,7 @@ TEST_F(HelpMenuProgramTest, AMissingManualOrViewerIsTold)
 
     // A manual, but no viewer for PDF documents.
     PlaceManual();
-    desktop.hasViewer = false;
+    desktop.hasApplication = false;
     OpenManual();
     ASSERT_EQ(messages.messages, (std::vector<UINT>{kManualMissing, kManualFailed}));
     EXPECT_NE(messages.texts[1].find("PDF viewer"), std::string::npos) << messages.texts[1];

@@ -106,6 +106,18 @@ protected:
         return !player.TimedOut();
     }
 
+    // Plays the input steps from a timer (so menus and tracking loops receive them) until all
+    // are played; false when a step never became ready.
+    static bool PlayInput(std::vector<Step> steps)
+    {
+        CStepPlayer player(std::move(steps), std::chrono::seconds(60));
+        player.Play();
+        WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
+        player.Stop();
+        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+        return !player.TimedOut();
+    }
+
     // The dialog of the type that shows, or null.
     template <typename Dialog> static Dialog* OpenDialog()
     {

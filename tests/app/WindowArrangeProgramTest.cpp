@@ -67,7 +67,7 @@ protected:
         RECT r{};
         bar.GetTabRect(tab, r);
         const wxPoint tabAt = ribbon->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        Play({{nullptr, [tabAt](Sim& s) { s.MouseMove(tabAt); }}, {nullptr, [](Sim& s) { s.MouseClick(); }}});
+        PlayInput({{nullptr, [tabAt](Sim& s) { s.MouseMove(tabAt); }}, {nullptr, [](Sim& s) { s.MouseClick(); }}});
         ASSERT_TRUE(testsupport::WaitFor([&] { return bar.GetCurrentTab() == tab && !bar.IsLayoutNeeded(); }));
         wxPoint itemAt;
         for (const CRibbonBar::CGroup& group : bar.Tab(tab).groups)
@@ -85,15 +85,7 @@ protected:
                         return item.enabled;
             return false;
         })) << command << " stays disabled";
-        Play({{nullptr, [itemAt](Sim& s) { s.MouseMove(itemAt); }}, {nullptr, [](Sim& s) { s.MouseClick(); }}});
-    }
-    void Play(std::vector<Step> steps)
-    {
-        testsupport::CStepPlayer player(std::move(steps), std::chrono::seconds(60));
-        player.Play();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); },
-                                         std::chrono::seconds(90)));
-        ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+        PlayInput({{nullptr, [itemAt](Sim& s) { s.MouseMove(itemAt); }}, {nullptr, [](Sim& s) { s.MouseClick(); }}});
     }
 };
 
@@ -137,7 +129,7 @@ TEST_F(WindowArrangeProgramTest, TileShowsEveryDrawingSideBySideAndCascadeReturn
     const wxPoint to = ScreenIn(middle, 170, 160);
     // (A click elsewhere first, so that the press that follows is no double click.)
     const wxPoint activate = ScreenIn(middle, 200, 30);
-    Play({{nullptr, [activate](Sim& s) { s.MouseMove(activate); }},
+    PlayInput({{nullptr, [activate](Sim& s) { s.MouseMove(activate); }},
           {nullptr, [](Sim& s) { s.MouseClick(); }},
           {[&] { return frame->MDIGetActive() == middle; },
            [middle](Sim&) { middle->GetViewWindow()->GetView().OnToolCommand(kToolRectangle); }},
