@@ -1,7 +1,7 @@
 #include "app/AccPalette.h"
 
 #include "app/PaletteToolBar.h"
-#include "view/CustomMiniDockFrameWnd.h"
+#include "view/controls/CustomMiniDockFrameWnd.h"
 
 namespace {
 

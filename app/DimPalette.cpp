@@ -1,9 +1,9 @@
 #include "app/DimPalette.h"
 
 #include "app/PaletteToolBar.h"
-#include "view/CustomMiniDockFrameWnd.h"
-#include "view/ChoiceDisplay.h"
-#include "view/EndmarksWnd.h"
+#include "view/controls/CustomMiniDockFrameWnd.h"
+#include "view/controls/ChoiceDisplay.h"
+#include "view/controls/EndmarksWnd.h"
 
 #include "platform/StringTable.h"
 #include "platform/wx/WxCmdUI.h"

@@ -1,6 +1,6 @@
 #include "app/FloatingPalette.h"
 
-#include "view/CustomMiniDockFrameWnd.h"
+#include "view/controls/CustomMiniDockFrameWnd.h"
 
 #include "platform/wx/WxCmdUI.h"
 

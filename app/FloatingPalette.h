@@ -7,7 +7,7 @@
 // implements CPaletteHost, the palettes ask it for the rest.
 
 #include "platform/WinTypes.h"
-#include "view/CustomMiniDockFrameWnd.h"
+#include "view/controls/CustomMiniDockFrameWnd.h"
 
 #include <wx/gdicmn.h>
 #include <wx/weakref.h>

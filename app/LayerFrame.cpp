@@ -3,8 +3,8 @@
 #include "app/CommandMenu.h"
 #include "app/FrameMinimumSize.h"
 #include "app/LayerListView.h"
-#include "view/ControlPaint.h"
-#include "view/LayerImages.h"
+#include "view/controls/ControlPaint.h"
+#include "view/layers/LayerImages.h"
 
 #include "platform/DC.h"
 #include "platform/SteadyClock.h"

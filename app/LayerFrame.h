@@ -6,9 +6,9 @@
 // hides it. The one-pixel footer pane of the original layout is left out: it shows nothing.
 
 #include "dialogs/WxLayerPrompts.h"
-#include "view/CustomMiniFrameWnd.h"
-#include "view/LayerDoc.h"
-#include "view/MenuReopenGate.h"
+#include "view/controls/CustomMiniFrameWnd.h"
+#include "view/layers/LayerDoc.h"
+#include "view/controls/MenuReopenGate.h"
 
 #include "platform/GdiObject.h"
 #include "platform/wx/SurfaceWindow.h"

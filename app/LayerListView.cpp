@@ -1,9 +1,9 @@
 #include "app/LayerListView.h"
 
 #include "app/LayerFrame.h"
-#include "view/ControlPaint.h"
-#include "view/LayerDoc.h"
-#include "view/LayerImages.h"
+#include "view/controls/ControlPaint.h"
+#include "view/layers/LayerDoc.h"
+#include "view/layers/LayerImages.h"
 
 #include "platform/DC.h"
 #include "platform/FontEngine.h"

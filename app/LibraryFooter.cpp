@@ -1,7 +1,7 @@
 #include "app/LibraryFooter.h"
 
-#include "view/ControlPaint.h"
-#include "view/SearchBox.h"
+#include "view/controls/ControlPaint.h"
+#include "view/controls/SearchBox.h"
 
 #include "platform/DC.h"
 #include "platform/SteadyClock.h"

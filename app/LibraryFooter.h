@@ -6,7 +6,7 @@
 // two callbacks the frame gives it.
 
 #include "platform/wx/SurfaceWindow.h"
-#include "view/MenuReopenGate.h"
+#include "view/controls/MenuReopenGate.h"
 
 #include <functional>
 #include <memory>

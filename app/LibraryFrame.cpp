@@ -9,7 +9,7 @@
 #include "library/FolderHelpers.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
-#include "view/ControlPaint.h"
+#include "view/controls/ControlPaint.h"
 
 #include "platform/AsciiCase.h"
 #include "platform/DC.h"

@@ -6,8 +6,8 @@
 // Library command shows it again as it was.
 
 #include "library/LibraryDoc.h"
-#include "view/CustomMiniFrameWnd.h"
-#include "view/SizeGripTracker.h"
+#include "view/controls/CustomMiniFrameWnd.h"
+#include "view/controls/SizeGripTracker.h"
 
 #include "platform/wx/SurfaceWindow.h"
 

@@ -1,7 +1,7 @@
 #include "app/LibraryListView.h"
 
 #include "library/LibraryItem.h"
-#include "view/LibraryDragDrop.h"
+#include "view/library/LibraryDragDrop.h"
 
 #include "platform/DC.h"
 #include "platform/wx/ListEditControls.h"

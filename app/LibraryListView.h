@@ -4,7 +4,7 @@
 // vertically, paints "Loading..." every 100 ms while a library loads, renames in place with a
 // CListEditBox and deletes the selection with the Delete key.
 
-#include "view/LibraryGrid.h"
+#include "view/library/LibraryGrid.h"
 
 #include "platform/wx/SurfaceWindow.h"
 

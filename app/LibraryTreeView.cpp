@@ -4,7 +4,7 @@
 #include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
 #include "platform/StringTable.h"
-#include "view/LibraryDragDrop.h"
+#include "view/library/LibraryDragDrop.h"
 
 #include <wx/artprov.h>
 #include <wx/dnd.h>

@@ -11,7 +11,7 @@
 #include "app/MenuModel.h"
 #include "app/PaletteHost.h"
 #include "platform/CmdTarget.h"
-#include "view/CustomMiniFrameWnd.h"
+#include "view/controls/CustomMiniFrameWnd.h"
 #include "view/MainFrameServices.h"
 
 #include <wx/dialog.h>

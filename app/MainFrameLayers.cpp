@@ -8,7 +8,7 @@
 #include "dialogs/LayerSetupDlg.h"
 #include "platform/CmdUI.h"
 #include "view/AppServices.h"
-#include "view/LayerDoc.h"
+#include "view/layers/LayerDoc.h"
 
 #include <algorithm>
 

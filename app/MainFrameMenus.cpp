@@ -14,11 +14,11 @@
 #include "platform/RecentFileList.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
-#include "view/ColorMenu.h"
-#include "view/ColumnMenu.h"
+#include "view/controls/ColorMenu.h"
+#include "view/controls/ColumnMenu.h"
 #include "view/CommandIds.h"
-#include "view/LineStyleMenu.h"
-#include "view/PatternMenu.h"
+#include "view/controls/LineStyleMenu.h"
+#include "view/controls/PatternMenu.h"
 #include "view/ZandrelView.h"
 
 #include <wx/accel.h>

@@ -3,7 +3,7 @@
 #include "document/SavedView.h"
 #include "platform/StringTable.h"
 #include "view/CommandIds.h"
-#include "view/ReportCommands.h"
+#include "view/reports/ReportCommands.h"
 
 #include <wx/defs.h>
 

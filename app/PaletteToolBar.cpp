@@ -1,8 +1,8 @@
 #include "app/PaletteToolBar.h"
 
 #include "app/FloatingPalette.h"
-#include "view/ControlBitmaps.h"
-#include "view/ControlPaint.h"
+#include "view/controls/ControlBitmaps.h"
+#include "view/controls/ControlPaint.h"
 
 #include "platform/DC.h"
 #include "platform/StringTable.h"

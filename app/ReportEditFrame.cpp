@@ -3,8 +3,8 @@
 #include "app/MainFrame.h"
 #include "document/QVReport.h"
 #include "platform/CodePage.h"
-#include "view/MacButton.h"
-#include "view/ReportScrollView.h"
+#include "view/controls/MacButton.h"
+#include "view/reports/ReportScrollView.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "reports/ReportClone.h"
 #include "shapes/QVShape.h"
 #include "view/CommandIds.h"
-#include "view/ControlPaint.h"
+#include "view/controls/ControlPaint.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 

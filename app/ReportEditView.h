@@ -10,7 +10,7 @@
 
 #include "document/ShapeSelectedNotify.h"
 #include "reports/ReportEditor.h"
-#include "view/ReportScrollView.h"
+#include "view/reports/ReportScrollView.h"
 
 #include <functional>
 #include <memory>

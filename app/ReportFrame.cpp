@@ -4,9 +4,9 @@
 #include "document/QVReport.h"
 #include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"
-#include "view/MacButton.h"
-#include "view/ReportFrameLayout.h"
-#include "view/ReportScrollView.h"
+#include "view/controls/MacButton.h"
+#include "view/reports/ReportFrameLayout.h"
+#include "view/reports/ReportScrollView.h"
 
 #include <wx/scrolbar.h>
 #include <wx/settings.h>

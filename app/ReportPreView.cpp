@@ -8,7 +8,7 @@
 #include "platform/CmdUI.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/CommandIds.h"
-#include "view/ReportPrinting.h"
+#include "view/reports/ReportPrinting.h"
 
 #include <wx/settings.h>
 

@@ -4,7 +4,7 @@
 // line per row. Update measures and evaluates again; Print prints it through the print host.
 
 #include "reports/ReportPageLayout.h"
-#include "view/ReportScrollView.h"
+#include "view/reports/ReportScrollView.h"
 
 class CReportPreView : public CReportScrollView {
 public:

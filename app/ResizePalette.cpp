@@ -1,7 +1,7 @@
 #include "app/ResizePalette.h"
 
 #include "app/PaletteHost.h"
-#include "view/CustomMiniDockFrameWnd.h"
+#include "view/controls/CustomMiniDockFrameWnd.h"
 
 #include "platform/StringTable.h"
 #include "platform/wx/WxCmdUI.h"

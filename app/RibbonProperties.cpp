@@ -3,10 +3,10 @@
 #include "app/PaletteHost.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
-#include "view/AttribSettingsWnd.h"
-#include "view/EndmarksWnd.h"
-#include "view/LineWidthWnd.h"
-#include "view/ShowBmpWnd.h"
+#include "view/controls/AttribSettingsWnd.h"
+#include "view/controls/EndmarksWnd.h"
+#include "view/controls/LineWidthWnd.h"
+#include "view/controls/ShowBmpWnd.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>

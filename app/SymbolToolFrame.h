@@ -7,7 +7,7 @@
 // picture button turns it back into the library's window. It owns the library meanwhile;
 // closing it closes the library (asking about changes first).
 
-#include "view/CustomMiniFrameWnd.h"
+#include "view/controls/CustomMiniFrameWnd.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "app/ToolPalette.h"
 
 #include "app/ToolPaletteBar.h"
-#include "view/CustomMiniDockFrameWnd.h"
+#include "view/controls/CustomMiniDockFrameWnd.h"
 
 const std::array<ToolButtonInfo, CToolPalette::kButtonCount> CToolPalette::kButtons = {{
     {41000, 155},  {41001, 5079}, {41002, 5080}, {41101, 5078}, {41004, 163},

@@ -1,8 +1,8 @@
 #include "app/ToolPaletteBar.h"
 
 #include "app/PaletteHost.h"
-#include "view/ControlBitmaps.h"
-#include "view/ToolMenu.h"
+#include "view/controls/ControlBitmaps.h"
+#include "view/controls/ToolMenu.h"
 
 #include "platform/DC.h"
 

@@ -13,7 +13,7 @@
 #include "WxBenchmarkMain.h"
 #include "app/ReportEditView.h"
 #include "reports/ReportPageLayout.h"
-#include "view/ReportPrinting.h"
+#include "view/reports/ReportPrinting.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxCodePage.h"
-#include "view/ReportCommands.h"
-#include "view/ReportPrinting.h"
+#include "view/reports/ReportCommands.h"
+#include "view/reports/ReportPrinting.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -4,7 +4,7 @@
 #include "app/ReportPreFrame.h"
 #include "document/QVReport.h"
 #include "reports/ReportPageLayout.h"
-#include "view/ReportPrinting.h"
+#include "view/reports/ReportPrinting.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -24,7 +24,7 @@
 #include "support/DrawingShapes.h"
 #include "view/CommandIds.h"
 #include "view/PrintCommands.h"
-#include "view/ReportCommands.h"
+#include "view/reports/ReportCommands.h"
 
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>

@@ -6,7 +6,7 @@
 #include "dialogs/LayerSetupDlg.h"
 #include "dialogs/LoadLayerDlg.h"
 #include "dialogs/RenameDlg.h"
-#include "view/LayerImages.h"
+#include "view/layers/LayerImages.h"
 
 #include "platform/wx/ListEditControls.h"
 

@@ -15,9 +15,9 @@
 #include "platform/Graphics.h"
 #include "platform/SettingsStore.h"
 #include "platform/wx/ListEditControls.h"
-#include "view/LibraryDragDrop.h"
-#include "view/LibraryItemDragger.h"
-#include "view/SearchBox.h"
+#include "view/library/LibraryDragDrop.h"
+#include "view/library/LibraryItemDragger.h"
+#include "view/controls/SearchBox.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"

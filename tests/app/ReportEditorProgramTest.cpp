@@ -9,7 +9,7 @@
 #include "dialogs/ReportFormatsDlg.h"
 #include "dimensions/units/DimUnit.h"
 #include "document/QVReport.h"
-#include "view/ReportCommands.h"
+#include "view/reports/ReportCommands.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"

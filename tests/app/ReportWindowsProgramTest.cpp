@@ -17,8 +17,8 @@
 #include "document/PrinterSettings.h"
 #include "document/PrinterSource.h"
 #include "document/QVReport.h"
-#include "view/MacButton.h"
-#include "view/ReportCommands.h"
+#include "view/controls/MacButton.h"
+#include "view/reports/ReportCommands.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"

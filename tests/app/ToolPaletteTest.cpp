@@ -11,8 +11,8 @@
 #include "app/ShowSizePalette.h"
 #include "app/ToolPalette.h"
 #include "app/ToolPaletteBar.h"
-#include "view/CustomMiniDockFrameWnd.h"
-#include "view/EndmarksWnd.h"
+#include "view/controls/CustomMiniDockFrameWnd.h"
+#include "view/controls/EndmarksWnd.h"
 
 #include "platform/DC.h"
 #include "platform/wx/WxCmdUI.h"

@@ -17,7 +17,7 @@
 #include "document/Layer.h"
 #include "exchange/OpenDWGio.h"
 #include "support/TestSupport.h"
-#include "view/LayoutDialogs.h"
+#include "view/models/LayoutDialogs.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>

@@ -13,7 +13,7 @@
 #include "support/DrawingShapes.h"
 #include "tools/OperationContexts.h"
 #include "tools/TrimContext.h"
-#include "view/EditToolDialogs.h"
+#include "view/models/EditToolDialogs.h"
 
 #include "ViewWindowTestSupport.h"
 

@@ -16,7 +16,7 @@
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
-#include "view/ShapeToolDialogs.h"
+#include "view/models/ShapeToolDialogs.h"
 
 #include "ViewWindowTestSupport.h"
 #include "support/DrawingShapes.h"

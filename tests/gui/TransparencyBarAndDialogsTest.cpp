@@ -11,9 +11,9 @@
 #include "dialogs/ObjectInfoDlg.h"
 #include "document/ZandrelDoc.h"
 #include "support/DrawingShapes.h"
-#include "view/AttribSettingsWnd.h"
-#include "view/NumberEdit.h"
-#include "view/TransparencyBar.h"
+#include "view/controls/AttribSettingsWnd.h"
+#include "view/controls/NumberEdit.h"
+#include "view/controls/TransparencyBar.h"
 
 #include "GuiTestSupport.h"
 #include "platform/wx/WxCmdUI.h"

@@ -17,7 +17,7 @@
 #include "shapes/QVText.h"
 #include "support/DrawingShapes.h"
 #include "tools/RotateSketcher.h"
-#include "view/ColumnMenu.h"
+#include "view/controls/ColumnMenu.h"
 #include "view/ToolTable.h"
 
 #include "ViewWindowTestSupport.h"

@@ -6,8 +6,8 @@
 #include "document/Layer.h"
 #include "geometry/Angle.h"
 #include "platform/StringTable.h"
-#include "view/AlignmentOptionsModel.h"
-#include "view/TransformDialogModels.h"
+#include "view/models/AlignmentOptionsModel.h"
+#include "view/models/TransformDialogModels.h"
 
 #include <gtest/gtest.h>
 

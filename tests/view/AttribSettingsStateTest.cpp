@@ -1,6 +1,6 @@
 // The attribute choosers' state and picture, apart from their windows.
 
-#include "view/AttribSettingsState.h"
+#include "view/controls/AttribSettingsState.h"
 
 #include <gtest/gtest.h>
 

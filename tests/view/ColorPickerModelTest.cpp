@@ -1,7 +1,7 @@
 // The colour picker's colour: red, green and blue against hue, saturation and luminance on
 // the 0-240 scales, the spectrum and luminance points, clamping, and the original kept.
 
-#include "view/ColorPickerModel.h"
+#include "view/models/ColorPickerModel.h"
 
 #include <gtest/gtest.h>
 

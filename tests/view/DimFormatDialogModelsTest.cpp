@@ -2,8 +2,8 @@
 // display rule, the revert boxes, what is enabled, the change mask of OK and the number fields'
 // limits and decimals.
 
-#include "view/DimFormatDialogModels.h"
-#include "view/NumberField.h"
+#include "view/models/DimFormatDialogModels.h"
+#include "view/controls/NumberField.h"
 
 #include <gtest/gtest.h>
 

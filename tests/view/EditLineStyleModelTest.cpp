@@ -1,4 +1,4 @@
-#include "view/EditLineStyleModel.h"
+#include "view/models/EditLineStyleModel.h"
 
 #include <gtest/gtest.h>
 

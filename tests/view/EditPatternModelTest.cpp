@@ -1,5 +1,5 @@
-#include "view/EditPatternModel.h"
-#include "view/PatternToolPictures.h"
+#include "view/models/EditPatternModel.h"
+#include "view/controls/PatternToolPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "view/GradientEditModel.h"
+#include "view/models/GradientEditModel.h"
 
 #include <gtest/gtest.h>
 

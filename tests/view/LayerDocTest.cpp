@@ -1,12 +1,12 @@
 // The Layers window's document and list logic and the Layer Setup dialog's model, on drawings
 // built in memory, with scripted message boxes.
 
-#include "view/LayerDoc.h"
+#include "view/layers/LayerDoc.h"
 #include "ViewTestSupport.h"
 #include "document/DocObserver.h"
 #include "document/ZandrelDoc.h"
 #include "support/DrawingShapes.h"
-#include "view/LayerSetupModel.h"
+#include "view/layers/LayerSetupModel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // scripted: what each stores, the hints, the undo history, the page grid's rules and the
 // Position offset.
 
-#include "view/LayoutDialogs.h"
+#include "view/models/LayoutDialogs.h"
 
 #include "document/DrawingSize.h"
 #include "document/Layer.h"

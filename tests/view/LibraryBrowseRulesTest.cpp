@@ -1,4 +1,4 @@
-#include "view/LibraryBrowseRules.h"
+#include "view/library/LibraryBrowseRules.h"
 
 #include "library/LibraryStore.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "view/LibraryDragDrop.h"
+#include "view/library/LibraryDragDrop.h"
 
 #include "library/LibraryItem.h"
 

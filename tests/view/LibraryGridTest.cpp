@@ -1,4 +1,4 @@
-#include "view/LibraryGrid.h"
+#include "view/library/LibraryGrid.h"
 
 #include "document/DocUserInteraction.h"
 #include "library/LibraryItem.h"
@@ -6,7 +6,7 @@
 #include "platform/DC.h"
 #include "platform/Graphics.h"
 #include "support/TestSupport.h"
-#include "view/ControlPaint.h"
+#include "view/controls/ControlPaint.h"
 
 #include <gtest/gtest.h>
 

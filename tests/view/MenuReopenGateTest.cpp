@@ -1,4 +1,4 @@
-#include "view/MenuReopenGate.h"
+#include "view/controls/MenuReopenGate.h"
 
 #include <gtest/gtest.h>
 

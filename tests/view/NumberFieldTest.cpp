@@ -2,7 +2,7 @@
 // angle and length text read in the drawing's units, unreadable text bringing back the last
 // good value, and numbers read and shown the same under a decimal-comma locale.
 
-#include "view/NumberField.h"
+#include "view/controls/NumberField.h"
 
 #include "dimensions/units/DimUnit.h"
 #include "support/FakeShapeDocument.h"

@@ -1,7 +1,7 @@
 // Where a report window puts its view, bars, size box and buttons: the band of buttons shrinks
 // first in a narrow window, and a window too narrow for even that gives the view everything.
 
-#include "view/ReportFrameLayout.h"
+#include "view/reports/ReportFrameLayout.h"
 
 #include <gtest/gtest.h>
 

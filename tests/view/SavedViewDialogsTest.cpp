@@ -3,8 +3,8 @@
 
 #include "document/SavedView.h"
 #include "document/ZandrelDoc.h"
-#include "view/SaveViewDlg.h"
-#include "view/SelectViewDlg.h"
+#include "view/models/SaveViewDlg.h"
+#include "view/models/SelectViewDlg.h"
 
 #include "platform/wx/WxTestApp.h"
 

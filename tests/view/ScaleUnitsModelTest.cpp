@@ -2,7 +2,7 @@
 // the table of the units, custom entries, scales carried between the unit systems, the
 // dimension standard's status, the angle display and the ranges OK checks.
 
-#include "view/ScaleUnitsModel.h"
+#include "view/models/ScaleUnitsModel.h"
 
 #include "document/ScaleTable.h"
 #include "document/ZandrelDoc.h"

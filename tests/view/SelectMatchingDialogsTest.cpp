@@ -5,10 +5,10 @@
 #include "ViewTestSupport.h"
 
 #include "geometry/drawing/DrawDocument.h"
-#include "view/ColorMenu.h"
-#include "view/LineStyleMenu.h"
-#include "view/PatternMenu.h"
-#include "view/SelectMatchingDialogs.h"
+#include "view/controls/ColorMenu.h"
+#include "view/controls/LineStyleMenu.h"
+#include "view/controls/PatternMenu.h"
+#include "view/models/SelectMatchingDialogs.h"
 
 #include "platform/GdiObject.h"
 

@@ -1,4 +1,4 @@
-#include "view/SizeGripTracker.h"
+#include "view/controls/SizeGripTracker.h"
 
 #include <gtest/gtest.h>
 

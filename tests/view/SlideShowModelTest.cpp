@@ -1,7 +1,7 @@
-#include "view/SlideShowModel.h"
+#include "view/models/SlideShowModel.h"
 
 #include "document/ZandrelDoc.h"
-#include "view/IntegerText.h"
+#include "view/controls/IntegerText.h"
 
 #include <gtest/gtest.h>
 
