@@ -4,7 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
-#include "app/LayerFrame.h"
+#include "app/layers/LayerFrame.h"
 #include "dialogs/LayerSetupDlg.h"
 #include "platform/CmdUI.h"
 #include "view/AppServices.h"

@@ -6,8 +6,8 @@
 
 #include "app/ChildFrame.h"
 #include "app/Manual.h"
-#include "app/ReportEditFrame.h"
-#include "app/ReportEditView.h"
+#include "app/reports/ReportEditFrame.h"
+#include "app/reports/ReportEditView.h"
 #include "app/ZandrelApp.h"
 #include "document/ZandrelDoc.h"
 #include "platform/CodePage.h"

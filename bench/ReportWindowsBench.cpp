@@ -11,7 +11,7 @@
 
 #include "ReportBenchDrawing.h"
 #include "WxBenchmarkMain.h"
-#include "app/ReportEditView.h"
+#include "app/reports/ReportEditView.h"
 #include "reports/ReportPageLayout.h"
 #include "view/reports/ReportPrinting.h"
 

@@ -3,7 +3,7 @@
 #include "dialogs/CloneChoiceDlg.h"
 
 #include "app/MainFrame.h"
-#include "app/ReportEditView.h"
+#include "app/reports/ReportEditView.h"
 #include "dialogs/ReportOutputDlg.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"

@@ -1,7 +1,7 @@
 #include "dialogs/ReportOutputDlg.h"
 
 #include "app/MainFrame.h"
-#include "app/ReportPreFrame.h"
+#include "app/reports/ReportPreFrame.h"
 #include "document/QVReport.h"
 #include "reports/ReportPageLayout.h"
 #include "view/reports/ReportPrinting.h"

@@ -1,11 +1,11 @@
 // Alignment Options, Contract and Move Object opened by their commands in a drawing window and
 // driven with real input: the cells the grid keeps, the linked factors, the moves made.
 
-#include "app/AlignPalette.h"
+#include "app/palettes/AlignPalette.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/PaletteState.h"
-#include "app/PaletteToolBar.h"
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/PaletteToolBar.h"
 #include "dialogs/AlignmentOptionsDlg.h"
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/MoveObjectDlg.h"

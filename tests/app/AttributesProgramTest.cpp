@@ -6,11 +6,11 @@
 // the program icon pops up. The drawing is checked, and the screen read back where the change
 // shows.
 
-#include "app/CaptionBar.h"
+#include "app/ribbon/CaptionBar.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/RibbonBarWindow.h"
-#include "app/RibbonProperties.h"
+#include "app/ribbon/RibbonBarWindow.h"
+#include "app/ribbon/RibbonProperties.h"
 #include "dialogs/DimFormatDlg.h"
 #include "dialogs/FontDlg.h"
 #include "dimensions/QVDimStr.h"

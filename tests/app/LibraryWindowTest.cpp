@@ -1,10 +1,10 @@
 // The Library window in the real main window, driven by simulated mouse and keys: the Library
 // command, the grip, the footer, the tree, the grid and the folder browser.
 
-#include "app/LibraryFooter.h"
-#include "app/LibraryFrame.h"
-#include "app/LibraryListView.h"
-#include "app/LibraryTreeView.h"
+#include "app/library/LibraryFooter.h"
+#include "app/library/LibraryFrame.h"
+#include "app/library/LibraryListView.h"
+#include "app/library/LibraryTreeView.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
 #include "dialogs/LibraryFolderDlg.h"

@@ -3,8 +3,8 @@
 // the same after the drawing is saved and opened again. Criteria picked from a shape in the
 // drawing, and a pick whose editor closed before the click.
 
-#include "app/MenuModel.h"
-#include "app/ReportEditView.h"
+#include "app/ribbon/MenuModel.h"
+#include "app/reports/ReportEditView.h"
 #include "dialogs/CloneChoiceDlg.h"
 #include "dialogs/ReportFormatsDlg.h"
 #include "dimensions/units/DimUnit.h"

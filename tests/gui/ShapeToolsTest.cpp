@@ -7,9 +7,9 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/PaletteState.h"
-#include "app/ToolPalette.h"
-#include "app/ToolPaletteBar.h"
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/ToolPalette.h"
+#include "app/palettes/ToolPaletteBar.h"
 #include "document/DocUserInteraction.h"
 #include "document/Layer.h"
 #include "shapes/QVBezierShape.h"

@@ -2,8 +2,8 @@
 // Options, Edit Object Info, Font and dimension format dialogs clicked and typed into, and the
 // Properties page's fixed layout.
 
-#include "app/PaletteHost.h"
-#include "app/RibbonProperties.h"
+#include "app/palettes/PaletteHost.h"
+#include "app/ribbon/RibbonProperties.h"
 #include "dialogs/AttributeOptionsDlg.h"
 #include "dialogs/DimFormatDlg.h"
 #include "dialogs/DimStandardDlg.h"

@@ -6,9 +6,9 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/PaletteState.h"
-#include "app/ToolPalette.h"
-#include "app/ToolPaletteBar.h"
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/ToolPalette.h"
+#include "app/palettes/ToolPaletteBar.h"
 #include "document/Layer.h"
 #include "platform/ApplicationRecord.h"
 #include "shapes/QVCircle.h"

@@ -2,8 +2,8 @@
 // zones of a custom caption, the button rows of the palettes, the grids of the pickers and the
 // texts of the line-width display.
 
-#include "app/PaletteToolBar.h"
-#include "app/ToolPalette.h"
+#include "app/palettes/PaletteToolBar.h"
+#include "app/palettes/ToolPalette.h"
 #include "view/controls/ColorMenu.h"
 #include "view/controls/ColumnMenu.h"
 #include "view/controls/CustomMiniFrameWnd.h"
