@@ -9,7 +9,7 @@
 #include "document/ScaleTable.h"
 #include "platform/CmdUI.h"
 
-#include "ViewTestSupport.h"
+#include "view/ViewTestSupport.h"
 #include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // built in memory, with scripted message boxes.
 
 #include "view/layers/LayerDoc.h"
-#include "ViewTestSupport.h"
+#include "view/ViewTestSupport.h"
 #include "document/DocObserver.h"
 #include "document/ZandrelDoc.h"
 #include "support/DrawingShapes.h"

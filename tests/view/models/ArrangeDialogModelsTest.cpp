@@ -1,7 +1,7 @@
 // What the Alignment Options, Rotate Options, Contract/Expand and Move Object dialogs show and
 // give back, without their windows.
 
-#include "SketcherTestSupport.h"
+#include "view/SketcherTestSupport.h"
 
 #include "document/Layer.h"
 #include "geometry/Angle.h"

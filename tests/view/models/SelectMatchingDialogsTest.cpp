@@ -2,7 +2,7 @@
 // sub-kind lists, which controls take clicks, what each picker cell chooses and marks, the
 // swatch pictures and the object-information fields.
 
-#include "ViewTestSupport.h"
+#include "view/ViewTestSupport.h"
 
 #include "geometry/drawing/DrawDocument.h"
 #include "view/controls/ColorMenu.h"
