@@ -2,7 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/SymbolFrame.h"
+#include "app/symbols/SymbolFrame.h"
 #include "app/ZandrelApp.h"
 #include "document/ZandrelDoc.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/DocumentArea.h"
 #include "app/MainFrame.h"
-#include "app/ReportFrame.h"
+#include "app/reports/ReportFrame.h"
 #include "document/ZandrelDoc.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/ViewWindow.h"

@@ -6,7 +6,7 @@
 #include "platform/CmdUI.h"
 #include "platform/ListCommandIds.h"
 #include "platform/ListCommandRegistry.h"
-#include "view/FillEditors.h"
+#include "view/models/FillEditors.h"
 #include "view/ZandrelView.h"
 
 #include <optional>

@@ -6,8 +6,8 @@
 #include "app/MainFrame.h"
 #include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
-#include "view/ColumnMenu.h"
-#include "view/ReportCommands.h"
+#include "view/controls/ColumnMenu.h"
+#include "view/reports/ReportCommands.h"
 
 namespace {
 

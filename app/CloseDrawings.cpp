@@ -2,7 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/SymbolToolFrame.h"
+#include "app/symbols/SymbolToolFrame.h"
 #include "document/SaveDispatch.h"
 
 std::vector<CZandrelDoc*> OpenDrawings(const CMainFrame& mainFrame)

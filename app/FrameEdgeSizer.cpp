@@ -1,6 +1,6 @@
 #include "app/FrameEdgeSizer.h"
 
-#include "app/CaptionLayout.h"
+#include "app/ribbon/CaptionLayout.h"
 
 #include <wx/toplevel.h>
 #include <wx/utils.h>

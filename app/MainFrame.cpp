@@ -1,6 +1,6 @@
 #include "app/MainFrame.h"
 
-#include "app/CaptionBar.h"
+#include "app/ribbon/CaptionBar.h"
 #include "app/ChildFrame.h"
 #include "app/DocumentArea.h"
 #include "app/FrameEdgeSizer.h"

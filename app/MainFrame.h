@@ -8,10 +8,10 @@
 // window, the application. It keeps the drawing menu, which the program icon pops up, and the
 // keys of the drawing windows.
 
-#include "app/MenuModel.h"
-#include "app/PaletteHost.h"
+#include "app/ribbon/MenuModel.h"
+#include "app/palettes/PaletteHost.h"
 #include "platform/CmdTarget.h"
-#include "view/CustomMiniFrameWnd.h"
+#include "view/controls/CustomMiniFrameWnd.h"
 #include "view/MainFrameServices.h"
 
 #include <wx/dialog.h>

@@ -3,8 +3,8 @@
 
 #include "app/MainFrame.h"
 
-#include "app/RibbonBarWindow.h"
-#include "app/TabBarWindow.h"
+#include "app/ribbon/RibbonBarWindow.h"
+#include "app/ribbon/TabBarWindow.h"
 
 void CMainFrame::CreateBars()
 {

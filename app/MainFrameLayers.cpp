@@ -4,11 +4,11 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
-#include "app/LayerFrame.h"
+#include "app/layers/LayerFrame.h"
 #include "dialogs/LayerSetupDlg.h"
 #include "platform/CmdUI.h"
 #include "view/AppServices.h"
-#include "view/LayerDoc.h"
+#include "view/layers/LayerDoc.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "app/MainFrame.h"
 
-#include "app/LibraryFrame.h"
+#include "app/library/LibraryFrame.h"
 #include "platform/CmdUI.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "formats/qv60/QV60Writer.h"
 #include "platform/wx/WxDesktopServices.h"
 #include "tools/OperationContexts.h"
-#include "view/LibraryDragDrop.h"
+#include "view/library/LibraryDragDrop.h"
 #include "view/ZandrelView.h"
 
 void InstallSubsystemImplementations()

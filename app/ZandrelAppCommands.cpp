@@ -4,7 +4,7 @@
 #include "app/CloseDrawings.h"
 #include "app/MainFrame.h"
 #include "app/MessageText.h"
-#include "app/SymbolFrame.h"
+#include "app/symbols/SymbolFrame.h"
 #include "app/ZandrelApp.h"
 #include "dialogs/AboutDlg.h"
 #include "document/DocUserInteraction.h"

@@ -11,9 +11,9 @@
 
 #include "ReportBenchDrawing.h"
 #include "WxBenchmarkMain.h"
-#include "app/ReportEditView.h"
+#include "app/reports/ReportEditView.h"
 #include "reports/ReportPageLayout.h"
-#include "view/ReportPrinting.h"
+#include "view/reports/ReportPrinting.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 
 #include "WxBenchmarkMain.h"
 #include "app/MainFrame.h"
-#include "app/RibbonBarWindow.h"
-#include "app/RibbonImages.h"
+#include "app/ribbon/RibbonBarWindow.h"
+#include "app/ribbon/RibbonImages.h"
 
 #include <benchmark/benchmark.h>
 

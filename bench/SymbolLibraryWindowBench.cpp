@@ -13,8 +13,8 @@
 // pixels drawn, the pasted symbol's 50 shapes, the saved file read back.
 
 #include "WxBenchmarkMain.h"
-#include "app/SymbolLibraryView.h"
-#include "app/SymbolScrollView.h"
+#include "app/symbols/SymbolLibraryView.h"
+#include "app/symbols/SymbolScrollView.h"
 #include "library/SymbolClipboard.h"
 #include "library/SymbolLibraryDoc.h"
 #include "shapes/QVGroupShape.h"

@@ -11,10 +11,10 @@
 #include "platform/SettingsStore.h"
 #include "shapes/QVRectangle.h"
 #include "support/ScriptedTrackEvents.h"
-#include "view/AttribSettingsDisplay.h"
-#include "view/EndmarksDisplay.h"
-#include "view/LineWidthDisplay.h"
-#include "view/ShowBmpDisplay.h"
+#include "view/controls/AttribSettingsDisplay.h"
+#include "view/controls/EndmarksDisplay.h"
+#include "view/controls/LineWidthDisplay.h"
+#include "view/controls/ShowBmpDisplay.h"
 #include "view/ZandrelView.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "document/ZandrelDoc.h"
 #include "platform/DC.h"
 #include "shapes/QVRectangle.h"
-#include "view/GradientEditModel.h"
+#include "view/models/GradientEditModel.h"
 #include "view/ZandrelView.h"
 
 #include <benchmark/benchmark.h>

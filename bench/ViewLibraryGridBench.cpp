@@ -12,14 +12,14 @@
 // directly. "rss_per_item_kb" is the growth of resident memory per item once every screen of
 // the list was painted with its thumbnails.
 
-#include "view/LibraryGrid.h"
+#include "view/library/LibraryGrid.h"
 
 #include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
 #include "platform/DC.h"
 #include "platform/Graphics.h"
-#include "view/ControlPaint.h"
-#include "view/LibraryThumbnailCache.h"
+#include "view/controls/ControlPaint.h"
+#include "view/library/LibraryThumbnailCache.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "shapes/QVShape.h"
-#include "view/SelectMatchingCriteria.h"
+#include "view/models/SelectMatchingCriteria.h"
 #include "view/ZandrelView.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // point of the selected shapes and of the reference; a sentence says the choice in words. The
 // rules are CAlignmentOptionsModel's.
 
-#include "view/AlignmentOptionsModel.h"
+#include "view/models/AlignmentOptionsModel.h"
 
 #include <wx/dialog.h>
 #include <wx/window.h>

@@ -3,8 +3,8 @@
 #include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
 #include "reports/FieldNames.h"
-#include "view/FillWnd.h"
-#include "view/LineStyleWnd.h"
+#include "view/controls/FillWnd.h"
+#include "view/controls/LineStyleWnd.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>

@@ -4,7 +4,7 @@
 // Attributes puts onto shapes. In apply mode it is titled "Apply Attributes" and edits a copy
 // on the way to applying it.
 
-#include "view/AttributeDialogModels.h"
+#include "view/models/AttributeDialogModels.h"
 
 #include <wx/dialog.h>
 

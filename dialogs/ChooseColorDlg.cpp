@@ -1,7 +1,7 @@
 #include "dialogs/ChooseColorDlg.h"
 
 #include "platform/wx/DialogButtons.h"
-#include "view/NumberEdit.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>

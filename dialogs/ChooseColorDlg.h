@@ -5,7 +5,7 @@
 // "Original:" one, which keeps showing the starting colour. The colour's rules are
 // CColorPickerModel's.
 
-#include "view/ColorPickerModel.h"
+#include "view/models/ColorPickerModel.h"
 
 #include <wx/dialog.h>
 

@@ -3,7 +3,7 @@
 // The Contract and Expand dialogs: the X and Y factors the selection is divided or multiplied
 // by, and Linked, which keeps both fields equal. The rules are CContractExpandModel's.
 
-#include "view/TransformDialogModels.h"
+#include "view/models/TransformDialogModels.h"
 
 #include <wx/dialog.h>
 

@@ -3,7 +3,7 @@
 #include "dialogs/DimStandardDlg.h"
 #include "platform/CodePage.h"
 #include "platform/wx/DialogButtons.h"
-#include "view/NumberEdit.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

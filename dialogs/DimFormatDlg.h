@@ -4,7 +4,7 @@
 // formats one type at a time; Edit Selected Dimension edits one dimension's format and, through
 // "Standards...", its standard. Their rules are the models'; the windows show them.
 
-#include "view/DimFormatDialogModels.h"
+#include "view/models/DimFormatDialogModels.h"
 
 #include <wx/dialog.h>
 

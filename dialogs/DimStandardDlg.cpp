@@ -1,7 +1,7 @@
 #include "dialogs/DimStandardDlg.h"
 
 #include "platform/wx/DialogButtons.h"
-#include "view/NumberEdit.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>

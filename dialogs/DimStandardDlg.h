@@ -4,7 +4,7 @@
 // Standard: the ten lengths and percentages of a dimension standard. Both edit a copy; OK
 // writes it into the caller's standard.
 
-#include "view/DimFormatDialogModels.h"
+#include "view/models/DimFormatDialogModels.h"
 
 #include <wx/dialog.h>
 

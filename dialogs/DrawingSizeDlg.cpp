@@ -3,7 +3,7 @@
 #include "document/DocUserInteraction.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
-#include "view/NumberEdit.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>

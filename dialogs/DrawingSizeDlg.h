@@ -4,7 +4,7 @@
 // for the largest drawing, the numbering order, last page first and registration marks. The
 // grid's rules are CDrawingSizeGrid's.
 
-#include "view/LayoutDialogs.h"
+#include "view/models/LayoutDialogs.h"
 
 #include <wx/dialog.h>
 #include <wx/window.h>

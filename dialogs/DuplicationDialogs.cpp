@@ -5,8 +5,8 @@
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/WxStringTable.h"
-#include "view/IntegerText.h"
-#include "view/NumberEdit.h"
+#include "view/controls/IntegerText.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>

@@ -5,7 +5,7 @@
 // typed in the drawing's units; the counts must be whole numbers from 1 to 9999 (the dialog
 // stays open with the range message otherwise).
 
-#include "view/DuplicationValues.h"
+#include "view/models/DuplicationValues.h"
 
 #include <wx/dialog.h>
 

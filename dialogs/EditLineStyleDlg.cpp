@@ -2,7 +2,7 @@
 
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/PaintedWnd.h"
-#include "view/ControlPaint.h"
+#include "view/controls/ControlPaint.h"
 
 #include "platform/DC.h"
 

@@ -5,7 +5,7 @@
 // sample. The dialog edits a copy; OK hands it back.
 
 #include "platform/wx/SurfaceWindow.h"
-#include "view/EditLineStyleModel.h"
+#include "view/models/EditLineStyleModel.h"
 
 #include <wx/dialog.h>
 

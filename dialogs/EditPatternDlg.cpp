@@ -6,9 +6,9 @@
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/PaintedWnd.h"
 #include "platform/wx/WxTrackEventSource.h"
-#include "view/ColorMenu.h"
-#include "view/ControlPaint.h"
-#include "view/PatternToolPictures.h"
+#include "view/controls/ColorMenu.h"
+#include "view/controls/ControlPaint.h"
+#include "view/controls/PatternToolPictures.h"
 
 #include <wx/bitmap.h>
 #include <wx/bmpbuttn.h>

@@ -5,7 +5,7 @@
 // its own copy; OK hands the edited bitmap back.
 
 #include "platform/wx/SurfaceWindow.h"
-#include "view/EditPatternModel.h"
+#include "view/models/EditPatternModel.h"
 
 #include <wx/cursor.h>
 #include <wx/dialog.h>

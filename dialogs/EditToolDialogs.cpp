@@ -5,8 +5,8 @@
 #include "tools/ChamferContext.h"
 #include "tools/FilletContext.h"
 #include "tools/TrimContext.h"
-#include "view/EditToolDialogs.h"
-#include "view/NumberEdit.h"
+#include "view/models/EditToolDialogs.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>

@@ -1,7 +1,7 @@
 #include "dialogs/FieldNamesDlg.h"
 
 #include "platform/CodePage.h"
-#include "view/FieldNamesEditor.h"
+#include "view/models/FieldNamesEditor.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -1,6 +1,6 @@
 #include "dialogs/FontDlg.h"
 
-#include "view/AttributeDialogModels.h"
+#include "view/models/AttributeDialogModels.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

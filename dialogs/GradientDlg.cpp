@@ -7,8 +7,8 @@
 #include "platform/SteadyClock.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
-#include "view/ControlPaint.h"
-#include "view/IntegerText.h"
+#include "view/controls/ControlPaint.h"
+#include "view/controls/IntegerText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

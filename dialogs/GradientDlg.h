@@ -6,7 +6,7 @@
 // one can be previewed in the drawing while it is edited.
 
 #include "platform/wx/SurfaceWindow.h"
-#include "view/GradientEditModel.h"
+#include "view/models/GradientEditModel.h"
 
 #include <wx/dialog.h>
 

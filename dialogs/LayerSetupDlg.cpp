@@ -1,8 +1,8 @@
 #include "dialogs/LayerSetupDlg.h"
 
 #include "document/ZandrelDoc.h"
-#include "view/ControlPaint.h"
-#include "view/LayerSetupModel.h"
+#include "view/controls/ControlPaint.h"
+#include "view/layers/LayerSetupModel.h"
 
 #include "platform/CodePage.h"
 #include "platform/DC.h"

@@ -5,7 +5,7 @@
 // drawing at once; none is recorded for undo. It follows the active drawing.
 
 #include "dialogs/WxLayerPrompts.h"
-#include "view/LayerDoc.h"
+#include "view/layers/LayerDoc.h"
 
 #include "platform/wx/SurfaceWindow.h"
 

@@ -4,7 +4,7 @@
 #include "library/FolderHelpers.h"
 #include "library/LibraryStore.h"
 #include "platform/StringTable.h"
-#include "view/LibraryBrowseRules.h"
+#include "view/library/LibraryBrowseRules.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

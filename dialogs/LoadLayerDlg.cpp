@@ -1,6 +1,6 @@
 #include "dialogs/LoadLayerDlg.h"
 
-#include "view/LayerDoc.h"
+#include "view/layers/LayerDoc.h"
 
 #include "platform/CodePage.h"
 #include "platform/wx/DialogButtons.h"

@@ -1,7 +1,7 @@
 #include "dialogs/MirrorSetupDlg.h"
 
 #include "platform/wx/DialogButtons.h"
-#include "view/MirrorSetupDialog.h"
+#include "view/models/MirrorSetupDialog.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>

@@ -2,7 +2,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
-#include "view/NumberEdit.h"
+#include "view/controls/NumberEdit.h"
 #include "view/ZandrelView.h"
 
 #include <wx/button.h>

@@ -4,7 +4,7 @@
 // the shapes themselves, and the layer. Apply and Apply Reverse move it at once and keep the
 // dialog; Apply && Close leaves the last move to the opener. The rules are CMoveObjectModel's.
 
-#include "view/TransformDialogModels.h"
+#include "view/models/TransformDialogModels.h"
 
 #include <wx/dialog.h>
 

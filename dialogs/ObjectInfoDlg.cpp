@@ -1,6 +1,6 @@
 #include "dialogs/ObjectInfoDlg.h"
 
-#include "view/ObjectInfoEditor.h"
+#include "view/models/ObjectInfoEditor.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -3,7 +3,7 @@
 // Edit Object Info: the five object-information texts of the selected shapes, labelled by the
 // drawing's field names. One shape shows and takes all its texts; several take the texts typed.
 
-#include "view/AttributeDialogModels.h"
+#include "view/models/AttributeDialogModels.h"
 
 #include <wx/dialog.h>
 

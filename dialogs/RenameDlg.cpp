@@ -1,6 +1,6 @@
 #include "dialogs/RenameDlg.h"
 
-#include "view/LayerSetupModel.h"
+#include "view/layers/LayerSetupModel.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

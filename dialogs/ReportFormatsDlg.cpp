@@ -3,13 +3,13 @@
 #include "dialogs/CloneChoiceDlg.h"
 
 #include "app/MainFrame.h"
-#include "app/ReportEditView.h"
+#include "app/reports/ReportEditView.h"
 #include "dialogs/ReportOutputDlg.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 #include "platform/wx/WxCodePage.h"
-#include "view/ReportCommands.h"
-#include "view/ReportPrinting.h"
+#include "view/reports/ReportCommands.h"
+#include "view/reports/ReportPrinting.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -1,10 +1,10 @@
 #include "dialogs/ReportOutputDlg.h"
 
 #include "app/MainFrame.h"
-#include "app/ReportPreFrame.h"
+#include "app/reports/ReportPreFrame.h"
 #include "document/QVReport.h"
 #include "reports/ReportPageLayout.h"
-#include "view/ReportPrinting.h"
+#include "view/reports/ReportPrinting.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -3,7 +3,7 @@
 // The Rotate Options dialog: the angle in the fields the drawing's angle display asks for,
 // Clockwise, and what the shapes turn about. The rules are CRotateOptionsModel's.
 
-#include "view/TransformDialogModels.h"
+#include "view/models/TransformDialogModels.h"
 
 #include <wx/dialog.h>
 

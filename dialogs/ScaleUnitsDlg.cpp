@@ -6,7 +6,7 @@
 #include "document/ForeignFormats.h"
 #include "platform/StringTable.h"
 #include "platform/wx/DialogButtons.h"
-#include "view/LayoutDialogs.h"
+#include "view/models/LayoutDialogs.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -3,7 +3,7 @@
 // The Document Scale & Units dialog. Its rules are CScaleUnitsModel's; OK hands the settings
 // to the drawing in one call and grows the pages so that every shape still fits.
 
-#include "view/ScaleUnitsModel.h"
+#include "view/models/ScaleUnitsModel.h"
 
 #include <wx/dialog.h>
 

@@ -1,10 +1,10 @@
 #include "dialogs/SelectMatchingDlg.h"
 
-#include "view/BitmapMenu.h"
-#include "view/ColorMenu.h"
-#include "view/ControlPaint.h"
-#include "view/LineStyleMenu.h"
-#include "view/PatternMenu.h"
+#include "view/controls/BitmapMenu.h"
+#include "view/controls/ColorMenu.h"
+#include "view/controls/ControlPaint.h"
+#include "view/controls/LineStyleMenu.h"
+#include "view/controls/PatternMenu.h"
 
 #include "geometry/drawing/DrawDocument.h"
 #include "platform/wx/DialogButtons.h"

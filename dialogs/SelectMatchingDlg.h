@@ -4,7 +4,7 @@
 // fill, line weight, dash style and object information) and the Object Information dialog it
 // opens. The rules are the models'; these windows only show them.
 
-#include "view/SelectMatchingDialogs.h"
+#include "view/models/SelectMatchingDialogs.h"
 
 #include <wx/dialog.h>
 

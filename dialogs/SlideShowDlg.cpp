@@ -2,7 +2,7 @@
 
 #include "document/DocUserInteraction.h"
 #include "platform/wx/DialogButtons.h"
-#include "view/IntegerText.h"
+#include "view/controls/IntegerText.h"
 
 #include <wx/checkbox.h>
 #include <wx/display.h>

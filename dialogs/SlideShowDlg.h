@@ -5,7 +5,7 @@
 // the drawing and its windows are left as they were.
 
 #include "platform/wx/SurfaceWindow.h"
-#include "view/SlideShowModel.h"
+#include "view/models/SlideShowModel.h"
 
 #include <wx/dialog.h>
 #include <wx/frame.h>

@@ -3,7 +3,7 @@
 // The fill and dash-style editors as the program shows them: modal dialogs that edit a copy
 // and hand it back on OK.
 
-#include "view/FillEditors.h"
+#include "view/models/FillEditors.h"
 
 class CWxFillEditors : public CFillEditors {
 public:

@@ -3,7 +3,7 @@
 // The message boxes of the layer windows (the Layers window and Layer Setup), over the window
 // that asks, in the product's name.
 
-#include "view/LayerDoc.h"
+#include "view/layers/LayerDoc.h"
 
 class wxWindow;
 

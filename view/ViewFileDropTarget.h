@@ -4,7 +4,7 @@
 // drag-and-drop protocol), whose pictures the view places, and library items dragged from the
 // Library window, whose shapes land at the drop point as one undoable step.
 
-#include "view/LibraryDragDrop.h"
+#include "view/library/LibraryDragDrop.h"
 
 class CViewWindow;
 

@@ -7,7 +7,7 @@
 // The wx window implements it; tests use a fake.
 
 #include "platform/WinTypes.h"
-#include "view/SelectMatchingCriteria.h"
+#include "view/models/SelectMatchingCriteria.h"
 
 #include <array>
 #include <cstdint>

@@ -1,17 +1,17 @@
 #include "view/ViewWindow.h"
 
-#include "view/FillWnd.h"
-#include "view/LineStyleWnd.h"
+#include "view/controls/FillWnd.h"
+#include "view/controls/LineStyleWnd.h"
 
 #include "platform/wx/WindowStacking.h"
 #include "platform/wx/WxClipboard.h"
 #include "platform/wx/WxCmdUI.h"
-#include "view/ColumnMenu.h"
-#include "view/SaveViewDlg.h"
-#include "view/SelectMatchingDialogs.h"
-#include "view/TransparencyBar.h"
+#include "view/controls/ColumnMenu.h"
+#include "view/models/SaveViewDlg.h"
+#include "view/models/SelectMatchingDialogs.h"
+#include "view/controls/TransparencyBar.h"
 #include "view/ViewFileDropTarget.h"
-#include "view/SelectViewDlg.h"
+#include "view/models/SelectViewDlg.h"
 #include "view/ZandrelView.h"
 
 #include <wx/button.h>

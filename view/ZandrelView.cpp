@@ -19,7 +19,7 @@
 #include "view/AppServices.h"
 #include "view/ClientRect.h"
 #include "view/RulerGrid.h"
-#include "view/SlideShowModel.h"
+#include "view/models/SlideShowModel.h"
 #include "view/SnapshotFile.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "shapes/DimensionServices.h"
 #include "shapes/QVShape.h"
 #include "tools/LineSketcher.h"
-#include "view/AlignmentSettings.h"
+#include "view/models/AlignmentSettings.h"
 #include "view/ToolTable.h"
 
 #include <algorithm>

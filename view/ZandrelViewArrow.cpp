@@ -18,8 +18,8 @@
 #include "shapes/QVText.h"
 #include "shapes/records/LinkVertexContext.h"
 #include "view/ClientRect.h"
-#include "view/LibraryItemDragger.h"
-#include "view/ObjectInfoEditor.h"
+#include "view/library/LibraryItemDragger.h"
+#include "view/models/ObjectInfoEditor.h"
 #include "view/StringIds.h"
 #include "view/ToolTable.h"
 

@@ -13,9 +13,9 @@
 #include "platform/UserInteraction.h"
 #include "shapes/QVShape.h"
 #include "view/CommandIds.h"
-#include "view/DuplicationValues.h"
-#include "view/FieldNamesEditor.h"
-#include "view/ObjectInfoEditor.h"
+#include "view/models/DuplicationValues.h"
+#include "view/models/FieldNamesEditor.h"
+#include "view/models/ObjectInfoEditor.h"
 #include "view/ReferencePointClick.h"
 #include "view/StringIds.h"
 

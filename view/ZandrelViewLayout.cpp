@@ -7,7 +7,7 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/CmdUI.h"
-#include "view/LayoutDialogs.h"
+#include "view/models/LayoutDialogs.h"
 
 namespace {
 

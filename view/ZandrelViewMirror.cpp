@@ -13,7 +13,7 @@
 #include "shapes/QVShape.h"
 #include "tools/LineSketcher.h"
 #include "view/AppServices.h"
-#include "view/MirrorSetupDialog.h"
+#include "view/models/MirrorSetupDialog.h"
 #include "view/StringIds.h"
 #include "view/ToolTable.h"
 

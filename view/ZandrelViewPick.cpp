@@ -18,7 +18,7 @@
 #include "platform/StringTable.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
-#include "view/AlignmentSettings.h"
+#include "view/models/AlignmentSettings.h"
 #include "view/MainFrameServices.h"
 
 #include <algorithm>

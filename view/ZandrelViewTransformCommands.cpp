@@ -7,9 +7,9 @@
 #include "platform/CmdUI.h"
 #include "platform/TrackEventSource.h"
 #include "shapes/QVShape.h"
-#include "view/AlignmentOptionsModel.h"
+#include "view/models/AlignmentOptionsModel.h"
 #include "view/ReferencePointClick.h"
-#include "view/TransformDialogModels.h"
+#include "view/models/TransformDialogModels.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "tools/FilletContext.h"
 #include "tools/LineSketcher.h"
 #include "tools/TrimContext.h"
-#include "view/EditToolDialogs.h"
+#include "view/models/EditToolDialogs.h"
 #include "view/ToolTable.h"
 
 #include <algorithm>

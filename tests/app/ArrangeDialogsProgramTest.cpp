@@ -1,11 +1,11 @@
 // Alignment Options, Contract and Move Object opened by their commands in a drawing window and
 // driven with real input: the cells the grid keeps, the linked factors, the moves made.
 
-#include "app/AlignPalette.h"
+#include "app/palettes/AlignPalette.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/PaletteState.h"
-#include "app/PaletteToolBar.h"
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/PaletteToolBar.h"
 #include "dialogs/AlignmentOptionsDlg.h"
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/MoveObjectDlg.h"
@@ -13,7 +13,7 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "shapes/QVRectangle.h"
-#include "view/NumberEdit.h"
+#include "view/controls/NumberEdit.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 

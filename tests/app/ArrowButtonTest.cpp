@@ -1,7 +1,7 @@
 // The arrow button's press, repeat, drag-off and hover, on a stepped repeat tick, and its
 // painted arrow and frame.
 
-#include "app/ArrowButton.h"
+#include "app/ribbon/ArrowButton.h"
 
 #include "platform/DC.h"
 

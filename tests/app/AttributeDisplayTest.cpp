@@ -1,12 +1,12 @@
 // The attribute displays and the view's swatches, painted on the test display and read back.
 
 #include "document/ZandrelDoc.h"
-#include "view/ControlPaint.h"
-#include "view/EndmarksWnd.h"
-#include "view/FillWnd.h"
-#include "view/LineStyleWnd.h"
-#include "view/LineWidthWnd.h"
-#include "view/ShowBmpWnd.h"
+#include "view/controls/ControlPaint.h"
+#include "view/controls/EndmarksWnd.h"
+#include "view/controls/FillWnd.h"
+#include "view/controls/LineStyleWnd.h"
+#include "view/controls/LineWidthWnd.h"
+#include "view/controls/ShowBmpWnd.h"
 
 #include "platform/DC.h"
 

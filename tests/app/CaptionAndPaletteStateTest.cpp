@@ -1,7 +1,7 @@
 // The caption band's layout and clicks, and the floating palettes' kept state, without windows.
 
-#include "app/CaptionLayout.h"
-#include "app/PaletteState.h"
+#include "app/ribbon/CaptionLayout.h"
+#include "app/palettes/PaletteState.h"
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>

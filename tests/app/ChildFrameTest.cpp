@@ -5,7 +5,7 @@
 #include "app/CloseDrawings.h"
 #include "app/MoreWindowsDlg.h"
 #include "platform/wx/CommandButton.h"
-#include "view/FillWnd.h"
+#include "view/controls/FillWnd.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"

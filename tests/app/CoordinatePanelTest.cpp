@@ -4,8 +4,8 @@
 // repaint gives; the pointer over the drawing shows its position with a point as the decimal
 // separator under a decimal-comma locale.
 
-#include "app/PaletteHost.h"
-#include "app/ResizePalette.h"
+#include "app/palettes/PaletteHost.h"
+#include "app/palettes/ResizePalette.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/CmdTarget.h"

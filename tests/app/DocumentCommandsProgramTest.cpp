@@ -7,8 +7,8 @@
 #include "dialogs/ChooseColorDlg.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "view/ColorMenu.h"
-#include "view/NumberEdit.h"
+#include "view/controls/ColorMenu.h"
+#include "view/controls/NumberEdit.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 

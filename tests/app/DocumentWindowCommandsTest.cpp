@@ -7,13 +7,13 @@
 #include "MainFrameTestSupport.h"
 
 #include "app/GtkPrintHost.h"
-#include "app/ReportEditView.h"
-#include "app/ReportPreFrame.h"
-#include "app/RibbonBarWindow.h"
-#include "app/RibbonProperties.h"
-#include "app/SymbolFrame.h"
-#include "app/SymbolLibraryView.h"
-#include "app/SymbolToolFrame.h"
+#include "app/reports/ReportEditView.h"
+#include "app/reports/ReportPreFrame.h"
+#include "app/ribbon/RibbonBarWindow.h"
+#include "app/ribbon/RibbonProperties.h"
+#include "app/symbols/SymbolFrame.h"
+#include "app/symbols/SymbolLibraryView.h"
+#include "app/symbols/SymbolToolFrame.h"
 #include "dialogs/ReportFormatsDlg.h"
 #include "dialogs/ReportOutputDlg.h"
 #include "document/QVReport.h"
@@ -24,7 +24,7 @@
 #include "support/DrawingShapes.h"
 #include "view/CommandIds.h"
 #include "view/PrintCommands.h"
-#include "view/ReportCommands.h"
+#include "view/reports/ReportCommands.h"
 
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>

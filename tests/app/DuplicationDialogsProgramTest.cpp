@@ -5,7 +5,7 @@
 #include "dialogs/DuplicationDialogs.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "view/NumberEdit.h"
+#include "view/controls/NumberEdit.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 

@@ -5,7 +5,7 @@
 
 #include "dialogs/FieldNamesDlg.h"
 #include "dialogs/FindReplaceDlg.h"
-#include "view/FieldNamesEditor.h"
+#include "view/models/FieldNamesEditor.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"

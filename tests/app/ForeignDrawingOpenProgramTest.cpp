@@ -9,7 +9,7 @@
 #include "document/ForeignFormats.h"
 #include "document/ScaleTable.h"
 #include "exchange/OpenDWGio.h"
-#include "view/LayoutDialogs.h"
+#include "view/models/LayoutDialogs.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/TestSupport.h"

@@ -3,7 +3,7 @@
 // real input, hand it to the desktop's PDF viewer; a missing manual or viewer is told.
 
 #include "app/Manual.h"
-#include "app/RibbonBarWindow.h"
+#include "app/ribbon/RibbonBarWindow.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/ChildProcess.h"

@@ -1,12 +1,12 @@
 // The Layers window and Layer Setup in the real main window, driven by simulated mouse and keys:
 // each step checks the drawing and the pixels the windows drew.
 
-#include "app/LayerFrame.h"
-#include "app/LayerListView.h"
+#include "app/layers/LayerFrame.h"
+#include "app/layers/LayerListView.h"
 #include "dialogs/LayerSetupDlg.h"
 #include "dialogs/LoadLayerDlg.h"
 #include "dialogs/RenameDlg.h"
-#include "view/LayerImages.h"
+#include "view/layers/LayerImages.h"
 
 #include "platform/wx/ListEditControls.h"
 

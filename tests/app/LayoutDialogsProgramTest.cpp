@@ -14,9 +14,9 @@
 #include "platform/CmdTarget.h"
 #include "platform/CmdUI.h"
 #include "platform/wx/WxCmdUI.h"
-#include "view/ColumnMenu.h"
-#include "view/NumberEdit.h"
-#include "view/ReportCommands.h"
+#include "view/controls/ColumnMenu.h"
+#include "view/controls/NumberEdit.h"
+#include "view/reports/ReportCommands.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 

@@ -1,10 +1,10 @@
 // The Library window in the real main window, driven by simulated mouse and keys: the Library
 // command, the grip, the footer, the tree, the grid and the folder browser.
 
-#include "app/LibraryFooter.h"
-#include "app/LibraryFrame.h"
-#include "app/LibraryListView.h"
-#include "app/LibraryTreeView.h"
+#include "app/library/LibraryFooter.h"
+#include "app/library/LibraryFrame.h"
+#include "app/library/LibraryListView.h"
+#include "app/library/LibraryTreeView.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
 #include "dialogs/LibraryFolderDlg.h"
@@ -15,9 +15,9 @@
 #include "platform/Graphics.h"
 #include "platform/SettingsStore.h"
 #include "platform/wx/ListEditControls.h"
-#include "view/LibraryDragDrop.h"
-#include "view/LibraryItemDragger.h"
-#include "view/SearchBox.h"
+#include "view/library/LibraryDragDrop.h"
+#include "view/library/LibraryItemDragger.h"
+#include "view/controls/SearchBox.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"

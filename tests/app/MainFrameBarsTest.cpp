@@ -2,15 +2,15 @@
 // windows at idle time (order, closing, a cancelled close, renaming, overflow arrows, paint
 // order), and real mouse input clicks a ribbon tab, a ribbon item and the drawing tabs.
 
-#include "app/ArrowButton.h"
+#include "app/ribbon/ArrowButton.h"
 #include "app/CloseDrawings.h"
-#include "app/FloatingPalette.h"
-#include "app/PaletteState.h"
-#include "app/ReportEditView.h"
-#include "app/ReportPreFrame.h"
-#include "app/RibbonBarWindow.h"
-#include "app/SymbolFrame.h"
-#include "app/TabBarWindow.h"
+#include "app/palettes/FloatingPalette.h"
+#include "app/palettes/PaletteState.h"
+#include "app/reports/ReportEditView.h"
+#include "app/reports/ReportPreFrame.h"
+#include "app/ribbon/RibbonBarWindow.h"
+#include "app/symbols/SymbolFrame.h"
+#include "app/ribbon/TabBarWindow.h"
 #include "document/QVReport.h"
 #include "library/SymbolLibraryDoc.h"
 #include "platform/DC.h"

@@ -3,7 +3,7 @@
 // command reaches the frame, the highlighted item's prompt shows in the status bar until the
 // menu closes) and a ribbon item's drop-down does the same; controls take their commands' tips.
 
-#include "app/CaptionBar.h"
+#include "app/ribbon/CaptionBar.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "document/ZandrelDoc.h"

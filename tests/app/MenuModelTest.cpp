@@ -1,7 +1,7 @@
 // The drawing menu as data: the places its dynamic parts rely on, the submenus built from the
 // active drawing, and the key texts.
 
-#include "app/MenuModel.h"
+#include "app/ribbon/MenuModel.h"
 
 #include <gtest/gtest.h>
 

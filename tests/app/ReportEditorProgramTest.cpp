@@ -3,13 +3,13 @@
 // the same after the drawing is saved and opened again. Criteria picked from a shape in the
 // drawing, and a pick whose editor closed before the click.
 
-#include "app/MenuModel.h"
-#include "app/ReportEditView.h"
+#include "app/ribbon/MenuModel.h"
+#include "app/reports/ReportEditView.h"
 #include "dialogs/CloneChoiceDlg.h"
 #include "dialogs/ReportFormatsDlg.h"
 #include "dimensions/units/DimUnit.h"
 #include "document/QVReport.h"
-#include "view/ReportCommands.h"
+#include "view/reports/ReportCommands.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"

@@ -4,7 +4,7 @@
 
 #include "dialogs/ReportFormatsDlg.h"
 #include "document/QVReport.h"
-#include "view/ReportCommands.h"
+#include "view/reports/ReportCommands.h"
 
 #include "MainFrameTestSupport.h"
 

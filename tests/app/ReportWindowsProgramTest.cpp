@@ -7,9 +7,9 @@
 
 #include "app/GtkPrintHost.h"
 #include "app/MainFrame.h"
-#include "app/ReportEditFrame.h"
-#include "app/ReportPreFrame.h"
-#include "app/ReportPreView.h"
+#include "app/reports/ReportEditFrame.h"
+#include "app/reports/ReportPreFrame.h"
+#include "app/reports/ReportPreView.h"
 #include "dialogs/ReportFormatsDlg.h"
 #include "dialogs/ReportOutputDlg.h"
 #include "document/Layer.h"
@@ -17,8 +17,8 @@
 #include "document/PrinterSettings.h"
 #include "document/PrinterSource.h"
 #include "document/QVReport.h"
-#include "view/MacButton.h"
-#include "view/ReportCommands.h"
+#include "view/controls/MacButton.h"
+#include "view/reports/ReportCommands.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"

@@ -2,8 +2,8 @@
 // collapsing, scrolling, the mouse, the update pass through the command route, and what the
 // paint shows for checked, disabled and hovered items.
 
-#include "app/RibbonBar.h"
-#include "app/RibbonImages.h"
+#include "app/ribbon/RibbonBar.h"
+#include "app/ribbon/RibbonImages.h"
 
 #include "platform/CmdTarget.h"
 #include "platform/DC.h"

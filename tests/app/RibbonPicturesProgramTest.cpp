@@ -2,8 +2,8 @@
 // own picture (the SVG rendering the bar holds, not a placeholder), and on a screen of double
 // density (GDK_SCALE=2) the bar holds the pictures' 2x renderings and the screen shows them.
 
-#include "app/RibbonBarWindow.h"
-#include "app/RibbonImages.h"
+#include "app/ribbon/RibbonBarWindow.h"
+#include "app/ribbon/RibbonImages.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenShot.h"
 

@@ -3,7 +3,7 @@
 // colour with a real click, and "Select" selects the shapes of that pen colour.
 
 #include "dialogs/SelectMatchingDlg.h"
-#include "view/ColorMenu.h"
+#include "view/controls/ColorMenu.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"

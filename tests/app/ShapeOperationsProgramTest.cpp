@@ -2,11 +2,11 @@
 // input, each then undone by Ctrl+Z; Link and Unlink clicked there, then at two shapes' shared
 // vertex.
 
-#include "app/AccPalette.h"
+#include "app/palettes/AccPalette.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/PaletteState.h"
-#include "app/PaletteToolBar.h"
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/PaletteToolBar.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/StringTable.h"

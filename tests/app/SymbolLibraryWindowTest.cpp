@@ -5,10 +5,10 @@
 
 #include "MainFrameTestSupport.h"
 
-#include "app/SymbolFrame.h"
-#include "app/SymbolLibraryView.h"
-#include "app/SymbolScrollView.h"
-#include "app/SymbolToolFrame.h"
+#include "app/symbols/SymbolFrame.h"
+#include "app/symbols/SymbolLibraryView.h"
+#include "app/symbols/SymbolScrollView.h"
+#include "app/symbols/SymbolToolFrame.h"
 #include "document/ShapeListData.h"
 #include "geometry/Mapper.h"
 #include "library/SymbolClipboard.h"

@@ -2,17 +2,17 @@
 // time injected), its variant pop-up driven by simulated input, SelectTool, the markers; the
 // other palettes' layouts and the resize palette's Enter.
 
-#include "app/AccPalette.h"
-#include "app/AlignPalette.h"
-#include "app/DimPalette.h"
-#include "app/PaletteHost.h"
-#include "app/PaletteToolBar.h"
-#include "app/ResizePalette.h"
-#include "app/ShowSizePalette.h"
-#include "app/ToolPalette.h"
-#include "app/ToolPaletteBar.h"
-#include "view/CustomMiniDockFrameWnd.h"
-#include "view/EndmarksWnd.h"
+#include "app/palettes/AccPalette.h"
+#include "app/palettes/AlignPalette.h"
+#include "app/palettes/DimPalette.h"
+#include "app/palettes/PaletteHost.h"
+#include "app/palettes/PaletteToolBar.h"
+#include "app/palettes/ResizePalette.h"
+#include "app/palettes/ShowSizePalette.h"
+#include "app/palettes/ToolPalette.h"
+#include "app/palettes/ToolPaletteBar.h"
+#include "view/controls/CustomMiniDockFrameWnd.h"
+#include "view/controls/EndmarksWnd.h"
 
 #include "platform/DC.h"
 #include "platform/wx/WxCmdUI.h"

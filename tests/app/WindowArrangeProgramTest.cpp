@@ -3,7 +3,7 @@
 // a new shape from a drag and becomes the active window, and Cascade returns to one at a time.
 
 #include "app/DocumentArea.h"
-#include "app/RibbonBarWindow.h"
+#include "app/ribbon/RibbonBarWindow.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"

@@ -15,7 +15,7 @@
 #include "support/ChildProcess.h"
 #include "support/ScreenShot.h"
 #include "support/TestSupport.h"
-#include "view/NumberEdit.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -7,8 +7,8 @@
 #include "support/DrawingShapes.h"
 
 #include "app/AppOpenHost.h"
-#include "app/LayerFrame.h"
-#include "app/LayerListView.h"
+#include "app/layers/LayerFrame.h"
+#include "app/layers/LayerListView.h"
 #include "app/OpenDispatch.h"
 #include "dialogs/DwgUnitsDlg.h"
 #include "dialogs/ProgressWindowDlg.h"
@@ -17,7 +17,7 @@
 #include "document/Layer.h"
 #include "exchange/OpenDWGio.h"
 #include "support/TestSupport.h"
-#include "view/LayoutDialogs.h"
+#include "view/models/LayoutDialogs.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>

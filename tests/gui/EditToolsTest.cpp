@@ -3,17 +3,17 @@
 // clicked lines, Alt on Trim, Fillet and Chamfer opening their setup, and the Extend dialog
 // followed by a reference line dragged in the drawing.
 
-#include "app/AccPalette.h"
+#include "app/palettes/AccPalette.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/PaletteState.h"
-#include "app/PaletteToolBar.h"
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/PaletteToolBar.h"
 #include "dialogs/EditToolDialogs.h"
 #include "document/Layer.h"
 #include "support/DrawingShapes.h"
 #include "tools/OperationContexts.h"
 #include "tools/TrimContext.h"
-#include "view/EditToolDialogs.h"
+#include "view/models/EditToolDialogs.h"
 
 #include "ViewWindowTestSupport.h"
 

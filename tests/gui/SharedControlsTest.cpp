@@ -4,9 +4,9 @@
 
 #include "dimensions/units/DimUnit.h"
 #include "document/ZandrelDoc.h"
-#include "view/MacButton.h"
-#include "view/NumberEdit.h"
-#include "view/SearchBox.h"
+#include "view/controls/MacButton.h"
+#include "view/controls/NumberEdit.h"
+#include "view/controls/SearchBox.h"
 #include "view/SplitView.h"
 
 #include "GuiTestSupport.h"

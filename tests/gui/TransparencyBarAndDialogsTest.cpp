@@ -2,8 +2,8 @@
 // Options, Edit Object Info, Font and dimension format dialogs clicked and typed into, and the
 // Properties page's fixed layout.
 
-#include "app/PaletteHost.h"
-#include "app/RibbonProperties.h"
+#include "app/palettes/PaletteHost.h"
+#include "app/ribbon/RibbonProperties.h"
 #include "dialogs/AttributeOptionsDlg.h"
 #include "dialogs/DimFormatDlg.h"
 #include "dialogs/DimStandardDlg.h"
@@ -11,9 +11,9 @@
 #include "dialogs/ObjectInfoDlg.h"
 #include "document/ZandrelDoc.h"
 #include "support/DrawingShapes.h"
-#include "view/AttribSettingsWnd.h"
-#include "view/NumberEdit.h"
-#include "view/TransparencyBar.h"
+#include "view/controls/AttribSettingsWnd.h"
+#include "view/controls/NumberEdit.h"
+#include "view/controls/TransparencyBar.h"
 
 #include "GuiTestSupport.h"
 #include "platform/wx/WxCmdUI.h"

@@ -6,9 +6,9 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/PaletteState.h"
-#include "app/ToolPalette.h"
-#include "app/ToolPaletteBar.h"
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/ToolPalette.h"
+#include "app/palettes/ToolPaletteBar.h"
 #include "document/Layer.h"
 #include "platform/ApplicationRecord.h"
 #include "shapes/QVCircle.h"
@@ -17,7 +17,7 @@
 #include "shapes/QVText.h"
 #include "support/DrawingShapes.h"
 #include "tools/RotateSketcher.h"
-#include "view/ColumnMenu.h"
+#include "view/controls/ColumnMenu.h"
 #include "view/ToolTable.h"
 
 #include "ViewWindowTestSupport.h"

@@ -1,11 +1,11 @@
 // The wall, extrude and mirror tools in a drawing view on the test display, driven by real
 // input from a timer so that the tracking loops nested in the view's click receive it.
 
-#include "app/AccPalette.h"
+#include "app/palettes/AccPalette.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
-#include "app/PaletteState.h"
-#include "app/PaletteToolBar.h"
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/PaletteToolBar.h"
 #include "dialogs/MirrorSetupDlg.h"
 #include "document/DocUserInteraction.h"
 #include "document/Layer.h"

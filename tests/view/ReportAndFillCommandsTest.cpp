@@ -1,10 +1,10 @@
 // The drawing's report pop-ups and Break Link, and the fill and dash-style commands with their
 // editors scripted: what each leaves in the drawing.
 
-#include "view/ColumnMenu.h"
-#include "view/FillEditors.h"
-#include "view/GradientEditModel.h"
-#include "view/ReportCommands.h"
+#include "view/controls/ColumnMenu.h"
+#include "view/models/FillEditors.h"
+#include "view/models/GradientEditModel.h"
+#include "view/reports/ReportCommands.h"
 
 #include "document/DocObserver.h"
 #include "document/QVReport.h"

@@ -8,9 +8,9 @@
 #include "geometry/Edge.h"
 #include "platform/CmdUI.h"
 #include "shapes/QVLineShape.h"
-#include "view/AlignmentOptionsModel.h"
-#include "view/AlignmentSettings.h"
-#include "view/TransformDialogModels.h"
+#include "view/models/AlignmentOptionsModel.h"
+#include "view/models/AlignmentSettings.h"
+#include "view/models/TransformDialogModels.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include "shapes/QVRectangle.h"
 #include "view/AppServices.h"
 #include "view/FilletCandidates.h"
-#include "view/LibraryItemDragger.h"
+#include "view/library/LibraryItemDragger.h"
 #include "library/LibraryItem.h"
-#include "view/ObjectInfoEditor.h"
+#include "view/models/ObjectInfoEditor.h"
 #include "view/ToolTable.h"
 
 #include <gtest/gtest.h>

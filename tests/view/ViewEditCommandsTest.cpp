@@ -9,8 +9,8 @@
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"
-#include "view/DuplicationValues.h"
-#include "view/ObjectInfoEditor.h"
+#include "view/models/DuplicationValues.h"
+#include "view/models/ObjectInfoEditor.h"
 
 #include <gtest/gtest.h>
 

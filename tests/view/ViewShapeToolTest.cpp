@@ -19,8 +19,8 @@
 #include "tools/CircleSketcher.h"
 #include "tools/CurveSketcher.h"
 #include "tools/PolySketcher.h"
-#include "view/NumberEdit.h"
-#include "view/ShapeToolDialogs.h"
+#include "view/controls/NumberEdit.h"
+#include "view/models/ShapeToolDialogs.h"
 #include "view/ToolTable.h"
 
 #include <array>

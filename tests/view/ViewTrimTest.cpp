@@ -12,7 +12,7 @@
 #include "tools/FilletContext.h"
 #include "tools/OperationContexts.h"
 #include "tools/TrimContext.h"
-#include "view/EditToolDialogs.h"
+#include "view/models/EditToolDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "support/ScopedAppRecord.h"
 #include "tools/ExtrudeSketcher.h"
 #include "view/AppServices.h"
-#include "view/MirrorSetupDialog.h"
-#include "view/NumberEdit.h"
-#include "view/ParallelLineDlg.h"
+#include "view/models/MirrorSetupDialog.h"
+#include "view/controls/NumberEdit.h"
+#include "view/models/ParallelLineDlg.h"
 
 #include <wx/tglbtn.h>
 

@@ -1,0 +1,199 @@
+#include "app/symbols/SymbolFrame.h"
+
+#include "app/MainFrame.h"
+#include "app/OpenDispatch.h"
+#include "app/symbols/SymbolLibraryView.h"
+#include "app/symbols/SymbolToolFrame.h"
+#include "app/symbols/SymbolWindowStrings.h"
+#include "library/SymbolLibraryDoc.h"
+#include "platform/CmdUI.h"
+#include "platform/StringTable.h"
+#include "view/CommandIds.h"
+
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr UINT kCmdSave = 57603;
+constexpr UINT kCmdSaveAs = 57604;
+constexpr UINT kIdsAskToSave = 61699;
+constexpr UINT kIdsSymbolLibraryTemplate = 131;
+
+// The Save As filter of the symbol library's document strings: "Zandrel Symbol Library (*.zsy)".
+wxString SymbolLibraryWildcard()
+{
+    std::vector<std::string> parts(1);
+    for (char c : LoadString(kIdsSymbolLibraryTemplate)) {
+        if (c == '\n')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return wxString::FromUTF8(parts.size() > 3 ? parts[3] : std::string()) + "|*.zsy;*.ZSY";
+}
+
+} // namespace
+
+// Save, Save As and Revert of the library, ahead of the drawing window's own.
+class CSymbolFrame::CDocumentCommands : public CCmdTarget {
+public:
+    explicit CDocumentCommands(CSymbolFrame& frame)
+    {
+        OnCommand(kCmdSave, [&frame] { frame.Save(); });
+        OnCommand(kCmdSaveAs, [&frame] { frame.SaveAs(); });
+        OnCommand(kCmdRevert, [&frame] { frame.Revert(); });
+        OnUpdate(kCmdRevert, [&frame](CCmdUI& ui) { ui.Enable(frame.GetLibrary().CanRevert()); });
+    }
+};
+
+CSymbolFrame::CSymbolFrame(CMainFrame* mainFrame, std::unique_ptr<CSymbolLibraryDoc> library)
+    : CChildFrame(mainFrame), m_main(mainFrame), m_library(std::move(library)),
+      m_commands(std::make_unique<CDocumentCommands>(*this))
+{
+    m_view = new CSymbolLibraryView(this, *m_library);
+    m_view->SetToolSwitch([this] { CSymbolToolFrame::SwitchFrom(*this); });
+    GetSizer()->Add(m_view, 1, wxEXPAND);
+    mainFrame->AddChildFrame(this);
+    Layout();
+    m_view->OnInitialUpdate(*m_library);
+    UpdateTitle();
+}
+
+CSymbolFrame::~CSymbolFrame()
+{
+    // The form leaves the library while the library still exists.
+    if (m_view != nullptr) {
+        m_view->Destroy();
+        m_view = nullptr;
+    }
+}
+
+void CSymbolFrame::AddCommandTargets(std::vector<CCmdTarget*>& route)
+{
+    if (m_view != nullptr)
+        route.push_back(m_view);
+    route.push_back(m_commands.get());
+}
+
+void CSymbolFrame::UpdateTitle()
+{
+    SetFallbackTitle(m_library ? m_library->GetTitle() : std::string());
+    OnUpdateFrameTitle();
+}
+
+bool CSymbolFrame::SaveModified()
+{
+    const bool answered = !m_library || SaveLibraryModified(*m_library, m_main);
+    UpdateTitle();
+    return answered;
+}
+
+bool CSymbolFrame::Save()
+{
+    const bool saved = SaveLibrary(*m_library, m_main);
+    UpdateTitle();
+    return saved;
+}
+
+bool CSymbolFrame::SaveAs()
+{
+    const bool saved = SaveLibraryAs(*m_library, m_main);
+    UpdateTitle();
+    return saved;
+}
+
+bool SaveLibraryModified(CSymbolLibraryDoc& library, wxWindow* parent)
+{
+    if (!library.IsModified())
+        return true;
+    const std::string name = library.GetPathName().empty() ? library.GetTitle() : library.GetPathName();
+    std::string text = LoadString(kIdsAskToSave);
+    if (const std::size_t mark = text.find("%1"); mark != std::string::npos)
+        text.replace(mark, 2, name);
+    switch (library.UserInteraction().AskSaveChanges(text)) {
+    case SaveChangesAnswer::Yes:
+        return SaveLibrary(library, parent);
+    case SaveChangesAnswer::No:
+        return true;
+    case SaveChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool SaveLibrary(CSymbolLibraryDoc& library, wxWindow* parent)
+{
+    const std::string& path = library.GetPathName();
+    std::error_code failed;
+    if (path.empty() || !std::filesystem::is_regular_file(path, failed) || ::access(path.c_str(), W_OK) != 0)
+        return SaveLibraryAs(library, parent);
+    return library.OnSaveDocument(path);
+}
+
+bool SaveLibraryAs(CSymbolLibraryDoc& library, wxWindow* parent)
+{
+    wxFileDialog dialog(parent, wxString::FromUTF8(LoadString(kIdsSaveAs)), wxEmptyString,
+                        wxString::FromUTF8(library.GetTitle() + ".zsy"), SymbolLibraryWildcard(),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    std::string path = dialog.GetPath().utf8_string();
+    if (FileExtensionLower(path) != ".zsy")
+        path += ".zsy";
+    return library.OnSaveDocument(path);
+}
+
+void CSymbolFrame::Revert()
+{
+    if (m_library->CanRevert())
+        m_library->OnFileRevert();
+    UpdateTitle();
+}
+
+std::unique_ptr<CSymbolLibraryDoc> CSymbolFrame::ReleaseLibrary()
+{
+    if (m_view != nullptr) {
+        m_view->Destroy();
+        m_view = nullptr;
+    }
+    return std::move(m_library);
+}
+
+CSymbolFrame* NewSymbolLibrary(CMainFrame& mainFrame)
+{
+    auto library = std::make_unique<CSymbolLibraryDoc>();
+    if (!library->OnNewDocument())
+        return nullptr;
+    return new CSymbolFrame(&mainFrame, std::move(library));
+}
+
+CSymbolFrame* OpenSymbolLibrary(CMainFrame& mainFrame, const std::string& path)
+{
+    FileIdentity wanted;
+    if (GetFileIdentity(path, wanted))
+        for (CSymbolFrame* frame : SymbolFrames(mainFrame)) {
+            FileIdentity identity;
+            if (GetFileIdentity(frame->GetLibrary().GetPathName(), identity) && identity == wanted) {
+                mainFrame.MDIActivate(frame);
+                return frame;
+            }
+        }
+    auto library = std::make_unique<CSymbolLibraryDoc>();
+    if (!library->OnOpenDocument(path))
+        return nullptr;
+    return new CSymbolFrame(&mainFrame, std::move(library));
+}
+
+std::vector<CSymbolFrame*> SymbolFrames(const CMainFrame& mainFrame)
+{
+    std::vector<CSymbolFrame*> frames;
+    for (CChildFrame* child : mainFrame.GetChildFrames())
+        if (auto* frame = dynamic_cast<CSymbolFrame*>(child); frame != nullptr && frame->HasLibrary())
+            frames.push_back(frame);
+    return frames;
+}
