@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -86,9 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!keepOpen)
         shutdown(fd, SHUT_WR);
 
-    // The reader answers or closes within its deadline; far longer means it hangs.
+    // The reader answers or closes within its deadline; far longer means it hangs. (libFuzzer's
+    // timer signal interrupts the wait now and then.)
     pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, 20000) != 1)
+    int polled = 0;
+    while ((polled = poll(&ready, 1, 20000)) < 0 && errno == EINTR) {
+    }
+    if (polled != 1)
         std::abort();
     unsigned char byte = 0;
     const ssize_t got = recv(fd, &byte, 1, 0);
