@@ -1,7 +1,8 @@
 #pragma once
 
-// The main of a benchmark that shows real windows: wx starts first, then Google Benchmark runs
-// the benchmarks given on the command line. Without a display it says so and runs nothing.
+// The main of a benchmark that shows real windows: Google Benchmark takes its own options off
+// the command line (wx's parser would refuse them), wx starts with the rest, then the benchmarks
+// run. Without a display it says so and runs nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -21,12 +22,12 @@ inline int RunWxBenchmarks(int argc, char** argv, const char* name, const std::f
         std::printf("%s needs a display (xvfb-run)\n", name);
         return 0;
     }
+    benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 1;
     if (beforeRun)
         beforeRun();
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (afterRun)

@@ -60,7 +60,7 @@ void CQVDimLine::Serialize(CArchive& ar)
     CQVLineShape::Serialize(ar);
     if (!ar.IsStoring()) {
         const CQVDimStr* label = GetAttachedLabel();
-        role = label != nullptr ? RoleFromLabel(*label) : kHorizontal;
+        role = label != nullptr ? RoleFromLabel(*label) : std::int16_t{kHorizontal};
     }
 }
 

@@ -220,11 +220,14 @@ bool ReadNameFile(const std::string& path, std::string& name)
     if (bytes.empty() && !std::filesystem::exists(path))
         return false;
     std::string text(bytes.begin(), bytes.end());
+    // The first line: LF or CR LF ends it. A CR of its own is part of the name, so a name
+    // read back and saved reads back the same.
     const std::size_t end = text.find('\n');
-    if (end != std::string::npos)
+    if (end != std::string::npos) {
         text.resize(end);
-    if (!text.empty() && text.back() == '\r')
-        text.pop_back();
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+    }
     name = std::move(text);
     return true;
 }

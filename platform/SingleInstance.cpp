@@ -21,14 +21,13 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned char kMagic[4] = {'Z', 'N', 'H', 'O'};
 constexpr unsigned char kAcknowledged = 'A';
 constexpr unsigned char kRefused = 'R';
-// How long the answering thread waits for a peer to finish its message.
-constexpr auto kReadPatience = std::chrono::seconds(5);
 
 // Waits until the descriptor is ready for the events or the deadline passes.
 bool WaitReady(int fd, short events, Clock::time_point deadline)
 {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // Rounded up: poll's whole milliseconds never end the wait before the deadline.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;
         pollfd p{fd, events, 0};
@@ -208,9 +207,10 @@ std::optional<std::filesystem::path> SingleInstanceFolder(std::string& reason)
     return folder;
 }
 
-CSingleInstance::CSingleInstance(std::filesystem::path folder, std::string name, uid_t allowedUid)
+CSingleInstance::CSingleInstance(std::filesystem::path folder, std::string name, uid_t allowedUid,
+                                 std::chrono::milliseconds readPatience)
     : m_folder(std::move(folder)), m_socketPath(m_folder / (name + ".socket")),
-      m_lockPath(m_folder / (name + ".lock")), m_allowedUid(allowedUid)
+      m_lockPath(m_folder / (name + ".lock")), m_allowedUid(allowedUid), m_readPatience(readPatience)
 {
 }
 
@@ -322,7 +322,7 @@ void CSingleInstance::Answer(int connection)
     if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer ||
         peer.uid != m_allowedUid)
         return; // another user's program gets no answer at all
-    const auto deadline = Clock::now() + kReadPatience;
+    const auto deadline = Clock::now() + m_readPatience;
     unsigned char header[kHandOverHeaderSize];
     if (!ReadFull(connection, header, sizeof header, deadline))
         return;

@@ -75,8 +75,10 @@ public:
     using Notify = std::function<void()>;
 
     // The socket "<name>.socket" and its lock "<name>.lock" in the folder. Peers must run as
-    // allowedUid (the real user unless a test says otherwise).
-    CSingleInstance(std::filesystem::path folder, std::string name, uid_t allowedUid = getuid());
+    // allowedUid (the real user unless a test says otherwise) and finish their message within
+    // readPatience of connecting.
+    CSingleInstance(std::filesystem::path folder, std::string name, uid_t allowedUid = getuid(),
+                    std::chrono::milliseconds readPatience = std::chrono::seconds(5));
     ~CSingleInstance();
     CSingleInstance(const CSingleInstance&) = delete;
     CSingleInstance& operator=(const CSingleInstance&) = delete;
@@ -107,6 +109,7 @@ private:
     std::filesystem::path m_socketPath;
     std::filesystem::path m_lockPath;
     uid_t m_allowedUid;
+    std::chrono::milliseconds m_readPatience;
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     ino_t m_boundInode = 0;

@@ -636,9 +636,10 @@ TEST_F(AttributesProgramTest, TheTextMenuCentresBoldensSelectsAndHidesTheTexts)
             ASSERT_EQ(view->GetUndoItems().size(), steps + 1);
             EXPECT_EQ(view->GetUndoItems().back().action, row.undoAction);
         }
-        if (!row.selected.empty())
+        if (!row.selected.empty()) {
             EXPECT_EQ(std::vector<CQVShape*>(view->GetSelection().begin(), view->GetSelection().end()),
                       row.selected);
+        }
         EXPECT_TRUE(testsupport::WaitFor(row.screen, std::chrono::seconds(20)))
             << "ink " << ink(first).first << " from column " << ink(first).second << ", " << ink(second).first
             << " from " << ink(second).second;

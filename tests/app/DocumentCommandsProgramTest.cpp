@@ -15,6 +15,7 @@
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"
 #include "support/ScreenShot.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,9 @@ protected:
         return RGB(entry.peRed, entry.peGreen, entry.peBlue);
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "zandrel-document-commands";
+    // A folder of this run's own: another run of the suite on the machine has one of its own.
+    testsupport::TempDir temp;
+    std::filesystem::path folder = temp / "drawings";
 };
 
 TEST_F(DocumentCommandsProgramTest, NewAndEditColorTakeTheTypedColourOnOkAndNothingOnCancel)

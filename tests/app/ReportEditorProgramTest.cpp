@@ -128,7 +128,8 @@ TEST_F(ReportEditorProgramTest, TypedCellsTabAndARowKindFromThePopUpAreSavedWith
     EXPECT_EQ(report.rows[1]->cells[1], "Oak");
     EXPECT_TRUE(document->IsModified());
 
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "ReportEditorProgram.z55";
+    testsupport::TempDir folder;
+    const std::filesystem::path path = folder / "ReportEditorProgram.z55";
     ASSERT_TRUE(document->SaveZ55(path.string()));
     CZandrelDoc reopened;
     ASSERT_TRUE(reopened.OnNewDocument() && reopened.LoadZ55(path.string()));

@@ -553,8 +553,9 @@ TEST(RibbonBarPictures, EveryItemHasItsOwnPictureAtItsSizeAndTwiceThatAtScale2)
                 EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](std::uint32_t p) { return (p >> 24) > 128; }),
                           side) << where;
                 const auto [it, fresh] = seen.emplace(std::to_string(item.command), drawn);
-                if (!fresh) // the Palettes group, under View and Window
+                if (!fresh) { // the Palettes group, under View and Window
                     EXPECT_EQ(it->second, drawn) << where;
+                }
             }
     // Every command its own picture.
     for (auto a = seen.begin(); a != seen.end(); ++a)

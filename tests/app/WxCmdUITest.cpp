@@ -38,8 +38,9 @@ TEST(WxCmdUITest, ListEntriesNeverUseUpTheIdsOfCommands)
         if (i == 100)
             kept = id;
         // Colour 100 stays in a menu that is open: its id is asked for again and again.
-        if (i > 100 && i % 1000 == 0)
+        if (i > 100 && i % 1000 == 0) {
             EXPECT_EQ(CommandFromWxId(kept), ListCommandIds::EntryCommand(kEditColorBase, 100));
+        }
     }
     EXPECT_EQ(WxIdFromCommand(ListCommandIds::EntryCommand(kEditColorBase, 100)), kept);
     // The program's own commands keep their ids throughout.

@@ -460,7 +460,7 @@ TEST(DimensionRecords, TextAreaLabelAndDimensionLineRecords)
         ASSERT_EQ(z.size(), 2u + 82u);
         EXPECT_EQ(ReadBig16(z.data() + 2 + 64), flags);
         EXPECT_EQ(CQVDimLine::RoleFromFlags(flags, role == CQVDimLine::kBelow ? nullptr : &text),
-                  role == CQVDimLine::kBelow ? CQVDimLine::kHorizontal : role);
+                  role == CQVDimLine::kBelow ? std::int16_t{CQVDimLine::kHorizontal} : role);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "document/QVReport.h"
 #include "platform/File.h"
 #include "reports/ReportEditor.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,8 @@ TEST_F(ReportEditorTest, TextExportWritesCellsAsTheyAreWithFiveTabsALineAndNoCri
     editor.SetRowStyle(0, CQVReportRow::kCriteria, 0);
     editor.SetRowStyle(1, CQVReportRow::kFunction, 2); // Count: every shape of the drawing
     Row(2).cells = {"a", "", "=SUM(A1)", "tab\there", "", "z"};
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "ReportEditorExport.txt";
+    testsupport::TempDir folder;
+    const std::filesystem::path path = folder / "ReportEditorExport.txt";
     std::filesystem::remove(path);
     ASSERT_TRUE(editor.ExportToFile(path.string()));
     std::ifstream in(path, std::ios::binary);

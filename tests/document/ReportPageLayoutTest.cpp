@@ -46,7 +46,7 @@ TEST(ReportPageLayoutTest, PagesHoldWholeRowsAndAtLeastOne)
         int rowsPerPage;
         int pages;
     };
-    for (const Case c : {
+    for (const Case& c : {
              Case{25, 12, 125, 72, 10, 3},
              Case{20, 12, 125, 72, 10, 2},
              Case{21, 12, 120, 72, 10, 3},
@@ -107,7 +107,7 @@ TEST(ReportPageLayoutTest, TextsSpanEmptyCellsButResultCellsNeverLend)
         ReportCellSpan span;
     };
     const int text = CQVReportRow::kText, function = CQVReportRow::kFunction;
-    for (const Case c : {
+    for (const Case& c : {
              Case{text, {"", "", "", "R", "", ""}, {0, 0, 0, 2, 0, 0}, 3, {0, 3}},
              Case{text, {"L", "", "x", "", "", ""}, {0, 0, 0, 0, 0, 0}, 0, {0, 1}},
              Case{text, {"", "", "C", "", "", "y"}, {0, 0, 1, 0, 0, 0}, 2, {0, 4}},

@@ -289,8 +289,9 @@ TEST(DwgFrameTest, R2007ToR2018ObjectsFrameWithTheirStringStreams)
                 firstTexts.insert(strings.TU());
         }
         EXPECT_EQ(withTexts, s.withTexts);
-        if (s.objects > 500)
+        if (s.objects > 500) {
             EXPECT_TRUE(firstTexts.count("Hello this is a single line text"));
+        }
     }
 }
 

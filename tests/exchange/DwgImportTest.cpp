@@ -86,8 +86,9 @@ void ExpectSameShape(const ShapeRow& expected, const ShapeRow& actual, const std
     EXPECT_EQ(expected.pen.kind, actual.pen.kind) << where;
     EXPECT_EQ(expected.pen.value, actual.pen.value) << where;
     EXPECT_EQ(expected.pen.style, actual.pen.style) << where;
-    if (withWidth)
+    if (withWidth) {
         EXPECT_EQ(expected.pen.widthCode, actual.pen.widthCode) << where;
+    }
     EXPECT_EQ(expected.pen.endMarks, actual.pen.endMarks) << where;
     EXPECT_EQ(expected.textKind, actual.textKind) << where;
     ASSERT_EQ(expected.handles.size(), actual.handles.size()) << where;
@@ -145,8 +146,9 @@ void ExpectSameImport(const Imported& dxf, const Imported& dwg, bool r14)
                                         [&](const LayerRows& layer) { return layer.name == name; });
         ASSERT_NE(found, dwg.layers.end()) << name;
         const LayerRows& b = *found;
-        if (!r14)
+        if (!r14) {
             EXPECT_EQ(&b, &dwg.layers[l]);
+        }
         EXPECT_EQ(a.hidden, b.hidden) << a.name;
         EXPECT_EQ(a.greyed, b.greyed) << a.name;
         ASSERT_EQ(a.shapes.size(), b.shapes.size()) << a.name;

@@ -194,8 +194,9 @@ TEST(DxfImportAttributesTest, SolidsAndTracesAreFilledInTheirColourFacesShowThei
         EXPECT_EQ(polygon->GetPenModel()->value, colours[i]);
         // A face covers nothing behind it.
         EXPECT_EQ(polygon->GetFillModel()->kind, i < 2 ? kAttrColor : kAttrNone);
-        if (i < 2)
+        if (i < 2) {
             EXPECT_EQ(polygon->GetFillModel()->value, colours[i]);
+        }
     }
     auto* edges = As<CQVGroupShape>(shapes[3]);
     ASSERT_EQ(edges->GetMembers().size(), 2u);

@@ -322,25 +322,29 @@ inline void ExpectSameShapes(const CZandrelDoc& doc, const CZandrelDoc& read, bo
             EXPECT_EQ(y.GetInfo(), x.GetInfo());
             EXPECT_EQ(y.pen.widthCode, x.pen.widthCode);
             EXPECT_EQ(y.pen.endMarks, x.pen.endMarks);
-            if (x.pen.kind == kAttrColor)
+            if (x.pen.kind == kAttrColor) {
                 EXPECT_EQ(ResolvedColor(read, y.pen.value), ResolvedColor(doc, x.pen.value));
+            }
             if (dynamic_cast<const CQVGroupShape*>(&x) == nullptr) {
                 ExpectSameHandles(x, y);
             }
             if (!allAttributes)
                 continue;
             EXPECT_EQ(y.pen.kind, x.pen.kind);
-            if (x.pen.kind == kAttrBitmap)
+            if (x.pen.kind == kAttrBitmap) {
                 EXPECT_TRUE(SamePixels(y.pen.bitmap.get(), x.pen.bitmap.get()));
+            }
             if (const FillModel* fx = const_cast<CQVShape&>(x).GetFillModel()) {
                 const FillModel* fy = const_cast<CQVShape&>(y).GetFillModel();
                 ASSERT_NE(fy, nullptr);
                 EXPECT_EQ(fy->kind, fx->kind);
                 EXPECT_EQ(fy->opacity, fx->opacity);
-                if (fx->kind == kAttrFillIndex)
+                if (fx->kind == kAttrFillIndex) {
                     EXPECT_EQ(fy->value, fx->value);
-                if (fx->kind == kAttrBitmap)
+                }
+                if (fx->kind == kAttrBitmap) {
                     EXPECT_TRUE(SamePixels(fy->bitmap.get(), fx->bitmap.get()));
+                }
             }
         }
     }

@@ -91,8 +91,6 @@ struct PatternListTest : ::testing::Test {
     ResourceStore file;
 };
 
-} // namespace
-
 TEST_F(PatternListTest, DocumentAndEmbeddedPatternsComeBack)
 {
     // A user pattern after the built-in ones, and three owned patterns: a 16 x 8 colour
@@ -296,5 +294,7 @@ TEST_F(PatternListTest, HostileListsFailBeforeTheDocumentChanges)
         EXPECT_EQ(target.GetPatternHashes()[0], hashBefore) << c.name;
     }
 }
+
+} // namespace
 
 } // namespace patternListTest

@@ -290,8 +290,9 @@ TEST(QV60Convert, TextSizesAndRunFonts)
 
     // Every height survives the trip through points at 96 dpi.
     for (LONG height = -200; height < 0; ++height) {
-        if (height % 4 == 0)
+        if (height % 4 == 0) {
             EXPECT_EQ(PointsToFontHeight(FontHeightToPoints(height)), height);
+        }
     }
     EXPECT_EQ(PointsToFontHeight(FontHeightToPoints(-16)), -16);
 

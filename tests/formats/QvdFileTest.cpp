@@ -202,7 +202,7 @@ TEST(QvdWriter, LayerEntries)
 
 TEST(QvdWriter, MetricScaleIndexesPastTwentyGoUpByOne)
 {
-    for (const auto [index, stored] : {std::pair{21, 22}, std::pair{20, 20}, std::pair{6, 6}}) {
+    for (const auto& [index, stored] : {std::pair{21, 22}, std::pair{20, 20}, std::pair{6, 6}}) {
         SCOPED_TRACE(index);
         auto doc = NewDocument();
         ScaleUnitsSettings units;
@@ -519,8 +519,9 @@ TEST(QvdRoundTrip, MeasuringDimensionsComeBackLaidOutFromTheirPoints)
         }
         for (const int h : {int(CQVLineDim::kAnchor1), int(CQVLineDim::kAnchor2)}) {
             LongPoint want, got;
-            if (i < 2)
+            if (i < 2) {
                 EXPECT_EQ(*dim->GetShapeHandle(&got, h), *dims[i]->GetShapeHandle(&want, h)) << h;
+            }
         }
         EXPECT_EQ(dim->startMark, dims[i]->startMark);
         EXPECT_EQ(dim->endMark, dims[i]->endMark);

@@ -71,8 +71,9 @@ TEST(XmlDocument, ParsingCases)
         EXPECT_EQ(p->ok, c.ok) << c.text;
         EXPECT_EQ(p->info.errorCode, c.errorCode) << c.text;
         EXPECT_EQ(p->info.error, c.errorCode != 0) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(Write(p->doc), c.written) << c.text;
+        }
     }
     EXPECT_EQ(Parse("<a><b/></c>")->info.errorText, "'<a> ... </c>' is not wel-formed.");
     EXPECT_EQ(Parse("<a><b/></a")->info.errorText, "it must be closed with </a>");

@@ -255,8 +255,9 @@ TEST_F(Z55RecordRoundTripTest, EveryGeometryShapeComesBackWithItsHandlesAndAttri
         EXPECT_EQ(back.pen.widthCode, shape->pen.widthCode);
         EXPECT_EQ(back.pen.style, shape->pen.style);
         EXPECT_EQ(back.IsFilled(), shape->IsFilled());
-        if (shape->IsFilled())
+        if (shape->IsFilled()) {
             EXPECT_EQ(back.GetFillModel()->value, kPaletteRef | 2);
+        }
         EXPECT_EQ(back.datumType, kDatumCentre);
         EXPECT_EQ(back.datum, shape->datum);
         EXPECT_EQ(back.IsClosed(), shape->IsClosed());
@@ -585,8 +586,6 @@ TEST_F(Z55RecordRoundTripTest, MeasuringDimensionsComeBackLaidOutFromTheirPoints
     }
 }
 
-} // namespace
-
 TEST_F(Z55RecordRoundTripTest, ALabelAndItsShapeStayTogetherWhateverParentTheFileNames)
 {
     // A damaged file names a meta-polygon as the parent of a dimension line that meets its
@@ -619,5 +618,7 @@ TEST_F(Z55RecordRoundTripTest, ALabelAndItsShapeStayTogetherWhateverParentTheFil
     EXPECT_EQ(readLabel->owner, readLine);
     EXPECT_EQ(std::count(layer.m_shapes.begin(), layer.m_shapes.end(), static_cast<CQVShape*>(readLabel)), 1);
 }
+
+} // namespace
 
 } // namespace z55RecordRoundTripTest

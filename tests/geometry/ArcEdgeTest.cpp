@@ -134,8 +134,9 @@ TEST(ArcEdgeTest, EllipseAgainstALine)
         CEdge line(Pt(-30, 0), Pt(30, 0));
         CEdgeList ellipsePieces, linePieces;
         EXPECT_EQ(line.Intersect(ellipse, &linePieces, &ellipsePieces, false), 4) << c.rotation;
-        if (c.crossing != 0)
+        if (c.crossing != 0) {
             EXPECT_LE(Distance(line.end, Pt(-c.crossing, 0)), 1) << c.rotation;
+        }
         EXPECT_TRUE(ellipse.PtOnEdge(line.end));
         EXPECT_EQ(ellipse.end, line.end);
         EXPECT_EQ(dynamic_cast<const CArcEdge&>(*ellipsePieces.front()).rotation, c.rotation);

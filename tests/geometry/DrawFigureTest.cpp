@@ -17,19 +17,6 @@ namespace {
 
 using testsupport::CFakeDrawDocument;
 
-// An 8 x 8 one-bit checkerboard of 2 x 2 cells whose colour table is anything but black and
-// white.
-std::unique_ptr<CDib> OddChecker()
-{
-    auto dib = std::make_unique<CDib>(8, 8, 1);
-    dib->ColorTable()[0] = RGBQUAD{0, 0, 255, 0}; // red
-    dib->ColorTable()[1] = RGBQUAD{0, 255, 0, 0}; // green
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            dib->SetPixel(x, y, ((x / 2) + (y / 2)) & 1);
-    return dib;
-}
-
 class DrawFigureTest : public CDrawTestBase {};
 
 // A 4 x 2 image: left half opaque blue, right half fully transparent.

@@ -16,8 +16,6 @@ struct DcFixture : testing::Test {
 
 using GDISaverTest = DcFixture;
 
-} // namespace
-
 TEST_F(GDISaverTest, ObjectsRestoreInNestingOrder)
 {
     const HGDIOBJ originalPen = Pen();
@@ -159,3 +157,5 @@ TEST(GDIBitmapDCTest, ABitmapHeldByOneContextStaysWithIt)
     CGDIBitmapDC after(nullptr, &bitmap);
     EXPECT_EQ(after.GetCurrentBitmap()->GetSafeHandle(), bitmap.GetSafeHandle());
 }
+
+} // namespace

@@ -36,8 +36,6 @@ protected:
     ScopedAppRecord m_record;
 };
 
-} // namespace
-
 TEST_F(MapperTest, BaseMapperIsOnePixelPerPoint)
 {
     const CMapper m;
@@ -178,5 +176,7 @@ TEST_F(MapperTest, ApplicationDefaultsAreTheRunningValuesNotTheStore)
     EXPECT_TRUE(IsHideLineStylesOn());
     EXPECT_TRUE(IsZoomLineWeightsOn());
 }
+
+} // namespace
 
 } // namespace mapperTest

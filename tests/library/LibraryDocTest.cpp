@@ -53,8 +53,6 @@ public:
     std::vector<int> hints;
 };
 
-} // namespace
-
 TEST_F(LibraryDocTest, AddingMakesMissingLibrariesAndStoresTheListButNeverTwice)
 {
     CLibraryDoc doc;
@@ -132,3 +130,5 @@ TEST_F(LibraryDocTest, RemovingTheSelectedLibraryTellsTheViewsOnceAndKeepsItsFol
     EXPECT_TRUE(fs::is_directory(fs::path(chairs) / kItemsFolderName));
     doc.RemoveObserver(&views);
 }
+
+} // namespace

@@ -146,9 +146,13 @@ TEST(LibraryStoreTest, NameFilesHoldTheNameAloneAndReadBackTheirFirstLine)
     std::string name = "old";
     ASSERT_TRUE(ReadNameFile(path, name));
     EXPECT_EQ(name, "Sofa");
+    // A CR that ends no line stays in the name: saved and read again, it is the same name.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "Stair\r";
+    ASSERT_TRUE(ReadNameFile(path, name));
+    EXPECT_EQ(name, "Stair\r");
     fs::remove(path);
     EXPECT_FALSE(ReadNameFile(path, name));
-    EXPECT_EQ(name, "Sofa");
+    EXPECT_EQ(name, "Stair\r");
 }
 
 TEST(LibraryStoreTest, AppDataFolderFollowsTheDataHomeAndIsNeverMadeAtTheRoot)

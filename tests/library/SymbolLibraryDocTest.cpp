@@ -103,8 +103,6 @@ protected:
     CSymbolLibraryDoc doc;
 };
 
-} // namespace
-
 TEST_F(SymbolLibraryDocTest, ANewLibrarySavedAtOnceIsVersionCountAndEmptyFillList)
 {
     ASSERT_TRUE(doc.OnNewDocument());
@@ -273,5 +271,7 @@ TEST_F(SymbolLibraryDocTest, EveryTruncationOfASavedLibraryFailsAndLosesNothing)
     ASSERT_TRUE(Reopen(target, path));
     EXPECT_EQ(target.CountObjects(true), 4);
 }
+
+} // namespace
 
 } // namespace symbolLibraryDocTest

@@ -141,8 +141,9 @@ TEST_F(CodePageTest, CodePagesThatDrawingFilesName)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CodePageFromName(c.name), c.codePage) << c.name;
-        if (c.codePage)
+        if (c.codePage) {
             EXPECT_EQ(ToUtf8(c.bytes, *c.codePage), c.utf8) << c.name;
+        }
     }
     // Back again, and a character the code page lacks becomes '?'.
     EXPECT_EQ(FromUtf8("中a", 950), "\xA4\xA4"

@@ -30,9 +30,10 @@ TEST(CursorPictures, EveryCursorOfTheViewHasARimmedPictureOfItsOwn)
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = x + dx, ny = y + dy;
-                        if (nx >= 0 && ny >= 0 && nx < CursorPicture::kSize && ny < CursorPicture::kSize)
+                        if (nx >= 0 && ny >= 0 && nx < CursorPicture::kSize && ny < CursorPicture::kSize) {
                             EXPECT_NE(picture.cells[std::size_t(ny)][std::size_t(nx)], CursorPicture::kClear)
                                 << id << " at " << x << "," << y;
+                        }
                     }
             }
         for (std::size_t i = 0; i < pictures.size(); ++i)

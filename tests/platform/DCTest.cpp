@@ -51,7 +51,7 @@ void Scribble(CDC& dc)
     CDC::Pixels px = dc.LockPixels();
     for (int y = 0; y < px.height; ++y) {
         for (int x = 0; x < px.width; ++x) {
-            px.Row(y)[x] = 0xFF000000u | std::uint32_t((x * 37 + y * 101) * 2654435761u >> 8) & 0xFFFFFF;
+            px.Row(y)[x] = 0xFF000000u | (std::uint32_t((x * 37 + y * 101) * 2654435761u >> 8) & 0xFFFFFF);
         }
     }
     dc.UnlockPixels();

@@ -41,8 +41,9 @@ TEST(PointerIndexTest, AgreesWithAStandardMapUnderInsertsAndErases)
                 const std::uint32_t* found = index.Find(key);
                 const auto it = model.find(key);
                 ASSERT_EQ(found != nullptr, it != model.end());
-                if (found != nullptr)
+                if (found != nullptr) {
                     EXPECT_EQ(*found, it->second);
+                }
             }
             }
         }
@@ -97,8 +98,9 @@ TEST(PointerIndexTest, AKeptTableStartsEmpty)
         for (std::size_t i = 0; i < kKeys; ++i) {
             const std::uint32_t* found = index.Find(Address(i, 64));
             ASSERT_EQ(found != nullptr, i % 2 == 0) << i;
-            if (found != nullptr)
+            if (found != nullptr) {
                 EXPECT_EQ(*found, i + 1);
+            }
         }
     };
     {

@@ -169,6 +169,25 @@ TEST(SingleInstance, AnotherUsersPeerAndAnOversizeMessageAreRefused)
     EXPECT_EQ(later.Start({"", {"/a.z55"}}), CSingleInstance::Role::HandedOver);
 }
 
+// A peer that stops inside its message, the connection left open, gets no answer once the
+// reader's deadline has passed, and the reader goes on to the next peer.
+TEST(SingleInstance, AMessageCutOffIsDroppedAtTheDeadline)
+{
+    TempDir dir;
+    CSingleInstance first(dir.Path(), "zandrel", getuid(), 200ms);
+    ASSERT_EQ(first.Start({}), CSingleInstance::Role::First);
+    const std::vector<unsigned char> whole = EncodeHandOver({"", {"/a.z55"}});
+    for (const std::size_t cut : {std::size_t{5}, kHandOverHeaderSize, whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RawExchange(first.SocketPath(), {whole.begin(), whole.begin() + cut}), std::nullopt);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms) << "dropped before its deadline";
+    }
+    EXPECT_TRUE(first.TakeQueued().empty());
+    CSingleInstance later(dir.Path(), "zandrel");
+    EXPECT_EQ(later.Start({"", {"/b.z55"}}), CSingleInstance::Role::HandedOver);
+}
+
 TEST(SingleInstance, ASocketNobodyAnswersIsTakenOver)
 {
     TempDir dir;

@@ -18,7 +18,7 @@ trap stop EXIT
 trap 'exit 143' TERM INT
 
 mkfifo "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/server.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/server.log" &
 server=$!
 if ! read -r -t 60 number <"$tmp/display"; then
     echo "The virtual display did not start:" >&2

@@ -217,10 +217,12 @@ TEST(Z55Record, LengthsTypesAndCounts)
         ASSERT_EQ(all.size(), std::size_t(2 + c.length));
         EXPECT_EQ(ReadBig16(all.data() + 0), c.length);
         EXPECT_EQ(ReadBig16(all.data() + 2 + 4), c.type);
-        if (c.kindByte >= 0)
+        if (c.kindByte >= 0) {
             EXPECT_EQ(all[2 + 48], c.kindByte);
-        if (c.countWord >= 0)
+        }
+        if (c.countWord >= 0) {
             EXPECT_EQ(ReadBig16(all.data() + 2 + 50), c.countWord);
+        }
         EXPECT_EQ(out.context.GetRecord(), nullptr);
     }
 }

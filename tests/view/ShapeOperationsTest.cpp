@@ -85,8 +85,6 @@ AddRun RunAdd(CQVShape& base, std::vector<CQVShape*> candidates)
     return run;
 }
 
-} // namespace
-
 TEST(AddContext, OverlappingRectanglesBecomeOneOctagonWithTheOthersAttributes)
 {
     auto base = Box(0, 0, 20, 20, 0x0000FF, 0x00FF00);
@@ -296,8 +294,6 @@ TEST(AttachContext, ClosedOrLockedShapesStopIt)
     EXPECT_TRUE(context.GetEdges().empty());
 }
 
-namespace {
-
 // Arcs of one circle closed by their chords.
 std::unique_ptr<CQVShape> CircleSegment(double fromDeg, double toDeg)
 {
@@ -313,8 +309,6 @@ std::unique_ptr<CQVShape> Owned(std::unique_ptr<CQVShape> shape)
 {
     return shape;
 }
-
-} // namespace
 
 TEST(ShapeOperations, DegenerateInputEndsInResultsOrACleanFailure)
 {
@@ -375,8 +369,6 @@ TEST(ShapeOperations, DegenerateInputEndsInResultsOrACleanFailure)
     }
 }
 
-namespace {
-
 std::vector<std::uint8_t> DocBytes(CZandrelDoc& doc)
 {
     CMemFile file;
@@ -423,8 +415,6 @@ protected:
         return {view->GetSelection().begin(), view->GetSelection().end()};
     }
 };
-
-} // namespace
 
 TEST_F(ShapeOperationCommandTest, AddReplacesTheSelectionByItsUnionAndUndoBringsItBack)
 {
@@ -521,5 +511,7 @@ TEST_F(ShapeOperationCommandTest, AttachJoinsLinesWithTheCurrentPenAndUsesTheSel
     view->OnEditUndo();
     EXPECT_EQ(DocBytes(*doc), twoLines);
 }
+
+} // namespace
 
 } // namespace shapeOperationsTest

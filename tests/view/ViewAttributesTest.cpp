@@ -119,8 +119,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(PickerCellIds, EveryCellHasOneIdAndBack)
 {
     for (const int cell : {0, 1, 999, 1000, 1101, 4096}) {
@@ -734,8 +732,6 @@ TEST(AttributeOptionsForm, APartNotCapturedIsDisabledAndKeepsItsMarker)
     EXPECT_EQ(picked.applyInfo, 1);
 }
 
-namespace {
-
 struct CPictureRecorder : CShowBmpDisplay {
     void SetPicture(int placement, HBITMAP bitmap) override
     {
@@ -754,8 +750,6 @@ struct CPictureRecorder : CShowBmpDisplay {
     int placed = -1;
 };
 
-} // namespace
-
 TEST_F(ViewAttributesTest, TheLineStyleDisplayShowsTheSelectionsDash)
 {
     CZandrelView& v = Open(400, 300);
@@ -772,8 +766,6 @@ TEST_F(ViewAttributesTest, TheLineStyleDisplayShowsTheSelectionsDash)
     EXPECT_NE(rows[0], rows[1]);
 }
 
-namespace {
-
 struct CTypeServices : CInertMainFrameServices {
     int GetDimensionTypeChoice() const override { return choice; }
     int choice = -1;
@@ -784,8 +776,6 @@ struct CTypeList : CChoiceDisplay {
     void SetChoice(int index) override { shown = index; }
     int shown = 0;
 };
-
-} // namespace
 
 TEST_F(ViewAttributesTest, TheDimensionTypeFollowsThePalettesList)
 {
@@ -801,8 +791,6 @@ TEST_F(ViewAttributesTest, TheDimensionTypeFollowsThePalettesList)
     EXPECT_EQ(list.shown, 2);
     SetMainFrameServices(nullptr);
 }
-
-namespace {
 
 // A host whose dimension format dialogs make the edits a test gives, through the dialogs' own
 // models, so the change mask is the one OK computes.
@@ -866,8 +854,6 @@ protected:
     }
     CDimFormatHost dialogs;
 };
-
-} // namespace
 
 TEST_F(DimensionFormatTest, TheFirstDimensionsEditGoesToTheOthersOfItsTypeOnly)
 {
@@ -975,5 +961,7 @@ TEST_F(DimensionFormatTest, WithoutDimensionsItEditsTheDefaultsOrBeeps)
     EXPECT_EQ(dialogs.askedType, -1);
     EXPECT_EQ(dialogs.edits, 0);
 }
+
+} // namespace
 
 } // namespace viewAttributesTest

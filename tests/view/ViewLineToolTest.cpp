@@ -97,8 +97,9 @@ TEST_F(ViewLineToolTest, AngleStepsTakeTheNearestRayWithTheBorderOfFortyFiveDegr
         CConstrLineSketcher::Constrain(end, start, c.step);
         EXPECT_NEAR(FixedToDouble(VectorAngle(end - start)), std::fmod(c.expected, 360), 0.01)
             << c.step << " at " << c.degrees;
-        if (int(c.expected) % 45 != 0)
+        if (int(c.expected) % 45 != 0) {
             EXPECT_EQ(end.x, x) << "keeps the pointer's x"; // 30 at 29
+        }
     }
 }
 

@@ -758,8 +758,9 @@ TEST(ShapeToolOptionTexts, SidesKeepToTheirRangeAndTheThicknessToAnyInteger)
         int sides = -1;
         const std::optional<DialogMessage> message = texts.AcceptSides(&sides);
         EXPECT_EQ(message ? message->id : 0u, c.message) << c.sides;
-        if (!message)
+        if (!message) {
             EXPECT_EQ(sides, std::atoi(c.sides));
+        }
     }
     ShapeToolOptionTexts star{"", "64", "150"};
     int points = 0;

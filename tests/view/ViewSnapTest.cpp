@@ -9,6 +9,7 @@
 #include "geometry/GridStep.h"
 #include "platform/CmdUI.h"
 #include "platform/KeyState.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -231,8 +232,7 @@ TEST_F(ViewSnapTest, SetGridNoneStepsOnePointAndTheChoiceIsChecked)
 TEST_F(ViewSnapTest, AChosenGridSurvivesSavingAndOpening)
 {
     CZandrelView& v = Open(600, 400);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zandrel-view-snap";
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir dir;
     for (int index : {0, 2}) {
         v.SetGridIndex(index);
         const std::string path = (dir / ("grid" + std::to_string(index) + ".z55")).string();
@@ -247,7 +247,6 @@ TEST_F(ViewSnapTest, AChosenGridSurvivesSavingAndOpening)
         EXPECT_EQ(other.HasSnapGrid(), index != 0);
         other.OnDestroy();
     }
-    std::filesystem::remove_all(dir);
 }
 
 // Records the hints the document sends.

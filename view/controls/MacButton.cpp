@@ -32,7 +32,7 @@ void CMacButton::OnPaint(wxPaintEvent&)
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
     const bool enabled = IsEnabled();
-    int flags = enabled ? 0 : wxCONTROL_DISABLED;
+    int flags = enabled ? 0 : int{wxCONTROL_DISABLED};
     if (enabled && m_pressed)
         flags |= wxCONTROL_PRESSED;
     wxRendererNative::Get().DrawPushButton(this, dc, rect, flags);

@@ -47,8 +47,9 @@ TEST(SaveViewDlgModel, OffersTheFirstFreeShortcutCheckedAndHidesTheBoxWhenAllAre
         EXPECT_EQ(model.GetOfferedShortcut(), c.offered);
         EXPECT_EQ(model.ShowsCheckBox(), c.offered != 0);
         EXPECT_EQ(model.GetUseShortcut(), c.offered != 0);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(model.GetCheckBoxText(), c.text);
+        }
         model.SetName("Plan");
         EXPECT_EQ(model.GetChoice().shortcut, c.offered);
     }
