@@ -3,6 +3,7 @@
 #include "app/MessageText.h"
 #include "document/DocUserInteraction.h"
 #include "platform/DesktopServices.h"
+#include "platform/ProgramFile.h"
 #include "platform/StringTable.h"
 
 #include <system_error>
@@ -17,9 +18,7 @@ constexpr UINT IDP_MANUAL_FAILED = 672;
 
 std::filesystem::path ManualPath()
 {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return program.parent_path() / LoadString(IDS_MANUAL_FILE);
+    return ProgramFile().parent_path() / LoadString(IDS_MANUAL_FILE);
 }
 
 void OpenManual()

@@ -9,6 +9,7 @@
 #include "app/WxUserInteraction.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Edition.h"
+#include "platform/ProgramFile.h"
 #include "platform/RecentFileList.h"
 #include "platform/SingleInstance.h"
 #include "platform/StringTable.h"
@@ -148,9 +149,7 @@ bool CZandrelApp::InitInstance()
     AskBeforeMainWindowCloses(*frame);
 
     // The desktop opens the program's files with this program file.
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
+    if (const std::filesystem::path program = ProgramFile(); !program.empty())
         RegisterFileTypes(DesktopFoldersFromEnvironment(), program.string());
 
     switch (m_commandLine.m_shellCommand) {

@@ -13,14 +13,6 @@ bool IsContinuationByte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// "$F$12" for row 11, column 5.
-std::string CellReference(int row, int column)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "$%c$%d", 'A' + column, row + 1);
-    return text;
-}
-
 } // namespace
 
 std::string CExcelSheet::SheetNameFor(const std::string& title)
@@ -90,14 +82,7 @@ bool CExcelSheet::DefineName(const std::string& name, int row, int column)
 {
     if (Failed())
         return false;
-    // The sheet quoted, its apostrophes doubled, as formulas write a sheet name.
-    std::string formula = "='";
-    for (char c : m_sheetName) {
-        formula += c;
-        if (c == '\'')
-            formula += '\'';
-    }
-    formula += "'!" + CellReference(row, column);
+    const std::string formula = "=" + SheetCellReference(m_sheetName, row, column);
     return Check(workbook_define_name(m_workbook, name.c_str(), formula.c_str()));
 }
 

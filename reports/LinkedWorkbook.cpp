@@ -153,14 +153,6 @@ std::optional<int> ColumnFromLetters(const std::string& letters)
     return column <= kMaxColumns ? std::optional<int>(column - 1) : std::nullopt;
 }
 
-std::string ColumnLetters(int column)
-{
-    std::string letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), char('A' + (n - 1) % 26));
-    return letters;
-}
-
 struct CellAddress {
     int row = 0;    // from 0
     int column = 0; // from 0
@@ -227,17 +219,6 @@ std::optional<NamedCell> ParseNamedCell(std::string formula)
         return std::nullopt;
     named.cell = *cell;
     return named;
-}
-
-std::string QuotedSheetReference(const std::string& sheet, const CellAddress& cell)
-{
-    std::string formula = "'";
-    for (char c : sheet) {
-        formula += c;
-        if (c == '\'')
-            formula += '\'';
-    }
-    return formula + "'!$" + ColumnLetters(cell.column) + "$" + std::to_string(cell.row + 1);
 }
 
 // A cell's text as the file holds it: characters XML cannot carry become "_xHHHH_".
@@ -488,7 +469,7 @@ bool CLinkedWorkbook::Package::SetName(const std::string& name, const NamedCell&
     }
     while (defined->children != nullptr)
         RemoveNode(defined->children);
-    xmlAddChild(defined, xmlNewDocText(defined->doc, X(QuotedSheetReference(target.sheet, target.cell).c_str())));
+    xmlAddChild(defined, xmlNewDocText(defined->doc, X(SheetCellReference(target.sheet, target.cell.row, target.cell.column).c_str())));
     changed.insert(workbookPart);
     return true;
 }

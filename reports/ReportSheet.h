@@ -14,3 +14,9 @@ public:
     // workbook refused it.
     virtual bool WriteNamedText(const std::string& name, int row, int column, const std::string& text) = 0;
 };
+
+// "A" for column 0, "Z" for 25, "AA" for 26.
+std::string ColumnLetters(int column);
+// How a workbook name refers to a cell (row, column from 0) of a sheet: "'Doors'!$B$3", the
+// sheet quoted with its apostrophes doubled.
+std::string SheetCellReference(const std::string& sheet, int row, int column);
