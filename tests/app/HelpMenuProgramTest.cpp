@@ -56,6 +56,10 @@ protected:
             e.Skip();
             ++menusOpened;
         });
+        frame->Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) {
+            e.Skip();
+            ++menusClosed;
+        });
     }
     void TearDown() override
     {
@@ -73,8 +77,10 @@ protected:
         fs::copy_file(BuiltManual(), ManualPath(), fs::copy_options::overwrite_existing);
         placedManual = true;
     }
-    // The ribbon's help button clicked, then the Help menu's item at `position` (from 1) chosen
-    // with the keys.
+    // The ribbon's help button pressed, then the Help menu's item at `position` (from 1) chosen
+    // with the keys. The button is held until the menu has closed: a release that comes late
+    // after the press (a slow machine) and off the menu's items closes the menu, as a drag
+    // across a menu that ends outside it does.
     void ChooseHelpItem(int position)
     {
         CRibbonBarWindow* ribbon = frame->GetRibbon();
@@ -83,19 +89,22 @@ protected:
         RECT r{};
         ASSERT_TRUE(bar.GetTabRect(int(bar.GetTabs().size()) + 1, r));
         const wxPoint help = ribbon->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        const int before = menusOpened;
+        const int opened = menusOpened;
+        const int closed = menusClosed;
         std::vector<Step> steps{{nullptr, [help](Sim& s) { s.MouseMove(help); }},
-                                {nullptr, [](Sim& s) { s.MouseClick(); }}};
-        steps.push_back({[this, before] { return menusOpened > before; }, [](Sim& s) { s.Char(WXK_DOWN); }});
+                                {nullptr, [](Sim& s) { s.MouseDown(); }}};
+        steps.push_back({[this, opened] { return menusOpened > opened; }, [](Sim& s) { s.Char(WXK_DOWN); }});
         for (int i = 1; i < position; ++i)
             steps.push_back({nullptr, [](Sim& s) { s.Char(WXK_DOWN); }});
         steps.push_back({nullptr, [](Sim& s) { s.Char(WXK_RETURN); }});
+        steps.push_back({[this, closed] { return menusClosed > closed; }, [](Sim& s) { s.MouseUp(); }});
         PlayInput(std::move(steps));
     }
 
     workbookreadback::RecordingDesktop desktop;
     CDesktopServices* previousDesktop = nullptr;
     int menusOpened = 0;
+    int menusClosed = 0;
     bool placedManual = false;
 };
 
