@@ -46,6 +46,7 @@
 #include <wx/textctrl.h>
 
 #include <cstring>
+#include <memory>
 
 #include "support/ScreenShot.h"
 
@@ -526,17 +527,14 @@ TEST_F(AttributesProgramTest, TheTextMenuCentresBoldensSelectsAndHidesTheTexts)
                                      std::chrono::seconds(20)));
 
     // The popped-up drawing menus, counted as they open.
-    int opened = 0;
-    frame->Bind(wxEVT_MENU_OPEN, [&opened](wxMenuEvent& e) {
-        e.Skip();
-        if (e.IsPopup())
-            ++opened;
-    });
+    testsupport::CPopupMenuCounter menus(frame);
     const wxPoint icon = frame->GetCaptionBar()->ClientToScreen(wxPoint(14, 14));
     const auto key = [](int code) { return Step{nullptr, [code](wxUIActionSimulator& s) { s.Char(code); }}; };
-    // The program icon clicked, then File, Edit and into Text: its first item, Font..., is
-    // highlighted. Then the keys from there.
+    // The program icon pressed, then File, Edit and into Text: its first item, Font..., is
+    // highlighted. Then the keys from there; the button is let go once the menu has closed.
     const auto textMenu = [&](const std::vector<int>& keys) {
+        // The menus opened before this one (closed as many times).
+        auto opened = std::make_shared<int>(0);
         std::vector<Step> steps{
             {nullptr,
              [this, icon](wxUIActionSimulator& s) {
@@ -545,16 +543,18 @@ TEST_F(AttributesProgramTest, TheTextMenuCentresBoldensSelectsAndHidesTheTexts)
                  s.MouseMove(icon);
              }},
             {[this, icon] { return wxGetMousePosition() == icon && wxWindow::FindFocus() == viewWindow; },
-             [&opened](wxUIActionSimulator& s) {
-                 opened = 0;
-                 s.MouseClick();
+             [&menus, opened](wxUIActionSimulator& s) {
+                 *opened = menus.Opened();
+                 s.MouseDown();
              }},
-            {[&opened] { return opened > 0; }, [](wxUIActionSimulator& s) { s.Char(WXK_DOWN); }},
+            {[&menus, opened] { return menus.Opened() > *opened; }, [](wxUIActionSimulator& s) { s.Char(WXK_DOWN); }},
             key(WXK_DOWN),
             key(WXK_DOWN),
             key(WXK_RIGHT)};
         for (const int code : keys)
             steps.push_back(key(code));
+        steps.push_back({[&menus, opened] { return menus.Closed() >= *opened + 1; },
+                         [](wxUIActionSimulator& s) { s.MouseUp(); }});
         return steps;
     };
 
@@ -629,7 +629,7 @@ TEST_F(AttributesProgramTest, TheTextMenuCentresBoldensSelectsAndHidesTheTexts)
         SCOPED_TRACE(row.name);
         row.arrange();
         const std::size_t steps = view->GetUndoItems().size();
-        ASSERT_TRUE(Play(row.input, row.done)) << "menus opened: " << opened;
+        ASSERT_TRUE(Play(row.input, row.done)) << "menus opened: " << menus.Opened();
         EXPECT_EQ(second->textParams.hAlign, 0);
         EXPECT_EQ(second->textParams.font.lfWeight, 400);
         if (row.undoAction >= 0) {

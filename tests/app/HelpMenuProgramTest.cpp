@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,18 +53,12 @@ protected:
             return;
         previousDesktop = GetDesktopServices();
         SetDesktopServices(&desktop);
-        frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
-            e.Skip();
-            ++menusOpened;
-        });
-        frame->Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& e) {
-            e.Skip();
-            ++menusClosed;
-        });
+        menus.emplace(frame);
     }
     void TearDown() override
     {
         SetDesktopServices(previousDesktop);
+        menus.reset();
         std::error_code ignored;
         if (placedManual)
             fs::remove(ManualPath(), ignored);
@@ -78,9 +73,7 @@ protected:
         placedManual = true;
     }
     // The ribbon's help button pressed, then the Help menu's item at `position` (from 1) chosen
-    // with the keys. The button is held until the menu has closed: a release that comes late
-    // after the press (a slow machine) and off the menu's items closes the menu, as a drag
-    // across a menu that ends outside it does.
+    // with the keys, the button held until the menu has closed.
     void ChooseHelpItem(int position)
     {
         CRibbonBarWindow* ribbon = frame->GetRibbon();
@@ -89,22 +82,21 @@ protected:
         RECT r{};
         ASSERT_TRUE(bar.GetTabRect(int(bar.GetTabs().size()) + 1, r));
         const wxPoint help = ribbon->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        const int opened = menusOpened;
-        const int closed = menusClosed;
+        const int opened = menus->Opened();
+        const int closed = menus->Closed();
         std::vector<Step> steps{{nullptr, [help](Sim& s) { s.MouseMove(help); }},
                                 {nullptr, [](Sim& s) { s.MouseDown(); }}};
-        steps.push_back({[this, opened] { return menusOpened > opened; }, [](Sim& s) { s.Char(WXK_DOWN); }});
+        steps.push_back({[this, opened] { return menus->Opened() > opened; }, [](Sim& s) { s.Char(WXK_DOWN); }});
         for (int i = 1; i < position; ++i)
             steps.push_back({nullptr, [](Sim& s) { s.Char(WXK_DOWN); }});
         steps.push_back({nullptr, [](Sim& s) { s.Char(WXK_RETURN); }});
-        steps.push_back({[this, closed] { return menusClosed > closed; }, [](Sim& s) { s.MouseUp(); }});
+        steps.push_back({[this, closed] { return menus->Closed() > closed; }, [](Sim& s) { s.MouseUp(); }});
         PlayInput(std::move(steps));
     }
 
     workbookreadback::RecordingDesktop desktop;
     CDesktopServices* previousDesktop = nullptr;
-    int menusOpened = 0;
-    int menusClosed = 0;
+    std::optional<testsupport::CPopupMenuCounter> menus;
     bool placedManual = false;
 };
 

@@ -425,15 +425,25 @@ TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
              EXPECT_EQ(doc->GetActiveLayerIndex(), 2);
          }});
     auto gear = [&] { return layers->GetHeader()->GetButton(ID_LAYER_MENU_BUTTON); };
-    auto clickGear = Click([&] { return gear()->ClientToScreen(wxPoint(10, 10)); });
+    // The gear pressed and held while its menu is up: a release that comes after the menu opened
+    // (a loaded machine) and off its items would close it.
+    CRetryingStepPlayer::Step pressGear = [&](wxUIActionSimulator& sim) {
+        sim.MouseMove(gear()->ClientToScreen(wxPoint(10, 10)));
+        sim.MouseDown();
+        return true;
+    };
+    CRetryingStepPlayer::Step letGo = [](wxUIActionSimulator& sim) {
+        sim.MouseUp();
+        return true;
+    };
     auto gearLookIs = [&](UINT bitmap) {
         return Until([&, bitmap] { return gear()->GetShownBitmap() == bitmap; });
     };
     rows.push_back(
         {"the gear menu's Hide Layer hides the selected layer; the button looks pressed while it is up",
-         {ClickCell(0, 2), clickGear, gearLookIs(64009u),
+         {ClickCell(0, 2), pressGear, gearLookIs(64009u),
           InPopup([&] { return ChooseKeys(ChoosableMenuIndex(*layers->CreateLayerMenu(), ID_LAYER_HIDE)); }),
-          gearLookIs(64010u)},
+          letGo, gearLookIs(64010u)},
          [&] {
              EXPECT_TRUE(doc->GetLayer(0).m_hidden);
              EXPECT_EQ(CellPixel(0, 1, 12, 11), kLayerImageBackground);
@@ -477,7 +487,7 @@ TEST_F(LayerWindowTest, TheLayersWindowEditsTheActiveDrawingsLayers)
                                   LayerScaleTexts(doc->IsEnglishUnits())[chosenScale - 1]);
                     }});
     rows.push_back({"Escape closes the gear menu with nothing run",
-                    {clickGear, gearLookIs(64009u), InPopup({WXK_ESCAPE}), gearLookIs(64010u)},
+                    {pressGear, gearLookIs(64009u), InPopup({WXK_ESCAPE}), letGo, gearLookIs(64010u)},
                     [&] {
                         EXPECT_EQ(doc->GetLayerCount(), 4);
                         EXPECT_TRUE(doc->GetLayer(0).m_hidden);

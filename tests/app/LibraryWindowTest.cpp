@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <unistd.h>
 
@@ -174,6 +175,25 @@ protected:
     static Step When(std::function<bool()> ready, std::function<void(wxUIActionSimulator&)> act)
     {
         return Step{std::move(ready), std::move(act)};
+    }
+    // The footer's menu button pressed, the keys typed into its menu, and the button let go once
+    // the menu has closed (a release that comes late after the press and off the menu's items
+    // would close it).
+    std::vector<Step> ChooseFromFooterMenu(std::vector<int> keys)
+    {
+        CLibraryMenuButton* button = Library()->GetFooter()->GetMenuButton();
+        auto menus = std::make_shared<testsupport::CPopupMenuCounter>(Library()->GetFooter());
+        std::vector<Step> steps{When(nullptr, [button](wxUIActionSimulator& sim) {
+                                    sim.MouseMove(button->ClientToScreen(wxPoint(10, 10)));
+                                    sim.MouseDown();
+                                })};
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const int key = keys[i];
+            steps.push_back(When(i == 0 ? std::function<bool()>([menus] { return menus->Opened() > 0; }) : nullptr,
+                                 [key](wxUIActionSimulator& sim) { sim.Char(key); }));
+        }
+        steps.push_back(When([menus] { return menus->Closed() > 0; }, [](wxUIActionSimulator& sim) { sim.MouseUp(); }));
+        return steps;
     }
     // A drag with the left button from one screen point to another, in small moves, with the
     // steps of press given first (Alt held, say). The move or press that starts the drag runs
@@ -406,25 +426,23 @@ TEST_F(LibraryWindowTest, AClickOnANameOrRenameItemRenamesAndDeleteRemovesWithIt
     const std::string shelf = defaultLibrary + "/Shelf.nosklibrary";
     ShowFolder(shelf);
     CListEditBox* edit = List()->GetEditBox();
-    CLibraryMenuButton* menuButton = Library()->GetFooter()->GetMenuButton();
     const struct {
         int position;
         const char* name;
         std::vector<Step> open;
+        std::vector<int> menuKeys; // then typed into the footer's menu
     } cases[] = {
-        {1, "washer", {Click([&] { return CellOnScreen(1, true); })}},
-        {2,
-         "spacer",
-         {Click([&] { return CellOnScreen(2); }), Click([&] { return menuButton->ClientToScreen(wxPoint(10, 10)); }),
-          // New Library..., Open Library..., Rename Item.
-          When([&] { return menuButton->HasPressedLook(); }, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
-          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
-          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
-          When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })}},
+        {1, "washer", {Click([&] { return CellOnScreen(1, true); })}, {}},
+        // New Library..., Open Library..., Rename Item.
+        {2, "spacer", {Click([&] { return CellOnScreen(2); })}, {WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Step> steps = c.open;
+        if (!c.menuKeys.empty()) {
+            const std::vector<Step> menu = ChooseFromFooterMenu(c.menuKeys);
+            steps.insert(steps.end(), menu.begin(), menu.end());
+        }
         steps.push_back(When([&] { return edit->IsShown() && edit->HasFocus(); },
                              [&c](wxUIActionSimulator& sim) { sim.Text(c.name); }));
         Play(std::move(steps));
@@ -518,21 +536,18 @@ TEST_F(LibraryWindowTest, OpenLibraryFromTheMenuAddsTheChosenFolder)
     ShowLibrary();
     const fs::path work = temp.Path() / "Work";
     fs::create_directories(work / "Parts.nosklibrary" / kItemsFolderName);
-    CLibraryMenuButton* menuButton = Library()->GetFooter()->GetMenuButton();
     CLibraryFolderDlg* dialog = nullptr;
     for (const std::string& folder : {work.string(), defaultLibrary}) {
         SCOPED_TRACE(folder);
-        Play({Click([&] { return menuButton->ClientToScreen(wxPoint(10, 10)); }),
-              When([&] { return menuButton->HasPressedLook(); }, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
-              When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }),
-              When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); }),
-              When([&] { return (dialog = OpenDialog<CLibraryFolderDlg>()) != nullptr && dialog->IsShownOnScreen(); },
+        std::vector<Step> steps = ChooseFromFooterMenu({WXK_DOWN, WXK_DOWN, WXK_RETURN});
+        steps.push_back(When([&] { return (dialog = OpenDialog<CLibraryFolderDlg>()) != nullptr && dialog->IsShownOnScreen(); },
                    [&](wxUIActionSimulator& sim) {
                        ASSERT_TRUE(dialog->SelectFolder(folder));
                        wxWindow* ok = dialog->FindWindow(wxID_OK);
                        sim.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
                        sim.MouseClick();
-                   })});
+                   }));
+        Play(std::move(steps));
         ASSERT_TRUE(WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10)));
         ASSERT_EQ(Library()->GetDoc().GetLibraryCount(), 1);
         EXPECT_EQ(Library()->GetDoc().GetLibraryPath(0), work.string());

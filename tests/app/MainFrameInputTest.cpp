@@ -143,12 +143,14 @@ TEST_F(MainFrameInputTest, TheIconPopsUpTheDrawingMenuWithPromptsAndAChosenComma
     // File, into it, down to "Set Defaults..." (the twelfth command), chosen.
     Play({[=](wxUIActionSimulator& s) { s.MouseMove(icon); }});
     ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == icon; }));
-    std::vector<Step> steps{[](wxUIActionSimulator& s) { s.MouseDown(); },
-                            [](wxUIActionSimulator& s) { s.MouseUp(); }, Key(WXK_DOWN), Key(WXK_RIGHT)};
+    // The button is held while the menu is up: a release that comes late after the press (a
+    // loaded machine) and off the menu's items would close it.
+    std::vector<Step> steps{[](wxUIActionSimulator& s) { s.MouseDown(); }, Key(WXK_DOWN), Key(WXK_RIGHT)};
     for (int i = 0; i < 11; ++i)
         steps.push_back(Key(WXK_DOWN));
     steps.push_back([](wxUIActionSimulator&) {});
     steps.push_back(Key(WXK_RETURN));
+    steps.push_back([](wxUIActionSimulator& s) { s.MouseUp(); });
     Play(std::move(steps));
     ASSERT_TRUE(WaitFor([&] { return !received.empty(); }))
         << prompts.size() << " highlights, opened " << opened;

@@ -99,11 +99,7 @@ TEST_F(ReportEditorProgramTest, TypedCellsTabAndARowKindFromThePopUpAreSavedWith
     CQVReport& report = *document->m_reports.front();
     document->SetModifiedFlag(false);
 
-    int popups = 0;
-    Editor()->Bind(wxEVT_MENU_OPEN, [&popups](wxMenuEvent& e) {
-        e.Skip();
-        popups += e.IsPopup() ? 1 : 0;
-    });
+    testsupport::CPopupMenuCounter menus(Editor());
     const auto cellEdit = [this] { return Editor()->GetCellEdit(); };
     const auto key = [](int code) { return Step{nullptr, [code](wxUIActionSimulator& s) { s.Char(code); }}; };
     ASSERT_TRUE(Play(
@@ -113,13 +109,14 @@ TEST_F(ReportEditorProgramTest, TypedCellsTabAndARowKindFromThePopUpAreSavedWith
          {[&] { return report.rows[1]->cells[0] == "Door"; }, key(WXK_TAB).act},
          {[&] { return Editor()->GetEditor().GetEditColumn() == 1 && cellEdit() != nullptr && cellEdit()->HasFocus(); },
           [](wxUIActionSimulator& s) { s.Text("Oak"); }},
-         // The first row's handle: its pop-up, the second item ("Criteria").
+         // The first row's handle clicked: its pop-up (which opens on the release), the second
+         // item ("Criteria").
          {[&] { return report.rows[1]->cells[1] == "Oak"; },
           [&](wxUIActionSimulator& s) {
               const RECT r = Editor()->ClientCellRect(0, 0);
               Click(s, Editor()->ClientToScreen(wxPoint(9, (r.top + r.bottom) / 2)));
           }},
-         {[&] { return popups > 0; }, key(WXK_DOWN).act},
+         {[&] { return menus.Opened() > 0; }, key(WXK_DOWN).act},
          key(WXK_DOWN),
          key(WXK_RETURN)},
         [&] { return report.rows[0]->kind == CQVReportRow::kCriteria; }));
@@ -287,25 +284,27 @@ TEST_F(ReportEditorProgramTest, TheEditorsCommandsComeFromItsRightClickMenuAndKe
     EXPECT_EQ(menu.items.back().text, "&Report");
     EXPECT_NE(menu.Find(40216), nullptr);
 
-    int popups = 0;
-    Editor()->Bind(wxEVT_MENU_OPEN, [&popups](wxMenuEvent& e) {
-        e.Skip();
-        popups += e.IsPopup() ? 1 : 0;
-    });
+    testsupport::CPopupMenuCounter menus(Editor());
     const auto key = [](int code, int modifiers = wxMOD_NONE) {
         return Step{nullptr, [code, modifiers](wxUIActionSimulator& s) { s.Char(code, modifiers); }};
     };
-    const auto rightClick = [&](int row, int column) {
+    // The right button pressed on a cell; let go once its menu has closed.
+    const auto rightPress = [&](int row, int column) {
         return [this, row, column](wxUIActionSimulator& s) {
             s.MouseMove(ScreenOfCell(row, column));
-            s.MouseClick(wxMOUSE_BTN_RIGHT);
+            s.MouseDown(wxMOUSE_BTN_RIGHT);
         };
+    };
+    const auto rightRelease = [&](int closed) {
+        return Step{[&menus, closed] { return menus.Closed() == closed; },
+                    [](wxUIActionSimulator& s) { s.MouseUp(wxMOUSE_BTN_RIGHT); }};
     };
     // Right-click, Insert Row (the first item): a row at the end.
     ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
-                      {[&] { return Editor()->GetCellEdit() != nullptr; }, rightClick(2, 3)},
-                      {[&] { return popups == 1; }, key(WXK_HOME).act},
-                      key(WXK_RETURN)},
+                      {[&] { return Editor()->GetCellEdit() != nullptr; }, rightPress(2, 3)},
+                      {[&] { return menus.Opened() == 1; }, key(WXK_HOME).act},
+                      key(WXK_RETURN),
+                      rightRelease(1)},
                      [&] { return report.rows.size() == rows + 1; }));
 
     // Ctrl+K deletes the selected row; the menu's Justify Right (third from the end) sets the
@@ -316,11 +315,12 @@ TEST_F(ReportEditorProgramTest, TheEditorsCommandsComeFromItsRightClickMenuAndKe
                       key('K', wxMOD_CONTROL)},
                      [&] { return report.rows.size() == rows; }));
     Editor()->GetEditor().SelectRows(0, 0);
-    ASSERT_TRUE(Play({{nullptr, rightClick(2, 3)},
-                      {[&] { return popups == 2; }, key(WXK_END).act},
+    ASSERT_TRUE(Play({{nullptr, rightPress(2, 3)},
+                      {[&] { return menus.Opened() == 2; }, key(WXK_END).act},
                       key(WXK_UP),
                       key(WXK_UP),
-                      key(WXK_RETURN)},
+                      key(WXK_RETURN),
+                      rightRelease(2)},
                      [&] { return report.rows[0]->styles[0] == 2; }));
     for (int column = 0; column < 6; ++column)
         EXPECT_EQ(report.rows[0]->styles[std::size_t(column)], 2) << column;

@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/event.h>
 #include <wx/evtloop.h>
 #include <wx/popupwin.h>
 #include <wx/timer.h>
@@ -117,6 +118,44 @@ private:
     std::chrono::steady_clock::time_point m_end;
     bool m_timedOut = false;
     bool m_popupEnded = false;
+};
+
+// Counts the pop-up menus a window runs (its submenus are not counted). A menu that a press
+// pops up closes when the release comes late (a loaded machine) and off its items, so a test
+// that opens one with a press holds the button, chooses with the keys and lets go once
+// `Closed()` has grown.
+class CPopupMenuCounter {
+public:
+    explicit CPopupMenuCounter(wxWindow* window) : m_window(window)
+    {
+        m_window->Bind(wxEVT_MENU_OPEN, &CPopupMenuCounter::OnOpen, this);
+        m_window->Bind(wxEVT_MENU_CLOSE, &CPopupMenuCounter::OnClose, this);
+    }
+    CPopupMenuCounter(const CPopupMenuCounter&) = delete;
+    CPopupMenuCounter& operator=(const CPopupMenuCounter&) = delete;
+    ~CPopupMenuCounter()
+    {
+        m_window->Unbind(wxEVT_MENU_OPEN, &CPopupMenuCounter::OnOpen, this);
+        m_window->Unbind(wxEVT_MENU_CLOSE, &CPopupMenuCounter::OnClose, this);
+    }
+    int Opened() const { return m_opened; }
+    int Closed() const { return m_closed; }
+
+private:
+    void OnOpen(wxMenuEvent& e)
+    {
+        e.Skip();
+        m_opened += e.IsPopup() ? 1 : 0;
+    }
+    void OnClose(wxMenuEvent& e)
+    {
+        e.Skip();
+        m_closed += e.IsPopup() ? 1 : 0;
+    }
+
+    wxWindow* m_window;
+    int m_opened = 0;
+    int m_closed = 0;
 };
 
 // Runs the event loop until the condition holds or the patience runs out; the condition's

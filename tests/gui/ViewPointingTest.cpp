@@ -162,6 +162,12 @@ protected:
         const POINT o = View().GetScrollOrigin(true);
         return {v.x - o.x, v.y - o.y};
     }
+    // A step that waits until a menu of this row is open (or, with false, has closed again).
+    Step WhenMenu(bool open, Step step)
+    {
+        step.ready = [this, open] { return open ? menusOpened > menusClosed : menusOpened > 0 && menusOpened == menusClosed; };
+        return step;
+    }
     // A row of the layer-button strip above the vertical scroll bar, on the screen.
     wxPoint LayerButton(int y) { return Screen(window->GetClientSize().cx - kScrollBarSize / 2, y); }
     // The centre of an entry of the open layer menu: its top-right corner is at the strip's
@@ -399,9 +405,15 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
          [&] { View().OnToolCommand(kToolHand); },
          [&] {
              // Apart, so that the second press is no double click.
-             return std::vector<Step>{At(250, 300),    Down(wxMOUSE_BTN_RIGHT), Up(wxMOUSE_BTN_RIGHT),
-                                      At(290, 330),    Down(wxMOUSE_BTN_RIGHT), Up(wxMOUSE_BTN_RIGHT),
-                                      Char(WXK_ESCAPE)};
+             // The menu's press is held until the menu has closed: a release that comes late
+             // after it (a loaded machine) and off the menu's items would close it.
+             return std::vector<Step>{At(250, 300),
+                                      Down(wxMOUSE_BTN_RIGHT),
+                                      Up(wxMOUSE_BTN_RIGHT),
+                                      At(290, 330),
+                                      Down(wxMOUSE_BTN_RIGHT),
+                                      WhenMenu(true, Char(WXK_ESCAPE)),
+                                      WhenMenu(false, Up(wxMOUSE_BTN_RIGHT))};
          },
          [&] { return View().GetCurrentTool() == kToolArrow && menusOpened == 1 && menusClosed == 1; },
          [&] { EXPECT_EQ(Layer(0).m_shapes.size(), 2u); }},
@@ -409,16 +421,16 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
          [&] {
              return std::vector<Step>{MoveTo([this] { return TextCentre(kViewStatusTextId); }),
                                       Down(),
-                                      Up(),
+                                      WhenMenu(true, Char(WXK_DOWN)),
                                       Char(WXK_DOWN),
-                                      Char(WXK_DOWN),
-                                      Char(WXK_RETURN)};
+                                      Char(WXK_RETURN),
+                                      WhenMenu(false, Up())};
          },
          [&] { return !main->IsPaletteVisible(kToolPalette); }, [&] { EXPECT_EQ(menusOpened, 1); }},
         {"the zoom text's menu zooms to the step chosen", [] {},
          [&] {
-             return std::vector<Step>{MoveTo([this] { return TextCentre(kViewZoomTextId); }), Down(), Up(),
-                                      Char(WXK_DOWN), Char(WXK_RETURN)};
+             return std::vector<Step>{MoveTo([this] { return TextCentre(kViewZoomTextId); }), Down(),
+                                      WhenMenu(true, Char(WXK_DOWN)), Char(WXK_RETURN), WhenMenu(false, Up())};
          },
          [&] { return doc->m_zoom.shift == -3; },
          [&] { EXPECT_EQ(window->GetTextWindow(kViewZoomTextId)->GetLabel(), "-8x"); }},
