@@ -481,8 +481,10 @@ void CArchive::MarkOwnedObject(const CObject* object)
         m_ownedIndex.Insert(object, std::uint32_t(m_written.size() - 1));
         return;
     }
+    // The word first: it also finds the bit (the right side of |= is read before the left).
     std::uint64_t bit = 0;
-    *OwnedBitWord(object, true, bit) |= bit;
+    std::uint64_t* word = OwnedBitWord(object, true, bit);
+    *word |= bit;
 }
 
 void CArchive::IndexOwnedObjects()
