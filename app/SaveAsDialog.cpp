@@ -22,8 +22,11 @@ wxString SaveAsWildcard()
         if (end == std::string::npos)
             end = types.size();
         std::string part = types.substr(start, end - start);
-        if (field % 2 == 1)
-            part += ";" + wxString::FromUTF8(part).Upper().utf8_string();
+        if (field % 2 == 1) {
+            const std::string upper = wxString::FromUTF8(part).Upper().utf8_string();
+            part += ';';
+            part += upper;
+        }
         if (!wildcard.empty())
             wildcard += "|";
         wildcard += wxString::FromUTF8(part);

@@ -35,12 +35,15 @@ DimStrings ToleranceStrings(const DimFormat& format, const Value& value, const T
     switch (format.tolerance) {
     case DimFormat::kToleranceOne:
         out.value = value();
-        out.tolerance1 = CDimUnit::PlusMinusMark() + tolerance(1);
+        out.tolerance1 = CDimUnit::PlusMinusMark();
+        out.tolerance1 += tolerance(1);
         break;
     case DimFormat::kToleranceTwo:
         out.value = value();
-        out.tolerance1 = "+" + tolerance(1);
-        out.tolerance2 = "-" + tolerance(2);
+        out.tolerance1 = '+';
+        out.tolerance1 += tolerance(1);
+        out.tolerance2 = '-';
+        out.tolerance2 += tolerance(2);
         break;
     case DimFormat::kLimits:
         out.tolerance1 = limit(1);
@@ -87,7 +90,8 @@ DimStrings RadialDimStrings(const DimFormat& format, Fixed radius, bool diameter
     if (format.labelShown || strings.value.empty())
         return strings;
     if (format.radiusDiameterSymbol == DimFormat::kSymbolLeading)
-        strings.value = (diameter ? CDimUnit::DiameterMark(false) : CDimUnit::RadiusMark(false)) + strings.value;
+        strings.value =
+            (diameter ? CDimUnit::DiameterMark(false) : CDimUnit::RadiusMark(false)) + strings.value;
     else if (format.radiusDiameterSymbol == DimFormat::kSymbolTrailing)
         strings.value += diameter ? CDimUnit::DiameterMark(true) : CDimUnit::RadiusMark(true);
     return strings;

@@ -41,12 +41,12 @@ std::vector<std::uint8_t> BitmapFileBytes(const CDib& bitmap)
     const std::vector<BYTE> packed = bitmap.ToPacked();
     const std::size_t pixelsAt = packed.size() - bitmap.ImageSize() + kFileHeaderBytes;
     const std::size_t fileSize = packed.size() + kFileHeaderBytes;
-    std::vector<std::uint8_t> file(kFileHeaderBytes);
+    std::vector<std::uint8_t> file(fileSize);
     file[0] = 'B';
     file[1] = 'M';
     WriteLittle32(file.data() + 2, std::uint32_t(fileSize));
     WriteLittle32(file.data() + 10, std::uint32_t(pixelsAt));
-    file.insert(file.end(), packed.begin(), packed.end());
+    std::copy(packed.begin(), packed.end(), file.begin() + kFileHeaderBytes);
     return file;
 }
 

@@ -428,9 +428,10 @@ std::string AcceleratorText(UINT command)
             text += "Shift+";
         if (accel.flags & kAccelAlt)
             text += "Alt+";
-        if (accel.keyCode >= WXK_F1 && accel.keyCode <= WXK_F24)
-            text += "F" + std::to_string(accel.keyCode - WXK_F1 + 1);
-        else
+        if (accel.keyCode >= WXK_F1 && accel.keyCode <= WXK_F24) {
+            text += 'F';
+            text += std::to_string(accel.keyCode - WXK_F1 + 1);
+        } else
             text += static_cast<char>(accel.keyCode);
         return text;
     }

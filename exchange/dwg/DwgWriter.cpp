@@ -252,11 +252,11 @@ public:
     std::vector<std::uint8_t> Write()
     {
         WriteObjects();
-        std::vector<std::uint8_t> out;
         // File header: release, release bytes, preview seeker, writer bytes, code page, locators.
         const std::string_view mark = "AC1015";
-        out.insert(out.end(), mark.begin(), mark.end());
-        out.insert(out.end(), kReleaseBytes.begin(), kReleaseBytes.end());
+        std::vector<std::uint8_t> out(mark.size() + kReleaseBytes.size());
+        std::copy(kReleaseBytes.begin(), kReleaseBytes.end(),
+                  std::copy(mark.begin(), mark.end(), out.begin()));
         const std::size_t previewSeekerAt = out.size();
         AppendLittle32(out, 0);
         AppendLittle16(out, 0);
@@ -509,12 +509,14 @@ private:
             const char16_t unit = units[i];
             if (unit >= 0xD800 && unit <= 0xDFFF) {
                 // A pair stands for one character: one "?".
-                if (unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+                if (unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                    units[i + 1] <= 0xDFFF)
                     ++i;
                 out += '?';
                 continue;
             }
-            const std::string bytes = unit < 0x80 ? std::string(1, char(unit)) : CodePageCharFromUnicode(unit, m_codePage);
+            const std::string bytes =
+                unit < 0x80 ? std::string(1, char(unit)) : CodePageCharFromUnicode(unit, m_codePage);
             if (!bytes.empty()) {
                 out += bytes;
                 continue;
@@ -1031,8 +1033,8 @@ private:
         const bool bulges = polyline.HasBulges();
         const bool widths = polyline.HasWidth();
         const DxfPoint up{0, 0, 1};
-        const bool extruded = polyline.extrusion.x != up.x || polyline.extrusion.y != up.y ||
-                              polyline.extrusion.z != up.z;
+        const bool extruded =
+            polyline.extrusion.x != up.x || polyline.extrusion.y != up.y || polyline.extrusion.z != up.z;
         int flags = (polyline.constantWidth != 0 ? 4 : 0) | (polyline.elevation != 0 ? 8 : 0) |
                     (extruded ? 1 : 0) | (bulges ? 16 : 0) | (widths ? 32 : 0) |
                     (polyline.IsClosed() ? 0x200 : 0) | ((polyline.flags & 128) ? 0x100 : 0);

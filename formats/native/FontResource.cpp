@@ -20,9 +20,11 @@ std::vector<std::uint8_t> BuildFontResource(std::span<const CRecordContext::Font
         throw CQvdLimitException("The drawing uses too many fonts to be saved in this format.");
     CResourceDataWriter out;
     for (std::size_t i = 0; i < fonts.size(); ++i) {
-        const std::string suffix = "|" + std::to_string(fonts[i].charSet);
+        std::string suffix(1, '|');
+        suffix += std::to_string(fonts[i].charSet);
         const std::string_view face(fonts[i].faceName);
-        const std::string text = std::string(face.substr(0, kMaxText - suffix.size())) + suffix;
+        std::string text(face.substr(0, kMaxText - suffix.size()));
+        text += suffix;
         out.PutU16(std::uint16_t(i + 1));
         out.PutU8(std::uint8_t(text.size()));
         out.PutBytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
