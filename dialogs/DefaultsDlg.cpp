@@ -81,6 +81,9 @@ CDocDefaultsDlg::CDocDefaultsDlg(wxWindow* parent, CDocDefaultsChoice& choice,
       m_applicationDefaults(std::move(applicationDefaults))
 {
     auto* save = new wxStaticBoxSizer(wxVERTICAL, this, "Save The Following Current Settings:");
+    // The box as wide as its label at least: the frame would cut a label wider than its boxes.
+    wxStaticBox* saveBox = save->GetStaticBox();
+    save->SetMinSize(wxSize(saveBox->GetTextExtent(saveBox->GetLabel()).x + 2 * saveBox->GetCharWidth(), -1));
     const char* const categoryTexts[10] = {
         "Scale/Units and Layer Setup", "Dimension Standards", "Dimension Tool Formats", "Dimension End Marks",
         "Drawing Size and Page Setup", "Fill Patterns and Colors",  "Line Settings",   "Text Settings",

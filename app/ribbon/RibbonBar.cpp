@@ -85,8 +85,8 @@ void FrameRect(CGraphics& graphics, ARGB color, const RECT& r)
 
 GpRectF ToRectF(const RECT& r)
 {
-    return GpRectF{static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right - r.left),
-                   static_cast<float>(r.bottom - r.top)};
+    return GpRectF{static_cast<float>(r.left), static_cast<float>(r.top),
+                   static_cast<float>(r.right - r.left), static_cast<float>(r.bottom - r.top)};
 }
 
 RECT Offset(RECT r, int dx)
@@ -139,7 +139,7 @@ CRibbonBar::CItem& CRibbonBar::CItem::operator=(const CItem& other)
     label = other.label;
     largeImage = other.largeImage ? CloneBitmap(*other.largeImage) : nullptr;
     smallImage = other.smallImage ? CloneBitmap(*other.smallImage) : nullptr;
-    currentImage = other.currentImage == nullptr                   ? nullptr
+    currentImage = other.currentImage == nullptr                  ? nullptr
                    : other.currentImage == other.largeImage.get() ? largeImage.get()
                                                                   : smallImage.get();
     checked = false;
@@ -172,7 +172,8 @@ CRibbonBar::CRibbonBar(ImageLoader loader, int imageScale)
             m_tabs.push_back(CTab{LoadString(row.text), {}});
             break;
         case Kind::Group:
-            m_tabs.back().groups.push_back(CGroup{0, row.rows, row.text != 0 ? LoadString(row.text) : "", {}});
+            m_tabs.back().groups.push_back(
+                CGroup{0, row.rows, row.text != 0 ? LoadString(row.text) : "", {}});
             break;
         case Kind::Item: {
             CItem item;
@@ -271,7 +272,8 @@ GpRectF CRibbonBar::MeasureText(CGraphics& graphics, const std::string& text, co
 
 void CRibbonBar::DrawText(CGraphics& graphics, const std::string& text, const GpRectF& box, ARGB color)
 {
-    const GpRectF inner{box.X + kTextPadding, box.Y, std::max(box.Width - 2 * kTextPadding, 1.0f), box.Height};
+    const GpRectF inner{box.X + kTextPadding, box.Y, std::max(box.Width - 2 * kTextPadding, 1.0f),
+                        box.Height};
     DrawString(graphics, text, m_font, inner, m_itemLabelFormat, CGpSolidBrush(color));
 }
 
@@ -346,7 +348,9 @@ bool CRibbonBar::GetTabRect(int n, RECT& rect)
     }
     m_tabPadding = padding;
 
-    auto tabWidth = [&](int i) { return (limited ? std::min(metrics.widths[i], limit) : metrics.widths[i]) + 2 * padding; };
+    auto tabWidth = [&](int i) {
+        return (limited ? std::min(metrics.widths[i], limit) : metrics.widths[i]) + 2 * padding;
+    };
     if (n < count) {
         int x = (m_arrowShown[0] ? kScrollArrowWidth : 0) - m_tabScrollOffset;
         for (int i = 0; i < n; ++i)
@@ -405,26 +409,32 @@ void CRibbonBar::LayOutItems(CGraphics& graphics, RECT& unionRect)
             const int labelBottom = top + height - kItemInnerMargin;
             if (!item.label.empty() && labelled) {
                 // Widen the item while that takes its label to fewer lines; a wrapping label keeps
-                // the line breaks of its first measurement.
-                const bool keepLines = item.wrapLabel || (item.dropDown && ImageWidth(item.largeImage.get()) < 20);
+                // the line breaks of its first measurement once they fit below the picture
+                // (until then it widens too: the fonts here may run wider than the labels were
+                // written for).
+                const bool keepLines =
+                    item.wrapLabel || (item.dropDown && ImageWidth(item.largeImage.get()) < 20);
                 const std::string text = item.GetDisplayText();
                 const int baseWidth = width;
+                const float labelHeight = static_cast<float>(labelBottom - labelTop);
                 float keptHeight = 0;
-                for (int s = 0; s <= 30; s += 5) {
+                for (int s = 0; s <= 30 || (keepLines && keptHeight > labelHeight && s <= 120); s += 5) {
+                    // Every line measured, also those the label's height would cut.
                     const GpRectF box{static_cast<float>(x), static_cast<float>(labelTop),
-                                      static_cast<float>(baseWidth + s), static_cast<float>(labelBottom - labelTop)};
+                                      static_cast<float>(baseWidth + s), 0};
                     const GpRectF measured = MeasureText(graphics, text, box, m_itemLabelFormat);
-                    if (s == 0)
-                        keptHeight = measured.Height;
-                    else if (keepLines && measured.Height < keptHeight)
+                    if (keepLines && s > 0 && measured.Height < keptHeight && keptHeight <= labelHeight)
                         break;
+                    if (s == 0 || (keepLines && keptHeight > labelHeight))
+                        keptHeight = measured.Height;
                     width = std::max(width, static_cast<int>(std::ceil(measured.Width)));
                 }
                 // No word is broken inside: the fonts here may run wider than the labels were
                 // written for.
                 for (std::size_t at = 0; at < text.size();) {
                     const std::size_t end = std::min(text.find(' ', at), text.size());
-                    const GpRectF word = MeasureText(graphics, text.substr(at, end - at), GpRectF{}, m_itemLabelFormat);
+                    const GpRectF word =
+                        MeasureText(graphics, text.substr(at, end - at), GpRectF{}, m_itemLabelFormat);
                     width = std::max(width, static_cast<int>(std::ceil(word.Width)));
                     at = end + 1;
                 }
@@ -432,7 +442,8 @@ void CRibbonBar::LayOutItems(CGraphics& graphics, RECT& unionRect)
             columnWidth = std::max(columnWidth, width);
             item.itemRect = RECT{x, top, x + width, top + height};
             const int imageLeft = (item.itemRect.left + item.itemRect.right) / 2 - iw / 2;
-            item.imageRect = RECT{imageLeft, top + kImageTopMargin, imageLeft + iw, top + kImageTopMargin + ih};
+            item.imageRect =
+                RECT{imageLeft, top + kImageTopMargin, imageLeft + iw, top + kImageTopMargin + ih};
             item.labelRect = RECT{x, labelTop, x + width, labelBottom};
             if (large) {
                 x += columnWidth;
@@ -452,7 +463,8 @@ void CRibbonBar::LayOutItems(CGraphics& graphics, RECT& unionRect)
             if (IsEmptyRect(unionRect))
                 unionRect = item.itemRect;
             else
-                unionRect = RECT{std::min(unionRect.left, item.itemRect.left), std::min(unionRect.top, item.itemRect.top),
+                unionRect = RECT{std::min(unionRect.left, item.itemRect.left),
+                                 std::min(unionRect.top, item.itemRect.top),
                                  std::max(unionRect.right, item.itemRect.right),
                                  std::max(unionRect.bottom, item.itemRect.bottom)};
         }
@@ -474,7 +486,8 @@ void CRibbonBar::RecalcItemLayout()
         SetCurrentHeight(1);
 
     ScratchGraphics scratch;
-    m_labelHeight = 2 * MeasureText(scratch.graphics, "WApyg", GpRectF{0, 0, 200, 200}, m_itemLabelFormat).Height;
+    m_labelHeight =
+        2 * MeasureText(scratch.graphics, "WApyg", GpRectF{0, 0, 200, 200}, m_itemLabelFormat).Height;
     m_labelledGroups = static_cast<int>(Tab(m_currentTab).groups.size());
     RECT unionRect{};
     for (;;) {

@@ -15,15 +15,17 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+
 namespace {
 
 // The page's paper: the ribbon's group area.
 constexpr COLORREF kPageColor = RGB(250, 250, 250);
 
 struct ChooserRow {
-    UINT picture;      // the swatch through the picture's masks
-    UINT swatch;       // the swatch in a frame; a click pops the picker up
-    UINT opacity;      // the opacity; a click shows the opacity bar
+    UINT picture; // the swatch through the picture's masks
+    UINT swatch;  // the swatch in a frame; a click pops the picker up
+    UINT opacity; // the opacity; a click shows the opacity bar
     UINT plain, mask1, mask2;
 };
 constexpr ChooserRow kRows[] = {
@@ -45,6 +47,10 @@ constexpr UINT kCmdApply = 41192;
 constexpr UINT kXLabel = 1164;
 constexpr UINT kYLabel = 1165;
 constexpr int kPageWidth = 712;
+// Where the absolute/relative column ends: what stands right of it moves over when the radio
+// buttons' labels need more room than their places give (a wider font than they were laid out
+// for).
+constexpr int kRadioColumnRight = 286;
 constexpr int kFieldRow[] = {4, 28, 52};
 
 // The command of a click, sent to the main window as the palettes send theirs.
@@ -58,10 +64,15 @@ void SendToFrame(wxWindow* control, UINT command)
     frame->GetEventHandler()->ProcessEvent(event);
 }
 
-// Sets a control of the page on its rectangle.
-wxWindow* PlaceControl(wxWindow* control, UINT command)
+// Sets a control of the page on its rectangle, moved right by `shift` if it stands right of
+// the radio buttons' column.
+wxWindow* PlaceControl(wxWindow* control, UINT command, int shift = 0)
 {
-    const RECT r = CRibbonProperties::ControlRect(command);
+    RECT r = CRibbonProperties::ControlRect(command);
+    if (r.left >= kRadioColumnRight) {
+        r.left += shift;
+        r.right += shift;
+    }
     control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
     return control;
 }
@@ -154,48 +165,58 @@ CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_AN
     clickable(style);
     const RECT marks = ControlRect(41134);
     new CEndmarksWnd(this, marks, 41134);
-    AddCoordinateControls();
-    SetSize(wxSize(kPageWidth, 3 * kPropertyRowHeight + 4));
-    SetMinSize(wxSize(kPageWidth, 3 * kPropertyRowHeight + 4));
+    const int shift = AddCoordinateControls();
+    SetSize(wxSize(kPageWidth + shift, 3 * kPropertyRowHeight + 4));
+    SetMinSize(wxSize(kPageWidth + shift, 3 * kPropertyRowHeight + 4));
     Hide();
 }
 
-void CRibbonProperties::AddCoordinateControls()
+int CRibbonProperties::AddCoordinateControls()
 {
-    for (const int x : {206, 286, 538})
-        new wxStaticLine(this, wxID_ANY, wxPoint(x, 4), wxSize(2, 3 * kPropertyRowHeight - 4), wxLI_VERTICAL);
     // The update handlers check one of the two; a click goes to the drawing window.
     const std::pair<UINT, const char*> radios[] = {{kCmdAbsolute, "Absolute"}, {kCmdRelative, "Relative"}};
+    int shift = 0;
     for (const auto& [command, text] : radios) {
         auto* radio = new wxRadioButton(this, WxIdFromCommand(command), text, wxDefaultPosition,
                                         wxDefaultSize, command == kCmdAbsolute ? wxRB_GROUP : 0);
-        PlaceControl(radio, command);
+        const RECT r = ControlRect(command);
+        shift = std::max(shift, radio->GetBestSize().x - int(r.right - r.left));
         radio->SetToolTip(wxString::FromUTF8(LoadString(command)));
-        radio->Bind(wxEVT_RADIOBUTTON, [radio, command = command](wxCommandEvent&) { SendToFrame(radio, command); });
+        radio->Bind(wxEVT_RADIOBUTTON,
+                    [radio, command = command](wxCommandEvent&) { SendToFrame(radio, command); });
     }
+    for (const auto& [command, text] : radios) {
+        RECT r = ControlRect(command);
+        r.right += shift;
+        GetControl(command)->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    for (const int x : {206, kRadioColumnRight, 538})
+        new wxStaticLine(this, wxID_ANY, wxPoint(x >= kRadioColumnRight ? x + shift : x, 4),
+                         wxSize(2, 3 * kPropertyRowHeight - 4), wxLI_VERTICAL);
     static const char* const labels[] = {"Width", "Height", "Length", "4", "5", "6"};
     for (UINT k = 0; k < 6; ++k) {
         // The labels and which rows show follow the selected shape.
-        auto* label = new wxStaticText(this, WxIdFromCommand(kFirstSizeLabel + k), labels[k], wxDefaultPosition,
-                                       wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-        PlaceControl(label, kFirstSizeLabel + k)->Show(k < 2);
-        PlaceControl(AddField(kFirstSizeField + k), kFirstSizeField + k)->Show(k < 2);
+        auto* label = new wxStaticText(this, WxIdFromCommand(kFirstSizeLabel + k), labels[k],
+                                       wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+        PlaceControl(label, kFirstSizeLabel + k, shift)->Show(k < 2);
+        PlaceControl(AddField(kFirstSizeField + k), kFirstSizeField + k, shift)->Show(k < 2);
     }
     PlaceControl(new wxStaticText(this, wxID_ANY, "X", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
-                 kXLabel);
+                 kXLabel, shift);
     PlaceControl(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
-                 kYLabel);
-    PlaceControl(AddField(kX), kX);
-    PlaceControl(AddField(kY), kY);
+                 kYLabel, shift);
+    PlaceControl(AddField(kX), kX, shift);
+    PlaceControl(AddField(kY), kY, shift);
     const std::pair<UINT, const char*> buttons[] = {{kSelectPoint, "Select Pt."}, {kCmdApply, "Apply"}};
     for (const auto& [command, text] : buttons) {
         auto* button = new wxButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
                                     wxBU_EXACTFIT);
-        PlaceControl(button, command);
+        PlaceControl(button, command, shift);
         button->SetToolTip(wxString::FromUTF8(LoadString(command)));
         button->Bind(wxEVT_BUTTON, [this, button, command = command](wxCommandEvent&) {
             // A value typed into the field that still has the focus counts.
-            if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()); field != nullptr && field->GetParent() == this)
+            if (auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+                field != nullptr && field->GetParent() == this)
                 ReportField(field);
             SendToFrame(button, command);
         });
@@ -215,12 +236,13 @@ void CRibbonProperties::AddCoordinateControls()
         if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)
             event.Skip();
     });
+    return shift;
 }
 
 wxTextCtrl* CRibbonProperties::AddField(UINT command)
 {
-    auto* field = new wxTextCtrl(this, WxIdFromCommand(command), wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxBORDER_STATIC);
+    auto* field = new wxTextCtrl(this, WxIdFromCommand(command), wxEmptyString, wxDefaultPosition,
+                                 wxDefaultSize, wxBORDER_STATIC);
     // A field that loses the focus hands its text to the drawing window through the main window.
     field->Bind(wxEVT_KILL_FOCUS, &CRibbonProperties::OnFieldKillFocus, this);
     return field;
@@ -247,7 +269,8 @@ void CRibbonProperties::ReportField(wxTextCtrl* field)
         return;
     wxWindow* frame = wxGetTopLevelParent(this);
     if (auto* host = dynamic_cast<CPaletteHost*>(frame); host != nullptr && !frame->IsBeingDeleted())
-        host->OnResizeFieldKillFocus(CommandFromWxId(field->GetId()).value_or(0), field->GetValue().utf8_string());
+        host->OnResizeFieldKillFocus(CommandFromWxId(field->GetId()).value_or(0),
+                                     field->GetValue().utf8_string());
 }
 
 wxWindow* CRibbonProperties::GetControl(UINT command) const

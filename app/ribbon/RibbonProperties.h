@@ -25,7 +25,9 @@ public:
     static RECT ControlRect(UINT command);
 
 private:
-    void AddCoordinateControls();
+    // Adds the controls right of the pictures; answers how many pixels they stand further right
+    // than their places, where the radio buttons' labels needed the room.
+    int AddCoordinateControls();
     wxTextCtrl* AddField(UINT command);
     void ReportField(wxTextCtrl* field);
     void OnFieldKillFocus(wxFocusEvent& event);
