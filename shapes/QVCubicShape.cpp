@@ -226,9 +226,19 @@ double CQVCubicShape::GetArea(const ScaleRatio& scale) const
     return std::abs(chords + curves);
 }
 
+std::vector<BezierSpan> CQVCubicShape::StoredSegments() const
+{
+    std::vector<BezierSpan> segments = Segments(m_Points, m_bClosed);
+    // A closed curve of two points is one span there and back; stored as two, so that its
+    // segment count gives its two points back.
+    if (m_bClosed && m_Points.size() == 2 && segments.size() == 1)
+        segments.push_back({{m_Points[1], m_Points[1], m_Points[0], m_Points[0]}});
+    return segments;
+}
+
 int CQVCubicShape::WriteQvd(CQvdContext& context)
 {
-    const std::vector<BezierSpan> segments = Segments(m_Points, m_bClosed);
+    const std::vector<BezierSpan> segments = StoredSegments();
     if (segments.empty())
         return 0;
     const std::size_t entries = 3 * segments.size() + 1;
@@ -254,13 +264,9 @@ int CQVCubicShape::WriteQvd(CQvdContext& context)
 
 int CQVCubicShape::WriteZ55(CZ55Context& context)
 {
-    std::vector<BezierSpan> segments = Segments(m_Points, m_bClosed);
+    const std::vector<BezierSpan> segments = StoredSegments();
     if (segments.empty())
         return 0;
-    // A closed curve of two points is one span there and back; written as two, so that its
-    // segment count gives its two points back.
-    if (m_bClosed && m_Points.size() == 2 && segments.size() == 1)
-        segments.push_back({{m_Points[1], m_Points[1], m_Points[0], m_Points[0]}});
     const std::size_t entries = 3 * segments.size() + 1;
     // A record past the 16-bit length word is refused here, before anything is written.
     CShapeRecord record(52 + 10 * entries);

@@ -39,4 +39,7 @@ public:
     static std::vector<BezierSpan> Segments(const std::vector<LongPoint>& points, bool closed);
     // The order in which the segments are drawn and hit: a closed curve starts at P[1].
     static std::vector<int> DrawOrder(int segments, bool closed);
+    // The segments the files store, whose count gives the points back when read (a closed
+    // curve counts its points as segments).
+    std::vector<BezierSpan> StoredSegments() const;
 };

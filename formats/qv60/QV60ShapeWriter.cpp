@@ -331,7 +331,7 @@ int CQVBezierShape::WriteQV60(formatQV60::converter& conv)
 
 int CQVCubicShape::WriteQV60(formatQV60::converter& conv)
 {
-    const std::vector<BezierSpan> spans = Segments(m_Points, m_bClosed);
+    const std::vector<BezierSpan> spans = StoredSegments();
     if (spans.empty())
         return 0;
     formatQV60::PhQVCubic r;

@@ -659,6 +659,36 @@ TEST(QV60RoundTrip, ReaderFixturesWrittenBack)
     EXPECT_EQ(square->fill.value, 0xFF);
 }
 
+// A closed curve through two points is one span there and back: each format stores it so that
+// it opens again with its two points (it was stored as one segment, which gives one point back:
+// the own formats refused the saved drawing and the 6.0 format dropped the curve).
+TEST(NativeRoundTrip, AClosedCurveOfTwoPointsOpensAgainWithBoth)
+{
+    const struct {
+        const char* format;
+        Bytes (*save)(CZandrelDoc&);
+        bool (*load)(CZandrelDoc&, Bytes);
+    } formats[] = {{"z55", SaveToBytes, LoadFromBytes},
+                   {"qvd", SaveQvdBytes, LoadQvdBytes},
+                   {"6.0", SaveQV60Bytes, LoadQV60Bytes}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.format);
+        auto* curve = new CQVCubicShape(2, true);
+        curve->SetShapeHandle(0, P(10, 10));
+        curve->SetShapeHandle(1, P(50, 30));
+        auto doc = DrawingOf({curve});
+        auto read = NewDocument();
+        ASSERT_TRUE(f.load(*read, f.save(*doc)));
+        ASSERT_EQ(read->GetLayer(0).m_shapes.size(), 1u);
+        const auto* back = dynamic_cast<const CQVCubicShape*>(read->GetLayer(0).m_shapes[0]);
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->m_bClosed);
+        ASSERT_EQ(back->m_Points.size(), 2u);
+        EXPECT_EQ(back->m_Points[0], P(10, 10));
+        EXPECT_EQ(back->m_Points[1], P(50, 30));
+    }
+}
+
 TEST(QV60Writer, InstalledForTheSaveDispatch)
 {
     TempDir dir;
