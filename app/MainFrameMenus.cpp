@@ -155,10 +155,14 @@ std::unique_ptr<wxMenu> CMainFrame::CreateWxMenu(const MenuItem& popup)
             break;
         }
         case MenuItem::Kind::Command: {
-            // Any command's update handler may tick it (justification, Hide Text, the grids...):
-            // only check items take a tick.
-            wxMenuItem* entry = menu->Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text),
-                                             wxEmptyString, wxITEM_CHECK);
+            // A command whose update handler ticks or unticks it (justification, Hide Text, the
+            // grids...) is a check item; the others show no box for a tick.
+            const int id = WxIdFromCommand(item.id);
+            wxUpdateUIEvent probe(id);
+            probe.SetEventObject(menu.get());
+            ProcessWindowEvent(probe);
+            wxMenuItem* entry = menu->Append(id, wxString::FromUTF8(item.text), wxEmptyString,
+                                             probe.GetSetChecked() ? wxITEM_CHECK : wxITEM_NORMAL);
             if (item.grayed)
                 entry->Enable(false);
             break;

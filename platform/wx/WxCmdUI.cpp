@@ -3,6 +3,7 @@
 #include "platform/ListCommandRegistry.h"
 
 #include <wx/event.h>
+#include <wx/menu.h>
 #include <wx/window.h>
 
 #include <cstdint>
@@ -103,16 +104,27 @@ void CWxCmdUI::Enable(bool enable)
     m_event.Enable(enable);
 }
 
+bool CWxCmdUI::TakesTick() const
+{
+    // A menu's plain item shows no tick, so it takes none.
+    if (const auto* menu = dynamic_cast<const wxMenu*>(m_event.GetEventObject()))
+        if (const wxMenuItem* item = menu->FindItem(m_event.GetId()); item != nullptr && !item->IsCheckable())
+            return false;
+    return true;
+}
+
 void CWxCmdUI::SetCheck(int check)
 {
     CCmdUI::SetCheck(check);
-    m_event.Check(check != 0);
+    if (TakesTick())
+        m_event.Check(check != 0);
 }
 
 void CWxCmdUI::SetRadio(bool on)
 {
     CCmdUI::SetRadio(on);
-    m_event.Check(on);
+    if (TakesTick())
+        m_event.Check(on);
 }
 
 void CWxCmdUI::SetText(const std::string& text)

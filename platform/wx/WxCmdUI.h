@@ -33,6 +33,9 @@ public:
     wxWindow* GetControl() const { return m_control; }
 
 private:
+    // False for a menu item that shows no tick.
+    bool TakesTick() const;
+
     wxUpdateUIEvent& m_event;
     wxWindow* m_control;
 };
