@@ -81,6 +81,12 @@ void CQVAssocDim::Serialize(CArchive& ar)
     // A text read before belongs to another shape already: two owners would delete it twice.
     if (object != nullptr && ar.GetMapCount() == known)
         throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    // A dimension's own text carries no label of its own: one that names another dimension's
+    // text would tie the two texts together, and the saved drawing would not open again.
+    if (object != nullptr && static_cast<CQVShape*>(object)->GetAttachedLabel() != nullptr) {
+        delete object;
+        throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    }
     SetDimStr(static_cast<CQVDimStr*>(object));
 }
 
