@@ -2,22 +2,17 @@
 // as a user would (WM_DELETE_WINDOW) and expects a clean exit. Under the sanitizer build a
 // leak or memory error in the program makes the exit status non-zero.
 
-#include "support/ChildProcess.h"
-#include "support/TestSupport.h"
+#include "ProgramTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-using namespace std::chrono_literals;
 using namespace testsupport;
-
-constexpr auto kPatience = 120s; // a sanitizer build on a loaded machine starts slowly
 
 TEST(ProgramStart, ShowsItsMainWindowAndExitsCleanlyWhenClosed)
 {
