@@ -37,6 +37,7 @@ protected:
             frame->Destroy();
             wxTheApp->Yield(true);
         }
+        CWxTest::TearDown();
     }
     // Waits until the window painted: a probe pixel (the top-right corner unless given) shows
     // the colour it paints there instead of the unpainted black.

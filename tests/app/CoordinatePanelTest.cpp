@@ -137,6 +137,7 @@ protected:
             owner->Destroy();
             wxTheApp->Yield(true);
         }
+        CWxTest::TearDown();
     }
     CZandrelView& View() { return owner->window->GetView(); }
     void Settle()

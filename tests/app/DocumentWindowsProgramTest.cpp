@@ -23,19 +23,10 @@ using namespace testsupport;
 
 class DocumentWindowsProgramTest : public ProgramInstanceTest {
 protected:
-    // The tests click into the program; on a display without a window manager the keyboard then
-    // follows the pointer, so it goes back where it was for the tests that come after.
-    void SetUp() override
-    {
-        ProgramInstanceTest::SetUp();
-        pointer = RunCommand("xdotool getmouselocation --shell 2>/dev/null | grep -E '^[XY]=' | cut -d= -f2 | "
-                             "tr '\\n' ' '");
-    }
     void TearDown() override
     {
         program.reset();
-        if (!pointer.empty())
-            RunCommand("xdotool mousemove " + pointer);
+        ProgramInstanceTest::TearDown();
     }
 
     // The file's inode, 0 when it is not there: a save writes a new file and renames it over the
@@ -105,7 +96,6 @@ protected:
     }
 
     std::unique_ptr<CChild> program;
-    std::string pointer; // "x y" before the test
 };
 
 TEST_F(DocumentWindowsProgramTest, ASymbolLibrarySavesFromCtrlSTheCaptionIconAndSaveAs)

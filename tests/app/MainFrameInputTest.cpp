@@ -40,7 +40,11 @@ protected:
         frame->Show();
         ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && frame->GetScreenRect() == kStart; }));
     }
-    void TearDown() override { testsupport::DestroyTopLevel(frame); }
+    void TearDown() override
+    {
+        testsupport::DestroyTopLevel(frame);
+        CWxTest::TearDown();
+    }
     void OpenDrawing()
     {
         auto doc = std::make_unique<CZandrelDoc>();

@@ -53,6 +53,7 @@ protected:
         DestroyTopLevel(frame);
         frame = nullptr;
         SetAppUserInteraction(previousInteraction);
+        CWxTest::TearDown();
     }
 
     // A new drawing, not yet in a window.

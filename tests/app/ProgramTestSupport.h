@@ -25,6 +25,10 @@ using namespace std::chrono_literals;
 
 constexpr auto kPatience = 120s; // a sanitizer build on a loaded machine starts slowly
 
+// The pointer goes back where the test found it: the tests click into the program, and on a
+// display without a window manager the keyboard follows the pointer, so the keys of a later
+// test would go to the window under it. A fixture that has a TearDown of its own calls this
+// one last.
 class ProgramInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -34,6 +38,13 @@ protected:
         ASSERT_EQ(RunCommand("command -v xdotool >/dev/null && echo ok"), "ok") << "xdotool is missing";
         std::filesystem::create_directory(m_run);
         std::filesystem::permissions(m_run, std::filesystem::perms::owner_all);
+        m_pointer = RunCommand("xdotool getmouselocation --shell 2>/dev/null | grep -E '^[XY]=' | cut -d= -f2 | "
+                               "tr '\\n' ' '");
+    }
+    void TearDown() override
+    {
+        if (!m_pointer.empty())
+            RunCommand("xdotool mousemove " + m_pointer);
     }
 
     // A new drawing saved under the name in the test's home.
@@ -147,6 +158,7 @@ protected:
 
     TempDir m_home;
     std::filesystem::path m_run = m_home / "run";
+    std::string m_pointer; // "x y" where the test found the pointer
 };
 
 } // namespace testsupport

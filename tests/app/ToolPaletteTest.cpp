@@ -86,6 +86,7 @@ protected:
             owner->Destroy();
             wxTheApp->Yield(true);
         }
+        CWxTest::TearDown();
     }
     // The screen point at the centre of a button.
     wxPoint ButtonCentre(int index) const
@@ -280,6 +281,7 @@ protected:
             owner->Destroy();
             wxTheApp->Yield(true);
         }
+        CWxTest::TearDown();
     }
     CTestOwner* owner = nullptr;
 };

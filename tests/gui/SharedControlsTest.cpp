@@ -47,6 +47,7 @@ protected:
             frame->Destroy();
             wxTheApp->Yield(true);
         }
+        CWxTest::TearDown();
     }
     void ShowFrame()
     {

@@ -36,6 +36,7 @@ protected:
             frame->Destroy();
             wxTheApp->Yield(true);
         }
+        CWxTest::TearDown();
     }
     wxPoint Screen(int x, int y) const { return window->ClientToScreen(wxPoint(x, y)); }
 

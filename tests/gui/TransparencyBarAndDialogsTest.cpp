@@ -61,7 +61,6 @@ protected:
         CWxTest::SetUp();
         if (IsSkipped())
             return;
-        pointerBefore = wxGetMousePosition();
         frame = new wxFrame(nullptr, wxID_ANY, "attributes", wxPoint(40, 40), wxSize(420, 300));
         frame->Show();
         ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
@@ -73,21 +72,11 @@ protected:
             frame->Destroy();
             wxTheApp->Yield(true);
         }
-        // The pointer goes back where it was: without a window manager the keys of a later
-        // test may go to the window under it.
-        if (!IsSkipped()) {
-            wxUIActionSimulator sim;
-            sim.MouseMove(pointerBefore);
-            for (int i = 0; i < 5; ++i) {
-                wxTheApp->Yield(true);
-                wxMilliSleep(10);
-            }
-        }
+        CWxTest::TearDown();
     }
 
     wxFrame* frame = nullptr;
     CZandrelDoc document;
-    wxPoint pointerBefore;
 };
 
 TEST_F(AttributeControlsTest, TheOpacityBarsSliderDraggedMakesOneStepPerShowing)

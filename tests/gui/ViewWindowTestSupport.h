@@ -40,6 +40,7 @@ protected:
     {
         ReleasePointer();
         CloseFrame();
+        CWxTest::TearDown();
     }
 
     // A frame of its own holding only a view of the drawing, shown, focused and painted.
