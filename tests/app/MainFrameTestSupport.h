@@ -17,6 +17,7 @@
 #include "../gui/GuiTestSupport.h"
 #include "platform/wx/WxTestApp.h"
 #include "support/MessageRecorder.h"
+#include "support/UserTime.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,9 @@ protected:
         ASSERT_TRUE(frame->LoadFrame());
         frame->SetSize(frameRect);
         frame->Show();
+        // The test starts as if the user had just clicked into its window, whoever moved the
+        // keyboard focus last.
+        CatchUpUserTime();
     }
     void TearDown() override
     {
