@@ -106,8 +106,8 @@ endfunction()
 
 # One GoogleTest executable per folder below tests/ that holds sources.
 function(zandrel_add_test_area dir)
-    if(dir STREQUAL "view")
-        # Its sub-folders' tests (one per room of view/) belong to this program too.
+    if(dir STREQUAL "view" OR dir STREQUAL "app")
+        # Its sub-folders' tests (one per room of view/ or app/) belong to this program too.
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     else()
         file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)

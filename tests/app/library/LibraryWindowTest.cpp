@@ -19,7 +19,7 @@
 #include "view/library/LibraryItemDragger.h"
 #include "view/controls/SearchBox.h"
 
-#include "MainFrameTestSupport.h"
+#include "../MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenShot.h"

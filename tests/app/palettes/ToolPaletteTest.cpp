@@ -17,7 +17,7 @@
 #include "platform/DC.h"
 #include "platform/wx/WxCmdUI.h"
 
-#include "../gui/GuiTestSupport.h"
+#include "../../gui/GuiTestSupport.h"
 #include "platform/wx/WxTestApp.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 
 #include "platform/wx/ListEditControls.h"
 
-#include "MainFrameTestSupport.h"
+#include "../MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>

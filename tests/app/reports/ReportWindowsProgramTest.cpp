@@ -3,7 +3,7 @@
 // print dialog, whose Print to File gives a PDF holding those values. The windows lay themselves
 // out once their view exists, and close with their report and with their drawing.
 
-#include "GtkPrintDialogSupport.h"
+#include "../GtkPrintDialogSupport.h"
 
 #include "app/GtkPrintHost.h"
 #include "app/MainFrame.h"
@@ -20,9 +20,9 @@
 #include "view/controls/MacButton.h"
 #include "view/reports/ReportCommands.h"
 
-#include "MainFrameTestSupport.h"
+#include "../MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"
-#include "PdfReadback.h"
+#include "../PdfReadback.h"
 
 #include <gtest/gtest.h>
 

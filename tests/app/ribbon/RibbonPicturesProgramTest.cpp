@@ -7,7 +7,7 @@
 #include "support/ChildProcess.h"
 #include "support/ScreenShot.h"
 
-#include "MainFrameTestSupport.h"
+#include "../MainFrameTestSupport.h"
 
 #include <gtest/gtest.h>
 

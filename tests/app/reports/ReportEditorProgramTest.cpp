@@ -11,7 +11,7 @@
 #include "document/QVReport.h"
 #include "view/reports/ReportCommands.h"
 
-#include "MainFrameTestSupport.h"
+#include "../MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 #include "support/WorkbookReadback.h"

@@ -3,7 +3,7 @@
 // the datum set by clicks in the picture, Clear, Save and reopen; the tool window placing a
 // symbol into a drawing at the next click.
 
-#include "MainFrameTestSupport.h"
+#include "../MainFrameTestSupport.h"
 
 #include "app/symbols/SymbolFrame.h"
 #include "app/symbols/SymbolLibraryView.h"

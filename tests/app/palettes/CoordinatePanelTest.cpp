@@ -16,7 +16,7 @@
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
 
-#include "../gui/GuiTestSupport.h"
+#include "../../gui/GuiTestSupport.h"
 #include "platform/wx/WxTestApp.h"
 #include "support/DrawingShapes.h"
 
