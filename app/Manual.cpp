@@ -23,7 +23,11 @@ std::filesystem::path ManualPath()
 
 void OpenManual()
 {
-    const std::filesystem::path manual = ManualPath();
+    OpenManual(ManualPath());
+}
+
+void OpenManual(const std::filesystem::path& manual)
+{
     const std::string name = manual.filename().string();
     std::error_code error;
     if (!std::filesystem::is_regular_file(manual, error)) {

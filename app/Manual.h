@@ -9,5 +9,7 @@
 // Where the manual belongs: beside the running program.
 std::filesystem::path ManualPath();
 
-// Opens the manual. A missing manual, or no viewer to open it, is told to the user.
+// Opens the manual (the one beside the program, or the file given). A missing manual, or no
+// viewer to open it, is told to the user.
 void OpenManual();
+void OpenManual(const std::filesystem::path& manual);

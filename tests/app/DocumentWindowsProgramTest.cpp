@@ -69,19 +69,25 @@ protected:
         RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
                    std::to_string(y) + " click 1");
     }
-    // Chooses an item of the program icon's menu by its mnemonics, one key a level.
+    // Chooses an item of the program icon's menu by its mnemonics, one key a level. The icon's
+    // button is held until the keys are typed: a release that comes late after the press (a
+    // loaded machine) and off the menu's items would close it.
     bool ChooseFromMenu(const std::string& window, const std::vector<std::string>& mnemonics)
     {
         std::size_t shown = Windows(*program, ".*").size();
-        ClickAt(window, 16, 18);
+        RunCommand("xdotool mousemove --window " + window + " 16 18 mousedown 1");
+        bool chosen = true;
         for (const std::string& key : mnemonics) {
             // The menu (or its submenu) is up once the program shows one more window.
-            if (!WaitUntil([&] { return Windows(*program, ".*").size() > shown; }))
-                return false;
+            if (!WaitUntil([&] { return Windows(*program, ".*").size() > shown; })) {
+                chosen = false;
+                break;
+            }
             shown = Windows(*program, ".*").size();
             RunCommand("xdotool key " + key);
         }
-        return true;
+        RunCommand("xdotool mouseup 1");
+        return chosen;
     }
     // Answers a Save As dialog with the path.
     bool SaveAsTo(const std::filesystem::path& path)

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace helpMenuProgramTest {
 
 namespace fs = std::filesystem;
@@ -59,18 +61,19 @@ protected:
     {
         SetDesktopServices(previousDesktop);
         menus.reset();
-        std::error_code ignored;
-        if (placedManual)
-            fs::remove(ManualPath(), ignored);
         CMainFrameTest::TearDown();
     }
     // The manual where this program (the test) looks for it, as the build places it beside the
-    // real one.
+    // real one. The shards of this program run at once from one folder: the copy goes into
+    // place whole, and stays.
     void PlaceManual()
     {
         ASSERT_TRUE(fs::is_regular_file(BuiltManual()));
-        fs::copy_file(BuiltManual(), ManualPath(), fs::copy_options::overwrite_existing);
-        placedManual = true;
+        if (fs::is_regular_file(ManualPath()))
+            return;
+        const fs::path part = ManualPath().string() + "." + std::to_string(getpid());
+        fs::copy_file(BuiltManual(), part, fs::copy_options::overwrite_existing);
+        fs::rename(part, ManualPath());
     }
     // The ribbon's help button pressed, then the Help menu's item at `position` (from 1) chosen
     // with the keys, the button held until the menu has closed.
@@ -97,7 +100,6 @@ protected:
     workbookreadback::RecordingDesktop desktop;
     CDesktopServices* previousDesktop = nullptr;
     std::optional<testsupport::CPopupMenuCounter> menus;
-    bool placedManual = false;
 };
 
 TEST_F(HelpMenuProgramTest, HelpTopicsAndOnlineManualHandTheManualToThePdfViewer)
@@ -121,18 +123,19 @@ TEST_F(HelpMenuProgramTest, HelpTopicsAndOnlineManualHandTheManualToThePdfViewer
 
 TEST_F(HelpMenuProgramTest, AMissingManualOrViewerIsTold)
 {
-    // No manual beside this program: nothing is opened.
-    std::error_code ignored;
-    fs::remove(ManualPath(), ignored);
-    OpenManual();
+    // No manual where it is looked for (a folder of this test's own: the manual beside this
+    // program is another shard's): nothing is opened.
+    const testsupport::TempDir folder;
+    const fs::path manual = folder / ManualPath().filename().string();
+    OpenManual(manual);
     EXPECT_TRUE(desktop.opened.empty());
     ASSERT_EQ(messages.messages, std::vector<UINT>{kManualMissing});
     EXPECT_NE(messages.texts[0].find("Zandrel Manual.pdf cannot be found"), std::string::npos) << messages.texts[0];
 
     // A manual, but no viewer for PDF documents.
-    PlaceManual();
+    fs::copy_file(BuiltManual(), manual);
     desktop.hasApplication = false;
-    OpenManual();
+    OpenManual(manual);
     ASSERT_EQ(messages.messages, (std::vector<UINT>{kManualMissing, kManualFailed}));
     EXPECT_NE(messages.texts[1].find("PDF viewer"), std::string::npos) << messages.texts[1];
 }
