@@ -3,6 +3,7 @@
 #include "platform/wx/ToolkitFunctions.h"
 
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -96,11 +97,11 @@ void CSelfDrag::Begin(wxWindow* source, wxTopLevelWindow* window, const wxPoint&
     source->CaptureMouse();
 }
 
-bool CSelfDrag::OnMotion(const wxPoint& screen)
+bool CSelfDrag::OnMotion()
 {
     if (!m_source)
         return false;
-    const wxPoint d = screen - m_start;
+    const wxPoint d = wxGetMousePosition() - m_start;
     if (!m_resize) {
         m_window->Move(m_startRect.GetPosition() + d);
         return true;

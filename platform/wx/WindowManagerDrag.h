@@ -27,8 +27,10 @@ class CSelfDrag {
 public:
     // Starts a drag; `edge` null moves the window.
     void Begin(wxWindow* source, wxTopLevelWindow* window, const wxPoint& screen, const WindowEdge* edge);
-    // Mouse motion and release while dragging; true when the event was the drag's.
-    bool OnMotion(const wxPoint& screen);
+    // Mouse motion and release while dragging; true when the event was the drag's. The window
+    // follows the pointer as it is now: a motion event's position is relative to a window that
+    // this drag may have moved since the event was made, so a slow program would go astray.
+    bool OnMotion();
     bool OnRelease();
     bool IsDragging() const { return m_source != nullptr; }
     // The capture went elsewhere: the drag ends where it is.

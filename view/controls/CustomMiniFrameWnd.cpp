@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/event.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 // The frame's whole client area: paints the band and borders and takes the band's clicks; the
 // contents are its children, placed in the inner area.
@@ -222,7 +223,9 @@ void CCustomMiniFrameWnd::OnSurfaceMouse(wxMouseEvent& event)
         return;
     }
     if (event.GetEventType() == wxEVT_MOTION && m_dragZone != MiniFrameZone::Client && event.LeftIsDown()) {
-        const wxPoint d = screen - m_dragStartMouse;
+        // The pointer as it is now: the event's position is relative to where the frame was
+        // when the event was made, and the drag may have moved the frame since.
+        const wxPoint d = wxGetMousePosition() - m_dragStartMouse;
         wxRect r = m_dragStartRect;
         switch (m_dragZone) {
         case MiniFrameZone::Caption:
