@@ -21,6 +21,11 @@ bool BeginWindowManagerMove(wxTopLevelWindow* window, const wxPoint& screen);
 // The same for a resize from an edge.
 bool BeginWindowManagerResize(wxTopLevelWindow* window, WindowEdge edge, const wxPoint& screen);
 
+// Moves (and with `resize`, sizes) a top-level window at once, through the toolkit: wx leaves
+// out a request for the place it last heard the window was at, and while a drag moves the
+// window that news comes late, so a move back to it would be lost.
+void PlaceWindowNow(wxTopLevelWindow* window, const wxRect& rect, bool resize);
+
 // A move or resize done by the window itself: `source` (a child that got the press) captures
 // the mouse and the top-level window follows it until the button is released.
 class CSelfDrag {

@@ -3,6 +3,7 @@
 #include "view/controls/ControlPaint.h"
 
 #include "platform/wx/SurfaceWindow.h"
+#include "platform/wx/WindowManagerDrag.h"
 
 #include <wx/app.h>
 #include <wx/event.h>
@@ -253,10 +254,7 @@ void CCustomMiniFrameWnd::OnSurfaceMouse(wxMouseEvent& event)
             r.height += d.y;
         r.width = std::max(r.width, 60);
         r.height = std::max(r.height, int(kCaptionHeight) + 2);
-        if (m_dragZone == MiniFrameZone::Caption)
-            Move(r.GetPosition());
-        else
-            SetSize(r);
+        PlaceWindowNow(this, r, m_dragZone != MiniFrameZone::Caption);
         return;
     }
     if (event.GetEventType() == wxEVT_LEFT_UP && m_dragZone != MiniFrameZone::Client) {
