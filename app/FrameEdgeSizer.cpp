@@ -3,7 +3,6 @@
 #include "app/ribbon/CaptionLayout.h"
 
 #include <wx/toplevel.h>
-#include <wx/utils.h>
 #include <wx/window.h>
 
 CFrameEdgeSizer::CFrameEdgeSizer(wxTopLevelWindow* frame) : m_frame(frame)
@@ -74,9 +73,8 @@ int CFrameEdgeSizer::OnMouse(wxMouseEvent& event, wxWindow* window)
     if (m_dragSource != nullptr) {
         if (window != m_dragSource)
             return Event_Skip;
-        // The pointer itself: the window under it moves with the drag.
         if (type == wxEVT_MOTION)
-            m_drag.OnMotion(wxGetMousePosition());
+            m_drag.OnMotion();
         else if (type == wxEVT_LEFT_UP) {
             m_drag.OnRelease();
             m_dragSource = nullptr;

@@ -48,7 +48,7 @@ CGradientEditWnd::CGradientEditWnd(CGradientDlg* dialog, const wxSize& size)
         image.CreateImage(client.x, client.y);
         Paint(image);
         const auto colourAt = [&image, &client](int x) { return image.GetPixel(x, client.y / 2); };
-        if (m_bar.ButtonDown(event.GetX(), event.GetY(), SteadyMilliseconds(), colourAt))
+        if (m_bar.ButtonDown(event.GetX(), event.GetY(), m_holdClock.Press(event), colourAt))
             m_dialog->Redraw();
         if (m_bar.GetPressed() >= 0 && !HasCapture())
             CaptureMouse();
@@ -67,7 +67,7 @@ CGradientEditWnd::CGradientEditWnd(CGradientDlg* dialog, const wxSize& size)
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         if (HasCapture())
             ReleaseMouse();
-        const int stop = m_bar.ButtonUp(event.GetX(), SteadyMilliseconds());
+        const int stop = m_bar.ButtonUp(event.GetX(), m_holdClock.Release(event));
         if (stop >= 0) {
             // A quick click: the stop's colour, asked in the picker over the main window.
             CGradientPack& g = m_dialog->GetModel().Displayed();

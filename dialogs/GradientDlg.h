@@ -5,6 +5,7 @@
 // A new gradient can be given to the selection at once with "Apply to selected"; an existing
 // one can be previewed in the drawing while it is edited.
 
+#include "platform/wx/ButtonHoldClock.h"
 #include "platform/wx/SurfaceWindow.h"
 #include "view/models/GradientEditModel.h"
 
@@ -33,6 +34,7 @@ private:
 
     CGradientDlg* m_dialog;
     CGradientStopBar m_bar;
+    CButtonHoldClock m_holdClock;
 };
 
 class CGradientPreviewWnd : public CSurfaceWindow {

@@ -271,9 +271,7 @@ void CLayerListView::OnMouse(wxMouseEvent& event)
     const int y = event.GetY() + m_scrollY;
     if (event.LeftDown() || event.LeftDClick()) {
         SetFocus();
-        m_pressHandled = std::uint32_t(SteadyMilliseconds());
-        m_pressStamp = event.GetTimestamp();
-        m_doc.Press(x, y, m_pressHandled);
+        m_doc.Press(x, y, std::uint32_t(m_holdClock.Press(event)));
         if (!HasCapture())
             CaptureMouse();
         Redraw();
@@ -281,13 +279,7 @@ void CLayerListView::OnMouse(wxMouseEvent& event)
         if (HasCapture())
             ReleaseMouse();
         m_dragTimer.Stop();
-        // A click is as long as the button was held, as the window system timed it, not as
-        // late as a busy program got round to the release.
-        const long stamp = event.GetTimestamp();
-        const std::uint32_t released = stamp != 0 && m_pressStamp != 0
-                                           ? m_pressHandled + std::uint32_t(stamp - m_pressStamp)
-                                           : std::uint32_t(SteadyMilliseconds());
-        m_doc.Release(x, y, released, event.ControlDown(), event.ShiftDown());
+        m_doc.Release(x, y, std::uint32_t(m_holdClock.Release(event)), event.ControlDown(), event.ShiftDown());
     } else if (event.Dragging()) {
         DragTo(event.GetY());
     }

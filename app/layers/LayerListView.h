@@ -5,6 +5,7 @@
 // editors go to the document (CLayerDoc), which holds the selection.
 
 #include "platform/GdiObject.h"
+#include "platform/wx/ButtonHoldClock.h"
 #include "platform/wx/SurfaceWindow.h"
 
 #include <wx/timer.h>
@@ -59,7 +60,5 @@ private:
     CListComboBox* m_scale;
     wxTimer m_dragTimer;
     int m_scrollY = 0;
-    // The last press: when we handled it, and the window system's time stamp of it.
-    std::uint32_t m_pressHandled = 0;
-    long m_pressStamp = 0;
+    CButtonHoldClock m_holdClock;
 };

@@ -219,7 +219,7 @@ void CCaptionBar::StartDrag(const wxPoint& screen, const WindowEdge* edge)
 
 void CCaptionBar::OnMotion(wxMouseEvent& event)
 {
-    if (!m_drag.OnMotion(ClientToScreen(event.GetPosition())))
+    if (!m_drag.OnMotion())
         event.Skip();
 }
 

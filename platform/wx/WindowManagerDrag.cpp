@@ -3,6 +3,7 @@
 #include "platform/wx/ToolkitFunctions.h"
 
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +19,8 @@ using InstanceIsA = int (*)(void*, unsigned long);
 using WmNameFn = const char* (*)(void*);
 using MoveDragFn = void (*)(void*, int, int, int, unsigned int);
 using ResizeDragFn = void (*)(void*, int, int, int, int, unsigned int);
+using MoveFn = void (*)(void*, int, int);
+using ResizeFn = void (*)(void*, int, int);
 
 // GDK's edge numbering.
 int GdkEdge(WindowEdge edge)
@@ -81,6 +84,22 @@ bool BeginWindowManagerResize(wxTopLevelWindow* window, WindowEdge edge, const w
     return true;
 }
 
+void PlaceWindowNow(wxTopLevelWindow* window, const wxRect& rect, bool resize)
+{
+    const auto move = LookupToolkitFunction<MoveFn>("gtk_window_move");
+    const auto size = LookupToolkitFunction<ResizeFn>("gtk_window_resize");
+    if (!move || !size || !window->GetHandle()) {
+        if (resize)
+            window->SetSize(rect);
+        else
+            window->Move(rect.GetPosition());
+        return;
+    }
+    move(window->GetHandle(), rect.x, rect.y);
+    if (resize)
+        size(window->GetHandle(), rect.width, rect.height);
+}
+
 void CSelfDrag::Begin(wxWindow* source, wxTopLevelWindow* window, const wxPoint& screen,
                       const WindowEdge* edge)
 {
@@ -96,13 +115,13 @@ void CSelfDrag::Begin(wxWindow* source, wxTopLevelWindow* window, const wxPoint&
     source->CaptureMouse();
 }
 
-bool CSelfDrag::OnMotion(const wxPoint& screen)
+bool CSelfDrag::OnMotion()
 {
     if (!m_source)
         return false;
-    const wxPoint d = screen - m_start;
+    const wxPoint d = wxGetMousePosition() - m_start;
     if (!m_resize) {
-        m_window->Move(m_startRect.GetPosition() + d);
+        PlaceWindowNow(m_window, wxRect(m_startRect.GetPosition() + d, m_startRect.GetSize()), false);
         return true;
     }
     wxRect r = m_startRect;
@@ -131,7 +150,7 @@ bool CSelfDrag::OnMotion(const wxPoint& screen)
     }
     if (bottom)
         r.height = std::max(minH, m_startRect.height + d.y);
-    m_window->SetSize(r);
+    PlaceWindowNow(m_window, r, true);
     return true;
 }
 

@@ -505,19 +505,20 @@ bool GradientShown()
     return GradientEditor() != nullptr && GradientEditor()->IsShownOnScreen();
 }
 
-// A press on the stop's marker held past the click time, moved by dx (and dy) and let go.
+// A press on the stop's marker held past the click time, moved by dx (and dy) and let go. The
+// hold is timed from when the editor has the press: the window system stamped it before that,
+// however late a loaded machine delivered it.
 std::vector<Step> HeldDrag(int stop, int dx, int dy = 0)
 {
     auto pressed = std::make_shared<std::chrono::steady_clock::time_point>();
     return {
         {GradientShown, [stop](wxUIActionSimulator& s) { s.MouseMove(MarkerPoint(stop)); }},
-        {nullptr,
-         [pressed](wxUIActionSimulator& s) {
-             s.MouseDown();
-             *pressed = std::chrono::steady_clock::now();
-         }},
+        {nullptr, [](wxUIActionSimulator& s) { s.MouseDown(); }},
         {[] { return GradientEditor()->GetStopBar()->GetBar().GetPressed() >= 0; },
-         [stop, dx, dy](wxUIActionSimulator& s) { s.MouseMove(MarkerPoint(stop, dx, dy)); }},
+         [pressed, stop, dx, dy](wxUIActionSimulator& s) {
+             *pressed = std::chrono::steady_clock::now();
+             s.MouseMove(MarkerPoint(stop, dx, dy));
+         }},
         {[pressed] { return std::chrono::steady_clock::now() - *pressed > std::chrono::milliseconds(700); },
          [](wxUIActionSimulator& s) { s.MouseUp(); }}};
 }

@@ -5,20 +5,24 @@
 // a wait on a condition that keeps the event loop turning, and the pointer let go when a test
 // leaves.
 
+#include "platform/wx/ToolkitFunctions.h"
 #include "support/ButtonRelease.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/evtloop.h>
+#include <wx/modalhook.h>
 #include <wx/popupwin.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,10 +63,84 @@ inline wxWindow* ShownPopup()
     return nullptr;
 }
 
+// The modal dialogs shown while it lives, innermost last. The desktop's own dialogs (files,
+// messages) are among them although they are not all in wxTopLevelWindows, and some of them run
+// the toolkit's loop rather than wx's.
+class CModalDialogs : public wxModalDialogHook {
+public:
+    CModalDialogs() { Register(); }
+    wxDialog* Innermost() const { return m_shown.empty() ? nullptr : m_shown.back(); }
+    // The innermost shown with that title, or null. The toolkit's title: the desktop's file
+    // dialog has no wx one.
+    wxDialog* Titled(const std::string& title) const
+    {
+        using TitleFn = const char* (*)(void*);
+        const auto titleOf = LookupToolkitFunction<TitleFn>("gtk_window_get_title");
+        for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+            void* widget = (*it)->GetHandle();
+            const char* shown = titleOf && widget != nullptr ? titleOf(widget) : nullptr;
+            if (shown != nullptr && title == shown)
+                return *it;
+        }
+        return nullptr;
+    }
+    // Asks the innermost to end as its Cancel would (again on the next call, should it have been
+    // too early for its loop); false when none is left.
+    bool CancelInnermost()
+    {
+        wxDialog* dialog = Innermost();
+        if (dialog == nullptr)
+            return false;
+        if (dialog->IsModal()) {
+            dialog->EndModal(wxID_CANCEL);
+            return true;
+        }
+        using TypeFn = unsigned long (*)();
+        using IsAFn = int (*)(void*, unsigned long);
+        using ResponseFn = void (*)(void*, int);
+        const auto dialogType = LookupToolkitFunction<TypeFn>("gtk_dialog_get_type");
+        const auto isA = LookupToolkitFunction<IsAFn>("g_type_check_instance_is_a");
+        const auto respond = LookupToolkitFunction<ResponseFn>("gtk_dialog_response");
+        constexpr int kResponseCancel = -6;
+        void* widget = dialog->GetHandle();
+        if (dialogType && isA && respond && widget != nullptr && isA(widget, dialogType()))
+            respond(widget, kResponseCancel);
+        return true;
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        m_shown.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        m_shown.erase(std::remove(m_shown.begin(), m_shown.end(), dialog), m_shown.end());
+    }
+
+private:
+    std::vector<wxDialog*> m_shown;
+};
+
+// True when keys typed now reach the window: the toolkit has taken the keyboard focus into it
+// (the window system giving it the focus is not enough: the toolkit learns that later) and a
+// control in it has the focus.
+inline bool TakesKeys(wxWindow* window)
+{
+    using IsActiveFn = int (*)(void*);
+    using GetFocusFn = void* (*)(void*);
+    const auto isActive = LookupToolkitFunction<IsActiveFn>("gtk_window_is_active");
+    const auto focus = LookupToolkitFunction<GetFocusFn>("gtk_window_get_focus");
+    void* widget = window != nullptr ? window->GetHandle() : nullptr;
+    return widget != nullptr && isActive && focus && isActive(widget) != 0 && focus(widget) != nullptr;
+}
+
 // Plays steps from a timer while a modal dialog runs its own loop: each step waits for its
 // condition (none: at once), then acts once. When the patience runs out it says so and, a tick
-// at a time, ends an open pop-up's loop or cancels the innermost modal dialog, until none is
-// left (one opened by input still on its way is cancelled too, so that the command returns).
+// at a time, ends an open pop-up's loop or cancels the innermost modal dialog, the desktop's
+// own too, until none is left (one opened by input still on its way is cancelled too, so that
+// the command returns and the test fails rather than hangs).
 class CStepPlayer : public wxTimer {
 public:
     struct Step {
@@ -78,6 +156,8 @@ public:
     bool TimedOut() const { return m_timedOut; }
     // The step that was waiting when the patience ran out.
     std::size_t NextStep() const { return m_next; }
+    // The modal dialogs shown since the player was made.
+    const CModalDialogs& Dialogs() const { return m_dialogs; }
     void Notify() override
     {
         if (Done()) {
@@ -94,6 +174,9 @@ public:
                     loop->Exit();
                 return;
             }
+            if (m_dialogs.CancelInnermost())
+                return;
+            // One shown before the steps began.
             wxDialog* innermost = nullptr;
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
@@ -115,6 +198,7 @@ private:
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
     wxUIActionSimulator m_sim;
+    CModalDialogs m_dialogs;
     std::chrono::steady_clock::time_point m_end;
     bool m_timedOut = false;
     bool m_popupEnded = false;

@@ -38,9 +38,11 @@
 
 namespace {
 
+using testsupport::CModalDialogs;
 using testsupport::CStepPlayer;
 using testsupport::Pt;
 using testsupport::RunCommand;
+using testsupport::TakesKeys;
 using testsupport::WaitFor;
 using Step = CStepPlayer::Step;
 
@@ -67,20 +69,22 @@ std::string WindowTitled(const std::string& title)
 }
 
 // Steps that answer the desktop's file dialog of that title: the keyboard goes to it, then the
-// keys (xdotool key names, or text to type) are sent one step each.
-Step FocusDialog(const std::string& title)
+// keys (xdotool key names, or text to type) are sent one step each, each once the dialog takes
+// keys (typed any sooner, they would be lost).
+Step FocusDialog(const CModalDialogs& dialogs, const std::string& title)
 {
-    return {
-        [title] { return !WindowTitled(title).empty(); },
-        [title](wxUIActionSimulator&) { RunCommand("xdotool windowfocus --sync " + WindowTitled(title)); }};
+    return {[&dialogs, title] { return dialogs.Titled(title) != nullptr && !WindowTitled(title).empty(); },
+            [title](wxUIActionSimulator&) { RunCommand("xdotool windowfocus --sync " + WindowTitled(title)); }};
 }
-Step Keys(const std::string& keys)
+Step Keys(const CModalDialogs& dialogs, const std::string& keys)
 {
-    return {nullptr, [keys](wxUIActionSimulator&) { RunCommand("xdotool key --clearmodifiers " + keys); }};
+    return {[&dialogs] { return TakesKeys(dialogs.Innermost()); },
+            [keys](wxUIActionSimulator&) { RunCommand("xdotool key --clearmodifiers " + keys); }};
 }
-Step Type(const std::string& text)
+Step Type(const CModalDialogs& dialogs, const std::string& text)
 {
-    return {nullptr, [text](wxUIActionSimulator&) { RunCommand("xdotool type --delay 20 " + Quoted(text)); }};
+    return {[&dialogs] { return TakesKeys(dialogs.Innermost()); },
+            [text](wxUIActionSimulator&) { RunCommand("xdotool type --delay 20 " + Quoted(text)); }};
 }
 
 // Return until the dialog of that title is gone: the first one may only take the completion
@@ -161,6 +165,7 @@ protected:
     }
 
     testsupport::TempDir home;
+    CModalDialogs dialogs;
     std::unique_ptr<CWxConfigSettingsStore> settings;
     CMainFrame* main = nullptr;
     CZandrelDoc* doc = nullptr;
@@ -227,8 +232,8 @@ TEST_F(ImportExportWindowsTest, ExportFileWritesThePngNamedInTheSaveDialogAndThe
     settings->WriteProfileString("Settings", kImageExportFolderKey, (home / "first").string());
 
     RunWithSteps([this] { ExportFile(*doc); },
-                 {FocusDialog("Export File"), Keys("ctrl+a"), Type((home / "second" / "plan.PNG").string()),
-                  Keys("Return")});
+                 {FocusDialog(dialogs, "Export File"), Keys(dialogs, "ctrl+a"), Type(dialogs, (home / "second" / "plan.PNG").string()),
+                  Keys(dialogs, "Return")});
     const std::vector<unsigned char> png = testsupport::ReadFileBytes(home / "second" / "plan.PNG");
     ASSERT_GE(png.size(), 8u);
     EXPECT_EQ(0, std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8));
@@ -238,7 +243,7 @@ TEST_F(ImportExportWindowsTest, ExportFileWritesThePngNamedInTheSaveDialogAndThe
     settings = std::make_unique<CWxConfigSettingsStore>("ZandrelImportTest");
     SetAppSettings(settings.get());
     RunWithSteps([this] { ExportFile(*doc); },
-                 {FocusDialog("Export File"), Keys("ctrl+a"), Type("again.png"), Keys("Return")});
+                 {FocusDialog(dialogs, "Export File"), Keys(dialogs, "ctrl+a"), Type(dialogs, "again.png"), Keys(dialogs, "Return")});
     EXPECT_TRUE(std::filesystem::exists(home / "second" / "again.png"));
 }
 
@@ -254,7 +259,7 @@ TEST_F(ImportExportWindowsTest, ImportImageThroughTheOpenDialogPlacesThePictureA
 
     const std::string tga = testsupport::DataPath("platform/rgb3x2.tga").string();
     RunWithSteps([this] { ImportImage(View()); },
-                 {FocusDialog("Import Image"), Keys("ctrl+l"), Type(tga), ReturnUntilClosed("Import Image")});
+                 {FocusDialog(dialogs, "Import Image"), Keys(dialogs, "ctrl+l"), Type(dialogs, tga), ReturnUntilClosed("Import Image")});
     ASSERT_EQ(1, Active().GetShapeCount(false));
     const std::optional<testsupport::BitmapPlacement> placed = testsupport::PlacementOfBitmap(*Active().m_shapes[0]);
     ASSERT_TRUE(placed.has_value());
@@ -283,9 +288,9 @@ TEST_F(ImportExportWindowsTest, LoadLayerThroughTheFileDialogAndTheLayerChooser)
         return load->GetScreenPosition() + load->GetSize() / 2;
     };
     RunWithSteps([this] { LoadLayer(View()); },
-                 {FocusDialog("Load Layer"),
-                  Keys("ctrl+l"),
-                  Type(path),
+                 {FocusDialog(dialogs, "Load Layer"),
+                  Keys(dialogs, "ctrl+l"),
+                  Type(dialogs, path),
                   ReturnUntilClosed("Load Layer"),
                   {[] { return Modal<CLoadLayerDlg>() != nullptr; },
                    [rowPoint](wxUIActionSimulator& s) { s.MouseMove(rowPoint()); }},

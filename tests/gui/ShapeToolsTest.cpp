@@ -74,7 +74,7 @@ TEST_F(ShapeToolsTest, GesturesMakeTheirShapesAndTheFeedbackLeavesNothingBehind)
         {"polygon clicks closed by a double click", 41036,
          [&] {
              return Join(
-                 {Drag(50, 50, 150, 50), Click(150, 120), {At(60, 130), Down(), Up(), DoubleClick(), Up()}});
+                 {Drag(50, 50, 150, 50), Click(150, 120), {At(60, 130), DoubleClick()}});
          },
          [&] { return Made() != nullptr; },
          [&] {
@@ -88,7 +88,7 @@ TEST_F(ShapeToolsTest, GesturesMakeTheirShapesAndTheFeedbackLeavesNothingBehind)
              return Join({Drag(40, 60, 70, 40),
                           Click(120, 60),
                           Click(170, 110),
-                          {At(220, 80), Down(), Up(), DoubleClick(), Up()}});
+                          {At(220, 80), DoubleClick()}});
          },
          [&] { return Made() != nullptr; },
          [&] {

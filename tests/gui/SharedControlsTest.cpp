@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -203,15 +204,18 @@ TEST_F(SharedControlsTest, AButtonDraggedOffSendsNothingAndDraggedBackSendsOneCo
     EXPECT_EQ(commands, 0);
     EXPECT_FALSE(button->IsPressed());
 
-    bool pressedWhileOff = true;
-    Play({[&](wxUIActionSimulator& sim) { sim.MouseMove(inside); },
-          [&](wxUIActionSimulator& sim) { sim.MouseDown(); },
-          [&](wxUIActionSimulator& sim) { sim.MouseMove(outside); },
-          [&](wxUIActionSimulator&) { pressedWhileOff = button->IsPressed(); },
-          [&](wxUIActionSimulator& sim) { sim.MouseMove(inside); },
-          [&](wxUIActionSimulator& sim) { sim.MouseUp(); }},
-         [&] { return commands == 1; });
-    EXPECT_FALSE(pressedWhileOff);
+    // Each move waits until the button has shown the last: its look lets go while the pointer
+    // is off it and comes back with the pointer.
+    testsupport::CStepPlayer player(
+        {{nullptr, [&](wxUIActionSimulator& sim) { sim.MouseMove(inside); }},
+         {nullptr, [&](wxUIActionSimulator& sim) { sim.MouseDown(); }},
+         {[&] { return button->IsPressed(); }, [&](wxUIActionSimulator& sim) { sim.MouseMove(outside); }},
+         {[&] { return !button->IsPressed(); }, [&](wxUIActionSimulator& sim) { sim.MouseMove(inside); }},
+         {[&] { return button->IsPressed(); }, [&](wxUIActionSimulator& sim) { sim.MouseUp(); }}},
+        std::chrono::seconds(30));
+    player.Play(40);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return commands == 1 || player.TimedOut(); }, std::chrono::seconds(60)));
+    EXPECT_FALSE(player.TimedOut()) << "the button's look did not follow the pointer at step " << player.NextStep();
     EXPECT_EQ(commands, 1);
 }
 

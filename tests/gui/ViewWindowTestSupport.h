@@ -130,6 +130,8 @@ protected:
     {
         return {nullptr, [button](wxUIActionSimulator& s) { s.MouseUp(button); }};
     }
+    // A whole double click, its two presses sent together: clicks in steps of their own become
+    // a double click or stay two clicks by how long a loaded machine takes between the steps.
     static Step DoubleClick()
     {
         return {nullptr, [](wxUIActionSimulator& s) { s.MouseDblClick(); }};

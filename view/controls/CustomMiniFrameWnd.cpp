@@ -3,10 +3,12 @@
 #include "view/controls/ControlPaint.h"
 
 #include "platform/wx/SurfaceWindow.h"
+#include "platform/wx/WindowManagerDrag.h"
 
 #include <wx/app.h>
 #include <wx/event.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 // The frame's whole client area: paints the band and borders and takes the band's clicks; the
 // contents are its children, placed in the inner area.
@@ -222,7 +224,9 @@ void CCustomMiniFrameWnd::OnSurfaceMouse(wxMouseEvent& event)
         return;
     }
     if (event.GetEventType() == wxEVT_MOTION && m_dragZone != MiniFrameZone::Client && event.LeftIsDown()) {
-        const wxPoint d = screen - m_dragStartMouse;
+        // The pointer as it is now: the event's position is relative to where the frame was
+        // when the event was made, and the drag may have moved the frame since.
+        const wxPoint d = wxGetMousePosition() - m_dragStartMouse;
         wxRect r = m_dragStartRect;
         switch (m_dragZone) {
         case MiniFrameZone::Caption:
@@ -250,10 +254,7 @@ void CCustomMiniFrameWnd::OnSurfaceMouse(wxMouseEvent& event)
             r.height += d.y;
         r.width = std::max(r.width, 60);
         r.height = std::max(r.height, int(kCaptionHeight) + 2);
-        if (m_dragZone == MiniFrameZone::Caption)
-            Move(r.GetPosition());
-        else
-            SetSize(r);
+        PlaceWindowNow(this, r, m_dragZone != MiniFrameZone::Caption);
         return;
     }
     if (event.GetEventType() == wxEVT_LEFT_UP && m_dragZone != MiniFrameZone::Client) {
