@@ -23,8 +23,6 @@ namespace testsupport {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 120s; // a sanitizer build on a loaded machine starts slowly
-
 // The pointer goes back where the test found it: the tests click into the program, and on a
 // display without a window manager the keyboard follows the pointer, so the keys of a later
 // test would go to the window under it. A fixture that has a TearDown of its own calls this

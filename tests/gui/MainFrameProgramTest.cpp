@@ -27,7 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testsupport;
 
-constexpr auto kPatience = 120s; // a sanitizer build on a loaded machine starts slowly
 constexpr unsigned long kBlack = 0x000000;
 constexpr unsigned long kWhite = 0xFFFFFF;
 

@@ -25,7 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testsupport;
 
-constexpr auto kPatience = 120s; // a sanitizer build on a loaded machine starts slowly
 
 constexpr unsigned long kRed = 0xFF0000;
 

@@ -18,6 +18,10 @@ extern char** environ;
 
 namespace testsupport {
 
+// How long a test waits for the program to start, show a window or end: a sanitizer build on
+// a loaded machine starts slowly.
+constexpr std::chrono::seconds kPatience{120};
+
 inline std::string RunCommand(const std::string& command)
 {
     std::string out;
