@@ -6,6 +6,7 @@
 // drawing. A folder that is not a library is a container of libraries.
 
 #include "platform/Exception.h"
+#include "platform/JpegSize.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -48,11 +49,6 @@ bool IsUuidString(const std::string& text);
 // The whole file, or as much as could be read; empty for a missing file or one longer than
 // maxBytes.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::uint64_t maxBytes = 64u << 20);
-
-// The pixel size in a JPEG file's frame header, read without decoding the picture: true when
-// a frame header was found. Width and height are written only as far as they were read.
-bool ReadJpegSize(std::FILE* stream, std::int32_t& width, std::int32_t& height);
-bool ReadJpegSize(std::span<const std::uint8_t> bytes, std::int32_t& width, std::int32_t& height);
 
 // The first line of an item's name file (without its line end); false when the file is missing.
 bool ReadNameFile(const std::string& path, std::string& name);

@@ -3,6 +3,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/FreeImageHandles.h"
 #include "platform/ImageLimits.h"
+#include "platform/JpegSize.h"
 #include "platform/SetError.h"
 
 #include <algorithm>
@@ -277,6 +278,16 @@ HeaderCheck CheckHeaderFirst(FREE_IMAGE_FORMAT format, std::span<const std::uint
         return CheckTargaHeader(bytes, maxPixels);
     case FIF_GIF:
         return CheckGifHeader(bytes, maxPixels);
+    case FIF_JPEG: {
+        // The JPEG reader sets up its whole-picture buffers (a progressive picture's
+        // coefficients at full size, whatever size it is read at) even for the header alone.
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        if (!ReadJpegSize(bytes, width, height))
+            return HeaderCheck::Damaged;
+        return SizeFits(unsigned(width), unsigned(height), maxPixels) ? HeaderCheck::Fits
+                                                                      : HeaderCheck::TooLarge;
+    }
     case FIF_PSD: {
         PsdLayout layout;
         const HeaderCheck header = CheckPsdHeader(bytes, maxPixels, layout);

@@ -1,9 +1,9 @@
 // The one pixel limit of every decode path, checked on headers that claim 30000 x 30000 pixels
 // over a few bytes, and the reduced decoding of JPEG pictures that are shown small.
 
+#include "platform/ImageDecoder.h"
 #include "platform/Dib.h"
 #include "platform/ImageConversion.h"
-#include "platform/ImageDecoder.h"
 #include "platform/JpegEncoder.h"
 #include "platform/PngCodec.h"
 
@@ -35,8 +35,10 @@ using namespace ImageDecoderTest;
 
 TEST(ImageDecoderTest, HeadersOverTheLimitAreRefusedOnEveryPath)
 {
-    // One and three components: 900 MB and 2.7 GB of decoded samples.
-    for (const char* name : {"platform/jpeg-30000-grey.jpg", "platform/jpeg-30000-colour.jpg"}) {
+    // One and three components: 900 MB and 2.7 GB of decoded samples; a progressive one's reader
+    // set up its full-size buffers for the header alone (found by fuzzing).
+    for (const char* name : {"platform/jpeg-30000-grey.jpg", "platform/jpeg-30000-colour.jpg",
+                             "platform/jpeg-30000-progressive.jpg"}) {
         SCOPED_TRACE(name);
         const std::vector<std::uint8_t> bytes = DataBytes(name);
         ASSERT_FALSE(bytes.empty());
