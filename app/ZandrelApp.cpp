@@ -114,7 +114,7 @@ bool CZandrelApp::InitInstance()
     // prints a file does so on its own.
     const bool printOnly = m_commandLine.m_shellCommand == CCommandLineInfo::FilePrint ||
                            m_commandLine.m_shellCommand == CCommandLineInfo::FilePrintTo;
-    if (!printOnly && !StartSingleInstance(args))
+    if (!printOnly && !StartSingleInstance(m_commandLine.m_fileNames))
         return false;
 
     // Settings live under the "Orlenvik" key, in a file named by the application title.

@@ -94,7 +94,9 @@ private:
     void InstallAppCommands();
     // Hands the command line to a running program of this user, or becomes the one others
     // hand theirs to; false when this start must end.
-    bool StartSingleInstance(const std::vector<std::string>& args);
+    // Hands the files this start names to a running program, which opens them; false when one
+    // took them (or refused), and this start ends.
+    bool StartSingleInstance(const std::vector<std::string>& files);
     // Opens the files handed over by later starts, once start-up is done.
     void OpenHandedOverFiles();
     void RestoreMainWindow();

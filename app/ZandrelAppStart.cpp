@@ -66,7 +66,7 @@ bool CZandrelApp::NewDrawing()
     return true;
 }
 
-bool CZandrelApp::StartSingleInstance(const std::vector<std::string>& args)
+bool CZandrelApp::StartSingleInstance(const std::vector<std::string>& files)
 {
     std::string reason;
     const std::optional<std::filesystem::path> folder = SingleInstanceFolder(reason);
@@ -77,7 +77,9 @@ bool CZandrelApp::StartSingleInstance(const std::vector<std::string>& args)
     }
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
-    HandOver message{m_startupToken, error ? args : AbsoluteFileArguments(args, here)};
+    // The files as this start's own command line names them: the arguments of its options
+    // (a printer's name, say) are none of them.
+    HandOver message{m_startupToken, error ? files : AbsoluteFileArguments(files, here)};
 
     m_singleInstance = std::make_unique<CSingleInstance>(*folder, InstanceName());
     switch (m_singleInstance->Start(message)) {

@@ -1,7 +1,7 @@
 // The program's command line, the arguments separated by NUL bytes: parsing must not fail on
-// any of them, and a start that hands its command line to the running program must get the
-// same files opened there as it would have opened itself (made absolute against its folder),
-// through the hand-over's encoding.
+// any of them, and a start that hands its files to the running program must get the same files
+// opened there as it would have opened itself (made absolute against its folder), through the
+// hand-over's encoding.
 
 #include "app/CommandLineInfoEx.h"
 #include "platform/SingleInstance.h"
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     const std::filesystem::path folder = "/home/somebody/drawings";
-    const HandOver sent{"token", AbsoluteFileArguments(args, folder)};
+    const HandOver sent{"token", AbsoluteFileArguments(info.m_fileNames, folder)};
     const std::vector<unsigned char> wire = EncodeHandOver(sent);
     const std::optional<std::size_t> payload = HandOverPayloadSize(wire.data());
     if (!payload) // too long for a hand-over: the running program refuses it
