@@ -86,8 +86,9 @@ bool BeginWindowManagerResize(wxTopLevelWindow* window, WindowEdge edge, const w
 
 void PlaceWindowNow(wxTopLevelWindow* window, const wxRect& rect, bool resize)
 {
-    const auto move = LookupToolkitFunction<MoveFn>("gtk_window_move");
-    const auto size = LookupToolkitFunction<ResizeFn>("gtk_window_resize");
+    // Looked up once: every motion of a drag places the window.
+    static const auto move = LookupToolkitFunction<MoveFn>("gtk_window_move");
+    static const auto size = LookupToolkitFunction<ResizeFn>("gtk_window_resize");
     if (!move || !size || !window->GetHandle()) {
         if (resize)
             window->SetSize(rect);
