@@ -74,6 +74,19 @@ int AddClamped(int a, int b)
     return int(std::clamp<std::int64_t>(std::int64_t(a) + b, INT_MIN, INT_MAX));
 }
 
+// Where the line after a wrap at white space starts: after the spaces and, when a line feed
+// ends the line there anyway, after it; -1 when only spaces are left.
+int PastWrapSpace(const CStyledText& text, int q)
+{
+    const std::string& bytes = text.GetBytes();
+    std::size_t i = std::size_t(q);
+    while (i < bytes.size() && bytes[i] != '\n' && IsMbcsSpace(MbcsCharAt(bytes, i)))
+        i += MbcsCharLength(bytes, i);
+    if (i < bytes.size() && bytes[i] == '\n')
+        return int(i + 1); // the text length when the line feed ends the text: one empty line more
+    return i >= bytes.size() ? -1 : int(i);
+}
+
 } // namespace
 
 LongPoint CDrawContext::GetTextSize(const std::string& text, const LOGFONTA* font, bool tolerance)
@@ -115,7 +128,12 @@ int CDrawContext::MeasureTextLine(const CStyledText& text, int start, int& ascen
                 const int x = GetTextExtent(run.data() + i, length).cx;
                 const bool white = IsMbcsSpace(MbcsCharAt(run, i));
                 if (std::int64_t(width) + x > maxWidth) {
-                    if (charClass == 2 && !white) {
+                    if (white) {
+                        // White space that does not fit ends the line after the word before
+                        // it, which fitted; the next line starts at the next word, so the
+                        // spaces make no line of their own.
+                        p = PastWrapSpace(text, q);
+                    } else if (charClass == 2) {
                         // The character that does not fit starts a word: the line breaks before
                         // it, so a word that fitted is not moved down with it.
                         p = q;

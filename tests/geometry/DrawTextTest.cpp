@@ -131,6 +131,8 @@ TEST_F(DrawTextTest, LinesBreakAtWordsThenBetweenCharacters)
     CDrawContext ctx(&dc, &mapper, &doc);
     const int wI = Width(ctx, "i");
     const int wAaBb = Width(ctx, "aa bb ");
+    const int wAa = Width(ctx, "aa");
+    const int wSpace = Width(ctx, " ");
     struct Case {
         const char* text;
         bool noWrap;
@@ -142,6 +144,11 @@ TEST_F(DrawTextTest, LinesBreakAtWordsThenBetweenCharacters)
         {"aa bb cc", false, wAaBb + 2, {0, 6}},
         // A word that does not fit goes down whole.
         {"aa bbbb", false, wAaBb + 2, {0, 3}},
+        // A word that fits stays though the space after it does not; spaces at a wrap make
+        // no line of their own, nor does the line feed after them.
+        {"aa bb cc", false, wAaBb - wSpace + 1, {0, 6}},
+        {"aa      bb", false, wAa + wSpace + 1, {0, 8}},
+        {"aa   \naa", false, wAa + 1, {0, 6}},
         // A word longer than the box breaks between characters.
         {"iiiiiiii", false, 3 * wI + 1, {0, 3, 6}},
         // A character wider than the box takes a line of its own, and no empty line follows.
