@@ -73,7 +73,8 @@ private:
 
 TEST(FontEngineTest, FacesMapToInstalledFamilies)
 {
-    // The test font configuration has only the DejaVu families.
+    // The test font configuration has only the DejaVu families and the Liberation ones, whose
+    // metrics are those of Arial, Times New Roman and Courier New.
     struct Case {
         const char* face;
         BYTE charSet;
@@ -81,9 +82,10 @@ TEST(FontEngineTest, FacesMapToInstalledFamilies)
         const char* family;
     };
     const Case cases[] = {
-        {"Arial", ANSI_CHARSET, 0, "DejaVu Sans"},
-        {"times new roman", ANSI_CHARSET, 0, "DejaVu Serif"},
-        {"Courier New", ANSI_CHARSET, 0, "DejaVu Sans Mono"},
+        {"Arial", ANSI_CHARSET, 0, "Liberation Sans"},
+        {"times new roman", ANSI_CHARSET, 0, "Liberation Serif"},
+        {"Courier New", ANSI_CHARSET, 0, "Liberation Mono"},
+        {"Verdana", ANSI_CHARSET, 0, "DejaVu Sans"},
         {"DejaVu Serif", ANSI_CHARSET, 0, "DejaVu Serif"},
         {"dejavu sans mono", ANSI_CHARSET, 0, "DejaVu Sans Mono"},
         {"MS PGothic", SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS, "DejaVu Sans"},
@@ -103,40 +105,62 @@ TEST(FontEngineTest, FacesMapToInstalledFamilies)
     }
 }
 
+// A drawing's texts in these faces wrap where their authors' did only with the same advance
+// widths: those of the faces' published metrics, per 1000 units of the em.
+TEST(FontEngineTest, MetricCompatibleFacesAdvanceAsTheFacesTheyStandFor)
+{
+    struct Case {
+        const char* face;
+        const char* text;
+        int width;
+    };
+    const Case cases[] = {
+        {"Arial", "W", 944},           {"Arial", "i", 222},           {"Arial", "m", 833},
+        {"Arial", "a b", 556 * 2 + 278}, {"Times New Roman", "W", 944}, {"Times New Roman", "a", 444},
+        {"Times New Roman", "m", 778}, {"Courier New", "W", 600},     {"Courier New", "i", 600},
+    };
+    CFontEngine& engine = CFontEngine::Shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.text);
+        const SIZE size = engine.GetTextExtent(MakeFont(c.face, -1000), c.text, int(std::strlen(c.text)));
+        EXPECT_NEAR(size.cx, c.width, 2);
+    }
+}
+
 TEST(FontEngineTest, NegativeHeightIsEmPositiveHeightIsCell)
 {
     CFontEngine& engine = CFontEngine::Shared();
     for (LONG h : {7, 12, 16, 33, 100}) {
-        const TEXTMETRICA em = engine.GetTextMetrics(MakeFont("Arial", -h));
+        const TEXTMETRICA em = engine.GetTextMetrics(MakeFont("DejaVu Sans", -h));
         EXPECT_EQ(em.tmHeight - em.tmInternalLeading, h) << h;
         EXPECT_EQ(em.tmHeight, em.tmAscent + em.tmDescent);
         EXPECT_GT(em.tmHeight, h); // DejaVu's cell is taller than its em
 
-        const TEXTMETRICA cell = engine.GetTextMetrics(MakeFont("Arial", h));
+        const TEXTMETRICA cell = engine.GetTextMetrics(MakeFont("DejaVu Sans", h));
         EXPECT_EQ(cell.tmHeight, h) << h;
         EXPECT_EQ(cell.tmHeight, cell.tmAscent + cell.tmDescent);
         EXPECT_GE(cell.tmExternalLeading, 0);
         EXPECT_GT(cell.tmAveCharWidth, 0);
     }
     // Bold is wider; hostile heights are clamped rather than crashing or overflowing.
-    LOGFONTA bold = MakeFont("Arial", -40);
+    LOGFONTA bold = MakeFont("DejaVu Sans", -40);
     bold.lfWeight = FW_BOLD;
-    EXPECT_GT(engine.GetTextExtentUtf8(bold, "Mmmm").cx, engine.GetTextExtentUtf8(MakeFont("Arial", -40), "Mmmm").cx);
+    EXPECT_GT(engine.GetTextExtentUtf8(bold, "Mmmm").cx, engine.GetTextExtentUtf8(MakeFont("DejaVu Sans", -40), "Mmmm").cx);
     EXPECT_EQ(engine.GetTextMetrics(bold).tmWeight, FW_BOLD);
     // The pitch bit is set for proportional fonts only.
     EXPECT_EQ(engine.GetTextMetrics(bold).tmPitchAndFamily & TMPF_FIXED_PITCH, TMPF_FIXED_PITCH);
     EXPECT_EQ(engine.GetTextMetrics(MakeFont("Courier New", -12)).tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
     for (LONG h : {INT_MIN, INT_MAX, 0, 1, -1}) {
-        const TEXTMETRICA tm = engine.GetTextMetrics(MakeFont("Arial", h));
+        const TEXTMETRICA tm = engine.GetTextMetrics(MakeFont("DejaVu Sans", h));
         EXPECT_GE(tm.tmHeight, 0) << h;
-        EXPECT_GE(engine.GetTextExtentUtf8(MakeFont("Arial", h), "x").cx, 0) << h;
+        EXPECT_GE(engine.GetTextExtentUtf8(MakeFont("DejaVu Sans", h), "x").cx, 0) << h;
     }
 }
 
 TEST(FontEngineTest, ExtentsOfCodePageBytes)
 {
     CFontEngine& engine = CFontEngine::Shared();
-    const LOGFONTA lf = MakeFont("Arial", -16);
+    const LOGFONTA lf = MakeFont("DejaVu Sans", -16);
     const TEXTMETRICA tm = engine.GetTextMetrics(lf);
 
     // 0xB2 is the superscript two in Windows-1252.
@@ -208,9 +232,9 @@ TEST(FontEngineTest, PlainAsciiMeasuresAsALayoutDoes)
     // tell the difference, for letters (a Latin run), digits and signs alone (a Common run),
     // pairs that kern or join in the fonts, and random text.
     CFontEngine& engine = CFontEngine::Shared();
-    std::vector<LOGFONTA> fonts = {MakeFont("Arial", -16), MakeFont("Times New Roman", -37),
+    std::vector<LOGFONTA> fonts = {MakeFont("DejaVu Sans", -16), MakeFont("Times New Roman", -37),
                                    MakeFont("Courier New", -11), MakeFont("BigFont", -23),
-                                   MakeFont("Arial", -300)};
+                                   MakeFont("DejaVu Sans", -300)};
     fonts[1].lfWeight = FW_BOLD;
     fonts[2].lfItalic = 1;
     fonts[3].lfCharSet = SHIFTJIS_CHARSET;
@@ -234,7 +258,7 @@ TEST(FontEngineTest, PlainAsciiMeasuresAsALayoutDoes)
 TEST(FontEngineTest, AlignmentPlacesTheCellAroundTheReferencePoint)
 {
     CFontEngine& engine = CFontEngine::Shared();
-    const LOGFONTA lf = MakeFont("Arial", -20);
+    const LOGFONTA lf = MakeFont("DejaVu Sans", -20);
     const TEXTMETRICA tm = engine.GetTextMetrics(lf);
     const char* text = "Hgx";
     const LONG w = engine.GetTextExtentUtf8(lf, text).cx;
@@ -283,10 +307,10 @@ TEST(FontEngineTest, AlignmentPlacesTheCellAroundTheReferencePoint)
 TEST(FontEngineTest, EscapementRotatesTextCounterClockwise)
 {
     CFontEngine& engine = CFontEngine::Shared();
-    const LOGFONTA lf = MakeFont("Arial", -20, 900);
+    const LOGFONTA lf = MakeFont("DejaVu Sans", -20, 900);
     const TEXTMETRICA tm = engine.GetTextMetrics(lf);
     const LONG w = engine.GetTextExtentUtf8(lf, "Hello").cx;
-    ASSERT_EQ(w, engine.GetTextExtentUtf8(MakeFont("Arial", -20), "Hello").cx); // extents are unrotated
+    ASSERT_EQ(w, engine.GetTextExtentUtf8(MakeFont("DejaVu Sans", -20), "Hello").cx); // extents are unrotated
 
     Canvas canvas(120, 160);
     TextOutState state;
@@ -341,7 +365,7 @@ TEST(FontEngineTest, UnderlineAndStrikeOutDrawLines)
         bool inkBelow, inkAbove;
     };
     for (const Case c : {Case{false, false, false, false}, Case{true, false, true, false}, Case{false, true, false, true}}) {
-        LOGFONTA lf = MakeFont("Arial", -30);
+        LOGFONTA lf = MakeFont("DejaVu Sans", -30);
         lf.lfUnderline = c.underline;
         lf.lfStrikeOut = c.strike;
         Canvas canvas(120, 80);
@@ -355,7 +379,7 @@ TEST(FontEngineTest, UnderlineAndStrikeOutDrawLines)
 TEST(FontEngineTest, TranslucentStringBlendsWithTheBackground)
 {
     CFontEngine& engine = CFontEngine::Shared();
-    const LOGFONTA lf = MakeFont("Arial", -60);
+    const LOGFONTA lf = MakeFont("DejaVu Sans", -60);
     const TEXTMETRICA tm = engine.GetTextMetrics(lf);
     Canvas canvas(100, 100);
     // A full block at alpha 128 in red over white, its cell's top-left at (10, 10).
