@@ -297,8 +297,14 @@ struct DxfMText : DxfEntity {
     int direction = 1;         // 72
     std::string style = "STANDARD";
     DxfPoint xDirection{1, 0, 0}; // 11, or from the rotation 50
-    double definedHeight = 0;     // 46
+    // The direction came from the rotation: it lies in the object coordinate system.
+    bool directionFromRotation = false;
+    double definedHeight = 0; // 46
     DxfMTextColumns columns;
+    std::string handle; // 5
+    // Before R2018 each further column of a text in columns is a text of its own, carrying
+    // the whole text's width: their handles, in the first column's extended data.
+    std::vector<std::string> linkedColumns;
 };
 
 struct DxfInsert : DxfEntity {

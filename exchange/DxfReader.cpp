@@ -255,6 +255,7 @@ private:
     // list is being read, the key of the value that comes next and the column heights to come.
     bool m_xdataAcad = false;
     bool m_xdataColumns = false;
+    bool m_xdataLinked = false;
     int m_xdataKey = 0;
     int m_xdataHeightsLeft = 0;
     void ApplyMTextColumns(DxfMText& mtext, const DxfGroup& g);
@@ -559,7 +560,7 @@ std::unique_ptr<DxfEntity> CReader::ReadEntity(std::string_view typeName)
     m_ignoreRest = false;
     m_mtextHasDirection = false;
     m_mtextFull = false;
-    m_xdataAcad = m_xdataColumns = false;
+    m_xdataAcad = m_xdataColumns = m_xdataLinked = false;
     m_xdataKey = m_xdataHeightsLeft = 0;
     m_attributeSubclass = false;
     m_embeddedText.clear();
@@ -726,18 +727,22 @@ void CReader::ApplyMTextColumns(DxfMText& mtext, const DxfGroup& g)
     // The extended data: key and value pairs between ACAD_MTEXT_COLUMN_INFO_BEGIN and _END.
     if (g.code == 1001) {
         m_xdataAcad = TrimBlanks(g.text) == "ACAD";
-        m_xdataColumns = false;
+        m_xdataColumns = m_xdataLinked = false;
         return;
     }
     if (!m_xdataAcad)
         return;
     if (g.code == 1000) {
         const std::string_view marker = TrimBlanks(g.text);
-        if (marker == "ACAD_MTEXT_COLUMN_INFO_BEGIN")
-            m_xdataColumns = true;
-        else if (marker == "ACAD_MTEXT_COLUMN_INFO_END")
-            m_xdataColumns = false;
+        m_xdataColumns = marker == "ACAD_MTEXT_COLUMN_INFO_BEGIN";
+        m_xdataLinked = marker == "ACAD_MTEXT_COLUMNS_BEGIN";
         m_xdataKey = 0;
+        return;
+    }
+    // The handles of the further columns, between ACAD_MTEXT_COLUMNS_BEGIN and _END.
+    if (m_xdataLinked) {
+        if (g.code == 1005 && mtext.linkedColumns.size() < kMaxColumns)
+            mtext.linkedColumns.emplace_back(TrimBlanks(g.text));
         return;
     }
     if (!m_xdataColumns)
@@ -1058,10 +1063,15 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
             break;
         case 50: {
             // The rotation (radians) stands for the direction when no direction came before it.
-            if (!m_mtextHasDirection)
+            if (!m_mtextHasDirection) {
                 mtext.xDirection = {std::cos(g.real), std::sin(g.real), 0};
+                mtext.directionFromRotation = true;
+            }
             break;
         }
+        case 5:
+            mtext.handle = TrimBlanks(g.text);
+            break;
         default:
             if (point == 0) {
                 SetCoordinate(mtext.location, code, g.real);
@@ -1069,6 +1079,7 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
                 if (!m_mtextHasDirection)
                     mtext.xDirection = {};
                 m_mtextHasDirection = true;
+                mtext.directionFromRotation = false;
                 SetCoordinate(mtext.xDirection, code, g.real);
             }
             break;

@@ -137,6 +137,7 @@ bool COpenDWGio::ReadAndConvert(CHostAppServicesEx& host, const std::string& pat
             ++entities;
             ++m_expectedShapes[entity->layer];
             extents.Add(DxfEntityExtents(noBlocks, *entity));
+            NoteLinkedColumns(*entity);
         },
         isDxf);
     if (!db)
@@ -218,9 +219,25 @@ void COpenDWGio::ConvertDatabase(CDxfDatabase& db, bool freeEntities)
     EndModelSpace();
 }
 
+void COpenDWGio::NoteLinkedColumns(const DxfEntity& entity)
+{
+    const DxfMText* mtext = DxfCast<DxfMText>(entity);
+    if (mtext == nullptr || mtext->columns.type == 0 || !(mtext->columns.width > 0))
+        return;
+    for (const std::string& handle : mtext->linkedColumns)
+        if (!handle.empty() && handle != mtext->handle)
+            m_linkedColumnWidths.emplace(handle, mtext->columns.width);
+}
+
 void COpenDWGio::BeginModelSpace(const CDxfDatabase& db, const std::optional<DxfExtents>& extents)
 {
     m_db = &db;
+    // The texts in columns of older files name their further columns, which may come later.
+    for (const auto& entity : db.modelSpace)
+        NoteLinkedColumns(*entity);
+    for (const auto& block : db.blocks)
+        for (const auto& entity : block->entities)
+            NoteLinkedColumns(*entity);
     ComputeTransform(extents);
     int n = 0;
     // The file's first layer, its layer "0", becomes the drawing's first; the others are added

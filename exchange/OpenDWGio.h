@@ -126,11 +126,19 @@ public:
     void ApplyEntityAttributes(CQVShape& shape, const DxfEntity& entity, bool keepFill, bool fillWithColour);
     // The document colour index of an entity colour (7 becomes 0).
     std::uint16_t MapColor(int color, bool onLayer0) const;
+    // What a multi-line text's format codes say about its layout beside its characters.
+    struct MTextLayoutCodes {
+        // Where the line feeds stand that column breaks became.
+        std::vector<int> columnBreaks;
+        // The horizontal alignment of the first paragraph that sets one (0 left or justified,
+        // 1 centre, 2 right), -1 when none does.
+        int paragraphAlign = -1;
+    };
     // Appends the text (bytes of the edition's code page, MText format and %% codes) to out,
     // starting in the base style; returns the number of bytes appended. A column break becomes a
-    // line feed, whose position goes to columnBreaks when given.
+    // line feed; what the codes say of the layout goes to layout when given.
     static int ParseMTextFormat(const std::string& text, CStyledText& out, const CStyledTextStyle& base,
-                                std::vector<int>* columnBreaks = nullptr);
+                                MTextLayoutCodes* layout = nullptr);
 
     // The translator's state, by import.
     void SetUnits(double dwgUnits, bool perMetre)
@@ -181,10 +189,18 @@ private:
     // The block's entities converted under the transform of one reference cell (the block
     // stack, depth and object limits checked first); false when the block was not expanded.
     bool ExpandBlock(const DxfBlock& block, const DxfInsert& insert, const DxfPoint& cell);
-    // One column of a multi-line text: a text at the anchor, its lines wrapped at the width in
-    // file units (none when 0).
-    void PlaceMTextColumn(const CStyledText& styled, const TextParams& params, const LongPoint& anchor,
-                          Fixed angle, double wrapWidth);
+    // One column of a multi-line text: a text at the anchor, its frame laid out by params, its
+    // lines aligned by lineAlign and wrapped at the width in file units (none when 0).
+    void PlaceMTextColumn(const CStyledText& styled, const TextParams& params, BYTE lineAlign,
+                          const LongPoint& anchor, Fixed angle, double wrapWidth);
+    // The parts [from, to) of a text in dynamic columns, each cut further where its lines
+    // reach below their column's height: the characters of each column.
+    std::vector<std::pair<int, int>> FlowIntoColumns(const CStyledText& styled, const TextParams& params,
+                                                     const std::vector<std::pair<int, int>>& parts,
+                                                     const DxfMText& mtext);
+    // The further columns of older files' texts in columns (by handle) and their width.
+    std::unordered_map<std::string, double> m_linkedColumnWidths;
+    void NoteLinkedColumns(const DxfEntity& entity);
     // The reference's attributes converted into the current group.
     void ConvertAttributes(const DxfInsert& insert);
     // Whether another block may be expanded now; warns once when not.

@@ -335,54 +335,150 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
     params.vAlign = attachment >= 1 && attachment <= 9 ? BYTE(row) : 0;
 
     CStyledText styled;
-    std::vector<int> columnBreaks;
-    if (ParseMTextFormat(FromUtf8(mtext->contents), styled, base, &columnBreaks) == 0)
+    MTextLayoutCodes codes;
+    if (ParseMTextFormat(FromUtf8(mtext->contents), styled, base, &codes) == 0)
         return nullptr;
 
-    DoublePoint direction{mtext->xDirection.x, mtext->xDirection.y};
-    if (std::abs(direction.x) == 1)
-        direction.y = 0;
-    else if (std::abs(direction.y) == 1)
-        direction.x = 0;
-    DoublePoint mapped = direction;
+    // The direction in the world, and the text's up direction (the normal across it). Seen
+    // from below (a normal pointing down) the text is mirrored; a text shape cannot mirror its
+    // characters, so it is drawn readable in the mirrored text's place: keeping its up
+    // direction and running the other way from the other end of its frame, or, where its up
+    // direction points down, keeping its direction and hanging from the other side.
+    DxfPoint along = mtext->xDirection;
+    if (std::abs(along.x) == 1)
+        along.y = 0;
+    else if (std::abs(along.y) == 1)
+        along.x = 0;
+    if (mtext->directionFromRotation)
+        along = DxfOcsToWcs(entity.extrusion, along);
+    const DxfPoint normal = DxfOcsToWcs(entity.extrusion, {0, 0, 1});
+    const DoublePoint up{normal.y * along.z - normal.z * along.y, normal.z * along.x - normal.x * along.z};
+    const bool fromBelow = along.x * up.y - along.y * up.x < 0;
+    const bool keepUp = up.y > 0 || (up.y == 0 && along.x < 0);
+    const bool runsBack = fromBelow && keepUp;
+    DoublePoint mapped{runsBack ? -along.x : along.x, runsBack ? -along.y : along.y};
     MatrixTransformVector(m_transform, mapped);
     const Fixed angle = FixedAngle(std::atan2(-mapped.y, mapped.x) * kRadiansToDegrees);
+    // The frame's side of its anchor, and the lines' alignment in it: the first paragraph's
+    // alignment, else the attachment's.
+    BYTE lineAlign = codes.paragraphAlign >= 0 ? BYTE(codes.paragraphAlign) : params.hAlign;
+    if (runsBack) {
+        params.hAlign = BYTE(2 - params.hAlign);
+        lineAlign = BYTE(2 - lineAlign);
+    } else if (fromBelow) {
+        params.vAlign = BYTE(2 - params.vAlign);
+    }
 
     // A text laid out in columns gives one text a column, each at its own place and width:
     // column k starts k times (width + gutter) along the text's direction, and its lines wrap
-    // at the column width. Without columns a column break is a new line.
+    // at the column width. A further column of an older file is a text of its own, at its own
+    // place, at the width of the columns. Without columns a column break is a new line.
     const DxfMTextColumns& columns = mtext->columns;
-    const bool inColumns = columns.type != 0 && columns.width > 0;
-    if (!inColumns)
-        columnBreaks.clear();
-    const double width = inColumns ? columns.width : mtext->referenceWidth;
+    const auto linked = m_linkedColumnWidths.find(mtext->handle);
+    const bool furtherColumn = !mtext->handle.empty() && linked != m_linkedColumnWidths.end();
+    const bool inColumns = !furtherColumn && columns.type != 0 && columns.width > 0;
+    const double width = furtherColumn ? linked->second : inColumns ? columns.width : mtext->referenceWidth;
     const double step = inColumns ? columns.width + std::max(columns.gutter, 0.0) : 0;
-    const double along = std::hypot(direction.x, direction.y);
-    const DoublePoint unit = along > 0 ? DoublePoint{direction.x / along, direction.y / along} : DoublePoint{1, 0};
+    const double length = std::hypot(along.x, along.y);
+    const DoublePoint unit = length > 0 ? DoublePoint{along.x / length, along.y / length} : DoublePoint{1, 0};
 
-    columnBreaks.push_back(styled.GetLength());
-    int from = 0;
-    for (std::size_t k = 0; k < columnBreaks.size(); ++k) {
-        // The column's characters, without the break that ends it.
-        CStyledText column;
-        for (int i = from; i < columnBreaks[k]; ++i) {
+    // Each column's characters: from a column break (which is dropped) or, where dynamic
+    // columns flow on, from the line that reaches below the column's height.
+    std::vector<std::pair<int, int>> parts;
+    if (inColumns) {
+        int from = 0;
+        for (const int at : codes.columnBreaks) {
+            parts.emplace_back(from, at);
+            from = at + 1;
+        }
+        parts.emplace_back(from, styled.GetLength());
+        if (columns.type == 2)
+            parts = FlowIntoColumns(styled, params, parts, *mtext);
+    } else {
+        // A column break that ends a text of no columns (a further column of an older file)
+        // ends it; any other is a new line.
+        const bool endsInBreak =
+            !codes.columnBreaks.empty() && codes.columnBreaks.back() == styled.GetLength() - 1;
+        parts.emplace_back(0, styled.GetLength() - (endsInBreak ? 1 : 0));
+    }
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        CStyledText part;
+        for (int i = parts[k].first; i < parts[k].second; ++i) {
             BYTE ch = 0;
             CStyledTextStyle style{};
             styled.GetCharAt(i, ch, style);
-            column.AppendChar(ch, style);
+            part.AppendChar(ch, style);
         }
-        from = columnBreaks[k] + 1;
-        if (column.IsEmpty())
+        if (part.IsEmpty())
             continue;
         const double offset = double(k) * step;
         const DxfPoint location{mtext->location.x + unit.x * offset, mtext->location.y + unit.y * offset, 0};
-        PlaceMTextColumn(column, params, MapWorld(location), angle, width);
+        PlaceMTextColumn(part, params, lineAlign, MapWorld(location), angle, width);
     }
     return nullptr;
 }
 
-void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& params, const LongPoint& anchor,
-                                  Fixed angle, double wrapWidth)
+std::vector<std::pair<int, int>> COpenDWGio::FlowIntoColumns(const CStyledText& styled, const TextParams& params,
+                                                            const std::vector<std::pair<int, int>>& parts,
+                                                            const DxfMText& mtext)
+{
+    const DxfMTextColumns& columns = mtext.columns;
+    // The height of column k in points; 0 for no limit. Set heights give each column its own,
+    // the last taking the rest; automatic ones are all the text's height.
+    auto heightOf = [&](std::size_t k) {
+        double h = 0;
+        if (!columns.autoHeight && !columns.heights.empty())
+            h = k + 1 < columns.heights.size() ? columns.heights[k] : 0;
+        else
+            h = mtext.definedHeight;
+        DoublePoint v{h, 0};
+        MatrixTransformVector(m_transform, v);
+        return std::isfinite(h) && h > 0 ? Length(v) : 0.0;
+    };
+    DoublePoint w{columns.width, 0};
+    MatrixTransformVector(m_transform, w);
+    const Fixed wrap = FixedRounded(Length(w) + 6);
+
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr))
+        return parts;
+    CDocMapper mapper(m_doc);
+    CDrawContext context(&dc, &mapper);
+    const int maxWidth = mapper.LengthToView(wrap - kImportedTextMargin);
+
+    std::vector<std::pair<int, int>> flowed;
+    for (const auto& [from, to] : parts) {
+        // The part's lines, each column as full as its height allows (one line at least).
+        CStyledText part;
+        for (int i = from; i < to; ++i) {
+            BYTE ch = 0;
+            CStyledTextStyle style{};
+            styled.GetCharAt(i, ch, style);
+            part.AppendChar(ch, style);
+        }
+        int start = 0, p = part.GetStartPos(), y = -1, d = 0;
+        while (p != -1) {
+            const double limit = heightOf(flowed.size());
+            int ascent = 0, descent = 0, lineWidth = 0;
+            const int lineStart = p;
+            p = context.MeasureTextLine(part, p, ascent, descent, lineWidth, false, maxWidth);
+            int next = y == -1 ? ascent : y + SpacedLineStep(d + ascent, params.spacing);
+            const double bottom = double(mapper.LengthToDoc(next + descent) + kImportedTextMargin) / kFixedOne;
+            if (y != -1 && limit > 0 && bottom > limit) {
+                flowed.emplace_back(from + start, from + lineStart);
+                start = lineStart;
+                next = ascent;
+            }
+            y = next;
+            d = descent;
+        }
+        flowed.emplace_back(from + start, to);
+    }
+    return flowed;
+}
+
+void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& params, BYTE lineAlign,
+                                  const LongPoint& anchor, Fixed angle, double wrapWidth)
 {
     // A width of 0 means lines that break only where the text says so; otherwise lines wrap at
     // the width, as the drawing's author saw them. The extents a DWG file stores beside it
@@ -400,7 +496,9 @@ void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& p
         return;
 
     auto shape = std::make_unique<CQVText>(kind);
-    shape->SetTextParams(params);
+    TextParams shapeParams = params;
+    shapeParams.hAlign = lineAlign;
+    shape->SetTextParams(shapeParams);
     shape->styledText.Copy(styled);
     LongPoint corners[4];
     LayOutFrame(anchor, width, height, params, angle, corners);
@@ -411,7 +509,7 @@ void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& p
 }
 
 int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, const CStyledTextStyle& base,
-                                 std::vector<int>* columnBreaks)
+                                 MTextLayoutCodes* layout)
 {
     CStyledTextStyle style = base;
     std::vector<CStyledTextStyle> stack;
@@ -435,9 +533,30 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
             ++i;
         return i;
     };
-    auto pastSemicolon = [&](std::size_t i) {
-        i = upTo(i, ";");
-        return i < end ? i + 1 : end;
+    auto pastOptionalSemicolon = [&](std::size_t i) { return i < end && text[i] == ';' ? i + 1 : i; };
+    auto pastDigits = [&](std::size_t i) {
+        while (i < end && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i;
+    };
+    // A code's number (a factor when "x" follows it) ends at its last character; the ";"
+    // after it is optional.
+    auto pastValue = [&](std::size_t i) {
+        while (i < end && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' || text[i] == '-' || text[i] == '+'))
+            ++i;
+        if (i < end && (text[i] == 'x' || text[i] == 'X'))
+            ++i;
+        return pastOptionalSemicolon(i);
+    };
+    // The decimal number of the digits from `from` to stop; -1 beyond max or without digits.
+    auto number = [&](std::size_t from, std::size_t stop, long max) {
+        long value = from < stop ? 0 : -1;
+        for (std::size_t i = from; i < stop && value >= 0; ++i) {
+            value = value * 10 + (text[i] - '0');
+            if (value > max)
+                value = -1;
+        }
+        return value;
     };
 
     while (pos < end) {
@@ -465,22 +584,44 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
             pos += 2;
             switch (code) {
             case 'A':
+                // The characters' alignment in their line: one digit.
+                pos = pastOptionalSemicolon(pos < end ? pos + 1 : end);
+                break;
             case 'H':
             case 'h':
-                pos = pastSemicolon(pos);
+            case 'W':
+            case 'Q':
+            case 'T':
+                // Height, width factor, obliquing and spacing of the characters.
+                pos = pastValue(pos);
                 break;
-            case 'C': {
-                const std::size_t stop = upTo(pos, ";");
-                long value = 0;
-                bool inRange = stop > pos;
-                for (std::size_t i = pos; i < stop && inRange; ++i) {
-                    if (text[i] < '0' || text[i] > '9' || value > 255)
-                        inRange = false;
-                    else
-                        value = value * 10 + (text[i] - '0');
+            case 'C':
+            case 'c': {
+                // An index or, lower case, a true colour (red in its low byte); the number ends
+                // at its last digit.
+                const std::size_t stop = pastDigits(pos);
+                if (code == 'C') {
+                    const long value = number(pos, stop, 255);
+                    const int index = value < 0 ? 7 : int(value);
+                    style.color = index == 7 ? AciToRgb(0) : index == 255 ? kLightGrey : AciToRgb(index);
+                } else if (stop > pos) {
+                    std::uint32_t rgb = 0;
+                    for (std::size_t i = pos; i < stop; ++i)
+                        rgb = (rgb * 10 + std::uint32_t(text[i] - '0')) & 0xFFFFFFF;
+                    style.color = COLORREF(rgb & 0xFFFFFF);
                 }
-                const int index = inRange && value <= 255 ? int(value) : 7;
-                style.color = index == 7 ? AciToRgb(0) : index == 255 ? kLightGrey : AciToRgb(index);
+                pos = pastOptionalSemicolon(stop);
+                break;
+            }
+            case 'p': {
+                // Paragraph properties up to their ";": indents, tabs and, after "q", the
+                // alignment.
+                const std::size_t stop = upTo(pos, ";");
+                for (std::size_t i = pos; i + 1 < stop; ++i)
+                    if (text[i] == 'q' && layout != nullptr && layout->paragraphAlign < 0) {
+                        const char a = text[i + 1];
+                        layout->paragraphAlign = a == 'c' ? 1 : a == 'r' ? 2 : a == 'l' || a == 'j' ? 0 : -1;
+                    }
                 pos = stop < end ? stop + 1 : end;
                 break;
             }
@@ -537,14 +678,16 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
                 break;
             }
             case 'P':
-            case 'p':
                 append(10, style);
                 break;
             case 'N':
                 // A column break: where the text has no columns, at least a new line.
-                if (columnBreaks != nullptr)
-                    columnBreaks->push_back(out.GetLength());
+                if (layout != nullptr)
+                    layout->columnBreaks.push_back(out.GetLength());
                 append(10, style);
+                break;
+            case '~':
+                append(' ', style); // a space no line breaks at
                 break;
             case 'S':
             case 's': {

@@ -15,7 +15,9 @@
 #include "shapes/QVText.h"
 #include "shapes/attributes/StyledText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -159,11 +161,11 @@ TEST(DxfImportLayoutTest, AColumnBreakIsANewLineWhereTheTextHasNoColumns)
 {
     CStyledTextStyle base{};
     base.font.lfHeight = -17;
-    std::vector<int> breaks;
+    COpenDWGio::MTextLayoutCodes codes;
     CStyledText out;
-    COpenDWGio::ParseMTextFormat("Line 1\\NLine 2\\PLine 3", out, base, &breaks);
+    COpenDWGio::ParseMTextFormat("Line 1\\NLine 2\\PLine 3", out, base, &codes);
     EXPECT_EQ(out.GetBytes(), "Line 1\nLine 2\nLine 3");
-    EXPECT_EQ(breaks, std::vector<int>{6}); // the paragraph break is no column break
+    EXPECT_EQ(codes.columnBreaks, std::vector<int>{6}); // the paragraph break is no column break
 
     // A text of no columns keeps the break as a line: both lines in one text, not run together.
     CImportUser user;
@@ -402,4 +404,169 @@ TEST(DxfImportLayoutTest, TheActiveLayerIsTheFilesCurrentOneWhenLayerZeroHoldsNo
     ASSERT_EQ(ImportText(*withZero, header + file), 1);
     EXPECT_EQ(withZero->GetActiveLayerIndex(), 0);
     EXPECT_EQ(withZero->GetLayer(0).m_name, "0");
+}
+
+// ---- multi-line texts as their authors wrote them ---------------------------------------------
+
+namespace dxfImportLayoutTest {
+
+// The text's characters as the fixtures' readings give them: lines parted by "|".
+std::string Lines(const CQVText& t)
+{
+    std::string s = Bytes(t);
+    std::replace(s.begin(), s.end(), '\n', '|');
+    return s;
+}
+
+const CQVText* WithText(const std::vector<CQVText*>& texts, const std::string& lines)
+{
+    for (const CQVText* t : texts)
+        if (Lines(*t) == lines)
+            return t;
+    return nullptr;
+}
+
+// The texts whose first corner lies within tolerance of the point.
+std::vector<const CQVText*> StartingAt(const std::vector<CQVText*>& texts, const DoublePoint& at, double tolerance)
+{
+    std::vector<const CQVText*> out;
+    for (const CQVText* t : texts)
+        if (std::abs(X(Handle(*t, 0)) - at.x) < tolerance && std::abs(Y(Handle(*t, 0)) - at.y) < tolerance)
+            out.push_back(t);
+    return out;
+}
+
+} // namespace dxfImportLayoutTest
+
+TEST(DxfImportLayoutTest, ParagraphCodesAreSkippedAndTheFirstParagraphsAlignmentAlignsTheText)
+{
+    OPEN_FIXTURE(opened, read, "mtext_paragraphs", 6);
+    const auto texts = All<CQVText>(*opened.doc);
+    ASSERT_EQ(texts.size(), read.size());
+    for (const Fields& row : read) {
+        SCOPED_TRACE(row.at("text"));
+        const auto at = StartingAt(texts, opened.Map(Number(row, "x"), Number(row, "y")), 0.5);
+        ASSERT_EQ(at.size(), 1u);
+        const CQVText& t = *at[0];
+        EXPECT_EQ(Lines(t), row.at("text")); // no code letters left
+        EXPECT_EQ(t.kind, CQVText::kFrame);
+        EXPECT_NEAR(FrameWidth(t), Number(row, "width") * kPointsPerUnit + 6, 0.01);
+        const int align = int(Number(row, "align"));
+        EXPECT_EQ(t.textParams.hAlign, align < 0 ? 0 : align); // top-left attachment otherwise
+    }
+}
+
+TEST(DxfImportLayoutTest, ColourCodesEndAtTheirLastDigitAndColourTheirWords)
+{
+    OPEN_FIXTURE(opened, read, "mtext_colours", 1);
+    const auto texts = All<CQVText>(*opened.doc);
+    ASSERT_EQ(texts.size(), 1u);
+    const CQVText& t = *texts[0];
+    ASSERT_EQ(Lines(t), read[0].at("text")); // every word kept
+    auto colourOf = [&](const std::string& word) {
+        const std::size_t at = Bytes(t).find(word);
+        CStyledTextStyle style{};
+        if (at != std::string::npos)
+            t.styledText.GetStyleAt(int(at), style);
+        return style.color;
+    };
+    EXPECT_EQ(colourOf("Plain"), COLORREF(0));
+    EXPECT_EQ(colourOf("red"), COLORREF(0x0000FF));
+    EXPECT_EQ(colourOf("green"), AciToRgb(3));
+    EXPECT_EQ(colourOf("blue"), COLORREF(0xFF0000)); // a true colour, red in its low byte
+    EXPECT_EQ(colourOf("last"), COLORREF(0xFF0000)); // until the text ends
+}
+
+// Each text lies on the side of its insertion point that its direction (ux) and up direction
+// (uy) in the world give it, as ezdxf reads them: top-left attachment, so along ux and below
+// uy. Texts seen from below are drawn readable there.
+TEST(DxfImportLayoutTest, MultiLineTextsSeenFromBelowLieAtTheirMirroredPlaces)
+{
+    OPEN_FIXTURE(opened, read, "mtext_below", 3);
+    const auto texts = All<CQVText>(*opened.doc);
+    ASSERT_EQ(texts.size(), 3u);
+    auto vector = [](const std::string& xy) {
+        const std::size_t comma = xy.find(',');
+        return DoublePoint{std::stod(xy.substr(0, comma)), std::stod(xy.substr(comma + 1))};
+    };
+    for (const Fields& row : read) {
+        SCOPED_TRACE(row.at("text"));
+        const CQVText* t = WithText(texts, row.at("text"));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->rotation, 0); // readable: each runs along the world's x axis
+        const double x = Number(row, "x"), y = Number(row, "y");
+        const DoublePoint at = opened.Map(x, y), ux = vector(row.at("ux")), uy = vector(row.at("uy"));
+        const DoublePoint alongEnd = opened.Map(x + ux.x, y + ux.y), upEnd = opened.Map(x + uy.x, y + uy.y);
+        double alongMost = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double dx = X(Handle(*t, i)) - at.x, dy = Y(Handle(*t, i)) - at.y;
+            const double along = dx * (alongEnd.x - at.x) + dy * (alongEnd.y - at.y);
+            const double up = dx * (upEnd.x - at.x) + dy * (upEnd.y - at.y);
+            EXPECT_GT(along, -0.5 * kPointsPerUnit) << "corner " << i;
+            EXPECT_LT(up, 0.5 * kPointsPerUnit) << "corner " << i;
+            alongMost = std::max(alongMost, along / kPointsPerUnit);
+        }
+        EXPECT_GT(alongMost, 10 * 2 * 0.5); // the frame runs along its words
+    }
+}
+
+TEST(DxfImportLayoutTest, LinkedColumnsLieSideBySideEachAtItsColumnsWidth)
+{
+    // An R2000 file: the further columns are texts of their own carrying the whole width.
+    OPEN_FIXTURE(opened, read, "mtext_linked", 3);
+    const auto texts = All<CQVText>(*opened.doc);
+    ASSERT_EQ(texts.size(), 3u);
+    for (const Fields& row : read) {
+        std::string lines = row.at("text");
+        if (!lines.empty() && lines.back() == '|')
+            lines.pop_back(); // the column break that ends the column
+        SCOPED_TRACE(lines);
+        const auto at = StartingAt(texts, opened.Map(Number(row, "x"), Number(row, "y")), 0.5);
+        ASSERT_EQ(at.size(), 1u);
+        std::string words = Bytes(*at[0]);
+        std::replace(words.begin(), words.end(), '\n', ' ');
+        EXPECT_EQ(words, lines); // wrapped within the column, if at all
+        EXPECT_NEAR(FrameWidth(*at[0]), Number(row, "width") * kPointsPerUnit + 6, 0.01);
+    }
+}
+
+TEST(DxfImportLayoutTest, DynamicColumnsFlowOnWhereTheyReachTheirHeight)
+{
+    // Automatic heights of 8 units, then set heights of 6, 12 and the rest.
+    OPEN_FIXTURE(opened, read, "mtext_dynamic", 2);
+    const auto texts = All<CQVText>(*opened.doc);
+    const double limits[2][3] = {{8, 8, 8}, {6, 12, 0}};
+    for (std::size_t r = 0; r < read.size(); ++r) {
+        const Fields& row = read[r];
+        SCOPED_TRACE(r);
+        const double x = Number(row, "x"), y = Number(row, "y"), step = Number(row, "step");
+        // The text's columns from left to right, each at its place and width.
+        std::vector<const CQVText*> columns;
+        for (int k = 0;; ++k) {
+            const auto at = StartingAt(texts, opened.Map(x + k * step, y), 0.5);
+            if (at.empty())
+                break;
+            ASSERT_EQ(at.size(), 1u);
+            columns.push_back(at[0]);
+            EXPECT_NEAR(FrameWidth(*at[0]), Number(row, "width") * kPointsPerUnit + 6, 0.01);
+            const double limit = k < 3 ? limits[r][k] : 0;
+            if (limit > 0 && k + 1 < 3) {
+                EXPECT_LE(FrameHeight(*at[0]), limit * kPointsPerUnit + 0.01) << "column " << k;
+            }
+        }
+        ASSERT_GE(columns.size(), 2u);
+        // Every word once, in order, the first in the first column and the last in a later one.
+        std::string words;
+        for (const CQVText* c : columns) {
+            std::string b = Bytes(*c);
+            std::replace(b.begin(), b.end(), '\n', ' ');
+            words += (words.empty() ? "" : " ") + b;
+        }
+        std::istringstream split(words);
+        std::vector<std::string> list{std::istream_iterator<std::string>(split), {}};
+        ASSERT_EQ(list.size(), 30u);
+        EXPECT_EQ(list.front(), row.at("first"));
+        EXPECT_EQ(list.back(), row.at("last"));
+        EXPECT_EQ(Bytes(*columns[0]).find(row.at("last")), std::string::npos);
+    }
 }

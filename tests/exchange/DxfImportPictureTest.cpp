@@ -485,6 +485,12 @@ TEST(DxfImportPictureTest, LaidOutTextsDimensionsAndGridsLookAsEzdxfDrawsThem)
         {"dimensions_in_blocks", 0.85}, // (0.61: horizontal in a turned block)
         {"grid_attributes", 0.9},       // (0.67: every cell's attributes in the first cell)
         {"active_layer", 0.9},
+        {"mtext_paragraphs", 0.5},
+        {"mtext_colours", 0.5},
+        {"mtext_below", 0.5},
+        {"mtext_linked", 0.5},
+        {"mtext_dynamic", 0.5},
+        {"text_vertical", 0.5},
     };
     testsupport::TempDir temp;
     const std::filesystem::path folder = PictureFolder(temp, "layout");
@@ -501,7 +507,10 @@ TEST(DxfImportPictureTest, LaidOutTextsDimensionsAndGridsLookAsEzdxfDrawsThem)
         const std::filesystem::path dxf = folder / (name + ".dxf");
         const OurPicture ours = DrawOurs(dxf, kSmallDrawingScale, folder);
         const FileRect frame = FrameAround(ours.extents);
-        const TheirPicture theirs = DrawWithEzdxf(dxf, frame, kSmallDrawingScale, folder);
+        // ezdxf draws a drawing as it wrote it where the fixture changed the file afterwards.
+        const std::filesystem::path reference = folder / (name + ".reference.dxf");
+        const TheirPicture theirs = DrawWithEzdxf(std::filesystem::exists(reference) ? reference : dxf, frame,
+                                                  kSmallDrawingScale, folder);
         const Comparison c = Compare(ours, theirs, frame, folder, name, kLayoutNear);
         EXPECT_TRUE(LooksLike(c, mark)) << c.failure;
     }

@@ -67,7 +67,18 @@ TEST(DxfImportMTextTest, CodesGiveTheirBytes)
         {"%%127", "E"},
         {"%%065B", "AB"},
         {"100%", "100%"},
-        {"\\W0.8;abc", "0.8;abc"},
+        // Codes of the characters' width, slant, spacing, height and alignment end with
+        // their value, with or without a ";".
+        {"\\W0.8;abc", "abc"},
+        {"\\Q15;slanted\\T1.2spaced", "slantedspaced"},
+        {"\\H2.5xabc\\A1x", "abcx"},
+        // Paragraph codes end at their ";": alignments, indents, tabs and their combinations.
+        {"\\pxqc;Centred\\P\\pi-3,l4,t4;Indented", "Centred\nIndented"},
+        {"\\pxi-3,l4,qr;x", "x"},
+        {"a\\pxqc", "a"},
+        // Colour numbers end at their last digit; the ";" is optional.
+        {"\\C1red\\P\\C3;green \\c16711680blue", "red\ngreen blue"},
+        {"a\\~b", "a b"},
         {"a\\\\b\\{c\\}", "a\\b{c}"},
         {"{\\H2;x}", "x"},
         {"\\A1;\\H2.5x;\\C3;", ""},
@@ -118,13 +129,16 @@ TEST(DxfImportMTextTest, StylesOfFontsColoursAndGroups)
         EXPECT_TRUE(StyleAt(p.text, 1) == base);
     }
     {
-        // Colours: 1 red, 7 black, 255 light grey, beyond a byte as 7.
-        const Parsed p = Parse("\\C1;r\\C7;k\\C255;g\\C999;b");
-        ASSERT_EQ(p.text.GetBytes(), "rkgb");
+        // Colours: 1 red, 7 black, 255 light grey, beyond a byte as 7; true colours with red
+        // in their low byte.
+        const Parsed p = Parse("\\C1;r\\C7;k\\C255;g\\C999;b\\c255t\\c16711680;u");
+        ASSERT_EQ(p.text.GetBytes(), "rkgbtu");
         EXPECT_EQ(StyleAt(p.text, 0).color, COLORREF(0x0000FF));
         EXPECT_EQ(StyleAt(p.text, 1).color, COLORREF(0));
         EXPECT_EQ(StyleAt(p.text, 2).color, COLORREF(0xB3B3B3));
         EXPECT_EQ(StyleAt(p.text, 3).color, COLORREF(0));
+        EXPECT_EQ(StyleAt(p.text, 4).color, COLORREF(0x0000FF));
+        EXPECT_EQ(StyleAt(p.text, 5).color, COLORREF(0xFF0000));
     }
     {
         const Parsed p = Parse("a\\Lb\\lc%%ud");

@@ -153,19 +153,184 @@ def read_active_layer(doc):
     return [fields(current=doc.header["$CLAYER"])]
 
 
+def plain(m):
+    """ezdxf's reading of a multi-line text's characters (its full parser's, whose colour codes end
+    at their last digit), its lines and columns parted by "|"."""
+    from ezdxf.tools.text import MTextParser, TokenType as T
+
+    out = ""
+    for token in MTextParser(m.text):
+        if token.type == T.WORD:
+            out += token.data
+        elif token.type in (T.SPACE, T.NBSP, T.TABULATOR):
+            out += " "
+        elif token.type in (T.NEW_PARAGRAPH, T.NEW_COLUMN):
+            out += "|"
+    return out
+
+
+PARAGRAPH_TEXTS = [
+    "\\pxqc;Centred line\\Pand another",
+    "\\pi-3,l4,t4;Indented text with tabs",
+    "{\\pxqr;Right aligned}",
+    "\\pxqj;Justified words here",
+    "\\pxi-3,l4,qc;Combined codes",
+    "{\\pxqc;Centred title}\\P\\pxql;Left body text",
+]
+
+
+def mtext_paragraphs(doc):
+    msp = doc.modelspace()
+    for i, text in enumerate(PARAGRAPH_TEXTS):
+        msp.add_mtext(text, dxfattribs={"char_height": 1.5, "insert": (0, -12 * i), "width": 30})
+
+
+def first_paragraph_alignment(text):
+    """0 left or justified, 1 centre, 2 right, -1 none, as ezdxf's parser reads the codes."""
+    from ezdxf.tools.text import MTextParser, MTextParagraphAlignment as A
+
+    ours = {A.LEFT: 0, A.JUSTIFIED: 0, A.CENTER: 1, A.RIGHT: 2}
+    for token in MTextParser(text):
+        if token.ctx.paragraph.align in ours:
+            return ours[token.ctx.paragraph.align]
+    return -1
+
+
+def read_mtext_paragraphs(doc):
+    return [fields(text=plain(m), align=first_paragraph_alignment(m.text), x=f"{m.dxf.insert.x:g}",
+                   y=f"{m.dxf.insert.y:g}", width=f"{m.dxf.width:g}") for m in doc.modelspace().query("MTEXT")]
+
+
+def mtext_colours(doc):
+    msp = doc.modelspace()
+    msp.add_mtext("Plain words then \\C1red words run on\\P and \\C3green ones, \\c16711680blue true colour;"
+                  " then\\Pthe last line", dxfattribs={"char_height": 1.5, "insert": (0, 0), "width": 40})
+
+
+def read_mtext_colours(doc):
+    return [fields(text=plain(m)) for m in doc.modelspace().query("MTEXT")]
+
+
+def mtext_below(doc):
+    msp = doc.modelspace()
+    msp.add_mtext("Upright neighbour", dxfattribs={"char_height": 2, "insert": (0, 0)})
+    # The upright text turned over about the y axis: it lies left of its insertion point,
+    # seen from below.
+    msp.add_mtext("Seen from below", dxfattribs={"char_height": 2, "insert": (60, -10), "extrusion": (0, 0, -1),
+                                                 "text_direction": (-1, 0, 0)})
+    # Without a direction ezdxf reads it along the x axis: upside down.
+    msp.add_mtext("Upside down", dxfattribs={"char_height": 2, "insert": (60, -20), "extrusion": (0, 0, -1)})
+
+
+def read_mtext_below(doc):
+    out = []
+    for m in doc.modelspace().query("MTEXT"):
+        ucs = m.ucs()
+        out.append(fields(text=plain(m), x=f"{m.dxf.insert.x:g}", y=f"{m.dxf.insert.y:g}",
+                          ux=f"{ucs.ux.x:g},{ucs.ux.y:g}", uy=f"{ucs.uy.x:g},{ucs.uy.y:g}"))
+    return out
+
+
+def mtext_linked(doc):
+    msp = doc.modelspace()
+    mtext = msp.add_mtext_static_columns(["First column of words", "Second column", "Third column"], width=12,
+                                         gutter_width=3, height=10,
+                                         dxfattribs={"char_height": 1.5, "insert": (0, 0)})
+    # Older files give each further column the whole text's width.
+    for column in mtext.columns.linked_columns:
+        column.dxf.width = mtext.columns.total_width
+
+
+def widen_linked_columns(path):
+    """As older files have them: each further column carries the whole text's width. ezdxf
+    writes the column width, and its drawing add-on draws each column at its own width, so
+    its picture is drawn from the file as ezdxf wrote it (NAME.reference.dxf)."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    with open(path[:-4] + ".reference.dxf", "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    pairs = [[lines[i].strip(), lines[i + 1]] for i in range(0, len(lines) - 1, 2)]
+    linked = {v.strip() for c, v in pairs if c == "1005"}
+    handle = None
+    for pair in pairs:
+        code, value = pair
+        if code == "0":
+            handle = None
+        elif code == "5":
+            handle = value.strip()
+        elif code == "41" and handle in linked:
+            pair[1] = f"{3 * 12 + 2 * 3:.1f}"  # three columns of 12 and two gutters of 3
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(f"{c}\n{v}" for c, v in pairs) + "\n")
+
+
+def read_mtext_linked(doc):
+    out = []
+    for m in doc.modelspace().query("MTEXT"):
+        if m.has_columns:
+            c = m.columns
+            for k, column in enumerate([m] + c.linked_columns):
+                out.append(fields(text=plain(column), width=f"{c.width:g}",
+                                  x=f"{m.dxf.insert.x + k * (c.width + c.gutter_width):g}", y=f"{m.dxf.insert.y:g}"))
+    return out
+
+
+DYNAMIC_TEXT = " ".join(f"word{i}" for i in range(1, 31))
+
+
+def mtext_dynamic(doc):
+    msp = doc.modelspace()
+    msp.add_mtext_dynamic_auto_height_columns(DYNAMIC_TEXT, width=12, gutter_width=3, height=8, count=4,
+                                              dxfattribs={"char_height": 1.5, "insert": (0, 0)})
+    msp.add_mtext_dynamic_manual_height_columns(DYNAMIC_TEXT, width=12, gutter_width=3, heights=[6, 12, 30],
+                                                dxfattribs={"char_height": 1.5, "insert": (0, -40)})
+
+
+def read_mtext_dynamic(doc):
+    out = []
+    for m in doc.modelspace().query("MTEXT"):
+        c = m.columns
+        words = plain(m).split()
+        out.append(fields(first=words[0], last=words[-1], width=f"{c.width:g}", step=f"{c.width + c.gutter_width:g}",
+                          x=f"{m.dxf.insert.x:g}", y=f"{m.dxf.insert.y:g}"))
+    return out
+
+
+def text_vertical(doc):
+    msp = doc.modelspace()
+    for i, align in enumerate((TextEntityAlignment.LEFT, TextEntityAlignment.TOP_LEFT,
+                               TextEntityAlignment.MIDDLE_LEFT, TextEntityAlignment.BOTTOM_LEFT)):
+        t = msp.add_text("Hxp", dxfattribs={"height": 2.5})
+        t.set_placement((15 * i, 0), align=align)
+    msp.add_line((-2, 0), (60, 0))
+
+
+def read_text_vertical(doc):
+    return [fields(valign=t.dxf.valign, x=f"{t.dxf.insert.x:g}", height=f"{t.dxf.height:g}")
+            for t in doc.modelspace().query("TEXT")]
+
+
 FIXTURES = {
     name: (globals()[name], globals()["read_" + name])
     for name in ("mtext_columns", "text_width", "text_mirror", "text_fit", "dimensions_in_blocks",
-                 "grid_attributes", "active_layer")
+                 "grid_attributes", "active_layer", "mtext_paragraphs", "mtext_colours", "mtext_below",
+                 "mtext_linked", "mtext_dynamic", "text_vertical")
 }
+# The DXF version each fixture is written in where it is not R2018's.
+VERSIONS = {"mtext_linked": "R2000"}
+# What is done to the file ezdxf wrote, where it writes a drawing otherwise than older
+# programs do.
+AFTERWARDS = {"mtext_linked": widen_linked_columns}
 
 
 def write_fixtures(folder):
     for name, (make, read) in FIXTURES.items():
-        doc = new_drawing()
+        doc = new_drawing(VERSIONS.get(name, "R2018"))
         make(doc)
         path = f"{folder}/{name}.dxf"
         doc.saveas(path)
+        if name in AFTERWARDS:
+            AFTERWARDS[name](path)
         # What the tests compare with: ezdxf's reading of the file written.
         for line in read(ezdxf.readfile(path)):
             print(f"{name}\t{line}")
