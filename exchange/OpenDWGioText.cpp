@@ -139,6 +139,21 @@ bool MeasureStyledText(CZandrelDoc& doc, const CStyledText& text, const TextPara
     return true;
 }
 
+// The font's ascent as a text frame measures it.
+Fixed MeasuredAscent(CZandrelDoc& doc, const LOGFONTA& font)
+{
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr))
+        return 0;
+    CDocMapper mapper(&doc);
+    CDrawContext context(&dc, &mapper);
+    context.SetFont(font);
+    TEXTMETRICA metrics{};
+    context.GetTextMetrics(&metrics);
+    context.RestoreFont();
+    return mapper.LengthToDoc(metrics.tmAscent);
+}
+
 // The metrics of the font at the resolution of file conversions.
 TEXTMETRICA FontMetrics(const LOGFONTA& font)
 {
@@ -300,8 +315,17 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
 
     const double radians = m_transform.GetRotation() + worldRadians;
     const Fixed angle = FixedAngle(radians * kRadiansToDegrees + 180);
+    // A top-aligned text hangs its capitals from its point: its baseline lies the text's
+    // height below it, not the frame's margin and the font's ascent. A bottom-aligned one
+    // stands on its point with its descent, not with the frame's margin.
+    Fixed lower = 0;
+    if (!upsideDown && !fitted && vMode == 3 && hMode != 4)
+        lower = FixedRounded(scaled / kTextHeightScale) - MeasuredAscent(*m_doc, base.font) - kImportedTextMargin / 2;
+    else if (!upsideDown && !fitted && vMode == 1 && hMode != 4)
+        lower = kImportedTextMargin / 2;
     LongPoint corners[4];
-    LayOutFrame(anchor, width, height, params, angle, corners);
+    LayOutFrame(lower == 0 ? anchor : RotatePoint(LongPoint{anchor.x, ClampToFixed(std::int64_t(anchor.y) + lower)}, angle, anchor),
+                width, height, params, angle, corners);
     for (int i = 0; i < 4; ++i)
         shape->SetShapeHandle(i, corners[i]);
     shape->rotation = angle;

@@ -570,3 +570,31 @@ TEST(DxfImportLayoutTest, DynamicColumnsFlowOnWhereTheyReachTheirHeight)
         EXPECT_EQ(Bytes(*columns[0]).find(row.at("last")), std::string::npos);
     }
 }
+
+// Texts of 2.5 units aligned at the baseline, top, middle and bottom of the same line (ezdxf's
+// valign 0, 3, 2, 1): a top-aligned text hangs its capitals from the line, its frame reaching
+// above it by the margin and what the font's ascent has over the capitals; a bottom-aligned
+// one stands on it with its descent, the frame's margin below.
+TEST(DxfImportLayoutTest, TextsAlignedAtTheirTopsAndBottomsMeetTheirLine)
+{
+    OPEN_FIXTURE(opened, read, "text_vertical", 4);
+    const auto texts = All<CQVText>(*opened.doc);
+    ASSERT_EQ(texts.size(), 4u);
+    for (const Fields& row : read) {
+        SCOPED_TRACE(row.at("valign"));
+        const DoublePoint at = opened.Map(Number(row, "x"), 0);
+        const double h = Number(row, "height") * kPointsPerUnit;
+        const CQVText* t = nullptr;
+        for (const CQVText* c : texts)
+            if (std::abs(X(Handle(*c, 0)) - at.x) < 0.5)
+                t = c;
+        ASSERT_NE(t, nullptr);
+        const double top = Y(Handle(*t, 0)), bottom = Y(Handle(*t, 3));
+        if (row.at("valign") == "3") {
+            EXPECT_GT(at.y - top, 3);
+            EXPECT_LT(at.y - top, 3 + 0.5 * h);
+        } else if (row.at("valign") == "1") {
+            EXPECT_NEAR(bottom - at.y, 3, 0.01);
+        }
+    }
+}

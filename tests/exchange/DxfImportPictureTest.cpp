@@ -468,8 +468,10 @@ TEST(DxfImportPictureTest, SampleDrawingsLookAsLibreCadDrawsThem)
 
 } // namespace
 
-// Texts in columns, stretched, mirrored and fitted, dimensions in turned blocks and the cells
-// of a grid insert, against ezdxf's drawing add-on (LibreCAD draws columns wrongly). Pixels
+// Texts in columns, stretched, mirrored and fitted, multi-line texts with paragraph and colour
+// codes, seen from below and in linked and flowing columns, texts aligned at their tops and
+// bottoms, dimensions in turned blocks and the cells of a grid insert, against ezdxf's drawing
+// add-on (LibreCAD draws columns and multi-line texts poorly). Pixels
 // count as meeting within 4 pixels: texts sit a few pixels apart, since our text frames keep a
 // margin of 3 points and ezdxf puts the capitals' tops at the insertion point. Each fixture's
 // mark lies well above what the import drew before it laid these out (in brackets).
@@ -485,12 +487,12 @@ TEST(DxfImportPictureTest, LaidOutTextsDimensionsAndGridsLookAsEzdxfDrawsThem)
         {"dimensions_in_blocks", 0.85}, // (0.61: horizontal in a turned block)
         {"grid_attributes", 0.9},       // (0.67: every cell's attributes in the first cell)
         {"active_layer", 0.9},
-        {"mtext_paragraphs", 0.5},
-        {"mtext_colours", 0.5},
-        {"mtext_below", 0.5},
-        {"mtext_linked", 0.5},
-        {"mtext_dynamic", 0.5},
-        {"text_vertical", 0.5},
+        {"mtext_paragraphs", 0.55},     // (0.11: paragraph codes shown as text)
+        {"mtext_colours", 0.7},         // (0.32: the words after a colour code lost)
+        {"mtext_below", 0.7},           // (0.29: texts seen from below turned over above their line)
+        {"mtext_linked", 0.65},         // (0.53: further columns wrapped at the whole width)
+        {"mtext_dynamic", 0.75},        // (0.09: every word in the first column)
+        {"text_vertical", 0.98},        // (0.94: top-aligned texts hung half a height low)
     };
     testsupport::TempDir temp;
     const std::filesystem::path folder = PictureFolder(temp, "layout");
