@@ -584,12 +584,10 @@ TEST(DxfImportLayoutTest, TextsAlignedAtTheirTopsAndBottomsMeetTheirLine)
         SCOPED_TRACE(row.at("valign"));
         const DoublePoint at = opened.Map(Number(row, "x"), 0);
         const double h = Number(row, "height") * kPointsPerUnit;
-        const CQVText* t = nullptr;
-        for (const CQVText* c : texts)
-            if (std::abs(X(Handle(*c, 0)) - at.x) < 0.5)
-                t = c;
-        ASSERT_NE(t, nullptr);
-        const double top = Y(Handle(*t, 0)), bottom = Y(Handle(*t, 3));
+        const auto left = std::find_if(texts.begin(), texts.end(),
+                                       [&](const CQVText* c) { return std::abs(X(Handle(*c, 0)) - at.x) < 0.5; });
+        ASSERT_NE(left, texts.end());
+        const double top = Y(Handle(**left, 0)), bottom = Y(Handle(**left, 3));
         if (row.at("valign") == "3") {
             EXPECT_GT(at.y - top, 3);
             EXPECT_LT(at.y - top, 3 + 0.5 * h);
