@@ -443,3 +443,27 @@ TEST(DxfImportTextTest, CaretNotationGivesTheCharactersItNames)
     EXPECT_EQ(texts[0]->styledText.GetBytes(), "one\ntwo\tthree^four^five^Kx");
     EXPECT_EQ(texts[1]->styledText.GetBytes(), "chunk one\nnext");
 }
+
+// Lines of imported texts wrap between words; a frame narrower than any character shows every
+// character, one a line, as tall as the same characters on lines of their own.
+TEST(DxfImportTextTest, NarrowFramesShowEveryCharacterOneALine)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    const double h = 10.0 / 72;
+    auto mtext = [&](double y, double width, const std::string& text) {
+        return Groups{{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, Num(y)}, {40, Num(h)}, {41, Num(width)}, {1, text}};
+    };
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {},
+                                     Join({mtext(0, 0.001, "abc"), mtext(2, 5, "a\\Pb\\Pc"),
+                                           mtext(4, 1, "one two      three")})));
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    ASSERT_EQ(texts.size(), 3u);
+    auto height = [](const CQVText& text) { return Handle(text, 3).y - Handle(text, 0).y; };
+    EXPECT_EQ(texts[0]->styledText.GetBytes(), "abc");
+    EXPECT_EQ(height(*texts[0]), height(*texts[1]));
+    // An inch holds "one two" and not "three": two lines, none of the spaces between them
+    // moving "two" down or making a line of its own.
+    const double line = double(height(*texts[1]) - 6 * kFixedOne) / 3;
+    EXPECT_NEAR(double(height(*texts[2]) - 6 * kFixedOne) / line, 2, 0.05);
+}
