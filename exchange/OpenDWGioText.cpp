@@ -472,31 +472,26 @@ std::vector<std::pair<int, int>> COpenDWGio::FlowIntoColumns(const CStyledText& 
 
     std::vector<std::pair<int, int>> flowed;
     for (const auto& [from, to] : parts) {
-        // The part's lines, each column as full as its height allows (one line at least).
-        CStyledText part;
-        for (int i = from; i < to; ++i) {
-            BYTE ch = 0;
-            CStyledTextStyle style{};
-            styled.GetCharAt(i, ch, style);
-            part.AppendChar(ch, style);
-        }
-        int start = 0, p = part.GetStartPos(), y = -1, d = 0;
-        while (p != -1) {
+        // The part's lines, each column as full as its height allows (one line at least). A
+        // part ends where the text or a column break (a line feed) does, and so does its last
+        // line.
+        int start = from, p = from < to ? from : -1, y = -1, d = 0;
+        while (p != -1 && p < to) {
             const double limit = heightOf(flowed.size());
             int ascent = 0, descent = 0, lineWidth = 0;
             const int lineStart = p;
-            p = context.MeasureTextLine(part, p, ascent, descent, lineWidth, false, maxWidth);
+            p = context.MeasureTextLine(styled, p, ascent, descent, lineWidth, false, maxWidth);
             int next = y == -1 ? ascent : y + SpacedLineStep(d + ascent, params.spacing);
             const double bottom = double(mapper.LengthToDoc(next + descent) + kImportedTextMargin) / kFixedOne;
             if (y != -1 && limit > 0 && bottom > limit) {
-                flowed.emplace_back(from + start, from + lineStart);
+                flowed.emplace_back(start, lineStart);
                 start = lineStart;
                 next = ascent;
             }
             y = next;
             d = descent;
         }
-        flowed.emplace_back(from + start, to);
+        flowed.emplace_back(start, to);
     }
     return flowed;
 }
