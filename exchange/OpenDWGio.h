@@ -130,8 +130,8 @@ public:
     struct MTextLayoutCodes {
         // Where the line feeds stand that column breaks became.
         std::vector<int> columnBreaks;
-        // The horizontal alignment of the first paragraph that sets one (0 left or justified,
-        // 1 centre, 2 right), -1 when none does.
+        // The horizontal alignment that the paragraph codes give most of the characters (0 left
+        // or justified, 1 centre, 2 right), -1 when most have none.
         int paragraphAlign = -1;
     };
     // Appends the text (bytes of the edition's code page, MText format and %% codes) to out,

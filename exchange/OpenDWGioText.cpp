@@ -16,12 +16,15 @@
 #include "shapes/attributes/ShapeAttributes.h"
 #include "shapes/attributes/StyledText.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
 #include <strings.h>
+#include <tuple>
 
 namespace {
 
@@ -383,8 +386,8 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
     DoublePoint mapped{runsBack ? -along.x : along.x, runsBack ? -along.y : along.y};
     MatrixTransformVector(m_transform, mapped);
     const Fixed angle = FixedAngle(std::atan2(-mapped.y, mapped.x) * kRadiansToDegrees);
-    // The frame's side of its anchor, and the lines' alignment in it: the first paragraph's
-    // alignment, else the attachment's.
+    // The frame's side of its anchor, and the lines' alignment in it: the one most of the
+    // text's paragraphs give it, else the attachment's.
     BYTE lineAlign = codes.paragraphAlign >= 0 ? BYTE(codes.paragraphAlign) : params.hAlign;
     if (runsBack) {
         params.hAlign = BYTE(2 - params.hAlign);
@@ -531,11 +534,17 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
                                  MTextLayoutCodes* layout)
 {
     CStyledTextStyle style = base;
-    std::vector<CStyledTextStyle> stack;
+    // The paragraph alignment in force (-1 none, else as MTextLayoutCodes says) and the
+    // characters appended under each, none first.
+    int align = -1;
+    std::array<int, 4> alignedChars{};
+    // A group's style and paragraph alignment end with it.
+    std::vector<std::pair<CStyledTextStyle, int>> stack;
     int appended = 0;
     auto append = [&](BYTE ch, const CStyledTextStyle& s) {
         out.AppendChar(ch, s);
         ++appended;
+        ++alignedChars[std::size_t(align + 1)];
     };
     const UINT codePage = CP_ACP;
 
@@ -582,7 +591,7 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
         while (pos < end && text[pos] == '}' && depth > 0) {
             --depth;
             if (!stack.empty()) {
-                style = stack.back();
+                std::tie(style, align) = stack.back();
                 stack.pop_back();
             }
             ++pos;
@@ -590,7 +599,7 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
         if (pos >= end)
             break;
         if (text[pos] == '{' && pos + 1 < end && text[pos + 1] == '\\') {
-            stack.push_back(style);
+            stack.emplace_back(style, align);
             ++depth;
             ++pos;
         }
@@ -637,9 +646,9 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
                 // alignment.
                 const std::size_t stop = upTo(pos, ";");
                 for (std::size_t i = pos; i + 1 < stop; ++i)
-                    if (text[i] == 'q' && layout != nullptr && layout->paragraphAlign < 0) {
+                    if (text[i] == 'q') {
                         const char a = text[i + 1];
-                        layout->paragraphAlign = a == 'c' ? 1 : a == 'r' ? 2 : a == 'l' || a == 'j' ? 0 : -1;
+                        align = a == 'c' ? 1 : a == 'r' ? 2 : a == 'l' || a == 'j' ? 0 : -1;
                     }
                 pos = stop < end ? stop + 1 : end;
                 break;
@@ -808,5 +817,8 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
             append(BYTE(text[pos + i]), style);
         pos += length;
     }
+    if (layout != nullptr)
+        layout->paragraphAlign =
+            int(std::max_element(alignedChars.begin(), alignedChars.end()) - alignedChars.begin()) - 1;
     return appended;
 }

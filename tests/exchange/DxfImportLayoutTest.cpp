@@ -438,7 +438,7 @@ std::vector<const CQVText*> StartingAt(const std::vector<CQVText*>& texts, const
 
 } // namespace dxfImportLayoutTest
 
-TEST(DxfImportLayoutTest, ParagraphCodesAreSkippedAndTheFirstParagraphsAlignmentAlignsTheText)
+TEST(DxfImportLayoutTest, ParagraphCodesAreSkippedAndAlignTheTextAsMostOfItsCharacters)
 {
     OPEN_FIXTURE(opened, read, "mtext_paragraphs", 6);
     const auto texts = All<CQVText>(*opened.doc);

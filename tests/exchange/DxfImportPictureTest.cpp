@@ -487,7 +487,7 @@ TEST(DxfImportPictureTest, LaidOutTextsDimensionsAndGridsLookAsEzdxfDrawsThem)
         {"dimensions_in_blocks", 0.85}, // (0.61: horizontal in a turned block)
         {"grid_attributes", 0.9},       // (0.67: every cell's attributes in the first cell)
         {"active_layer", 0.9},
-        {"mtext_paragraphs", 0.55},     // (0.11: paragraph codes shown as text)
+        {"mtext_paragraphs", 0.65},     // (0.11: paragraph codes shown as text)
         {"mtext_colours", 0.7},         // (0.32: the words after a colour code lost)
         {"mtext_below", 0.7},           // (0.29: texts seen from below turned over above their line)
         {"mtext_linked", 0.65},         // (0.53: further columns wrapped at the whole width)

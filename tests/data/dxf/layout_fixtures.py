@@ -185,19 +185,21 @@ def mtext_paragraphs(doc):
         msp.add_mtext(text, dxfattribs={"char_height": 1.5, "insert": (0, -12 * i), "width": 30})
 
 
-def first_paragraph_alignment(text):
-    """0 left or justified, 1 centre, 2 right, -1 none, as ezdxf's parser reads the codes."""
-    from ezdxf.tools.text import MTextParser, MTextParagraphAlignment as A
+def most_characters_alignment(text):
+    """The paragraph alignment of most of the text's characters as ezdxf's parser reads the
+    codes: 0 left or justified, 1 centre, 2 right, -1 none."""
+    from ezdxf.tools.text import MTextParser, MTextParagraphAlignment as A, TokenType as T
 
     ours = {A.LEFT: 0, A.JUSTIFIED: 0, A.CENTER: 1, A.RIGHT: 2}
+    counts = {-1: 0, 0: 0, 1: 0, 2: 0}
     for token in MTextParser(text):
-        if token.ctx.paragraph.align in ours:
-            return ours[token.ctx.paragraph.align]
-    return -1
+        count = len(token.data) if token.type == T.WORD else 1
+        counts[ours.get(token.ctx.paragraph.align, -1)] += count
+    return max(counts, key=lambda k: (counts[k], -k))
 
 
 def read_mtext_paragraphs(doc):
-    return [fields(text=plain(m), align=first_paragraph_alignment(m.text), x=f"{m.dxf.insert.x:g}",
+    return [fields(text=plain(m), align=most_characters_alignment(m.text), x=f"{m.dxf.insert.x:g}",
                    y=f"{m.dxf.insert.y:g}", width=f"{m.dxf.width:g}") for m in doc.modelspace().query("MTEXT")]
 
 
