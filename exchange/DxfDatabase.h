@@ -301,9 +301,9 @@ struct DxfMText : DxfEntity {
     bool directionFromRotation = false;
     double definedHeight = 0; // 46
     DxfMTextColumns columns;
-    std::string handle; // 5
+    std::string handle; // 5, its letters in upper case
     // Before R2018 each further column of a text in columns is a text of its own, carrying
-    // the whole text's width: their handles, in the first column's extended data.
+    // the whole text's width: their handles (so written), in the first column's extended data.
     std::vector<std::string> linkedColumns;
 };
 

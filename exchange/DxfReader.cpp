@@ -742,7 +742,7 @@ void CReader::ApplyMTextColumns(DxfMText& mtext, const DxfGroup& g)
     // The handles of the further columns, between ACAD_MTEXT_COLUMNS_BEGIN and _END.
     if (m_xdataLinked) {
         if (g.code == 1005 && mtext.linkedColumns.size() < kMaxColumns)
-            mtext.linkedColumns.emplace_back(TrimBlanks(g.text));
+            mtext.linkedColumns.push_back(DxfNameKey(std::string(TrimBlanks(g.text))));
         return;
     }
     if (!m_xdataColumns)
@@ -1070,7 +1070,7 @@ void CReader::Apply(DxfEntity& e, const DxfGroup& g)
             break;
         }
         case 5:
-            mtext.handle = TrimBlanks(g.text);
+            mtext.handle = DxfNameKey(std::string(TrimBlanks(g.text)));
             break;
         default:
             if (point == 0) {
