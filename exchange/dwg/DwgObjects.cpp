@@ -625,7 +625,7 @@ std::unique_ptr<DxfEntity> ReadMText(CDwgBitCursor& d, bool& appHandle)
     mtext->xDirection = P(d.ThreeBD());
     mtext->referenceWidth = d.BD();
     if (d.Version() >= DwgVersion::R2007)
-        (void)d.BD(); // the reference rectangle's height
+        mtext->definedHeight = d.BD(); // the reference rectangle's height
     mtext->height = d.BD();
     mtext->attachment = d.BS();
     mtext->direction = d.BS();

@@ -189,7 +189,7 @@ inline DxfDumpRecord DumpEntity(const DxfEntity& e, const DxfDumpOptions& option
         Add(n, m.location);
         Add(n, m.xDirection);
         n.insert(n.end(), {m.height, m.referenceWidth, m.actualWidth, m.actualHeight, m.lineSpacing,
-                           double(m.attachment), double(m.direction)});
+                           double(m.attachment), double(m.direction), m.definedHeight});
         break;
     }
     case DxfKind::Insert:
