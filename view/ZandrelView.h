@@ -46,6 +46,7 @@ struct FillModel;
 struct PenModel;
 struct PickedAttributes;
 struct TextParams;
+struct ToolChoice;
 struct ToolClick;
 struct TrackEvent;
 
@@ -325,6 +326,9 @@ public:
     // --- Tools --------------------------------------------------------------------------------
     // The tool palette, menus and keys choose a tool (41000-41113 but 41001).
     void OnToolCommand(int id);
+    // A press that makes this drawing the active one goes on to the tool the palette shows,
+    // which is the other drawing's: this view takes it (without the keys' options).
+    void TakeToolOf(const CZandrelView& other);
     void OnUpdateToolCommand(CCmdUI& ui);
     CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
     // The regular polygon and star tools' settings (Tool Options); they last as long as the view.
@@ -885,6 +889,9 @@ private:
     void ShowFeedback();
     void InvalidateLayerButtons();
     void DrawCursorMark(CDC* dc, bool crosshair);
+    // Makes id the current tool (the zoom tool for the arrow with Shift), its label shown
+    // unless Alt opens its options; answers its settings.
+    ToolChoice SetTool(int id, bool alt, bool shift);
     void InvalidateAll();
     int RulerOffset() const;
     // The part of the drawing area the drawing fills.
