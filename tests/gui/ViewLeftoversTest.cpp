@@ -21,9 +21,6 @@
 
 namespace viewLeftoversTest {
 
-using testsupport::Pt;
-using testsupport::WaitFor;
-
 constexpr int kToolLine = 41004;
 constexpr int kToolRectangle = 41017;
 constexpr int kToolCircle = 41026;
