@@ -1,5 +1,6 @@
 #include "app/ChildFrame.h"
 
+#include "app/AcceleratorTable.h"
 #include "app/DocumentArea.h"
 #include "app/MainFrame.h"
 #include "app/reports/ReportFrame.h"
@@ -11,35 +12,9 @@
 #include <wx/accel.h>
 #include <wx/sizer.h>
 
-#include <array>
-
 namespace {
 
 constexpr UINT ID_FILE_CLOSE = 57602;
-
-// The drawing window's keyboard shortcuts: the zoom commands, the saved views and Close.
-wxAcceleratorTable ViewAccelerators()
-{
-    const std::array<wxAcceleratorEntry, 16> entries{{
-        {wxACCEL_CTRL, '1', WxIdFromCommand(40500)}, // Zoom In 4X
-        {wxACCEL_CTRL, '2', WxIdFromCommand(40501)}, // Zoom In 2X
-        {wxACCEL_CTRL, '3', WxIdFromCommand(40502)}, // Zoom Out 2X
-        {wxACCEL_CTRL, '4', WxIdFromCommand(40503)}, // Zoom Out 4X
-        {wxACCEL_CTRL, '[', WxIdFromCommand(40504)}, // Restore Prev. Zoom
-        {wxACCEL_CTRL, 'H', WxIdFromCommand(40505)}, // Home View
-        {wxACCEL_CTRL, '5', WxIdFromCommand(40530)}, // saved views with shortcuts 1 to 5
-        {wxACCEL_CTRL, '6', WxIdFromCommand(40531)},
-        {wxACCEL_CTRL, '7', WxIdFromCommand(40532)},
-        {wxACCEL_CTRL, '8', WxIdFromCommand(40533)},
-        {wxACCEL_CTRL, '9', WxIdFromCommand(40534)},
-        {wxACCEL_CTRL, WXK_NUMPAD1, WxIdFromCommand(40500)},
-        {wxACCEL_CTRL, WXK_NUMPAD2, WxIdFromCommand(40501)},
-        {wxACCEL_CTRL, WXK_NUMPAD3, WxIdFromCommand(40502)},
-        {wxACCEL_CTRL, WXK_NUMPAD4, WxIdFromCommand(40503)},
-        {wxACCEL_CTRL, WXK_F4, WxIdFromCommand(ID_FILE_CLOSE)},
-    }};
-    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
-}
 
 } // namespace
 
@@ -48,7 +23,7 @@ CChildFrame::CChildFrame(CMainFrame* mainFrame)
 {
     SetMinClientSize(wxSize(kChildMinClientWidth, kChildMinClientHeight));
     SetSizer(new wxBoxSizer(wxVERTICAL));
-    SetAcceleratorTable(ViewAccelerators());
+    SetAcceleratorTable(MakeAcceleratorTable(DrawingWindowAccelerators()));
     Bind(wxEVT_CLOSE_WINDOW, &CChildFrame::OnCloseWindow, this);
     OnCommand(ID_FILE_CLOSE, [this] { Close(); });
     RegisterDocumentCommands();

@@ -102,8 +102,16 @@ bool CMainFrame::LoadFrame()
     m_edgeSizer = std::make_unique<CFrameEdgeSizer>(this);
     InstallCommandToolTips(this);
     m_documentArea = new CDocumentArea(this, [this](wxWindow* page) {
-        if (auto* child = dynamic_cast<CChildFrame*>(page))
-            MDIActivate(child);
+        auto* child = dynamic_cast<CChildFrame*>(page);
+        if (child == nullptr)
+            return;
+        CChildFrame* previous = MDIGetActive();
+        MDIActivate(child);
+        // The press that brought the focus into the tile goes on to the tool the palette shows.
+        if (previous != nullptr && previous != child)
+            if (CZandrelView* view = child->GetActiveView())
+                if (const CZandrelView* shown = previous->GetActiveView())
+                    view->TakeToolOf(*shown);
     });
     m_content = new wxBoxSizer(wxVERTICAL);
     m_content->Add(m_documentArea, 1, wxEXPAND);

@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 
+#include "app/AcceleratorTable.h"
 #include "app/ChildFrame.h"
 #include "app/Manual.h"
 #include "app/reports/ReportEditFrame.h"
@@ -57,12 +58,6 @@ bool HasColumns(const MenuItem& popup)
         if (item.columnBreak)
             return true;
     return false;
-}
-
-int WxModifiers(int flags)
-{
-    return ((flags & kAccelCtrl) ? wxACCEL_CTRL : 0) | ((flags & kAccelShift) ? wxACCEL_SHIFT : 0) |
-           ((flags & kAccelAlt) ? wxACCEL_ALT : 0);
 }
 
 } // namespace
@@ -308,10 +303,7 @@ std::unique_ptr<wxMenu> CMainFrame::CreateTextMenu()
 
 void CMainFrame::InstallAccelerators()
 {
-    std::vector<wxAcceleratorEntry> entries;
-    for (const Accelerator& accel : MainAccelerators())
-        entries.emplace_back(WxModifiers(accel.flags), accel.keyCode, WxIdFromCommand(accel.command));
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+    SetAcceleratorTable(MakeAcceleratorTable(MainAccelerators()));
 }
 
 void CMainFrame::InstallMenuCommands()

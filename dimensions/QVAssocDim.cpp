@@ -243,32 +243,32 @@ void CQVAssocDim::ResolvePaletteRefs(CShapeDocument* document, bool embedPattern
         m_text->ResolvePaletteRefs(document, embedPatterns);
 }
 
-double CQVAssocDim::GetWidth(const ScaleRatio&) const
+double CQVAssocDim::GetWidth(const MeasureScale&) const
 {
     return 0;
 }
 
-double CQVAssocDim::GetHeight(const ScaleRatio&) const
+double CQVAssocDim::GetHeight(const MeasureScale&) const
 {
     return 0;
 }
 
-double CQVAssocDim::GetLength(const ScaleRatio&) const
+double CQVAssocDim::GetLength(const MeasureScale&) const
 {
     return 0;
 }
 
-double CQVAssocDim::GetPerimeter(const ScaleRatio&) const
+double CQVAssocDim::GetPerimeter(const MeasureScale&) const
 {
     return 0;
 }
 
-double CQVAssocDim::GetExtentWidth(const ScaleRatio&) const
+double CQVAssocDim::GetExtentWidth(const MeasureScale&) const
 {
     return 0;
 }
 
-double CQVAssocDim::GetExtentHeight(const ScaleRatio&) const
+double CQVAssocDim::GetExtentHeight(const MeasureScale&) const
 {
     return 0;
 }

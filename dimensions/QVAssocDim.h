@@ -72,12 +72,12 @@ public:
     void UpdateMeasure(CShapeView* view) override;
     void ResolvePaletteRefs(CShapeDocument* document, bool embedPatterns) override;
     bool CanExplode() const override { return true; }
-    double GetWidth(const ScaleRatio& scale) const override;
-    double GetHeight(const ScaleRatio& scale) const override;
-    double GetLength(const ScaleRatio& scale) const override;
-    double GetPerimeter(const ScaleRatio& scale) const override;
-    double GetExtentWidth(const ScaleRatio& scale) const override;
-    double GetExtentHeight(const ScaleRatio& scale) const override;
+    double GetWidth(const MeasureScale& scale) const override;
+    double GetHeight(const MeasureScale& scale) const override;
+    double GetLength(const MeasureScale& scale) const override;
+    double GetPerimeter(const MeasureScale& scale) const override;
+    double GetExtentWidth(const MeasureScale& scale) const override;
+    double GetExtentHeight(const MeasureScale& scale) const override;
     // The text step: its frame when the format frames it, then its entities.
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;

@@ -309,9 +309,9 @@ void CQVLineDim::TrackComplete(CTrackContext& context)
             links->SwapVertexIndexes(this, kAnchor1, kAnchor2);
 }
 
-double CQVLineDim::GetLength(const ScaleRatio& scale) const
+double CQVLineDim::GetLength(const MeasureScale& scale) const
 {
-    return ScaleFixed(scale, VectorLength(data.lineEnd - data.lineStart));
+    return scale.Distance(data.lineStart, data.lineEnd);
 }
 
 const ShowSizeLayout* CQVLineDim::GetShowSizeLayout() const

@@ -64,7 +64,7 @@ public:
     void TrackShowSize(CTrackContext& context) override;
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
     void TrackComplete(CTrackContext& context) override;
-    double GetLength(const ScaleRatio& scale) const override;
+    double GetLength(const MeasureScale& scale) const override;
     const ShowSizeLayout* GetShowSizeLayout() const override;
     void FillShowSize(ShowSizeValues* values, std::int32_t handle) override;
     void ApplyShowSize(const ShowSizeValues* values, std::int32_t handle) override;

@@ -57,7 +57,7 @@ std::optional<CDimUnit> ReportUnits(const CZandrelDoc& document, bool forClone)
     return units;
 }
 
-double Measure(const CQVShape& shape, int code, const ScaleRatio& scale)
+double Measure(const CQVShape& shape, int code, const MeasureScale& scale)
 {
     switch (code) {
     case kArea:
@@ -92,7 +92,7 @@ std::string FunctionValue(const CZandrelDoc& document, const CDimUnit& units, co
     std::int64_t count = 0;
     double sum = 0.0;
     for (const auto& layer : document.m_layers) {
-        const ScaleRatio scale = document.GetScale(layer->m_scaleIndex);
+        const MeasureScale scale = units.ShownMeasureScale(document.GetScale(layer->m_scaleIndex));
         for (const CQVShape* shape : layer->m_shapes) {
             if (!shape->MatchValues(criteria, row))
                 continue;

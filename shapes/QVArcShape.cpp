@@ -346,7 +346,7 @@ void CQVArcShape::DoShapeFlip(bool vertical, const LongPoint* doubledCentre)
     CQVFillShape::DoShapeFlip(vertical, doubledCentre);
 }
 
-double CQVArcShape::GetArea(const ScaleRatio& scale) const
+double CQVArcShape::GetArea(const MeasureScale& scale) const
 {
     if (kind < kRadial || kind > kThreePoint)
         return 0;
@@ -358,8 +358,7 @@ double CQVArcShape::GetArea(const ScaleRatio& scale) const
         std::swap(s, e);
     const Fixed sweep = NormalizeAngle(WrapSub(e, s));
     const LongPoint radii = Radii();
-    return FixedToDouble(sweep) / 360.0 * std::numbers::pi * ScaleFixed(scale, radii.x) *
-           ScaleFixed(scale, radii.y);
+    return FixedToDouble(sweep) / 360.0 * std::numbers::pi * scale.Length(radii.x) * scale.Length(radii.y);
 }
 
 const ShowSizeLayout* CQVArcShape::GetShowSizeLayout() const

@@ -71,7 +71,7 @@ public:
     void TrackComplete(CTrackContext& context) override;
     bool HasArea() const override { return true; }
     // The sector between the ends, measured in the ellipse's own frame.
-    double GetArea(const ScaleRatio& scale) const override;
+    double GetArea(const MeasureScale& scale) const override;
     const ShowSizeLayout* GetShowSizeLayout() const override;
     void FillShowSize(ShowSizeValues* values, std::int32_t handle) override;
     void ApplyShowSize(const ShowSizeValues* values, std::int32_t handle) override;

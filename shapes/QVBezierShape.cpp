@@ -264,7 +264,7 @@ bool CQVBezierShape::HasArea() const
     return true;
 }
 
-double CQVBezierShape::GetArea(const ScaleRatio& scale) const
+double CQVBezierShape::GetArea(const MeasureScale& scale) const
 {
     const int segments = GetNumSegments();
     if (segments == 0)
@@ -272,10 +272,10 @@ double CQVBezierShape::GetArea(const ScaleRatio& scale) const
     double sum = 0.0;
     for (int j = 0; j < segments; ++j) {
         const LongPoint* p = &m_Points[std::size_t(3 * j)];
-        sum += TrapezoidAreaTerm(scale, p[0], p[3]) + BezierSpanArea(scale, p[0], p[1], p[2], p[3]);
+        sum += TrapezoidAreaTerm(scale.Ratio(), p[0], p[3]) + BezierSpanArea(scale.Ratio(), p[0], p[1], p[2], p[3]);
     }
     if (!m_bClosed)
-        sum += TrapezoidAreaTerm(scale, m_Points[std::size_t(m_nNumPoints - 1)], m_Points[0]);
+        sum += TrapezoidAreaTerm(scale.Ratio(), m_Points[std::size_t(m_nNumPoints - 1)], m_Points[0]);
     return std::abs(sum);
 }
 

@@ -40,7 +40,7 @@ public:
     void TrackShowSize(CTrackContext& context) override;
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
     bool HasArea() const override;
-    double GetArea(const ScaleRatio& scale) const override;
+    double GetArea(const MeasureScale& scale) const override;
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
     int WriteQV60(formatQV60::converter& conv) override;

@@ -263,15 +263,15 @@ void CQVCircle::TrackComplete(CTrackContext& base)
     UpdateExtents();
 }
 
-double CQVCircle::GetArea(const ScaleRatio& scale) const
+double CQVCircle::GetArea(const MeasureScale& scale) const
 {
-    const double r = ScaleFixed(scale, Radius());
+    const double r = scale.Length(Radius());
     return std::numbers::pi * r * r;
 }
 
-double CQVCircle::GetPerimeter(const ScaleRatio& scale) const
+double CQVCircle::GetPerimeter(const MeasureScale& scale) const
 {
-    return ScaleFixed(scale, TruncToInt32(2 * std::numbers::pi * Radius() + 0.5));
+    return scale.Length(TruncToInt32(2 * std::numbers::pi * Radius() + 0.5));
 }
 
 const ShowSizeLayout* CQVCircle::GetShowSizeLayout() const

@@ -52,8 +52,8 @@ public:
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
     void TrackComplete(CTrackContext& context) override;
     bool HasArea() const override { return true; }
-    double GetArea(const ScaleRatio& scale) const override;
-    double GetPerimeter(const ScaleRatio& scale) const override;
+    double GetArea(const MeasureScale& scale) const override;
+    double GetPerimeter(const MeasureScale& scale) const override;
     const ShowSizeLayout* GetShowSizeLayout() const override;
     void FillShowSize(ShowSizeValues* values, std::int32_t handle) override;
     // Three points that make no circle are refused with a warning beep.

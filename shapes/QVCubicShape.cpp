@@ -211,18 +211,18 @@ bool CQVCubicShape::HasArea() const
     return true;
 }
 
-double CQVCubicShape::GetArea(const ScaleRatio& scale) const
+double CQVCubicShape::GetArea(const MeasureScale& scale) const
 {
     // A straight segment encloses nothing (a closed one would otherwise count its chord once).
     if (m_nNumPoints < kMinCurvePoints)
         return 0.0;
     double chords = 0.0, curves = 0.0;
     for (const BezierSpan& s : Segments(m_Points, m_bClosed)) {
-        chords += TrapezoidAreaTerm(scale, s.p[0], s.p[3]);
-        curves += BezierSpanArea(scale, s.p[0], s.p[1], s.p[2], s.p[3]);
+        chords += TrapezoidAreaTerm(scale.Ratio(), s.p[0], s.p[3]);
+        curves += BezierSpanArea(scale.Ratio(), s.p[0], s.p[1], s.p[2], s.p[3]);
     }
     if (!m_bClosed)
-        chords += TrapezoidAreaTerm(scale, m_Points[std::size_t(m_nNumPoints - 1)], m_Points[0]);
+        chords += TrapezoidAreaTerm(scale.Ratio(), m_Points[std::size_t(m_nNumPoints - 1)], m_Points[0]);
     return std::abs(chords + curves);
 }
 

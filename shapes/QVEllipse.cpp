@@ -110,16 +110,16 @@ void CQVEllipse::TrackWireFrame(CDrawContext& dc, CTrackContext& base)
     dc.DrawEllipse(centre, radii, context.rotation);
 }
 
-double CQVEllipse::GetArea(const ScaleRatio& scale) const
+double CQVEllipse::GetArea(const MeasureScale& scale) const
 {
     const LongPoint radii = Radii();
-    return std::numbers::pi * ScaleFixed(scale, radii.x) * ScaleFixed(scale, radii.y);
+    return std::numbers::pi * scale.Length(radii.x) * scale.Length(radii.y);
 }
 
-double CQVEllipse::GetPerimeter(const ScaleRatio& scale) const
+double CQVEllipse::GetPerimeter(const MeasureScale& scale) const
 {
     const LongPoint radii = Radii();
-    return ScaleFixed(scale, EllipsePerimeterFixed(radii.x, radii.y));
+    return scale.Length(EllipsePerimeterFixed(radii.x, radii.y));
 }
 
 const ShowSizeLayout* CQVEllipse::GetShowSizeLayout() const

@@ -38,8 +38,8 @@ public:
     std::unique_ptr<CTrackContext> TrackCreateContext(int handle, RotateParams* rotate,
                                                       const CMapper& mapper) override;
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
-    double GetArea(const ScaleRatio& scale) const override;
-    double GetPerimeter(const ScaleRatio& scale) const override;
+    double GetArea(const MeasureScale& scale) const override;
+    double GetPerimeter(const MeasureScale& scale) const override;
     const ShowSizeLayout* GetShowSizeLayout() const override;
     // A circle entity when the radii are equal, otherwise the flattened outline as a polyline.
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,

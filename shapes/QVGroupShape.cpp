@@ -528,7 +528,7 @@ void CQVGroupShape::RemoveAreaLabel(CShapeView* view)
         m->RemoveAreaLabel(view);
 }
 
-double CQVGroupShape::GetTotalArea(const ScaleRatio& scale) const
+double CQVGroupShape::GetTotalArea(const MeasureScale& scale) const
 {
     double sum = 0.0;
     for (CQVShape* m : members)

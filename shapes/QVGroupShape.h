@@ -66,7 +66,7 @@ public:
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
     void TrackComplete(CTrackContext& context) override;
     void RemoveAreaLabel(CShapeView* view) override;
-    double GetTotalArea(const ScaleRatio& scale) const override;
+    double GetTotalArea(const MeasureScale& scale) const override;
     const ShowSizeLayout* GetShowSizeLayout() const override;
     void FillShowSize(ShowSizeValues* values, std::int32_t handle) override;
     void ApplyShowSize(const ShowSizeValues* values, std::int32_t handle) override;

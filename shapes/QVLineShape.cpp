@@ -192,9 +192,9 @@ void CQVLineShape::TrackComplete(CTrackContext& context)
     UpdateExtents();
 }
 
-double CQVLineShape::GetLength(const ScaleRatio& scale) const
+double CQVLineShape::GetLength(const MeasureScale& scale) const
 {
-    return ScaleFixed(scale, VectorLength(points[1] - points[0]));
+    return scale.Distance(points[0], points[1]);
 }
 
 const ShowSizeLayout* CQVLineShape::GetShowSizeLayout() const

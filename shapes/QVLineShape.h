@@ -47,7 +47,7 @@ public:
     void TrackShowSize(CTrackContext& context) override;
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
     void TrackComplete(CTrackContext& context) override;
-    double GetLength(const ScaleRatio& scale) const override;
+    double GetLength(const MeasureScale& scale) const override;
     // "Line:" with a length and an angle.
     const ShowSizeLayout* GetShowSizeLayout() const override;
     void FillShowSize(ShowSizeValues* values, std::int32_t handle) override;

@@ -397,11 +397,11 @@ void CQVMetaPolyShape::TrackComplete(CTrackContext& context)
     DoShapeMap(from, track.rect, nullptr);
 }
 
-double CQVMetaPolyShape::GetArea(const ScaleRatio& scale) const
+double CQVMetaPolyShape::GetArea(const MeasureScale& scale) const
 {
     double sum = kAreaOffset;
     for (const std::unique_ptr<CEdge>& edge : edges)
-        sum += edge->AreaTerm(scale);
+        sum += edge->AreaTerm(scale.Ratio());
     return std::fabs(sum);
 }
 

@@ -71,7 +71,7 @@ public:
     void TrackComplete(CTrackContext& context) override;
     bool HasArea() const override { return true; }
     // Never exactly 0: the edges' area terms are offset by 0.00001 before the absolute value.
-    double GetArea(const ScaleRatio& scale) const override;
+    double GetArea(const MeasureScale& scale) const override;
     // "Meta-Polygon:" with the percentage, the width and the height.
     const ShowSizeLayout* GetShowSizeLayout() const override;
     void FillShowSize(ShowSizeValues* values, std::int32_t handle) override;

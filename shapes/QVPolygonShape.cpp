@@ -246,43 +246,38 @@ bool CQVPolygonShape::HasArea() const
     return m_nKind != kPolyBezier && m_nKind != kPolyCubic;
 }
 
-double CQVPolygonShape::GetArea(const ScaleRatio& scale) const
+double CQVPolygonShape::GetArea(const MeasureScale& scale) const
 {
     const int n = m_nNumPoints;
     double sum = 0.0;
     if (IsStraightKind()) {
-        if (n == 0)
-            return 0.0;
-        for (int i = 1; i < n; ++i)
-            sum += TrapezoidAreaTerm(scale, m_Points[std::size_t(i - 1)], m_Points[std::size_t(i)]);
         // An open polyline measures the figure closed by its chord.
-        sum += TrapezoidAreaTerm(scale, m_Points[std::size_t(n - 1)], m_Points[0]);
-        return std::abs(sum);
+        return std::abs(scale.PolygonArea(m_Points.data(), std::min(m_Points.size(), std::size_t(std::max(n, 0)))));
     }
     if (m_nKind == kPolySmoothFreehand || m_nKind == kPolySmoothPolygon) {
         const std::vector<BezierSpan> spans = GetSpans();
         if (spans.empty())
             return 0.0;
         for (const BezierSpan& s : spans)
-            sum += TrapezoidAreaTerm(scale, s.p[0], s.p[3]) +
-                   BezierSpanArea(scale, s.p[0], s.p[1], s.p[2], s.p[3]);
+            sum += TrapezoidAreaTerm(scale.Ratio(), s.p[0], s.p[3]) +
+                   BezierSpanArea(scale.Ratio(), s.p[0], s.p[1], s.p[2], s.p[3]);
         if (!m_bClosed)
-            sum += TrapezoidAreaTerm(scale, spans.back().p[3], spans.front().p[0]);
+            sum += TrapezoidAreaTerm(scale.Ratio(), spans.back().p[3], spans.front().p[0]);
         return std::abs(sum);
     }
     return 0.0;
 }
 
-double CQVPolygonShape::GetPerimeter(const ScaleRatio& scale) const
+double CQVPolygonShape::GetPerimeter(const MeasureScale& scale) const
 {
     if (!IsStraightKind())
         return CQVFillShape::GetPerimeter(scale);
     const int n = m_nNumPoints;
     double sum = 0.0;
     for (int i = 1; i < n; ++i)
-        sum += ScaleFixed(scale, VectorLength(m_Points[std::size_t(i)] - m_Points[std::size_t(i - 1)]));
+        sum += scale.Distance(m_Points[std::size_t(i - 1)], m_Points[std::size_t(i)]);
     if (IsClosed() && n > 0)
-        sum += ScaleFixed(scale, VectorLength(m_Points[0] - m_Points[std::size_t(n - 1)]));
+        sum += scale.Distance(m_Points[std::size_t(n - 1)], m_Points[0]);
     return sum;
 }
 

@@ -90,8 +90,8 @@ public:
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
     void TrackComplete(CTrackContext& context) override;
     bool HasArea() const override;
-    double GetArea(const ScaleRatio& scale) const override;
-    double GetPerimeter(const ScaleRatio& scale) const override;
+    double GetArea(const MeasureScale& scale) const override;
+    double GetPerimeter(const MeasureScale& scale) const override;
     // "Edit Coordinates:" with the X and Y of the picked vertex or edge midpoint.
     const ShowSizeLayout* GetShowSizeLayout() const override;
     void FillShowSize(ShowSizeValues* values, std::int32_t handle) override;

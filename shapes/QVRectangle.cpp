@@ -395,27 +395,27 @@ void CQVRectangle::TrackComplete(CTrackContext& base)
     UpdateExtents();
 }
 
-double CQVRectangle::GetWidth(const ScaleRatio& scale) const
+double CQVRectangle::GetWidth(const MeasureScale& scale) const
 {
-    return ScaleFixed(scale, VectorLength(corners[0] - corners[1]));
+    return scale.Distance(corners[1], corners[0]);
 }
 
-double CQVRectangle::GetHeight(const ScaleRatio& scale) const
+double CQVRectangle::GetHeight(const MeasureScale& scale) const
 {
-    return ScaleFixed(scale, VectorLength(corners[1] - corners[2]));
+    return scale.Distance(corners[2], corners[1]);
 }
 
-double CQVRectangle::GetArea(const ScaleRatio& scale) const
+double CQVRectangle::GetArea(const MeasureScale& scale) const
 {
     return GetWidth(scale) * GetHeight(scale);
 }
 
-double CQVRectangle::GetLength(const ScaleRatio& scale) const
+double CQVRectangle::GetLength(const MeasureScale& scale) const
 {
     return std::max(GetWidth(scale), GetHeight(scale));
 }
 
-double CQVRectangle::GetPerimeter(const ScaleRatio& scale) const
+double CQVRectangle::GetPerimeter(const MeasureScale& scale) const
 {
     return 2 * GetWidth(scale) + 2 * GetHeight(scale);
 }

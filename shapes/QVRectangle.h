@@ -62,11 +62,11 @@ public:
     // Normalises the tracked rectangle and exchanges the vertex links of swapped corners.
     void TrackComplete(CTrackContext& context) override;
     bool HasArea() const override { return true; }
-    double GetArea(const ScaleRatio& scale) const override;
-    double GetWidth(const ScaleRatio& scale) const override;
-    double GetHeight(const ScaleRatio& scale) const override;
-    double GetLength(const ScaleRatio& scale) const override;
-    double GetPerimeter(const ScaleRatio& scale) const override;
+    double GetArea(const MeasureScale& scale) const override;
+    double GetWidth(const MeasureScale& scale) const override;
+    double GetHeight(const MeasureScale& scale) const override;
+    double GetLength(const MeasureScale& scale) const override;
+    double GetPerimeter(const MeasureScale& scale) const override;
     const ShowSizeLayout* GetShowSizeLayout() const override;
     void FillShowSize(ShowSizeValues* values, std::int32_t handle) override;
     void ApplyShowSize(const ShowSizeValues* values, std::int32_t handle) override;

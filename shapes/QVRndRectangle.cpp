@@ -217,18 +217,18 @@ void CQVRndRectangle::TrackComplete(CTrackContext& base)
     CQVRectangle::TrackComplete(context);
 }
 
-double CQVRndRectangle::GetArea(const ScaleRatio& scale) const
+double CQVRndRectangle::GetArea(const MeasureScale& scale) const
 {
     return CQVRectangle::GetArea(scale) +
-           2 * ScaleFixed(scale, radii.x) * 2 * ScaleFixed(scale, radii.y) * kQuarterPiLessOne;
+           2 * scale.Length(radii.x) * 2 * scale.Length(radii.y) * kQuarterPiLessOne;
 }
 
-double CQVRndRectangle::GetPerimeter(const ScaleRatio& scale) const
+double CQVRndRectangle::GetPerimeter(const MeasureScale& scale) const
 {
     const Fixed w = VectorLength(corners[0] - corners[1]);
     const Fixed h = VectorLength(corners[1] - corners[2]);
-    return 2 * ScaleFixed(scale, WrapSub(w, 2 * radii.x)) + 2 * ScaleFixed(scale, WrapSub(h, 2 * radii.y)) +
-           ScaleFixed(scale, EllipsePerimeterFixed(radii.x, radii.y));
+    return 2 * scale.Length(WrapSub(w, 2 * radii.x)) + 2 * scale.Length(WrapSub(h, 2 * radii.y)) +
+           scale.Length(EllipsePerimeterFixed(radii.x, radii.y));
 }
 
 const ShowSizeLayout* CQVRndRectangle::GetShowSizeLayout() const

@@ -50,8 +50,8 @@ public:
     void TrackShowSize(CTrackContext& context) override;
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
     void TrackComplete(CTrackContext& context) override;
-    double GetArea(const ScaleRatio& scale) const override;
-    double GetPerimeter(const ScaleRatio& scale) const override;
+    double GetArea(const MeasureScale& scale) const override;
+    double GetPerimeter(const MeasureScale& scale) const override;
     const ShowSizeLayout* GetShowSizeLayout() const override;
     void FillShowSize(ShowSizeValues* values, std::int32_t handle) override;
     void ApplyShowSize(const ShowSizeValues* values, std::int32_t handle) override;

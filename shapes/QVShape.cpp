@@ -790,12 +790,12 @@ bool CQVShape::HasArea() const
     return false;
 }
 
-double CQVShape::GetArea(const ScaleRatio&) const
+double CQVShape::GetArea(const MeasureScale&) const
 {
     return 0.0;
 }
 
-double CQVShape::GetWidth(const ScaleRatio& scale) const
+double CQVShape::GetWidth(const MeasureScale& scale) const
 {
     if (rotation == 0)
         return GetExtentWidth(scale);
@@ -806,7 +806,7 @@ double CQVShape::GetWidth(const ScaleRatio& scale) const
     return width;
 }
 
-double CQVShape::GetHeight(const ScaleRatio& scale) const
+double CQVShape::GetHeight(const MeasureScale& scale) const
 {
     if (rotation == 0)
         return GetExtentHeight(scale);
@@ -817,31 +817,31 @@ double CQVShape::GetHeight(const ScaleRatio& scale) const
     return height;
 }
 
-double CQVShape::GetLength(const ScaleRatio& scale) const
+double CQVShape::GetLength(const MeasureScale& scale) const
 {
     return std::max(GetWidth(scale), GetHeight(scale));
 }
 
-double CQVShape::GetPerimeter(const ScaleRatio& scale) const
+double CQVShape::GetPerimeter(const MeasureScale& scale) const
 {
     return GetLength(scale);
 }
 
-double CQVShape::GetExtentWidth(const ScaleRatio& scale) const
+double CQVShape::GetExtentWidth(const MeasureScale& scale) const
 {
     LongRect r;
     CalcExtents(&r);
-    return r.IsInverted() ? 0.0 : ScaleFixed(scale, WrapSub(r.right, r.left));
+    return r.IsInverted() ? 0.0 : scale.Length(double(std::int64_t(r.right) - r.left));
 }
 
-double CQVShape::GetExtentHeight(const ScaleRatio& scale) const
+double CQVShape::GetExtentHeight(const MeasureScale& scale) const
 {
     LongRect r;
     CalcExtents(&r);
-    return r.IsInverted() ? 0.0 : ScaleFixed(scale, WrapSub(r.bottom, r.top));
+    return r.IsInverted() ? 0.0 : scale.Length(double(std::int64_t(r.bottom) - r.top));
 }
 
-double CQVShape::GetTotalArea(const ScaleRatio& scale) const
+double CQVShape::GetTotalArea(const MeasureScale& scale) const
 {
     return GetArea(scale);
 }

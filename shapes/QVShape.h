@@ -13,6 +13,7 @@
 #include "geometry/Fixed.h"
 #include "geometry/LongPoint.h"
 #include "geometry/LongRect.h"
+#include "geometry/MeasureScale.h"
 #include "platform/Object.h"
 #include "platform/WinTypes.h"
 #include "shapes/attributes/ShapeAttributes.h"
@@ -196,17 +197,17 @@ public:
     virtual void TrackWireFrame(CDrawContext& dc, CTrackContext& context);
     virtual void TrackComplete(CTrackContext& context);
     virtual bool HasArea() const;
-    virtual double GetArea(const ScaleRatio& scale) const;
+    virtual double GetArea(const MeasureScale& scale) const;
     virtual void RemoveAreaLabel(CShapeView* view);
     // The attached label when it is shown.
     virtual CQVDimStr* GetAreaLabel() const;
-    virtual double GetWidth(const ScaleRatio& scale) const;
-    virtual double GetHeight(const ScaleRatio& scale) const;
-    virtual double GetLength(const ScaleRatio& scale) const;
-    virtual double GetPerimeter(const ScaleRatio& scale) const;
-    virtual double GetExtentWidth(const ScaleRatio& scale) const;
-    virtual double GetExtentHeight(const ScaleRatio& scale) const;
-    virtual double GetTotalArea(const ScaleRatio& scale) const;
+    virtual double GetWidth(const MeasureScale& scale) const;
+    virtual double GetHeight(const MeasureScale& scale) const;
+    virtual double GetLength(const MeasureScale& scale) const;
+    virtual double GetPerimeter(const MeasureScale& scale) const;
+    virtual double GetExtentWidth(const MeasureScale& scale) const;
+    virtual double GetExtentHeight(const MeasureScale& scale) const;
+    virtual double GetTotalArea(const MeasureScale& scale) const;
     virtual int GetValueAsNumber(std::int16_t field) const;
     virtual bool MatchValues(const CReportRowValues& criteria, const CReportRowValues& row) const;
     virtual const ShowSizeLayout* GetShowSizeLayout() const;

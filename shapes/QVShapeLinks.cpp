@@ -1,5 +1,6 @@
 // Area labels and vertex links of shapes.
 
+#include "dimensions/units/DimUnit.h"
 #include "document/links/LinkVertex.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/DC.h"
@@ -85,7 +86,7 @@ void CQVShape::ShowAreaLabel(bool show, CShapeView* view)
     // The label belongs to this code until the document takes it.
     CQVDimStr* label = dims->NewAreaLabel(true, this);
     std::unique_ptr<CQVShape> labelShape(dims->LabelAsShape(label));
-    const ScaleRatio scale = document->GetActiveLayerScale();
+    const MeasureScale scale = document->GetDimUnit().ShownMeasureScale(document->GetActiveLayerScale());
     {
         std::unique_ptr<CDC> dc = view->CreateClientDC();
         CDrawContext draw(dc.get(), &view->GetMapper());
@@ -117,7 +118,7 @@ void CQVShape::UpdateMeasure(CShapeView* view)
         return;
     CShapeDocument* document = view->GetShapeDocument();
     CQVShape* labelShape = dims->LabelAsShape(areaLabel);
-    const ScaleRatio scale = document->GetActiveLayerScale();
+    const MeasureScale scale = document->GetDimUnit().ShownMeasureScale(document->GetActiveLayerScale());
     view->InvalidateShape(labelShape, true);
     {
         std::unique_ptr<CDC> dc = view->CreateClientDC();

@@ -62,12 +62,12 @@ public:
     void TrackShowSize(CTrackContext& context) override;
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
     void TrackComplete(CTrackContext& context) override;
-    double GetWidth(const ScaleRatio&) const override { return 0; }
-    double GetHeight(const ScaleRatio&) const override { return 0; }
-    double GetLength(const ScaleRatio&) const override { return 0; }
-    double GetPerimeter(const ScaleRatio&) const override { return 0; }
-    double GetExtentWidth(const ScaleRatio&) const override { return 0; }
-    double GetExtentHeight(const ScaleRatio&) const override { return 0; }
+    double GetWidth(const MeasureScale&) const override { return 0; }
+    double GetHeight(const MeasureScale&) const override { return 0; }
+    double GetLength(const MeasureScale&) const override { return 0; }
+    double GetPerimeter(const MeasureScale&) const override { return 0; }
+    double GetExtentWidth(const MeasureScale&) const override { return 0; }
+    double GetExtentHeight(const MeasureScale&) const override { return 0; }
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
     // Nothing for a text without bytes (0); otherwise one record.

@@ -46,6 +46,7 @@ struct FillModel;
 struct PenModel;
 struct PickedAttributes;
 struct TextParams;
+struct ToolChoice;
 struct ToolClick;
 struct TrackEvent;
 
@@ -211,10 +212,18 @@ public:
 
     // Cursor marks (crosshair and ruler marks), drawn exclusive-or at the last cursor point.
     bool IsCrossHairAllowed() const;
-    void DrawCrossHair(CDC* dc);
-    void DrawRulerMarks(CDC* dc);
-    // Nested hide (false) and show (true) of the marks; shown while the counter is 1.
+    void DrawCrossHair();
+    void DrawRulerMarks();
+    // Nested hide (false) and show (true) of the marks; shown while the counter is 1. Hiding
+    // takes down the lines as they were drawn, whatever the tool, the cursor point or the
+    // drawing area have become since.
     void ShowCursorMarks(bool show);
+    // The cursor marks' lines on the image now, in client pixels.
+    struct CursorMarkLine {
+        POINT from;
+        POINT to;
+    };
+    const std::vector<CursorMarkLine>& GetShownCursorMarks() const { return m_shownCursorMarks; }
     void SetLastCursorPoint(POINT client) { m_lastCursor = client; }
     POINT GetLastCursorPoint() const { return m_lastCursor; }
     void OnMouseLeave();
@@ -325,6 +334,9 @@ public:
     // --- Tools --------------------------------------------------------------------------------
     // The tool palette, menus and keys choose a tool (41000-41113 but 41001).
     void OnToolCommand(int id);
+    // A press that makes this drawing the active one goes on to the tool the palette shows,
+    // which is the other drawing's: this view takes it (without the keys' options).
+    void TakeToolOf(const CZandrelView& other);
     void OnUpdateToolCommand(CCmdUI& ui);
     CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
     // The regular polygon and star tools' settings (Tool Options); they last as long as the view.
@@ -884,7 +896,13 @@ private:
     void HideFeedback();
     void ShowFeedback();
     void InvalidateLayerButtons();
-    void DrawCursorMark(CDC* dc, bool crosshair);
+    void DrawCursorMark(bool crosshair);
+    // Makes id the current tool (the zoom tool for the arrow with Shift), its label shown
+    // unless Alt opens its options; answers its settings.
+    ToolChoice SetTool(int id, bool alt, bool shift);
+    // Inverts the lines in the dotted pen of the marks (drawing or taking them down).
+    void InvertCursorMarkLines(const std::vector<CursorMarkLine>& lines);
+    void EraseCursorMarks();
     void InvalidateAll();
     int RulerOffset() const;
     // The part of the drawing area the drawing fills.
@@ -903,6 +921,7 @@ private:
     POINT m_lastCursor{-1, -1};
     CQVShape* m_lastCreatedShape = nullptr;
     short m_overlayCount = 0;
+    std::vector<CursorMarkLine> m_shownCursorMarks;
     bool m_handleDrag = false;
     bool m_mouseLeaveTracking = false;
 

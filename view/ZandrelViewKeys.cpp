@@ -338,6 +338,8 @@ void CZandrelView::ShowCursorPosition(POINT client, bool checkWindow)
         return;
     const bool marks = IsCrossHairAllowed() || m_document->m_showRulers;
     if (!marks) {
+        // Marks drawn under an earlier tool or ruler setting go now.
+        EraseCursorMarks();
         m_lastCursor = back;
         return;
     }

@@ -469,7 +469,7 @@ bool CZandrelView::IsCrossHairAllowed() const
     return AppServices().GetCrossCursor();
 }
 
-void CZandrelView::DrawCursorMark(CDC* given, bool crosshair)
+void CZandrelView::DrawCursorMark(bool crosshair)
 {
     if (m_document == nullptr)
         return;
@@ -480,63 +480,67 @@ void CZandrelView::DrawCursorMark(CDC* given, bool crosshair)
     if (IsEmptyRect(d) || m_lastCursor.x < d.left || m_lastCursor.x >= d.right || m_lastCursor.y < d.top ||
         m_lastCursor.y >= d.bottom)
         return;
-    std::unique_ptr<CDC> own;
-    CDC* dc = given;
-    if (dc == nullptr) {
-        own = m_host.CreateClientDC();
-        dc = own.get();
+    // In client pixels: the lines are remembered as drawn, to be taken down as they are.
+    const POINT p = m_lastCursor;
+    if (rulers) {
+        d.left = 0;
+        d.top = 0;
     }
+    std::vector<CursorMarkLine> lines;
+    if (crosshair)
+        lines = {{{d.left, p.y}, {d.right, p.y}}, {{p.x, d.top}, {p.x, d.bottom}}};
+    else
+        lines = {{{0, p.y}, {16, p.y}}, {{p.x, 0}, {p.x, 16}}};
+    InvertCursorMarkLines(lines);
+    m_shownCursorMarks.insert(m_shownCursorMarks.end(), lines.begin(), lines.end());
+}
+
+void CZandrelView::InvertCursorMarkLines(const std::vector<CursorMarkLine>& lines)
+{
+    if (lines.empty())
+        return;
+    std::unique_ptr<CDC> dc = m_host.CreateClientDC();
     if (dc == nullptr)
         return;
     const int saved = dc->SaveDC();
-    // Device to logical: the context may carry a viewport origin.
-    const POINT v = dc->GetViewportOrg();
-    const POINT p{m_lastCursor.x - v.x, m_lastCursor.y - v.y};
-    const POINT c{-v.x, -v.y};
-    d = {d.left - v.x, d.top - v.y, d.right - v.x, d.bottom - v.y};
-    if (rulers) {
-        d.left = c.x;
-        d.top = c.y;
-    }
+    dc->SetViewportOrg(0, 0);
     CPen pen(PS_DOT, 0, RGB(0, 0, 0));
     dc->SelectObject(&pen);
     dc->SetROP2(R2_XORPEN);
-    if (crosshair) {
-        dc->MoveTo(d.left, p.y);
-        dc->LineTo(d.right, p.y);
-        dc->MoveTo(p.x, d.top);
-        dc->LineTo(p.x, d.bottom);
-    } else {
-        dc->MoveTo(c.x, p.y);
-        dc->LineTo(c.x + 16, p.y);
-        dc->MoveTo(p.x, c.y);
-        dc->LineTo(p.x, c.y + 16);
+    for (const CursorMarkLine& line : lines) {
+        dc->MoveTo(line.from.x, line.from.y);
+        dc->LineTo(line.to.x, line.to.y);
     }
     dc->RestoreDC(saved);
 }
 
-void CZandrelView::DrawCrossHair(CDC* dc)
+void CZandrelView::EraseCursorMarks()
 {
-    DrawCursorMark(dc, true);
+    // Taken down in the reverse order of drawing, each line as it was drawn.
+    std::vector<CursorMarkLine> lines(m_shownCursorMarks.rbegin(), m_shownCursorMarks.rend());
+    m_shownCursorMarks.clear();
+    InvertCursorMarkLines(lines);
 }
 
-void CZandrelView::DrawRulerMarks(CDC* dc)
+void CZandrelView::DrawCrossHair()
 {
-    DrawCursorMark(dc, false);
+    DrawCursorMark(true);
+}
+
+void CZandrelView::DrawRulerMarks()
+{
+    DrawCursorMark(false);
 }
 
 void CZandrelView::ShowCursorMarks(bool show)
 {
     if (show) {
-        if (++m_overlayCount == 1 && IsCrossHairAllowed()) {
-            DrawRulerMarks(nullptr);
-            DrawCrossHair(nullptr);
+        if (++m_overlayCount == 1 && IsCrossHairAllowed() && m_shownCursorMarks.empty()) {
+            DrawRulerMarks();
+            DrawCrossHair();
         }
-    } else {
-        if (--m_overlayCount == 0 && IsCrossHairAllowed()) {
-            DrawCrossHair(nullptr);
-            DrawRulerMarks(nullptr);
-        }
+    } else if (--m_overlayCount == 0) {
+        EraseCursorMarks();
     }
 }
 

@@ -10,13 +10,36 @@
 
 void CZandrelView::OnToolCommand(int id)
 {
-    m_mistakes.Reset();
     const CTrackEventSource& keys = m_host.GetTrackEvents();
     const bool alt = keys.IsKeyDown(VK_MENU);
     if (id == kToolArrow && alt) {
+        m_mistakes.Reset();
         InvalidateAll();
         return;
     }
+    const ToolChoice choice = SetTool(id, alt, keys.IsKeyDown(VK_SHIFT));
+    if (choice.altOpensOptions && alt) {
+        const CToolRow* row = CToolTable::Tools().Find(id);
+        if (row != nullptr && row->options) {
+            // The row may be replaced while its dialog runs.
+            const auto options = row->options;
+            options(*this);
+        }
+    }
+}
+
+void CZandrelView::TakeToolOf(const CZandrelView& other)
+{
+    const int id = other.m_currentTool;
+    // Waiting pasted data belongs to the other drawing; the free rotation has its own set-up.
+    if (id == m_currentTool || id == kToolPlaceData || id == kToolRotate || CToolTable::Tools().Find(id) == nullptr)
+        return;
+    SetTool(id, false, false);
+}
+
+ToolChoice CZandrelView::SetTool(int id, bool alt, bool shift)
+{
+    m_mistakes.Reset();
     HideFeedback();
     if (id != kToolText)
         EndTextEdit();
@@ -27,7 +50,7 @@ void CZandrelView::OnToolCommand(int id)
     EndPickMode();
     m_currentTool = id;
     const ToolChoice choice = ChooseToolSettings(id);
-    if (id == kToolArrow && keys.IsKeyDown(VK_SHIFT))
+    if (id == kToolArrow && shift)
         m_currentTool = kToolZoom;
     m_snapMode = choice.snapMode;
     // With Alt a tool with options opens them (below) and shows no label.
@@ -35,14 +58,7 @@ void CZandrelView::OnToolCommand(int id)
     ShowFeedback();
     // The palette shows the tool now current (the zoom tool after Shift with the arrow).
     MainFrameServices().SelectTool(m_currentTool == kToolPlaceData ? kToolRepeatedPaste : m_currentTool);
-    if (choice.altOpensOptions && alt) {
-        const CToolRow* row = CToolTable::Tools().Find(id);
-        if (row != nullptr && row->options) {
-            // The row may be replaced while its dialog runs.
-            const auto options = row->options;
-            options(*this);
-        }
-    }
+    return choice;
 }
 
 void CZandrelView::OnUpdateToolCommand(CCmdUI& ui)

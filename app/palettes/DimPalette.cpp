@@ -13,6 +13,8 @@
 #include <wx/choice.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr CPaletteToolBar::CommandPicture kDimButtons[] = {
@@ -68,7 +70,9 @@ bool CDimPalette::Create(wxWindow* frame)
         m_chainMode->Append(LoadWxString(id));
     m_chainMode->SetSelection(0);
     m_chainMode->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    const int choiceWidth = endRow.right + 2 - (endRow.left - 1);
+    // At least the row's width, and as wide as GTK's list needs to show its longest choice
+    // beside the arrow: the palette grows to hold it.
+    const int choiceWidth = std::max(endRow.right + 2 - (endRow.left - 1), m_chainMode->GetBestSize().x);
     m_chainMode->SetSize(choiceWidth, -1);
     m_chainMode->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SendCommand(kChainModeId); });
     m_chainMode->SetToolTip(wxString::FromUTF8(LoadString(kChainModeId)));

@@ -74,6 +74,18 @@ void SetItem(std::vector<MenuItem>& items, std::size_t index, MenuItem item)
         items[index] = std::move(item);
 }
 
+// Every command item that runs by a key and does not name it yet shows its key after a tab.
+void ShowShortcutTexts(MenuItem& popup)
+{
+    for (MenuItem& item : popup.items) {
+        if (item.IsPopup())
+            ShowShortcutTexts(item);
+        else if (item.kind == K::Command && item.text.find('\t') == std::string::npos)
+            if (std::string key = AcceleratorText(item.id); !key.empty())
+                item.text += "\t" + key;
+    }
+}
+
 } // namespace
 
 MenuItem MenuItem::Command(UINT id, std::string text, bool grayed)
@@ -289,7 +301,7 @@ MenuItem LoadDrawingMenu()
         Sep(),
         Cmd(57664, "&About Zandrel..."),
     };
-    return Pop({}, {
+    MenuItem menu = Pop({}, {
                        Pop("&File", std::move(file)),
                        Pop("&Edit", std::move(edit)),
                        Pop("&Text", std::move(text)),
@@ -301,6 +313,8 @@ MenuItem LoadDrawingMenu()
                        Pop("&Window", std::move(window)),
                        Pop("&Help", std::move(help)),
                    });
+    ShowShortcutTexts(menu);
+    return menu;
 }
 
 int FindFileMenu(const MenuItem& menu)
@@ -416,24 +430,41 @@ const std::vector<Accelerator>& MainAccelerators()
     return table;
 }
 
+const std::vector<Accelerator>& DrawingWindowAccelerators()
+{
+    constexpr int C = kAccelCtrl;
+    static const std::vector<Accelerator> table{
+        {40500, C, '1'},         {40501, C, '2'},         {40502, C, '3'},         {40503, C, '4'},
+        {40504, C, '['}, // Restore Prev. Zoom
+        {40505, C, 'H'}, // Home View
+        // The saved views with shortcuts 1 to 5.
+        {40530, C, '5'},         {40531, C, '6'},         {40532, C, '7'},         {40533, C, '8'},
+        {40534, C, '9'},         {40500, C, WXK_NUMPAD1}, {40501, C, WXK_NUMPAD2}, {40502, C, WXK_NUMPAD3},
+        {40503, C, WXK_NUMPAD4}, {57602, C, WXK_F4},
+    };
+    return table;
+}
+
 std::string AcceleratorText(UINT command)
 {
-    for (const Accelerator& accel : MainAccelerators()) {
-        if (accel.command != command)
-            continue;
-        std::string text;
-        if (accel.flags & kAccelCtrl)
-            text += "Ctrl+";
-        if (accel.flags & kAccelShift)
-            text += "Shift+";
-        if (accel.flags & kAccelAlt)
-            text += "Alt+";
-        if (accel.keyCode >= WXK_F1 && accel.keyCode <= WXK_F24) {
-            text += 'F';
-            text += std::to_string(accel.keyCode - WXK_F1 + 1);
-        } else
-            text += static_cast<char>(accel.keyCode);
-        return text;
-    }
-    return {};
+    const Accelerator* found = nullptr;
+    for (const auto* table : {&MainAccelerators(), &DrawingWindowAccelerators()})
+        for (const Accelerator& accel : *table)
+            if (found == nullptr && accel.command == command)
+                found = &accel;
+    if (found == nullptr)
+        return {};
+    std::string text;
+    if (found->flags & kAccelCtrl)
+        text += "Ctrl+";
+    if (found->flags & kAccelShift)
+        text += "Shift+";
+    if (found->flags & kAccelAlt)
+        text += "Alt+";
+    if (found->keyCode >= WXK_F1 && found->keyCode <= WXK_F24) {
+        text += 'F';
+        text += std::to_string(found->keyCode - WXK_F1 + 1);
+    } else
+        text += static_cast<char>(found->keyCode);
+    return text;
 }

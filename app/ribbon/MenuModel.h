@@ -73,7 +73,10 @@ constexpr int kAccelCtrl = 1;
 constexpr int kAccelShift = 2;
 constexpr int kAccelAlt = 4;
 
-// The drawing window's keys. Later commands add theirs to the table in app/ribbon/MenuModel.cpp.
+// The main window's keys. Later commands add theirs to the table in app/ribbon/MenuModel.cpp.
 const std::vector<Accelerator>& MainAccelerators();
-// The key text of a command's first accelerator ("Ctrl+Shift+Z"), empty when it has none.
+// The keys of a drawing's window: the zoom commands, the saved views and Close.
+const std::vector<Accelerator>& DrawingWindowAccelerators();
+// The key text of a command's first accelerator in either table ("Ctrl+Shift+Z"), empty when
+// it has none. The menus show it after the item's text.
 std::string AcceleratorText(UINT command);

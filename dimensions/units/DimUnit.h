@@ -10,6 +10,7 @@
 // table. Numbers are written and read in the C locale.
 
 #include "geometry/Fixed.h"
+#include "geometry/MeasureScale.h"
 
 #include <cstdint>
 #include <string>
@@ -62,6 +63,12 @@ public:
     // 1 : 1. ValueToFixed rounds half up and saturates at the ends of the Fixed range.
     double FixedToValue(const ScaleRatio& scale, Fixed length) const;
     Fixed ValueToFixed(const ScaleRatio& scale, double value) const;
+    // The scale at which measures that are to be shown in this unit read their lengths: as
+    // the shortest decimal of the displayed unit that the stored Fixed value stands for.
+    MeasureScale ShownMeasureScale(const ScaleRatio& scale) const
+    {
+        return MeasureScale(scale, m_fractionDenominator * m_factor);
+    }
 
     // FormatLength of a value in the displayed unit.
     std::string FormatValue(double value, bool numberOnly) const;

@@ -1,6 +1,7 @@
 // The Window tab's Tile and Cascade with real input: three drawings tiled show side by side (each
-// one's own colour read back from the screen where it lies), a drawing in the middle tile takes
-// a new shape from a drag and becomes the active window, and Cascade returns to one at a time.
+// one's own colour read back from the screen where it lies), a drag in the middle tile, which is
+// not the active one, makes it the active window and draws its new shape there, and Cascade
+// returns to one at a time.
 
 #include "app/DocumentArea.h"
 #include "app/ribbon/RibbonBarWindow.h"
@@ -121,29 +122,28 @@ TEST_F(WindowArrangeProgramTest, TileShowsEveryDrawingSideBySideAndCascadeReturn
     }
     EXPECT_TRUE(IsEnabled(kCascade));
 
-    // The middle drawing keeps working: a rectangle dragged out in it lands there, and it
-    // becomes the active window.
+    // The rectangle tool chosen for the active drawing (the last one, as the palette does), a press
+    // in the middle drawing makes it the active window and goes on to that tool: the rectangle
+    // dragged out there lands there.
     CChildFrame* middle = windows[1];
+    ASSERT_NE(frame->MDIGetActive(), middle);
     const std::size_t before = middle->GetDocument()->GetActiveLayer()->m_shapes.size();
     const wxPoint from = ScreenIn(middle, 120, 120);
     const wxPoint to = ScreenIn(middle, 170, 160);
-    // (A click elsewhere first, so that the press that follows is no double click.)
-    const wxPoint activate = ScreenIn(middle, 200, 30);
-    PlayInput({{nullptr, [activate](Sim& s) { s.MouseMove(activate); }},
-          {nullptr, [](Sim& s) { s.MouseClick(); }},
-          {[&] { return frame->MDIGetActive() == middle; },
-           [middle](Sim&) { middle->GetViewWindow()->GetView().OnToolCommand(kToolRectangle); }},
-          {nullptr, [from](Sim& s) { s.MouseMove(from); }},
-          {nullptr, [](Sim& s) { s.MouseDown(); }},
-          {nullptr, [from](Sim& s) { s.MouseMove(from + wxPoint(3, 2)); }},
-          {nullptr, [from, to](Sim& s) { s.MouseMove((from + to) / 2); }},
-          {nullptr, [to](Sim& s) { s.MouseMove(to); }},
-          {nullptr, [to](Sim& s) { s.MouseMove(to); }},
-          {nullptr, [](Sim& s) { s.MouseUp(); }}});
+    ASSERT_EQ(frame->MDIGetActive(), windows[2]);
+    windows[2]->GetViewWindow()->GetView().OnToolCommand(kToolRectangle);
+    PlayInput({{nullptr, [from](Sim& s) { s.MouseMove(from); }},
+               {nullptr, [](Sim& s) { s.MouseDown(); }},
+               {nullptr, [from](Sim& s) { s.MouseMove(from + wxPoint(3, 2)); }},
+               {nullptr, [from, to](Sim& s) { s.MouseMove((from + to) / 2); }},
+               {nullptr, [to](Sim& s) { s.MouseMove(to); }},
+               {nullptr, [to](Sim& s) { s.MouseMove(to); }},
+               {nullptr, [](Sim& s) { s.MouseUp(); }}});
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return middle->GetDocument()->GetActiveLayer()->m_shapes.size() == before + 1; }))
         << "no shape was drawn in the middle tile";
     EXPECT_EQ(frame->MDIGetActive(), middle);
+    EXPECT_EQ(middle->GetViewWindow()->GetView().GetCurrentTool(), kToolRectangle);
     EXPECT_EQ(windows[0]->GetDocument()->GetActiveLayer()->m_shapes.size(), 1u);
     EXPECT_EQ(windows[2]->GetDocument()->GetActiveLayer()->m_shapes.size(), 1u);
 

@@ -220,6 +220,46 @@ TEST_F(ReportEvaluateTest, HiddenMetricUnitsStillShowInTheReport)
     EXPECT_TRUE(doc.m_dimUnit.m_hideMetricUnits);
 }
 
+TEST_F(ReportEvaluateTest, AreasOfRoundSidesAtAReducedScaleReadAsTheirProducts)
+{
+    // 700 by 420 mm typed at 1 : 10 and 300 by 220 mm at 1 : 100: the Fixed corners hold
+    // 420 mm as 420.0000218 mm, which made the area read 294000.02.
+    doc.m_dimUnit.SetUnits(CDimUnit::kUnitsMillimetres, false, 2, 28, 0, 0);
+    doc.m_englishUnits = false;
+    const struct {
+        const char* name;
+        int scaleIndex;
+        double width;
+        double height;
+        const char* area;
+        const char* perimeter;
+    } cases[] = {
+        {"a", 10, 700, 420, "294000.00 mm", "2240.00 mm"},
+        {"b", 14, 300, 220, "66000.00 mm", "1040.00 mm"},
+    };
+    report.rows.push_back(Criteria({CQVReportRow::kName, kResults, kResults, 0, 0, 0}));
+    for (const auto& c : cases) {
+        CLayer& layer = AddLayer(c.scaleIndex);
+        const ScaleRatio scale = doc.GetScale(c.scaleIndex);
+        auto* box = new CQVRectangle();
+        const Fixed w = doc.m_dimUnit.ValueToFixed(scale, c.width);
+        const Fixed h = doc.m_dimUnit.ValueToFixed(scale, c.height);
+        const LongPoint corners[] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        std::copy(std::begin(corners), std::end(corners), box->corners);
+        box->UpdateExtents();
+        box->SetValueStrings({c.name});
+        layer.InsertShape(0, box);
+        report.rows.push_back(Function(1, {c.name}));
+        report.rows.push_back(Function(5, {c.name}));
+    }
+
+    ASSERT_TRUE(report.Evaluate(doc, false));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(Row(1 + 2 * i).cells[1], cases[i].area + CDimUnit::AreaMark());
+        EXPECT_EQ(Row(2 + 2 * i).cells[2], cases[i].perimeter);
+    }
+}
+
 TEST_F(ReportEvaluateTest, FractionalUnitsAskWhatACopyShouldUse)
 {
     // Two and a half inches wide.

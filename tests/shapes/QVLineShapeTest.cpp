@@ -244,9 +244,9 @@ TEST(QVLineShape, ShowSizeOfTheStartMovesTheStartAndThenPlacesTheDatum)
 TEST(QVLineShape, MeasuresEdgesAndConversion)
 {
     auto line = MakeLine(P(0, 0), P(30, 40));
-    EXPECT_DOUBLE_EQ(line->GetLength({1, 1}), 50.0);
-    EXPECT_DOUBLE_EQ(line->GetLength({1, 4}), 200.0);
-    EXPECT_DOUBLE_EQ(line->GetPerimeter({1, 1}), 50.0);
+    EXPECT_DOUBLE_EQ(line->GetLength(ScaleRatio{1, 1}), 50.0);
+    EXPECT_DOUBLE_EQ(line->GetLength(ScaleRatio{1, 4}), 200.0);
+    EXPECT_DOUBLE_EQ(line->GetPerimeter(ScaleRatio{1, 1}), 50.0);
 
     EXPECT_EQ(line->GetNumShapeEdges(), 1);
     for (int index : {0, 5}) {

@@ -215,7 +215,7 @@ TEST(QVPolygonShapeTest, AreaOfEachKind)
     const auto open = MakePolygon(kPolyPolygon, false, {Pt(0, 0), Pt(64, 0), Pt(64, 64)});
     EXPECT_TRUE(open->HasArea());
     EXPECT_DOUBLE_EQ(open->GetArea(one), 2048.0);
-    EXPECT_DOUBLE_EQ(open->GetArea({1, 2}), 4 * 2048.0);
+    EXPECT_DOUBLE_EQ(open->GetArea(ScaleRatio{1, 2}), 4 * 2048.0);
 
     // The smoothed square cuts each corner: the area between the chords and the curves.
     const auto smooth = Square(kPolySmoothPolygon);
@@ -243,7 +243,7 @@ TEST(QVPolygonShapeTest, PerimeterOfEachKind)
     EXPECT_DOUBLE_EQ(square->GetPerimeter(one), 256.0);
     square->SetClosed(false);
     EXPECT_DOUBLE_EQ(square->GetPerimeter(one), 192.0);
-    EXPECT_DOUBLE_EQ(Square(kPolyFreehand)->GetPerimeter({2, 1}), 128.0);
+    EXPECT_DOUBLE_EQ(Square(kPolyFreehand)->GetPerimeter(ScaleRatio{2, 1}), 128.0);
     // Curved kinds answer the larger of width and height.
     auto smooth = MakePolygon(kPolySmoothPolygon, true, {Pt(0, 0), Pt(64, 0), Pt(64, 30)});
     EXPECT_DOUBLE_EQ(smooth->GetPerimeter(one), smooth->GetLength(one));

@@ -82,7 +82,7 @@ public:
         dimFollows.push_back({vertex, other, startVertex, endVertex});
     }
     bool HasArea() const override { return withArea; }
-    double GetArea(const ScaleRatio&) const override
+    double GetArea(const MeasureScale&) const override
     {
         return double(extents.right - extents.left) / 65536.0 * double(extents.bottom - extents.top) /
                65536.0;

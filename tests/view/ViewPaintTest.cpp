@@ -262,6 +262,31 @@ TEST_F(ViewPaintTest, CursorMarksRunThroughTheRulersAndEraseThemselves)
     }
 }
 
+TEST_F(ViewPaintTest, CursorMarksGoAsTheyWereDrawnWhateverChangedSince)
+{
+    // Marks drawn under a tool that shows them are taken down whole after the tool, the
+    // cursor point, the rulers or the window's size changed without taking them down first.
+    const std::vector<std::pair<const char*, std::function<void(CZandrelView&)>>> changes{
+        {"the arrow tool", [](CZandrelView& v) { v.SetCurrentTool(kToolArrow); }},
+        {"another cursor point", [this](CZandrelView& v) { v.SetLastCursorPoint(Client(90, 70)); }},
+        {"the rulers hidden", [this](CZandrelView&) { doc->m_showRulers = false; }},
+        {"a narrower window", [](CZandrelView& v) { v.OnSize(260, 200); }},
+    };
+    for (const auto& [what, change] : changes) {
+        CZandrelView& v = Open(300, 200, true);
+        v.SetCurrentTool(41020);
+        host.Paint(v);
+        v.SetLastCursorPoint(Client(50, 50));
+        const auto clean = host.Snapshot();
+        v.ShowCursorMarks(true);
+        EXPECT_NE(host.Snapshot(), clean) << what;
+        change(v);
+        v.ShowCursorMarks(false);
+        EXPECT_EQ(host.Snapshot(), clean) << what;
+        EXPECT_TRUE(v.GetShownCursorMarks().empty()) << what;
+    }
+}
+
 TEST_F(ViewPaintTest, EditDatumToolMarksTheFirstSelectedShapeOnly)
 {
     CZandrelView& v = Open(300, 200);

@@ -3,6 +3,8 @@
 #include "view/controls/ControlPaint.h"
 
 #include "platform/DC.h"
+#include "platform/Graphics.h"
+#include "platform/SvgPicture.h"
 
 #include <cmath>
 #include <functional>
@@ -175,13 +177,31 @@ const std::map<UINT, Strip>& Strips()
 // distinct for each button (the button's role shows in its tooltip).
 bool IsPaletteButtonBitmap(UINT id)
 {
-    static const UINT ids[] = {234,  220,  158,  221,  222,  223,  224,  159,  160,  225,  5092, 5093, 5094,
-                               226,  227,  228,  229,  65008, 231, 232,  233,  5085, 5084, 5086, 5088, 5090,
-                               314,  5083, 5087, 5089, 5091};
+    static const UINT ids[] = {234,  220,  158,  221,  222,  223,  224,  159,  160,  225, 5092,
+                               5093, 5094, 5085, 5084, 5086, 5088, 5090, 314,  5083, 5087, 5089, 5091};
     for (UINT candidate : ids)
         if (candidate == id)
             return true;
     return false;
+}
+
+// The dimension tools, each drawn as its own kind of dimension (resources/pictures).
+struct PalettePicture {
+    UINT id;
+    const char* name;
+};
+constexpr PalettePicture kPalettePictures[] = {
+    {226, "dimension-horizontal"}, {227, "dimension-vertical"}, {228, "dimension-slope"},
+    {229, "dimension-perpendicular"}, {65008, "dimension-diameter"}, {231, "dimension-radius"},
+    {232, "dimension-centre-mark"}, {233, "dimension-angular"},
+};
+
+const char* PalettePictureName(UINT id)
+{
+    for (const PalettePicture& picture : kPalettePictures)
+        if (picture.id == id)
+            return picture.name;
+    return nullptr;
 }
 
 void PaintPaletteButton(CDC& dc, UINT id)
@@ -308,6 +328,17 @@ bool LoadControlBitmap(UINT id, CBitmap& bitmap)
         return MakeColorBitmap(bitmap, kCellWidth * strip.variants, kCellHeight, [&](CDC& dc) {
             for (int v = 0; v < strip.variants; ++v)
                 strip.paint(dc, v, kCellWidth * v);
+        });
+    }
+    if (const char* name = PalettePictureName(id)) {
+        const std::unique_ptr<CGpBitmap> picture = LoadSvgPicture(name, kCellHeight);
+        if (picture == nullptr)
+            return false;
+        return MakeColorBitmap(bitmap, kCellWidth, kCellHeight, [&](CDC& dc) {
+            CGraphics graphics(dc);
+            const float side = float(kCellHeight);
+            graphics.DrawImage(*picture, GpRectF{float(kCellWidth - kCellHeight) / 2, 0, side, side}, 0, 0,
+                               float(picture->Width()), float(picture->Height()));
         });
     }
     if (IsPaletteButtonBitmap(id))

@@ -11,10 +11,12 @@
 #include "app/palettes/ShowSizePalette.h"
 #include "app/palettes/ToolPalette.h"
 #include "app/palettes/ToolPaletteBar.h"
+#include "view/controls/ControlPaint.h"
 #include "view/controls/CustomMiniDockFrameWnd.h"
 #include "view/controls/EndmarksWnd.h"
 
 #include "platform/DC.h"
+#include "platform/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 
 #include "../../gui/GuiTestSupport.h"
@@ -29,6 +31,9 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -325,6 +330,45 @@ TEST_F(OtherPalettesTest, RowsAndChildrenOfTheToolbarPalettes)
     dim.GetEndmarks()->SetCaps(196610);
     EXPECT_EQ(dim.GetEndmarks()->GetStartMark(), 2);
     EXPECT_EQ(dim.GetEndmarks()->GetEndMark(), 3);
+}
+
+TEST_F(OtherPalettesTest, TheDimensionToolsLookApartAndTheChainingChoiceShowsItsItemsWhole)
+{
+    CDimPalette dim;
+    ASSERT_TRUE(dim.Create(owner));
+    dim.FloatAt(wxPoint(60, 60));
+    dim.ShowPalette(true);
+    CPaletteToolBar* bar = dim.GetBar();
+    // Paints the buttons, enabled, then reads each one's picture back from the bar's image.
+    bar->UpdateButtonStates();
+    bar->InvalidateRect(nullptr);
+    bar->Refresh(false);
+    CDC dc;
+    dc.AttachSurface(bar->GetBackingSurface());
+    const RECT first = bar->GetItemRect(0);
+    ASSERT_TRUE(WaitFor([&] { return dc.GetPixel(first.left + 2, first.top + 2) == GetSysColor(COLOR_BTNFACE); }));
+    std::set<std::vector<COLORREF>> pictures;
+    std::set<std::string> tips;
+    for (int i = 0; i < 8; ++i) {
+        const RECT r = bar->GetItemRect(i);
+        std::vector<COLORREF> pixels;
+        int inked = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                pixels.push_back(dc.GetPixel(x, y));
+                inked += pixels.back() != GetSysColor(COLOR_BTNFACE);
+            }
+        EXPECT_GT(inked, 30) << "button " << i;
+        EXPECT_TRUE(pictures.insert(pixels).second) << "button " << i << " looks like another";
+        std::string tip;
+        EXPECT_TRUE(LoadString(bar->GetButton(i).command, tip));
+        EXPECT_TRUE(tips.insert(tip).second) << tip;
+    }
+    // Every chaining choice fits beside the list's arrow, within the palette.
+    wxChoice* chain = dim.GetChainMode();
+    EXPECT_GE(chain->GetSize().x, chain->GetBestSize().x);
+    EXPECT_LE(chain->GetRect().GetRight(), bar->GetClientSize().x);
+    dim.ShowPalette(false);
 }
 
 TEST_F(OtherPalettesTest, TheResizePaletteStartsCollapsedAndEnterAppliesOnlyWhenApplyIsEnabled)

@@ -167,26 +167,37 @@ TEST(MenuModel, ReportsPastTheirBlockOfIdsAreLeftOutOfTheDataMenu)
 
 TEST(MenuModel, AcceleratorsAreUniqueAndNamedAsTheMenusShowThem)
 {
-    std::set<std::pair<int, int>> keys;
-    for (const Accelerator& accel : MainAccelerators())
-        EXPECT_TRUE(keys.insert({accel.flags, accel.keyCode}).second) << accel.command;
+    for (const auto* table : {&MainAccelerators(), &DrawingWindowAccelerators()}) {
+        std::set<std::pair<int, int>> keys;
+        for (const Accelerator& accel : *table)
+            EXPECT_TRUE(keys.insert({accel.flags, accel.keyCode}).second) << accel.command;
+    }
     EXPECT_EQ(AcceleratorText(57644), "Ctrl+Shift+Z");
     EXPECT_EQ(AcceleratorText(40520), "F12");
     EXPECT_EQ(AcceleratorText(40608), "Ctrl+Alt+R");
     EXPECT_EQ(AcceleratorText(40702), "");
-    // Every key a menu item shows runs that item's command.
+    // Every key a menu item shows runs that item's command, and every command that runs by a
+    // key shows it: the drawing window's own keys too.
     const MenuItem menu = LoadDrawingMenu();
     std::function<void(const MenuItem&)> check = [&](const MenuItem& popup) {
         for (const MenuItem& item : popup.items) {
             check(item);
+            if (item.kind != MenuItem::Kind::Command)
+                continue;
             const auto tab = item.text.find('\t');
-            if (item.kind == MenuItem::Kind::Command && tab != std::string::npos &&
-                item.text.find("Shift+Ctrl") == std::string::npos) {
+            if (tab == std::string::npos) {
+                EXPECT_EQ(AcceleratorText(item.id), "") << item.text;
+            } else if (item.text.find("Shift+Ctrl") == std::string::npos) {
                 EXPECT_EQ(item.text.substr(tab + 1), AcceleratorText(item.id)) << item.id;
             }
         }
     };
     check(menu);
+    const MenuItem* restore = menu.Find(40504);
+    const MenuItem* home = menu.Find(40505);
+    ASSERT_TRUE(restore != nullptr && home != nullptr);
+    EXPECT_EQ(restore->text, "Restore Prev. Zoom\tCtrl+[");
+    EXPECT_EQ(home->text, "Home View\tCtrl+H");
 }
 
 } // namespace

@@ -1,0 +1,177 @@
+// Nothing stays on screen that the drawing does not hold: after each gesture, played with real
+// input into a drawing window of the main window, the view's image is what a full repaint of
+// the same drawing gives, pixel for pixel. A deleted text, the cursor marks of a tool that ends
+// and a circle drawn on a new layer.
+
+#include "document/Layer.h"
+#include "support/DrawingShapes.h"
+
+#include "ViewWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace viewLeftoversTest {
+
+constexpr int kToolLine = 41004;
+constexpr int kToolRectangle = 41017;
+constexpr int kToolCircle = 41026;
+
+class ViewLeftoversTest : public testsupport::CViewWindowTest {
+protected:
+    // A main window on a new drawing with rulers and a grid of 10 points, the view focused.
+    void Open()
+    {
+        auto drawing = std::make_unique<CZandrelDoc>();
+        ASSERT_TRUE(drawing->OnNewDocument());
+        doc = drawing.get();
+        doc->m_showRulers = true;
+        doc->m_snapToObject = false;
+        doc->SetModifiedFlag(false);
+        ShowInMainFrame(std::move(drawing));
+        if (HasFatalFailure())
+            return;
+        View().SetSnapGrid(10, 1);
+        main->Raise();
+        window->SetFocus();
+        Settle();
+    }
+    // Where the image and a full repaint differ: the count and the box of the pixels, or empty.
+    std::string LeftOver()
+    {
+        const std::vector<unsigned char> shown = Image();
+        const std::vector<unsigned char> repainted = Repainted();
+        cairo_surface_t* s = window->GetBackingSurface();
+        const int stride = cairo_image_surface_get_stride(s);
+        if (shown.size() != repainted.size())
+            return "the image changed size";
+        int count = 0;
+        RECT box{1 << 30, 1 << 30, -1, -1};
+        for (std::size_t i = 0; i < shown.size(); i += 4)
+            if (std::memcmp(&shown[i], &repainted[i], 4) != 0) {
+                const int y = int(i) / stride;
+                const int x = int(i % std::size_t(stride)) / 4;
+                ++count;
+                box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x),
+                       std::max<LONG>(box.bottom, y)};
+            }
+        if (count == 0)
+            return {};
+        std::ostringstream text;
+        text << count << " pixels differ from a repaint, within (" << box.left << ", " << box.top << ") - ("
+             << box.right << ", " << box.bottom << ")";
+        return text.str();
+    }
+
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;            // before the input
+        std::function<std::vector<Step>()> input; // played from a timer
+        std::function<bool()> done;               // the drawing shows the input was handled
+    };
+    // Each row on a drawing of its own: the input handled, the image is what a repaint gives.
+    void PlayRows(const std::vector<Row>& rows)
+    {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            Open();
+            if (HasFatalFailure())
+                return;
+            row.arrange();
+            Settle();
+            EXPECT_TRUE(Play(row.input(), row.done))
+                << "shapes " << doc->GetActiveLayer()->m_shapes.size() << ", tool " << View().GetCurrentTool();
+            Settle();
+            EXPECT_EQ(LeftOver(), "");
+            CloseFrame();
+        }
+    }
+
+    CZandrelDoc* doc = nullptr; // owned by its drawing window
+};
+
+TEST_F(ViewLeftoversTest, ADeletedTextLeavesNothingAfterDeleteUndoAndRedo)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    CQVShape* text = testsupport::NewFrameText("hello world, hello again", testsupport::DocRect(100, 100, 180, 120), -16);
+    doc->AddShape(text, nullptr);
+    View().SelectShape(text, false);
+    Settle();
+    const auto shapes = [this] { return doc->GetActiveLayer()->m_shapes.size(); };
+    ASSERT_TRUE(Play({Char(WXK_DELETE)}, [&] { return shapes() == 0; }));
+    Settle();
+    EXPECT_EQ(LeftOver(), "") << "after Delete";
+    ASSERT_TRUE(Play(Ctrl('Z'), [&] { return shapes() == 1; }));
+    Settle();
+    EXPECT_EQ(LeftOver(), "") << "after Undo";
+    ASSERT_TRUE(Play({KeyDown(WXK_CONTROL), KeyDown(WXK_SHIFT), Char('Z'), KeyUp(WXK_SHIFT), KeyUp(WXK_CONTROL)},
+                     [&] { return shapes() == 0 && View().GetUndoPosition() == 1; }));
+    Settle();
+    EXPECT_EQ(LeftOver(), "") << "after Redo";
+}
+
+TEST_F(ViewLeftoversTest, NoCursorMarkStaysWhenAToolEnds)
+{
+    const std::vector<Row> rows{
+        {"a click with the line tool makes nothing and gives the arrow back",
+         [&] { View().OnToolCommand(kToolLine); }, [&] { return Click(200, 150); },
+         [&] { return View().GetCurrentTool() == kToolArrow; }},
+        {"Esc after a rectangle", [&] { View().OnToolCommand(kToolRectangle); },
+         [&] { return Join({Drag(150, 120, 250, 200), {Char(WXK_ESCAPE)}}); },
+         [&] { return doc->GetActiveLayer()->m_shapes.size() == 1; }},
+        {"the right button after a rectangle gives the arrow back", [&] { View().OnToolCommand(kToolRectangle); },
+         [&] {
+             return Join({Drag(150, 120, 250, 200), {At(300, 250), Down(wxMOUSE_BTN_RIGHT), Up(wxMOUSE_BTN_RIGHT)}});
+         },
+         [&] { return View().GetCurrentTool() == kToolArrow; }},
+        {"Esc mid-drag of a rectangle gives the arrow back", [&] { View().OnToolCommand(kToolRectangle); },
+         [&] {
+             return std::vector<Step>{At(150, 120), Down(), At(160, 130), At(200, 170), Char(WXK_ESCAPE), Up()};
+         },
+         [&] { return View().GetCurrentTool() == kToolArrow; }},
+        {"the wheel scrolls under the line tool's crosshair", [&] { View().OnToolCommand(kToolLine); },
+         [&] {
+             return std::vector<Step>{At(200, 150), At(202, 152), Do([] { std::system("xdotool click 5"); })};
+         },
+         [&] { return View().GetScrollOrigin(false).y > 0; }},
+    };
+    PlayRows(rows);
+}
+
+TEST_F(ViewLeftoversTest, ACircleOnANewLayerShowsWhole)
+{
+    const auto newLayer = [this] {
+        const std::string name = "New";
+        ASSERT_NE(doc->AddLayer(&name), nullptr);
+        View().OnToolCommand(kToolCircle);
+    };
+    const auto oneShape = [this] { return doc->GetActiveLayer()->m_shapes.size() == 1; };
+    const std::vector<Row> rows{
+        {"drawn at once", newLayer, [&] { return Drag(200, 200, 260, 240); }, oneShape},
+        {"with a paint while it is dragged", newLayer,
+         [&] {
+             return std::vector<Step>{At(200, 200), Down(),
+                                      At(203, 202), At(230, 220),
+                                      Do([&] {
+                                          window->Refresh();
+                                          window->Update();
+                                      }),
+                                      At(260, 240), At(260, 240),
+                                      Up()};
+         },
+         oneShape},
+    };
+    PlayRows(rows);
+}
+
+} // namespace viewLeftoversTest
