@@ -166,7 +166,31 @@ bool CWxTrackEventSource::PeekEvent(TrackEvent& event)
     m_idleSinceEvent = false;
     event = m_queue.front();
     m_queue.pop_front();
+    NoteKeysOf(event);
     return true;
+}
+
+void CWxTrackEventSource::NoteKeysOf(const TrackEvent& event)
+{
+    switch (event.kind) {
+    case TrackEvent::KeyDown:
+    case TrackEvent::KeyUp:
+        if (event.key != 0)
+            m_keysAsRead[event.key] = event.kind == TrackEvent::KeyDown;
+        break;
+    case TrackEvent::MouseMove:
+    case TrackEvent::LButtonDown:
+    case TrackEvent::LButtonUp:
+    case TrackEvent::LButtonDblClk:
+    case TrackEvent::RButtonDown:
+    case TrackEvent::RButtonUp:
+    case TrackEvent::OtherButton:
+        m_keysAsRead[VK_SHIFT] = (event.flags & MK_SHIFT) != 0;
+        m_keysAsRead[VK_CONTROL] = (event.flags & MK_CONTROL) != 0;
+        break;
+    default:
+        break;
+    }
 }
 
 void CWxTrackEventSource::DispatchEvent(const TrackEvent&)
@@ -181,6 +205,9 @@ bool CWxTrackEventSource::OnIdle(long)
 
 bool CWxTrackEventSource::IsKeyDown(int key) const
 {
+    if (IsTracking())
+        if (const auto read = m_keysAsRead.find(key); read != m_keysAsRead.end())
+            return read->second;
     return IsWxKeyDown(key);
 }
 
@@ -202,6 +229,7 @@ void CWxTrackEventSource::SetCapture()
     m_queue.clear();
     // Keys released between gestures never reached this source.
     m_keysHeld.clear();
+    m_keysAsRead.clear();
     m_idleSinceEvent = false;
     if (!m_window->HasCapture()) {
         m_window->CaptureMouse();

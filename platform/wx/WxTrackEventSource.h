@@ -4,6 +4,10 @@
 // event filter takes the window's mouse events and every key event out of wx's dispatch and
 // queues them for the loop; painting, timers and everything else keep being dispatched as
 // usual while the loop waits for its next event.
+//
+// While it tracks, a key is down as the events the loop has read show it, not as the display
+// has it now: on a busy machine the user may have let go of a key whose press the loop reads
+// only later, and the loop must see the key held with that press.
 
 #include "platform/TrackEventSource.h"
 
@@ -42,6 +46,8 @@ private:
     bool QueueMouseEvent(wxMouseEvent& event);
     POINT ToClient(wxWindow* from, wxPoint point) const;
     void Pump(bool wait);
+    // Notes the keys the event shows down or up, as the loop reads it.
+    void NoteKeysOf(const TrackEvent& event);
 
     wxWindow* m_window;
     std::deque<TrackEvent> m_queue;
@@ -50,6 +56,10 @@ private:
     // Keys pressed and not yet released: a second press of one of them is the keyboard's repeat
     // (GTK leaves wx's own repeat flag unset on the hook event).
     std::set<int> m_keysHeld;
+    // The keys as the events the loop has read since it took the capture show them: a key's own
+    // going down or up, Shift and Ctrl with every mouse event. A key none of them has shown is
+    // asked of the display.
+    std::map<int, bool> m_keysAsRead;
     bool m_idleSinceEvent = false;
 };
 
