@@ -227,8 +227,6 @@ void CWxTrackEventSource::SetCapture()
     if (m_captureDepth++ > 0)
         return;
     m_queue.clear();
-    // Keys released between gestures never reached this source.
-    m_keysHeld.clear();
     m_keysAsRead.clear();
     m_idleSinceEvent = false;
     if (!m_window->HasCapture()) {
@@ -317,9 +315,9 @@ int CWxTrackEventSource::FilterEvent(wxEvent& event)
         queued.kind = type == wxEVT_KEY_UP ? TrackEvent::KeyUp : TrackEvent::KeyDown;
         queued.key = VirtualKeyFromWx(key.GetKeyCode());
         if (type == wxEVT_KEY_UP)
-            m_keysHeld.erase(queued.key);
+            NoteKeyUp(queued.key);
         else
-            queued.repeat = !m_keysHeld.insert(queued.key).second;
+            queued.repeat = NoteKeyDown(queued.key);
         queued.client = GetCursorPos();
         queued.flags = MouseFlags(wxGetMouseState());
         m_queue.push_back(queued);

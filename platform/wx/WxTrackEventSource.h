@@ -41,6 +41,12 @@ public:
     // Whether a loop holds the capture now (its events are being queued).
     bool IsTracking() const { return m_captureDepth > 0; }
 
+    // The window's own key events between loops: a key going down, true when it is held already
+    // (the keyboard's repeat: also of a key whose press a loop read and whose release came after
+    // the loop), and a key going up.
+    bool NoteKeyDown(int key) { return !m_keysHeld.insert(key).second; }
+    void NoteKeyUp(int key) { m_keysHeld.erase(key); }
+
 private:
     int FilterEvent(wxEvent& event) override;
     bool QueueMouseEvent(wxMouseEvent& event);
@@ -53,8 +59,8 @@ private:
     std::deque<TrackEvent> m_queue;
     int m_captureDepth = 0;
     bool m_heldCapture = false; // the window took the capture itself (and must give it back)
-    // Keys pressed and not yet released: a second press of one of them is the keyboard's repeat
-    // (GTK leaves wx's own repeat flag unset on the hook event).
+    // Keys pressed and not yet released, as the loops and the window have seen them: a second
+    // press of one of them is the keyboard's repeat (GTK leaves wx's own repeat flag unset).
     std::set<int> m_keysHeld;
     // The keys as the events the loop has read since it took the capture show them: a key's own
     // going down or up, Shift and Ctrl with every mouse event. A key none of them has shown is
