@@ -172,24 +172,11 @@ bool CWxTrackEventSource::PeekEvent(TrackEvent& event)
 
 void CWxTrackEventSource::NoteKeysOf(const TrackEvent& event)
 {
-    switch (event.kind) {
-    case TrackEvent::KeyDown:
-    case TrackEvent::KeyUp:
-        if (event.key != 0)
-            m_keysAsRead[event.key] = event.kind == TrackEvent::KeyDown;
-        break;
-    case TrackEvent::MouseMove:
-    case TrackEvent::LButtonDown:
-    case TrackEvent::LButtonUp:
-    case TrackEvent::LButtonDblClk:
-    case TrackEvent::RButtonDown:
-    case TrackEvent::RButtonUp:
-    case TrackEvent::OtherButton:
+    if ((event.kind == TrackEvent::KeyDown || event.kind == TrackEvent::KeyUp) && event.key != 0) {
+        m_keysAsRead[event.key] = event.kind == TrackEvent::KeyDown;
+    } else if (event.IsPointerEvent()) {
         m_keysAsRead[VK_SHIFT] = (event.flags & MK_SHIFT) != 0;
         m_keysAsRead[VK_CONTROL] = (event.flags & MK_CONTROL) != 0;
-        break;
-    default:
-        break;
     }
 }
 
