@@ -149,10 +149,14 @@ struct Screen {
     Screen() : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kScreen.cx, kScreen.cy))
     {
         dc.AttachSurface(surface);
+        // The program's window has been on the screen long before the grid paints into it: the
+        // image's memory is touched here, not by the first paint measured.
+        Clear();
         // The program has drawn text long before its Library window opens: the fonts are set up
         // here, not inside the first timed paint.
         DrawCenteredText(dc, "Item", RECT{0, 0, 89, 20}, RGB(0, 0, 0), "Segoe UI", 9);
     }
+    void Clear() { dc.FillSolidRect(RECT{0, 0, kScreen.cx, kScreen.cy}, RGB(255, 255, 255)); }
     ~Screen() { cairo_surface_destroy(surface); }
     // The painted grid has the thumbnails' blue at the first cell's centre.
     bool ShowsFirstThumbnail(const CLibraryItem& item)
@@ -313,21 +317,39 @@ BENCHMARK(BM_PaintScreenOfLargestCells)->Unit(benchmark::kMillisecond)->Iteratio
 
 // BM_HostileThumbnailsPeakMemory: a screen of the largest cells over a library whose thumbnail
 // files claim 30000 x 30000 pixels (a grey and a colour JPEG header over about 100 bytes, items
-// alternating), against the same screen over the blue 300 x 300 thumbnails, interleaved. Each
-// round resets the peak of resident memory and takes its growth from choosing the library until
-// the screen is painted with every picture there is. "ratio" is the hostile peak over the
-// plain one; "hostile_peak_over_pictures" the hostile peak over the bytes of the screen's scaled
-// pictures. The hostile items must be shown without a picture, the plain ones with theirs.
+// alternating), against the same screen over the blue 300 x 300 thumbnails, interleaved (each
+// round the other side first). Each showing resets the peak of resident memory and takes its
+// growth from choosing the library until the screen is painted with every picture there is; one
+// showing of each side before the rounds has set up what the first showing of any library pays
+// for once (the workers, the decoder, the screen image), so both sides are measured alike.
+// "ratio" is the hostile peak over the plain one; "hostile_peak_over_pictures" the hostile peak
+// over the bytes of the screen's scaled pictures. The hostile items must be shown without a
+// picture, the plain ones with theirs.
+constexpr int kScreenItems = 40;
+
+// The two library folders, made once per run: every repetition shows the same items.
+const std::string& HostileLibrary()
+{
+    static const std::string path = MakeLibrary("Hostile", kScreenItems, [](int i) {
+        return fs::path(ZANDREL_TEST_DATA_DIR) / "platform" /
+               (i % 2 == 0 ? "jpeg-30000-grey.jpg" : "jpeg-30000-colour.jpg");
+    });
+    return path;
+}
+
+const std::string& PlainLibrary()
+{
+    static const std::string path = MakeLibrary("Plain", kScreenItems, [](int) { return BlueThumbnail(); });
+    return path;
+}
+
 void BM_HostileThumbnailsPeakMemory(benchmark::State& state)
 {
-    constexpr int kScreenItems = 40;
-    const fs::path data = fs::path(ZANDREL_TEST_DATA_DIR) / "platform";
-    const std::string hostile = MakeLibrary("Hostile", kScreenItems, [&](int i) {
-        return data / (i % 2 == 0 ? "jpeg-30000-grey.jpg" : "jpeg-30000-colour.jpg");
-    });
-    const std::string plain = MakeLibrary("Plain", kScreenItems, [](int) { return BlueThumbnail(); });
     Screen screen;
+    // The growth of the peak of resident memory while the grid shows the library; whether its
+    // first item showed a picture.
     auto peakOfShowing = [&](const std::string& path, bool& pictured) {
+        screen.Clear();
         CBenchGridHost host;
         CLibraryGrid grid(host);
         grid.SetCellScale(1.0, false);
@@ -348,14 +370,32 @@ void BM_HostileThumbnailsPeakMemory(benchmark::State& state)
     };
     double hostilePeak = 0;
     double plainPeak = 0;
-    for (auto _ : state) {
+    const auto showHostile = [&] {
         bool pictured = true;
-        hostilePeak = std::max(hostilePeak, double(peakOfShowing(hostile, pictured)));
+        const long peak = peakOfShowing(HostileLibrary(), pictured);
         if (pictured)
             state.SkipWithError("a thumbnail of 30000 x 30000 pixels was shown");
-        plainPeak = std::max(plainPeak, double(peakOfShowing(plain, pictured)));
+        return peak;
+    };
+    const auto showPlain = [&] {
+        bool pictured = false;
+        const long peak = peakOfShowing(PlainLibrary(), pictured);
         if (!pictured)
             state.SkipWithError("the plain library was shown without its pictures");
+        return peak;
+    };
+    showHostile();
+    showPlain();
+    bool hostileFirst = true;
+    for (auto _ : state) {
+        if (hostileFirst) {
+            hostilePeak = std::max(hostilePeak, double(showHostile()));
+            plainPeak = std::max(plainPeak, double(showPlain()));
+        } else {
+            plainPeak = std::max(plainPeak, double(showPlain()));
+            hostilePeak = std::max(hostilePeak, double(showHostile()));
+        }
+        hostileFirst = !hostileFirst;
     }
     // The largest cell's picture of a square thumbnail: 130 x 130 pixels of 4 bytes.
     const double picturesKb = kScreenItems * 130.0 * 130.0 * 4 / 1024;

@@ -49,6 +49,13 @@ struct TrackEvent {
     int id = 0;         // lets a source recognise an Other event it handed out
     bool repeat = false;      // a key-down sent again by the key's auto-repeat
     bool otherWindow = false; // a press over another window than the tracking one
+
+    // A move or a button of the pointer: its flags hold the modifiers as they were then.
+    bool IsPointerEvent() const
+    {
+        return kind == MouseMove || kind == LButtonDown || kind == LButtonUp || kind == LButtonDblClk ||
+               kind == RButtonDown || kind == RButtonUp || kind == OtherButton;
+    }
 };
 
 class CTrackEventSource {

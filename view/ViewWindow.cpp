@@ -286,11 +286,11 @@ void CViewWindow::OnKeyEvent(wxKeyEvent& event)
     const int key = VirtualKeyFromWx(event.GetKeyCode());
     bool used = false;
     if (type == wxEVT_KEY_DOWN) {
-        const bool repeat = !m_keysDown.insert(key).second;
+        const bool repeat = m_events.NoteKeyDown(key);
         m_lastKeyRepeated = repeat;
         used = key != 0 && m_view->OnKeyDown(key, repeat);
     } else {
-        m_keysDown.erase(key);
+        m_events.NoteKeyUp(key);
         used = key != 0 && m_view->OnKeyUp(key);
     }
     if (!used)

@@ -10,7 +10,6 @@
 #include "view/ViewHost.h"
 
 #include <map>
-#include <set>
 #include <memory>
 
 class CClipboard;
@@ -108,7 +107,6 @@ private:
     ViewScrollBarState m_hState;
     std::map<UINT, std::unique_ptr<wxTimer>> m_timers;
     int m_lockCount = 0;
-    std::set<int> m_keysDown; // to tell an auto-repeat from a first press
     bool m_lastKeyRepeated = false; // the character that follows comes from an auto-repeat
 
     // The caret: a solid block inverted into the backing image while it blinks on.

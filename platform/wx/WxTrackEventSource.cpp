@@ -166,7 +166,18 @@ bool CWxTrackEventSource::PeekEvent(TrackEvent& event)
     m_idleSinceEvent = false;
     event = m_queue.front();
     m_queue.pop_front();
+    NoteKeysOf(event);
     return true;
+}
+
+void CWxTrackEventSource::NoteKeysOf(const TrackEvent& event)
+{
+    if ((event.kind == TrackEvent::KeyDown || event.kind == TrackEvent::KeyUp) && event.key != 0) {
+        m_keysAsRead[event.key] = event.kind == TrackEvent::KeyDown;
+    } else if (event.IsPointerEvent()) {
+        m_keysAsRead[VK_SHIFT] = (event.flags & MK_SHIFT) != 0;
+        m_keysAsRead[VK_CONTROL] = (event.flags & MK_CONTROL) != 0;
+    }
 }
 
 void CWxTrackEventSource::DispatchEvent(const TrackEvent&)
@@ -181,6 +192,9 @@ bool CWxTrackEventSource::OnIdle(long)
 
 bool CWxTrackEventSource::IsKeyDown(int key) const
 {
+    if (IsTracking())
+        if (const auto read = m_keysAsRead.find(key); read != m_keysAsRead.end())
+            return read->second;
     return IsWxKeyDown(key);
 }
 
@@ -200,8 +214,7 @@ void CWxTrackEventSource::SetCapture()
     if (m_captureDepth++ > 0)
         return;
     m_queue.clear();
-    // Keys released between gestures never reached this source.
-    m_keysHeld.clear();
+    m_keysAsRead.clear();
     m_idleSinceEvent = false;
     if (!m_window->HasCapture()) {
         m_window->CaptureMouse();
@@ -289,9 +302,9 @@ int CWxTrackEventSource::FilterEvent(wxEvent& event)
         queued.kind = type == wxEVT_KEY_UP ? TrackEvent::KeyUp : TrackEvent::KeyDown;
         queued.key = VirtualKeyFromWx(key.GetKeyCode());
         if (type == wxEVT_KEY_UP)
-            m_keysHeld.erase(queued.key);
+            NoteKeyUp(queued.key);
         else
-            queued.repeat = !m_keysHeld.insert(queued.key).second;
+            queued.repeat = NoteKeyDown(queued.key);
         queued.client = GetCursorPos();
         queued.flags = MouseFlags(wxGetMouseState());
         m_queue.push_back(queued);

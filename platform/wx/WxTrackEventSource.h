@@ -4,6 +4,10 @@
 // event filter takes the window's mouse events and every key event out of wx's dispatch and
 // queues them for the loop; painting, timers and everything else keep being dispatched as
 // usual while the loop waits for its next event.
+//
+// While it tracks, a key is down as the events the loop has read show it, not as the display
+// has it now: on a busy machine the user may have let go of a key whose press the loop reads
+// only later, and the loop must see the key held with that press.
 
 #include "platform/TrackEventSource.h"
 
@@ -37,19 +41,31 @@ public:
     // Whether a loop holds the capture now (its events are being queued).
     bool IsTracking() const { return m_captureDepth > 0; }
 
+    // The window's own key events between loops: a key going down, true when it is held already
+    // (the keyboard's repeat: also of a key whose press a loop read and whose release came after
+    // the loop), and a key going up.
+    bool NoteKeyDown(int key) { return !m_keysHeld.insert(key).second; }
+    void NoteKeyUp(int key) { m_keysHeld.erase(key); }
+
 private:
     int FilterEvent(wxEvent& event) override;
     bool QueueMouseEvent(wxMouseEvent& event);
     POINT ToClient(wxWindow* from, wxPoint point) const;
     void Pump(bool wait);
+    // Notes the keys the event shows down or up, as the loop reads it.
+    void NoteKeysOf(const TrackEvent& event);
 
     wxWindow* m_window;
     std::deque<TrackEvent> m_queue;
     int m_captureDepth = 0;
     bool m_heldCapture = false; // the window took the capture itself (and must give it back)
-    // Keys pressed and not yet released: a second press of one of them is the keyboard's repeat
-    // (GTK leaves wx's own repeat flag unset on the hook event).
+    // Keys pressed and not yet released, as the loops and the window have seen them: a second
+    // press of one of them is the keyboard's repeat (GTK leaves wx's own repeat flag unset).
     std::set<int> m_keysHeld;
+    // The keys as the events the loop has read since it took the capture show them: a key's own
+    // going down or up, Shift and Ctrl with every mouse event. A key none of them has shown is
+    // asked of the display.
+    std::map<int, bool> m_keysAsRead;
     bool m_idleSinceEvent = false;
 };
 

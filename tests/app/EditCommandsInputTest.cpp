@@ -112,7 +112,7 @@ protected:
             },
             std::chrono::seconds(90));
         player.Stop();
-        EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
+        EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready; " << player.Timeline();
     }
 
     void Focus()

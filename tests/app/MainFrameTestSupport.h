@@ -106,7 +106,8 @@ protected:
         wxTheApp->ProcessPendingEvents();
         WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
         player.Stop();
-        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready; "
+                                        << player.Timeline();
         WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10));
         return !player.TimedOut();
     }
@@ -119,7 +120,8 @@ protected:
         player.Play();
         WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
         player.Stop();
-        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready; "
+                                        << player.Timeline();
         return !player.TimedOut();
     }
 

@@ -137,10 +137,12 @@ inline bool TakesKeys(wxWindow* window)
 }
 
 // Plays steps from a timer while a modal dialog runs its own loop: each step waits for its
-// condition (none: at once), then acts once. When the patience runs out it says so and, a tick
-// at a time, ends an open pop-up's loop or cancels the innermost modal dialog, the desktop's
-// own too, until none is left (one opened by input still on its way is cancelled too, so that
-// the command returns and the test fails rather than hangs).
+// condition (none: at once), then acts once. A step's patience counts from when the step before
+// it acted, and runs out only once the condition has also been asked a fair number of times (a
+// busy machine may leave the test little of its wall time). When it runs out the player says so
+// and, a tick at a time, ends an open pop-up's loop or cancels the innermost modal dialog, the
+// desktop's own too, until none is left (one opened by input still on its way is cancelled too,
+// so that the command returns and the test fails rather than hangs).
 class CStepPlayer : public wxTimer {
 public:
     struct Step {
@@ -148,14 +150,27 @@ public:
         std::function<void(wxUIActionSimulator&)> act;
     };
     explicit CStepPlayer(std::vector<Step> steps, std::chrono::seconds patience = std::chrono::seconds(60))
-        : m_steps(std::move(steps)), m_end(std::chrono::steady_clock::now() + patience)
+        : m_steps(std::move(steps)), m_patience(patience)
     {
     }
-    void Play(int intervalMs = 80) { Start(intervalMs); }
+    void Play(int intervalMs = 80)
+    {
+        m_interval = std::chrono::milliseconds(intervalMs);
+        m_waitingSince = std::chrono::steady_clock::now();
+        Start(intervalMs);
+    }
     bool Done() const { return m_next >= m_steps.size(); }
     bool TimedOut() const { return m_timedOut; }
     // The step that was waiting when the patience ran out.
     std::size_t NextStep() const { return m_next; }
+    // When each step acted, in seconds after the start, for a failure's message.
+    std::string Timeline() const
+    {
+        std::string text = "steps acted at";
+        for (std::size_t i = 0; i < m_actedAt.size(); ++i)
+            text += " " + std::to_string(i) + ": " + std::to_string(m_actedAt[i]) + " s";
+        return text;
+    }
     // The modal dialogs shown since the player was made.
     const CModalDialogs& Dialogs() const { return m_dialogs; }
     void Notify() override
@@ -164,7 +179,26 @@ public:
             Stop();
             return;
         }
-        if (m_timedOut || std::chrono::steady_clock::now() > m_end) {
+        // A tick due before an interval has passed since the last one's work ended goes by: a
+        // condition slower than the interval would keep the timer due at every turn of the loop,
+        // and the toolkit's painting, which waits for a turn with nothing more urgent, would not
+        // come until a check happened to be quick.
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_nextTick)
+            return;
+        Tick();
+        m_nextTick = std::chrono::steady_clock::now() + m_interval;
+    }
+
+private:
+    // The fewest times a step's condition is asked before its patience may run out.
+    static constexpr int kFewestChecks = 50;
+
+    void Tick()
+    {
+        const bool patienceGone = std::chrono::steady_clock::now() > m_waitingSince + m_patience &&
+                                  m_checks >= kFewestChecks;
+        if (m_timedOut || patienceGone) {
             // Give up, so that the command under test returns: the innermost loop first (a
             // pop-up's runs inside the dialog's, a dialog's inside its owner's).
             m_timedOut = true;
@@ -188,18 +222,27 @@ public:
             return;
         }
         Step& step = m_steps[m_next];
+        ++m_checks;
         if (step.ready && !step.ready())
             return;
         ++m_next;
+        m_checks = 0;
+        m_waitingSince = std::chrono::steady_clock::now();
+        m_actedAt.push_back(std::chrono::duration<double>(m_waitingSince - m_start).count());
         step.act(m_sim);
     }
 
-private:
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
     wxUIActionSimulator m_sim;
     CModalDialogs m_dialogs;
-    std::chrono::steady_clock::time_point m_end;
+    std::chrono::steady_clock::duration m_patience;
+    std::chrono::steady_clock::duration m_interval = std::chrono::milliseconds(80);
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_waitingSince = m_start; // the waiting step's start
+    std::chrono::steady_clock::time_point m_nextTick = m_start;
+    int m_checks = 0; // of the waiting step's condition
+    std::vector<double> m_actedAt;
     bool m_timedOut = false;
     bool m_popupEnded = false;
 };

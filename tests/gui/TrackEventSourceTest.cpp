@@ -118,6 +118,63 @@ TEST_F(TrackEventSourceTest, EscapeArrivesAsAKeyAndAPostedMoveComesBackFirstInLi
     EXPECT_EQ(read.back().key, VK_ESCAPE);
 }
 
+TEST_F(TrackEventSourceTest, KeysAreDownAsTheEventsTheLoopHasReadShowThem)
+{
+    CWxTrackEventSource events(window);
+    events.SetCapture();
+    // All of it sent before the loop reads any of it, as a busy machine has it.
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen(50, 50));
+    sim.KeyDown('C');
+    sim.KeyUp('C');
+    sim.KeyDown(WXK_SHIFT);
+    sim.MouseMove(Screen(60, 60));
+    sim.KeyUp(WXK_SHIFT);
+    sim.MouseMove(Screen(70, 70));
+    EXPECT_FALSE(events.IsKeyDown('C')) << "no event read: the display's state";
+
+    struct Read {
+        TrackEvent event;
+        bool c;
+        bool shift;
+    };
+    std::vector<Read> read;
+    testsupport::WaitFor([&] {
+        TrackEvent event;
+        while (events.PeekEvent(event))
+            read.push_back({event, events.IsKeyDown('C'), events.IsKeyDown(VK_SHIFT)});
+        return !read.empty() && read.back().event.kind == TrackEvent::MouseMove && read.back().event.client.x == 70;
+    });
+    events.ReleaseCapture();
+    const auto find = [&](TrackEvent::Kind kind, int key, int x) {
+        for (const Read& r : read)
+            if (r.event.kind == kind && r.event.key == key && (x < 0 || r.event.client.x == x))
+                return &r;
+        return static_cast<const Read*>(nullptr);
+    };
+    const struct {
+        TrackEvent::Kind kind;
+        int key;
+        int x; // of a move
+        bool c;
+        bool shift;
+    } expected[] = {
+        {TrackEvent::KeyDown, 'C', -1, true, false},
+        {TrackEvent::KeyUp, 'C', -1, false, false},
+        {TrackEvent::KeyDown, VK_SHIFT, -1, false, true},
+        {TrackEvent::MouseMove, 0, 60, false, true},
+        {TrackEvent::KeyUp, VK_SHIFT, -1, false, false},
+        {TrackEvent::MouseMove, 0, 70, false, false},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(testing::Message() << "event " << e.kind << " key " << e.key << " at " << e.x);
+        const Read* r = find(e.kind, e.key, e.x);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->c, e.c);
+        EXPECT_EQ(r->shift, e.shift);
+    }
+}
+
 TEST_F(TrackEventSourceTest, TheSnapCursorsAreDrawnByTheProgram)
 {
     for (int id : {kCursorTrack, kCursorSnapEnd, kCursorSnapMiddle, kCursorSnapCenter})

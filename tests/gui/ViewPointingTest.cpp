@@ -301,10 +301,19 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
              EXPECT_EQ(*a->GetExtents(), Box(60, 60, 120, 100));
              EXPECT_EQ(*b->GetExtents(), Box(160, 60, 220, 100));
          }},
-        {"C held mid-drag snaps the pressed point to the centre", [] {},
+        {"C held mid-drag snaps the pressed point to the centre",
          [&] {
-             return std::vector<Step>{At(70, 70), Down(), KeyDown('C'), At(70, 70),
-                                      At(70, 70), Up(),   KeyUp('C')};
+             // C is let go only once the keyboard has repeated it after the drag: the repeat is
+             // no new letter typed on the selected rectangle.
+             seen = false;
+             main->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
+                 e.Skip();
+                 seen = seen || (e.GetKeyCode() == 'C' && View().GetUndoItems().size() == 1);
+             });
+         },
+         [&] {
+             return std::vector<Step>{At(70, 70), Down(), KeyDown('C'), At(70, 70), At(70, 70), Up(),
+                                      When([&] { return seen; }), KeyUp('C')};
          },
          [&] { return View().GetUndoItems().size() == 1; },
          [&] {

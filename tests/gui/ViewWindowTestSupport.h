@@ -189,7 +189,7 @@ protected:
         player.Play(60);
         const bool handled = WaitFor([&] { return (player.Done() && done()) || player.TimedOut(); });
         player.Stop();
-        EXPECT_FALSE(player.TimedOut()) << "waiting at step " << player.NextStep();
+        EXPECT_FALSE(player.TimedOut()) << "waiting at step " << player.NextStep() << "; " << player.Timeline();
         return handled && !player.TimedOut();
     }
 
