@@ -7,6 +7,7 @@
 #include "app/symbols/SymbolWindowStrings.h"
 #include "library/SymbolLibraryDoc.h"
 #include "platform/CmdUI.h"
+#include "platform/ProposedFileName.h"
 #include "platform/StringTable.h"
 #include "view/CommandIds.h"
 
@@ -137,8 +138,10 @@ bool SaveLibrary(CSymbolLibraryDoc& library, wxWindow* parent)
 
 bool SaveLibraryAs(CSymbolLibraryDoc& library, wxWindow* parent)
 {
-    wxFileDialog dialog(parent, wxString::FromUTF8(LoadString(kIdsSaveAs)), wxEmptyString,
-                        wxString::FromUTF8(library.GetTitle() + ".zsy"), SymbolLibraryWildcard(),
+    // In the library's own folder, as a drawing's Save As.
+    const std::string folder = std::filesystem::path(library.GetPathName()).parent_path().string();
+    wxFileDialog dialog(parent, wxString::FromUTF8(LoadString(kIdsSaveAs)), wxString::FromUTF8(folder),
+                        wxString::FromUTF8(ProposedFileName(library.GetTitle(), ".zsy")), SymbolLibraryWildcard(),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
