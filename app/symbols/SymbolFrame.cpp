@@ -87,6 +87,13 @@ void CSymbolFrame::UpdateTitle()
     OnUpdateFrameTitle();
 }
 
+void CSymbolFrame::FocusContents()
+{
+    // Its first enabled field, or the form itself: a new library has no field enabled.
+    if (m_view != nullptr)
+        m_view->SetFocus();
+}
+
 bool CSymbolFrame::SaveModified()
 {
     const bool answered = !m_library || SaveLibraryModified(*m_library, m_main);
