@@ -10,6 +10,7 @@
 #include "view/reports/ReportCommands.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/ScratchDesktop.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,7 @@ namespace {
 constexpr UINT kUpdateLink = 40705;
 constexpr UINT kBreakLink = 40706;
 
-// The documents folder is a scratch folder; nothing is opened.
-struct ScratchDesktop : CDesktopServices {
-    std::string DocumentsFolder() override { return folder.Path().string(); }
-    bool OpenWithDefaultApplication(const std::string& path, const std::string&) override
-    {
-        opened.push_back(path);
-        return true;
-    }
-    testsupport::TempDir folder;
-    std::vector<std::string> opened;
-};
+using testsupport::ScratchDesktop;
 
 class ReportLinkCommandsTest : public testsupport::CMainFrameTest {
 protected:
