@@ -26,8 +26,13 @@ void CChildFrame::ShowReportMenu(UINT base)
     CZandrelDoc* doc = GetDocument();
     if (doc == nullptr || doc->m_reports.empty() || GetActiveView() == nullptr)
         return;
+    // Update Link and Break Link list the linked reports only.
+    const ReportMenuEntries entries =
+        base == kPrintReportBase ? ReportMenuEntries::All : ReportMenuEntries::Linked;
+    if (entries == ReportMenuEntries::Linked && !HasLinkedReport(*doc))
+        return;
     CColumnMenu menu;
-    FillReportMenu(menu, *doc, base);
+    FillReportMenu(menu, *doc, base, entries);
     menu.TrackPopup(m_mainFrame, CPickerMenu::BesideCursor());
 }
 
@@ -37,6 +42,10 @@ void CChildFrame::RegisterReportCommands()
     const auto hasReports = [this] { return GetDocument() != nullptr && !GetDocument()->m_reports.empty(); };
     const auto inRange = [this](UINT id, UINT base) {
         return GetDocument() != nullptr && id - base < GetDocument()->m_reports.size();
+    };
+    const auto hasLinked = [this] { return GetDocument() != nullptr && HasLinkedReport(*GetDocument()); };
+    const auto linked = [this](UINT id, UINT base) {
+        return GetDocument() != nullptr && IsReportLinked(*GetDocument(), id - base);
     };
 
     commands.OnCommand(kCmdReportFormats, [this] {
@@ -54,8 +63,8 @@ void CChildFrame::RegisterReportCommands()
     commands.OnUpdate(kCmdPrintReport,
                       [hasReports, canPrint](CCmdUI& ui) { ui.Enable(hasReports() && canPrint()); });
     commands.OnUpdate(kCmdUpdateLink,
-                      [hasReports](CCmdUI& ui) { ui.Enable(hasReports() && CanUpdateReportLink()); });
-    commands.OnUpdate(kCmdBreakLink, [hasReports](CCmdUI& ui) { ui.Enable(hasReports()); });
+                      [hasLinked](CCmdUI& ui) { ui.Enable(hasLinked() && CanUpdateReportLink()); });
+    commands.OnUpdate(kCmdBreakLink, [hasLinked](CCmdUI& ui) { ui.Enable(hasLinked()); });
 
     commands.OnCommandRange(
         kPrintReportBase, kPrintReportBase + kReportCommandIds - 1, [this, inRange](UINT id) {
@@ -74,9 +83,9 @@ void CChildFrame::RegisterReportCommands()
     commands.OnUpdateRange(
         kPrintReportBase, kPrintReportBase + kReportCommandIds - 1,
         [inRange, canPrint](CCmdUI& ui) { ui.Enable(canPrint() && inRange(ui.m_nID, kPrintReportBase)); });
-    commands.OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [inRange](CCmdUI& ui) {
-        ui.Enable(CanUpdateReportLink() && inRange(ui.m_nID, kUpdateLinkBase));
+    commands.OnUpdateRange(kUpdateLinkBase, kUpdateLinkBase + kReportCommandIds - 1, [linked](CCmdUI& ui) {
+        ui.Enable(CanUpdateReportLink() && linked(ui.m_nID, kUpdateLinkBase));
     });
     commands.OnUpdateRange(kBreakLinkBase, kBreakLinkBase + kReportCommandIds - 1,
-                           [inRange](CCmdUI& ui) { ui.Enable(inRange(ui.m_nID, kBreakLinkBase)); });
+                           [linked](CCmdUI& ui) { ui.Enable(linked(ui.m_nID, kBreakLinkBase)); });
 }

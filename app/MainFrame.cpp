@@ -158,6 +158,10 @@ bool CMainFrame::LoadFrame()
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         if (CChildFrame* child = MDIGetActive())
             child->OnUpdateFrameTitle();
+        // A field that lost the focus by being disabled (a symbol library's last symbol
+        // removed) leaves none: the keys would reach no window and no shortcut.
+        if (IsActive())
+            FocusActiveWindow();
         IdleLayerWindows();
         IdleFindReplace();
         if (wxStatusBar* bar = GetStatusBar()) {
@@ -299,9 +303,21 @@ void CMainFrame::MDIActivate(CChildFrame* child)
         view->OnActivateView(true);
     if (CViewWindow* viewWindow = child->GetViewWindow())
         viewWindow->SetFocus();
+    else
+        FocusActiveWindow();
     child->OnUpdateFrameTitle();
     OnUpdateFrameTitle();
     FindReplaceFollowsActiveDrawing();
+}
+
+void CMainFrame::FocusActiveWindow()
+{
+    CChildFrame* child = MDIGetActive();
+    wxWindow* focus = wxWindow::FindFocus();
+    // A window that placed the focus itself keeps it; only a focus that is nowhere moves.
+    if (child == nullptr || focus != nullptr)
+        return;
+    child->FocusContents();
 }
 
 void CMainFrame::OnChildViewCreated(CChildFrame* child)

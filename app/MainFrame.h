@@ -59,6 +59,9 @@ public:
     void AddChildFrame(CChildFrame* child);
     CChildFrame* MDIGetActive() const;
     void MDIActivate(CChildFrame* child);
+    // Puts the keyboard focus into the active window when no window has it, so that the keys
+    // and shortcuts reach it whatever it holds.
+    void FocusActiveWindow();
     // The drawing windows, the most recently active first.
     const std::vector<CChildFrame*>& GetChildFrames() const { return m_zOrder; }
     // The Find/Replace window (a CFindReplaceDlg), or null while it is closed.

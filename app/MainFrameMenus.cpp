@@ -74,7 +74,7 @@ DrawingMenuData CMainFrame::MenuDataOf(const CZandrelDoc& document)
     for (const auto& view : document.m_savedViews)
         data.savedViews.push_back(ToUtf8(view->GetMenuText()));
     for (const auto& report : document.m_reports)
-        data.reports.push_back({ToUtf8(report->title), !report->linkName.empty()});
+        data.reports.push_back({ToUtf8(report->title), report->IsLinked()});
     std::vector<std::string> names;
     document.GetSnapGridNames(names);
     for (const std::string& name : names)

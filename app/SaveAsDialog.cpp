@@ -37,8 +37,8 @@ wxString SaveAsWildcard()
 
 } // namespace
 
-CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const std::string& initialName)
-    : wxFileDialog(parent, "Save As", wxEmptyString, wxString::FromUTF8(initialName), SaveAsWildcard(),
+CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const std::string& folder, const std::string& initialName)
+    : wxFileDialog(parent, "Save As", wxString::FromUTF8(folder), wxString::FromUTF8(initialName), SaveAsWildcard(),
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT),
       m_typeWatch(*this, [this] {
           // The name keeps its title and takes the type's extension ("plan.z55" to type 3 gives
@@ -56,9 +56,10 @@ std::string CSaveAsDialog::GetTypedName()
     return GetFileDialogTypedName(*this);
 }
 
-std::optional<CDocUserInteraction::SaveAsAnswer> CWxUserInteraction::AskSaveAs(const std::string& initialName)
+std::optional<CDocUserInteraction::SaveAsAnswer> CWxUserInteraction::AskSaveAs(const std::string& folder,
+                                                                               const std::string& initialName)
 {
-    CSaveAsDialog dialog(AppTopWindow(), initialName);
+    CSaveAsDialog dialog(AppTopWindow(), folder, initialName);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return SaveAsAnswer{std::string(dialog.GetPath().utf8_string()), dialog.GetSaveAsType()};

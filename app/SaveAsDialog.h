@@ -11,7 +11,7 @@
 
 class CSaveAsDialog : public wxFileDialog {
 public:
-    CSaveAsDialog(wxWindow* parent, const std::string& initialName);
+    CSaveAsDialog(wxWindow* parent, const std::string& folder, const std::string& initialName);
 
     // The name in the box (UTF-8) and the chosen 1-based type.
     std::string GetTypedName();

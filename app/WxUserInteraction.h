@@ -24,7 +24,7 @@ public:
 
     void MessageBeep(std::uint32_t type) override;
     // The Save As dialog (app/SaveAsDialog.cpp).
-    std::optional<SaveAsAnswer> AskSaveAs(const std::string& initialName) override;
+    std::optional<SaveAsAnswer> AskSaveAs(const std::string& folder, const std::string& initialName) override;
     // The import's warning about a kind it leaves out, with Continue, Stop Reading and Don't
     // show again.
     UnsupportedObjectAnswer AskUnsupportedObject(const std::string& message) override;

@@ -40,13 +40,17 @@ public:
     virtual bool IsCancelKeyDown() = 0;
 
     // The Save As dialog: the file types of string 1057, the first selected, the initial file
-    // name in the box. The chosen path (UTF-8) and the 1-based type, or nothing when the user
-    // cancelled. Without a dialog every Save As is cancelled.
+    // name in the box, opened in the folder (the drawing's own; empty for a drawing never
+    // saved, which opens where the desktop chooses). The chosen path (UTF-8) and the 1-based
+    // type, or nothing when the user cancelled. Without a dialog every Save As is cancelled.
     struct SaveAsAnswer {
         std::string path;
         int filterIndex = 1;
     };
-    virtual std::optional<SaveAsAnswer> AskSaveAs(const std::string& initialName) { return std::nullopt; }
+    virtual std::optional<SaveAsAnswer> AskSaveAs(const std::string& folder, const std::string& initialName)
+    {
+        return std::nullopt;
+    }
 
     // The question whether to save a changed drawing before it closes (Yes, No and Cancel, Yes
     // the default), its text already formatted. Without an application the drawing stays open.

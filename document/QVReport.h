@@ -37,6 +37,9 @@ public:
 
     // Forgets the spreadsheet link.
     void BreakLink();
+    // Has a spreadsheet link for Update Link and Break Link to act on: a linked copy's mode,
+    // or anything Break Link would forget.
+    bool IsLinked() const { return linkMode != 0 || linkFlag != 0 || !linkName.empty(); }
 
     // Computes every function row below a criteria row from the document's shapes and writes
     // the value into the row's cells under the criteria row's "Results" columns. For a copy

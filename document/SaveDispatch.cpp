@@ -162,7 +162,8 @@ bool CZandrelDoc::DoSave(const std::string& path)
     }
 
     const std::optional<CDocUserInteraction::SaveAsAnswer> answer =
-        UserInteraction().AskSaveAs(SaveAsInitialName(GetTitle(), m_savedAsStationery, m_saveByExtension));
+        UserInteraction().AskSaveAs(std::filesystem::path(GetPathName()).parent_path().string(),
+                                    SaveAsInitialName(GetTitle(), m_savedAsStationery, m_saveByExtension));
     if (!answer || answer->path.empty())
         return false;
     const int type = answer->filterIndex;

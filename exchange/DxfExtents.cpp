@@ -12,6 +12,17 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int kMaxDepth = 32;
 constexpr long kMaxVisits = 2'000'000;
 
+// A text's box as drawn, in multiples of its height, generous rather than tight: an import puts
+// the top-left of the extents on its page's corner, and a box drawn beyond them would be cut by
+// the page's edge. A character is at most this wide (the import's font is 1.39 heights tall and
+// its characters are narrower than that), and the box reaches this far above the baseline (the
+// font's ascent and the frame's margin) and below it (descent and margin).
+constexpr double kCharWidth = 1.0;
+constexpr double kAboveBaseline = 2.0;
+constexpr double kBelowBaseline = 0.7;
+// The lines of a multi-line text are at most this many heights apart.
+constexpr double kLinePitch = 1.8;
+
 // An affine map of space: rows of (x, y, z, translation).
 struct Affine {
     double m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -99,6 +110,16 @@ private:
             DxfOcsToWcs(extrusion, {0, r, 0}), t0, t1);
     }
     void Bulged(const Affine& to, const DxfPoint& extrusion, const DxfLwPolyline& poly, double elevation);
+    // The box of a multi-line text of the given local left, right, bottom and top (x along its
+    // direction u, y along v, both unit vectors) about its anchor.
+    void Box(const Affine& to, const DxfPoint& anchor, const DxfPoint& u, const DxfPoint& v, double left,
+             double right, double bottom, double top)
+    {
+        for (const auto& [x, y] : {std::pair{left, bottom}, {right, bottom}, {right, top}, {left, top}})
+            Point(to, {anchor.x + x * u.x + y * v.x, anchor.y + x * u.y + y * v.y, anchor.z + x * u.z + y * v.z});
+    }
+    void Text(const Affine& to, const DxfText& text);
+    void MText(const Affine& to, const DxfMText& text);
     void Block(const std::string& name, const Affine& to, int depth);
     void Insert(const DxfInsert& insert, const Affine& to, int depth);
 
@@ -300,10 +321,10 @@ void CMeasure::Entity(const DxfEntity& e, const Affine& to, int depth)
     case DxfKind::Text:
     case DxfKind::Attrib:
     case DxfKind::AttDef:
-        OcsPoint(to, n, static_cast<const DxfText&>(e).position);
+        Text(to, static_cast<const DxfText&>(e));
         break;
     case DxfKind::MText:
-        Point(to, static_cast<const DxfMText&>(e).location);
+        MText(to, static_cast<const DxfMText&>(e));
         break;
     case DxfKind::Insert:
     case DxfKind::MInsert:
@@ -364,6 +385,91 @@ void CMeasure::Entity(const DxfEntity& e, const Affine& to, int depth)
     default:
         break;
     }
+}
+
+// The characters of a text, counted as the code points of its UTF-8 bytes: its format codes count
+// too, which only widens the box.
+double Characters(const std::string& text)
+{
+    return double(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void CMeasure::Text(const Affine& to, const DxfText& text)
+{
+    const DxfPoint& n = text.extrusion;
+    const double h = text.height;
+    // Fit and aligned texts run from their first point to their second; the others hang from
+    // their alignment point when they are aligned at all.
+    const bool between = text.horizontal == 3 || text.horizontal == 5;
+    const bool aligned = !between && (text.horizontal != 0 || text.vertical != 0);
+    const DxfPoint anchor = aligned && text.hasAlignPoint ? text.alignPoint : text.position;
+    OcsPoint(to, n, anchor);
+    if (!(h > 0) || !std::isfinite(h))
+        return;
+    const double factor = text.widthFactor > 0 && std::isfinite(text.widthFactor) ? text.widthFactor : 1.0;
+    const double length = Characters(text.text) * h * factor * kCharWidth;
+    double left = 0, right = length, baseline = 0;
+    if (between) {
+        left = -h;
+        right = h + (text.hasAlignPoint ? std::hypot(text.alignPoint.x - text.position.x,
+                                                     text.alignPoint.y - text.position.y)
+                                        : length);
+    } else if (text.horizontal == 1 || text.horizontal == 4) {
+        left = -length / 2, right = length / 2;
+    } else if (text.horizontal == 2) {
+        left = -length, right = 0;
+    }
+    if (text.horizontal == 4 || text.vertical == 2)
+        baseline = -h / 2;
+    else if (text.vertical == 3)
+        baseline = -h;
+    else if (text.vertical == 1)
+        baseline = h * 0.3; // the descent
+    // Mirrored backwards or upside down, the box turns over about the anchor.
+    const double mx = (text.generation & 2) != 0 ? -1 : 1;
+    const double my = (text.generation & 4) != 0 ? -1 : 1;
+    const double radians = text.rotation * std::numbers::pi / 180;
+    const DxfPoint u{mx * std::cos(radians), mx * std::sin(radians), 0};
+    const DxfPoint v{-my * std::sin(radians), my * std::cos(radians), 0};
+    const double bottom = baseline - h * kBelowBaseline, top = baseline + h * kAboveBaseline;
+    for (const auto& [x, y] : {std::pair{left, bottom}, {right, bottom}, {right, top}, {left, top}})
+        OcsPoint(to, n, {anchor.x + x * u.x + y * v.x, anchor.y + x * u.y + y * v.y, anchor.z});
+}
+
+void CMeasure::MText(const Affine& to, const DxfMText& text)
+{
+    Point(to, text.location);
+    const double h = text.height;
+    if (!(h > 0) || !std::isfinite(h))
+        return;
+    // Its lines: the longest one's characters give the width a text without one would take.
+    double lines = 1, longest = 0, current = 0;
+    for (std::size_t i = 0; i < text.contents.size(); ++i) {
+        const char c = text.contents[i];
+        const bool paragraph = c == '\\' && i + 1 < text.contents.size() && (text.contents[i + 1] == 'P' || text.contents[i + 1] == 'N');
+        if (paragraph || c == '\n') {
+            ++lines;
+            longest = std::max(longest, current);
+            current = 0;
+            i += paragraph ? 1 : 0;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++current;
+        }
+    }
+    longest = std::max(longest, current);
+    const double spacing = text.lineSpacing > 0 && std::isfinite(text.lineSpacing) ? text.lineSpacing : 1.0;
+    const double width = std::max({text.referenceWidth, text.actualWidth, longest * h * kCharWidth});
+    const double height = std::max(text.actualHeight, lines * h * kLinePitch * spacing) + h * kBelowBaseline;
+    // Attachment 1 to 9: top, middle, bottom rows of left, centre, right.
+    const int attachment = std::clamp(text.attachment, 1, 9) - 1;
+    const double left = -width * (attachment % 3) / 2;
+    const double top = height * (attachment / 3) / 2;
+    const double length = std::hypot(text.xDirection.x, text.xDirection.y);
+    const DxfPoint u = length > 0 && std::isfinite(length) ? DxfPoint{text.xDirection.x / length, text.xDirection.y / length, 0}
+                                                          : DxfPoint{1, 0, 0};
+    // The import hangs the text's frame from its attachment line, so nothing is drawn above a
+    // text attached at its top.
+    Box(to, text.location, u, {-u.y, u.x, 0}, left, left + width, top - height, top);
 }
 
 } // namespace

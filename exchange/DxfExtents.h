@@ -1,8 +1,9 @@
 #pragma once
 
 // The geometric extents of the entities of a DXF drawing, in world coordinates: exact bounds of
-// circles, arcs, ellipses and bulge segments, the control points of splines, the anchor point of
-// texts, and block references through their transform.
+// circles, arcs, ellipses and bulge segments, the control points of splines, the boxes texts are
+// drawn in (a little larger rather than smaller: estimated from their height, characters and
+// alignment), and block references through their transform.
 
 #include "exchange/DxfDatabase.h"
 

@@ -16,6 +16,7 @@
 #include "platform/Exception.h"
 #include "platform/ImageConversion.h"
 #include "platform/MemFile.h"
+#include "platform/ProposedFileName.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "shapes/QVBitmap.h"
@@ -360,9 +361,13 @@ void ExportFile(CZandrelDoc& document)
     case DrawingImageFailure::None:
         break;
     }
+    // The dialog starts in the drawing's folder, as Save As does; a drawing never saved starts
+    // where the last export went.
+    const std::string drawingFolder = GetFolderOfPath(document.GetPathName());
     for (;;) {
         const std::optional<std::string> path =
-            g_dialogs->AskExportFile(FolderSetting(kImageExportFolderKey), document.GetTitle() + ".png");
+            g_dialogs->AskExportFile(drawingFolder.empty() ? FolderSetting(kImageExportFolderKey) : drawingFolder,
+                                     ProposedFileName(document.GetTitle(), ".png"));
         if (!path)
             return;
         AppSettings().WriteProfileString(kSettingsSection, kImageExportFolderKey, GetFolderOfPath(*path));

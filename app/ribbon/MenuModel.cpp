@@ -146,7 +146,7 @@ MenuItem LoadDrawingMenu()
         Cmd(40103, "Close All\tCtrl+Alt+W"),
         Sep(),
         Cmd(57603, "&Save\tCtrl+S"),
-        Cmd(57604, "Save &As..."),
+        Cmd(57604, "Save &As...\tCtrl+Shift+S"),
         Cmd(40104, "Revert"),
         Sep(),
         Cmd(41212, "&Import Image..."),
@@ -425,7 +425,7 @@ const std::vector<Accelerator>& MainAccelerators()
         {40602, C | S, 'F'}, {40603, C | S, 'B'}, {40604, C, 'G'},     {40605, C, 'U'},
         {40606, C, 'R'},     {40607, C | S, 'R'}, {40608, C | A, 'R'}, {40611, C, 'T'},
         {40612, C | A, 'T'}, {40613, C | S, 'T'}, {40614, C, 'L'},     {40615, C | S, 'L'},
-        {40701, C, 'I'},     {40800, C, 'Y'},     {57602, C, WXK_F4},
+        {40701, C, 'I'},     {40800, C, 'Y'},     {57602, C, WXK_F4},  {57604, C | S, 'S'},
     };
     return table;
 }

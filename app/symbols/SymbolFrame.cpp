@@ -7,6 +7,7 @@
 #include "app/symbols/SymbolWindowStrings.h"
 #include "library/SymbolLibraryDoc.h"
 #include "platform/CmdUI.h"
+#include "platform/ProposedFileName.h"
 #include "platform/StringTable.h"
 #include "view/CommandIds.h"
 
@@ -86,6 +87,13 @@ void CSymbolFrame::UpdateTitle()
     OnUpdateFrameTitle();
 }
 
+void CSymbolFrame::FocusContents()
+{
+    // Its first enabled field, or the form itself: a new library has no field enabled.
+    if (m_view != nullptr)
+        m_view->SetFocus();
+}
+
 bool CSymbolFrame::SaveModified()
 {
     const bool answered = !m_library || SaveLibraryModified(*m_library, m_main);
@@ -137,8 +145,10 @@ bool SaveLibrary(CSymbolLibraryDoc& library, wxWindow* parent)
 
 bool SaveLibraryAs(CSymbolLibraryDoc& library, wxWindow* parent)
 {
-    wxFileDialog dialog(parent, wxString::FromUTF8(LoadString(kIdsSaveAs)), wxEmptyString,
-                        wxString::FromUTF8(library.GetTitle() + ".zsy"), SymbolLibraryWildcard(),
+    // In the library's own folder, as a drawing's Save As.
+    const std::string folder = std::filesystem::path(library.GetPathName()).parent_path().string();
+    wxFileDialog dialog(parent, wxString::FromUTF8(LoadString(kIdsSaveAs)), wxString::FromUTF8(folder),
+                        wxString::FromUTF8(ProposedFileName(library.GetTitle(), ".zsy")), SymbolLibraryWildcard(),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;

@@ -27,6 +27,7 @@ public:
     void AddCommandTargets(std::vector<CCmdTarget*>& route) override;
     // "Save changes to ...?" for a changed library: Yes saves (Save As without a file).
     bool SaveModified() override;
+    void FocusContents() override;
     // Save to the library's file, or Save As without one; false when nothing was written.
     bool Save();
     // Asks for a .zsy file and writes the library there.

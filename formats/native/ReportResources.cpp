@@ -36,6 +36,8 @@ constexpr std::uint32_t kRowTypes[3] = {kTextRowsType, kCriteriaRowsType, kFunct
 constexpr std::size_t kRowFixedLength[3] = {12, 16, 24};
 // Function codes from this one on are stored plus 1.
 constexpr int kFirstShiftedFunction = 9;
+// Mode, flag and the name's length come before the name in a link resource.
+constexpr std::size_t kLinkFixedLength = 12;
 
 [[noreturn]] void BadReport(const char* what)
 {
@@ -186,6 +188,31 @@ std::unique_ptr<CQVReportRow> ReadRow(int kind, std::vector<std::uint8_t> record
     return row;
 }
 
+bool HasLink(const CQVReport& report)
+{
+    return report.linkMode != 0 || report.linkFlag != 0 || !report.linkName.empty();
+}
+
+std::vector<std::uint8_t> LinkRecord(const CQVReport& report)
+{
+    std::vector<std::uint8_t> out;
+    AppendBig32(out, std::uint32_t(report.linkMode));
+    AppendBig32(out, std::uint32_t(report.linkFlag));
+    AppendBig32(out, std::uint32_t(report.linkName.size()));
+    out.insert(out.end(), report.linkName.begin(), report.linkName.end());
+    return out;
+}
+
+void ReadLink(std::span<const std::uint8_t> data, CQVReport& report)
+{
+    if (data.size() < kLinkFixedLength || data.size() - kLinkFixedLength < ReadBig32(data.data() + 8))
+        BadReport("qvlk");
+    report.linkMode = ReadBigSigned32(data.data());
+    report.linkFlag = ReadBigSigned32(data.data() + 4);
+    const auto name = data.subspan(kLinkFixedLength, ReadBig32(data.data() + 8));
+    report.linkName.assign(name.begin(), name.end());
+}
+
 } // namespace
 
 void WriteReportResources(CFile& file, std::uint32_t& total,
@@ -254,6 +281,8 @@ void WriteReportResources(CFile& file, std::uint32_t& total,
         }
         if (!rowList.empty())
             WriteResource(file, total, rowList, kReportRowListType, r);
+        if (HasLink(report))
+            WriteResource(file, total, LinkRecord(report), kReportLinkType, r);
     }
 }
 
@@ -307,6 +336,8 @@ std::vector<std::unique_ptr<CQVReport>> ReadReportResources(const CResourceBlock
                 }
             }
         }
+        if (const auto link = block.FindResource(kReportLinkType, r))
+            ReadLink(*link, *report);
         reports.push_back(std::move(report));
     }
     return reports;

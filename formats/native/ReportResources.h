@@ -6,6 +6,11 @@
 // (text), "qrc#" (criteria) and "qrf#" (function) resources of at most 20 rows each, with ids
 // r, 100 + r, 200 + r, ...; "qvrl" id r lists the kind of every row in order. Cell texts go
 // through the file character tables both ways.
+//
+// A report's spreadsheet link (its mode, flag and workbook name) has no field in those records:
+// a linked report also has a "qvlk" resource id r of its own, {i32 mode, i32 flag, u32 name
+// length, the name's bytes as the report holds them}. Files without it read as unlinked
+// reports, and readers that do not know the type pass it by.
 
 #include "shapes/records/ListResourceHeader.h"
 
@@ -26,6 +31,7 @@ constexpr std::uint32_t kReportRowListType = ResourceType("qvrl");
 constexpr std::uint32_t kTextRowsType = ResourceType("qrt#");
 constexpr std::uint32_t kCriteriaRowsType = ResourceType("qrc#");
 constexpr std::uint32_t kFunctionRowsType = ResourceType("qrf#");
+constexpr std::uint32_t kReportLinkType = ResourceType("qvlk");
 constexpr std::size_t kReportRecordLength = 416;
 constexpr int kRowsPerResource = 20;
 
@@ -39,6 +45,6 @@ void WriteReportResources(CFile& file, std::uint32_t& total,
 // Reads reports 1, 2, ... until a "qvrp" is missing. Fonts are looked up in the context's
 // font map, so the font resource is read first. A report record, row list or row record that
 // runs past its data raises CArchiveException badFormat; a missing row resource gives empty
-// rows.
+// rows. A link resource shorter than its name is refused the same way.
 std::vector<std::unique_ptr<CQVReport>> ReadReportResources(const CResourceBlock& block,
                                                             CZ55Context& context);

@@ -1,6 +1,7 @@
 // The program's Save commands reach the window that is active, with real keys and clicks: a
 // symbol library saves from Ctrl+S, the caption's Save icon and File > Save As in the program
-// icon's menu; with a report editor active, Ctrl+S saves the report's drawing.
+// icon's menu, a new empty one too; with a report editor active, Ctrl+S saves the report's
+// drawing.
 
 #include "ProgramTestSupport.h"
 
@@ -136,6 +137,29 @@ TEST_F(DocumentWindowsProgramTest, ASymbolLibrarySavesFromCtrlSTheCaptionIconAnd
     ASSERT_TRUE(SaveAsTo(second)) << "File > Save As showed no dialog";
     ASSERT_TRUE(WaitForFile(second));
     EXPECT_EQ(SymbolsIn(second), 1);
+}
+
+// A new library has no field to take the keyboard: the keys still reach its window, so Ctrl+S
+// and Shift+Ctrl+S ask where to save it, as its Save button does.
+TEST_F(DocumentWindowsProgramTest, CtrlSInANewEmptySymbolLibraryAsksWhereToSaveIt)
+{
+    program = Start({Drawing("plan.z55").string()});
+    const std::string window = WaitForTitle(*program, "^Zandrel - plan");
+    ASSERT_FALSE(window.empty()) << "the drawing did not open";
+    TypeKeys(window, "ctrl+shift+n");
+    ASSERT_EQ(WaitForTitle(*program, "^Zandrel - Untitled"), window) << ShownWindows(*program);
+
+    const std::filesystem::path first = m_home.Path() / "empty.zsy";
+    TypeKeys(window, "ctrl+s");
+    ASSERT_TRUE(SaveAsTo(first)) << "Ctrl+S did not ask for a name";
+    ASSERT_TRUE(WaitForFile(first));
+    EXPECT_EQ(SymbolsIn(first), 0);
+
+    const std::filesystem::path second = m_home.Path() / "again.zsy";
+    TypeKeys(window, "ctrl+shift+s");
+    ASSERT_TRUE(SaveAsTo(second)) << "Shift+Ctrl+S did not ask for a name";
+    ASSERT_TRUE(WaitForFile(second));
+    EXPECT_EQ(SymbolsIn(second), 0);
 }
 
 TEST_F(DocumentWindowsProgramTest, CtrlSInAReportEditorSavesItsDrawing)

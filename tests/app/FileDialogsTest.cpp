@@ -20,7 +20,7 @@ class FileDialogsTest : public testsupport::CWxTest {};
 
 TEST_F(FileDialogsTest, ChoosingAnotherTypeGivesTheTypedNameItsExtension)
 {
-    CSaveAsDialog dialog(nullptr, "plan.z55");
+    CSaveAsDialog dialog(nullptr, "", "plan.z55");
     EXPECT_EQ(dialog.GetSaveAsType(), 1);
     EXPECT_EQ(dialog.GetTypedName(), "plan.z55");
     const struct {

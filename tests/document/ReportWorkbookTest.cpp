@@ -267,6 +267,62 @@ TEST_F(ReportWorkbookTest, UpdateLinkWritesIntoTheSameSheetOfTheSameWorkbookAndK
     EXPECT_EQ(book.names.at("Zandrel_R1_C1"), "Doors!$A$1");
 }
 
+// The link is part of the drawing: saved as .z55 and opened again, a linked report still
+// updates the workbook its copy made, and an unlinked one stays unlinked.
+TEST_F(ReportWorkbookTest, ALinkSavedWithTheDrawingUpdatesTheSameWorkbookAfterItOpensAgain)
+{
+    auto copyOf = [&](const std::string& title) {
+        auto copy = std::make_unique<CQVReport>(false);
+        copy->title = title;
+        for (const auto& row : report.rows)
+            copy->rows.push_back(std::make_unique<CQVReportRow>(*row));
+        return copy;
+    };
+    doc.m_reports.push_back(copyOf("Doors"));
+    doc.m_reports.push_back(copyOf("Plain"));
+    dialogs.answers = {1}; // Copy && Link Results
+    CloneReport(doc, *doc.m_reports[0]);
+    const fs::path path = temp / "Doors.xlsx";
+    ASSERT_EQ(doc.m_reports[0]->linkName, path.string());
+    doc.m_reports[0]->linkFlag = 7; // kept as it is, whatever it holds
+    ASSERT_EQ(EditWorkbook(path, "wb.create_sheet('Notes')['A1'] = 'kept'\n"), "");
+
+    testsupport::TempDir drawings;
+    const std::string drawing = (drawings / "plan.z55").string();
+    ASSERT_TRUE(doc.SaveZ55(drawing));
+    CZandrelDoc reopened;
+    reopened.SetUserInteraction(&user);
+    ASSERT_TRUE(reopened.OnNewDocument() && reopened.LoadZ55(drawing));
+    ASSERT_EQ(reopened.m_reports.size(), 2u);
+    const CQVReport& linked = *reopened.m_reports[0];
+    const CQVReport& plain = *reopened.m_reports[1];
+    EXPECT_EQ(linked.linkName, path.string());
+    EXPECT_EQ(linked.linkMode, 1);
+    EXPECT_EQ(linked.linkFlag, 7);
+    EXPECT_EQ(plain.linkName, "");
+    EXPECT_EQ(plain.linkMode, 0);
+    EXPECT_EQ(plain.linkFlag, 0);
+
+    // A third door, then Update Link on the drawing as opened.
+    reopened.GetLayer(0).InsertShape(2, [] {
+        CQVShape* shape = testsupport::NewRect(0, 0, 216, 36);
+        testsupport::SetValueStrings(*shape, {"door"});
+        return shape;
+    }());
+    reopened.m_reports[0]->Evaluate(reopened, false);
+    reopened.m_reports[0]->ExportToExcel(reopened, -1);
+
+    EXPECT_TRUE(user.messages.empty()) << (user.texts.empty() ? "" : user.texts[0]);
+    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"Doors.xlsx"});
+    const Workbook book = ReadWorkbook(path);
+    ASSERT_EQ(book.failure, "");
+    EXPECT_EQ(book.sheets, (std::vector<std::string>{"Doors", "Notes"}));
+    // Six inches of doors now, in the units the drawing opened with.
+    EXPECT_EQ(book.cells.at("B3").value, reopened.m_reports[0]->rows[2]->cells[1]);
+    EXPECT_EQ(book.cells.at("B3").value, "15 cm");
+    EXPECT_EQ(ReadWorkbook(path, "Notes").cells.at("A1").value, "kept");
+}
+
 TEST_F(ReportWorkbookTest, AnUpdateThatCannotWriteItsWorkbookSaysSoAndKeepsTheLink)
 {
     dialogs.answers = {1}; // Copy && Link Results

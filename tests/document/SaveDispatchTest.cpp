@@ -31,8 +31,9 @@ using testsupport::ReadFileBytes;
 // The Save As dialog, answered from a script; remembers the names it was opened with.
 class ScriptedSaveAs : public testsupport::CMessageRecorder {
 public:
-    std::optional<SaveAsAnswer> AskSaveAs(const std::string& initialName) override
+    std::optional<SaveAsAnswer> AskSaveAs(const std::string& folder, const std::string& initialName) override
     {
+        folders.push_back(folder);
         asked.push_back(initialName);
         return answer;
     }
@@ -44,6 +45,7 @@ public:
 
     std::optional<SaveAsAnswer> answer;
     std::vector<std::string> asked;
+    std::vector<std::string> folders;
     std::vector<UINT> questions;
     bool yes = true;
 };
@@ -103,6 +105,7 @@ TEST_F(SaveDispatchTest, AQvdOrZdwDrawingAsksWithItsNameAsZ55)
         user.asked.clear();
         EXPECT_TRUE(doc.OnFileSave()) << name;
         EXPECT_EQ(user.asked, std::vector<std::string>{"plan.z55"}) << name;
+        EXPECT_EQ(user.folders.back(), dir.Path().string()) << name; // the drawing's own folder
         EXPECT_EQ(doc.GetPathName(), (dir / "plan.z55").string());
         EXPECT_EQ(doc.GetTitle(), "plan.z55");
         EXPECT_FALSE(doc.IsModified());

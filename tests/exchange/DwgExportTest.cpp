@@ -6,7 +6,10 @@
 #include "support/DxfDatabaseDump.h"
 
 #include "document/ForeignFormats.h"
+#include "dimensions/QVDimStr.h"
+#include "dimensions/QVLineDim.h"
 #include "document/Layer.h"
+#include "shapes/QVText.h"
 #include "exchange/DxfReader.h"
 #include "exchange/OpenDWGio.h"
 #include "exchange/dwg/DwgReader.h"
@@ -166,6 +169,52 @@ TEST_F(DwgExport, EveryShapeReadsBackAsTheDxfItWasWrittenFrom)
                                 {ex.bottom, ey.bottom}})
                 EXPECT_LE(std::abs(std::int64_t(p) - q), 1) << a.m_name << " " << k;
         }
+    }
+}
+
+// A plan whose topmost and leftmost things are the texts of its dimensions, written as DXF and
+// as DWG and opened again: every text lies inside the pages the drawing is placed on.
+TEST_F(DwgExport, APlanWithDimensionsOpensAgainWithEveryTextInsideItsPage)
+{
+    CRecordedUser user;
+    auto plan = NewImportDocument(user);
+    const auto Pt = [](int x, int y) { return LongPoint{IntToFixed(x), IntToFixed(y)}; };
+    plan->AddShape(testsupport::NewRect(100, 100, 300, 200), nullptr);
+    const auto dimension = [&](std::int32_t kind, LongPoint a, LongPoint b, LongPoint at, const char* value) {
+        auto* dim = new CQVLineDim(plan->GetDimStandard(), plan->GetDimFormat(0), 7, 7, kind, 0);
+        dim->SetShapeHandle(CQVLineDim::kAnchor1, a);
+        dim->SetShapeHandle(CQVLineDim::kAnchor2, b);
+        dim->SetShapeHandle(CQVLineDim::kPosition, at);
+        dim->RecalcDim(CMapper());
+        dim->GetDimStr()->value = value;
+        plan->AddShape(dim, nullptr);
+    };
+    dimension(CQVLineDim::kHorizontal, Pt(100, 100), Pt(300, 100), Pt(200, 60), "2.78\"");
+    dimension(CQVLineDim::kVertical, Pt(100, 100), Pt(100, 200), Pt(60, 150), "1.39\"");
+    ASSERT_TRUE(plan->WriteDXF((m_dir / "plan.dxf").string()));
+    ASSERT_TRUE(Export(*plan, m_dir / "plan.dwg"));
+
+    for (const char* name : {"plan.dxf", "plan.dwg"}) {
+        SCOPED_TRACE(name);
+        CImportUser importUser;
+        auto opened = NewImportDocument(importUser);
+        ASSERT_EQ(opened->ImportDWG((m_dir / name).string(), 12, false), 1);
+        const LongRect page{0, 0, IntToFixed(opened->m_size.pageWidth * opened->m_size.pagesAcross),
+                            IntToFixed(opened->m_size.pageHeight * opened->m_size.pagesDown)};
+        int texts = 0;
+        for (CQVShape* shape : AllShapes(*opened)) {
+            const auto* text = dynamic_cast<const CQVText*>(shape);
+            if (text == nullptr)
+                continue;
+            ++texts;
+            LongRect box;
+            text->CalcExtents(&box);
+            EXPECT_GE(box.left, page.left) << text->styledText.GetBytes();
+            EXPECT_GE(box.top, page.top) << text->styledText.GetBytes();
+            EXPECT_LE(box.right, page.right) << text->styledText.GetBytes();
+            EXPECT_LE(box.bottom, page.bottom) << text->styledText.GetBytes();
+        }
+        EXPECT_EQ(texts, 2);
     }
 }
 

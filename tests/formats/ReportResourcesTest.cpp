@@ -221,11 +221,54 @@ TEST(ReportResources, DamagedAndMissingRowData)
     for (const Case& c : cases)
         EXPECT_THROW(Read(c.block, good.fonts), CArchiveException) << c.what;
 
+    // A link whose name runs past its resource, or cut before its name's length.
+    reports[0]->linkName = "/b.xlsx";
+    const Written linked = Write(reports);
+    for (std::size_t size : {std::size_t(18), std::size_t(11)}) {
+        CMemFile file;
+        std::uint32_t total = 0;
+        for (const auto& entry : linked.block.GetEntries()) {
+            const auto data = linked.block.GetData(entry);
+            WriteResource(file, total, data.first(entry.type == kReportLinkType ? size : data.size()),
+                          entry.type, entry.id);
+        }
+        EXPECT_THROW(Read(CResourceBlock(file.Detach()), linked.fonts), CArchiveException) << size;
+    }
+
     // A missing row resource gives empty rows of their kind.
     const auto back = Read(with(kTextRowsType, 1, [](auto&) { return false; }), good.fonts);
     ASSERT_EQ(back.size(), 1u);
     ASSERT_EQ(back[0]->rows.size(), 3u);
     EXPECT_EQ(*back[0]->rows[0], CQVReportRow());
+}
+
+// The link goes in a resource of its own, only for a linked report, so a file without it (or
+// a reader that passes it by) has unlinked reports.
+TEST(ReportResources, ALinkedReportKeepsItsLinkInAResourceOfItsOwn)
+{
+    std::vector<std::unique_ptr<CQVReport>> reports;
+    reports.push_back(Report("Linked", 1));
+    reports.push_back(Report("Plain", 1));
+    reports[0]->linkName = "/w/\xE9.xlsx";
+    reports[0]->linkMode = 1;
+    reports[0]->linkFlag = -2;
+    const Written written = Write(reports);
+
+    const auto link = written.block.FindResource(kReportLinkType, 1);
+    ASSERT_TRUE(link);
+    const std::vector<std::uint8_t> expected = {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0, 9,
+                                                '/', 'w', '/', 0xE9, '.', 'x', 'l', 's', 'x'};
+    EXPECT_EQ(std::vector<std::uint8_t>(link->begin(), link->end()), expected);
+    EXPECT_FALSE(written.block.FindResource(kReportLinkType, 2));
+
+    const auto back = Read(written);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->linkName, reports[0]->linkName);
+    EXPECT_EQ(back[0]->linkMode, 1);
+    EXPECT_EQ(back[0]->linkFlag, -2);
+    EXPECT_EQ(back[1]->linkName, "");
+    EXPECT_EQ(back[1]->linkMode, 0);
+    EXPECT_EQ(back[1]->linkFlag, 0);
 }
 
 TEST(ReportResources, IdsThatWouldMeetAreRefusedBeforeWriting)

@@ -1,12 +1,15 @@
 // Pictures and layers brought into a drawing window, and the drawing exported, with real input
 // on the test display: a file dragged from another window of the test and dropped on the view,
-// and the desktop's file dialogs and the layer chooser answered by typing and clicking.
+// and the desktop's file dialogs and the layer chooser answered by typing and clicking. The name
+// a file dialog proposes (Export File, a symbol library's Save As) is taken as it stands.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/WxImportDialogs.h"
+#include "app/symbols/SymbolFrame.h"
 #include "dialogs/LoadLayerDlg.h"
 #include "document/Layer.h"
+#include "library/SymbolLibraryDoc.h"
 #include "platform/Dib.h"
 #include "platform/ImageConversion.h"
 #include "platform/wx/WxConfigSettingsStore.h"
@@ -245,6 +248,46 @@ TEST_F(ImportExportWindowsTest, ExportFileWritesThePngNamedInTheSaveDialogAndThe
     RunWithSteps([this] { ExportFile(*doc); },
                  {FocusDialog(dialogs, "Export File"), Keys(dialogs, "ctrl+a"), Type(dialogs, "again.png"), Keys(dialogs, "Return")});
     EXPECT_TRUE(std::filesystem::exists(home / "second" / "again.png"));
+}
+
+// A drawing with a file: the dialog opens in its folder with its name and the picture's
+// extension, once; Return alone writes there.
+TEST_F(ImportExportWindowsTest, ExportFileProposesTheDrawingsNameOnceInItsFolder)
+{
+    doc->AddShape(testsupport::NewRect(20, 20, 120, 70), nullptr);
+    std::filesystem::create_directory(home / "site");
+    doc->SetPathName((home / "site" / "floor5.z55").string(), false);
+    settings->WriteProfileString("Settings", kImageExportFolderKey, home.Path().string());
+
+    RunWithSteps([this] { ExportFile(*doc); }, {FocusDialog(dialogs, "Export File"), ReturnUntilClosed("Export File")});
+    EXPECT_TRUE(std::filesystem::exists(home / "site" / "floor5.png"));
+    EXPECT_FALSE(std::filesystem::exists(home / "site" / "floor5.z55.png"));
+    EXPECT_FALSE(std::filesystem::exists(home / "floor5.png"));
+}
+
+// A library opened from doors1.zsy: Save As proposes doors1.zsy in the library's folder.
+TEST_F(ImportExportWindowsTest, SaveAsOfASymbolLibraryProposesItsNameOnceInItsFolder)
+{
+    std::filesystem::create_directory(home / "parts");
+    const std::filesystem::path path = home / "parts" / "doors1.zsy";
+    {
+        CSymbolLibraryDoc made;
+        ASSERT_TRUE(made.OnNewDocument());
+        ASSERT_TRUE(made.OnSaveDocument(path.string()));
+    }
+    CSymbolLibraryDoc library;
+    ASSERT_TRUE(library.OnOpenDocument(path.string()));
+    ASSERT_EQ(library.GetTitle(), "doors1.zsy");
+    // Gone, so that the proposal is written without the question whether to replace it.
+    std::filesystem::remove(path);
+
+    bool saved = false;
+    RunWithSteps([&] { saved = SaveLibraryAs(library, main); },
+                 {FocusDialog(dialogs, "Save As"), ReturnUntilClosed("Save As")});
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(home / "parts" / "doors1.zsy.zsy"));
+    EXPECT_EQ(library.GetPathName(), path.string());
 }
 
 TEST_F(ImportExportWindowsTest, ImportImageThroughTheOpenDialogPlacesThePictureAtTheLastClick)

@@ -10,6 +10,7 @@
 #include "document/DocUserInteraction.h"
 #include "document/Layer.h"
 #include "support/DrawingShapes.h"
+#include "support/MessageRecorder.h"
 #include "view/AppServices.h"
 
 #include "ViewWindowTestSupport.h"
@@ -68,6 +69,7 @@ protected:
         EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
     }
 
+    testsupport::CMessageRecorder user; // outlives the drawing
     std::unique_ptr<CZandrelDoc> doc;
 };
 
@@ -94,6 +96,32 @@ TEST_F(WallToolsTest, AnExtrusionDraggedFromASide)
               (std::vector<LongPoint>{Pt(100, 100), Pt(190, 100), Pt(190, 50), Pt(210, 50), Pt(210, 100),
                                       Pt(300, 100), Pt(300, 200), Pt(100, 200)}));
     EXPECT_TRUE(ShapeIsClosed(*Made()));
+}
+
+// Wrong clicks with either wall-from-edge tool: every third shows the hint, with its text.
+TEST_F(WallToolsTest, AWrongClickWithEitherWallFromEdgeToolShowsItsHint)
+{
+    Open();
+    doc->SetUserInteraction(&user);
+    AddRectangle();
+    for (int tool : {41045, 41046}) {
+        SCOPED_TRACE(tool);
+        user.messages.clear();
+        user.texts.clear();
+        View().OnToolCommand(tool);
+        // Off every shape, then on the top edge too near its ends for the wall's width; each
+        // click far from the one before, so that no two make a double click.
+        ASSERT_TRUE(Play(Join({Click(40, 240), Click(80, 280), Click(40, 320)}),
+                         [&] { return user.messages.size() == 1; }));
+        ASSERT_TRUE(Play(Join({Click(103, 100), Click(297, 100), Click(104, 100)}),
+                         [&] { return user.messages.size() == 2; }));
+        EXPECT_EQ(user.messages, (std::vector<UINT>{6106, 6107}));
+        ASSERT_EQ(user.texts.size(), 2u);
+        EXPECT_EQ(user.texts[0], "You must click on a object with straight edges such as a line, polyline, or "
+                                 "polygon. Use the Break tool if necessary.");
+        EXPECT_EQ(user.texts[1], "You must place the extrusion so that both sides fall within the line segment.");
+        EXPECT_TRUE(Layer().m_shapes.size() == 1) << "a wall was made";
+    }
 }
 
 TEST_F(WallToolsTest, AMirrorAxisDragged)

@@ -12,6 +12,7 @@
 #include "shapes/QVRectangle.h"
 #include "support/TestSupport.h"
 #include "view/ImportCommands.h"
+#include "platform/ProposedFileName.h"
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,34 @@ TEST_F(ImportCommandsTest, ExportFileTakesTheTypeFromTheNameInAnyCaseAndRemember
     EXPECT_EQ("/pictures", dialogs.folders[0]);
     EXPECT_EQ(dir.Path().string(), dialogs.folders[2]);
     EXPECT_EQ(dir.Path().string(), settings.GetProfileString("Settings", kImageExportFolderKey, ""));
+}
+
+// A drawing with a file proposes its name with the picture's extension alone, in its folder.
+TEST_F(ImportCommandsTest, ExportFileOfASavedDrawingStartsInItsFolderWithItsNameOnce)
+{
+    Layer().InsertShape(0, NewFilledRect(0, 0, 100, 50, RGB(0, 0, 255)));
+    doc->SetPathName("/drawings/site/floor5.z55", false);
+    settings.WriteProfileString("Settings", kImageExportFolderKey, dir.Path().string());
+    ExportFile(*doc);
+    EXPECT_EQ(doc->GetTitle(), "floor5.z55");
+    EXPECT_EQ((std::vector<std::string>{"floor5.png"}), dialogs.names);
+    EXPECT_EQ((std::vector<std::string>{"/drawings/site"}), dialogs.folders);
+}
+
+TEST(ProposedFileName, TheTitlesOwnExtensionGivesWayToTheProposedOne)
+{
+    const struct {
+        const char* title;
+        const char* extension;
+        const char* proposed;
+    } cases[] = {
+        {"floor5.z55", ".png", "floor5.png"},  {"doors1.zsy", ".zsy", "doors1.zsy"},
+        {"Untitled-3", ".png", "Untitled-3.png"}, {"plan 1.5.qv60", ".png", "plan 1.5.png"},
+        {"Mr. Smith", ".zsy", "Mr. Smith.zsy"}, {".hidden", ".png", ".hidden.png"},
+        {"site.", ".png", "site..png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProposedFileName(c.title, c.extension), c.proposed) << c.title;
 }
 
 TEST_F(ImportCommandsTest, AnEmptyDrawingIsNotExported)

@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 
 #include "ViewTestSupport.h"
+#include "support/ScratchDesktop.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -132,17 +133,7 @@ TEST_F(ReportAndFillCommandsTest, ReportsPastTheBlockOfIdsGetNoEntry)
     EXPECT_EQ(menu.GetItems().back().id, 34000u + kReportCommandIds - 1);
 }
 
-// The documents folder is a scratch folder; the spreadsheet application opens nothing.
-struct ScratchDesktop : CDesktopServices {
-    std::string DocumentsFolder() override { return folder.Path().string(); }
-    bool OpenWithDefaultApplication(const std::string& path, const std::string&) override
-    {
-        opened.push_back(path);
-        return true;
-    }
-    testsupport::TempDir folder;
-    std::vector<std::string> opened;
-};
+using testsupport::ScratchDesktop;
 
 TEST_F(ReportAndFillCommandsTest, UpdateLinkWritesTheReportIntoItsWorkbookOnceTheDesktopIsThere)
 {

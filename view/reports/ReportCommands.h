@@ -6,6 +6,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstddef>
+
 class CColumnMenu;
 class CQVReport;
 class CZandrelDoc;
@@ -30,15 +32,23 @@ void SetReportCommands(CReportCommands* commands);
 constexpr UINT kReportCommandIds = 1000;
 
 // One entry per report, in order: its title and the command base + i, a new column every 20.
-// Reports past the base's block of ids are left out.
-void FillReportMenu(CColumnMenu& menu, const CZandrelDoc& document, UINT base);
+// Reports past the base's block of ids are left out, and so are the unlinked ones when only
+// linked reports are asked for (Update Link, Break Link).
+enum class ReportMenuEntries { All, Linked };
+void FillReportMenu(CColumnMenu& menu, const CZandrelDoc& document, UINT base,
+                    ReportMenuEntries entries = ReportMenuEntries::All);
+
+// Whether report i exists and is linked; whether any report of the drawing is.
+bool IsReportLinked(const CZandrelDoc& document, std::size_t index);
+bool HasLinkedReport(const CZandrelDoc& document);
 
 // Forgets report i's spreadsheet link. The link is saved with the drawing, so the drawing is
-// modified. False for an index outside the reports.
+// modified. False for an index outside the reports or a report without a link.
 bool BreakReportLink(CZandrelDoc& document, int index);
 
 // Report i evaluated again and written into the workbook its link was made with, which then
 // opens (see CQVReport::ExportToExcel). Available once the desktop's services are installed.
-// False for an index outside the reports.
+// False for an index outside the reports or a report without a link (which would only make
+// one more workbook).
 bool CanUpdateReportLink();
 bool UpdateReportLink(CZandrelDoc& document, int index);
