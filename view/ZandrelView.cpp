@@ -358,9 +358,18 @@ void CZandrelView::ScrollContents(int dx, int dy)
     const int s = kScrollBarSize;
     const int w = m_client.cx;
     const int h = m_client.cy;
+    // The row under the drawing area, behind the scroll bar, scrolls with it but is not painted
+    // as the drawing: moved up into view, it is painted afresh.
+    const auto repaintRowFromUnderneath = [&] {
+        if (dy < 0) {
+            const RECT row{0, h - s + dy, w - b, h - s + dy + 1};
+            m_host.InvalidateRect(&row, false);
+        }
+    };
     if (RulerOffset() == 0) {
         const RECT rc{0, 0, w - b, h - s + 1};
         m_host.ScrollWindow(dx, dy, &rc, &rc);
+        repaintRowFromUnderneath();
         return;
     }
     const RECT area{kRulerSize, kRulerSize, w - b, h - s + 1};
@@ -377,6 +386,7 @@ void CZandrelView::ScrollContents(int dx, int dy)
         const RECT left{0, kRulerSize, kRulerSize - 1, area.bottom};
         m_host.ScrollWindow(0, dy, &left, &left);
     }
+    repaintRowFromUnderneath();
 }
 
 bool CZandrelView::OnScroll(UINT code, int pos, bool doScroll)
@@ -454,9 +464,12 @@ void CZandrelView::OnVScroll(UINT code, int pos)
 
 bool CZandrelView::OnMouseWheel(int delta)
 {
+    // The marks and the cursor label belong where the pointer is, not to the pixels that move.
+    ShowDragImage(false);
     ShowCursorMarks(false);
     OnScroll(0x10FF, -delta / 2, true);
     ShowCursorMarks(true);
+    ShowDragImage(true);
     return true;
 }
 

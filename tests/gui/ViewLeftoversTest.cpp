@@ -4,6 +4,7 @@
 // and a circle drawn on a new layer.
 
 #include "document/Layer.h"
+#include "shapes/QVText.h"
 #include "support/DrawingShapes.h"
 
 #include "ViewWindowTestSupport.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -24,6 +26,8 @@ namespace viewLeftoversTest {
 constexpr int kToolLine = 41004;
 constexpr int kToolRectangle = 41017;
 constexpr int kToolCircle = 41026;
+constexpr int kToolCircleFromCentre = 41027;
+constexpr int kToolCircleThroughThreePoints = 41028;
 
 class ViewLeftoversTest : public testsupport::CViewWindowTest {
 protected:
@@ -48,7 +52,10 @@ protected:
     std::string LeftOver()
     {
         const std::vector<unsigned char> shown = Image();
-        const std::vector<unsigned char> repainted = Repainted();
+        // The whole image drawn again: a refresh alone would only copy it to the screen.
+        window->InvalidateRect(nullptr, true);
+        Settle();
+        const std::vector<unsigned char> repainted = Image();
         cairo_surface_t* s = window->GetBackingSurface();
         const int stride = cairo_image_surface_get_stride(s);
         if (shown.size() != repainted.size())
@@ -98,26 +105,56 @@ protected:
     CZandrelDoc* doc = nullptr; // owned by its drawing window
 };
 
+// A large italic text: its slanted letters lean past the upright box of its characters.
+CQVShape* NewLargeItalicText()
+{
+    auto* text = new CQVText(CQVText::kAnchor);
+    LOGFONTA font{};
+    font.lfHeight = -72;
+    font.lfItalic = 1;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Serif");
+    text->textParams.font = font;
+    for (char c : std::string("fly Wf"))
+        text->styledText.AppendChar(BYTE(c), {RGB(0, 0, 0), font});
+    const LongRect box = testsupport::DocRect(100, 100, 300, 180);
+    for (int i = 0; i < 4; ++i)
+        text->SetShapeHandle(i, box.GetCorner(i));
+    text->UpdateExtents();
+    return text;
+}
+
 TEST_F(ViewLeftoversTest, ADeletedTextLeavesNothingAfterDeleteUndoAndRedo)
 {
-    Open();
-    if (HasFatalFailure())
-        return;
-    CQVShape* text = testsupport::NewFrameText("hello world, hello again", testsupport::DocRect(100, 100, 180, 120), -16);
-    doc->AddShape(text, nullptr);
-    View().SelectShape(text, false);
-    Settle();
-    const auto shapes = [this] { return doc->GetActiveLayer()->m_shapes.size(); };
-    ASSERT_TRUE(Play({Char(WXK_DELETE)}, [&] { return shapes() == 0; }));
-    Settle();
-    EXPECT_EQ(LeftOver(), "") << "after Delete";
-    ASSERT_TRUE(Play(Ctrl('Z'), [&] { return shapes() == 1; }));
-    Settle();
-    EXPECT_EQ(LeftOver(), "") << "after Undo";
-    ASSERT_TRUE(Play({KeyDown(WXK_CONTROL), KeyDown(WXK_SHIFT), Char('Z'), KeyUp(WXK_SHIFT), KeyUp(WXK_CONTROL)},
-                     [&] { return shapes() == 0 && View().GetUndoPosition() == 1; }));
-    Settle();
-    EXPECT_EQ(LeftOver(), "") << "after Redo";
+    const std::vector<std::pair<const char*, std::function<CQVShape*()>>> texts{
+        {"a frame text",
+         [] {
+             return testsupport::NewFrameText("hello world, hello again", testsupport::DocRect(100, 100, 180, 120),
+                                              -16);
+         }},
+        {"a large italic text", NewLargeItalicText},
+    };
+    for (const auto& [name, make] : texts) {
+        SCOPED_TRACE(name);
+        Open();
+        if (HasFatalFailure())
+            return;
+        CQVShape* text = make();
+        doc->AddShape(text, nullptr);
+        View().SelectShape(text, false);
+        Settle();
+        const auto shapes = [this] { return doc->GetActiveLayer()->m_shapes.size(); };
+        ASSERT_TRUE(Play({Char(WXK_DELETE)}, [&] { return shapes() == 0; }));
+        Settle();
+        EXPECT_EQ(LeftOver(), "") << "after Delete";
+        ASSERT_TRUE(Play(Ctrl('Z'), [&] { return shapes() == 1; }));
+        Settle();
+        EXPECT_EQ(LeftOver(), "") << "after Undo";
+        ASSERT_TRUE(Play({KeyDown(WXK_CONTROL), KeyDown(WXK_SHIFT), Char('Z'), KeyUp(WXK_SHIFT), KeyUp(WXK_CONTROL)},
+                         [&] { return shapes() == 0 && View().GetUndoPosition() == 1; }));
+        Settle();
+        EXPECT_EQ(LeftOver(), "") << "after Redo";
+        CloseFrame();
+    }
 }
 
 TEST_F(ViewLeftoversTest, NoCursorMarkStaysWhenAToolEnds)
@@ -150,20 +187,32 @@ TEST_F(ViewLeftoversTest, NoCursorMarkStaysWhenAToolEnds)
 
 TEST_F(ViewLeftoversTest, ACircleOnANewLayerShowsWhole)
 {
-    const auto newLayer = [this] {
-        const std::string name = "New";
-        ASSERT_NE(doc->AddLayer(&name), nullptr);
-        View().OnToolCommand(kToolCircle);
+    const auto newLayerWith = [this](int tool) {
+        return [this, tool] {
+            const std::string name = "New";
+            ASSERT_NE(doc->AddLayer(&name), nullptr);
+            View().OnToolCommand(tool);
+        };
     };
+    const auto newLayer = newLayerWith(kToolCircle);
     const auto oneShape = [this] { return doc->GetActiveLayer()->m_shapes.size() == 1; };
     const std::vector<Row> rows{
         {"drawn at once", newLayer, [&] { return Drag(200, 200, 260, 240); }, oneShape},
+        // The drag covers a quarter of the circle only.
+        {"from its centre", newLayerWith(kToolCircleFromCentre), [&] { return Drag(200, 200, 260, 240); },
+         oneShape},
+        {"through three points", newLayerWith(kToolCircleThroughThreePoints),
+         [&] {
+             return std::vector<Step>{At(200, 200), Down(), At(230, 200), At(260, 200), Up(),
+                                      At(240, 230), At(230, 250), Down(), Up()};
+         },
+         oneShape},
         {"with a paint while it is dragged", newLayer,
          [&] {
              return std::vector<Step>{At(200, 200), Down(),
                                       At(203, 202), At(230, 220),
                                       Do([&] {
-                                          window->Refresh();
+                                          window->InvalidateRect(nullptr, true);
                                           window->Update();
                                       }),
                                       At(260, 240), At(260, 240),
