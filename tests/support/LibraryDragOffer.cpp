@@ -1,8 +1,9 @@
 // A second program for the library drag tests: a small window that, once the left button is
 // pressed in it and the pointer moves, drags the given text in the program's private library
 // item format, as another instance of the program would, or a file as the file manager does.
-// Its exit status tells how the drop went: 10 plus the drag result (10: refused, 11: copied,
-// 12: moved); 2 for bad arguments.
+// Its exit status tells how the drop went: 10 plus the drag result (10: error, 11: refused,
+// 12: copied, 13: moved, 15: cancelled); 2 for bad arguments. Its window is named "Drag Offer"
+// once it is ready for the press.
 //
 //   library_drag_offer <payload> <x> <y>   (the window's place on the screen; "%p" in the
 //                                           payload becomes this program's process id; a
@@ -11,6 +12,7 @@
 #include "library/LibraryDragPayload.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -25,10 +27,20 @@ namespace {
 class CDragOfferFrame : public wxFrame {
 public:
     CDragOfferFrame(const std::string& payload, const wxPoint& at)
-        : wxFrame(nullptr, wxID_ANY, "Drag Offer", at, wxSize(160, 120)), m_payload(payload)
+        : wxFrame(nullptr, wxID_ANY, "Drag Offer (starting)", at, wxSize(160, 120)), m_payload(payload)
     {
         auto* panel = new wxPanel(this);
         panel->SetBackgroundColour(*wxGREEN);
+        // The window takes its name once its panel has painted: a test that finds it by that name
+        // presses into a panel that is laid out and handling events, not into a window only mapped
+        // (a press there would never start the drag).
+        panel->Bind(wxEVT_PAINT, [this, panel](wxPaintEvent&) {
+            wxPaintDC dc(panel);
+            if (!m_named && panel->GetSize() == GetClientSize()) {
+                m_named = true;
+                SetTitle("Drag Offer");
+            }
+        });
         panel->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { m_pressed = e.GetPosition(); });
         panel->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
             if (!e.LeftIsDown() || m_dragging || (e.GetPosition() - m_pressed).x < 4)
@@ -51,6 +63,7 @@ private:
     std::string m_payload;
     wxPoint m_pressed;
     bool m_dragging = false;
+    bool m_named = false;
 };
 
 class CDragOfferApp : public wxApp {

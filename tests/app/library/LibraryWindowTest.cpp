@@ -154,10 +154,7 @@ protected:
     }
     void Play(std::vector<Step> steps)
     {
-        testsupport::CStepPlayer player(std::move(steps));
-        player.Play();
-        ASSERT_TRUE(WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60)));
-        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep();
+        PlayInput(std::move(steps));
         for (int i = 0; i < 5; ++i)
             wxTheApp->Yield(true);
     }
@@ -222,7 +219,7 @@ protected:
         pressing.Play();
         dragging.Play();
         ASSERT_TRUE(WaitFor([&] { return (pressing.Done() && dragging.Done()) || dragging.TimedOut(); },
-                            std::chrono::seconds(60)));
+                            std::chrono::seconds(90)));
         EXPECT_FALSE(dragging.TimedOut()) << "step " << dragging.NextStep();
         ASSERT_TRUE(WaitFor([] { return LibraryDragSourceWindow() == nullptr; }));
         for (int i = 0; i < 5; ++i)
@@ -729,8 +726,16 @@ TEST_F(LibraryWindowTest, DragsFromAnotherProgramOpenFoldersAndNeverTakeItems)
                                 When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseDown(); }),
                                 When(nullptr, [&](wxUIActionSimulator& sim) { sim.MouseMove(start + wxPoint(10, 0)); }),
                                 // The other program's drag has begun once it owns the selection.
-                                When([&] { return DragSelectionOwner() != 0 && DragSelectionOwner() != ownerBefore; },
-                                     [](wxUIActionSimulator&) {})};
+                                // A busy program may see the press and never the move after it,
+                                // so the pointer goes on moving by a few pixels until it has.
+                                When(
+                                    [&, nudges = 0]() mutable {
+                                        if (DragSelectionOwner() != 0 && DragSelectionOwner() != ownerBefore)
+                                            return true;
+                                        wxUIActionSimulator().MouseMove(start + wxPoint(10 + 4 * (++nudges % 2), 0));
+                                        return false;
+                                    },
+                                    [](wxUIActionSimulator&) {})};
         for (int i = 1; i <= 8; ++i)
             steps.push_back(When(nullptr, [&, i](wxUIActionSimulator& sim) {
                 sim.MouseMove(start + (c.target() - start) * i / 8);
