@@ -346,8 +346,13 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
         });
     if (end == LoopEnd::Gone)
         return;
-    if (drawn)
+    if (drawn) {
+        // The cursor label keeps the pixels under it to put back: it comes down before the
+        // frame it may cover, or it would put the frame back.
+        HideFeedback();
         drawFrame();
+        ShowFeedback();
+    }
     events.ReleaseCapture();
     if (end == LoopEnd::Finish && moved) {
         const RECT r = Normalised(start, corner);

@@ -164,6 +164,7 @@ TEST_F(ShapeToolsTest, AShapeMovedBehindAnotherShowsBehindItOnceReleased)
     CQVShape* back = testsupport::NewFilledRect(40, 40, 100, 100, kBack);
     Layer().InsertShape(0, back);
     Layer().InsertShape(0, testsupport::NewFilledRect(150, 40, 230, 120, kFront));
+    window->InvalidateRect(nullptr, true); // shapes put in the layer behind the view's back
     View().SelectShape(back, false, false);
     Settle();
 

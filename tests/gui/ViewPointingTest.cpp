@@ -542,6 +542,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
              a->pen.value = std::int32_t(RGB(0, 128, 0));
              a->pen.widthCode = 4;
              a->UpdateExtents();
+             View().InvalidateShape(a, true);
              doc->m_pen.value = std::int32_t(RGB(255, 0, 0));
              View().OnToolCommand(41016);
          },
