@@ -134,6 +134,7 @@ void CAngularDimSketcher::ChooseArms(const CEdge& first, const CEdge& second, co
 void CAngularDimSketcher::OnStep(const LongPoint& p)
 {
     ChooseArms(*m_first, *m_second, m_arm1, p, &m_arm1, &m_arm2, &m_vertex, m_armEnd);
+    m_armsChosen = true;
     m_current = p;
     View()->SetCursorLabel(kLabelDimAnchor);
     m_text = NewDimText(*View());
@@ -170,7 +171,9 @@ void CAngularDimSketcher::MeasureText()
 
 void CAngularDimSketcher::DrawFeedback(CDC& dc)
 {
-    if (m_second == nullptr)
+    // The second edge is taken when its press is classified, before the feedback drawn so far
+    // is taken down: until the arms are chosen from it, there is no dimension to show.
+    if (!m_armsChosen)
         return;
     CZandrelView& view = *View();
     const CMapper& mapper = view.GetMapper();

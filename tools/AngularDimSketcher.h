@@ -56,6 +56,7 @@ private:
     std::unique_ptr<CEdge> m_first;
     LongPoint m_arm2;
     std::unique_ptr<CEdge> m_second;
+    bool m_armsChosen = false; // the second edge taken and the arms chosen from both presses
     const DimStandard& m_standard;
     const DimFormat& m_format;
     std::unique_ptr<CQVDimStr> m_text;
