@@ -55,7 +55,7 @@ protected:
         shape->UpdateExtents();
         shape->SetDatumType(kDatumDefault);
         Layer().InsertShape(0, shape);
-        window->Refresh();
+        window->InvalidateRect(nullptr, true);
         Settle();
     }
     void SetType(int type)
@@ -165,7 +165,7 @@ TEST_F(DimensionToolsTest, DimensionsPlacedWithTheMouseLeaveNoPreviewBehind)
         EXPECT_TRUE(handled) << "the input was not handled";
         if (handled) {
             Settle();
-            EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
+            EXPECT_EQ(LeftOver(), "");
             row.check();
         }
         CloseFrame();

@@ -134,7 +134,7 @@ TEST_F(ShapeToolsTest, GesturesMakeTheirShapesAndTheFeedbackLeavesNothingBehind)
         if (handled) {
             Settle();
             row.check();
-            EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
+            EXPECT_EQ(LeftOver(), "");
         }
         CloseFrame();
     }
@@ -180,7 +180,7 @@ TEST_F(ShapeToolsTest, AShapeMovedBehindAnotherShowsBehindItOnceReleased)
     Settle();
     EXPECT_EQ(ScreenColour(ScreenOf(Pt(170, 70))), Rgb(kFront));
     EXPECT_EQ(ScreenColour(ScreenOf(Pt(145, 70))), Rgb(kBack)); // the part left of the red square
-    EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
+    EXPECT_EQ(LeftOver(), "");
 }
 
 TEST_F(ShapeToolsTest, ACancelledArcLeavesNoRubberBand)
@@ -200,7 +200,7 @@ TEST_F(ShapeToolsTest, ACancelledArcLeavesNoRubberBand)
     EXPECT_TRUE(drawn) << "no feedback was drawn";
     EXPECT_EQ(Layer().GetShapeCount(false), 0);
     EXPECT_TRUE(Image() == before) << "the rubber band stayed";
-    EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
+    EXPECT_EQ(LeftOver(), "");
 }
 
 // The program's main window: Alt on the regular polygon button of the tool palette.

@@ -11,13 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,36 +45,6 @@ protected:
         window->SetFocus();
         Settle();
     }
-    // Where the image and a full repaint differ: the count and the box of the pixels, or empty.
-    std::string LeftOver()
-    {
-        const std::vector<unsigned char> shown = Image();
-        // The whole image drawn again: a refresh alone would only copy it to the screen.
-        window->InvalidateRect(nullptr, true);
-        Settle();
-        const std::vector<unsigned char> repainted = Image();
-        cairo_surface_t* s = window->GetBackingSurface();
-        const int stride = cairo_image_surface_get_stride(s);
-        if (shown.size() != repainted.size())
-            return "the image changed size";
-        int count = 0;
-        RECT box{1 << 30, 1 << 30, -1, -1};
-        for (std::size_t i = 0; i < shown.size(); i += 4)
-            if (std::memcmp(&shown[i], &repainted[i], 4) != 0) {
-                const int y = int(i) / stride;
-                const int x = int(i % std::size_t(stride)) / 4;
-                ++count;
-                box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x),
-                       std::max<LONG>(box.bottom, y)};
-            }
-        if (count == 0)
-            return {};
-        std::ostringstream text;
-        text << count << " pixels differ from a repaint, within (" << box.left << ", " << box.top << ") - ("
-             << box.right << ", " << box.bottom << ")";
-        return text.str();
-    }
-
     struct Row {
         const char* name;
         std::function<void()> arrange;            // before the input

@@ -466,7 +466,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
              EXPECT_EQ(Selection(), std::vector<CQVShape*>{Layer(0).m_shapes.front()});
              ASSERT_EQ(View().GetUndoItems().size(), 1u);
              EXPECT_EQ(View().GetUndoItems()[0].action, kUndoCreation);
-             EXPECT_TRUE(Image() == Repainted()) << "the line's own image differs from a repaint";
+             EXPECT_EQ(LeftOver(), "") << "the line's own image differs from a repaint";
              ASSERT_TRUE(Play(Ctrl('Z'), [&] { return Layer(0).m_shapes.size() == 2; })) << State();
              Settle();
          }},
@@ -725,8 +725,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
         if (handled) {
             Settle();
             row.check();
-            const std::vector<unsigned char> image = Image();
-            EXPECT_TRUE(image == Repainted()) << "the image differs from a repaint";
+            EXPECT_EQ(LeftOver(), "");
         }
         CloseFrame();
         AppRecord().app.clickToStartPoly = clickToStartPoly;

@@ -19,9 +19,13 @@
 
 #include <wx/frame.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -103,12 +107,41 @@ protected:
             bytes[i] = 0;
         return bytes;
     }
-    // The image after the whole window is painted again.
+    // The image after the whole window is drawn again: a refresh alone would only copy the
+    // image to the screen.
     std::vector<unsigned char> Repainted()
     {
-        window->Refresh();
+        window->InvalidateRect(nullptr, true);
         Settle();
         return Image();
+    }
+    // Where the image, once what is pending is painted, and a full repaint differ: the count and
+    // the box of the pixels, or empty.
+    std::string LeftOver()
+    {
+        Settle();
+        const std::vector<unsigned char> shown = Image();
+        const std::vector<unsigned char> repainted = Repainted();
+        cairo_surface_t* s = window->GetBackingSurface();
+        const int stride = cairo_image_surface_get_stride(s);
+        if (shown.size() != repainted.size())
+            return "the image changed size";
+        int count = 0;
+        RECT box{1 << 30, 1 << 30, -1, -1};
+        for (std::size_t i = 0; i < shown.size(); i += 4)
+            if (std::memcmp(&shown[i], &repainted[i], 4) != 0) {
+                const int y = int(i) / stride;
+                const int x = int(i % std::size_t(stride)) / 4;
+                ++count;
+                box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x),
+                       std::max<LONG>(box.bottom, y)};
+            }
+        if (count == 0)
+            return {};
+        std::ostringstream text;
+        text << count << " pixels differ from a repaint, within (" << box.left << ", " << box.top << ") - ("
+             << box.right << ", " << box.bottom << ")";
+        return text.str();
     }
 
     // Input steps, played one per tick of a timer (see Play). Points are taken when the step

@@ -66,7 +66,7 @@ protected:
         Settle();
         ASSERT_TRUE(Play(std::move(input), done)) << "the input was not handled";
         Settle();
-        EXPECT_TRUE(Image() == Repainted()) << "the image differs from a repaint";
+        EXPECT_EQ(LeftOver(), "");
     }
 
     testsupport::CMessageRecorder user; // outlives the drawing
