@@ -230,8 +230,7 @@ TEST_F(ArrangeDialogsProgramTest, KeysOfTheArrangeMenuChangeTheSelectionAndCtrlZ
         {[&] { return shapes()[0]->rotation == IntToFixed(30); }, [](wxUIActionSimulator&) {}},
     });
     player.Play();
-    testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
-    player.Stop();
+    player.Finish();
     EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
 }
 
@@ -276,8 +275,7 @@ TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndAD
         {[&] { return view->GetUndoItems().size() == 2; }, [](wxUIActionSimulator&) {}},
     });
     player.Play();
-    testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60));
-    player.Stop();
+    player.Finish();
     ASSERT_TRUE(player.Done()) << "step " << player.NextStep();
     EXPECT_EQ(view->GetUndoItems()[0].action, 541);
     EXPECT_EQ(view->GetUndoItems()[1].action, 542);

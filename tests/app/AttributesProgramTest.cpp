@@ -129,14 +129,13 @@ protected:
     bool Play(std::vector<Step> steps, const std::function<bool()>& done, UINT command = 0)
     {
         CStepPlayer player(std::move(steps), std::chrono::seconds(30));
+        player.ThenWaitUntil(done);
         player.Play();
         if (command != 0)
             frame->PostCommand(command);
-        const bool finished = testsupport::WaitFor(
-            [&] { return (player.Done() && done()) || player.TimedOut(); }, std::chrono::seconds(60));
-        player.Stop();
-        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
-        return finished && !player.TimedOut() && done();
+        const bool finished = player.Finish();
+        EXPECT_TRUE(finished) << "step " << player.NextStep() << " never became ready";
+        return finished;
     }
     // The dark pixels on the screen in and a little around a dimension's text.
     int InkAroundText(CQVLineDim* dim)

@@ -235,8 +235,7 @@ TEST_F(DocumentWindowCommandsTest, EditingKeysInATextFieldActOnTheField)
     const auto play = [](std::vector<Step> steps) {
         testsupport::CStepPlayer player(std::move(steps));
         player.Play();
-        WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60));
-        player.Stop();
+        player.Finish();
         EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
     };
     play({{[&] { return name->HasFocus(); }, [&](wxUIActionSimulator&) { name->SetInsertionPointEnd(); }},

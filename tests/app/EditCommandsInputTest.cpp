@@ -105,13 +105,7 @@ protected:
         CStepPlayer player(std::move(steps));
         player.Play();
         // The loop of the running program: events, then the idle pass (menus, deferred work).
-        testsupport::WaitFor(
-            [&] {
-                wxTheApp->ProcessIdle();
-                return player.Done() || player.TimedOut();
-            },
-            std::chrono::seconds(90));
-        player.Stop();
+        player.Finish([] { wxTheApp->ProcessIdle(); });
         EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready; " << player.Timeline();
     }
 

@@ -147,9 +147,7 @@ TEST_F(FindReplaceProgramTest, FindNextSelectsEachFoundShapeAndReplaceAllIsOneUn
          {[&] { return status() == "2 Found"; },
           [&](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kReplaceAll))); }}});
     player.Play();
-    ASSERT_TRUE(
-        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90)));
-    player.Stop();
+    player.Finish();
     ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
     ASSERT_TRUE(testsupport::WaitFor([&] { return Field(0)[0] == "sample"; }));
 
@@ -187,9 +185,7 @@ TEST_F(FindReplaceProgramTest, UseMouseTakesTheClickedShapesFieldsAndTheWindowFo
          {[&] { return !FindReplace()->IsShown(); },
           [&](wxUIActionSimulator& s) { Click(s, ScreenOf(20, 40)); }}});
     player.Play();
-    ASSERT_TRUE(
-        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90)));
-    player.Stop();
+    player.Finish();
     ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
     // The pick brings the window back.
     ASSERT_TRUE(testsupport::WaitFor([&] { return FindReplace()->IsShownOnScreen(); }));

@@ -84,8 +84,7 @@ protected:
         player.Play();
         CAppOpenHost host(*frame);
         CZandrelDoc* opened = OpenDocumentFile(host, path);
-        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(30));
-        player.Stop();
+        player.Finish();
         EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
         return opened;
     }

@@ -104,8 +104,7 @@ protected:
         player.Play();
         frame->PostCommand(command);
         wxTheApp->ProcessPendingEvents();
-        WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
-        player.Stop();
+        player.Finish();
         EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready; "
                                         << player.Timeline();
         WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10));
@@ -118,8 +117,7 @@ protected:
     {
         CStepPlayer player(std::move(steps), std::chrono::seconds(60));
         player.Play();
-        WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
-        player.Stop();
+        player.Finish();
         EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready; "
                                         << player.Timeline();
         return !player.TimedOut();

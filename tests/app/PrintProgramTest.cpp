@@ -102,8 +102,7 @@ protected:
         player.Play();
         frame->PostCommand(command);
         wxTheApp->ProcessPendingEvents();
-        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(100));
-        player.Stop();
+        player.Finish();
         if (GtkPrintUnixDialog* dialog = ShownPrintDialog(); dialog != nullptr && !player.Done())
             gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
         EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";

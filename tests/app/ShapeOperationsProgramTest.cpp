@@ -116,8 +116,7 @@ protected:
             {[&] { return count() == before && !made(); }, [](wxUIActionSimulator&) {}},
         });
         player.Play();
-        testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(90));
-        player.Stop();
+        player.Finish();
         EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
     }
 };
@@ -172,14 +171,10 @@ TEST_F(ShapeOperationsProgramTest, LinkAndUnlinkFromThePaletteJoinAndPartTwoVert
     });
     std::vector<std::string> undoAfterLink;
     player.Play();
-    testsupport::WaitFor(
-        [&] {
-            if (links() == 2 && undoAfterLink.empty())
-                undoAfterLink = undoTexts();
-            return player.Done() || player.TimedOut();
-        },
-        std::chrono::seconds(90));
-    player.Stop();
+    player.Finish([&] {
+        if (links() == 2 && undoAfterLink.empty())
+            undoAfterLink = undoTexts();
+    });
     ASSERT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
 
     EXPECT_EQ(undoAfterLink, std::vector<std::string>{"Link"});
@@ -206,8 +201,7 @@ TEST_F(ShapeOperationsProgramTest, LinkClickAwayFromVerticesLeavesNoUndoStep)
         {[&] { return view->GetPickMode() == 0; }, [](wxUIActionSimulator&) {}},
     });
     player.Play();
-    testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60));
-    player.Stop();
+    player.Finish();
     ASSERT_TRUE(player.Done());
     EXPECT_EQ(Layer().m_links.GetCount(), 0);
     EXPECT_TRUE(view->GetUndoItems().empty());
@@ -291,8 +285,7 @@ TEST_F(ShapeOperationsProgramTest, TwoThousandVertexCirclesAddAndSubtractInOneUn
         {[&] { return shapes() == 2 && circles() == 2; }, [&](wxUIActionSimulator&) { record(); }},
     });
     player.Play();
-    testsupport::WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(120));
-    player.Stop();
+    player.Finish();
     ASSERT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
     ASSERT_EQ(areas.size(), 5u);
     EXPECT_NEAR(areas[0], 2 * disc, tolerance);

@@ -271,8 +271,7 @@ TEST_F(ProgressDialogTest, FileOpenOfALargeDxfShowsProgressAndCancelOpensNothing
         player.Play(20);
         CAppOpenHost host(*frame);
         CZandrelDoc* opened = OpenDocumentFile(host, path);
-        WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(30));
-        player.Stop();
+        player.Finish();
         EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
         return opened;
     };

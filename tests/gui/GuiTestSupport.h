@@ -159,6 +159,26 @@ public:
         m_waitingSince = std::chrono::steady_clock::now();
         Start(intervalMs);
     }
+    // A last step: waits, with a step's patience, until what the input should bring about holds.
+    void ThenWaitUntil(std::function<bool()> condition)
+    {
+        m_steps.push_back({std::move(condition), [](wxUIActionSimulator&) {}});
+    }
+    // Runs the event loop until every step has acted or one ran out of patience, then stops; true
+    // when all acted. There is no deadline over the whole: each step's patience bounds it, so a
+    // long list on a busy machine takes the time it needs and a failure names its step. The
+    // optional function runs at each turn of the loop.
+    bool Finish(const std::function<void()>& eachTurn = {})
+    {
+        while (!Done() && !TimedOut()) {
+            if (eachTurn)
+                eachTurn();
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+        Stop();
+        return !TimedOut();
+    }
     bool Done() const { return m_next >= m_steps.size(); }
     bool TimedOut() const { return m_timedOut; }
     // The step that was waiting when the patience ran out.

@@ -162,8 +162,7 @@ protected:
         CStepPlayer player(std::move(steps));
         player.Play();
         command();
-        EXPECT_TRUE(WaitFor([&] { return player.Done() || player.TimedOut(); }));
-        EXPECT_FALSE(player.TimedOut()) << "waiting at step " << player.NextStep();
+        EXPECT_TRUE(player.Finish()) << "waiting at step " << player.NextStep();
         Settle();
     }
 
@@ -296,7 +295,7 @@ TEST_F(ImportExportWindowsTest, ImportImageThroughTheOpenDialogPlacesThePictureA
     CStepPlayer click({{nullptr, [at](wxUIActionSimulator& s) { s.MouseMove(at); }},
                        {nullptr, [](wxUIActionSimulator& s) { s.MouseClick(); }}});
     click.Play();
-    ASSERT_TRUE(WaitFor([&] { return click.Done(); }));
+    ASSERT_TRUE(click.Finish());
     Settle();
     const LongPoint press = View().ClientToDoc(View().GetLastPress());
 

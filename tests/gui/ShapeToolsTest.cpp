@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +47,19 @@ protected:
     CLayer& Layer() { return doc->GetLayer(0); }
     CQVShape* Made() { return Layer().m_shapes.empty() ? nullptr : Layer().m_shapes[0]; }
     int Handles() { return Made() != nullptr ? Made()->GetNumShapeHandles() : 0; }
+    // What a failure needs to tell apart: the shapes made, the text being edited and who has the keys.
+    std::string State()
+    {
+        std::string text = std::to_string(Layer().m_shapes.size()) + " shapes";
+        if (View().IsEditingText()) {
+            CStyledText typed;
+            View().GetInplaceEdit().GetText(typed);
+            text += ", editing \"" + typed.GetBytes() + "\"";
+        }
+        text += wxWindow::FindFocus() == window ? ", the view has the keys" : ", the view lacks the keys";
+        text += wxGetActiveWindow() == frame ? "" : ", its frame is not the active window";
+        return text;
+    }
 
     std::unique_ptr<CZandrelDoc> doc;
 };
@@ -130,7 +144,7 @@ TEST_F(ShapeToolsTest, GesturesMakeTheirShapesAndTheFeedbackLeavesNothingBehind)
         View().OnToolCommand(row.tool);
         Settle();
         const bool handled = Play(row.input(), row.done);
-        EXPECT_TRUE(handled) << "the input was not handled";
+        EXPECT_TRUE(handled) << "the input was not handled; " << State();
         if (handled) {
             Settle();
             row.check();
@@ -251,9 +265,9 @@ TEST_F(ShapeToolOptionsTest, AltOnThePaletteButtonOpensTheDialogWhichRefusesSeve
     });
     // Set after the window, which installs the program's own.
     SetAppUserInteraction(&messages);
+    player.ThenWaitUntil([&] { return !dialogOpen(); });
     player.Play();
-    ASSERT_TRUE(WaitFor([&] { return player.Done() && !dialogOpen(); }));
-    EXPECT_FALSE(player.TimedOut());
+    ASSERT_TRUE(player.Finish()) << "waiting at step " << player.NextStep();
     EXPECT_EQ(messages.shown, std::vector<UINT>{61714});
     EXPECT_EQ(View().GetCurrentTool(), 41019);
     EXPECT_EQ(View().GetShapeToolSettings().polygonSides, 6);

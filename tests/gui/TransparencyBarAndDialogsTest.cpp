@@ -415,9 +415,9 @@ TEST_F(AttributeControlsTest, ThePagesFieldsReportTheirTextAndApplyGoesToTheMain
              s.MouseClick();
          }},
     });
+    player.ThenWaitUntil([&] { return !owner->commands.empty(); });
     player.Play();
-    ASSERT_TRUE(WaitFor([&] { return player.Done() && !owner->commands.empty(); }, std::chrono::seconds(20)))
-        << "stopped at step " << player.NextStep();
+    ASSERT_TRUE(player.Finish()) << "stopped at step " << player.NextStep();
     EXPECT_EQ(commandsAfterEnter, 0u);
     EXPECT_TRUE(shownAfterEnter);
     EXPECT_EQ(owner->commands, std::vector<UINT>{41192});

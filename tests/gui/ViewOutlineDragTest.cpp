@@ -77,9 +77,7 @@ TEST_F(ViewOutlineDragTest, ASelectionDraggedWithCtrlIntoAnotherDrawingLandsTher
          [](wxUIActionSimulator& s) { s.KeyUp(WXK_CONTROL); }},
     });
     player.Play();
-    WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60));
-    player.Stop();
-    EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+    EXPECT_TRUE(player.Finish()) << "step " << player.NextStep() << " never became ready";
 
     ASSERT_EQ(1u, target.GetActiveLayer()->m_shapes.size());
     const LongRect placed = testsupport::ShapeExtents(*target.GetActiveLayer()->m_shapes.front());

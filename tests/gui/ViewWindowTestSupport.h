@@ -213,17 +213,17 @@ protected:
         return all;
     }
     // Plays the steps from a timer (so nested tracking loops and modal dialogs receive them)
-    // until they are all played and the condition holds; false when a step never became ready
-    // or the condition never held.
+    // until they are all played and the condition holds (the last step); false when a step
+    // never became ready or the condition never held.
     bool Play(
         std::vector<Step> steps, const std::function<bool()>& done = [] { return true; })
     {
         CStepPlayer player(std::move(steps));
+        player.ThenWaitUntil(done);
         player.Play(60);
-        const bool handled = WaitFor([&] { return (player.Done() && done()) || player.TimedOut(); });
-        player.Stop();
-        EXPECT_FALSE(player.TimedOut()) << "waiting at step " << player.NextStep() << "; " << player.Timeline();
-        return handled && !player.TimedOut();
+        const bool handled = player.Finish();
+        EXPECT_TRUE(handled) << "waiting at step " << player.NextStep() << "; " << player.Timeline();
+        return handled;
     }
 
     wxFrame* frame = nullptr;      // the top-level window

@@ -190,9 +190,9 @@ TEST_F(MirrorSetupTest, AltOnTheMirrorButtonOpensTheSetupWhichStoresTheChoice)
         {[&] { return openDialog() != nullptr && openDialog()->GetChoice(1)->GetValue(); },
          [](wxUIActionSimulator& s) { s.Char(WXK_RETURN); }},
     });
+    player.ThenWaitUntil([&] { return openDialog() == nullptr; });
     player.Play();
-    ASSERT_TRUE(WaitFor([&] { return player.Done() && openDialog() == nullptr; }));
-    EXPECT_FALSE(player.TimedOut());
+    ASSERT_TRUE(player.Finish()) << "waiting at step " << player.NextStep();
     EXPECT_EQ(AppServices().GetMirrorMode(), 1);
     EXPECT_EQ(View().GetPickMode(), 0);
 }

@@ -218,9 +218,8 @@ protected:
         testsupport::CStepPlayer dragging(std::move(rest));
         pressing.Play();
         dragging.Play();
-        ASSERT_TRUE(WaitFor([&] { return (pressing.Done() && dragging.Done()) || dragging.TimedOut(); },
-                            std::chrono::seconds(90)));
-        EXPECT_FALSE(dragging.TimedOut()) << "step " << dragging.NextStep();
+        ASSERT_TRUE(pressing.Finish()) << "pressing step " << pressing.NextStep();
+        EXPECT_TRUE(dragging.Finish()) << "step " << dragging.NextStep();
         ASSERT_TRUE(WaitFor([] { return LibraryDragSourceWindow() == nullptr; }));
         for (int i = 0; i < 5; ++i)
             wxTheApp->Yield(true);
@@ -581,8 +580,7 @@ TEST_F(LibraryWindowTest, NewLibraryKeepsItsDialogOpenForANameThatExists)
                                      type("Parts"), pressOk});
     player.Play();
     Library()->CallAfter([this] { Library()->OnNewLibrary(); });
-    ASSERT_TRUE(WaitFor([&] { return player.Done() || player.TimedOut(); }, std::chrono::seconds(60)));
-    ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep();
+    ASSERT_TRUE(player.Finish()) << "step " << player.NextStep();
     ASSERT_TRUE(WaitFor([] { return OpenDialog<wxDialog>() == nullptr; }, std::chrono::seconds(10)));
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0], 65015u);

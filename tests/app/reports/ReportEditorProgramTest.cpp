@@ -81,12 +81,11 @@ protected:
     bool Play(std::vector<Step> steps, const std::function<bool()>& done)
     {
         testsupport::CStepPlayer player(std::move(steps), std::chrono::seconds(30));
+        player.ThenWaitUntil(done);
         player.Play();
-        const bool finished = testsupport::WaitFor(
-            [&] { return (player.Done() && done()) || player.TimedOut(); }, std::chrono::seconds(60));
-        player.Stop();
-        EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
-        return finished && !player.TimedOut() && done();
+        const bool finished = player.Finish();
+        EXPECT_TRUE(finished) << "step " << player.NextStep() << " never became ready";
+        return finished;
     }
 };
 

@@ -58,13 +58,7 @@ protected:
     {
         CStepPlayer player(std::move(steps));
         player.Play();
-        WaitFor(
-            [&] {
-                wxTheApp->ProcessIdle();
-                return player.Done() || player.TimedOut();
-            },
-            std::chrono::seconds(90));
-        player.Stop();
+        player.Finish([] { wxTheApp->ProcessIdle(); });
         EXPECT_TRUE(player.Done()) << "step " << player.NextStep() << " never became ready";
     }
 
