@@ -294,7 +294,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
         {"the palette's marquee tool selects what its rectangle encloses", [] {},
          [&] {
              return Join(
-                 {{MoveTo([this] { return ToolButton(41002); }), Down(), Up()}, Drag(40, 40, 240, 115)});
+                 {{MoveTo([this] { return ToolButton(41002); }), ClickHere()}, Drag(40, 40, 240, 115)});
          },
          [&] { return Selection().size() == 2; },
          [&] {
@@ -447,8 +447,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
          [&] { seen = false; },
          [&] {
              return std::vector<Step>{MoveTo([this] { return ToolButton(41004); }),
-                                      Down(),
-                                      Up(),
+                                      ClickHere(),
                                       When([&] { return View().GetCurrentTool() == 41004; }),
                                       At(250, 150),
                                       Do([&] { before = Image(); }),
@@ -485,7 +484,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
         {"the palette's 45-degree line drawn at 25 degrees lies level", [] {},
          [&] {
              // 90 up over 200 across: 24 degrees.
-             return Join({{MoveTo([this] { return ToolButton(41006); }), Down(), Up(),
+             return Join({{MoveTo([this] { return ToolButton(41006); }), ClickHere(),
                            When([&] { return View().GetCurrentTool() == 41006; })},
                           Drag(250, 250, 450, 160)});
          },
@@ -509,8 +508,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
         {"the palette's perpendicular meets a rectangle's side beyond its end at a right angle", [] {},
          [&] {
              return std::vector<Step>{MoveTo([this] { return ToolButton(41010); }),
-                                      Down(),
-                                      Up(),
+                                      ClickHere(),
                                       When([&] { return View().GetCurrentTool() == 41010; }),
                                       At(90, 100),
                                       Down(),
@@ -609,7 +607,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
          [&] { ExpectNothingLeft(seen, before, 180, 150); }},
         {"the palette's zoom tool zooms in by two about a click", [] {},
          [&] {
-             return Join({{MoveTo([this] { return ToolButton(kToolZoom); }), Down(), Up(),
+             return Join({{MoveTo([this] { return ToolButton(kToolZoom); }), ClickHere(),
                            When([&] { return View().GetCurrentTool() == kToolZoom; })},
                           Click(350, 250)});
          },
@@ -678,7 +676,7 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
                  });
              };
              return Join(
-                 {{MoveTo([this] { return ToolButton(kToolRotate); }), Down(), Up(),
+                 {{MoveTo([this] { return ToolButton(kToolRotate); }), ClickHere(),
                    When([&] { return View().GetCurrentTool() == kToolRotate; })},
                   {At(300, 250), Down(), fromDial(35, 10), fromDial(30, 27), fromDial(30, 27), Up()}});
          },

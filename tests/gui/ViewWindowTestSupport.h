@@ -190,6 +190,13 @@ protected:
                 }};
     }
     static Step Do(std::function<void()> act) { return When(nullptr, std::move(act)); }
+    // A whole click where the pointer is, its press and release sent together: a palette
+    // button held past its hold time shows its pop-up of kindred tools, as a loaded machine's
+    // slow ticks between a press step and a release step would make happen.
+    static Step ClickHere()
+    {
+        return {nullptr, [](wxUIActionSimulator& s) { s.MouseClick(); }};
+    }
     std::vector<Step> Click(int x, int y) { return {At(x, y), Down(), Up()}; }
     // A click on the screen point the function gives when the click comes.
     static std::vector<Step> ClickOn(std::function<wxPoint()> at)
