@@ -5,9 +5,9 @@
 #include "app/ZandrelApp.h"
 #include "dialogs/DefaultsDlg.h"
 #include "document/ZandrelDoc.h"
-#include "platform/ApplicationRecord.h"
-#include "platform/RecentFileList.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/ApplicationRecord.h"
+#include "platform/settings/RecentFileList.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <algorithm>
 #include <cstring>

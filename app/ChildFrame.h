@@ -4,7 +4,7 @@
 // are no overlapping or minimised drawing windows), holding one drawing view. It carries the
 // view's keyboard shortcuts and routes commands after the view and its document.
 
-#include "platform/CmdTarget.h"
+#include "platform/commands/CmdTarget.h"
 
 #include <wx/panel.h>
 

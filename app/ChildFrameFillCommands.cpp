@@ -3,9 +3,9 @@
 
 #include "app/ChildFrame.h"
 
-#include "platform/CmdUI.h"
-#include "platform/ListCommandIds.h"
-#include "platform/ListCommandRegistry.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/commands/ListCommandIds.h"
+#include "platform/commands/ListCommandRegistry.h"
 #include "view/models/FillEditors.h"
 #include "view/ZandrelView.h"
 

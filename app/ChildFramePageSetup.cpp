@@ -5,7 +5,7 @@
 
 #include "dialogs/PageSetupDlg.h"
 #include "document/PageSetup.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "platform/wx/DialogButtons.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "app/ChildFrame.h"
 
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "view/PrintCommands.h"
 
 void CChildFrame::RegisterPrintCommands()

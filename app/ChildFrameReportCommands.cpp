@@ -5,7 +5,7 @@
 
 #include "app/MainFrame.h"
 #include "document/ZandrelDoc.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "view/controls/ColumnMenu.h"
 #include "view/reports/ReportCommands.h"
 

@@ -3,7 +3,7 @@
 // The program's command line: the framework's parsing plus every file named on it, in
 // order, for start-up to open.
 
-#include "platform/CommandLineInfo.h"
+#include "platform/system/CommandLineInfo.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "app/FileTypeRegistration.h"
 
 #include "platform/Exception.h"
-#include "platform/File.h"
-#include "platform/FileReplacing.h"
+#include "platform/files/File.h"
+#include "platform/files/FileReplacing.h"
 
 #include <fcntl.h>
 #include <spawn.h>

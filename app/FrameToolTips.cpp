@@ -1,6 +1,6 @@
 #include "app/FrameToolTips.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 
 #include <wx/event.h>

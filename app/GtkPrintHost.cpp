@@ -3,7 +3,7 @@
 #include "document/PageSetup.h"
 #include "document/PrinterSettings.h"
 #include "document/ZandrelDoc.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "platform/wx/DialogButtons.h"
 
 #include <gtk/gtk.h>

@@ -10,7 +10,7 @@
 
 #include "app/ribbon/MenuModel.h"
 #include "app/palettes/PaletteHost.h"
-#include "platform/CmdTarget.h"
+#include "platform/commands/CmdTarget.h"
 #include "view/controls/CustomMiniFrameWnd.h"
 #include "view/MainFrameServices.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/ChildFrame.h"
 #include "dialogs/FindReplaceDlg.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "view/CommandIds.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "app/ChildFrame.h"
 #include "app/layers/LayerFrame.h"
 #include "dialogs/LayerSetupDlg.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "view/AppServices.h"
 #include "view/layers/LayerDoc.h"
 

@@ -4,7 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "app/library/LibraryFrame.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 
 namespace {
 

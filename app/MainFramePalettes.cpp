@@ -12,9 +12,9 @@
 #include "app/palettes/ResizePalette.h"
 #include "app/palettes/ShowSizePalette.h"
 #include "app/palettes/ToolPalette.h"
-#include "platform/ApplicationRecord.h"
-#include "platform/CmdUI.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/ApplicationRecord.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/settings/SettingsStore.h"
 #include "view/ZandrelView.h"
 
 #include <wx/app.h>

@@ -2,9 +2,9 @@
 
 #include "app/MessageText.h"
 #include "document/DocUserInteraction.h"
-#include "platform/DesktopServices.h"
-#include "platform/ProgramFile.h"
-#include "platform/StringTable.h"
+#include "platform/system/DesktopServices.h"
+#include "platform/system/ProgramFile.h"
+#include "platform/text/StringTable.h"
 
 #include <system_error>
 

@@ -3,7 +3,7 @@
 // A message of the string table with its one placeholder ("%s" or "%d") filled in, for the
 // application's own messages and dialog texts.
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 #include <string>
 

@@ -5,11 +5,11 @@
 #include "document/ForeignFormats.h"
 #include "document/TiffReader.h"
 #include "document/ZandrelDoc.h"
-#include "platform/Dib.h"
-#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
-#include "platform/StringTable.h"
+#include "platform/files/File.h"
+#include "platform/images/Dib.h"
+#include "platform/images/DibUtilities.h"
+#include "platform/text/StringTable.h"
 #include "shapes/QVBitmap.h"
 
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include "app/WxUserInteraction.h"
 #include "document/SaveDispatch.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/WxImportDialogs.h"
 
 #include "dialogs/LoadLayerDlg.h"
-#include "platform/ImageConversion.h"
+#include "platform/images/ImageConversion.h"
 #include "platform/wx/DialogButtons.h"
 
 #include <wx/filedlg.h>

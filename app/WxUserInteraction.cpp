@@ -3,9 +3,9 @@
 #include "dialogs/BadDWGObjectDlg.h"
 #include "dialogs/RenameDlg.h"
 
-#include "platform/KeyState.h"
-#include "platform/StringTable.h"
-#include "platform/SystemResources.h"
+#include "platform/commands/KeyState.h"
+#include "platform/system/SystemResources.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/WxKeyState.h"
 #include "view/StringIds.h"

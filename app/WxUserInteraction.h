@@ -4,8 +4,8 @@
 // the main window, the system beep, the keyboard state.
 
 #include "document/DocUserInteraction.h"
-#include "platform/CancelKeyPoll.h"
-#include "platform/UserInteraction.h"
+#include "platform/commands/CancelKeyPoll.h"
+#include "platform/system/UserInteraction.h"
 
 class CWxUserInteraction : public CDocUserInteraction, public CUserInteraction {
 public:

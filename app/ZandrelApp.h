@@ -4,8 +4,8 @@
 // down again.
 
 #include "app/CommandLineInfoEx.h"
-#include "platform/CmdTarget.h"
-#include "platform/Edition.h"
+#include "platform/commands/CmdTarget.h"
+#include "platform/text/Edition.h"
 
 #include <wx/app.h>
 
@@ -54,7 +54,7 @@ public:
     bool OpenAnyFile(const std::string& path);
     CZandrelDoc* OpenDocumentFile(const std::string& path);
 
-    // The application and document defaults (platform/ApplicationRecord.h), read at start
+    // The application and document defaults (platform/settings/ApplicationRecord.h), read at start
     // into the running record; writing stores the ten application values. Defined in
     // app/AppDefaults.cpp, as are the two defaults dialogs.
     void ReadApplicationDefaults();

@@ -8,9 +8,9 @@
 #include "app/ZandrelApp.h"
 #include "dialogs/AboutDlg.h"
 #include "document/DocUserInteraction.h"
-#include "platform/CmdUI.h"
-#include "platform/StringTable.h"
-#include "platform/SystemResources.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/text/StringTable.h"
+#include "platform/system/SystemResources.h"
 #include "view/CommandIds.h"
 
 

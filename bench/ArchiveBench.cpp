@@ -1,7 +1,7 @@
 // Storing and loading many small objects, as undo snapshots and deep copies do.
 
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "support/FakeClipboard.h"
 #include "support/ScriptedTrackEvents.h"
 
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 
 #include <vector>
 

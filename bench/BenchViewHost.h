@@ -4,8 +4,8 @@
 // (none when it is 0 by 0) and nothing else.
 
 #include "document/ZandrelDoc.h"
-#include "platform/DC.h"
-#include "platform/Rgn.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Rgn.h"
 #include "view/ViewHost.h"
 #include "view/ZandrelView.h"
 

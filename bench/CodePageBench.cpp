@@ -1,6 +1,6 @@
 // Text is converted on every draw, so short conversions must stay cheap.
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <benchmark/benchmark.h>
 

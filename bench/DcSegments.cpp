@@ -2,7 +2,7 @@
 // directly (aliased, the same width), on images of the same size, in the same run.
 // The "ratio" counter of BM_DcOverCairo is the device context's time over cairo's.
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include <benchmark/benchmark.h>
 

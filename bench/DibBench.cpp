@@ -1,9 +1,9 @@
 // Pattern interning hashes and compares every candidate bitmap; bitmap shapes read and write
 // whole sections with each document.
 
-#include "platform/Archive.h"
-#include "platform/DibUtilities.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
+#include "platform/images/DibUtilities.h"
 
 #include <benchmark/benchmark.h>
 

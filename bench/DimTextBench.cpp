@@ -5,7 +5,7 @@
 #include "dimensions/QVDimStr.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 
 #include "BenchViewHost.h"
 #include "document/ZandrelDoc.h"
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 #include "shapes/QVShape.h"
 #include "view/ZandrelView.h"
 

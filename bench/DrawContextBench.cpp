@@ -5,7 +5,7 @@
 #include "PenFamilies.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@
 #include "exchange/dwg/DwgPagedFile.h"
 #include "exchange/dwg/DwgR2007File.h"
 #include "exchange/dwg/DwgReader.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@
 #include "document/ScaleTable.h"
 #include "document/ZandrelDoc.h"
 #include "exchange/DxfReader.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 #include "shapes/QVLineShape.h"
 
 #include "DxfBenchLayers.h"

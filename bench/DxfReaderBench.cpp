@@ -10,7 +10,7 @@
 
 #include "exchange/DxfReader.h"
 #include "exchange/DxfTokenizer.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 #include "DxfBenchLayers.h"
 

@@ -5,8 +5,8 @@
 
 #include "LineDrawing.h"
 #include "document/ZandrelDoc.h"
-#include "platform/File.h"
-#include "platform/FileReplacing.h"
+#include "platform/files/File.h"
+#include "platform/files/FileReplacing.h"
 
 #include <benchmark/benchmark.h>
 

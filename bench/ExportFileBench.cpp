@@ -4,7 +4,7 @@
 #include "LineDrawing.h"
 #include "document/DrawingImage.h"
 #include "document/ImageExport.h"
-#include "platform/Dib.h"
+#include "platform/images/Dib.h"
 
 #include <benchmark/benchmark.h>
 

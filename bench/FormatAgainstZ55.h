@@ -13,7 +13,7 @@
 #include "document/ZandrelDoc.h"
 #include "formats/native/Z55Reader.h"
 #include "formats/native/Z55Writer.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <benchmark/benchmark.h>
 

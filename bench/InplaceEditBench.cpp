@@ -5,7 +5,7 @@
 
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "tests/support/QuietEditHost.h"
 #include "text/InplaceEdit.h"
 

@@ -6,7 +6,7 @@
 
 #include "library/Library.h"
 #include "library/LibraryStore.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/Graphics.h"
 
 #include <benchmark/benchmark.h>
 

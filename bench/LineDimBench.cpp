@@ -6,7 +6,7 @@
 #include "dimensions/DimensionClasses.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "tests/support/FakeShapeDocument.h"
 #include "tests/support/FakeShapeView.h"
 

@@ -4,7 +4,7 @@
 
 #include "LineDrawing.h"
 #include "document/DrawingPrint.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Region building and hit testing as painting and hit tests use them.
-#include "platform/GdiPath.h"
-#include "platform/Rgn.h"
+#include "platform/drawing/GdiPath.h"
+#include "platform/drawing/Rgn.h"
 
 #include <benchmark/benchmark.h>
 

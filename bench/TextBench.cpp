@@ -3,8 +3,8 @@
 // Layout measures character by character, so the per-character extent is the hot path.
 
 #include "KeepFreedMemory.h"
-#include "platform/FontEngine.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/FontEngine.h"
+#include "platform/drawing/Graphics.h"
 #include "shapes/attributes/StyledText.h"
 
 #include <benchmark/benchmark.h>

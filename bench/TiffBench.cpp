@@ -3,7 +3,7 @@
 // libtiff's, measured in one loop, alternating, so that both see the same machine load.
 
 #include "document/TiffReader.h"
-#include "platform/Dib.h"
+#include "platform/images/Dib.h"
 
 #include <benchmark/benchmark.h>
 #include <tiffio.h>

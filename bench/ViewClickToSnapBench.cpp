@@ -8,7 +8,7 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Edge.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVPolygonShape.h"

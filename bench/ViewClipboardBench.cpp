@@ -6,8 +6,8 @@
 #include "LineDrawing.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 #include "shapes/QVShape.h"
 #include "view/ZandrelView.h"
 

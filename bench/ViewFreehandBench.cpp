@@ -4,7 +4,7 @@
 
 #include "BenchViewHost.h"
 #include "document/ZandrelDoc.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "support/NoTrackEvents.h"
 #include "tools/CurveSketcher.h"
 #include "view/ZandrelView.h"

@@ -8,7 +8,7 @@
 #include "BenchViewHost.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "shapes/QVRectangle.h"
 #include "view/models/GradientEditModel.h"
 #include "view/ZandrelView.h"

@@ -16,8 +16,8 @@
 
 #include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
-#include "platform/DC.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Graphics.h"
 #include "view/controls/ControlPaint.h"
 #include "view/library/LibraryThumbnailCache.h"
 

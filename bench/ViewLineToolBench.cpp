@@ -6,7 +6,7 @@
 #include "BenchViewHost.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "shapes/QVLineShape.h"
 #include "support/NoTrackEvents.h"
 #include "tools/LineSketcher.h"

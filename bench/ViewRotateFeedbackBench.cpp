@@ -8,7 +8,7 @@
 #include "BenchViewHost.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVShape.h"
 #include "tools/TurnedSelection.h"

@@ -7,8 +7,8 @@
 #include "BenchMenuHost.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "platform/DC.h"
-#include "platform/Rgn.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Rgn.h"
 #include "shapes/QVLineShape.h"
 #include "view/ZandrelView.h"
 

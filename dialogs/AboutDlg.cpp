@@ -5,9 +5,9 @@
 #include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"
 #include "library/SymbolLibraryDoc.h"
-#include "platform/SettingsStore.h"
-#include "platform/StringTable.h"
-#include "platform/SystemResources.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/system/SystemResources.h"
+#include "platform/text/StringTable.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

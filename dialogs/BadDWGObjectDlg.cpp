@@ -1,6 +1,6 @@
 #include "dialogs/BadDWGObjectDlg.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/StringIds.h"
 

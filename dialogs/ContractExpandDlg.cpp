@@ -4,7 +4,7 @@
 #include "dialogs/MoveObjectDlg.h"
 #include "dialogs/RotateOptionsDlg.h"
 #include "document/DocUserInteraction.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 
 #include <wx/button.h>

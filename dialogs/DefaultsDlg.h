@@ -4,7 +4,7 @@
 // take, and four display values) and Application Defaults (start-up and display values). The
 // dialogs only collect the choices; the application keeps and stores them.
 
-#include "platform/ApplicationRecord.h"
+#include "platform/settings/ApplicationRecord.h"
 
 #include <wx/dialog.h>
 

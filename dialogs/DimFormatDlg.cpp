@@ -1,7 +1,7 @@
 #include "dialogs/DimFormatDlg.h"
 
 #include "dialogs/DimStandardDlg.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/controls/NumberEdit.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/DrawingSizeDlg.h"
 
 #include "document/DocUserInteraction.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/controls/NumberEdit.h"
 

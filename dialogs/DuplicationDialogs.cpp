@@ -1,8 +1,8 @@
 #include "dialogs/DuplicationDialogs.h"
 
 #include "document/DocUserInteraction.h"
-#include "platform/NumberText.h"
-#include "platform/StringTable.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/WxStringTable.h"
 #include "view/controls/IntegerText.h"

@@ -4,7 +4,7 @@
 #include "platform/wx/PaintedWnd.h"
 #include "view/controls/ControlPaint.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>

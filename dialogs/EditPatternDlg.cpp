@@ -2,7 +2,7 @@
 
 #include "dialogs/ChooseColorDlg.h"
 #include "geometry/drawing/DrawDocument.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/PaintedWnd.h"
 #include "platform/wx/WxTrackEventSource.h"

@@ -1,6 +1,6 @@
 #include "dialogs/EditToolDialogs.h"
 
-#include "platform/UserInteraction.h"
+#include "platform/system/UserInteraction.h"
 #include "platform/wx/DialogButtons.h"
 #include "tools/ChamferContext.h"
 #include "tools/FilletContext.h"

@@ -1,6 +1,6 @@
 #include "dialogs/FieldNamesDlg.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "view/models/FieldNamesEditor.h"
 
 #include <wx/app.h>

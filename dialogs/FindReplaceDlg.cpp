@@ -1,7 +1,7 @@
 #include "dialogs/FindReplaceDlg.h"
 
-#include "platform/CodePage.h"
-#include "platform/StringTable.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/WxCodePage.h"
 #include "reports/FieldNames.h"
 #include "view/ZandrelFindReplaceView.h"

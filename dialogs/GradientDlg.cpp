@@ -2,10 +2,10 @@
 
 #include "dialogs/ChooseColorDlg.h"
 #include "document/DocUserInteraction.h"
-#include "platform/DC.h"
-#include "platform/NumberText.h"
 #include "platform/SteadyClock.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/controls/ControlPaint.h"
 #include "view/controls/IntegerText.h"

@@ -4,11 +4,11 @@
 #include "view/controls/ControlPaint.h"
 #include "view/layers/LayerSetupModel.h"
 
-#include "platform/CodePage.h"
-#include "platform/DC.h"
-#include "platform/FontEngine.h"
-#include "platform/Graphics.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/FontEngine.h"
+#include "platform/drawing/Graphics.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/CommandIds.h"
 

@@ -3,7 +3,7 @@
 #include "document/DocUserInteraction.h"
 #include "library/FolderHelpers.h"
 #include "library/LibraryStore.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "view/library/LibraryBrowseRules.h"
 
 #include <wx/button.h>

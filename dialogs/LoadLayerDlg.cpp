@@ -2,7 +2,7 @@
 
 #include "view/layers/LayerDoc.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "platform/wx/DialogButtons.h"
 
 #include <wx/button.h>

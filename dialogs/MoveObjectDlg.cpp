@@ -1,6 +1,6 @@
 #include "dialogs/MoveObjectDlg.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/controls/NumberEdit.h"
 #include "view/ZandrelView.h"

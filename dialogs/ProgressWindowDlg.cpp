@@ -1,6 +1,6 @@
 #include "dialogs/ProgressWindowDlg.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 
 #include <wx/app.h>

@@ -5,7 +5,7 @@
 // drawing the operation works on; Escape acts as Cancel and Enter does nothing. Cancel only
 // notes the press: the operation asks at its next step.
 
-#include "platform/ProgressDialog.h"
+#include "platform/system/ProgressDialog.h"
 
 #include <wx/dialog.h>
 

@@ -4,7 +4,7 @@
 #include "dimensions/units/ScaleUnitsSettings.h"
 #include "document/DocUserInteraction.h"
 #include "document/ForeignFormats.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/models/LayoutDialogs.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/WxLayerPrompts.h"
 
-#include "platform/StringTable.h"
-#include "platform/UserInteraction.h"
+#include "platform/system/UserInteraction.h"
+#include "platform/text/StringTable.h"
 #include "view/StringIds.h"
 
 #include <wx/msgdlg.h>

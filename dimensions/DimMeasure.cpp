@@ -6,7 +6,7 @@
 #include "geometry/GridStep.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "shapes/ShapeDocument.h"
 #include "shapes/ShapeView.h"
 

@@ -1,7 +1,7 @@
 #include "dimensions/QVArea.h"
 
 #include "geometry/Angle.h"
-#include "platform/Edition.h"
+#include "platform/text/Edition.h"
 #include "shapes/records/QvdContext.h"
 #include "shapes/records/Z55Context.h"
 

@@ -6,7 +6,7 @@
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/ShapeView.h"

@@ -4,10 +4,10 @@
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
 #include "dimensions/units/DimStandard.h"
-#include "platform/Archive.h"
-#include "platform/DC.h"
+#include "platform/files/Archive.h"
+#include "platform/drawing/DC.h"
 #include "platform/Exception.h"
-#include "platform/Rgn.h"
+#include "platform/drawing/Rgn.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/ScreenMeasure.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "shapes/records/DxfKeyword.h"
 #include "shapes/records/DxfText.h"
 #include "shapes/records/QvdContext.h"

@@ -4,9 +4,9 @@
 
 #include "geometry/Angle.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/CodePage.h"
-#include "platform/NumberText.h"
-#include "platform/StringTable.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/StringTable.h"
 
 #include <charconv>
 #include <cmath>

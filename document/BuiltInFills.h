@@ -6,8 +6,8 @@
 
 #include "geometry/FillDocument.h"
 #include "geometry/GradientPack.h"
-#include "platform/GdiObject.h"
 #include "platform/WinTypes.h"
+#include "platform/drawing/GdiObject.h"
 
 #include <vector>
 

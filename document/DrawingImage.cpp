@@ -5,11 +5,11 @@
 #include "document/ZandrelDoc.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
-#include "platform/Dib.h"
-#include "platform/File.h"
-#include "platform/ImageConversion.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/files/File.h"
+#include "platform/images/Dib.h"
+#include "platform/images/ImageConversion.h"
+#include "platform/text/StringTable.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "document/ZandrelDoc.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/text/StringTable.h"
 
 #include <algorithm>
 

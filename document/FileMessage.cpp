@@ -1,6 +1,6 @@
 #include "document/FileMessage.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 std::string FileMessageText(UINT messageId, const std::string& path, const std::string& reason)
 {

@@ -1,12 +1,12 @@
 #include "document/ImageExport.h"
 
 #include "document/DrawingImage.h"
-#include "platform/Dib.h"
-#include "platform/File.h"
-#include "platform/FileReplacing.h"
-#include "platform/ImageConversion.h"
-#include "platform/ImageEncoder.h"
-#include "platform/JpegEncoder.h"
+#include "platform/files/File.h"
+#include "platform/files/FileReplacing.h"
+#include "platform/images/Dib.h"
+#include "platform/images/ImageConversion.h"
+#include "platform/images/ImageEncoder.h"
+#include "platform/images/JpegEncoder.h"
 
 #include <exception>
 

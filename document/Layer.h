@@ -6,8 +6,8 @@
 
 #include "document/links/LinkVertex.h"
 #include "geometry/LongRect.h"
-#include "platform/Object.h"
 #include "platform/WinTypes.h"
+#include "platform/files/Object.h"
 
 #include <memory>
 #include <string>

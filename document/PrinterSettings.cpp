@@ -1,8 +1,8 @@
 #include "document/PrinterSettings.h"
 
-#include "platform/Archive.h"
 #include "platform/ByteOrder.h"
 #include "platform/ClampToInt16.h"
+#include "platform/files/Archive.h"
 
 #include <algorithm>
 #include <cstring>

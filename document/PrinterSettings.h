@@ -6,7 +6,7 @@
 // blocks too short for a field read as if the field were not set.
 
 #include "document/PrinterSource.h"
-#include "platform/Object.h"
+#include "platform/files/Object.h"
 
 #include <cstdint>
 #include <string>

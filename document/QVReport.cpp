@@ -1,8 +1,8 @@
 #include "document/QVReport.h"
 
-#include "platform/Archive.h"
-#include "platform/GdiObject.h"
 #include "platform/SteadyClock.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/Archive.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // spreadsheet link and an id that survives undo restores. The document owns its reports.
 
 #include "document/QVReportRow.h"
-#include "platform/Object.h"
 #include "platform/WinTypes.h"
+#include "platform/files/Object.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "document/QVReportRow.h"
 
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 
 void CQVReportRow::Serialize(CArchive& ar)
 {

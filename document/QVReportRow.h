@@ -4,7 +4,7 @@
 // function row (a measure over the shapes the criteria above it select). The shapes match
 // themselves against a criteria row and a function row through CReportRowValues.
 
-#include "platform/Object.h"
+#include "platform/files/Object.h"
 #include "shapes/ReportRowValues.h"
 
 #include <array>

@@ -5,9 +5,9 @@
 #include "document/FileMessage.h"
 #include "document/ForeignFormats.h"
 #include "document/ZandrelDoc.h"
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
-#include "platform/StringTable.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
+#include "platform/text/StringTable.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "document/SavedView.h"
 
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 
 void CSavedView::Serialize(CArchive& ar)
 {

@@ -3,7 +3,7 @@
 // A named view position kept with the drawing: the scroll origin, the zoom code and an
 // optional shortcut (1 to 5 for Ctrl+5 to Ctrl+9).
 
-#include "platform/Object.h"
+#include "platform/files/Object.h"
 
 #include <cstddef>
 #include <cstdint>

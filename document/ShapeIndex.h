@@ -10,7 +10,7 @@
 // next full build); a change of the list itself needs a full build.
 
 #include "geometry/LongRect.h"
-#include "platform/PointerIndex.h"
+#include "platform/files/PointerIndex.h"
 
 #include <bitset>
 #include <cstdint>

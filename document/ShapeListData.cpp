@@ -4,10 +4,10 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "document/links/LinkVertex.h"
-#include "platform/Archive.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
 #include "platform/ThrowBadFormat.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 #include "shapes/DimensionServices.h"
 #include "shapes/QVShape.h"
 

@@ -1,9 +1,9 @@
 #include "document/TiffReader.h"
 
 #include "platform/ByteOrder.h"
-#include "platform/Dib.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
+#include "platform/images/Dib.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "document/VersionDoc.h"
 
-#include "platform/Dib.h"
-#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
+#include "platform/images/Dib.h"
+#include "platform/images/DibUtilities.h"
 
 #include <memory>
 #include <stdexcept>

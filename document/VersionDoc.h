@@ -2,7 +2,7 @@
 
 #include "geometry/GradientPack.h"
 #include "geometry/PackedDIB.h"
-#include "platform/Object.h"
+#include "platform/files/Object.h"
 #include "shapes/ShapeDocument.h"
 
 #include <cstdint>

@@ -27,7 +27,7 @@
 #include "document/ZoomState.h"
 #include "geometry/DocZoom.h"
 #include "geometry/Mapper.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "shapes/ShapeDocument.h"
 

@@ -1,8 +1,8 @@
 #include "exchange/DwgUnitsChoice.h"
 
 #include "document/DocUserInteraction.h"
-#include "platform/StringTable.h"
-#include "platform/TrimBlanks.h"
+#include "platform/text/StringTable.h"
+#include "platform/text/TrimBlanks.h"
 
 #include <charconv>
 #include <cmath>

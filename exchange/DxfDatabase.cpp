@@ -1,6 +1,6 @@
 #include "exchange/DxfDatabase.h"
 
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "exchange/DxfLayerNames.h"
 
-#include "platform/CodePage.h"
-#include "platform/NumberText.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/NumberText.h"
 #include "shapes/records/DxfText.h"
 
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "exchange/DxfReader.h"
 
 #include "exchange/DxfStrings.h"
-#include "platform/CodePage.h"
-#include "platform/StringTable.h"
-#include "platform/TrimBlanks.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
+#include "platform/text/TrimBlanks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "exchange/DxfStrings.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 std::string FormatDxfMessage(UINT id, std::uint64_t number)
 {

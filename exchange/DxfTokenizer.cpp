@@ -1,8 +1,8 @@
 #include "exchange/DxfTokenizer.h"
 
 #include "exchange/DxfStrings.h"
-#include "platform/File.h"
-#include "platform/StringTable.h"
+#include "platform/files/File.h"
+#include "platform/text/StringTable.h"
 
 #include <charconv>
 #include <climits>

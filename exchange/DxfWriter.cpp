@@ -7,8 +7,8 @@
 
 #include "exchange/DxfLayerNames.h"
 #include "geometry/DrawPrim.h"
-#include "platform/BufferedWriteFile.h"
-#include "platform/CodePage.h"
+#include "platform/files/BufferedWriteFile.h"
+#include "platform/text/CodePage.h"
 #include "shapes/QVShape.h"
 #include "shapes/records/DxfKeyword.h"
 #include "shapes/records/DxfText.h"

@@ -5,8 +5,8 @@
 #include "exchange/dwg/DwgReader.h"
 #include "exchange/dwg/DwgStrings.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
-#include "platform/StringTable.h"
+#include "platform/files/File.h"
+#include "platform/text/StringTable.h"
 
 #include <climits>
 

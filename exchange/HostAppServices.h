@@ -7,7 +7,7 @@
 #include "exchange/DxfReader.h"
 #include "exchange/DxfStrings.h"
 #include "exchange/DxfTokenizer.h"
-#include "platform/ProgressDialog.h"
+#include "platform/system/ProgressDialog.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "exchange/ImportMeasureView.h"
 
 #include "document/ZandrelDoc.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 CImportMeasureView::CImportMeasureView(CZandrelDoc& document) : m_document(document), m_mapper(&document)
 {

@@ -15,7 +15,7 @@
 #include "exchange/DxfTokenizer.h"
 #include "exchange/HostAppServices.h"
 #include "exchange/ImportMeasureView.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
 

@@ -10,7 +10,7 @@
 #include "exchange/DxfTokenizer.h"
 #include "exchange/HostAppServices.h"
 #include "exchange/dwg/DwgWriter.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 #include <unistd.h>
 

@@ -2,8 +2,8 @@
 // the archive. Any CException is a clean refusal; crashes, leaks and huge allocations are
 // the faults this looks for.
 
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 #include <cstdint>
 #include <set>

@@ -1,7 +1,7 @@
 // Reads a bitmap file (.bmp) from arbitrary bytes, as opening one does. A bitmap that reads
 // must be whole: its rows fill the section it claims.
 
-#include "platform/DibUtilities.h"
+#include "platform/images/DibUtilities.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Converts arbitrary bytes between every pair of supported code pages and walks them as
 // double-byte text: nothing may crash, hang or grow beyond a few bytes per input byte.
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // hand-over's encoding.
 
 #include "app/CommandLineInfoEx.h"
-#include "platform/SingleInstance.h"
+#include "platform/system/SingleInstance.h"
 
 #include <cstdint>
 #include <cstdlib>

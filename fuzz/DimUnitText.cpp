@@ -2,7 +2,7 @@
 // then writes what was read: nothing may crash, hang or misbehave on huge or odd numbers.
 
 #include "dimensions/units/DimUnit.h"
-#include "platform/Edition.h"
+#include "platform/text/Edition.h"
 
 #include <cmath>
 #include <cstddef>

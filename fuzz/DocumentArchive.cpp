@@ -3,9 +3,9 @@
 // huge allocations are the faults this looks for.
 
 #include "document/ZandrelDoc.h"
-#include "platform/Archive.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 #include <cstdlib>
 #include <vector>

@@ -4,9 +4,9 @@
 // again to the same bytes.
 
 #include "document/ZandrelDoc.h"
-#include "platform/Archive.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 #include <cstdlib>
 #include <iterator>

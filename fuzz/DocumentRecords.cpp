@@ -5,9 +5,9 @@
 #include "document/PrinterSettings.h"
 #include "document/QVReport.h"
 #include "document/SavedView.h"
-#include "platform/Archive.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 #include <cstdlib>
 #include <memory>

@@ -10,7 +10,7 @@
 #include "formats/native/LinkGroups.h"
 #include "formats/native/PaletteResource.h"
 #include "platform/Exception.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 #include "tests/support/FakeShapeDocument.h"
 
 #include <cstdlib>

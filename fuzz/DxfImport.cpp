@@ -12,7 +12,7 @@
 #include "document/ZandrelDoc.h"
 #include "exchange/DxfReader.h"
 #include "exchange/OpenDWGio.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <vector>
 

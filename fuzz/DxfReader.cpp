@@ -4,7 +4,7 @@
 
 #include "exchange/DxfReader.h"
 #include "exchange/DxfExtents.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <vector>
 

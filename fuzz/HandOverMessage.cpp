@@ -1,7 +1,7 @@
 // A later start's hand-over as the running program receives it: a header, then the payload it
 // announces. Nothing may crash, and a decoded message must encode back to the same bytes.
 
-#include "platform/SingleInstance.h"
+#include "platform/system/SingleInstance.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // that is not ours or a payload that does not decode, and silence for a message cut off or
 // another user's peer, all within the reader's deadline.
 
-#include "platform/SingleInstance.h"
+#include "platform/system/SingleInstance.h"
 
 #include <poll.h>
 #include <stdlib.h>

@@ -2,8 +2,8 @@
 // format falls back to when the bytes do not tell it (TGA has no signature); the rest is the
 // file. What reads must be a whole 32-bit section within the limit.
 
-#include "platform/Dib.h"
-#include "platform/ImageConversion.h"
+#include "platform/images/Dib.h"
+#include "platform/images/ImageConversion.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // program on the desktop can offer that name) into a short text. A refusal pastes nothing;
 // crashes, leaks, huge allocations and a text whose bytes and styles disagree are the faults.
 
-#include "platform/Clipboard.h"
+#include "platform/system/Clipboard.h"
 #include "tests/support/QuietEditHost.h"
 #include "text/InplaceEdit.h"
 

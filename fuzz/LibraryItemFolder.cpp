@@ -8,7 +8,7 @@
 #include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
 #include "platform/Exception.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/Graphics.h"
 
 #include <unistd.h>
 

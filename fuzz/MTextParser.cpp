@@ -3,7 +3,7 @@
 // it spans. The first byte picks the edition.
 
 #include "exchange/OpenDWGio.h"
-#include "platform/Edition.h"
+#include "platform/text/Edition.h"
 #include "shapes/attributes/StyledText.h"
 
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "document/ZandrelDoc.h"
 #include "formats/native/Z55Reader.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 
 #include "formats/native/BitmapBlocks.h"
 #include "formats/native/PatternList.h"
-#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
+#include "platform/images/DibUtilities.h"
 
 #include <cstdlib>
 #include <span>

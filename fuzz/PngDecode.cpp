@@ -1,8 +1,8 @@
 // Decodes arbitrary bytes as the image of a 7.0 drawing's image table, and encodes what
 // decodes again: the result must decode to the same pixels.
 
-#include "platform/Dib.h"
-#include "platform/PngCodec.h"
+#include "platform/images/Dib.h"
+#include "platform/images/PngCodec.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,10 +5,10 @@
 
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
-#include "platform/Archive.h"
 #include "platform/Exception.h"
-#include "platform/GdiObject.h"
-#include "platform/MemFile.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVCubicShape.h"
 #include "shapes/QVPolygonShape.h"

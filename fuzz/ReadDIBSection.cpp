@@ -1,10 +1,10 @@
 // Reads one archived DIB section from arbitrary bytes. A section that reads must write back to
 // the same section and survive the conversions the pattern code applies to it.
 
-#include "platform/Archive.h"
-#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
+#include "platform/images/DibUtilities.h"
 
 #include <cstdlib>
 #include <vector>

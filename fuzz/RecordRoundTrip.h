@@ -5,7 +5,7 @@
 
 #include "formats/qv60/QV60Archive.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <cstdint>
 #include <cstdlib>

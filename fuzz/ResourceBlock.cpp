@@ -8,9 +8,9 @@
 #include "formats/native/DrawingContainer.h"
 #include "formats/native/ReportResources.h"
 #include "formats/native/ViewResource.h"
-#include "platform/Dib.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
+#include "platform/images/Dib.h"
 #include "shapes/records/Z55Context.h"
 
 #include <algorithm>

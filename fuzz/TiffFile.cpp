@@ -2,9 +2,9 @@
 // of the size its directory claims, within the limits the reader promises.
 
 #include "document/TiffReader.h"
-#include "platform/Dib.h"
-#include "platform/DibUtilities.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
+#include "platform/images/Dib.h"
+#include "platform/images/DibUtilities.h"
 
 #include <cstdlib>
 #include <vector>

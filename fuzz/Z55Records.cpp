@@ -7,8 +7,8 @@
 #include "formats/native/Z55LayerReader.h"
 #include "geometry/Edge.h"
 #include "platform/ByteOrder.h"
-#include "platform/Dib.h"
 #include "platform/Exception.h"
+#include "platform/images/Dib.h"
 #include "shapes/QVShape.h"
 #include "shapes/records/Z55Context.h"
 

@@ -4,7 +4,7 @@
 #include "geometry/BezierEdge.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 
 #include <algorithm>
 #include <cmath>

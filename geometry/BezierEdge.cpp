@@ -3,7 +3,7 @@
 #include "geometry/Angle.h"
 #include "geometry/DrawPrim.h"
 #include "geometry/Mapper.h"
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 
 void CBezierEdge::Serialize(CArchive& ar)
 {

@@ -6,7 +6,7 @@
 #include "geometry/MapCoordinate.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 
 #include <limits>
 

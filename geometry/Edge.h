@@ -8,8 +8,8 @@
 // edge a shape creates) belongs to the caller or to the list it was appended to.
 
 #include "geometry/LongRect.h"
-#include "platform/Object.h"
 #include "platform/WinTypes.h"
+#include "platform/files/Object.h"
 
 #include <cstdint>
 #include <list>

@@ -1,6 +1,6 @@
 #include "geometry/FillDocument.h"
 
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 
 #include <cstddef>
 #include <typeinfo>

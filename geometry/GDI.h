@@ -4,7 +4,7 @@
 // lifetime of a stack object and puts the previous value back when it goes, so nested savers undo
 // in reverse order, also when an exception unwinds the stack.
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 class CGDI {
 public:

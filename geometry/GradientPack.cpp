@@ -1,10 +1,10 @@
 #include "geometry/GradientPack.h"
 
-#include "platform/Archive.h"
-#include "platform/DC.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Graphics.h"
+#include "platform/files/Archive.h"
+#include "platform/files/File.h"
 
 #include <algorithm>
 #include <cmath>

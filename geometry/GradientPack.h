@@ -4,8 +4,8 @@
 // document keeps 2048 of them by value; fill-list entries of the clipboard and of symbol
 // libraries own their own.
 
-#include "platform/GdiObject.h"
 #include "platform/WinTypes.h"
+#include "platform/drawing/GdiObject.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "geometry/LongPoint.h"
 
-#include "platform/Archive.h"
 #include "platform/WinTypes.h"
+#include "platform/files/Archive.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "geometry/Mapper.h"
 
-#include "platform/ApplicationRecord.h"
+#include "platform/settings/ApplicationRecord.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // slide show, image export).
 
 #include "geometry/DocZoom.h"
-#include "platform/Object.h"
+#include "platform/files/Object.h"
 
 class CMapper : public CObject {
     ZANDREL_DYNAMIC(CMapper, CObject)

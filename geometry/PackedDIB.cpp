@@ -2,10 +2,10 @@
 
 #include "geometry/FillDocument.h"
 #include "geometry/GDI.h"
-#include "platform/Archive.h"
 #include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/Resource.h"
+#include "platform/files/Archive.h"
 
 #include <cstring>
 #include <functional>

@@ -4,8 +4,8 @@
 // its file header), and the fill-list entries that name a pattern or a gradient.
 
 #include "geometry/GradientPack.h"
-#include "platform/Dib.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/images/Dib.h"
 
 #include <cstdint>
 #include <memory>

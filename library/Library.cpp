@@ -2,10 +2,10 @@
 
 #include "library/FolderHelpers.h"
 #include "library/LibraryStore.h"
-#include "platform/AsciiCase.h"
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/Graphics.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <cmath>

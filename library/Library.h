@@ -6,7 +6,7 @@
 // otherwise the i-th item that matched it.
 
 #include "library/LibraryItem.h"
-#include "platform/Object.h"
+#include "platform/files/Object.h"
 
 #include <atomic>
 #include <cstdint>

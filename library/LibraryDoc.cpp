@@ -3,7 +3,7 @@
 #include "library/FolderHelpers.h"
 #include "library/LibraryStore.h"
 #include "platform/Exception.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // is selected. The list is kept in the settings store (section "Library": "Count", then "Path1"
 // ... "PathN"), rewritten after every change.
 
-#include "platform/Object.h"
+#include "platform/files/Object.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "document/ZandrelDoc.h"
 #include "library/FolderHelpers.h"
 #include "library/LibraryStore.h"
-#include "platform/CodePage.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/Graphics.h"
+#include "platform/text/CodePage.h"
 #include "shapes/QVShape.h"
 
 #include <cstdio>

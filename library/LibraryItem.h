@@ -4,8 +4,8 @@
 // read from disk only when somebody needs it. Its files live in its item folder (see
 // LibraryStore.h).
 
-#include "platform/Object.h"
 #include "platform/WinTypes.h"
+#include "platform/files/Object.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "library/LibraryStore.h"
 
 #include "library/FolderHelpers.h"
-#include "platform/File.h"
-#include "platform/FileReplacing.h"
-#include "platform/Graphics.h"
-#include "platform/ImageDecoder.h"
-#include "platform/JpegEncoder.h"
+#include "platform/drawing/Graphics.h"
+#include "platform/files/File.h"
+#include "platform/files/FileReplacing.h"
+#include "platform/images/ImageDecoder.h"
+#include "platform/images/JpegEncoder.h"
 
 #include <sys/random.h>
 

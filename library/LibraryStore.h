@@ -6,7 +6,7 @@
 // drawing. A folder that is not a library is a container of libraries.
 
 #include "platform/Exception.h"
-#include "platform/JpegSize.h"
+#include "platform/images/JpegSize.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,11 +3,11 @@
 #include "dimensions/units/DimUnit.h"
 #include "document/FileMessage.h"
 #include "geometry/DrawPrim.h"
-#include "platform/Archive.h"
-#include "platform/File.h"
-#include "platform/FileReplacing.h"
-#include "platform/StringTable.h"
-#include "platform/UntitledName.h"
+#include "platform/files/Archive.h"
+#include "platform/files/File.h"
+#include "platform/files/FileReplacing.h"
+#include "platform/text/StringTable.h"
+#include "platform/text/UntitledName.h"
 #include "shapes/QVShape.h"
 
 #include <sys/stat.h>

@@ -9,7 +9,7 @@
 
 #include "document/DocUserInteraction.h"
 #include "document/VersionDoc.h"
-#include "platform/Object.h"
+#include "platform/files/Object.h"
 
 #include <cstdint>
 #include <memory>

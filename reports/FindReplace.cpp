@@ -4,7 +4,7 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/LongPoint.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "shapes/QVShape.h"
 
 #include <algorithm>

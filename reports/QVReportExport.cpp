@@ -7,10 +7,10 @@
 
 #include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"
-#include "platform/CodePage.h"
-#include "platform/DesktopServices.h"
-#include "platform/NewFileMode.h"
-#include "platform/StringTable.h"
+#include "platform/files/NewFileMode.h"
+#include "platform/system/DesktopServices.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 #include "reports/ExcelSheet.h"
 #include "reports/LinkedWorkbook.h"
 

@@ -1,7 +1,7 @@
 #include "reports/ReportClone.h"
 
 #include "document/QVReport.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "reports/ReportDialogs.h"
 
 #include <optional>

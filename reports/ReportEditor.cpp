@@ -1,9 +1,9 @@
 #include "reports/ReportEditor.h"
 
 #include "document/ZandrelDoc.h"
-#include "platform/CodePage.h"
-#include "platform/File.h"
-#include "platform/StringTable.h"
+#include "platform/files/File.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 #include "reports/FieldNames.h"
 
 #include <algorithm>

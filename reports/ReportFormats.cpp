@@ -4,12 +4,12 @@
 #include "document/FileMessage.h"
 #include "document/QVReport.h"
 #include "document/ZandrelDoc.h"
-#include "platform/Archive.h"
-#include "platform/AsciiCase.h"
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
-#include "platform/StringTable.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 
 #include <filesystem>
 

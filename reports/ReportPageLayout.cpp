@@ -1,10 +1,10 @@
 #include "reports/ReportPageLayout.h"
 
 #include "document/QVReport.h"
-#include "platform/CodePage.h"
-#include "platform/DC.h"
-#include "platform/FontEngine.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/FontEngine.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <array>

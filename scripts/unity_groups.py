@@ -29,7 +29,7 @@ import sys
 # The headers nearly everything includes: one home for the list, which
 # scripts/header-reach reports on as well.
 CORE_HEADERS = ["shapes/QVShape.h", "document/ZandrelDoc.h", "view/ZandrelView.h",
-                "platform/Archive.h"]
+                "platform/files/Archive.h"]
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 

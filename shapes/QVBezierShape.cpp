@@ -5,8 +5,8 @@
 #include "geometry/DrawPrim.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/Archive.h"
-#include "platform/KeyState.h"
+#include "platform/files/Archive.h"
+#include "platform/commands/KeyState.h"
 #include "shapes/records/QvdContext.h"
 #include "shapes/records/Z55Context.h"
 

@@ -4,7 +4,7 @@
 // that is drawn and the document rectangle those pixels are stretched into. Never written to
 // DXF; takes no part in vertex linking.
 
-#include "platform/Dib.h"
+#include "platform/images/Dib.h"
 #include "shapes/BoxTrackContext.h"
 #include "shapes/QVFillShape.h"
 

@@ -5,7 +5,7 @@
 #include "geometry/DrawPrim.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 // Exploded cubics are Bezier shapes, made through the Bezier edge.
 #include "shapes/QVBezierShape.h"
 #include "shapes/records/QvdContext.h"

@@ -3,9 +3,9 @@
 #include "geometry/Angle.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
-#include "platform/Archive.h"
-#include "platform/DC.h"
-#include "platform/Rgn.h"
+#include "platform/files/Archive.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Rgn.h"
 
 CQVFillShape::CQVFillShape() = default;
 

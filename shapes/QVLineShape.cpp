@@ -6,7 +6,7 @@
 #include "geometry/EndMarks.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/records/QvdContext.h"
 #include "shapes/ShapeView.h"

@@ -3,8 +3,8 @@
 #include "geometry/BezierEdge.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
-#include "platform/Archive.h"
 #include "platform/Exception.h"
+#include "platform/files/Archive.h"
 // Exploded smoothed outlines are Bezier shapes, made through the Bezier edge.
 #include "shapes/QVBezierShape.h"
 // Straight edges explode into line shapes through the line's edge maker, which this links in.

@@ -8,7 +8,7 @@
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "shapes/ShapeView.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVText.h"
 // Straight edges explode into line shapes through the line's edge maker, which this links in.

@@ -5,7 +5,7 @@
 #include "geometry/BezierEdge.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 #include "shapes/QVArcShape.h" // its arc edges explode into arc shapes
 #include "shapes/QVEllipse.h"
 #include "shapes/records/QvdContext.h"

@@ -14,8 +14,8 @@
 #include "geometry/LongPoint.h"
 #include "geometry/LongRect.h"
 #include "geometry/MeasureScale.h"
-#include "platform/Object.h"
 #include "platform/WinTypes.h"
+#include "platform/files/Object.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <array>

@@ -11,8 +11,8 @@
 #include "geometry/BezierEdge.h"
 #include "geometry/drawing/DrawDocument.h"
 #include "geometry/EndMarks.h"
-#include "platform/File.h"
-#include "platform/GdiObject.h"
+#include "platform/files/File.h"
+#include "platform/drawing/GdiObject.h"
 #include "shapes/records/DxfKeyword.h"
 #include "shapes/records/DxfText.h"
 

@@ -3,7 +3,7 @@
 #include "dimensions/units/DimUnit.h"
 #include "document/links/LinkVertex.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "platform/Exception.h"
 #include "shapes/DimensionServices.h"
 #include "shapes/records/LinkVertexContext.h"

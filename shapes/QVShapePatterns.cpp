@@ -10,8 +10,8 @@
 #include "shapes/FillPatternRefs.h"
 
 #include "geometry/drawing/DrawDocument.h"
-#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
+#include "platform/images/DibUtilities.h"
 #include "shapes/ShapeDocument.h"
 
 #include <memory>

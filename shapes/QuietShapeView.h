@@ -4,7 +4,7 @@
 // selection, no drag feedback, no snapping or scrolling, and input where nobody types or clicks.
 // What it measures with (its document, mapper and device context) is the deriving class's.
 
-#include "platform/NoTrackEvents.h"
+#include "platform/commands/NoTrackEvents.h"
 #include "shapes/ShapeView.h"
 
 class CQuietShapeView : public CShapeView {

@@ -1,9 +1,9 @@
 #include "text/StyledTextRtf.h"
 
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
-#include "platform/FontEngine.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/FontEngine.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/text/CodePage.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "text/rtf/RtfReader.h"
 #include "text/rtf/RtfWriter.h"

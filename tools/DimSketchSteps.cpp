@@ -4,9 +4,9 @@
 #include "dimensions/QVDimStr.h"
 #include "document/ToolDocument.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/ApplicationRecord.h"
-#include "platform/DC.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/settings/ApplicationRecord.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "view/ZandrelView.h"
 

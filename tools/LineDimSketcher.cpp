@@ -7,7 +7,7 @@
 #include "document/ToolDocument.h"
 #include "geometry/Angle.h"
 #include "geometry/Edge.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "tools/DimSketchSteps.h"
 #include "view/ZandrelView.h"
 

@@ -3,7 +3,7 @@
 #include "tools/OriginSketcher.h"
 
 #include "document/ToolDocument.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 #include "view/ClientRect.h"
 #include "view/ZandrelView.h"
 

@@ -3,8 +3,8 @@
 #include "tools/ParallelSketcher.h"
 
 #include "geometry/PlaneGeometry.h"
-#include "platform/DC.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
+#include "platform/drawing/DC.h"
 #include "shapes/QVParallelLine.h"
 #include "shapes/QVParallelPolygon.h"
 #include "view/ZandrelView.h"

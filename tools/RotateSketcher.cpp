@@ -4,9 +4,9 @@
 
 #include "document/DocUserInteraction.h"
 #include "document/ToolDocument.h"
-#include "platform/GdiObject.h"
-#include "platform/KeyState.h"
-#include "platform/StringTable.h"
+#include "platform/commands/KeyState.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/text/StringTable.h"
 #include "view/ZandrelView.h"
 
 namespace {

@@ -7,8 +7,8 @@
 // updated. The tool is built on the stack of the click, tracks once and goes.
 
 #include "geometry/LongPoint.h"
-#include "platform/DC.h"
-#include "platform/TrackEventSource.h"
+#include "platform/commands/TrackEventSource.h"
+#include "platform/drawing/DC.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "geometry/ArcEdge.h"
 #include "geometry/Edge.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVShape.h"

@@ -6,7 +6,7 @@
 #include "document/ToolDocument.h"
 #include "geometry/Angle.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "shapes/QVShape.h"
 #include "view/ZandrelView.h"
 

@@ -5,7 +5,7 @@
 #include "document/ToolDocument.h"
 #include "document/ZoomState.h"
 #include "geometry/DocZoom.h"
-#include "platform/UserInteraction.h"
+#include "platform/system/UserInteraction.h"
 #include "view/ZandrelView.h"
 
 #include <cfloat>

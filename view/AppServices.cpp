@@ -1,8 +1,8 @@
 #include "view/AppServices.h"
 
-#include "platform/DC.h"
-#include "platform/GdiObject.h"
-#include "platform/ApplicationRecord.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/settings/ApplicationRecord.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
 

@@ -4,8 +4,8 @@
 // shows the tool's hint. A good pick or a new tool starts the count again.
 
 #include "document/DocUserInteraction.h"
-#include "platform/StringTable.h"
-#include "platform/UserInteraction.h"
+#include "platform/system/UserInteraction.h"
+#include "platform/text/StringTable.h"
 
 class CMistakeCounter {
 public:

@@ -2,7 +2,7 @@
 
 #include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 namespace {
 

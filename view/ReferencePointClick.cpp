@@ -1,6 +1,6 @@
 #include "view/ReferencePointClick.h"
 
-#include "platform/TrackEventSource.h"
+#include "platform/commands/TrackEventSource.h"
 #include "tools/LineSketcher.h"
 #include "view/ZandrelView.h"
 

@@ -8,7 +8,7 @@
 // A filed snapshot holds no more memory than a quarter beyond its bytes (IsSnug); one that
 // holds more is copied into a snug file before it is filed.
 
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <cstddef>
 #include <cstdint>

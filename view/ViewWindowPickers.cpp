@@ -5,7 +5,7 @@
 #include "view/ViewWindow.h"
 
 #include "document/ZandrelDoc.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "view/models/AttributeDialogModels.h"
 #include "view/controls/BitmapMenu.h"
 #include "view/controls/ColorMenu.h"

@@ -6,7 +6,7 @@
 #include "document/DocObserver.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "view/models/LayoutDialogs.h"
 
 namespace {

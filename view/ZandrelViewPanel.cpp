@@ -9,11 +9,11 @@
 #include "dimensions/QVRadialDim.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "platform/CmdUI.h"
-#include "platform/CodePage.h"
-#include "platform/NumberText.h"
-#include "platform/StringTable.h"
-#include "platform/UserInteraction.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/system/UserInteraction.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/StringTable.h"
 #include "view/ToolTable.h"
 
 #include <algorithm>

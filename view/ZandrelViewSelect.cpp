@@ -13,7 +13,7 @@
 #include "dimensions/QVRadialDim.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "platform/UserInteraction.h"
+#include "platform/system/UserInteraction.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVCircle.h"

@@ -9,8 +9,8 @@
 #include "geometry/Edge.h"
 #include "geometry/GridStep.h"
 #include "geometry/Mapper.h"
-#include "platform/CmdUI.h"
-#include "platform/TrackEventSource.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/commands/TrackEventSource.h"
 #include "shapes/QVShape.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "view/ZandrelView.h"
 
-#include "platform/CmdUI.h"
-#include "platform/KeyState.h"
-#include "platform/TrackEventSource.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/commands/KeyState.h"
+#include "platform/commands/TrackEventSource.h"
 #include "view/MainFrameServices.h"
 #include "view/ToolTable.h"
 

@@ -9,7 +9,7 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Edge.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "shapes/DimensionServices.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"

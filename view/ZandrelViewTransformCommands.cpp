@@ -4,8 +4,8 @@
 #include "view/ZandrelView.h"
 
 #include "document/ToolDocument.h"
-#include "platform/CmdUI.h"
-#include "platform/TrackEventSource.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/commands/TrackEventSource.h"
 #include "shapes/QVShape.h"
 #include "view/models/AlignmentOptionsModel.h"
 #include "view/ReferencePointClick.h"

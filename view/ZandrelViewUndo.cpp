@@ -8,12 +8,12 @@
 
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "platform/Archive.h"
-#include "platform/CmdUI.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
-#include "platform/PointerIndex.h"
-#include "platform/StringTable.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
+#include "platform/files/PointerIndex.h"
+#include "platform/text/StringTable.h"
 #include "shapes/QVShape.h"
 
 #include <algorithm>

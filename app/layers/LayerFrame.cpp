@@ -6,9 +6,9 @@
 #include "view/controls/ControlPaint.h"
 #include "view/layers/LayerImages.h"
 
-#include "platform/DC.h"
 #include "platform/SteadyClock.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/CreateViewWindow.h"
 #include "platform/wx/WxCmdUI.h"
 

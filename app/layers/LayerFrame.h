@@ -10,7 +10,7 @@
 #include "view/layers/LayerDoc.h"
 #include "view/controls/MenuReopenGate.h"
 
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 #include "platform/wx/SurfaceWindow.h"
 
 #include <functional>

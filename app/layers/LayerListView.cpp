@@ -5,10 +5,10 @@
 #include "view/layers/LayerDoc.h"
 #include "view/layers/LayerImages.h"
 
-#include "platform/DC.h"
-#include "platform/FontEngine.h"
-#include "platform/Graphics.h"
 #include "platform/SteadyClock.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/FontEngine.h"
+#include "platform/drawing/Graphics.h"
 #include "platform/wx/ListEditControls.h"
 #include "platform/wx/ScrollWinTarget.h"
 

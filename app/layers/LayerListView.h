@@ -4,7 +4,7 @@
 // state, name, scale and object count), scrolled vertically. Clicks, drags and the in-place
 // editors go to the document (CLayerDoc), which holds the selection.
 
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 #include "platform/wx/ButtonHoldClock.h"
 #include "platform/wx/SurfaceWindow.h"
 

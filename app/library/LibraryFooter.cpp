@@ -3,8 +3,8 @@
 #include "view/controls/ControlPaint.h"
 #include "view/controls/SearchBox.h"
 
-#include "platform/DC.h"
 #include "platform/SteadyClock.h"
+#include "platform/drawing/DC.h"
 #include "platform/wx/WxCmdUI.h"
 
 #include <wx/menu.h>

@@ -11,9 +11,9 @@
 #include "library/LibraryStore.h"
 #include "view/controls/ControlPaint.h"
 
-#include "platform/AsciiCase.h"
-#include "platform/DC.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/CreateViewWindow.h"
 #include "platform/wx/WxCmdUI.h"
 

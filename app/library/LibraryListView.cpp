@@ -3,7 +3,7 @@
 #include "library/LibraryItem.h"
 #include "view/library/LibraryDragDrop.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "platform/wx/ListEditControls.h"
 #include "platform/wx/ScrollWinTarget.h"
 

@@ -3,7 +3,7 @@
 #include "library/FolderHelpers.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "view/library/LibraryDragDrop.h"
 
 #include <wx/artprov.h>

@@ -5,7 +5,7 @@
 #include "view/controls/ChoiceDisplay.h"
 #include "view/controls/EndmarksWnd.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 #include "platform/wx/WxStringTable.h"
 

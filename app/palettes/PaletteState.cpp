@@ -1,6 +1,6 @@
 #include "app/palettes/PaletteState.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <string>
 

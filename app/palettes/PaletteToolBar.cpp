@@ -4,8 +4,8 @@
 #include "view/controls/ControlBitmaps.h"
 #include "view/controls/ControlPaint.h"
 
-#include "platform/DC.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 
 #include <wx/event.h>

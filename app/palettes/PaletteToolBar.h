@@ -7,8 +7,8 @@
 // are such bars. Layout and hit testing are headless (static), so that they are checked
 // without a window.
 
-#include "platform/GdiObject.h"
 #include "platform/WinTypes.h"
+#include "platform/drawing/GdiObject.h"
 #include "platform/wx/SurfaceWindow.h"
 
 #include <span>

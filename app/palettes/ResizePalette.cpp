@@ -3,7 +3,7 @@
 #include "app/palettes/PaletteHost.h"
 #include "view/controls/CustomMiniDockFrameWnd.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 
 #include <wx/app.h>

@@ -7,7 +7,7 @@
 // the Text menu instead.
 
 #include "app/palettes/FloatingPalette.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 
 #include <array>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "view/controls/ControlBitmaps.h"
 #include "view/controls/ToolMenu.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include <wx/menu.h>
 #include <wx/timer.h>

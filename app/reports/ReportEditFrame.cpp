@@ -2,7 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "document/QVReport.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "view/controls/MacButton.h"
 #include "view/reports/ReportScrollView.h"
 

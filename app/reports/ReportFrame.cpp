@@ -3,7 +3,7 @@
 #include "app/MainFrame.h"
 #include "document/QVReport.h"
 #include "document/ZandrelDoc.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "view/controls/MacButton.h"
 #include "view/reports/ReportFrameLayout.h"
 #include "view/reports/ReportScrollView.h"

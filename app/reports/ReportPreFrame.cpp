@@ -3,8 +3,8 @@
 #include "app/MainFrame.h"
 #include "app/reports/ReportPreView.h"
 #include "document/QVReport.h"
-#include "platform/CodePage.h"
-#include "platform/StringTable.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 #include "view/CommandIds.h"
 #include "view/PrintCommands.h"
 

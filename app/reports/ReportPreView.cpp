@@ -5,7 +5,7 @@
 #include "document/PrinterSettings.h"
 #include "document/PrinterSource.h"
 #include "document/QVReport.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/CommandIds.h"
 #include "view/reports/ReportPrinting.h"

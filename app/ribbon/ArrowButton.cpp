@@ -1,6 +1,6 @@
 #include "app/ribbon/ArrowButton.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include <wx/timer.h>
 

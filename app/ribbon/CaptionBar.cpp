@@ -1,9 +1,9 @@
 #include "app/ribbon/CaptionBar.h"
 
 #include "app/MainFrame.h"
-#include "platform/CodePage.h"
-#include "platform/GdiObject.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 #include "view/StringIds.h"
 
 #include <wx/dcclient.h>

@@ -1,7 +1,7 @@
 #include "app/ribbon/MenuModel.h"
 
 #include "document/SavedView.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "view/CommandIds.h"
 #include "view/reports/ReportCommands.h"
 

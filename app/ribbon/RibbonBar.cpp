@@ -1,10 +1,10 @@
 #include "app/ribbon/RibbonBar.h"
 
-#include "platform/CmdTarget.h"
-#include "platform/DC.h"
 #include "platform/Exception.h"
-#include "platform/ImageResource.h"
-#include "platform/StringTable.h"
+#include "platform/commands/CmdTarget.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/ImageResource.h"
+#include "platform/text/StringTable.h"
 #include "view/ClientRect.h"
 
 #include <algorithm>

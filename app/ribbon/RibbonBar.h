@@ -8,9 +8,9 @@
 // the idle update pass gathers the items' states from the same update handlers as every other
 // control.
 
-#include "platform/CmdUI.h"
-#include "platform/FontEngine.h"
-#include "platform/GraphicsText.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/drawing/FontEngine.h"
+#include "platform/drawing/GraphicsText.h"
 
 #include <functional>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "app/MainFrame.h"
 #include "app/ribbon/RibbonImages.h"
 #include "app/ribbon/RibbonProperties.h"
-#include "platform/CmdTarget.h"
-#include "platform/StringTable.h"
+#include "platform/commands/CmdTarget.h"
+#include "platform/text/StringTable.h"
 
 #include <wx/utils.h>
 

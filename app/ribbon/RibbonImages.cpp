@@ -1,7 +1,7 @@
 #include "app/ribbon/RibbonImages.h"
 
-#include "platform/ImageResource.h"
-#include "platform/SvgPicture.h"
+#include "platform/drawing/ImageResource.h"
+#include "platform/drawing/SvgPicture.h"
 
 #include <algorithm>
 #include <iterator>

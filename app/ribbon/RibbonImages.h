@@ -5,8 +5,8 @@
 // Cut, Copy and Paste; 18 and 19 by 19 for the alignment items; 24 by 24 for the bar's help
 // and collapse icons) times the screen's scale.
 
-#include "platform/Graphics.h"
 #include "platform/WinTypes.h"
+#include "platform/drawing/Graphics.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "app/ribbon/RibbonProperties.h"
 
 #include "app/palettes/PaletteHost.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/controls/AttribSettingsWnd.h"
 #include "view/controls/EndmarksWnd.h"

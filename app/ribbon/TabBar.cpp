@@ -1,6 +1,6 @@
 #include "app/ribbon/TabBar.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include <algorithm>
 #include <cmath>

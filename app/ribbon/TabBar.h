@@ -8,8 +8,8 @@
 // by one when they do not fit. The bar follows the windows by looking at them at idle time.
 // CTabBar is the behaviour without a window; CTabBarWindow (TabBarWindow.h) feeds and paints it.
 
-#include "platform/FontEngine.h"
-#include "platform/GraphicsText.h"
+#include "platform/drawing/FontEngine.h"
+#include "platform/drawing/GraphicsText.h"
 
 #include <string>
 #include <vector>

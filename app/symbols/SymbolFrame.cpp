@@ -6,9 +6,9 @@
 #include "app/symbols/SymbolToolFrame.h"
 #include "app/symbols/SymbolWindowStrings.h"
 #include "library/SymbolLibraryDoc.h"
-#include "platform/CmdUI.h"
-#include "platform/ProposedFileName.h"
-#include "platform/StringTable.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/files/ProposedFileName.h"
+#include "platform/text/StringTable.h"
 #include "view/CommandIds.h"
 
 #include <wx/filedlg.h>

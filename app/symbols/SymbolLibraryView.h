@@ -6,7 +6,7 @@
 // list with wrap-around. It takes Cut, Copy, Paste and Clear for the library.
 
 #include "library/SymbolLibraryDoc.h"
-#include "platform/CmdTarget.h"
+#include "platform/commands/CmdTarget.h"
 
 #include <wx/bitmap.h>
 #include <wx/panel.h>

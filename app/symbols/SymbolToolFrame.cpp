@@ -6,8 +6,8 @@
 #include "app/symbols/SymbolWindowStrings.h"
 #include "library/SymbolClipboard.h"
 #include "library/SymbolLibraryDoc.h"
-#include "platform/CodePage.h"
-#include "platform/StringTable.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 #include "shapes/QVShape.h"
 #include "view/ZandrelView.h"
 

@@ -1,6 +1,6 @@
 #include "dimensions/units/DimFormat.h"
 
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 
 void DimFormat::Init(std::int16_t formatType, bool metric)
 {

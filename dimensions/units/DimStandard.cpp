@@ -1,6 +1,6 @@
 #include "dimensions/units/DimStandard.h"
 
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "dimensions/units/DimUnit.h"
 
 #include "geometry/Angle.h"
-#include "platform/CodePage.h"
-#include "platform/NumberText.h"
-#include "platform/StringTable.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/StringTable.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "document/links/LinkVertex.h"
 
-#include "platform/Archive.h"
 #include "platform/Exception.h"
+#include "platform/files/Archive.h"
 
 #include <algorithm>
 

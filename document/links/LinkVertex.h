@@ -7,7 +7,7 @@
 // adjacent in the list. Links name their shapes without owning them; the shapes live in
 // the same layer, which must drop or re-point a shape's links before it deletes the shape.
 
-#include "platform/Object.h"
+#include "platform/files/Object.h"
 
 #include <memory>
 #include <vector>

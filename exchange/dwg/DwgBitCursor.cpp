@@ -1,7 +1,7 @@
 #include "exchange/dwg/DwgBitCursor.h"
 
 #include "exchange/dwg/DwgStrings.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,7 +6,7 @@
 #include "exchange/dwg/DwgObjects.h"
 #include "exchange/dwg/DwgStrings.h"
 #include "geometry/Angle.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include "exchange/dwg/DwgLz77.h"
 #include "exchange/dwg/DwgStrings.h"
 #include "platform/ByteOrder.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 #include <algorithm>
 #include <cstring>

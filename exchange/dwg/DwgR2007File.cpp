@@ -6,7 +6,7 @@
 #include "exchange/dwg/DwgPagedFile.h"
 #include "exchange/dwg/DwgStrings.h"
 #include "platform/ByteOrder.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include "exchange/dwg/DwgDrawingReader.h"
 #include "exchange/dwg/DwgObjectFrame.h"
 #include "exchange/dwg/DwgStrings.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 #include <algorithm>
 #include <climits>

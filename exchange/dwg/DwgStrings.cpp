@@ -1,6 +1,6 @@
 #include "exchange/dwg/DwgStrings.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 namespace {
 

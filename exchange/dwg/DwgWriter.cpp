@@ -9,9 +9,9 @@
 #include "exchange/dwg/DwgObjects.h"
 #include "exchange/dwg/DwgSentinels.h"
 #include "platform/ByteOrder.h"
-#include "platform/CodePage.h"
-#include "platform/File.h"
-#include "platform/FileReplacing.h"
+#include "platform/files/File.h"
+#include "platform/files/FileReplacing.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <array>

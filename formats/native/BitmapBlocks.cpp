@@ -1,7 +1,7 @@
 #include "formats/native/BitmapBlocks.h"
 
 #include "formats/native/PixMap.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 #include "shapes/records/ListResourceHeader.h"
 #include "shapes/records/RecordContext.h"
 

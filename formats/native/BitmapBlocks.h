@@ -10,7 +10,7 @@
 // and a format error for values the reader refuses. Nothing is allocated for a block before
 // its size has been checked against the data that holds it.
 
-#include "platform/Dib.h"
+#include "platform/images/Dib.h"
 
 #include <cstdint>
 #include <memory>

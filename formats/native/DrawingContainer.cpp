@@ -2,7 +2,7 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 #include "shapes/records/SwapCursor.h"
 
 #include <cstring>

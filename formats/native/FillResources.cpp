@@ -2,7 +2,7 @@
 
 #include "formats/native/ResourceData.h"
 #include "geometry/FillDocument.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 #include "shapes/ShapeDocument.h"
 
 #include <algorithm>

@@ -11,9 +11,9 @@
 #include "formats/native/ReportResources.h"
 #include "formats/native/ResourceBlock.h"
 #include "formats/native/ViewResource.h"
-#include "platform/CodePage.h"
-#include "platform/File.h"
-#include "platform/MemFile.h"
+#include "platform/files/File.h"
+#include "platform/files/MemFile.h"
+#include "platform/text/CodePage.h"
 #include "shapes/records/RecordContext.h"
 #include "shapes/records/SwapCursor.h"
 

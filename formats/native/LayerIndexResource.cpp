@@ -2,7 +2,7 @@
 
 #include "document/Layer.h"
 #include "formats/native/ResourceData.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "shapes/records/ListResourceHeader.h"
 
 #include <algorithm>

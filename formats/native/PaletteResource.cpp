@@ -1,7 +1,7 @@
 #include "formats/native/PaletteResource.h"
 
 #include "formats/native/ResourceData.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 #include "shapes/records/RecordContext.h"
 
 #include <limits>

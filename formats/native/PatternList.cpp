@@ -4,7 +4,7 @@
 #include "formats/native/PixMap.h"
 #include "geometry/FillDocument.h"
 #include "geometry/PackedDIB.h"
-#include "platform/DibUtilities.h"
+#include "platform/images/DibUtilities.h"
 #include "shapes/records/ListResourceHeader.h"
 #include "shapes/records/RecordContext.h"
 

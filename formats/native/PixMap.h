@@ -12,7 +12,7 @@
 // past the colour table.
 
 #include "formats/native/ResourceData.h"
-#include "platform/Dib.h"
+#include "platform/images/Dib.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 #include "shapes/records/QvdContext.h"
 #include "shapes/records/SwapCursor.h"
 

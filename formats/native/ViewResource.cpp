@@ -4,8 +4,8 @@
 #include "formats/native/ResourceBlock.h"
 #include "platform/ByteOrder.h"
 #include "platform/ClampToInt16.h"
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/text/CodePage.h"
 #include "shapes/records/SwapCursor.h"
 
 #include <algorithm>

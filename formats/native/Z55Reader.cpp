@@ -17,11 +17,11 @@
 #include "formats/native/ViewResource.h"
 #include "formats/native/Z55Header.h"
 #include "formats/native/Z55LayerReader.h"
-#include "platform/ApplicationRecord.h"
 #include "platform/ByteOrder.h"
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
+#include "platform/settings/ApplicationRecord.h"
+#include "platform/text/CodePage.h"
 #include "shapes/records/Z55Context.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "formats/native/LinkGroups.h"
 #include "formats/native/ResourceBlock.h"
 #include "formats/native/Z55Header.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 #include "shapes/QVShape.h"
 #include "shapes/records/Z55Context.h"
 

@@ -1,8 +1,8 @@
 #include "formats/qv60/QV60Archive.h"
 
-#include "platform/Dib.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
+#include "platform/images/Dib.h"
 
 #include <bit>
 #include <cstring>

@@ -12,7 +12,7 @@
 
 #include "formats/native/ResourceData.h"
 #include "geometry/DocZoom.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 #include <array>
 #include <cstddef>

@@ -5,9 +5,9 @@
 #include "formats/qv60/QV60Structures.h"
 #include "geometry/FillDocument.h"
 #include "geometry/PackedDIB.h"
-#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
+#include "platform/images/DibUtilities.h"
 
 #include <cstring>
 

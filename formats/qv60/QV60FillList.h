@@ -4,7 +4,7 @@
 // one item of the document's fill list, and reading the list back into bitmaps and gradients.
 
 #include "geometry/GradientPack.h"
-#include "platform/Dib.h"
+#include "platform/images/Dib.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "formats/qv60/QV60Layout.h"
 
 #include "platform/Exception.h"
-#include "platform/File.h"
-#include "platform/MemFile.h"
+#include "platform/files/File.h"
+#include "platform/files/MemFile.h"
 
 #include <algorithm>
 

@@ -16,11 +16,11 @@
 #include "formats/xml/PrintTicket.h"
 #include "geometry/DocZoom.h"
 #include "geometry/PackedDIB.h"
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
-#include "platform/PngCodec.h"
 #include "platform/ThrowBadFormat.h"
+#include "platform/files/File.h"
+#include "platform/images/PngCodec.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "formats/qv60/QV60Records.h"
 
 #include "platform/Exception.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 namespace formatQV60 {
 

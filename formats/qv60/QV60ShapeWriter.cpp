@@ -22,7 +22,7 @@
 #include "geometry/SmoothOutline.h"
 #include "geometry/drawing/DrawDocument.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"

@@ -1,8 +1,8 @@
 #include "formats/qv60/QV60Structures.h"
 
 #include "formats/qv60/QV60Archive.h"
-#include "platform/Dib.h"
 #include "platform/Exception.h"
+#include "platform/images/Dib.h"
 
 namespace formatQV60 {
 

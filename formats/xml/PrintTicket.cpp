@@ -2,8 +2,8 @@
 
 #include "document/PrinterSettings.h"
 #include "formats/xml/XmlDocument.h"
-#include "platform/NumberText.h"
 #include "platform/Resource.h"
+#include "platform/text/NumberText.h"
 
 #include <algorithm>
 #include <cctype>

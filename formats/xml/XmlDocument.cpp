@@ -1,7 +1,7 @@
 #include "formats/xml/XmlDocument.h"
 
-#include "platform/CodePage.h"
-#include "platform/NumberText.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/NumberText.h"
 
 #include <cctype>
 #include <cstdio>

@@ -2,9 +2,9 @@
 
 #include "geometry/drawing/DrawDocument.h"
 #include "geometry/Mapper.h"
-#include "platform/DC.h"
-#include "platform/Dib.h"
-#include "platform/DibUtilities.h"
+#include "platform/drawing/DC.h"
+#include "platform/images/Dib.h"
+#include "platform/images/DibUtilities.h"
 
 #include <algorithm>
 

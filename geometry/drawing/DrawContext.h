@@ -13,10 +13,10 @@
 #include "geometry/DrawPrim.h"
 #include "geometry/LongPoint.h"
 #include "geometry/LongRect.h"
-#include "platform/FontEngine.h"
-#include "platform/GdiObject.h"
-#include "platform/Graphics.h"
-#include "platform/Rgn.h"
+#include "platform/drawing/FontEngine.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/drawing/Graphics.h"
+#include "platform/drawing/Rgn.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "geometry/GDI.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 namespace {
 

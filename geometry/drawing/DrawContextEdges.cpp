@@ -3,7 +3,7 @@
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/GDI.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 void CDrawContext::DrawEdgeList(const CEdgeList& edges, bool closed)
 {

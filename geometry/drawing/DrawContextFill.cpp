@@ -3,8 +3,8 @@
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/DrawDocument.h"
 #include "geometry/Mapper.h"
-#include "platform/DC.h"
-#include "platform/Dib.h"
+#include "platform/drawing/DC.h"
+#include "platform/images/Dib.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "geometry/drawing/DrawDocument.h"
 #include "geometry/GDI.h"
 #include "geometry/Mapper.h"
-#include "platform/DC.h"
-#include "platform/Dib.h"
+#include "platform/drawing/DC.h"
+#include "platform/images/Dib.h"
 #include "platform/Resource.h"
 
 void CDrawContext::DrawHandle(const LongPoint& p, bool black)

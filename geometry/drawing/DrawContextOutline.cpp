@@ -6,8 +6,8 @@
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
 #include "platform/Exception.h"
+#include "platform/drawing/DC.h"
 #include "shapes/attributes/PenBorder.h"
 
 #include <algorithm>

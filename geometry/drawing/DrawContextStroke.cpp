@@ -5,8 +5,8 @@
 #include "geometry/GDI.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Graphics.h"
 #include "shapes/attributes/PenBorder.h"
 
 namespace {

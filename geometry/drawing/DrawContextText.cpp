@@ -10,9 +10,9 @@
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/GDI.h"
 #include "geometry/Mapper.h"
-#include "platform/CodePage.h"
-#include "platform/DC.h"
-#include "platform/Graphics.h"
+#include "platform/text/CodePage.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Graphics.h"
 #include "shapes/attributes/StyledText.h"
 
 #include <algorithm>

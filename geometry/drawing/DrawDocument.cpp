@@ -1,6 +1,6 @@
 #include "geometry/drawing/DrawDocument.h"
 
-#include "platform/Dib.h"
+#include "platform/images/Dib.h"
 
 #include <vector>
 

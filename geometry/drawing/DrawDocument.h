@@ -5,7 +5,7 @@
 // fill list makes. The document implements it; tests use a small stand-in.
 
 #include "geometry/FillDocument.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 
 class CDrawDocument : public CFillDocument {
 public:

@@ -8,8 +8,8 @@
 #include "geometry/PlaneGeometry.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/QVFiloPoly.h"
-#include "platform/DC.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Graphics.h"
 #include "shapes/attributes/PenBorder.h"
 
 #include <cairo.h>

@@ -1,7 +1,7 @@
 #include "geometry/drawing/QVFiloPoly.h"
 
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 namespace {
 

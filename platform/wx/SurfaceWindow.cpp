@@ -1,6 +1,6 @@
 #include "platform/wx/SurfaceWindow.h"
 
-#include "platform/Graphics.h"
+#include "platform/drawing/Graphics.h"
 
 #include <wx/dcclient.h>
 #include <wx/region.h>

@@ -15,8 +15,8 @@
 // holds two pixels per window pixel each way, OnDrawAtScale draws into it in window pixels, and
 // the screen shows the image pixel for pixel, so pictures rendered at that density stay crisp.
 
-#include "platform/DC.h"
-#include "platform/Rgn.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Rgn.h"
 
 #include <wx/window.h>
 

@@ -1,6 +1,6 @@
 #include "platform/wx/WxClipboard.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "platform/wx/ToolkitFunctions.h"
 
 #include <wx/clipbrd.h>

@@ -5,7 +5,7 @@
 // and text/plain) and comes back in the edition's code page. What a copy sets is published as one offer when the clipboard is closed, so every
 // format of the copy is available together.
 
-#include "platform/Clipboard.h"
+#include "platform/system/Clipboard.h"
 
 #include <map>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "platform/wx/WxCmdUI.h"
 
-#include "platform/ListCommandRegistry.h"
+#include "platform/commands/ListCommandRegistry.h"
 
 #include <wx/event.h>
 #include <wx/menu.h>

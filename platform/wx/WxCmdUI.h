@@ -4,7 +4,7 @@
 // handler sees it. wx asks for each item with an update event (menus when they open, windows
 // at idle time); what the handler sets goes back to the item through the event.
 
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // Text in the edition's code page, as drawings and documents hold it, shown in and read back from
 // wx controls (which hold Unicode).
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <wx/string.h>
 

@@ -1,6 +1,6 @@
 #include "platform/wx/WxConfigSettingsStore.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <wx/fileconf.h>
 #include <wx/utils.h>

@@ -6,7 +6,7 @@
 // flushed to disk at once, so a crash loses nothing already written. Needs wx initialised
 // (the application, or a wxInitializer).
 
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <filesystem>
 #include <memory>

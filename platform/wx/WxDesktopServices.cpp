@@ -1,6 +1,6 @@
 #include "platform/wx/WxDesktopServices.h"
 
-#include "platform/DesktopServices.h"
+#include "platform/system/DesktopServices.h"
 
 #include <wx/arrstr.h>
 #include <wx/stdpaths.h>

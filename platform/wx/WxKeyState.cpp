@@ -1,6 +1,6 @@
 #include "platform/wx/WxKeyState.h"
 
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 
 #include <wx/utils.h>
 

@@ -2,8 +2,8 @@
 
 // A string of the program's string table (UTF-8) as a wx string, for labels and titles.
 
-#include "platform/StringTable.h"
 #include "platform/WinTypes.h"
+#include "platform/text/StringTable.h"
 
 #include <wx/string.h>
 

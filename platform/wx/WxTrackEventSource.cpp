@@ -2,7 +2,7 @@
 
 #include "platform/wx/WxKeyState.h"
 
-#include "platform/CursorPictures.h"
+#include "platform/drawing/CursorPictures.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>

@@ -9,7 +9,7 @@
 // has it now: on a busy machine the user may have let go of a key whose press the loop reads
 // only later, and the loop must see the key held with that press.
 
-#include "platform/TrackEventSource.h"
+#include "platform/commands/TrackEventSource.h"
 
 #include <wx/cursor.h>
 #include <wx/event.h>

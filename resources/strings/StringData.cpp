@@ -1,7 +1,7 @@
 // The string tables of the two editions. The texts live in the .inc files beside this one;
 // their header says how to add one.
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 #include <climits>
 #include <iterator>

@@ -1,9 +1,9 @@
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include "geometry/FillDocument.h"
-#include "platform/Archive.h"
-#include "platform/DibUtilities.h"
-#include "platform/Edition.h"
+#include "platform/files/Archive.h"
+#include "platform/images/DibUtilities.h"
+#include "platform/text/Edition.h"
 
 #include <cstring>
 

@@ -7,8 +7,8 @@
 // A pen or fill of kind 3 owns its pattern bitmap: copies duplicate it, destruction frees it.
 
 #include "geometry/Fixed.h"
-#include "platform/Dib.h"
 #include "platform/WinTypes.h"
+#include "platform/images/Dib.h"
 
 #include <array>
 #include <cstdint>

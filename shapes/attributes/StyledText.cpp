@@ -1,9 +1,9 @@
 #include "shapes/attributes/StyledText.h"
 
-#include "platform/Archive.h"
 #include "platform/ByteOrder.h"
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/files/Archive.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 // character style. Lines are separated by line feeds (10); a double-byte character takes two
 // bytes that carry the same style.
 
-#include "platform/GdiObject.h"
-#include "platform/Object.h"
 #include "platform/WinTypes.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/Object.h"
 
 #include <cstdint>
 #include <span>

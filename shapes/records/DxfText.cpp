@@ -1,7 +1,7 @@
 #include "shapes/records/DxfText.h"
 
-#include "platform/File.h"
-#include "platform/NumberText.h"
+#include "platform/files/File.h"
+#include "platform/text/NumberText.h"
 #include "shapes/records/DxfKeyword.h"
 
 #include <charconv>

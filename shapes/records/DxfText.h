@@ -1,7 +1,7 @@
 #pragma once
 
 // ASCII DXF text as the writers emit it: each group is its code right-aligned in three
-// columns, CR LF, then its value and CR LF. Numbers go through platform/NumberText (the C
+// columns, CR LF, then its value and CR LF. Numbers go through platform/text/NumberText (the C
 // locale, whatever the user's locale), and a string value cannot break the two-line
 // structure: control characters in it (a CR or LF in a layer name, say) become blanks.
 

@@ -2,10 +2,10 @@
 
 #include "geometry/FillDocument.h"
 #include "geometry/PackedDIB.h"
-#include "platform/CodePage.h"
-#include "platform/File.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/File.h"
 #include "shapes/ShapeDocument.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // What the .qvd writer shares with the shapes while it writes one file: the common record
 // state (RecordContext.h) and the converters of attribute records into their .qvd forms.
 
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 #include "shapes/records/RecordContext.h"
 
 #include <cstdint>

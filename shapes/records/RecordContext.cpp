@@ -4,8 +4,8 @@
 #include "dimensions/units/DimStandard.h"
 
 #include "platform/ByteOrder.h"
-#include "platform/File.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/File.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "shapes/records/ListResourceHeader.h"
 

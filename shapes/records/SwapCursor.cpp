@@ -1,8 +1,8 @@
 #include "shapes/records/SwapCursor.h"
 
 #include "platform/ByteOrder.h"
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 #include <array>

@@ -17,8 +17,8 @@
 // entry i - F of the file's pattern list (the document's patterns, then the embedded ones),
 // which is how a pattern bitmap owned by a shape travels.
 
-#include "platform/Dib.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/images/Dib.h"
 #include "shapes/records/RecordContext.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "app/AppDefaults.h"
 #include "dialogs/DefaultsDlg.h"
 #include "document/ZandrelDoc.h"
-#include "platform/ApplicationRecord.h"
-#include "platform/RecentFileList.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/ApplicationRecord.h"
+#include "platform/settings/RecentFileList.h"
+#include "platform/settings/SettingsStore.h"
 
 #include "support/MessageRecorder.h"
 #include "support/ScopedAppRecord.h"

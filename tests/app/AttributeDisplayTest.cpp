@@ -8,7 +8,7 @@
 #include "view/controls/LineWidthWnd.h"
 #include "view/controls/ShowBmpWnd.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include "../gui/GuiTestSupport.h"
 #include "platform/wx/WxTestApp.h"

@@ -18,7 +18,7 @@
 #include "dialogs/ReportOutputDlg.h"
 #include "document/QVReport.h"
 #include "library/SymbolLibraryDoc.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "platform/wx/WxClipboard.h"
 #include "shapes/QVRectangle.h"
 #include "support/DrawingShapes.h"

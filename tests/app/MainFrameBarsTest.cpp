@@ -13,7 +13,7 @@
 #include "app/ribbon/TabBarWindow.h"
 #include "document/QVReport.h"
 #include "library/SymbolLibraryDoc.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include "MainFrameTestSupport.h"
 

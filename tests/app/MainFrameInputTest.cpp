@@ -7,7 +7,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "document/ZandrelDoc.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 
 #include "../gui/GuiTestSupport.h"

@@ -5,9 +5,9 @@
 #include "document/ForeignFormats.h"
 #include "document/ZandrelDoc.h"
 #include "exchange/OpenDWGio.h"
-#include "platform/Archive.h"
-#include "platform/Dib.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
+#include "platform/images/Dib.h"
 
 #include "support/DrawingShapes.h"
 #include "support/MessageRecorder.h"

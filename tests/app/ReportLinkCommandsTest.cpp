@@ -5,7 +5,7 @@
 #include "app/ribbon/RibbonBar.h"
 #include "app/ribbon/RibbonBarWindow.h"
 #include "document/QVReport.h"
-#include "platform/DesktopServices.h"
+#include "platform/system/DesktopServices.h"
 #include "view/controls/ColumnMenu.h"
 #include "view/reports/ReportCommands.h"
 

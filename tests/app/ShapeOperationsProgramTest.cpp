@@ -9,7 +9,7 @@
 #include "app/palettes/PaletteToolBar.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "tools/OperationContexts.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"

@@ -3,8 +3,8 @@
 // colours never runs out of ids.
 
 #include "platform/wx/WxCmdUI.h"
-#include "platform/ListCommandIds.h"
-#include "platform/ListCommandRegistry.h"
+#include "platform/commands/ListCommandIds.h"
+#include "platform/commands/ListCommandRegistry.h"
 
 #include <gtest/gtest.h>
 

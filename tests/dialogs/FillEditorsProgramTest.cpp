@@ -10,7 +10,7 @@
 #include "dialogs/GradientDlg.h"
 #include "dialogs/WxFillEditors.h"
 #include "document/DocObserver.h"
-#include "platform/ListCommandIds.h"
+#include "platform/commands/ListCommandIds.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenShot.h"

@@ -1,6 +1,6 @@
 #include "dimensions/units/DimUnit.h"
 #include "geometry/Angle.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
-#include "platform/GdiObject.h"
-#include "platform/MemFile.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/MemFile.h"
 #include "support/DimTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "document/AngleSnap.h"
 
 #include "geometry/Angle.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // A small shape with two handles for the drawing-document tests, which says whether it is hit.
 
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 #include "shapes/QVShape.h"
 
 #include <vector>

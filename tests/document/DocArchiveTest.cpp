@@ -10,10 +10,10 @@
 #include "shapes/FillPatternRefs.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVRectangle.h"
-#include "platform/Archive.h"
-#include "platform/Dib.h"
+#include "platform/files/Archive.h"
+#include "platform/images/Dib.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <gtest/gtest.h>
 

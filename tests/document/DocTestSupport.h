@@ -4,8 +4,8 @@
 // recorder of update hints.
 
 #include "document/ZandrelDoc.h"
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 #include "reports/ReportDialogs.h"
 
 #include <deque>

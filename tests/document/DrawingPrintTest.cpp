@@ -5,8 +5,8 @@
 
 #include "document/DrawingPrint.h"
 #include "document/Layer.h"
-#include "platform/DC.h"
-#include "platform/SettingsStore.h"
+#include "platform/drawing/DC.h"
+#include "platform/settings/SettingsStore.h"
 #include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "document/links/LinkVertex.h"
 
-#include "platform/Archive.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 #include <gtest/gtest.h>
 

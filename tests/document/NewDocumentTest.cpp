@@ -3,7 +3,7 @@
 
 #include "document/ZandrelDoc.h"
 #include "platform/Exception.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "document/QVReport.h"
 #include "document/SavedView.h"
 
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 #include <gtest/gtest.h>
 

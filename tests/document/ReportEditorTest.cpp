@@ -5,7 +5,7 @@
 #include "DocTestSupport.h"
 
 #include "document/QVReport.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 #include "reports/ReportEditor.h"
 #include "support/TestSupport.h"
 

@@ -3,8 +3,8 @@
 // spanning of texts over empty cells, and long texts cut with an ellipsis.
 
 #include "document/QVReport.h"
-#include "platform/DC.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/GdiObject.h"
 #include "reports/ReportPageLayout.h"
 
 #include <gtest/gtest.h>

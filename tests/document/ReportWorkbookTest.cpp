@@ -7,7 +7,7 @@
 #include "dimensions/units/DimUnit.h"
 #include "document/Layer.h"
 #include "document/QVReport.h"
-#include "platform/DesktopServices.h"
+#include "platform/system/DesktopServices.h"
 #include "reports/ExcelSheet.h"
 #include "reports/ReportClone.h"
 #include "support/DrawingShapes.h"

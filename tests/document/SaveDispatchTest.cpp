@@ -6,10 +6,10 @@
 #include "document/ForeignFormats.h"
 #include "document/SaveDispatch.h"
 #include "document/ZandrelDoc.h"
-#include "platform/Archive.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
-#include "platform/FileReplacing.h"
+#include "platform/files/Archive.h"
+#include "platform/files/File.h"
+#include "platform/files/FileReplacing.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include "support/DrawingShapes.h"

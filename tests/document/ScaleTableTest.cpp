@@ -1,8 +1,8 @@
 #include "document/ScaleTable.h"
 #include "document/SnapGridTable.h"
 
-#include "platform/CodePage.h"
-#include "platform/StringTable.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "document/TiffReader.h"
 #include "platform/ByteOrder.h"
-#include "platform/Dib.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
+#include "platform/images/Dib.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

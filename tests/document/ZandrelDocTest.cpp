@@ -5,7 +5,7 @@
 #include "document/ZandrelDoc.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "platform/Exception.h"
 #include "shapes/QVGroupShape.h"
 

@@ -10,7 +10,7 @@
 #include "exchange/dwg/DwgObjects.h"
 #include "exchange/dwg/DwgReader.h"
 #include "exchange/dwg/DwgStrings.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "exchange/OpenDWGio.h"
 #include "exchange/dwg/DwgReader.h"
 #include "exchange/dwg/DwgWriter.h"
-#include "platform/CodePage.h"
-#include "platform/File.h"
-#include "platform/ProgressDialog.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/File.h"
+#include "platform/system/ProgressDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "exchange/dwg/DwgSentinels.h"
 #include "exchange/dwg/DwgWriter.h"
 #include "platform/ByteOrder.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 

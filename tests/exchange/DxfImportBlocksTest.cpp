@@ -10,7 +10,7 @@
 #include "dimensions/QVRadialDim.h"
 #include "document/ScaleTable.h"
 #include "geometry/Angle.h"
-#include "platform/ProgressDialog.h"
+#include "platform/system/ProgressDialog.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVEllipse.h"
 #include "shapes/QVLineShape.h"

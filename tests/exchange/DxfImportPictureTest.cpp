@@ -13,8 +13,8 @@
 #include "document/ZandrelDoc.h"
 #include "exchange/Matrix2D.h"
 #include "exchange/OpenDWGio.h"
-#include "platform/Dib.h"
-#include "platform/PngCodec.h"
+#include "platform/images/Dib.h"
+#include "platform/images/PngCodec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,8 +12,8 @@
 #include "exchange/DxfSplineBezier.h"
 #include "exchange/Matrix2D.h"
 #include "formats/native/Z55Writer.h"
-#include "platform/MemFile.h"
-#include "platform/ProgressDialog.h"
+#include "platform/files/MemFile.h"
+#include "platform/system/ProgressDialog.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,9 +3,9 @@
 
 #include "DxfImportBlocksSupport.h"
 
-#include "platform/CodePage.h"
-#include "platform/Edition.h"
-#include "platform/FontEngine.h"
+#include "platform/drawing/FontEngine.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Edition.h"
 #include "shapes/QVText.h"
 #include "shapes/attributes/StyledText.h"
 

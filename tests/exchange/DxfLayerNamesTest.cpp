@@ -1,6 +1,6 @@
 #include "exchange/DxfLayerNames.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "support/TestSupport.h"
 
 #include "exchange/DxfReader.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
-#include "platform/CodePage.h"
-#include "platform/Edition.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Edition.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "support/MessageRecorder.h"
 
 #include "exchange/HostAppServices.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "formats/native/PixMap.h"
 #include "platform/ByteOrder.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 #include "shapes/records/RecordContext.h"
 
 #include <gtest/gtest.h>

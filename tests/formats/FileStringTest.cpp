@@ -1,9 +1,9 @@
 // Character tables of the drawing files, counted strings and the byte-order cursor's
 // header and pixel forms.
 
-#include "platform/CodePage.h"
-#include "platform/Edition.h"
 #include "platform/Exception.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Edition.h"
 #include "shapes/records/SwapCursor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "formats/native/FontResource.h"
 
-#include "platform/Dib.h" // the context header deletes bitmaps inline
 #include "platform/Exception.h"
+#include "platform/images/Dib.h" // the context header deletes bitmaps inline
 #include "shapes/records/Z55Context.h"
 
 #include <gtest/gtest.h>

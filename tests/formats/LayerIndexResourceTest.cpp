@@ -2,9 +2,9 @@
 
 #include "document/Layer.h"
 #include "formats/native/ResourceData.h"
-#include "platform/CodePage.h"
-#include "platform/Edition.h"
 #include "platform/Exception.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Edition.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "document/Layer.h"
 #include "document/links/LinkVertex.h"
 #include "formats/native/ResourceData.h"
-#include "platform/Dib.h" // the context header deletes bitmaps inline
 #include "platform/Exception.h"
+#include "platform/images/Dib.h" // the context header deletes bitmaps inline
 #include "shapes/records/Z55Context.h"
 
 #include <gtest/gtest.h>

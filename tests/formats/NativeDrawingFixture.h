@@ -6,8 +6,8 @@
 #include "Z55TestSupport.h"
 
 #include "geometry/PackedDIB.h"
-#include "platform/Dib.h"
 #include "platform/Exception.h"
+#include "platform/images/Dib.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"

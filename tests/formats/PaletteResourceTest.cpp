@@ -2,7 +2,7 @@
 #include "formats/native/DashResource.h"
 
 #include "platform/Exception.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "document/BuiltInFills.h"
 #include "document/ZandrelDoc.h"
-#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
+#include "platform/images/DibUtilities.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "formats/qv60/QV60Header.h"
 #include "formats/qv60/QV60Layout.h"
 #include "formats/qv60/QV60Records.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "formats/qv60/QV60Layout.h"
 #include "geometry/DrawPrim.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 #include "tests/formats/QV60TestSupport.h"
 
 #include <gtest/gtest.h>

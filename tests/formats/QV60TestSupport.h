@@ -3,7 +3,7 @@
 // Storing a version-6.0 structure into bytes and loading it back.
 
 #include "formats/qv60/QV60Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <cstdint>
 #include <vector>

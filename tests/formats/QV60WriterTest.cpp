@@ -16,7 +16,7 @@
 #include "formats/qv60/QV60Writer.h"
 #include "geometry/Mapper.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
+#include "platform/files/File.h"
 
 #include <gtest/gtest.h>
 

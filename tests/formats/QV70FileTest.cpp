@@ -17,8 +17,8 @@
 #include "geometry/DrawPrim.h"
 #include "geometry/Mapper.h"
 #include "platform/Exception.h"
-#include "platform/File.h"
-#include "platform/PngCodec.h"
+#include "platform/files/File.h"
+#include "platform/images/PngCodec.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <gtest/gtest.h>

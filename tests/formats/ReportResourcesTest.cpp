@@ -4,9 +4,9 @@
 #include "formats/native/ReportResources.h"
 #include "document/QVReport.h"
 #include "formats/native/ResourceBlock.h"
-#include "platform/Dib.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
+#include "platform/images/Dib.h"
 #include "shapes/records/Z55Context.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "formats/native/DrawingContainer.h"
 #include "platform/ByteOrder.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 #include "shapes/records/ListResourceHeader.h"
 #include "shapes/records/SwapCursor.h"
 #include "support/TestSupport.h"

@@ -7,9 +7,9 @@
 
 #include "document/Layer.h"
 #include "geometry/Angle.h"
-#include "platform/CodePage.h"
-#include "platform/Dib.h"
 #include "platform/Exception.h"
+#include "platform/images/Dib.h"
+#include "platform/text/CodePage.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"

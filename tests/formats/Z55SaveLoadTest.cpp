@@ -9,8 +9,8 @@
 #include "formats/native/DrawingContainer.h"
 #include "formats/native/LayerIndexResource.h"
 #include "formats/native/Z55Header.h"
-#include "platform/File.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/File.h"
+#include "platform/settings/SettingsStore.h"
 #include "support/ScopedAppRecord.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "formats/native/Z55Reader.h"
 #include "formats/native/Z55Writer.h"
 #include "geometry/drawing/DrawDocument.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <gtest/gtest.h>
 

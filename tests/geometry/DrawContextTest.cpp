@@ -1,7 +1,7 @@
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
-#include "platform/DC.h"
-#include "platform/Dib.h"
+#include "platform/drawing/DC.h"
+#include "platform/images/Dib.h"
 #include "support/DrawTestBase.h"
 #include "support/FakeDrawDocument.h"
 

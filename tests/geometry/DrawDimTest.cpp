@@ -3,8 +3,8 @@
 #include "dimensions/units/DimStandard.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
-#include "platform/Rgn.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Rgn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include <cairo.h>
 

@@ -1,8 +1,8 @@
 #include "dimensions/units/DimStandard.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
-#include "platform/DC.h"
-#include "platform/FontEngine.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/FontEngine.h"
 #include "shapes/attributes/StyledText.h"
 #include "support/DrawTestBase.h"
 

@@ -1,7 +1,7 @@
 #include "geometry/LongPoint.h"
-#include "platform/Archive.h"
 #include "platform/Exception.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 #include <gtest/gtest.h>
 

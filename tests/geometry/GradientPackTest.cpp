@@ -1,9 +1,9 @@
 #include "geometry/GradientPack.h"
 
-#include "platform/DC.h"
 #include "platform/Exception.h"
-#include "platform/Graphics.h"
-#include "platform/MemFile.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Graphics.h"
+#include "platform/files/MemFile.h"
 #include "support/FakeFillDocument.h"
 
 #include <gtest/gtest.h>

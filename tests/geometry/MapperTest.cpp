@@ -1,6 +1,6 @@
 #include "geometry/Mapper.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "support/ScopedAppRecord.h"
 
 #include <gtest/gtest.h>

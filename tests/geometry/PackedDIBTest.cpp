@@ -2,9 +2,9 @@
 
 #include "geometry/GDI.h"
 
-#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
 #include "platform/Resource.h"
+#include "platform/images/DibUtilities.h"
 #include "support/FakeFillDocument.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The tracking loop's input on a real window: simulated pointer and key input reaches the loop
 // as queued events in client pixels while painting and timers keep running.
 
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "platform/wx/SurfaceWindow.h"
 #include "platform/wx/WxTrackEventSource.h"
 

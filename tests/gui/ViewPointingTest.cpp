@@ -10,7 +10,7 @@
 #include "app/palettes/ToolPalette.h"
 #include "app/palettes/ToolPaletteBar.h"
 #include "document/Layer.h"
-#include "platform/ApplicationRecord.h"
+#include "platform/settings/ApplicationRecord.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVRectangle.h"

@@ -1,7 +1,7 @@
 #include "library/LibraryDoc.h"
 
 #include "library/LibraryStore.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "library/LibraryStore.h"
 
-#include "platform/Graphics.h"
-#include "platform/JpegEncoder.h"
+#include "platform/drawing/Graphics.h"
+#include "platform/images/JpegEncoder.h"
 
 #include "support/TestSupport.h"
 

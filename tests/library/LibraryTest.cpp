@@ -4,7 +4,7 @@
 #include "document/ZandrelDoc.h"
 #include "formats/qv60/QV60Reader.h"
 #include "library/LibraryStore.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/Graphics.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "library/SymbolLibraryDoc.h"
 
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"

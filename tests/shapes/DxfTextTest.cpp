@@ -1,7 +1,7 @@
 #include "shapes/records/DxfText.h"
 
 #include "shapes/records/DxfKeyword.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 
 #include <gtest/gtest.h>
 

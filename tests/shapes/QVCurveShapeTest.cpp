@@ -5,8 +5,8 @@
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
-#include "platform/DC.h"
-#include "platform/KeyState.h"
+#include "platform/drawing/DC.h"
+#include "platform/commands/KeyState.h"
 #include "support/FakeShapeView.h"
 
 #include <gtest/gtest.h>

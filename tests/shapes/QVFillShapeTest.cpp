@@ -1,7 +1,7 @@
 #include "shapes/QVFillShape.h"
 #include "geometry/Mapper.h"
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 #include "support/ScopedDimensionServices.h"
 #include "support/TestShape.h"
 

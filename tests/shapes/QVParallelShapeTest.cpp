@@ -5,7 +5,7 @@
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 #include "shapes/records/QvdContext.h"
 #include "support/DrawTestBase.h"
 #include "support/Z55TestOutput.h"

@@ -3,8 +3,8 @@
 #include "shapes/QVCubicShape.h"
 #include "shapes/QVPolygonShape.h"
 
-#include "platform/GdiObject.h"
-#include "platform/MemFile.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/MemFile.h"
 #include "shapes/records/QvdContext.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "document/links/LinkVertex.h"
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/ShowSize.h"
 #include "support/FakeShapeView.h"

@@ -2,7 +2,7 @@
 
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
-#include "platform/MemFile.h"
+#include "platform/files/MemFile.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/ShowSize.h"
 #include "support/QvdTestOutput.h"

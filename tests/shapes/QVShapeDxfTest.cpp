@@ -1,7 +1,7 @@
 #include "geometry/Angle.h"
 #include "geometry/BezierEdge.h"
-#include "platform/GdiObject.h"
-#include "platform/MemFile.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/MemFile.h"
 #include "shapes/QVShape.h"
 
 #include <gtest/gtest.h>

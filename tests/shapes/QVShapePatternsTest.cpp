@@ -1,5 +1,5 @@
-#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
+#include "platform/images/DibUtilities.h"
 #include "support/FakeShapeDocument.h"
 #include "support/TestShape.h"
 

@@ -1,6 +1,6 @@
 #include "platform/Exception.h"
-#include "platform/GdiObject.h"
-#include "platform/MemFile.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/MemFile.h"
 #include "dimensions/DimensionClasses.h"
 #include "shapes/records/QvdContext.h"
 #include "support/TestShape.h"

@@ -1,9 +1,9 @@
 #include "shapes/records/QvdContext.h"
 #include "shapes/records/SwapCursor.h"
 
-#include "platform/Dib.h"
-#include "platform/GdiObject.h"
-#include "platform/MemFile.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/MemFile.h"
+#include "platform/images/Dib.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "shapes/attributes/ShapeAttributes.h"
 
-#include "platform/DibUtilities.h"
 #include "platform/Exception.h"
+#include "platform/images/DibUtilities.h"
 #include "support/FakeFillDocument.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "shapes/attributes/StyledText.h"
 
-#include "platform/Edition.h"
 #include "platform/Exception.h"
+#include "platform/text/Edition.h"
 #include "support/FakeFillDocument.h"
 
 #include <gtest/gtest.h>

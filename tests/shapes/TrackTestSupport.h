@@ -5,7 +5,7 @@
 
 #include "document/links/LinkVertex.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "support/FakeShapeDocument.h"
 #include "support/FakeShapeView.h"
 #include "support/ScopedDimensionServices.h"

@@ -6,8 +6,8 @@
 #include "geometry/Fixed.h"
 #include "geometry/LongPoint.h"
 #include "geometry/Mapper.h"
-#include "platform/DC.h"
-#include "platform/Rgn.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Rgn.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "support/FakeDrawDocument.h"
 

@@ -1,8 +1,8 @@
 #include "support/DrawingShapes.h"
 
 #include "geometry/Edge.h"
-#include "platform/Dib.h"
 #include "platform/Exception.h"
+#include "platform/images/Dib.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVCircle.h"

@@ -3,7 +3,7 @@
 // A clipboard in memory: formats and text as the last copy left them, and switches that make
 // opening or emptying fail.
 
-#include "platform/Clipboard.h"
+#include "platform/system/Clipboard.h"
 
 #include <map>
 #include <optional>

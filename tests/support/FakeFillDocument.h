@@ -4,8 +4,8 @@
 // slots, the counts in use, the fill list and the version, and archive helpers that attach it.
 
 #include "geometry/FillDocument.h"
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 #include <functional>
 #include <vector>

@@ -4,7 +4,7 @@
 // the panel texts, invalidations and selection changes the shapes ask for.
 
 #include "geometry/Mapper.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "shapes/QuietShapeView.h"
 #include "support/ScriptedTrackEvents.h"
 

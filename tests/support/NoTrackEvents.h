@@ -3,7 +3,7 @@
 // Mouse and keyboard input where nobody types or clicks (the platform's), for tests and
 // benchmarks; benchmarks derive from it to script only the events they send.
 
-#include "platform/NoTrackEvents.h"
+#include "platform/commands/NoTrackEvents.h"
 
 namespace testsupport {
 

@@ -6,8 +6,8 @@
 // "tests/support/QuietEditHost.h".
 
 #include "NoTrackEvents.h"
-#include "platform/Clipboard.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
+#include "platform/system/Clipboard.h"
 #include "text/InplaceEditHost.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 // A .qvd writer context on a memory file with a small palette (white, black, red), for tests of
 // the shapes' records.
 
-#include "platform/GdiObject.h"
-#include "platform/MemFile.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/MemFile.h"
 #include "shapes/records/QvdContext.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ApplicationRecord.h"
+#include "platform/settings/ApplicationRecord.h"
 
 // Gives a test the application record's built-in values and puts the previous ones back after.
 class ScopedAppRecord {

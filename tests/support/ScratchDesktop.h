@@ -3,7 +3,7 @@
 // The desktop's services for tests of the spreadsheet copy: the documents folder is a scratch
 // folder of the test, and opening a workbook only records its path.
 
-#include "platform/DesktopServices.h"
+#include "platform/system/DesktopServices.h"
 #include "support/TestSupport.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 // order a test lists them, with the keys held at each. A script that runs dry ends the loop with
 // a cancel and says so (ranDry), so a faulty loop fails its test instead of hanging it.
 
-#include "platform/TrackEventSource.h"
+#include "platform/commands/TrackEventSource.h"
 
 #include <deque>
 #include <functional>

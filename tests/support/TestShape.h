@@ -5,7 +5,7 @@
 
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/Edge.h"
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 #include "shapes/QVFillShape.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // A report's copy into a spreadsheet as an outside reader (openpyxl) sees it, and a documents
 // folder that records what the program opens instead of opening it.
 
-#include "platform/DesktopServices.h"
+#include "platform/system/DesktopServices.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // A .z55 writer context on a memory file with a small palette (white, black, red) and no
 // document, for tests of the shapes' records.
 
-#include "platform/GdiObject.h"
-#include "platform/MemFile.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/files/MemFile.h"
 #include "shapes/records/Z55Context.h"
 
 #include <cstdint>

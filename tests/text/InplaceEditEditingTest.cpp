@@ -3,8 +3,8 @@
 
 #include "InplaceEditTestSupport.h"
 
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 using namespace testsupport;
 using namespace std::string_literals;

@@ -5,7 +5,7 @@
 
 #include "geometry/DocZoom.h"
 #include "geometry/Fixed.h"
-#include "platform/Rgn.h"
+#include "platform/drawing/Rgn.h"
 
 using namespace testsupport;
 

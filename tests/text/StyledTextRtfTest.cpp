@@ -1,8 +1,8 @@
 #include "text/StyledTextRtf.h"
 
-#include "platform/CodePage.h"
-#include "platform/FontEngine.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/FontEngine.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/text/CodePage.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "support/TestSupport.h"
 #include "text/rtf/RtfStreams.h"

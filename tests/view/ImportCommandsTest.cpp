@@ -5,14 +5,14 @@
 #include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
-#include "platform/Dib.h"
-#include "platform/ImageConversion.h"
+#include "platform/images/Dib.h"
+#include "platform/images/ImageConversion.h"
 #include "shapes/FillPatternRefs.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVRectangle.h"
 #include "support/TestSupport.h"
 #include "view/ImportCommands.h"
-#include "platform/ProposedFileName.h"
+#include "platform/files/ProposedFileName.h"
 
 #include <gtest/gtest.h>
 

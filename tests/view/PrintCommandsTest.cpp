@@ -8,7 +8,7 @@
 #include "document/PageSetup.h"
 #include "document/PrinterSettings.h"
 #include "document/ZandrelDoc.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "support/MessageRecorder.h"
 
 #include <gtest/gtest.h>

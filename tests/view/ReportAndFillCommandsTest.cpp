@@ -8,10 +8,10 @@
 
 #include "document/DocObserver.h"
 #include "document/QVReport.h"
-#include "platform/DesktopServices.h"
-#include "platform/Dib.h"
-#include "platform/DibUtilities.h"
-#include "platform/SettingsStore.h"
+#include "platform/images/Dib.h"
+#include "platform/images/DibUtilities.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/system/DesktopServices.h"
 
 #include "ViewTestSupport.h"
 #include "support/ScratchDesktop.h"

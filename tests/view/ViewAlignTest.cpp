@@ -6,7 +6,7 @@
 #include "dimensions/QVLineDim.h"
 #include "document/Layer.h"
 #include "geometry/Edge.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "shapes/QVLineShape.h"
 #include "view/models/AlignmentOptionsModel.h"
 #include "view/models/AlignmentSettings.h"

@@ -6,7 +6,7 @@
 #include "dimensions/QVArea.h"
 #include "dimensions/QVLineDim.h"
 #include "document/Layer.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVPolygonShape.h"

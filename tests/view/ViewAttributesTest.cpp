@@ -5,8 +5,8 @@
 #include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
-#include "platform/CmdUI.h"
-#include "platform/KeyState.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/commands/KeyState.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVRectangle.h"

@@ -4,9 +4,9 @@
 #include "SketcherTestSupport.h"
 
 #include "library/LibraryItem.h"
-#include "platform/ImageDecoder.h"
-#include "platform/ImageEncoder.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
+#include "platform/images/ImageDecoder.h"
+#include "platform/images/ImageEncoder.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVRectangle.h"
 #include "support/TestSupport.h"

@@ -5,7 +5,7 @@
 
 #include "document/Layer.h"
 #include "geometry/Angle.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"

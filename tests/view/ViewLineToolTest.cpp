@@ -4,7 +4,7 @@
 #include "SketcherTestSupport.h"
 
 #include "geometry/Angle.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVLineShape.h"
 #include "support/ScopedAppRecord.h"

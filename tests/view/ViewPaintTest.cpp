@@ -6,7 +6,7 @@
 #include "dimensions/QVArea.h"
 #include "dimensions/QVDimStr.h"
 #include "document/Layer.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"

@@ -7,8 +7,8 @@
 
 #include "dimensions/QVRadialDim.h"
 #include "document/Layer.h"
-#include "platform/CmdUI.h"
-#include "platform/CodePage.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/text/CodePage.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVRectangle.h"
 #include "view/AppServices.h"

@@ -4,8 +4,8 @@
 
 #include "ViewTestSupport.h"
 
-#include "platform/CmdUI.h"
-#include "platform/CursorPictures.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/drawing/CursorPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "ViewTestSupport.h"
 
 #include "document/SavedView.h"
-#include "platform/CmdUI.h"
-#include "platform/SettingsStore.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/settings/SettingsStore.h"
 #include "support/ScopedAppRecord.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "document/Layer.h"
 #include "geometry/Edge.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVCircle.h"

@@ -4,7 +4,7 @@
 #include "SketcherTestSupport.h"
 
 #include "geometry/Angle.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "platform/wx/WxTestApp.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVBezierShape.h"

@@ -3,7 +3,7 @@
 
 #include "SketcherTestSupport.h"
 
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "tools/Sketcher.h"
 
 #include <string>

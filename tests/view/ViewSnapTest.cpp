@@ -7,8 +7,8 @@
 #include "document/Layer.h"
 #include "geometry/Edge.h"
 #include "geometry/GridStep.h"
-#include "platform/CmdUI.h"
-#include "platform/KeyState.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/commands/KeyState.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

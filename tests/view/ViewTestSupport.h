@@ -5,10 +5,10 @@
 // OnPaint over what was marked.
 
 #include "document/ZandrelDoc.h"
-#include "platform/DC.h"
-#include "platform/Rgn.h"
-#include "platform/SettingsStore.h"
-#include "platform/UserInteraction.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Rgn.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/system/UserInteraction.h"
 #include "support/FakeClipboard.h"
 #include "support/ScriptedTrackEvents.h"
 #include "view/ZandrelView.h"

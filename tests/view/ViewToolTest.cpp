@@ -3,8 +3,8 @@
 #include "ViewTestSupport.h"
 
 #include "document/Layer.h"
-#include "platform/CmdUI.h"
-#include "platform/KeyState.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/commands/KeyState.h"
 #include "view/MainFrameServices.h"
 #include "view/ToolTable.h"
 

@@ -5,7 +5,7 @@
 #include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "shapes/QVArcShape.h"
 #include "shapes/QVLineShape.h"
 #include "tools/ChamferContext.h"

@@ -6,7 +6,7 @@
 #include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/QVText.h"

@@ -6,9 +6,9 @@
 #include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
-#include "platform/Archive.h"
-#include "platform/CmdUI.h"
-#include "platform/MemFile.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "SketcherTestSupport.h"
 
 #include "geometry/Angle.h"
-#include "platform/KeyState.h"
+#include "platform/commands/KeyState.h"
 #include "platform/wx/WxTestApp.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVParallelLine.h"

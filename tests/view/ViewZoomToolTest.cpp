@@ -3,8 +3,8 @@
 
 #include "SketcherTestSupport.h"
 
-#include "platform/CmdUI.h"
-#include "platform/KeyState.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/commands/KeyState.h"
 #include "tools/RotateSketcher.h"
 #include "tools/ZoomSketcher.h"
 

@@ -4,9 +4,9 @@
 // into it, or the selection's opacity as a percentage. The view's update handlers reach it
 // through the control of their command-update object (CCmdUI::GetTarget).
 
-#include "platform/CmdUI.h"
-#include "platform/Dib.h"
 #include "platform/WinTypes.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/images/Dib.h"
 
 #include <memory>
 

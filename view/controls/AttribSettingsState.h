@@ -4,8 +4,8 @@
 // swatch it owns and its style, the opacity text, the information rectangle, and the picture
 // painted from the plain and base pictures and the two masks.
 
-#include "platform/Dib.h"
 #include "platform/WinTypes.h"
+#include "platform/images/Dib.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "view/controls/AttribSettingsWnd.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/controls/ControlBitmaps.h"
 #include "view/controls/ControlPaint.h"

@@ -4,7 +4,7 @@
 // pen swatch laid into it, or the selection's opacity as a percentage. The view's update
 // handlers feed it at idle time; a click sends its command (a picker, or the opacity bar).
 
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 #include "platform/wx/SurfaceWindow.h"
 #include "view/controls/AttribSettingsDisplay.h"
 #include "view/controls/AttribSettingsState.h"

@@ -1,8 +1,8 @@
 #include "view/controls/AttributeSwatch.h"
 
 #include "geometry/drawing/DrawDocument.h"
-#include "platform/DC.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/GdiObject.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <algorithm>

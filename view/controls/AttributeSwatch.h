@@ -3,8 +3,8 @@
 // The swatches of fills and pens the palettes show: cleared to white, then the colour, the
 // drawing's fill-list entry at the attribute's opacity, or the attribute's own pattern tiled.
 
-#include "platform/Dib.h"
 #include "platform/WinTypes.h"
+#include "platform/images/Dib.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 
 #include "view/controls/PickerMenu.h"
 
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 
 class CBitmapMenu : public CPickerMenu {
 public:

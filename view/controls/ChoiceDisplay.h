@@ -3,7 +3,7 @@
 // A list control of a palette that shows one of the view's choices (the dimension type). The
 // view's update handler reaches it through the control of its command-update object.
 
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 
 class CChoiceDisplay : public CCmdUITarget {
 public:

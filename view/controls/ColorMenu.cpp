@@ -2,9 +2,9 @@
 
 #include "view/controls/PickerCells.h"
 
-#include "platform/DC.h"
-#include "platform/GdiObject.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/GdiObject.h"
+#include "platform/text/StringTable.h"
 
 void CColorMenu::Create(const CPalette* palette, UINT titleId, UINT firstId)
 {

@@ -2,7 +2,7 @@
 
 #include "view/controls/ControlPaint.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 void CColumnMenu::AppendCommand(UINT id, const std::string& text, bool grayed)
 {

@@ -2,9 +2,9 @@
 
 #include "view/controls/ControlPaint.h"
 
-#include "platform/DC.h"
-#include "platform/Graphics.h"
-#include "platform/SvgPicture.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Graphics.h"
+#include "platform/drawing/SvgPicture.h"
 
 #include <cmath>
 #include <functional>

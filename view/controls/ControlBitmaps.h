@@ -6,8 +6,8 @@
 // 70 by 16 stacked) and the end-mark strip (3048, 16 rows of 54 by 13). The strips of
 // the pickers and the marker mask are monochrome.
 
-#include "platform/GdiObject.h"
 #include "platform/WinTypes.h"
+#include "platform/drawing/GdiObject.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 // A control that shows the current start and end marks.
 
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 
 class CEndmarksDisplay : public CCmdUITarget {
 public:

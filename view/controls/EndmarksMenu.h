@@ -4,7 +4,7 @@
 
 #include "view/controls/PickerMenu.h"
 
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 
 class CEndmarksMenu : public CPickerMenu {
 public:

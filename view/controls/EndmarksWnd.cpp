@@ -3,7 +3,7 @@
 #include "view/controls/ControlBitmaps.h"
 #include "view/controls/ControlPaint.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "platform/wx/WxCmdUI.h"
 
 CEndmarksWnd::CEndmarksWnd(wxWindow* parent, const RECT& rect, UINT command)

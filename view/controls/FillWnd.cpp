@@ -4,7 +4,7 @@
 #include "view/controls/ControlPaint.h"
 
 #include "document/ToolDocument.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 CFillWnd::CFillWnd(wxWindow* parent, const wxPoint& pos, const wxSize& size)
     : CSwatchWnd(parent, kCommand, pos, size)

@@ -1,7 +1,7 @@
 #include "view/controls/IntegerText.h"
 
-#include "platform/NumberText.h"
-#include "platform/StringTable.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/StringTable.h"
 
 #include <utility>
 

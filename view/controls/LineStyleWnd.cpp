@@ -5,8 +5,8 @@
 #include "document/ToolDocument.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/ApplicationRecord.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
+#include "platform/settings/ApplicationRecord.h"
 
 CLineStyleWnd::CLineStyleWnd(wxWindow* parent, const wxPoint& pos, const wxSize& size)
     : CSwatchWnd(parent, kCommand, pos, size)

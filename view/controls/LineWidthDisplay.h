@@ -3,7 +3,7 @@
 // A control that shows the current line width. The view's update handler reaches it through
 // the control of its command-update object (CCmdUI::GetTarget).
 
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 
 class CLineWidthDisplay : public CCmdUITarget {
 public:

@@ -2,7 +2,7 @@
 
 #include "view/controls/ControlPaint.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 CLineWidthWnd::CLineWidthWnd(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : CLineWnd(parent, id, pos, size)

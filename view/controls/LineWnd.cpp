@@ -1,6 +1,6 @@
 #include "view/controls/LineWnd.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 CLineWnd::CLineWnd(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : CSurfaceWindow(parent, id, pos, size)

@@ -1,6 +1,6 @@
 #include "view/controls/NumberEdit.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <algorithm>
 

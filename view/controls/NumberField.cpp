@@ -1,7 +1,7 @@
 #include "view/controls/NumberField.h"
 
 #include "dimensions/units/DimUnit.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "shapes/ShapeDocument.h"
 
 void CNumberField::SetDouble(double value)

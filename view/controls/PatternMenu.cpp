@@ -2,8 +2,8 @@
 
 #include "view/controls/PickerCells.h"
 
-#include "platform/DC.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/text/StringTable.h"
 
 void CPatternMenu::Create(const CPackedItem* entries, int count, UINT titleId, UINT firstId, int workAreaHeight)
 {

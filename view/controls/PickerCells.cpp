@@ -3,7 +3,7 @@
 #include "view/controls/ControlPaint.h"
 
 #include "geometry/PackedDIB.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 namespace PickerCells {
 

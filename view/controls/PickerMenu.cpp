@@ -1,8 +1,8 @@
 #include "view/controls/PickerMenu.h"
 #include "view/controls/ControlPaint.h"
 
-#include "platform/DC.h"
-#include "platform/ListCommandIds.h"
+#include "platform/commands/ListCommandIds.h"
+#include "platform/drawing/DC.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/SurfaceWindow.h"
 #include "platform/wx/WxCmdUI.h"

@@ -2,7 +2,7 @@
 
 #include "view/controls/ControlPaint.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 CSepWnd::CSepWnd(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : CSurfaceWindow(parent, id, pos, size)

@@ -2,8 +2,8 @@
 
 // A control that shows a picture supplied by the view (the current line style).
 
-#include "platform/CmdUI.h"
-#include "platform/GdiObject.h"
+#include "platform/commands/CmdUI.h"
+#include "platform/drawing/GdiObject.h"
 
 class CShowBmpDisplay : public CCmdUITarget {
 public:

@@ -2,7 +2,7 @@
 
 #include "view/controls/ControlPaint.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 CShowBmpWnd::CShowBmpWnd(wxWindow* parent, wxWindowID id, int placement, const wxPoint& pos, const wxSize& size)
     : CLineWnd(parent, id, pos, size), m_placement(placement + 1)

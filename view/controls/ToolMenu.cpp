@@ -2,8 +2,8 @@
 
 #include "view/controls/ControlPaint.h"
 
-#include "platform/DC.h"
-#include "platform/GdiObject.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/GdiObject.h"
 
 CToolMenu::CToolMenu(const CBitmap* strip) : m_strip(strip)
 {

@@ -1,8 +1,8 @@
 #include "view/layers/LayerDoc.h"
 
 #include "document/ZandrelDoc.h"
-#include "platform/StringTable.h"
-#include "platform/UserInteraction.h"
+#include "platform/system/UserInteraction.h"
+#include "platform/text/StringTable.h"
 #include "view/StringIds.h"
 
 #include <algorithm>

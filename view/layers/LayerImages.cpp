@@ -2,7 +2,7 @@
 
 #include "view/controls/ControlBitmaps.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 namespace {
 

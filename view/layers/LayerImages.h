@@ -7,8 +7,8 @@
 // New, 64006/64008/64007 Delete, 64011/64013/64012 Merge, each normal, pressed, disabled; 64010
 // and 64009 the menu button's normal and pressed gear).
 
-#include "platform/GdiObject.h"
 #include "platform/WinTypes.h"
+#include "platform/drawing/GdiObject.h"
 
 // The colour every row image has at its top-left corner (and that their cells are filled with).
 constexpr COLORREF kLayerImageBackground = RGB(255, 255, 255);

@@ -3,7 +3,7 @@
 #include "library/LibraryItem.h"
 #include "view/library/LibraryItemDragger.h"
 #include "view/ViewHost.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/Graphics.h"
 
 #include <wx/bitmap.h>
 #include <wx/icon.h>

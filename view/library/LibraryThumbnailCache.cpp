@@ -1,7 +1,7 @@
 #include "view/library/LibraryThumbnailCache.h"
 
 #include "library/LibraryStore.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/Graphics.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "view/models/AlignmentOptionsModel.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "view/models/DimFormatDialogModels.h"
 
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 // before it for one level of Undo, which toggles. Drawing with a colour other than black and
 // white turns a black-and-white pattern into a colour one first, so no colour is lost.
 
-#include "platform/Dib.h"
+#include "platform/images/Dib.h"
 
 #include <functional>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/DrawPrim.h"
-#include "platform/Dib.h"
-#include "platform/StringTable.h"
+#include "platform/images/Dib.h"
+#include "platform/text/StringTable.h"
 #include "view/StringIds.h"
 
 #include <memory>

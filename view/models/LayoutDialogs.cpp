@@ -3,8 +3,8 @@
 #include "document/DocObserver.h"
 #include "document/DrawingSize.h"
 #include "document/ZandrelDoc.h"
-#include "platform/NumberText.h"
-#include "platform/StringTable.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/StringTable.h"
 
 #include <algorithm>
 #include <cmath>

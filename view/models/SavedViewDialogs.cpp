@@ -2,9 +2,9 @@
 
 #include "document/SavedView.h"
 #include "document/ZandrelDoc.h"
-#include "platform/CodePage.h"
-#include "platform/NumberText.h"
-#include "platform/StringTable.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/StringTable.h"
 
 #include <array>
 

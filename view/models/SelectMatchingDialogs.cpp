@@ -4,10 +4,10 @@
 #include "view/controls/PickerCells.h"
 
 #include "geometry/drawing/DrawDocument.h"
-#include "platform/CodePage.h"
-#include "platform/DC.h"
-#include "platform/ListCommandIds.h"
-#include "platform/StringTable.h"
+#include "platform/commands/ListCommandIds.h"
+#include "platform/drawing/DC.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "view/models/ShapeToolDialogs.h"
 
 #include "document/DocUserInteraction.h"
-#include "platform/NumberText.h"
+#include "platform/text/NumberText.h"
 #include "platform/wx/DialogButtons.h"
 #include "view/controls/NumberEdit.h"
 #include "view/ZandrelView.h"

@@ -4,7 +4,7 @@
 #include "document/ZandrelDoc.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 #include "view/controls/IntegerText.h"
 
 #include <algorithm>

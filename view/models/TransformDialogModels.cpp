@@ -3,9 +3,9 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Angle.h"
-#include "platform/NumberText.h"
-#include "platform/StringTable.h"
-#include "platform/TrimBlanks.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/StringTable.h"
+#include "platform/text/TrimBlanks.h"
 #include "view/ZandrelView.h"
 
 #include <charconv>

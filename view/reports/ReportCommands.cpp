@@ -2,8 +2,8 @@
 
 #include "document/QVReport.h"
 #include "document/ZandrelDoc.h"
-#include "platform/CodePage.h"
-#include "platform/DesktopServices.h"
+#include "platform/system/DesktopServices.h"
+#include "platform/text/CodePage.h"
 #include "view/controls/ColumnMenu.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "document/DocUserInteraction.h"
 #include "document/QVReport.h"
 #include "document/ZandrelDoc.h"
-#include "platform/CodePage.h"
-#include "platform/DC.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/StringTable.h"
 #include "reports/ReportPageLayout.h"
 
 int CReportPrintPages::BeginPrinting(int, int height, int dpi)

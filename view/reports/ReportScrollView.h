@@ -4,7 +4,7 @@
 // window's own scroll bars, which the window hands it, draws through OnDrawView in the
 // coordinates of its scroll space, and takes commands before its window.
 
-#include "platform/CmdTarget.h"
+#include "platform/commands/CmdTarget.h"
 #include "platform/wx/SurfaceWindow.h"
 
 class CQVReport;

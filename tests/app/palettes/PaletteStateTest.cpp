@@ -1,7 +1,7 @@
 // The floating palettes' kept state, without windows.
 
 #include "app/palettes/PaletteState.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

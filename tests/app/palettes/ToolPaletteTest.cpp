@@ -15,8 +15,8 @@
 #include "view/controls/CustomMiniDockFrameWnd.h"
 #include "view/controls/EndmarksWnd.h"
 
-#include "platform/DC.h"
-#include "platform/StringTable.h"
+#include "platform/drawing/DC.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 
 #include "../../gui/GuiTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include "app/ribbon/ArrowButton.h"
 
-#include "platform/DC.h"
+#include "platform/drawing/DC.h"
 
 #include <gtest/gtest.h>
 

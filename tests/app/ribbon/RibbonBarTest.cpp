@@ -5,9 +5,9 @@
 #include "app/ribbon/RibbonBar.h"
 #include "app/ribbon/RibbonImages.h"
 
-#include "platform/CmdTarget.h"
-#include "platform/DC.h"
 #include "platform/Exception.h"
+#include "platform/commands/CmdTarget.h"
+#include "platform/drawing/DC.h"
 
 #include <gtest/gtest.h>
 

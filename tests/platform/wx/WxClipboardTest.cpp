@@ -6,8 +6,8 @@
 
 #include "WxTestApp.h"
 
-#include "platform/Archive.h"
-#include "platform/MemFile.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 #include "text/InplaceEditTestSupport.h"
 
 #include <gtest/gtest.h>

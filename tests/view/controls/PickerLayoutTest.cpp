@@ -12,9 +12,9 @@
 #include "view/controls/LineWidthWnd.h"
 #include "view/controls/PatternMenu.h"
 
-#include "platform/DC.h"
-#include "platform/GdiObject.h"
-#include "platform/ListCommandIds.h"
+#include "platform/commands/ListCommandIds.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/GdiObject.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "document/DocUserInteraction.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryStore.h"
-#include "platform/DC.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/DC.h"
+#include "platform/drawing/Graphics.h"
 #include "support/TestSupport.h"
 #include "view/controls/ControlPaint.h"
 

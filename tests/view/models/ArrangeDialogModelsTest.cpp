@@ -5,7 +5,7 @@
 
 #include "document/Layer.h"
 #include "geometry/Angle.h"
-#include "platform/StringTable.h"
+#include "platform/text/StringTable.h"
 #include "view/models/AlignmentOptionsModel.h"
 #include "view/models/TransformDialogModels.h"
 

@@ -7,7 +7,7 @@
 #include "document/DrawingSize.h"
 #include "document/Layer.h"
 #include "document/ScaleTable.h"
-#include "platform/CmdUI.h"
+#include "platform/commands/CmdUI.h"
 
 #include "view/ViewTestSupport.h"
 #include "support/DrawingShapes.h"

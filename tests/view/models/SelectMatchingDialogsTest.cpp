@@ -10,7 +10,7 @@
 #include "view/controls/PatternMenu.h"
 #include "view/models/SelectMatchingDialogs.h"
 
-#include "platform/GdiObject.h"
+#include "platform/drawing/GdiObject.h"
 
 #include <gtest/gtest.h>
 

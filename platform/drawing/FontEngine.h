@@ -1,0 +1,176 @@
+#pragma once
+
+// Text through Pango for the device context: a LOGFONTA becomes a Pango font (face through an
+// alias table, the height rules of the platform, weight, italic, underline, strike-out,
+// escapement as rotation), with metrics, extents and TextOut-style drawing on a cairo_t.
+// Realised fonts are cached per LOGFONTA, so measuring character by character stays cheap.
+
+#include "platform/WinTypes.h"
+#include "platform/text/CodePage.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+typedef struct _PangoLayoutLine PangoLayoutLine;
+
+// Values of LOGFONTA fields (ANSI_CHARSET and SHIFTJIS_CHARSET come with the edition).
+constexpr LONG FW_DONTCARE = 0;
+constexpr LONG FW_THIN = 100;
+constexpr LONG FW_LIGHT = 300;
+constexpr LONG FW_NORMAL = 400;
+constexpr LONG FW_MEDIUM = 500;
+constexpr LONG FW_SEMIBOLD = 600;
+constexpr LONG FW_BOLD = 700;
+constexpr LONG FW_HEAVY = 900;
+
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SYMBOL_CHARSET = 2;
+
+constexpr BYTE OUT_TT_ONLY_PRECIS = 7;
+constexpr BYTE DEFAULT_QUALITY = 0;
+constexpr BYTE PROOF_QUALITY = 2;
+constexpr BYTE NONANTIALIASED_QUALITY = 3;
+constexpr BYTE ANTIALIASED_QUALITY = 4;
+
+constexpr BYTE DEFAULT_PITCH = 0;
+constexpr BYTE FIXED_PITCH = 1;
+constexpr BYTE VARIABLE_PITCH = 2;
+constexpr BYTE FF_DONTCARE = 0x00;
+constexpr BYTE FF_ROMAN = 0x10;
+constexpr BYTE FF_SWISS = 0x20;
+constexpr BYTE FF_MODERN = 0x30;
+constexpr BYTE FF_SCRIPT = 0x40;
+constexpr BYTE FF_DECORATIVE = 0x50;
+
+// Text alignment flags (SetTextAlign).
+constexpr UINT TA_NOUPDATECP = 0;
+constexpr UINT TA_UPDATECP = 1;
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+
+// tmPitchAndFamily bits (note: TMPF_FIXED_PITCH set means a variable-pitch font).
+constexpr BYTE TMPF_FIXED_PITCH = 0x01;
+constexpr BYTE TMPF_VECTOR = 0x02;
+constexpr BYTE TMPF_TRUETYPE = 0x04;
+
+struct TEXTMETRICA {
+    LONG tmHeight;           // ascent + descent: the cell height
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;  // cell height minus em height
+    LONG tmExternalLeading;  // extra space the font asks for between lines
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+};
+
+// What TextOut needs of the device context besides the font.
+struct TextOutState {
+    UINT align = TA_LEFT | TA_TOP;
+    COLORREF textColor = RGB(0, 0, 0); // plain RGB (palette references resolved by the caller)
+    COLORREF bkColor = RGB(255, 255, 255);
+    bool opaque = false; // fill the text cell with bkColor first
+};
+
+class CFontEngine {
+public:
+    // One realised font: the Pango description and the metrics, in device pixels.
+    class Font;
+
+    CFontEngine();
+    ~CFontEngine();
+    CFontEngine(const CFontEngine&) = delete;
+    CFontEngine& operator=(const CFontEngine&) = delete;
+
+    // The engine of the calling thread (Pango font maps are per thread).
+    static CFontEngine& Shared();
+
+    std::shared_ptr<const Font> Realize(const LOGFONTA& lf);
+
+    // The installed family a LOGFONTA face resolves to ("DejaVu Sans" for "Arial", ...).
+    std::string ResolveFamily(const LOGFONTA& lf);
+    // Whether a face name resolves to an installed family by itself or through its alias;
+    // false for an empty name.
+    bool IsFaceInstalled(const LOGFONTA& lf);
+
+    TEXTMETRICA GetTextMetrics(const LOGFONTA& lf);
+
+    // Extent along the baseline (cx) and the cell height (cy), unrotated.
+    SIZE GetTextExtentUtf8(const LOGFONTA& lf, std::string_view utf8);
+    // Bytes in the given code page (CP_ACP: the edition's ANSI code page).
+    SIZE GetTextExtent(const LOGFONTA& lf, const char* bytes, int count, UINT codePage = CP_ACP);
+
+    // Draws at the reference point (x, y) in the cairo_t's user space, aligned by state.align
+    // along the font's escapement. With TA_UPDATECP the reference point is *currentPos, which
+    // then moves by the extent along the baseline (left: forward, right: back, centre: stays).
+    void TextOutUtf8(cairo_t* cr, const LOGFONTA& lf, int x, int y, std::string_view utf8,
+                     const TextOutState& state, POINT* currentPos = nullptr);
+    void TextOut(cairo_t* cr, const LOGFONTA& lf, int x, int y, const char* bytes, int count,
+                 const TextOutState& state, POINT* currentPos = nullptr, UINT codePage = CP_ACP);
+
+    // Translucent text: the cell's top-left at (x, y), unrotated (the way a graphics object's
+    // font made from a device context draws), in colour argb (alpha in the high byte).
+    void DrawStringUtf8(cairo_t* cr, const LOGFONTA& lf, double x, double y, std::string_view utf8,
+                        std::uint32_t argb);
+
+private:
+    struct RefFont;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+class CFontEngine::Font {
+public:
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const TEXTMETRICA& Metrics() const { return m_metrics; }
+    const std::string& Family() const { return m_family; }
+    double EmPixels() const { return m_em; }
+    // Escapement in degrees, counter-clockwise.
+    double AngleDegrees() const { return m_angle; }
+
+private:
+    friend class CFontEngine;
+    Font() = default;
+    PangoLayoutLine* Lay(std::string_view utf8) const;
+    LONG Advance(int refUnits) const;
+    LONG Width(std::string_view utf8) const;
+    // Draws with the baseline's start at the current point.
+    void Show(cairo_t* cr, std::string_view utf8) const;
+
+    std::shared_ptr<RefFont> m_ref; // the family's layout at the reference size
+    std::string m_family;
+    double m_em = 0;
+    double m_scale = 1; // em / reference em
+    // The characters' widths to their natural widths: a font asked for with an average
+    // character width (the LOGFONT's width) is stretched or narrowed to it.
+    double m_widthScale = 1;
+    double m_angle = 0;
+    bool m_underline = false;
+    bool m_strikeOut = false;
+    TEXTMETRICA m_metrics{};
+    // Widths of short strings, since layout measures character by character.
+    mutable std::unordered_map<std::string, LONG> m_widths;
+};
