@@ -106,9 +106,11 @@ endfunction()
 
 # One GoogleTest executable per folder below tests/ that holds sources.
 function(zandrel_add_test_area dir)
-    if(dir STREQUAL "view" OR dir STREQUAL "app")
-        # Its sub-folders' tests (one per room of view/ or app/) belong to this program too.
+    if(dir STREQUAL "view" OR dir STREQUAL "app" OR dir STREQUAL "platform")
+        # Its sub-folders' tests (one per room of view/, app/ or platform/) belong to this program
+        # too, but for platform/wx's, which have a program of their own.
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/platform/wx/")
     else()
         file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     endif()

@@ -20,9 +20,9 @@ if python3 "$ROOT/scripts/check-layers" "$tmp" > "$tmp/out"; then
 fi
 cat "$tmp/out"
 line=$(grep -c '' "$tmp/geometry/Fixed.h")
-grep -q "^geometry/Fixed.h:$line: includes shapes/Low.h: geometry (rank 1) -> shapes (rank 4) points up$" "$tmp/out" \
+grep -q "^geometry/Fixed.h:$line: includes shapes/Low.h: geometry (rank 4) -> shapes (rank 7) points up$" "$tmp/out" \
     || { echo "FAIL: upward include not named"; exit 1; }
-grep -q "^shapes/Low.h:3: <wx/string.h> in shapes (rank 4)" "$tmp/out" \
+grep -q "^shapes/Low.h:3: <wx/string.h> in shapes (rank 7)" "$tmp/out" \
     || { echo "FAIL: wx include not named"; exit 1; }
 
 mkdir -p "$tmp/unlisted"
