@@ -125,18 +125,6 @@ protected:
                      s.MouseClick();
                  }}};
     }
-    // Plays the steps (after posting a command, when given) until done says so.
-    bool Play(std::vector<Step> steps, const std::function<bool()>& done, UINT command = 0)
-    {
-        CStepPlayer player(std::move(steps), std::chrono::seconds(30));
-        player.ThenWaitUntil(done);
-        player.Play();
-        if (command != 0)
-            frame->PostCommand(command);
-        const bool finished = player.Finish();
-        EXPECT_TRUE(finished) << "step " << player.NextStep() << " never became ready";
-        return finished;
-    }
     // The dark pixels on the screen in and a little around a dimension's text.
     int InkAroundText(CQVLineDim* dim)
     {
@@ -164,7 +152,7 @@ protected:
                       const std::function<bool()>& done)
     {
         viewWindow->SetFocus();
-        return Play({{[this] { return wxWindow::FindFocus() == viewWindow; }, keys}}, done);
+        return PlayInput({{[this] { return wxWindow::FindFocus() == viewWindow; }, keys}}, done);
     }
     // Clicks the ribbon's Properties tab; true once the page shows.
     bool ShowPropertiesPage()
@@ -176,7 +164,7 @@ protected:
         RECT tab{};
         ribbon->Bar().GetTabRect(CRibbonBar::kPropertiesTab, tab);
         CRibbonProperties* page = ribbon->GetPropertiesPage();
-        return Play({{nullptr,
+        return PlayInput({{nullptr,
                       [ribbon, tab](wxUIActionSimulator& s) {
                           s.MouseMove(
                               ribbon->ClientToScreen(wxPoint((tab.left + tab.right) / 2, tab.bottom / 2)));
@@ -222,7 +210,7 @@ TEST_F(AttributesProgramTest, AFillPickedThroughTheViewsSwatchFillsTheRectangleA
     auto* swatch = ViewChild<CFillWnd>(kViewFillSwatchId);
     ASSERT_NE(swatch, nullptr);
     const std::size_t steps = view->GetUndoItems().size();
-    ASSERT_TRUE(Play(PickCell(swatch, menu, cellId),
+    ASSERT_TRUE(PlayInput(PickCell(swatch, menu, cellId),
                      [&] { return rect->fill.value != std::int32_t(RGB(255, 0, 0)); }));
     FillModel painted = *rect->GetFillModel();
     EXPECT_EQ(painted.kind, kAttrColor);
@@ -258,7 +246,7 @@ TEST_F(AttributesProgramTest, AWidthEndMarksAndADashPickedForALineShowOnIt)
     CBitmapMenu menu(3046, 11, kCmdWidthFirst);
     auto* swatch = ViewChild<CLineStyleWnd>(kViewLineStyleSwatchId);
     ASSERT_NE(swatch, nullptr);
-    ASSERT_TRUE(Play(PickCell(swatch, menu, kCmdWidthFirst + 7), [&] { return line->pen.widthCode == 7; }));
+    ASSERT_TRUE(PlayInput(PickCell(swatch, menu, kCmdWidthFirst + 7), [&] { return line->pen.widthCode == 7; }));
     EXPECT_TRUE(testsupport::WaitFor([&] { return thickness() >= before + 5; }, std::chrono::seconds(20)))
         << before << " -> " << thickness();
 
@@ -276,7 +264,7 @@ TEST_F(AttributesProgramTest, AWidthEndMarksAndADashPickedForALineShowOnIt)
     CRibbonProperties* page = frame->GetRibbon()->GetPropertiesPage();
     ASSERT_TRUE(ShowPropertiesPage());
     CEndmarksMenu marks;
-    ASSERT_TRUE(Play(PickCell(page->GetControl(41134), marks, CEndmarksMenu::kFirstId + 3 * 2 + 1),
+    ASSERT_TRUE(PlayInput(PickCell(page->GetControl(41134), marks, CEndmarksMenu::kFirstId + 3 * 2 + 1),
                      [&] { return line->pen.endMarks == 0x22; }));
     EXPECT_TRUE(testsupport::WaitFor([&] { return endInk() > plainEnd + 20; }, std::chrono::seconds(20)))
         << plainEnd << " -> " << endInk();
@@ -302,7 +290,7 @@ TEST_F(AttributesProgramTest, AWidthEndMarksAndADashPickedForALineShowOnIt)
         s.KeyUp(WXK_ALT);
         pick(s);
     };
-    ASSERT_TRUE(Play(steps, [&] { return (line->pen.style & 0x0F) == 2; }));
+    ASSERT_TRUE(PlayInput(steps, [&] { return (line->pen.style & 0x0F) == 2; }));
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             const auto [blue, all] = along();
@@ -345,7 +333,8 @@ TEST_F(AttributesProgramTest, DimensionFormatFramesTheTextOfTheSelectedLinearDim
 
     using F = CDimFormatFields;
     const auto control = [](int id) { return OpenDialog<CEditDimFormatDlg>()->GetControl(id); };
-    ASSERT_TRUE(Play(
+    ASSERT_TRUE(Run(
+        41118,
         {{[] { return OpenDialog<CEditDimFormatDlg>() != nullptr; },
           [&](wxUIActionSimulator& s) {
               s.MouseMove(control(F::kTextFramed)->GetScreenPosition() +
@@ -356,8 +345,9 @@ TEST_F(AttributesProgramTest, DimensionFormatFramesTheTextOfTheSelectedLinearDim
           [](wxUIActionSimulator& s) {
               s.MouseMove(Centre(OpenDialog<CEditDimFormatDlg>()->FindWindow(wxID_OK)));
               s.MouseClick();
-          }}},
-        [&] { return OpenDialog<CEditDimFormatDlg>() == nullptr && lines[0]->format.textFramed; }, 41118));
+          }},
+         {[&] { return OpenDialog<CEditDimFormatDlg>() == nullptr && lines[0]->format.textFramed; },
+          [](wxUIActionSimulator&) {}}}));
     EXPECT_TRUE(lines[1]->format.textFramed);
     EXPECT_FALSE(radial->format.textFramed);
     EXPECT_EQ(view->GetUndoItems().size(), steps + 1);
@@ -387,7 +377,7 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
                 int(fills.size()), kStrFillPattern, kCmdFillPatternFirst);
     const auto [cellId, chosen] = BlueCell();
     ASSERT_NE(cellId, 0u) << "no blue in the palette";
-    ASSERT_TRUE(Play(PickCell(page->GetControl(1217), menu, cellId),
+    ASSERT_TRUE(PlayInput(PickCell(page->GetControl(1217), menu, cellId),
                      [&] { return rect->fill.value != std::int32_t(RGB(255, 0, 0)); }));
     EXPECT_TRUE(ScreenShows(inside, Rgb(chosen))) << std::hex << ScreenPixel(inside);
     // The row's swatch follows after the next idle pass.
@@ -409,7 +399,7 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
     wxWindow* width = page->GetControl(41183);
     double shownWidth = 0;
     ASSERT_TRUE(testsupport::WaitFor([&] { return width->IsShownOnScreen(); }, std::chrono::seconds(10)));
-    ASSERT_TRUE(Play({{nullptr,
+    ASSERT_TRUE(PlayInput({{nullptr,
                        [&](wxUIActionSimulator& s) {
                            s.MouseMove(Centre(width));
                            s.MouseClick();
@@ -478,7 +468,7 @@ TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotT
         s.KeyUp(WXK_SHIFT);
         pick(s);
     };
-    ASSERT_TRUE(Play(steps, [&] { return OpenPopup() == nullptr && view->GetUndoItems().size() > 0; }));
+    ASSERT_TRUE(PlayInput(steps, [&] { return OpenPopup() == nullptr && view->GetUndoItems().size() > 0; }));
     ASSERT_TRUE(TypeIntoView([](wxUIActionSimulator& s) { s.Text("www"); },
                              [&] { return view->GetInplaceEdit().Text().GetBytes() == "qwww"; }));
     CStyledTextStyle first{}, typed{};
@@ -628,7 +618,7 @@ TEST_F(AttributesProgramTest, TheTextMenuCentresBoldensSelectsAndHidesTheTexts)
         SCOPED_TRACE(row.name);
         row.arrange();
         const std::size_t steps = view->GetUndoItems().size();
-        ASSERT_TRUE(Play(row.input, row.done)) << "menus opened: " << menus.Opened();
+        ASSERT_TRUE(PlayInput(row.input, row.done)) << "menus opened: " << menus.Opened();
         EXPECT_EQ(second->textParams.hAlign, 0);
         EXPECT_EQ(second->textParams.font.lfWeight, 400);
         if (row.undoAction >= 0) {

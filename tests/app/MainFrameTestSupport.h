@@ -25,6 +25,7 @@
 #include <wx/menu.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,10 +113,13 @@ protected:
     }
 
     // Plays the input steps from a timer (so menus and tracking loops receive them) until all
-    // are played; false when a step never became ready.
-    static bool PlayInput(std::vector<Step> steps)
+    // are played and what they should bring about (when given) holds; false when a step or that
+    // never came.
+    static bool PlayInput(std::vector<Step> steps, const std::function<bool()>& done = {})
     {
         CStepPlayer player(std::move(steps), std::chrono::seconds(60));
+        if (done)
+            player.ThenWaitUntil(done);
         player.Play();
         player.Finish();
         EXPECT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready; "

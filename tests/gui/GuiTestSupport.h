@@ -136,6 +136,21 @@ inline bool TakesKeys(wxWindow* window)
     return widget != nullptr && isActive && focus && isActive(widget) != 0 && focus(widget) != nullptr;
 }
 
+// Runs the event loop until the condition holds or the patience runs out; the condition's
+// last answer.
+inline bool WaitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds patience = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return condition();
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
 // Plays steps from a timer while a modal dialog runs its own loop: each step waits for its
 // condition (none: at once), then acts once. A step's patience counts from when the step before
 // it acted, and runs out only once the condition has also been asked a fair number of times (a
@@ -170,12 +185,13 @@ public:
     // optional function runs at each turn of the loop.
     bool Finish(const std::function<void()>& eachTurn = {})
     {
-        while (!Done() && !TimedOut()) {
-            if (eachTurn)
-                eachTurn();
-            wxTheApp->Yield(true);
-            wxMilliSleep(5);
-        }
+        WaitFor(
+            [&] {
+                if (eachTurn)
+                    eachTurn();
+                return Done() || TimedOut();
+            },
+            std::chrono::hours(24));
         Stop();
         return !TimedOut();
     }
@@ -304,21 +320,6 @@ private:
     int m_opened = 0;
     int m_closed = 0;
 };
-
-// Runs the event loop until the condition holds or the patience runs out; the condition's
-// last answer.
-inline bool WaitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds patience = std::chrono::seconds(30))
-{
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return condition();
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
 
 // Destroys a top-level window and waits until it is gone: its own top-level windows (the
 // main window's floating palettes) go with it, before the next test puts windows where

@@ -78,15 +78,6 @@ protected:
             }
         return ink;
     }
-    bool Play(std::vector<Step> steps, const std::function<bool()>& done)
-    {
-        testsupport::CStepPlayer player(std::move(steps), std::chrono::seconds(30));
-        player.ThenWaitUntil(done);
-        player.Play();
-        const bool finished = player.Finish();
-        EXPECT_TRUE(finished) << "step " << player.NextStep() << " never became ready";
-        return finished;
-    }
 };
 
 TEST_F(ReportEditorProgramTest, TypedCellsTabAndARowKindFromThePopUpAreSavedWithTheDrawing)
@@ -101,7 +92,7 @@ TEST_F(ReportEditorProgramTest, TypedCellsTabAndARowKindFromThePopUpAreSavedWith
     testsupport::CPopupMenuCounter menus(Editor());
     const auto cellEdit = [this] { return Editor()->GetCellEdit(); };
     const auto key = [](int code) { return Step{nullptr, [code](wxUIActionSimulator& s) { s.Char(code); }}; };
-    ASSERT_TRUE(Play(
+    ASSERT_TRUE(PlayInput(
         {{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
          {[&] { return cellEdit() != nullptr && cellEdit()->HasFocus(); },
           [](wxUIActionSimulator& s) { s.Text("Door"); }},
@@ -158,14 +149,14 @@ TEST_F(ReportEditorProgramTest, APickedShapeFillsCriteriaOrShowsTheMessageAndACl
     // hands the shape over; its Name goes under the criteria row's Name column.
     Editor()->GetEditor().SelectRows(2, 2);
     Editor()->PickCriteriaFromShape();
-    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(80, 40)); }}},
+    ASSERT_TRUE(PlayInput({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(80, 40)); }}},
                      [&] { return report->rows[2]->cells[0] == "Door"; }));
     EXPECT_TRUE(messages.messages.empty());
 
     // A shape without object information: message 648 and nothing else.
     Editor()->GetEditor().SelectRows(3, 3);
     Editor()->PickCriteriaFromShape();
-    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(20, 40)); }}},
+    ASSERT_TRUE(PlayInput({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(20, 40)); }}},
                      [&] { return !messages.messages.empty(); }));
     EXPECT_EQ(messages.messages, (std::vector<UINT>{648}));
     EXPECT_EQ(report->rows[3]->cells[0], "");
@@ -175,7 +166,7 @@ TEST_F(ReportEditorProgramTest, APickedShapeFillsCriteriaOrShowsTheMessageAndACl
     Editor()->PickCriteriaFromShape();
     Editor()->GetParent()->Close(true);
     ASSERT_TRUE(testsupport::WaitFor([&] { return Editor() == nullptr; }));
-    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(80, 40)); }}},
+    ASSERT_TRUE(PlayInput({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(80, 40)); }}},
                      [&] { return view->GetSelection().size() == 1; }));
     EXPECT_TRUE(messages.messages.empty());
 }
@@ -253,17 +244,17 @@ TEST_F(ReportEditorProgramTest, AShiftPressBeforeTheSelectionAnchorsTheDragAtThe
     };
 
     // Columns: 3 alone, then Shift from 1 and on to 2.
-    ASSERT_TRUE(Play(drag(header(3), header(3), false), [&] { return columns() == Range(3, 3); }));
-    ASSERT_TRUE(Play(drag(header(1), header(2), true), [&] { return !Editor()->HasCapture(); }));
+    ASSERT_TRUE(PlayInput(drag(header(3), header(3), false), [&] { return columns() == Range(3, 3); }));
+    ASSERT_TRUE(PlayInput(drag(header(1), header(2), true), [&] { return !Editor()->HasCapture(); }));
     EXPECT_EQ(columns(), Range(1, 2));
     // Rows: 4 alone, then Shift from 2 and on to 3.
-    ASSERT_TRUE(Play(drag(rowLabel(4), rowLabel(4), false), [&] { return rows() == Range(4, 4); }));
-    ASSERT_TRUE(Play(drag(rowLabel(2), rowLabel(3), true), [&] { return !Editor()->HasCapture(); }));
+    ASSERT_TRUE(PlayInput(drag(rowLabel(4), rowLabel(4), false), [&] { return rows() == Range(4, 4); }));
+    ASSERT_TRUE(PlayInput(drag(rowLabel(2), rowLabel(3), true), [&] { return !Editor()->HasCapture(); }));
     EXPECT_EQ(rows(), Range(2, 3));
     // Cells: the block (3, 3) to (4, 4), then Shift from (2, 2) and on to (3, 3).
-    ASSERT_TRUE(Play(drag(cell(3, 3), cell(4, 4), false), [&] { return rows() == Range(3, 4); }));
+    ASSERT_TRUE(PlayInput(drag(cell(3, 3), cell(4, 4), false), [&] { return rows() == Range(3, 4); }));
     ASSERT_EQ(columns(), Range(3, 4));
-    ASSERT_TRUE(Play(drag(cell(2, 2), cell(3, 3), true), [&] { return !Editor()->HasCapture(); }));
+    ASSERT_TRUE(PlayInput(drag(cell(2, 2), cell(3, 3), true), [&] { return !Editor()->HasCapture(); }));
     EXPECT_EQ(rows(), Range(2, 3));
     EXPECT_EQ(columns(), Range(2, 3));
 }
@@ -299,7 +290,7 @@ TEST_F(ReportEditorProgramTest, TheEditorsCommandsComeFromItsRightClickMenuAndKe
                     [](wxUIActionSimulator& s) { s.MouseUp(wxMOUSE_BTN_RIGHT); }};
     };
     // Right-click, Insert Row (the first item): a row at the end.
-    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
+    ASSERT_TRUE(PlayInput({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
                       {[&] { return Editor()->GetCellEdit() != nullptr; }, rightPress(2, 3)},
                       {[&] { return menus.Opened() == 1; }, key(WXK_HOME).act},
                       key(WXK_RETURN),
@@ -308,13 +299,13 @@ TEST_F(ReportEditorProgramTest, TheEditorsCommandsComeFromItsRightClickMenuAndKe
 
     // Ctrl+K deletes the selected row; the menu's Justify Right (third from the end) sets the
     // selected row's cells right-justified.
-    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
+    ASSERT_TRUE(PlayInput({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
                       {[&] { return Editor()->GetCellEdit() != nullptr && Editor()->GetCellEdit()->HasFocus(); },
                        [&](wxUIActionSimulator&) { Editor()->GetEditor().SelectRows(1, 1); }},
                       key('K', wxMOD_CONTROL)},
                      [&] { return report.rows.size() == rows; }));
     Editor()->GetEditor().SelectRows(0, 0);
-    ASSERT_TRUE(Play({{nullptr, rightPress(2, 3)},
+    ASSERT_TRUE(PlayInput({{nullptr, rightPress(2, 3)},
                       {[&] { return menus.Opened() == 2; }, key(WXK_END).act},
                       key(WXK_UP),
                       key(WXK_UP),
@@ -360,7 +351,7 @@ TEST_F(ReportEditorProgramTest, CloneAsksOnScreenAndTheWorkbookAndTheReopenedDra
     const auto clickClone = [this](wxUIActionSimulator& s) { Click(s, Editor()->ClientToScreen(wxPoint(8, 8))); };
     const auto press = [&](int id) { return [&, id](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(id))); }; };
     // The count row is typed in place, then Clone: "Copy && Link All", then the units (kept fractional).
-    ASSERT_TRUE(Play({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
+    ASSERT_TRUE(PlayInput({{nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOfCell(1, 0)); }},
                       {[&] { return Editor()->GetCellEdit() != nullptr && Editor()->GetCellEdit()->HasFocus(); },
                        [](wxUIActionSimulator& s) { s.Text("Door"); }},
                       {[&] { return report.rows[1]->cells[0] == "Door"; }, clickClone},
@@ -404,7 +395,7 @@ TEST_F(ReportEditorProgramTest, CloneAsksOnScreenAndTheWorkbookAndTheReopenedDra
         EXPECT_TRUE(*back.rows[i] == *report.rows[i]) << "row " << i;
 
     // Clone again: what to do with the link comes first, with its text; Cancel writes nothing.
-    ASSERT_TRUE(Play({{nullptr, clickClone},
+    ASSERT_TRUE(PlayInput({{nullptr, clickClone},
                       {[&] { return dialog() != nullptr && dialog()->FindWindow(CCloneChoiceDlg::kFirstChoice + 1) != nullptr &&
                                     radio(1)->GetLabel().StartsWith("Retain current Link"); },
                        press(wxID_CANCEL)}},
