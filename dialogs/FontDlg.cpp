@@ -29,8 +29,9 @@ CFontDlg::CFontDlg(const LOGFONTA& font, wxWindow* parent) : wxDialog(parent, wx
     faces.Sort();
     const wxString current = wxString::FromUTF8(font.lfFaceName);
     m_face = new wxComboBox(this, wxID_ANY, current, wxDefaultPosition, FromDIP(wxSize(220, -1)), faces);
-    m_size = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(80, -1)),
-                            wxSP_ARROW_KEYS, 1, 999, std::max(1, std::abs(int(font.lfHeight))));
+    // The toolkit sizes the box to hold its entry and both of its buttons.
+    m_size = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
+                            999, std::max(1, std::abs(int(font.lfHeight))));
     m_bold = new wxCheckBox(this, kBold, "Bold");
     m_bold->SetValue(font.lfWeight >= 700);
     m_italic = new wxCheckBox(this, kItalic, "Italic");

@@ -150,14 +150,26 @@ void CLayerListView::RefreshIfChanged()
 void CLayerListView::UpdateScrollSizes()
 {
     const wxSize client = GetClientSize();
-    m_doc.SetGeometry(RowHeight(), LayerListColumns::ForWidth(client.x, m_images[kActive].GetSize().cx,
-                                                              m_images[kVisible].GetSize().cx));
+    FitColumns();
     const int total = m_doc.GetLayerCount() * RowHeight();
     const int page = std::max(1, client.y);
     m_scrollY = std::clamp(m_scrollY, 0, std::max(0, total - page));
     SetScrollbar(wxVERTICAL, m_scrollY, page, std::max(total, 0));
     InvalidateRect(nullptr);
     Refresh(false);
+}
+
+void CLayerListView::FitColumns()
+{
+    const LOGFONTA font = RowFont(RowHeight());
+    int widestCount = 0;
+    for (int i = 0; i < m_doc.GetLayerCount(); ++i)
+        widestCount = std::max(widestCount, int(CFontEngine::Shared().GetTextExtentUtf8(font, m_doc.GetLayerShapeCountText(i)).cx));
+    const LayerListColumns columns = LayerListColumns::ForWidth(
+        GetClientSize().x, m_images[kActive].GetSize().cx, m_images[kVisible].GetSize().cx, widestCount);
+    if (m_doc.GetRowHeight() != RowHeight() ||
+        !std::equal(std::begin(columns.widths), std::end(columns.widths), std::begin(m_doc.GetColumns().widths)))
+        m_doc.SetGeometry(RowHeight(), columns);
 }
 
 void CLayerListView::Redraw()
@@ -206,6 +218,8 @@ void CLayerListView::OnDraw(CDC* pdc)
     const wxSize client = GetClientSize();
     const int h = RowHeight();
     const int count = m_doc.GetLayerCount();
+    // A count that grew past its column's width widens the column first: counts show whole.
+    FitColumns();
     const LayerListColumns& columns = m_doc.GetColumns();
     const LOGFONTA font = RowFont(h);
     const int top = -m_scrollY;

@@ -27,6 +27,8 @@ public:
     // when that or a layer's shape count changed.
     void RefreshIfChanged();
     void UpdateScrollSizes();
+    // Sets the columns for the client width and the widest shape count.
+    void FitColumns();
     // Repaints now.
     void Redraw();
     int GetScrollY() const { return m_scrollY; }

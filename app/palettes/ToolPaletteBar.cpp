@@ -139,10 +139,10 @@ void CToolPaletteBar::OnHoldTimer()
         const int i = CToolPalette::FindOwningButton(m_pending);
         CBitmap strip;
         if (i >= 0 && LoadControlBitmap(CToolPalette::kButtons[static_cast<std::size_t>(i)].bitmap, strip)) {
-            CToolMenu menu(&strip);
+            const UINT first = CToolPalette::kButtons[static_cast<std::size_t>(i)].firstCommand;
+            CToolMenu menu(&strip, first);
             const int variant = menu.Select(owner, POINT{screen.x, screen.y});
             if (variant >= 0 && variant < menu.GetItemCount()) {
-                const UINT first = CToolPalette::kButtons[static_cast<std::size_t>(i)].firstCommand;
                 SetButtonInfo(i, first + static_cast<UINT>(variant),
                               m_firstImage[static_cast<std::size_t>(i)] + variant);
             }

@@ -25,6 +25,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/slider.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
@@ -206,13 +207,14 @@ TEST_F(AttributeControlsTest, EditObjectInfoTypedIntoTheSecondFieldChangesItOnEv
     EXPECT_EQ(testsupport::ValueStrings(*shapes[0]).at(0), "a");
 }
 
-TEST_F(AttributeControlsTest, TheFontDialogSetsUnderlineAndStrikeOut)
+TEST_F(AttributeControlsTest, TheFontDialogSetsUnderlineStrikeOutAndSize)
 {
     LOGFONTA font{};
     font.lfHeight = -12;
     font.lfWeight = 400;
     std::strcpy(font.lfFaceName, "DejaVu Sans");
     const auto box = [](int id) { return OpenDialog<CFontDlg>()->GetCheck(id); };
+    const auto sizeBox = [] { return OpenDialog<CFontDlg>()->GetSizeBox(); };
     CStepPlayer player({
         {[] { return OpenDialog<CFontDlg>() != nullptr; },
          [&](wxUIActionSimulator& s) {
@@ -224,7 +226,14 @@ TEST_F(AttributeControlsTest, TheFontDialogSetsUnderlineAndStrikeOut)
              s.MouseMove(box(4)->GetScreenPosition() + wxPoint(8, box(4)->GetSize().y / 2));
              s.MouseClick();
          }},
+        // The size box is wide enough for its entry and both buttons: "+" at its right end.
         {[&] { return box(4)->GetValue(); },
+         [&](wxUIActionSimulator& s) {
+             const wxRect r = sizeBox()->GetScreenRect();
+             s.MouseMove(wxPoint(r.GetRight() - 8, r.y + r.height / 2));
+             s.MouseClick();
+         }},
+        {[&] { return sizeBox()->GetValue() == 13; },
          [](wxUIActionSimulator& s) {
              s.MouseMove(Centre(OpenDialog<CFontDlg>()->FindWindow(wxID_OK)));
              s.MouseClick();
@@ -237,8 +246,9 @@ TEST_F(AttributeControlsTest, TheFontDialogSetsUnderlineAndStrikeOut)
     const LOGFONTA chosen = dialog.GetFont();
     EXPECT_EQ(chosen.lfUnderline, 1);
     EXPECT_EQ(chosen.lfStrikeOut, 1);
-    EXPECT_EQ(chosen.lfHeight, -12);
+    EXPECT_EQ(chosen.lfHeight, -13);
     EXPECT_STREQ(chosen.lfFaceName, "DejaVu Sans");
+    EXPECT_GE(dialog.GetSizeBox()->GetSize().x, dialog.GetSizeBox()->GetBestSize().x);
 }
 
 TEST_F(AttributeControlsTest, ThePropertiesPageKeepsItsPixelLayoutWhateverTheFont)

@@ -6,6 +6,7 @@
 #include "platform/drawing/Graphics.h"
 #include "platform/drawing/SvgPicture.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -133,12 +134,6 @@ const std::map<UINT, Strip>& Strips()
                    POINT p[] = {{ox + 2, 14}, {ox + 7, 2 + v}, {ox + 12, 16 - v}, {ox + 17, 4}};
                    dc.PolyBezier(p, 4);
                }}},
-        {166, {5, [](CDC& dc, int v, int ox) { // parallel lines
-                   DrawPixelLine(dc, ox + 2, 6 - v / 2, ox + 17, 6 - v / 2);
-                   DrawPixelLine(dc, ox + 2, 12 + v / 2, ox + 17, 12 + v / 2);
-                   if (v >= 3)
-                       DrawPixelLine(dc, ox + 2, 9, ox + 17, 9);
-               }}},
         {5099, {2, [](CDC& dc, int v, int ox) { // stars
                     const int points = 5 + v;
                     POINT p[14];
@@ -173,19 +168,8 @@ const std::map<UINT, Strip>& Strips()
     return strips;
 }
 
-// Pictures of the accessory, dimension and alignment buttons: a numbered pattern of marks
-// distinct for each button (the button's role shows in its tooltip).
-bool IsPaletteButtonBitmap(UINT id)
-{
-    static const UINT ids[] = {234,  220,  158,  221,  222,  223,  224,  159,  160,  225, 5092,
-                               5093, 5094, 5085, 5084, 5086, 5088, 5090, 314,  5083, 5087, 5089, 5091};
-    for (UINT candidate : ids)
-        if (candidate == id)
-            return true;
-    return false;
-}
-
-// The dimension tools, each drawn as its own kind of dimension (resources/pictures).
+// The dimension, accessory and alignment tools, each drawn as what it makes or does
+// (resources/pictures).
 struct PalettePicture {
     UINT id;
     const char* name;
@@ -194,7 +178,38 @@ constexpr PalettePicture kPalettePictures[] = {
     {226, "dimension-horizontal"}, {227, "dimension-vertical"}, {228, "dimension-slope"},
     {229, "dimension-perpendicular"}, {65008, "dimension-diameter"}, {231, "dimension-radius"},
     {232, "dimension-centre-mark"}, {233, "dimension-angular"},
+    {234, "edit-handles"}, {220, "edit-attach"}, {158, "edit-separate"}, {221, "edit-add"},
+    {222, "edit-subtract"}, {223, "edit-extend"}, {224, "edit-trim"}, {159, "edit-fillet"},
+    {160, "edit-chamfer"}, {225, "edit-mirror"}, {5092, "vertex-link"}, {5093, "vertex-unlink"},
+    {5094, "vertex-unlink-all"},
+    {5085, "align-bottoms"}, {5084, "align-tops"}, {5086, "align-horizontal-centers"},
+    {5088, "distribute-across"}, {5090, "distribute-datums-across"}, {314, "align-lefts"},
+    {5083, "align-rights"}, {5087, "align-vertical-centers"}, {5089, "distribute-down"},
+    {5091, "distribute-datums-down"},
 };
+
+// Tool strips drawn from pictures, one per variant in command order.
+struct PictureStrip {
+    UINT id;
+    std::array<const char*, 5> names;
+};
+constexpr PictureStrip kPictureStrips[] = {
+    // Parallel line, open and closed parallel polygons, extrude one edge, extrude a path.
+    {166, {"parallel-line", "parallel-polyline", "parallel-polygon", "extrude-edge", "extrude-path"}},
+};
+
+std::vector<const char*> PictureStripNames(UINT id)
+{
+    for (const PictureStrip& strip : kPictureStrips)
+        if (strip.id == id) {
+            std::vector<const char*> names;
+            for (const char* name : strip.names)
+                if (name != nullptr)
+                    names.push_back(name);
+            return names;
+        }
+    return {};
+}
 
 const char* PalettePictureName(UINT id)
 {
@@ -204,18 +219,17 @@ const char* PalettePictureName(UINT id)
     return nullptr;
 }
 
-void PaintPaletteButton(CDC& dc, UINT id)
+// Draws the picture centred in the 20 by 18 cell at ox.
+bool DrawPictureCell(CDC& dc, const char* name, int ox)
 {
-    // Two boxes and a connecting mark whose place and shape follow the number.
-    const int a = static_cast<int>(id % 7);
-    const int b = static_cast<int>((id / 7) % 5);
-    Box(dc, 2 + a, 3, 8 + a, 8);
-    Box(dc, 10, 9 + b / 2, 17, 15);
-    DrawPixelLine(dc, 5 + a, 8, 13, 9 + b / 2);
-    if (id % 2)
-        DrawPixelLine(dc, 2, 16, 17, 16);
-    else
-        DrawPixelLine(dc, 18, 2, 18, 15);
+    const std::unique_ptr<CGpBitmap> picture = LoadSvgPicture(name, kCellHeight);
+    if (picture == nullptr)
+        return false;
+    CGraphics graphics(dc);
+    const float side = float(kCellHeight);
+    graphics.DrawImage(*picture, GpRectF{float(ox) + float(kCellWidth - kCellHeight) / 2, 0, side, side}, 0, 0,
+                       float(picture->Width()), float(picture->Height()));
+    return true;
 }
 
 } // namespace
@@ -331,18 +345,20 @@ bool LoadControlBitmap(UINT id, CBitmap& bitmap)
         });
     }
     if (const char* name = PalettePictureName(id)) {
-        const std::unique_ptr<CGpBitmap> picture = LoadSvgPicture(name, kCellHeight);
-        if (picture == nullptr)
-            return false;
-        return MakeColorBitmap(bitmap, kCellWidth, kCellHeight, [&](CDC& dc) {
-            CGraphics graphics(dc);
-            const float side = float(kCellHeight);
-            graphics.DrawImage(*picture, GpRectF{float(kCellWidth - kCellHeight) / 2, 0, side, side}, 0, 0,
-                               float(picture->Width()), float(picture->Height()));
-        });
+        bool drawn = false;
+        return MakeColorBitmap(bitmap, kCellWidth, kCellHeight,
+                               [&](CDC& dc) { drawn = DrawPictureCell(dc, name, 0); }) &&
+               drawn;
     }
-    if (IsPaletteButtonBitmap(id))
-        return MakeColorBitmap(bitmap, kCellWidth, kCellHeight, [&](CDC& dc) { PaintPaletteButton(dc, id); });
+    if (const std::vector<const char*> names = PictureStripNames(id); !names.empty()) {
+        bool drawn = true;
+        return MakeColorBitmap(bitmap, kCellWidth * int(names.size()), kCellHeight,
+                               [&](CDC& dc) {
+                                   for (std::size_t v = 0; v < names.size(); ++v)
+                                       drawn = DrawPictureCell(dc, names[v], kCellWidth * int(v)) && drawn;
+                               }) &&
+               drawn;
+    }
     switch (id) {
     case 286: // the corner marker: a small black triangle
         return MakeColorBitmap(bitmap, 3, 3, [](CDC& dc) {

@@ -172,6 +172,11 @@ public:
         m_selected = index;
         InvalidateRect(nullptr);
         Refresh(false);
+        const std::string tip = index >= 0 ? m_menu.ItemTip(index) : std::string();
+        if (tip.empty())
+            UnsetToolTip();
+        else
+            SetToolTip(wxString::FromUTF8(tip));
     }
 
 protected:

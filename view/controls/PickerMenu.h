@@ -75,6 +75,8 @@ public:
     virtual SIZE MeasureItem(int index) const = 0;
     // Draws one item; `selected` when highlighted under the mouse.
     virtual void DrawItem(CDC& dc, int index, const RECT& rect, bool selected) = 0;
+    // The tip shown while the pointer rests on an item; none when empty.
+    virtual std::string ItemTip(int /*index*/) const { return {}; }
 
 protected:
     // Sends a chosen id to the owner as a menu command.

@@ -4,8 +4,9 @@
 
 #include "platform/drawing/DC.h"
 #include "platform/drawing/GdiObject.h"
+#include "platform/text/StringTable.h"
 
-CToolMenu::CToolMenu(const CBitmap* strip) : m_strip(strip)
+CToolMenu::CToolMenu(const CBitmap* strip, UINT firstCommand) : m_strip(strip), m_firstCommand(firstCommand)
 {
     const int count = strip != nullptr ? strip->GetSize().cx / 20 : 0;
     for (int i = 0; i < count; ++i)
@@ -36,6 +37,15 @@ void CToolMenu::DrawItem(CDC& dc, int index, const RECT& rect, bool selected)
     CBitmap* old = from.SelectObject(const_cast<CBitmap*>(m_strip));
     dc.BitBlt(frame.left + offset, frame.top + offset, 20, 18, &from, 20 * static_cast<int>(item.data), 0, SRCCOPY);
     from.SelectObject(old);
+}
+
+std::string CToolMenu::ItemTip(int index) const
+{
+    std::string text;
+    if (index < 0 || index >= GetItemCount() ||
+        !LoadString(m_firstCommand + UINT(m_items[std::size_t(index)].data), text))
+        return {};
+    return text;
 }
 
 int CToolMenu::Select(wxWindow* owner, POINT screen)

@@ -106,13 +106,14 @@ int LayerListColumns::At(int x) const
     return -1;
 }
 
-LayerListColumns LayerListColumns::ForWidth(int clientWidth, int activeImageWidth, int stateImageWidth)
+LayerListColumns LayerListColumns::ForWidth(int clientWidth, int activeImageWidth, int stateImageWidth,
+                                            int widestCountText)
 {
     LayerListColumns columns;
     columns.widths[kActiveColumn] = activeImageWidth + 4;
     columns.widths[kStateColumn] = stateImageWidth + 4;
     columns.widths[kScaleColumn] = 80;
-    columns.widths[kCountColumn] = 45;
+    columns.widths[kCountColumn] = std::max(45, widestCountText + 4);
     columns.widths[kNameColumn] =
         std::max(0, clientWidth - columns.widths[0] - columns.widths[1] - columns.widths[kScaleColumn] -
                         columns.widths[kCountColumn]);

@@ -71,7 +71,10 @@ struct LayerListColumns {
     int Left(int column) const;
     // The column under x, or -1 past the right edge.
     int At(int x) const;
-    static LayerListColumns ForWidth(int clientWidth, int activeImageWidth, int stateImageWidth);
+    // The count column is 45 pixels, or wider when the widest count's text needs it (its two
+    // 2-pixel margins included); the name column takes what is left.
+    static LayerListColumns ForWidth(int clientWidth, int activeImageWidth, int stateImageWidth,
+                                     int widestCountText = 0);
 };
 
 class CLayerDoc {

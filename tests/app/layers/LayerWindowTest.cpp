@@ -8,6 +8,7 @@
 #include "dialogs/RenameDlg.h"
 #include "view/layers/LayerImages.h"
 
+#include "platform/drawing/FontEngine.h"
 #include "platform/wx/ListEditControls.h"
 
 #include "../MainFrameTestSupport.h"
@@ -25,6 +26,7 @@
 
 #include <cairo.h>
 
+#include <cstring>
 #include <optional>
 
 // X11 after the test framework and wx: its macros (None, Bool) would clash.
@@ -711,6 +713,27 @@ TEST_F(LayerWindowTest, TheShapeCountFollowsGroupAndUngroup)
     Play({keys('u')});
     ASSERT_TRUE(WaitFor([&] { return doc->GetLayer(0).GetShapeCount(false) == 7; }));
     EXPECT_TRUE(WaitFor([&] { return countCell() == seven; })) << "the count after Ungroup";
+}
+
+// A count of five digits shows whole: its column widens for it, the name column gives way.
+TEST_F(LayerWindowTest, ALargeShapeCountShowsWhole)
+{
+    CZandrelDoc* doc = OpenDrawing("a.z55", 2);
+    for (int i = 0; i < 52000; ++i)
+        doc->GetLayer(0).InsertShape(0, NewRect(10, 60, 30, 90));
+    frame->PostCommand(kLayersWindow);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetLayerFrame() && frame->GetLayerFrame()->IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitFor([&] { return Doc().GetDrawing() == doc && List()->IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitFor([&] { return Doc().GetLayerShapeCountText(0) == "52000"; }));
+    LOGFONTA font{};
+    font.lfHeight = -(Doc().GetRowHeight() - 8);
+    font.lfWeight = 400;
+    std::strcpy(font.lfFaceName, "Segoe UI");
+    const int text = CFontEngine::Shared().GetTextExtentUtf8(font, "52000").cx;
+    EXPECT_TRUE(WaitFor([&] { return List()->CellRect(0, 4).width >= text + 4; }))
+        << List()->CellRect(0, 4).width << " for " << text;
+    EXPECT_EQ(List()->CellRect(0, 4).GetRight() + 1, List()->GetClientSize().x);
+    EXPECT_EQ(List()->CellRect(1, 4).width, List()->CellRect(0, 4).width);
 }
 
 TEST_F(LayerWindowTest, TheMainWindowLooksActiveWhileItsLayersWindowIsActive)

@@ -14,6 +14,7 @@
 #include "view/controls/ControlPaint.h"
 #include "view/controls/CustomMiniDockFrameWnd.h"
 #include "view/controls/EndmarksWnd.h"
+#include "view/controls/PickerMenu.h"
 
 #include "platform/drawing/DC.h"
 #include "platform/text/StringTable.h"
@@ -29,6 +30,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/popupwin.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -38,6 +40,7 @@
 namespace {
 
 using testsupport::CInputPlayer;
+using testsupport::CStepPlayer;
 using testsupport::WaitFor;
 
 // A frame that enables a range of commands and records the commands it receives.
@@ -65,6 +68,38 @@ public:
     UINT disabled = 0;
     int textMenus = 0;
 };
+
+// Each picture of a bar's buttons (or of a pop-up's cells) as it was painted, read back from
+// the window's image; every one inked, no two alike.
+void ExpectPicturesApart(wxWindow& window, const std::vector<RECT>& cells, COLORREF face)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.AttachSurface(static_cast<CSurfaceWindow&>(window).GetBackingSurface()));
+    std::vector<std::vector<COLORREF>> pictures;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const RECT& r = cells[i];
+        std::vector<COLORREF> pixels;
+        int inked = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                pixels.push_back(dc.GetPixel(x, y));
+                inked += pixels.back() != face;
+            }
+        EXPECT_GT(inked, 30) << "picture " << i;
+        for (std::size_t j = 0; j < pictures.size(); ++j)
+            EXPECT_NE(pixels, pictures[j]) << "picture " << i << " looks like picture " << j;
+        pictures.push_back(std::move(pixels));
+    }
+}
+
+// The whole string of a command: what its tip shows.
+std::string CommandTip(UINT command)
+{
+    std::string text;
+    EXPECT_TRUE(LoadString(command, text)) << command;
+    EXPECT_FALSE(text.empty()) << command;
+    return text;
+}
 
 class ToolPaletteTest : public testsupport::CWxTest {
 protected:
@@ -155,6 +190,71 @@ TEST_F(ToolPaletteTest, HoldingTheLineButtonPopsUpItsVariantsAndTheThirdIsSent)
     Play({[&](wxUIActionSimulator& s) { s.MouseMove(line); }, [](wxUIActionSimulator& s) { s.MouseDown(); },
           [](wxUIActionSimulator& s) { s.MouseUp(); }});
     EXPECT_EQ(owner->received.back(), 41006u);
+}
+
+// Held, the parallel lines button pops up its five variants: each its own picture, each with
+// its command's tip while the pointer rests on it.
+TEST_F(ToolPaletteTest, TheParallelLineVariantsLookApartAndEachHasItsTip)
+{
+    constexpr int kParallel = 14;
+    const UINT first = palette->GetButtonCommand(kParallel);
+    ASSERT_EQ(first, 41042u);
+    const wxPoint button = ButtonCentre(kParallel);
+    // The pop-up: the surface window in a pop-up that the palette's owner holds.
+    const auto surface = [this]() -> wxWindow* {
+        for (wxWindow* child : owner->GetChildren())
+            if (auto* popup = dynamic_cast<wxPopupWindow*>(child); popup != nullptr && popup->IsShown())
+                return popup->GetChildren().empty() ? nullptr : popup->GetChildren().front();
+        return nullptr;
+    };
+    const auto cellCentre = [&](int i) {
+        return surface()->ClientToScreen(wxPoint(CPickerMenu::kMenuBorder + 26 * i + 13, CPickerMenu::kMenuBorder + 12));
+    };
+    // The cells' pictures, in their frames 26 by 24 inside the border, drawn 3 pixels in.
+    std::vector<RECT> cells;
+    for (int i = 0; i < 5; ++i) {
+        const int left = CPickerMenu::kMenuBorder + 26 * i;
+        cells.push_back(RECT{left + 3, CPickerMenu::kMenuBorder + 3, left + 23, CPickerMenu::kMenuBorder + 21});
+    }
+    const auto painted = [&] {
+        wxWindow* w = surface();
+        if (w == nullptr || !w->IsShownOnScreen())
+            return false;
+        CDC dc;
+        dc.AttachSurface(static_cast<CSurfaceWindow*>(w)->GetBackingSurface());
+        for (int y = cells[4].top; y < cells[4].bottom; ++y)
+            for (int x = cells[4].left; x < cells[4].right; ++x)
+                if (dc.GetPixel(x, y) != GetSysColor(COLOR_BTNFACE))
+                    return true;
+        return false;
+    };
+    std::vector<CStepPlayer::Step> steps = {
+        {[] { return true; }, [&](wxUIActionSimulator& s) { s.MouseMove(button); }},
+        {[] { return true; }, [](wxUIActionSimulator& s) { s.MouseDown(); }},
+        {[] { return true; }, FireHold()},
+        // The row as it opens, no cell highlighted.
+        {painted,
+         [&](wxUIActionSimulator& s) {
+             ExpectPicturesApart(*surface(), cells, GetSysColor(COLOR_BTNFACE));
+             s.MouseUp();
+         }},
+    };
+    std::vector<std::string> tips;
+    for (int i = 0; i < 5; ++i) {
+        steps.push_back({[] { return true; }, [&, i](wxUIActionSimulator& s) { s.MouseMove(cellCentre(i)); }});
+        steps.push_back({[&, i] { return surface()->GetToolTipText() == wxString::FromUTF8(CommandTip(first + UINT(i))); },
+                         [&](wxUIActionSimulator& s) {
+                             tips.push_back(surface()->GetToolTipText().utf8_string());
+                             if (tips.size() == 5)
+                                 s.Char(WXK_ESCAPE);
+                         }});
+    }
+    CStepPlayer player(std::move(steps));
+    player.ThenWaitUntil([&] { return surface() == nullptr; });
+    player.Play();
+    EXPECT_TRUE(player.Finish()) << "stopped at step " << player.NextStep();
+    EXPECT_EQ(tips.size(), 5u);
+    EXPECT_EQ(std::set<std::string>(tips.begin(), tips.end()).size(), 5u);
 }
 
 TEST_F(ToolPaletteTest, ACancelledPopUpStillCompletesTheClickWithTheUnchangedCommand)
@@ -347,28 +447,59 @@ TEST_F(OtherPalettesTest, TheDimensionToolsLookApartAndTheChainingChoiceShowsIts
     dc.AttachSurface(bar->GetBackingSurface());
     const RECT first = bar->GetItemRect(0);
     ASSERT_TRUE(WaitFor([&] { return dc.GetPixel(first.left + 2, first.top + 2) == GetSysColor(COLOR_BTNFACE); }));
-    std::set<std::vector<COLORREF>> pictures;
+    std::vector<RECT> cells;
     std::set<std::string> tips;
     for (int i = 0; i < 8; ++i) {
-        const RECT r = bar->GetItemRect(i);
-        std::vector<COLORREF> pixels;
-        int inked = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                pixels.push_back(dc.GetPixel(x, y));
-                inked += pixels.back() != GetSysColor(COLOR_BTNFACE);
-            }
-        EXPECT_GT(inked, 30) << "button " << i;
-        EXPECT_TRUE(pictures.insert(pixels).second) << "button " << i << " looks like another";
-        std::string tip;
-        EXPECT_TRUE(LoadString(bar->GetButton(i).command, tip));
-        EXPECT_TRUE(tips.insert(tip).second) << tip;
+        cells.push_back(bar->GetItemRect(i));
+        EXPECT_TRUE(tips.insert(CommandTip(bar->GetButton(i).command)).second) << i;
     }
+    ExpectPicturesApart(*bar, cells, GetSysColor(COLOR_BTNFACE));
     // Every chaining choice fits beside the list's arrow, within the palette.
     wxChoice* chain = dim.GetChainMode();
     EXPECT_GE(chain->GetSize().x, chain->GetBestSize().x);
     EXPECT_LE(chain->GetRect().GetRight(), bar->GetClientSize().x);
     dim.ShowPalette(false);
+}
+
+// The accessory and alignment buttons: each its own picture, and the pointer resting on each
+// shows its command's tip.
+TEST_F(OtherPalettesTest, TheAccessoryAndAlignmentToolsLookApartAndShowTheirTips)
+{
+    CAccPalette acc;
+    ASSERT_TRUE(acc.Create(owner));
+    CAlignPalette align;
+    ASSERT_TRUE(align.Create(owner));
+    acc.FloatAt(wxPoint(60, 60));
+    align.FloatAt(wxPoint(60, 200));
+    for (CFloatingPalette* palette : std::initializer_list<CFloatingPalette*>{&acc, &align}) {
+        palette->ShowPalette(true);
+        CPaletteToolBar* bar = palette == &acc ? acc.GetBar() : align.GetBar();
+        ASSERT_TRUE(WaitFor([&] { return bar->IsShownOnScreen(); }));
+        bar->UpdateButtonStates();
+        bar->InvalidateRect(nullptr);
+        bar->Refresh(false);
+        CDC dc;
+        dc.AttachSurface(bar->GetBackingSurface());
+        const RECT first = bar->GetItemRect(0);
+        ASSERT_TRUE(WaitFor([&] { return dc.GetPixel(first.left + 2, first.top + 2) == GetSysColor(COLOR_BTNFACE); }));
+        std::vector<RECT> cells;
+        std::vector<CStepPlayer::Step> steps;
+        for (int i = 0; i < bar->GetButtonCount(); ++i) {
+            const RECT r = bar->GetItemRect(i);
+            cells.push_back(r);
+            const wxString tip = wxString::FromUTF8(CommandTip(bar->GetButton(i).command));
+            steps.push_back({[] { return true; }, [bar, r](wxUIActionSimulator& s) {
+                                 s.MouseMove(bar->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+                             }});
+            steps.push_back({[bar, tip] { return bar->GetToolTipText() == tip; }, [](wxUIActionSimulator&) {}});
+        }
+        EXPECT_EQ(cells.size(), palette == &acc ? 13u : 10u);
+        ExpectPicturesApart(*bar, cells, GetSysColor(COLOR_BTNFACE));
+        CStepPlayer player(std::move(steps));
+        player.Play();
+        EXPECT_TRUE(player.Finish()) << "stopped at step " << player.NextStep();
+        palette->ShowPalette(false);
+    }
 }
 
 TEST_F(OtherPalettesTest, TheResizePaletteStartsCollapsedAndEnterAppliesOnlyWhenApplyIsEnabled)
