@@ -83,8 +83,10 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
     m_replaceOne = new wxButton(this, FC::kReplaceOne, "Replace");
     m_replaceAll = new wxButton(this, FC::kReplaceAll, "Replace All");
     m_undo = new wxButton(this, FC::kUndo, "Undo");
+    // Close, and Escape with it, closes the window as its title bar's close box does.
+    auto* close = new wxButton(this, wxID_CANCEL, "Close");
     buttons->Add(m_status, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(8));
-    for (wxButton* button : {m_findNext, m_replaceOne, m_replaceAll, m_undo})
+    for (wxButton* button : {m_findNext, m_replaceOne, m_replaceAll, m_undo, close})
         buttons->Add(button, 0, wxRIGHT, FromDIP(4));
     m_findNext->SetDefault();
 
@@ -134,6 +136,7 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
     m_replaceAll->Bind(wxEVT_BUTTON,
                        [this](wxCommandEvent&) { RunAction([this] { m_model->ReplaceAll(); }); });
     m_undo->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunAction([this] { m_model->Undo(); }); });
+    close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
     for (int id : {FC::kUseMouseFind, FC::kUseMouseReplace})
         FindWindow(id)->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
             FollowActiveDrawing();

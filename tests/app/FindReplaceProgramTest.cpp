@@ -205,4 +205,27 @@ TEST_F(FindReplaceProgramTest, UseMouseTakesTheClickedShapesFieldsAndTheWindowFo
     EXPECT_TRUE(testsupport::WaitFor([&] { return frame->GetFindReplaceWindow() == nullptr; }));
 }
 
+// Escape closes the window wherever the focus is in it, and so does its Close button.
+TEST_F(FindReplaceProgramTest, EscapeAndCloseCloseTheWindow)
+{
+    ShowDrawing(NewDrawing());
+    const auto open = [&] {
+        frame->PostCommand(kFindReplace);
+        return testsupport::WaitFor([&] { return FindReplace() != nullptr && FindReplace()->IsShownOnScreen(); });
+    };
+    ASSERT_TRUE(open());
+    CStepPlayer escape({{nullptr, [&](wxUIActionSimulator& s) { Click(s, Centre(FindReplace()->GetControl(FC::kFind))); }},
+                        {[&] { return FindReplace()->GetControl(FC::kFind)->HasFocus(); },
+                         [](wxUIActionSimulator& s) { s.Char(WXK_ESCAPE); }}});
+    escape.ThenWaitUntil([&] { return frame->GetFindReplaceWindow() == nullptr; });
+    escape.Play();
+    EXPECT_TRUE(escape.Finish()) << "step " << escape.NextStep();
+
+    ASSERT_TRUE(open());
+    CStepPlayer close({{nullptr, [&](wxUIActionSimulator& s) { Click(s, Centre(FindReplace()->FindWindow(wxID_CANCEL))); }}});
+    close.ThenWaitUntil([&] { return frame->GetFindReplaceWindow() == nullptr; });
+    close.Play();
+    EXPECT_TRUE(close.Finish()) << "step " << close.NextStep();
+}
+
 } // namespace

@@ -175,6 +175,11 @@ TEST_F(ViewPaintTest, PaintsTheDrawingOnlyAfterTheInitialUpdate)
 TEST_F(ViewPaintTest, RulerLabelsStandClearOfTheTicks)
 {
     Open(2000, 2000, true, SIZE{1100, 1100});
+    // Metric at 100 %: a major tick every 2 cm, 56 pixels, labelled 2, 4, 6 ...
+    ASSERT_FALSE(doc->m_englishUnits);
+    doc->m_zoom.shift = 0;
+    doc->m_zoom.factor = 0;
+    doc->UpdateAllViews(nullptr, kHintZoomChanged);
     host.Paint(*view);
     for (const bool vertical : {false, true}) {
         LOGFONTA font{};
@@ -184,9 +189,10 @@ TEST_F(ViewPaintTest, RulerLabelsStandClearOfTheTicks)
         std::strcpy(font.lfFaceName, "Geneva");
         CFont labelFont;
         labelFont.CreateFontIndirect(font);
-        for (int k = 10; k <= 13; ++k) {
-            const std::string text = std::to_string(k);
-            const int tick = kRulerSize + 72 * k;
+        for (int k = 5; k <= 8; ++k) {
+            const std::string text = std::to_string(2 * k);
+            const POINT scroll = view->GetScrollOrigin(true);
+            const int tick = kRulerSize + 56 * k - (vertical ? scroll.y : scroll.x);
             CDC expected;
             ASSERT_TRUE(expected.CreateImage(host.client.cx, host.client.cy));
             expected.FillSolidRect(RECT{0, 0, host.client.cx, host.client.cy}, kWhite);
@@ -198,14 +204,16 @@ TEST_F(ViewPaintTest, RulerLabelsStandClearOfTheTicks)
             expected.GetTextMetrics(&metrics);
             // The band of the digits, short of the baseline rule at 16.
             const int across = std::min<int>(metrics.tmAscent, 15);
+            // Dark pixels only: the glyphs' soft edges may differ by a shade.
+            const auto dark = [](COLORREF c) { return GetRValue(c) < 128; };
             int inked = 0;
             for (int along = 0; along < extent.cx; ++along)
                 for (int side = 0; side < across; ++side) {
                     const int x = vertical ? side : at + along;
                     const int y = vertical ? at - along : side;
-                    ASSERT_EQ(host.Pixel(x, y), expected.GetPixel(x, y))
+                    ASSERT_EQ(dark(host.Pixel(x, y)), dark(expected.GetPixel(x, y)))
                         << (vertical ? "vertical " : "horizontal ") << text << " at " << x << "," << y;
-                    inked += expected.GetPixel(x, y) != kWhite;
+                    inked += dark(expected.GetPixel(x, y));
                 }
             EXPECT_GT(inked, 10) << text;
         }

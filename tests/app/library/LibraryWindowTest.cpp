@@ -464,6 +464,33 @@ TEST_F(LibraryWindowTest, AClickOnANameOrRenameItemRenamesAndDeleteRemovesWithIt
     EXPECT_EQ(Grid().GetLibrary()->GetItemCount(), 4);
 }
 
+// An item without a name is renamed from the menu like any other: its box shows, with the
+// typed text, over the place where the name would be.
+TEST_F(LibraryWindowTest, RenameItemOfAnUnnamedItemShowsItsBox)
+{
+    const std::string bare = defaultLibrary + "/Bare.nosklibrary";
+    fs::create_directories(fs::path(bare) / kItemsFolderName);
+    MakeItem(bare, "");
+    ShowLibrary();
+    ShowFolder(bare);
+    ASSERT_EQ(Grid().GetLibrary()->GetItemCount(), 1);
+    ASSERT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "");
+    CListEditBox* edit = List()->GetEditBox();
+    std::vector<Step> steps{Click([&] { return CellOnScreen(0); })};
+    const std::vector<Step> menu = ChooseFromFooterMenu({WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN});
+    steps.insert(steps.end(), menu.begin(), menu.end());
+    steps.push_back(When([&] { return edit->IsShown() && edit->HasFocus(); },
+                         [](wxUIActionSimulator& sim) { sim.Text("plate"); }));
+    Play(std::move(steps));
+    ASSERT_TRUE(WaitFor([&] { return edit->GetValue() == "plate"; }, std::chrono::seconds(10)));
+    const RECT label = Grid().GetLibrary()->GetItem(0)->m_labelRect;
+    EXPECT_GE(edit->GetSize().x, label.right - label.left);
+    EXPECT_TRUE(WaitFor([&] { return NameBoxShowsTypedText(edit->GetScreenRect()); }, std::chrono::seconds(10)));
+    Play({When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })});
+    ASSERT_TRUE(WaitFor([&] { return !edit->IsShown(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "plate");
+}
+
 TEST_F(LibraryWindowTest, TheTreeShowsLibrariesAsLeavesAndForgetsADeletedOne)
 {
     const fs::path outside = temp.Path() / "outside";
