@@ -228,4 +228,43 @@ TEST_F(FindReplaceProgramTest, EscapeAndCloseCloseTheWindow)
     EXPECT_TRUE(close.Finish()) << "step " << close.NextStep();
 }
 
+// Replace All on the shapes of a layer, then that layer deleted: Edit's Undo Replace is no dead
+// entry, it undoes.
+TEST_F(FindReplaceProgramTest, ReplaceThenDeleteTheLayerLeavesNoDeadUndo)
+{
+    ShowDrawing(NewDrawing());
+    document->AddLayer();
+    document->SetActiveLayer(1);
+    AddNamed({{"door", "old"}, {"door", "old"}, {"sample", "new"}});
+    frame->PostCommand(kFindReplace);
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return FindReplace() != nullptr && FindReplace()->IsShownOnScreen(); }));
+    auto control = [&](int id) { return FindReplace()->GetControl(id); };
+    CStepPlayer player(
+        {{nullptr, [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kFind), "door"); }},
+         {[&] { return ValueOf(control(FC::kFind)) == "door"; },
+          [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace), "sample"); }},
+         {[&] { return ValueOf(control(FC::kReplace)) == "sample"; },
+          [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace + 1), "new"); }},
+         {[&] { return control(FC::kReplaceAll)->IsEnabled(); },
+          [&](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kReplaceAll))); }}});
+    player.Play();
+    player.Finish();
+    ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Field(0)[0] == "sample"; }));
+    // The layer goes as the Layers window and Layer Setup delete one.
+    document->DeleteLayer(1);
+    document->NotifyLayersChanged();
+    ASSERT_EQ(document->GetLayerCount(), 1);
+    // Undo Replace, offered, brings back the drawing as it was before the replacement: the
+    // layer with its shapes and their old texts. Then nothing is left to undo.
+    ASSERT_TRUE(IsEnabled(kEditUndo));
+    frame->PostCommand(kEditUndo);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return document->GetLayerCount() == 2; }));
+    EXPECT_EQ(document->GetActiveLayerIndex(), 1);
+    EXPECT_EQ(Field(0), (std::vector<std::string>{"door", "door", "sample"}));
+    EXPECT_EQ(Field(1), (std::vector<std::string>{"old", "old", "new"}));
+    EXPECT_FALSE(IsEnabled(kEditUndo));
+}
+
 } // namespace
