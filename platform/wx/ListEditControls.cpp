@@ -38,11 +38,15 @@ CListEditBox::CListEditBox(wxWindow* parent, wxWindowID id)
 
 void CListEditBox::Begin(const wxRect& rect, const wxString& text)
 {
-    // The toolkit draws nothing of a box lower than its font and frame need: such a box grows
-    // to that height, centred on the entry it edits.
+    // The toolkit draws nothing of a box lower or narrower than its font and frame need: such a
+    // box grows to that size, centred on the entry it edits (an entry of no width, say, that has
+    // no text to take its place from).
+    const wxSize least = GetSizeFromTextSize(GetTextExtent("MMMM").x);
     wxRect placed = rect;
-    placed.height = std::max(rect.height, GetBestSize().y);
+    placed.height = std::max(rect.height, least.y);
     placed.y -= (placed.height - rect.height) / 2;
+    placed.width = std::max(rect.width, least.x);
+    placed.x -= (placed.width - rect.width) / 2;
     SetSize(placed);
     ChangeValue(text);
     m_editing = true;

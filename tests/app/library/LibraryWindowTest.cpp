@@ -489,6 +489,13 @@ TEST_F(LibraryWindowTest, RenameItemOfAnUnnamedItemShowsItsBox)
     Play({When(nullptr, [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); })});
     ASSERT_TRUE(WaitFor([&] { return !edit->IsShown(); }, std::chrono::seconds(10)));
     EXPECT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "plate");
+
+    // A box asked for over an entry of no width still shows, wide enough for a few letters.
+    edit->Begin(wxRect(40, 40, 0, 12), "");
+    EXPECT_GE(edit->GetSize().x, edit->GetTextExtent("MMMM").x);
+    EXPECT_GE(edit->GetSize().y, 12);
+    EXPECT_NEAR(edit->GetRect().x + edit->GetSize().x / 2, 40, 1);
+    List()->HideEditor();
 }
 
 TEST_F(LibraryWindowTest, TheTreeShowsLibrariesAsLeavesAndForgetsADeletedOne)
