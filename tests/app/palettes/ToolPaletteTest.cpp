@@ -92,6 +92,19 @@ void ExpectPicturesApart(wxWindow& window, const std::vector<RECT>& cells, COLOR
     }
 }
 
+// Paints the bar's buttons, enabled, and waits until its image holds them: then each one's
+// picture can be read back from it.
+bool PaintEnabled(CPaletteToolBar& bar)
+{
+    bar.UpdateButtonStates();
+    bar.InvalidateRect(nullptr);
+    bar.Refresh(false);
+    CDC dc;
+    dc.AttachSurface(bar.GetBackingSurface());
+    const RECT first = bar.GetItemRect(0);
+    return WaitFor([&] { return dc.GetPixel(first.left + 2, first.top + 2) == GetSysColor(COLOR_BTNFACE); });
+}
+
 // The whole string of a command: what its tip shows.
 std::string CommandTip(UINT command)
 {
@@ -439,14 +452,7 @@ TEST_F(OtherPalettesTest, TheDimensionToolsLookApartAndTheChainingChoiceShowsIts
     dim.FloatAt(wxPoint(60, 60));
     dim.ShowPalette(true);
     CPaletteToolBar* bar = dim.GetBar();
-    // Paints the buttons, enabled, then reads each one's picture back from the bar's image.
-    bar->UpdateButtonStates();
-    bar->InvalidateRect(nullptr);
-    bar->Refresh(false);
-    CDC dc;
-    dc.AttachSurface(bar->GetBackingSurface());
-    const RECT first = bar->GetItemRect(0);
-    ASSERT_TRUE(WaitFor([&] { return dc.GetPixel(first.left + 2, first.top + 2) == GetSysColor(COLOR_BTNFACE); }));
+    ASSERT_TRUE(PaintEnabled(*bar));
     std::vector<RECT> cells;
     std::set<std::string> tips;
     for (int i = 0; i < 8; ++i) {
@@ -475,13 +481,7 @@ TEST_F(OtherPalettesTest, TheAccessoryAndAlignmentToolsLookApartAndShowTheirTips
         palette->ShowPalette(true);
         CPaletteToolBar* bar = palette == &acc ? acc.GetBar() : align.GetBar();
         ASSERT_TRUE(WaitFor([&] { return bar->IsShownOnScreen(); }));
-        bar->UpdateButtonStates();
-        bar->InvalidateRect(nullptr);
-        bar->Refresh(false);
-        CDC dc;
-        dc.AttachSurface(bar->GetBackingSurface());
-        const RECT first = bar->GetItemRect(0);
-        ASSERT_TRUE(WaitFor([&] { return dc.GetPixel(first.left + 2, first.top + 2) == GetSysColor(COLOR_BTNFACE); }));
+        ASSERT_TRUE(PaintEnabled(*bar));
         std::vector<RECT> cells;
         std::vector<CStepPlayer::Step> steps;
         for (int i = 0; i < bar->GetButtonCount(); ++i) {
