@@ -4,15 +4,12 @@
 #include "view/ZandrelFindReplaceView.h"
 
 #include "document/Layer.h"
-#include "platform/commands/CmdUI.h"
 #include "view/ZandrelView.h"
 
 #include "ViewTestSupport.h"
 #include "support/DrawingShapes.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 using testsupport::NewFilledRect;
 using testsupport::SetValueStrings;
@@ -62,35 +59,6 @@ TEST_F(FindReplaceViewTest, FindNextSelectsAndReplaceAllUndoesInOneStep)
     ASSERT_EQ(model.GetFound().size(), 2u);
     EXPECT_EQ(model.GetFound()[0], doc->GetActiveLayer()->m_shapes[2]);
     model.SetView(nullptr);
-}
-
-// Replace on the shapes of a layer, then that layer deleted: what Edit's Undo offers.
-TEST_F(FindReplaceViewTest, ReplaceThenDeleteTheLayer)
-{
-    CZandrelView& v = Open(600, 600);
-    CLayer* second = doc->AddLayer();
-    doc->SetActiveLayer(1);
-    for (int i = 0; i < 2; ++i) {
-        CQVShape* shape = NewFilledRect(20 + 60 * i, 20, 60 + 60 * i, 60, RGB(0, 0, 255));
-        SetValueStrings(*shape, {"door", "old"});
-        second->InsertShape(int(second->m_shapes.size()), shape);
-    }
-    CZandrelFindReplaceView adapter(v);
-    CFindReplace model;
-    model.SetView(&adapter);
-    model.SetFindText(0, "door");
-    ASSERT_EQ(model.GetFound().size(), 2u);
-    model.SetReplaceMode(CFindReplace::kDataOnly);
-    model.SetReplaceText(1, "new");
-    model.ReplaceAll();
-    model.SetView(nullptr);
-    doc->DeleteLayer(1);
-    CCmdUI ui(57643);
-    v.RunUpdateHandler(ui);
-    std::printf("undo item: %s enabled %d pos %d items %zu\n", ui.GetText().value_or("").c_str(), int(ui.IsEnabled()), v.GetUndoPosition(), v.GetUndoItems().size());
-    v.UndoLastAction();
-    v.RunUpdateHandler(ui);
-    std::printf("after undo: %s enabled %d pos %d layers %d\n", ui.GetText().value_or("").c_str(), int(ui.IsEnabled()), v.GetUndoPosition(), doc->GetLayerCount());
 }
 
 } // namespace
