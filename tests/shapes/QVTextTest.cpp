@@ -3,6 +3,7 @@
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/TextLayout.h"
 #include "platform/ByteOrder.h"
 #include "platform/drawing/DC.h"
 #include "platform/files/MemFile.h"
@@ -223,11 +224,11 @@ TEST(QVTextTest, TextParametersReachTheCharactersAndRefitAnAnchorBox)
 
     text->ApplyTextParams(params, 0x01, &s.context);
     EXPECT_EQ(FontHeights(*text), (std::vector<LONG>{-40, -40, -40}));
-    RECT measured{};
-    s.context.MeasureText(text->styledText, text->textParams, measured, true, 0);
+    // The box holds the lines measured in points, 3 points more on every side.
+    const CTextLayout measured(text->styledText, text->textParams, true, 0);
     const LongPoint size = BoxSize(text->framePoints);
-    EXPECT_EQ(size.x, IntToFixed(measured.right + 6));
-    EXPECT_EQ(size.y, IntToFixed(measured.bottom + 6));
+    EXPECT_NEAR(size.x / 65536.0, measured.Width() + 6, 1.0 / 65536);
+    EXPECT_NEAR(size.y / 65536.0, measured.Height() + 6, 1.0 / 65536);
 }
 
 TEST(QVTextTest, FrameTextsPlacedAtTheCentreOrBottom)
