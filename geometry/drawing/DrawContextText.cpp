@@ -199,8 +199,8 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
                 const ARGB argb = ToArgb(style.color, 255);
                 const COLORREF colour =
                     plain ? style.color : RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-                dc->TextOutScaled(x0 + dx * cosA, y0 - dx * sinA, style.font, fontScale, degrees, run.data(), count,
-                                  colour, alpha);
+                const double drawn = dc->TextOutScaled(x0 + dx * cosA, y0 - dx * sinA, style.font, fontScale,
+                                                       degrees, run.data(), count, colour, alpha);
                 if (selecting && runStart < selEnd && selStart < runStart + count) {
                     double x = advance;
                     for (int i = 0; i < count;) {
@@ -220,7 +220,8 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
                         i += length;
                     }
                 }
-                advance += engine.GetLinearExtent(style.font, run.data(), count) * kPointsPerFontUnit;
+                advance += drawn > 0 ? drawn / z
+                                     : engine.GetLinearExtent(style.font, run.data(), count) * kPointsPerFontUnit;
             }
             if (endOfLine || runStart + int(run.size()) >= lineEnd)
                 break;

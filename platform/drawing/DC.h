@@ -230,7 +230,8 @@ public:
     // starting at the logical point (x, y), turned counter-clockwise by degrees, in colour (a
     // palette reference resolved through the selected palette) with the given alpha. Advances
     // are not rounded, so text laid out in one size lands where the layout put it at any scale.
-    BOOL TextOutScaled(double x, double y, const LOGFONTA& lf, double scale, double degrees, const char* bytes,
+    // Returns the text's advance in device pixels (0 without a target).
+    double TextOutScaled(double x, double y, const LOGFONTA& lf, double scale, double degrees, const char* bytes,
                        int count, COLORREF color, BYTE alpha = 255);
     // Measured on the attribute context.
     SIZE GetTextExtent(const char* bytes, int count) const;

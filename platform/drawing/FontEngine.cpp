@@ -606,6 +606,16 @@ LONG CFontEngine::Font::Advance(int refUnits) const
     return LONG(std::lround(double(refUnits) / PANGO_SCALE * m_scale * m_widthScale));
 }
 
+template <class Visit> void CFontEngine::Font::ForEachAdvance(std::string_view utf8, Visit visit) const
+{
+    if (!m_ref->ShapePlain(utf8, visit))
+        for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
+            const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
+            for (int i = 0; i < glyphs->num_glyphs; ++i)
+                visit(glyphs->glyphs[i].geometry.width);
+        }
+}
+
 LONG CFontEngine::Font::Width(std::string_view utf8) const
 {
     const bool cache = utf8.size() <= kMaxCachedWidthBytes;
@@ -617,12 +627,7 @@ LONG CFontEngine::Font::Width(std::string_view utf8) const
     }
     // A long text in a huge font stops at the largest width rather than wrapping round.
     std::int64_t sum = 0;
-    if (!m_ref->ShapePlain(utf8, [&](int advance) { sum += Advance(advance); }))
-        for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
-            const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
-            for (int i = 0; i < glyphs->num_glyphs; ++i)
-                sum += Advance(glyphs->glyphs[i].geometry.width);
-        }
+    ForEachAdvance(utf8, [&](int advance) { sum += Advance(advance); });
     const LONG width = LONG(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
     if (cache) {
         if (m_widths.size() >= kMaxCachedWidths)
@@ -685,12 +690,7 @@ double CFontEngine::Font::LinearWidth(std::string_view utf8) const
             return it->second;
     }
     std::int64_t units = 0;
-    if (!m_ref->ShapePlain(utf8, [&](int advance) { units += advance; }))
-        for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
-            const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
-            for (int i = 0; i < glyphs->num_glyphs; ++i)
-                units += glyphs->glyphs[i].geometry.width;
-        }
+    ForEachAdvance(utf8, [&](int advance) { units += advance; });
     const double width = double(units) / PANGO_SCALE * m_scale * m_widthScale;
     if (cache) {
         if (m_linearWidths.size() >= kMaxCachedWidths)
@@ -700,7 +700,7 @@ double CFontEngine::Font::LinearWidth(std::string_view utf8) const
     return width;
 }
 
-void CFontEngine::Font::ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const
+double CFontEngine::Font::ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const
 {
     double x0 = 0, y0 = 0;
     cairo_get_current_point(cr, &x0, &y0);
@@ -751,6 +751,7 @@ void CFontEngine::Font::ShowLinear(cairo_t* cr, std::string_view utf8, double sc
         cairo_fill(cr);
     }
     cairo_restore(cr);
+    return width;
 }
 
 LinearFontMetrics CFontEngine::GetLinearMetrics(const LOGFONTA& lf)
@@ -783,22 +784,23 @@ double CFontEngine::GetLinearExtent(const LOGFONTA& lf, const char* bytes, int c
     return GetLinearExtentUtf8(lf, ::ToUtf8(std::string_view(bytes, size_t(count)), codePage));
 }
 
-void CFontEngine::DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, double x, double y, double degrees,
-                                 std::string_view utf8, std::uint32_t argb)
+double CFontEngine::DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, double x, double y,
+                                   double degrees, std::string_view utf8, std::uint32_t argb)
 {
     if (utf8.empty() || !(scale > 0))
-        return;
+        return 0;
     LOGFONTA upright = lf;
     upright.lfEscapement = upright.lfOrientation = 0;
     auto font = Realize(upright);
     const double radians = degrees * std::numbers::pi / 180.0;
     const TEXTMETRICA& tm = font->Metrics();
-    const double width = font->LinearWidth(utf8) * scale;
+    // No glyph is wider than the widest advance: the text's box before it is shaped.
+    const double widest = double(utf8.size()) * font->m_ref->maxAdvance * font->m_scale * font->m_widthScale * scale;
     const double height = tm.tmHeight * scale;
     // Far-off text stays away from cairo's fixed point, and hidden text costs nothing.
     if (!(std::abs(x) < 1e7 && std::abs(y) < 1e7) ||
-        !Visible(cr, POINT{LONG(x), LONG(y)}, radians, 0, -tm.tmAscent * scale - 1, width + 1, height + 2))
-        return;
+        !Visible(cr, POINT{LONG(x), LONG(y)}, radians, 0, -tm.tmAscent * scale - 1, widest + 1, height + 2))
+        return font->LinearWidth(utf8) * scale;
     cairo_save(cr);
     cairo_translate(cr, x, y);
     if (radians != 0)
@@ -806,8 +808,9 @@ void CFontEngine::DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, 
     cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                           ((argb >> 24) & 0xFF) / 255.0);
     cairo_move_to(cr, 0, 0);
-    font->ShowLinear(cr, utf8, scale);
+    const double width = font->ShowLinear(cr, utf8, scale);
     cairo_restore(cr);
+    return width;
 }
 
 SIZE CFontEngine::GetTextExtentUtf8(const LOGFONTA& lf, std::string_view utf8)

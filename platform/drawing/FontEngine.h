@@ -137,8 +137,8 @@ public:
     // Draws the text in lf magnified by scale (device pixels per unit of lf's height) with its
     // baseline starting at (x, y), turned counter-clockwise by degrees, in colour argb (alpha in
     // the high byte). Advances are not rounded: the text is exactly scale times its linear
-    // extent long. Underline and strike-out as lf asks.
-    void DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, double x, double y, double degrees,
+    // extent long. Underline and strike-out as lf asks. Returns that length in pixels.
+    double DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, double x, double y, double degrees,
                         std::string_view utf8, std::uint32_t argb);
 
     // Draws at the reference point (x, y) in the cairo_t's user space, aligned by state.align
@@ -177,12 +177,15 @@ private:
     PangoLayoutLine* Lay(std::string_view utf8) const;
     LONG Advance(int refUnits) const;
     LONG Width(std::string_view utf8) const;
+    // Calls visit with each glyph's advance at the reference size, in Pango units.
+    template <class Visit> void ForEachAdvance(std::string_view utf8, Visit visit) const;
     // Draws with the baseline's start at the current point.
     void Show(cairo_t* cr, std::string_view utf8) const;
     // Unrounded width in the units of the font's height, as the font's size asks.
     double LinearWidth(std::string_view utf8) const;
     // Draws with the baseline's start at the current point, advances unrounded, magnified by scale.
-    void ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const;
+    // Returns the advance drawn.
+    double ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const;
 
     std::shared_ptr<RefFont> m_ref; // the family's layout at the reference size
     std::string m_family;

@@ -4,14 +4,19 @@
 #include "geometry/drawing/DrawContext.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/FontEngine.h"
+#include "platform/text/CodePage.h"
 #include "shapes/attributes/StyledText.h"
+#include "support/ChildProcess.h"
 #include "support/DrawTestBase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -157,6 +162,51 @@ TEST(TextLayoutTest, LinesAndHeightsInPoints)
     ASSERT_GE(word.Lines().size(), 2u);
     for (const auto& line : word.Lines())
         EXPECT_LE(line.width, small.Width() / 2 + 1e-3);
+}
+
+// Printed at 600 dpi to PDF, every word of every frame text is on the page (pdftotext reads it).
+TEST(TextLayoutTest, FrameTextsPrintedToPdfKeepEveryWord)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path pdf = dir / "texts.pdf";
+    constexpr int kDpi = 600;
+    const double scale = kDpi / 72.0;
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreatePrinterDC(pdf.string(), CDC::PrintFormat::Pdf, 8 * kDpi, 11 * kDpi, kDpi));
+        dc.StartDoc("texts");
+        dc.StartPage();
+        CFactorMapper mapper(scale, {0, 0});
+        CDrawContext context(&dc, &mapper);
+        double top = 20;
+        for (const FrameCase& c : kFrames) {
+            const CStyledText text = Text(c.text, c.height);
+            TextParams params;
+            params.font = Font(c.height);
+            context.textParams = params;
+            const double height = CTextLayout(text, params, false, c.frameWidth - 2 * kTextMarginPoints).Height() + 6;
+            const LongPoint box[4] = {{DoubleToFixed(20), DoubleToFixed(top)},
+                                      {DoubleToFixed(20 + c.frameWidth), DoubleToFixed(top)},
+                                      {DoubleToFixed(20 + c.frameWidth), DoubleToFixed(top + height)},
+                                      {DoubleToFixed(20), DoubleToFixed(top + height)}};
+            // The frame clips the text, as a text shape's fill region does.
+            CRgn clip;
+            clip.CreateRectRgn(int(20 * scale), int(top * scale), int((20 + c.frameWidth) * scale),
+                               int((top + height) * scale));
+            context.DrawTextShape(255, text, box, false, &clip, -1, -1);
+            top += height + 20;
+        }
+        dc.EndPage();
+        dc.EndDoc();
+    }
+    // Each text's characters in order, white space aside: no word is lost or cut short.
+    std::string printed = testsupport::RunCommand("pdftotext -raw " + pdf.string() + " -");
+    std::erase_if(printed, [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; });
+    for (const FrameCase& c : kFrames) {
+        std::string typed = c.text;
+        std::erase_if(typed, [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; });
+        EXPECT_NE(printed.find(ToUtf8(typed)), std::string::npos) << typed << " in " << printed;
+    }
 }
 
 } // namespace textLayoutTest
