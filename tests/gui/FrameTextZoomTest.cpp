@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kTextTool = 41052;
-const std::string kTyped = "Living room, oak floor laid in herringbone pattern";
+const std::string kTyped = "living room, oak floor laid in herringbone pattern";
 
 class FrameTextZoomTest : public testsupport::CViewWindowTest {
 protected:
