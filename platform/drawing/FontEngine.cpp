@@ -23,6 +23,8 @@ constexpr double kMaxEm = 16384.0;
 constexpr size_t kMaxCachedFonts = 512;
 constexpr size_t kMaxCachedWidths = 4096;
 constexpr size_t kMaxCachedWidthBytes = 8;
+// Runs of text beyond plain ASCII shaped for drawing, kept per font: a repaint draws them again.
+constexpr size_t kMaxCachedShapes = 1024;
 
 enum class FaceKind { Sans, SansMetric, Serif, SerifMetric, Mono, MonoMetric, JpGothic, JpMincho };
 
@@ -700,6 +702,31 @@ double CFontEngine::Font::LinearWidth(std::string_view utf8) const
     return width;
 }
 
+CFontEngine::Font::ShapedRun::~ShapedRun()
+{
+    if (glyphs != nullptr)
+        pango_glyph_string_free(glyphs);
+    if (font != nullptr)
+        g_object_unref(font);
+}
+
+const std::vector<CFontEngine::Font::ShapedRun>& CFontEngine::Font::Shaped(std::string_view utf8) const
+{
+    const std::string key(utf8);
+    if (auto it = m_shaped.find(key); it != m_shaped.end())
+        return it->second;
+    if (m_shaped.size() >= kMaxCachedShapes)
+        m_shaped.clear();
+    std::vector<ShapedRun>& runs = m_shaped[key];
+    for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
+        auto* item = static_cast<PangoGlyphItem*>(run->data);
+        ShapedRun& shaped = runs.emplace_back();
+        shaped.font = PANGO_FONT(g_object_ref(item->item->analysis.font));
+        shaped.glyphs = pango_glyph_string_copy(item->glyphs);
+    }
+    return runs;
+}
+
 double CFontEngine::Font::ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const
 {
     double x0 = 0, y0 = 0;
@@ -728,12 +755,11 @@ double CFontEngine::Font::ShowLinear(cairo_t* cr, std::string_view utf8, double 
         cairo_move_to(cr, 0, 0);
         pango_cairo_show_glyph_string(cr, m_ref->plainFont, plain);
     } else {
-        for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
-            auto* item = static_cast<PangoGlyphItem*>(run->data);
+        for (const ShapedRun& run : Shaped(utf8)) {
             cairo_move_to(cr, double(units) / PANGO_SCALE, 0);
-            pango_cairo_show_glyph_string(cr, item->item->analysis.font, item->glyphs);
-            for (int i = 0; i < item->glyphs->num_glyphs; ++i)
-                units += item->glyphs->glyphs[i].geometry.width;
+            pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
+            for (int i = 0; i < run.glyphs->num_glyphs; ++i)
+                units += run.glyphs->glyphs[i].geometry.width;
         }
     }
     pango_glyph_string_free(plain);

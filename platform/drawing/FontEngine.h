@@ -15,8 +15,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _PangoLayoutLine PangoLayoutLine;
+typedef struct _PangoFont PangoFont;
+typedef struct _PangoGlyphString PangoGlyphString;
 
 // Values of LOGFONTA fields (ANSI_CHARSET and SHIFTJIS_CHARSET come with the edition).
 constexpr LONG FW_DONTCARE = 0;
@@ -201,4 +204,21 @@ private:
     // Widths of short strings, since layout measures character by character.
     mutable std::unordered_map<std::string, LONG> m_widths;
     mutable std::unordered_map<std::string, double> m_linearWidths;
+    // Glyphs of text that is not plain ASCII, as the layout shaped them, kept for drawing again.
+    struct ShapedRun {
+        ShapedRun() = default;
+        ShapedRun(const ShapedRun&) = delete;
+        ShapedRun& operator=(const ShapedRun&) = delete;
+        ShapedRun(ShapedRun&& other) noexcept : font(other.font), glyphs(other.glyphs)
+        {
+            other.font = nullptr;
+            other.glyphs = nullptr;
+        }
+        ShapedRun& operator=(ShapedRun&&) = delete;
+        ~ShapedRun();
+        PangoFont* font = nullptr;
+        PangoGlyphString* glyphs = nullptr;
+    };
+    const std::vector<ShapedRun>& Shaped(std::string_view utf8) const;
+    mutable std::unordered_map<std::string, std::vector<ShapedRun>> m_shaped;
 };
