@@ -618,25 +618,35 @@ template <class Visit> void CFontEngine::Font::ForEachAdvance(std::string_view u
         }
 }
 
+namespace {
+
+// A width from the cache of short texts (a layout measures character by character), or
+// computed and kept.
+template <class Value, class Compute>
+Value CachedWidth(std::unordered_map<std::string, Value>& cache, std::string_view utf8, Compute compute)
+{
+    if (utf8.size() > kMaxCachedWidthBytes)
+        return compute();
+    std::string key(utf8);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    const Value width = compute();
+    if (cache.size() >= kMaxCachedWidths)
+        cache.clear();
+    cache.emplace(std::move(key), width);
+    return width;
+}
+
+} // namespace
+
 LONG CFontEngine::Font::Width(std::string_view utf8) const
 {
-    const bool cache = utf8.size() <= kMaxCachedWidthBytes;
-    std::string key;
-    if (cache) {
-        key.assign(utf8);
-        if (auto it = m_widths.find(key); it != m_widths.end())
-            return it->second;
-    }
-    // A long text in a huge font stops at the largest width rather than wrapping round.
-    std::int64_t sum = 0;
-    ForEachAdvance(utf8, [&](int advance) { sum += Advance(advance); });
-    const LONG width = LONG(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
-    if (cache) {
-        if (m_widths.size() >= kMaxCachedWidths)
-            m_widths.clear();
-        m_widths.emplace(std::move(key), width);
-    }
-    return width;
+    return CachedWidth(m_widths, utf8, [&] {
+        // A long text in a huge font stops at the largest width rather than wrapping round.
+        std::int64_t sum = 0;
+        ForEachAdvance(utf8, [&](int advance) { sum += Advance(advance); });
+        return LONG(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+    });
 }
 
 void CFontEngine::Font::Show(cairo_t* cr, std::string_view utf8) const
@@ -684,22 +694,11 @@ void CFontEngine::Font::Show(cairo_t* cr, std::string_view utf8) const
 
 double CFontEngine::Font::LinearWidth(std::string_view utf8) const
 {
-    const bool cache = utf8.size() <= kMaxCachedWidthBytes;
-    std::string key;
-    if (cache) {
-        key.assign(utf8);
-        if (auto it = m_linearWidths.find(key); it != m_linearWidths.end())
-            return it->second;
-    }
-    std::int64_t units = 0;
-    ForEachAdvance(utf8, [&](int advance) { units += advance; });
-    const double width = double(units) / PANGO_SCALE * m_scale * m_widthScale;
-    if (cache) {
-        if (m_linearWidths.size() >= kMaxCachedWidths)
-            m_linearWidths.clear();
-        m_linearWidths.emplace(std::move(key), width);
-    }
-    return width;
+    return CachedWidth(m_linearWidths, utf8, [&] {
+        std::int64_t units = 0;
+        ForEachAdvance(utf8, [&](int advance) { units += advance; });
+        return double(units) / PANGO_SCALE * m_scale * m_widthScale;
+    });
 }
 
 CFontEngine::Font::ShapedRun::~ShapedRun()
