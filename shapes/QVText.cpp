@@ -8,6 +8,8 @@
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/DrawDocument.h"
 #include "geometry/drawing/ScreenMeasure.h"
+#include "geometry/drawing/TextLayout.h"
+#include "platform/drawing/FontEngine.h"
 #include "platform/ByteOrder.h"
 #include "platform/ClampToInt16.h"
 #include "platform/drawing/DC.h"
@@ -63,6 +65,31 @@ COLORREF ResolvedColour(COLORREF colour, const CPalette* palette)
     if (!(colour & kPaletteRef))
         return colour & 0x00FFFFFF;
     return palette != nullptr ? ResolvePaletteColor(palette, colour) : RGB(0, 0, 0);
+}
+
+// The DXF colour number of the palette entry nearest to a run's colour: the shape base's look-up
+// of a palette-reference pen, less one unless it is 0.
+std::int16_t NearestDxfColour(COLORREF color, const CPalette* palette)
+{
+    const COLORREF rgb = ResolvedColour(color, palette);
+    PenModel probe;
+    probe.kind = kAttrColor;
+    probe.value = std::int32_t(rgb);
+    const int entries = palette != nullptr ? palette->GetEntryCount() : 0;
+    long best = -1;
+    for (int i = 0; i < entries; ++i) {
+        PALETTEENTRY e{};
+        palette->GetPaletteEntries(UINT(i), 1, &e);
+        const long dr = long(e.peRed) - GetRValue(rgb), dg = long(e.peGreen) - GetGValue(rgb),
+                   db = long(e.peBlue) - GetBValue(rgb);
+        const long distance = dr * dr + dg * dg + db * db;
+        if (best < 0 || distance < best) {
+            best = distance;
+            probe.value = kPaletteRef | i;
+        }
+    }
+    const std::int16_t colour = CQVShape::GetDXFColorNumber(probe, palette);
+    return colour != 0 ? std::int16_t(colour - 1) : colour;
 }
 
 // A style run of a text as the binary formats write it.
@@ -206,10 +233,12 @@ void CQVText::ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext*
 
 void CQVText::FitBox(CDrawContext& dc)
 {
-    RECT size{};
-    dc.MeasureText(styledText, textParams, size, true, 0);
-    const Fixed w = WrapAdd(dc.mapper->LengthToDoc(size.right), 2 * kMargin);
-    const Fixed h = WrapAdd(dc.mapper->LengthToDoc(size.bottom), 2 * kMargin);
+    // The box fits the lines in points, the same whatever the context's scale.
+    (void)dc;
+    const CTextLayout layout(styledText, textParams, true, 0);
+    const double width = layout.Lines().empty() ? 1.0 : layout.Width();
+    const Fixed w = WrapAdd(DoubleToFixed(std::ceil(width * 65536) / 65536), 2 * kMargin);
+    const Fixed h = WrapAdd(DoubleToFixed(std::ceil(layout.Height() * 65536) / 65536), 2 * kMargin);
     BoxFrom(framePoints[0], w, h, rotation, framePoints);
     UpdateExtents();
 }
@@ -243,10 +272,8 @@ void CQVText::GetPlacedBox(CDrawContext& dc, LongPoint box[4]) const
     LongPoint own[4];
     for (int i = 0; i < 4; ++i)
         own[i] = RotatePoint(box[i], WrapNeg(rotation), origin);
-    RECT size{};
-    const Fixed inner = WrapSub(VectorLength(own[1] - own[0]), 2 * kMargin);
-    dc.MeasureText(styledText, textParams, size, false, dc.mapper->LengthToView(inner));
-    const Fixed h = WrapAdd(dc.mapper->LengthToDoc(size.bottom), 2 * kMargin);
+    (void)dc;
+    const Fixed h = WrapAdd(DoubleToFixed(std::ceil(GetLayout().Height() * 65536) / 65536), 2 * kMargin);
     if (textParams.vAlign == 1) {
         const std::int64_t slack = std::int64_t(own[3].y) - own[0].y - h;
         const Fixed down = Fixed(slack >= 0 ? slack / 2 : -((-slack + 1) / 2));
@@ -271,7 +298,19 @@ void CQVText::Draw(CDrawContext& dc)
     GetPlacedBox(dc, box);
     dc.SetPen(pen);
     dc.SetTextParams(textParams);
-    dc.DrawTextShape(pen.opacity, styledText, box, kind == kAnchor, &clip, -1, -1);
+    // Lines that fit inside the frame's margins stay inside the frame: its clip would change no
+    // pixel, and setting it up costs region operations for every text of every repaint.
+    const CTextLayout& layout = GetLayout();
+    const double innerWidth = CDrawContext::TextBoxWrapWidth(framePoints);
+    const double innerHeight = VectorLength(framePoints[3] - framePoints[0]) / 65536.0 - 2 * kTextMarginPoints;
+    const bool inside = layout.Width() <= innerWidth + 1.0 / 1024 && layout.Height() <= innerHeight;
+    dc.DrawTextLayout(layout, pen.opacity, styledText, box, inside ? nullptr : &clip, -1, -1);
+}
+
+const CTextLayout& CQVText::GetLayout() const
+{
+    const bool noWrap = kind == kAnchor;
+    return m_layout.Get(styledText, textParams, noWrap, noWrap ? 0.0 : CDrawContext::TextBoxWrapWidth(framePoints));
 }
 
 void CQVText::DrawHandles(CDrawContext& dc)
@@ -513,71 +552,47 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
     const DxfShapeArgs args{file, layerName, drawingExtents, units, zoomShift, palette};
     const auto dxfX = [&](Fixed x) { return (double(x) - double(drawingExtents.left)) / 65536.0 / units; };
     const auto dxfY = [&](Fixed y) { return (double(drawingExtents.bottom) - double(y)) / 65536.0 / units; };
-    const int limit = WrapAdd(VectorLength(framePoints[1] - framePoints[0]), 2 * kMargin) / kFixedOne;
     const double degrees = FixedToDouble(rotation);
+    // The text is written in the lines the view shows: one entity per run of each line.
+    const CTextLayout& layout = GetLayout();
+    const double maxWidth = CDrawContext::TextBoxWrapWidth(framePoints);
+    const std::string& bytes = styledText.GetBytes();
 
-    ScreenMeasure measure;
-    CDrawContext& dc = measure.context;
     CDxfText dxf;
-    bool first = true;
-    bool lineEnded = false;
-    int linePos = 0;
-    int previousDescent = 0;
-    int x = 0;
-    int pos = styledText.GetStartPos();
     std::string run;
-    while (pos != -1) {
-        const int runStart = pos;
-        CStyledTextStyle style;
-        bool endOfLine = false;
-        styledText.GetRun(pos, run, style, endOfLine);
-        int ascent = 0, descent = 0, lineWidth = 0;
-        if (runStart < styledText.GetLength())
-            dc.MeasureTextLine(styledText, runStart, ascent, descent, lineWidth, true, 0);
-        // The colour number of the palette entry nearest to the run's colour.
-        std::int16_t colour = 0;
-        {
-            const COLORREF rgb = ResolvedColour(style.color, palette);
-            PenModel probe;
-            probe.kind = kAttrColor;
-            probe.value = std::int32_t(rgb);
-            const int entries = palette != nullptr ? palette->GetEntryCount() : 0;
-            long best = -1;
-            for (int i = 0; i < entries; ++i) {
-                PALETTEENTRY e{};
-                palette->GetPaletteEntries(UINT(i), 1, &e);
-                const long dr = long(e.peRed) - GetRValue(rgb), dg = long(e.peGreen) - GetGValue(rgb),
-                           db = long(e.peBlue) - GetBValue(rgb);
-                const long distance = dr * dr + dg * dg + db * db;
-                if (best < 0 || distance < best) {
-                    best = distance;
-                    probe.value = kPaletteRef | i;
-                }
-            }
-            colour = GetDXFColorNumber(probe, palette);
-            if (colour != 0)
-                --colour;
-        }
-        const double textHeight = std::abs(double(style.font.lfHeight)) * 72.0 / 96.0;
-
-        const auto emit = [&](const std::string& piece, int pieceWidth) {
-            if (first) {
-                linePos = ascent;
-                first = false;
-            } else if (lineEnded) {
-                linePos += SpacedLineStep(previousDescent + ascent, textParams.spacing);
-            }
-            lineEnded = false;
-            previousDescent = descent;
-            int align = 0;
-            if (textParams.hAlign == 1)
-                align = (limit - pieceWidth) / 2;
-            else if (textParams.hAlign == 2)
-                align = limit - pieceWidth;
+    for (const CTextLayout::Line& line : layout.Lines()) {
+        double align = 0;
+        if (textParams.hAlign == 1)
+            align = (maxWidth - line.width) / 2;
+        else if (textParams.hAlign == 2)
+            align = maxWidth - line.width;
+        const int lineEnd = line.next == -1 ? styledText.GetLength() : line.next;
+        // White space at a wrap ends its line on screen; it starts no line in the file either.
+        const bool wrapped = line.next != -1 && bytes[std::size_t(line.next - 1)] != '\n';
+        double x = 0;
+        int pos = line.start;
+        while (pos != -1 && pos < lineEnd) {
+            const int runStart = pos;
+            CStyledTextStyle style;
+            bool endOfLine = false;
+            styledText.GetRun(pos, run, style, endOfLine);
+            run.resize(std::size_t(std::clamp(lineEnd - runStart, 0, int(run.size()))));
+            const double runWidth = CFontEngine::Shared().GetLinearExtent(style.font, run.data(), int(run.size())) *
+                                    kPointsPerFontUnit;
+            std::string piece = run;
+            if (wrapped && runStart + int(run.size()) >= lineEnd)
+                while (!piece.empty() && IsMbcsSpace(BYTE(piece.back())))
+                    piece.pop_back();
             if (!piece.empty()) {
-                const LongPoint local{IntToFixed(x + align), WrapAdd(IntToFixed(linePos), DoubleToFixed(textHeight))};
+                const double pieceWidth =
+                    CFontEngine::Shared().GetLinearExtent(style.font, piece.data(), int(piece.size())) *
+                    kPointsPerFontUnit;
+                const std::int16_t colour = NearestDxfColour(style.color, palette);
+                const double textHeight = std::abs(double(style.font.lfHeight)) * 72.0 / 96.0;
+                const LongPoint local{DoubleToFixed(kTextMarginPoints + align + x),
+                                      DoubleToFixed(line.baseline + textHeight)};
                 const LongPoint p = framePoints[0] + RotateVector(local, rotation);
-                const LongPoint q = p + RotateVector({IntToFixed(pieceWidth), 0}, rotation);
+                const LongPoint q = p + RotateVector({DoubleToFixed(pieceWidth), 0}, rotation);
                 dxf.Keyword(0, kDxfText, kDxfEntityWords).Group(8, layerName).Group(62, int(colour));
                 dxf.Coordinate(10, dxfX(p.x)).Coordinate(20, dxfY(p.y)).Group(30, 0.0);
                 dxf.Group(40, textHeight / units).Group(1, piece);
@@ -586,31 +601,9 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
                 dxf.Group(72, 5);
                 dxf.Coordinate(11, dxfX(q.x)).Coordinate(21, dxfY(q.y)).Group(31, 0.0);
             }
-            x += pieceWidth;
-        };
-
-        dc.SetFont(style.font);
-        std::string piece;
-        int pieceWidth = 0;
-        for (std::size_t i = 0; i < run.size();) {
-            const std::size_t length = MbcsCharLength(run, i);
-            const int w = dc.GetTextExtent(run.data() + i, int(length)).cx;
-            if (!piece.empty() && pieceWidth + w + x > limit) {
-                emit(piece, pieceWidth);
-                lineEnded = true;
-                x = 0;
-                piece.clear();
-                pieceWidth = 0;
-            }
-            piece.append(run, i, length);
-            pieceWidth += w;
-            i += length;
-        }
-        dc.RestoreFont();
-        emit(piece, pieceWidth);
-        if (endOfLine) {
-            lineEnded = true;
-            x = 0;
+            x += runWidth;
+            if (endOfLine)
+                break;
         }
     }
     (void)args;

@@ -6,6 +6,7 @@
 // turned by the shape's rotation, its edge from corner 0 to corner 1 being the baseline
 // direction.
 
+#include "geometry/drawing/TextLayoutCache.h"
 #include "shapes/QVFillShape.h"
 #include "shapes/attributes/StyledText.h"
 
@@ -89,9 +90,15 @@ public:
     // The box the text is drawn in: a frame text placed vertically centred or at the bottom
     // has its box shrunk to the text's height there.
     void GetPlacedBox(CDrawContext& dc, LongPoint box[4]) const;
+    // The text's lines in points: a frame text wrapped at its top edge less the margins, an
+    // anchor text at its line feeds only. Kept until what decides them changes.
+    const CTextLayout& GetLayout() const;
 
     TextParams textParams;
     std::int32_t kind;
     LongPoint framePoints[4];
     CStyledText styledText;
+
+private:
+    mutable CTextLayoutCache m_layout;
 };

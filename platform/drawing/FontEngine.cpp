@@ -23,6 +23,8 @@ constexpr double kMaxEm = 16384.0;
 constexpr size_t kMaxCachedFonts = 512;
 constexpr size_t kMaxCachedWidths = 4096;
 constexpr size_t kMaxCachedWidthBytes = 8;
+// Runs of text beyond plain ASCII shaped for drawing, kept per font: a repaint draws them again.
+constexpr size_t kMaxCachedShapes = 1024;
 
 enum class FaceKind { Sans, SansMetric, Serif, SerifMetric, Mono, MonoMetric, JpGothic, JpMincho };
 
@@ -234,6 +236,14 @@ struct CFontEngine::RefFont {
     // where the text is no plain ASCII or the font has no such path.
     template <class Visit> bool ShapePlain(std::string_view utf8, Visit visit) const
     {
+        return ShapePlainGlyphs(utf8, [&](const hb_glyph_info_t&, const hb_glyph_position_t& position) {
+            visit(position.x_advance);
+        });
+    }
+
+    // As ShapePlain, each glyph with its index and position.
+    template <class Visit> bool ShapePlainGlyphs(std::string_view utf8, Visit visit) const
+    {
         if (plainFont == nullptr || !IsPlainAscii(utf8))
             return false;
         const bool letters = HasAsciiLetter(utf8);
@@ -247,8 +257,9 @@ struct CFontEngine::RefFont {
                  unsigned(plainFeatures.size()));
         unsigned count = 0;
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(plainBuffer, &count);
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(plainBuffer, nullptr);
         for (unsigned i = 0; i < count; ++i)
-            visit(positions[i].x_advance);
+            visit(infos[i], positions[i]);
         return true;
     }
 
@@ -597,30 +608,45 @@ LONG CFontEngine::Font::Advance(int refUnits) const
     return LONG(std::lround(double(refUnits) / PANGO_SCALE * m_scale * m_widthScale));
 }
 
-LONG CFontEngine::Font::Width(std::string_view utf8) const
+template <class Visit> void CFontEngine::Font::ForEachAdvance(std::string_view utf8, Visit visit) const
 {
-    const bool cache = utf8.size() <= kMaxCachedWidthBytes;
-    std::string key;
-    if (cache) {
-        key.assign(utf8);
-        if (auto it = m_widths.find(key); it != m_widths.end())
-            return it->second;
-    }
-    // A long text in a huge font stops at the largest width rather than wrapping round.
-    std::int64_t sum = 0;
-    if (!m_ref->ShapePlain(utf8, [&](int advance) { sum += Advance(advance); }))
+    if (!m_ref->ShapePlain(utf8, visit))
         for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
             const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
             for (int i = 0; i < glyphs->num_glyphs; ++i)
-                sum += Advance(glyphs->glyphs[i].geometry.width);
+                visit(glyphs->glyphs[i].geometry.width);
         }
-    const LONG width = LONG(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
-    if (cache) {
-        if (m_widths.size() >= kMaxCachedWidths)
-            m_widths.clear();
-        m_widths.emplace(std::move(key), width);
-    }
+}
+
+namespace {
+
+// A width from the cache of short texts (a layout measures character by character), or
+// computed and kept.
+template <class Value, class Compute>
+Value CachedWidth(std::unordered_map<std::string, Value>& cache, std::string_view utf8, Compute compute)
+{
+    if (utf8.size() > kMaxCachedWidthBytes)
+        return compute();
+    std::string key(utf8);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    const Value width = compute();
+    if (cache.size() >= kMaxCachedWidths)
+        cache.clear();
+    cache.emplace(std::move(key), width);
     return width;
+}
+
+} // namespace
+
+LONG CFontEngine::Font::Width(std::string_view utf8) const
+{
+    return CachedWidth(m_widths, utf8, [&] {
+        // A long text in a huge font stops at the largest width rather than wrapping round.
+        std::int64_t sum = 0;
+        ForEachAdvance(utf8, [&](int advance) { sum += Advance(advance); });
+        return LONG(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+    });
 }
 
 void CFontEngine::Font::Show(cairo_t* cr, std::string_view utf8) const
@@ -664,6 +690,152 @@ void CFontEngine::Font::Show(cairo_t* cr, std::string_view utf8) const
         cairo_fill(cr);
     }
     cairo_restore(cr);
+}
+
+double CFontEngine::Font::LinearWidth(std::string_view utf8) const
+{
+    return CachedWidth(m_linearWidths, utf8, [&] {
+        std::int64_t units = 0;
+        ForEachAdvance(utf8, [&](int advance) { units += advance; });
+        return double(units) / PANGO_SCALE * m_scale * m_widthScale;
+    });
+}
+
+CFontEngine::Font::ShapedRun::~ShapedRun()
+{
+    if (glyphs != nullptr)
+        pango_glyph_string_free(glyphs);
+    if (font != nullptr)
+        g_object_unref(font);
+}
+
+const std::vector<CFontEngine::Font::ShapedRun>& CFontEngine::Font::Shaped(std::string_view utf8) const
+{
+    const std::string key(utf8);
+    if (auto it = m_shaped.find(key); it != m_shaped.end())
+        return it->second;
+    if (m_shaped.size() >= kMaxCachedShapes)
+        m_shaped.clear();
+    std::vector<ShapedRun>& runs = m_shaped[key];
+    for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
+        auto* item = static_cast<PangoGlyphItem*>(run->data);
+        ShapedRun& shaped = runs.emplace_back();
+        shaped.font = PANGO_FONT(g_object_ref(item->item->analysis.font));
+        shaped.glyphs = pango_glyph_string_copy(item->glyphs);
+    }
+    return runs;
+}
+
+double CFontEngine::Font::ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const
+{
+    double x0 = 0, y0 = 0;
+    cairo_get_current_point(cr, &x0, &y0);
+    cairo_save(cr);
+    cairo_translate(cr, x0, y0);
+    cairo_save(cr);
+    // Reference-size glyphs scaled as a whole: their positions keep the reference's fractions.
+    cairo_scale(cr, m_scale * m_widthScale * scale, m_scale * scale);
+    std::int64_t units = 0;
+    PangoGlyphString* plain = pango_glyph_string_new();
+    const bool shaped = m_ref->ShapePlainGlyphs(utf8, [&](const hb_glyph_info_t& info,
+                                                           const hb_glyph_position_t& position) {
+        const int i = plain->num_glyphs;
+        pango_glyph_string_set_size(plain, i + 1);
+        PangoGlyphInfo& glyph = plain->glyphs[i];
+        glyph.glyph = info.codepoint;
+        glyph.geometry.width = position.x_advance;
+        glyph.geometry.x_offset = position.x_offset;
+        glyph.geometry.y_offset = -position.y_offset;
+        glyph.attr.is_cluster_start = 1;
+        plain->log_clusters[i] = int(info.cluster);
+        units += position.x_advance;
+    });
+    if (shaped) {
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_glyph_string(cr, m_ref->plainFont, plain);
+    } else {
+        for (const ShapedRun& run : Shaped(utf8)) {
+            cairo_move_to(cr, double(units) / PANGO_SCALE, 0);
+            pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
+            for (int i = 0; i < run.glyphs->num_glyphs; ++i)
+                units += run.glyphs->glyphs[i].geometry.width;
+        }
+    }
+    pango_glyph_string_free(plain);
+    cairo_restore(cr);
+    const double width = double(units) / PANGO_SCALE * m_scale * m_widthScale * scale;
+    if (width > 0 && (m_underline || m_strikeOut)) {
+        const double s = m_scale * scale;
+        auto bar = [&](double position, double thickness) {
+            cairo_rectangle(cr, 0, -position * s, width, std::max(1.0, thickness * s));
+        };
+        if (m_underline)
+            bar(m_ref->underlinePosition, m_ref->underlineThickness);
+        if (m_strikeOut)
+            bar(m_ref->strikePosition, m_ref->strikeThickness);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    return width;
+}
+
+LinearFontMetrics CFontEngine::GetLinearMetrics(const LOGFONTA& lf)
+{
+    LOGFONTA upright = lf;
+    upright.lfEscapement = upright.lfOrientation = 0;
+    auto font = Realize(upright);
+    const RefFont& ref = *font->m_ref;
+    const double s = font->m_scale;
+    LinearFontMetrics m;
+    m.ascent = ref.ascent * s;
+    m.descent = ref.descent * s;
+    m.externalLeading = std::max(0.0, ref.lineHeight * s - (m.ascent + m.descent));
+    return m;
+}
+
+double CFontEngine::GetLinearExtentUtf8(const LOGFONTA& lf, std::string_view utf8)
+{
+    if (utf8.empty())
+        return 0;
+    LOGFONTA upright = lf;
+    upright.lfEscapement = upright.lfOrientation = 0;
+    return Realize(upright)->LinearWidth(utf8);
+}
+
+double CFontEngine::GetLinearExtent(const LOGFONTA& lf, const char* bytes, int count, UINT codePage)
+{
+    if (!bytes || count <= 0)
+        return 0;
+    return GetLinearExtentUtf8(lf, ::ToUtf8(std::string_view(bytes, size_t(count)), codePage));
+}
+
+double CFontEngine::DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, double x, double y,
+                                   double degrees, std::string_view utf8, std::uint32_t argb)
+{
+    if (utf8.empty() || !(scale > 0))
+        return 0;
+    LOGFONTA upright = lf;
+    upright.lfEscapement = upright.lfOrientation = 0;
+    auto font = Realize(upright);
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const TEXTMETRICA& tm = font->Metrics();
+    // No glyph is wider than the widest advance: the text's box before it is shaped.
+    const double widest = double(utf8.size()) * font->m_ref->maxAdvance * font->m_scale * font->m_widthScale * scale;
+    const double height = tm.tmHeight * scale;
+    // Far-off text stays away from cairo's fixed point, and hidden text costs nothing.
+    if (!(std::abs(x) < 1e7 && std::abs(y) < 1e7) ||
+        !Visible(cr, POINT{LONG(x), LONG(y)}, radians, 0, -tm.tmAscent * scale - 1, widest + 1, height + 2))
+        return font->LinearWidth(utf8) * scale;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    if (radians != 0)
+        cairo_rotate(cr, -radians);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                          ((argb >> 24) & 0xFF) / 255.0);
+    cairo_move_to(cr, 0, 0);
+    const double width = font->ShowLinear(cr, utf8, scale);
+    cairo_restore(cr);
+    return width;
 }
 
 SIZE CFontEngine::GetTextExtentUtf8(const LOGFONTA& lf, std::string_view utf8)

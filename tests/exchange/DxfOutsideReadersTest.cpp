@@ -4,7 +4,10 @@
 #include "DxfReadSupport.h"
 #include "DxfTestSupport.h"
 
+#include "document/Layer.h"
 #include "document/ScaleTable.h"
+#include "shapes/QVText.h"
+#include "support/PlacedShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,41 @@ TEST(DxfOutsideReaders, TheTestDataDrawingsOpenAndWriteBackAuditClean)
             entities += count;
         EXPECT_GT(entities, 0);
     }
+}
+
+// A frame text as typed reaches ezdxf in the lines the view shows it in, one TEXT a line, and
+// no line starts with the space it was wrapped at.
+TEST(DxfOutsideReaders, EzdxfReadsAWrappedFrameTextInItsShownLines)
+{
+    CRecordedUser user;
+    auto doc = NewDocument(user);
+    auto* text = new CQVText(CQVText::kFrame);
+    LOGFONTA font{};
+    font.lfHeight = -15;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Arial");
+    text->textParams.font = font;
+    for (const char c : std::string("Living room, oak floor laid in herringbone pattern"))
+        text->styledText.AppendChar(BYTE(c), {RGB(0, 0, 0), font});
+    CQVShape* placed = testsupport::Placed(text, {P(20, 20), P(100, 20), P(100, 120), P(20, 120)});
+    doc->GetLayer(0).InsertShape(0, placed);
+
+    std::vector<std::string> shown;
+    const std::string& bytes = text->styledText.GetBytes();
+    for (const auto& line : text->GetLayout().Lines()) {
+        std::string part = bytes.substr(std::size_t(line.start),
+                                        std::size_t((line.next == -1 ? int(bytes.size()) : line.next) - line.start));
+        while (!part.empty() && part.back() == ' ')
+            part.pop_back();
+        shown.push_back(part);
+    }
+    ASSERT_EQ(shown.size(), 4u) << testing::PrintToString(shown);
+
+    testsupport::TempDir dir;
+    ASSERT_TRUE(doc->WriteDXF((dir / "frame.dxf").string()));
+    const EzdxfReport report = ReadWithEzdxf(dir / "frame.dxf");
+    ASSERT_EQ(report.failure, "");
+    EXPECT_EQ(report.errors, 0) << testing::PrintToString(report.errorMessages);
+    EXPECT_EQ(report.texts, shown);
 }
 
 } // namespace

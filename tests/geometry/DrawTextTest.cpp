@@ -1,5 +1,6 @@
 #include "dimensions/units/DimStandard.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/TextLayout.h"
 #include "geometry/Mapper.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/FontEngine.h"
@@ -45,14 +46,11 @@ class DrawTextTest : public CDrawTestBase {
 protected:
     void SetUp() override { ASSERT_TRUE(dc.CreateImage(320, 160)); }
 
-    // Device width of bytes in the font as the layout sees it.
+    // Device width of bytes in the font as the layout sees it: the width in points, rounded up.
     int Width(CDrawContext& ctx, const std::string& bytes, LONG height = -20)
     {
-        ctx.SetFont(Font(height));
-        int w = 0;
-        for (char c : bytes)
-            w += ctx.GetTextExtent(&c, 1).cx;
-        ctx.RestoreFont();
+        int a, d, w;
+        ctx.MeasureTextLine(Text(bytes, height), 0, a, d, w, true, 0);
         return w;
     }
     // The lines of a text as [start, next) pairs.
@@ -180,7 +178,7 @@ TEST_F(DrawTextTest, LineHeightsTakeTheLargestFontOfTheLine)
     ctx.MeasureTextLine(mixed, 0, a2, d2, w2, true, 0);
     EXPECT_GT(a2, a1);
     EXPECT_GT(d2, d1);
-    EXPECT_EQ(w2, w1 + Width(ctx, "C", -40));
+    EXPECT_NEAR(w2, w1 + Width(ctx, "C", -40), 1);
 }
 
 TEST_F(DrawTextTest, SpacingMultipliesOnlyTheBaselineSteps)
@@ -190,18 +188,17 @@ TEST_F(DrawTextTest, SpacingMultipliesOnlyTheBaselineSteps)
     params.font = Font();
     RECT one{}, lines{};
     ctx.MeasureText(Text("x"), params, one, true, 0);
-    const int line = one.bottom; // ascent + descent of one line
+    const double line = CTextLayout(Text("x"), params, true, 0).Height(); // ascent + descent, points
     ASSERT_GT(line, 0);
+    EXPECT_EQ(one.bottom, std::lround(line));
     const CStyledText three = Text("x\nx\nx");
-    params.spacing = 0;
-    ctx.MeasureText(three, params, lines, true, 0);
-    EXPECT_EQ(lines.bottom, 3 * line);
-    params.spacing = 1;
-    ctx.MeasureText(three, params, lines, true, 0);
-    EXPECT_EQ(lines.bottom, line + 2 * (line * 3 / 2));
-    params.spacing = 2;
-    ctx.MeasureText(three, params, lines, true, 0);
-    EXPECT_EQ(lines.bottom, 5 * line);
+    for (const auto& [spacing, lineCount] : {std::pair{0, 3.0}, {1, 4.0}, {2, 5.0}}) {
+        SCOPED_TRACE(spacing);
+        params.spacing = std::int16_t(spacing);
+        EXPECT_NEAR(CTextLayout(three, params, true, 0).Height(), lineCount * line, 1e-9);
+        ctx.MeasureText(three, params, lines, true, 0);
+        EXPECT_EQ(lines.bottom, std::lround(lineCount * line));
+    }
     EXPECT_EQ(lines.left, 0);
     EXPECT_EQ(lines.top, 0);
     EXPECT_EQ(lines.right, Width(ctx, "x"));
@@ -210,7 +207,7 @@ TEST_F(DrawTextTest, SpacingMultipliesOnlyTheBaselineSteps)
     RECT empty{};
     ctx.MeasureText(CStyledText(), params, empty, false, 100);
     EXPECT_EQ(empty.right, 1);
-    EXPECT_EQ(empty.bottom, line);
+    EXPECT_EQ(empty.bottom, one.bottom);
 }
 
 TEST_F(DrawTextTest, OpaqueTextIsPlainAndTranslucentTextGoesCharacterByCharacter)
@@ -262,10 +259,10 @@ TEST_F(DrawTextTest, SelectionInvertsExactlyTheSelectedCells)
         int a, d, w;
         ctx.MeasureTextLine(text, 0, a, d, w, true, 0);
         const int left = 20 + 3 + Width(ctx, "ab");
-        EXPECT_EQ(changed.left, left);
-        EXPECT_EQ(changed.right, left + Width(ctx, "cde"));
+        EXPECT_NEAR(changed.left, left, 1);
+        EXPECT_NEAR(changed.right, left + Width(ctx, "cde"), 1);
         EXPECT_EQ(changed.top, 30 + 3);
-        EXPECT_EQ(changed.bottom, 30 + 3 + a + d);
+        EXPECT_NEAR(changed.bottom, 30 + 3 + a + d, 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/TextLayout.h"
 #include "platform/ByteOrder.h"
 #include "platform/drawing/DC.h"
 #include "platform/files/MemFile.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace qvTextTest {
@@ -223,11 +225,11 @@ TEST(QVTextTest, TextParametersReachTheCharactersAndRefitAnAnchorBox)
 
     text->ApplyTextParams(params, 0x01, &s.context);
     EXPECT_EQ(FontHeights(*text), (std::vector<LONG>{-40, -40, -40}));
-    RECT measured{};
-    s.context.MeasureText(text->styledText, text->textParams, measured, true, 0);
+    // The box holds the lines measured in points, 3 points more on every side.
+    const CTextLayout measured(text->styledText, text->textParams, true, 0);
     const LongPoint size = BoxSize(text->framePoints);
-    EXPECT_EQ(size.x, IntToFixed(measured.right + 6));
-    EXPECT_EQ(size.y, IntToFixed(measured.bottom + 6));
+    EXPECT_NEAR(size.x / 65536.0, measured.Width() + 6, 1.0 / 65536);
+    EXPECT_NEAR(size.y / 65536.0, measured.Height() + 6, 1.0 / 65536);
 }
 
 TEST(QVTextTest, FrameTextsPlacedAtTheCentreOrBottom)
@@ -513,6 +515,46 @@ TEST(QVTextTest, ArchiveRecordRoundTrip)
     EXPECT_EQ(read.textParams.hAlign, 1);
     EXPECT_EQ(read.styledText.GetBytes(), "ab\ncd");
     EXPECT_EQ(read.styledText.GetStyles(), text->styledText.GetStyles());
+}
+
+// A repaint draws the lines kept from the last one; what decides the lines makes them again.
+TEST(QVTextTest, RepaintsReuseTheLinesUntilTheirInputsChange)
+{
+    Surface s;
+    auto text = MakeText(CQVText::kFrame, "oak floor laid in herringbone pattern", 10, 10, 120, 100);
+    text->pen.kind = kAttrColor;
+    text->pen.value = 0;
+    const auto draw = [&] {
+        const std::uint64_t before = TextLinesStepped();
+        text->Draw(s.context);
+        return TextLinesStepped() - before;
+    };
+    const std::size_t lines = text->GetLayout().Lines().size();
+    ASSERT_GE(lines, 2u);
+    EXPECT_EQ(draw(), 0u);
+    EXPECT_EQ(draw(), 0u);
+    // Frame width, characters, spacing and character fonts each lay the text out again.
+    const auto changes = std::vector<std::function<void()>>{
+        [&] { text->framePoints[1].x = text->framePoints[2].x = text->framePoints[1].x + IntToFixed(40); },
+        [&] { text->styledText.AppendChar('x', {0, Font()}); },
+        [&] { text->textParams.spacing = 2; },
+        [&] { text->ApplyTextParams(text->textParams, 0x01, nullptr); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 3)
+            text->textParams.font = Font(-30);
+        changes[i]();
+        EXPECT_GT(draw(), 0u);
+        EXPECT_EQ(draw(), 0u);
+    }
+    EXPECT_LT(text->GetLayout().Lines().size(), 12u);
+    // A copy lays itself out and shows the same lines.
+    const auto copy = text->Clone();
+    const auto& copied = static_cast<CQVText&>(*copy).GetLayout().Lines();
+    ASSERT_EQ(copied.size(), text->GetLayout().Lines().size());
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        EXPECT_EQ(copied[i].start, text->GetLayout().Lines()[i].start);
 }
 
 } // namespace

@@ -133,14 +133,22 @@ TEST_F(InplaceEditLayoutTest, HitTestPicksTheNearerBoundary)
 
 TEST_F(InplaceEditLayoutTest, AnchorModeGrowsFromTheAnchorByAlignmentAndGrowsTheDrawing)
 {
-    const int w = CharWidth();
+    // Three characters as the layout measures them: in points, rounded up to whole pixels.
+    CDC measuring;
+    measuring.CreateImage(8, 8);
+    CDrawContext context(&measuring, mapper);
+    CStyledText three;
+    for (const char ch : {'a', 'b', 'c'})
+        three.AppendChar(BYTE(ch), {0, TestFont(-16)});
+    int ascent = 0, descent = 0, w3 = 0;
+    context.MeasureTextLine(three, 0, ascent, descent, w3, true, 0);
+    ASSERT_NEAR(w3, 3 * CharWidth(), 1);
     struct Case {
         int align;
         int left;
         int right; // for three characters
     };
-    for (const Case& c : {Case{0, 100, 100 + 3 * w}, Case{1, 100 - 3 * w / 2, 100 + 3 * w - 3 * w / 2},
-                          Case{2, 100 - 3 * w, 100}}) {
+    for (const Case& c : {Case{0, 100, 100 + w3}, Case{1, 100 - w3 / 2, 100 + w3 - w3 / 2}, Case{2, 100 - w3, 100}}) {
         SCOPED_TRACE(c.align);
         BeginAnchor("ab", Params(c.align), {100, 40});
         host.grown.clear();
