@@ -409,115 +409,181 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
     const double length = std::hypot(along.x, along.y);
     const DoublePoint unit = length > 0 ? DoublePoint{along.x / length, along.y / length} : DoublePoint{1, 0};
 
-    // Each column's characters: from a column break (which is dropped) or, where dynamic
-    // columns flow on, from the line that reaches below the column's height.
-    std::vector<std::pair<int, int>> parts;
+    // The width the author's program gave the widest line is that of the whole text only where
+    // the text is one column.
+    const MTextFrameWidths frame{width, inColumns || furtherColumn ? 0.0 : mtext->actualWidth, s};
+    std::vector<CStyledText> parts;
     if (inColumns) {
+        // Each column's characters: from a column break (which is dropped) and, where they
+        // reach below their column's height, from the line that does.
         int from = 0;
+        std::vector<CStyledText> broken;
         for (const int at : codes.columnBreaks) {
-            parts.emplace_back(from, at);
+            broken.push_back(SliceOfText(styled, from, at));
             from = at + 1;
         }
-        parts.emplace_back(from, styled.GetLength());
-        if (columns.type == 2)
-            parts = FlowIntoColumns(styled, params, parts, *mtext);
+        broken.push_back(SliceOfText(styled, from, styled.GetLength()));
+        parts = FlowIntoColumns(broken, params, frame, *mtext);
     } else {
         // A column break that ends a text of no columns (a further column of an older file)
         // ends it; any other is a new line.
         const bool endsInBreak =
             !codes.columnBreaks.empty() && codes.columnBreaks.back() == styled.GetLength() - 1;
-        parts.emplace_back(0, styled.GetLength() - (endsInBreak ? 1 : 0));
+        parts.push_back(SliceOfText(styled, 0, styled.GetLength() - (endsInBreak ? 1 : 0)));
     }
     for (std::size_t k = 0; k < parts.size(); ++k) {
-        CStyledText part;
-        for (int i = parts[k].first; i < parts[k].second; ++i) {
-            BYTE ch = 0;
-            CStyledTextStyle style{};
-            styled.GetCharAt(i, ch, style);
-            part.AppendChar(ch, style);
-        }
-        if (part.IsEmpty())
+        if (parts[k].IsEmpty())
             continue;
         const double offset = double(k) * step;
         const DxfPoint location{mtext->location.x + unit.x * offset, mtext->location.y + unit.y * offset, 0};
-        PlaceMTextColumn(part, params, lineAlign, MapWorld(location), angle, width);
+        PlaceMTextColumn(parts[k], params, lineAlign, MapWorld(location), angle, frame);
     }
     return nullptr;
 }
 
-std::vector<std::pair<int, int>> COpenDWGio::FlowIntoColumns(const CStyledText& styled, const TextParams& params,
-                                                            const std::vector<std::pair<int, int>>& parts,
-                                                            const DxfMText& mtext)
+CStyledText COpenDWGio::SliceOfText(const CStyledText& styled, int from, int to)
+{
+    CStyledText part;
+    for (int i = std::max(from, 0); i < std::min(to, styled.GetLength()); ++i) {
+        BYTE ch = 0;
+        CStyledTextStyle style{};
+        styled.GetCharAt(i, ch, style);
+        part.AppendChar(ch, style);
+    }
+    return part;
+}
+
+Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, const MTextFrameWidths& widths)
+{
+    if (!(widths.wrap > 0))
+        return 0;
+    auto points = [&](double fileLength) {
+        DoublePoint v{fileLength, 0};
+        MatrixTransformVector(m_transform, v);
+        return Length(v);
+    };
+    // The lines wrap at the width, but never inside a word the author's program kept whole:
+    // the frame holds the widest line that program laid out, where the file says how wide it
+    // was, with room for the difference of the fonts (two letters' heights), and the widest
+    // word as this program's fonts lay it out, with a point to spare for rounding.
+    double frame = points(widths.wrap) + 6;
+    if (std::isfinite(widths.actual) && widths.actual > 0)
+        frame = std::max(frame, points(widths.actual) + 2 * widths.scaledHeight + 6);
+    const Fixed word = WidestWord(styled);
+    if (word > 0)
+        frame = std::max(frame, double(word) / kFixedOne + 1 + 6);
+    return FixedRounded(frame);
+}
+
+Fixed COpenDWGio::WidestWord(const CStyledText& styled)
+{
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr))
+        return 0;
+    CDocMapper mapper(m_doc);
+    CDrawContext context(&dc, &mapper);
+    const std::string& bytes = styled.GetBytes();
+    int widest = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (bytes[i] == '\n' || IsMbcsSpace(MbcsCharAt(bytes, i))) {
+            i += std::max<std::size_t>(1, MbcsCharLength(bytes, i));
+            continue;
+        }
+        const std::size_t wordStart = i;
+        while (i < bytes.size() && bytes[i] != '\n' && !IsMbcsSpace(MbcsCharAt(bytes, i)))
+            i += std::max<std::size_t>(1, MbcsCharLength(bytes, i));
+        // Measured as the line breaking measures it, character by character.
+        int ascent = 0, descent = 0, width = 0;
+        context.MeasureTextLine(SliceOfText(styled, int(wordStart), int(i)), 0, ascent, descent, width, false,
+                                std::numeric_limits<int>::max());
+        widest = std::max(widest, width);
+    }
+    return widest > 0 ? MeasuredLength(mapper, widest) : 0;
+}
+
+std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
+                                                    const MTextFrameWidths& widths, const DxfMText& mtext)
 {
     const DxfMTextColumns& columns = mtext.columns;
-    // The height of column k in points; 0 for no limit. Set heights give each column its own,
-    // the last taking the rest; automatic ones are all the text's height.
+    // The height of column k in points; 0 for no limit. Static columns and dynamic ones of
+    // automatic height are all the text's height; set heights give each column its own. The
+    // last of a known number of columns takes the rest.
     auto heightOf = [&](std::size_t k) {
-        double h = 0;
-        if (!columns.autoHeight && !columns.heights.empty())
+        double h = mtext.definedHeight;
+        if (columns.type == 2 && !columns.autoHeight && !columns.heights.empty())
             h = k + 1 < columns.heights.size() ? columns.heights[k] : 0;
-        else
-            h = mtext.definedHeight;
+        else if (columns.type == 1 && columns.count > 0 && k + 1 >= std::size_t(columns.count))
+            h = 0;
         DoublePoint v{h, 0};
         MatrixTransformVector(m_transform, v);
         return std::isfinite(h) && h > 0 ? Length(v) : 0.0;
     };
-    DoublePoint w{columns.width, 0};
-    MatrixTransformVector(m_transform, w);
-    const Fixed wrap = FixedRounded(Length(w) + 6);
 
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr))
         return parts;
     CDocMapper mapper(m_doc);
     CDrawContext context(&dc, &mapper);
-    const int maxWidth = mapper.LengthToView(wrap - kImportedTextMargin);
 
-    std::vector<std::pair<int, int>> flowed;
-    for (const auto& [from, to] : parts) {
-        // The part's lines, each column as full as its height allows (one line at least). A
-        // part ends where the text or a column break (a line feed) does, and so does its last
-        // line.
-        int start = from, p = from < to ? from : -1, y = -1, d = 0;
-        while (p != -1 && p < to) {
-            const double limit = heightOf(flowed.size());
+    std::vector<CStyledText> flowed;
+    for (const CStyledText& part : parts) {
+        // The part's lines as its frame lays them out.
+        const Fixed frameWidth = MTextFrameWidth(part, widths);
+        const int maxWidth = mapper.LengthToView(frameWidth - kImportedTextMargin);
+        std::vector<int> lineStarts;
+        for (int p = part.GetStartPos(); p != -1;) {
+            lineStarts.push_back(p);
             int ascent = 0, descent = 0, lineWidth = 0;
-            const int lineStart = p;
-            p = context.MeasureTextLine(styled, p, ascent, descent, lineWidth, false, maxWidth);
-            int next = y == -1 ? ascent : y + SpacedLineStep(d + ascent, params.spacing);
-            const double bottom = double(mapper.LengthToDoc(next + descent) + kImportedTextMargin) / kFixedOne;
-            if (y != -1 && limit > 0 && bottom > limit) {
-                flowed.emplace_back(start, lineStart);
-                start = lineStart;
-                next = ascent;
-            }
-            y = next;
-            d = descent;
+            p = context.MeasureTextLine(part, p, ascent, descent, lineWidth, false, maxWidth);
         }
-        flowed.emplace_back(start, to);
+        // The characters of lines [first, last): up to the next line's start, without the line
+        // feed that ends the last.
+        auto lineEnd = [&](std::size_t last) {
+            if (last >= lineStarts.size())
+                return part.GetLength();
+            const int next = lineStarts[last];
+            return next > 0 && part.GetBytes()[std::size_t(next - 1)] == '\n' ? next - 1 : next;
+        };
+        // How tall lines [first, last) stand, as the drawing spaces them.
+        auto linesHeight = [&](std::size_t first, std::size_t last) {
+            RECT size{};
+            context.MeasureText(SliceOfText(part, lineStarts[first], lineEnd(last)), params, size, false, maxWidth);
+            return double(MeasuredLength(mapper, size.bottom)) / kFixedOne;
+        };
+        // Each column as full as its height allows, one line at least; a part ends where the
+        // text or a column break does.
+        std::size_t first = 0;
+        do {
+            const double limit = heightOf(flowed.size());
+            std::size_t last = lineStarts.size();
+            if (limit > 0 && last - first > 1 && linesHeight(first, last) > limit) {
+                // The most lines that fit: more lines never stand less tall.
+                std::size_t fits = first + 1, over = last;
+                while (over - fits > 1) {
+                    const std::size_t mid = fits + (over - fits) / 2;
+                    (linesHeight(first, mid) > limit ? over : fits) = mid;
+                }
+                last = fits;
+            }
+            flowed.push_back(SliceOfText(part, first < lineStarts.size() ? lineStarts[first] : 0, lineEnd(last)));
+            first = last;
+        } while (first < lineStarts.size());
     }
     return flowed;
 }
 
 void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& params, BYTE lineAlign,
-                                  const LongPoint& anchor, Fixed angle, double wrapWidth)
+                                  const LongPoint& anchor, Fixed angle, const MTextFrameWidths& widths)
 {
-    // A width of 0 means lines that break only where the text says so; otherwise lines wrap at
-    // the width, as the drawing's author saw them. The extents a DWG file stores beside it
-    // (its writer's layout, which a DXF copy leaves out) do not size the frame, so both copies
-    // of a drawing give the same text.
-    std::int32_t kind = CQVText::kAnchor;
-    Fixed width = 0, height = 0, wrap = 0;
-    if (wrapWidth > 0) {
-        DoublePoint w{wrapWidth, 0};
-        MatrixTransformVector(m_transform, w);
-        wrap = FixedRounded(Length(w) + 6); // the margins of a framed text
-        kind = CQVText::kFrame;
-    }
+    // Without a width the lines break only where the text says so; otherwise they wrap at the
+    // frame's width, which holds the widest word.
+    const Fixed wrap = MTextFrameWidth(styled, widths);
+    Fixed width = 0, height = 0;
     if (!MeasureStyledText(*m_doc, styled, params, width, height, wrap))
         return;
 
-    auto shape = std::make_unique<CQVText>(kind);
+    auto shape = std::make_unique<CQVText>(wrap > 0 ? CQVText::kFrame : CQVText::kAnchor);
     TextParams shapeParams = params;
     shapeParams.hAlign = lineAlign;
     shape->SetTextParams(shapeParams);
@@ -714,9 +780,16 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
                     layout->columnBreaks.push_back(out.GetLength());
                 append(10, style);
                 break;
-            case '~':
-                append(' ', style); // a space no line breaks at
+            case '~': {
+                // A space no line breaks at: the code page's no-break space, which the line
+                // breaking takes for part of a word; a plain space where the code page has none.
+                const std::string bytes = CodePageCharFromUnicode(0xA0, codePage);
+                if (bytes.empty())
+                    append(' ', style);
+                for (char b : bytes)
+                    append(BYTE(b), style);
                 break;
+            }
             case 'S':
             case 's': {
                 const std::size_t stop = upTo(pos, ";");

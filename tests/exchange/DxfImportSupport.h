@@ -8,6 +8,12 @@
 
 #include "document/Layer.h"
 #include "exchange/OpenDWGio.h"
+#include "geometry/LongPoint.h"
+#include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/drawing/DC.h"
+#include "shapes/QVText.h"
+#include "shapes/attributes/StyledText.h"
 
 #include <deque>
 #include <fstream>
@@ -147,6 +153,54 @@ template <class Shape> LongPoint Handle(const Shape& shape, int i)
     LongPoint p;
     shape.GetShapeHandle(&p, i);
     return p;
+}
+
+// The lines of a text as the drawing lays them out: a framed text wraps inside its frame's
+// margins, an anchored one breaks only at its line feeds.
+inline std::vector<std::string> TextLines(const CQVText& text, CZandrelDoc& doc)
+{
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr))
+        return {};
+    CDocMapper mapper(&doc);
+    CDrawContext context(&dc, &mapper);
+    const bool wrap = text.kind == CQVText::kFrame;
+    const int maxWidth = mapper.LengthToView(VectorLength(Handle(text, 1) - Handle(text, 0)) - 6 * kFixedOne);
+    std::vector<std::string> lines;
+    const std::string& bytes = text.styledText.GetBytes();
+    for (int p = text.styledText.GetStartPos(); p != -1;) {
+        int ascent = 0, descent = 0, width = 0;
+        const int next = context.MeasureTextLine(text.styledText, p, ascent, descent, width, !wrap, maxWidth);
+        std::string line = bytes.substr(std::size_t(p), std::size_t((next == -1 ? int(bytes.size()) : next) - p));
+        while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+            line.pop_back();
+        lines.push_back(line);
+        p = next;
+    }
+    return lines;
+}
+
+// Whether every line holds whole words of the text: its words in order, none cut in two.
+inline bool LinesKeepWordsWhole(const std::vector<std::string>& lines, const std::string& text)
+{
+    auto words = [](const std::string& s) {
+        std::vector<std::string> out;
+        std::string word;
+        for (char c : s + ' ')
+            if (c == ' ' || c == '\n' || c == '\t') {
+                if (!word.empty())
+                    out.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        return out;
+    };
+    std::vector<std::string> fromLines;
+    for (const std::string& line : lines)
+        for (const std::string& w : words(line))
+            fromLines.push_back(w);
+    return fromLines == words(text);
 }
 
 } // namespace dxftest

@@ -78,7 +78,7 @@ TEST(DxfImportMTextTest, CodesGiveTheirBytes)
         {"a\\pxqc", "a"},
         // Colour numbers end at their last digit; the ";" is optional.
         {"\\C1red\\P\\C3;green \\c16711680blue", "red\ngreen blue"},
-        {"a\\~b", "a b"},
+        {"a\\~b", "a\xA0" "b"}, // a space no line breaks at
         {"a\\\\b\\{c\\}", "a\\b{c}"},
         {"{\\H2;x}", "x"},
         {"\\A1;\\H2.5x;\\C3;", ""},
@@ -312,8 +312,8 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     CImportUser user;
     auto doc = NewImportDocument(user);
     const double h = 10.0 / 72;
-    // 41: the width the lines wrap at (one inch); 42 and 43, the extents a DWG writer laid the
-    // text out to, size nothing.
+    // 41: the width the lines wrap at (one inch); 42, the width the author's program laid the
+    // lines out to (nine inches), widens the frame to hold them.
     const Groups framed = {{0, "MTEXT"}, {8, "0"}, {10, "1"},  {20, "1"},   {40, Num(h)}, {71, "5"}, {44, "1.5"},
                            {41, "1"},    {42, "9"}, {43, "0.01"}, {11, "1"}, {21, "0"},    {1, "A\\PB"}};
     const Groups measured = {
@@ -340,8 +340,9 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     EXPECT_EQ(frame.textParams.spacing, 1);
     EXPECT_EQ(frame.rotation, 0);
     EXPECT_EQ(frame.styledText.GetBytes(), "A\nB");
-    // The width's 72 points inside the margins, and two lines high.
-    EXPECT_NEAR(width(frame), 72 + 6, 1e-4);
+    // The laid-out width's 648 points with room for two letters and the margins, and two
+    // lines high.
+    EXPECT_NEAR(width(frame), 648 + 2 * 10 * 1.3888888888888888 + 6, 1e-4);
     EXPECT_GT(height(frame), 2 * 10 + 6);
     EXPECT_LT(height(frame), 3 * 1.5 * 10 * 1.3888888888888888 + 6);
     const LongPoint centre = t->translator.MapPoint(1, 1, false);
@@ -444,26 +445,73 @@ TEST(DxfImportTextTest, CaretNotationGivesTheCharactersItNames)
     EXPECT_EQ(texts[1]->styledText.GetBytes(), "chunk one\nnext");
 }
 
-// Lines of imported texts wrap between words; a frame narrower than any character shows every
-// character, one a line, as tall as the same characters on lines of their own.
-TEST(DxfImportTextTest, NarrowFramesShowEveryCharacterOneALine)
+// Lines of imported texts wrap at the text's width between words, never inside one: the frame
+// holds the widest word, and the widest line the author's program laid out where the file says
+// how wide that was (with room for two letters more). A "\\~" joins its words. A typed frame
+// narrower than a word breaks it between characters.
+TEST(DxfImportTextTest, ImportedLinesBreakBetweenWordsTypedOnesInsideThem)
 {
     CImportUser user;
     auto doc = NewImportDocument(user);
     const double h = 10.0 / 72;
-    auto mtext = [&](double y, double width, const std::string& text) {
-        return Groups{{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, Num(y)}, {40, Num(h)}, {41, Num(width)}, {1, text}};
+    const double slack = 2 * 10 * 1.3888888888888888 + 6; // two letters and the margins, in points
+    struct Row {
+        double width, actual; // inches; no group 42 where actual is 0
+        std::string contents, bytes;
+        std::vector<std::string> lines; // none to check where empty
     };
-    auto t = Translate(*doc, Drawing({{"0"}}, {}, {},
-                                     Join({mtext(0, 0.001, "abc"), mtext(2, 5, "a\\Pb\\Pc"),
-                                           mtext(4, 1, "one two      three")})));
+    const std::vector<Row> rows = {
+        {0.001, 0, "abc", "abc", {"abc"}},
+        {0.05, 0, "LAYER BYLAYER", "LAYER BYLAYER", {}},
+        {0.05, 0.5, "abcabcabc", "abcabcabc", {"abcabcabc"}},
+        {1, 0, "one two      three", "one two      three", {"one two", "three"}},
+        {0.05, 0, "BYLAYER\\~LAYER", "BYLAYER\xA0LAYER", {"BYLAYER\xA0LAYER"}},
+        {0.4, 0, "LongestLineEver1 and some more words", "LongestLineEver1 and some more words", {}},
+    };
+    Groups entities;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Groups m = {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, Num(2.0 * double(i))}, {40, Num(h)},
+                    {41, Num(rows[i].width)}, {1, rows[i].contents}};
+        if (rows[i].actual > 0)
+            m.push_back({42, Num(rows[i].actual)});
+        entities = Join({entities, m});
+    }
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, entities));
     const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
-    ASSERT_EQ(texts.size(), 3u);
-    auto height = [](const CQVText& text) { return Handle(text, 3).y - Handle(text, 0).y; };
-    EXPECT_EQ(texts[0]->styledText.GetBytes(), "abc");
-    EXPECT_EQ(height(*texts[0]), height(*texts[1]));
-    // An inch holds "one two" and not "three": two lines, none of the spaces between them
-    // moving "two" down or making a line of its own.
-    const double line = double(height(*texts[1]) - 6 * kFixedOne) / 3;
-    EXPECT_NEAR(double(height(*texts[2]) - 6 * kFixedOne) / line, 2, 0.05);
+    ASSERT_EQ(texts.size(), rows.size());
+    auto width = [](const CQVText& text) { return (Handle(text, 1).x - Handle(text, 0).x) / 65536.0; };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const CQVText& text = *texts[i];
+        SCOPED_TRACE(row.contents);
+        EXPECT_EQ(text.kind, CQVText::kFrame);
+        EXPECT_EQ(text.styledText.GetBytes(), row.bytes);
+        const std::vector<std::string> lines = TextLines(text, *doc);
+        EXPECT_TRUE(LinesKeepWordsWhole(lines, row.bytes)) << ::testing::PrintToString(lines);
+        if (!row.lines.empty()) {
+            EXPECT_EQ(lines, row.lines);
+        }
+        EXPECT_GE(width(text), row.width * 72 + 6 - 1e-4);
+        if (row.actual > 0) {
+            EXPECT_GE(width(text), row.actual * 72 + slack - 1e-4);
+        }
+    }
+    // Where every word fits, the frame is the text's width and the margins.
+    EXPECT_NEAR(width(*texts[3]), 72 + 6, 1e-4);
+
+    // A frame typed 20 points wide shows a longer word a few characters a line, all of them.
+    CQVText typed(CQVText::kFrame);
+    typed.styledText.Copy(texts[2]->styledText);
+    typed.SetTextParams(texts[2]->textParams);
+    const LongPoint corners[4] = {{0, 0}, {26 * kFixedOne, 0}, {26 * kFixedOne, 90 * kFixedOne}, {0, 90 * kFixedOne}};
+    for (int i = 0; i < 4; ++i)
+        typed.SetShapeHandle(i, corners[i]);
+    const std::vector<std::string> pieces = TextLines(typed, *doc);
+    EXPECT_GT(pieces.size(), 1u);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+        EXPECT_FALSE(piece.empty());
+        joined += piece;
+    }
+    EXPECT_EQ(joined, "abcabcabc");
 }
