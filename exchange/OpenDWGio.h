@@ -189,28 +189,22 @@ private:
     // The block's entities converted under the transform of one reference cell (the block
     // stack, depth and object limits checked first); false when the block was not expanded.
     bool ExpandBlock(const DxfBlock& block, const DxfInsert& insert, const DxfPoint& cell);
-    // What sizes a multi-line text's frame, in file units but the scaled height (points): the
-    // width its lines wrap at (none when 0), the width its author's program laid its widest
-    // line out to (0 when the file does not say), and the text's scaled height.
-    struct MTextFrameWidths {
-        double wrap = 0, actual = 0, scaledHeight = 0;
-    };
-    // The width of a multi-line text's frame, margins included: the wrap width, widened to hold
-    // the widest word and the author's widest line; 0 for a text without a wrap width.
-    Fixed MTextFrameWidth(const CStyledText& styled, const MTextFrameWidths& widths);
+    // The width of a multi-line text's frame, margins included: the wrap width (file units),
+    // widened to hold the widest word; 0 for a text without a wrap width.
+    Fixed MTextFrameWidth(const CStyledText& styled, double wrapWidth);
     // The width of the text's widest word (characters between white space), measured as a
     // line of the text is.
     Fixed WidestWord(const CStyledText& styled);
     // Characters [from, to) of a styled text as a text of their own.
     static CStyledText SliceOfText(const CStyledText& styled, int from, int to);
-    // One column of a multi-line text: a text at the anchor, its frame laid out by params and
-    // sized by widths, its lines aligned by lineAlign.
+    // One column of a multi-line text: a text at the anchor, its frame laid out by params, its
+    // lines aligned by lineAlign and wrapped at the width in file units (none when 0).
     void PlaceMTextColumn(const CStyledText& styled, const TextParams& params, BYTE lineAlign,
-                          const LongPoint& anchor, Fixed angle, const MTextFrameWidths& widths);
+                          const LongPoint& anchor, Fixed angle, double wrapWidth);
     // The parts of a text in columns (each from a column break on) cut further where their lines
     // reach below their column's height: the characters of each column.
     std::vector<CStyledText> FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
-                                             const MTextFrameWidths& widths, const DxfMText& mtext);
+                                             double wrapWidth, const DxfMText& mtext);
     // The further columns of older files' texts in columns (by handle) and their width.
     std::unordered_map<std::string, double> m_linkedColumnWidths;
     void NoteLinkedColumns(const DxfEntity& entity);

@@ -409,9 +409,6 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
     const double length = std::hypot(along.x, along.y);
     const DoublePoint unit = length > 0 ? DoublePoint{along.x / length, along.y / length} : DoublePoint{1, 0};
 
-    // The width the author's program gave the widest line is that of the whole text only where
-    // the text is one column.
-    const MTextFrameWidths frame{width, inColumns || furtherColumn ? 0.0 : mtext->actualWidth, s};
     std::vector<CStyledText> parts;
     if (inColumns) {
         // Each column's characters: from a column break (which is dropped) and, where they
@@ -423,7 +420,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
             from = at + 1;
         }
         broken.push_back(SliceOfText(styled, from, styled.GetLength()));
-        parts = FlowIntoColumns(broken, params, frame, *mtext);
+        parts = FlowIntoColumns(broken, params, width, *mtext);
     } else {
         // A column break that ends a text of no columns (a further column of an older file)
         // ends it; any other is a new line.
@@ -436,7 +433,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
             continue;
         const double offset = double(k) * step;
         const DxfPoint location{mtext->location.x + unit.x * offset, mtext->location.y + unit.y * offset, 0};
-        PlaceMTextColumn(parts[k], params, lineAlign, MapWorld(location), angle, frame);
+        PlaceMTextColumn(parts[k], params, lineAlign, MapWorld(location), angle, width);
     }
     return nullptr;
 }
@@ -453,22 +450,17 @@ CStyledText COpenDWGio::SliceOfText(const CStyledText& styled, int from, int to)
     return part;
 }
 
-Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, const MTextFrameWidths& widths)
+Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, double wrapWidth)
 {
-    if (!(widths.wrap > 0))
+    if (!(wrapWidth > 0))
         return 0;
-    auto points = [&](double fileLength) {
-        DoublePoint v{fileLength, 0};
-        MatrixTransformVector(m_transform, v);
-        return Length(v);
-    };
-    // The lines wrap at the width, but never inside a word the author's program kept whole:
-    // the frame holds the widest line that program laid out, where the file says how wide it
-    // was, with room for the difference of the fonts (two letters' heights), and the widest
-    // word as this program's fonts lay it out, with a point to spare for rounding.
-    double frame = points(widths.wrap) + 6;
-    if (std::isfinite(widths.actual) && widths.actual > 0)
-        frame = std::max(frame, points(widths.actual) + 2 * widths.scaledHeight + 6);
+    // The lines wrap at the width, but never inside a word: the frame holds the widest word as
+    // this program's fonts lay it out, with a point to spare for rounding. The width the
+    // author's program laid its widest line out to sizes nothing: DXF copies of a drawing
+    // mostly leave it out, and a DWG file and its copy give the same lines.
+    DoublePoint w{wrapWidth, 0};
+    MatrixTransformVector(m_transform, w);
+    double frame = Length(w) + 6;
     const Fixed word = WidestWord(styled);
     if (word > 0)
         frame = std::max(frame, double(word) / kFixedOne + 1 + 6);
@@ -503,7 +495,7 @@ Fixed COpenDWGio::WidestWord(const CStyledText& styled)
 }
 
 std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
-                                                    const MTextFrameWidths& widths, const DxfMText& mtext)
+                                                    double wrapWidth, const DxfMText& mtext)
 {
     const DxfMTextColumns& columns = mtext.columns;
     // The height of column k in points; 0 for no limit. Static columns and dynamic ones of
@@ -529,7 +521,7 @@ std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledTe
     std::vector<CStyledText> flowed;
     for (const CStyledText& part : parts) {
         // The part's lines as its frame lays them out.
-        const Fixed frameWidth = MTextFrameWidth(part, widths);
+        const Fixed frameWidth = MTextFrameWidth(part, wrapWidth);
         const int maxWidth = mapper.LengthToView(frameWidth - kImportedTextMargin);
         std::vector<int> lineStarts;
         for (int p = part.GetStartPos(); p != -1;) {
@@ -574,11 +566,11 @@ std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledTe
 }
 
 void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& params, BYTE lineAlign,
-                                  const LongPoint& anchor, Fixed angle, const MTextFrameWidths& widths)
+                                  const LongPoint& anchor, Fixed angle, double wrapWidth)
 {
     // Without a width the lines break only where the text says so; otherwise they wrap at the
     // frame's width, which holds the widest word.
-    const Fixed wrap = MTextFrameWidth(styled, widths);
+    const Fixed wrap = MTextFrameWidth(styled, wrapWidth);
     Fixed width = 0, height = 0;
     if (!MeasureStyledText(*m_doc, styled, params, width, height, wrap))
         return;

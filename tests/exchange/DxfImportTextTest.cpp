@@ -312,8 +312,8 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     CImportUser user;
     auto doc = NewImportDocument(user);
     const double h = 10.0 / 72;
-    // 41: the width the lines wrap at (one inch); 42, the width the author's program laid the
-    // lines out to (nine inches), widens the frame to hold them.
+    // 41: the width the lines wrap at (one inch); 42 and 43, the extents a DWG writer laid the
+    // text out to, size nothing: a DXF copy without them gives the same text.
     const Groups framed = {{0, "MTEXT"}, {8, "0"}, {10, "1"},  {20, "1"},   {40, Num(h)}, {71, "5"}, {44, "1.5"},
                            {41, "1"},    {42, "9"}, {43, "0.01"}, {11, "1"}, {21, "0"},    {1, "A\\PB"}};
     const Groups measured = {
@@ -340,9 +340,8 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     EXPECT_EQ(frame.textParams.spacing, 1);
     EXPECT_EQ(frame.rotation, 0);
     EXPECT_EQ(frame.styledText.GetBytes(), "A\nB");
-    // The laid-out width's 648 points with room for two letters and the margins, and two
-    // lines high.
-    EXPECT_NEAR(width(frame), 648 + 2 * 10 * 1.3888888888888888 + 6, 1e-4);
+    // The width's 72 points inside the margins, and two lines high.
+    EXPECT_NEAR(width(frame), 72 + 6, 1e-4);
     EXPECT_GT(height(frame), 2 * 10 + 6);
     EXPECT_LT(height(frame), 3 * 1.5 * 10 * 1.3888888888888888 + 6);
     const LongPoint centre = t->translator.MapPoint(1, 1, false);
@@ -446,35 +445,30 @@ TEST(DxfImportTextTest, CaretNotationGivesTheCharactersItNames)
 }
 
 // Lines of imported texts wrap at the text's width between words, never inside one: the frame
-// holds the widest word, and the widest line the author's program laid out where the file says
-// how wide that was (with room for two letters more). A "\\~" joins its words. A typed frame
-// narrower than a word breaks it between characters.
+// holds the widest word. A "\\~" joins its words. A typed frame narrower than a word breaks it
+// between characters.
 TEST(DxfImportTextTest, ImportedLinesBreakBetweenWordsTypedOnesInsideThem)
 {
     CImportUser user;
     auto doc = NewImportDocument(user);
     const double h = 10.0 / 72;
-    const double slack = 2 * 10 * 1.3888888888888888 + 6; // two letters and the margins, in points
     struct Row {
-        double width, actual; // inches; no group 42 where actual is 0
+        double width; // inches
         std::string contents, bytes;
         std::vector<std::string> lines; // none to check where empty
     };
     const std::vector<Row> rows = {
-        {0.001, 0, "abc", "abc", {"abc"}},
-        {0.05, 0, "LAYER BYLAYER", "LAYER BYLAYER", {}},
-        {0.05, 0.5, "abcabcabc", "abcabcabc", {"abcabcabc"}},
-        {1, 0, "one two      three", "one two      three", {"one two", "three"}},
-        {0.05, 0, "BYLAYER\\~LAYER", "BYLAYER\xA0LAYER", {"BYLAYER\xA0LAYER"}},
-        {0.4, 0, "LongestLineEver1 and some more words", "LongestLineEver1 and some more words", {}},
+        {0.001, "abc", "abc", {"abc"}},
+        {0.05, "LAYER BYLAYER", "LAYER BYLAYER", {"LAYER", "BYLAYER"}},
+        {0.05, "abcabc abcabcabc", "abcabc abcabcabc", {"abcabc", "abcabcabc"}},
+        {1, "one two      three", "one two      three", {"one two", "three"}},
+        {0.05, "BYLAYER\\~LAYER", "BYLAYER\xA0LAYER", {"BYLAYER\xA0LAYER"}},
+        {0.4, "LongestLineEver1 and some more words", "LongestLineEver1 and some more words", {}},
     };
     Groups entities;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        Groups m = {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, Num(2.0 * double(i))}, {40, Num(h)},
-                    {41, Num(rows[i].width)}, {1, rows[i].contents}};
-        if (rows[i].actual > 0)
-            m.push_back({42, Num(rows[i].actual)});
-        entities = Join({entities, m});
+        entities = Join({entities, {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, Num(2.0 * double(i))}, {40, Num(h)},
+                                    {41, Num(rows[i].width)}, {1, rows[i].contents}}});
     }
     auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, entities));
     const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
@@ -492,14 +486,11 @@ TEST(DxfImportTextTest, ImportedLinesBreakBetweenWordsTypedOnesInsideThem)
             EXPECT_EQ(lines, row.lines);
         }
         EXPECT_GE(width(text), row.width * 72 + 6 - 1e-4);
-        if (row.actual > 0) {
-            EXPECT_GE(width(text), row.actual * 72 + slack - 1e-4);
-        }
     }
     // Where every word fits, the frame is the text's width and the margins.
     EXPECT_NEAR(width(*texts[3]), 72 + 6, 1e-4);
 
-    // A frame typed 20 points wide shows a longer word a few characters a line, all of them.
+    // A frame typed 20 points wide shows its words a few characters a line, every character.
     CQVText typed(CQVText::kFrame);
     typed.styledText.Copy(texts[2]->styledText);
     typed.SetTextParams(texts[2]->textParams);
@@ -513,5 +504,5 @@ TEST(DxfImportTextTest, ImportedLinesBreakBetweenWordsTypedOnesInsideThem)
         EXPECT_FALSE(piece.empty());
         joined += piece;
     }
-    EXPECT_EQ(joined, "abcabcabc");
+    EXPECT_EQ(joined, "abcabcabcabcabc");
 }
