@@ -2,6 +2,9 @@
 
 #include "platform/settings/ApplicationRecord.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The integer part of a Fixed width (its upper 16 bits as a signed 16-bit value), at least 1.
@@ -100,6 +103,11 @@ float CMapper::ZoomLineValue(float x) const
     return x;
 }
 
+double CMapper::PixelsPerPoint() const
+{
+    return 1.0;
+}
+
 // CDocMapper: the document's zoom and rulers, read at each call.
 
 Fixed CDocMapper::FixedToView(Fixed v) const
@@ -174,6 +182,14 @@ Fixed CDocMapper::PenWidthToFixed(std::int16_t code) const
     return IsZoomLineWeightsOn() ? w : UnzoomFixed(m_document->GetDocZoom(), w);
 }
 
+double CDocMapper::PixelsPerPoint() const
+{
+    const DocZoom zoom = m_document->GetDocZoom();
+    if (zoom.factor != 0)
+        return zoom.factor;
+    return std::ldexp(1.0, std::clamp(zoom.shift, kMinZoomShift, kMaxZoomShift));
+}
+
 float CDocMapper::ZoomLineValue(float x) const
 {
     return IsZoomLineWeightsOn() ? static_cast<float>(ZoomValue(m_document->GetDocZoom(), x)) : x;
@@ -206,6 +222,11 @@ RECT CFactorMapper::RectToView(const LongRect& r) const
     const POINT topLeft = PointToView(r.GetCorner(0));
     const POINT bottomRight = PointToView(r.GetCorner(2));
     return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+double CFactorMapper::PixelsPerPoint() const
+{
+    return factor;
 }
 
 Fixed CFactorMapper::ValueToFixed(double x) const

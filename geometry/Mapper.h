@@ -32,6 +32,8 @@ public:
     // Width in points: 0x81 0.24 pt, 0xA1 0.5 pt, 0xC1 0.75 pt, otherwise the low five bits.
     virtual Fixed PenWidthToFixed(std::int16_t code) const;
     virtual float ZoomLineValue(float x) const;
+    // Device pixels per document point, unrounded: what lengths scale by.
+    virtual double PixelsPerPoint() const;
 };
 
 // What a document mapper reads from its drawing at the moment of each conversion.
@@ -66,6 +68,7 @@ public:
     int PenWidthToView(std::int16_t code) const override;
     Fixed PenWidthToFixed(std::int16_t code) const override;
     float ZoomLineValue(float x) const override;
+    double PixelsPerPoint() const override;
 
 private:
     const CDocZoomSource* m_document; // not owned
@@ -90,6 +93,7 @@ public:
     LongPoint PointToDoc(POINT p) const override;
     Fixed LengthToDoc(int n) const override;
     Fixed ValueToFixed(double x) const override;
+    double PixelsPerPoint() const override;
 
     const double factor;    // device pixels per document point
     const LongPoint origin; // the document point shown at device (0, 0)

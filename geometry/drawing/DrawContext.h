@@ -30,6 +30,7 @@ class CDrawDocument;
 class CEdge;
 class CMapper;
 class CStyledText;
+class CTextLayout;
 struct AngularDimData;
 struct DimData;
 struct DimStandard;
@@ -139,8 +140,9 @@ public:
     SIZE GetTextExtent(const char* bytes, int count) const;
     // Width and height of code-page text in document units, in the given font or the selected one.
     LongPoint GetTextSize(const std::string& text, const LOGFONTA* font = nullptr, bool tolerance = false);
-    // Lays out the line that starts at start (device units); returns where the next line
-    // starts, or -1 after the last line.
+    // Lays out the line that starts at start (device units: the layout of StepTextLine in
+    // points, wrapping at maxWidth over the mapper's scale); returns where the next line
+    // starts, or -1 after the last line. The breaks are the same at every scale.
     int MeasureTextLine(const CStyledText& text, int start, int& ascent, int& descent, int& width, bool noWrap,
                         int maxWidth);
     // The size of the whole text (left and top 0), lines spaced as params say; an empty text
@@ -150,6 +152,11 @@ public:
     // the alignment and spacing of textParams; bytes in [selStart, selEnd) are shown inverted.
     void DrawTextShape(int opacity, const CStyledText& text, const LongPoint box[4], bool noWrap,
                        const CRgn* clip, int selStart, int selEnd);
+    // As DrawTextShape, with the lines of a layout made earlier (at the box's wrap width).
+    void DrawTextLayout(const CTextLayout& layout, int opacity, const CStyledText& text, const LongPoint box[4],
+                        const CRgn* clip, int selStart, int selEnd);
+    // The width in points a text box's text wraps at: its top edge less the margins.
+    static double TextBoxWrapWidth(const LongPoint box[4]);
     // A copy of the device context's clip; the whole target when there is none.
     void GetClipRegion(CRgn& region) const;
 

@@ -8,6 +8,7 @@
 #include "dimensions/units/DimStandard.h"
 #include "geometry/Angle.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/TextLayout.h"
 #include "geometry/GDI.h"
 #include "geometry/Mapper.h"
 #include "platform/text/CodePage.h"
@@ -68,23 +69,12 @@ SIZE CDrawContext::GetTextExtent(const char* bytes, int count) const
 
 namespace {
 
-// Sums of widths and heights of a long text in a huge font stop at the largest int.
-int AddClamped(int a, int b)
+// A length in points as whole device pixels at the given scale, clamped to the int range.
+int ToPixels(double points, double pixelsPerPoint, bool roundUp = false)
 {
-    return int(std::clamp<std::int64_t>(std::int64_t(a) + b, INT_MIN, INT_MAX));
-}
-
-// Where the line after a wrap at white space starts: after the spaces and, when a line feed
-// ends the line there anyway, after it; -1 when only spaces are left.
-int PastWrapSpace(const CStyledText& text, int q)
-{
-    const std::string& bytes = text.GetBytes();
-    std::size_t i = std::size_t(q);
-    while (i < bytes.size() && bytes[i] != '\n' && IsMbcsSpace(MbcsCharAt(bytes, i)))
-        i += MbcsCharLength(bytes, i);
-    if (i < bytes.size() && bytes[i] == '\n')
-        return int(i + 1); // the text length when the line feed ends the text: one empty line more
-    return i >= bytes.size() ? -1 : int(i);
+    const double pixels = points * pixelsPerPoint;
+    const double whole = roundUp ? std::ceil(pixels - 1e-6) : std::round(pixels);
+    return int(std::clamp(whole, double(INT_MIN), double(INT_MAX)));
 }
 
 } // namespace
@@ -102,111 +92,20 @@ LongPoint CDrawContext::GetTextSize(const std::string& text, const LOGFONTA* fon
 int CDrawContext::MeasureTextLine(const CStyledText& text, int start, int& ascent, int& descent, int& width,
                                   bool noWrap, int maxWidth)
 {
-    ascent = descent = width = 0;
-    int p = start;
-    int breakPos = -1;
-    int breakWidth = 0;
-    int charClass = 0; // 1 inside a word, 2 after white space
-    std::string run;
-    CStyledTextStyle style{};
-    while (p != -1) {
-        const int runStart = p;
-        bool endOfLine = false;
-        text.GetRun(p, run, style, endOfLine);
-        SetFont(style.font);
-        TEXTMETRICA tm{};
-        GetTextMetrics(&tm);
-        ascent = std::max<int>(ascent, tm.tmAscent);
-        descent = std::max<int>(descent, tm.tmDescent + tm.tmExternalLeading);
-        bool wrapped = false;
-        if (noWrap) {
-            width = AddClamped(width, GetTextExtent(run.data(), int(run.size())).cx);
-        } else {
-            for (std::size_t i = 0; i < run.size();) {
-                const int length = int(MbcsCharLength(run, i));
-                const int q = runStart + int(i);
-                const int x = GetTextExtent(run.data() + i, length).cx;
-                const bool white = IsMbcsSpace(MbcsCharAt(run, i));
-                if (std::int64_t(width) + x > maxWidth) {
-                    if (white) {
-                        // White space that does not fit ends the line after the word before
-                        // it, which fitted; the next line starts at the next word, so the
-                        // spaces make no line of their own.
-                        p = PastWrapSpace(text, q);
-                    } else if (charClass == 2) {
-                        // The character that does not fit starts a word: the line breaks before
-                        // it, so a word that fitted is not moved down with it.
-                        p = q;
-                    } else if (breakPos != -1) {
-                        p = breakPos;
-                        width = breakWidth;
-                    } else if (q == start) {
-                        // A character wider than the box still takes a line of its own; it
-                        // counts in the width so that alignment places it, and a line feed or
-                        // the end of the text right after it ends this line, not one more.
-                        width = AddClamped(width, x);
-                        p = q + length;
-                        if (p < text.GetLength() && text.GetBytes()[std::size_t(p)] == '\n')
-                            ++p;
-                        else if (p >= text.GetLength())
-                            p = -1;
-                    } else {
-                        p = q;
-                    }
-                    wrapped = true;
-                    break;
-                }
-                if (white) {
-                    charClass = 2;
-                } else {
-                    if (charClass == 2) {
-                        breakPos = q;
-                        breakWidth = width;
-                    }
-                    charClass = 1;
-                }
-                width = AddClamped(width, x);
-                i += std::size_t(length);
-            }
-        }
-        RestoreFont();
-        if (endOfLine || wrapped)
-            break;
-    }
-    if (p == start)
-        p = text.GetNextPos(p);
-    return p;
+    const double z = mapper->PixelsPerPoint();
+    const TextLineStep line = StepTextLine(text, start, noWrap, z > 0 ? maxWidth / z : 0.0);
+    ascent = ToPixels(line.ascent, z);
+    descent = ToPixels(line.descent, z);
+    width = ToPixels(line.width, z, true);
+    return line.next;
 }
 
 void CDrawContext::MeasureText(const CStyledText& text, const TextParams& params, RECT& rect, bool noWrap,
                                int maxWidth)
 {
-    rect = {0, 0, 0, 0};
-    int p = text.GetStartPos();
-    if (p == -1) {
-        SetFont(params.font);
-        TEXTMETRICA tm{};
-        GetTextMetrics(&tm);
-        rect.right = 1;
-        rect.bottom = tm.tmExternalLeading + tm.tmDescent + tm.tmAscent;
-        RestoreFont();
-        return;
-    }
-    int y = -1;
-    int d = 0;
-    while (p != -1) {
-        int ascent = 0, descent = 0, width = 0;
-        p = MeasureTextLine(text, p, ascent, descent, width, noWrap, maxWidth);
-        if (y == -1) {
-            y = ascent;
-        } else {
-            d = SpacedLineStep(AddClamped(d, ascent), params.spacing);
-            y = AddClamped(y, d);
-        }
-        d = descent;
-        rect.right = std::max<LONG>(rect.right, width);
-    }
-    rect.bottom = AddClamped(y, d);
+    const double z = mapper->PixelsPerPoint();
+    const CTextLayout layout(text, params, noWrap, z > 0 ? maxWidth / z : 0.0);
+    rect = {0, 0, layout.Lines().empty() ? 1 : ToPixels(layout.Width(), z, true), ToPixels(layout.Height(), z)};
 }
 
 void CDrawContext::GetClipRegion(CRgn& region) const
@@ -215,8 +114,24 @@ void CDrawContext::GetClipRegion(CRgn& region) const
         region.CreateRectRgn(0, 0, dc->Width(), dc->Height());
 }
 
+double CDrawContext::TextBoxWrapWidth(const LongPoint box[4])
+{
+    return VectorLength(box[1] - box[0]) / 65536.0 - 2 * kTextMarginPoints;
+}
+
 void CDrawContext::DrawTextShape(int opacity, const CStyledText& text, const LongPoint box[4], bool noWrap,
                                  const CRgn* clip, int selStart, int selEnd)
+{
+    if (grayMode) {
+        DrawTextLayout(CTextLayout(), opacity, text, box, clip, selStart, selEnd);
+        return;
+    }
+    DrawTextLayout(CTextLayout(text, textParams, noWrap, TextBoxWrapWidth(box)), opacity, text, box, clip, selStart,
+                   selEnd);
+}
+
+void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const CStyledText& text,
+                                  const LongPoint box[4], const CRgn* clip, int selStart, int selEnd)
 {
     if (grayMode) {
         MoveTo(box[3]);
@@ -225,8 +140,7 @@ void CDrawContext::DrawTextShape(int opacity, const CStyledText& text, const Lon
         return;
     }
     const Fixed angle = VectorAngle(box[1] - box[0]);
-    const Fixed margin = IntToFixed(3);
-    const int maxWidth = mapper->LengthToView(VectorLength(box[1] - box[0]) - 2 * margin);
+    const double maxWidth = TextBoxWrapWidth(box);
 
     CRgn savedClip;
     bool hadClip = false;
@@ -237,89 +151,79 @@ void CDrawContext::DrawTextShape(int opacity, const CStyledText& text, const Lon
         moved.OffsetRgn(dc->GetViewportOrg());
         dc->ExtSelectClipRgn(&moved, RGN_AND);
     }
-    {
-        CGDIBackMode backMode(dc, TRANSPARENT);
-        CGDITextAlign align(dc, TA_BASELINE | TA_UPDATECP);
-        const bool plain = opacity == 255 && !forceGdiPlus;
-        const double cosA = AngleCos(angle);
-        const double sinA = AngleSin(angle);
+    const bool plain = opacity == 255 && !forceGdiPlus;
+    const BYTE alpha = plain ? 255 : BYTE(std::clamp(opacity, 0, 255));
+    const double cosA = AngleCos(angle);
+    const double sinA = AngleSin(angle);
+    const double degrees = angle / 65536.0;
+    const double z = mapper->PixelsPerPoint();
+    const double fontScale = z * kPointsPerFontUnit;
+    const POINT origin = mapper->PointToView(box[0]);
+    CFontEngine& engine = CFontEngine::Shared();
+    const bool selecting = selStart < selEnd;
 
-        int p = text.GetStartPos();
-        int y = -1;
-        int d = 0;
-        int h = 0;
-        std::string run;
-        CStyledTextStyle style{};
-        while (p != -1) {
-            int ascent = 0, descent = 0, width = 0;
-            const int next = MeasureTextLine(text, p, ascent, descent, width, noWrap, maxWidth);
-            if (y == -1) {
-                y = ascent;
-            } else {
-                d = SpacedLineStep(d + ascent, textParams.spacing);
-                y += d;
-            }
-            switch (textParams.hAlign) {
-            case 0:
-                h = 0;
-                break;
-            case 1:
-                h = (maxWidth - width) / 2;
-                break;
-            case 2:
-                h = maxWidth - width;
-                break;
-            default:
-                break;
-            }
-            const LongPoint offset{mapper->LengthToDoc(h) + margin, mapper->LengthToDoc(y) + margin};
-            dc->MoveTo(mapper->PointToView(box[0] + RotateVector(offset, angle)));
+    double h = 0;
+    std::string run;
+    CStyledTextStyle style{};
+    for (const CTextLayout::Line& line : layout.Lines()) {
+        switch (textParams.hAlign) {
+        case 0:
+            h = 0;
+            break;
+        case 1:
+            h = (maxWidth - line.width) / 2;
+            break;
+        case 2:
+            h = maxWidth - line.width;
+            break;
+        default:
+            break;
+        }
+        // The line's start: the box's corner plus the offset turned with the box, in pixels.
+        const double ox = h + kTextMarginPoints;
+        const double oy = line.baseline + kTextMarginPoints;
+        const double x0 = origin.x + z * (ox * cosA - oy * sinA);
+        const double y0 = origin.y + z * (oy * cosA + ox * sinA);
 
-            int q = p;
-            bool lineDone = false;
-            while (!lineDone) {
-                bool endOfLine = false;
-                text.GetRun(p, run, style, endOfLine);
-                SetFont(style.font, angle);
-                CGDITextColor colour(dc, style.color);
-                for (std::size_t i = 0; i < run.size();) {
-                    const int length = int(MbcsCharLength(run, i));
-                    const char* bytes = run.data() + i;
-                    const POINT start = dc->GetCurrentPosition();
-                    if (plain) {
-                        dc->TextOut(0, 0, bytes, length);
-                    } else {
-                        const int x = GetTextExtent(bytes, length).cx;
-                        dc->MoveTo(start.x + int(std::lround(x * cosA)), start.y - int(std::lround(x * sinA)));
-                        TEXTMETRICA tm{};
-                        GetTextMetrics(&tm);
-                        // The cell's top at the baseline less the ascent, where the plain path
-                        // puts it too.
-                        CGraphics graphics(*dc);
-                        const CGpSolidBrush brush(ToArgb(style.color, opacity));
-                        graphics.DrawString(ToUtf8(std::string_view(bytes, std::size_t(length))),
-                                            dc->CurrentLogFont(),
-                                            {float(start.x), float(start.y - tm.tmAscent)}, brush);
-                    }
-                    if (selStart <= q && q < selEnd) {
-                        const POINT end = dc->GetCurrentPosition();
-                        dc->InvertRect(RECT{std::min(start.x, end.x), start.y - ascent, std::max(start.x, end.x),
-                                            start.y + descent});
-                    }
-                    q += length;
-                    i += std::size_t(length);
-                    if (!noWrap && q == next) {
-                        lineDone = true;
-                        break;
+        const int lineEnd = line.next == -1 ? text.GetLength() : line.next;
+        double advance = 0; // points along the baseline
+        int p = line.start;
+        while (p != -1 && p < lineEnd) {
+            const int runStart = p;
+            bool endOfLine = false;
+            text.GetRun(p, run, style, endOfLine);
+            const int count = std::min(int(run.size()), lineEnd - runStart);
+            if (count > 0) {
+                const double dx = z * advance;
+                // Translucent text takes its palette colours from the document, as fills do.
+                const ARGB argb = ToArgb(style.color, 255);
+                const COLORREF colour =
+                    plain ? style.color : RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+                dc->TextOutScaled(x0 + dx * cosA, y0 - dx * sinA, style.font, fontScale, degrees, run.data(), count,
+                                  colour, alpha);
+                if (selecting && runStart < selEnd && selStart < runStart + count) {
+                    double x = advance;
+                    for (int i = 0; i < count;) {
+                        const int length = int(MbcsCharLength(run, std::size_t(i)));
+                        const double next =
+                            x + engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
+                        const int q = runStart + i;
+                        if (selStart <= q && q < selEnd) {
+                            const double ax = x0 + z * x * cosA, ay = y0 - z * x * sinA;
+                            const double bx = x0 + z * next * cosA, by = y0 - z * next * sinA;
+                            dc->InvertRect(RECT{LONG(std::lround(std::min(ax, bx))),
+                                                LONG(std::lround(std::min(ay, by) - z * line.ascent)),
+                                                LONG(std::lround(std::max(ax, bx))),
+                                                LONG(std::lround(std::max(ay, by) + z * line.descent))});
+                        }
+                        x = next;
+                        i += length;
                     }
                 }
-                RestoreFont();
-                if (lineDone)
-                    p = next;
-                else if (endOfLine || p == -1)
-                    lineDone = true;
+                advance += engine.GetLinearExtent(style.font, run.data(), count) * kPointsPerFontUnit;
             }
-            d = descent;
+            if (endOfLine || runStart + int(run.size()) >= lineEnd)
+                break;
         }
     }
     if (clip != nullptr)

@@ -723,6 +723,20 @@ BOOL CDC::TextOut(int x, int y, const char* bytes, int count)
     return TRUE;
 }
 
+BOOL CDC::TextOutScaled(double x, double y, const LOGFONTA& lf, double scale, double degrees, const char* bytes,
+                        int count, COLORREF color, BYTE alpha)
+{
+    if (!bytes || count < 0 || !m_surface)
+        return FALSE;
+    const COLORREF c = ResolveColor(color);
+    const std::uint32_t argb = (std::uint32_t(alpha) << 24) | (std::uint32_t(GetRValue(c)) << 16) |
+                               (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+    CairoScope cr(*this);
+    CFontEngine::Shared().DrawLinearUtf8(cr, lf, scale, x + m_state.viewportOrg.x, y + m_state.viewportOrg.y,
+                                         degrees, ::ToUtf8(std::string_view(bytes, size_t(count))), argb);
+    return TRUE;
+}
+
 SIZE CDC::GetTextExtent(const char* bytes, int count) const
 {
     if (!bytes || count <= 0) {

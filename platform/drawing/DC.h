@@ -226,6 +226,12 @@ public:
     // --- Text (through the font engine, in the selected font) ------------------------------
     BOOL TextOut(int x, int y, const char* bytes, int count);
     BOOL TextOut(int x, int y, const std::string& bytes) { return TextOut(x, y, bytes.data(), int(bytes.size())); }
+    // Code-page text in lf magnified by scale (device pixels per unit of lf's height), its baseline
+    // starting at the logical point (x, y), turned counter-clockwise by degrees, in colour (a
+    // palette reference resolved through the selected palette) with the given alpha. Advances
+    // are not rounded, so text laid out in one size lands where the layout put it at any scale.
+    BOOL TextOutScaled(double x, double y, const LOGFONTA& lf, double scale, double degrees, const char* bytes,
+                       int count, COLORREF color, BYTE alpha = 255);
     // Measured on the attribute context.
     SIZE GetTextExtent(const char* bytes, int count) const;
     BOOL GetTextExtentPoint32(const char* bytes, int count, SIZE* size) const;

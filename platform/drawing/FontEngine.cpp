@@ -234,6 +234,14 @@ struct CFontEngine::RefFont {
     // where the text is no plain ASCII or the font has no such path.
     template <class Visit> bool ShapePlain(std::string_view utf8, Visit visit) const
     {
+        return ShapePlainGlyphs(utf8, [&](const hb_glyph_info_t&, const hb_glyph_position_t& position) {
+            visit(position.x_advance);
+        });
+    }
+
+    // As ShapePlain, each glyph with its index and position.
+    template <class Visit> bool ShapePlainGlyphs(std::string_view utf8, Visit visit) const
+    {
         if (plainFont == nullptr || !IsPlainAscii(utf8))
             return false;
         const bool letters = HasAsciiLetter(utf8);
@@ -247,8 +255,9 @@ struct CFontEngine::RefFont {
                  unsigned(plainFeatures.size()));
         unsigned count = 0;
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(plainBuffer, &count);
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(plainBuffer, nullptr);
         for (unsigned i = 0; i < count; ++i)
-            visit(positions[i].x_advance);
+            visit(infos[i], positions[i]);
         return true;
     }
 
@@ -663,6 +672,141 @@ void CFontEngine::Font::Show(cairo_t* cr, std::string_view utf8) const
             bar(m_ref->strikePosition, m_ref->strikeThickness);
         cairo_fill(cr);
     }
+    cairo_restore(cr);
+}
+
+double CFontEngine::Font::LinearWidth(std::string_view utf8) const
+{
+    const bool cache = utf8.size() <= kMaxCachedWidthBytes;
+    std::string key;
+    if (cache) {
+        key.assign(utf8);
+        if (auto it = m_linearWidths.find(key); it != m_linearWidths.end())
+            return it->second;
+    }
+    std::int64_t units = 0;
+    if (!m_ref->ShapePlain(utf8, [&](int advance) { units += advance; }))
+        for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
+            const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
+            for (int i = 0; i < glyphs->num_glyphs; ++i)
+                units += glyphs->glyphs[i].geometry.width;
+        }
+    const double width = double(units) / PANGO_SCALE * m_scale * m_widthScale;
+    if (cache) {
+        if (m_linearWidths.size() >= kMaxCachedWidths)
+            m_linearWidths.clear();
+        m_linearWidths.emplace(std::move(key), width);
+    }
+    return width;
+}
+
+void CFontEngine::Font::ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const
+{
+    double x0 = 0, y0 = 0;
+    cairo_get_current_point(cr, &x0, &y0);
+    cairo_save(cr);
+    cairo_translate(cr, x0, y0);
+    cairo_save(cr);
+    // Reference-size glyphs scaled as a whole: their positions keep the reference's fractions.
+    cairo_scale(cr, m_scale * m_widthScale * scale, m_scale * scale);
+    std::int64_t units = 0;
+    PangoGlyphString* plain = pango_glyph_string_new();
+    const bool shaped = m_ref->ShapePlainGlyphs(utf8, [&](const hb_glyph_info_t& info,
+                                                           const hb_glyph_position_t& position) {
+        const int i = plain->num_glyphs;
+        pango_glyph_string_set_size(plain, i + 1);
+        PangoGlyphInfo& glyph = plain->glyphs[i];
+        glyph.glyph = info.codepoint;
+        glyph.geometry.width = position.x_advance;
+        glyph.geometry.x_offset = position.x_offset;
+        glyph.geometry.y_offset = -position.y_offset;
+        glyph.attr.is_cluster_start = 1;
+        plain->log_clusters[i] = int(info.cluster);
+        units += position.x_advance;
+    });
+    if (shaped) {
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_glyph_string(cr, m_ref->plainFont, plain);
+    } else {
+        for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
+            auto* item = static_cast<PangoGlyphItem*>(run->data);
+            cairo_move_to(cr, double(units) / PANGO_SCALE, 0);
+            pango_cairo_show_glyph_string(cr, item->item->analysis.font, item->glyphs);
+            for (int i = 0; i < item->glyphs->num_glyphs; ++i)
+                units += item->glyphs->glyphs[i].geometry.width;
+        }
+    }
+    pango_glyph_string_free(plain);
+    cairo_restore(cr);
+    const double width = double(units) / PANGO_SCALE * m_scale * m_widthScale * scale;
+    if (width > 0 && (m_underline || m_strikeOut)) {
+        const double s = m_scale * scale;
+        auto bar = [&](double position, double thickness) {
+            cairo_rectangle(cr, 0, -position * s, width, std::max(1.0, thickness * s));
+        };
+        if (m_underline)
+            bar(m_ref->underlinePosition, m_ref->underlineThickness);
+        if (m_strikeOut)
+            bar(m_ref->strikePosition, m_ref->strikeThickness);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+LinearFontMetrics CFontEngine::GetLinearMetrics(const LOGFONTA& lf)
+{
+    LOGFONTA upright = lf;
+    upright.lfEscapement = upright.lfOrientation = 0;
+    auto font = Realize(upright);
+    const RefFont& ref = *font->m_ref;
+    const double s = font->m_scale;
+    LinearFontMetrics m;
+    m.ascent = ref.ascent * s;
+    m.descent = ref.descent * s;
+    m.externalLeading = std::max(0.0, ref.lineHeight * s - (m.ascent + m.descent));
+    return m;
+}
+
+double CFontEngine::GetLinearExtentUtf8(const LOGFONTA& lf, std::string_view utf8)
+{
+    if (utf8.empty())
+        return 0;
+    LOGFONTA upright = lf;
+    upright.lfEscapement = upright.lfOrientation = 0;
+    return Realize(upright)->LinearWidth(utf8);
+}
+
+double CFontEngine::GetLinearExtent(const LOGFONTA& lf, const char* bytes, int count, UINT codePage)
+{
+    if (!bytes || count <= 0)
+        return 0;
+    return GetLinearExtentUtf8(lf, ::ToUtf8(std::string_view(bytes, size_t(count)), codePage));
+}
+
+void CFontEngine::DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, double x, double y, double degrees,
+                                 std::string_view utf8, std::uint32_t argb)
+{
+    if (utf8.empty() || !(scale > 0))
+        return;
+    LOGFONTA upright = lf;
+    upright.lfEscapement = upright.lfOrientation = 0;
+    auto font = Realize(upright);
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const TEXTMETRICA& tm = font->Metrics();
+    const double width = font->LinearWidth(utf8) * scale;
+    const double height = tm.tmHeight * scale;
+    // Far-off text stays away from cairo's fixed point, and hidden text costs nothing.
+    if (!(std::abs(x) < 1e7 && std::abs(y) < 1e7) ||
+        !Visible(cr, POINT{LONG(x), LONG(y)}, radians, 0, -tm.tmAscent * scale - 1, width + 1, height + 2))
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    if (radians != 0)
+        cairo_rotate(cr, -radians);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                          ((argb >> 24) & 0xFF) / 255.0);
+    cairo_move_to(cr, 0, 0);
+    font->ShowLinear(cr, utf8, scale);
     cairo_restore(cr);
 }
 

@@ -85,6 +85,14 @@ struct TEXTMETRICA {
     BYTE tmCharSet;
 };
 
+// Metrics of a font that scale linearly with its size: nothing rounded to pixels, in the units
+// of the LOGFONTA's height (pixels when the font is drawn as it is asked for).
+struct LinearFontMetrics {
+    double ascent = 0;
+    double descent = 0;
+    double externalLeading = 0;
+};
+
 // What TextOut needs of the device context besides the font.
 struct TextOutState {
     UINT align = TA_LEFT | TA_TOP;
@@ -120,6 +128,18 @@ public:
     SIZE GetTextExtentUtf8(const LOGFONTA& lf, std::string_view utf8);
     // Bytes in the given code page (CP_ACP: the edition's ANSI code page).
     SIZE GetTextExtent(const LOGFONTA& lf, const char* bytes, int count, UINT codePage = CP_ACP);
+
+    // Linear measures: a glyph's advance is not rounded, so a text's extent is the same at every
+    // size once divided by the size. In the units of lf's height; lf's escapement is ignored.
+    LinearFontMetrics GetLinearMetrics(const LOGFONTA& lf);
+    double GetLinearExtentUtf8(const LOGFONTA& lf, std::string_view utf8);
+    double GetLinearExtent(const LOGFONTA& lf, const char* bytes, int count, UINT codePage = CP_ACP);
+    // Draws the text in lf magnified by scale (device pixels per unit of lf's height) with its
+    // baseline starting at (x, y), turned counter-clockwise by degrees, in colour argb (alpha in
+    // the high byte). Advances are not rounded: the text is exactly scale times its linear
+    // extent long. Underline and strike-out as lf asks.
+    void DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, double x, double y, double degrees,
+                        std::string_view utf8, std::uint32_t argb);
 
     // Draws at the reference point (x, y) in the cairo_t's user space, aligned by state.align
     // along the font's escapement. With TA_UPDATECP the reference point is *currentPos, which
@@ -159,6 +179,10 @@ private:
     LONG Width(std::string_view utf8) const;
     // Draws with the baseline's start at the current point.
     void Show(cairo_t* cr, std::string_view utf8) const;
+    // Unrounded width in the units of the font's height, as the font's size asks.
+    double LinearWidth(std::string_view utf8) const;
+    // Draws with the baseline's start at the current point, advances unrounded, magnified by scale.
+    void ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const;
 
     std::shared_ptr<RefFont> m_ref; // the family's layout at the reference size
     std::string m_family;
@@ -173,4 +197,5 @@ private:
     TEXTMETRICA m_metrics{};
     // Widths of short strings, since layout measures character by character.
     mutable std::unordered_map<std::string, LONG> m_widths;
+    mutable std::unordered_map<std::string, double> m_linearWidths;
 };

@@ -1,0 +1,150 @@
+#include "geometry/drawing/TextLayout.h"
+
+#include "platform/drawing/FontEngine.h"
+#include "platform/text/CodePage.h"
+#include "shapes/attributes/StyledText.h"
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+namespace {
+
+std::atomic<std::uint64_t> g_linesStepped{0};
+
+// A line fits its width within this much (points): a box sized from a measured width, stored in
+// 16.16 fixed point, still holds the line it was measured from.
+constexpr double kFitTolerance = 1.0 / 1024;
+
+// Where the line after a wrap at white space starts: after the spaces and, when a line feed
+// ends the line there anyway, after it; -1 when only spaces are left.
+int PastWrapSpace(const CStyledText& text, int q)
+{
+    const std::string& bytes = text.GetBytes();
+    std::size_t i = std::size_t(q);
+    while (i < bytes.size() && bytes[i] != '\n' && IsMbcsSpace(MbcsCharAt(bytes, i)))
+        i += MbcsCharLength(bytes, i);
+    if (i < bytes.size() && bytes[i] == '\n')
+        return int(i + 1); // the text length when the line feed ends the text: one empty line more
+    return i >= bytes.size() ? -1 : int(i);
+}
+
+} // namespace
+
+std::uint64_t TextLinesStepped()
+{
+    return g_linesStepped.load(std::memory_order_relaxed);
+}
+
+double SpacedLineAdvance(double previousDescent, double ascent, int spacing)
+{
+    const double step = previousDescent + ascent;
+    if (spacing == 1)
+        return step * 1.5;
+    if (spacing == 2)
+        return step * 2;
+    return step;
+}
+
+TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, double maxWidth)
+{
+    g_linesStepped.fetch_add(1, std::memory_order_relaxed);
+    CFontEngine& engine = CFontEngine::Shared();
+    TextLineStep line;
+    line.start = start;
+    int p = start;
+    int breakPos = -1;
+    double breakWidth = 0;
+    int charClass = 0; // 1 inside a word, 2 after white space
+    std::string run;
+    CStyledTextStyle style{};
+    double& width = line.width;
+    while (p != -1) {
+        const int runStart = p;
+        bool endOfLine = false;
+        text.GetRun(p, run, style, endOfLine);
+        const LinearFontMetrics metrics = engine.GetLinearMetrics(style.font);
+        line.ascent = std::max(line.ascent, metrics.ascent * kPointsPerFontUnit);
+        line.descent = std::max(line.descent, (metrics.descent + metrics.externalLeading) * kPointsPerFontUnit);
+        bool wrapped = false;
+        if (noWrap) {
+            width += engine.GetLinearExtent(style.font, run.data(), int(run.size())) * kPointsPerFontUnit;
+        } else {
+            for (std::size_t i = 0; i < run.size();) {
+                const int length = int(MbcsCharLength(run, i));
+                const int q = runStart + int(i);
+                const double x = engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
+                const bool white = IsMbcsSpace(MbcsCharAt(run, i));
+                if (width + x > maxWidth + kFitTolerance) {
+                    if (white) {
+                        // White space that does not fit ends the line after the word before
+                        // it, which fitted; the next line starts at the next word, so the
+                        // spaces make no line of their own.
+                        p = PastWrapSpace(text, q);
+                    } else if (charClass == 2) {
+                        // The character that does not fit starts a word: the line breaks before
+                        // it, so a word that fitted is not moved down with it.
+                        p = q;
+                    } else if (breakPos != -1) {
+                        p = breakPos;
+                        width = breakWidth;
+                    } else if (q == start) {
+                        // A character wider than the box still takes a line of its own; it
+                        // counts in the width so that alignment places it, and a line feed or
+                        // the end of the text right after it ends this line, not one more.
+                        width += x;
+                        p = q + length;
+                        if (p < text.GetLength() && text.GetBytes()[std::size_t(p)] == '\n')
+                            ++p;
+                        else if (p >= text.GetLength())
+                            p = -1;
+                    } else {
+                        p = q;
+                    }
+                    wrapped = true;
+                    break;
+                }
+                if (white) {
+                    charClass = 2;
+                } else {
+                    if (charClass == 2) {
+                        breakPos = q;
+                        breakWidth = width;
+                    }
+                    charClass = 1;
+                }
+                width += x;
+                i += std::size_t(length);
+            }
+        }
+        if (endOfLine || wrapped)
+            break;
+    }
+    if (p == start)
+        p = text.GetNextPos(p);
+    line.next = p;
+    return line;
+}
+
+CTextLayout::CTextLayout(const CStyledText& text, const TextParams& params, bool noWrap, double maxWidth)
+{
+    int p = text.GetStartPos();
+    if (p == -1) {
+        const LinearFontMetrics metrics = CFontEngine::Shared().GetLinearMetrics(params.font);
+        m_height = (metrics.ascent + metrics.descent + metrics.externalLeading) * kPointsPerFontUnit;
+        return;
+    }
+    double y = 0;
+    double d = 0;
+    while (p != -1) {
+        Line line;
+        static_cast<TextLineStep&>(line) = StepTextLine(text, p, noWrap, maxWidth);
+        y = m_lines.empty() ? line.ascent : y + SpacedLineAdvance(d, line.ascent, params.spacing);
+        line.baseline = y;
+        d = line.descent;
+        m_width = std::max(m_width, line.width);
+        p = line.next;
+        m_lines.push_back(line);
+    }
+    m_height = y + d;
+}

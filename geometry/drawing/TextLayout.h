@@ -1,0 +1,69 @@
+#pragma once
+
+// Line layout of styled text in document points, independent of any device.
+//
+// Fonts are measured at their document size with metrics that scale linearly (no advance rounded
+// to pixels, no hinted metrics), so a text breaks into the same lines at every zoom, on paper and
+// in every export: a device only scales the lines it is given. A text's lines are kept with it
+// (CTextLayout) and drawn by CDrawContext::DrawTextShape at any scale.
+//
+// A font's height is in document units at 96 to the inch of its own, as LOGFONTA heights are
+// stored: a font of height h is h * 72 / 96 points high.
+
+#include "shapes/attributes/ShapeAttributes.h"
+
+#include <cstdint>
+#include <vector>
+
+class CStyledText;
+
+// The margin in points between a text box's edges and its text, on every side.
+constexpr double kTextMarginPoints = 3.0;
+
+// One line of a text, in points.
+struct TextLineStep {
+    int start = -1;      // the line's first byte
+    int next = -1;       // where the next line starts; -1 after the last line
+    double ascent = 0;   // the largest ascent of the line's fonts
+    double descent = 0;  // the largest descent plus external leading of the line's fonts
+    double width = 0;    // the line's advance, white space at a wrap included
+};
+
+// Lays out the line of text that starts at start: runs walked in their fonts; with wrapping, a
+// line breaks before the last word that started after white space when the next character would
+// take it past maxWidth (points), or between characters when a word alone is wider; a line holds
+// at least one character; at a line feed the next line starts after it. start may be the text's
+// length (the empty line after a closing line feed).
+TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, double maxWidth);
+
+// The distance from one baseline to the next: the previous line's descent plus this line's
+// ascent, by 1.5 for spacing 1 and 2 for spacing 2.
+double SpacedLineAdvance(double previousDescent, double ascent, int spacing);
+
+// The point size of a font of the given LOGFONTA height unit.
+constexpr double kPointsPerFontUnit = 72.0 / 96.0;
+
+// How many lines StepTextLine has laid out in this process: a repaint that reuses its layouts
+// adds none.
+std::uint64_t TextLinesStepped();
+
+// A whole text laid out: its lines with their baselines, its size, in points.
+class CTextLayout {
+public:
+    struct Line : TextLineStep {
+        double baseline = 0; // from the text's top
+    };
+
+    CTextLayout() = default;
+    // An empty text is no line and params' font one line high.
+    CTextLayout(const CStyledText& text, const TextParams& params, bool noWrap, double maxWidth);
+
+    const std::vector<Line>& Lines() const { return m_lines; }
+    double Width() const { return m_width; }
+    double Height() const { return m_height; }
+
+private:
+    std::vector<Line> m_lines;
+    double m_width = 0;
+    double m_height = 0;
+};
