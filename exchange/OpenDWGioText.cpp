@@ -1,6 +1,6 @@
 // Single-line texts, attributes and multi-line texts of a drawing become text shapes: a base
 // style from the entity's text style, height and colour, the string's format codes turned into
-// styled bytes, and a frame measured at the fixed resolution of file-bound conversions.
+// styled bytes, and a frame measured by the drawing's own line layout.
 
 #include "exchange/OpenDWGio.h"
 
@@ -9,6 +9,7 @@
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/TextLayout.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/GdiObject.h"
 #include "platform/text/CodePage.h"
@@ -109,37 +110,17 @@ void LayOutFrame(const LongPoint& anchor, Fixed width, Fixed height, const TextP
         corners[i] = RotatePoint(box[i], angle, anchor);
 }
 
-// The document length of a measured size in pixels. The mapper's conversion wraps round past
-// the Fixed range, as the view's arithmetic does; a text measured that large takes the largest
-// length there is (its conversion back then misses the pixels it came from).
-Fixed MeasuredLength(const CMapper& mapper, int pixels)
+// The size of the text laid out as the drawing lays it out, plus the margins. With a wrapping
+// width (margins included, as a framed text has it), lines break to fit it and the width is
+// that one.
+void MeasureStyledText(const CStyledText& text, const TextParams& params, Fixed& width, Fixed& height,
+                       Fixed wrapWidth = 0)
 {
-    const Fixed length = mapper.LengthToDoc(pixels);
-    if (std::abs(std::int64_t(mapper.LengthToView(length)) - pixels) <= 1)
-        return length;
-    return pixels < 0 ? std::numeric_limits<Fixed>::min() : std::numeric_limits<Fixed>::max();
-}
-
-// The measured size of the text plus the margins, at the resolution of file conversions. With
-// a wrapping width (margins included, as a framed text has it), lines break to fit it and the
-// width is that one.
-bool MeasureStyledText(CZandrelDoc& doc, const CStyledText& text, const TextParams& params, Fixed& width,
-                       Fixed& height, Fixed wrapWidth = 0)
-{
-    CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr))
-        return false;
-    CDocMapper mapper(&doc);
-    CDrawContext context(&dc, &mapper);
-    RECT size{};
     const bool wrap = wrapWidth > kImportedTextMargin;
-    context.MeasureText(text, params, size, !wrap,
-                        wrap ? mapper.LengthToView(wrapWidth - kImportedTextMargin) : 0);
-    // A huge text measures at the edge of the range; the margin must not carry it across.
-    width = wrap ? wrapWidth
-                 : ClampToFixed(std::int64_t(MeasuredLength(mapper, size.right)) + kImportedTextMargin);
-    height = ClampToFixed(std::int64_t(MeasuredLength(mapper, size.bottom)) + kImportedTextMargin);
-    return true;
+    const CTextLayout layout(text, params, !wrap, double(wrapWidth - kImportedTextMargin) / kFixedOne);
+    // A huge text measures beyond the range: it takes the largest length there is.
+    width = wrap ? wrapWidth : FixedRounded(layout.Width() + 2 * kTextMarginPoints);
+    height = FixedRounded(layout.Height() + 2 * kTextMarginPoints);
 }
 
 // The font's ascent as a text frame measures it.
@@ -312,8 +293,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
         if (ParseMTextFormat(bytes, shape->styledText, base) == 0)
             return nullptr;
         shape->SetTextParams(params);
-        if (!MeasureStyledText(*m_doc, shape->styledText, params, width, height))
-            return nullptr;
+        MeasureStyledText(shape->styledText, params, width, height);
     }
 
     const double radians = m_transform.GetRotation() + worldRadians;
@@ -455,27 +435,18 @@ Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, double wrapWidth)
     if (!(wrapWidth > 0))
         return 0;
     // The lines wrap at the width, but never inside a word: the frame holds the widest word as
-    // this program's fonts lay it out, with a point to spare for rounding. The width the
-    // author's program laid its widest line out to sizes nothing: DXF copies of a drawing
-    // mostly leave it out, and a DWG file and its copy give the same lines.
+    // the drawing lays it out. The width the author's program laid its widest line out to sizes
+    // nothing: DXF copies of a drawing mostly leave it out, and a DWG file and its copy give
+    // the same lines.
     DoublePoint w{wrapWidth, 0};
     MatrixTransformVector(m_transform, w);
-    double frame = Length(w) + 6;
-    const Fixed word = WidestWord(styled);
-    if (word > 0)
-        frame = std::max(frame, double(word) / kFixedOne + 1 + 6);
-    return FixedRounded(frame);
+    return FixedRounded(std::max(Length(w), WidestWord(styled)) + 2 * kTextMarginPoints);
 }
 
-Fixed COpenDWGio::WidestWord(const CStyledText& styled)
+double COpenDWGio::WidestWord(const CStyledText& styled)
 {
-    CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr))
-        return 0;
-    CDocMapper mapper(m_doc);
-    CDrawContext context(&dc, &mapper);
     const std::string& bytes = styled.GetBytes();
-    int widest = 0;
+    double widest = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
         if (bytes[i] == '\n' || IsMbcsSpace(MbcsCharAt(bytes, i))) {
@@ -486,12 +457,11 @@ Fixed COpenDWGio::WidestWord(const CStyledText& styled)
         while (i < bytes.size() && bytes[i] != '\n' && !IsMbcsSpace(MbcsCharAt(bytes, i)))
             i += std::max<std::size_t>(1, MbcsCharLength(bytes, i));
         // Measured as the line breaking measures it, character by character.
-        int ascent = 0, descent = 0, width = 0;
-        context.MeasureTextLine(SliceOfText(styled, int(wordStart), int(i)), 0, ascent, descent, width, false,
-                                std::numeric_limits<int>::max());
-        widest = std::max(widest, width);
+        const TextLineStep word = StepTextLine(SliceOfText(styled, int(wordStart), int(i)), 0, false,
+                                               std::numeric_limits<double>::infinity());
+        widest = std::max(widest, word.width);
     }
-    return widest > 0 ? MeasuredLength(mapper, widest) : 0;
+    return widest;
 }
 
 std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
@@ -512,55 +482,36 @@ std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledTe
         return std::isfinite(h) && h > 0 ? Length(v) : 0.0;
     };
 
-    CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr))
-        return parts;
-    CDocMapper mapper(m_doc);
-    CDrawContext context(&dc, &mapper);
-
     std::vector<CStyledText> flowed;
     for (const CStyledText& part : parts) {
         // The part's lines as its frame lays them out.
-        const Fixed frameWidth = MTextFrameWidth(part, wrapWidth);
-        const int maxWidth = mapper.LengthToView(frameWidth - kImportedTextMargin);
-        std::vector<int> lineStarts;
-        for (int p = part.GetStartPos(); p != -1;) {
-            lineStarts.push_back(p);
-            int ascent = 0, descent = 0, lineWidth = 0;
-            p = context.MeasureTextLine(part, p, ascent, descent, lineWidth, false, maxWidth);
-        }
+        const double wrapPoints = double(MTextFrameWidth(part, wrapWidth)) / kFixedOne - 2 * kTextMarginPoints;
+        const CTextLayout layout(part, params, false, wrapPoints);
+        const std::vector<CTextLayout::Line>& lines = layout.Lines();
         // The characters of lines [first, last): up to the next line's start, without the line
         // feed that ends the last.
         auto lineEnd = [&](std::size_t last) {
-            if (last >= lineStarts.size())
+            if (last >= lines.size())
                 return part.GetLength();
-            const int next = lineStarts[last];
+            const int next = lines[last].start;
             return next > 0 && part.GetBytes()[std::size_t(next - 1)] == '\n' ? next - 1 : next;
         };
-        // How tall lines [first, last) stand, as the drawing spaces them.
-        auto linesHeight = [&](std::size_t first, std::size_t last) {
-            RECT size{};
-            context.MeasureText(SliceOfText(part, lineStarts[first], lineEnd(last)), params, size, false, maxWidth);
-            return double(MeasuredLength(mapper, size.bottom)) / kFixedOne;
-        };
         // Each column as full as its height allows, one line at least; a part ends where the
-        // text or a column break does.
+        // text or a column break does. A column's lines stand as they stand in the whole part,
+        // from the top of its first line.
         std::size_t first = 0;
         do {
             const double limit = heightOf(flowed.size());
-            std::size_t last = lineStarts.size();
-            if (limit > 0 && last - first > 1 && linesHeight(first, last) > limit) {
-                // The most lines that fit: more lines never stand less tall.
-                std::size_t fits = first + 1, over = last;
-                while (over - fits > 1) {
-                    const std::size_t mid = fits + (over - fits) / 2;
-                    (linesHeight(first, mid) > limit ? over : fits) = mid;
-                }
-                last = fits;
+            std::size_t last = first + 1;
+            if (first < lines.size()) {
+                const double top = lines[first].baseline - lines[first].ascent;
+                while (last < lines.size() &&
+                       !(limit > 0 && lines[last].baseline + lines[last].descent - top > limit))
+                    ++last;
             }
-            flowed.push_back(SliceOfText(part, first < lineStarts.size() ? lineStarts[first] : 0, lineEnd(last)));
+            flowed.push_back(SliceOfText(part, first < lines.size() ? lines[first].start : 0, lineEnd(last)));
             first = last;
-        } while (first < lineStarts.size());
+        } while (first < lines.size());
     }
     return flowed;
 }
@@ -572,8 +523,7 @@ void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& p
     // frame's width, which holds the widest word.
     const Fixed wrap = MTextFrameWidth(styled, wrapWidth);
     Fixed width = 0, height = 0;
-    if (!MeasureStyledText(*m_doc, styled, params, width, height, wrap))
-        return;
+    MeasureStyledText(styled, params, width, height, wrap);
 
     auto shape = std::make_unique<CQVText>(wrap > 0 ? CQVText::kFrame : CQVText::kAnchor);
     TextParams shapeParams = params;

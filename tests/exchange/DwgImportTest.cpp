@@ -30,18 +30,18 @@ struct ShapeRow {
     std::vector<ShapeRow> members;
 };
 
-ShapeRow Describe(const CQVShape& shape, CZandrelDoc& doc)
+ShapeRow Describe(const CQVShape& shape)
 {
     ShapeRow row;
     if (const auto* text = dynamic_cast<const CQVText*>(&shape))
-        row.lines = TextLines(*text, doc);
+        row.lines = TextLines(*text);
     row.kind = testsupport::ShapeClassName(shape);
     row.pen = testsupport::ShapePen(shape);
     row.handles = testsupport::ShapeHandles(shape);
     row.textKind = testsupport::TextKind(shape);
     row.text = testsupport::TextBytes(shape).value_or("");
     for (const CQVShape* member : testsupport::GroupMembers(shape))
-        row.members.push_back(Describe(*member, doc));
+        row.members.push_back(Describe(*member));
     return row;
 }
 
@@ -72,7 +72,7 @@ Imported Import(const std::string& name, CImportUser&& user = CImportUser())
         CLayer& layer = doc->GetLayer(i);
         LayerRows rows{layer.m_name, layer.m_hidden, layer.m_greyed, {}};
         for (CQVShape* s : layer.m_shapes)
-            rows.shapes.push_back(Describe(*s, *doc));
+            rows.shapes.push_back(Describe(*s));
         out.layers.push_back(std::move(rows));
     }
     out.warnings = user.warnings;

@@ -8,10 +8,8 @@
 
 #include "document/Layer.h"
 #include "exchange/OpenDWGio.h"
-#include "geometry/LongPoint.h"
-#include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "platform/drawing/DC.h"
+#include "geometry/drawing/TextLayout.h"
 #include "shapes/QVText.h"
 #include "shapes/attributes/StyledText.h"
 
@@ -157,25 +155,21 @@ template <class Shape> LongPoint Handle(const Shape& shape, int i)
 
 // The lines of a text as the drawing lays them out: a framed text wraps inside its frame's
 // margins, an anchored one breaks only at its line feeds.
-inline std::vector<std::string> TextLines(const CQVText& text, CZandrelDoc& doc)
+inline std::vector<std::string> TextLines(const CQVText& text)
 {
-    CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr))
-        return {};
-    CDocMapper mapper(&doc);
-    CDrawContext context(&dc, &mapper);
-    const bool wrap = text.kind == CQVText::kFrame;
-    const int maxWidth = mapper.LengthToView(VectorLength(Handle(text, 1) - Handle(text, 0)) - 6 * kFixedOne);
+    LongPoint box[4];
+    for (int i = 0; i < 4; ++i)
+        box[i] = Handle(text, i);
+    const CTextLayout layout(text.styledText, text.textParams, text.kind != CQVText::kFrame,
+                             CDrawContext::TextBoxWrapWidth(box));
     std::vector<std::string> lines;
     const std::string& bytes = text.styledText.GetBytes();
-    for (int p = text.styledText.GetStartPos(); p != -1;) {
-        int ascent = 0, descent = 0, width = 0;
-        const int next = context.MeasureTextLine(text.styledText, p, ascent, descent, width, !wrap, maxWidth);
-        std::string line = bytes.substr(std::size_t(p), std::size_t((next == -1 ? int(bytes.size()) : next) - p));
+    for (const CTextLayout::Line& l : layout.Lines()) {
+        const int end = l.next == -1 ? int(bytes.size()) : l.next;
+        std::string line = bytes.substr(std::size_t(l.start), std::size_t(end - l.start));
         while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
             line.pop_back();
         lines.push_back(line);
-        p = next;
     }
     return lines;
 }

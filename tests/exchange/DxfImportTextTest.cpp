@@ -480,7 +480,7 @@ TEST(DxfImportTextTest, ImportedLinesBreakBetweenWordsTypedOnesInsideThem)
         SCOPED_TRACE(row.contents);
         EXPECT_EQ(text.kind, CQVText::kFrame);
         EXPECT_EQ(text.styledText.GetBytes(), row.bytes);
-        const std::vector<std::string> lines = TextLines(text, *doc);
+        const std::vector<std::string> lines = TextLines(text);
         EXPECT_TRUE(LinesKeepWordsWhole(lines, row.bytes)) << ::testing::PrintToString(lines);
         if (!row.lines.empty()) {
             EXPECT_EQ(lines, row.lines);
@@ -497,7 +497,7 @@ TEST(DxfImportTextTest, ImportedLinesBreakBetweenWordsTypedOnesInsideThem)
     const LongPoint corners[4] = {{0, 0}, {26 * kFixedOne, 0}, {26 * kFixedOne, 90 * kFixedOne}, {0, 90 * kFixedOne}};
     for (int i = 0; i < 4; ++i)
         typed.SetShapeHandle(i, corners[i]);
-    const std::vector<std::string> pieces = TextLines(typed, *doc);
+    const std::vector<std::string> pieces = TextLines(typed);
     EXPECT_GT(pieces.size(), 1u);
     std::string joined;
     for (const std::string& piece : pieces) {
