@@ -445,17 +445,24 @@ Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, double wrapWidth)
 
 double COpenDWGio::WidestWord(const CStyledText& styled)
 {
+    // A word runs up to white space or a line feed; a double-byte character (Japanese text has
+    // no spaces, and lines break between its characters) is a word of its own.
     const std::string& bytes = styled.GetBytes();
+    auto length = [&](std::size_t i) { return std::max<std::size_t>(1, MbcsCharLength(bytes, i)); };
+    auto breaksHere = [&](std::size_t i) { return bytes[i] == '\n' || IsMbcsSpace(MbcsCharAt(bytes, i)); };
     double widest = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
-        if (bytes[i] == '\n' || IsMbcsSpace(MbcsCharAt(bytes, i))) {
-            i += std::max<std::size_t>(1, MbcsCharLength(bytes, i));
+        if (breaksHere(i)) {
+            i += length(i);
             continue;
         }
         const std::size_t wordStart = i;
-        while (i < bytes.size() && bytes[i] != '\n' && !IsMbcsSpace(MbcsCharAt(bytes, i)))
-            i += std::max<std::size_t>(1, MbcsCharLength(bytes, i));
+        if (length(i) > 1)
+            i += length(i);
+        else
+            while (i < bytes.size() && length(i) == 1 && !breaksHere(i))
+                ++i;
         // Measured as the line breaking measures it, character by character.
         const TextLineStep word = StepTextLine(SliceOfText(styled, int(wordStart), int(i)), 0, false,
                                                std::numeric_limits<double>::infinity());

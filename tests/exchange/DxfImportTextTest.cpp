@@ -506,3 +506,23 @@ TEST(DxfImportTextTest, ImportedLinesBreakBetweenWordsTypedOnesInsideThem)
     }
     EXPECT_EQ(joined, "abcabcabcabcabc");
 }
+
+// Japanese text has no spaces: its lines break between its characters at the text's width, the
+// frame no wider than that.
+TEST(DxfImportTextTest, JapaneseLinesBreakBetweenCharactersAtTheWidth)
+{
+    SetEdition(Edition::Japanese);
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    std::string contents;
+    for (int i = 0; i < 30; ++i)
+        contents += "\\U+3042";
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {},
+                                     {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, Num(10.0 / 72)},
+                                      {41, "1"}, {1, contents}}));
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    SetEdition(Edition::English);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(Handle(*texts[0], 1).x - Handle(*texts[0], 0).x, 78 * kFixedOne);
+    EXPECT_GT(TextLines(*texts[0]).size(), 2u);
+}
