@@ -32,7 +32,8 @@ namespace {
 constexpr double kRadiansToDegrees = 57.29577951308232;
 // Text heights are scaled by this before they become font sizes.
 constexpr double kTextHeightScale = 1.3888888888888888;
-constexpr Fixed kImportedTextMargin = 6 * kFixedOne;
+// Both margins of a text frame.
+constexpr Fixed kImportedTextMargin = Fixed(2 * kTextMarginPoints) * kFixedOne;
 
 // Copies at most 31 bytes of the name and terminates it.
 void SetFaceName(LOGFONTA& font, std::string_view name)
