@@ -189,15 +189,22 @@ private:
     // The block's entities converted under the transform of one reference cell (the block
     // stack, depth and object limits checked first); false when the block was not expanded.
     bool ExpandBlock(const DxfBlock& block, const DxfInsert& insert, const DxfPoint& cell);
+    // The width of a multi-line text's frame, margins included: the wrap width (file units),
+    // widened to hold the widest word; 0 for a text without a wrap width.
+    Fixed MTextFrameWidth(const CStyledText& styled, double wrapWidth);
+    // The width in points of the text's widest word (characters between white space, each
+    // double-byte character a word of its own), laid out as a line of the text is.
+    static double WidestWord(const CStyledText& styled);
+    // Characters [from, to) of a styled text as a text of their own.
+    static CStyledText SliceOfText(const CStyledText& styled, int from, int to);
     // One column of a multi-line text: a text at the anchor, its frame laid out by params, its
     // lines aligned by lineAlign and wrapped at the width in file units (none when 0).
     void PlaceMTextColumn(const CStyledText& styled, const TextParams& params, BYTE lineAlign,
                           const LongPoint& anchor, Fixed angle, double wrapWidth);
-    // The parts [from, to) of a text in dynamic columns, each cut further where its lines
+    // The parts of a text in columns (each from a column break on) cut further where their lines
     // reach below their column's height: the characters of each column.
-    std::vector<std::pair<int, int>> FlowIntoColumns(const CStyledText& styled, const TextParams& params,
-                                                     const std::vector<std::pair<int, int>>& parts,
-                                                     const DxfMText& mtext);
+    std::vector<CStyledText> FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
+                                             double wrapWidth, const DxfMText& mtext);
     // The further columns of older files' texts in columns (by handle) and their width.
     std::unordered_map<std::string, double> m_linkedColumnWidths;
     void NoteLinkedColumns(const DxfEntity& entity);

@@ -1,6 +1,6 @@
 // Single-line texts, attributes and multi-line texts of a drawing become text shapes: a base
 // style from the entity's text style, height and colour, the string's format codes turned into
-// styled bytes, and a frame measured at the fixed resolution of file-bound conversions.
+// styled bytes, and a frame measured by the drawing's own line layout.
 
 #include "exchange/OpenDWGio.h"
 
@@ -9,6 +9,7 @@
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/TextLayout.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/GdiObject.h"
 #include "platform/text/CodePage.h"
@@ -31,7 +32,8 @@ namespace {
 constexpr double kRadiansToDegrees = 57.29577951308232;
 // Text heights are scaled by this before they become font sizes.
 constexpr double kTextHeightScale = 1.3888888888888888;
-constexpr Fixed kImportedTextMargin = 6 * kFixedOne;
+// Both margins of a text frame.
+constexpr Fixed kImportedTextMargin = Fixed(2 * kTextMarginPoints) * kFixedOne;
 
 // Copies at most 31 bytes of the name and terminates it.
 void SetFaceName(LOGFONTA& font, std::string_view name)
@@ -109,37 +111,17 @@ void LayOutFrame(const LongPoint& anchor, Fixed width, Fixed height, const TextP
         corners[i] = RotatePoint(box[i], angle, anchor);
 }
 
-// The document length of a measured size in pixels. The mapper's conversion wraps round past
-// the Fixed range, as the view's arithmetic does; a text measured that large takes the largest
-// length there is (its conversion back then misses the pixels it came from).
-Fixed MeasuredLength(const CMapper& mapper, int pixels)
+// The size of the text laid out as the drawing lays it out, plus the margins. With a wrapping
+// width (margins included, as a framed text has it), lines break to fit it and the width is
+// that one.
+void MeasureStyledText(const CStyledText& text, const TextParams& params, Fixed& width, Fixed& height,
+                       Fixed wrapWidth = 0)
 {
-    const Fixed length = mapper.LengthToDoc(pixels);
-    if (std::abs(std::int64_t(mapper.LengthToView(length)) - pixels) <= 1)
-        return length;
-    return pixels < 0 ? std::numeric_limits<Fixed>::min() : std::numeric_limits<Fixed>::max();
-}
-
-// The measured size of the text plus the margins, at the resolution of file conversions. With
-// a wrapping width (margins included, as a framed text has it), lines break to fit it and the
-// width is that one.
-bool MeasureStyledText(CZandrelDoc& doc, const CStyledText& text, const TextParams& params, Fixed& width,
-                       Fixed& height, Fixed wrapWidth = 0)
-{
-    CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr))
-        return false;
-    CDocMapper mapper(&doc);
-    CDrawContext context(&dc, &mapper);
-    RECT size{};
     const bool wrap = wrapWidth > kImportedTextMargin;
-    context.MeasureText(text, params, size, !wrap,
-                        wrap ? mapper.LengthToView(wrapWidth - kImportedTextMargin) : 0);
-    // A huge text measures at the edge of the range; the margin must not carry it across.
-    width = wrap ? wrapWidth
-                 : ClampToFixed(std::int64_t(MeasuredLength(mapper, size.right)) + kImportedTextMargin);
-    height = ClampToFixed(std::int64_t(MeasuredLength(mapper, size.bottom)) + kImportedTextMargin);
-    return true;
+    const CTextLayout layout(text, params, !wrap, double(wrapWidth - kImportedTextMargin) / kFixedOne);
+    // A huge text measures beyond the range: it takes the largest length there is.
+    width = wrap ? wrapWidth : FixedRounded(layout.Width() + 2 * kTextMarginPoints);
+    height = FixedRounded(layout.Height() + 2 * kTextMarginPoints);
 }
 
 // The font's ascent as a text frame measures it.
@@ -312,8 +294,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
         if (ParseMTextFormat(bytes, shape->styledText, base) == 0)
             return nullptr;
         shape->SetTextParams(params);
-        if (!MeasureStyledText(*m_doc, shape->styledText, params, width, height))
-            return nullptr;
+        MeasureStyledText(shape->styledText, params, width, height);
     }
 
     const double radians = m_transform.GetRotation() + worldRadians;
@@ -409,92 +390,136 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
     const double length = std::hypot(along.x, along.y);
     const DoublePoint unit = length > 0 ? DoublePoint{along.x / length, along.y / length} : DoublePoint{1, 0};
 
-    // Each column's characters: from a column break (which is dropped) or, where dynamic
-    // columns flow on, from the line that reaches below the column's height.
-    std::vector<std::pair<int, int>> parts;
+    std::vector<CStyledText> parts;
     if (inColumns) {
+        // Each column's characters: from a column break (which is dropped) and, where they
+        // reach below their column's height, from the line that does.
         int from = 0;
+        std::vector<CStyledText> broken;
         for (const int at : codes.columnBreaks) {
-            parts.emplace_back(from, at);
+            broken.push_back(SliceOfText(styled, from, at));
             from = at + 1;
         }
-        parts.emplace_back(from, styled.GetLength());
-        if (columns.type == 2)
-            parts = FlowIntoColumns(styled, params, parts, *mtext);
+        broken.push_back(SliceOfText(styled, from, styled.GetLength()));
+        parts = FlowIntoColumns(broken, params, width, *mtext);
     } else {
         // A column break that ends a text of no columns (a further column of an older file)
         // ends it; any other is a new line.
         const bool endsInBreak =
             !codes.columnBreaks.empty() && codes.columnBreaks.back() == styled.GetLength() - 1;
-        parts.emplace_back(0, styled.GetLength() - (endsInBreak ? 1 : 0));
+        parts.push_back(SliceOfText(styled, 0, styled.GetLength() - (endsInBreak ? 1 : 0)));
     }
     for (std::size_t k = 0; k < parts.size(); ++k) {
-        CStyledText part;
-        for (int i = parts[k].first; i < parts[k].second; ++i) {
-            BYTE ch = 0;
-            CStyledTextStyle style{};
-            styled.GetCharAt(i, ch, style);
-            part.AppendChar(ch, style);
-        }
-        if (part.IsEmpty())
+        if (parts[k].IsEmpty())
             continue;
         const double offset = double(k) * step;
         const DxfPoint location{mtext->location.x + unit.x * offset, mtext->location.y + unit.y * offset, 0};
-        PlaceMTextColumn(part, params, lineAlign, MapWorld(location), angle, width);
+        PlaceMTextColumn(parts[k], params, lineAlign, MapWorld(location), angle, width);
     }
     return nullptr;
 }
 
-std::vector<std::pair<int, int>> COpenDWGio::FlowIntoColumns(const CStyledText& styled, const TextParams& params,
-                                                            const std::vector<std::pair<int, int>>& parts,
-                                                            const DxfMText& mtext)
+CStyledText COpenDWGio::SliceOfText(const CStyledText& styled, int from, int to)
+{
+    CStyledText part;
+    for (int i = std::max(from, 0); i < std::min(to, styled.GetLength()); ++i) {
+        BYTE ch = 0;
+        CStyledTextStyle style{};
+        styled.GetCharAt(i, ch, style);
+        part.AppendChar(ch, style);
+    }
+    return part;
+}
+
+Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, double wrapWidth)
+{
+    if (!(wrapWidth > 0))
+        return 0;
+    // The lines wrap at the width, but never inside a word: the frame holds the widest word as
+    // the drawing lays it out. The width the author's program laid its widest line out to sizes
+    // nothing: DXF copies of a drawing mostly leave it out, and a DWG file and its copy give
+    // the same lines.
+    DoublePoint w{wrapWidth, 0};
+    MatrixTransformVector(m_transform, w);
+    return FixedRounded(std::max(Length(w), WidestWord(styled)) + 2 * kTextMarginPoints);
+}
+
+double COpenDWGio::WidestWord(const CStyledText& styled)
+{
+    // A word runs up to white space or a line feed; a double-byte character (Japanese text has
+    // no spaces, and lines break between its characters) is a word of its own.
+    const std::string& bytes = styled.GetBytes();
+    auto length = [&](std::size_t i) { return std::max<std::size_t>(1, MbcsCharLength(bytes, i)); };
+    auto breaksHere = [&](std::size_t i) { return bytes[i] == '\n' || IsMbcsSpace(MbcsCharAt(bytes, i)); };
+    double widest = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (breaksHere(i)) {
+            i += length(i);
+            continue;
+        }
+        const std::size_t wordStart = i;
+        if (length(i) > 1)
+            i += length(i);
+        else
+            while (i < bytes.size() && length(i) == 1 && !breaksHere(i))
+                ++i;
+        // Measured as the line breaking measures it, character by character.
+        const TextLineStep word = StepTextLine(SliceOfText(styled, int(wordStart), int(i)), 0, false,
+                                               std::numeric_limits<double>::infinity());
+        widest = std::max(widest, word.width);
+    }
+    return widest;
+}
+
+std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
+                                                    double wrapWidth, const DxfMText& mtext)
 {
     const DxfMTextColumns& columns = mtext.columns;
-    // The height of column k in points; 0 for no limit. Set heights give each column its own,
-    // the last taking the rest; automatic ones are all the text's height.
+    // The height of column k in points; 0 for no limit. Static columns and dynamic ones of
+    // automatic height are all the text's height; set heights give each column its own. The
+    // last of a known number of columns takes the rest.
     auto heightOf = [&](std::size_t k) {
-        double h = 0;
-        if (!columns.autoHeight && !columns.heights.empty())
+        double h = mtext.definedHeight;
+        if (columns.type == 2 && !columns.autoHeight && !columns.heights.empty())
             h = k + 1 < columns.heights.size() ? columns.heights[k] : 0;
-        else
-            h = mtext.definedHeight;
+        else if (columns.type == 1 && columns.count > 0 && k + 1 >= std::size_t(columns.count))
+            h = 0;
         DoublePoint v{h, 0};
         MatrixTransformVector(m_transform, v);
         return std::isfinite(h) && h > 0 ? Length(v) : 0.0;
     };
-    DoublePoint w{columns.width, 0};
-    MatrixTransformVector(m_transform, w);
-    const Fixed wrap = FixedRounded(Length(w) + 6);
 
-    CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr))
-        return parts;
-    CDocMapper mapper(m_doc);
-    CDrawContext context(&dc, &mapper);
-    const int maxWidth = mapper.LengthToView(wrap - kImportedTextMargin);
-
-    std::vector<std::pair<int, int>> flowed;
-    for (const auto& [from, to] : parts) {
-        // The part's lines, each column as full as its height allows (one line at least). A
-        // part ends where the text or a column break (a line feed) does, and so does its last
-        // line.
-        int start = from, p = from < to ? from : -1, y = -1, d = 0;
-        while (p != -1 && p < to) {
+    std::vector<CStyledText> flowed;
+    for (const CStyledText& part : parts) {
+        // The part's lines as its frame lays them out.
+        const double wrapPoints = double(MTextFrameWidth(part, wrapWidth)) / kFixedOne - 2 * kTextMarginPoints;
+        const CTextLayout layout(part, params, false, wrapPoints);
+        const std::vector<CTextLayout::Line>& lines = layout.Lines();
+        // The characters of lines [first, last): up to the next line's start, without the line
+        // feed that ends the last.
+        auto lineEnd = [&](std::size_t last) {
+            if (last >= lines.size())
+                return part.GetLength();
+            const int next = lines[last].start;
+            return next > 0 && part.GetBytes()[std::size_t(next - 1)] == '\n' ? next - 1 : next;
+        };
+        // Each column as full as its height allows, one line at least; a part ends where the
+        // text or a column break does. A column's lines stand as they stand in the whole part,
+        // from the top of its first line.
+        std::size_t first = 0;
+        do {
             const double limit = heightOf(flowed.size());
-            int ascent = 0, descent = 0, lineWidth = 0;
-            const int lineStart = p;
-            p = context.MeasureTextLine(styled, p, ascent, descent, lineWidth, false, maxWidth);
-            int next = y == -1 ? ascent : y + SpacedLineStep(d + ascent, params.spacing);
-            const double bottom = double(mapper.LengthToDoc(next + descent) + kImportedTextMargin) / kFixedOne;
-            if (y != -1 && limit > 0 && bottom > limit) {
-                flowed.emplace_back(start, lineStart);
-                start = lineStart;
-                next = ascent;
+            std::size_t last = first + 1;
+            if (first < lines.size()) {
+                const double top = lines[first].baseline - lines[first].ascent;
+                while (last < lines.size() &&
+                       !(limit > 0 && lines[last].baseline + lines[last].descent - top > limit))
+                    ++last;
             }
-            y = next;
-            d = descent;
-        }
-        flowed.emplace_back(start, to);
+            flowed.push_back(SliceOfText(part, first < lines.size() ? lines[first].start : 0, lineEnd(last)));
+            first = last;
+        } while (first < lines.size());
     }
     return flowed;
 }
@@ -502,22 +527,13 @@ std::vector<std::pair<int, int>> COpenDWGio::FlowIntoColumns(const CStyledText& 
 void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& params, BYTE lineAlign,
                                   const LongPoint& anchor, Fixed angle, double wrapWidth)
 {
-    // A width of 0 means lines that break only where the text says so; otherwise lines wrap at
-    // the width, as the drawing's author saw them. The extents a DWG file stores beside it
-    // (its writer's layout, which a DXF copy leaves out) do not size the frame, so both copies
-    // of a drawing give the same text.
-    std::int32_t kind = CQVText::kAnchor;
-    Fixed width = 0, height = 0, wrap = 0;
-    if (wrapWidth > 0) {
-        DoublePoint w{wrapWidth, 0};
-        MatrixTransformVector(m_transform, w);
-        wrap = FixedRounded(Length(w) + 6); // the margins of a framed text
-        kind = CQVText::kFrame;
-    }
-    if (!MeasureStyledText(*m_doc, styled, params, width, height, wrap))
-        return;
+    // Without a width the lines break only where the text says so; otherwise they wrap at the
+    // frame's width, which holds the widest word.
+    const Fixed wrap = MTextFrameWidth(styled, wrapWidth);
+    Fixed width = 0, height = 0;
+    MeasureStyledText(styled, params, width, height, wrap);
 
-    auto shape = std::make_unique<CQVText>(kind);
+    auto shape = std::make_unique<CQVText>(wrap > 0 ? CQVText::kFrame : CQVText::kAnchor);
     TextParams shapeParams = params;
     shapeParams.hAlign = lineAlign;
     shape->SetTextParams(shapeParams);
@@ -714,9 +730,16 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
                     layout->columnBreaks.push_back(out.GetLength());
                 append(10, style);
                 break;
-            case '~':
-                append(' ', style); // a space no line breaks at
+            case '~': {
+                // A space no line breaks at: the code page's no-break space, which the line
+                // breaking takes for part of a word; a plain space where the code page has none.
+                const std::string bytes = CodePageCharFromUnicode(0xA0, codePage);
+                if (bytes.empty())
+                    append(' ', style);
+                for (char b : bytes)
+                    append(BYTE(b), style);
                 break;
+            }
             case 'S':
             case 's': {
                 const std::size_t stop = upTo(pos, ";");

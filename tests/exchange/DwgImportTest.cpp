@@ -24,6 +24,7 @@ struct ShapeRow {
     std::string kind;
     int textKind = -1; // text shapes: anchored (measured) or framed (sized by the file)
     std::string text;
+    std::vector<std::string> lines; // texts: as the drawing lays them out
     PenModel pen;
     std::vector<LongPoint> handles;
     std::vector<ShapeRow> members;
@@ -32,6 +33,8 @@ struct ShapeRow {
 ShapeRow Describe(const CQVShape& shape)
 {
     ShapeRow row;
+    if (const auto* text = dynamic_cast<const CQVText*>(&shape))
+        row.lines = TextLines(*text);
     row.kind = testsupport::ShapeClassName(shape);
     row.pen = testsupport::ShapePen(shape);
     row.handles = testsupport::ShapeHandles(shape);
@@ -83,6 +86,7 @@ void ExpectSameShape(const ShapeRow& expected, const ShapeRow& actual, const std
 {
     EXPECT_EQ(expected.kind, actual.kind) << where;
     EXPECT_EQ(expected.text, actual.text) << where;
+    EXPECT_EQ(expected.lines, actual.lines) << where;
     EXPECT_EQ(expected.pen.kind, actual.pen.kind) << where;
     EXPECT_EQ(expected.pen.value, actual.pen.value) << where;
     EXPECT_EQ(expected.pen.style, actual.pen.style) << where;
@@ -122,6 +126,16 @@ bool IsTheLeaderWithItsHook(const ShapeRow& fromDxf, const ShapeRow& fromDwg)
 {
     return fromDxf.kind == "CQVGroupShape" && fromDwg.kind == "CQVGroupShape" &&
            fromDxf.members.size() == fromDwg.members.size() + 1;
+}
+
+void ExpectWordsKeptWhole(const std::vector<ShapeRow>& rows)
+{
+    for (const ShapeRow& row : rows) {
+        if (row.textKind == CQVText::kFrame) {
+            EXPECT_TRUE(LinesKeepWordsWhole(row.lines, row.text)) << ::testing::PrintToString(row.lines);
+        }
+        ExpectWordsKeptWhole(row.members);
+    }
 }
 
 // Compares two imports layer by layer; r14 allows what an R14 file cannot hold: its names in
@@ -164,6 +178,10 @@ void ExpectSameImport(const Imported& dxf, const Imported& dwg, bool r14)
     }
     EXPECT_EQ(leaders, 1);
     EXPECT_GT(shapes, 60u);
+    // Every text wrapped in its frame breaks its lines between words, never inside one.
+    for (const Imported* imported : {&dxf, &dwg})
+        for (const LayerRows& layer : imported->layers)
+            ExpectWordsKeptWhole(layer.shapes);
     // Texts of each kind the drawing holds: a multi-line annotation of width 0, an attribute, a
     // multi-line text wrapped at its width.
     for (const Imported* imported : {&dxf, &dwg})

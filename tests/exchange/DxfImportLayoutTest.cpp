@@ -551,7 +551,7 @@ TEST(DxfImportLayoutTest, DynamicColumnsFlowOnWhereTheyReachTheirHeight)
             EXPECT_NEAR(FrameWidth(*at[0]), Number(row, "width") * kPointsPerUnit + 6, 0.01);
             const double limit = k < 3 ? limits[r][k] : 0;
             if (limit > 0 && k + 1 < 3) {
-                EXPECT_LE(FrameHeight(*at[0]), limit * kPointsPerUnit + 0.01) << "column " << k;
+                EXPECT_LE(FrameHeight(*at[0]) - 6, limit * kPointsPerUnit + 0.01) << "column " << k;
             }
         }
         ASSERT_GE(columns.size(), 2u);
@@ -568,6 +568,27 @@ TEST(DxfImportLayoutTest, DynamicColumnsFlowOnWhereTheyReachTheirHeight)
         EXPECT_EQ(list.front(), row.at("first"));
         EXPECT_EQ(list.back(), row.at("last"));
         EXPECT_EQ(Bytes(*columns[0]).find(row.at("last")), std::string::npos);
+    }
+}
+
+// Nine lines in columns whose height holds three: static columns, dynamic ones of automatic
+// height and dynamic ones of set heights each show three lines a column.
+TEST(DxfImportLayoutTest, ColumnsHoldTheLinesTheirHeightsHold)
+{
+    OPEN_FIXTURE(opened, read, "mtext_three_lines", 3);
+    const auto texts = All<CQVText>(*opened.doc);
+    for (const Fields& row : read) {
+        SCOPED_TRACE(row.at("type") + " " + row.at("y"));
+        std::vector<std::string> columns;
+        for (int k = 0; k < 4; ++k) {
+            const auto at = StartingAt(texts, opened.Map(Number(row, "x") + k * Number(row, "step"), Number(row, "y")), 0.5);
+            if (at.empty())
+                break;
+            ASSERT_EQ(at.size(), 1u);
+            columns.push_back(Bytes(*at[0]));
+        }
+        EXPECT_EQ(columns, (std::vector<std::string>{"Line 1\nLine 2\nLine 3", "Line 4\nLine 5\nLine 6",
+                                                     "Line 7\nLine 8\nLine 9"}));
     }
 }
 

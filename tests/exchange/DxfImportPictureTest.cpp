@@ -492,6 +492,7 @@ TEST(DxfImportPictureTest, LaidOutTextsDimensionsAndGridsLookAsEzdxfDrawsThem)
         {"mtext_below", 0.7},           // (0.29: texts seen from below turned over above their line)
         {"mtext_linked", 0.65},         // (0.53: further columns wrapped at the whole width)
         {"mtext_dynamic", 0.75},        // (0.09: every word in the first column)
+        {"mtext_three_lines", 0.75},    // (static columns: every line in the first one)
         {"text_vertical", 0.98},        // (0.94: top-aligned texts hung half a height low)
     };
     testsupport::TempDir temp;

@@ -8,6 +8,10 @@
 
 #include "document/Layer.h"
 #include "exchange/OpenDWGio.h"
+#include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/TextLayout.h"
+#include "shapes/QVText.h"
+#include "shapes/attributes/StyledText.h"
 
 #include <deque>
 #include <fstream>
@@ -147,6 +151,50 @@ template <class Shape> LongPoint Handle(const Shape& shape, int i)
     LongPoint p;
     shape.GetShapeHandle(&p, i);
     return p;
+}
+
+// The lines of a text as the drawing lays them out: a framed text wraps inside its frame's
+// margins, an anchored one breaks only at its line feeds.
+inline std::vector<std::string> TextLines(const CQVText& text)
+{
+    LongPoint box[4];
+    for (int i = 0; i < 4; ++i)
+        box[i] = Handle(text, i);
+    const CTextLayout layout(text.styledText, text.textParams, text.kind != CQVText::kFrame,
+                             CDrawContext::TextBoxWrapWidth(box));
+    std::vector<std::string> lines;
+    const std::string& bytes = text.styledText.GetBytes();
+    for (const CTextLayout::Line& l : layout.Lines()) {
+        const int end = l.next == -1 ? int(bytes.size()) : l.next;
+        std::string line = bytes.substr(std::size_t(l.start), std::size_t(end - l.start));
+        while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Whether every line holds whole words of the text: its words in order, none cut in two.
+inline bool LinesKeepWordsWhole(const std::vector<std::string>& lines, const std::string& text)
+{
+    auto words = [](const std::string& s) {
+        std::vector<std::string> out;
+        std::string word;
+        for (char c : s + ' ')
+            if (c == ' ' || c == '\n' || c == '\t') {
+                if (!word.empty())
+                    out.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        return out;
+    };
+    std::vector<std::string> fromLines;
+    for (const std::string& line : lines)
+        for (const std::string& w : words(line))
+            fromLines.push_back(w);
+    return fromLines == words(text);
 }
 
 } // namespace dxftest

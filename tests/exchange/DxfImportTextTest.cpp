@@ -78,7 +78,7 @@ TEST(DxfImportMTextTest, CodesGiveTheirBytes)
         {"a\\pxqc", "a"},
         // Colour numbers end at their last digit; the ";" is optional.
         {"\\C1red\\P\\C3;green \\c16711680blue", "red\ngreen blue"},
-        {"a\\~b", "a b"},
+        {"a\\~b", "a\xA0" "b"}, // a space no line breaks at
         {"a\\\\b\\{c\\}", "a\\b{c}"},
         {"{\\H2;x}", "x"},
         {"\\A1;\\H2.5x;\\C3;", ""},
@@ -313,7 +313,7 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     auto doc = NewImportDocument(user);
     const double h = 10.0 / 72;
     // 41: the width the lines wrap at (one inch); 42 and 43, the extents a DWG writer laid the
-    // text out to, size nothing.
+    // text out to, size nothing: a DXF copy without them gives the same text.
     const Groups framed = {{0, "MTEXT"}, {8, "0"}, {10, "1"},  {20, "1"},   {40, Num(h)}, {71, "5"}, {44, "1.5"},
                            {41, "1"},    {42, "9"}, {43, "0.01"}, {11, "1"}, {21, "0"},    {1, "A\\PB"}};
     const Groups measured = {
@@ -444,26 +444,85 @@ TEST(DxfImportTextTest, CaretNotationGivesTheCharactersItNames)
     EXPECT_EQ(texts[1]->styledText.GetBytes(), "chunk one\nnext");
 }
 
-// Lines of imported texts wrap between words; a frame narrower than any character shows every
-// character, one a line, as tall as the same characters on lines of their own.
-TEST(DxfImportTextTest, NarrowFramesShowEveryCharacterOneALine)
+// Lines of imported texts wrap at the text's width between words, never inside one: the frame
+// holds the widest word. A "\\~" joins its words. A typed frame narrower than a word breaks it
+// between characters.
+TEST(DxfImportTextTest, ImportedLinesBreakBetweenWordsTypedOnesInsideThem)
 {
     CImportUser user;
     auto doc = NewImportDocument(user);
     const double h = 10.0 / 72;
-    auto mtext = [&](double y, double width, const std::string& text) {
-        return Groups{{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, Num(y)}, {40, Num(h)}, {41, Num(width)}, {1, text}};
+    struct Row {
+        double width; // inches
+        std::string contents, bytes;
+        std::vector<std::string> lines; // none to check where empty
     };
-    auto t = Translate(*doc, Drawing({{"0"}}, {}, {},
-                                     Join({mtext(0, 0.001, "abc"), mtext(2, 5, "a\\Pb\\Pc"),
-                                           mtext(4, 1, "one two      three")})));
+    const std::vector<Row> rows = {
+        {0.001, "abc", "abc", {"abc"}},
+        {0.05, "LAYER BYLAYER", "LAYER BYLAYER", {"LAYER", "BYLAYER"}},
+        {0.05, "abcabc abcabcabc", "abcabc abcabcabc", {"abcabc", "abcabcabc"}},
+        {1, "one two      three", "one two      three", {"one two", "three"}},
+        {0.05, "BYLAYER\\~LAYER", "BYLAYER\xA0LAYER", {"BYLAYER\xA0LAYER"}},
+        {0.4, "LongestLineEver1 and some more words", "LongestLineEver1 and some more words", {}},
+    };
+    Groups entities;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        entities = Join({entities, {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, Num(2.0 * double(i))}, {40, Num(h)},
+                                    {41, Num(rows[i].width)}, {1, rows[i].contents}}});
+    }
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, entities));
     const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
-    ASSERT_EQ(texts.size(), 3u);
-    auto height = [](const CQVText& text) { return Handle(text, 3).y - Handle(text, 0).y; };
-    EXPECT_EQ(texts[0]->styledText.GetBytes(), "abc");
-    EXPECT_EQ(height(*texts[0]), height(*texts[1]));
-    // An inch holds "one two" and not "three": two lines, none of the spaces between them
-    // moving "two" down or making a line of its own.
-    const double line = double(height(*texts[1]) - 6 * kFixedOne) / 3;
-    EXPECT_NEAR(double(height(*texts[2]) - 6 * kFixedOne) / line, 2, 0.05);
+    ASSERT_EQ(texts.size(), rows.size());
+    auto width = [](const CQVText& text) { return (Handle(text, 1).x - Handle(text, 0).x) / 65536.0; };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const CQVText& text = *texts[i];
+        SCOPED_TRACE(row.contents);
+        EXPECT_EQ(text.kind, CQVText::kFrame);
+        EXPECT_EQ(text.styledText.GetBytes(), row.bytes);
+        const std::vector<std::string> lines = TextLines(text);
+        EXPECT_TRUE(LinesKeepWordsWhole(lines, row.bytes)) << ::testing::PrintToString(lines);
+        if (!row.lines.empty()) {
+            EXPECT_EQ(lines, row.lines);
+        }
+        EXPECT_GE(width(text), row.width * 72 + 6 - 1e-4);
+    }
+    // Where every word fits, the frame is the text's width and the margins.
+    EXPECT_NEAR(width(*texts[3]), 72 + 6, 1e-4);
+
+    // A frame typed 20 points wide shows its words a few characters a line, every character.
+    CQVText typed(CQVText::kFrame);
+    typed.styledText.Copy(texts[2]->styledText);
+    typed.SetTextParams(texts[2]->textParams);
+    const LongPoint corners[4] = {{0, 0}, {26 * kFixedOne, 0}, {26 * kFixedOne, 90 * kFixedOne}, {0, 90 * kFixedOne}};
+    for (int i = 0; i < 4; ++i)
+        typed.SetShapeHandle(i, corners[i]);
+    const std::vector<std::string> pieces = TextLines(typed);
+    EXPECT_GT(pieces.size(), 1u);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+        EXPECT_FALSE(piece.empty());
+        joined += piece;
+    }
+    EXPECT_EQ(joined, "abcabcabcabcabc");
+}
+
+// Japanese text has no spaces: its lines break between its characters at the text's width, the
+// frame no wider than that.
+TEST(DxfImportTextTest, JapaneseLinesBreakBetweenCharactersAtTheWidth)
+{
+    SetEdition(Edition::Japanese);
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    std::string contents;
+    for (int i = 0; i < 30; ++i)
+        contents += "\\U+3042";
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {},
+                                     {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, Num(10.0 / 72)},
+                                      {41, "1"}, {1, contents}}));
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    SetEdition(Edition::English);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(Handle(*texts[0], 1).x - Handle(*texts[0], 0).x, 78 * kFixedOne);
+    EXPECT_GT(TextLines(*texts[0]).size(), 2u);
 }

@@ -298,6 +298,34 @@ def read_mtext_dynamic(doc):
     return out
 
 
+# Nine lines of letters 1.5 high, in columns 7.5 high: 1.5 for a line's letters and 2.5 from one
+# line to the next hold three lines (6.5), not four (9).
+NINE_LINES = "\\P".join(f"Line {i}" for i in range(1, 10))
+
+
+def mtext_three_lines(doc):
+    msp = doc.modelspace()
+    attribs = {"char_height": 1.5, "insert": (0, 0)}
+    # The lines flow on from the first column; the two others have no text of their own.
+    msp.add_mtext_static_columns([NINE_LINES, "", ""], width=10, gutter_width=2, height=7.5, dxfattribs=attribs)
+    attribs = {"char_height": 1.5, "insert": (0, -20)}
+    msp.add_mtext_dynamic_auto_height_columns(NINE_LINES, width=10, gutter_width=2, height=7.5, count=3,
+                                              dxfattribs=attribs)
+    attribs = {"char_height": 1.5, "insert": (0, -40)}
+    msp.add_mtext_dynamic_manual_height_columns(NINE_LINES, width=10, gutter_width=2, heights=[7.5, 7.5, 7.5],
+                                                dxfattribs=attribs)
+
+
+def read_mtext_three_lines(doc):
+    out = []
+    for m in doc.modelspace().query("MTEXT"):
+        c = m.columns
+        out.append(fields(type=int(c.column_type), count=c.count, height=f"{c.defined_height:g}",
+                          lines=plain(m).count("Line"),
+                          step=f"{c.width + c.gutter_width:g}", x=f"{m.dxf.insert.x:g}", y=f"{m.dxf.insert.y:g}"))
+    return out
+
+
 def text_vertical(doc):
     msp = doc.modelspace()
     for i, align in enumerate((TextEntityAlignment.LEFT, TextEntityAlignment.TOP_LEFT,
@@ -316,7 +344,7 @@ FIXTURES = {
     name: (globals()[name], globals()["read_" + name])
     for name in ("mtext_columns", "text_width", "text_mirror", "text_fit", "dimensions_in_blocks",
                  "grid_attributes", "active_layer", "mtext_paragraphs", "mtext_colours", "mtext_below",
-                 "mtext_linked", "mtext_dynamic", "text_vertical")
+                 "mtext_linked", "mtext_dynamic", "mtext_three_lines", "text_vertical")
 }
 # The DXF version each fixture is written in where it is not R2018's.
 VERSIONS = {"mtext_linked": "R2000"}
