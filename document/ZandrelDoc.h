@@ -439,6 +439,10 @@ private:
     void StoreRecord(CArchive& ar);
     // Reads the record into this freshly made document.
     void LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds);
+    // The settings behind the fill list, when the record has them.
+    void LoadSettingsTrailer(CArchive& ar);
+    // The settings a file keeps behind the record's fill list (which undo steps leave alone).
+    void TakeSettingsBesideRecord(const CZandrelDoc& other);
     // Puts the values read into a file right after a load: indexes, terms, sizes and zooms
     // that the rest of the program relies on.
     void ValidateLoaded();
@@ -456,4 +460,6 @@ private:
     // Set by a load whose record ended with the fill list (files written before it was stored
     // there, and the sister product's, keep the fill list the new drawing built).
     bool m_fillListInRecord = false;
+    // Set by a load whose record carried the settings behind the fill list.
+    bool m_settingsInRecord = false;
 };
