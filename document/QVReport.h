@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+class CQVShape;
+class MeasureScale;
+
 class CReportSheet;
 class CZandrelDoc;
 
@@ -47,6 +50,10 @@ public:
     // changed to decimal ones by the user's answer; false when the user cancelled that
     // question, and then no row is changed. Defined in reports/, which asks the questions.
     bool Evaluate(CZandrelDoc& document, bool forClone);
+    // What a function row measures on one shape (area, height, length, perimeter, width,
+    // extent width or height) in drawing units at the scale; 0 for the other functions.
+    // Defined in reports/.
+    static double MeasureShape(const CQVShape& shape, int functionCode, const MeasureScale& scale);
 
     // Copies the report into a new spreadsheet workbook in the user's documents folder and
     // opens it: all six cells of every row but the criteria rows, at the row's index, as text.
