@@ -61,8 +61,9 @@ public:
     // name. -1 updates the link: the values are written again into the same sheet of the linked
     // workbook (only the results where only they are linked), the rest of the workbook kept; a
     // link without a workbook copies anew. A failed copy is shown to the user, leaves no file
-    // and ends the link; a failed update is shown and keeps it. Defined in reports/.
-    void ExportToExcel(CZandrelDoc& document, int mode);
+    // and ends the link; a failed update is shown and keeps it. False when the workbook was
+    // not written. Defined in reports/.
+    bool ExportToExcel(CZandrelDoc& document, int mode);
     // Cell column of report row rowIndex into the sheet, named "Zandrel_R<row>_C<column>"
     // (counted from 1). False when the workbook refused it.
     static bool WriteExcelCell(const CQVReportRow& row, CReportSheet& sheet, int rowIndex, int column);
