@@ -1145,13 +1145,7 @@ bool CZandrelDoc::OnNewDocument()
 
     // Scale and layers.
     if (loadGroup("ScaleAndLayerSetup", &CZandrelDoc::SerializeScaleAndLayerSetup)) {
-        ScaleUnitsSettings settings;
-        settings.unitsCode = m_unitsCode;
-        settings.hideMetricUnits = m_hideMetricUnits;
-        settings.angleDisplay = m_angleSnap.GetAngleDisplay();
-        settings.places = m_places;
-        settings.anglePlaces = m_anglePlaces;
-        settings.defaultScaleIndex = m_defaultScaleIndex;
+        ScaleUnitsSettings settings = GetScaleUnitsSettings();
         const ScaleRatio custom = m_customScale;
         settings.customScale = &custom;
         SetScaleAndUnits(settings);
@@ -1269,6 +1263,18 @@ void CZandrelDoc::SetDefaultScaleForSize(std::int32_t size)
     if (CLayer* active = GetActiveLayer())
         active->m_scaleIndex = best;
     m_dimUnit.m_scaleIndex = best;
+}
+
+ScaleUnitsSettings CZandrelDoc::GetScaleUnitsSettings() const
+{
+    ScaleUnitsSettings settings;
+    settings.unitsCode = m_unitsCode;
+    settings.hideMetricUnits = m_hideMetricUnits;
+    settings.angleDisplay = m_angleSnap.GetAngleDisplay();
+    settings.places = m_places;
+    settings.anglePlaces = m_anglePlaces;
+    settings.defaultScaleIndex = m_defaultScaleIndex;
+    return settings;
 }
 
 bool CZandrelDoc::SetScaleAndUnits(const ScaleUnitsSettings& settings)

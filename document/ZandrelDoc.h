@@ -317,6 +317,9 @@ class CZandrelDoc : public CVersionDoc, public CToolDocument {
     // follow the default scale or change resolution. False when a layer could not be rescaled
     // (message 1035) or has no equivalent scale in the new units (the failure message).
     bool SetScaleAndUnits(const ScaleUnitsSettings& settings);
+    // The units, angle display, places and default scale the drawing has, as SetScaleAndUnits
+    // takes them; no standard (the defaults of the units) and no custom scale.
+    ScaleUnitsSettings GetScaleUnitsSettings() const;
     // The snap-grid choices of the active layer's scale; false when its scale has none.
     bool GetSnapGridNames(std::vector<std::string>& names) const;
     // The step of a choice (1-based) in document units; 0/1 for none.

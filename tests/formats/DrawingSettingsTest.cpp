@@ -29,27 +29,13 @@ const char* FormatName(Format format)
     return format == Format::kZ55 ? ".z55" : format == Format::kQvd ? ".qvd" : "stationery";
 }
 
-ScaleUnitsSettings UnitsOf(const CZandrelDoc& doc)
-{
-    ScaleUnitsSettings units;
-    units.unitsCode = doc.m_unitsCode;
-    units.hideMetricUnits = doc.m_hideMetricUnits;
-    units.angleDisplay = doc.GetAngleUnits();
-    units.places = doc.m_places;
-    units.anglePlaces = doc.m_anglePlaces;
-    units.defaultScaleIndex = doc.m_defaultScaleIndex;
-    units.standard = &doc.m_dimStandard;
-    units.customScale = &doc.m_customScale;
-    return units;
-}
-
 // Set Scale & Units applied with one thing changed.
 std::function<void(CZandrelDoc&)> WithUnits(std::function<void(ScaleUnitsSettings&)> change)
 {
     return [change](CZandrelDoc& doc) {
         const DimStandard standard = doc.m_dimStandard;
         const ScaleRatio custom = doc.m_customScale;
-        ScaleUnitsSettings units = UnitsOf(doc);
+        ScaleUnitsSettings units = doc.GetScaleUnitsSettings();
         units.standard = &standard;
         units.customScale = &custom;
         change(units);
