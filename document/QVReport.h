@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+class CQVShape;
+class MeasureScale;
+
 class CReportSheet;
 class CZandrelDoc;
 
@@ -47,6 +50,10 @@ public:
     // changed to decimal ones by the user's answer; false when the user cancelled that
     // question, and then no row is changed. Defined in reports/, which asks the questions.
     bool Evaluate(CZandrelDoc& document, bool forClone);
+    // What a function row measures on one shape (area, height, length, perimeter, width,
+    // extent width or height) in drawing units at the scale; 0 for the other functions.
+    // Defined in reports/.
+    static double MeasureShape(const CQVShape& shape, int functionCode, const MeasureScale& scale);
 
     // Copies the report into a new spreadsheet workbook in the user's documents folder and
     // opens it: all six cells of every row but the criteria rows, at the row's index, as text.
@@ -54,8 +61,9 @@ public:
     // name. -1 updates the link: the values are written again into the same sheet of the linked
     // workbook (only the results where only they are linked), the rest of the workbook kept; a
     // link without a workbook copies anew. A failed copy is shown to the user, leaves no file
-    // and ends the link; a failed update is shown and keeps it. Defined in reports/.
-    void ExportToExcel(CZandrelDoc& document, int mode);
+    // and ends the link; a failed update is shown and keeps it. False when the workbook was
+    // not written. Defined in reports/.
+    bool ExportToExcel(CZandrelDoc& document, int mode);
     // Cell column of report row rowIndex into the sheet, named "Zandrel_R<row>_C<column>"
     // (counted from 1). False when the workbook refused it.
     static bool WriteExcelCell(const CQVReportRow& row, CReportSheet& sheet, int rowIndex, int column);

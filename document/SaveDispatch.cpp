@@ -127,6 +127,7 @@ bool CZandrelDoc::SaveStationery(const std::string& path)
         CArchive in(&source, CArchive::load);
         CZandrelDoc copy;
         copy.Serialize(in);
+        copy.TakeSettingsBesideRecord(*this);
         for (auto& layer : copy.m_layers)
             layer->ResolvePaletteRefs(copy);
         copy.StoreNativeFile(path);

@@ -868,6 +868,11 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ReadFillListPairs(CArchive& a
 // Marks the fill list written after the end of the drawing record. Readers that stop at the
 // printer settings (older builds, the sister product) never see it.
 constexpr std::int32_t kFillListTrailerTag = 0x4C4C4946; // "FILL"
+// Marks the settings written behind the fill list that an undo step leaves as they are (snap
+// to object, registration marks), so the record proper has no field for them: a file keeps
+// them. An int32 length follows the tag; a later build appends fields and keeps these.
+constexpr std::int32_t kSettingsTrailerTag = 0x54455344; // "DSET"
+constexpr std::int32_t kSettingsTrailerLength = 5;
 
 std::int32_t ReadSlotCount(CArchive& ar, int limit)
 {
@@ -1140,13 +1145,7 @@ bool CZandrelDoc::OnNewDocument()
 
     // Scale and layers.
     if (loadGroup("ScaleAndLayerSetup", &CZandrelDoc::SerializeScaleAndLayerSetup)) {
-        ScaleUnitsSettings settings;
-        settings.unitsCode = m_unitsCode;
-        settings.hideMetricUnits = m_hideMetricUnits;
-        settings.angleDisplay = m_angleSnap.GetAngleDisplay();
-        settings.places = m_places;
-        settings.anglePlaces = m_anglePlaces;
-        settings.defaultScaleIndex = m_defaultScaleIndex;
+        ScaleUnitsSettings settings = GetScaleUnitsSettings();
         const ScaleRatio custom = m_customScale;
         settings.customScale = &custom;
         SetScaleAndUnits(settings);
@@ -1264,6 +1263,18 @@ void CZandrelDoc::SetDefaultScaleForSize(std::int32_t size)
     if (CLayer* active = GetActiveLayer())
         active->m_scaleIndex = best;
     m_dimUnit.m_scaleIndex = best;
+}
+
+ScaleUnitsSettings CZandrelDoc::GetScaleUnitsSettings() const
+{
+    ScaleUnitsSettings settings;
+    settings.unitsCode = m_unitsCode;
+    settings.hideMetricUnits = m_hideMetricUnits;
+    settings.angleDisplay = m_angleSnap.GetAngleDisplay();
+    settings.places = m_places;
+    settings.anglePlaces = m_anglePlaces;
+    settings.defaultScaleIndex = m_defaultScaleIndex;
+    return settings;
 }
 
 bool CZandrelDoc::SetScaleAndUnits(const ScaleUnitsSettings& settings)
@@ -1438,7 +1449,17 @@ void CZandrelDoc::LoadNativeFile(const std::string& path)
         throw error;
     CArchive ar(&file, CArchive::load);
     ar.m_strFileName = path;
-    Serialize(ar);
+    const std::unique_ptr<CZandrelDoc> incoming = ReadIncoming(ar);
+    TakeIncoming(*incoming);
+    // What the file keeps beside the record proper, which undo steps do not take.
+    if (incoming->m_settingsInRecord)
+        TakeSettingsBesideRecord(*incoming);
+}
+
+void CZandrelDoc::TakeSettingsBesideRecord(const CZandrelDoc& other)
+{
+    m_snapToObject = other.m_snapToObject;
+    m_size.registrationMarks = other.m_size.registrationMarks;
 }
 
 
@@ -1623,6 +1644,8 @@ void CZandrelDoc::StoreRecord(CArchive& ar)
     // as before; without it a drawing's own patterns and gradients would lose their entries.
     ar << kFillListTrailerTag;
     WriteFillListPairs(ar, *this);
+    ar << kSettingsTrailerTag << kSettingsTrailerLength << m_snapToObject
+       << std::int32_t(m_size.registrationMarks);
 }
 
 void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds)
@@ -1748,6 +1771,7 @@ void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds
                 m_fillList.back().SetIndex(*this, index);
             }
             m_fillListInRecord = true;
+            LoadSettingsTrailer(ar);
         }
     }
     // A shape named only by a label's owner reference belongs to no layer: damage. Ties are
@@ -1757,6 +1781,26 @@ void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds
          !LabelsTieHeldShapes(m_layers)))
         throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     ValidateLoaded();
+}
+
+void CZandrelDoc::LoadSettingsTrailer(CArchive& ar)
+{
+    if (ar.GetBytesLeft() < 8)
+        return;
+    std::int32_t tag = 0, length = 0;
+    ar >> tag;
+    if (tag != kSettingsTrailerTag)
+        return;
+    ar >> length;
+    if (length < kSettingsTrailerLength)
+        throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    ar.RequireBytes(std::uint64_t(length));
+    std::int32_t marks = 0;
+    ar >> m_snapToObject >> marks;
+    m_size.registrationMarks = marks != 0 ? 1 : 0;
+    std::vector<std::uint8_t> later(std::size_t(length - kSettingsTrailerLength));
+    ar.Read(later.data(), later.size());
+    m_settingsInRecord = true;
 }
 
 void CZandrelDoc::ValidateLoaded()

@@ -317,6 +317,9 @@ class CZandrelDoc : public CVersionDoc, public CToolDocument {
     // follow the default scale or change resolution. False when a layer could not be rescaled
     // (message 1035) or has no equivalent scale in the new units (the failure message).
     bool SetScaleAndUnits(const ScaleUnitsSettings& settings);
+    // The units, angle display, places and default scale the drawing has, as SetScaleAndUnits
+    // takes them; no standard (the defaults of the units) and no custom scale.
+    ScaleUnitsSettings GetScaleUnitsSettings() const;
     // The snap-grid choices of the active layer's scale; false when its scale has none.
     bool GetSnapGridNames(std::vector<std::string>& names) const;
     // The step of a choice (1-based) in document units; 0/1 for none.
@@ -439,6 +442,10 @@ private:
     void StoreRecord(CArchive& ar);
     // Reads the record into this freshly made document.
     void LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds);
+    // The settings behind the fill list, when the record has them.
+    void LoadSettingsTrailer(CArchive& ar);
+    // The settings a file keeps behind the record's fill list (which undo steps leave alone).
+    void TakeSettingsBesideRecord(const CZandrelDoc& other);
     // Puts the values read into a file right after a load: indexes, terms, sizes and zooms
     // that the rest of the program relies on.
     void ValidateLoaded();
@@ -456,4 +463,6 @@ private:
     // Set by a load whose record ended with the fill list (files written before it was stored
     // there, and the sister product's, keep the fill list the new drawing built).
     bool m_fillListInRecord = false;
+    // Set by a load whose record carried the settings behind the fill list.
+    bool m_settingsInRecord = false;
 };

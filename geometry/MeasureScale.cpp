@@ -2,39 +2,105 @@
 
 #include <cmath>
 
+namespace {
+
+// Below this every double converts to a 64-bit integer exactly truncated; at and above it
+// every double is a whole number.
+constexpr double kWholeAbove = 4503599627370496.0; // 2^52
+
+// std::round (halves away from zero) without the library call or a branch to guess: truncation
+// through a 64-bit integer is exact below 2^52, and the part it cut off is exact too. A value
+// just below zero rounds to -0, as the library has it.
+inline double RoundedWhole(double value)
+{
+    if (!(std::abs(value) < kWholeAbove)) [[unlikely]]
+        return std::round(value);
+    const double truncated = double(std::int64_t(value));
+    const double cut = value - truncated;
+    const double whole = truncated + (double(cut >= 0.5) - double(cut <= -0.5));
+    return std::copysign(whole, value);
+}
+
+} // namespace
+
+int SureDecimalPlaces(double tolerance)
+{
+    int places = 0;
+    for (double power = 1; places < 17 && 0.5 > tolerance * power; power *= 10)
+        ++places;
+    return places;
+}
+
 double ShortestDecimalWithin(double value, double tolerance)
+{
+    return ShortestDecimalWithin(value, tolerance, SureDecimalPlaces(tolerance));
+}
+
+double ShortestDecimalWithin(double value, double tolerance, int surePlaces)
 {
     if (!(tolerance > 0) || !std::isfinite(value))
         return value;
-    double power = 1;
+    // A place misses when the scaled value lies further from its whole number than the
+    // tolerance scaled alike, which shows without a division. The bound leaves room for the
+    // rounding of both ways of working the distance out (far less than 2^-45 of the value or
+    // the tolerance), so a place it passes over is one the exact test below would refuse.
+    const double bound = tolerance * (1 + 0x1p-45) + std::abs(value) * 0x1p-45;
+    const auto misses = [&](double power, double& scaled, double& whole) {
+        scaled = value * power;
+        whole = RoundedWhole(scaled);
+        return std::abs(whole - scaled) > bound * power;
+    };
+    double scaled = 0, whole = 0;
+    // The nearest value of fewer places is never nearer than that of more: when a place misses,
+    // so do all before it. So a value that is not whole is tried from the places before the
+    // sure one, counted down until one misses: most lengths are no round number of their unit
+    // and take one or two looks, not a try of every place.
+    static constexpr double kPowers[18] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                           1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    int places = 0;
+    if (misses(1, scaled, whole)) {
+        places = surePlaces;
+        while (places > 1 && !misses(kPowers[places - 1], scaled, whole))
+            --places;
+    }
     // Seventeen places reach below any tolerance a Fixed step can give.
-    for (int places = 0; places <= 17; ++places, power *= 10) {
-        const double rounded = std::round(value * power) / power;
+    for (; places <= 17; ++places) {
+        const double power = kPowers[places];
+        if (misses(power, scaled, whole))
+            continue;
+        const double rounded = whole / power;
         if (std::abs(rounded - value) <= tolerance)
             return rounded;
     }
     return value;
 }
 
-double MeasureScale::Length(double fixedSteps) const
+MeasureScale::MeasureScale(const ScaleRatio& ratio, double unitLength)
+    : m_ratio(ratio), m_unitLength(unitLength), m_perStep(1.0 / 65536.0 * ratio.second / ratio.first)
 {
-    const double perStep = 1.0 / 65536.0 * m_ratio.second / m_ratio.first;
-    const double length = fixedSteps * perStep;
-    if (!(m_unitLength > 0))
-        return length;
     // One step of slack beyond the stored rounding (half a step) covers the difference of two
     // rounded coordinates and a snap that truncated; a relative hair covers this arithmetic.
-    const double step = std::abs(perStep) / m_unitLength;
-    const double shown = ShortestDecimalWithin(length / m_unitLength, step * (1 + 1e-9));
-    return shown * m_unitLength;
+    if (m_unitLength > 0) {
+        m_tolerance = std::abs(m_perStep) / m_unitLength * (1 + 1e-9);
+        m_surePlaces = SureDecimalPlaces(m_tolerance);
+    }
+}
+
+double MeasureScale::Length(double fixedSteps) const
+{
+    const double length = fixedSteps * m_perStep;
+    if (!(m_unitLength > 0))
+        return length;
+    return ShortestDecimalWithin(length / m_unitLength, m_tolerance, m_surePlaces) * m_unitLength;
 }
 
 double MeasureScale::Distance(const LongPoint& a, const LongPoint& b) const
 {
     const double dx = double(std::int64_t(b.x) - a.x);
     const double dy = double(std::int64_t(b.y) - a.y);
-    // Rounded to whole steps, as a stored length is.
-    return Length(std::floor(std::sqrt(dx * dx + dy * dy) + 0.5));
+    // Rounded to whole steps, as a stored length is (half a step up: the distance is never
+    // negative, and no two 32-bit points lie 2^52 steps apart).
+    return Length(double(std::int64_t(std::sqrt(dx * dx + dy * dy) + 0.5)));
 }
 
 double MeasureScale::PolygonArea(const LongPoint* points, std::size_t count) const

@@ -16,13 +16,17 @@
 
 #include <cstdint>
 
+// The first place of decimals at which any value rounds to within a tolerance (half a unit of
+// the place is not above it), 17 at most.
+int SureDecimalPlaces(double tolerance);
+
 class MeasureScale {
 public:
     // Lengths as stored, without a shown unit to read them in.
-    MeasureScale() = default;
-    MeasureScale(const ScaleRatio& ratio) : m_ratio(ratio) {} // NOLINT: every layer scale is one
+    MeasureScale() : MeasureScale(ScaleRatio{}, 0) {}
+    MeasureScale(const ScaleRatio& ratio) : MeasureScale(ratio, 0) {} // NOLINT: every layer scale is one
     // Lengths read in a unit of unitLength document units (0: as stored).
-    MeasureScale(const ScaleRatio& ratio, double unitLength) : m_ratio(ratio), m_unitLength(unitLength) {}
+    MeasureScale(const ScaleRatio& ratio, double unitLength);
 
     const ScaleRatio& Ratio() const { return m_ratio; }
     double UnitLength() const { return m_unitLength; }
@@ -42,9 +46,16 @@ public:
 private:
     ScaleRatio m_ratio;
     double m_unitLength = 0;
+    // Worked out once for the many lengths a report or a panel reads: a Fixed step in drawing
+    // units, and the tolerance of a length read in shown units.
+    double m_perStep = 0;
+    double m_tolerance = 0;
+    int m_surePlaces = 0;
 };
 
 // The shortest decimal within tolerance of value: value rounded to no places, then one, two
 // and so on, until the rounding stays within tolerance. Value itself when the tolerance is not
 // positive or value is not finite.
 double ShortestDecimalWithin(double value, double tolerance);
+// The same, with the tolerance's sure places worked out beforehand.
+double ShortestDecimalWithin(double value, double tolerance, int surePlaces);

@@ -57,7 +57,9 @@ std::optional<CDimUnit> ReportUnits(const CZandrelDoc& document, bool forClone)
     return units;
 }
 
-double Measure(const CQVShape& shape, int code, const MeasureScale& scale)
+} // namespace
+
+double CQVReport::MeasureShape(const CQVShape& shape, int code, const MeasureScale& scale)
 {
     switch (code) {
     case kArea:
@@ -78,6 +80,8 @@ double Measure(const CQVShape& shape, int code, const MeasureScale& scale)
         return 0.0;
     }
 }
+
+namespace {
 
 std::string FunctionValue(const CZandrelDoc& document, const CDimUnit& units, const CQVReportRow& criteria,
                           const CQVReportRow& row, bool forClone)
@@ -101,7 +105,7 @@ std::string FunctionValue(const CZandrelDoc& document, const CDimUnit& units, co
             else if (total)
                 count += shape->GetValueAsNumber(std::int16_t(code));
             else
-                sum += Measure(*shape, code, scale);
+                sum += CQVReport::MeasureShape(*shape, code, scale);
         }
     }
 

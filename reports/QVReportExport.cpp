@@ -160,7 +160,10 @@ std::string LinkedWorkbookPath(const CQVReport& report)
 {
     const std::string path = ToUtf8(report.linkName);
     const std::string extension = ".xlsx";
+    // The file is opened by a C string: a name holding a NUL would name another file than the
+    // one checked here.
     if (report.linkMode == 0 || path.empty() || path.front() != '/' || path.size() <= extension.size() ||
+        path.find('\0') != std::string::npos ||
         path.compare(path.size() - extension.size(), extension.size(), extension) != 0)
         return {};
     return path;
@@ -182,7 +185,7 @@ bool CQVReport::WriteExcelCell(const CQVReportRow& row, CReportSheet& sheet, int
     return sheet.WriteNamedText(name, rowIndex, column, ToUtf8(row.cells[std::size_t(column)]));
 }
 
-void CQVReport::ExportToExcel(CZandrelDoc& document, int mode)
+bool CQVReport::ExportToExcel(CZandrelDoc& document, int mode)
 {
     CDesktopServices* desktop = GetDesktopServices();
     // An update of a link writes into the workbook the copy made, results only where only
@@ -193,10 +196,10 @@ void CQVReport::ExportToExcel(CZandrelDoc& document, int mode)
         if (!workbook.Close()) {
             document.UserInteraction().ShowMessage(
                 kFailedToSave, LoadString(kFailedToSave) + "\n" + linked + "\n" + workbook.Error());
-            return;
+            return false;
         }
         OpenWorkbook(document, *desktop, linked);
-        return;
+        return true;
     }
 
     std::filesystem::path folder;
@@ -216,7 +219,7 @@ void CQVReport::ExportToExcel(CZandrelDoc& document, int mode)
         if (!written.error.empty())
             text += "\n" + written.error;
         document.UserInteraction().ShowMessage(kFailedToSave, text);
-        return;
+        return false;
     }
 
     // The link is saved with the drawing: its mode, and the workbook as its name. A path the
@@ -231,4 +234,5 @@ void CQVReport::ExportToExcel(CZandrelDoc& document, int mode)
         document.SetModifiedFlag(true);
     }
     OpenWorkbook(document, *desktop, written.path);
+    return true;
 }

@@ -151,13 +151,7 @@ std::unique_ptr<CZandrelDoc> ReadLayerSource(CZandrelDoc& target, const std::str
 // The source converted to the target's units and scales; false when it refused (it said why).
 bool ConvertToTargetUnits(CZandrelDoc& source, const CZandrelDoc& target)
 {
-    ScaleUnitsSettings settings;
-    settings.unitsCode = target.m_unitsCode;
-    settings.hideMetricUnits = target.m_hideMetricUnits;
-    settings.angleDisplay = target.GetAngleUnits();
-    settings.places = target.m_places;
-    settings.anglePlaces = target.m_anglePlaces;
-    settings.defaultScaleIndex = target.m_defaultScaleIndex;
+    ScaleUnitsSettings settings = target.GetScaleUnitsSettings();
     settings.failureMessageId = kStrLayerScaleRefused;
     const ScaleRatio custom = target.m_customScale;
     settings.customScale = &custom;

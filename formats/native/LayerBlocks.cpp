@@ -3,6 +3,7 @@
 #include "document/ZandrelDoc.h"
 #include "formats/native/BitmapBlocks.h"
 #include "formats/native/DashResource.h"
+#include "formats/native/DrawingSettingsResource.h"
 #include "formats/native/FontResource.h"
 #include "formats/native/LayerIndexResource.h"
 #include "formats/native/LinkGroups.h"
@@ -117,5 +118,6 @@ void WriteDrawingResources(CFile& file, CZandrelDoc& doc, CRecordContext& contex
         throw CQvdLimitException("The drawing is too large for the file format.");
     file.Write(reports.GetData(), std::size_t(reports.GetLength()));
     total += reportsTotal;
+    write(BuildDrawingSettingsResource(DrawingSettingsOf(doc)), kDrawingSettingsType, kDrawingSettingsId);
     WriteResourceTrailer(file, total);
 }

@@ -49,12 +49,7 @@ void CQvdWriter::Write(CFile& file)
         copy.Serialize(ar);
     }
     copy.SetUserInteraction(&m_doc.UserInteraction());
-    ScaleUnitsSettings units;
-    units.unitsCode = copy.m_unitsCode;
-    units.hideMetricUnits = copy.m_hideMetricUnits;
-    units.angleDisplay = copy.GetAngleUnits();
-    units.places = copy.m_places;
-    units.anglePlaces = copy.m_anglePlaces;
+    ScaleUnitsSettings units = copy.GetScaleUnitsSettings();
     units.defaultScaleIndex = index;
     units.standard = &copy.m_dimStandard;
     copy.SetScaleAndUnits(units);

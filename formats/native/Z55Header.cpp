@@ -179,7 +179,7 @@ void CZ55Header::FillFrom(const CZandrelDoc& doc, CZ55Context& context)
     PutByte(kOffChamferTrim, std::uint8_t(2 - tools.chamferTrimMode));
 }
 
-void CZ55Header::ApplySettings(CZandrelDoc& doc) const
+void CZ55Header::ApplySettings(CZandrelDoc& doc, const DrawingSettings& beside) const
 {
     doc.m_size.pageWidth = GetShort(kOffPageWidth);
     doc.m_size.pageHeight = GetShort(kOffPageHeight);
@@ -204,7 +204,7 @@ void CZ55Header::ApplySettings(CZandrelDoc& doc) const
     const ScaleRatio custom{GetLong(kOffCustomScale), GetLong(kOffCustomScale + 4)};
     ScaleUnitsSettings units;
     units.unitsCode = unitsCode;
-    units.hideMetricUnits = false;
+    units.hideMetricUnits = beside.hideMetricUnits;
     units.angleDisplay = DecodeAngleCode(std::uint16_t(GetShort(kOffAngleCode)));
     units.places = GetShort(kOffPlaces);
     units.anglePlaces = GetShort(kOffAnglePlaces);

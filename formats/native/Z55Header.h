@@ -8,6 +8,7 @@
 
 #include "dimensions/units/DimFormat.h"
 #include "dimensions/units/DimStandard.h"
+#include "formats/native/DrawingSettingsResource.h"
 #include "platform/WinTypes.h"
 
 #include <array>
@@ -102,8 +103,9 @@ public:
     bool IsValid() const;
 
     // The settings (page, printer, units and scales, dimension standards and formats, zoom,
-    // view flags, print flags, angle snap, fillet and chamfer) go to the document.
-    void ApplySettings(CZandrelDoc& document) const;
+    // view flags, print flags, angle snap, fillet and chamfer) go to the document, with those
+    // the file keeps beside the header.
+    void ApplySettings(CZandrelDoc& document, const DrawingSettings& beside = {}) const;
     // The current fill, pen, text attributes and parallel attributes: applied once the palette,
     // patterns and fill list of the file are the document's, which their indexes name.
     void ApplyAttributes(CZandrelDoc& document, CZ55Context& context) const;

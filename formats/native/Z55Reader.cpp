@@ -5,6 +5,7 @@
 #include "formats/native/BitmapBlocks.h"
 #include "formats/native/DashResource.h"
 #include "formats/native/DrawingContainer.h"
+#include "formats/native/DrawingSettingsResource.h"
 #include "formats/native/FillResources.h"
 #include "formats/native/FontResource.h"
 #include "formats/native/LayerIndexResource.h"
@@ -87,7 +88,10 @@ bool CZ55Reader::Read(CFile& file)
     // Shapes of the layers the file replaces must not be rescaled by the new units.
     for (int i = 0; i < m_doc.GetLayerCount(); ++i)
         m_doc.GetLayer(i).RemoveAll();
-    header.ApplySettings(m_doc);
+    DrawingSettings beside;
+    if (const auto settings = resources.FindResource(kDrawingSettingsType, kDrawingSettingsId))
+        beside = ReadDrawingSettingsResource(*settings);
+    header.ApplySettings(m_doc, beside);
     m_doc.UpdateAllViews(nullptr, kHintDrawingSize);
 
     if (const auto dash = find("DASH", 128))

@@ -39,9 +39,12 @@ constexpr std::size_t kPageWidthOffset = 46;
 constexpr std::size_t kActiveLayerOffset = 84;
 // The fill list after the printer blocks: its tag, the entry count, (kind, slot) per entry.
 constexpr std::size_t kEmptyFillListBytes = 4 + 4;
+// The settings behind the fill list: tag, length, snap to object, registration marks.
+constexpr std::size_t kSettingsTrailerBytes = 4 + 4 + 1 + 4;
 // Bytes after the pattern count when there are no patterns, no gradients and no fill-list
-// entries: the gradient count, the dash styles, two empty printer blocks and the fill list.
-constexpr std::size_t kTailAfterPatternCount = 4 + 256 + 8 + kEmptyFillListBytes;
+// entries: the gradient count, the dash styles, two empty printer blocks, the fill list and
+// the settings behind it.
+constexpr std::size_t kTailAfterPatternCount = 4 + 256 + 8 + kEmptyFillListBytes + kSettingsTrailerBytes;
 
 void PutInt32(Bytes& bytes, std::size_t offset, std::int32_t value)
 {
@@ -230,6 +233,8 @@ TEST(DocArchiveTest, MinimalDocumentBytes)
     doc.m_fillList.emplace_back(CPackedItem::kPattern);
     const Bytes fillList = {'F', 'I', 'L', 'L', 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
     expected.insert(expected.end(), fillList.begin(), fillList.end());
+    const Bytes settings = {'D', 'S', 'E', 'T', 5, 0, 0, 0, 0, 0, 0, 0, 0}; // no snap, no marks
+    expected.insert(expected.end(), settings.begin(), settings.end());
     EXPECT_EQ(StoreDocument(doc), expected);
 
     CZandrelDoc loaded;
@@ -368,7 +373,8 @@ TEST(DocArchiveTest, OlderVersionsLackLaterFields)
     source.m_defaultScaleIndex = 4;
     source.m_angleSnap.Select(7); // 15 degrees
     const Bytes current = StoreDocument(source);
-    const std::size_t patternCountOffset = current.size() - kEmptyFillListBytes - 8 - 256 - 4 - 71 * 4 - 4;
+    const std::size_t patternCountOffset =
+        current.size() - kSettingsTrailerBytes - kEmptyFillListBytes - 8 - 256 - 4 - 71 * 4 - 4;
     ASSERT_EQ(GetInt32(current, patternCountOffset), 71);
 
     // Attribute records of version 1 have no opacity.
@@ -393,7 +399,7 @@ TEST(DocArchiveTest, OlderVersionsLackLaterFields)
     v1.insert(v1.end(), attributes1.begin(), attributes1.end());
     v1.insert(v1.end(), at + std::ptrdiff_t(attributes2.size()), current.end());
     // Files of version 1 end at the printer blocks.
-    v1.erase(v1.end() - std::ptrdiff_t(kEmptyFillListBytes), v1.end());
+    v1.erase(v1.end() - std::ptrdiff_t(kEmptyFillListBytes + kSettingsTrailerBytes), v1.end());
     const std::size_t v1PatternCountOffset = v1.size() - 8 - 256 - 4 - 71 * 4 - 4;
 
     // Version 1: no pattern count (71 follow) and no gradients.
@@ -611,7 +617,7 @@ TEST(DocArchiveTest, AFillListNamingSlotsNotInUseIsRefused)
     AddCustomFills(doc);
     const Bytes good = StoreDocument(doc);
     // The last entry is the pattern in slot 71 of 72.
-    const std::size_t lastSlotOffset = good.size() - 4;
+    const std::size_t lastSlotOffset = good.size() - kSettingsTrailerBytes - 4;
     ASSERT_EQ(GetInt32(good, lastSlotOffset), doc.m_patternCount - 1);
     for (const std::int32_t slot : {doc.m_patternCount, std::int32_t(-1)}) {
         SCOPED_TRACE(slot);
@@ -626,7 +632,7 @@ TEST(DocArchiveTest, AFillListNamingSlotsNotInUseIsRefused)
     }
     // A count beyond the bytes there is refused too.
     Bytes cut = good;
-    PutInt32(cut, good.size() - 4 - 8 * doc.m_fillList.size(), 4000);
+    PutInt32(cut, lastSlotOffset - 8 * doc.m_fillList.size(), 4000);
     CZandrelDoc target;
     EXPECT_THROW(LoadDocument(target, cut), CArchiveException);
 }

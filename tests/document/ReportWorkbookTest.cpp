@@ -142,8 +142,10 @@ TEST_F(ReportWorkbookTest, CopyOnlyWritesEveryRowButTheCriteriaAsNamedTextCells)
 
 TEST_F(ReportWorkbookTest, AnUpdateOfALinkWithoutItsWorkbookWritesANewOneAndLinksIt)
 {
-    // A link made before links kept their workbook, or one naming another program's workbook.
-    for (const std::string linkName : {"", "Book1"}) {
+    // A link made before links kept their workbook, or one naming another program's workbook,
+    // or a name that a C string would cut short to name another file than the one it names.
+    const std::string cutShort = (temp / "Doors.xlsx").string() + std::string(1, '\0') + "/../Book1.xlsx";
+    for (const std::string& linkName : {std::string(), std::string("Book1"), cutShort}) {
         SCOPED_TRACE(linkName);
         for (const auto& entry : fs::directory_iterator(temp.Path()))
             fs::remove(entry.path());
@@ -151,7 +153,7 @@ TEST_F(ReportWorkbookTest, AnUpdateOfALinkWithoutItsWorkbookWritesANewOneAndLink
         report.linkName = linkName;
         doc.SetModifiedFlag(false);
         report.Evaluate(doc, false);
-        report.ExportToExcel(doc, -1);
+        EXPECT_TRUE(report.ExportToExcel(doc, -1));
 
         const std::string path = (temp / "Doors.xlsx").string();
         EXPECT_EQ(report.linkMode, 1);
@@ -356,7 +358,7 @@ TEST_F(ReportWorkbookTest, AnUpdateThatCannotWriteItsWorkbookSaysSoAndKeepsTheLi
         user.texts.clear();
         doc.SetModifiedFlag(false);
         report.Evaluate(doc, false);
-        report.ExportToExcel(doc, -1);
+        EXPECT_FALSE(report.ExportToExcel(doc, -1));
 
         ASSERT_EQ(user.messages, std::vector<UINT>{61698});
         EXPECT_NE(user.texts[0].find(path.string()), std::string::npos);
@@ -438,7 +440,7 @@ TEST_F(ReportWorkbookTest, AFailedWriteLeavesNoFileAndEndsTheLink)
 {
     report.linkMode = 2;
     desktop.folder = (temp / "missing").string();
-    report.ExportToExcel(doc, -1);
+    EXPECT_FALSE(report.ExportToExcel(doc, -1));
 
     EXPECT_EQ(report.linkMode, 0);
     EXPECT_TRUE(doc.IsModified());

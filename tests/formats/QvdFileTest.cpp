@@ -223,7 +223,7 @@ TEST(QvdWriter, ResourcesAndTheirOrder)
     Drawing drawing;
     EXPECT_EQ(ResourceTypes(QvdContainer(SaveQvdBytes(*drawing.doc))),
               (std::vector<std::string>{"BITL", "LAYI", "Link", "DASH", "FNUS", "pltt", "PATL", "ppat",
-                                        "PLDT", "VIEW", "qvrp", "qrt#", "qrc#", "qrf#", "qvrl"}));
+                                        "PLDT", "VIEW", "qvrp", "qrt#", "qrc#", "qrf#", "qvrl", "qvds"}));
 
     // No bitmaps, no saved views: neither their blocks nor their resources.
     auto plain = NewDocument();

@@ -74,6 +74,6 @@ TEST(Z55RoundTrip, ResourcesAreWrittenInTheirOrder)
     }
     const std::vector<std::string> expected = {"BITL", "LAYI", "Link", "DASH", "FNUS", "pltt",
                                                "PATL", "ppat", "PLDT", "GRAD", "PCKI", "VIEW",
-                                               "qvrp", "qrt#", "qrc#", "qrf#", "qvrl"};
+                                               "qvrp", "qrt#", "qrc#", "qrf#", "qvrl", "qvds"};
     EXPECT_EQ(types, expected);
 }

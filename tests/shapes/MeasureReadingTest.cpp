@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -151,6 +154,49 @@ TEST(MeasureReadingTest, ALengthReadsAsTheShortestDecimalWithinOneStepAndNoFurth
     EXPECT_EQ(ShortestDecimalWithin(12.3449, 0.01), 12.34);
     EXPECT_EQ(ShortestDecimalWithin(7.0, 0), 7.0);
     EXPECT_EQ(ShortestDecimalWithin(7.25, -1), 7.25);
+}
+
+TEST(MeasureReadingTest, TheQuickRoundingGivesTheLibrarysRoundingBitForBit)
+{
+    // Each power of ten rounded with the library's round, halves away from zero.
+    const auto reference = [](double value, double tolerance) {
+        if (!(tolerance > 0) || !std::isfinite(value))
+            return value;
+        double power = 1;
+        for (int places = 0; places <= 17; ++places, power *= 10) {
+            const double rounded = std::round(value * power) / power;
+            if (std::abs(rounded - value) <= tolerance)
+                return rounded;
+        }
+        return value;
+    };
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    const double values[] = {0.0,     -0.0,    0.5,      -0.5,      2.5,       -2.5,   0.49999999999999994,
+                             -0.3,    -0.0004, 12.3449,  420.00002, 1.0 / 3,   -7.05,  4503599627370495.5,
+                             9.0e15,  -9.0e15, 1.0e300,  5e-324,    1234.5678, 0.05,   999999.9999999};
+    const double tolerances[] = {0.6, 0.5, 1e-3, 1e-6, 5.4e-7, 1e-12, 1e-300};
+    for (const double value : values)
+        for (const double tolerance : tolerances)
+            EXPECT_EQ(bits(ShortestDecimalWithin(value, tolerance)), bits(reference(value, tolerance)))
+                << value << " within " << tolerance;
+
+    // Lengths as the shapes give them: whole steps at a scale, in a shown unit, within the
+    // tolerance of a step, and right at the edge of it, where only exact arithmetic decides.
+    std::uint64_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return seed >> 11;
+    };
+    const double unitLengths[] = {72.0, 72.0 / 25.4, 72.0 / 2.54, 864.0, 1.0 / 16};
+    const ScaleRatio ratios[] = {{1, 1}, {1, 10}, {1, 48}, {3, 7}, {1, 1000}};
+    for (int i = 0; i < 20000; ++i) {
+        const MeasureScale scale(ratios[next() % 5], unitLengths[next() % 5]);
+        const double steps = double(std::int64_t(next() % 0x7FFFFFFF) - 0x3FFFFFFF);
+        const double value = steps * (1.0 / 65536.0 * scale.Ratio().second / scale.Ratio().first) / scale.UnitLength();
+        const double tolerance = 1.0 / 65536.0 * scale.Ratio().second / scale.Ratio().first / scale.UnitLength();
+        for (const double t : {tolerance, std::abs(value - reference(value, tolerance))})
+            ASSERT_EQ(bits(ShortestDecimalWithin(value, t)), bits(reference(value, t))) << value << " within " << t;
+    }
 }
 
 } // namespace measureReadingTest

@@ -157,6 +157,10 @@ TEST_F(ReportAndFillCommandsTest, UpdateLinkWritesTheReportIntoItsWorkbookOnceTh
     EXPECT_TRUE(doc->IsModified());
     doc->SetModifiedFlag(false);
     EXPECT_TRUE(UpdateReportLink(*doc, 0));
+    // A workbook that cannot be written is no update.
+    doc->m_reports[0]->linkName = (desktop.folder / "missing" / "Doors.xlsx").string();
+    EXPECT_FALSE(UpdateReportLink(*doc, 0));
+    doc->m_reports[0]->linkName = path;
     SetDesktopServices(nullptr);
 
     EXPECT_EQ(desktop.opened, (std::vector<std::string>{path, path}));

@@ -63,6 +63,5 @@ bool UpdateReportLink(CZandrelDoc& document, int index)
         return false;
     CQVReport& report = *document.m_reports[std::size_t(index)];
     report.Evaluate(document, false);
-    report.ExportToExcel(document, -1);
-    return true;
+    return report.ExportToExcel(document, -1);
 }

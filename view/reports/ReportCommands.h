@@ -48,7 +48,7 @@ bool BreakReportLink(CZandrelDoc& document, int index);
 
 // Report i evaluated again and written into the workbook its link was made with, which then
 // opens (see CQVReport::ExportToExcel). Available once the desktop's services are installed.
-// False for an index outside the reports or a report without a link (which would only make
-// one more workbook).
+// False for an index outside the reports, a report without a link (which would only make
+// one more workbook), or a workbook that could not be written (the user is told why).
 bool CanUpdateReportLink();
 bool UpdateReportLink(CZandrelDoc& document, int index);
