@@ -336,13 +336,10 @@ void CZandrelView::ShowCursorPosition(POINT client, bool checkWindow)
     const POINT back{at.x - o.x, at.y - o.y};
     if (!Contains(clip, back))
         return;
-    const bool marks = IsCrossHairAllowed() || m_document->m_showRulers;
-    if (!marks) {
-        // Marks drawn under an earlier tool or ruler setting go now.
+    // Marks drawn under an earlier tool or ruler setting go now; the cursor label follows the
+    // pointer all the same.
+    if (!IsCrossHairAllowed() && !m_document->m_showRulers)
         EraseCursorMarks();
-        m_lastCursor = back;
-        return;
-    }
     if (m_mouseLeaveTracking) {
         if (back.x == m_lastCursor.x && back.y == m_lastCursor.y)
             return;
