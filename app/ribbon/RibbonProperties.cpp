@@ -68,8 +68,10 @@ void SendToFrame(wxWindow* control, UINT command)
 // widens and what stands right of it moves over.
 constexpr int kFieldWidth = 70;
 constexpr int kFieldRights[] = {412, 538, 632};
-// The widest text a field is made to show whole.
+// The widest text a field is made to show whole, and the least room a text box's frame and
+// padding take round its text.
 constexpr const char* kWidestFieldText = "-1000.00 cm";
+constexpr int kEntryFrame = 28;
 
 // A control's rectangle moved right by `shift` if it stands right of the radio buttons' column,
 // and by `widen` for every field column left of it; a field's own column grows by `widen`.
@@ -209,11 +211,15 @@ int CRibbonProperties::AddCoordinateControls()
         r.right += shift;
         GetControl(command)->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    // The fields are made as wide as the widest length they show takes in this font.
+    // The fields are made as wide as the widest length they show takes in this font. A text box
+    // not yet on the screen leaves the theme's padding out of the size it asks for: at least
+    // kEntryFrame pixels go round the text.
     int widen = 0;
     {
         wxTextCtrl probe(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_STATIC);
-        widen = std::max(0, probe.GetSizeFromTextSize(probe.GetTextExtent(kWidestFieldText)).x - kFieldWidth);
+        const wxSize text = probe.GetTextExtent(kWidestFieldText);
+        const int needed = std::max(probe.GetSizeFromTextSize(text).x, text.x + kEntryFrame);
+        widen = std::max(0, needed - kFieldWidth);
     }
     for (const int x : {206, kRadioColumnRight, 538})
         new wxStaticLine(this, wxID_ANY, wxPoint(PlacedRect(RECT{x, 4, x + 2, 4}, shift, widen).left, 4),

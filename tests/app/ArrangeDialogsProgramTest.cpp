@@ -264,6 +264,10 @@ TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndAD
     CStepPlayer player({
         {nullptr, [&](wxUIActionSimulator& s) { Click(s, button(5)); }},
         {[&] { return view->GetPickMode() == kPickAlignObject; },
+         [&](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(240, 130)); }},
+        // Waiting for the click, the view says what it waits for beside the pointer: label 687,
+        // "Click Reference Object".
+        {[&] { return view->IsLabelShown() && view->GetCursorLabel() == 687; },
          [&](wxUIActionSimulator& s) { Click(s, onReference); }},
         {[&] { return view->GetUndoItems().size() == 1; },
          [&](wxUIActionSimulator& s) {
@@ -276,7 +280,7 @@ TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndAD
     });
     player.Play();
     player.Finish();
-    ASSERT_TRUE(player.Done()) << "step " << player.NextStep();
+    ASSERT_TRUE(player.Done()) << "step " << player.NextStep() << ", label " << view->GetCursorLabel() << (view->IsLabelShown() ? " shown" : " not shown") << ", pick mode " << view->GetPickMode();
     EXPECT_EQ(view->GetUndoItems()[0].action, 541);
     EXPECT_EQ(view->GetUndoItems()[1].action, 542);
     // The first step put the two left edges at 300: the undo snapshot of the second holds them.

@@ -199,8 +199,12 @@ TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
     std::string between;
     const auto checkBetween = [&] { return Do([&] { between = LeftOver(); }); };
     const auto twoLines = [this] {
-        doc->AddShape(new CQVLineShape(testsupport::Pt(100, 300), testsupport::Pt(330, 300), 0), nullptr);
-        doc->AddShape(new CQVLineShape(testsupport::Pt(100, 300), testsupport::Pt(100, 90), 0), nullptr);
+        for (const auto& [from, to] : {std::pair{testsupport::Pt(100, 300), testsupport::Pt(330, 300)},
+                                       std::pair{testsupport::Pt(100, 300), testsupport::Pt(100, 90)}}) {
+            auto* line = new CQVLineShape(from, to, 0);
+            line->UpdateExtents();
+            doc->AddShape(line, nullptr);
+        }
         window->InvalidateRect(nullptr, true);
         View().OnToolCommand(kToolAngularDimension);
     };
