@@ -316,10 +316,12 @@ void CZandrelView::ShowCursorPosition(POINT client, bool checkWindow)
     LongPoint p = ClientToDoc(client);
     if (m_snapMode > 0 && !m_host.GetTrackEvents().IsKeyDown(VK_CONTROL))
         SnapLikeCursor(&p);
-    if (!(p == m_lastSnappedCursor) || !m_mouseLeaveTracking) {
+    const bool showPosition = AppServices().GetShowCursorPosition();
+    if (!(p == m_lastSnappedCursor) || !m_mouseLeaveTracking || showPosition != m_statusShowsPosition) {
         m_lastSnappedCursor = p;
+        m_statusShowsPosition = showPosition;
         std::string text;
-        if (AppServices().GetShowCursorPosition()) {
+        if (showPosition) {
             const CDimUnit& units = m_document->GetDimUnit();
             const ScaleRatio scale = m_document->GetActiveLayerScale();
             const LongPoint d = p - m_document->m_origin;
