@@ -242,7 +242,9 @@ using testsupport::CStepPlayer;
 
 TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndADistributeButtonSpreads)
 {
-    OpenDrawing();
+    // Without rulers, so that no cursor mark is drawn under the pick mode's arrow.
+    OpenDrawing().m_showRulers = false;
+    viewWindow->Refresh();
     CQVRectangle* a = AddRect(150, 100, 170, 120);
     AddRect(300, 60, 340, 200); // the reference
     view->SelectShape(rect, false);
