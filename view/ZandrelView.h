@@ -974,6 +974,8 @@ private:
 
     int m_snapMode = 2;
     int m_labelId = 0;
+    // Whether the status text shows the pointer's position (else the title) since it was last set.
+    bool m_statusShowsPosition = false;
     int m_savedLabelId = 0;
     int m_savedSnapMode = 2;
     bool m_extendStepReady = false;

@@ -316,10 +316,12 @@ void CZandrelView::ShowCursorPosition(POINT client, bool checkWindow)
     LongPoint p = ClientToDoc(client);
     if (m_snapMode > 0 && !m_host.GetTrackEvents().IsKeyDown(VK_CONTROL))
         SnapLikeCursor(&p);
-    if (!(p == m_lastSnappedCursor) || !m_mouseLeaveTracking) {
+    const bool showPosition = AppServices().GetShowCursorPosition();
+    if (!(p == m_lastSnappedCursor) || !m_mouseLeaveTracking || showPosition != m_statusShowsPosition) {
         m_lastSnappedCursor = p;
+        m_statusShowsPosition = showPosition;
         std::string text;
-        if (AppServices().GetShowCursorPosition()) {
+        if (showPosition) {
             const CDimUnit& units = m_document->GetDimUnit();
             const ScaleRatio scale = m_document->GetActiveLayerScale();
             const LongPoint d = p - m_document->m_origin;
@@ -336,13 +338,10 @@ void CZandrelView::ShowCursorPosition(POINT client, bool checkWindow)
     const POINT back{at.x - o.x, at.y - o.y};
     if (!Contains(clip, back))
         return;
-    const bool marks = IsCrossHairAllowed() || m_document->m_showRulers;
-    if (!marks) {
-        // Marks drawn under an earlier tool or ruler setting go now.
+    // Marks drawn under an earlier tool or ruler setting go now; the cursor label follows the
+    // pointer all the same.
+    if (!IsCrossHairAllowed() && !m_document->m_showRulers)
         EraseCursorMarks();
-        m_lastCursor = back;
-        return;
-    }
     if (m_mouseLeaveTracking) {
         if (back.x == m_lastCursor.x && back.y == m_lastCursor.y)
             return;

@@ -556,7 +556,9 @@ void CRibbonBar::ShowPropertiesPage(bool show)
     RECT tab;
     GetTabRect(kPropertiesTab, tab);
     const int top = tab.bottom;
-    m_host->ShowPropertiesPage(true, RECT{-m_groupScrollOffset, top, -m_groupScrollOffset + m_clientWidth,
+    // A page wider than the bar keeps its width: the group scroll brings its right part in.
+    const int width = std::max(m_clientWidth, m_host->GetPropertiesPageWidth());
+    m_host->ShowPropertiesPage(true, RECT{-m_groupScrollOffset, top, -m_groupScrollOffset + width,
                                           top + std::max(m_currentHeight - top - 1, 0)});
 }
 

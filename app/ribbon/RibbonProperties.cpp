@@ -64,15 +64,36 @@ void SendToFrame(wxWindow* control, UINT command)
     frame->GetEventHandler()->ProcessEvent(event);
 }
 
-// Sets a control of the page on its rectangle, moved right by `shift` if it stands right of
-// the radio buttons' column.
-wxWindow* PlaceControl(wxWindow* control, UINT command, int shift = 0)
+// The fields' places are 70 pixels wide; where a length with its unit needs more, each field
+// widens and what stands right of it moves over.
+constexpr int kFieldWidth = 70;
+constexpr int kFieldRights[] = {412, 538, 632};
+// The widest text a field is made to show whole, and the least room a text box's frame and
+// padding take round its text.
+constexpr const char* kWidestFieldText = "-1000.00 cm";
+constexpr int kEntryFrame = 28;
+
+// A control's rectangle moved right by `shift` if it stands right of the radio buttons' column,
+// and by `widen` for every field column left of it; a field's own column grows by `widen`.
+RECT PlacedRect(RECT r, int shift, int widen)
 {
-    RECT r = CRibbonProperties::ControlRect(command);
-    if (r.left >= kRadioColumnRight) {
-        r.left += shift;
-        r.right += shift;
-    }
+    if (r.left < kRadioColumnRight)
+        return r;
+    const bool field = r.right - r.left == kFieldWidth &&
+                       std::find(std::begin(kFieldRights), std::end(kFieldRights), r.right) != std::end(kFieldRights);
+    int move = shift;
+    for (const int right : kFieldRights)
+        if (right <= r.left)
+            move += widen;
+    r.left += move;
+    r.right += move + (field ? widen : 0);
+    return r;
+}
+
+// Sets a control of the page on its place.
+wxWindow* PlaceControl(wxWindow* control, UINT command, int shift = 0, int widen = 0)
+{
+    const RECT r = PlacedRect(CRibbonProperties::ControlRect(command), shift, widen);
     control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
     return control;
 }
@@ -104,7 +125,7 @@ RECT CRibbonProperties::ControlRect(UINT command)
     case kX:
     case kY: {
         const int y = kFieldRow[command - kX];
-        return {562, y, 632, y + 20};
+        return {562, y, 562 + kFieldWidth, y + 20};
     }
     case kXLabel:
     case kYLabel: {
@@ -125,7 +146,7 @@ RECT CRibbonProperties::ControlRect(UINT command)
         const int k = int(command - (field ? kFirstSizeField : kFirstSizeLabel));
         const int x = k < 3 ? 292 : 418;
         const int y = kFieldRow[k % 3];
-        return field ? RECT{x + 50, y, x + 120, y + 20} : RECT{x, y + 2, x + 48, y + 18};
+        return field ? RECT{x + 50, y, x + 50 + kFieldWidth, y + 20} : RECT{x, y + 2, x + 48, y + 18};
     }
     return {0, 0, 0, 0};
 }
@@ -165,9 +186,9 @@ CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_AN
     clickable(style);
     const RECT marks = ControlRect(41134);
     new CEndmarksWnd(this, marks, 41134);
-    const int shift = AddCoordinateControls();
-    SetSize(wxSize(kPageWidth + shift, 3 * kPropertyRowHeight + 4));
-    SetMinSize(wxSize(kPageWidth + shift, 3 * kPropertyRowHeight + 4));
+    const int right = AddCoordinateControls();
+    SetSize(wxSize(right, 3 * kPropertyRowHeight + 4));
+    SetMinSize(wxSize(right, 3 * kPropertyRowHeight + 4));
     Hide();
 }
 
@@ -190,28 +211,38 @@ int CRibbonProperties::AddCoordinateControls()
         r.right += shift;
         GetControl(command)->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
+    // The fields are made as wide as the widest length they show takes in this font. A text box
+    // not yet on the screen leaves the theme's padding out of the size it asks for: at least
+    // kEntryFrame pixels go round the text.
+    int widen = 0;
+    {
+        wxTextCtrl probe(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_STATIC);
+        const wxSize text = probe.GetTextExtent(kWidestFieldText);
+        const int needed = std::max(probe.GetSizeFromTextSize(text).x, text.x + kEntryFrame);
+        widen = std::max(0, needed - kFieldWidth);
+    }
     for (const int x : {206, kRadioColumnRight, 538})
-        new wxStaticLine(this, wxID_ANY, wxPoint(x >= kRadioColumnRight ? x + shift : x, 4),
+        new wxStaticLine(this, wxID_ANY, wxPoint(PlacedRect(RECT{x, 4, x + 2, 4}, shift, widen).left, 4),
                          wxSize(2, 3 * kPropertyRowHeight - 4), wxLI_VERTICAL);
     static const char* const labels[] = {"Width", "Height", "Length", "4", "5", "6"};
     for (UINT k = 0; k < 6; ++k) {
         // The labels and which rows show follow the selected shape.
         auto* label = new wxStaticText(this, WxIdFromCommand(kFirstSizeLabel + k), labels[k],
                                        wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-        PlaceControl(label, kFirstSizeLabel + k, shift)->Show(k < 2);
-        PlaceControl(AddField(kFirstSizeField + k), kFirstSizeField + k, shift)->Show(k < 2);
+        PlaceControl(label, kFirstSizeLabel + k, shift, widen)->Show(k < 2);
+        PlaceControl(AddField(kFirstSizeField + k), kFirstSizeField + k, shift, widen)->Show(k < 2);
     }
     PlaceControl(new wxStaticText(this, wxID_ANY, "X", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
-                 kXLabel, shift);
+                 kXLabel, shift, widen);
     PlaceControl(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
-                 kYLabel, shift);
-    PlaceControl(AddField(kX), kX, shift);
-    PlaceControl(AddField(kY), kY, shift);
+                 kYLabel, shift, widen);
+    PlaceControl(AddField(kX), kX, shift, widen);
+    PlaceControl(AddField(kY), kY, shift, widen);
     const std::pair<UINT, const char*> buttons[] = {{kSelectPoint, "Select Pt."}, {kCmdApply, "Apply"}};
     for (const auto& [command, text] : buttons) {
         auto* button = new wxButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
                                     wxBU_EXACTFIT);
-        PlaceControl(button, command, shift);
+        PlaceControl(button, command, shift, widen);
         button->SetToolTip(wxString::FromUTF8(LoadString(command)));
         button->Bind(wxEVT_BUTTON, [this, button, command = command](wxCommandEvent&) {
             // A value typed into the field that still has the focus counts.
@@ -236,7 +267,7 @@ int CRibbonProperties::AddCoordinateControls()
         if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)
             event.Skip();
     });
-    return shift;
+    return PlacedRect(RECT{kPageWidth, 0, kPageWidth, 0}, shift, widen).left;
 }
 
 wxTextCtrl* CRibbonProperties::AddField(UINT command)

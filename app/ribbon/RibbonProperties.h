@@ -21,12 +21,13 @@ public:
 
     // The control of a command id, or null.
     wxWindow* GetControl(UINT command) const;
-    // Where a control of the page sits, in pixels of the page.
+    // Where a control of the page is laid out, in pixels of the page, before what stands right
+    // of the radio buttons moves over for their labels and for fields wider than their places.
     static RECT ControlRect(UINT command);
 
 private:
-    // Adds the controls right of the pictures; answers how many pixels they stand further right
-    // than their places, where the radio buttons' labels needed the room.
+    // Adds the controls right of the pictures, moved right where the radio buttons' labels and
+    // the fields' widest lengths need more room than their places give; answers the page's width.
     int AddCoordinateControls();
     wxTextCtrl* AddField(UINT command);
     void ReportField(wxTextCtrl* field);

@@ -68,6 +68,9 @@ void CTabBar::OnUpdateCmdUI()
     if (titlesChanged)
         m_titles = std::move(titles);
     if (m_layoutDirty || activeTab != m_activeTab || titlesChanged) {
+        // Another window brought to the front gets its tab scrolled into view by the paint.
+        if (activeTab != m_activeTab)
+            m_layoutDirty = true;
         m_activeTab = activeTab;
         m_host.RepaintNow();
     }
@@ -149,12 +152,29 @@ void CTabBar::UpdateLayoutMetrics()
 {
     if (m_clientWidth <= 0 || m_clientHeight <= 0)
         return;
-    RECT rect;
-    GetTabRect(rect, 0);
+    RevealActiveTab();
     if (m_barHeight == 1) {
         m_barHeight = kHeight;
         m_host.RecalcFrameLayout();
     }
+}
+
+void CTabBar::RevealActiveTab()
+{
+    RECT rect;
+    GetTabRect(rect, 0);
+    const int count = static_cast<int>(m_titles.size());
+    // Tabs closed past the first one shown leave nothing to show: start at the last one left.
+    if (m_firstVisible >= count)
+        m_firstVisible = std::max(count - 1, 0);
+    if (m_activeTab < 0 || m_activeTab >= count)
+        return;
+    if (m_activeTab < m_firstVisible)
+        m_firstVisible = m_activeTab;
+    // Scrolled on until the active tab fits whole, or stands first.
+    while (m_firstVisible < m_activeTab && !GetTabRect(rect, m_activeTab))
+        ++m_firstVisible;
+    GetTabRect(rect, 0);
 }
 
 void CTabBar::ActivateTab(int index)

@@ -88,6 +88,9 @@ private:
     const std::vector<int>& TitleWidths();
     void DrawTab(CGraphics& graphics, int index, const RECT& rect, bool active);
     void ShowArrow(int index, bool show, const RECT& rect);
+    // Lays the tabs out with the active one in view, scrolling them as little as that takes;
+    // the arrows scroll it out of view again until the next change of the windows or the size.
+    void RevealActiveTab();
 
     CTabBarHost& m_host;
     int m_activeTab = 0;

@@ -242,7 +242,9 @@ using testsupport::CStepPlayer;
 
 TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndADistributeButtonSpreads)
 {
-    OpenDrawing();
+    // Without rulers, so that no cursor mark is drawn under the pick mode's arrow.
+    OpenDrawing().m_showRulers = false;
+    viewWindow->Refresh();
     CQVRectangle* a = AddRect(150, 100, 170, 120);
     AddRect(300, 60, 340, 200); // the reference
     view->SelectShape(rect, false);
@@ -264,6 +266,10 @@ TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndAD
     CStepPlayer player({
         {nullptr, [&](wxUIActionSimulator& s) { Click(s, button(5)); }},
         {[&] { return view->GetPickMode() == kPickAlignObject; },
+         [&](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(240, 130)); }},
+        // Waiting for the click, the view says what it waits for beside the pointer: label 687,
+        // "Click Reference Object".
+        {[&] { return view->IsLabelShown() && view->GetCursorLabel() == 687; },
          [&](wxUIActionSimulator& s) { Click(s, onReference); }},
         {[&] { return view->GetUndoItems().size() == 1; },
          [&](wxUIActionSimulator& s) {
@@ -276,7 +282,7 @@ TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndAD
     });
     player.Play();
     player.Finish();
-    ASSERT_TRUE(player.Done()) << "step " << player.NextStep();
+    ASSERT_TRUE(player.Done()) << "step " << player.NextStep() << ", label " << view->GetCursorLabel() << (view->IsLabelShown() ? " shown" : " not shown") << ", pick mode " << view->GetPickMode();
     EXPECT_EQ(view->GetUndoItems()[0].action, 541);
     EXPECT_EQ(view->GetUndoItems()[1].action, 542);
     // The first step put the two left edges at 300: the undo snapshot of the second holds them.

@@ -74,7 +74,8 @@ protected:
         CMainFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        frame->SetSize(wxRect(40, 40, 760, 560));
+        // Wide enough for the whole Properties page: a narrower window scrolls it.
+        frame->SetSize(wxRect(40, 40, 900, 560));
         ShowDrawing(NewDrawing());
     }
     void TearDown() override
@@ -424,6 +425,30 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
                          return shownWidth > 0 &&
                                 std::abs(FixedToDouble(r.right - r.left) - 160 * 1000 / shownWidth) < 1.5;
                      }));
+}
+
+TEST_F(AttributesProgramTest, ThePropertiesPageShowsALengthWithItsUnitWholeInEachSizeAndPlaceField)
+{
+    document->m_dimUnit.SetUnits(CDimUnit::kUnitsCentimetres, false, 2, 28, 0, 0);
+    view->SelectShape(AddRect(40, 40, 200, 140, RGB(255, 0, 0)), false);
+    CRibbonProperties* page = frame->GetRibbon()->GetPropertiesPage();
+    ASSERT_TRUE(ShowPropertiesPage());
+    // Width, Height, X and Y: the shape's lengths in centimetres, and room in each for the
+    // widest length of four figures, as the text box itself measures it.
+    for (const UINT command : {41183u, 41184u, 41189u, 41190u}) {
+        auto* field = static_cast<wxTextCtrl*>(page->GetControl(command));
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return field->IsShownOnScreen() && field->GetValue().EndsWith(" cm");
+        })) << command << ": \"" << field->GetValue() << "\"";
+        for (const char* text : {"700.00 cm", "1000.00 cm", "-1000.00 cm"})
+            EXPECT_GE(field->GetSize().x, field->GetSizeFromTextSize(field->GetTextExtent(text)).x)
+                << command << ": " << text;
+    }
+    // The fields stand apart, inside the page's width.
+    const wxRect x = page->GetControl(41189)->GetRect();
+    EXPECT_LE(page->GetControl(41183)->GetRect().GetRight(), x.GetLeft());
+    EXPECT_LE(x.GetRight(), page->GetControl(41191)->GetRect().GetLeft());
+    EXPECT_LE(page->GetControl(41191)->GetRect().GetRight(), page->GetMinSize().x);
 }
 
 TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotTheShape)

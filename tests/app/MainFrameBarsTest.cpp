@@ -48,6 +48,14 @@ protected:
             names.push_back(drawing->GetDocument()->GetTitle());
         return names;
     }
+    // A pixel of a window's image as last painted.
+    static std::uint32_t Pixel(CSurfaceWindow* window, int x, int y)
+    {
+        cairo_surface_t* s = window->GetBackingSurface();
+        cairo_surface_flush(s);
+        const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        return *reinterpret_cast<const std::uint32_t*>(row + 4 * x) & 0xFFFFFF;
+    }
     POINT TabPoint(int index, int dx)
     {
         RECT r{};
@@ -185,12 +193,7 @@ TEST_F(MainFrameBarsTest, ClicksOnTheRibbonAndTheDrawingTabsReachTheirWindows)
     wxTheApp->Yield(true);
 
     // The ribbon's black strip and current tab, and the active drawing tab, as painted.
-    auto pixel = [](CSurfaceWindow* window, int x, int y) {
-        cairo_surface_t* s = window->GetBackingSurface();
-        cairo_surface_flush(s);
-        const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-        return *reinterpret_cast<const std::uint32_t*>(row + 4 * x) & 0xFFFFFF;
-    };
+    const auto pixel = &MainFrameBarsTest::Pixel;
     RECT fileTab{};
     ribbon->Bar().GetTabRect(0, fileTab);
     const int width = ribbon->GetClientSize().x;
@@ -241,6 +244,39 @@ TEST_F(MainFrameBarsTest, ClicksOnTheRibbonAndTheDrawingTabsReachTheirWindows)
                           [&](wxUIActionSimulator& sim) { sim.MouseClick(); }});
     toGlyph.Play();
     EXPECT_TRUE(WaitFor([&] { return frame->GetChildFrames() == std::vector<CChildFrame*>{b}; }));
+}
+
+// Seven drawings whose tabs do not all fit: each new drawing's tab shows as it opens, and after
+// each of three Ctrl+F4 the tab of the drawing that comes to the front shows.
+TEST_F(MainFrameBarsTest, TheActiveDrawingsTabStaysInViewAsDrawingsOpenAndClose)
+{
+    CTabBarWindow* tabBar = frame->GetTabBar();
+    CTabBar& bar = tabBar->Bar();
+    const auto activeFill = [&] {
+        RECT r{};
+        return bar.GetActiveTab() >= 0 && bar.GetTabRect(r, bar.GetActiveTab()) &&
+               Pixel(tabBar, r.left + 25, r.top + 3) == 0xFAFAFAu;
+    };
+    // The front drawing's tab, painted as the active one.
+    const auto activeTabShows = [&] {
+        bar.OnUpdateCmdUI();
+        const int active = bar.GetActiveTab();
+        return active >= 0 && bar.GetTabOrder()[std::size_t(active)] == frame->MDIGetActive() &&
+               !bar.GetPaintOrder().empty() && bar.GetPaintOrder().back() == active && activeFill();
+    };
+    const std::string longName(40, 'x');
+    for (int i = 0; i < 7; ++i) {
+        OpenDrawing(longName + std::to_string(i) + ".z55");
+        EXPECT_TRUE(WaitFor(activeTabShows)) << "drawing " << i << ", first tab shown " << bar.GetFirstVisibleTab() << " active " << bar.GetActiveTab() << " painted last " << (bar.GetPaintOrder().empty() ? -1 : bar.GetPaintOrder().back()) << " front " << (bar.GetTabOrder()[std::size_t(bar.GetActiveTab())] == frame->MDIGetActive()) << " fill " << activeFill();
+    }
+    ASSERT_TRUE(bar.IsArrowShown(0)) << "the tabs all fit";
+    for (std::size_t open = 6; open >= 4; --open) {
+        ASSERT_TRUE(PlayInput({{nullptr, [&](wxUIActionSimulator&) { frame->MDIGetActive()->GetViewWindow()->SetFocus(); }},
+                               {nullptr, [](wxUIActionSimulator& s) { s.Char(WXK_F4, wxMOD_CONTROL); }}},
+                              [&] { return frame->GetChildFrames().size() == open; }));
+        EXPECT_TRUE(WaitFor(activeTabShows)) << open << " open, first tab shown " << bar.GetFirstVisibleTab()
+                                             << ", active " << bar.GetActiveTab();
+    }
 }
 
 // A drawing, a symbol library, a report editor and a report preview each have a tab at once; a

@@ -1,9 +1,10 @@
 // Nothing stays on screen that the drawing does not hold: after each gesture, played with real
 // input into a drawing window of the main window, the view's image is what a full repaint of
-// the same drawing gives, pixel for pixel. A deleted text, the cursor marks of a tool that ends
-// and a circle drawn on a new layer.
+// the same drawing gives, pixel for pixel. A deleted text, the cursor marks of a tool that ends,
+// a circle drawn on a new layer, an angular dimension and an arc.
 
 #include "document/Layer.h"
+#include "shapes/QVLineShape.h"
 #include "shapes/QVText.h"
 #include "support/DrawingShapes.h"
 
@@ -25,6 +26,8 @@ constexpr int kToolRectangle = 41017;
 constexpr int kToolCircle = 41026;
 constexpr int kToolCircleFromCentre = 41027;
 constexpr int kToolCircleThroughThreePoints = 41028;
+constexpr int kToolArc = 41032;
+constexpr int kToolAngularDimension = 41111;
 
 class ViewLeftoversTest : public testsupport::CViewWindowTest {
 protected:
@@ -188,6 +191,68 @@ TEST_F(ViewLeftoversTest, ACircleOnANewLayerShowsWhole)
          oneShape},
     };
     PlayRows(rows);
+}
+
+TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
+{
+    // Checked while the gesture goes on, where it shows nothing of its own.
+    std::string between;
+    const auto checkBetween = [&] { return Do([&] { between = LeftOver(); }); };
+    const auto twoLines = [this] {
+        for (const auto& [from, to] : {std::pair{testsupport::Pt(100, 300), testsupport::Pt(330, 300)},
+                                       std::pair{testsupport::Pt(100, 300), testsupport::Pt(100, 90)}}) {
+            auto* line = new CQVLineShape(from, to, 0);
+            line->UpdateExtents();
+            doc->AddShape(line, nullptr);
+        }
+        window->InvalidateRect(nullptr, true);
+        View().OnToolCommand(kToolAngularDimension);
+    };
+    const auto dimensioned = [this] { return doc->GetActiveLayer()->m_shapes.size() == 3; };
+    const auto arcTool = [this] { View().OnToolCommand(kToolArc); };
+    const auto oneShape = [this] { return doc->GetActiveLayer()->m_shapes.size() == 1; };
+    // Out of the view across its left edge, and back.
+    const auto outAndBack = [&] {
+        return std::vector<Step>{MoveTo([this] { return window->ClientToScreen(wxPoint(40, 150)); }),
+                                 MoveTo([this] { return window->ClientToScreen(wxPoint(4, 140)); }),
+                                 MoveTo([this] { return window->ClientToScreen(wxPoint(-30, 130)); }),
+                                 MoveTo([this] { return window->ClientToScreen(wxPoint(-60, 160)); }),
+                                 MoveTo([this] { return window->ClientToScreen(wxPoint(30, 170)); })};
+    };
+    const std::vector<Row> rows{
+        {"an angular dimension, the pointer moving between its clicks", twoLines,
+         [&] {
+             return Join({Click(250, 300),
+                          {At(240, 250), At(180, 220), At(130, 200), At(110, 180)},
+                          {checkBetween()},
+                          Click(100, 150),
+                          {At(150, 250), At(190, 230), At(220, 190), At(200, 200)},
+                          Click(200, 200)});
+         },
+         dimensioned},
+        {"an angular dimension placed at once", twoLines,
+         [&] { return Join({Click(250, 300), Click(100, 150), {At(170, 220)}, Click(170, 220)}); }, dimensioned},
+        {"an arc", arcTool,
+         [&] { return Join({Drag(200, 200, 280, 200), {At(260, 150), At(240, 130), At(200, 120)}, Click(200, 120)}); },
+         oneShape},
+        {"an arc whose pointer leaves the view as it is swept", arcTool,
+         [&] { return Join({Drag(200, 200, 280, 200), {At(250, 150)}, outAndBack(), {At(200, 120)}, Click(200, 120)}); },
+         oneShape},
+        {"an arc whose pointer leaves the view as its radius is dragged", arcTool,
+         [&] {
+             return Join({{At(200, 200), Down(), At(203, 202), At(150, 200)},
+                          outAndBack(),
+                          {At(120, 200), At(120, 200), Up()},
+                          {At(150, 150), At(200, 120)},
+                          Click(200, 120)});
+         },
+         oneShape},
+    };
+    for (const Row& row : rows) {
+        between.clear();
+        PlayRows({row});
+        EXPECT_EQ(between, "") << row.name << ", between its clicks";
+    }
 }
 
 } // namespace viewLeftoversTest

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/scrolbar.h>
 #include <wx/stattext.h>
 
 #include <cstdlib>
@@ -729,6 +730,37 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
         AppRecord().app.clickToStartPoly = clickToStartPoly;
         CRotateSketcher::SetRotateSelection(nullptr);
     }
+}
+
+// Wheel notches over the drawing: the scroll bar's thumb stands where the view is, and a smaller
+// window afterwards keeps the part of the drawing shown at its top.
+TEST_F(ViewPointingTest, TheScrollBarFollowsTheWheelAndAResizeKeepsTheView)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    wxScrollBar* bar = window->GetScrollBarWindow(kViewVScrollBarId);
+    const auto thumbAtView = [&] { return bar->GetThumbPosition() == View().GetScrollOrigin(false).y; };
+    const int start = View().GetScrollOrigin(false).y;
+    ASSERT_TRUE(thumbAtView());
+    const auto wheel = [](int notches) {
+        return Do([notches] { std::system(("xdotool click --repeat " + std::to_string(notches) + " 5").c_str()); });
+    };
+    ASSERT_TRUE(Play({At(150, 120), At(152, 121), wheel(1)}, [&] { return View().GetScrollOrigin(false).y == start + 60; }));
+    Settle();
+    EXPECT_TRUE(thumbAtView()) << bar->GetThumbPosition() << " for " << View().GetScrollOrigin(false).y;
+    ASSERT_TRUE(Play({wheel(2)}, [&] { return View().GetScrollOrigin(false).y == start + 180; }));
+    Settle();
+    EXPECT_TRUE(thumbAtView()) << bar->GetThumbPosition() << " for " << View().GetScrollOrigin(false).y;
+
+    // The drawing is narrower than the window: it stays in the middle across.
+    const int top = View().GetScrollOrigin(true).y;
+    const wxSize before = window->GetSize();
+    main->SetSize(main->GetSize() - wxSize(60, 80));
+    ASSERT_TRUE(WaitFor([&] { return window->GetSize() != before; }));
+    Settle();
+    EXPECT_EQ(View().GetScrollOrigin(true).y, top);
+    EXPECT_TRUE(thumbAtView()) << bar->GetThumbPosition() << " for " << View().GetScrollOrigin(false).y;
 }
 
 } // namespace

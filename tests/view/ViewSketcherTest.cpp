@@ -158,7 +158,8 @@ TEST_F(ViewSketcherTest, ASnapKeyCursorStaysUntilNoSnapKeyIsHeld)
     ASSERT_EQ(host.events.cursors.size(), 2u);
     EXPECT_EQ(host.events.cursors[0], kCursorSnapCenter);
     EXPECT_NE(host.events.cursors[1], kCursorSnapEnd);
-    EXPECT_EQ(view->GetDragImageCount(), 0);
+    // Back to where the pointer in the view keeps it.
+    EXPECT_EQ(view->GetDragImageCount(), 1);
 }
 
 TEST_F(ViewSketcherTest, HeldOutsideTheDrawingAreaTheViewScrollsOneStepAtATimeUnlessFlagOne)

@@ -167,7 +167,10 @@ TEST_F(ViewWallToolTest, TheWallPolygonsFeedbackDrawsCapsAndCornerLinesAsTheAttr
             if (e.kind != TrackEvent::KeyDown || e.key != VK_CONTROL)
                 return;
             const POINT s = C(100, 100), k = C(200, 100), t = C(100, 196);
+            // The cursor label beside the pointer is taken down while the pixels are read.
+            view->DragShowNolock(false);
             seen = {host.Pixel(s.x, s.y), host.Pixel(k.x, k.y), host.Pixel(t.x, t.y)};
+            view->DragShowNolock(true);
         };
         view->OnToolCommand(41043);
         Press(100, 100,
