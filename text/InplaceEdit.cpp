@@ -16,6 +16,7 @@
 #include "text/InplaceEditHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -199,69 +200,67 @@ void CInplaceEdit::GetTextBounds(LongRect& bounds)
 
 // --- Layout -------------------------------------------------------------------------------
 
-std::vector<CInplaceEdit::Line> CInplaceEdit::LayOut(CDrawContext& dc) const
+namespace {
+
+// Editor pixels from a position or length laid out in points, clamped to the layout's range.
+int ToEditorPixels(double pixels)
 {
-    std::vector<Line> lines;
-    const int wrapWidth = m_textRect.right - m_textRect.left;
-    int p = m_text.GetStartPos();
-    while (p != -1) {
-        Line line;
-        line.start = p;
-        line.next =
-            dc.MeasureTextLine(m_text, p, line.ascent, line.descent, line.width, m_autoSize, wrapWidth);
-        if (lines.empty()) {
-            line.baseline = line.ascent;
-        } else {
-            const std::int64_t step = SpacedLineStep(
-                int(std::min<std::int64_t>(std::int64_t(line.ascent) + lines.back().descent, kLayoutLimit)),
-                m_spacing);
-            line.baseline = int(std::min(std::int64_t(lines.back().baseline) + step, kLayoutLimit));
-        }
-        lines.push_back(line);
-        if (line.next != -1 && line.next <= line.start)
-            break;
-        p = line.next;
-    }
-    return lines;
+    return int(std::lround(std::clamp(pixels, -double(kLayoutLimit), double(kLayoutLimit))));
 }
 
-int CInplaceEdit::TypingFontHeight(CDrawContext& dc) const
+} // namespace
+
+LongRect CInplaceEdit::TextBox(const CMapper& mapper) const
 {
-    dc.SetFont(m_typingStyle.font);
-    TEXTMETRICA tm{};
-    dc.GetTextMetrics(&tm);
-    dc.RestoreFont();
-    return tm.tmAscent + tm.tmDescent + tm.tmExternalLeading;
+    LongRect box = mapper.RectToDoc(m_textRect);
+    box.left -= kTextMargin;
+    box.top -= kTextMargin;
+    box.right += kTextMargin;
+    box.bottom += kTextMargin;
+    return box;
 }
 
-int CInplaceEdit::TextHeight(CDrawContext& dc, const std::vector<Line>& lines) const
+CInplaceEdit::Placement CInplaceEdit::LayOut(CDrawContext& dc) const
 {
-    if (lines.empty())
-        return TypingFontHeight(dc);
-    return lines.back().baseline + lines.back().descent;
+    // The box, its wrap width and its corner come about as they do when the text is drawn, so
+    // the caret stands where the glyphs are.
+    const CMapper& mapper = *dc.GetMapper();
+    const LongRect box = TextBox(mapper);
+    const LongPoint corners[4] = {box.GetCorner(0), box.GetCorner(1), box.GetCorner(2), box.GetCorner(3)};
+    TextParams params;
+    GetTypingParams(params);
+    Placement placed;
+    placed.scale = mapper.PixelsPerPoint();
+    placed.maxWidth = CDrawContext::TextBoxWrapWidth(corners);
+    placed.layout = CTextLayout(m_text, params, m_autoSize, placed.maxWidth);
+    const POINT origin = mapper.PointToView(corners[0]);
+    placed.left = origin.x + placed.scale * kTextMarginPoints;
+    placed.top = origin.y + placed.scale * kTextMarginPoints;
+    return placed;
 }
 
-int CInplaceEdit::LineOffset(int lineWidth) const
+std::vector<std::pair<int, double>> CInplaceEdit::LineBoundaries(const Placement& placed,
+                                                                 const CTextLayout::Line& line) const
 {
-    const int width = m_textRect.right - m_textRect.left;
-    if (m_hAlign == 1)
-        return (width - lineWidth) / 2;
-    if (m_hAlign == 2)
-        return width - lineWidth;
-    return 0;
+    const double left =
+        placed.left + placed.scale * AlignedLineStart(m_hAlign, placed.maxWidth, line.width);
+    std::vector<std::pair<int, double>> boundaries;
+    for (const LineEdge& edge : LineEdges(m_text, line))
+        boundaries.emplace_back(edge.index, left + placed.scale * edge.x);
+    return boundaries;
 }
 
 void CInplaceEdit::CalcTextRect(CDrawContext& dc)
 {
-    const std::vector<Line> lines = LayOut(dc);
-    const int height = TextHeight(dc, lines);
+    const Placement placed = LayOut(dc);
+    const int height = ToEditorPixels(placed.layout.Height() * placed.scale);
     if (!m_autoSize) {
         m_textRect = {m_frameRect.left, 0, m_frameRect.right, height};
         return;
     }
-    int width = lines.empty() ? 1 : 0;
-    for (const Line& line : lines)
-        width = std::max(width, line.width);
+    const int width = placed.layout.Lines().empty()
+                          ? 1
+                          : ToEditorPixels(std::ceil(placed.layout.Width() * placed.scale - 1e-6));
     int left = m_anchor.x;
     if (m_hAlign == 1)
         left -= width / 2;
@@ -270,49 +269,12 @@ void CInplaceEdit::CalcTextRect(CDrawContext& dc)
     m_textRect = {left, m_anchor.y, left + width, m_anchor.y + height};
 }
 
-template <class Visit> void CInplaceEdit::WalkLine(CDrawContext& dc, const Line& line, Visit&& visit) const
-{
-    int x = LineOffset(line.width);
-    int index = line.start;
-    int p = line.start;
-    std::string run;
-    CStyledTextStyle style{};
-    bool lineDone = false;
-    while (!lineDone && p != -1) {
-        bool endOfLine = false;
-        m_text.GetRun(p, run, style, endOfLine);
-        dc.SetFont(style.font);
-        for (std::size_t i = 0; i < run.size();) {
-            // A wrapped line ends where the next one starts, which may be inside a run.
-            if (index == line.next) {
-                lineDone = true;
-                break;
-            }
-            const int length = int(MbcsCharLength(run, i));
-            if (visit(index, x)) {
-                dc.RestoreFont();
-                return;
-            }
-            x += dc.GetTextExtent(run.data() + i, length).cx;
-            index += length;
-            i += std::size_t(length);
-        }
-        dc.RestoreFont();
-        if (endOfLine || index == line.next)
-            lineDone = true;
-    }
-    // The boundary after the line's last character.
-    visit(index, x);
-}
-
 int CInplaceEdit::HitTest(CDrawContext& dc, int x, int y)
 {
-    x -= m_textRect.left;
-    y -= m_textRect.top;
-    const std::vector<Line> lines = LayOut(dc);
-    const Line* hit = nullptr;
-    for (const Line& line : lines) {
-        if (y < line.baseline + line.descent) {
+    const Placement placed = LayOut(dc);
+    const CTextLayout::Line* hit = nullptr;
+    for (const CTextLayout::Line& line : placed.layout.Lines()) {
+        if (y < placed.top + placed.scale * (line.baseline + line.descent)) {
             hit = &line;
             break;
         }
@@ -321,47 +283,38 @@ int CInplaceEdit::HitTest(CDrawContext& dc, int x, int y)
         return m_text.GetLength();
 
     // The nearer of the two boundaries around the point; a tie goes to the right-hand one.
-    int result = -1;
-    int previousIndex = -1;
-    int previousX = 0;
-    WalkLine(dc, *hit, [&](int index, int left) {
-        if (previousIndex == -1)
-            previousX = left;
+    const std::vector<std::pair<int, double>> boundaries = LineBoundaries(placed, *hit);
+    for (std::size_t i = 0; i < boundaries.size(); ++i) {
+        const auto [index, left] = boundaries[i];
         if (x < left) {
-            result =
-                std::abs(x - left) <= std::abs(x - previousX) || previousIndex == -1 ? index : previousIndex;
-            return true;
+            if (i == 0)
+                return index;
+            const double previousLeft = boundaries[i - 1].second;
+            return left - x <= x - previousLeft ? index : boundaries[i - 1].first;
         }
-        previousIndex = index;
-        previousX = left;
-        return false;
-    });
-    return result != -1 ? result : previousIndex;
+    }
+    return boundaries.back().first;
 }
 
 void CInplaceEdit::GetCaretRect(CDrawContext& dc, POINT& topLeft, SIZE& size)
 {
+    const Placement placed = LayOut(dc);
     if (m_caret == -1 || m_text.IsEmpty()) {
-        const int width = m_textRect.right - m_textRect.left;
-        const int x = m_hAlign == 1 ? width / 2 : m_hAlign == 2 ? width : 0;
-        topLeft = {m_textRect.left + x, m_textRect.top};
-        size = {1, TypingFontHeight(dc)};
+        const double x = placed.scale * AlignedLineStart(m_hAlign, placed.maxWidth, 0);
+        topLeft = {ToEditorPixels(placed.left + x), ToEditorPixels(placed.top)};
+        size = {1, ToEditorPixels(placed.layout.Height() * placed.scale)};
         return;
     }
-    const std::vector<Line> lines = LayOut(dc);
-    for (const Line& line : lines) {
-        bool found = false;
+    for (const CTextLayout::Line& line : placed.layout.Lines()) {
         // The first match wins: a caret at a wrap point stands at the end of the upper line.
-        WalkLine(dc, line, [&](int index, int left) {
-            topLeft = {m_textRect.left + left, m_textRect.top + line.baseline - line.ascent};
-            size = {1, line.ascent + line.descent};
-            found = index == m_caret;
-            return found;
-        });
-        if (found)
-            return;
+        // Not on a character boundary: the end of the last line.
+        for (const auto& [index, left] : LineBoundaries(placed, line)) {
+            topLeft = {ToEditorPixels(left), ToEditorPixels(placed.top + placed.scale * (line.baseline - line.ascent))};
+            size = {1, ToEditorPixels(placed.scale * (line.ascent + line.descent))};
+            if (index == m_caret)
+                return;
+        }
     }
-    // Not on a character boundary: the end of the last line, where the walk stopped.
 }
 
 void CInplaceEdit::ShowCaret()
@@ -451,12 +404,7 @@ void CInplaceEdit::Draw(CDrawContext& dc)
     if (!m_autoSize && m_vAlign != 0)
         PlaceInFrame(dc);
 
-    CMapper* mapper = m_mapper != nullptr ? m_mapper : dc.GetMapper();
-    LongRect box = mapper->RectToDoc(m_textRect);
-    box.left -= kTextMargin;
-    box.top -= kTextMargin;
-    box.right += kTextMargin;
-    box.bottom += kTextMargin;
+    const LongRect box = TextBox(*dc.GetMapper());
     const LongPoint corners[4] = {box.GetCorner(0), box.GetCorner(1), box.GetCorner(2), box.GetCorner(3)};
     CRgn frame;
     if (!m_autoSize)

@@ -9,6 +9,7 @@
 // layout is kept between calls: every hit test, caret placement and update lays the text out
 // again from its first byte, so an edit never has a stale layout to invalidate.
 
+#include "geometry/drawing/TextLayout.h"
 #include "platform/WinTypes.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "shapes/attributes/StyledText.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CDrawContext;
@@ -143,23 +145,23 @@ public:
     int GetUndoStringId() const;
 
 private:
-    struct Line {
-        int start = 0;
-        int next = -1; // the next line's start, -1 after the last line
-        int ascent = 0;
-        int descent = 0;
-        int width = 0;
-        int baseline = 0; // from the text's top
+    // The text laid out as it is drawn: its lines in points, and where the text's top-left
+    // corner stands in editor coordinates.
+    struct Placement {
+        CTextLayout layout;
+        double left = 0;
+        double top = 0;
+        double scale = 1;    // pixels per point
+        double maxWidth = 0; // the width the lines wrap and align in, in points
     };
 
     // An edit is active from the first SetSelection of a setup on.
     bool IsActive() const { return m_selStart != -1 || m_selEnd != -1; }
-    std::vector<Line> LayOut(CDrawContext& dc) const;
-    int TextHeight(CDrawContext& dc, const std::vector<Line>& lines) const;
-    int TypingFontHeight(CDrawContext& dc) const;
-    int LineOffset(int lineWidth) const;
-    // Calls visit(index, x) for every character boundary of the line, the line's end last.
-    template <class Visit> void WalkLine(CDrawContext& dc, const Line& line, Visit&& visit) const;
+    // The box the text is drawn in (document coordinates): the text rectangle and its margin.
+    LongRect TextBox(const CMapper& mapper) const;
+    Placement LayOut(CDrawContext& dc) const;
+    // The character boundaries of a line in editor coordinates, the line's end last.
+    std::vector<std::pair<int, double>> LineBoundaries(const Placement& placed, const CTextLayout::Line& line) const;
     bool IsSeparator(int index) const;
     int WordStartAt(int index) const;
     // Up or Down: the boundary on the neighbouring line nearest the caret's column.

@@ -160,27 +160,12 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
     const double fontScale = z * kPointsPerFontUnit;
     const POINT origin = mapper->PointToView(box[0]);
     CFontEngine& engine = CFontEngine::Shared();
-    const bool selecting = selStart < selEnd;
 
-    double h = 0;
     std::string run;
     CStyledTextStyle style{};
     for (const CTextLayout::Line& line : layout.Lines()) {
-        switch (textParams.hAlign) {
-        case 0:
-            h = 0;
-            break;
-        case 1:
-            h = (maxWidth - line.width) / 2;
-            break;
-        case 2:
-            h = maxWidth - line.width;
-            break;
-        default:
-            break;
-        }
         // The line's start: the box's corner plus the offset turned with the box, in pixels.
-        const double ox = h + kTextMarginPoints;
+        const double ox = AlignedLineStart(textParams.hAlign, maxWidth, line.width) + kTextMarginPoints;
         const double oy = line.baseline + kTextMarginPoints;
         const double x0 = origin.x + z * (ox * cosA - oy * sinA);
         const double y0 = origin.y + z * (oy * cosA + ox * sinA);
@@ -201,30 +186,25 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
                     plain ? style.color : RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
                 const double drawn = dc->TextOutScaled(x0 + dx * cosA, y0 - dx * sinA, style.font, fontScale,
                                                        degrees, run.data(), count, colour, alpha);
-                if (selecting && runStart < selEnd && selStart < runStart + count) {
-                    double x = advance;
-                    for (int i = 0; i < count;) {
-                        const int length = int(MbcsCharLength(run, std::size_t(i)));
-                        const double next =
-                            x + engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
-                        const int q = runStart + i;
-                        if (selStart <= q && q < selEnd) {
-                            const double ax = x0 + z * x * cosA, ay = y0 - z * x * sinA;
-                            const double bx = x0 + z * next * cosA, by = y0 - z * next * sinA;
-                            dc->InvertRect(RECT{LONG(std::lround(std::min(ax, bx))),
-                                                LONG(std::lround(std::min(ay, by) - z * line.ascent)),
-                                                LONG(std::lround(std::max(ax, bx))),
-                                                LONG(std::lround(std::max(ay, by) + z * line.descent))});
-                        }
-                        x = next;
-                        i += length;
-                    }
-                }
                 advance += drawn > 0 ? drawn / z
                                      : engine.GetLinearExtent(style.font, run.data(), count) * kPointsPerFontUnit;
             }
             if (endOfLine || runStart + int(run.size()) >= lineEnd)
                 break;
+        }
+        if (selStart < selEnd && line.start < selEnd && selStart < lineEnd) {
+            // Each selected character's cell, from its edges as the glyphs stand.
+            const std::vector<LineEdge> edges = LineEdges(text, line);
+            for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+                if (edges[i].index < selStart || edges[i].index >= selEnd)
+                    continue;
+                const double ax = x0 + z * edges[i].x * cosA, ay = y0 - z * edges[i].x * sinA;
+                const double bx = x0 + z * edges[i + 1].x * cosA, by = y0 - z * edges[i + 1].x * sinA;
+                dc->InvertRect(RECT{LONG(std::lround(std::min(ax, bx))),
+                                    LONG(std::lround(std::min(ay, by) - z * line.ascent)),
+                                    LONG(std::lround(std::max(ax, bx))),
+                                    LONG(std::lround(std::max(ay, by) + z * line.descent))});
+            }
         }
     }
     if (clip != nullptr)

@@ -126,6 +126,42 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
     return line;
 }
 
+double AlignedLineStart(int hAlign, double maxWidth, double lineWidth)
+{
+    if (hAlign == 1)
+        return (maxWidth - lineWidth) / 2;
+    if (hAlign == 2)
+        return maxWidth - lineWidth;
+    return 0;
+}
+
+std::vector<LineEdge> LineEdges(const CStyledText& text, const TextLineStep& line)
+{
+    CFontEngine& engine = CFontEngine::Shared();
+    std::vector<LineEdge> edges;
+    const int lineEnd = line.next == -1 ? text.GetLength() : line.next;
+    double x = 0;
+    int index = line.start;
+    int p = line.start;
+    std::string run;
+    CStyledTextStyle style{};
+    while (p != -1 && index < lineEnd) {
+        bool endOfLine = false;
+        text.GetRun(p, run, style, endOfLine);
+        for (std::size_t i = 0; i < run.size() && index < lineEnd;) {
+            const int length = int(MbcsCharLength(run, i));
+            edges.push_back({index, x});
+            x += engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
+            index += length;
+            i += std::size_t(length);
+        }
+        if (endOfLine)
+            break;
+    }
+    edges.push_back({index, x});
+    return edges;
+}
+
 CTextLayout::CTextLayout(const CStyledText& text, const TextParams& params, bool noWrap, double maxWidth)
 {
     int p = text.GetStartPos();

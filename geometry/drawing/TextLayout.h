@@ -40,6 +40,21 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
 // ascent, by 1.5 for spacing 1 and 2 for spacing 2.
 double SpacedLineAdvance(double previousDescent, double ascent, int spacing);
 
+// Where a line of the given width starts, in points right of the text's left margin, in a text
+// that wraps at maxWidth aligned left (0), centred (1) or right (2); any other alignment is left.
+double AlignedLineStart(int hAlign, double maxWidth, double lineWidth);
+
+// A character boundary of a laid-out line: the byte that starts there (the line's end for the
+// last one) and its advance in points from the line's start, as the glyphs are drawn.
+struct LineEdge {
+    int index = 0;
+    double x = 0;
+};
+
+// Every character boundary of the line in order, its start first and its end last; a line feed
+// that ends the line is not in it.
+std::vector<LineEdge> LineEdges(const CStyledText& text, const TextLineStep& line);
+
 // The point size of a font of the given LOGFONTA height unit.
 constexpr double kPointsPerFontUnit = 72.0 / 96.0;
 

@@ -392,6 +392,10 @@ bool LooksLike(const Comparison& c, double mark)
 // LibreCAD strokes its own shape font, we fill DejaVu glyphs with their own line spacing.
 constexpr double kGeometryMark = 0.9;
 constexpr double kTextMark = 0.75;
+// A text wrapped at its width breaks where its own glyphs run out of room: DejaVu's narrower
+// spaces fit "long Mtext bla bla" on a line of twelve units where LibreCAD's font takes only
+// "long Mtext bla", so every later line of that text holds other words.
+constexpr double kWrappedTextMark = 0.72;
 // Dimensions show their measure in the drawing's units and text size; LibreCAD writes the
 // file's number in the dimension style's small text.
 constexpr double kDimensionMark = 0.7;
@@ -416,10 +420,12 @@ TEST(DxfImportPictureTest, SmallDrawingsOfEachKindLookAsLibreCadDrawsThem)
         const FileRect frame = FrameAround(ours.extents);
         const TheirPicture theirs = DrawTheirs(dxf, frame, kSmallDrawingScale, folder);
         const Comparison c = Compare(ours, theirs, frame, folder, name);
-        const bool texts = name == "mtext_width" || name == "texts" || name == "texts_from_below" ||
-                           name == "attributes";
-        EXPECT_TRUE(LooksLike(c, name == "dimensions" ? kDimensionMark : texts ? kTextMark : kGeometryMark))
-            << c.failure;
+        const bool texts = name == "texts" || name == "texts_from_below" || name == "attributes";
+        const double mark = name == "dimensions"    ? kDimensionMark
+                            : name == "mtext_width" ? kWrappedTextMark
+                            : texts                 ? kTextMark
+                                                    : kGeometryMark;
+        EXPECT_TRUE(LooksLike(c, mark)) << c.failure;
 
         if (name == "solid_corners") {
             // Solids drawn with their corners in file order (bow ties) do not pass.

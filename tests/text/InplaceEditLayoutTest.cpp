@@ -5,7 +5,10 @@
 
 #include "geometry/DocZoom.h"
 #include "geometry/Fixed.h"
+#include "geometry/drawing/TextLayout.h"
 #include "platform/drawing/Rgn.h"
+
+#include <climits>
 
 using namespace testsupport;
 
@@ -58,46 +61,45 @@ TEST_F(InplaceEditLayoutTest, TrailingLineFeedGivesAnEmptyLastLineWithTheCaretAt
     }
 }
 
-TEST_F(InplaceEditLayoutTest, LineSpacingMultipliesTheBaselineStepTruncating)
+TEST_F(InplaceEditLayoutTest, LineSpacingMultipliesTheBaselineStep)
 {
-    // This font's line step (ascent + descent + leading) is 21 pixels: odd, so that one and
-    // a half spacing has a half to truncate.
-    const LONG height = -24;
-    ASSERT_EQ(Height(Metrics(height)), 21);
-
     struct Case {
         int spacing;
-        int step;
+        double factor;
     };
-    for (const Case& c : {Case{0, 21}, Case{1, 31}, Case{2, 42}}) {
+    int single = 0;
+    for (const Case& c : {Case{0, 1}, Case{1, 1.5}, Case{2, 2}}) {
         SCOPED_TRACE(c.spacing);
-        BeginFrame("a\nb\nc", {0, 0, 200, 200}, Params(0, c.spacing, 0, height));
+        BeginFrame("a\nb\nc", {0, 0, 200, 200}, Params(0, c.spacing, 0, -24));
         Select(0, 0, 0);
         const int first = Caret().first.y;
         Select(2, 2, 2);
         const int second = Caret().first.y;
         Select(4, 4, 4);
         const int third = Caret().first.y;
-        EXPECT_EQ(second - first, c.step);
-        EXPECT_EQ(third - second, c.step);
+        if (c.spacing == 0)
+            single = third - first;
+        // Baselines are placed unrounded: two steps stay within a pixel of twice the spaced step.
+        EXPECT_NEAR(third - first, single * c.factor, 1);
+        EXPECT_NEAR(second - first, single * c.factor / 2, 1);
     }
 }
 
 TEST_F(InplaceEditLayoutTest, CaretAtAWrapPointStaysOnTheUpperLine)
 {
-    const int w = CharWidth();
+    const double w = Advance();
     // "aaa bbb" in a frame five characters wide wraps before "bbb".
-    BeginFrame("aaa bbb", {0, 0, 5 * w + w / 2, 100}, Params());
+    BeginFrame("aaa bbb", {0, 0, int(5 * w + w / 2), 100}, Params());
     Select(3, 3, 3);
     const POINT beforeSpace = Caret().first;
     Select(4, 4, 4);
     const POINT wrap = Caret().first;
     EXPECT_EQ(wrap.y, beforeSpace.y);
-    EXPECT_EQ(wrap.x, 4 * w);
+    EXPECT_EQ(wrap.x, std::lround(4 * w));
     Select(5, 5, 5);
     const POINT lower = Caret().first;
     EXPECT_GT(lower.y, wrap.y);
-    EXPECT_EQ(lower.x, w);
+    EXPECT_EQ(lower.x, std::lround(w));
 }
 
 TEST_F(InplaceEditLayoutTest, HitTestPicksTheNearerBoundary)
@@ -238,10 +240,10 @@ TEST_F(InplaceEditLayoutTest, TextBoundsHaveTheSameDocumentSizeAtEveryZoom)
 // Paints the editor into an image as the view's paint handler does.
 class InplaceEditPaintTest : public InplaceEditLayoutTest {
 protected:
-    void Paint(COLORREF background = RGB(0, 128, 0))
+    void Paint(COLORREF background = RGB(0, 128, 0), SIZE size = {240, 160})
     {
-        image.CreateImage(240, 160);
-        image.FillSolidRect({0, 0, 240, 160}, RGB(255, 255, 255));
+        image.CreateImage(size.cx, size.cy);
+        image.FillSolidRect({0, 0, size.cx, size.cy}, RGB(255, 255, 255));
         CDrawContext context(&image, mapper);
         TextParams params;
         edit.GetTypingParams(params);
@@ -302,6 +304,91 @@ TEST_F(InplaceEditPaintTest, FrameModeDrawsNothingOutsideTheFrameAndPlacesTheTex
                   (frame.right - frame.left) * (top - frame.top));
         EXPECT_LT(Count({frame.left, top, frame.right, top + lineHeight}, RGB(255, 255, 255)),
                   (frame.right - frame.left) * lineHeight);
+    }
+}
+
+// A proportional font at zooms that put its glyphs between pixels: the caret, the selection
+// and a click must follow the glyphs as drawn along a long line, not sums of rounded widths.
+TEST_F(InplaceEditPaintTest, CaretSelectionAndClicksFollowTheDrawnGlyphsAtEveryZoom)
+{
+    const std::string typed = "The quick brown fox jumps over the lazy dog; WAVY Tempo 0123456789 again and again";
+    ZoomDocument document;
+    CDocMapper zoomed(&document);
+    mapper = &zoomed;
+    TextParams params = Params();
+    params.font = TestFont(-13, "DejaVu Sans");
+    for (double factor : {1.0, 1.7, 2.0, 3.3}) {
+        SCOPED_TRACE(factor);
+        document.zoom.factor = factor;
+        BeginAnchor("", params, {10, 10});
+        edit.SetTypingParams(params);
+        std::vector<int> carets{host.caretPos.x};
+        CDC measuring;
+        measuring.CreateImage(8, 8);
+        const double scale = zoomed.PixelsPerPoint() * kPointsPerFontUnit;
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            edit.InsertChar(BYTE(typed[i]));
+            // Where the glyphs drawn for the line so far end.
+            const double drawn =
+                measuring.TextOutScaled(0, 0, params.font, scale, 0, typed.data(), int(i + 1), 0);
+            ASSERT_NEAR(host.caretPos.x, carets.front() + drawn, 1.0) << "after " << i + 1 << " characters";
+            carets.push_back(host.caretPos.x);
+        }
+
+        // A click on a boundary puts the caret there.
+        const int y = edit.GetTextRect().top + 4;
+        for (std::size_t i = 0; i < carets.size(); ++i)
+            ASSERT_EQ(Hit(carets[i], y), int(i)) << "at " << carets[i];
+
+        // A selected character's cell is inverted between its two caret positions.
+        const RECT box = edit.GetTextRect();
+        const COLORREF back = RGB(0, 0, 0);
+        for (int k : {5, 40, int(typed.size()) - 2}) {
+            edit.SetSelection(k, k + 1, k + 1);
+            Paint(back, {box.right + 8, box.bottom + 8});
+            const RECT row{box.left, box.top + 1, box.right, box.top + 2};
+            int first = -1, last = -1;
+            for (int x = row.left; x < row.right; ++x) {
+                if (image.GetPixel(x, row.top) == RGB(255, 255, 255)) {
+                    first = first == -1 ? x : first;
+                    last = x;
+                }
+            }
+            EXPECT_NEAR(first, carets[std::size_t(k)], 1) << k;
+            EXPECT_NEAR(last + 1, carets[std::size_t(k) + 1], 1) << k;
+        }
+    }
+}
+
+// A frame text breaks into the same lines at every zoom: the caret moves down a line at the
+// same characters.
+TEST_F(InplaceEditLayoutTest, FrameTextBreaksAtTheSameCharactersAtEveryZoom)
+{
+    ZoomDocument document;
+    CDocMapper zoomed(&document);
+    mapper = &zoomed;
+    TextParams params = Params();
+    params.font = TestFont(-13, "DejaVu Sans");
+    const std::string text = "Lines of a frame text wrap where the drawing wraps them, at every zoom of the view.";
+    const LongRect frameDoc{0, 0, 97 << 16, 400 << 16};
+    std::vector<int> reference;
+    for (double factor : {1.0, 1.3, 1.7, 2.0, 3.3}) {
+        SCOPED_TRACE(factor);
+        document.zoom.factor = factor;
+        BeginFrame(text, zoomed.RectToView(frameDoc), params);
+        std::vector<int> lineStarts;
+        int previousY = INT_MIN;
+        for (int i = 0; i <= int(text.size()); ++i) {
+            Select(i, i, i);
+            const int y = Caret().first.y;
+            if (y != previousY)
+                lineStarts.push_back(i);
+            previousY = y;
+        }
+        EXPECT_GT(lineStarts.size(), 3u);
+        if (reference.empty())
+            reference = lineStarts;
+        EXPECT_EQ(lineStarts, reference);
     }
 }
 

@@ -13,11 +13,11 @@ protected:
     void SetUp() override
     {
         CInplaceEditTestBase::SetUp();
-        w = CharWidth();
+        w = Advance();
         lineHeight = Metrics().tmAscent + Metrics().tmDescent;
     }
     // Client point of the boundary before character i of the first line (scrolled by 5, 7).
-    int X(int i) const { return 10 + i * w - 5; }
+    int X(int i) const { return 10 + int(std::lround(i * w)) - 5; }
     int Y() const { return 20 + lineHeight / 2 - 7; }
     void Begin(const std::string& bytes)
     {
@@ -25,7 +25,7 @@ protected:
         edit.SetScrollOffset(5, 7);
     }
 
-    int w = 0;
+    double w = 0;
     int lineHeight = 0;
 };
 

@@ -6,8 +6,10 @@
 
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/TextLayout.h"
 #include "platform/commands/KeyState.h"
 #include "platform/drawing/DC.h"
+#include "platform/drawing/FontEngine.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/UserInteraction.h"
 #include "platform/text/Edition.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -176,6 +179,12 @@ protected:
         const int width = context.GetTextExtent("M", 1).cx;
         context.RestoreFont();
         return width;
+    }
+    // Width in pixels of one character of the test font as the text is drawn: unrounded.
+    double Advance(LONG height = -16) const
+    {
+        return CFontEngine::Shared().GetLinearExtent(TestFont(height), "M", 1) * kPointsPerFontUnit *
+               mapper->PixelsPerPoint();
     }
     TEXTMETRICA Metrics(LONG height = -16)
     {
