@@ -371,9 +371,8 @@ void CZandrelView::DrawRulers(CDC& dc, const CRgn& savedClip)
                 widest = std::max(widest, int(dc.GetTextExtent(text.data(), int(text.size())).cx) + kRulerLabelGap);
         }
         const int stride = RulerLabelStride(params.spacing, widest);
-        // A label stands whole just past its major tick, on white: the ticks of the intervals it
-        // spans end under it, so no tick line runs through its digits.
-        dc.SetBkMode(OPAQUE);
+        // A label stands whole just past its major tick, where only the short ticks of the
+        // intervals it spans reach: no tick line runs through its digits.
         for (std::size_t n = 0; n < layout.labels.size(); ++n) {
             const RulerLabel& label = layout.labels[n];
             const std::string& text = texts[n];

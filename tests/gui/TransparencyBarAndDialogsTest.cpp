@@ -381,7 +381,7 @@ TEST_F(AttributeControlsTest, EditingOnlyTheStandardGivesItsBitAndClampsTheTyped
 // A main window that records the commands and field texts the page sends it.
 class CRecordingFrame : public wxFrame, public CPaletteHost {
 public:
-    CRecordingFrame() : wxFrame(nullptr, wxID_ANY, "page", wxPoint(40, 40), wxSize(760, 200))
+    CRecordingFrame() : wxFrame(nullptr, wxID_ANY, "page", wxPoint(40, 40), wxSize(900, 200))
     {
         Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
             if (std::optional<UINT> command = CommandFromWxId(event.GetId()))
