@@ -1,5 +1,7 @@
 #include "geometry/MeasureScale.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -86,12 +88,58 @@ MeasureScale::MeasureScale(const ScaleRatio& ratio, double unitLength)
     }
 }
 
+namespace {
+
+// Lengths read lately, per thread: a drawing repeats its sizes (a report reads the same door
+// widths thousands of times), and the reading is a pure function of the step count, the step
+// and the unit. An entry answers only when all three match bit for bit, so a hit gives exactly
+// what working the length out again would.
+class ReadLengthCache {
+public:
+    const double* Find(double steps, double perStep, double unitLength) const
+    {
+        const Entry& entry = m_entries[SlotOf(steps)];
+        if (entry.steps == std::bit_cast<std::uint64_t>(steps) &&
+            entry.perStep == std::bit_cast<std::uint64_t>(perStep) &&
+            entry.unitLength == std::bit_cast<std::uint64_t>(unitLength) && entry.filled)
+            return &entry.length;
+        return nullptr;
+    }
+    void Keep(double steps, double perStep, double unitLength, double length)
+    {
+        m_entries[SlotOf(steps)] = {std::bit_cast<std::uint64_t>(steps), std::bit_cast<std::uint64_t>(perStep),
+                                    std::bit_cast<std::uint64_t>(unitLength), length, true};
+    }
+
+private:
+    static constexpr int kSlotBits = 8;
+    struct Entry {
+        std::uint64_t steps = 0, perStep = 0, unitLength = 0;
+        double length = 0;
+        bool filled = false;
+    };
+    // Whole step counts, the usual kind, differ in the upper bits of their doubles; a
+    // multiplication spreads those over the slot number.
+    static std::size_t SlotOf(double steps)
+    {
+        return std::size_t((std::bit_cast<std::uint64_t>(steps) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
+    std::array<Entry, std::size_t{1} << kSlotBits> m_entries{};
+};
+
+} // namespace
+
 double MeasureScale::Length(double fixedSteps) const
 {
     const double length = fixedSteps * m_perStep;
     if (!(m_unitLength > 0))
         return length;
-    return ShortestDecimalWithin(length / m_unitLength, m_tolerance, m_surePlaces) * m_unitLength;
+    thread_local ReadLengthCache cache;
+    if (const double* kept = cache.Find(fixedSteps, m_perStep, m_unitLength))
+        return *kept;
+    const double read = ShortestDecimalWithin(length / m_unitLength, m_tolerance, m_surePlaces) * m_unitLength;
+    cache.Keep(fixedSteps, m_perStep, m_unitLength, read);
+    return read;
 }
 
 double MeasureScale::Distance(const LongPoint& a, const LongPoint& b) const

@@ -199,4 +199,34 @@ TEST(MeasureReadingTest, TheQuickRoundingGivesTheLibrarysRoundingBitForBit)
     }
 }
 
+TEST(MeasureReadingTest, LengthsReadAgainAtAnyScaleGiveTheirOwnReadingBitForBit)
+{
+    // Readings are kept for the sizes a drawing repeats. Scales that share a step count (the
+    // same ratio in another unit, another ratio in the same unit) and counts that share a place
+    // in what is kept, read over and over in a mixed order, must each read as worked out anew.
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    const auto fresh = [](const MeasureScale& scale, double steps) {
+        const double perStep = 1.0 / 65536.0 * scale.Ratio().second / scale.Ratio().first;
+        const double tolerance = std::abs(perStep) / scale.UnitLength() * (1 + 1e-9);
+        return ShortestDecimalWithin(steps * perStep / scale.UnitLength(), tolerance) * scale.UnitLength();
+    };
+    const MeasureScale scales[] = {{{1, 1}, 72.0},         {{1, 1}, 72.0 / 25.4}, {{1, 10}, 72.0},
+                                   {{3, 7}, 72.0 / 2.54},  {{1, 48}, 864.0},      {{1, 1}, 72.0 / 2.54}};
+    std::uint64_t seed = 777;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return seed >> 11;
+    };
+    std::vector<double> steps = {0.0, -0.0, 1.0, -1.0, 0.5, 655360.0, 27525121.0, 1e15};
+    for (int i = 0; i < 2000; ++i)
+        steps.push_back(double(std::int64_t(next() % 0x7FFFFFFF) - 0x3FFFFFFF));
+    for (int i = 0; i < 200000; ++i) {
+        const MeasureScale& scale = scales[next() % std::size(scales)];
+        const double count = steps[next() % (next() % 4 == 0 ? steps.size() : 8)];
+        ASSERT_EQ(bits(scale.Length(count)), bits(fresh(scale, count)))
+            << count << " steps at " << scale.Ratio().first << ":" << scale.Ratio().second << " in "
+            << scale.UnitLength();
+    }
+}
+
 } // namespace measureReadingTest
