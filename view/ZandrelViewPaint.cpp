@@ -366,20 +366,36 @@ void CZandrelView::DrawRulers(CDC& dc, const CRgn& savedClip)
         int widest = 0;
         for (const RulerLabel& label : layout.labels) {
             texts.push_back(GetRulerLabel(label.index, params.labelStep));
+            // The characters after the first one or two stand a little apart.
             const std::string& text = texts.back();
             if (!text.empty())
-                widest = std::max(widest, int(dc.GetTextExtent(text.data(), int(text.size())).cx) + kRulerLabelGap);
+                widest = std::max(widest, int(dc.GetTextExtent(text.data(), int(text.size())).cx) + 4);
         }
         const int stride = RulerLabelStride(params.spacing, widest);
-        // A label stands whole just past its major tick, where only the short ticks of the
-        // intervals it spans reach: no tick line runs through its digits.
         for (std::size_t n = 0; n < layout.labels.size(); ++n) {
             const RulerLabel& label = layout.labels[n];
             const std::string& text = texts[n];
             if (text.empty() || label.index % stride != 0)
                 continue;
-            const int at = label.pos + (vertical ? -kRulerLabelGap : kRulerLabelGap);
-            dc.TextOut(vertical ? 0 : at, vertical ? at : 0, text.data(), int(text.size()));
+            const std::size_t lead = text.size() >= 4 ? 2 : 1;
+            if (vertical) {
+                // Text runs upwards: each character ends where the next begins.
+                int y = label.pos + RulerLabelLeadY(text.size());
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    if (i == lead)
+                        y = label.pos - 1;
+                    dc.TextOut(0, y, &text[i], 1);
+                    y -= dc.GetTextExtent(&text[i], 1).cx;
+                }
+            } else {
+                int x = label.pos + RulerLabelLeadX(text.size());
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    if (i == lead)
+                        x = label.pos + 2;
+                    dc.TextOut(x, 0, &text[i], 1);
+                    x += dc.GetTextExtent(&text[i], 1).cx;
+                }
+            }
         }
         dc.RestoreDC(saved);
     };
