@@ -676,20 +676,25 @@ void CFontEngine::Font::Show(cairo_t* cr, std::string_view utf8) const
         x += runWidth;
     }
     cairo_restore(cr);
-    // Underline and strike-out in whole pixels, at least one thick, as the platform draws them.
-    auto bar = [&](double position, double thickness) {
-        const double top = std::round(-position * m_scale);
-        const double height = std::max(1.0, std::round(thickness * m_scale));
-        cairo_rectangle(cr, 0, top, double(x), height);
-    };
-    if (x > 0 && (m_underline || m_strikeOut)) {
-        if (m_underline)
-            bar(m_ref->underlinePosition, m_ref->underlineThickness);
-        if (m_strikeOut)
-            bar(m_ref->strikePosition, m_ref->strikeThickness);
-        cairo_fill(cr);
-    }
+    // Underline and strike-out in whole pixels, as the platform draws them.
+    FillDecorations(cr, double(x), 1, true);
     cairo_restore(cr);
+}
+
+void CFontEngine::Font::FillDecorations(cairo_t* cr, double width, double scale, bool wholePixels) const
+{
+    if (width <= 0 || !(m_underline || m_strikeOut))
+        return;
+    const double s = m_scale * scale;
+    const auto pixels = [&](double v) { return wholePixels ? std::round(v) : v; };
+    auto bar = [&](double position, double thickness) {
+        cairo_rectangle(cr, 0, pixels(-position * s), width, std::max(1.0, pixels(thickness * s)));
+    };
+    if (m_underline)
+        bar(m_ref->underlinePosition, m_ref->underlineThickness);
+    if (m_strikeOut)
+        bar(m_ref->strikePosition, m_ref->strikeThickness);
+    cairo_fill(cr);
 }
 
 double CFontEngine::Font::LinearWidth(std::string_view utf8) const
@@ -764,17 +769,7 @@ double CFontEngine::Font::ShowLinear(cairo_t* cr, std::string_view utf8, double 
     pango_glyph_string_free(plain);
     cairo_restore(cr);
     const double width = double(units) / PANGO_SCALE * m_scale * m_widthScale * scale;
-    if (width > 0 && (m_underline || m_strikeOut)) {
-        const double s = m_scale * scale;
-        auto bar = [&](double position, double thickness) {
-            cairo_rectangle(cr, 0, -position * s, width, std::max(1.0, thickness * s));
-        };
-        if (m_underline)
-            bar(m_ref->underlinePosition, m_ref->underlineThickness);
-        if (m_strikeOut)
-            bar(m_ref->strikePosition, m_ref->strikeThickness);
-        cairo_fill(cr);
-    }
+    FillDecorations(cr, width, scale, false);
     cairo_restore(cr);
     return width;
 }

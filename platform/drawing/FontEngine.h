@@ -189,6 +189,9 @@ private:
     // Draws with the baseline's start at the current point, advances unrounded, magnified by scale.
     // Returns the advance drawn.
     double ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const;
+    // Fills the underline and strike-out bars the font asks for along width, from the baseline at
+    // the origin, at scale times the font's size; in whole pixels, at least one thick, where asked.
+    void FillDecorations(cairo_t* cr, double width, double scale, bool wholePixels) const;
 
     std::shared_ptr<RefFont> m_ref; // the family's layout at the reference size
     std::string m_family;
