@@ -1,6 +1,7 @@
 // Printing for real: File > Print through GTK's print dialog onto Print to File, read back
 // with poppler (page count, sheet size, a mark at a known point, the registration marks at
-// the sheet's corners) in portrait and landscape, and Print Slides' master box.
+// the sheet's corners, the lines of frame texts) in portrait and landscape, and Print Slides'
+// master box.
 
 // GTK first: the X11 headers the test support brings in define macros GTK's headers must not see.
 #include "GtkPrintDialogSupport.h"
@@ -12,10 +13,15 @@
 #include "document/Layer.h"
 #include "document/PageSetup.h"
 #include "document/PrinterSettings.h"
+#include "document/ScaleTable.h"
 #include "document/ZandrelDoc.h"
+#include "geometry/drawing/TextLayout.h"
+#include "platform/text/CodePage.h"
+#include "shapes/QVText.h"
 #include "view/PrintCommands.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
 
@@ -25,15 +31,24 @@
 
 #include <wx/checkbox.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace printProgramTest {
 
 namespace {
 
 using testsupport::CStepPlayer;
+using testsupport::DocRect;
 using testsupport::NewFilledRect;
+using testsupport::NewFrameText;
 using Step = CStepPlayer::Step;
 using namespace pdfreadback;
 using namespace gtkprintdialog;
@@ -173,6 +188,118 @@ TEST_F(PrintDialogProgramTest, PrintedShapesAndTextComeOutInTheDrawingsBlack)
     const std::filesystem::path pdf = PrintToFile(doc);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     ExpectDraftingShapesBlack(RenderColourPage(pdf, 1));
+}
+
+// A frame text of the font height whose frame is the width given and as high as its lines.
+CQVText* FrameTextHoldingItsLines(const char* bytes, LONG height, int left, int top, int width)
+{
+    CQVText* text = NewFrameText<CQVText>(bytes, DocRect(left, top, left + width, top + 10), height);
+    const int bottom = top + int(std::ceil(text->GetLayout().Height() + 2 * kTextMarginPoints));
+    text->SetShapeHandle(2, {IntToFixed(left + width), IntToFixed(bottom)});
+    text->SetShapeHandle(3, {IntToFixed(left), IntToFixed(bottom)});
+    text->UpdateExtents();
+    return text;
+}
+
+// The text's lines as its layout breaks them, without the white space at their ends.
+std::vector<std::string> LaidOutLines(const CQVText& text)
+{
+    const std::string& bytes = text.styledText.GetBytes();
+    std::vector<std::string> lines;
+    for (const auto& line : text.GetLayout().Lines()) {
+        const int end = line.next == -1 ? int(bytes.size()) : line.next;
+        std::string shown = bytes.substr(std::size_t(line.start), std::size_t(end - line.start));
+        while (!shown.empty() && std::isspace(static_cast<unsigned char>(shown.back())) != 0)
+            shown.pop_back();
+        lines.push_back(ToUtf8(shown));
+    }
+    return lines;
+}
+
+// The lines of text pdftotext reads from the page, without the white space at their ends.
+std::vector<std::string> PrintedLines(const std::filesystem::path& pdf)
+{
+    std::istringstream printed(testsupport::RunCommand("pdftotext -raw -f 1 -l 1 " + pdf.string() + " -"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(printed, line);) {
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())) != 0)
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Frame texts sized to hold their lines on the screen at 1x, typed ones of several sizes and
+// widths and one imported from a DXF file's multi-line text, printed through the dialog: on
+// paper every word is there, in the lines the screen shows.
+TEST_F(PrintDialogProgramTest, PrintedFrameTextsKeepEveryWordInTheLinesShown)
+{
+    auto drawing = NewDrawing();
+    drawing->m_printerSettings.SetPaperSize(9);
+    drawing->m_printerSettings.SetOrientation(1);
+    SetPrinterDeviceName(drawing->m_printerSettings, "Print to File");
+    // Inches at 1 : 1, so that at 12 units to the foot a unit of the file is 72 points.
+    drawing->m_unitsCode = 0x4404;
+    drawing->m_englishUnits = true;
+    drawing->GetLayer(0).m_scaleIndex = CScaleTable::kEnglishOneToOne;
+    {
+        // Two paragraphs wrapped at 1.6 inches, 0.15 inches high.
+        testsupport::TempDir dir;
+        const std::string dxf = (dir / "note.dxf").string();
+        std::ofstream(dxf, std::ios::binary)
+            << "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n0.15\n41\n1.6\n71\n1\n"
+               "1\nImported note: a word wrap example a b c d e\\Psecond paragraph, longer than its line\n"
+               "0\nENDSEC\n0\nEOF\n";
+        ASSERT_EQ(drawing->ImportDWG(dxf, 12, false), 1);
+    }
+    drawing->OffsetAllShapes({IntToFixed(40), IntToFixed(40)});
+    LongRect imported;
+    drawing->GetExtents(imported, true);
+    ASSERT_GT(imported.bottom, imported.top);
+    ASSERT_LT(imported.bottom, IntToFixed(300));
+    const struct {
+        const char* text;
+        LONG height;
+        int width; // points, the margins included
+    } typed[] = {
+        {"Living room, oak floor laid in herringbone pattern", -15, 100},
+        {"a word wrap example a b c d e", -11, 50},
+        {"Kitchen: tiles 300 x 300, grout grey; skirting to match", -15, 70},
+        {"WWW iii WWW iii WWW iii mmm lll", -30, 120},
+        {"Bathroom\nwall tiles to ceiling, floor heated", -15, 60},
+    };
+    int top = FixedRound(imported.bottom) + 20;
+    for (const auto& row : typed) {
+        CQVText* text = FrameTextHoldingItsLines(row.text, row.height, 40, top, row.width);
+        drawing->GetActiveLayer()->InsertShape(0, text);
+        top = FixedRound(text->GetExtents()->bottom) + 20;
+    }
+    ASSERT_LT(top, 800) << "the texts fit on the first sheet";
+    CZandrelDoc& doc = ShowDrawing(std::move(drawing));
+    doc.SetModifiedFlag(false);
+
+    std::vector<std::vector<std::string>> shown;
+    for (int i = 0; i < doc.GetLayerCount(); ++i)
+        for (CQVShape* shape : doc.GetLayer(i).m_shapes)
+            if (const auto* text = dynamic_cast<const CQVText*>(shape))
+                shown.push_back(LaidOutLines(*text));
+    ASSERT_EQ(shown.size(), std::size(typed) + 1);
+
+    const std::filesystem::path pdf = PrintToFile(doc);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::vector<std::string> printed = PrintedLines(pdf);
+    std::string all;
+    for (const std::string& line : printed)
+        all += line + "\n";
+    for (const std::vector<std::string>& lines : shown) {
+        ASSERT_GE(lines.size(), 2u) << lines.front();
+        // The text's lines one after another on paper, each as a line of its own.
+        const auto at = std::search(printed.begin(), printed.end(), lines.begin(), lines.end());
+        std::string expected;
+        for (const std::string& line : lines)
+            expected += line + "\n";
+        EXPECT_NE(at, printed.end()) << "expected\n" << expected << "in\n" << all;
+    }
 }
 
 TEST_F(PrintDialogProgramTest, PrintSlidesOffersTheMasterOnlyWithASecondLayer)

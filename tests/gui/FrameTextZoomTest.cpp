@@ -1,6 +1,7 @@
-// A frame text typed into the view on the test display and sized to hold its lines at 1x shows
-// every word when the view zooms to 4x and 8x: the lines break where they broke at 1x, so no
-// word is pushed below the frame, where its clip would hide it.
+// A frame text typed into a drawing window of the main window on the test display and sized to
+// hold its lines at 1x shows every word when the drafter zooms in with Ctrl+1 (4x) and then
+// Ctrl+2 (8x), clicking on the text: the lines break where they broke at 1x, so no word is
+// pushed below the frame, where its clip would hide it.
 
 #include "document/Layer.h"
 #include "geometry/drawing/TextLayout.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -24,7 +26,7 @@ class FrameTextZoomTest : public testsupport::CViewWindowTest {
 protected:
     CQVText* Typed()
     {
-        CLayer& layer = doc->GetLayer(0);
+        CLayer& layer = View().GetDocument()->GetLayer(0);
         return layer.m_shapes.empty() ? nullptr : dynamic_cast<CQVText*>(layer.m_shapes[0]);
     }
 
@@ -39,17 +41,18 @@ protected:
             }
         return false;
     }
-
-    std::unique_ptr<CZandrelDoc> doc;
 };
 
 TEST_F(FrameTextZoomTest, ATextSizedAtOneTimesShowsEveryWordAtFourAndEightTimes)
 {
-    doc = std::make_unique<CZandrelDoc>();
-    ASSERT_TRUE(doc->OnNewDocument());
-    doc->m_showRulers = false;
-    doc->m_snapToObject = false;
-    ShowInFrame(*doc);
+    auto drawing = std::make_unique<CZandrelDoc>();
+    ASSERT_TRUE(drawing->OnNewDocument());
+    drawing->m_showRulers = false;
+    drawing->m_snapToObject = false;
+    const CZandrelDoc& doc = *drawing;
+    ShowInMainFrame(std::move(drawing));
+    main->Raise();
+    window->SetFocus();
     View().SetSnapGrid(0, 0);
     View().OnToolCommand(kTextTool);
     Settle();
@@ -84,8 +87,14 @@ TEST_F(FrameTextZoomTest, ATextSizedAtOneTimesShowsEveryWordAtFourAndEightTimes)
     const CTextLayout& layout = text->GetLayout();
     ASSERT_GE(layout.Lines().size(), 3u);
 
-    for (const int steps : {2, 1}) { // to 4x, then 8x
-        View().ZoomAboutPoint(1.0, steps, corner, false);
+    const LongPoint middle = {corner.x + IntToFixed(25), corner.y + height / 2};
+    for (const auto& [key, shift] : {std::pair{'1', 2}, std::pair{'2', 3}}) { // to 4x, then 8x
+        // The zoom rectangle follows the pointer from the key on; a click on the text zooms to it.
+        ASSERT_TRUE(Play(Join({{MoveTo([&] { return ScreenOf(middle); })},
+                               Ctrl(key),
+                               {When([&] { return window->HasCapture(); }), MoveTo([&] { return ScreenOf(middle); }),
+                                Down(), Up()}}),
+                         [&] { return doc.m_zoom.shift == shift && !window->HasCapture(); }));
         const std::vector<unsigned char> image = Repainted();
         cairo_surface_t* backing = window->GetBackingSurface();
         const int stride = cairo_image_surface_get_stride(backing);
@@ -126,7 +135,6 @@ TEST_F(FrameTextZoomTest, ATextSizedAtOneTimesShowsEveryWordAtFourAndEightTimes)
             }
         }
     }
-    CloseFrame();
 }
 
 } // namespace
