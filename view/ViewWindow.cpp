@@ -170,8 +170,12 @@ void CViewWindow::InvalidateRect(const RECT* client, bool)
 
 void CViewWindow::UpdateWindow()
 {
+    // The image is brought up to date at once and reaches the screen at the toolkit's next
+    // frame. A paint forced here would draw the scroll bars as well, before the toolkit has laid
+    // out the thumb that a scroll has just moved, and nothing draws them again after it: the
+    // thumb would stay where the scroll before had put it.
     if (m_lockCount == 0)
-        CSurfaceWindow::UpdateWindow();
+        RedrawInvalid();
 }
 
 void CViewWindow::ScrollWindow(int dx, int dy, const RECT* scrollRect, const RECT* clipRect)
