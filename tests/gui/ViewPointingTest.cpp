@@ -635,12 +635,11 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
              EXPECT_GE(tl.y, area.top);
              EXPECT_LE(br.x, area.right);
              EXPECT_LE(br.y, area.bottom);
-             // The scroll bars the zoom brings are shown after it has centred the rectangle and
-             // narrow the area by their width, which moves its middle by half of that.
-             const POINT mid = ClientOf(300, 187);
-             const int slack = 3 + (kScrollBarSize + 1) / 2;
-             EXPECT_LE(std::abs(mid.x - Middle().x), slack);
-             EXPECT_LE(std::abs(mid.y - Middle().y), slack);
+             // The dragged rectangle's middle, (300, 187.5).
+             const POINT v = View().GetMapper().PointToView({Pt(300, 0).x, Pt(0, 187).y + kFixedOne / 2});
+             const POINT o = View().GetScrollOrigin(true);
+             EXPECT_LE(std::abs(v.x - o.x - Middle().x), 3);
+             EXPECT_LE(std::abs(v.y - o.y - Middle().y), 3);
          }},
         {"Ctrl+2's rectangle follows the pointer and a click zooms in by two to it", [&] { seen = false; },
          [&] {
