@@ -105,6 +105,14 @@ CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
             bar->Bind(type, &CViewWindow::OnScrollEvent, this);
     Bind(wxEVT_SIZE, &CViewWindow::OnSizeEvent, this);
     Bind(wxEVT_MOUSEWHEEL, &CViewWindow::OnWheel, this);
+    // The wheel over a scroll bar scrolls the drawing as over the view. The toolkit reports it
+    // along the bar, positive towards its far end (down or right); unhandled, it would move the
+    // bar by a few pixels of its own.
+    for (wxScrollBar* bar : {m_vBar, m_hBar})
+        bar->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+            const int rotation = event.GetWheelRotation();
+            m_view->OnMouseWheel(event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL ? rotation : -rotation);
+        });
     Bind(wxEVT_LEAVE_WINDOW, &CViewWindow::OnLeave, this);
     Bind(wxEVT_SET_FOCUS, &CViewWindow::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &CViewWindow::OnFocus, this);

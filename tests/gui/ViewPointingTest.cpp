@@ -739,8 +739,9 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
     }
 }
 
-// Wheel notches over the drawing, from the wheel's buttons and as the smooth scrolls of real
-// mice and touchpads (whole, fractional, past the top): the scroll bar's thumb, in the toolkit
+// Wheel notches over the drawing and over the scroll bar, from the wheel's buttons and as the
+// smooth scrolls of real mice and touchpads (whole, fractional, past the top): each scrolls the
+// drawing as a notch over the view does, and the scroll bar's thumb, in the toolkit
 // and as the screen shows it, stands where the view is; a smaller window afterwards keeps the
 // part of the drawing shown at its top, at the far end of the bar too.
 TEST_F(ViewPointingTest, TheScrollBarFollowsTheWheelAndAResizeKeepsTheView)
@@ -784,28 +785,31 @@ TEST_F(ViewPointingTest, TheScrollBarFollowsTheWheelAndAResizeKeepsTheView)
         return Do([notches] { std::system(("xdotool click --repeat " + std::to_string(notches) + " 5").c_str()); });
     };
     const auto smooth = [](double notches) { return Do([notches] { testsupport::PostSmoothScroll(0, notches); }); };
-    ASSERT_TRUE(Play({At(150, 120), At(152, 121)}));
+    const Step overView = MoveTo([this] { return Screen(Middle().x, Middle().y); });
+    const Step overBar = MoveTo([bar] { return bar->GetScreenPosition() + wxPoint(bar->GetSize().x / 2, 200); });
     struct Gesture {
         const char* what;
-        Step step;
+        std::vector<Step> steps;
         int moved;
     } gestures[] = {
-        {"a notch of the wheel's button", wheel(1), 60},
-        {"two quick notches", wheel(2), 120},
-        {"a smooth notch", smooth(1.0), 60},
-        {"half a notch back on a touchpad", smooth(-0.5), -30},
-        {"notches up past the top", smooth(-8), -480},
+        {"a notch of the wheel's button", {overView, wheel(1)}, 60},
+        {"two quick notches", {wheel(2)}, 120},
+        {"a smooth notch", {smooth(1.0)}, 60},
+        {"half a notch back on a touchpad", {smooth(-0.5)}, -30},
+        {"notches up past the top", {smooth(-8)}, -480},
+        {"a notch over the scroll bar", {overBar, wheel(1)}, 60},
+        {"a smooth notch back over the scroll bar", {smooth(-1.0)}, -60},
     };
     for (const Gesture& g : gestures) {
         const int target = std::max(0, position() + g.moved);
-        ASSERT_TRUE(Play({g.step}, [&] { return position() == target; })) << g.what << ": at " << position();
+        ASSERT_TRUE(Play(g.steps, [&] { return position() == target; })) << g.what << ": at " << position();
         EXPECT_TRUE(thumbAtView()) << g.what << ": " << bar->GetThumbPosition() << " for " << position();
         EXPECT_TRUE(WaitFor(thumbShownAtView)) << g.what << ": the thumb shows at row " << drawnThumb().first
                                                << " for " << position();
     }
 
     // The drawing is narrower than the window: it stays in the middle across.
-    ASSERT_TRUE(Play({wheel(3)}, [&] { return position() == 180; }));
+    ASSERT_TRUE(Play({overView, wheel(3)}, [&] { return position() == 180; }));
     const auto resizeKeepsTheView = [&](const char* where) {
         const int top = View().GetScrollOrigin(true).y;
         const wxSize before = window->GetSize();
@@ -817,7 +821,7 @@ TEST_F(ViewPointingTest, TheScrollBarFollowsTheWheelAndAResizeKeepsTheView)
     };
     resizeKeepsTheView("in the middle");
     // Scrolled to the far end, into the margin below the drawing.
-    ASSERT_TRUE(Play({smooth(80)}, [&] { return position() == bar->GetRange() - bar->GetThumbSize(); }));
+    ASSERT_TRUE(Play({overView, smooth(80)}, [&] { return position() == bar->GetRange() - bar->GetThumbSize(); }));
     resizeKeepsTheView("at the far end");
 }
 
