@@ -20,9 +20,9 @@
 #include "view/controls/ColumnMenu.h"
 #include "view/ToolTable.h"
 
+#include "ViewWindowTestSupport.h"
 #include "support/ScreenShot.h"
 #include "support/SmoothScroll.h"
-#include "ViewWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -784,9 +784,12 @@ TEST_F(ViewPointingTest, TheScrollBarFollowsTheWheelAndAResizeKeepsTheView)
     const auto wheel = [](int notches) {
         return Do([notches] { std::system(("xdotool click --repeat " + std::to_string(notches) + " 5").c_str()); });
     };
-    const auto smooth = [](double notches) { return Do([notches] { testsupport::PostSmoothScroll(0, notches); }); };
+    const auto smooth = [](double notches) {
+        return Do([notches] { testsupport::PostSmoothScroll(0, notches); });
+    };
     const Step overView = MoveTo([this] { return Screen(Middle().x, Middle().y); });
-    const Step overBar = MoveTo([bar] { return bar->GetScreenPosition() + wxPoint(bar->GetSize().x / 2, 200); });
+    const Step overBar =
+        MoveTo([bar] { return bar->GetScreenPosition() + wxPoint(bar->GetSize().x / 2, 200); });
     struct Gesture {
         const char* what;
         std::vector<Step> steps;
@@ -804,8 +807,8 @@ TEST_F(ViewPointingTest, TheScrollBarFollowsTheWheelAndAResizeKeepsTheView)
         const int target = std::max(0, position() + g.moved);
         ASSERT_TRUE(Play(g.steps, [&] { return position() == target; })) << g.what << ": at " << position();
         EXPECT_TRUE(thumbAtView()) << g.what << ": " << bar->GetThumbPosition() << " for " << position();
-        EXPECT_TRUE(WaitFor(thumbShownAtView)) << g.what << ": the thumb shows at row " << drawnThumb().first
-                                               << " for " << position();
+        EXPECT_TRUE(WaitFor(thumbShownAtView))
+            << g.what << ": the thumb shows at row " << drawnThumb().first << " for " << position();
     }
 
     // The drawing is narrower than the window: it stays in the middle across.
@@ -821,7 +824,8 @@ TEST_F(ViewPointingTest, TheScrollBarFollowsTheWheelAndAResizeKeepsTheView)
     };
     resizeKeepsTheView("in the middle");
     // Scrolled to the far end, into the margin below the drawing.
-    ASSERT_TRUE(Play({overView, smooth(80)}, [&] { return position() == bar->GetRange() - bar->GetThumbSize(); }));
+    ASSERT_TRUE(
+        Play({overView, smooth(80)}, [&] { return position() == bar->GetRange() - bar->GetThumbSize(); }));
     resizeKeepsTheView("at the far end");
 }
 

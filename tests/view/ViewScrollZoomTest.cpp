@@ -107,9 +107,12 @@ TEST_F(ViewScrollTest, AResizeKeepsTheViewWhereTheBarsStillReach)
         bool farEnd;
         POINT moved; // how far the scroll origin moves with the resize
     } cases[] = {
-        {"narrower", {-30, 0}, true, {0, 0}},       {"shorter", {0, -16}, true, {0, 0}},
-        {"smaller", {-40, -50}, true, {0, 0}},      {"taller", {0, 20}, true, {0, -20}},
-        {"wider and taller", {25, 40}, true, {-25, -40}}, {"taller, at the near end", {0, 40}, false, {0, 0}},
+        {"narrower", {-30, 0}, true, {0, 0}},
+        {"shorter", {0, -16}, true, {0, 0}},
+        {"smaller", {-40, -50}, true, {0, 0}},
+        {"taller", {0, 20}, true, {0, -20}},
+        {"wider and taller", {25, 40}, true, {-25, -40}},
+        {"taller, at the near end", {0, 40}, false, {0, 0}},
     };
     for (const Case& c : cases) {
         CZandrelView& v = Open(2000, 3000, true, SIZE{800, 600});
