@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -87,6 +88,12 @@ void CZoomSketcher::Compute(const RECT& dragged, SIZE client, double zoom, int s
         fx /= 2;
         fy /= 2;
     }
+}
+
+LongPoint CZoomSketcher::GetDraggedMiddle() const
+{
+    return {std::int32_t((std::int64_t(m_anchor.x) + m_current.x) / 2),
+            std::int32_t((std::int64_t(m_anchor.y) + m_current.y) / 2)};
 }
 
 void CZoomSketcher::DrawFeedback(CDC& dc)
@@ -179,7 +186,9 @@ bool ZoomToolClick(CZandrelView& view, POINT drawing, bool alt, bool ctrl)
         view.ZoomAboutPoint(2.0, 1, view.GetMapper().PointToDoc(drawing), true);
         return true;
     }
-    const POINT corner{tool.GetTarget().left, tool.GetTarget().top};
-    view.ZoomAboutPoint(tool.GetFactor(), tool.GetSteps(), view.GetMapper().PointToDoc(corner), false);
+    // The target's middle, which is the dragged rectangle's, goes to the middle of the drawing
+    // area. Taken from the document rather than from the target's corner in pixels at the old
+    // zoom: the half pixels those lose would come back multiplied by the zoom.
+    view.ZoomAboutPoint(tool.GetFactor(), tool.GetSteps(), tool.GetDraggedMiddle(), true);
     return true;
 }

@@ -21,6 +21,8 @@ public:
     // In drawing pixels.
     const RECT& GetTarget() const { return m_target; }
     const LongPoint& GetAnchor() const { return m_anchor; }
+    // The dragged rectangle's middle in the document, unrounded.
+    LongPoint GetDraggedMiddle() const;
 
 private:
     LongPoint m_anchor;

@@ -105,6 +105,14 @@ CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
             bar->Bind(type, &CViewWindow::OnScrollEvent, this);
     Bind(wxEVT_SIZE, &CViewWindow::OnSizeEvent, this);
     Bind(wxEVT_MOUSEWHEEL, &CViewWindow::OnWheel, this);
+    // The wheel over a scroll bar scrolls the drawing as over the view. The toolkit reports it
+    // along the bar, positive towards its far end (down or right); unhandled, it would move the
+    // bar by a few pixels of its own.
+    for (wxScrollBar* bar : {m_vBar, m_hBar})
+        bar->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+            const int rotation = event.GetWheelRotation();
+            m_view->OnMouseWheel(event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL ? rotation : -rotation);
+        });
     Bind(wxEVT_LEAVE_WINDOW, &CViewWindow::OnLeave, this);
     Bind(wxEVT_SET_FOCUS, &CViewWindow::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &CViewWindow::OnFocus, this);
@@ -170,8 +178,12 @@ void CViewWindow::InvalidateRect(const RECT* client, bool)
 
 void CViewWindow::UpdateWindow()
 {
+    // The image is brought up to date at once and reaches the screen at the toolkit's next
+    // frame. A paint forced here would draw the scroll bars as well, before the toolkit has laid
+    // out the thumb that a scroll has just moved, and nothing draws them again after it: the
+    // thumb would stay where the scroll before had put it.
     if (m_lockCount == 0)
-        CSurfaceWindow::UpdateWindow();
+        RedrawInvalid();
 }
 
 void CViewWindow::ScrollWindow(int dx, int dy, const RECT* scrollRect, const RECT* clipRect)

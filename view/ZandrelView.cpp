@@ -306,10 +306,9 @@ void CZandrelView::UpdateScrollBars()
         o.x = -100;
     if (ey < -99)
         o.y = -100;
-    if (ex > 0 && o.x >= ex)
-        o.x = ex;
-    if (ey > 0 && o.y >= ey)
-        o.y = ey;
+    // An origin the bars still reach stays where it is: a view scrolled into the margin beyond
+    // the drawing's far edge does not jump back to that edge when the window changes size. One
+    // the new bars no longer reach comes back with their positions below.
     ScrollTo(o.x, o.y);
 
     const auto update = [&](int id, bool needed, int range, int page) {

@@ -63,13 +63,15 @@ protected:
     // Keeps the image at the screen's whole scale factor from now on (call from the constructor
     // of a window whose OnDrawAtScale draws everything).
     void UseScreenScale();
+    // Draws the parts marked for redrawing into the image now; the screen shows them at its next
+    // paint.
+    void RedrawInvalid();
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnEraseBackground(wxEraseEvent&) {}
     void Resize(int width, int height);
-    void RedrawInvalid();
 
     cairo_surface_t* m_backing = nullptr;
     int m_scale = 1;

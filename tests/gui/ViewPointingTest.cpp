@@ -21,17 +21,22 @@
 #include "view/ToolTable.h"
 
 #include "ViewWindowTestSupport.h"
+#include "support/ScreenShot.h"
+#include "support/SmoothScroll.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/scrolbar.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -630,12 +635,11 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
              EXPECT_GE(tl.y, area.top);
              EXPECT_LE(br.x, area.right);
              EXPECT_LE(br.y, area.bottom);
-             // The scroll bars the zoom brings are shown after it has centred the rectangle and
-             // narrow the area by their width, which moves its middle by half of that.
-             const POINT mid = ClientOf(300, 187);
-             const int slack = 3 + (kScrollBarSize + 1) / 2;
-             EXPECT_LE(std::abs(mid.x - Middle().x), slack);
-             EXPECT_LE(std::abs(mid.y - Middle().y), slack);
+             // The dragged rectangle's middle, (300, 187.5).
+             const POINT v = View().GetMapper().PointToView({Pt(300, 0).x, Pt(0, 187).y + kFixedOne / 2});
+             const POINT o = View().GetScrollOrigin(true);
+             EXPECT_LE(std::abs(v.x - o.x - Middle().x), 3);
+             EXPECT_LE(std::abs(v.y - o.y - Middle().y), 3);
          }},
         {"Ctrl+2's rectangle follows the pointer and a click zooms in by two to it", [&] { seen = false; },
          [&] {
@@ -735,35 +739,94 @@ TEST_F(ViewPointingTest, RealInputChangesTheDrawingAndTheImageStaysWhatARepaintG
     }
 }
 
-// Wheel notches over the drawing: the scroll bar's thumb stands where the view is, and a smaller
-// window afterwards keeps the part of the drawing shown at its top.
+// Wheel notches over the drawing and over the scroll bar, from the wheel's buttons and as the
+// smooth scrolls of real mice and touchpads (whole, fractional, past the top): each scrolls the
+// drawing as a notch over the view does, and the scroll bar's thumb, in the toolkit
+// and as the screen shows it, stands where the view is; a smaller window afterwards keeps the
+// part of the drawing shown at its top, at the far end of the bar too.
 TEST_F(ViewPointingTest, TheScrollBarFollowsTheWheelAndAResizeKeepsTheView)
 {
     Open();
     if (HasFatalFailure())
         return;
     wxScrollBar* bar = window->GetScrollBarWindow(kViewVScrollBarId);
-    const auto thumbAtView = [&] { return bar->GetThumbPosition() == View().GetScrollOrigin(false).y; };
-    const int start = View().GetScrollOrigin(false).y;
+    const auto position = [&] { return View().GetScrollOrigin(false).y; };
+    const auto thumbAtView = [&] { return bar->GetThumbPosition() == position(); };
+    ASSERT_EQ(position(), 0);
     ASSERT_TRUE(thumbAtView());
+
+    // The thumb's first and last row on the screen, down the middle of the bar: the run of
+    // pixels unlike the trough (taken at the bar's lower end while the thumb is at the top).
+    const wxRect barRect = bar->GetScreenRect();
+    const int middle = barRect.x + barRect.width / 2;
+    const unsigned long trough = testsupport::CScreenShot().Pixel(middle, barRect.GetBottom() - 10);
+    const auto drawnThumb = [&] {
+        const testsupport::CScreenShot shot;
+        std::pair<int, int> rows{-1, -1};
+        for (int y = barRect.y; y <= barRect.GetBottom(); ++y)
+            if (shot.Pixel(middle, y) != trough) {
+                rows.first = rows.first < 0 ? y - barRect.y : rows.first;
+                rows.second = y - barRect.y;
+            }
+        return rows;
+    };
+    // Freshly painted at the top: the thumb's margin and length; it travels the rest of the bar
+    // in proportion to the position.
+    const auto [margin, lastRow] = drawnThumb();
+    ASSERT_GE(margin, 0) << "no thumb on the screen";
+    const int travel = barRect.height - 2 * margin - (lastRow - margin + 1);
+    const auto thumbShownAtView = [&] {
+        const double limit = bar->GetRange() - bar->GetThumbSize();
+        const int expected = margin + int(std::lround(position() * travel / limit));
+        return std::abs(drawnThumb().first - expected) <= 2;
+    };
+
     const auto wheel = [](int notches) {
         return Do([notches] { std::system(("xdotool click --repeat " + std::to_string(notches) + " 5").c_str()); });
     };
-    ASSERT_TRUE(Play({At(150, 120), At(152, 121), wheel(1)}, [&] { return View().GetScrollOrigin(false).y == start + 60; }));
-    Settle();
-    EXPECT_TRUE(thumbAtView()) << bar->GetThumbPosition() << " for " << View().GetScrollOrigin(false).y;
-    ASSERT_TRUE(Play({wheel(2)}, [&] { return View().GetScrollOrigin(false).y == start + 180; }));
-    Settle();
-    EXPECT_TRUE(thumbAtView()) << bar->GetThumbPosition() << " for " << View().GetScrollOrigin(false).y;
+    const auto smooth = [](double notches) {
+        return Do([notches] { testsupport::PostSmoothScroll(0, notches); });
+    };
+    const Step overView = MoveTo([this] { return Screen(Middle().x, Middle().y); });
+    const Step overBar =
+        MoveTo([bar] { return bar->GetScreenPosition() + wxPoint(bar->GetSize().x / 2, 200); });
+    struct Gesture {
+        const char* what;
+        std::vector<Step> steps;
+        int moved;
+    } gestures[] = {
+        {"a notch of the wheel's button", {overView, wheel(1)}, 60},
+        {"two quick notches", {wheel(2)}, 120},
+        {"a smooth notch", {smooth(1.0)}, 60},
+        {"half a notch back on a touchpad", {smooth(-0.5)}, -30},
+        {"notches up past the top", {smooth(-8)}, -480},
+        {"a notch over the scroll bar", {overBar, wheel(1)}, 60},
+        {"a smooth notch back over the scroll bar", {smooth(-1.0)}, -60},
+    };
+    for (const Gesture& g : gestures) {
+        const int target = std::max(0, position() + g.moved);
+        ASSERT_TRUE(Play(g.steps, [&] { return position() == target; })) << g.what << ": at " << position();
+        EXPECT_TRUE(thumbAtView()) << g.what << ": " << bar->GetThumbPosition() << " for " << position();
+        EXPECT_TRUE(WaitFor(thumbShownAtView))
+            << g.what << ": the thumb shows at row " << drawnThumb().first << " for " << position();
+    }
 
     // The drawing is narrower than the window: it stays in the middle across.
-    const int top = View().GetScrollOrigin(true).y;
-    const wxSize before = window->GetSize();
-    main->SetSize(main->GetSize() - wxSize(60, 80));
-    ASSERT_TRUE(WaitFor([&] { return window->GetSize() != before; }));
-    Settle();
-    EXPECT_EQ(View().GetScrollOrigin(true).y, top);
-    EXPECT_TRUE(thumbAtView()) << bar->GetThumbPosition() << " for " << View().GetScrollOrigin(false).y;
+    ASSERT_TRUE(Play({overView, wheel(3)}, [&] { return position() == 180; }));
+    const auto resizeKeepsTheView = [&](const char* where) {
+        const int top = View().GetScrollOrigin(true).y;
+        const wxSize before = window->GetSize();
+        main->SetSize(main->GetSize() - wxSize(60, 16));
+        ASSERT_TRUE(WaitFor([&] { return window->GetSize() != before; }));
+        Settle();
+        EXPECT_EQ(View().GetScrollOrigin(true).y, top) << where;
+        EXPECT_TRUE(thumbAtView()) << where << ": " << bar->GetThumbPosition() << " for " << position();
+    };
+    resizeKeepsTheView("in the middle");
+    // Scrolled to the far end, into the margin below the drawing.
+    ASSERT_TRUE(
+        Play({overView, smooth(80)}, [&] { return position() == bar->GetRange() - bar->GetThumbSize(); }));
+    resizeKeepsTheView("at the far end");
 }
 
 } // namespace

@@ -97,6 +97,38 @@ TEST_F(ViewScrollTest, WheelNotchScrollsSixtyPixelsUpOrDownNeverSideways)
     EXPECT_EQ(host.bars[kViewVScrollBarId].pos, 240);
 }
 
+// A view scrolled to the far end of both bars, into the margin beyond the drawing, stays where it
+// is when the window changes size; a larger window moves it only as far as the new bars' end.
+TEST_F(ViewScrollTest, AResizeKeepsTheViewWhereTheBarsStillReach)
+{
+    struct Case {
+        const char* what;
+        SIZE resize;
+        bool farEnd;
+        POINT moved; // how far the scroll origin moves with the resize
+    } cases[] = {
+        {"narrower", {-30, 0}, true, {0, 0}},
+        {"shorter", {0, -16}, true, {0, 0}},
+        {"smaller", {-40, -50}, true, {0, 0}},
+        {"taller", {0, 20}, true, {0, -20}},
+        {"wider and taller", {25, 40}, true, {-25, -40}},
+        {"taller, at the near end", {0, 40}, false, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        CZandrelView& v = Open(2000, 3000, true, SIZE{800, 600});
+        const UINT end = c.farEnd ? SB_BOTTOM : SB_TOP;
+        v.OnScroll((end << 8) | end, 0, true);
+        const POINT before = v.GetScrollOrigin(true);
+        host.Resize({800 + c.resize.cx, 600 + c.resize.cy});
+        v.OnSize(host.client.cx, host.client.cy);
+        const POINT after = v.GetScrollOrigin(true);
+        EXPECT_EQ(after.x - before.x, c.moved.x) << c.what;
+        EXPECT_EQ(after.y - before.y, c.moved.y) << c.what;
+        for (int id : {kViewHScrollBarId, kViewVScrollBarId})
+            EXPECT_EQ(host.bars[id].pos, v.GetScrollBarState(id).pos) << c.what;
+    }
+}
+
 TEST_F(ViewScrollTest, WithRulersEachStripMovesAlongItsOwnAxis)
 {
     CZandrelView& v = Open(2000, 3000, true);

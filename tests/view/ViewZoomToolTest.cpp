@@ -89,6 +89,27 @@ TEST_F(ViewZoomToolTest, ARectangleFillsTheWindowWithASimpleFactor)
     }
 }
 
+// A dragged rectangle's middle lands in the middle of the drawing area to the pixel, whatever
+// half pixels its size and place had at the old zoom: the zoom would multiply them.
+TEST_F(ViewZoomToolTest, ADraggedRectanglesMiddleLandsInTheMiddleOfTheDrawingArea)
+{
+    struct Case {
+        int left, top, right, bottom;
+    } cases[] = {{250, 150, 350, 225}, {101, 203, 158, 240}, {400, 300, 431, 377}, {600, 90, 613, 95}};
+    for (const Case& c : cases) {
+        OpenPlain(2000, 2000);
+        view->OnToolCommand(kToolZoom);
+        const LongPoint from = D(c.left, c.top);
+        const LongPoint to = D(c.right, c.bottom);
+        const POINT end = C(c.right, c.bottom);
+        Press(c.left, c.top, {Events::Move(end.x, end.y), Events::Up(end.x, end.y)});
+        ASSERT_GE(doc->m_zoom.shift, 1) << c.left;
+        const POINT off = FromMiddle({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        EXPECT_LE(std::abs(off.x), 1) << c.left << " at " << doc->m_zoom.factor;
+        EXPECT_LE(std::abs(off.y), 1) << c.left << " at " << doc->m_zoom.factor;
+    }
+}
+
 TEST_F(ViewZoomToolTest, TheZoomToolBeepsAtTheEndsAltZoomsOutAndCtrlReturnsToTheArrow)
 {
     OpenPlain(2000, 2000);
