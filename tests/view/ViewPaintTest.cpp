@@ -220,6 +220,43 @@ TEST_F(ViewPaintTest, RulerLabelsStandClearOfTheTicks)
     }
 }
 
+// The vertical ruler scrolled up a pixel at a time and drawn only where each scroll uncovered
+// it, as the window does, ends as the whole ruler drawn at once: its labels run upwards from
+// their ticks, so a label whose tick is still below the ruler's end already reaches into it.
+TEST_F(ViewPaintTest, ARulerScrolledPieceByPieceShowsWhatARepaintShows)
+{
+    // Tall enough for labels of three digits at its foot.
+    Open(300, 8000, true, SIZE{300, 400});
+    view->ScrollTo(0, 7400);
+    host.Paint(*view);
+    const int end = host.client.cy - kScrollBarSize; // the ruler's last row
+    const int stride = cairo_image_surface_get_stride(host.backing);
+    const auto rulerRows = [&] {
+        cairo_surface_flush(host.backing);
+        const unsigned char* data = cairo_image_surface_get_data(host.backing);
+        std::vector<unsigned char> rows;
+        for (int y = kRulerSize; y <= end; ++y)
+            rows.insert(rows.end(), data + y * stride, data + y * stride + kRulerSize * 4);
+        return rows;
+    };
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(view->OnScrollBy({0, 1}, true));
+        cairo_surface_flush(host.backing);
+        unsigned char* data = cairo_image_surface_get_data(host.backing);
+        for (int y = kRulerSize; y < end; ++y)
+            std::memcpy(data + y * stride, data + (y + 1) * stride, kRulerSize * 4);
+        cairo_surface_mark_dirty(host.backing);
+        // The row uncovered and the one behind the scroll bar, moved up into view.
+        host.Paint(*view, RECT{0, end - 1, kRulerSize, end + 1});
+    }
+    const std::vector<unsigned char> scrolled = rulerRows();
+    host.Paint(*view);
+    const std::vector<unsigned char> whole = rulerRows();
+    const auto differ = std::mismatch(whole.begin(), whole.end(), scrolled.begin());
+    EXPECT_TRUE(differ.first == whole.end())
+        << "first at row " << kRulerSize + (differ.first - whole.begin()) / (kRulerSize * 4);
+}
+
 TEST_F(ViewPaintTest, LayersEditedTextGreyedLayersAndCtrlBreak)
 {
     Open(200, 100);
