@@ -174,18 +174,23 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
     }
 }
 
+bool CSketcher::InDrawingArea(POINT client) const
+{
+    POINT origin{};
+    SIZE size{};
+    m_view->GetRulerOffset(&origin);
+    m_view->GetDrawingAreaSize(&size);
+    return client.x >= origin.x && client.x < origin.x + size.cx && client.y >= origin.y &&
+           client.y < origin.y + size.cy;
+}
+
 void CSketcher::Idle()
 {
     if (m_flags & kSketchNoAutoScroll)
         return;
     CTrackEventSource& events = m_view->GetTrackEvents();
     const POINT cursor = events.GetCursorPos();
-    POINT origin{};
-    SIZE size{};
-    m_view->GetRulerOffset(&origin);
-    m_view->GetDrawingAreaSize(&size);
-    if (cursor.x >= origin.x && cursor.x < origin.x + size.cx && cursor.y >= origin.y &&
-        cursor.y < origin.y + size.cy)
+    if (InDrawingArea(cursor))
         return;
     m_view->ShowDragImage(false);
     EraseFeedback(*m_dc);
@@ -335,12 +340,18 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
     default:
         break;
     }
-    if (kind != Ignore)
+    const bool scrolls = (m_flags & kSketchNoAutoScroll) == 0;
+    // An event that changed nothing left the feedback up: it comes down all the same while
+    // the image may scroll under it.
+    const bool redraw = kind != Ignore || (scrolls && !InDrawingArea(event.client));
+    if (kind == Ignore && redraw)
+        DrawBracketed(true);
+    if (redraw)
         m_view->DragShowNolock(false);
-    if ((m_flags & kSketchNoAutoScroll) == 0)
+    if (scrolls)
         m_view->AutoScroll(event.client, true);
     FollowScroll();
-    if (kind != Ignore) {
+    if (redraw) {
         DrawFeedback(*m_dc);
         m_view->DragShowNolock(true);
     }

@@ -71,6 +71,8 @@ private:
     enum class Ended { Running, Finished, Cancelled, ViewGone };
     Ended Handle(const TrackEvent& event);
     void Idle();
+    // Whether the client point lies in the view's drawing area (outside it the view scrolls).
+    bool InDrawingArea(POINT client) const;
     void DoCancel(bool captureLost);
     void DrawBracketed(bool erase);
     void FollowScroll();

@@ -123,16 +123,6 @@ int RulerLabelStride(int spacing, int widestLabel)
     return 1000000000;
 }
 
-int RulerLabelLeadX(std::size_t length)
-{
-    return length <= 1 ? 2 : length <= 3 ? -6 : -12;
-}
-
-int RulerLabelLeadY(std::size_t length)
-{
-    return length <= 1 ? -1 : length <= 3 ? 7 : 14;
-}
-
 GridSpacing ComputeGridSpacing(int r, int c)
 {
     GridSpacing g;

@@ -46,10 +46,9 @@ RulerLayout LayoutRuler(const RulerTickParams& params, int origin, int start, in
 // that keeps labels of the widest width (pixels along the ruler) a gap apart at this spacing.
 int RulerLabelStride(int spacing, int widestLabel);
 
-// Where the first character of a label stands relative to its major tick, for a label of
-// length characters: horizontal ruler (x) and vertical ruler (y, text running upwards).
-int RulerLabelLeadX(std::size_t length);
-int RulerLabelLeadY(std::size_t length);
+// A label starts this many pixels past its major tick: right of it on the horizontal ruler,
+// above it on the vertical one (text running upwards).
+constexpr int kRulerLabelGap = 2;
 
 // The grid's spacings in pixels: major lines c, dots along them d, minor points m (9 is
 // drawn as 6), for the major spacing c = ScaleByZoom(resolution), doubled for metric.

@@ -346,10 +346,27 @@ void CZandrelView::DrawRulers(CDC& dc, const CRgn& savedClip)
         dc.FillSolidRect(rc, RGB(0xFF, 0xFF, 0xFF));
         const int start = vertical ? o.y : o.x;
         const int extent = vertical ? h : w;
+        const int origin = vertical ? oy : ox;
         dc.SetViewportOrg(vertical ? 0 : -o.x, vertical ? -o.y : 0);
         dc.SelectObject(vertical ? &verticalFont : &horizontalFont);
         dc.SetBkMode(TRANSPARENT);
-        const RulerLayout layout = LayoutRuler(params, vertical ? oy : ox, start, extent);
+        const auto textWidth = [&dc](const std::string& text) {
+            return text.empty() ? 0 : int(dc.GetTextExtent(text.data(), int(text.size())).cx);
+        };
+        // However far out the drawing is zoomed, labels stay apart: the widest label decides
+        // how many major ticks go between two of them. The widest are those at the drawing's
+        // ends, so every part of the ruler takes the same stride wherever the view stands.
+        const int size = vertical ? m_drawingHeight : m_drawingWidth;
+        int widest = 0;
+        for (const int end : {0, size})
+            for (const RulerLabel& label : LayoutRuler(params, origin, end, 1).labels)
+                widest = std::max(widest, textWidth(GetRulerLabel(label.index, params.labelStep)));
+        const int stride = RulerLabelStride(params.spacing, widest + kRulerLabelGap);
+        // A label reaches past its tick, rightwards or upwards: the ticks beyond either end of
+        // the ruler are laid out as far as a label can reach, so a strip drawn after a scroll
+        // holds the same pieces of labels as the whole ruler drawn at once.
+        const int reach = widest + kRulerLabelGap + params.spacing + kRulerSize;
+        const RulerLayout layout = LayoutRuler(params, origin, start - reach, extent + 2 * reach);
         for (const RulerTick& tick : layout.ticks) {
             if (vertical) {
                 dc.MoveTo(16, tick.pos);
@@ -359,43 +376,16 @@ void CZandrelView::DrawRulers(CDC& dc, const CRgn& savedClip)
                 dc.LineTo(tick.pos, 15 - tick.length);
             }
         }
-        // However far out the drawing is zoomed, labels stay apart: the widest decides how
-        // many major ticks go between two of them.
-        std::vector<std::string> texts;
-        texts.reserve(layout.labels.size());
-        int widest = 0;
+        // A label stands whole just past its major tick, where only the short ticks of the
+        // intervals it spans reach: no tick line runs through its digits.
         for (const RulerLabel& label : layout.labels) {
-            texts.push_back(GetRulerLabel(label.index, params.labelStep));
-            // The characters after the first one or two stand a little apart.
-            const std::string& text = texts.back();
-            if (!text.empty())
-                widest = std::max(widest, int(dc.GetTextExtent(text.data(), int(text.size())).cx) + 4);
-        }
-        const int stride = RulerLabelStride(params.spacing, widest);
-        for (std::size_t n = 0; n < layout.labels.size(); ++n) {
-            const RulerLabel& label = layout.labels[n];
-            const std::string& text = texts[n];
-            if (text.empty() || label.index % stride != 0)
+            if (label.index % stride != 0)
                 continue;
-            const std::size_t lead = text.size() >= 4 ? 2 : 1;
-            if (vertical) {
-                // Text runs upwards: each character ends where the next begins.
-                int y = label.pos + RulerLabelLeadY(text.size());
-                for (std::size_t i = 0; i < text.size(); ++i) {
-                    if (i == lead)
-                        y = label.pos - 1;
-                    dc.TextOut(0, y, &text[i], 1);
-                    y -= dc.GetTextExtent(&text[i], 1).cx;
-                }
-            } else {
-                int x = label.pos + RulerLabelLeadX(text.size());
-                for (std::size_t i = 0; i < text.size(); ++i) {
-                    if (i == lead)
-                        x = label.pos + 2;
-                    dc.TextOut(x, 0, &text[i], 1);
-                    x += dc.GetTextExtent(&text[i], 1).cx;
-                }
-            }
+            const std::string text = GetRulerLabel(label.index, params.labelStep);
+            if (text.empty())
+                continue;
+            const int at = label.pos + (vertical ? -kRulerLabelGap : kRulerLabelGap);
+            dc.TextOut(vertical ? 0 : at, vertical ? at : 0, text.data(), int(text.size()));
         }
         dc.RestoreDC(saved);
     };

@@ -353,12 +353,18 @@ bool CZandrelView::AutoScrollStep(POINT client, bool scroll)
         delta.cy = -m_lineStepY;
     else if (client.y > r + area.cy)
         delta.cy = m_lineStepY;
-    if (!OnScrollBy(delta, scroll))
+    if (!OnScrollBy(delta, false))
         return false;
-    if (scroll) {
-        m_host.InvalidateRect(nullptr, true);
-        m_host.UpdateWindow();
-    }
+    if (!scroll)
+        return true;
+    // The crosshair, the ruler marks and the cursor label belong where the pointer is: they
+    // come down before the image moves under them and go up again over the repainted image,
+    // whenever the window gets to paint it.
+    HideFeedback();
+    OnScrollBy(delta, true);
+    m_host.InvalidateRect(nullptr, true);
+    m_host.UpdateWindow();
+    ShowFeedback();
     return true;
 }
 

@@ -39,6 +39,7 @@ protected:
         doc = drawing.get();
         doc->m_showRulers = true;
         doc->m_snapToObject = false;
+        doc->m_size.pagesAcross = doc->m_size.pagesDown = pages;
         doc->SetModifiedFlag(false);
         ShowInMainFrame(std::move(drawing));
         if (HasFatalFailure())
@@ -73,6 +74,7 @@ protected:
     }
 
     CZandrelDoc* doc = nullptr; // owned by its drawing window
+    int pages = 1;              // across and down: more than one scrolls both ways
 };
 
 // A large italic text: its slanted letters lean past the upright box of its characters.
@@ -253,6 +255,85 @@ TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
         PlayRows({row});
         EXPECT_EQ(between, "") << row.name << ", between its clicks";
     }
+}
+
+// The pointer of a gesture leaves the view and stays out until it has scrolled a few steps,
+// then comes back: whatever the gesture showed (the tool's shape, the crosshair, the ruler
+// marks, the rubber band) was taken down before each step and put up again after it.
+TEST_F(ViewLeftoversTest, FeedbackLeavesNothingWhenTheViewScrollsUnderIt)
+{
+    pages = 3;
+    // Scrolled into the middle of the drawing, so it can scroll further every way.
+    const auto withTool = [this](int tool) {
+        return [this, tool] {
+            View().ScrollTo(500, 500);
+            View().OnToolCommand(tool);
+        };
+    };
+    const auto oneShape = [this] { return doc->GetActiveLayer()->m_shapes.size() == 1; };
+    // Two lines meeting at a right angle, where the view shows them.
+    const auto twoLines = [this] {
+        View().ScrollTo(500, 500);
+        for (const auto& [from, to] :
+             {std::pair{POINT{100, 300}, POINT{330, 300}}, std::pair{POINT{100, 300}, POINT{100, 90}}}) {
+            auto* line = new CQVLineShape(View().ClientToDoc(from), View().ClientToDoc(to), 0);
+            line->UpdateExtents();
+            doc->AddShape(line, nullptr);
+        }
+        window->InvalidateRect(nullptr, true);
+        View().OnToolCommand(kToolAngularDimension);
+    };
+    // Points in client pixels: the view scrolls under them.
+    const auto to = [this](int x, int y) {
+        return MoveTo([this, x, y] { return window->ClientToScreen(wxPoint(x, y)); });
+    };
+    // Out across an edge of the view, held there until the view has scrolled three steps that
+    // way.
+    POINT before{};
+    const auto outUntilScrolled = [&](wxPoint edge, wxPoint outside) {
+        const auto scrolled = [this, &before, outside] {
+            const POINT o = View().GetScrollOrigin(false);
+            return outside.x < 0 ? o.x <= before.x - 3 * 36 : o.y <= before.y - 3 * 36;
+        };
+        return std::vector<Step>{Do([&] { before = View().GetScrollOrigin(false); }), to(edge.x, edge.y),
+                                 to(outside.x, outside.y), When(scrolled)};
+    };
+    const auto left = [&] { return outUntilScrolled({30, 205}, {-40, 200}); };
+    const auto up = [&] { return outUntilScrolled({255, 30}, {260, -40}); };
+    const std::vector<Row> rows{
+        {"an arc's radius dragged out of the view", withTool(kToolArc),
+         [&] {
+             return Join({{to(200, 200), Down(), to(203, 202), to(150, 200)},
+                          left(),
+                          {to(120, 210), to(120, 200), to(120, 200), Up()},
+                          {to(150, 150), to(200, 120), Down(), Up()}});
+         },
+         oneShape},
+        {"an arc swept out of the view", withTool(kToolArc),
+         [&] {
+             return Join(
+                 {{to(200, 200), Down(), to(203, 202), to(280, 200), to(280, 200), Up(), to(250, 150)},
+                  up(),
+                  {to(250, 120), to(200, 120), Down(), Up()}});
+         },
+         oneShape},
+        // The press on the second line shows the dimension; its release comes outside the view.
+        {"an angular dimension whose second line is pressed and let go out of the view", twoLines,
+         [&] {
+             return Join({{to(250, 300), Down(), Up(), to(100, 150), Down(), to(60, 160), to(40, 165)},
+                          left(),
+                          {Up(), to(180, 220), to(170, 220), Down(), Up()}});
+         },
+         [this] { return doc->GetActiveLayer()->m_shapes.size() == 3; }},
+        {"a line dragged out of the view", withTool(kToolLine),
+         [&] {
+             return Join({{to(200, 200), Down(), to(203, 202), to(150, 180)},
+                          left(),
+                          {to(120, 210), to(120, 190), to(120, 190), Up()}});
+         },
+         oneShape},
+    };
+    PlayRows(rows);
 }
 
 } // namespace viewLeftoversTest

@@ -125,12 +125,6 @@ TEST(RulerGridTest, MinorPointsAndOrigin)
     EXPECT_EQ(far.labels[0].index, 13);
     EXPECT_EQ(far.labels[0].pos, 13 * 72 + 18);
 
-    // One character right of the tick, two or three straddle it, four put two before it.
-    EXPECT_EQ(RulerLabelLeadX(1), 2);
-    EXPECT_EQ(RulerLabelLeadX(3), -6);
-    EXPECT_EQ(RulerLabelLeadX(4), -12);
-    EXPECT_EQ(RulerLabelLeadY(1), -1);
-    EXPECT_EQ(RulerLabelLeadY(4), 14);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -174,6 +168,93 @@ TEST_F(ViewPaintTest, PaintsTheDrawingOnlyAfterTheInitialUpdate)
     doc->m_showRulers = true;
     host.Paint(*view, RECT{0, 0, 0, 0});
     EXPECT_EQ(host.Snapshot(), before);
+}
+
+// Each two-digit label of both rulers stands whole beside its major tick: its box holds
+// exactly the label's own text on white, no tick line between or through the digits.
+TEST_F(ViewPaintTest, RulerLabelsStandClearOfTheTicks)
+{
+    Open(2000, 2000, true, SIZE{1100, 1100});
+    // Metric at 100 %: a major tick every 2 cm, 56 pixels, labelled 2, 4, 6 ...
+    ASSERT_FALSE(doc->m_englishUnits);
+    doc->m_zoom.shift = 0;
+    doc->m_zoom.factor = 0;
+    doc->UpdateAllViews(nullptr, kHintZoomChanged);
+    host.Paint(*view);
+    for (const bool vertical : {false, true}) {
+        LOGFONTA font{};
+        font.lfHeight = -10;
+        font.lfWeight = 400;
+        font.lfEscapement = font.lfOrientation = vertical ? 900 : 0;
+        std::strcpy(font.lfFaceName, "Geneva");
+        CFont labelFont;
+        labelFont.CreateFontIndirect(font);
+        for (int k = 5; k <= 8; ++k) {
+            const std::string text = std::to_string(2 * k);
+            const POINT scroll = view->GetScrollOrigin(true);
+            const int tick = kRulerSize + 56 * k - (vertical ? scroll.y : scroll.x);
+            CDC expected;
+            ASSERT_TRUE(expected.CreateImage(host.client.cx, host.client.cy));
+            expected.FillSolidRect(RECT{0, 0, host.client.cx, host.client.cy}, kWhite);
+            expected.SelectObject(&labelFont);
+            const int at = vertical ? tick - kRulerLabelGap : tick + kRulerLabelGap;
+            expected.TextOut(vertical ? 0 : at, vertical ? at : 0, text.data(), int(text.size()));
+            const SIZE extent = expected.GetTextExtent(text.data(), int(text.size()));
+            TEXTMETRICA metrics{};
+            expected.GetTextMetrics(&metrics);
+            // The band of the digits, short of the baseline rule at 16.
+            const int across = std::min<int>(metrics.tmAscent, 15);
+            // Dark pixels only: the glyphs' soft edges may differ by a shade.
+            const auto dark = [](COLORREF c) { return GetRValue(c) < 128; };
+            int inked = 0;
+            for (int along = 0; along < extent.cx; ++along)
+                for (int side = 0; side < across; ++side) {
+                    const int x = vertical ? side : at + along;
+                    const int y = vertical ? at - along : side;
+                    ASSERT_EQ(dark(host.Pixel(x, y)), dark(expected.GetPixel(x, y)))
+                        << (vertical ? "vertical " : "horizontal ") << text << " at " << x << "," << y;
+                    inked += dark(expected.GetPixel(x, y));
+                }
+            EXPECT_GT(inked, 10) << text;
+        }
+    }
+}
+
+// The vertical ruler scrolled up a pixel at a time and drawn only where each scroll uncovered
+// it, as the window does, ends as the whole ruler drawn at once: its labels run upwards from
+// their ticks, so a label whose tick is still below the ruler's end already reaches into it.
+TEST_F(ViewPaintTest, ARulerScrolledPieceByPieceShowsWhatARepaintShows)
+{
+    // Tall enough for labels of three digits at its foot.
+    Open(300, 8000, true, SIZE{300, 400});
+    view->ScrollTo(0, 7400);
+    host.Paint(*view);
+    const int end = host.client.cy - kScrollBarSize; // the ruler's last row
+    const int stride = cairo_image_surface_get_stride(host.backing);
+    const auto rulerRows = [&] {
+        cairo_surface_flush(host.backing);
+        const unsigned char* data = cairo_image_surface_get_data(host.backing);
+        std::vector<unsigned char> rows;
+        for (int y = kRulerSize; y <= end; ++y)
+            rows.insert(rows.end(), data + y * stride, data + y * stride + kRulerSize * 4);
+        return rows;
+    };
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(view->OnScrollBy({0, 1}, true));
+        cairo_surface_flush(host.backing);
+        unsigned char* data = cairo_image_surface_get_data(host.backing);
+        for (int y = kRulerSize; y < end; ++y)
+            std::memcpy(data + y * stride, data + (y + 1) * stride, kRulerSize * 4);
+        cairo_surface_mark_dirty(host.backing);
+        // The row uncovered and the one behind the scroll bar, moved up into view.
+        host.Paint(*view, RECT{0, end - 1, kRulerSize, end + 1});
+    }
+    const std::vector<unsigned char> scrolled = rulerRows();
+    host.Paint(*view);
+    const std::vector<unsigned char> whole = rulerRows();
+    const auto differ = std::mismatch(whole.begin(), whole.end(), scrolled.begin());
+    EXPECT_TRUE(differ.first == whole.end())
+        << "first at row " << kRulerSize + (differ.first - whole.begin()) / (kRulerSize * 4);
 }
 
 TEST_F(ViewPaintTest, LayersEditedTextGreyedLayersAndCtrlBreak)
