@@ -176,6 +176,8 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
         const int lineEnd = line.next == -1 ? text.GetLength() : line.next;
 
         for (const CTextLayout::Run& run : layout.LineRuns(text, i)) {
+            if (std::size_t(run.start) >= styleIndexes.size())
+                break; // a layout of another text
             const COLORREF color = styles[std::size_t(styleIndexes[std::size_t(run.start)])].color;
             // Translucent text takes its palette colours from the document, as fills do.
             const ARGB argb = plain ? 0 : ToArgb(color, 255);
