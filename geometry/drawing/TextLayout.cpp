@@ -206,7 +206,6 @@ std::span<const CTextLayout::Run> CTextLayout::LineRuns(const CStyledText& text,
                 if (count > 0) {
                     Run& shaped = m_runs.emplace_back();
                     shaped.start = runStart;
-                    shaped.count = count;
                     shaped.x = x;
                     shaped.glyphs = engine.Shape(style.font, ToUtf8(std::string_view(run.data(), std::size_t(count))));
                     x += shaped.glyphs.LinearWidth() * kPointsPerFontUnit;

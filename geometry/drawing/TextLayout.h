@@ -73,9 +73,8 @@ public:
 
     // A piece of a line in one style, shaped for drawing.
     struct Run {
-        int start = 0;
-        int count = 0;
-        double x = 0; // points from the line's start
+        int start = 0; // its first byte
+        double x = 0;  // points from the line's start
         CFontEngine::ShapedText glyphs;
     };
 
