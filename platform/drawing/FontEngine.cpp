@@ -706,10 +706,16 @@ double CFontEngine::Font::LinearWidth(std::string_view utf8) const
     });
 }
 
+CFontEngine::GlyphRun::GlyphRun() = default;
+
+CFontEngine::GlyphRun::GlyphRun(GlyphRun&& other) noexcept
+    : font(other.font), glyphs(std::move(other.glyphs)), units(other.units)
+{
+    other.font = nullptr;
+}
+
 CFontEngine::GlyphRun::~GlyphRun()
 {
-    if (glyphs != nullptr)
-        pango_glyph_string_free(glyphs);
     if (font != nullptr)
         g_object_unref(font);
 }
@@ -724,17 +730,14 @@ std::shared_ptr<const CFontEngine::GlyphRuns> CFontEngine::Font::ShapeLinear(std
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_ref->plainBuffer, &count);
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_ref->plainBuffer, nullptr);
         run.font = PANGO_FONT(g_object_ref(m_ref->plainFont));
-        run.glyphs = pango_glyph_string_new();
-        pango_glyph_string_set_size(run.glyphs, int(count));
+        run.glyphs.resize(count);
         for (unsigned i = 0; i < count; ++i) {
-            PangoGlyphInfo& glyph = run.glyphs->glyphs[i];
-            glyph = PangoGlyphInfo{};
+            PangoGlyphInfo& glyph = run.glyphs[i];
             glyph.glyph = infos[i].codepoint;
             glyph.geometry.width = positions[i].x_advance;
             glyph.geometry.x_offset = positions[i].x_offset;
             glyph.geometry.y_offset = -positions[i].y_offset;
             glyph.attr.is_cluster_start = 1;
-            run.glyphs->log_clusters[i] = int(infos[i].cluster);
             run.units += positions[i].x_advance;
         }
         return runs;
@@ -749,9 +752,9 @@ std::shared_ptr<const CFontEngine::GlyphRuns> CFontEngine::Font::ShapeLinear(std
         auto* laid = static_cast<PangoGlyphItem*>(item->data);
         GlyphRun& run = runs->emplace_back();
         run.font = PANGO_FONT(g_object_ref(laid->item->analysis.font));
-        run.glyphs = pango_glyph_string_copy(laid->glyphs);
-        for (int i = 0; i < run.glyphs->num_glyphs; ++i)
-            run.units += run.glyphs->glyphs[i].geometry.width;
+        run.glyphs.assign(laid->glyphs->glyphs, laid->glyphs->glyphs + laid->glyphs->num_glyphs);
+        for (const PangoGlyphInfo& glyph : run.glyphs)
+            run.units += glyph.geometry.width;
     }
     m_shaped.emplace(key, runs);
     return runs;
@@ -767,9 +770,15 @@ double CFontEngine::Font::ShowLinear(cairo_t* cr, const GlyphRuns& runs, double 
     // Reference-size glyphs scaled as a whole: their positions keep the reference's fractions.
     cairo_scale(cr, m_scale * m_widthScale * scale, m_scale * scale);
     std::int64_t units = 0;
+    // Drawing reads the glyphs and none of the clusters, which map glyphs to characters.
+    thread_local std::vector<int> clusters;
     for (const GlyphRun& run : runs) {
+        if (clusters.size() < run.glyphs.size())
+            clusters.resize(run.glyphs.size());
+        PangoGlyphString glyphs{int(run.glyphs.size()), const_cast<PangoGlyphInfo*>(run.glyphs.data()),
+                                clusters.data(), int(run.glyphs.size())};
         cairo_move_to(cr, double(units) / PANGO_SCALE, 0);
-        pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
+        pango_cairo_show_glyph_string(cr, run.font, &glyphs);
         units += run.units;
     }
     cairo_restore(cr);

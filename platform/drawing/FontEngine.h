@@ -19,7 +19,7 @@
 
 typedef struct _PangoLayoutLine PangoLayoutLine;
 typedef struct _PangoFont PangoFont;
-typedef struct _PangoGlyphString PangoGlyphString;
+typedef struct _PangoGlyphInfo PangoGlyphInfo;
 
 // Values of LOGFONTA fields (ANSI_CHARSET and SHIFTJIS_CHARSET come with the edition).
 constexpr LONG FW_DONTCARE = 0;
@@ -170,19 +170,15 @@ private:
     struct Impl;
     // Glyphs of one font as a layout shaped them, at the reference size.
     struct GlyphRun {
-        GlyphRun() = default;
+        GlyphRun();
         GlyphRun(const GlyphRun&) = delete;
         GlyphRun& operator=(const GlyphRun&) = delete;
-        GlyphRun(GlyphRun&& other) noexcept : font(other.font), glyphs(other.glyphs), units(other.units)
-        {
-            other.font = nullptr;
-            other.glyphs = nullptr;
-        }
+        GlyphRun(GlyphRun&& other) noexcept;
         GlyphRun& operator=(GlyphRun&&) = delete;
         ~GlyphRun();
         PangoFont* font = nullptr;
-        PangoGlyphString* glyphs = nullptr;
-        std::int64_t units = 0; // the glyphs' advance in Pango units
+        std::vector<PangoGlyphInfo> glyphs; // no more room than they take: texts keep them
+        std::int64_t units = 0;             // the glyphs' advance in Pango units
     };
     using GlyphRuns = std::vector<GlyphRun>;
     std::unique_ptr<Impl> m_impl;
