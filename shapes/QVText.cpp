@@ -291,19 +291,19 @@ void CQVText::Draw(CDrawContext& dc)
     DrawFill(dc);
     if (pen.kind == kAttrNone || (pen.kind != kAttrBitmap && pen.value < 0))
         return;
+    // Lines that fit inside the frame's margins stay inside the frame: its clip would change no
+    // pixel, and tracing it costs a path and region operations for every text of every repaint.
+    const CTextLayout& layout = GetLayout();
+    const double innerWidth = CDrawContext::TextBoxWrapWidth(framePoints);
+    const double innerHeight = VectorLength(framePoints[3] - framePoints[0]) / 65536.0 - 2 * kTextMarginPoints;
+    const bool inside = layout.Width() <= innerWidth + 1.0 / 1024 && layout.Height() <= innerHeight;
     CRgn clip;
-    if (!GetFillRegion(&clip, dc))
+    if (!inside && !GetFillRegion(&clip, dc))
         return;
     LongPoint box[4];
     GetPlacedBox(dc, box);
     dc.SetPen(pen);
     dc.SetTextParams(textParams);
-    // Lines that fit inside the frame's margins stay inside the frame: its clip would change no
-    // pixel, and setting it up costs region operations for every text of every repaint.
-    const CTextLayout& layout = GetLayout();
-    const double innerWidth = CDrawContext::TextBoxWrapWidth(framePoints);
-    const double innerHeight = VectorLength(framePoints[3] - framePoints[0]) / 65536.0 - 2 * kTextMarginPoints;
-    const bool inside = layout.Width() <= innerWidth + 1.0 / 1024 && layout.Height() <= innerHeight;
     dc.DrawTextLayout(layout, pen.opacity, styledText, box, inside ? nullptr : &clip, -1, -1);
 }
 

@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <vector>
 
 void CDrawContext::SetFont(const LOGFONTA& font, Fixed angle, bool tolerance)
 {
@@ -159,47 +160,41 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
     const double z = mapper->PixelsPerPoint();
     const double fontScale = z * kPointsPerFontUnit;
     const POINT origin = mapper->PointToView(box[0]);
-    CFontEngine& engine = CFontEngine::Shared();
+    const std::vector<CStyledTextStyle>& styles = text.GetStyles();
+    const std::vector<std::int16_t>& styleIndexes = text.GetStyleIndexes();
 
-    std::string run;
-    CStyledTextStyle style{};
-    for (const CTextLayout::Line& line : layout.Lines()) {
+    // The runs go to the device together, a line's before its selection is inverted.
+    std::vector<ShapedTextOut> runs;
+    const std::vector<CTextLayout::Line>& lines = layout.Lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const CTextLayout::Line& line = lines[i];
         // The line's start: the box's corner plus the offset turned with the box, in pixels.
         const double ox = AlignedLineStart(textParams.hAlign, maxWidth, line.width) + kTextMarginPoints;
         const double oy = line.baseline + kTextMarginPoints;
         const double x0 = origin.x + z * (ox * cosA - oy * sinA);
         const double y0 = origin.y + z * (oy * cosA + ox * sinA);
-
         const int lineEnd = line.next == -1 ? text.GetLength() : line.next;
-        double advance = 0; // points along the baseline
-        int p = line.start;
-        while (p != -1 && p < lineEnd) {
-            const int runStart = p;
-            bool endOfLine = false;
-            text.GetRun(p, run, style, endOfLine);
-            const int count = std::min(int(run.size()), lineEnd - runStart);
-            if (count > 0) {
-                const double dx = z * advance;
-                // Translucent text takes its palette colours from the document, as fills do.
-                const ARGB argb = ToArgb(style.color, 255);
-                const COLORREF colour =
-                    plain ? style.color : RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-                const double drawn = dc->TextOutScaled(x0 + dx * cosA, y0 - dx * sinA, style.font, fontScale,
-                                                       degrees, run.data(), count, colour, alpha);
-                advance += drawn > 0 ? drawn / z
-                                     : engine.GetLinearExtent(style.font, run.data(), count) * kPointsPerFontUnit;
-            }
-            if (endOfLine || runStart + int(run.size()) >= lineEnd)
-                break;
+
+        for (const CTextLayout::Run& run : layout.LineRuns(text, i)) {
+            if (std::size_t(run.start) >= styleIndexes.size())
+                break; // a layout of another text
+            const COLORREF color = styles[std::size_t(styleIndexes[std::size_t(run.start)])].color;
+            // Translucent text takes its palette colours from the document, as fills do.
+            const ARGB argb = plain ? 0 : ToArgb(color, 255);
+            const double dx = z * run.x;
+            runs.push_back({x0 + dx * cosA, y0 - dx * sinA, &run.glyphs,
+                            plain ? color : RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF)});
         }
         if (selStart < selEnd && line.start < selEnd && selStart < lineEnd) {
+            dc->TextOutShaped(runs, fontScale, degrees, alpha);
+            runs.clear();
             // Each selected character's cell, from its edges as the glyphs stand.
             const std::vector<LineEdge> edges = LineEdges(text, line);
-            for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-                if (edges[i].index < selStart || edges[i].index >= selEnd)
+            for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+                if (edges[e].index < selStart || edges[e].index >= selEnd)
                     continue;
-                const double ax = x0 + z * edges[i].x * cosA, ay = y0 - z * edges[i].x * sinA;
-                const double bx = x0 + z * edges[i + 1].x * cosA, by = y0 - z * edges[i + 1].x * sinA;
+                const double ax = x0 + z * edges[e].x * cosA, ay = y0 - z * edges[e].x * sinA;
+                const double bx = x0 + z * edges[e + 1].x * cosA, by = y0 - z * edges[e + 1].x * sinA;
                 dc->InvertRect(RECT{LONG(std::lround(std::min(ax, bx))),
                                     LONG(std::lround(std::min(ay, by) - z * line.ascent)),
                                     LONG(std::lround(std::max(ax, bx))),
@@ -207,6 +202,7 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
             }
         }
     }
+    dc->TextOutShaped(runs, fontScale, degrees, alpha);
     if (clip != nullptr)
         dc->SelectClipRgn(hadClip ? &savedClip : nullptr);
 }

@@ -184,3 +184,40 @@ CTextLayout::CTextLayout(const CStyledText& text, const TextParams& params, bool
     }
     m_height = y + d;
 }
+
+std::span<const CTextLayout::Run> CTextLayout::LineRuns(const CStyledText& text, std::size_t line) const
+{
+    CFontEngine& engine = CFontEngine::Shared();
+    if (m_runsEngine != &engine) {
+        m_runs.clear();
+        m_lineRuns.clear();
+        std::string run;
+        CStyledTextStyle style{};
+        for (const Line& l : m_lines) {
+            m_lineRuns.push_back(m_runs.size());
+            const int lineEnd = l.next == -1 ? text.GetLength() : l.next;
+            double x = 0;
+            int p = l.start;
+            while (p != -1 && p < lineEnd) {
+                const int runStart = p;
+                bool endOfLine = false;
+                text.GetRun(p, run, style, endOfLine);
+                const int count = std::min(int(run.size()), lineEnd - runStart);
+                if (count > 0) {
+                    Run& shaped = m_runs.emplace_back();
+                    shaped.start = runStart;
+                    shaped.x = x;
+                    shaped.glyphs = engine.Shape(style.font, ToUtf8(std::string_view(run.data(), std::size_t(count))));
+                    x += shaped.glyphs.LinearWidth() * kPointsPerFontUnit;
+                }
+                if (endOfLine || runStart + int(run.size()) >= lineEnd)
+                    break;
+            }
+        }
+        m_lineRuns.push_back(m_runs.size());
+        m_runsEngine = &engine;
+    }
+    if (line + 1 >= m_lineRuns.size())
+        return {};
+    return std::span<const Run>(m_runs).subspan(m_lineRuns[line], m_lineRuns[line + 1] - m_lineRuns[line]);
+}

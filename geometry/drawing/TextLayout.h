@@ -10,9 +10,11 @@
 // A font's height is in document units at 96 to the inch of its own, as LOGFONTA heights are
 // stored: a font of height h is h * 72 / 96 points high.
 
+#include "platform/drawing/FontEngine.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CStyledText;
@@ -69,6 +71,13 @@ public:
         double baseline = 0; // from the text's top
     };
 
+    // A piece of a line in one style, shaped for drawing.
+    struct Run {
+        int start = 0; // its first byte
+        double x = 0;  // points from the line's start
+        CFontEngine::ShapedText glyphs;
+    };
+
     CTextLayout() = default;
     // An empty text is no line and params' font one line high.
     CTextLayout(const CStyledText& text, const TextParams& params, bool noWrap, double maxWidth);
@@ -77,8 +86,16 @@ public:
     double Width() const { return m_width; }
     double Height() const { return m_height; }
 
+    // The runs of a line, text being the text the layout was made from. Every line's runs are
+    // shaped by the first call and kept with the lines, so drawing them again shapes nothing;
+    // by the calling thread's font engine, whose fonts they hold.
+    std::span<const Run> LineRuns(const CStyledText& text, std::size_t line) const;
+
 private:
     std::vector<Line> m_lines;
     double m_width = 0;
     double m_height = 0;
+    mutable std::vector<Run> m_runs;
+    mutable std::vector<std::size_t> m_lineRuns; // each line's first run, then the end
+    mutable const CFontEngine* m_runsEngine = nullptr;
 };

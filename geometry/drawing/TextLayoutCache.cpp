@@ -3,19 +3,19 @@
 #include "shapes/attributes/StyledText.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace {
 
-// 64-bit FNV-1a over everything the layout reads.
+// A 64-bit hash over everything the layout reads, taken a machine word at a time.
 class CKeyHash {
 public:
     void Add(const void* data, std::size_t size)
     {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            m_value ^= bytes[i];
-            m_value *= 0x100000001B3ull;
-        }
+        const std::size_t h = std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), size));
+        m_value = (m_value ^ h) * 0x100000001B3ull;
+        m_value ^= m_value >> 29;
     }
     template <class T> void AddValue(const T& value) { Add(&value, sizeof value); }
     std::uint64_t Value() const { return m_value; }

@@ -478,6 +478,13 @@ COLORREF CDC::ResolveColor(COLORREF color) const
     return color & 0x00FFFFFF;
 }
 
+std::uint32_t CDC::TextArgb(COLORREF color, BYTE alpha) const
+{
+    const COLORREF c = ResolveColor(color);
+    return (std::uint32_t(alpha) << 24) | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
+           GetBValue(c);
+}
+
 std::uint32_t CDC::PixelOf(COLORREF color) const
 {
     std::uint32_t p = ColorToPixel(ResolveColor(color));
@@ -728,12 +735,21 @@ double CDC::TextOutScaled(double x, double y, const LOGFONTA& lf, double scale, 
 {
     if (!bytes || count < 0 || !m_surface)
         return 0;
-    const COLORREF c = ResolveColor(color);
-    const std::uint32_t argb = (std::uint32_t(alpha) << 24) | (std::uint32_t(GetRValue(c)) << 16) |
-                               (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
     CairoScope cr(*this);
     return CFontEngine::Shared().DrawLinearUtf8(cr, lf, scale, x + m_state.viewportOrg.x, y + m_state.viewportOrg.y,
-                                                degrees, ::ToUtf8(std::string_view(bytes, size_t(count))), argb);
+                                                degrees, ::ToUtf8(std::string_view(bytes, size_t(count))),
+                                                TextArgb(color, alpha));
+}
+
+void CDC::TextOutShaped(std::span<const ShapedTextOut> runs, double scale, double degrees, BYTE alpha)
+{
+    if (!m_surface || runs.empty())
+        return;
+    CairoScope cr(*this);
+    CFontEngine& engine = CFontEngine::Shared();
+    for (const ShapedTextOut& run : runs)
+        engine.DrawShaped(cr, *run.text, scale, run.x + m_state.viewportOrg.x, run.y + m_state.viewportOrg.y,
+                          degrees, TextArgb(run.color, alpha));
 }
 
 SIZE CDC::GetTextExtent(const char* bytes, int count) const

@@ -21,7 +21,9 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,15 @@ constexpr int DT_RASPRINTER = 2;
 
 constexpr UINT DIB_RGB_COLORS = 0;
 
+
+// A run of shaped text placed for CDC::TextOutShaped: its baseline's start, logical, and its
+// colour (a palette reference resolved through the selected palette).
+struct ShapedTextOut {
+    double x = 0;
+    double y = 0;
+    const CFontEngine::ShapedText* text = nullptr;
+    COLORREF color = 0;
+};
 
 class CDC {
 public:
@@ -176,6 +187,8 @@ public:
     // A colour as it paints: palette-index colours (0x01000000 + n) resolve through the
     // selected palette (entry n & 0xFFFF; black when there is no such entry).
     COLORREF ResolveColor(COLORREF color) const;
+    // A text colour as it paints with the given alpha in the high byte.
+    std::uint32_t TextArgb(COLORREF color, BYTE alpha) const;
 
     // --- Current position ----------------------------------------------------------------
     POINT MoveTo(int x, int y); // answers the previous position
@@ -233,6 +246,9 @@ public:
     // Returns the text's advance in device pixels (0 without a target).
     double TextOutScaled(double x, double y, const LOGFONTA& lf, double scale, double degrees, const char* bytes,
                        int count, COLORREF color, BYTE alpha = 255);
+    // As TextOutScaled for runs of text the font engine has shaped, in one go: each run's
+    // baseline starts at its logical point, all magnified by scale and turned by degrees.
+    void TextOutShaped(std::span<const ShapedTextOut> runs, double scale, double degrees, BYTE alpha = 255);
     // Measured on the attribute context.
     SIZE GetTextExtent(const char* bytes, int count) const;
     BOOL GetTextExtentPoint32(const char* bytes, int count, SIZE* size) const;

@@ -236,13 +236,18 @@ struct CFontEngine::RefFont {
     // where the text is no plain ASCII or the font has no such path.
     template <class Visit> bool ShapePlain(std::string_view utf8, Visit visit) const
     {
-        return ShapePlainGlyphs(utf8, [&](const hb_glyph_info_t&, const hb_glyph_position_t& position) {
-            visit(position.x_advance);
-        });
+        if (!ShapePlainBuffer(utf8))
+            return false;
+        unsigned count = 0;
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(plainBuffer, &count);
+        for (unsigned i = 0; i < count; ++i)
+            visit(positions[i].x_advance);
+        return true;
     }
 
-    // As ShapePlain, each glyph with its index and position.
-    template <class Visit> bool ShapePlainGlyphs(std::string_view utf8, Visit visit) const
+    // Shapes plain ASCII text into plainBuffer; false where the text is no plain ASCII or the
+    // font has no such path.
+    bool ShapePlainBuffer(std::string_view utf8) const
     {
         if (plainFont == nullptr || !IsPlainAscii(utf8))
             return false;
@@ -255,11 +260,6 @@ struct CFontEngine::RefFont {
         hb_buffer_add_utf8(plainBuffer, utf8.data(), int(utf8.size()), 0, int(utf8.size()));
         hb_shape(pango_font_get_hb_font(plainFont), plainBuffer, plainFeatures.data(),
                  unsigned(plainFeatures.size()));
-        unsigned count = 0;
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(plainBuffer, &count);
-        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(plainBuffer, nullptr);
-        for (unsigned i = 0; i < count; ++i)
-            visit(infos[i], positions[i]);
         return true;
     }
 
@@ -706,32 +706,61 @@ double CFontEngine::Font::LinearWidth(std::string_view utf8) const
     });
 }
 
-CFontEngine::Font::ShapedRun::~ShapedRun()
+CFontEngine::GlyphRun::GlyphRun() = default;
+
+CFontEngine::GlyphRun::GlyphRun(GlyphRun&& other) noexcept
+    : font(other.font), glyphs(std::move(other.glyphs)), units(other.units)
 {
-    if (glyphs != nullptr)
-        pango_glyph_string_free(glyphs);
+    other.font = nullptr;
+}
+
+CFontEngine::GlyphRun::~GlyphRun()
+{
     if (font != nullptr)
         g_object_unref(font);
 }
 
-const std::vector<CFontEngine::Font::ShapedRun>& CFontEngine::Font::Shaped(std::string_view utf8) const
+std::shared_ptr<const CFontEngine::GlyphRuns> CFontEngine::Font::ShapeLinear(std::string_view utf8) const
 {
+    if (m_ref->ShapePlainBuffer(utf8)) {
+        // Plain ASCII: one run in the font the layout would take, straight from HarfBuzz.
+        auto runs = std::make_shared<GlyphRuns>();
+        GlyphRun& run = runs->emplace_back();
+        unsigned count = 0;
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_ref->plainBuffer, &count);
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_ref->plainBuffer, nullptr);
+        run.font = PANGO_FONT(g_object_ref(m_ref->plainFont));
+        run.glyphs.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            PangoGlyphInfo& glyph = run.glyphs[i];
+            glyph.glyph = infos[i].codepoint;
+            glyph.geometry.width = positions[i].x_advance;
+            glyph.geometry.x_offset = positions[i].x_offset;
+            glyph.geometry.y_offset = -positions[i].y_offset;
+            glyph.attr.is_cluster_start = 1;
+            run.units += positions[i].x_advance;
+        }
+        return runs;
+    }
     const std::string key(utf8);
     if (auto it = m_shaped.find(key); it != m_shaped.end())
         return it->second;
     if (m_shaped.size() >= kMaxCachedShapes)
         m_shaped.clear();
-    std::vector<ShapedRun>& runs = m_shaped[key];
-    for (GSList* run = Lay(utf8)->runs; run; run = run->next) {
-        auto* item = static_cast<PangoGlyphItem*>(run->data);
-        ShapedRun& shaped = runs.emplace_back();
-        shaped.font = PANGO_FONT(g_object_ref(item->item->analysis.font));
-        shaped.glyphs = pango_glyph_string_copy(item->glyphs);
+    auto runs = std::make_shared<GlyphRuns>();
+    for (GSList* item = Lay(utf8)->runs; item; item = item->next) {
+        auto* laid = static_cast<PangoGlyphItem*>(item->data);
+        GlyphRun& run = runs->emplace_back();
+        run.font = PANGO_FONT(g_object_ref(laid->item->analysis.font));
+        run.glyphs.assign(laid->glyphs->glyphs, laid->glyphs->glyphs + laid->glyphs->num_glyphs);
+        for (const PangoGlyphInfo& glyph : run.glyphs)
+            run.units += glyph.geometry.width;
     }
+    m_shaped.emplace(key, runs);
     return runs;
 }
 
-double CFontEngine::Font::ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const
+double CFontEngine::Font::ShowLinear(cairo_t* cr, const GlyphRuns& runs, double scale) const
 {
     double x0 = 0, y0 = 0;
     cairo_get_current_point(cr, &x0, &y0);
@@ -741,37 +770,32 @@ double CFontEngine::Font::ShowLinear(cairo_t* cr, std::string_view utf8, double 
     // Reference-size glyphs scaled as a whole: their positions keep the reference's fractions.
     cairo_scale(cr, m_scale * m_widthScale * scale, m_scale * scale);
     std::int64_t units = 0;
-    PangoGlyphString* plain = pango_glyph_string_new();
-    const bool shaped = m_ref->ShapePlainGlyphs(utf8, [&](const hb_glyph_info_t& info,
-                                                           const hb_glyph_position_t& position) {
-        const int i = plain->num_glyphs;
-        pango_glyph_string_set_size(plain, i + 1);
-        PangoGlyphInfo& glyph = plain->glyphs[i];
-        glyph.glyph = info.codepoint;
-        glyph.geometry.width = position.x_advance;
-        glyph.geometry.x_offset = position.x_offset;
-        glyph.geometry.y_offset = -position.y_offset;
-        glyph.attr.is_cluster_start = 1;
-        plain->log_clusters[i] = int(info.cluster);
-        units += position.x_advance;
-    });
-    if (shaped) {
-        cairo_move_to(cr, 0, 0);
-        pango_cairo_show_glyph_string(cr, m_ref->plainFont, plain);
-    } else {
-        for (const ShapedRun& run : Shaped(utf8)) {
-            cairo_move_to(cr, double(units) / PANGO_SCALE, 0);
-            pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
-            for (int i = 0; i < run.glyphs->num_glyphs; ++i)
-                units += run.glyphs->glyphs[i].geometry.width;
-        }
+    // Drawing reads the glyphs and none of the clusters, which map glyphs to characters.
+    thread_local std::vector<int> clusters;
+    for (const GlyphRun& run : runs) {
+        if (clusters.size() < run.glyphs.size())
+            clusters.resize(run.glyphs.size());
+        PangoGlyphString glyphs{int(run.glyphs.size()), const_cast<PangoGlyphInfo*>(run.glyphs.data()),
+                                clusters.data(), int(run.glyphs.size())};
+        cairo_move_to(cr, double(units) / PANGO_SCALE, 0);
+        pango_cairo_show_glyph_string(cr, run.font, &glyphs);
+        units += run.units;
     }
-    pango_glyph_string_free(plain);
     cairo_restore(cr);
     const double width = double(units) / PANGO_SCALE * m_scale * m_widthScale * scale;
     FillDecorations(cr, width, scale, false);
     cairo_restore(cr);
     return width;
+}
+
+double CFontEngine::ShapedText::LinearWidth() const
+{
+    if (m_font == nullptr || m_runs == nullptr)
+        return 0;
+    std::int64_t units = 0;
+    for (const GlyphRun& run : *m_runs)
+        units += run.units;
+    return double(units) / PANGO_SCALE * m_font->m_scale * m_font->m_widthScale;
 }
 
 LinearFontMetrics CFontEngine::GetLinearMetrics(const LOGFONTA& lf)
@@ -804,6 +828,21 @@ double CFontEngine::GetLinearExtent(const LOGFONTA& lf, const char* bytes, int c
     return GetLinearExtentUtf8(lf, ::ToUtf8(std::string_view(bytes, size_t(count)), codePage));
 }
 
+namespace {
+
+// Whether text of the given length in bytes in the font, scaled and placed as DrawShaped puts
+// it, may reach the clip; far-off text also stays away from cairo's fixed point.
+template <class FontT>
+bool MayShow(cairo_t* cr, const FontT& font, double widest, double scale, double x, double y, double radians)
+{
+    const TEXTMETRICA& tm = font.Metrics();
+    const double height = tm.tmHeight * scale;
+    return std::abs(x) < 1e7 && std::abs(y) < 1e7 &&
+           Visible(cr, POINT{LONG(x), LONG(y)}, radians, 0, -tm.tmAscent * scale - 1, widest + 1, height + 2);
+}
+
+} // namespace
+
 double CFontEngine::DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, double x, double y,
                                    double degrees, std::string_view utf8, std::uint32_t argb)
 {
@@ -812,15 +851,36 @@ double CFontEngine::DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale
     LOGFONTA upright = lf;
     upright.lfEscapement = upright.lfOrientation = 0;
     auto font = Realize(upright);
-    const double radians = degrees * std::numbers::pi / 180.0;
-    const TEXTMETRICA& tm = font->Metrics();
-    // No glyph is wider than the widest advance: the text's box before it is shaped.
+    // No glyph is wider than the widest advance: the text's box before it is shaped, so hidden
+    // text costs no shaping.
     const double widest = double(utf8.size()) * font->m_ref->maxAdvance * font->m_scale * font->m_widthScale * scale;
-    const double height = tm.tmHeight * scale;
-    // Far-off text stays away from cairo's fixed point, and hidden text costs nothing.
-    if (!(std::abs(x) < 1e7 && std::abs(y) < 1e7) ||
-        !Visible(cr, POINT{LONG(x), LONG(y)}, radians, 0, -tm.tmAscent * scale - 1, widest + 1, height + 2))
+    if (!MayShow(cr, *font, widest, scale, x, y, degrees * std::numbers::pi / 180.0))
         return font->LinearWidth(utf8) * scale;
+    return DrawShaped(cr, Shape(lf, utf8), scale, x, y, degrees, argb);
+}
+
+CFontEngine::ShapedText CFontEngine::Shape(const LOGFONTA& lf, std::string_view utf8)
+{
+    LOGFONTA upright = lf;
+    upright.lfEscapement = upright.lfOrientation = 0;
+    ShapedText shaped;
+    shaped.m_font = Realize(upright);
+    shaped.m_bytes = utf8.size();
+    if (!utf8.empty())
+        shaped.m_runs = shaped.m_font->ShapeLinear(utf8);
+    return shaped;
+}
+
+double CFontEngine::DrawShaped(cairo_t* cr, const ShapedText& text, double scale, double x, double y,
+                               double degrees, std::uint32_t argb)
+{
+    if (text.IsEmpty() || !(scale > 0))
+        return 0;
+    const Font& font = *text.m_font;
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const double widest = double(text.m_bytes) * font.m_ref->maxAdvance * font.m_scale * font.m_widthScale * scale;
+    if (!MayShow(cr, font, widest, scale, x, y, radians))
+        return text.LinearWidth() * scale;
     cairo_save(cr);
     cairo_translate(cr, x, y);
     if (radians != 0)
@@ -828,7 +888,7 @@ double CFontEngine::DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale
     cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                           ((argb >> 24) & 0xFF) / 255.0);
     cairo_move_to(cr, 0, 0);
-    const double width = font->ShowLinear(cr, utf8, scale);
+    const double width = font.ShowLinear(cr, *text.m_runs, scale);
     cairo_restore(cr);
     return width;
 }

@@ -19,7 +19,7 @@
 
 typedef struct _PangoLayoutLine PangoLayoutLine;
 typedef struct _PangoFont PangoFont;
-typedef struct _PangoGlyphString PangoGlyphString;
+typedef struct _PangoGlyphInfo PangoGlyphInfo;
 
 // Values of LOGFONTA fields (ANSI_CHARSET and SHIFTJIS_CHARSET come with the edition).
 constexpr LONG FW_DONTCARE = 0;
@@ -108,6 +108,9 @@ class CFontEngine {
 public:
     // One realised font: the Pango description and the metrics, in device pixels.
     class Font;
+    // Text shaped in one font, kept to be drawn again at any scale and place without shaping it
+    // again. Copies share the glyphs.
+    class ShapedText;
 
     CFontEngine();
     ~CFontEngine();
@@ -143,6 +146,11 @@ public:
     // extent long. Underline and strike-out as lf asks. Returns that length in pixels.
     double DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, double x, double y, double degrees,
                         std::string_view utf8, std::uint32_t argb);
+    // The text in lf shaped for DrawShaped; lf's escapement is ignored.
+    ShapedText Shape(const LOGFONTA& lf, std::string_view utf8);
+    // As DrawLinearUtf8, for text this engine has shaped.
+    double DrawShaped(cairo_t* cr, const ShapedText& text, double scale, double x, double y, double degrees,
+                      std::uint32_t argb);
 
     // Draws at the reference point (x, y) in the cairo_t's user space, aligned by state.align
     // along the font's escapement. With TA_UPDATECP the reference point is *currentPos, which
@@ -160,6 +168,19 @@ public:
 private:
     struct RefFont;
     struct Impl;
+    // Glyphs of one font as a layout shaped them, at the reference size.
+    struct GlyphRun {
+        GlyphRun();
+        GlyphRun(const GlyphRun&) = delete;
+        GlyphRun& operator=(const GlyphRun&) = delete;
+        GlyphRun(GlyphRun&& other) noexcept;
+        GlyphRun& operator=(GlyphRun&&) = delete;
+        ~GlyphRun();
+        PangoFont* font = nullptr;
+        std::vector<PangoGlyphInfo> glyphs; // no more room than they take: texts keep them
+        std::int64_t units = 0;             // the glyphs' advance in Pango units
+    };
+    using GlyphRuns = std::vector<GlyphRun>;
     std::unique_ptr<Impl> m_impl;
 };
 
@@ -186,9 +207,11 @@ private:
     void Show(cairo_t* cr, std::string_view utf8) const;
     // Unrounded width in the units of the font's height, as the font's size asks.
     double LinearWidth(std::string_view utf8) const;
-    // Draws with the baseline's start at the current point, advances unrounded, magnified by scale.
+    // The text's glyphs at the reference size, advances unrounded.
+    std::shared_ptr<const GlyphRuns> ShapeLinear(std::string_view utf8) const;
+    // Draws the glyphs with the baseline's start at the current point, magnified by scale.
     // Returns the advance drawn.
-    double ShowLinear(cairo_t* cr, std::string_view utf8, double scale) const;
+    double ShowLinear(cairo_t* cr, const GlyphRuns& runs, double scale) const;
     // Fills the underline and strike-out bars the font asks for along width, from the baseline at
     // the origin, at scale times the font's size; in whole pixels, at least one thick, where asked.
     void FillDecorations(cairo_t* cr, double width, double scale, bool wholePixels) const;
@@ -208,20 +231,21 @@ private:
     mutable std::unordered_map<std::string, LONG> m_widths;
     mutable std::unordered_map<std::string, double> m_linearWidths;
     // Glyphs of text that is not plain ASCII, as the layout shaped them, kept for drawing again.
-    struct ShapedRun {
-        ShapedRun() = default;
-        ShapedRun(const ShapedRun&) = delete;
-        ShapedRun& operator=(const ShapedRun&) = delete;
-        ShapedRun(ShapedRun&& other) noexcept : font(other.font), glyphs(other.glyphs)
-        {
-            other.font = nullptr;
-            other.glyphs = nullptr;
-        }
-        ShapedRun& operator=(ShapedRun&&) = delete;
-        ~ShapedRun();
-        PangoFont* font = nullptr;
-        PangoGlyphString* glyphs = nullptr;
-    };
-    const std::vector<ShapedRun>& Shaped(std::string_view utf8) const;
-    mutable std::unordered_map<std::string, std::vector<ShapedRun>> m_shaped;
+    mutable std::unordered_map<std::string, std::shared_ptr<const GlyphRuns>> m_shaped;
+};
+
+class CFontEngine::ShapedText {
+public:
+    ShapedText() = default;
+
+    bool IsEmpty() const { return m_runs == nullptr || m_runs->empty(); }
+    // The advance along the baseline in the units of the font's height, as GetLinearExtent
+    // measures it.
+    double LinearWidth() const;
+
+private:
+    friend class CFontEngine;
+    std::shared_ptr<const Font> m_font;
+    std::shared_ptr<const GlyphRuns> m_runs;
+    std::size_t m_bytes = 0; // of the text's UTF-8: no glyph more than one a byte
 };

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace qvTextTest {
 
@@ -555,6 +556,46 @@ TEST(QVTextTest, RepaintsReuseTheLinesUntilTheirInputsChange)
     ASSERT_EQ(copied.size(), text->GetLayout().Lines().size());
     for (std::size_t i = 0; i < copied.size(); ++i)
         EXPECT_EQ(copied[i].start, text->GetLayout().Lines()[i].start);
+}
+
+TEST(QVTextTest, CharactersRecolouredInPlaceShowTheirNewColourFromTheKeptLines)
+{
+    Surface s;
+    auto text = MakeText(CQVText::kFrame, "MMMM MMMM MMMM", 20, 20, 120, 100, -30);
+    text->pen.kind = kAttrColor;
+    text->pen.value = 0;
+    // Pixels far more red than green and blue, and dark ones.
+    const auto inks = [&] {
+        s.dc.FillSolidRect(RECT{0, 0, 400, 300}, RGB(255, 255, 255));
+        text->Draw(s.context);
+        int red = 0, dark = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const COLORREF c = s.dc.GetPixel(x, y);
+                red += GetRValue(c) > GetGValue(c) + 100 && GetRValue(c) > GetBValue(c) + 100;
+                dark += GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60;
+            }
+        return std::pair{red, dark};
+    };
+    const auto [redBefore, darkBefore] = inks();
+    EXPECT_EQ(redBefore, 0);
+    EXPECT_GT(darkBefore, 100);
+    // A palette reference resolved to red changes the style's colour and nothing that decides
+    // the lines: they are kept, and drawn in the new colour.
+    for (int i = 0; i < text->styledText.GetLength(); ++i) {
+        CStyledTextStyle style;
+        text->styledText.GetStyleAt(i, style);
+        style.color = 0x01000000 | 2;
+        text->styledText.SetStyleAt(i, style);
+    }
+    inks(); // lays the text out with its new styles
+    PALETTEENTRY palette[3] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {220, 0, 0, 0}};
+    text->styledText.ResolvePaletteRefs(palette);
+    const std::uint64_t before = TextLinesStepped();
+    const auto [redAfter, darkAfter] = inks();
+    EXPECT_EQ(TextLinesStepped() - before, 0u);
+    EXPECT_GT(redAfter, 100);
+    EXPECT_EQ(darkAfter, 0);
 }
 
 } // namespace
