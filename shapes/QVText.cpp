@@ -559,30 +559,19 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
     const std::string& bytes = styledText.GetBytes();
 
     CDxfText dxf;
-    std::string run;
     for (const CTextLayout::Line& line : layout.Lines()) {
-        double align = 0;
-        if (textParams.hAlign == 1)
-            align = (maxWidth - line.width) / 2;
-        else if (textParams.hAlign == 2)
-            align = maxWidth - line.width;
+        const double align = AlignedLineStart(textParams.hAlign, maxWidth, line.width);
         const int lineEnd = line.next == -1 ? styledText.GetLength() : line.next;
         // White space at a wrap ends its line on screen; it starts no line in the file either.
         const bool wrapped = line.next != -1 && bytes[std::size_t(line.next - 1)] != '\n';
         double x = 0;
-        int pos = line.start;
-        while (pos != -1 && pos < lineEnd) {
-            const int runStart = pos;
-            CStyledTextStyle style;
-            bool endOfLine = false;
-            styledText.GetRun(pos, run, style, endOfLine);
-            run.resize(std::size_t(std::clamp(lineEnd - runStart, 0, int(run.size()))));
+        ForEachLineRun(styledText, line, [&](int runStart, std::string_view run, const CStyledTextStyle& style) {
             const double runWidth = CFontEngine::Shared().GetLinearExtent(style.font, run.data(), int(run.size())) *
                                     kPointsPerFontUnit;
-            std::string piece = run;
+            std::string_view piece = run;
             if (wrapped && runStart + int(run.size()) >= lineEnd)
                 while (!piece.empty() && IsMbcsSpace(BYTE(piece.back())))
-                    piece.pop_back();
+                    piece.remove_suffix(1);
             if (!piece.empty()) {
                 const double pieceWidth =
                     CFontEngine::Shared().GetLinearExtent(style.font, piece.data(), int(piece.size())) *
@@ -602,9 +591,7 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
                 dxf.Coordinate(11, dxfX(q.x)).Coordinate(21, dxfY(q.y)).Group(31, 0.0);
             }
             x += runWidth;
-            if (endOfLine)
-                break;
-        }
+        });
     }
     (void)args;
     dxf.WriteTo(*file);

@@ -464,11 +464,9 @@ void CZandrelView::OnVScroll(UINT code, int pos)
 bool CZandrelView::OnMouseWheel(int delta)
 {
     // The marks and the cursor label belong where the pointer is, not to the pixels that move.
-    ShowDragImage(false);
-    ShowCursorMarks(false);
+    HideFeedback();
     OnScroll(0x10FF, -delta / 2, true);
-    ShowCursorMarks(true);
-    ShowDragImage(true);
+    ShowFeedback();
     return true;
 }
 

@@ -345,17 +345,14 @@ void CZandrelView::ShowCursorPosition(POINT client, bool checkWindow)
     if (m_mouseLeaveTracking) {
         if (back.x == m_lastCursor.x && back.y == m_lastCursor.y)
             return;
-        ShowDragImage(false);
-        ShowCursorMarks(false);
+        HideFeedback();
         m_lastCursor = back;
-        ShowCursorMarks(true);
-        ShowDragImage(true);
+        ShowFeedback();
         SetLabelPosition(back);
     } else {
         m_lastCursor = back;
         m_mouseLeaveTracking = true;
         SetLabelPosition(back);
-        ShowCursorMarks(true);
-        ShowDragImage(true);
+        ShowFeedback();
     }
 }

@@ -84,12 +84,10 @@ void CZandrelView::OnPaint(CDC& dc)
     // The label picture and the marks are taken down and put back over the whole image, not
     // only the part being repainted: what they covered is put back before it is painted over,
     // and the exclusive-or stays balanced everywhere.
-    ShowDragImage(false);
-    ShowCursorMarks(false);
+    HideFeedback();
     PaintBackground(dc);
     OnDraw(dc);
-    ShowCursorMarks(true);
-    ShowDragImage(true);
+    ShowFeedback();
 }
 
 void CZandrelView::PaintBackground(CDC& dc)

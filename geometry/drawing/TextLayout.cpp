@@ -135,29 +135,40 @@ double AlignedLineStart(int hAlign, double maxWidth, double lineWidth)
     return 0;
 }
 
+void ForEachLineRun(const CStyledText& text, const TextLineStep& line,
+                    const std::function<void(int start, std::string_view bytes, const CStyledTextStyle& style)>& visit)
+{
+    const int lineEnd = line.next == -1 ? text.GetLength() : line.next;
+    std::string run;
+    CStyledTextStyle style{};
+    int p = line.start;
+    while (p != -1 && p < lineEnd) {
+        const int runStart = p;
+        bool endOfLine = false;
+        text.GetRun(p, run, style, endOfLine);
+        const int count = std::min(int(run.size()), lineEnd - runStart);
+        if (count > 0)
+            visit(runStart, std::string_view(run.data(), std::size_t(count)), style);
+        if (endOfLine || runStart + int(run.size()) >= lineEnd)
+            break;
+    }
+}
+
 std::vector<LineEdge> LineEdges(const CStyledText& text, const TextLineStep& line)
 {
     CFontEngine& engine = CFontEngine::Shared();
     std::vector<LineEdge> edges;
-    const int lineEnd = line.next == -1 ? text.GetLength() : line.next;
     double x = 0;
     int index = line.start;
-    int p = line.start;
-    std::string run;
-    CStyledTextStyle style{};
-    while (p != -1 && index < lineEnd) {
-        bool endOfLine = false;
-        text.GetRun(p, run, style, endOfLine);
-        for (std::size_t i = 0; i < run.size() && index < lineEnd;) {
+    ForEachLineRun(text, line, [&](int start, std::string_view run, const CStyledTextStyle& style) {
+        for (std::size_t i = 0; i < run.size();) {
             const int length = int(MbcsCharLength(run, i));
-            edges.push_back({index, x});
+            edges.push_back({start + int(i), x});
             x += engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
-            index += length;
             i += std::size_t(length);
         }
-        if (endOfLine)
-            break;
-    }
+        index = start + int(run.size());
+    });
     edges.push_back({index, x});
     return edges;
 }
@@ -191,28 +202,16 @@ std::span<const CTextLayout::Run> CTextLayout::LineRuns(const CStyledText& text,
     if (m_runsEngine != &engine) {
         m_runs.clear();
         m_lineRuns.clear();
-        std::string run;
-        CStyledTextStyle style{};
         for (const Line& l : m_lines) {
             m_lineRuns.push_back(m_runs.size());
-            const int lineEnd = l.next == -1 ? text.GetLength() : l.next;
             double x = 0;
-            int p = l.start;
-            while (p != -1 && p < lineEnd) {
-                const int runStart = p;
-                bool endOfLine = false;
-                text.GetRun(p, run, style, endOfLine);
-                const int count = std::min(int(run.size()), lineEnd - runStart);
-                if (count > 0) {
-                    Run& shaped = m_runs.emplace_back();
-                    shaped.start = runStart;
-                    shaped.x = x;
-                    shaped.glyphs = engine.Shape(style.font, ToUtf8(std::string_view(run.data(), std::size_t(count))));
-                    x += shaped.glyphs.LinearWidth() * kPointsPerFontUnit;
-                }
-                if (endOfLine || runStart + int(run.size()) >= lineEnd)
-                    break;
-            }
+            ForEachLineRun(text, l, [&](int start, std::string_view bytes, const CStyledTextStyle& style) {
+                Run& shaped = m_runs.emplace_back();
+                shaped.start = start;
+                shaped.x = x;
+                shaped.glyphs = engine.Shape(style.font, ToUtf8(bytes));
+                x += shaped.glyphs.LinearWidth() * kPointsPerFontUnit;
+            });
         }
         m_lineRuns.push_back(m_runs.size());
         m_runsEngine = &engine;

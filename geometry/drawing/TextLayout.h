@@ -14,10 +14,13 @@
 #include "shapes/attributes/ShapeAttributes.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 class CStyledText;
+struct CStyledTextStyle;
 
 // The margin in points between a text box's edges and its text, on every side.
 constexpr double kTextMarginPoints = 3.0;
@@ -45,6 +48,11 @@ double SpacedLineAdvance(double previousDescent, double ascent, int spacing);
 // Where a line of the given width starts, in points right of the text's left margin, in a text
 // that wraps at maxWidth aligned left (0), centred (1) or right (2); any other alignment is left.
 double AlignedLineStart(int hAlign, double maxWidth, double lineWidth);
+
+// Calls visit with each run of one style in the line, in order: the byte it starts at, its bytes
+// up to the line's end (never empty) and its style.
+void ForEachLineRun(const CStyledText& text, const TextLineStep& line,
+                    const std::function<void(int start, std::string_view bytes, const CStyledTextStyle& style)>& visit);
 
 // A character boundary of a laid-out line: the byte that starts there (the line's end for the
 // last one) and its advance in points from the line's start, as the glyphs are drawn.

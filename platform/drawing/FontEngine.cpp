@@ -798,11 +798,16 @@ double CFontEngine::ShapedText::LinearWidth() const
     return double(units) / PANGO_SCALE * m_font->m_scale * m_font->m_widthScale;
 }
 
-LinearFontMetrics CFontEngine::GetLinearMetrics(const LOGFONTA& lf)
+std::shared_ptr<const CFontEngine::Font> CFontEngine::RealizeUpright(const LOGFONTA& lf)
 {
     LOGFONTA upright = lf;
     upright.lfEscapement = upright.lfOrientation = 0;
-    auto font = Realize(upright);
+    return Realize(upright);
+}
+
+LinearFontMetrics CFontEngine::GetLinearMetrics(const LOGFONTA& lf)
+{
+    auto font = RealizeUpright(lf);
     const RefFont& ref = *font->m_ref;
     const double s = font->m_scale;
     LinearFontMetrics m;
@@ -816,9 +821,7 @@ double CFontEngine::GetLinearExtentUtf8(const LOGFONTA& lf, std::string_view utf
 {
     if (utf8.empty())
         return 0;
-    LOGFONTA upright = lf;
-    upright.lfEscapement = upright.lfOrientation = 0;
-    return Realize(upright)->LinearWidth(utf8);
+    return RealizeUpright(lf)->LinearWidth(utf8);
 }
 
 double CFontEngine::GetLinearExtent(const LOGFONTA& lf, const char* bytes, int count, UINT codePage)
@@ -828,43 +831,48 @@ double CFontEngine::GetLinearExtent(const LOGFONTA& lf, const char* bytes, int c
     return GetLinearExtentUtf8(lf, ::ToUtf8(std::string_view(bytes, size_t(count)), codePage));
 }
 
-namespace {
-
-// Whether text of the given length in bytes in the font, scaled and placed as DrawShaped puts
-// it, may reach the clip; far-off text also stays away from cairo's fixed point.
-template <class FontT>
-bool MayShow(cairo_t* cr, const FontT& font, double widest, double scale, double x, double y, double radians)
+bool CFontEngine::Font::MayShow(cairo_t* cr, std::size_t bytes, double scale, double x, double y,
+                                double radians) const
 {
-    const TEXTMETRICA& tm = font.Metrics();
-    const double height = tm.tmHeight * scale;
+    // No glyph is wider than the widest advance: the text's box is known before it is shaped,
+    // so hidden text costs no shaping.
+    const double widest = double(bytes) * m_ref->maxAdvance * m_scale * m_widthScale * scale;
     return std::abs(x) < 1e7 && std::abs(y) < 1e7 &&
-           Visible(cr, POINT{LONG(x), LONG(y)}, radians, 0, -tm.tmAscent * scale - 1, widest + 1, height + 2);
+           Visible(cr, POINT{LONG(x), LONG(y)}, radians, 0, -m_metrics.tmAscent * scale - 1, widest + 1,
+                   m_metrics.tmHeight * scale + 2);
 }
 
-} // namespace
+double CFontEngine::Font::ShowLinearAt(cairo_t* cr, const GlyphRuns& runs, double scale, double x, double y,
+                                       double radians, std::uint32_t argb) const
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    if (radians != 0)
+        cairo_rotate(cr, -radians);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                          ((argb >> 24) & 0xFF) / 255.0);
+    cairo_move_to(cr, 0, 0);
+    const double width = ShowLinear(cr, runs, scale);
+    cairo_restore(cr);
+    return width;
+}
 
 double CFontEngine::DrawLinearUtf8(cairo_t* cr, const LOGFONTA& lf, double scale, double x, double y,
                                    double degrees, std::string_view utf8, std::uint32_t argb)
 {
     if (utf8.empty() || !(scale > 0))
         return 0;
-    LOGFONTA upright = lf;
-    upright.lfEscapement = upright.lfOrientation = 0;
-    auto font = Realize(upright);
-    // No glyph is wider than the widest advance: the text's box before it is shaped, so hidden
-    // text costs no shaping.
-    const double widest = double(utf8.size()) * font->m_ref->maxAdvance * font->m_scale * font->m_widthScale * scale;
-    if (!MayShow(cr, *font, widest, scale, x, y, degrees * std::numbers::pi / 180.0))
+    auto font = RealizeUpright(lf);
+    const double radians = degrees * std::numbers::pi / 180.0;
+    if (!font->MayShow(cr, utf8.size(), scale, x, y, radians))
         return font->LinearWidth(utf8) * scale;
-    return DrawShaped(cr, Shape(lf, utf8), scale, x, y, degrees, argb);
+    return font->ShowLinearAt(cr, *font->ShapeLinear(utf8), scale, x, y, radians, argb);
 }
 
 CFontEngine::ShapedText CFontEngine::Shape(const LOGFONTA& lf, std::string_view utf8)
 {
-    LOGFONTA upright = lf;
-    upright.lfEscapement = upright.lfOrientation = 0;
     ShapedText shaped;
-    shaped.m_font = Realize(upright);
+    shaped.m_font = RealizeUpright(lf);
     shaped.m_bytes = utf8.size();
     if (!utf8.empty())
         shaped.m_runs = shaped.m_font->ShapeLinear(utf8);
@@ -878,19 +886,9 @@ double CFontEngine::DrawShaped(cairo_t* cr, const ShapedText& text, double scale
         return 0;
     const Font& font = *text.m_font;
     const double radians = degrees * std::numbers::pi / 180.0;
-    const double widest = double(text.m_bytes) * font.m_ref->maxAdvance * font.m_scale * font.m_widthScale * scale;
-    if (!MayShow(cr, font, widest, scale, x, y, radians))
+    if (!font.MayShow(cr, text.m_bytes, scale, x, y, radians))
         return text.LinearWidth() * scale;
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    if (radians != 0)
-        cairo_rotate(cr, -radians);
-    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                          ((argb >> 24) & 0xFF) / 255.0);
-    cairo_move_to(cr, 0, 0);
-    const double width = font.ShowLinear(cr, *text.m_runs, scale);
-    cairo_restore(cr);
-    return width;
+    return font.ShowLinearAt(cr, *text.m_runs, scale, x, y, radians, argb);
 }
 
 SIZE CFontEngine::GetTextExtentUtf8(const LOGFONTA& lf, std::string_view utf8)

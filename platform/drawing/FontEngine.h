@@ -167,6 +167,8 @@ public:
 
 private:
     struct RefFont;
+    // The font with no escapement: linear text is shaped upright and turned as it is drawn.
+    std::shared_ptr<const Font> RealizeUpright(const LOGFONTA& lf);
     struct Impl;
     // Glyphs of one font as a layout shaped them, at the reference size.
     struct GlyphRun {
@@ -212,6 +214,13 @@ private:
     // Draws the glyphs with the baseline's start at the current point, magnified by scale.
     // Returns the advance drawn.
     double ShowLinear(cairo_t* cr, const GlyphRuns& runs, double scale) const;
+    // Whether text of that many bytes, magnified by scale with its baseline's start at (x, y)
+    // and turned counter-clockwise by radians, may reach the clip; far-off text also stays away
+    // from cairo's fixed point.
+    bool MayShow(cairo_t* cr, std::size_t bytes, double scale, double x, double y, double radians) const;
+    // ShowLinear with the baseline's start at (x, y), turned by radians, in colour argb.
+    double ShowLinearAt(cairo_t* cr, const GlyphRuns& runs, double scale, double x, double y, double radians,
+                        std::uint32_t argb) const;
     // Fills the underline and strike-out bars the font asks for along width, from the baseline at
     // the origin, at scale times the font's size; in whole pixels, at least one thick, where asked.
     void FillDecorations(cairo_t* cr, double width, double scale, bool wholePixels) const;
