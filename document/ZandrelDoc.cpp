@@ -782,6 +782,7 @@ namespace {
 
 constexpr const char* kDefaultsSection = "DocumentDefaults";
 constexpr UINT kIdsDamagedDefaults = 1044;
+constexpr UINT kIdsDamagedDrawingSettings = 1045;
 
 struct DefaultsGroup {
     const char* name;
@@ -1454,6 +1455,8 @@ void CZandrelDoc::LoadNativeFile(const std::string& path)
     // What the file keeps beside the record proper, which undo steps do not take.
     if (incoming->m_settingsInRecord)
         TakeSettingsBesideRecord(*incoming);
+    if (incoming->m_settingsDamaged)
+        UserInteraction().ShowMessage(kIdsDamagedDrawingSettings, LoadString(kIdsDamagedDrawingSettings));
 }
 
 void CZandrelDoc::TakeSettingsBesideRecord(const CZandrelDoc& other)
@@ -1785,16 +1788,23 @@ void CZandrelDoc::LoadRecord(CArchive& ar, const CPackedItemArray& fillListKinds
 
 void CZandrelDoc::LoadSettingsTrailer(CArchive& ar)
 {
-    if (ar.GetBytesLeft() < 8)
+    if (ar.GetBytesLeft() < 4)
         return;
-    std::int32_t tag = 0, length = 0;
+    std::int32_t tag = 0;
     ar >> tag;
     if (tag != kSettingsTrailerTag)
         return;
-    ar >> length;
-    if (length < kSettingsTrailerLength)
-        throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-    ar.RequireBytes(std::uint64_t(length));
+    // The settings are the record's last bytes: damage there costs the drawing only these
+    // settings, which keep the values a new drawing has, and the user is told.
+    std::int32_t length = 0;
+    if (ar.GetBytesLeft() >= 4)
+        ar >> length;
+    if (length < kSettingsTrailerLength || std::uint64_t(length) > ar.GetBytesLeft()) {
+        m_settingsDamaged = true;
+        std::vector<std::uint8_t> rest(std::size_t(ar.GetBytesLeft()));
+        ar.Read(rest.data(), rest.size());
+        return;
+    }
     std::int32_t marks = 0;
     ar >> m_snapToObject >> marks;
     m_size.registrationMarks = marks != 0 ? 1 : 0;

@@ -465,4 +465,7 @@ private:
     bool m_fillListInRecord = false;
     // Set by a load whose record carried the settings behind the fill list.
     bool m_settingsInRecord = false;
+    // Set by a load whose settings behind the fill list were damaged (they were left as a new
+    // drawing has them).
+    bool m_settingsDamaged = false;
 };

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -324,8 +325,9 @@ TEST(DocArchiveTest, DamagedRecordsAreRefusedOrMadeSafe)
     EXPECT_GE(doc.m_zoom.shift, kMinZoomShift);
     EXPECT_LE(doc.m_zoom.shift, kMaxZoomShift);
 
-    // Cut anywhere, the record is refused as a whole.
-    for (std::size_t size : {std::size_t(10), kActiveLayerOffset, plain.size() - 100, plain.size() - 1}) {
+    // Cut anywhere before the settings behind the fill list, the record is refused as a whole.
+    for (std::size_t size : {std::size_t(10), kActiveLayerOffset, plain.size() - 100,
+                             plain.size() - kSettingsTrailerBytes - 1}) {
         SCOPED_TRACE(size);
         CZandrelDoc cut;
         EXPECT_THROW(LoadDocument(cut, Bytes(plain.begin(), plain.begin() + std::ptrdiff_t(size))),
@@ -511,6 +513,61 @@ TEST(DocArchiveTest, FilesKeepThePreviousDrawingWhenAWriteFails)
     EXPECT_EQ(opened.GetPathName(), longPath);
     opened.SetPathName(path);
     EXPECT_EQ(opened.GetTitle(), "plan.zst");
+}
+
+// The settings behind the fill list are the record's last bytes: damaged there, the drawing
+// opens with those settings as a new drawing has them, and the user is told once.
+TEST(DocArchiveTest, ADamagedSettingsTrailerOpensTheDrawingWithDefaultSettings)
+{
+    CScriptedUser user;
+    SetAppUserInteraction(&user);
+    TempDir dir;
+    const std::string path = (dir / "plan.zst").string();
+    CZandrelDoc doc;
+    FillDocument(doc);
+    doc.m_snapToObject = false;
+    doc.m_size.registrationMarks = 1;
+    doc.StoreNativeFile(path);
+    const Bytes saved = ReadFileBytes(path);
+    const std::size_t trailer = saved.size() - kSettingsTrailerBytes;
+
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole", [](Bytes&) {}, false},
+        {"length shorter than its fields", [&](Bytes& b) { PutInt32(b, trailer + 4, 3); }, true},
+        {"length past the end", [&](Bytes& b) { PutInt32(b, trailer + 4, 1000); }, true},
+        {"negative length", [&](Bytes& b) { PutInt32(b, trailer + 4, -5); }, true},
+        {"cut after the tag", [&](Bytes& b) { b.resize(trailer + 4); }, true},
+        {"cut inside the length", [&](Bytes& b) { b.resize(trailer + 6); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = saved;
+        c.damage(bytes);
+        {
+            std::FILE* out = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+            std::fclose(out);
+        }
+        user.messages.clear();
+        CZandrelDoc opened;
+        ASSERT_TRUE(opened.OnNewDocument());
+        const bool newSnap = opened.m_snapToObject;
+        ASSERT_NE(newSnap, doc.m_snapToObject);
+        ASSERT_NO_THROW(opened.LoadNativeFile(path));
+        EXPECT_EQ(opened.GetLayerCount(), 2);
+        EXPECT_EQ(opened.GetLayer(1).m_shapes.size(), 2u);
+        EXPECT_EQ(opened.m_size.pageWidth, 558);
+        EXPECT_EQ(opened.m_snapToObject, c.damaged ? newSnap : doc.m_snapToObject);
+        EXPECT_EQ(opened.m_size.registrationMarks, c.damaged ? 0 : 1);
+        EXPECT_EQ(user.messages, c.damaged ? std::vector<UINT>{1045} : std::vector<UINT>{});
+    }
+    SetAppUserInteraction(nullptr);
 }
 
 // A drawing with a gradient and a pattern of its own, each filling a rectangle; answers the
