@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 void CDrawContext::SetFont(const LOGFONTA& font, Fixed angle, bool tolerance)
@@ -171,8 +172,11 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
         // The line's start: the box's corner plus the offset turned with the box, in pixels.
         const double ox = AlignedLineStart(textParams.hAlign, maxWidth, line.width) + kTextMarginPoints;
         const double oy = line.baseline + kTextMarginPoints;
-        const double x0 = origin.x + z * (ox * cosA - oy * sinA);
-        const double y0 = origin.y + z * (oy * cosA + ox * sinA);
+        // A point of the line: x points along its baseline, y points below it, in pixels.
+        const auto onLine = [&](double x, double y) {
+            return std::pair{origin.x + z * ((ox + x) * cosA - (oy + y) * sinA),
+                             origin.y + z * ((oy + y) * cosA + (ox + x) * sinA)};
+        };
         const int lineEnd = line.next == -1 ? text.GetLength() : line.next;
 
         for (const CTextLayout::Run& run : layout.LineRuns(text, i)) {
@@ -181,24 +185,33 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
             const COLORREF color = styles[std::size_t(styleIndexes[std::size_t(run.start)])].color;
             // Translucent text takes its palette colours from the document, as fills do.
             const ARGB argb = plain ? 0 : ToArgb(color, 255);
-            const double dx = z * run.x;
-            runs.push_back({x0 + dx * cosA, y0 - dx * sinA, &run.glyphs,
-                            plain ? color : RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF)});
+            const auto [x, y] = onLine(run.x, 0);
+            runs.push_back(
+                {x, y, &run.glyphs, plain ? color : RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF)});
         }
         if (selStart < selEnd && line.start < selEnd && selStart < lineEnd) {
             dc->TextOutShaped(runs, fontScale, degrees, alpha);
             runs.clear();
-            // Each selected character's cell, from its edges as the glyphs stand.
+            // Each selected character's cell, from its edges as the glyphs stand, turned with the
+            // line: from the line's ascent above the baseline to its descent below.
             const std::vector<LineEdge> edges = LineEdges(text, line);
             for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
                 if (edges[e].index < selStart || edges[e].index >= selEnd)
                     continue;
-                const double ax = x0 + z * edges[e].x * cosA, ay = y0 - z * edges[e].x * sinA;
-                const double bx = x0 + z * edges[e + 1].x * cosA, by = y0 - z * edges[e + 1].x * sinA;
-                dc->InvertRect(RECT{LONG(std::lround(std::min(ax, bx))),
-                                    LONG(std::lround(std::min(ay, by) - z * line.ascent)),
-                                    LONG(std::lround(std::max(ax, bx))),
-                                    LONG(std::lround(std::max(ay, by) + z * line.descent))});
+                const double a = edges[e].x, b = edges[e + 1].x;
+                POINT cell[4];
+                int corner = 0;
+                for (const auto& [x, y] : {onLine(a, -line.ascent), onLine(b, -line.ascent),
+                                           onLine(b, line.descent), onLine(a, line.descent)})
+                    cell[corner++] = {LONG(std::lround(x)), LONG(std::lround(y))};
+                if (sinA == 0) {
+                    dc->InvertRect(RECT{std::min(cell[0].x, cell[2].x), std::min(cell[0].y, cell[2].y),
+                                        std::max(cell[0].x, cell[2].x), std::max(cell[0].y, cell[2].y)});
+                } else {
+                    CRgn region;
+                    if (region.CreatePolygonRgn(cell, 4, ALTERNATE))
+                        dc->InvertRgn(&region);
+                }
             }
         }
     }

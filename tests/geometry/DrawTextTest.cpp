@@ -5,13 +5,20 @@
 #include "platform/drawing/DC.h"
 #include "platform/drawing/FontEngine.h"
 #include "shapes/attributes/StyledText.h"
+#include "support/ChildProcess.h"
 #include "support/DrawTestBase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace drawTextTest {
@@ -302,6 +309,135 @@ TEST_F(DrawTextTest, ClipRegionAndGreyLayers)
     ctx.DrawTextShape(255, Text("MMMMMMMM", -40), box.data(), true, nullptr, -1, -1);
     EXPECT_EQ(CountNot(kWhite, {12, 12, 308, 68}), 0); // no characters, only the box
     EXPECT_GT(CountNot(kWhite, {0, 0, 320, 12}), 0);
+}
+
+// Each style run of a turned text, and a selection's cells, stand in the text's own frame where
+// they stand unturned: on their line, in order.
+TEST_F(DrawTextTest, TurnedRunsAndCellsStayOnTheirLines)
+{
+    constexpr int side = 600;
+    ASSERT_TRUE(dc.CreateImage(side, side));
+    CDrawContext ctx(&dc, &mapper, &doc);
+    // Each run in a colour of its own, one of them bold, over two lines.
+    const COLORREF colours[] = {RGB(0, 0, 0), RGB(220, 0, 0), RGB(0, 0, 220), RGB(0, 150, 0), RGB(200, 0, 200)};
+    const char* const words[] = {"Ab ", "Cd ", "Ef\n", "Gh ", "Ij"};
+    CStyledText text;
+    for (int w = 0; w < 5; ++w) {
+        CStyledTextStyle style{colours[w], Font(-40)};
+        if (w == 2)
+            style.font.lfWeight = FW_BOLD;
+        for (const char* c = words[w]; *c != 0; ++c)
+            text.AppendChar(BYTE(*c), style);
+    }
+    const int selStart = 3, selEnd = 5; // "Cd"
+
+    struct Place {
+        double along = 0, across = 0;
+        int count = 0;
+    };
+    // The centre of each run's ink, and of the pixels the selection changed, in the text's frame.
+    const auto measure = [&](double degrees) {
+        const double r = degrees * 3.14159265358979 / 180.0;
+        const double c = std::cos(r), s = std::sin(r);
+        const double ox = side / 2, oy = side / 2;
+        // The box runs along (cos, -sin) on the image, its height along (sin, cos).
+        const auto corner = [&](double a, double d) {
+            return LongPoint{DoubleToFixed(ox + a * c + d * s), DoubleToFixed(oy - a * s + d * c)};
+        };
+        const LongPoint box[4] = {corner(0, 0), corner(280, 0), corner(280, 120), corner(0, 120)};
+        dc.FillSolidRect({0, 0, side, side}, kWhite);
+        ctx.DrawTextShape(255, text, box, true, nullptr, -1, -1);
+        const auto plain = Snapshot();
+        dc.FillSolidRect({0, 0, side, side}, kWhite);
+        ctx.DrawTextShape(255, text, box, true, nullptr, selStart, selEnd);
+        const auto selected = Snapshot();
+        std::vector<Place> places(6);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const std::size_t i = std::size_t(y * side + x);
+                const double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
+                const auto add = [&](std::size_t which) {
+                    places[which].along += dx * c - dy * s;
+                    places[which].across += dx * s + dy * c;
+                    ++places[which].count;
+                };
+                if (plain[i] != selected[i])
+                    add(5);
+                for (std::size_t w = 0; w < 5; ++w)
+                    if (std::abs(GetRValue(plain[i]) - GetRValue(colours[w])) < 40 &&
+                        std::abs(GetGValue(plain[i]) - GetGValue(colours[w])) < 40 &&
+                        std::abs(GetBValue(plain[i]) - GetBValue(colours[w])) < 40)
+                        add(w);
+            }
+        for (Place& p : places)
+            if (p.count > 0) {
+                p.along /= p.count;
+                p.across /= p.count;
+            }
+        return places;
+    };
+    const std::vector<Place> upright = measure(0);
+    for (const Place& p : upright)
+        ASSERT_GT(p.count, 20);
+    const double angles[] = {45, 90, 135, 200, 270};
+    for (const double degrees : angles) {
+        SCOPED_TRACE(degrees);
+        const std::vector<Place> turned = measure(degrees);
+        for (std::size_t w = 0; w < turned.size(); ++w) {
+            SCOPED_TRACE(w);
+            EXPECT_GT(turned[w].count, upright[w].count / 2);
+            EXPECT_NEAR(turned[w].along, upright[w].along, 2.0);
+            EXPECT_NEAR(turned[w].across, upright[w].across, 2.0);
+        }
+    }
+
+    // Printed, one angle a page: the page's text reads each line's words in order.
+    testsupport::TempDir dir;
+    const std::filesystem::path pdf = dir / "turned.pdf";
+    {
+        constexpr int kDpi = 600;
+        CDC printer;
+        ASSERT_TRUE(printer.CreatePrinterDC(pdf.string(), CDC::PrintFormat::Pdf, 8 * kDpi, 11 * kDpi, kDpi));
+        printer.StartDoc("turned");
+        CFactorMapper paper(kDpi / 72.0, {0, 0});
+        CDrawContext context(&printer, &paper);
+        for (const double degrees : angles) {
+            printer.StartPage();
+            const double r = degrees * 3.14159265358979 / 180.0;
+            const double c = std::cos(r), s = std::sin(r);
+            const auto corner = [&](double a, double d) {
+                return LongPoint{DoubleToFixed(288 + a * c + d * s), DoubleToFixed(396 - a * s + d * c)};
+            };
+            const LongPoint box[4] = {corner(0, 0), corner(280, 0), corner(280, 120), corner(0, 120)};
+            context.DrawTextShape(255, text, box, true, nullptr, -1, -1);
+            printer.EndPage();
+        }
+        printer.EndDoc();
+    }
+    // Each piece of text pdftotext finds on a page, by its centre in the text's frame: the pieces
+    // of each line, in order along it, spell the line.
+    const CTextLayout layout(text, ctx.textParams, true, 0);
+    ASSERT_EQ(layout.Lines().size(), 2u);
+    const double between = kTextMarginPoints + (layout.Lines()[0].baseline + layout.Lines()[1].baseline) / 2;
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    for (std::size_t page = 0; page < std::size(angles); ++page) {
+        SCOPED_TRACE(angles[page]);
+        const double r = angles[page] * 3.14159265358979 / 180.0;
+        const double c = std::cos(r), s = std::sin(r);
+        const std::string boxes = testsupport::RunCommand("pdftotext -bbox -f " + std::to_string(page + 1) + " -l " +
+                                                          std::to_string(page + 1) + " " + pdf.string() + " -");
+        std::vector<std::tuple<bool, double, std::string>> pieces; // second line, along, text
+        for (auto m = std::sregex_iterator(boxes.begin(), boxes.end(), word); m != std::sregex_iterator(); ++m) {
+            const double dx = (std::stod((*m)[1]) + std::stod((*m)[3])) / 2 - 288;
+            const double dy = (std::stod((*m)[2]) + std::stod((*m)[4])) / 2 - 396;
+            pieces.emplace_back(dx * s + dy * c > between, dx * c - dy * s, (*m)[5]);
+        }
+        std::sort(pieces.begin(), pieces.end());
+        std::string read;
+        for (const auto& piece : pieces)
+            read += std::get<2>(piece);
+        EXPECT_EQ(read, "AbCdEfGhIj");
+    }
 }
 
 } // namespace
