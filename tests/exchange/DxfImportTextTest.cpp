@@ -3,12 +3,16 @@
 
 #include "DxfImportBlocksSupport.h"
 
+#include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/drawing/DC.h"
 #include "platform/drawing/FontEngine.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Edition.h"
 #include "shapes/QVText.h"
 #include "shapes/attributes/StyledText.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace dxftest;
@@ -370,6 +374,60 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
 
 // A text measured taller than the coordinate range holds is as tall as the range allows: its
 // size in points is not wrapped round to a small or negative one, whatever texts were measured
+
+// A turned multi-line text with colour and bold codes draws each run on the line, in order.
+TEST(DxfImportTextTest, TurnedRunsOfAMultiLineTextStayOnTheirLine)
+{
+    for (const char* radians : {"0.7853981633974483", "1.5707963267948966", "2.356194490192345", "4.71238898038469"}) {
+        SCOPED_TRACE(radians);
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        const Groups turned = {{0, "MTEXT"}, {8, "0"},      {10, "3"}, {20, "3"}, {40, Num(30.0 / 72)},
+                               {50, radians}, {62, "7"},    {1, "Ab \\C1;Cd \\C5;\\fDejaVu Sans|b1;Ef"}};
+        auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, turned));
+        const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+        ASSERT_EQ(texts.size(), 1u);
+        const CQVText& text = *texts[0];
+        ASSERT_EQ(text.styledText.GetBytes(), "Ab Cd Ef");
+
+        // Drawn at a point a pixel, the frame's first corner in the middle of the image.
+        const LongPoint start = Handle(text, 0), end = Handle(text, 1);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateImage(600, 600));
+        dc.FillSolidRect({0, 0, 600, 600}, RGB(255, 255, 255));
+        CFactorMapper mapper(1, {start.x - IntToFixed(300), start.y - IntToFixed(300)});
+        CDrawContext context(&dc, &mapper);
+        texts[0]->Draw(context);
+        const double length = std::hypot(double(end.x - start.x), double(end.y - start.y));
+        const double c = (end.x - start.x) / length, s = (end.y - start.y) / length;
+        // Each colour's ink centre: along the line from the corner, and across it.
+        const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)};
+        double along[3] = {}, across[3] = {};
+        int count[3] = {};
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const COLORREF pixel = dc.GetPixel(x, y);
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(GetRValue(pixel) - GetRValue(colours[k])) < 60 &&
+                        std::abs(GetGValue(pixel) - GetGValue(colours[k])) < 60 &&
+                        std::abs(GetBValue(pixel) - GetBValue(colours[k])) < 60) {
+                        along[k] += (x - 300) * c + (y - 300) * s;
+                        across[k] += (y - 300) * c - (x - 300) * s;
+                        ++count[k];
+                    }
+            }
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_GT(count[k], 20) << k;
+            along[k] /= count[k];
+            across[k] /= count[k];
+        }
+        EXPECT_LT(along[0] + 20, along[1]);
+        EXPECT_LT(along[1] + 20, along[2]);
+        EXPECT_NEAR(across[1], across[0], 3);
+        EXPECT_NEAR(across[2], across[0], 3);
+    }
+}
+
 // before it.
 TEST(DxfImportTextTest, ATextTallerThanTheRangeKeepsTheLargestHeight)
 {
