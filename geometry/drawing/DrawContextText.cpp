@@ -17,7 +17,6 @@
 #include "shapes/attributes/StyledText.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cmath>
 #include <utility>
@@ -69,18 +68,6 @@ SIZE CDrawContext::GetTextExtent(const char* bytes, int count) const
     return dc->GetTextExtent(bytes, count);
 }
 
-namespace {
-
-// A length in points as whole device pixels at the given scale, clamped to the int range.
-int ToPixels(double points, double pixelsPerPoint, bool roundUp = false)
-{
-    const double pixels = points * pixelsPerPoint;
-    const double whole = roundUp ? std::ceil(pixels - 1e-6) : std::round(pixels);
-    return int(std::clamp(whole, double(INT_MIN), double(INT_MAX)));
-}
-
-} // namespace
-
 LongPoint CDrawContext::GetTextSize(const std::string& text, const LOGFONTA* font, bool tolerance)
 {
     if (font != nullptr)
@@ -89,25 +76,6 @@ LongPoint CDrawContext::GetTextSize(const std::string& text, const LOGFONTA* fon
     if (font != nullptr)
         RestoreFont();
     return {mapper->LengthToDoc(size.cx), mapper->LengthToDoc(size.cy)};
-}
-
-int CDrawContext::MeasureTextLine(const CStyledText& text, int start, int& ascent, int& descent, int& width,
-                                  bool noWrap, int maxWidth)
-{
-    const double z = mapper->PixelsPerPoint();
-    const TextLineStep line = StepTextLine(text, start, noWrap, z > 0 ? maxWidth / z : 0.0);
-    ascent = ToPixels(line.ascent, z);
-    descent = ToPixels(line.descent, z);
-    width = ToPixels(line.width, z, true);
-    return line.next;
-}
-
-void CDrawContext::MeasureText(const CStyledText& text, const TextParams& params, RECT& rect, bool noWrap,
-                               int maxWidth)
-{
-    const double z = mapper->PixelsPerPoint();
-    const CTextLayout layout(text, params, noWrap, z > 0 ? maxWidth / z : 0.0);
-    rect = {0, 0, layout.Lines().empty() ? 1 : ToPixels(layout.Width(), z, true), ToPixels(layout.Height(), z)};
 }
 
 void CDrawContext::GetClipRegion(CRgn& region) const
@@ -170,7 +138,7 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const CTextLayout::Line& line = lines[i];
         // The line's start: the box's corner plus the offset turned with the box, in pixels.
-        const double ox = AlignedLineStart(textParams.hAlign, maxWidth, line.width) + kTextMarginPoints;
+        const double ox = AlignedLineStart(textParams.hAlign, maxWidth, line.alignWidth) + kTextMarginPoints;
         const double oy = line.baseline + kTextMarginPoints;
         // A point of the line: x points along its baseline, y points below it, in pixels.
         const auto onLine = [&](double x, double y) {
