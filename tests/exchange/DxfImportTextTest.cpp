@@ -2,6 +2,7 @@
 // shapes with their fonts, frames and angles, and attributes.
 
 #include "DxfImportBlocksSupport.h"
+#include "support/InkAlongLine.h"
 
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
@@ -372,9 +373,6 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     EXPECT_GT(width(single), 3 * 72);
 }
 
-// A text measured taller than the coordinate range holds is as tall as the range allows: its
-// size in points is not wrapped round to a small or negative one, whatever texts were measured
-
 // A turned multi-line text with colour and bold codes draws each run on the line, in order.
 TEST(DxfImportTextTest, TurnedRunsOfAMultiLineTextStayOnTheirLine)
 {
@@ -400,34 +398,20 @@ TEST(DxfImportTextTest, TurnedRunsOfAMultiLineTextStayOnTheirLine)
         texts[0]->Draw(context);
         const double length = std::hypot(double(end.x - start.x), double(end.y - start.y));
         const double c = (end.x - start.x) / length, s = (end.y - start.y) / length;
-        // Each colour's ink centre: along the line from the corner, and across it.
-        const COLORREF colours[] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)};
-        double along[3] = {}, across[3] = {};
-        int count[3] = {};
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 600; ++x) {
-                const COLORREF pixel = dc.GetPixel(x, y);
-                for (int k = 0; k < 3; ++k)
-                    if (std::abs(GetRValue(pixel) - GetRValue(colours[k])) < 60 &&
-                        std::abs(GetGValue(pixel) - GetGValue(colours[k])) < 60 &&
-                        std::abs(GetBValue(pixel) - GetBValue(colours[k])) < 60) {
-                        along[k] += (x - 300) * c + (y - 300) * s;
-                        across[k] += (y - 300) * c - (x - 300) * s;
-                        ++count[k];
-                    }
-            }
-        for (int k = 0; k < 3; ++k) {
-            ASSERT_GT(count[k], 20) << k;
-            along[k] /= count[k];
-            across[k] /= count[k];
-        }
-        EXPECT_LT(along[0] + 20, along[1]);
-        EXPECT_LT(along[1] + 20, along[2]);
-        EXPECT_NEAR(across[1], across[0], 3);
-        EXPECT_NEAR(across[2], across[0], 3);
+        const std::vector<testsupport::InkPlace> ink = testsupport::InkAlongLine(
+            [&](int x, int y) { return dc.GetPixel(x, y); }, 600, 600, 300, 300, c, s,
+            {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)});
+        for (std::size_t k = 0; k < ink.size(); ++k)
+            ASSERT_GT(ink[k].count, 20) << k;
+        EXPECT_LT(ink[0].along + 20, ink[1].along);
+        EXPECT_LT(ink[1].along + 20, ink[2].along);
+        EXPECT_NEAR(ink[1].across, ink[0].across, 3);
+        EXPECT_NEAR(ink[2].across, ink[0].across, 3);
     }
 }
 
+// A text measured taller than the coordinate range holds is as tall as the range allows: its
+// size in points is not wrapped round to a small or negative one, whatever texts were measured
 // before it.
 TEST(DxfImportTextTest, ATextTallerThanTheRangeKeepsTheLargestHeight)
 {
