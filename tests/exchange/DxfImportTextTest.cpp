@@ -401,12 +401,7 @@ TEST(DxfImportTextTest, TurnedRunsOfAMultiLineTextStayOnTheirLine)
         const std::vector<testsupport::InkPlace> ink = testsupport::InkAlongLine(
             [&](int x, int y) { return dc.GetPixel(x, y); }, 600, 600, 300, 300, c, s,
             {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)});
-        for (std::size_t k = 0; k < ink.size(); ++k)
-            ASSERT_GT(ink[k].count, 20) << k;
-        EXPECT_LT(ink[0].along + 20, ink[1].along);
-        EXPECT_LT(ink[1].along + 20, ink[2].along);
-        EXPECT_NEAR(ink[1].across, ink[0].across, 3);
-        EXPECT_NEAR(ink[2].across, ink[0].across, 3);
+        testsupport::ExpectInkInOrderOnOneLine(ink, 20);
     }
 }
 

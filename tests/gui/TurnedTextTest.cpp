@@ -126,12 +126,7 @@ TEST_F(TurnedTextTest, EveryRunOfATurnedLineStandsOnItInOrder)
             },
             width, height, start.x, start.y, (end.x - start.x) / length, (end.y - start.y) / length,
             {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)});
-        for (std::size_t k = 0; k < ink.size(); ++k)
-            ASSERT_GT(ink[k].count, 30) << k;
-        EXPECT_LT(ink[0].along + 20, ink[1].along);
-        EXPECT_LT(ink[1].along + 20, ink[2].along);
-        EXPECT_NEAR(ink[1].across, ink[0].across, 3);
-        EXPECT_NEAR(ink[2].across, ink[0].across, 3);
+        testsupport::ExpectInkInOrderOnOneLine(ink, 30);
         CloseFrame();
     }
 }

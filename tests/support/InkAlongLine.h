@@ -5,6 +5,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -43,6 +45,20 @@ inline std::vector<InkPlace> InkAlongLine(const std::function<COLORREF(int x, in
             place.across /= place.count;
         }
     return places;
+}
+
+// Each colour's ink, at least minCount pixels of it, stands on the first one's line (within 3
+// pixels across it) and after the one before (over 20 pixels further along).
+inline void ExpectInkInOrderOnOneLine(const std::vector<InkPlace>& ink, int minCount)
+{
+    for (std::size_t k = 0; k < ink.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_GT(ink[k].count, minCount);
+        if (k > 0) {
+            EXPECT_LT(ink[k - 1].along + 20, ink[k].along);
+            EXPECT_NEAR(ink[k].across, ink[0].across, 3);
+        }
+    }
 }
 
 } // namespace testsupport
