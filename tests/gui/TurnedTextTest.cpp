@@ -1,8 +1,11 @@
-// A text with a red word and a bold blue word after a black one, turned with the tool palette's
-// rotate tool by real input on the test display: the view's picture shows every run on the
-// line, in order, at every angle.
+// A typed text with a word made bold in the font dialog, after a red one and a black one, turned
+// with the tool palette's rotate tool, all by real input on the test display: the view's picture
+// shows every run on the line, in order, at every angle.
 
+#include "app/ribbon/CaptionBar.h"
+#include "dialogs/FontDlg.h"
 #include "document/Layer.h"
+#include "platform/wx/WxKeyState.h"
 #include "shapes/QVText.h"
 #include "tools/RotateSketcher.h"
 
@@ -10,6 +13,8 @@
 #include "support/InkAlongLine.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,19 +27,16 @@ namespace {
 
 using testsupport::Pt;
 
-LOGFONTA TextFont(bool bold)
-{
-    LOGFONTA lf{};
-    lf.lfHeight = -32;
-    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    std::strcpy(lf.lfFaceName, "DejaVu Sans");
-    return lf;
-}
+constexpr int kTextTool = 41052;
+const std::string kTyped = "plan oak floor";
 
 class TurnedTextTest : public testsupport::CViewWindowTest {
 protected:
-    // A main window on a new drawing holding the text, selected, its box from (300, 250).
-    void Open()
+    // A main window on a new drawing; the text typed into a frame from (100, 250) with real
+    // input, its last word made bold in the font dialog (Shift+Left to select it, then the
+    // program menu's Text > Font...). Its middle word is then coloured red, its last blue, and
+    // every character set 32 units high, keeping its weight.
+    void OpenAndType()
     {
         auto drawing = std::make_unique<CZandrelDoc>();
         ASSERT_TRUE(drawing->OnNewDocument());
@@ -42,32 +44,88 @@ protected:
         doc->m_showRulers = false;
         doc->m_snapToObject = false;
         doc->m_hideGridLines = true;
-        text = new CQVText(CQVText::kAnchor);
-        const struct {
-            const char* word;
-            COLORREF colour;
-            bool bold;
-        } words[] = {{"Plan ", RGB(0, 0, 0), false}, {"oak ", RGB(255, 0, 0), false}, {"floor", RGB(0, 0, 255), true}};
-        for (const auto& w : words)
-            for (const char* c = w.word; *c != 0; ++c)
-                text->styledText.AppendChar(BYTE(*c), {w.colour, TextFont(w.bold)});
-        TextParams params;
-        params.font = TextFont(false);
-        text->SetTextParams(params);
-        for (int i = 0; i < 4; ++i)
-            text->framePoints[i] = Pt(300, 250);
-        text->pen.kind = kAttrColor;
-        text->pen.value = 0;
-        text->FitBox();
-        doc->AddShape(text, nullptr);
-        doc->SetModifiedFlag(false);
         ShowInMainFrame(std::move(drawing));
         if (HasFatalFailure())
             return;
         InstallSelectionRotation();
+        InstallFontDialog();
+        InstallWxKeyState(); // Shift+Left selects
+
         View().SetSnapGrid(0, 0);
         main->Raise();
         window->SetFocus();
+        View().OnToolCommand(kTextTool);
+        Settle();
+
+        std::vector<Step> steps = Drag(100, 250, 500, 320);
+        for (const char c : kTyped)
+            steps.push_back(Char(c));
+        steps.push_back(KeyDown(WXK_SHIFT));
+        for (int i = 0; i < 5; ++i)
+            steps.push_back(Char(WXK_LEFT));
+        steps.push_back(KeyUp(WXK_SHIFT));
+        steps.push_back(When([&] {
+            int start = 0, end = 0;
+            View().GetInplaceEdit().GetSelection(start, end);
+            return end - start == 5;
+        }));
+        // The program icon pressed, then File, Edit and into Text, whose first item is Font...
+        testsupport::CPopupMenuCounter menus(main);
+        const wxPoint icon = main->GetCaptionBar()->ClientToScreen(wxPoint(14, 14));
+        steps.push_back(MoveTo([icon] { return icon; }));
+        steps.push_back({[icon] { return wxGetMousePosition() == icon; },
+                         [](wxUIActionSimulator& sim) { sim.MouseDown(); }});
+        steps.push_back({[&menus] { return menus.Opened() > 0; }, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }});
+        for (const int key : {WXK_DOWN, WXK_DOWN, WXK_RIGHT, WXK_RETURN})
+            steps.push_back(Char(key));
+        steps.push_back({[&menus] { return menus.Closed() > 0; }, [](wxUIActionSimulator& sim) { sim.MouseUp(); }});
+        const auto dialog = [] {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* font = dynamic_cast<CFontDlg*>(w); font != nullptr && font->IsShownOnScreen())
+                    return font;
+            return static_cast<CFontDlg*>(nullptr);
+        };
+        const auto centre = [](const wxWindow* w) {
+            const wxRect r = w->GetScreenRect();
+            return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+        };
+        steps.push_back({[dialog] { return dialog() != nullptr; },
+                         [dialog](wxUIActionSimulator& sim) {
+                             wxCheckBox* bold = dialog()->GetCheck(1);
+                             sim.MouseMove(bold->GetScreenPosition() + wxPoint(8, bold->GetSize().y / 2));
+                             sim.MouseClick();
+                         }});
+        steps.push_back({[dialog] { return dialog()->GetCheck(1)->GetValue(); },
+                         [dialog, centre](wxUIActionSimulator& sim) {
+                             sim.MouseMove(centre(dialog()->FindWindow(wxID_OK)));
+                             sim.MouseClick();
+                         }});
+        const bool typed = Play(steps, [&] {
+            if (dialog() != nullptr || !View().IsEditingText())
+                return false;
+            CStyledText typedText;
+            View().GetInplaceEdit().GetText(typedText);
+            CStyledTextStyle last;
+            typedText.GetStyleAt(typedText.GetLength() - 1, last);
+            return last.font.lfWeight == FW_BOLD;
+        });
+        ASSERT_TRUE(typed);
+        View().EndTextEdit();
+        Settle();
+        CLayer& layer = doc->GetLayer(0);
+        ASSERT_FALSE(layer.m_shapes.empty());
+        text = dynamic_cast<CQVText*>(layer.m_shapes[0]);
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(text->styledText.GetBytes(), kTyped);
+        for (int i = 0; i < text->styledText.GetLength(); ++i) {
+            CStyledTextStyle style;
+            text->styledText.GetStyleAt(i, style);
+            ASSERT_EQ(style.font.lfWeight == FW_BOLD, i >= 9) << i;
+            style.font.lfHeight = -32;
+            style.color = i >= 9 ? RGB(0, 0, 255) : i >= 5 ? RGB(255, 0, 0) : RGB(0, 0, 0);
+            text->styledText.SetStyleAt(i, style);
+        }
+        text->UpdateExtents();
         View().SelectShape(text, false);
         Settle();
     }
@@ -85,7 +143,7 @@ TEST_F(TurnedTextTest, EveryRunOfATurnedLineStandsOnItInOrder)
     } rows[] = {{45, 30, 30}, {90, 0, 40}, {135, -30, 30}, {270, 0, -40}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.degrees);
-        Open();
+        OpenAndType();
         if (HasFatalFailure())
             return;
         const POINT press = ClientOf(Pt(300, 200));
