@@ -51,7 +51,8 @@ CStyledTextStyle StyleFrom(const uint8_t* in)
     style.font.lfUnderline = (in[1] & 4) != 0;
     style.font.lfWidth = ((in[1] >> 3) & 3) * 5;
     std::strcpy(style.font.lfFaceName, kFaces[in[2] % std::size(kFaces)]);
-    style.color = (in[3] & 0x80) != 0 ? COLORREF(0x01000000 | (in[3] & 0x7F)) : RGB(in[3] * 2, 0, 255 - in[3]);
+    style.color =
+        (in[3] & 0x80) != 0 ? COLORREF(0x01000000 | (in[3] & 0x7F)) : RGB(in[3] * 2, 0, 255 - in[3]);
     return style;
 }
 
@@ -82,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     text.pen.value = 0;
 
     const CStyledTextStyle* style = &styles[0];
-    for (std::size_t i = kHeader + styleCount * kStyleSize; i < size && text.styledText.GetLength() < int(kMaxText);
-         ++i) {
+    for (std::size_t i = kHeader + styleCount * kStyleSize;
+         i < size && text.styledText.GetLength() < int(kMaxText); ++i) {
         if (data[i] >= 1 && data[i] <= 4) {
             style = &styles[std::min<std::size_t>(data[i] - 1, styleCount - 1)];
             continue;
@@ -96,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Fixed height = IntToFixed(data[5]);
     const Fixed rotation = Fixed(static_cast<int16_t>(data[1] | (data[2] << 8))) * kFixedOne / 10;
     const LongPoint corner{IntToFixed(100), IntToFixed(100)};
-    const LongPoint own[4] = {corner, {corner.x + width, corner.y}, {corner.x + width, corner.y + height},
+    const LongPoint own[4] = {corner,
+                              {corner.x + width, corner.y},
+                              {corner.x + width, corner.y + height},
                               {corner.x, corner.y + height}};
     text.rotation = NormalizeAngle(rotation);
     for (int i = 0; i < 4; ++i)

@@ -75,10 +75,12 @@ protected:
         steps.push_back(MoveTo([icon] { return icon; }));
         steps.push_back({[icon] { return wxGetMousePosition() == icon; },
                          [](wxUIActionSimulator& sim) { sim.MouseDown(); }});
-        steps.push_back({[&menus] { return menus.Opened() > 0; }, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }});
+        steps.push_back(
+            {[&menus] { return menus.Opened() > 0; }, [](wxUIActionSimulator& sim) { sim.Char(WXK_DOWN); }});
         for (const int key : {WXK_DOWN, WXK_DOWN, WXK_RIGHT, WXK_RETURN})
             steps.push_back(Char(key));
-        steps.push_back({[&menus] { return menus.Closed() > 0; }, [](wxUIActionSimulator& sim) { sim.MouseUp(); }});
+        steps.push_back(
+            {[&menus] { return menus.Closed() > 0; }, [](wxUIActionSimulator& sim) { sim.MouseUp(); }});
         const auto dialog = [] {
             for (wxWindow* w : wxTopLevelWindows)
                 if (auto* font = dynamic_cast<CFontDlg*>(w); font != nullptr && font->IsShownOnScreen())
@@ -148,13 +150,15 @@ TEST_F(TurnedTextTest, EveryRunOfATurnedLineStandsOnItInOrder)
             return;
         const POINT press = ClientOf(Pt(300, 200));
         const auto fromDial = [this, press](int dx, int dy) {
-            return MoveTo([this, press, dx, dy] { return window->ClientToScreen(wxPoint(press.x - 20 + dx, press.y - dy)); });
+            return MoveTo([this, press, dx, dy] {
+                return window->ClientToScreen(wxPoint(press.x - 20 + dx, press.y - dy));
+            });
         };
         const bool turned =
             Play(Join({{MoveTo([this] { return ToolButton(kToolRotate); }), ClickHere(),
                         When([&] { return View().GetCurrentTool() == kToolRotate; })},
-                       {MoveTo([this, press] { return window->ClientToScreen(wxPoint(press.x, press.y)); }), Down(),
-                        fromDial(35, 5), fromDial(row.dx, row.dy), fromDial(row.dx, row.dy), Up()}}),
+                       {MoveTo([this, press] { return window->ClientToScreen(wxPoint(press.x, press.y)); }),
+                        Down(), fromDial(35, 5), fromDial(row.dx, row.dy), fromDial(row.dx, row.dy), Up()}}),
                  [&] { return text->rotation == IntToFixed(row.degrees); });
         ASSERT_TRUE(turned);
         View().DeselectAll();
@@ -172,8 +176,8 @@ TEST_F(TurnedTextTest, EveryRunOfATurnedLineStandsOnItInOrder)
         RECT box{width, height, 0, 0};
         for (const LongPoint& corner : text->framePoints) {
             const POINT p = ClientOf(corner);
-            box = {std::min<LONG>(box.left, p.x), std::min<LONG>(box.top, p.y), std::max<LONG>(box.right, p.x),
-                   std::max<LONG>(box.bottom, p.y)};
+            box = {std::min<LONG>(box.left, p.x), std::min<LONG>(box.top, p.y),
+                   std::max<LONG>(box.right, p.x), std::max<LONG>(box.bottom, p.y)};
         }
         const std::vector<testsupport::InkPlace> ink = testsupport::InkAlongLine(
             [&](int x, int y) {

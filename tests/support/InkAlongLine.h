@@ -22,8 +22,8 @@ struct InkPlace {
 // pixel(x, y) gives the picture's colour there, for x in [0, width) and y in [0, height); the line
 // starts at (startX, startY) and runs along the unit vector (dirX, dirY). A pixel is a colour's
 // when each channel is within tolerance of it.
-inline std::vector<InkPlace> InkAlongLine(const std::function<COLORREF(int x, int y)>& pixel, int width, int height,
-                                          double startX, double startY, double dirX, double dirY,
+inline std::vector<InkPlace> InkAlongLine(const std::function<COLORREF(int x, int y)>& pixel, int width,
+                                          int height, double startX, double startY, double dirX, double dirY,
                                           const std::vector<COLORREF>& colours, int tolerance = 60)
 {
     std::vector<InkPlace> places(colours.size());
