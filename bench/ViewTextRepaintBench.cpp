@@ -169,7 +169,8 @@ public:
         // The font's own line pitch and ascent, in pixels, as the view spaces single lines.
         const LinearFontMetrics metrics = CFontEngine::Shared().GetLinearMetrics(Font());
         const double ascent = z * metrics.ascent * kPointsPerFontUnit;
-        const double linePitch = z * (metrics.ascent + metrics.descent + metrics.externalLeading) * kPointsPerFontUnit;
+        const double linePitch =
+            z * (metrics.ascent + metrics.descent + metrics.externalLeading) * kPointsPerFontUnit;
         for (int i = int(fixture.corners.size()) - 1; i >= 0; --i) {
             const std::unique_ptr<CQVText> text = MakeText(i, fixture.corners[std::size_t(i)]);
             const CStyledText& styled = text->styledText;
@@ -313,8 +314,10 @@ int MostUnlikeInATextBox(Fixture& fixture, CCairoBaseline& baseline)
         const POINT origin = mapper.PointToView(corner);
         const int left = std::max<int>(shown.left, origin.x - scroll.x);
         const int top = std::max<int>(shown.top, origin.y - scroll.y);
-        const int right = std::min<int>(shown.right, origin.x - scroll.x + int(std::ceil(z * kFrameWidth)) + 1);
-        const int bottom = std::min<int>(shown.bottom, origin.y - scroll.y + int(std::ceil(z * kFrameHeight)) + 1);
+        const int right =
+            std::min<int>(shown.right, origin.x - scroll.x + int(std::ceil(z * kFrameWidth)) + 1);
+        const int bottom =
+            std::min<int>(shown.bottom, origin.y - scroll.y + int(std::ceil(z * kFrameHeight)) + 1);
         int unlike = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)

@@ -20,7 +20,8 @@ std::unique_ptr<CQVText> FramedPastedText(const CStyledText& styled, const TextP
                                           const LongPoint& linesTopLeft)
 {
     auto text = std::make_unique<CQVText>(CQVText::kAnchor);
-    const LongPoint corner{WrapSub(linesTopLeft.x, kTextMarginFixed), WrapSub(linesTopLeft.y, kTextMarginFixed)};
+    const LongPoint corner{WrapSub(linesTopLeft.x, kTextMarginFixed),
+                           WrapSub(linesTopLeft.y, kTextMarginFixed)};
     for (int i = 0; i < 4; ++i)
         text->SetShapeHandle(i, corner);
     text->styledText.Copy(styled);

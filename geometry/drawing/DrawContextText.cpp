@@ -17,8 +17,8 @@
 #include "shapes/attributes/StyledText.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -154,8 +154,8 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
             // Translucent text takes its palette colours from the document, as fills do.
             const ARGB argb = plain ? 0 : ToArgb(color, 255);
             const auto [x, y] = onLine(run.x, 0);
-            runs.push_back(
-                {x, y, &run.glyphs, plain ? color : RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF)});
+            runs.push_back({x, y, &run.glyphs,
+                            plain ? color : RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF)});
         }
         if (selStart < selEnd && line.start < selEnd && selStart < lineEnd) {
             dc->TextOutShaped(runs, fontScale, degrees, alpha);

@@ -376,12 +376,14 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
 // A turned multi-line text with colour and bold codes draws each run on the line, in order.
 TEST(DxfImportTextTest, TurnedRunsOfAMultiLineTextStayOnTheirLine)
 {
-    for (const char* radians : {"0.7853981633974483", "1.5707963267948966", "2.356194490192345", "4.71238898038469"}) {
+    for (const char* radians :
+         {"0.7853981633974483", "1.5707963267948966", "2.356194490192345", "4.71238898038469"}) {
         SCOPED_TRACE(radians);
         CImportUser user;
         auto doc = NewImportDocument(user);
-        const Groups turned = {{0, "MTEXT"}, {8, "0"},      {10, "3"}, {20, "3"}, {40, Num(30.0 / 72)},
-                               {50, radians}, {62, "7"},    {1, "Ab \\C1;Cd \\C5;\\fDejaVu Sans|b1;Ef"}};
+        const Groups turned = {
+            {0, "MTEXT"},         {8, "0"},      {10, "3"}, {20, "3"},
+            {40, Num(30.0 / 72)}, {50, radians}, {62, "7"}, {1, "Ab \\C1;Cd \\C5;\\fDejaVu Sans|b1;Ef"}};
         auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, turned));
         const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
         ASSERT_EQ(texts.size(), 1u);
@@ -398,9 +400,9 @@ TEST(DxfImportTextTest, TurnedRunsOfAMultiLineTextStayOnTheirLine)
         texts[0]->Draw(context);
         const double length = std::hypot(double(end.x - start.x), double(end.y - start.y));
         const double c = (end.x - start.x) / length, s = (end.y - start.y) / length;
-        const std::vector<testsupport::InkPlace> ink = testsupport::InkAlongLine(
-            [&](int x, int y) { return dc.GetPixel(x, y); }, 600, 600, 300, 300, c, s,
-            {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)});
+        const std::vector<testsupport::InkPlace> ink =
+            testsupport::InkAlongLine([&](int x, int y) { return dc.GetPixel(x, y); }, 600, 600, 300, 300, c,
+                                      s, {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)});
         testsupport::ExpectInkInOrderOnOneLine(ink, 20);
     }
 }

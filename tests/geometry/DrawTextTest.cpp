@@ -1,7 +1,7 @@
 #include "dimensions/units/DimStandard.h"
+#include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/TextLayout.h"
-#include "geometry/Mapper.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/FontEngine.h"
 #include "shapes/attributes/StyledText.h"
@@ -327,7 +327,8 @@ TEST_F(DrawTextTest, TurnedRunsAndCellsStayOnTheirLines)
     ASSERT_TRUE(dc.CreateImage(side, side));
     CDrawContext ctx(&dc, &mapper, &doc);
     // Each run in a colour of its own, one of them bold, over two lines.
-    const COLORREF colours[] = {RGB(0, 0, 0), RGB(220, 0, 0), RGB(0, 0, 220), RGB(0, 150, 0), RGB(200, 0, 200)};
+    const COLORREF colours[] = {RGB(0, 0, 0), RGB(220, 0, 0), RGB(0, 0, 220), RGB(0, 150, 0),
+                                RGB(200, 0, 200)};
     const char* const words[] = {"Ab ", "Cd ", "Ef\n", "Gh ", "Ij"};
     CStyledText text;
     for (int w = 0; w < 5; ++w) {
@@ -427,15 +428,18 @@ TEST_F(DrawTextTest, TurnedRunsAndCellsStayOnTheirLines)
     const CTextLayout layout(text, ctx.textParams, true, 0);
     ASSERT_EQ(layout.Lines().size(), 2u);
     const double between = kTextMarginPoints + (layout.Lines()[0].baseline + layout.Lines()[1].baseline) / 2;
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     for (std::size_t page = 0; page < std::size(angles); ++page) {
         SCOPED_TRACE(angles[page]);
         const double r = angles[page] * 3.14159265358979 / 180.0;
         const double c = std::cos(r), s = std::sin(r);
-        const std::string boxes = testsupport::RunCommand("pdftotext -bbox -f " + std::to_string(page + 1) + " -l " +
-                                                          std::to_string(page + 1) + " " + pdf.string() + " -");
+        const std::string boxes =
+            testsupport::RunCommand("pdftotext -bbox -f " + std::to_string(page + 1) + " -l " +
+                                    std::to_string(page + 1) + " " + pdf.string() + " -");
         std::vector<std::tuple<bool, double, std::string>> pieces; // second line, along, text
-        for (auto m = std::sregex_iterator(boxes.begin(), boxes.end(), word); m != std::sregex_iterator(); ++m) {
+        for (auto m = std::sregex_iterator(boxes.begin(), boxes.end(), word); m != std::sregex_iterator();
+             ++m) {
             const double dx = (std::stod((*m)[1]) + std::stod((*m)[3])) / 2 - 288;
             const double dy = (std::stod((*m)[2]) + std::stod((*m)[4])) / 2 - 396;
             pieces.emplace_back(dx * s + dy * c > between, dx * c - dy * s, (*m)[5]);
