@@ -1,7 +1,14 @@
 // A full repaint of a drawing of 10,000 wrapped frame texts of several paragraphs and colours
-// through the drawing view at full HD, against cairo drawing the same lines in the same colours
+// through the drawing view at full HD, against cairo drawing the same texts in the same colours
 // at the same places from Pango layouts made once before the loop, turn about in the same loop
-// (ratio_to_cairo). Both pictures are compared before and after the timed loop (alike_pixels).
+// (ratio_to_cairo). Pango wraps the baseline's texts itself, without kerning or ligatures, as
+// the program lays out text: the baseline takes nothing from the layout under test but the
+// font's line pitch.
+//
+// Before anything is timed, a drawing of the same kind of texts side by side, none over
+// another, is compared text by text with its baseline: each text's box may differ in only a
+// few pixels (a misplaced run or a line broken elsewhere differs in many). The timed pictures
+// are compared after the loop (alike_pixels). A mismatch fails the run: the program exits 1.
 // lines_per_repaint counts the lines laid out again by a repaint of the unchanged drawing: the
 // texts keep theirs.
 
@@ -37,10 +44,18 @@ constexpr int kRows = 100;
 constexpr double kFrameWidth = 70;  // points
 constexpr double kFrameHeight = 60; // points
 constexpr LONG kFontHeight = -11;
+// The points between the texts of the checked drawing.
+constexpr double kGap = 8;
 // The view's picture and the baseline's: the share of pixels that must be alike, within so
 // many levels of each channel.
 constexpr double kAlikePixels = 0.999;
 constexpr int kLevelsAlike = 64;
+// In the checked drawing, the pixels of one text's box that may differ by more than that: a
+// few glyph edges rounded the other way.
+constexpr int kUnlikePixelsPerText = 12;
+
+// Whether a check failed: the program's exit status.
+bool g_failed = false;
 
 LOGFONTA Font()
 {
@@ -89,9 +104,10 @@ std::unique_ptr<CQVText> MakeText(int i, LongPoint corner)
     return text;
 }
 
-// The drawing: every text whole inside the part of the page the view shows.
+// The drawing: every text whole inside the part of the page the view shows; spread over it in a
+// grid of kColumns by kRows, overlapping, or side by side kGap apart, as many as fit.
 struct Fixture {
-    Fixture()
+    explicit Fixture(bool sideBySide = false)
     {
         SetUpPlainDrawing(doc, kWidth, kHeight);
         view.OnSize(kWidth, kHeight);
@@ -103,10 +119,14 @@ struct Fixture {
         const LongPoint last = mapper.PointToDoc({shown.right + scroll.x - 1, shown.bottom + scroll.y - 1});
         const double across = (last.x - first.x) / 65536.0 - kFrameWidth;
         const double down = (last.y - first.y) / 65536.0 - kFrameHeight;
+        const int columns = sideBySide ? int(across / (kFrameWidth + kGap)) + 1 : kColumns;
+        const int rows = sideBySide ? int(down / (kFrameHeight + kGap)) + 1 : kRows;
+        const double stepAcross = sideBySide ? kFrameWidth + kGap : across / (kColumns - 1);
+        const double stepDown = sideBySide ? kFrameHeight + kGap : down / (kRows - 1);
         CLayer& layer = doc.GetLayer(0);
-        for (int i = 0; i < kColumns * kRows; ++i) {
-            const LongPoint corner{first.x + DoubleToFixed((i % kColumns) * across / (kColumns - 1)),
-                                   first.y + DoubleToFixed((i / kColumns) * down / (kRows - 1))};
+        for (int i = 0; i < columns * rows; ++i) {
+            const LongPoint corner{first.x + DoubleToFixed((i % columns) * stepAcross),
+                                   first.y + DoubleToFixed((i / columns) * stepDown)};
             corners.push_back(corner);
             layer.m_shapes.push_back(MakeText(i, corner).release());
         }
@@ -146,54 +166,55 @@ public:
         PangoFontDescription* desc = pango_font_description_new();
         pango_font_description_set_family(desc, CFontEngine::Shared().ResolveFamily(Font()).c_str());
         pango_font_description_set_absolute_size(desc, -kFontHeight * kPointsPerFontUnit * z * PANGO_SCALE);
-        for (int i = kColumns * kRows - 1; i >= 0; --i) {
+        // The font's own line pitch and ascent, in pixels, as the view spaces single lines.
+        const LinearFontMetrics metrics = CFontEngine::Shared().GetLinearMetrics(Font());
+        const double ascent = z * metrics.ascent * kPointsPerFontUnit;
+        const double linePitch =
+            z * (metrics.ascent + metrics.descent + metrics.externalLeading) * kPointsPerFontUnit;
+        for (int i = int(fixture.corners.size()) - 1; i >= 0; --i) {
             const std::unique_ptr<CQVText> text = MakeText(i, fixture.corners[std::size_t(i)]);
             const CStyledText& styled = text->styledText;
-            const CTextLayout layout(styled, text->textParams, false, kFrameWidth - 2 * kTextMarginPoints);
-            std::string utf8;
+            // The whole text, each run of one colour coloured; Pango breaks the lines.
+            const std::string utf8 = ToUtf8(styled.GetBytes());
             PangoAttrList* attrs = pango_attr_list_new();
-            for (const auto& line : layout.Lines()) {
-                if (!utf8.empty())
-                    utf8 += '\n';
-                const int end = line.next == -1 ? styled.GetLength() : line.next;
-                for (int p = line.start; p < end && styled.GetBytes()[std::size_t(p)] != '\n';) {
-                    CStyledTextStyle style{}, next{};
-                    styled.GetStyleAt(p, style);
-                    int q = p + 1;
-                    for (; q < end && styled.GetBytes()[std::size_t(q)] != '\n'; ++q) {
-                        styled.GetStyleAt(q, next);
-                        if (next.color != style.color)
-                            break;
-                    }
-                    PangoAttribute* colour =
-                        pango_attr_foreground_new(guint16(GetRValue(style.color) * 257),
-                                                  guint16(GetGValue(style.color) * 257),
-                                                  guint16(GetBValue(style.color) * 257));
-                    colour->start_index = guint(utf8.size());
-                    utf8 += ToUtf8(styled.GetBytes().substr(std::size_t(p), std::size_t(q - p)));
-                    colour->end_index = guint(utf8.size());
-                    pango_attr_list_insert(attrs, colour);
-                    p = q;
+            pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
+            std::size_t at = 0;
+            for (int p = 0; p < styled.GetLength();) {
+                CStyledTextStyle style{}, next{};
+                styled.GetStyleAt(p, style);
+                int q = p + 1;
+                for (; q < styled.GetLength(); ++q) {
+                    styled.GetStyleAt(q, next);
+                    if (next.color != style.color)
+                        break;
                 }
+                PangoAttribute* colour = pango_attr_foreground_new(guint16(GetRValue(style.color) * 257),
+                                                                   guint16(GetGValue(style.color) * 257),
+                                                                   guint16(GetBValue(style.color) * 257));
+                colour->start_index = guint(at);
+                at += ToUtf8(styled.GetBytes().substr(std::size_t(p), std::size_t(q - p))).size();
+                colour->end_index = guint(at);
+                pango_attr_list_insert(attrs, colour);
+                p = q;
             }
             PangoLayout* pango = pango_layout_new(context);
             pango_layout_set_font_description(pango, desc);
             pango_layout_set_text(pango, utf8.data(), int(utf8.size()));
             pango_layout_set_attributes(pango, attrs);
             pango_attr_list_unref(attrs);
-            // The view's baselines: the first where our layout puts it, the next a line pitch on.
-            const auto& lines = layout.Lines();
+            pango_layout_set_width(pango, int(z * (kFrameWidth - 2 * kTextMarginPoints) * PANGO_SCALE));
+            pango_layout_set_wrap(pango, PANGO_WRAP_WORD_CHAR);
+            // Baselines a line pitch apart, the first an ascent below the margin.
             PangoLayoutIter* iter = pango_layout_get_iter(pango);
             const double firstBaseline = double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
-            if (lines.size() > 1 && pango_layout_iter_next_line(iter)) {
+            if (pango_layout_iter_next_line(iter)) {
                 const double pitch = double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE - firstBaseline;
-                pango_layout_set_spacing(pango, int(std::lround((z * (lines[1].baseline - lines[0].baseline) - pitch) *
-                                                                PANGO_SCALE)));
+                pango_layout_set_spacing(pango, int(std::lround((linePitch - pitch) * PANGO_SCALE)));
             }
             pango_layout_iter_free(iter);
             const POINT origin = mapper.PointToView(fixture.corners[std::size_t(i)]);
             m_texts.push_back({pango, origin.x - scroll.x + z * kTextMarginPoints,
-                               origin.y - scroll.y + z * (kTextMarginPoints + lines.front().baseline) - firstBaseline});
+                               origin.y - scroll.y + z * kTextMarginPoints + ascent - firstBaseline});
         }
         pango_font_description_free(desc);
         g_object_unref(context);
@@ -241,23 +262,31 @@ struct Comparison {
     bool Passes() const { return coloured && alike >= kAlikePixels; }
 };
 
+std::uint32_t Pixel(cairo_surface_t* s, int x, int y)
+{
+    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                  y * cairo_image_surface_get_stride(s))[x];
+}
+
+// Whether two pixels are alike within kLevelsAlike in every channel.
+bool Alike(std::uint32_t p, std::uint32_t q)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > kLevelsAlike)
+            return false;
+    return true;
+}
+
 Comparison Compare(cairo_surface_t* view, cairo_surface_t* baseline, const RECT& shown)
 {
     cairo_surface_flush(view);
     cairo_surface_flush(baseline);
-    const auto pixel = [](cairo_surface_t* s, int x, int y) {
-        return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
-                                                      y * cairo_image_surface_get_stride(s))[x];
-    };
     std::uint64_t alike = 0, all = 0;
     bool red = false, green = false, blue = false;
     for (int y = shown.top; y < shown.bottom; ++y)
         for (int x = shown.left; x < shown.right; ++x) {
-            const std::uint32_t p = pixel(view, x, y), q = pixel(baseline, x, y);
-            int most = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-                most = std::max(most, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
-            alike += most <= kLevelsAlike;
+            const std::uint32_t p = Pixel(view, x, y), q = Pixel(baseline, x, y);
+            alike += Alike(p, q);
             ++all;
             const int r = int(p >> 16) & 0xFF, g = int(p >> 8) & 0xFF, b = int(p) & 0xFF;
             red |= r > g + 80 && r > b + 80;
@@ -267,8 +296,51 @@ Comparison Compare(cairo_surface_t* view, cairo_surface_t* baseline, const RECT&
     return {all > 0 ? double(alike) / double(all) : 0, red && green && blue};
 }
 
+// The texts of a drawing side by side, each compared with its baseline in its own box: the
+// most pixels one box has unlike, or -1 when the pictures hold no text.
+int MostUnlikeInATextBox(Fixture& fixture, CCairoBaseline& baseline)
+{
+    fixture.Seconds();
+    baseline.Seconds();
+    cairo_surface_t* view = fixture.host.backing;
+    const RECT shown = fixture.view.GetDrawingClipRect();
+    if (!Compare(view, baseline.Surface(), shown).coloured)
+        return -1;
+    const CMapper& mapper = fixture.view.GetMapper();
+    const POINT scroll = fixture.view.GetScrollOrigin(true);
+    const double z = mapper.PixelsPerPoint();
+    int most = 0;
+    for (const LongPoint& corner : fixture.corners) {
+        const POINT origin = mapper.PointToView(corner);
+        const int left = std::max<int>(shown.left, origin.x - scroll.x);
+        const int top = std::max<int>(shown.top, origin.y - scroll.y);
+        const int right =
+            std::min<int>(shown.right, origin.x - scroll.x + int(std::ceil(z * kFrameWidth)) + 1);
+        const int bottom =
+            std::min<int>(shown.bottom, origin.y - scroll.y + int(std::ceil(z * kFrameHeight)) + 1);
+        int unlike = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                unlike += !Alike(Pixel(view, x, y), Pixel(baseline.Surface(), x, y));
+        most = std::max(most, unlike);
+    }
+    return most;
+}
+
 void BM_TextRepaint(benchmark::State& state)
 {
+    {
+        Fixture sideBySide(true);
+        CCairoBaseline baseline(sideBySide);
+        const int unlike = MostUnlikeInATextBox(sideBySide, baseline);
+        state.counters["texts_checked"] = double(sideBySide.corners.size());
+        state.counters["most_unlike_pixels_of_a_text"] = unlike;
+        if (unlike < 0 || unlike > kUnlikePixelsPerText) {
+            g_failed = true;
+            state.SkipWithError("a text drawn by the view differs from its baseline");
+            return;
+        }
+    }
     Fixture fixture;
     CCairoBaseline baseline(fixture);
     // The first repaint lays the texts out and touches the backing image before anything is timed.
@@ -279,6 +351,7 @@ void BM_TextRepaint(benchmark::State& state)
     const RECT shown = fixture.view.GetDrawingClipRect();
     if (!Compare(fixture.host.backing, baseline.Surface(), shown).Passes() ||
         firstLines < std::uint64_t(kColumns * kRows) * 3) {
+        g_failed = true;
         state.SkipWithError("the repaint and the baseline drew different pictures");
         return;
     }
@@ -292,6 +365,7 @@ void BM_TextRepaint(benchmark::State& state)
     }
     const Comparison last = Compare(fixture.host.backing, baseline.Surface(), shown);
     if (!last.Passes()) {
+        g_failed = true;
         state.SkipWithError("a timed repaint drew another picture than the baseline");
         return;
     }
@@ -303,3 +377,13 @@ void BM_TextRepaint(benchmark::State& state)
 BENCHMARK(BM_TextRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}

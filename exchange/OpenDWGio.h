@@ -192,9 +192,6 @@ private:
     // The width of a multi-line text's frame, margins included: the wrap width (file units),
     // widened to hold the widest word; 0 for a text without a wrap width.
     Fixed MTextFrameWidth(const CStyledText& styled, double wrapWidth);
-    // The width in points of the text's widest word (characters between white space, each
-    // double-byte character a word of its own), laid out as a line of the text is.
-    static double WidestWord(const CStyledText& styled);
     // Characters [from, to) of a styled text as a text of their own.
     static CStyledText SliceOfText(const CStyledText& styled, int from, int to);
     // One column of a multi-line text: a text at the anchor, its frame laid out by params, its

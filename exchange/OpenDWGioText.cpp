@@ -444,34 +444,6 @@ Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, double wrapWidth)
     return FixedRounded(std::max(Length(w), WidestWord(styled)) + 2 * kTextMarginPoints);
 }
 
-double COpenDWGio::WidestWord(const CStyledText& styled)
-{
-    // A word runs up to white space or a line feed; a double-byte character (Japanese text has
-    // no spaces, and lines break between its characters) is a word of its own.
-    const std::string& bytes = styled.GetBytes();
-    auto length = [&](std::size_t i) { return std::max<std::size_t>(1, MbcsCharLength(bytes, i)); };
-    auto breaksHere = [&](std::size_t i) { return bytes[i] == '\n' || IsMbcsSpace(MbcsCharAt(bytes, i)); };
-    double widest = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        if (breaksHere(i)) {
-            i += length(i);
-            continue;
-        }
-        const std::size_t wordStart = i;
-        if (length(i) > 1)
-            i += length(i);
-        else
-            while (i < bytes.size() && length(i) == 1 && !breaksHere(i))
-                ++i;
-        // Measured as the line breaking measures it, character by character.
-        const TextLineStep word = StepTextLine(SliceOfText(styled, int(wordStart), int(i)), 0, false,
-                                               std::numeric_limits<double>::infinity());
-        widest = std::max(widest, word.width);
-    }
-    return widest;
-}
-
 std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
                                                     double wrapWidth, const DxfMText& mtext)
 {

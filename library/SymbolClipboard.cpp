@@ -272,14 +272,7 @@ SymbolPaste PasteText(CSymbolLibraryDoc& library, const std::string& text)
     style.color = 0;
     style.font = params.font;
     const CStyledText styled = PastedStyledText(text, style);
-    CMapper mapper;
-    RECT measured{0, 0, 0, 0};
-    {
-        CGDIBitmapDC dc(nullptr, nullptr);
-        CDrawContext context(&dc, &mapper, &library);
-        context.MeasureText(styled, params, measured, true, 0);
-    }
-    std::unique_ptr<CQVText> shape = FramedPastedText(styled, params, mapper.RectToDoc(measured));
+    std::unique_ptr<CQVText> shape = FramedPastedText(styled, params, LongPoint{0, 0});
     shape->SetDatumType(kDatumDefault);
     return AddSymbol(library, std::move(shape), kPictureResolution, kPictureScaleIndex);
 }

@@ -1,5 +1,7 @@
 #include "shapes/PastedText.h"
 
+#include "geometry/drawing/TextLayout.h"
+
 CStyledText PastedStyledText(const std::string& text, const CStyledTextStyle& style)
 {
     CStyledText styled;
@@ -14,17 +16,16 @@ CStyledText PastedStyledText(const std::string& text, const CStyledTextStyle& st
     return styled;
 }
 
-std::unique_ptr<CQVText> FramedPastedText(const CStyledText& styled, const TextParams& params, const LongRect& lines)
+std::unique_ptr<CQVText> FramedPastedText(const CStyledText& styled, const TextParams& params,
+                                          const LongPoint& linesTopLeft)
 {
-    const Fixed margin = IntToFixed(3);
-    const LongRect box{lines.left - margin, lines.top - margin, lines.right + margin, lines.bottom + margin};
     auto text = std::make_unique<CQVText>(CQVText::kAnchor);
-    text->SetShapeHandle(0, {box.left, box.top});
-    text->SetShapeHandle(1, {box.right, box.top});
-    text->SetShapeHandle(2, {box.right, box.bottom});
-    text->SetShapeHandle(3, {box.left, box.bottom});
+    const LongPoint corner{WrapSub(linesTopLeft.x, kTextMarginFixed),
+                           WrapSub(linesTopLeft.y, kTextMarginFixed)};
+    for (int i = 0; i < 4; ++i)
+        text->SetShapeHandle(i, corner);
     text->styledText.Copy(styled);
     text->SetTextParams(params);
-    text->UpdateExtents();
+    text->FitBox();
     return text;
 }

@@ -11,5 +11,7 @@
 // The text in one style: a CR LF pair is one line break, a TAB a space.
 CStyledText PastedStyledText(const std::string& text, const CStyledTextStyle& style);
 
-// A text shape holding the styled text, framed 3 points around the box its lines measure.
-std::unique_ptr<CQVText> FramedPastedText(const CStyledText& styled, const TextParams& params, const LongRect& lines);
+// A text shape holding the styled text, its lines' top left corner at the given point, framed
+// round its lines measured in points (as the text shape fits its box), at every zoom alike.
+std::unique_ptr<CQVText> FramedPastedText(const CStyledText& styled, const TextParams& params,
+                                          const LongPoint& linesTopLeft);

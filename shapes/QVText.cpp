@@ -7,7 +7,6 @@
 #include "geometry/PlaneGeometry.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/DrawDocument.h"
-#include "geometry/drawing/ScreenMeasure.h"
 #include "geometry/drawing/TextLayout.h"
 #include "platform/drawing/FontEngine.h"
 #include "platform/ByteOrder.h"
@@ -32,7 +31,6 @@
 
 namespace {
 
-constexpr Fixed kMargin = 3 * kFixedOne; // the text's inset on every side of its box
 constexpr std::size_t kQvdTextLength = 100;
 constexpr std::int16_t kQvdTextType = 40;
 constexpr std::uint16_t kQvdCentred = 0x0400;
@@ -228,17 +226,16 @@ void CQVText::ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext*
         styledText.ChangeCase(params.textCase, 0, -1);
     textParams.CopyMasked(params, mask);
     if (dc != nullptr && kind == kAnchor)
-        FitBox(*dc);
+        FitBox();
 }
 
-void CQVText::FitBox(CDrawContext& dc)
+void CQVText::FitBox()
 {
-    // The box fits the lines in points, the same whatever the context's scale.
-    (void)dc;
+    // The box fits the lines in points, the same at every scale.
     const CTextLayout layout(styledText, textParams, true, 0);
     const double width = layout.Lines().empty() ? 1.0 : layout.Width();
-    const Fixed w = WrapAdd(DoubleToFixed(std::ceil(width * 65536) / 65536), 2 * kMargin);
-    const Fixed h = WrapAdd(DoubleToFixed(std::ceil(layout.Height() * 65536) / 65536), 2 * kMargin);
+    const Fixed w = WrapAdd(DoubleToFixed(std::ceil(width * 65536) / 65536), 2 * kTextMarginFixed);
+    const Fixed h = WrapAdd(DoubleToFixed(std::ceil(layout.Height() * 65536) / 65536), 2 * kTextMarginFixed);
     BoxFrom(framePoints[0], w, h, rotation, framePoints);
     UpdateExtents();
 }
@@ -273,7 +270,7 @@ void CQVText::GetPlacedBox(CDrawContext& dc, LongPoint box[4]) const
     for (int i = 0; i < 4; ++i)
         own[i] = RotatePoint(box[i], WrapNeg(rotation), origin);
     (void)dc;
-    const Fixed h = WrapAdd(DoubleToFixed(std::ceil(GetLayout().Height() * 65536) / 65536), 2 * kMargin);
+    const Fixed h = WrapAdd(DoubleToFixed(std::ceil(GetLayout().Height() * 65536) / 65536), 2 * kTextMarginFixed);
     if (textParams.vAlign == 1) {
         const std::int64_t slack = std::int64_t(own[3].y) - own[0].y - h;
         const Fixed down = Fixed(slack >= 0 ? slack / 2 : -((-slack + 1) / 2));
@@ -537,9 +534,7 @@ void CQVText::TrackComplete(CTrackContext& base)
                                            RotateVector(framePoints[0], back).x));
     if (current != 0 && tracked != 0)
         DoShapeScale(tracked, current, 0);
-    // Measured at one pixel per point, whatever the view's zoom.
-    ScreenMeasure measure;
-    FitBox(measure.context);
+    FitBox();
     DoShapeOffset(context.points[0] - framePoints[0]);
     UpdateExtents();
 }
@@ -560,7 +555,7 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
 
     CDxfText dxf;
     for (const CTextLayout::Line& line : layout.Lines()) {
-        const double align = AlignedLineStart(textParams.hAlign, maxWidth, line.width);
+        const double align = AlignedLineStart(textParams.hAlign, maxWidth, line.alignWidth);
         const int lineEnd = line.next == -1 ? styledText.GetLength() : line.next;
         // White space at a wrap ends its line on screen; it starts no line in the file either.
         const bool wrapped = line.next != -1 && bytes[std::size_t(line.next - 1)] != '\n';

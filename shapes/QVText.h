@@ -84,9 +84,9 @@ public:
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;
 
-    // Fits an anchor text's box to its text measured in dc: from corner 0, the widest line and
-    // the height of all lines, plus 3 points on every side.
-    void FitBox(CDrawContext& dc);
+    // Fits an anchor text's box to its text measured in points: from corner 0, the widest line
+    // and the height of all lines, plus the text margin on every side.
+    void FitBox();
     // The box the text is drawn in: a frame text placed vertically centred or at the bottom
     // has its box shrunk to the text's height there.
     void GetPlacedBox(CDrawContext& dc, LongPoint box[4]) const;

@@ -21,9 +21,6 @@
 
 namespace {
 
-// Document units (Fixed) between a text shape's box and its text.
-constexpr Fixed kTextMargin = 0x30000;
-
 // Font sizes a pasted style may ask for, in either sign; another program's block could ask for
 // sizes whose layout does not fit in int coordinates.
 constexpr LONG kMaxFontSize = 16384;
@@ -213,10 +210,10 @@ int ToEditorPixels(double pixels)
 LongRect CInplaceEdit::TextBox(const CMapper& mapper) const
 {
     LongRect box = mapper.RectToDoc(m_textRect);
-    box.left -= kTextMargin;
-    box.top -= kTextMargin;
-    box.right += kTextMargin;
-    box.bottom += kTextMargin;
+    box.left -= kTextMarginFixed;
+    box.top -= kTextMarginFixed;
+    box.right += kTextMarginFixed;
+    box.bottom += kTextMarginFixed;
     return box;
 }
 
@@ -243,7 +240,7 @@ std::vector<std::pair<int, double>> CInplaceEdit::LineBoundaries(const Placement
                                                                  const CTextLayout::Line& line) const
 {
     const double left =
-        placed.left + placed.scale * AlignedLineStart(m_hAlign, placed.maxWidth, line.width);
+        placed.left + placed.scale * AlignedLineStart(m_hAlign, placed.maxWidth, line.alignWidth);
     std::vector<std::pair<int, double>> boundaries;
     for (const LineEdge& edge : LineEdges(m_text, line))
         boundaries.emplace_back(edge.index, left + placed.scale * edge.x);

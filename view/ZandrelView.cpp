@@ -8,6 +8,7 @@
 #include "geometry/DocZoom.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/DrawDocument.h"
+#include "geometry/drawing/TextLayout.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/GdiObject.h"
@@ -915,8 +916,8 @@ void CZandrelView::BeginTextEdit(CQVShape* shape)
         shape->DoShapeRotate(-shape->rotation, 2, &centre);
     }
 
-    // The box inside the 3-point margin the text keeps round its letters.
-    const Fixed margin = 3 << 16;
+    // The box inside the margin the text keeps round its letters.
+    const Fixed margin = kTextMarginFixed;
     LongPoint topLeft;
     LongPoint bottomRight;
     shape->GetShapeHandle(&topLeft, 0);

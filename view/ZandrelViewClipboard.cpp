@@ -310,18 +310,7 @@ void CZandrelView::PasteText(const std::string& clipboardText, const LongPoint& 
     style.font = params.font;
     SetCharsetFromKeyboard(style.font);
     const CStyledText styled = PastedStyledText(clipboardText, style);
-    RECT measured{0, 0, 0, 0};
-    {
-        std::unique_ptr<CDC> dc = CreateClientDC();
-        CDrawContext context(dc.get(), &m_mapper, m_document);
-        context.MeasureText(styled, params, measured, true, 0);
-    }
-    LongRect box = m_mapper.RectToDoc(measured);
-    box.left += at.x;
-    box.right += at.x;
-    box.top += at.y;
-    box.bottom += at.y;
-    std::unique_ptr<CQVText> text = FramedPastedText(styled, params, box);
+    std::unique_ptr<CQVText> text = FramedPastedText(styled, params, at);
     text->SetDatumType(-3);
     CQVShape* shape = text.release();
     m_document->AddShape(shape, nullptr);

@@ -140,14 +140,6 @@ public:
     SIZE GetTextExtent(const char* bytes, int count) const;
     // Width and height of code-page text in document units, in the given font or the selected one.
     LongPoint GetTextSize(const std::string& text, const LOGFONTA* font = nullptr, bool tolerance = false);
-    // Lays out the line that starts at start (device units: the layout of StepTextLine in
-    // points, wrapping at maxWidth over the mapper's scale); returns where the next line
-    // starts, or -1 after the last line. The breaks are the same at every scale.
-    int MeasureTextLine(const CStyledText& text, int start, int& ascent, int& descent, int& width, bool noWrap,
-                        int maxWidth);
-    // The size of the whole text (left and top 0), lines spaced as params say; an empty text
-    // is one line of params' font, 1 wide.
-    void MeasureText(const CStyledText& text, const TextParams& params, RECT& rect, bool noWrap, int maxWidth);
     // The text laid out in the box (corners top-left, top-right, bottom-right, bottom-left) with
     // the alignment and spacing of textParams; bytes in [selStart, selEnd) are shown inverted.
     void DrawTextShape(int opacity, const CStyledText& text, const LongPoint box[4], bool noWrap,

@@ -17,9 +17,9 @@
 #include "shapes/attributes/StyledText.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 void CDrawContext::SetFont(const LOGFONTA& font, Fixed angle, bool tolerance)
@@ -68,18 +68,6 @@ SIZE CDrawContext::GetTextExtent(const char* bytes, int count) const
     return dc->GetTextExtent(bytes, count);
 }
 
-namespace {
-
-// A length in points as whole device pixels at the given scale, clamped to the int range.
-int ToPixels(double points, double pixelsPerPoint, bool roundUp = false)
-{
-    const double pixels = points * pixelsPerPoint;
-    const double whole = roundUp ? std::ceil(pixels - 1e-6) : std::round(pixels);
-    return int(std::clamp(whole, double(INT_MIN), double(INT_MAX)));
-}
-
-} // namespace
-
 LongPoint CDrawContext::GetTextSize(const std::string& text, const LOGFONTA* font, bool tolerance)
 {
     if (font != nullptr)
@@ -88,25 +76,6 @@ LongPoint CDrawContext::GetTextSize(const std::string& text, const LOGFONTA* fon
     if (font != nullptr)
         RestoreFont();
     return {mapper->LengthToDoc(size.cx), mapper->LengthToDoc(size.cy)};
-}
-
-int CDrawContext::MeasureTextLine(const CStyledText& text, int start, int& ascent, int& descent, int& width,
-                                  bool noWrap, int maxWidth)
-{
-    const double z = mapper->PixelsPerPoint();
-    const TextLineStep line = StepTextLine(text, start, noWrap, z > 0 ? maxWidth / z : 0.0);
-    ascent = ToPixels(line.ascent, z);
-    descent = ToPixels(line.descent, z);
-    width = ToPixels(line.width, z, true);
-    return line.next;
-}
-
-void CDrawContext::MeasureText(const CStyledText& text, const TextParams& params, RECT& rect, bool noWrap,
-                               int maxWidth)
-{
-    const double z = mapper->PixelsPerPoint();
-    const CTextLayout layout(text, params, noWrap, z > 0 ? maxWidth / z : 0.0);
-    rect = {0, 0, layout.Lines().empty() ? 1 : ToPixels(layout.Width(), z, true), ToPixels(layout.Height(), z)};
 }
 
 void CDrawContext::GetClipRegion(CRgn& region) const
@@ -169,10 +138,13 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const CTextLayout::Line& line = lines[i];
         // The line's start: the box's corner plus the offset turned with the box, in pixels.
-        const double ox = AlignedLineStart(textParams.hAlign, maxWidth, line.width) + kTextMarginPoints;
+        const double ox = AlignedLineStart(textParams.hAlign, maxWidth, line.alignWidth) + kTextMarginPoints;
         const double oy = line.baseline + kTextMarginPoints;
-        const double x0 = origin.x + z * (ox * cosA - oy * sinA);
-        const double y0 = origin.y + z * (oy * cosA + ox * sinA);
+        // A point of the line: x points along its baseline, y points below it, in pixels.
+        const auto onLine = [&](double x, double y) {
+            return std::pair{origin.x + z * ((ox + x) * cosA - (oy + y) * sinA),
+                             origin.y + z * ((oy + y) * cosA + (ox + x) * sinA)};
+        };
         const int lineEnd = line.next == -1 ? text.GetLength() : line.next;
 
         for (const CTextLayout::Run& run : layout.LineRuns(text, i)) {
@@ -181,24 +153,33 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
             const COLORREF color = styles[std::size_t(styleIndexes[std::size_t(run.start)])].color;
             // Translucent text takes its palette colours from the document, as fills do.
             const ARGB argb = plain ? 0 : ToArgb(color, 255);
-            const double dx = z * run.x;
-            runs.push_back({x0 + dx * cosA, y0 - dx * sinA, &run.glyphs,
+            const auto [x, y] = onLine(run.x, 0);
+            runs.push_back({x, y, &run.glyphs,
                             plain ? color : RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF)});
         }
         if (selStart < selEnd && line.start < selEnd && selStart < lineEnd) {
             dc->TextOutShaped(runs, fontScale, degrees, alpha);
             runs.clear();
-            // Each selected character's cell, from its edges as the glyphs stand.
+            // Each selected character's cell, from its edges as the glyphs stand, turned with the
+            // line: from the line's ascent above the baseline to its descent below.
             const std::vector<LineEdge> edges = LineEdges(text, line);
             for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
                 if (edges[e].index < selStart || edges[e].index >= selEnd)
                     continue;
-                const double ax = x0 + z * edges[e].x * cosA, ay = y0 - z * edges[e].x * sinA;
-                const double bx = x0 + z * edges[e + 1].x * cosA, by = y0 - z * edges[e + 1].x * sinA;
-                dc->InvertRect(RECT{LONG(std::lround(std::min(ax, bx))),
-                                    LONG(std::lround(std::min(ay, by) - z * line.ascent)),
-                                    LONG(std::lround(std::max(ax, bx))),
-                                    LONG(std::lround(std::max(ay, by) + z * line.descent))});
+                const double a = edges[e].x, b = edges[e + 1].x;
+                POINT cell[4];
+                int corner = 0;
+                for (const auto& [x, y] : {onLine(a, -line.ascent), onLine(b, -line.ascent),
+                                           onLine(b, line.descent), onLine(a, line.descent)})
+                    cell[corner++] = {LONG(std::lround(x)), LONG(std::lround(y))};
+                if (sinA == 0) {
+                    dc->InvertRect(RECT{std::min(cell[0].x, cell[2].x), std::min(cell[0].y, cell[2].y),
+                                        std::max(cell[0].x, cell[2].x), std::max(cell[0].y, cell[2].y)});
+                } else {
+                    CRgn region;
+                    if (region.CreatePolygonRgn(cell, 4, ALTERNATE))
+                        dc->InvertRgn(&region);
+                }
             }
         }
     }

@@ -29,6 +29,14 @@ int PastWrapSpace(const CStyledText& text, int q)
     return i >= bytes.size() ? -1 : int(i);
 }
 
+// Whether a line may break before a character that is not white space, given what came before
+// it on the line (charClass) and the byte lengths of both: after white space, and before or after
+// a double-byte character, since text written without spaces breaks between those.
+bool WordStartsAt(int charClass, int length, int previousLength)
+{
+    return charClass == 2 || (charClass == 1 && (length > 1 || previousLength > 1));
+}
+
 } // namespace
 
 std::uint64_t TextLinesStepped()
@@ -52,10 +60,16 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
     CFontEngine& engine = CFontEngine::Shared();
     TextLineStep line;
     line.start = start;
+    line.alignWidth = -1;
     int p = start;
     int breakPos = -1;
     double breakWidth = 0;
+    // Where the last word ended before white space, and what it was when breakPos was taken: a
+    // line that wraps there is aligned by its words, not by the spaces after them.
+    double wordEnd = -1;
+    double breakWordEnd = 0;
     int charClass = 0; // 1 inside a word, 2 after white space
+    int previousLength = 0;
     std::string run;
     CStyledTextStyle style{};
     double& width = line.width;
@@ -76,23 +90,27 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
                 const double x = engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
                 const bool white = IsMbcsSpace(MbcsCharAt(run, i));
                 if (width + x > maxWidth + kFitTolerance) {
+                    // White space at a wrap: what the line held from the word's end on.
+                    line.alignWidth = charClass == 2 && wordEnd >= 0 ? wordEnd : width;
                     if (white) {
                         // White space that does not fit ends the line after the word before
                         // it, which fitted; the next line starts at the next word, so the
                         // spaces make no line of their own.
                         p = PastWrapSpace(text, q);
-                    } else if (charClass == 2) {
+                    } else if (WordStartsAt(charClass, length, previousLength)) {
                         // The character that does not fit starts a word: the line breaks before
                         // it, so a word that fitted is not moved down with it.
                         p = q;
                     } else if (breakPos != -1) {
                         p = breakPos;
                         width = breakWidth;
+                        line.alignWidth = breakWordEnd;
                     } else if (q == start) {
                         // A character wider than the box still takes a line of its own; it
                         // counts in the width so that alignment places it, and a line feed or
                         // the end of the text right after it ends this line, not one more.
                         width += x;
+                        line.alignWidth = width;
                         p = q + length;
                         if (p < text.GetLength() && text.GetBytes()[std::size_t(p)] == '\n')
                             ++p;
@@ -105,25 +123,65 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
                     break;
                 }
                 if (white) {
+                    if (charClass == 1)
+                        wordEnd = width;
                     charClass = 2;
                 } else {
-                    if (charClass == 2) {
+                    if (WordStartsAt(charClass, length, previousLength)) {
                         breakPos = q;
                         breakWidth = width;
+                        breakWordEnd = charClass == 2 && wordEnd >= 0 ? wordEnd : width;
                     }
                     charClass = 1;
                 }
                 width += x;
+                previousLength = length;
                 i += std::size_t(length);
             }
         }
         if (endOfLine || wrapped)
             break;
     }
+    if (line.alignWidth < 0)
+        line.alignWidth = width; // no wrap: every character counts
     if (p == start)
         p = text.GetNextPos(p);
     line.next = p;
     return line;
+}
+
+double WidestWord(const CStyledText& text)
+{
+    CFontEngine& engine = CFontEngine::Shared();
+    double widest = 0;
+    double word = 0;
+    int charClass = 0;
+    int previousLength = 0;
+    std::string run;
+    CStyledTextStyle style{};
+    int p = text.GetStartPos();
+    while (p != -1) {
+        bool endOfLine = false;
+        text.GetRun(p, run, style, endOfLine);
+        for (std::size_t i = 0; i < run.size();) {
+            const int length = int(MbcsCharLength(run, i));
+            if (IsMbcsSpace(MbcsCharAt(run, i))) {
+                charClass = 2;
+            } else {
+                if (charClass == 0 || WordStartsAt(charClass, length, previousLength))
+                    word = 0;
+                charClass = 1;
+                // Measured as the line breaking measures it, character by character.
+                word += engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
+                widest = std::max(widest, word);
+            }
+            previousLength = length;
+            i += std::size_t(length);
+        }
+        if (endOfLine)
+            charClass = 0;
+    }
+    return widest;
 }
 
 double AlignedLineStart(int hAlign, double maxWidth, double lineWidth)

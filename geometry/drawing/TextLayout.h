@@ -10,6 +10,7 @@
 // A font's height is in document units at 96 to the inch of its own, as LOGFONTA heights are
 // stored: a font of height h is h * 72 / 96 points high.
 
+#include "geometry/Fixed.h"
 #include "platform/drawing/FontEngine.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
@@ -24,6 +25,8 @@ struct CStyledTextStyle;
 
 // The margin in points between a text box's edges and its text, on every side.
 constexpr double kTextMarginPoints = 3.0;
+// The same margin as a box's corners hold it, in 16.16 fixed point.
+constexpr Fixed kTextMarginFixed = Fixed(kTextMarginPoints * kFixedOne);
 
 // One line of a text, in points.
 struct TextLineStep {
@@ -32,21 +35,28 @@ struct TextLineStep {
     double ascent = 0;   // the largest ascent of the line's fonts
     double descent = 0;  // the largest descent plus external leading of the line's fonts
     double width = 0;    // the line's advance, white space at a wrap included
+    double alignWidth = 0; // the advance the line is aligned by: white space at a wrap left out
 };
 
 // Lays out the line of text that starts at start: runs walked in their fonts; with wrapping, a
-// line breaks before the last word that started after white space when the next character would
-// take it past maxWidth (points), or between characters when a word alone is wider; a line holds
+// line breaks before the last word when the next character would take it past maxWidth (points),
+// or between characters when a word alone is wider. A word starts after white space, and at
+// each double-byte character (text written without spaces breaks between those); a line holds
 // at least one character; at a line feed the next line starts after it. start may be the text's
 // length (the empty line after a closing line feed).
 TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, double maxWidth);
+
+// The widest word of the text in points, a word as StepTextLine takes it: a line wrapped at
+// least this wide breaks no word inside.
+double WidestWord(const CStyledText& text);
 
 // The distance from one baseline to the next: the previous line's descent plus this line's
 // ascent, by 1.5 for spacing 1 and 2 for spacing 2.
 double SpacedLineAdvance(double previousDescent, double ascent, int spacing);
 
-// Where a line of the given width starts, in points right of the text's left margin, in a text
-// that wraps at maxWidth aligned left (0), centred (1) or right (2); any other alignment is left.
+// Where a line of the given width (its alignWidth) starts, in points right of the text's left
+// margin, in a text that wraps at maxWidth aligned left (0), centred (1) or right (2); any other
+// alignment is left.
 double AlignedLineStart(int hAlign, double maxWidth, double lineWidth);
 
 // Calls visit with each run of one style in the line, in order: the byte it starts at, its bytes

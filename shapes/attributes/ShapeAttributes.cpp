@@ -138,15 +138,6 @@ void FillModel::SetBitmap(std::unique_ptr<CDib> pattern)
     value = 0;
 }
 
-int SpacedLineStep(int step, int spacing)
-{
-    if (spacing == 1)
-        return step * 3 / 2;
-    if (spacing == 2)
-        return step * 2;
-    return step;
-}
-
 TextParams::TextParams() : font{}
 {
     font.lfHeight = -16;

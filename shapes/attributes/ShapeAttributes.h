@@ -97,10 +97,6 @@ struct TextParams {
     std::int16_t textCase = -1; // -1 as typed, 0 upper, 1 lower, 2 title
 };
 
-// The baseline step from one line to the next, (previous descent + ascent), for a line
-// spacing: single, one and a half (truncated) or double.
-int SpacedLineStep(int step, int spacing);
-
 struct ParallelAttr {
     // Centred, both ends capped, no joints, a fill of that kind in palette entry 0, 9 points wide.
     explicit ParallelAttr(int fillKind);

@@ -2,13 +2,18 @@
 // shapes with their fonts, frames and angles, and attributes.
 
 #include "DxfImportBlocksSupport.h"
+#include "support/InkAlongLine.h"
 
+#include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/drawing/DC.h"
 #include "platform/drawing/FontEngine.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Edition.h"
 #include "shapes/QVText.h"
 #include "shapes/attributes/StyledText.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace dxftest;
@@ -366,6 +371,40 @@ TEST(DxfImportTextTest, MultiLineTextFrames)
     EXPECT_NEAR(width(wrapping), 72 + 6, 1e-4);
     EXPECT_GT(height(wrapping), 3 * (height(single) - 6));
     EXPECT_GT(width(single), 3 * 72);
+}
+
+// A turned multi-line text with colour and bold codes draws each run on the line, in order.
+TEST(DxfImportTextTest, TurnedRunsOfAMultiLineTextStayOnTheirLine)
+{
+    for (const char* radians :
+         {"0.7853981633974483", "1.5707963267948966", "2.356194490192345", "4.71238898038469"}) {
+        SCOPED_TRACE(radians);
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        const Groups turned = {
+            {0, "MTEXT"},         {8, "0"},      {10, "3"}, {20, "3"},
+            {40, Num(30.0 / 72)}, {50, radians}, {62, "7"}, {1, "Ab \\C1;Cd \\C5;\\fDejaVu Sans|b1;Ef"}};
+        auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, turned));
+        const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+        ASSERT_EQ(texts.size(), 1u);
+        const CQVText& text = *texts[0];
+        ASSERT_EQ(text.styledText.GetBytes(), "Ab Cd Ef");
+
+        // Drawn at a point a pixel, the frame's first corner in the middle of the image.
+        const LongPoint start = Handle(text, 0), end = Handle(text, 1);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateImage(600, 600));
+        dc.FillSolidRect({0, 0, 600, 600}, RGB(255, 255, 255));
+        CFactorMapper mapper(1, {start.x - IntToFixed(300), start.y - IntToFixed(300)});
+        CDrawContext context(&dc, &mapper);
+        texts[0]->Draw(context);
+        const double length = std::hypot(double(end.x - start.x), double(end.y - start.y));
+        const double c = (end.x - start.x) / length, s = (end.y - start.y) / length;
+        const std::vector<testsupport::InkPlace> ink =
+            testsupport::InkAlongLine([&](int x, int y) { return dc.GetPixel(x, y); }, 600, 600, 300, 300, c,
+                                      s, {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)});
+        testsupport::ExpectInkInOrderOnOneLine(ink, 20);
+    }
 }
 
 // A text measured taller than the coordinate range holds is as tall as the range allows: its

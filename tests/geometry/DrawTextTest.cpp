@@ -1,17 +1,24 @@
 #include "dimensions/units/DimStandard.h"
+#include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/TextLayout.h"
-#include "geometry/Mapper.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/FontEngine.h"
 #include "shapes/attributes/StyledText.h"
+#include "support/ChildProcess.h"
 #include "support/DrawTestBase.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace drawTextTest {
@@ -46,22 +53,20 @@ class DrawTextTest : public CDrawTestBase {
 protected:
     void SetUp() override { ASSERT_TRUE(dc.CreateImage(320, 160)); }
 
-    // Device width of bytes in the font as the layout sees it: the width in points, rounded up.
-    int Width(CDrawContext& ctx, const std::string& bytes, LONG height = -20)
+    // Device width of bytes in the font as the layout sees it (a pixel a point): the width in
+    // points, rounded up.
+    static int Width(const std::string& bytes, LONG height = -20)
     {
-        int a, d, w;
-        ctx.MeasureTextLine(Text(bytes, height), 0, a, d, w, true, 0);
-        return w;
+        return int(std::ceil(StepTextLine(Text(bytes, height), 0, true, 0).width - 1e-6));
     }
-    // The lines of a text as [start, next) pairs.
-    std::vector<int> LineStarts(CDrawContext& ctx, const CStyledText& t, bool noWrap, int max)
+    // Where each line of a text starts.
+    static std::vector<int> LineStarts(const CStyledText& t, bool noWrap, double max)
     {
         std::vector<int> starts;
         int p = t.GetStartPos();
         while (p != -1 && starts.size() < 50) {
             starts.push_back(p);
-            int a, d, w;
-            p = ctx.MeasureTextLine(t, p, a, d, w, noWrap, max);
+            p = StepTextLine(t, p, noWrap, max).next;
         }
         return starts;
     }
@@ -126,11 +131,10 @@ TEST_F(DrawTextTest, TextSizeReadsTheEditionCodePage)
 
 TEST_F(DrawTextTest, LinesBreakAtWordsThenBetweenCharacters)
 {
-    CDrawContext ctx(&dc, &mapper, &doc);
-    const int wI = Width(ctx, "i");
-    const int wAaBb = Width(ctx, "aa bb ");
-    const int wAa = Width(ctx, "aa");
-    const int wSpace = Width(ctx, " ");
+    const int wI = Width("i");
+    const int wAaBb = Width("aa bb ");
+    const int wAa = Width("aa");
+    const int wSpace = Width(" ");
     struct Case {
         const char* text;
         bool noWrap;
@@ -158,56 +162,48 @@ TEST_F(DrawTextTest, LinesBreakAtWordsThenBetweenCharacters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(LineStarts(ctx, Text(c.text), c.noWrap, c.max), c.starts);
+        EXPECT_EQ(LineStarts(Text(c.text), c.noWrap, c.max), c.starts);
     }
 
-    int a, d, w;
-    EXPECT_EQ(ctx.MeasureTextLine(Text("aa bb cc"), 0, a, d, w, false, wAaBb + 2), 6);
-    EXPECT_EQ(w, wAaBb);
-    EXPECT_EQ(ctx.MeasureTextLine(Text("W"), 0, a, d, w, false, 1), -1);
-    EXPECT_EQ(w, Width(ctx, "W"));
+    const TextLineStep wrapped = StepTextLine(Text("aa bb cc"), 0, false, wAaBb + 2);
+    EXPECT_EQ(wrapped.next, 6);
+    EXPECT_EQ(int(std::ceil(wrapped.width - 1e-6)), wAaBb);
+    EXPECT_EQ(int(std::ceil(wrapped.alignWidth - 1e-6)), wAa + Width(" bb"));
+    const TextLineStep wide = StepTextLine(Text("W"), 0, false, 1);
+    EXPECT_EQ(wide.next, -1);
+    EXPECT_EQ(int(std::ceil(wide.width - 1e-6)), Width("W"));
 }
 
 TEST_F(DrawTextTest, LineHeightsTakeTheLargestFontOfTheLine)
 {
-    CDrawContext ctx(&dc, &mapper, &doc);
     CStyledText mixed = Text("ab", -10);
     mixed.AppendChar('C', {0, Font(-40)});
-    int a1, d1, w1, a2, d2, w2;
-    ctx.MeasureTextLine(Text("ab", -10), 0, a1, d1, w1, true, 0);
-    ctx.MeasureTextLine(mixed, 0, a2, d2, w2, true, 0);
-    EXPECT_GT(a2, a1);
-    EXPECT_GT(d2, d1);
-    EXPECT_NEAR(w2, w1 + Width(ctx, "C", -40), 1);
+    const TextLineStep small = StepTextLine(Text("ab", -10), 0, true, 0);
+    const TextLineStep both = StepTextLine(mixed, 0, true, 0);
+    EXPECT_GT(both.ascent, small.ascent);
+    EXPECT_GT(both.descent, small.descent);
+    EXPECT_NEAR(both.width, small.width + Width("C", -40), 1);
 }
 
 TEST_F(DrawTextTest, SpacingMultipliesOnlyTheBaselineSteps)
 {
-    CDrawContext ctx(&dc, &mapper, &doc);
     TextParams params;
     params.font = Font();
-    RECT one{}, lines{};
-    ctx.MeasureText(Text("x"), params, one, true, 0);
     const double line = CTextLayout(Text("x"), params, true, 0).Height(); // ascent + descent, points
     ASSERT_GT(line, 0);
-    EXPECT_EQ(one.bottom, std::lround(line));
     const CStyledText three = Text("x\nx\nx");
     for (const auto& [spacing, lineCount] : {std::pair{0, 3.0}, {1, 4.0}, {2, 5.0}}) {
         SCOPED_TRACE(spacing);
         params.spacing = std::int16_t(spacing);
-        EXPECT_NEAR(CTextLayout(three, params, true, 0).Height(), lineCount * line, 1e-9);
-        ctx.MeasureText(three, params, lines, true, 0);
-        EXPECT_EQ(lines.bottom, std::lround(lineCount * line));
+        const CTextLayout layout(three, params, true, 0);
+        EXPECT_NEAR(layout.Height(), lineCount * line, 1e-9);
+        EXPECT_EQ(int(std::ceil(layout.Width() - 1e-6)), Width("x"));
     }
-    EXPECT_EQ(lines.left, 0);
-    EXPECT_EQ(lines.top, 0);
-    EXPECT_EQ(lines.right, Width(ctx, "x"));
 
-    // An empty text is one line of the caller's font, one unit wide.
-    RECT empty{};
-    ctx.MeasureText(CStyledText(), params, empty, false, 100);
-    EXPECT_EQ(empty.right, 1);
-    EXPECT_EQ(empty.bottom, one.bottom);
+    // An empty text is no line and one line of the caller's font high.
+    const CTextLayout empty(CStyledText(), params, false, 100);
+    EXPECT_TRUE(empty.Lines().empty());
+    EXPECT_DOUBLE_EQ(empty.Height(), line);
 }
 
 TEST_F(DrawTextTest, OpaqueTextIsPlainAndTranslucentTextGoesCharacterByCharacter)
@@ -256,32 +252,51 @@ TEST_F(DrawTextTest, SelectionInvertsExactlyTheSelectedCells)
                     changed.right = std::max<LONG>(changed.right, x + 1);
                     changed.bottom = std::max<LONG>(changed.bottom, y + 1);
                 }
-        int a, d, w;
-        ctx.MeasureTextLine(text, 0, a, d, w, true, 0);
-        const int left = 20 + 3 + Width(ctx, "ab");
+        const TextLineStep step = StepTextLine(text, 0, true, 0);
+        const int a = int(std::lround(step.ascent)), d = int(std::lround(step.descent));
+        const int left = 20 + 3 + Width("ab");
         EXPECT_NEAR(changed.left, left, 1);
-        EXPECT_NEAR(changed.right, left + Width(ctx, "cde"), 1);
+        EXPECT_NEAR(changed.right, left + Width("cde"), 1);
         EXPECT_EQ(changed.top, 30 + 3);
         EXPECT_NEAR(changed.bottom, 30 + 3 + a + d, 1);
     }
 }
 
-TEST_F(DrawTextTest, CentredLinesShareTheCentreOfTheInnerWidth)
+// Centred and right-aligned lines stand by their characters: a line that wraps at white space
+// is aligned without it, a typed line feed ends a line as a wrap does.
+TEST_F(DrawTextTest, AlignedLinesStandByTheirCharacters)
 {
+    struct Case {
+        int hAlign;
+        const char* text;
+        bool noWrap;
+        int width;
+    };
+    const Case cases[] = {
+        {1, "H\nHHHHHHH\nHHH", true, 300},
+        {1, "HHHH   HHHHHHHH   HHH", false, 120},
+        {2, "HHHH   HHHHHHHH   HHH", false, 120},
+        {2, "HH HHHHHHHHHHHHHH", false, 120}, // the word wider than the box breaks inside it
+    };
     CDrawContext ctx(&dc, &mapper, &doc);
-    ctx.textParams.hAlign = 1;
-    dc.FillSolidRect(all, kWhite);
-    const auto box = Box(10, 10, 300, 140);
-    ctx.DrawTextShape(255, Text("H\nHHHHHHH\nHHH"), box.data(), false, nullptr, -1, -1);
-    int a, d, w;
-    ctx.MeasureTextLine(Text("H"), 0, a, d, w, true, 0);
-    const int step = a + d;
-    const double centre = 10 + 3 + (300 - 6) / 2.0;
-    for (int line = 0; line < 3; ++line) {
-        SCOPED_TRACE(line);
-        const RECT ink = Ink({0, 13 + line * step, 320, 13 + (line + 1) * step});
-        ASSERT_LT(ink.left, ink.right);
-        EXPECT_NEAR((ink.left + ink.right) / 2.0, centre, 2.0);
+    const TextLineStep h = StepTextLine(Text("H"), 0, true, 0);
+    const int step = int(std::lround(h.ascent + h.descent));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ctx.textParams.hAlign = c.hAlign;
+        dc.FillSolidRect(all, kWhite);
+        const auto box = Box(10, 10, c.width, 140);
+        ctx.DrawTextShape(255, Text(c.text), box.data(), c.noWrap, nullptr, -1, -1);
+        const double inner = c.width - 6;
+        for (int line = 0; line < 3; ++line) {
+            SCOPED_TRACE(line);
+            const RECT ink = Ink({0, 13 + line * step + 2, 320, 13 + (line + 1) * step - 2});
+            ASSERT_LT(ink.left, ink.right);
+            if (c.hAlign == 1)
+                EXPECT_NEAR((ink.left + ink.right) / 2.0, 13 + inner / 2, 2.0);
+            else
+                EXPECT_NEAR(ink.right, 13 + inner, 3.0);
+        }
     }
 }
 
@@ -302,6 +317,139 @@ TEST_F(DrawTextTest, ClipRegionAndGreyLayers)
     ctx.DrawTextShape(255, Text("MMMMMMMM", -40), box.data(), true, nullptr, -1, -1);
     EXPECT_EQ(CountNot(kWhite, {12, 12, 308, 68}), 0); // no characters, only the box
     EXPECT_GT(CountNot(kWhite, {0, 0, 320, 12}), 0);
+}
+
+// Each style run of a turned text, and a selection's cells, stand in the text's own frame where
+// they stand unturned: on their line, in order.
+TEST_F(DrawTextTest, TurnedRunsAndCellsStayOnTheirLines)
+{
+    constexpr int side = 600;
+    ASSERT_TRUE(dc.CreateImage(side, side));
+    CDrawContext ctx(&dc, &mapper, &doc);
+    // Each run in a colour of its own, one of them bold, over two lines.
+    const COLORREF colours[] = {RGB(0, 0, 0), RGB(220, 0, 0), RGB(0, 0, 220), RGB(0, 150, 0),
+                                RGB(200, 0, 200)};
+    const char* const words[] = {"Ab ", "Cd ", "Ef\n", "Gh ", "Ij"};
+    CStyledText text;
+    for (int w = 0; w < 5; ++w) {
+        CStyledTextStyle style{colours[w], Font(-40)};
+        if (w == 2)
+            style.font.lfWeight = FW_BOLD;
+        for (const char* c = words[w]; *c != 0; ++c)
+            text.AppendChar(BYTE(*c), style);
+    }
+    const int selStart = 3, selEnd = 5; // "Cd"
+
+    struct Place {
+        double along = 0, across = 0;
+        int count = 0;
+    };
+    // The centre of each run's ink, and of the pixels the selection changed, in the text's frame.
+    const auto measure = [&](double degrees) {
+        const double r = degrees * 3.14159265358979 / 180.0;
+        const double c = std::cos(r), s = std::sin(r);
+        const double ox = side / 2, oy = side / 2;
+        // The box runs along (cos, -sin) on the image, its height along (sin, cos).
+        const auto corner = [&](double a, double d) {
+            return LongPoint{DoubleToFixed(ox + a * c + d * s), DoubleToFixed(oy - a * s + d * c)};
+        };
+        const LongPoint box[4] = {corner(0, 0), corner(280, 0), corner(280, 120), corner(0, 120)};
+        dc.FillSolidRect({0, 0, side, side}, kWhite);
+        ctx.DrawTextShape(255, text, box, true, nullptr, -1, -1);
+        const auto plain = Snapshot();
+        dc.FillSolidRect({0, 0, side, side}, kWhite);
+        ctx.DrawTextShape(255, text, box, true, nullptr, selStart, selEnd);
+        const auto selected = Snapshot();
+        std::vector<Place> places(6);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const std::size_t i = std::size_t(y * side + x);
+                const double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
+                const auto add = [&](std::size_t which) {
+                    places[which].along += dx * c - dy * s;
+                    places[which].across += dx * s + dy * c;
+                    ++places[which].count;
+                };
+                if (plain[i] != selected[i])
+                    add(5);
+                for (std::size_t w = 0; w < 5; ++w)
+                    if (std::abs(GetRValue(plain[i]) - GetRValue(colours[w])) < 40 &&
+                        std::abs(GetGValue(plain[i]) - GetGValue(colours[w])) < 40 &&
+                        std::abs(GetBValue(plain[i]) - GetBValue(colours[w])) < 40)
+                        add(w);
+            }
+        for (Place& p : places)
+            if (p.count > 0) {
+                p.along /= p.count;
+                p.across /= p.count;
+            }
+        return places;
+    };
+    const std::vector<Place> upright = measure(0);
+    for (const Place& p : upright)
+        ASSERT_GT(p.count, 20);
+    const double angles[] = {45, 90, 135, 200, 270};
+    for (const double degrees : angles) {
+        SCOPED_TRACE(degrees);
+        const std::vector<Place> turned = measure(degrees);
+        for (std::size_t w = 0; w < turned.size(); ++w) {
+            SCOPED_TRACE(w);
+            EXPECT_GT(turned[w].count, upright[w].count / 2);
+            EXPECT_NEAR(turned[w].along, upright[w].along, 2.0);
+            EXPECT_NEAR(turned[w].across, upright[w].across, 2.0);
+        }
+    }
+
+    // Printed, one angle a page: the page's text reads each line's words in order.
+    testsupport::TempDir dir;
+    const std::filesystem::path pdf = dir / "turned.pdf";
+    {
+        constexpr int kDpi = 600;
+        CDC printer;
+        ASSERT_TRUE(printer.CreatePrinterDC(pdf.string(), CDC::PrintFormat::Pdf, 8 * kDpi, 11 * kDpi, kDpi));
+        printer.StartDoc("turned");
+        CFactorMapper paper(kDpi / 72.0, {0, 0});
+        CDrawContext context(&printer, &paper);
+        for (const double degrees : angles) {
+            printer.StartPage();
+            const double r = degrees * 3.14159265358979 / 180.0;
+            const double c = std::cos(r), s = std::sin(r);
+            const auto corner = [&](double a, double d) {
+                return LongPoint{DoubleToFixed(288 + a * c + d * s), DoubleToFixed(396 - a * s + d * c)};
+            };
+            const LongPoint box[4] = {corner(0, 0), corner(280, 0), corner(280, 120), corner(0, 120)};
+            context.DrawTextShape(255, text, box, true, nullptr, -1, -1);
+            printer.EndPage();
+        }
+        printer.EndDoc();
+    }
+    // Each piece of text pdftotext finds on a page, by its centre in the text's frame: the pieces
+    // of each line, in order along it, spell the line.
+    const CTextLayout layout(text, ctx.textParams, true, 0);
+    ASSERT_EQ(layout.Lines().size(), 2u);
+    const double between = kTextMarginPoints + (layout.Lines()[0].baseline + layout.Lines()[1].baseline) / 2;
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    for (std::size_t page = 0; page < std::size(angles); ++page) {
+        SCOPED_TRACE(angles[page]);
+        const double r = angles[page] * 3.14159265358979 / 180.0;
+        const double c = std::cos(r), s = std::sin(r);
+        const std::string boxes =
+            testsupport::RunCommand("pdftotext -bbox -f " + std::to_string(page + 1) + " -l " +
+                                    std::to_string(page + 1) + " " + pdf.string() + " -");
+        std::vector<std::tuple<bool, double, std::string>> pieces; // second line, along, text
+        for (auto m = std::sregex_iterator(boxes.begin(), boxes.end(), word); m != std::sregex_iterator();
+             ++m) {
+            const double dx = (std::stod((*m)[1]) + std::stod((*m)[3])) / 2 - 288;
+            const double dy = (std::stod((*m)[2]) + std::stod((*m)[4])) / 2 - 396;
+            pieces.emplace_back(dx * s + dy * c > between, dx * c - dy * s, (*m)[5]);
+        }
+        std::sort(pieces.begin(), pieces.end());
+        std::string read;
+        for (const auto& piece : pieces)
+            read += std::get<2>(piece);
+        EXPECT_EQ(read, "AbCdEfGhIj");
+    }
 }
 
 } // namespace

@@ -42,14 +42,6 @@ CStyledText Text(const std::string& bytes, LONG height)
     return t;
 }
 
-std::vector<int> Starts(const CTextLayout& layout)
-{
-    std::vector<int> starts;
-    for (const auto& line : layout.Lines())
-        starts.push_back(line.start);
-    return starts;
-}
-
 // Typed frame texts: heights of 2 to 4 mm at 1 : 1 (a font of height h is h * 0.75 points),
 // frames 15 to 55 mm wide.
 struct FrameCase {
@@ -111,11 +103,6 @@ TEST(TextLayoutTest, FrameTextsKeepTheirLinesAtEveryScale)
                                       {DoubleToFixed(c.frameWidth), 0},
                                       {DoubleToFixed(c.frameWidth), DoubleToFixed(layout.Height() + 6)},
                                       {0, DoubleToFixed(layout.Height() + 6)}};
-            RECT measured{};
-            context.MeasureText(text, params, measured, false,
-                                int(std::lround((c.frameWidth - 2 * kTextMarginPoints) * scale)));
-            EXPECT_EQ(Starts(CTextLayout(text, params, false, measured.right / scale + 1e-3)).size(),
-                      layout.Lines().size());
             context.DrawTextShape(255, text, box, false, nullptr, -1, -1);
 
             const CDC::Pixels pixels = dc.LockPixels();

@@ -7,6 +7,9 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/ToolPalette.h"
+#include "app/palettes/ToolPaletteBar.h"
 #include "document/ZandrelDoc.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
@@ -94,6 +97,23 @@ protected:
         const POINT view = View().GetMapper().PointToView(p);
         const POINT scroll = View().GetScrollOrigin(true);
         return window->ClientToScreen(wxPoint(view.x - scroll.x, view.y - scroll.y));
+    }
+    // The client point of a drawing point.
+    POINT ClientOf(const LongPoint& p)
+    {
+        const POINT v = View().GetMapper().PointToView(p);
+        const POINT scroll = View().GetScrollOrigin(true);
+        return {v.x - scroll.x, v.y - scroll.y};
+    }
+    // The centre of the tool palette's button that carries the command, on the screen, the
+    // command made the button's tool first.
+    wxPoint ToolButton(UINT command)
+    {
+        auto* palette = dynamic_cast<CToolPalette*>(main->GetPalette(kToolPalette));
+        const int index = CToolPalette::FindOwningButton(command);
+        palette->SelectTool(command);
+        const RECT r = palette->GetBar()->GetItemRect(index);
+        return palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }
     // The window's backing image; the unused byte of each pixel carries nothing.
     std::vector<unsigned char> Image()

@@ -129,7 +129,7 @@ TEST(QVTextTest, AnchorCornerDragKeepsProportionsScalesFontsAndRefitsTheBox)
 {
     Surface s;
     auto text = MakeText(CQVText::kAnchor, "Word\nline");
-    text->FitBox(s.context);
+    text->FitBox();
     const LongPoint before = BoxSize(text->framePoints);
     const LongPoint origin = text->framePoints[0];
 

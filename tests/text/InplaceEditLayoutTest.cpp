@@ -9,6 +9,7 @@
 #include "platform/drawing/Rgn.h"
 
 #include <climits>
+#include <cmath>
 
 using namespace testsupport;
 
@@ -136,14 +137,10 @@ TEST_F(InplaceEditLayoutTest, HitTestPicksTheNearerBoundary)
 TEST_F(InplaceEditLayoutTest, AnchorModeGrowsFromTheAnchorByAlignmentAndGrowsTheDrawing)
 {
     // Three characters as the layout measures them: in points, rounded up to whole pixels.
-    CDC measuring;
-    measuring.CreateImage(8, 8);
-    CDrawContext context(&measuring, mapper);
     CStyledText three;
     for (const char ch : {'a', 'b', 'c'})
         three.AppendChar(BYTE(ch), {0, TestFont(-16)});
-    int ascent = 0, descent = 0, w3 = 0;
-    context.MeasureTextLine(three, 0, ascent, descent, w3, true, 0);
+    const int w3 = int(std::ceil(StepTextLine(three, 0, true, 0).width * mapper->PixelsPerPoint() - 1e-6));
     ASSERT_NEAR(w3, 3 * CharWidth(), 1);
     struct Case {
         int align;

@@ -406,15 +406,27 @@ TEST_F(ViewClipboardTest, ThePictureShowsFillsLineStylesAndZoomedWeightsAndPutsT
 TEST_F(ViewClipboardTest, TextOfOtherProgramsBecomesOneTextShape)
 {
     host.clipboard.text = std::string("one\r\ntwo\tthree");
-    ASSERT_TRUE(PasteAt(100, 100));
-    ASSERT_EQ(1, ShapeCount());
-    auto* text = dynamic_cast<CQVText*>(Layer().m_shapes.front());
-    ASSERT_NE(nullptr, text);
-    EXPECT_EQ("one\ntwo three", text->styledText.GetBytes());
+    // At every zoom the frame holds the lines as measured in points.
+    for (const std::int32_t shift : {0, -3, 2}) {
+        SCOPED_TRACE(shift);
+        doc->m_zoom.shift = shift;
+        doc->UpdateAllViews(nullptr, 2);
+        ASSERT_TRUE(PasteAt(100, 100));
+        auto* text = dynamic_cast<CQVText*>(Layer().m_shapes.front());
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ("one\ntwo three", text->styledText.GetBytes());
+        LongPoint pasted[4];
+        std::copy(std::begin(text->framePoints), std::end(text->framePoints), pasted);
+        text->FitBox();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(pasted[i], text->framePoints[i]) << i;
+    }
+    doc->m_zoom.shift = 0;
+    doc->UpdateAllViews(nullptr, 2);
 
     host.clipboard.text = std::string();
     ASSERT_TRUE(PasteAt(100, 200));
-    ASSERT_EQ(2, ShapeCount());
+    ASSERT_EQ(4, ShapeCount());
     auto* empty = dynamic_cast<CQVText*>(Layer().m_shapes.front());
     ASSERT_NE(nullptr, empty);
     EXPECT_TRUE(empty->styledText.IsEmpty());
