@@ -23,6 +23,7 @@ namespace viewLeftoversTest {
 
 constexpr int kToolLine = 41004;
 constexpr int kToolRectangle = 41017;
+constexpr int kToolParallelLine = 41042;
 constexpr int kToolCircle = 41026;
 constexpr int kToolCircleFromCentre = 41027;
 constexpr int kToolCircleThroughThreePoints = 41028;
@@ -191,6 +192,34 @@ TEST_F(ViewLeftoversTest, ACircleOnANewLayerShowsWhole)
                                       Up()};
          },
          oneShape},
+    };
+    PlayRows(rows);
+}
+
+// A shape drawn by press, moves and release, then a click on the palette's arrow: the crosshair
+// and the cursor label went with the pointer, and the new shape shows whole.
+TEST_F(ViewLeftoversTest, ADragThenAPaletteClickLeavesTheShapeWhole)
+{
+    const auto dragWith = [this](int tool, int x0, int y0, int x1, int y1) {
+        return [this, x0, y0, x1, y1, tool] {
+            return Join({{MoveTo([this, tool] { return ToolButton(UINT(tool)); }), ClickHere()},
+                         {At(x0, y0), Down()},
+                         {At(x0 + 3, y0 + 2), At(x0 + (x1 - x0) / 4, y0 + (y1 - y0) / 4),
+                          At((x0 + x1) / 2, (y0 + y1) / 2), At(x0 + 3 * (x1 - x0) / 4, y0 + 3 * (y1 - y0) / 4),
+                          At(x1, y1), At(x1, y1), Up()},
+                         // The new shape is painted before the pointer gets to the palette.
+                         {Do([this] { window->Update(); })},
+                         {MoveTo([this] { return ToolButton(kToolArrow); }), ClickHere()}});
+        };
+    };
+    const auto drawnAndArrow = [this] {
+        return doc->GetActiveLayer()->m_shapes.size() == 1 && View().GetCurrentTool() == kToolArrow;
+    };
+    const auto nothing = [] {};
+    const std::vector<Row> rows{
+        {"a line", nothing, dragWith(kToolLine, 200, 200, 300, 260), drawnAndArrow},
+        {"a wall", nothing, dragWith(kToolParallelLine, 200, 200, 300, 260), drawnAndArrow},
+        {"a circle", nothing, dragWith(kToolCircle, 200, 200, 260, 240), drawnAndArrow},
     };
     PlayRows(rows);
 }

@@ -151,15 +151,6 @@ protected:
         const wxWindow* text = window->GetTextWindow(childId);
         return text->GetScreenPosition() + text->GetSize() / 2;
     }
-    // The centre of the tool palette's button that carries the command, on the screen.
-    wxPoint ToolButton(UINT command)
-    {
-        auto* palette = dynamic_cast<CToolPalette*>(main->GetPalette(kToolPalette));
-        const int index = CToolPalette::FindOwningButton(command);
-        palette->SelectTool(command);
-        const RECT r = palette->GetBar()->GetItemRect(index);
-        return palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    }
 
     // The client point of a drawing point.
     POINT ClientOf(int x, int y)

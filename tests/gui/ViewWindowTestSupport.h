@@ -7,6 +7,9 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/ToolPalette.h"
+#include "app/palettes/ToolPaletteBar.h"
 #include "document/ZandrelDoc.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
@@ -106,6 +109,16 @@ protected:
         for (std::size_t i = 3; i < bytes.size(); i += 4)
             bytes[i] = 0;
         return bytes;
+    }
+    // The centre of the tool palette's button that carries the command, on the screen; the
+    // button shows that tool from now on.
+    wxPoint ToolButton(UINT command)
+    {
+        auto* palette = dynamic_cast<CToolPalette*>(main->GetPalette(kToolPalette));
+        const int index = CToolPalette::FindOwningButton(command);
+        palette->SelectTool(command);
+        const RECT r = palette->GetBar()->GetItemRect(index);
+        return palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }
     // The image after the whole window is drawn again: a refresh alone would only copy the
     // image to the screen.
