@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,9 +227,13 @@ TEST_F(ViewLeftoversTest, ADragThenAPaletteClickLeavesTheShapeWhole)
 
 TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
 {
-    // Checked while the gesture goes on, where it shows nothing of its own.
-    std::string between;
-    const auto checkBetween = [&] { return Do([&] { between = LeftOver(); }); };
+    // Checked while the gesture goes on, where it shows nothing of its own (the rows that do).
+    bool checksBetween = false; // the row's input holds the check
+    std::optional<std::string> between;
+    const auto checkBetween = [&] {
+        checksBetween = true;
+        return Do([&] { between = LeftOver(); });
+    };
     const auto twoLines = [this] {
         for (const auto& [from, to] : {std::pair{testsupport::Pt(100, 300), testsupport::Pt(330, 300)},
                                        std::pair{testsupport::Pt(100, 300), testsupport::Pt(100, 90)}}) {
@@ -262,7 +267,9 @@ TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
          },
          dimensioned},
         {"an angular dimension placed at once", twoLines,
-         [&] { return Join({Click(250, 300), Click(100, 150), {At(170, 220)}, Click(170, 220)}); }, dimensioned},
+         [&] { return Join({Click(250, 300), {At(200, 250), At(150, 200)}, {checkBetween()}, Click(100, 150),
+                            {At(170, 220)}, Click(170, 220)}); },
+         dimensioned},
         {"an arc", arcTool,
          [&] { return Join({Drag(200, 200, 280, 200), {At(260, 150), At(240, 130), At(200, 120)}, Click(200, 120)}); },
          oneShape},
@@ -280,9 +287,13 @@ TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
          oneShape},
     };
     for (const Row& row : rows) {
-        between.clear();
+        checksBetween = false;
+        between.reset();
         PlayRows({row});
-        EXPECT_EQ(between, "") << row.name << ", between its clicks";
+        if (!checksBetween)
+            continue;
+        ASSERT_TRUE(between.has_value()) << row.name << ": not checked between its clicks";
+        EXPECT_EQ(*between, "") << row.name << ", between its clicks";
     }
 }
 
