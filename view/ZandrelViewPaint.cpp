@@ -85,9 +85,21 @@ void CZandrelView::OnPaint(CDC& dc)
     // only the part being repainted: what they covered is put back before it is painted over,
     // and the exclusive-or stays balanced everywhere.
     HideFeedback();
+    // A gesture's feedback likewise, below the label: left up, the paint would draw over it
+    // and the gesture's next erasing would invert what the paint drew.
+    if (m_trackFeedback)
+        m_trackFeedback(false);
     PaintBackground(dc);
     OnDraw(dc);
+    if (m_trackFeedback)
+        m_trackFeedback(true);
     ShowFeedback();
+}
+
+CZandrelView::TrackFeedback CZandrelView::SetTrackFeedback(TrackFeedback feedback)
+{
+    std::swap(feedback, m_trackFeedback);
+    return feedback;
 }
 
 void CZandrelView::PaintBackground(CDC& dc)
