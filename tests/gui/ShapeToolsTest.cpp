@@ -192,7 +192,8 @@ TEST_F(ShapeToolsTest, AShapeMovedBehindAnotherShowsBehindItOnceReleased)
     });
     unsigned long seen = 0;
     const bool handled = Play(Join(
-        {Drag(70, 70, 170, 70), {When([&] { return paintedSinceMove; }, [&] { seen = ScreenColour(ScreenOf(Pt(170, 70))); })}}));
+        {Drag(70, 70, 170, 70),
+         {When([&] { return paintedSinceMove; }, [&] { seen = ScreenColour(ScreenOf(Pt(170, 70))); })}}));
     ASSERT_TRUE(handled);
     EXPECT_EQ(back->GetExtents()->left, Pt(140, 0).x);
     EXPECT_EQ(seen, Rgb(kFront)) << std::hex << seen;

@@ -75,6 +75,18 @@ protected:
         }
     }
 
+    // Two lines meeting at a right angle at (100, 300), to the right and up.
+    void AddTwoLinesForAnAngle()
+    {
+        for (const auto& [from, to] : {std::pair{testsupport::Pt(100, 300), testsupport::Pt(330, 300)},
+                                       std::pair{testsupport::Pt(100, 300), testsupport::Pt(100, 90)}}) {
+            auto* line = new CQVLineShape(from, to, 0);
+            line->UpdateExtents();
+            doc->AddShape(line, nullptr);
+        }
+        window->InvalidateRect(nullptr, true);
+    }
+
     CZandrelDoc* doc = nullptr; // owned by its drawing window
     int pages = 1;              // across and down: more than one scrolls both ways
 };
@@ -205,7 +217,8 @@ TEST_F(ViewLeftoversTest, AGestureThenAPaletteClickLeavesTheShapeWhole)
     // gets to the palette).
     const auto thenPalette = [this](std::function<std::vector<Step>()> gesture) {
         return [this, gesture] {
-            return Join({gesture(), {Do([this] { window->Update(); })},
+            return Join({gesture(),
+                         {Do([this] { window->Update(); })},
                          {MoveTo([this] { return ToolButton(kToolArrow); }), ClickHere()}});
         };
     };
@@ -225,21 +238,19 @@ TEST_F(ViewLeftoversTest, AGestureThenAPaletteClickLeavesTheShapeWhole)
         };
     };
     const auto arc = [this, drag] {
-        return Join({drag(200, 200, 280, 200)(), {At(260, 150), At(240, 130), At(200, 120)}, Click(200, 120)});
+        return Join(
+            {drag(200, 200, 280, 200)(), {At(260, 150), At(240, 130), At(200, 120)}, Click(200, 120)});
     };
     const auto twoLines = [this] {
-        for (const auto& [from, to] : {std::pair{testsupport::Pt(100, 300), testsupport::Pt(330, 300)},
-                                       std::pair{testsupport::Pt(100, 300), testsupport::Pt(100, 90)}}) {
-            auto* line = new CQVLineShape(from, to, 0);
-            line->UpdateExtents();
-            doc->AddShape(line, nullptr);
-        }
-        window->InvalidateRect(nullptr, true);
+        AddTwoLinesForAnAngle();
         View().OnToolCommand(kToolAngularDimension); // not on the tool palette
     };
     const auto angular = [this] {
-        return Join({Click(250, 300), {At(200, 250), At(150, 200), At(110, 170)}, Click(100, 150),
-                     {At(150, 250), At(190, 230), At(220, 190), At(200, 200)}, Click(200, 200)});
+        return Join({Click(250, 300),
+                     {At(200, 250), At(150, 200), At(110, 170)},
+                     Click(100, 150),
+                     {At(150, 250), At(190, 230), At(220, 190), At(200, 200)},
+                     Click(200, 200)});
     };
     const auto shapesAndArrow = [this](std::size_t count) {
         return [this, count] {
@@ -267,13 +278,7 @@ TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
         return Do([&] { between = LeftOver(); });
     };
     const auto twoLines = [this] {
-        for (const auto& [from, to] : {std::pair{testsupport::Pt(100, 300), testsupport::Pt(330, 300)},
-                                       std::pair{testsupport::Pt(100, 300), testsupport::Pt(100, 90)}}) {
-            auto* line = new CQVLineShape(from, to, 0);
-            line->UpdateExtents();
-            doc->AddShape(line, nullptr);
-        }
-        window->InvalidateRect(nullptr, true);
+        AddTwoLinesForAnAngle();
         View().OnToolCommand(kToolAngularDimension);
     };
     // The whole view drawn again at once, as the toolkit may ask at any time.
@@ -306,28 +311,47 @@ TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
          },
          dimensioned},
         {"an angular dimension placed at once", twoLines,
-         [&] { return Join({Click(250, 300), {At(200, 250), At(150, 200)}, {checkBetween()}, Click(100, 150),
-                            {At(170, 220)}, Click(170, 220)}); },
+         [&] {
+             return Join({Click(250, 300),
+                          {At(200, 250), At(150, 200)},
+                          {checkBetween()},
+                          Click(100, 150),
+                          {At(170, 220)},
+                          Click(170, 220)});
+         },
          dimensioned},
         // A paint while the gesture shows its feedback: the feedback is taken down and put back
         // around it, or the next move's erasing leaves its pieces where the paint drew.
         {"an angular dimension with a paint while it is placed", twoLines,
          [&] {
-             return Join({Click(250, 300), Click(100, 150), {At(150, 250), At(190, 230)}, {repaint()},
-                          {At(220, 190), At(200, 200)}, Click(200, 200)});
+             return Join({Click(250, 300),
+                          Click(100, 150),
+                          {At(150, 250), At(190, 230)},
+                          {repaint()},
+                          {At(220, 190), At(200, 200)},
+                          Click(200, 200)});
          },
          dimensioned},
         {"an arc with a paint while it is swept", arcTool,
          [&] {
-             return Join({Drag(200, 200, 280, 200), {At(260, 150), At(240, 130)}, {repaint()}, {At(200, 120)},
+             return Join({Drag(200, 200, 280, 200),
+                          {At(260, 150), At(240, 130)},
+                          {repaint()},
+                          {At(200, 120)},
                           Click(200, 120)});
          },
          oneShape},
         {"an arc", arcTool,
-         [&] { return Join({Drag(200, 200, 280, 200), {At(260, 150), At(240, 130), At(200, 120)}, Click(200, 120)}); },
+         [&] {
+             return Join(
+                 {Drag(200, 200, 280, 200), {At(260, 150), At(240, 130), At(200, 120)}, Click(200, 120)});
+         },
          oneShape},
         {"an arc whose pointer leaves the view as it is swept", arcTool,
-         [&] { return Join({Drag(200, 200, 280, 200), {At(250, 150)}, outAndBack(), {At(200, 120)}, Click(200, 120)}); },
+         [&] {
+             return Join(
+                 {Drag(200, 200, 280, 200), {At(250, 150)}, outAndBack(), {At(200, 120)}, Click(200, 120)});
+         },
          oneShape},
         {"an arc whose pointer leaves the view as its radius is dragged", arcTool,
          [&] {
