@@ -87,11 +87,30 @@ void CSketcher::FollowScroll()
 void CSketcher::DrawBracketed(bool erase)
 {
     m_view->DragShowNolock(false);
-    if (erase)
-        EraseFeedback(*m_dc);
-    else
-        DrawFeedback(*m_dc);
+    PutFeedback(!erase);
     m_view->DragShowNolock(true);
+}
+
+void CSketcher::PutFeedback(bool show)
+{
+    if (show)
+        DrawFeedback(*m_dc);
+    else
+        EraseFeedback(*m_dc);
+    m_feedbackShown = show;
+}
+
+void CSketcher::AroundPaint(bool show)
+{
+    if (m_dc == nullptr)
+        return;
+    if (!show && m_feedbackShown) {
+        PutFeedback(false);
+        m_hiddenForPaint = true;
+    } else if (show && m_hiddenForPaint) {
+        m_hiddenForPaint = false;
+        PutFeedback(true);
+    }
 }
 
 LongPoint CSketcher::TrackedPoint(POINT client, bool* clamped)
@@ -137,6 +156,16 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
             sketcher.m_captured = false;
         }
     } release{*this};
+    // Paints while the gesture goes on take its feedback down and put it back.
+    struct AroundPaints {
+        CSketcher& sketcher;
+        CZandrelView::TrackFeedback before;
+        ~AroundPaints()
+        {
+            if (!sketcher.m_alive.expired())
+                sketcher.m_view->SetTrackFeedback(std::move(before));
+        }
+    } aroundPaints{*this, view.SetTrackFeedback([this](bool show) { AroundPaint(show); })};
 
     OnBegin(*m_dc, start);
     DrawBracketed(false);
@@ -193,11 +222,11 @@ void CSketcher::Idle()
     if (InDrawingArea(cursor))
         return;
     m_view->ShowDragImage(false);
-    EraseFeedback(*m_dc);
+    PutFeedback(false);
     m_view->AutoScroll(cursor, true);
     m_view->UpdateWindow();
     FollowScroll();
-    DrawFeedback(*m_dc);
+    PutFeedback(true);
     m_view->ShowDragImage(true);
     unsigned flags = 0;
     const std::pair<int, unsigned> keys[] = {{VK_LBUTTON, MK_LBUTTON},
@@ -352,7 +381,7 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
         m_view->AutoScroll(event.client, true);
     FollowScroll();
     if (redraw) {
-        DrawFeedback(*m_dc);
+        PutFeedback(true);
         m_view->DragShowNolock(true);
     }
     m_previous = point;

@@ -255,8 +255,7 @@ void CZandrelView::DistributeSelection(bool byDatum, bool vertical)
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (layer == nullptr)
         return;
-    ShowDragImage(false);
-    ShowCursorMarks(false);
+    HideFeedback();
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();
     struct Item {
@@ -320,8 +319,7 @@ void CZandrelView::DistributeSelection(bool byDatum, bool vertical)
         DropPendingSnapshot(false);
     }
     m_host.UpdateWindow();
-    ShowCursorMarks(true);
-    ShowDragImage(true);
+    ShowFeedback();
 }
 
 void CZandrelView::DistributeOnLineClick(const ToolClick& click)

@@ -299,9 +299,9 @@ void CZandrelView::SetHandleDrag(bool dragging)
         return;
     // Whether the crosshair is drawn depends on it: take the marks down under the old state
     // and put them up under the new one.
-    ShowCursorMarks(false);
+    HideFeedback();
     m_handleDrag = dragging;
-    ShowCursorMarks(true);
+    ShowFeedback();
 }
 
 void CZandrelView::ShowCursorPosition(POINT client, bool checkWindow)

@@ -85,9 +85,21 @@ void CZandrelView::OnPaint(CDC& dc)
     // only the part being repainted: what they covered is put back before it is painted over,
     // and the exclusive-or stays balanced everywhere.
     HideFeedback();
+    // A gesture's feedback likewise, below the label: left up, the paint would draw over it
+    // and the gesture's next erasing would invert what the paint drew.
+    if (m_trackFeedback)
+        m_trackFeedback(false);
     PaintBackground(dc);
     OnDraw(dc);
+    if (m_trackFeedback)
+        m_trackFeedback(true);
     ShowFeedback();
+}
+
+CZandrelView::TrackFeedback CZandrelView::SetTrackFeedback(TrackFeedback feedback)
+{
+    std::swap(feedback, m_trackFeedback);
+    return feedback;
 }
 
 void CZandrelView::PaintBackground(CDC& dc)
@@ -490,6 +502,12 @@ void CZandrelView::InvertCursorMarkLines(const std::vector<CursorMarkLine>& line
     std::unique_ptr<CDC> dc = m_host.CreateClientDC();
     if (dc == nullptr)
         return;
+    // The cursor label keeps the pixels it covers: inverted under it, they would come back
+    // as they were when the label goes. It comes down around the inversion and goes up again
+    // over the new pixels.
+    const bool label = m_labelShown;
+    if (label)
+        PaintLabel(false);
     const int saved = dc->SaveDC();
     dc->SetViewportOrg(0, 0);
     CPen pen(PS_DOT, 0, RGB(0, 0, 0));
@@ -500,6 +518,8 @@ void CZandrelView::InvertCursorMarkLines(const std::vector<CursorMarkLine>& line
         dc->LineTo(line.to.x, line.to.y);
     }
     dc->RestoreDC(saved);
+    if (label)
+        PaintLabel(true);
 }
 
 void CZandrelView::EraseCursorMarks()
@@ -537,6 +557,7 @@ void CZandrelView::OnMouseLeave()
     if (!m_mouseLeaveTracking)
         return;
     m_mouseLeaveTracking = false;
-    // Both marks go, so none is left behind to be inverted again later.
-    ShowCursorMarks(false);
+    // The marks and the label go with the pointer, as they came when it entered: none is left
+    // behind to be inverted or put back again later.
+    HideFeedback();
 }

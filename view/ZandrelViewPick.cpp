@@ -174,8 +174,7 @@ void CZandrelView::EndMouseTracking(bool restoreArrow)
 {
     if (m_mouseLeaveTracking) {
         m_mouseLeaveTracking = false;
-        ShowDragImage(false);
-        ShowCursorMarks(false);
+        HideFeedback();
     }
     if (restoreArrow)
         m_host.GetTrackEvents().SetCursor(kCursorSystemArrow);

@@ -57,12 +57,12 @@ void CZandrelView::RegisterTransformCommands()
     OnCommand(kCmdAlignmentOptions, [this] {
         if (m_document == nullptr || !AlignmentOptionsDialog())
             return;
-        ShowCursorMarks(false);
+        HideFeedback();
         if (const std::optional<AlignmentSettings> chosen = AlignmentOptionsDialog()(CurrentAlignment())) {
             CurrentAlignment() = *chosen;
             AlignAgain();
         }
-        ShowCursorMarks(true);
+        ShowFeedback();
     });
     OnUpdate(kCmdAlignmentOptions,
              [this, editable](CCmdUI& ui) { ui.Enable(editable(bool(AlignmentOptionsDialog()))); });

@@ -182,12 +182,18 @@ TEST_F(ShapeToolsTest, AShapeMovedBehindAnotherShowsBehindItOnceReleased)
     View().SelectShape(back, false, false);
     Settle();
 
-    // Dragged 100 points right, into the red square; the screen is read as soon as the drawing
-    // has the move.
+    // Dragged 100 points right, into the red square; the screen is read once the window has
+    // painted for the first time since the drawing has the move: the screen reaches what the
+    // image holds at the toolkit's next frame, not at once.
+    bool paintedSinceMove = false;
+    window->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        paintedSinceMove = paintedSinceMove || back->GetExtents()->left == Pt(140, 0).x;
+        event.Skip();
+    });
     unsigned long seen = 0;
-    const bool handled = Play(Join({Drag(70, 70, 170, 70),
-                                    {When([&] { return back->GetExtents()->left == Pt(140, 0).x; },
-                                          [&] { seen = ScreenColour(ScreenOf(Pt(170, 70))); })}}));
+    const bool handled = Play(Join(
+        {Drag(70, 70, 170, 70),
+         {When([&] { return paintedSinceMove; }, [&] { seen = ScreenColour(ScreenOf(Pt(170, 70))); })}}));
     ASSERT_TRUE(handled);
     EXPECT_EQ(back->GetExtents()->left, Pt(140, 0).x);
     EXPECT_EQ(seen, Rgb(kFront)) << std::hex << seen;

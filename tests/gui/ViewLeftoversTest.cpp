@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace viewLeftoversTest {
 
 constexpr int kToolLine = 41004;
 constexpr int kToolRectangle = 41017;
+constexpr int kToolParallelLine = 41042;
 constexpr int kToolCircle = 41026;
 constexpr int kToolCircleFromCentre = 41027;
 constexpr int kToolCircleThroughThreePoints = 41028;
@@ -71,6 +73,18 @@ protected:
             EXPECT_EQ(LeftOver(), "");
             CloseFrame();
         }
+    }
+
+    // Two lines meeting at a right angle at (100, 300), to the right and up.
+    void AddTwoLinesForAnAngle()
+    {
+        for (const auto& [from, to] : {std::pair{testsupport::Pt(100, 300), testsupport::Pt(330, 300)},
+                                       std::pair{testsupport::Pt(100, 300), testsupport::Pt(100, 90)}}) {
+            auto* line = new CQVLineShape(from, to, 0);
+            line->UpdateExtents();
+            doc->AddShape(line, nullptr);
+        }
+        window->InvalidateRect(nullptr, true);
     }
 
     CZandrelDoc* doc = nullptr; // owned by its drawing window
@@ -195,20 +209,84 @@ TEST_F(ViewLeftoversTest, ACircleOnANewLayerShowsWhole)
     PlayRows(rows);
 }
 
+// A shape drawn by press, moves and release, then a click on the palette's arrow: the crosshair
+// and the cursor label went with the pointer, and the new shape shows whole.
+TEST_F(ViewLeftoversTest, AGestureThenAPaletteClickLeavesTheShapeWhole)
+{
+    // The gesture, then the arrow's button once the new shape is painted (before the pointer
+    // gets to the palette).
+    const auto thenPalette = [this](std::function<std::vector<Step>()> gesture) {
+        return [this, gesture] {
+            return Join({gesture(),
+                         {Do([this] { window->Update(); })},
+                         {MoveTo([this] { return ToolButton(kToolArrow); }), ClickHere()}});
+        };
+    };
+    // The same after the tool's own button.
+    const auto withPalette = [this, thenPalette](int tool, std::function<std::vector<Step>()> gesture) {
+        return [this, tool, then = thenPalette(std::move(gesture))] {
+            return Join({{MoveTo([this, tool] { return ToolButton(UINT(tool)); }), ClickHere()}, then()});
+        };
+    };
+    // Pressed, moved in steps, released.
+    const auto drag = [this](int x0, int y0, int x1, int y1) {
+        return [this, x0, y0, x1, y1] {
+            std::vector<Step> steps{At(x0, y0), Down(), At(x0 + 3, y0 + 2)};
+            for (int i = 1; i <= 4; ++i)
+                steps.push_back(At(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4));
+            return Join({steps, {At(x1, y1), Up()}});
+        };
+    };
+    const auto arc = [this, drag] {
+        return Join(
+            {drag(200, 200, 280, 200)(), {At(260, 150), At(240, 130), At(200, 120)}, Click(200, 120)});
+    };
+    const auto twoLines = [this] {
+        AddTwoLinesForAnAngle();
+        View().OnToolCommand(kToolAngularDimension); // not on the tool palette
+    };
+    const auto angular = [this] {
+        return Join({Click(250, 300),
+                     {At(200, 250), At(150, 200), At(110, 170)},
+                     Click(100, 150),
+                     {At(150, 250), At(190, 230), At(220, 190), At(200, 200)},
+                     Click(200, 200)});
+    };
+    const auto shapesAndArrow = [this](std::size_t count) {
+        return [this, count] {
+            return doc->GetActiveLayer()->m_shapes.size() == count && View().GetCurrentTool() == kToolArrow;
+        };
+    };
+    const auto nothing = [] {};
+    const std::vector<Row> rows{
+        {"a line", nothing, withPalette(kToolLine, drag(200, 200, 300, 260)), shapesAndArrow(1)},
+        {"a wall", nothing, withPalette(kToolParallelLine, drag(200, 200, 300, 260)), shapesAndArrow(1)},
+        {"a circle", nothing, withPalette(kToolCircle, drag(200, 200, 260, 240)), shapesAndArrow(1)},
+        {"an arc", nothing, withPalette(kToolArc, arc), shapesAndArrow(1)},
+        {"an angular dimension", twoLines, thenPalette(angular), shapesAndArrow(3)},
+    };
+    PlayRows(rows);
+}
+
 TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
 {
-    // Checked while the gesture goes on, where it shows nothing of its own.
-    std::string between;
-    const auto checkBetween = [&] { return Do([&] { between = LeftOver(); }); };
+    // Checked while the gesture goes on, where it shows nothing of its own (the rows that do).
+    bool checksBetween = false; // the row's input holds the check
+    std::optional<std::string> between;
+    const auto checkBetween = [&] {
+        checksBetween = true;
+        return Do([&] { between = LeftOver(); });
+    };
     const auto twoLines = [this] {
-        for (const auto& [from, to] : {std::pair{testsupport::Pt(100, 300), testsupport::Pt(330, 300)},
-                                       std::pair{testsupport::Pt(100, 300), testsupport::Pt(100, 90)}}) {
-            auto* line = new CQVLineShape(from, to, 0);
-            line->UpdateExtents();
-            doc->AddShape(line, nullptr);
-        }
-        window->InvalidateRect(nullptr, true);
+        AddTwoLinesForAnAngle();
         View().OnToolCommand(kToolAngularDimension);
+    };
+    // The whole view drawn again at once, as the toolkit may ask at any time.
+    const auto repaint = [this] {
+        return Do([this] {
+            window->InvalidateRect(nullptr, true);
+            window->Update();
+        });
     };
     const auto dimensioned = [this] { return doc->GetActiveLayer()->m_shapes.size() == 3; };
     const auto arcTool = [this] { View().OnToolCommand(kToolArc); };
@@ -233,12 +311,47 @@ TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
          },
          dimensioned},
         {"an angular dimension placed at once", twoLines,
-         [&] { return Join({Click(250, 300), Click(100, 150), {At(170, 220)}, Click(170, 220)}); }, dimensioned},
+         [&] {
+             return Join({Click(250, 300),
+                          {At(200, 250), At(150, 200)},
+                          {checkBetween()},
+                          Click(100, 150),
+                          {At(170, 220)},
+                          Click(170, 220)});
+         },
+         dimensioned},
+        // A paint while the gesture shows its feedback: the feedback is taken down and put back
+        // around it, or the next move's erasing leaves its pieces where the paint drew.
+        {"an angular dimension with a paint while it is placed", twoLines,
+         [&] {
+             return Join({Click(250, 300),
+                          Click(100, 150),
+                          {At(150, 250), At(190, 230)},
+                          {repaint()},
+                          {At(220, 190), At(200, 200)},
+                          Click(200, 200)});
+         },
+         dimensioned},
+        {"an arc with a paint while it is swept", arcTool,
+         [&] {
+             return Join({Drag(200, 200, 280, 200),
+                          {At(260, 150), At(240, 130)},
+                          {repaint()},
+                          {At(200, 120)},
+                          Click(200, 120)});
+         },
+         oneShape},
         {"an arc", arcTool,
-         [&] { return Join({Drag(200, 200, 280, 200), {At(260, 150), At(240, 130), At(200, 120)}, Click(200, 120)}); },
+         [&] {
+             return Join(
+                 {Drag(200, 200, 280, 200), {At(260, 150), At(240, 130), At(200, 120)}, Click(200, 120)});
+         },
          oneShape},
         {"an arc whose pointer leaves the view as it is swept", arcTool,
-         [&] { return Join({Drag(200, 200, 280, 200), {At(250, 150)}, outAndBack(), {At(200, 120)}, Click(200, 120)}); },
+         [&] {
+             return Join(
+                 {Drag(200, 200, 280, 200), {At(250, 150)}, outAndBack(), {At(200, 120)}, Click(200, 120)});
+         },
          oneShape},
         {"an arc whose pointer leaves the view as its radius is dragged", arcTool,
          [&] {
@@ -251,9 +364,13 @@ TEST_F(ViewLeftoversTest, AnAngularDimensionAndAnArcLeaveNothingOfTheirFeedback)
          oneShape},
     };
     for (const Row& row : rows) {
-        between.clear();
+        checksBetween = false;
+        between.reset();
         PlayRows({row});
-        EXPECT_EQ(between, "") << row.name << ", between its clicks";
+        if (!checksBetween)
+            continue;
+        ASSERT_TRUE(between.has_value()) << row.name << ": not checked between its clicks";
+        EXPECT_EQ(*between, "") << row.name << ", between its clicks";
     }
 }
 

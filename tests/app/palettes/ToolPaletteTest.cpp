@@ -233,13 +233,15 @@ TEST_F(ToolPaletteTest, TheParallelLineVariantsLookApartAndEachHasItsTip)
         wxWindow* w = surface();
         if (w == nullptr || !w->IsShownOnScreen())
             return false;
+        // Painted: the last picture shows on its button face. An image not yet painted is
+        // black throughout, no face at all.
         CDC dc;
         dc.AttachSurface(static_cast<CSurfaceWindow*>(w)->GetBackingSurface());
+        bool face = false, ink = false;
         for (int y = cells[4].top; y < cells[4].bottom; ++y)
             for (int x = cells[4].left; x < cells[4].right; ++x)
-                if (dc.GetPixel(x, y) != GetSysColor(COLOR_BTNFACE))
-                    return true;
-        return false;
+                (dc.GetPixel(x, y) == GetSysColor(COLOR_BTNFACE) ? face : ink) = true;
+        return face && ink;
     };
     std::vector<CStepPlayer::Step> steps = {
         {[] { return true; }, [&](wxUIActionSimulator& s) { s.MouseMove(button); }},
