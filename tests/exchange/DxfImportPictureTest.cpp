@@ -500,6 +500,9 @@ TEST(DxfImportPictureTest, LaidOutTextsDimensionsAndGridsLookAsEzdxfDrawsThem)
         {"mtext_dynamic", 0.75},        // (0.09: every word in the first column)
         {"mtext_three_lines", 0.75},    // (static columns: every line in the first one)
         {"text_vertical", 0.98},        // (0.94: top-aligned texts hung half a height low)
+        {"text_on_point", 0.9},         // texts on their points at every alignment
+        // Columns as the file counts their lines; our fonts' lines stand farther apart.
+        {"mtext_exact_lines", 0.6},
     };
     testsupport::TempDir temp;
     const std::filesystem::path folder = PictureFolder(temp, "layout");
