@@ -436,6 +436,24 @@ const CQVText* WithText(const std::vector<CQVText*>& texts, const std::string& l
     return nullptr;
 }
 
+// The characters of the columns of a text in columns whose fixture row gives its place and
+// column step, from left to right; "?" where more than one text starts at a column's place.
+std::vector<std::string> ColumnsOf(const Opened& opened, const std::vector<CQVText*>& texts, const Fields& row)
+{
+    std::vector<std::string> columns;
+    for (int k = 0; k < 4; ++k) {
+        const auto at = StartingAt(texts, opened.Map(Number(row, "x") + k * Number(row, "step"), Number(row, "y")), 0.5);
+        if (at.empty())
+            break;
+        columns.push_back(at.size() == 1 ? Bytes(*at[0]) : "?");
+    }
+    return columns;
+}
+
+// Nine lines, three a column.
+const std::vector<std::string> kNineLinesInThree = {"Line 1\nLine 2\nLine 3", "Line 4\nLine 5\nLine 6",
+                                                    "Line 7\nLine 8\nLine 9"};
+
 } // namespace dxfImportLayoutTest
 
 TEST(DxfImportLayoutTest, ParagraphCodesAreSkippedAndAlignTheTextAsMostOfItsCharacters)
@@ -582,16 +600,7 @@ TEST(DxfImportLayoutTest, ColumnsHoldTheLinesTheirHeightsHold)
     const auto texts = All<CQVText>(*opened.doc);
     for (const Fields& row : read) {
         SCOPED_TRACE(row.at("type") + " " + row.at("y"));
-        std::vector<std::string> columns;
-        for (int k = 0; k < 4; ++k) {
-            const auto at = StartingAt(texts, opened.Map(Number(row, "x") + k * Number(row, "step"), Number(row, "y")), 0.5);
-            if (at.empty())
-                break;
-            ASSERT_EQ(at.size(), 1u);
-            columns.push_back(Bytes(*at[0]));
-        }
-        EXPECT_EQ(columns, (std::vector<std::string>{"Line 1\nLine 2\nLine 3", "Line 4\nLine 5\nLine 6",
-                                                     "Line 7\nLine 8\nLine 9"}));
+        EXPECT_EQ(ColumnsOf(opened, texts, row), kNineLinesInThree);
     }
 }
 
@@ -686,16 +695,7 @@ TEST(DxfImportLayoutTest, ColumnsHoldTheLinesTheFileCountsAndShareOneWidth)
         for (std::size_t r = 0; r < 3; ++r) {
             const Fields& row = read[r];
             SCOPED_TRACE(row.at("height") + " " + row.at("factor"));
-            std::vector<std::string> columns;
-            for (int k = 0; k < 4; ++k) {
-                const auto at = StartingAt(texts, opened.Map(Number(row, "x") + k * Number(row, "step"), Number(row, "y")), 0.5);
-                if (at.empty())
-                    break;
-                ASSERT_EQ(at.size(), 1u);
-                columns.push_back(Bytes(*at[0]));
-            }
-            EXPECT_EQ(columns, (std::vector<std::string>{"Line 1\nLine 2\nLine 3", "Line 4\nLine 5\nLine 6",
-                                                         "Line 7\nLine 8\nLine 9"}));
+            EXPECT_EQ(ColumnsOf(opened, texts, row), kNineLinesInThree);
         }
 
         std::vector<const CQVText*> wide;
