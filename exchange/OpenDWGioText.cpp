@@ -465,7 +465,15 @@ Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, double wrapWidth)
     // the same lines.
     DoublePoint w{wrapWidth, 0};
     MatrixTransformVector(m_transform, w);
-    return FixedRounded(std::max(Length(w), WidestWord(styled)) + 2 * kTextMarginPoints);
+    const double width = Length(w);
+    // Where the lines laid out at the width all break after white space or at line feeds, no
+    // word is wider than the width: only a line broken elsewhere asks for the widest word.
+    const CTextLayout layout(styled, TextParams(), false, width);
+    const std::string& bytes = styled.GetBytes();
+    const bool betweenWords = std::all_of(layout.Lines().begin(), layout.Lines().end(), [&](const auto& line) {
+        return line.next <= 0 || bytes[std::size_t(line.next - 1)] == ' ' || bytes[std::size_t(line.next - 1)] == '\n';
+    });
+    return FixedRounded((betweenWords ? width : std::max(width, WidestWord(styled))) + 2 * kTextMarginPoints);
 }
 
 double COpenDWGio::WidestWord(const CStyledText& styled)

@@ -57,6 +57,7 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
     double breakWidth = 0;
     int charClass = 0; // 1 inside a word, 2 after white space
     std::string run;
+    std::vector<double> extents; // of each character of the run
     CStyledTextStyle style{};
     double& width = line.width;
     while (p != -1) {
@@ -70,10 +71,11 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
         if (noWrap) {
             width += engine.GetLinearExtent(style.font, run.data(), int(run.size())) * kPointsPerFontUnit;
         } else {
+            engine.GetLinearCharExtents(style.font, run, extents);
             for (std::size_t i = 0; i < run.size();) {
                 const int length = int(MbcsCharLength(run, i));
                 const int q = runStart + int(i);
-                const double x = engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
+                const double x = extents[i] * kPointsPerFontUnit;
                 const bool white = IsMbcsSpace(MbcsCharAt(run, i));
                 if (width + x > maxWidth + kFitTolerance) {
                     if (white) {
@@ -160,11 +162,13 @@ std::vector<LineEdge> LineEdges(const CStyledText& text, const TextLineStep& lin
     std::vector<LineEdge> edges;
     double x = 0;
     int index = line.start;
+    std::vector<double> extents;
     ForEachLineRun(text, line, [&](int start, std::string_view run, const CStyledTextStyle& style) {
+        engine.GetLinearCharExtents(style.font, run, extents);
         for (std::size_t i = 0; i < run.size();) {
             const int length = int(MbcsCharLength(run, i));
             edges.push_back({start + int(i), x});
-            x += engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
+            x += extents[i] * kPointsPerFontUnit;
             i += std::size_t(length);
         }
         index = start + int(run.size());

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <unordered_set>
 #include <vector>
@@ -829,6 +830,33 @@ double CFontEngine::GetLinearExtent(const LOGFONTA& lf, const char* bytes, int c
     if (!bytes || count <= 0)
         return 0;
     return GetLinearExtentUtf8(lf, ::ToUtf8(std::string_view(bytes, size_t(count)), codePage));
+}
+
+void CFontEngine::GetLinearCharExtents(const LOGFONTA& lf, std::string_view bytes, std::vector<double>& extents,
+                                       UINT codePage)
+{
+    extents.assign(bytes.size(), 0.0);
+    if (bytes.empty())
+        return;
+    const auto font = RealizeUpright(lf);
+    const UINT page = ResolveCodePage(codePage);
+    auto [table, added] = font->m_byteWidths.try_emplace(page);
+    if (added)
+        table->second.fill(std::numeric_limits<double>::quiet_NaN());
+    std::array<double, 256>& widths = table->second;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = std::max<std::size_t>(1, MbcsCharLength(bytes, i, page));
+        const std::string_view character = bytes.substr(i, length);
+        if (length == 1) {
+            double& width = widths[BYTE(character[0])];
+            if (std::isnan(width))
+                width = font->LinearWidth(::ToUtf8(character, page));
+            extents[i] = width;
+        } else {
+            extents[i] = font->LinearWidth(::ToUtf8(character, page));
+        }
+        i += length;
+    }
 }
 
 bool CFontEngine::Font::MayShow(cairo_t* cr, std::size_t bytes, double scale, double x, double y,
