@@ -218,6 +218,9 @@ std::span<const CTextLayout::Run> CTextLayout::LineRuns(const CStyledText& text,
             });
         }
         m_lineRuns.push_back(m_runs.size());
+        // Kept with the text as long as it lives: no more room than they take.
+        m_runs.shrink_to_fit();
+        m_lineRuns.shrink_to_fit();
         m_runsEngine = &engine;
     }
     if (line + 1 >= m_lineRuns.size())

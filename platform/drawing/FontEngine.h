@@ -256,7 +256,7 @@ class CFontEngine::ShapedText {
 public:
     ShapedText() = default;
 
-    bool IsEmpty() const { return m_runs == nullptr || m_runs->empty(); }
+    bool IsEmpty() const { return (m_runs == nullptr || m_runs->empty()) && m_plain.empty(); }
     // The advance along the baseline in the units of the font's height, as GetLinearExtent
     // measures it.
     double LinearWidth() const;
@@ -264,6 +264,7 @@ public:
 private:
     friend class CFontEngine;
     std::shared_ptr<const Font> m_font;
-    std::shared_ptr<const GlyphRuns> m_runs;
+    std::shared_ptr<const GlyphRuns> m_runs; // null for plain text
+    std::string m_plain; // plain ASCII text whose glyphs the font's table gives
     std::size_t m_bytes = 0; // of the text's UTF-8: no glyph more than one a byte
 };
