@@ -257,6 +257,8 @@ public:
     ShapedText() = default;
 
     bool IsEmpty() const { return (m_runs == nullptr || m_runs->empty()) && m_plain.empty(); }
+    // Whether it holds plain characters whose glyphs the font's table gives, no glyphs.
+    bool IsPlain() const { return !m_plain.empty(); }
     // The advance along the baseline in the units of the font's height, as GetLinearExtent
     // measures it.
     double LinearWidth() const;
