@@ -115,9 +115,7 @@ std::unique_ptr<CZandrelDoc> NewInchDrawing(CDocUserInteraction& user)
 
 void BM_DxfImportOverRead(benchmark::State& state)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zandrel-dxf-import-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = NewBenchFolder("dxf-import-bench");
     const std::string path = (folder / "drawing.dxf").string();
     const long entities = EntityCount();
     WriteDrawing(path, entities, 10, [](long i) { return i % 2 == 0 ? Entity::Line : Entity::Polyline; });
@@ -234,9 +232,7 @@ void BM_DxfMillionEntitiesFreshProcess(benchmark::State& state)
             ImportInChild(path, std::getenv(kChildResultVariable));
         return;
     }
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zandrel-dxf-million-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = NewBenchFolder("dxf-million");
     const std::string mixed = (folder / "mixed.dxf").string();
     const std::string lines = (folder / "lines.dxf").string();
     const std::string result = (folder / "result.txt").string();

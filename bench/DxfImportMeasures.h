@@ -14,10 +14,21 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <malloc.h>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
+
+// A new folder of this process's for a benchmark's files, named after the benchmark.
+inline std::filesystem::path NewBenchFolder(const std::string& name)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zandrel-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 // A new drawing in inches at the scale of that index.
 inline std::unique_ptr<CZandrelDoc> NewInchDrawing(CDocUserInteraction& user, int scaleIndex)

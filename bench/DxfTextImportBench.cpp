@@ -90,9 +90,7 @@ void DrawAll(CZandrelDoc& doc)
 
 void BM_MTextImportOverRead(benchmark::State& state)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zandrel-mtext-import-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = NewBenchFolder("mtext-import-bench");
     const std::string path = (folder / "texts.dxf").string();
     const long texts = TextCount();
     WriteTexts(path, texts);

@@ -94,13 +94,15 @@ struct Opened {
     }
 };
 
-// Opens the fixture as `var`, with ezdxf's reading of it, `rows` rows, as `read`.
-#define OPEN_FIXTURE(var, read, name, rows)                                                                  \
+// Opens the fixture as `var` at that many points a unit, with ezdxf's reading of it, `rows`
+// rows, as `read`.
+#define OPEN_FIXTURE_AT(var, read, name, rows, pointsPerUnit)                                                \
     ASSERT_EQ(TheFixtures().failure, "");                                                                    \
-    Opened var(name);                                                                                        \
+    Opened var(name, pointsPerUnit);                                                                         \
     ASSERT_TRUE(var.ok);                                                                                     \
     const std::vector<Fields>& read = TheFixtures().read.at(name);                                           \
     ASSERT_EQ(read.size(), std::size_t(rows))
+#define OPEN_FIXTURE(var, read, name, rows) OPEN_FIXTURE_AT(var, read, name, rows, kPointsPerUnit)
 
 // Every shape of the drawing, the members of groups in place of the groups.
 void Flatten(CQVShape* shape, std::vector<CQVShape*>& out)
@@ -638,10 +640,7 @@ TEST(DxfImportLayoutTest, TextsStandOnTheirInsertionPoints)
 {
     for (const double scale : {kPointsPerUnit, 7.3}) {
         SCOPED_TRACE(scale);
-        ASSERT_EQ(TheFixtures().failure, "");
-        Opened opened("text_on_point", scale);
-        ASSERT_TRUE(opened.ok);
-        const std::vector<Fields>& read = TheFixtures().read.at("text_on_point");
+        OPEN_FIXTURE_AT(opened, read, "text_on_point", 20, scale);
         const auto texts = All<CQVText>(*opened.doc);
         ASSERT_EQ(texts.size(), read.size());
         for (const Fields& row : read) {
@@ -686,11 +685,7 @@ TEST(DxfImportLayoutTest, ColumnsHoldTheLinesTheFileCountsAndShareOneWidth)
 {
     for (const double scale : {kPointsPerUnit, 7.3}) {
         SCOPED_TRACE(scale);
-        ASSERT_EQ(TheFixtures().failure, "");
-        Opened opened("mtext_exact_lines", scale);
-        ASSERT_TRUE(opened.ok);
-        const std::vector<Fields>& read = TheFixtures().read.at("mtext_exact_lines");
-        ASSERT_EQ(read.size(), 4u);
+        OPEN_FIXTURE_AT(opened, read, "mtext_exact_lines", 4, scale);
         const auto texts = All<CQVText>(*opened.doc);
         for (std::size_t r = 0; r < 3; ++r) {
             const Fields& row = read[r];
