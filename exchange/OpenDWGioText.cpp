@@ -137,8 +137,8 @@ MeasuredText MeasureStyledText(const CStyledText& text, const TextParams& params
 
 // The frame of a text whose point at depth (points below the frame's top edge) lies on the
 // anchor, placed across by the alignment and turned about the anchor.
-void HangFrame(const LongPoint& anchor, const MeasuredText& m, double depth, const TextParams& params, Fixed angle,
-               LongPoint corners[4])
+void HangFrame(const LongPoint& anchor, const MeasuredText& m, double depth, const TextParams& params,
+               Fixed angle, LongPoint corners[4])
 {
     TextParams fromTop = params;
     fromTop.vAlign = 0;
@@ -470,9 +470,11 @@ Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, double wrapWidth)
     // word is wider than the width: only a line broken elsewhere asks for the widest word.
     const CTextLayout layout(styled, TextParams(), false, width);
     const std::string& bytes = styled.GetBytes();
-    const bool betweenWords = std::all_of(layout.Lines().begin(), layout.Lines().end(), [&](const auto& line) {
-        return line.next <= 0 || bytes[std::size_t(line.next - 1)] == ' ' || bytes[std::size_t(line.next - 1)] == '\n';
-    });
+    const bool betweenWords =
+        std::all_of(layout.Lines().begin(), layout.Lines().end(), [&](const auto& line) {
+            return line.next <= 0 || bytes[std::size_t(line.next - 1)] == ' ' ||
+                   bytes[std::size_t(line.next - 1)] == '\n';
+        });
     return FixedRounded((betweenWords ? width : std::max(width, WidestWord(styled))) + 2 * kTextMarginPoints);
 }
 
@@ -504,8 +506,9 @@ double COpenDWGio::WidestWord(const CStyledText& styled)
     return widest;
 }
 
-std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
-                                                    Fixed frameWidth, const DxfMText& mtext, double capitals)
+std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledText>& parts,
+                                                     const TextParams& params, Fixed frameWidth,
+                                                     const DxfMText& mtext, double capitals)
 {
     const DxfMTextColumns& columns = mtext.columns;
     // The height of column k in points; 0 for no limit. Static columns and dynamic ones of
@@ -575,7 +578,7 @@ void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& p
     // The point stands at the top of the first line's capitals (the text's height above its
     // baseline), on the last line's baseline, or halfway between them.
     const double top = measured.firstBaseline - capitals;
-    const double depth = params.vAlign == 0 ? top
+    const double depth = params.vAlign == 0   ? top
                          : params.vAlign == 2 ? measured.lastBaseline
                                               : (top + measured.lastBaseline) / 2;
     LongPoint corners[4];

@@ -295,8 +295,9 @@ std::vector<LongPoint> CQVText::LineOrigins() const
     const Fixed angle = VectorAngle(box[1] - box[0]);
     std::vector<LongPoint> origins;
     for (const CTextLayout::Line& line : GetLayout().Lines()) {
-        const LongPoint local{DoubleToFixed(kTextMarginPoints + AlignedLineStart(textParams.hAlign, maxWidth, line.width)),
-                              DoubleToFixed(kTextMarginPoints + line.baseline)};
+        const LongPoint local{
+            DoubleToFixed(kTextMarginPoints + AlignedLineStart(textParams.hAlign, maxWidth, line.width)),
+            DoubleToFixed(kTextMarginPoints + line.baseline)};
         origins.push_back(box[0] + RotateVector(local, angle));
     }
     return origins;

@@ -259,7 +259,8 @@ struct CFontEngine::RefFont {
             if (!HasAsciiLetter(std::string_view(&c, 1)))
                 signs += c;
         }
-        for (const std::string& probe : {all, signs, std::string("fi fl ffi ffl AV AW Av LT Ta Te To Tr Wa Yo y. 1/2 --> <= 11")}) {
+        for (const std::string& probe :
+             {all, signs, std::string("fi fl ffi ffl AV AW Av LT Ta Te To Tr Wa Yo y. 1/2 --> <= 11")}) {
             if (!ShapePlainBuffer(probe))
                 return false;
             unsigned count = 0;
@@ -891,8 +892,8 @@ double CFontEngine::GetLinearExtent(const LOGFONTA& lf, const char* bytes, int c
     return GetLinearExtentUtf8(lf, ::ToUtf8(std::string_view(bytes, size_t(count)), codePage));
 }
 
-void CFontEngine::GetLinearCharExtents(const LOGFONTA& lf, std::string_view bytes, std::vector<double>& extents,
-                                       UINT codePage)
+void CFontEngine::GetLinearCharExtents(const LOGFONTA& lf, std::string_view bytes,
+                                       std::vector<double>& extents, UINT codePage)
 {
     extents.assign(bytes.size(), 0.0);
     if (bytes.empty())

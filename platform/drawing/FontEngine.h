@@ -10,8 +10,8 @@
 
 #include <cairo.h>
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -267,6 +267,6 @@ private:
     friend class CFontEngine;
     std::shared_ptr<const Font> m_font;
     std::shared_ptr<const GlyphRuns> m_runs; // null for plain text
-    std::string m_plain; // plain ASCII text whose glyphs the font's table gives
+    std::string m_plain;                     // plain ASCII text whose glyphs the font's table gives
     std::size_t m_bytes = 0; // of the text's UTF-8: no glyph more than one a byte
 };

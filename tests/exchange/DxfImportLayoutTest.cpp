@@ -158,7 +158,8 @@ std::string Bytes(const CQVText& t)
 // The texts of a top-left attachment at the point (within tolerance across): their frame's
 // left edge on it, the point between the frame's top and their first baseline, where the
 // capitals' top stands.
-std::vector<const CQVText*> StartingAt(const std::vector<CQVText*>& texts, const DoublePoint& at, double tolerance)
+std::vector<const CQVText*> StartingAt(const std::vector<CQVText*>& texts, const DoublePoint& at,
+                                       double tolerance)
 {
     std::vector<const CQVText*> out;
     for (const CQVText* t : texts)
@@ -440,11 +441,13 @@ const CQVText* WithText(const std::vector<CQVText*>& texts, const std::string& l
 
 // The characters of the columns of a text in columns whose fixture row gives its place and
 // column step, from left to right; "?" where more than one text starts at a column's place.
-std::vector<std::string> ColumnsOf(const Opened& opened, const std::vector<CQVText*>& texts, const Fields& row)
+std::vector<std::string> ColumnsOf(const Opened& opened, const std::vector<CQVText*>& texts,
+                                   const Fields& row)
 {
     std::vector<std::string> columns;
     for (int k = 0; k < 4; ++k) {
-        const auto at = StartingAt(texts, opened.Map(Number(row, "x") + k * Number(row, "step"), Number(row, "y")), 0.5);
+        const auto at =
+            StartingAt(texts, opened.Map(Number(row, "x") + k * Number(row, "step"), Number(row, "y")), 0.5);
         if (at.empty())
             break;
         columns.push_back(at.size() == 1 ? Bytes(*at[0]) : "?");

@@ -257,7 +257,8 @@ TEST(DxfImportTextTest, AlignmentsFramesAngleAndBaseline)
     auto above = [](const CQVText& text, const LongPoint& p) {
         const LongPoint origin = text.LineOrigins().at(0);
         const double radians = text.rotation / 65536.0 * 3.141592653589793 / 180;
-        return (origin.x - p.x) / 65536.0 * std::sin(radians) + (origin.y - p.y) / 65536.0 * std::cos(radians);
+        return (origin.x - p.x) / 65536.0 * std::sin(radians) +
+               (origin.y - p.y) / 65536.0 * std::cos(radians);
     };
 
     // Middle-centre: centred across the alignment point, the middle of its capitals on it.

@@ -222,8 +222,8 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
     font.lfHeight = -16; // 12 points
     std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
     const std::vector<std::pair<std::string, COLORREF>> words = {
-        {"Plain ", RGB(0, 0, 0)}, {"red", RGB(255, 0, 0)}, {" words\nA ", RGB(0, 0, 0)}, {"green", RGB(0, 255, 0)},
-        {" one\nand ", RGB(0, 0, 0)}, {"blue", RGB(0, 0, 255)}};
+        {"Plain ", RGB(0, 0, 0)},  {"red", RGB(255, 0, 0)},      {" words\nA ", RGB(0, 0, 0)},
+        {"green", RGB(0, 255, 0)}, {" one\nand ", RGB(0, 0, 0)}, {"blue", RGB(0, 0, 255)}};
     const std::map<std::string, int> numbers = {{"red", 1}, {"green", 3}, {"blue", 5}};
     std::vector<CQVText*> typed;
     for (const int degrees : {0, 30})
@@ -238,8 +238,9 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
             const LongPoint corner = P(40 + 160 * align, 40 + 200 * (degrees / 30));
             const LongPoint box[4] = {corner, corner + P(150, 0), corner + P(150, 90), corner + P(0, 90)};
             text->rotation = angle;
-            testsupport::Placed(text, {RotatePoint(box[0], angle, corner), RotatePoint(box[1], angle, corner),
-                                       RotatePoint(box[2], angle, corner), RotatePoint(box[3], angle, corner)});
+            testsupport::Placed(text,
+                                {RotatePoint(box[0], angle, corner), RotatePoint(box[1], angle, corner),
+                                 RotatePoint(box[2], angle, corner), RotatePoint(box[3], angle, corner)});
             doc->GetLayer(0).InsertShape(0, text);
             typed.push_back(text);
         }
@@ -254,13 +255,16 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
         ScreenMeasure measure;
         text->GetPlacedBox(measure.context, box);
         const double radians = text->rotation / 65536.0 * 3.141592653589793 / 180;
-        const DoublePoint along{std::cos(radians), -std::sin(radians)}, down{std::sin(radians), std::cos(radians)};
+        const DoublePoint along{std::cos(radians), -std::sin(radians)},
+            down{std::sin(radians), std::cos(radians)};
         const CTextLayout& layout = text->GetLayout();
         ASSERT_EQ(layout.Lines().size(), 3u);
         for (const CTextLayout::Line& line : layout.Lines()) {
-            const double x = 3 + AlignedLineStart(text->textParams.hAlign, CDrawContext::TextBoxWrapWidth(box), line.width);
+            const double x = 3 + AlignedLineStart(text->textParams.hAlign,
+                                                  CDrawContext::TextBoxWrapWidth(box), line.width);
             const double y = 3 + line.baseline;
-            drawn.push_back({{box[0].x / 65536.0 + x * along.x + y * down.x, box[0].y / 65536.0 + x * along.y + y * down.y},
+            drawn.push_back({{box[0].x / 65536.0 + x * along.x + y * down.x,
+                              box[0].y / 65536.0 + x * along.y + y * down.y},
                              along});
         }
     }
