@@ -21,6 +21,7 @@
 #include "shapes/QVLineShape.h"
 
 #include "DxfBenchLayers.h"
+#include "DxfImportMeasures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,20 +110,12 @@ template <class KindOf> void WriteDrawing(const std::string& path, long entities
 // A new drawing in inches at the automatic scale, as the open path makes it before the import.
 std::unique_ptr<CZandrelDoc> NewInchDrawing(CDocUserInteraction& user)
 {
-    auto doc = std::make_unique<CZandrelDoc>();
-    doc->SetUserInteraction(&user);
-    doc->OnNewDocument();
-    doc->m_unitsCode = 0x4404;
-    doc->m_englishUnits = true;
-    doc->GetLayer(0).m_scaleIndex = CScaleTable::kEnglishCount; // automatic
-    return doc;
+    return NewInchDrawing(user, CScaleTable::kEnglishCount);
 }
 
 void BM_DxfImportOverRead(benchmark::State& state)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zandrel-dxf-import-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = NewBenchFolder("dxf-import-bench");
     const std::string path = (folder / "drawing.dxf").string();
     const long entities = EntityCount();
     WriteDrawing(path, entities, 10, [](long i) { return i % 2 == 0 ? Entity::Line : Entity::Polyline; });
@@ -143,15 +136,8 @@ void BM_DxfImportOverRead(benchmark::State& state)
         if (result != 1 || shapes != entities)
             state.SkipWithError("the import failed or lost entities");
         doc.reset();
-        const auto t1b = Clock::now();
-        {
-            CFile file(path, CFile::modeRead);
-            auto db = ReadDxf(file);
-            benchmark::DoNotOptimize(db);
-        }
-        const auto t2 = Clock::now();
+        readTime += ReadAloneTime(path);
         importTime += t1 - t0;
-        readTime += t2 - t1b;
     }
     state.counters["ratio"] = double(importTime.count()) / double(readTime.count());
     state.counters["seconds"] = std::chrono::duration<double>(importTime).count() /
@@ -159,12 +145,6 @@ void BM_DxfImportOverRead(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_DxfImportOverRead)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-std::size_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 // The process's peak resident memory in kB: its own, not a figure the kernel carries over
 // from the process that started it (as getrusage's maximum does across exec).
@@ -181,14 +161,6 @@ long PeakResidentKb()
         status.ignore(1 << 16, '\n');
     }
     return kb;
-}
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 constexpr const char* kChildFileVariable = "ZANDREL_DXF_MILLION_FILE";
@@ -260,9 +232,7 @@ void BM_DxfMillionEntitiesFreshProcess(benchmark::State& state)
             ImportInChild(path, std::getenv(kChildResultVariable));
         return;
     }
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zandrel-dxf-million-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = NewBenchFolder("dxf-million");
     const std::string mixed = (folder / "mixed.dxf").string();
     const std::string lines = (folder / "lines.dxf").string();
     const std::string result = (folder / "result.txt").string();

@@ -194,14 +194,16 @@ private:
     Fixed MTextFrameWidth(const CStyledText& styled, double wrapWidth);
     // Characters [from, to) of a styled text as a text of their own.
     static CStyledText SliceOfText(const CStyledText& styled, int from, int to);
-    // One column of a multi-line text: a text at the anchor, its frame laid out by params, its
-    // lines aligned by lineAlign and wrapped at the width in file units (none when 0).
+    // One column of a multi-line text: a text standing on the anchor as its attachment in params
+    // says (capitals: the text's height in points), its lines aligned by lineAlign and wrapped
+    // in a frame of that width, margins included (none when 0).
     void PlaceMTextColumn(const CStyledText& styled, const TextParams& params, BYTE lineAlign,
-                          const LongPoint& anchor, Fixed angle, double wrapWidth);
-    // The parts of a text in columns (each from a column break on) cut further where their lines
-    // reach below their column's height: the characters of each column.
+                          const LongPoint& anchor, Fixed angle, Fixed frameWidth, double capitals);
+    // The parts of a text in columns (each from a column break on), wrapped in frames of that
+    // width, cut further after the lines their column's height holds as the file counts them:
+    // the characters of each column.
     std::vector<CStyledText> FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
-                                             double wrapWidth, const DxfMText& mtext);
+                                             Fixed frameWidth, const DxfMText& mtext, double capitals);
     // The further columns of older files' texts in columns (by handle) and their width.
     std::unordered_map<std::string, double> m_linkedColumnWidths;
     void NoteLinkedColumns(const DxfEntity& entity);
@@ -267,7 +269,6 @@ private:
     // Text measuring: the fixed resolution, and the metrics of each font met so far.
     int m_textDpi = 0;
     struct FontSizes {
-        int descent = 0;
         int averageWidth = 0;
     };
     std::vector<std::pair<LOGFONTA, FontSizes>> m_fontMetrics;

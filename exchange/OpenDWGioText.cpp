@@ -111,32 +111,39 @@ void LayOutFrame(const LongPoint& anchor, Fixed width, Fixed height, const TextP
         corners[i] = RotatePoint(box[i], angle, anchor);
 }
 
-// The size of the text laid out as the drawing lays it out, plus the margins. With a wrapping
-// width (margins included, as a framed text has it), lines break to fit it and the width is
-// that one.
-void MeasureStyledText(const CStyledText& text, const TextParams& params, Fixed& width, Fixed& height,
-                       Fixed wrapWidth = 0)
+// The size of a text laid out as the drawing lays it out, plus the margins, and where its first
+// and last lines stand in its frame: their baselines from the frame's top, in points.
+struct MeasuredText {
+    Fixed width = 0, height = 0;
+    double firstBaseline = 0, lastBaseline = 0;
+};
+
+// With a wrapping width (margins included, as a framed text has it), lines break to fit it and
+// the width is that one.
+MeasuredText MeasureStyledText(const CStyledText& text, const TextParams& params, Fixed wrapWidth = 0)
 {
     const bool wrap = wrapWidth > kImportedTextMargin;
     const CTextLayout layout(text, params, !wrap, double(wrapWidth - kImportedTextMargin) / kFixedOne);
+    MeasuredText m;
     // A huge text measures beyond the range: it takes the largest length there is.
-    width = wrap ? wrapWidth : FixedRounded(layout.Width() + 2 * kTextMarginPoints);
-    height = FixedRounded(layout.Height() + 2 * kTextMarginPoints);
+    m.width = wrap ? wrapWidth : FixedRounded(layout.Width() + 2 * kTextMarginPoints);
+    m.height = FixedRounded(layout.Height() + 2 * kTextMarginPoints);
+    if (!layout.Lines().empty()) {
+        m.firstBaseline = kTextMarginPoints + layout.Lines().front().baseline;
+        m.lastBaseline = kTextMarginPoints + layout.Lines().back().baseline;
+    }
+    return m;
 }
 
-// The font's ascent as a text frame measures it.
-Fixed MeasuredAscent(CZandrelDoc& doc, const LOGFONTA& font)
+// The frame of a text whose point at depth (points below the frame's top edge) lies on the
+// anchor, placed across by the alignment and turned about the anchor.
+void HangFrame(const LongPoint& anchor, const MeasuredText& m, double depth, const TextParams& params,
+               Fixed angle, LongPoint corners[4])
 {
-    CDC dc;
-    if (!dc.CreateCompatibleDC(nullptr))
-        return 0;
-    CDocMapper mapper(&doc);
-    CDrawContext context(&dc, &mapper);
-    context.SetFont(font);
-    TEXTMETRICA metrics{};
-    context.GetTextMetrics(&metrics);
-    context.RestoreFont();
-    return mapper.LengthToDoc(metrics.tmAscent);
+    TextParams fromTop = params;
+    fromTop.vAlign = 0;
+    const LongPoint top{anchor.x, ClampToFixed(std::int64_t(anchor.y) - FixedRounded(depth))};
+    LayOutFrame(RotatePoint(top, angle, anchor), m.width, m.height, fromTop, angle, corners);
 }
 
 // The metrics of the font at the resolution of file conversions.
@@ -167,7 +174,7 @@ COpenDWGio::FontSizes COpenDWGio::CachedFontMetrics(const LOGFONTA& font)
     if (m_fontMetrics.size() >= 64)
         m_fontMetrics.erase(m_fontMetrics.begin());
     const TEXTMETRICA metrics = FontMetrics(font);
-    m_fontMetrics.emplace_back(font, FontSizes{int(metrics.tmDescent), int(metrics.tmAveCharWidth)});
+    m_fontMetrics.emplace_back(font, FontSizes{int(metrics.tmAveCharWidth)});
     return m_fontMetrics.back().second;
 }
 
@@ -187,13 +194,13 @@ void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std
     DoublePoint h{height, 0};
     MatrixTransformVector(m_transform, h);
     scaledHeight = Length(h) * kTextHeightScale;
-    const double truncated = std::trunc(scaledHeight);
-    const int n = truncated < 1e6 ? int(truncated) : 1000000; // NaN and beyond: the largest
+    // The nearest height the font can hold (whole units of its resolution), two at least.
     if (m_textDpi == 0) {
         CDC screen;
         m_textDpi = screen.CreateCompatibleDC(nullptr) ? screen.GetDeviceCaps(LOGPIXELSY) : 96;
     }
-    params.font.lfHeight = std::min(-MulDiv(n, m_textDpi, 72), -2);
+    const double units = std::round(scaledHeight * m_textDpi / 72);
+    params.font.lfHeight = -LONG(std::clamp(std::isnan(units) ? 1e6 : units, 2.0, 1e6)); // NaN: the largest
 
     if (const DxfTextStyle* style = m_db != nullptr ? m_db->FindTextStyle(styleName) : nullptr) {
         params.font.lfWeight = style->bold ? 700 : 400;
@@ -261,7 +268,6 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
         params.hAlign = hMode == 0 ? 2 : 0;
     params.vAlign = vMode == 2 || hMode == 4 ? 1 : vMode == 3 ? 0 : 2;
     // Upside down, the text hangs from its baseline: its top where its bottom was.
-    const bool onBaseline = params.vAlign == 2 && vMode == 0;
     if (upsideDown && params.vAlign != 1)
         params.vAlign = params.vAlign == 0 ? 2 : 0;
 
@@ -272,7 +278,8 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
                                    : 1.0;
     const std::string bytes = FromUtf8(text->text);
     auto shape = std::make_unique<CQVText>(CQVText::kAnchor);
-    Fixed width = 0, height = 0;
+    MeasuredText measured;
+    Fixed width = 0;
     // Twice for a fitted text: measured at its own size, then stretched (fit) or scaled
     // (aligned) so that its characters fill the span between its points.
     for (int pass = 0; pass < (fitted ? 2 : 1); ++pass) {
@@ -294,32 +301,36 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
         if (ParseMTextFormat(bytes, shape->styledText, base) == 0)
             return nullptr;
         shape->SetTextParams(params);
-        MeasureStyledText(shape->styledText, params, width, height);
+        measured = MeasureStyledText(shape->styledText, params);
+        width = measured.width;
     }
 
     const double radians = m_transform.GetRotation() + worldRadians;
     const Fixed angle = FixedAngle(radians * kRadiansToDegrees + 180);
-    // A top-aligned text hangs its capitals from its point: its baseline lies the text's
-    // height below it, not the frame's margin and the font's ascent. A bottom-aligned one
-    // stands on its point with its descent, not with the frame's margin.
-    Fixed lower = 0;
-    if (!upsideDown && !fitted && vMode == 3 && hMode != 4)
-        lower = FixedRounded(scaled / kTextHeightScale) - MeasuredAscent(*m_doc, base.font) - kImportedTextMargin / 2;
-    else if (!upsideDown && !fitted && vMode == 1 && hMode != 4)
-        lower = kImportedTextMargin / 2;
+    // The depth below the frame's top that stands on the point, from the lines as the drawing
+    // lays them out: the first baseline (on the baseline, and fitted or aligned texts), the
+    // capitals' top (the text's height above it), their middle, or the bottom of the lines; a
+    // text aligned at its middle (not its capitals') centred. Upside down, the text hangs from
+    // its point as far as it stood above it.
+    const double capitals = scaled / kTextHeightScale;
+    const double frameHeight = double(measured.height) / kFixedOne;
+    double depth = measured.firstBaseline;
+    if (!fitted && hMode == 4)
+        depth = frameHeight / 2;
+    else if (!fitted && vMode == 3)
+        depth = measured.firstBaseline - capitals;
+    else if (!fitted && vMode == 2)
+        depth = measured.firstBaseline - capitals / 2;
+    else if (!fitted && vMode == 1)
+        depth = frameHeight - kTextMarginPoints;
+    if (upsideDown)
+        depth = frameHeight - depth;
     LongPoint corners[4];
-    LayOutFrame(lower == 0 ? anchor : RotatePoint(LongPoint{anchor.x, ClampToFixed(std::int64_t(anchor.y) + lower)}, angle, anchor),
-                width, height, params, angle, corners);
+    HangFrame(anchor, measured, depth, params, angle, corners);
     for (int i = 0; i < 4; ++i)
         shape->SetShapeHandle(i, corners[i]);
     shape->rotation = angle;
 
-    // The baseline lies the font's descent and the margin above the frame's bottom (below its
-    // top when the text hangs upside down).
-    if (onBaseline) {
-        const Fixed drop = (CachedFontMetrics(base.font).descent + 3) * kFixedOne;
-        shape->DoShapeOffset(LongPoint{0, upsideDown ? -drop : drop});
-    }
     if (entity.kind == DxfKind::Attrib)
         ApplyEntityAttributes(*shape, entity, true, false);
     Place(std::move(shape));
@@ -386,9 +397,22 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
     const bool furtherColumn = !mtext->handle.empty() && linked != m_linkedColumnWidths.end();
     const bool inColumns = !furtherColumn && columns.type != 0 && columns.width > 0;
     const double width = furtherColumn ? linked->second : inColumns ? columns.width : mtext->referenceWidth;
-    const double step = inColumns ? columns.width + std::max(columns.gutter, 0.0) : 0;
     const double length = std::hypot(along.x, along.y);
     const DoublePoint unit = length > 0 ? DoublePoint{along.x / length, along.y / length} : DoublePoint{1, 0};
+    // One frame width for every column of the text: the width, widened to hold the widest word
+    // of the whole text. Columns it widens beyond their width move apart by as much, so that
+    // none reaches over the next.
+    const Fixed frameWidth = MTextFrameWidth(styled, width);
+    double step = 0;
+    if (inColumns) {
+        DoublePoint unitLength{1, 0};
+        MatrixTransformVector(m_transform, unitLength);
+        const double pointsPerUnit = Length(unitLength);
+        const double widened = double(frameWidth) / kFixedOne - 2 * kTextMarginPoints;
+        step = std::max(columns.width, pointsPerUnit > 0 ? widened / pointsPerUnit : 0.0) +
+               std::max(columns.gutter, 0.0);
+    }
+    const double capitals = s / kTextHeightScale;
 
     std::vector<CStyledText> parts;
     if (inColumns) {
@@ -401,7 +425,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
             from = at + 1;
         }
         broken.push_back(SliceOfText(styled, from, styled.GetLength()));
-        parts = FlowIntoColumns(broken, params, width, *mtext);
+        parts = FlowIntoColumns(broken, params, frameWidth, *mtext, capitals);
     } else {
         // A column break that ends a text of no columns (a further column of an older file)
         // ends it; any other is a new line.
@@ -414,7 +438,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
             continue;
         const double offset = double(k) * step;
         const DxfPoint location{mtext->location.x + unit.x * offset, mtext->location.y + unit.y * offset, 0};
-        PlaceMTextColumn(parts[k], params, lineAlign, MapWorld(location), angle, width);
+        PlaceMTextColumn(parts[k], params, lineAlign, MapWorld(location), angle, frameWidth, capitals);
     }
     return nullptr;
 }
@@ -441,11 +465,22 @@ Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, double wrapWidth)
     // the same lines.
     DoublePoint w{wrapWidth, 0};
     MatrixTransformVector(m_transform, w);
-    return FixedRounded(std::max(Length(w), WidestWord(styled)) + 2 * kTextMarginPoints);
+    const double width = Length(w);
+    // Where the lines laid out at the width all break after white space or at line feeds, no
+    // word is wider than the width: only a line broken elsewhere asks for the widest word.
+    const CTextLayout layout(styled, TextParams(), false, width);
+    const std::string& bytes = styled.GetBytes();
+    const bool betweenWords =
+        std::all_of(layout.Lines().begin(), layout.Lines().end(), [&](const auto& line) {
+            return line.next <= 0 || bytes[std::size_t(line.next - 1)] == ' ' ||
+                   bytes[std::size_t(line.next - 1)] == '\n';
+        });
+    return FixedRounded((betweenWords ? width : std::max(width, WidestWord(styled))) + 2 * kTextMarginPoints);
 }
 
-std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
-                                                    double wrapWidth, const DxfMText& mtext)
+std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledText>& parts,
+                                                     const TextParams& params, Fixed frameWidth,
+                                                     const DxfMText& mtext, double capitals)
 {
     const DxfMTextColumns& columns = mtext.columns;
     // The height of column k in points; 0 for no limit. Static columns and dynamic ones of
@@ -461,11 +496,21 @@ std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledTe
         MatrixTransformVector(m_transform, v);
         return std::isfinite(h) && h > 0 ? Length(v) : 0.0;
     };
+    // The lines a column of that height holds as the file counts them: the first one the
+    // text's height, each further one 5/3 of it times the line spacing factor; one at least.
+    const double factor = std::isfinite(mtext.lineSpacing) && mtext.lineSpacing > 0 ? mtext.lineSpacing : 1.0;
+    const double further = capitals * 5 / 3 * factor;
+    auto linesIn = [&](double limit) {
+        if (!(limit > 0))
+            return std::numeric_limits<std::size_t>::max();
+        const double more = further > 0 ? (limit - capitals) / further : 0;
+        return std::size_t(1 + std::clamp(std::floor(more * (1 + 1e-9) + 1e-9), 0.0, 1e9));
+    };
+    const double wrapPoints = double(frameWidth) / kFixedOne - 2 * kTextMarginPoints;
 
     std::vector<CStyledText> flowed;
     for (const CStyledText& part : parts) {
         // The part's lines as its frame lays them out.
-        const double wrapPoints = double(MTextFrameWidth(part, wrapWidth)) / kFixedOne - 2 * kTextMarginPoints;
         const CTextLayout layout(part, params, false, wrapPoints);
         const std::vector<CTextLayout::Line>& lines = layout.Lines();
         // The characters of lines [first, last): up to the next line's start, without the line
@@ -476,42 +521,40 @@ std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledTe
             const int next = lines[last].start;
             return next > 0 && part.GetBytes()[std::size_t(next - 1)] == '\n' ? next - 1 : next;
         };
-        // Each column as full as its height allows, one line at least; a part ends where the
-        // text or a column break does. A column's lines stand as they stand in the whole part,
-        // from the top of its first line.
+        // Each column as full as its height allows; a part ends where the text or a column
+        // break does.
         std::size_t first = 0;
         do {
-            const double limit = heightOf(flowed.size());
-            std::size_t last = first + 1;
-            if (first < lines.size()) {
-                const double top = lines[first].baseline - lines[first].ascent;
-                while (last < lines.size() &&
-                       !(limit > 0 && lines[last].baseline + lines[last].descent - top > limit))
-                    ++last;
-            }
-            flowed.push_back(SliceOfText(part, first < lines.size() ? lines[first].start : 0, lineEnd(last)));
-            first = last;
+            const std::size_t held = linesIn(heightOf(flowed.size()));
+            const std::size_t last = first + std::min(held, lines.size() - std::min(first, lines.size()));
+            const std::size_t end = std::max(last, first + 1);
+            flowed.push_back(SliceOfText(part, first < lines.size() ? lines[first].start : 0, lineEnd(end)));
+            first = end;
         } while (first < lines.size());
     }
     return flowed;
 }
 
 void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& params, BYTE lineAlign,
-                                  const LongPoint& anchor, Fixed angle, double wrapWidth)
+                                  const LongPoint& anchor, Fixed angle, Fixed frameWidth, double capitals)
 {
     // Without a width the lines break only where the text says so; otherwise they wrap at the
-    // frame's width, which holds the widest word.
-    const Fixed wrap = MTextFrameWidth(styled, wrapWidth);
-    Fixed width = 0, height = 0;
-    MeasureStyledText(styled, params, width, height, wrap);
+    // frame's width.
+    const MeasuredText measured = MeasureStyledText(styled, params, frameWidth);
 
-    auto shape = std::make_unique<CQVText>(wrap > 0 ? CQVText::kFrame : CQVText::kAnchor);
+    auto shape = std::make_unique<CQVText>(frameWidth > 0 ? CQVText::kFrame : CQVText::kAnchor);
     TextParams shapeParams = params;
     shapeParams.hAlign = lineAlign;
     shape->SetTextParams(shapeParams);
     shape->styledText.Copy(styled);
+    // The point stands at the top of the first line's capitals (the text's height above its
+    // baseline), on the last line's baseline, or halfway between them.
+    const double top = measured.firstBaseline - capitals;
+    const double depth = params.vAlign == 0   ? top
+                         : params.vAlign == 2 ? measured.lastBaseline
+                                              : (top + measured.lastBaseline) / 2;
     LongPoint corners[4];
-    LayOutFrame(anchor, width, height, params, angle, corners);
+    HangFrame(anchor, measured, depth, params, angle, corners);
     for (int i = 0; i < 4; ++i)
         shape->SetShapeHandle(i, corners[i]);
     shape->rotation = angle;

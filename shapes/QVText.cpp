@@ -65,31 +65,6 @@ COLORREF ResolvedColour(COLORREF colour, const CPalette* palette)
     return palette != nullptr ? ResolvePaletteColor(palette, colour) : RGB(0, 0, 0);
 }
 
-// The DXF colour number of the palette entry nearest to a run's colour: the shape base's look-up
-// of a palette-reference pen, less one unless it is 0.
-std::int16_t NearestDxfColour(COLORREF color, const CPalette* palette)
-{
-    const COLORREF rgb = ResolvedColour(color, palette);
-    PenModel probe;
-    probe.kind = kAttrColor;
-    probe.value = std::int32_t(rgb);
-    const int entries = palette != nullptr ? palette->GetEntryCount() : 0;
-    long best = -1;
-    for (int i = 0; i < entries; ++i) {
-        PALETTEENTRY e{};
-        palette->GetPaletteEntries(UINT(i), 1, &e);
-        const long dr = long(e.peRed) - GetRValue(rgb), dg = long(e.peGreen) - GetGValue(rgb),
-                   db = long(e.peBlue) - GetBValue(rgb);
-        const long distance = dr * dr + dg * dg + db * db;
-        if (best < 0 || distance < best) {
-            best = distance;
-            probe.value = kPaletteRef | i;
-        }
-    }
-    const std::int16_t colour = CQVShape::GetDXFColorNumber(probe, palette);
-    return colour != 0 ? std::int16_t(colour - 1) : colour;
-}
-
 // A style run of a text as the binary formats write it.
 struct TextRun {
     int first;
@@ -262,6 +237,12 @@ LongPoint* CQVText::GetShapePoint(LongPoint* out, int index) const
 
 void CQVText::GetPlacedBox(CDrawContext& dc, LongPoint box[4]) const
 {
+    (void)dc;
+    PlacedBox(box);
+}
+
+void CQVText::PlacedBox(LongPoint box[4]) const
+{
     std::copy(std::begin(framePoints), std::end(framePoints), box);
     if (kind != kFrame || textParams.vAlign == 0)
         return;
@@ -269,7 +250,6 @@ void CQVText::GetPlacedBox(CDrawContext& dc, LongPoint box[4]) const
     LongPoint own[4];
     for (int i = 0; i < 4; ++i)
         own[i] = RotatePoint(box[i], WrapNeg(rotation), origin);
-    (void)dc;
     const Fixed h = WrapAdd(DoubleToFixed(std::ceil(GetLayout().Height() * 65536) / 65536), 2 * kTextMarginFixed);
     if (textParams.vAlign == 1) {
         const std::int64_t slack = std::int64_t(own[3].y) - own[0].y - h;
@@ -302,6 +282,22 @@ void CQVText::Draw(CDrawContext& dc)
     dc.SetPen(pen);
     dc.SetTextParams(textParams);
     dc.DrawTextLayout(layout, pen.opacity, styledText, box, inside ? nullptr : &clip, -1, -1);
+}
+
+std::vector<LongPoint> CQVText::LineOrigins() const
+{
+    LongPoint box[4];
+    PlacedBox(box);
+    const double maxWidth = CDrawContext::TextBoxWrapWidth(box);
+    const Fixed angle = VectorAngle(box[1] - box[0]);
+    std::vector<LongPoint> origins;
+    for (const CTextLayout::Line& line : GetLayout().Lines()) {
+        const LongPoint local{
+            DoubleToFixed(kTextMarginPoints + AlignedLineStart(textParams.hAlign, maxWidth, line.alignWidth)),
+            DoubleToFixed(kTextMarginPoints + line.baseline)};
+        origins.push_back(box[0] + RotateVector(local, angle));
+    }
+    return origins;
 }
 
 const CTextLayout& CQVText::GetLayout() const
@@ -550,12 +546,12 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
     const double degrees = FixedToDouble(rotation);
     // The text is written in the lines the view shows: one entity per run of each line.
     const CTextLayout& layout = GetLayout();
-    const double maxWidth = CDrawContext::TextBoxWrapWidth(framePoints);
     const std::string& bytes = styledText.GetBytes();
 
+    const std::vector<LongPoint> origins = LineOrigins();
     CDxfText dxf;
-    for (const CTextLayout::Line& line : layout.Lines()) {
-        const double align = AlignedLineStart(textParams.hAlign, maxWidth, line.alignWidth);
+    for (std::size_t i = 0; i < layout.Lines().size(); ++i) {
+        const CTextLayout::Line& line = layout.Lines()[i];
         const int lineEnd = line.next == -1 ? styledText.GetLength() : line.next;
         // White space at a wrap ends its line on screen; it starts no line in the file either.
         const bool wrapped = line.next != -1 && bytes[std::size_t(line.next - 1)] != '\n';
@@ -571,11 +567,14 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
                 const double pieceWidth =
                     CFontEngine::Shared().GetLinearExtent(style.font, piece.data(), int(piece.size())) *
                     kPointsPerFontUnit;
-                const std::int16_t colour = NearestDxfColour(style.color, palette);
-                const double textHeight = std::abs(double(style.font.lfHeight)) * 72.0 / 96.0;
-                const LongPoint local{DoubleToFixed(kTextMarginPoints + align + x),
-                                      DoubleToFixed(line.baseline + textHeight)};
-                const LongPoint p = framePoints[0] + RotateVector(local, rotation);
+                // A run takes the colour number a pen of its colour takes.
+                PenModel runPen;
+                runPen.kind = kAttrColor;
+                runPen.value = std::int32_t(style.color);
+                const std::int16_t colour = GetDXFColorNumber(runPen, palette);
+                const double textHeight = std::abs(double(style.font.lfHeight)) * kPointsPerFontUnit;
+                // On the line's baseline, where the view draws the run.
+                const LongPoint p = origins[i] + RotateVector({DoubleToFixed(x), 0}, rotation);
                 const LongPoint q = p + RotateVector({DoubleToFixed(pieceWidth), 0}, rotation);
                 dxf.Keyword(0, kDxfText, kDxfEntityWords).Group(8, layerName).Group(62, int(colour));
                 dxf.Coordinate(10, dxfX(p.x)).Coordinate(20, dxfY(p.y)).Group(30, 0.0);

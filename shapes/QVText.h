@@ -90,6 +90,9 @@ public:
     // The box the text is drawn in: a frame text placed vertically centred or at the bottom
     // has its box shrunk to the text's height there.
     void GetPlacedBox(CDrawContext& dc, LongPoint box[4]) const;
+    // Where each line of GetLayout() starts on its baseline, as the view draws it: the placed
+    // box's corner, the margins and the line's alignment, turned with the text.
+    std::vector<LongPoint> LineOrigins() const;
     // The text's lines in points: a frame text wrapped at its top edge less the margins, an
     // anchor text at its line feeds only. Kept until what decides them changes.
     const CTextLayout& GetLayout() const;
@@ -100,5 +103,7 @@ public:
     CStyledText styledText;
 
 private:
+    void PlacedBox(LongPoint box[4]) const;
+
     mutable CTextLayoutCache m_layout;
 };

@@ -11,6 +11,8 @@
 namespace {
 
 std::atomic<std::uint64_t> g_linesStepped{0};
+// Texts laid out in this process: each layout's number.
+std::atomic<std::uint64_t> g_layoutsMade{0};
 
 // A line fits its width within this much (points): a box sized from a measured width, stored in
 // 16.16 fixed point, still holds the line it was measured from.
@@ -71,6 +73,7 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
     int charClass = 0; // 1 inside a word, 2 after white space
     int previousLength = 0;
     std::string run;
+    std::vector<double> extents; // of each character of the run
     CStyledTextStyle style{};
     double& width = line.width;
     while (p != -1) {
@@ -84,10 +87,11 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
         if (noWrap) {
             width += engine.GetLinearExtent(style.font, run.data(), int(run.size())) * kPointsPerFontUnit;
         } else {
+            engine.GetLinearCharExtents(style.font, run, extents);
             for (std::size_t i = 0; i < run.size();) {
                 const int length = int(MbcsCharLength(run, i));
                 const int q = runStart + int(i);
-                const double x = engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
+                const double x = extents[i] * kPointsPerFontUnit;
                 const bool white = IsMbcsSpace(MbcsCharAt(run, i));
                 if (width + x > maxWidth + kFitTolerance) {
                     // White space at a wrap: what the line held from the word's end on.
@@ -218,11 +222,13 @@ std::vector<LineEdge> LineEdges(const CStyledText& text, const TextLineStep& lin
     std::vector<LineEdge> edges;
     double x = 0;
     int index = line.start;
+    std::vector<double> extents;
     ForEachLineRun(text, line, [&](int start, std::string_view run, const CStyledTextStyle& style) {
+        engine.GetLinearCharExtents(style.font, run, extents);
         for (std::size_t i = 0; i < run.size();) {
             const int length = int(MbcsCharLength(run, i));
             edges.push_back({start + int(i), x});
-            x += engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
+            x += extents[i] * kPointsPerFontUnit;
             i += std::size_t(length);
         }
         index = start + int(run.size());
@@ -233,6 +239,7 @@ std::vector<LineEdge> LineEdges(const CStyledText& text, const TextLineStep& lin
 
 CTextLayout::CTextLayout(const CStyledText& text, const TextParams& params, bool noWrap, double maxWidth)
 {
+    m_id = g_layoutsMade.fetch_add(1, std::memory_order_relaxed) + 1;
     int p = text.GetStartPos();
     if (p == -1) {
         const LinearFontMetrics metrics = CFontEngine::Shared().GetLinearMetrics(params.font);
@@ -254,27 +261,60 @@ CTextLayout::CTextLayout(const CStyledText& text, const TextParams& params, bool
     m_height = y + d;
 }
 
+namespace {
+
+// The runs of the layout asked last whose runs are all plain, shaped again for each layout.
+struct PlainRuns {
+    std::uint64_t layout = 0;
+    const CFontEngine* engine = nullptr;
+    std::vector<CTextLayout::Run> runs;
+    std::vector<std::size_t> lineRuns;
+};
+
+} // namespace
+
 std::span<const CTextLayout::Run> CTextLayout::LineRuns(const CStyledText& text, std::size_t line) const
 {
     CFontEngine& engine = CFontEngine::Shared();
-    if (m_runsEngine != &engine) {
-        m_runs.clear();
-        m_lineRuns.clear();
+    thread_local PlainRuns plain;
+    const std::vector<Run>* runs = &m_runs;
+    const std::vector<std::size_t>* lineRuns = &m_lineRuns;
+    if (m_runsEngine != &engine && !(plain.layout == m_id && m_id != 0 && plain.engine == &engine)) {
+        std::vector<Run> shaped;
+        std::vector<std::size_t> starts;
+        bool allPlain = true;
         for (const Line& l : m_lines) {
-            m_lineRuns.push_back(m_runs.size());
+            starts.push_back(shaped.size());
             double x = 0;
             ForEachLineRun(text, l, [&](int start, std::string_view bytes, const CStyledTextStyle& style) {
-                Run& shaped = m_runs.emplace_back();
-                shaped.start = start;
-                shaped.x = x;
-                shaped.glyphs = engine.Shape(style.font, ToUtf8(bytes));
-                x += shaped.glyphs.LinearWidth() * kPointsPerFontUnit;
+                Run& run = shaped.emplace_back();
+                run.start = start;
+                run.x = x;
+                run.glyphs = engine.Shape(style.font, ToUtf8(bytes));
+                allPlain = allPlain && run.glyphs.IsPlain();
+                x += run.glyphs.LinearWidth() * kPointsPerFontUnit;
             });
         }
-        m_lineRuns.push_back(m_runs.size());
-        m_runsEngine = &engine;
+        starts.push_back(shaped.size());
+        if (allPlain && m_id != 0) {
+            plain.layout = m_id;
+            plain.engine = &engine;
+            plain.runs = std::move(shaped);
+            plain.lineRuns = std::move(starts);
+        } else {
+            // Kept with the text as long as it lives: no more room than they take.
+            m_runs = std::move(shaped);
+            m_lineRuns = std::move(starts);
+            m_runs.shrink_to_fit();
+            m_lineRuns.shrink_to_fit();
+            m_runsEngine = &engine;
+        }
     }
-    if (line + 1 >= m_lineRuns.size())
+    if (m_runsEngine != &engine) {
+        runs = &plain.runs;
+        lineRuns = &plain.lineRuns;
+    }
+    if (line + 1 >= lineRuns->size())
         return {};
-    return std::span<const Run>(m_runs).subspan(m_lineRuns[line], m_lineRuns[line + 1] - m_lineRuns[line]);
+    return std::span<const Run>(*runs).subspan((*lineRuns)[line], (*lineRuns)[line + 1] - (*lineRuns)[line]);
 }

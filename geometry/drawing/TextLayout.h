@@ -104,12 +104,16 @@ public:
     double Width() const { return m_width; }
     double Height() const { return m_height; }
 
-    // The runs of a line, text being the text the layout was made from. Every line's runs are
-    // shaped by the first call and kept with the lines, so drawing them again shapes nothing;
-    // by the calling thread's font engine, whose fonts they hold.
+    // The runs of a line, text being the text the layout was made from, by the calling thread's
+    // font engine, whose fonts they hold. Every line's runs are shaped by the first call. Runs
+    // that hold glyphs are kept with the lines, so drawing them again shapes nothing; a text
+    // whose runs are all plain characters of their fonts' tables (most texts) keeps none and
+    // shapes them again cheaply, into room the thread keeps for the last such layout asked: the
+    // runs of all its lines stay valid until another layout's runs are asked for.
     std::span<const Run> LineRuns(const CStyledText& text, std::size_t line) const;
 
 private:
+    std::uint64_t m_id = 0; // one for each text laid out, its copies alike
     std::vector<Line> m_lines;
     double m_width = 0;
     double m_height = 0;

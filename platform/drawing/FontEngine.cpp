@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <unordered_set>
 #include <vector>
@@ -221,6 +222,62 @@ struct CFontEngine::RefFont {
     std::vector<hb_feature_t> plainFeatures;
     hb_language_t lettersLanguage = HB_LANGUAGE_INVALID; // a text with a letter: a Latin run
     hb_language_t signsLanguage = HB_LANGUAGE_INVALID;   // digits, signs and spaces: a Common run
+
+    // Each plain ASCII character's glyph and advance shaped alone, where the font shapes plain
+    // ASCII text without regard to the neighbours (without kerning and ligatures it mostly does):
+    // shaped text of such characters keeps no glyphs, they are looked up as it is drawn.
+    struct PlainGlyph {
+        hb_codepoint_t glyph = 0;
+        hb_position_t advance = 0;
+    };
+    std::array<PlainGlyph, kLastPlainAscii - kFirstPlainAscii + 1> plainGlyphs{};
+    int plainTable = -1; // not built yet; 0 none, 1 built
+
+    const PlainGlyph& PlainGlyphOf(char c) const { return plainGlyphs[std::size_t(c - kFirstPlainAscii)]; }
+
+    // Whether plainGlyphs holds every plain ASCII character, built on first asking: each
+    // character shaped alone, then probes of whole texts (every character, the signs alone and
+    // pairs that kern or join in many fonts) shaped to the same glyphs, advances and no offsets.
+    bool PlainTable()
+    {
+        if (plainTable >= 0)
+            return plainTable == 1;
+        plainTable = 0;
+        for (char c = kFirstPlainAscii; c <= kLastPlainAscii; ++c) {
+            if (!ShapePlainBuffer(std::string_view(&c, 1)))
+                return false;
+            unsigned count = 0;
+            const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(plainBuffer, &count);
+            const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(plainBuffer, nullptr);
+            if (count != 1 || positions[0].x_offset != 0 || positions[0].y_offset != 0)
+                return false;
+            plainGlyphs[std::size_t(c - kFirstPlainAscii)] = {infos[0].codepoint, positions[0].x_advance};
+        }
+        std::string all, signs;
+        for (char c = kFirstPlainAscii; c <= kLastPlainAscii; ++c) {
+            all += c;
+            if (!HasAsciiLetter(std::string_view(&c, 1)))
+                signs += c;
+        }
+        for (const std::string& probe :
+             {all, signs, std::string("fi fl ffi ffl AV AW Av LT Ta Te To Tr Wa Yo y. 1/2 --> <= 11")}) {
+            if (!ShapePlainBuffer(probe))
+                return false;
+            unsigned count = 0;
+            const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(plainBuffer, &count);
+            const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(plainBuffer, nullptr);
+            if (count != probe.size())
+                return false;
+            for (unsigned i = 0; i < count; ++i) {
+                const PlainGlyph& alone = PlainGlyphOf(probe[i]);
+                if (infos[i].codepoint != alone.glyph || positions[i].x_advance != alone.advance ||
+                    positions[i].x_offset != 0 || positions[i].y_offset != 0)
+                    return false;
+            }
+        }
+        plainTable = 1;
+        return true;
+    }
 
     ~RefFont()
     {
@@ -790,11 +847,15 @@ double CFontEngine::Font::ShowLinear(cairo_t* cr, const GlyphRuns& runs, double 
 
 double CFontEngine::ShapedText::LinearWidth() const
 {
-    if (m_font == nullptr || m_runs == nullptr)
+    if (m_font == nullptr || IsEmpty())
         return 0;
     std::int64_t units = 0;
-    for (const GlyphRun& run : *m_runs)
-        units += run.units;
+    if (m_runs == nullptr)
+        for (const char c : m_plain)
+            units += m_font->m_ref->PlainGlyphOf(c).advance;
+    else
+        for (const GlyphRun& run : *m_runs)
+            units += run.units;
     return double(units) / PANGO_SCALE * m_font->m_scale * m_font->m_widthScale;
 }
 
@@ -829,6 +890,33 @@ double CFontEngine::GetLinearExtent(const LOGFONTA& lf, const char* bytes, int c
     if (!bytes || count <= 0)
         return 0;
     return GetLinearExtentUtf8(lf, ::ToUtf8(std::string_view(bytes, size_t(count)), codePage));
+}
+
+void CFontEngine::GetLinearCharExtents(const LOGFONTA& lf, std::string_view bytes,
+                                       std::vector<double>& extents, UINT codePage)
+{
+    extents.assign(bytes.size(), 0.0);
+    if (bytes.empty())
+        return;
+    const auto font = RealizeUpright(lf);
+    const UINT page = ResolveCodePage(codePage);
+    auto [table, added] = font->m_byteWidths.try_emplace(page);
+    if (added)
+        table->second.fill(std::numeric_limits<double>::quiet_NaN());
+    std::array<double, 256>& widths = table->second;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = std::max<std::size_t>(1, MbcsCharLength(bytes, i, page));
+        const std::string_view character = bytes.substr(i, length);
+        if (length == 1) {
+            double& width = widths[BYTE(character[0])];
+            if (std::isnan(width))
+                width = font->LinearWidth(::ToUtf8(character, page));
+            extents[i] = width;
+        } else {
+            extents[i] = font->LinearWidth(::ToUtf8(character, page));
+        }
+        i += length;
+    }
 }
 
 bool CFontEngine::Font::MayShow(cairo_t* cr, std::size_t bytes, double scale, double x, double y,
@@ -874,7 +962,12 @@ CFontEngine::ShapedText CFontEngine::Shape(const LOGFONTA& lf, std::string_view 
     ShapedText shaped;
     shaped.m_font = RealizeUpright(lf);
     shaped.m_bytes = utf8.size();
-    if (!utf8.empty())
+    if (utf8.empty())
+        return shaped;
+    // Plain ASCII whose glyphs the font's table gives keeps its characters, a byte a glyph.
+    if (IsPlainAscii(utf8) && shaped.m_font->m_ref->PlainTable())
+        shaped.m_plain.assign(utf8);
+    else
         shaped.m_runs = shaped.m_font->ShapeLinear(utf8);
     return shaped;
 }
@@ -888,7 +981,29 @@ double CFontEngine::DrawShaped(cairo_t* cr, const ShapedText& text, double scale
     const double radians = degrees * std::numbers::pi / 180.0;
     if (!font.MayShow(cr, text.m_bytes, scale, x, y, radians))
         return text.LinearWidth() * scale;
-    return font.ShowLinearAt(cr, *text.m_runs, scale, x, y, radians, argb);
+    if (text.m_plain.empty())
+        return font.ShowLinearAt(cr, *text.m_runs, scale, x, y, radians, argb);
+    // The plain characters' glyphs from the font's table, in a run kept for the next text.
+    thread_local GlyphRuns plain(1);
+    GlyphRun& run = plain.front();
+    const RefFont& ref = *font.m_ref;
+    if (run.font != ref.plainFont) {
+        if (run.font != nullptr)
+            g_object_unref(run.font);
+        run.font = PANGO_FONT(g_object_ref(ref.plainFont));
+    }
+    run.glyphs.resize(text.m_plain.size());
+    run.units = 0;
+    for (std::size_t i = 0; i < text.m_plain.size(); ++i) {
+        const RefFont::PlainGlyph& g = ref.PlainGlyphOf(text.m_plain[i]);
+        PangoGlyphInfo& glyph = run.glyphs[i];
+        glyph = PangoGlyphInfo{};
+        glyph.glyph = g.glyph;
+        glyph.geometry.width = g.advance;
+        glyph.attr.is_cluster_start = 1;
+        run.units += g.advance;
+    }
+    return font.ShowLinearAt(cr, plain, scale, x, y, radians, argb);
 }
 
 SIZE CFontEngine::GetTextExtentUtf8(const LOGFONTA& lf, std::string_view utf8)

@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -140,6 +141,12 @@ public:
     LinearFontMetrics GetLinearMetrics(const LOGFONTA& lf);
     double GetLinearExtentUtf8(const LOGFONTA& lf, std::string_view utf8);
     double GetLinearExtent(const LOGFONTA& lf, const char* bytes, int count, UINT codePage = CP_ACP);
+    // Each character's linear extent as GetLinearExtent measures the character alone, at the
+    // character's first byte (0 at the second byte of a double-byte one): line breaking measures
+    // a run character by character, and the font is realised once for the run, its single-byte
+    // characters' extents kept with it.
+    void GetLinearCharExtents(const LOGFONTA& lf, std::string_view bytes, std::vector<double>& extents,
+                              UINT codePage = CP_ACP);
     // Draws the text in lf magnified by scale (device pixels per unit of lf's height) with its
     // baseline starting at (x, y), turned counter-clockwise by degrees, in colour argb (alpha in
     // the high byte). Advances are not rounded: the text is exactly scale times its linear
@@ -239,6 +246,8 @@ private:
     // Widths of short strings, since layout measures character by character.
     mutable std::unordered_map<std::string, LONG> m_widths;
     mutable std::unordered_map<std::string, double> m_linearWidths;
+    // The linear width of each single byte as a character of a code page (NaN until measured).
+    mutable std::unordered_map<UINT, std::array<double, 256>> m_byteWidths;
     // Glyphs of text that is not plain ASCII, as the layout shaped them, kept for drawing again.
     mutable std::unordered_map<std::string, std::shared_ptr<const GlyphRuns>> m_shaped;
 };
@@ -247,7 +256,9 @@ class CFontEngine::ShapedText {
 public:
     ShapedText() = default;
 
-    bool IsEmpty() const { return m_runs == nullptr || m_runs->empty(); }
+    bool IsEmpty() const { return (m_runs == nullptr || m_runs->empty()) && m_plain.empty(); }
+    // Whether it holds plain characters whose glyphs the font's table gives, no glyphs.
+    bool IsPlain() const { return !m_plain.empty(); }
     // The advance along the baseline in the units of the font's height, as GetLinearExtent
     // measures it.
     double LinearWidth() const;
@@ -255,6 +266,7 @@ public:
 private:
     friend class CFontEngine;
     std::shared_ptr<const Font> m_font;
-    std::shared_ptr<const GlyphRuns> m_runs;
+    std::shared_ptr<const GlyphRuns> m_runs; // null for plain text
+    std::string m_plain;                     // plain ASCII text whose glyphs the font's table gives
     std::size_t m_bytes = 0; // of the text's UTF-8: no glyph more than one a byte
 };

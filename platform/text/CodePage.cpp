@@ -104,15 +104,6 @@ std::optional<Encoding> EncodingOf(UINT codePage)
     }
 }
 
-UINT ResolveCodePage(UINT codePage)
-{
-    if (codePage == CP_ACP || codePage == CP_THREAD_ACP)
-        return GetACP();
-    if (codePage == CP_OEMCP)
-        return GetOEMCP();
-    return codePage;
-}
-
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 
 // Opening a descriptor costs far more than converting a short string, and text is converted
@@ -351,6 +342,15 @@ UINT GetACP()
 UINT GetOEMCP()
 {
     return GetEdition() == Edition::Japanese ? CP_SHIFT_JIS : CP_OEM_US;
+}
+
+UINT ResolveCodePage(UINT codePage)
+{
+    if (codePage == CP_ACP || codePage == CP_THREAD_ACP)
+        return GetACP();
+    if (codePage == CP_OEMCP)
+        return GetOEMCP();
+    return codePage;
 }
 
 bool IsSupportedCodePage(UINT codePage)

@@ -30,6 +30,9 @@ constexpr UINT CP_UTF8 = 65001;
 UINT GetACP();
 // 437 for the English edition, 932 for the Japanese one.
 UINT GetOEMCP();
+// The code page a code page number stands for: the edition's for CP_ACP, CP_THREAD_ACP and
+// CP_OEMCP, any other itself.
+UINT ResolveCodePage(UINT codePage);
 
 // True for the code pages above (CP_ACP, CP_OEMCP and CP_THREAD_ACP included), and for those
 // that drawings of other programs name: 850, 874, 936, 949, 950, 1250-1258 and 1361 (Johab).

@@ -79,10 +79,10 @@ struct Opened {
     COpenDWGio translator;
     bool ok = false;
 
-    explicit Opened(const std::string& name)
+    explicit Opened(const std::string& name, double pointsPerUnit = kPointsPerUnit)
     {
         doc = NewImportDocument(user);
-        translator.SetUnits(864.0 / kPointsPerUnit, false);
+        translator.SetUnits(864.0 / pointsPerUnit, false);
         ok = translator.Import(doc.get(), TheFixtures().Path(name).string());
     }
     // A file point as a document point, in points.
@@ -94,13 +94,15 @@ struct Opened {
     }
 };
 
-// Opens the fixture as `var`, with ezdxf's reading of it, `rows` rows, as `read`.
-#define OPEN_FIXTURE(var, read, name, rows)                                                                  \
+// Opens the fixture as `var` at that many points a unit, with ezdxf's reading of it, `rows`
+// rows, as `read`.
+#define OPEN_FIXTURE_AT(var, read, name, rows, pointsPerUnit)                                                \
     ASSERT_EQ(TheFixtures().failure, "");                                                                    \
-    Opened var(name);                                                                                        \
+    Opened var(name, pointsPerUnit);                                                                         \
     ASSERT_TRUE(var.ok);                                                                                     \
     const std::vector<Fields>& read = TheFixtures().read.at(name);                                           \
     ASSERT_EQ(read.size(), std::size_t(rows))
+#define OPEN_FIXTURE(var, read, name, rows) OPEN_FIXTURE_AT(var, read, name, rows, kPointsPerUnit)
 
 // Every shape of the drawing, the members of groups in place of the groups.
 void Flatten(CQVShape* shape, std::vector<CQVShape*>& out)
@@ -151,6 +153,20 @@ double InkWidth(const CQVText& t)
 std::string Bytes(const CQVText& t)
 {
     return t.styledText.GetBytes();
+}
+
+// The texts of a top-left attachment at the point (within tolerance across): their frame's
+// left edge on it, the point between the frame's top and their first baseline, where the
+// capitals' top stands.
+std::vector<const CQVText*> StartingAt(const std::vector<CQVText*>& texts, const DoublePoint& at,
+                                       double tolerance)
+{
+    std::vector<const CQVText*> out;
+    for (const CQVText* t : texts)
+        if (std::abs(X(Handle(*t, 0)) - at.x) < tolerance && Y(Handle(*t, 0)) < at.y + tolerance &&
+            Y(t->LineOrigins().at(0)) > at.y - tolerance)
+            out.push_back(t);
+    return out;
 }
 
 } // namespace dxfImportLayoutTest
@@ -229,12 +245,9 @@ TEST(DxfImportLayoutTest, EachColumnOfAMultiLineTextIsATextAtItsPlaceAndWidth)
         std::string x;
         while (std::getline(xs, x, ',')) {
             // Top-left attachment: the column's frame starts at its insertion point.
-            const DoublePoint at = opened.Map(std::stod(x), Number(row, "y"));
-            const CQVText* found = nullptr;
-            for (const CQVText* t : texts)
-                if (std::abs(X(Handle(*t, 0)) - at.x) < 0.5 && std::abs(Y(Handle(*t, 0)) - at.y) < 0.5)
-                    found = t;
-            ASSERT_NE(found, nullptr) << "no column at x " << x << " y " << row.at("y");
+            const auto at = StartingAt(texts, opened.Map(std::stod(x), Number(row, "y")), 0.5);
+            ASSERT_EQ(at.size(), 1u) << "no column at x " << x << " y " << row.at("y");
+            const CQVText* found = at[0];
             EXPECT_EQ(found->kind, CQVText::kFrame);
             EXPECT_NEAR(FrameWidth(*found), Number(row, "width") * kPointsPerUnit + 6, 0.01);
             seen.push_back(Bytes(*found));
@@ -426,15 +439,25 @@ const CQVText* WithText(const std::vector<CQVText*>& texts, const std::string& l
     return nullptr;
 }
 
-// The texts whose first corner lies within tolerance of the point.
-std::vector<const CQVText*> StartingAt(const std::vector<CQVText*>& texts, const DoublePoint& at, double tolerance)
+// The characters of the columns of a text in columns whose fixture row gives its place and
+// column step, from left to right; "?" where more than one text starts at a column's place.
+std::vector<std::string> ColumnsOf(const Opened& opened, const std::vector<CQVText*>& texts,
+                                   const Fields& row)
 {
-    std::vector<const CQVText*> out;
-    for (const CQVText* t : texts)
-        if (std::abs(X(Handle(*t, 0)) - at.x) < tolerance && std::abs(Y(Handle(*t, 0)) - at.y) < tolerance)
-            out.push_back(t);
-    return out;
+    std::vector<std::string> columns;
+    for (int k = 0; k < 4; ++k) {
+        const auto at =
+            StartingAt(texts, opened.Map(Number(row, "x") + k * Number(row, "step"), Number(row, "y")), 0.5);
+        if (at.empty())
+            break;
+        columns.push_back(at.size() == 1 ? Bytes(*at[0]) : "?");
+    }
+    return columns;
 }
+
+// Nine lines, three a column.
+const std::vector<std::string> kNineLinesInThree = {"Line 1\nLine 2\nLine 3", "Line 4\nLine 5\nLine 6",
+                                                    "Line 7\nLine 8\nLine 9"};
 
 } // namespace dxfImportLayoutTest
 
@@ -503,7 +526,9 @@ TEST(DxfImportLayoutTest, MultiLineTextsSeenFromBelowLieAtTheirMirroredPlaces)
             const double along = dx * (alongEnd.x - at.x) + dy * (alongEnd.y - at.y);
             const double up = dx * (upEnd.x - at.x) + dy * (upEnd.y - at.y);
             EXPECT_GT(along, -0.5 * kPointsPerUnit) << "corner " << i;
-            EXPECT_LT(up, 0.5 * kPointsPerUnit) << "corner " << i;
+            // Past the point only by the frame's margin and what the font's ascent or descent
+            // has beyond the capitals or the baseline (letters 2 units high).
+            EXPECT_LT(up / kPointsPerUnit, 3 + 0.5 * 2 * kPointsPerUnit) << "corner " << i;
             alongMost = std::max(alongMost, along / kPointsPerUnit);
         }
         EXPECT_GT(alongMost, 10 * 2 * 0.5); // the frame runs along its words
@@ -550,8 +575,9 @@ TEST(DxfImportLayoutTest, DynamicColumnsFlowOnWhereTheyReachTheirHeight)
             columns.push_back(at[0]);
             EXPECT_NEAR(FrameWidth(*at[0]), Number(row, "width") * kPointsPerUnit + 6, 0.01);
             const double limit = k < 3 ? limits[r][k] : 0;
+            // As the file counts lines of letters 1.5 high: the first 1.5, each further 2.5.
             if (limit > 0 && k + 1 < 3) {
-                EXPECT_LE(FrameHeight(*at[0]) - 6, limit * kPointsPerUnit + 0.01) << "column " << k;
+                EXPECT_LE(TextLines(*at[0]).size(), std::size_t(1 + (limit - 1.5) / 2.5)) << "column " << k;
             }
         }
         ASSERT_GE(columns.size(), 2u);
@@ -579,16 +605,7 @@ TEST(DxfImportLayoutTest, ColumnsHoldTheLinesTheirHeightsHold)
     const auto texts = All<CQVText>(*opened.doc);
     for (const Fields& row : read) {
         SCOPED_TRACE(row.at("type") + " " + row.at("y"));
-        std::vector<std::string> columns;
-        for (int k = 0; k < 4; ++k) {
-            const auto at = StartingAt(texts, opened.Map(Number(row, "x") + k * Number(row, "step"), Number(row, "y")), 0.5);
-            if (at.empty())
-                break;
-            ASSERT_EQ(at.size(), 1u);
-            columns.push_back(Bytes(*at[0]));
-        }
-        EXPECT_EQ(columns, (std::vector<std::string>{"Line 1\nLine 2\nLine 3", "Line 4\nLine 5\nLine 6",
-                                                     "Line 7\nLine 8\nLine 9"}));
+        EXPECT_EQ(ColumnsOf(opened, texts, row), kNineLinesInThree);
     }
 }
 
@@ -613,6 +630,86 @@ TEST(DxfImportLayoutTest, TextsAlignedAtTheirTopsAndBottomsMeetTheirLine)
             EXPECT_LT(at.y - top, 3 + 0.5 * h);
         } else if (row.at("valign") == "1") {
             EXPECT_NEAR(bottom - at.y, 3, 0.01);
+        }
+    }
+}
+
+// Single-line texts on their baseline, top, middle and bottom and multi-line texts of one and
+// three lines attached at their top, middle and bottom, of two heights, at two scales: each
+// stands on its point as the file says, within 2 % of its height. The baseline is a line's,
+// the top and middle its capitals' (the text's height above the baseline, and half of it), a
+// single-line text's bottom that of its line, a multi-line text's bottom its last baseline.
+TEST(DxfImportLayoutTest, TextsStandOnTheirInsertionPoints)
+{
+    for (const double scale : {kPointsPerUnit, 7.3}) {
+        SCOPED_TRACE(scale);
+        OPEN_FIXTURE_AT(opened, read, "text_on_point", 20, scale);
+        const auto texts = All<CQVText>(*opened.doc);
+        ASSERT_EQ(texts.size(), read.size());
+        for (const Fields& row : read) {
+            const bool single = row.at("kind") == "TEXT";
+            const std::string align = single ? row.at("valign") : row.at("attachment");
+            SCOPED_TRACE(row.at("kind") + " " + align + " " + row.at("height") + " " + row.at("lines"));
+            const DoublePoint at = opened.Map(Number(row, "x"), Number(row, "y"));
+            const double h = Number(row, "height") * scale;
+            // The text whose frame starts at the point's x, nearest to it.
+            const CQVText* t = nullptr;
+            for (const CQVText* c : texts)
+                if (std::abs(X(Handle(*c, 0)) - at.x) < 0.5 &&
+                    (t == nullptr || std::abs(Y(Handle(*c, 0)) - at.y) < std::abs(Y(Handle(*t, 0)) - at.y)))
+                    t = c;
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->rotation, 0);
+            const std::vector<LongPoint> origins = t->LineOrigins();
+            ASSERT_EQ(origins.size(), std::size_t(Number(row, "lines")));
+            const double first = Y(origins.front()), last = Y(origins.back());
+            double standing = first;
+            if (single && align == "3")
+                standing = first - h;
+            else if (single && align == "2")
+                standing = first - h / 2;
+            else if (single && align == "1")
+                standing = Y(Handle(*t, 3)) - 3;
+            else if (align == "1")
+                standing = first - h;
+            else if (align == "4")
+                standing = (first - h + last) / 2;
+            else if (align == "7")
+                standing = last;
+            EXPECT_NEAR(standing, at.y, 0.02 * h);
+        }
+    }
+}
+
+// Columns of heights that hold exactly three lines as the file counts them, of letters whose
+// heights are no whole points, at two scales: three lines in each. Three columns, one with a
+// word wider than the columns: all three as wide, side by side, the word whole.
+TEST(DxfImportLayoutTest, ColumnsHoldTheLinesTheFileCountsAndShareOneWidth)
+{
+    for (const double scale : {kPointsPerUnit, 7.3}) {
+        SCOPED_TRACE(scale);
+        OPEN_FIXTURE_AT(opened, read, "mtext_exact_lines", 4, scale);
+        const auto texts = All<CQVText>(*opened.doc);
+        for (std::size_t r = 0; r < 3; ++r) {
+            const Fields& row = read[r];
+            SCOPED_TRACE(row.at("height") + " " + row.at("factor"));
+            EXPECT_EQ(ColumnsOf(opened, texts, row), kNineLinesInThree);
+        }
+
+        std::vector<const CQVText*> wide;
+        for (const char* word : {"Short", "Aweightyunbreakableword", "Other"})
+            for (const CQVText* t : texts)
+                if (Bytes(*t).find(word) != std::string::npos)
+                    wide.push_back(t);
+        ASSERT_EQ(wide.size(), 3u);
+        EXPECT_NE(Lines(*wide[1]).find("Aweightyunbreakableword"), std::string::npos);
+        EXPECT_GT(FrameWidth(*wide[1]) - 6, Number(read[3], "width") * scale); // the word is wider
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(FrameWidth(*wide[k]), FrameWidth(*wide[1]), 0.01) << k;
+            if (k > 0) {
+                // The text of each column starts right of where the one before it ends.
+                EXPECT_GE(X(Handle(*wide[k], 0)) + 3, X(Handle(*wide[k - 1], 1)) - 3) << k;
+            }
         }
     }
 }

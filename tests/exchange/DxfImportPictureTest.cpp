@@ -493,13 +493,16 @@ TEST(DxfImportPictureTest, LaidOutTextsDimensionsAndGridsLookAsEzdxfDrawsThem)
         {"dimensions_in_blocks", 0.85}, // (0.61: horizontal in a turned block)
         {"grid_attributes", 0.9},       // (0.67: every cell's attributes in the first cell)
         {"active_layer", 0.9},
-        {"mtext_paragraphs", 0.65},     // (0.11: paragraph codes shown as text)
-        {"mtext_colours", 0.7},         // (0.32: the words after a colour code lost)
-        {"mtext_below", 0.7},           // (0.29: texts seen from below turned over above their line)
-        {"mtext_linked", 0.65},         // (0.53: further columns wrapped at the whole width)
-        {"mtext_dynamic", 0.75},        // (0.09: every word in the first column)
-        {"mtext_three_lines", 0.75},    // (static columns: every line in the first one)
-        {"text_vertical", 0.98},        // (0.94: top-aligned texts hung half a height low)
+        {"mtext_paragraphs", 0.65},  // (0.11: paragraph codes shown as text)
+        {"mtext_colours", 0.7},      // (0.32: the words after a colour code lost)
+        {"mtext_below", 0.7},        // (0.29: texts seen from below turned over above their line)
+        {"mtext_linked", 0.65},      // (0.53: further columns wrapped at the whole width)
+        {"mtext_dynamic", 0.75},     // (0.09: every word in the first column)
+        {"mtext_three_lines", 0.75}, // (static columns: every line in the first one)
+        {"text_vertical", 0.98},     // (0.94: top-aligned texts hung half a height low)
+        {"text_on_point", 0.9},      // texts on their points at every alignment
+        // Columns as the file counts their lines; our fonts' lines stand farther apart.
+        {"mtext_exact_lines", 0.6},
     };
     testsupport::TempDir temp;
     const std::filesystem::path folder = PictureFolder(temp, "layout");

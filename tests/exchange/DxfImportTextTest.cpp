@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace dxftest;
 
@@ -210,7 +211,7 @@ TEST(DxfImportTextTest, FontHeightStyleAndColour)
     const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
     ASSERT_EQ(texts.size(), 2u);
     const CStyledTextStyle first = StyleAt(texts[0]->styledText, 0);
-    EXPECT_EQ(first.font.lfHeight, -17);
+    EXPECT_EQ(first.font.lfHeight, -19); // 13.9 points: 18.5 of the font's units, the nearest 19
     EXPECT_STREQ(first.font.lfFaceName, "Arial Narrow");
     EXPECT_EQ(first.font.lfWeight, 700);
     EXPECT_EQ(first.font.lfPitchAndFamily, 0x22);
@@ -219,6 +220,27 @@ TEST(DxfImportTextTest, FontHeightStyleAndColour)
     EXPECT_STREQ(second.font.lfFaceName, "BigFont"); // no style record
     EXPECT_EQ(second.color, COLORREF(0x00FF00));
     EXPECT_EQ(texts[0]->kind, CQVText::kAnchor);
+}
+
+// A text's font takes the nearest height the font can hold, in its 96ths of an inch: small
+// texts keep their size instead of losing up to a point of it.
+TEST(DxfImportTextTest, FontsTakeTheNearestHeightTheyCanHold)
+{
+    struct Case {
+        double fontPoints; // the text's height as a font's, its letters' height by 1/0.72
+        LONG lfHeight;
+    };
+    const Case cases[] = {{2.9, -4}, {3.2, -4}, {7.6, -10}, {13.6, -18}, {0.5, -2}};
+    Groups entities;
+    for (const Case& c : cases)
+        entities = Join({entities, Text("TEXT", 0, 0, c.fontPoints * 0.72 / 72, "abc")});
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, entities));
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    ASSERT_EQ(texts.size(), std::size(cases));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(StyleAt(texts[i]->styledText, 0).font.lfHeight, cases[i].lfHeight) << cases[i].fontPoints;
 }
 
 TEST(DxfImportTextTest, AlignmentsFramesAngleAndBaseline)
@@ -236,41 +258,46 @@ TEST(DxfImportTextTest, AlignmentsFramesAngleAndBaseline)
     const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
     ASSERT_EQ(texts.size(), 4u);
 
-    // Middle-centre: the frame centred on the alignment point, unturned.
+    // How far a point lies above the text's first baseline as the view draws it, in points.
+    auto above = [](const CQVText& text, const LongPoint& p) {
+        const LongPoint origin = text.LineOrigins().at(0);
+        const double radians = text.rotation / 65536.0 * 3.141592653589793 / 180;
+        return (origin.x - p.x) / 65536.0 * std::sin(radians) +
+               (origin.y - p.y) / 65536.0 * std::cos(radians);
+    };
+
+    // Middle-centre: centred across the alignment point, the middle of its capitals on it.
     const LongPoint mid = t->translator.MapPoint(2, 3, false);
     CQVText& middle = *texts[0];
     EXPECT_EQ(middle.textParams.hAlign, 1);
     EXPECT_EQ(middle.textParams.vAlign, 1);
     EXPECT_EQ(middle.rotation, 0);
     EXPECT_NEAR((Handle(middle, 0).x + Handle(middle, 2).x) / 2.0, mid.x, 2);
-    EXPECT_NEAR((Handle(middle, 0).y + Handle(middle, 2).y) / 2.0, mid.y, 2);
+    EXPECT_NEAR(above(middle, mid), 5, 0.2);
     EXPECT_EQ(Handle(middle, 0).y, Handle(middle, 1).y);
 
     // 30 degrees counter-clockwise, turned about its anchor.
     CQVText& turned = *texts[1];
     EXPECT_EQ(turned.rotation, 30 * kFixedOne);
     const LongPoint anchor = t->translator.MapPoint(5, 5, false);
-    EXPECT_NEAR((Handle(turned, 0).x + Handle(turned, 2).x) / 2.0, anchor.x, 4);
+    EXPECT_NEAR(above(turned, anchor), 5, 0.2);
     EXPECT_GT(Handle(turned, 0).y, Handle(turned, 1).y); // the baseline rises to the right
 
-    // Left baseline: anchored at the position, bottom-aligned, then down by descent + 3.
+    // Left baseline: the frame's left edge and the first baseline through the position.
     CQVText& base = *texts[2];
     EXPECT_EQ(base.textParams.hAlign, 0);
     EXPECT_EQ(base.textParams.vAlign, 2);
     const LongPoint position = t->translator.MapPoint(3, 1, false);
-    const int descent = CFontEngine::Shared().GetTextMetrics(StyleAt(base.styledText, 0).font).tmDescent;
     EXPECT_EQ(Handle(base, 3).x, position.x);
-    EXPECT_EQ(Handle(base, 3).y, position.y + (descent + 3) * kFixedOne);
+    EXPECT_NEAR(above(base, position), 0, 0.2);
 
-    // Fit: turned along its two points, its baseline centred between them (then down by
-    // descent + 3 as every text on its baseline).
+    // Fit: turned along its two points, its baseline through both, centred between them.
     const LongPoint fitFrom = t->translator.MapPoint(9, 9, false), fitTo = t->translator.MapPoint(12, 12, false);
     CQVText& fit = *texts[3];
     EXPECT_EQ(fit.rotation, 45 * kFixedOne);
-    const int fitDescent = CFontEngine::Shared().GetTextMetrics(StyleAt(fit.styledText, 0).font).tmDescent;
-    EXPECT_NEAR((Handle(fit, 3).x + Handle(fit, 2).x) / 2.0, (fitFrom.x + fitTo.x) / 2.0, kFixedOne / 2);
-    EXPECT_NEAR((Handle(fit, 3).y + Handle(fit, 2).y) / 2.0, (fitFrom.y + fitTo.y) / 2.0 + (fitDescent + 3) * kFixedOne,
-                kFixedOne / 2);
+    EXPECT_NEAR(above(fit, fitFrom), 0, 0.2);
+    EXPECT_NEAR(above(fit, fitTo), 0, 0.2);
+    EXPECT_NEAR((Handle(fit, 3).x + Handle(fit, 1).x) / 2.0, (fitFrom.x + fitTo.x) / 2.0, 4 * kFixedOne);
 }
 
 // Seen from below (normal (0, 0, -1)) a text reads backwards from its point in the world: it
@@ -422,9 +449,11 @@ TEST(DxfImportTextTest, ATextTallerThanTheRangeKeepsTheLargestHeight)
         ASSERT_EQ(texts.size(), 1u);
         const CQVText& text = *texts[0];
         EXPECT_EQ(text.styledText.GetBytes(), "A\nB\nC");
-        // Three lines of a 300-inch letter: beyond 32767 points, so the whole range.
+        // Three lines of a 300-inch letter: beyond 32767 points, so the frame reaches the
+        // range's end, tens of thousands of points high.
         const std::int64_t height = std::int64_t(Handle(text, 3).y) - Handle(text, 0).y;
-        EXPECT_GT(height, std::int64_t(30000) * kFixedOne);
+        EXPECT_EQ(Handle(text, 3).y, std::numeric_limits<Fixed>::max());
+        EXPECT_GT(height, std::int64_t(20000) * kFixedOne);
     }
 }
 

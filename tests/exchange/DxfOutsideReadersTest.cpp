@@ -1,11 +1,15 @@
 #include "DxfOutsideReaders.h"
 #include "DxfEveryShape.h"
+#include "DxfImportBlocksSupport.h"
 #include "DxfImportSupport.h"
 #include "DxfReadSupport.h"
 #include "DxfTestSupport.h"
 
 #include "document/Layer.h"
 #include "document/ScaleTable.h"
+#include "geometry/Angle.h"
+#include "geometry/drawing/ScreenMeasure.h"
+#include "geometry/drawing/TextLayout.h"
 #include "shapes/QVText.h"
 #include "support/PlacedShapes.h"
 
@@ -204,6 +208,148 @@ TEST(DxfOutsideReaders, EzdxfReadsAWrappedFrameTextInItsShownLines)
     ASSERT_EQ(report.failure, "");
     EXPECT_EQ(report.errors, 0) << testing::PrintToString(report.errorMessages);
     EXPECT_EQ(report.texts, shown);
+}
+
+// Typed frame texts of three lines, a red, a green and a blue word in them, aligned left,
+// centred and right, upright and turned 30 degrees: every TEXT ezdxf reads stands on the
+// baseline the view draws its run on, the first of a line at the line's start, in the colour
+// number a pen of its colour gets; opened again, each comes back on that baseline.
+TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
+{
+    CRecordedUser user;
+    auto doc = NewImportDocument(user);
+    LOGFONTA font{};
+    font.lfHeight = -16; // 12 points
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
+    const std::vector<std::pair<std::string, COLORREF>> words = {
+        {"Plain ", RGB(0, 0, 0)},  {"red", RGB(255, 0, 0)},      {" words\nA ", RGB(0, 0, 0)},
+        {"green", RGB(0, 255, 0)}, {" one\nand ", RGB(0, 0, 0)}, {"blue", RGB(0, 0, 255)}};
+    const std::map<std::string, int> numbers = {{"red", 1}, {"green", 3}, {"blue", 5}};
+    std::vector<CQVText*> typed;
+    for (const int degrees : {0, 30})
+        for (const BYTE align : {BYTE(0), BYTE(1), BYTE(2)}) {
+            auto* text = new CQVText(CQVText::kFrame);
+            text->textParams.font = font;
+            text->textParams.hAlign = align;
+            for (const auto& [word, colour] : words)
+                for (const char c : word)
+                    text->styledText.AppendChar(BYTE(c), {colour, font});
+            const Fixed angle = degrees * kFixedOne;
+            const LongPoint corner = P(40 + 160 * align, 40 + 200 * (degrees / 30));
+            const LongPoint box[4] = {corner, corner + P(150, 0), corner + P(150, 90), corner + P(0, 90)};
+            text->rotation = angle;
+            testsupport::Placed(text,
+                                {RotatePoint(box[0], angle, corner), RotatePoint(box[1], angle, corner),
+                                 RotatePoint(box[2], angle, corner), RotatePoint(box[3], angle, corner)});
+            doc->GetLayer(0).InsertShape(0, text);
+            typed.push_back(text);
+        }
+
+    // Each line's start on its baseline as the view draws it, and the direction it runs in.
+    struct Baseline {
+        DoublePoint start, along;
+    };
+    std::vector<Baseline> drawn;
+    for (const CQVText* text : typed) {
+        LongPoint box[4];
+        ScreenMeasure measure;
+        text->GetPlacedBox(measure.context, box);
+        const double radians = text->rotation / 65536.0 * 3.141592653589793 / 180;
+        const DoublePoint along{std::cos(radians), -std::sin(radians)},
+            down{std::sin(radians), std::cos(radians)};
+        const CTextLayout& layout = text->GetLayout();
+        ASSERT_EQ(layout.Lines().size(), 3u);
+        for (const CTextLayout::Line& line : layout.Lines()) {
+            const double x = 3 + AlignedLineStart(text->textParams.hAlign,
+                                                  CDrawContext::TextBoxWrapWidth(box), line.width);
+            const double y = 3 + line.baseline;
+            drawn.push_back({{box[0].x / 65536.0 + x * along.x + y * down.x,
+                              box[0].y / 65536.0 + x * along.y + y * down.y},
+                             along});
+        }
+    }
+
+    testsupport::TempDir dir;
+    ASSERT_TRUE(doc->WriteDXF((dir / "texts.dxf").string()));
+    std::string failure;
+    const auto records = DumpWithEzdxf("entities", dir / "texts.dxf", &failure);
+    ASSERT_EQ(failure, "");
+    LongRect extents;
+    doc->GetExtents(extents, true);
+    const double units = doc->GetUnitsPerInch();
+    // A file point in the document, as the writer places it.
+    auto inDocument = [&](double x, double y) {
+        return DoublePoint{x * units + extents.left / 65536.0, extents.bottom / 65536.0 - y * units};
+    };
+    // The drawn baseline a point lies on: its distance across it, and along it from the start
+    // of the nearest line on it that it does not lie before (the texts of a row share lines).
+    auto nearest = [&](const DoublePoint& p, double* along) {
+        double across = 1e9;
+        *along = 1e9;
+        for (const Baseline& b : drawn) {
+            const double dx = p.x - b.start.x, dy = p.y - b.start.y;
+            const double a = dx * b.along.x + dy * b.along.y, c = std::abs(dx * b.along.y - dy * b.along.x);
+            if (a > -0.5 && (c < std::min(across, 0.5) ? true : c < 0.5 && a < *along)) {
+                across = std::min(across, c);
+                *along = a;
+            } else if (across >= 0.5 && c < across) {
+                across = c;
+            }
+        }
+        return across;
+    };
+    struct Written {
+        std::string text;
+        double x, y; // in the file
+    };
+    std::vector<Written> written;
+    for (const auto& record : records) {
+        if (record.size() < 5 || record[0] != "TEXT")
+            continue;
+        std::istringstream in(record[4]);
+        Written w{record[3], 0, 0};
+        in >> w.x >> w.y;
+        SCOPED_TRACE(w.text);
+        double along = 0;
+        EXPECT_LT(nearest(inDocument(w.x, w.y), &along), 0.5);
+        if (w.text.rfind("Plain", 0) == 0 || w.text.rfind("A ", 0) == 0 || w.text.rfind("and", 0) == 0) {
+            EXPECT_LT(along, 0.5); // a line's first run at its start
+        }
+        const auto number = numbers.find(w.text);
+        EXPECT_EQ(std::stoi(record[2]), number == numbers.end() ? 0 : number->second);
+        written.push_back(w);
+    }
+    ASSERT_EQ(written.size(), typed.size() * (words.size() + 2)); // a line feed parts a run in two
+
+    // Opened again: each run a text whose line stands on the baseline the file gave it, the
+    // one it was drawn on.
+    auto again = NewImportDocument(user);
+    auto t = Translate(*again, FileText(dir / "texts.dxf"));
+    std::vector<CQVText*> opened;
+    for (CQVShape* shape : FileOrder(*again))
+        if (auto* text = dynamic_cast<CQVText*>(shape))
+            opened.push_back(text);
+    ASSERT_EQ(opened.size(), written.size());
+    for (const CQVText* text : opened) {
+        SCOPED_TRACE(text->styledText.GetBytes());
+        const std::vector<LongPoint> origins = text->LineOrigins();
+        ASSERT_EQ(origins.size(), 1u);
+        const double radians = text->rotation / 65536.0 * 3.141592653589793 / 180;
+        const DoublePoint along{std::cos(radians), -std::sin(radians)};
+        double across = 1e9, offset = 0;
+        for (const Written& w : written) {
+            if (w.text != text->styledText.GetBytes())
+                continue;
+            const LongPoint at = t->translator.MapPoint(w.x, w.y, false);
+            const double dx = (origins[0].x - at.x) / 65536.0, dy = (origins[0].y - at.y) / 65536.0;
+            if (std::hypot(dx, dy) < std::hypot(across, offset)) {
+                across = std::abs(dx * along.y - dy * along.x);
+                offset = dx * along.x + dy * along.y;
+            }
+        }
+        EXPECT_LT(across, 0.5);
+        EXPECT_LT(std::abs(offset), 3); // fitted between its ends by whole character widths
+    }
 }
 
 } // namespace

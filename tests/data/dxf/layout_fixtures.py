@@ -340,11 +340,68 @@ def read_text_vertical(doc):
             for t in doc.modelspace().query("TEXT")]
 
 
+def text_on_point(doc):
+    # Single-line texts on their baseline, top, middle and bottom, and multi-line texts of one
+    # and three lines attached at their top, middle and bottom, at two heights.
+    msp = doc.modelspace()
+    aligns = (TextEntityAlignment.LEFT, TextEntityAlignment.TOP_LEFT, TextEntityAlignment.MIDDLE_LEFT,
+              TextEntityAlignment.BOTTOM_LEFT)
+    for row, height in enumerate((2.5, 0.73)):
+        for i, align in enumerate(aligns):
+            t = msp.add_text("Hxp", dxfattribs={"height": height})
+            t.set_placement((15 * i, -30 * row), align=align)
+        for i, attachment in enumerate((1, 4, 7)):
+            for k, lines in enumerate(("Hxp", "Hxp\\PSecond\\PThird")):
+                msp.add_mtext(lines, dxfattribs={"char_height": height, "attachment_point": attachment,
+                                                 "insert": (60 + 15 * i + 45 * k, -30 * row)})
+
+
+def read_text_on_point(doc):
+    out = []
+    for e in doc.modelspace().query("TEXT MTEXT"):
+        if e.dxftype() == "TEXT":
+            out.append(fields(kind="TEXT", valign=e.dxf.valign, lines=1, x=f"{e.dxf.insert.x:g}",
+                              y=f"{e.dxf.insert.y:g}", height=f"{e.dxf.height:g}"))
+        else:
+            out.append(fields(kind="MTEXT", attachment=e.dxf.attachment_point, lines=plain(e).count("|") + 1,
+                              x=f"{e.dxf.insert.x:g}", y=f"{e.dxf.insert.y:g}", height=f"{e.dxf.char_height:g}"))
+    return out
+
+
+# Columns whose height holds exactly three lines as the file counts them (the first line its
+# letters' height, each further one 5/3 of it times the line spacing factor), of heights that
+# are no whole points; and three columns of which one holds a word wider than the column.
+EXACT_COLUMNS = ((1.37, 1.0), (0.93, 1.25), (2.11, 0.8))
+
+
+def mtext_exact_lines(doc):
+    msp = doc.modelspace()
+    for i, (height, factor) in enumerate(EXACT_COLUMNS):
+        column = height + 2 * height * 5 / 3 * factor
+        msp.add_mtext_static_columns([NINE_LINES, "", ""], width=10, gutter_width=2, height=column,
+                                     dxfattribs={"char_height": height, "line_spacing_factor": factor,
+                                                 "insert": (0, -40 * i)})
+    msp.add_mtext_static_columns(["Short words here", "Aweightyunbreakableword and more", "Other words"],
+                                 width=6, gutter_width=1, height=20,
+                                 dxfattribs={"char_height": 1.2, "insert": (0, -150)})
+
+
+def read_mtext_exact_lines(doc):
+    out = []
+    for m in doc.modelspace().query("MTEXT"):
+        c = m.columns
+        out.append(fields(height=f"{m.dxf.char_height:g}", column=f"{c.defined_height:.12g}",
+                          factor=f"{m.dxf.line_spacing_factor:g}", width=f"{c.width:g}",
+                          step=f"{c.width + c.gutter_width:g}", x=f"{m.dxf.insert.x:g}", y=f"{m.dxf.insert.y:g}"))
+    return out
+
+
 FIXTURES = {
     name: (globals()[name], globals()["read_" + name])
     for name in ("mtext_columns", "text_width", "text_mirror", "text_fit", "dimensions_in_blocks",
                  "grid_attributes", "active_layer", "mtext_paragraphs", "mtext_colours", "mtext_below",
-                 "mtext_linked", "mtext_dynamic", "mtext_three_lines", "text_vertical")
+                 "mtext_linked", "mtext_dynamic", "mtext_three_lines", "text_vertical", "text_on_point",
+                 "mtext_exact_lines")
 }
 # The DXF version each fixture is written in where it is not R2018's.
 VERSIONS = {"mtext_linked": "R2000"}
