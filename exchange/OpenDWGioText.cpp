@@ -16,6 +16,7 @@
 #include "shapes/QVText.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "shapes/attributes/StyledText.h"
+#include "shapes/records/DxfText.h"
 
 #include <algorithm>
 #include <array>
@@ -30,8 +31,6 @@
 namespace {
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
-// Text heights are scaled by this before they become font sizes.
-constexpr double kTextHeightScale = 1.3888888888888888;
 // Both margins of a text frame.
 constexpr Fixed kImportedTextMargin = Fixed(2 * kTextMarginPoints) * kFixedOne;
 
@@ -193,7 +192,7 @@ void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std
 
     DoublePoint h{height, 0};
     MatrixTransformVector(m_transform, h);
-    scaledHeight = Length(h) * kTextHeightScale;
+    scaledHeight = Length(h) * kDxfTextHeightToEm;
     // The nearest height the font can hold (whole units of its resolution), two at least.
     if (m_textDpi == 0) {
         CDC screen;
@@ -312,7 +311,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
     // capitals' top (the text's height above it), their middle, or the bottom of the lines; a
     // text aligned at its middle (not its capitals') centred. Upside down, the text hangs from
     // its point as far as it stood above it.
-    const double capitals = scaled / kTextHeightScale;
+    const double capitals = scaled / kDxfTextHeightToEm;
     const double frameHeight = double(measured.height) / kFixedOne;
     double depth = measured.firstBaseline;
     if (!fitted && hMode == 4)
@@ -412,7 +411,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
         step = std::max(columns.width, pointsPerUnit > 0 ? widened / pointsPerUnit : 0.0) +
                std::max(columns.gutter, 0.0);
     }
-    const double capitals = s / kTextHeightScale;
+    const double capitals = s / kDxfTextHeightToEm;
 
     std::vector<CStyledText> parts;
     if (inColumns) {

@@ -572,7 +572,9 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
                 runPen.kind = kAttrColor;
                 runPen.value = std::int32_t(style.color);
                 const std::int16_t colour = GetDXFColorNumber(runPen, palette);
-                const double textHeight = std::abs(double(style.font.lfHeight)) * kPointsPerFontUnit;
+                // The file's height is the capitals', as a reader (this program's too) takes it.
+                const double textHeight =
+                    std::abs(double(style.font.lfHeight)) * kPointsPerFontUnit / kDxfTextHeightToEm;
                 // On the line's baseline, where the view draws the run.
                 const LongPoint p = origins[i] + RotateVector({DoubleToFixed(x), 0}, rotation);
                 const LongPoint q = p + RotateVector({DoubleToFixed(pieceWidth), 0}, rotation);

@@ -10,6 +10,10 @@
 
 class CFile;
 
+// A DXF text's height (group 40) is the height of its capitals: the font's em size is this
+// much larger.
+constexpr double kDxfTextHeightToEm = 100.0 / 72.0;
+
 class CDxfText {
 public:
     // "%3d\r\n%s\r\n"

@@ -349,6 +349,7 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
         }
         EXPECT_LT(across, 0.5);
         EXPECT_LT(std::abs(offset), 3); // fitted between its ends by whole character widths
+        EXPECT_EQ(text->textParams.font.lfHeight, font.lfHeight); // at the size it was typed
     }
 }
 

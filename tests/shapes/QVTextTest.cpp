@@ -499,7 +499,8 @@ TEST(QVTextTest, DxfTextPiecesWithRotationAndCleanValues)
         EXPECT_NE(dxf.find("  1\r\ndef\r\n"), std::string::npos);
         EXPECT_EQ(dxf.find('\t'), std::string::npos);
         EXPECT_EQ(dxf.find(" 50\r\n30.000000\r\n") != std::string::npos, rotated);
-        EXPECT_NE(dxf.find(" 40\r\n15.000000\r\n"), std::string::npos); // 20 pixels at 96 dpi
+        // The capitals' height of a 15-point font (20 pixels at 96 dpi).
+        EXPECT_NE(dxf.find(" 40\r\n10.800000\r\n"), std::string::npos);
     }
 }
 
