@@ -128,12 +128,6 @@ void BM_MTextImportOnce(benchmark::State& state)
     if (const char* write = std::getenv("ZANDREL_MTEXT_IMPORT_WRITE"))
         WriteTexts(write, TextCount());
     const char* path = std::getenv("ZANDREL_MTEXT_IMPORT_FILE");
-    if (path == nullptr) {
-        state.SkipWithError("ZANDREL_MTEXT_IMPORT_FILE names no file");
-        for (auto _ : state) {
-        }
-        return;
-    }
     for (auto _ : state) {
         CSilentUserInteraction user;
         auto doc = NewInchDrawing(user, CScaleTable::kEnglishOneToOne);
@@ -151,6 +145,11 @@ void BM_MTextImportOnce(benchmark::State& state)
                     drawnPerText, framed);
     }
 }
-BENCHMARK(BM_MTextImportOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Only for the comparison between builds: a plain run has no file to import.
+const bool kImportOnceRegistered =
+    std::getenv("ZANDREL_MTEXT_IMPORT_FILE") != nullptr &&
+    benchmark::RegisterBenchmark("BM_MTextImportOnce", BM_MTextImportOnce)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1) != nullptr;
 
 } // namespace
