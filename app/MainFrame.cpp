@@ -312,18 +312,24 @@ void CMainFrame::MDIActivate(CChildFrame* child)
 
 void CMainFrame::FocusActiveWindow()
 {
-    CChildFrame* child = MDIGetActive();
-    wxWindow* focus = wxWindow::FindFocus();
     // A window that placed the focus itself keeps it; only a focus that is nowhere moves.
-    if (child == nullptr || focus != nullptr)
+    if (wxWindow::FindFocus() != nullptr)
         return;
-    child->FocusContents();
+    // With no drawing the empty area takes the keys, so the main window's shortcuts work.
+    if (CChildFrame* child = MDIGetActive())
+        child->FocusContents();
+    else
+        m_documentArea->SetFocus();
 }
 
 void CMainFrame::OnChildViewCreated(CChildFrame* child)
 {
-    if (child == MDIGetActive())
-        FindReplaceFollowsActiveDrawing();
+    if (child != MDIGetActive())
+        return;
+    // The window was made active before its view existed: the new view takes the keys, or the
+    // shortcuts on the drawing would reach no window until a click.
+    child->FocusContents();
+    FindReplaceFollowsActiveDrawing();
 }
 
 void CMainFrame::OnChildFrameGone(CChildFrame* child)

@@ -1,0 +1,109 @@
+// The keys reach the program without a click first: the shortcuts that act on a drawing work
+// right after Ctrl+N or File > Open has made one, and the main window's own shortcuts right after
+// the last drawing has closed, whose empty place shows the window's background, not black.
+
+#include "ProgramTestSupport.h"
+
+#include "support/ScreenShot.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace keyboardFocusProgramTest {
+
+namespace {
+
+using namespace testsupport;
+
+class KeyboardFocusProgramTest : public ProgramInstanceTest {
+protected:
+    void TearDown() override
+    {
+        program.reset();
+        ProgramInstanceTest::TearDown();
+    }
+    bool WaitUntil(const std::function<bool()>& done)
+    {
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < kPatience;) {
+            if (done())
+                return true;
+            if (program->Poll())
+                return false;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    bool WaitForMainTitle(const std::string& pattern)
+    {
+        return WaitUntil([&] { return !Windows(*program, pattern).empty(); });
+    }
+    // Types the keys into whatever window has the keyboard, as a drafter's keys go.
+    static void Keys(const std::string& keys) { RunCommand("xdotool key --clearmodifiers " + keys); }
+
+    std::unique_ptr<CChild> program;
+};
+
+// The drawing a.z55 open and clicked into, then a new drawing made by keys or by File > Open: its
+// Ctrl+F4 closes it at once. Then a.z55 closed by Ctrl+F4 leaves no drawing, and Ctrl+O at once
+// opens the file dialog.
+TEST_F(KeyboardFocusProgramTest, ShortcutsWorkRightAfterADrawingOpensAndAfterTheLastCloses)
+{
+    const auto first = Drawing("a.z55");
+    const auto second = Drawing("b.z55");
+    program = Start({first.string()});
+    const std::string window = WaitForTitle(*program, "^Zandrel - a.z55");
+    ASSERT_FALSE(window.empty()) << ShownWindows(*program);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        const char* title; // of the main window once the new drawing is in front
+    } cases[] = {
+        {"Ctrl+N", [] { Keys("ctrl+n"); }, "^Zandrel - Untitled"},
+        {"File > Open",
+         [&] {
+             Keys("ctrl+o");
+             const std::string open = WaitForTitle(*program, "^Open$");
+             ASSERT_FALSE(open.empty()) << ShownWindows(*program);
+             TypeKeys(open, "ctrl+l");
+             RunCommand("xdotool type --delay 20 '" + second.string() + "'");
+             TypeKeys(open, "Return");
+         },
+         "^Zandrel - b.z55"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A click into a.z55's view gives it the keys, as a drafter's work in it would.
+        RunCommand("xdotool mousemove --window " + window + " 300 400 click 1");
+        ASSERT_TRUE(WaitForMainTitle("^Zandrel - a.z55"));
+        c.open();
+        ASSERT_TRUE(WaitForMainTitle(c.title)) << ShownWindows(*program);
+        Keys("ctrl+F4");
+        EXPECT_TRUE(WaitForMainTitle("^Zandrel - a.z55")) << "Ctrl+F4 left " << ShownWindows(*program);
+    }
+
+    RunCommand("xdotool mousemove --window " + window + " 300 400 click 1");
+    Keys("ctrl+F4");
+    ASSERT_TRUE(WaitForMainTitle("^Zandrel$")) << ShownWindows(*program);
+    // The place where the drawing stood shows the window's background.
+    const std::string geometry = RunCommand("xdotool getwindowgeometry --shell " + window +
+                                            " | grep -E '^(X|Y|WIDTH|HEIGHT)=' | cut -d= -f2 | tr '\\n' ' '");
+    int x = 0, y = 0, width = 0, height = 0;
+    std::istringstream(geometry) >> x >> y >> width >> height;
+    EXPECT_TRUE(WaitUntil([&] { return CScreenShot().Pixel(x + width / 2, y + height / 2) != 0; }))
+        << "the empty place is black";
+    Keys("ctrl+o");
+    const std::string open = WaitForTitle(*program, "^Open$");
+    EXPECT_FALSE(open.empty()) << "Ctrl+O opened nothing: " << ShownWindows(*program);
+    if (!open.empty()) {
+        TypeKeys(open, "Escape");
+        EXPECT_TRUE(WaitUntilGone(*program, open));
+    }
+}
+
+} // namespace
+
+} // namespace keyboardFocusProgramTest
