@@ -449,7 +449,8 @@ TEST_F(AttributesProgramTest, ThePropertiesPageShowsALengthWithItsUnitWholeInEac
             auto* field = static_cast<wxTextCtrl*>(page->GetControl(command));
             ASSERT_TRUE(testsupport::WaitFor([&] {
                 return field->IsShownOnScreen() && field->GetValue().EndsWith(c.unit);
-            })) << command << ": \"" << field->GetValue() << "\"";
+            })) << command
+                << ": \"" << field->GetValue() << "\"";
             for (const char* text : c.widest)
                 EXPECT_GE(field->GetSize().x, field->GetSizeFromTextSize(field->GetTextExtent(text)).x)
                     << command << ": " << text;
@@ -492,29 +493,29 @@ TEST_F(AttributesProgramTest, ApplyResizesTheSelectedShapeWhateverElseLiesOutsid
         // The front shape: a refused Apply puts the drawing back from its snapshot, in new shapes.
         const auto done = [&] {
             const LongRect r = *Layer().m_shapes[0]->GetExtents();
-            return std::abs(FixedToDouble(r.right - r.left) - c.expected) < 1.5 && messages.messages == c.messages;
+            return std::abs(FixedToDouble(r.right - r.left) - c.expected) < 1.5 &&
+                   messages.messages == c.messages;
         };
-        EXPECT_TRUE(PlayInput(
-            {{nullptr,
-              [&](wxUIActionSimulator& s) {
-                  s.MouseMove(Centre(width));
-                  s.MouseClick();
-              }},
-             {[&] { return wxWindow::FindFocus() == width; },
-              [&](wxUIActionSimulator& s) {
-                  s.Char(WXK_END);
-                  s.Char(WXK_HOME, wxMOD_SHIFT);
-                  s.Text(typed);
-              }},
-             {[&] { return width->GetValue() == typed; },
-              [&](wxUIActionSimulator& s) {
-                  s.MouseMove(Centre(page->GetControl(41192)));
-                  s.MouseClick();
-              }}},
-            done))
-            << FixedToDouble(Layer().m_shapes[0]->GetExtents()->right - Layer().m_shapes[0]->GetExtents()->left)
-            << " points wide, "
-            << messages.messages.size() << " messages";
+        EXPECT_TRUE(PlayInput({{nullptr,
+                                [&](wxUIActionSimulator& s) {
+                                    s.MouseMove(Centre(width));
+                                    s.MouseClick();
+                                }},
+                               {[&] { return wxWindow::FindFocus() == width; },
+                                [&](wxUIActionSimulator& s) {
+                                    s.Char(WXK_END);
+                                    s.Char(WXK_HOME, wxMOD_SHIFT);
+                                    s.Text(typed);
+                                }},
+                               {[&] { return width->GetValue() == typed; },
+                                [&](wxUIActionSimulator& s) {
+                                    s.MouseMove(Centre(page->GetControl(41192)));
+                                    s.MouseClick();
+                                }}},
+                              done))
+            << FixedToDouble(Layer().m_shapes[0]->GetExtents()->right -
+                             Layer().m_shapes[0]->GetExtents()->left)
+            << " points wide, " << messages.messages.size() << " messages";
     }
 }
 

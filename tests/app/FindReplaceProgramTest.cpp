@@ -229,12 +229,15 @@ TEST_F(FindReplaceProgramTest, EscapeAndCloseCloseTheWindow)
           {[&] { return control(FC::kReplaceAll)->IsEnabled(); },
            [&](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kReplaceAll))); }},
           {[&] { return Field(0)[0] == "sample" && !control(FC::kReplaceAll)->IsEnabled(); }, escape}}},
-        {"Close", {{nullptr, [&](wxUIActionSimulator& s) { Click(s, Centre(FindReplace()->FindWindow(wxID_CANCEL))); }}}},
+        {"Close",
+         {{nullptr,
+           [&](wxUIActionSimulator& s) { Click(s, Centre(FindReplace()->FindWindow(wxID_CANCEL))); }}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         frame->PostCommand(kFindReplace);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return FindReplace() != nullptr && FindReplace()->IsShownOnScreen(); }));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return FindReplace() != nullptr && FindReplace()->IsShownOnScreen(); }));
         CStepPlayer player(c.steps, std::chrono::seconds(30));
         player.ThenWaitUntil([&] { return frame->GetFindReplaceWindow() == nullptr; });
         player.Play();

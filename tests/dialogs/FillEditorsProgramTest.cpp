@@ -103,7 +103,8 @@ TEST_F(FillEditorsProgramTest, DashEditorHandsTheEditedRowBackOnOkOnly)
     constexpr int kInch = 1101;
     std::vector<Step> steps = BarDrag(3, 5, true);
     steps.push_back({[dialog] {
-                         return !dialog()->GetModel().IsDragging() && dialog()->FindWindow(kWhiteHint)->IsShown();
+                         return !dialog()->GetModel().IsDragging() &&
+                                dialog()->FindWindow(kWhiteHint)->IsShown();
                      },
                      [dialog](wxUIActionSimulator& s) {
                          EXPECT_TRUE(dialog()->FindWindow(CEditLineStyleDlg::kRevert)->IsEnabled());
