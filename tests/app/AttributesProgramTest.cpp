@@ -155,6 +155,28 @@ protected:
         viewWindow->SetFocus();
         return PlayInput({{[this] { return wxWindow::FindFocus() == viewWindow; }, keys}}, done);
     }
+    // Types the text over a field of the Properties page and clicks Apply. Ctrl+A is the window's
+    // Select All: the field's text is selected from its end.
+    static std::vector<Step> TypeAndApply(CRibbonProperties* page, UINT command, const std::string& text)
+    {
+        auto* field = static_cast<wxTextCtrl*>(page->GetControl(command));
+        return {{nullptr,
+                 [=](wxUIActionSimulator& s) {
+                     s.MouseMove(Centre(field));
+                     s.MouseClick();
+                 }},
+                {[=] { return wxWindow::FindFocus() == field; },
+                 [=](wxUIActionSimulator& s) {
+                     s.Char(WXK_END);
+                     s.Char(WXK_HOME, wxMOD_SHIFT);
+                     s.Text(text.c_str());
+                 }},
+                {[=] { return field->GetValue() == text; },
+                 [=](wxUIActionSimulator& s) {
+                     s.MouseMove(Centre(page->GetControl(41192)));
+                     s.MouseClick();
+                 }}};
+    }
     // Clicks the ribbon's Properties tab; true once the page shows.
     bool ShowPropertiesPage()
     {
@@ -399,32 +421,15 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
     view->SelectShape(shape, false);
     wxWindow* width = page->GetControl(41183);
     double shownWidth = 0;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return width->IsShownOnScreen(); }, std::chrono::seconds(10)));
-    ASSERT_TRUE(PlayInput({{nullptr,
-                       [&](wxUIActionSimulator& s) {
-                           s.MouseMove(Centre(width));
-                           s.MouseClick();
-                       }},
-                      {[&] { return wxWindow::FindFocus() == width; },
-                       [&](wxUIActionSimulator& s) {
-                           // Ctrl+A is the window's Select All: the text is selected from its end.
-                           shownWidth =
-                               std::atof(static_cast<wxTextCtrl*>(width)->GetValue().utf8_string().c_str());
-                           s.Char(WXK_END);
-                           s.Char(WXK_HOME, wxMOD_SHIFT);
-                           s.Text("1000");
-                       }},
-                      {[&] { return static_cast<wxTextCtrl*>(width)->GetValue() == "1000"; },
-                       [&](wxUIActionSimulator& s) {
-                           s.MouseMove(Centre(page->GetControl(41192)));
-                           s.MouseClick();
-                       }}},
-                     [&] {
-                         // 160 points were shown as shownWidth in the drawing's units.
-                         const LongRect r = *Layer().m_shapes[0]->GetExtents();
-                         return shownWidth > 0 &&
-                                std::abs(FixedToDouble(r.right - r.left) - 160 * 1000 / shownWidth) < 1.5;
-                     }));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return width->IsShownOnScreen() && !static_cast<wxTextCtrl*>(width)->IsEmpty(); },
+        std::chrono::seconds(10)));
+    shownWidth = std::atof(static_cast<wxTextCtrl*>(width)->GetValue().utf8_string().c_str());
+    ASSERT_TRUE(PlayInput(TypeAndApply(page, 41183, "1000"), [&] {
+        // 160 points were shown as shownWidth in the drawing's units.
+        const LongRect r = *Layer().m_shapes[0]->GetExtents();
+        return shownWidth > 0 && std::abs(FixedToDouble(r.right - r.left) - 160 * 1000 / shownWidth) < 1.5;
+    }));
 }
 
 TEST_F(AttributesProgramTest, ThePropertiesPageShowsALengthWithItsUnitWholeInEachSizeAndPlaceField)
@@ -496,23 +501,7 @@ TEST_F(AttributesProgramTest, ApplyResizesTheSelectedShapeWhateverElseLiesOutsid
             return std::abs(FixedToDouble(r.right - r.left) - c.expected) < 1.5 &&
                    messages.messages == c.messages;
         };
-        EXPECT_TRUE(PlayInput({{nullptr,
-                                [&](wxUIActionSimulator& s) {
-                                    s.MouseMove(Centre(width));
-                                    s.MouseClick();
-                                }},
-                               {[&] { return wxWindow::FindFocus() == width; },
-                                [&](wxUIActionSimulator& s) {
-                                    s.Char(WXK_END);
-                                    s.Char(WXK_HOME, wxMOD_SHIFT);
-                                    s.Text(typed);
-                                }},
-                               {[&] { return width->GetValue() == typed; },
-                                [&](wxUIActionSimulator& s) {
-                                    s.MouseMove(Centre(page->GetControl(41192)));
-                                    s.MouseClick();
-                                }}},
-                              done))
+        EXPECT_TRUE(PlayInput(TypeAndApply(page, 41183, typed), done))
             << FixedToDouble(Layer().m_shapes[0]->GetExtents()->right -
                              Layer().m_shapes[0]->GetExtents()->left)
             << " points wide, " << messages.messages.size() << " messages";

@@ -71,6 +71,19 @@ protected:
     {
         return static_cast<wxTextCtrl*>(edit)->GetValue().utf8_string();
     }
+    // The steps of a Replace All of the shapes named "door" by the sample named "sample" whose
+    // second field is "new", the window open.
+    std::vector<CStepPlayer::Step> ReplaceDoorsBySample()
+    {
+        const auto control = [this](int id) { return FindReplace()->GetControl(id); };
+        return {{nullptr, [=](wxUIActionSimulator& s) { TypeInto(s, control(FC::kFind), "door"); }},
+                {[=] { return ValueOf(control(FC::kFind)) == "door"; },
+                 [=](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace), "sample"); }},
+                {[=] { return ValueOf(control(FC::kReplace)) == "sample"; },
+                 [=](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace + 1), "new"); }},
+                {[=] { return control(FC::kReplaceAll)->IsEnabled(); },
+                 [=](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kReplaceAll))); }}};
+    }
 };
 
 TEST_F(FindReplaceProgramTest, FieldNamesTypedAreTheDrawingsAndAreSavedWithIt)
@@ -221,14 +234,12 @@ TEST_F(FindReplaceProgramTest, EscapeAndCloseCloseTheWindow)
          {{nullptr, [&](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kFind))); }},
           {[&] { return control(FC::kFind)->HasFocus(); }, escape}}},
         {"Escape after Replace All",
-         {{nullptr, [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kFind), "door"); }},
-          {[&] { return ValueOf(control(FC::kFind)) == "door"; },
-           [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace), "sample"); }},
-          {[&] { return ValueOf(control(FC::kReplace)) == "sample"; },
-           [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace + 1), "new"); }},
-          {[&] { return control(FC::kReplaceAll)->IsEnabled(); },
-           [&](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kReplaceAll))); }},
-          {[&] { return Field(0)[0] == "sample" && !control(FC::kReplaceAll)->IsEnabled(); }, escape}}},
+         [&] {
+             std::vector<CStepPlayer::Step> steps = ReplaceDoorsBySample();
+             steps.push_back(
+                 {[&] { return Field(0)[0] == "sample" && !control(FC::kReplaceAll)->IsEnabled(); }, escape});
+             return steps;
+         }()},
         {"Close",
          {{nullptr,
            [&](wxUIActionSimulator& s) { Click(s, Centre(FindReplace()->FindWindow(wxID_CANCEL))); }}}},
@@ -259,15 +270,7 @@ TEST_F(FindReplaceProgramTest, ReplaceThenDeleteTheLayerLeavesNoDeadUndo)
     frame->PostCommand(kFindReplace);
     ASSERT_TRUE(
         testsupport::WaitFor([&] { return FindReplace() != nullptr && FindReplace()->IsShownOnScreen(); }));
-    auto control = [&](int id) { return FindReplace()->GetControl(id); };
-    CStepPlayer player(
-        {{nullptr, [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kFind), "door"); }},
-         {[&] { return ValueOf(control(FC::kFind)) == "door"; },
-          [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace), "sample"); }},
-         {[&] { return ValueOf(control(FC::kReplace)) == "sample"; },
-          [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace + 1), "new"); }},
-         {[&] { return control(FC::kReplaceAll)->IsEnabled(); },
-          [&](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kReplaceAll))); }}});
+    CStepPlayer player(ReplaceDoorsBySample());
     player.Play();
     player.Finish();
     ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";
