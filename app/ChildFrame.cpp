@@ -58,12 +58,6 @@ CViewWindow* CChildFrame::CreateView(std::unique_ptr<CZandrelDoc> document)
     return m_viewWindow;
 }
 
-void CChildFrame::FocusContents()
-{
-    if (m_viewWindow != nullptr)
-        m_viewWindow->SetFocus();
-}
-
 CZandrelView* CChildFrame::GetActiveView() const
 {
     return m_viewWindow != nullptr ? &m_viewWindow->GetView() : nullptr;

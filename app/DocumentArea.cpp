@@ -109,15 +109,14 @@ std::vector<wxRect> CDocumentArea::TileRects(const wxSize& area, std::size_t cou
 void CDocumentArea::ShowEmptyOrPages()
 {
     // The gaps between tiles show the main window's border colour; with no window the area is
-    // a plain part of the main window, in the colour of the desktop's window background, and
-    // takes the keyboard focus so that the main window's shortcuts reach it.
+    // a plain part of the main window, in the colour of the desktop's window background (and
+    // the window that takes the keys, so that the main window's shortcuts reach it).
     const bool empty = m_pages.empty();
     const wxColour background = empty ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : *wxBLACK;
     if (GetBackgroundColour() != background) {
         SetBackgroundColour(background);
         Refresh();
     }
-    SetCanFocus(empty);
 }
 
 void CDocumentArea::LayoutPages()

@@ -324,12 +324,8 @@ void CMainFrame::FocusActiveWindow()
 
 void CMainFrame::OnChildViewCreated(CChildFrame* child)
 {
-    if (child != MDIGetActive())
-        return;
-    // The window was made active before its view existed: the new view takes the keys, or the
-    // shortcuts on the drawing would reach no window until a click.
-    child->FocusContents();
-    FindReplaceFollowsActiveDrawing();
+    if (child == MDIGetActive())
+        FindReplaceFollowsActiveDrawing();
 }
 
 void CMainFrame::OnChildFrameGone(CChildFrame* child)

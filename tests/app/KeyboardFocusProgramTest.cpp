@@ -1,6 +1,5 @@
-// The keys reach the program without a click first: the shortcuts that act on a drawing work
-// right after Ctrl+N or File > Open has made one, and the main window's own shortcuts right after
-// the last drawing has closed, whose empty place shows the window's background, not black.
+// The keys reach the program without a click first: the main window's own shortcuts work right
+// after the last drawing has closed, whose empty place shows the window's background, not black.
 
 #include "ProgramTestSupport.h"
 
@@ -40,44 +39,14 @@ protected:
     std::unique_ptr<CChild> program;
 };
 
-// The drawing a.z55 open and clicked into, then a new drawing made by keys or by File > Open: its
-// Ctrl+F4 closes it at once. Then a.z55 closed by Ctrl+F4 leaves no drawing, and Ctrl+O at once
-// opens the file dialog.
-TEST_F(KeyboardFocusProgramTest, ShortcutsWorkRightAfterADrawingOpensAndAfterTheLastCloses)
+// The drawing a.z55 open and clicked into, then closed by Ctrl+F4: no drawing is left, and
+// Ctrl+O at once opens the file dialog.
+TEST_F(KeyboardFocusProgramTest, ShortcutsWorkRightAfterTheLastDrawingCloses)
 {
     const auto first = Drawing("a.z55");
-    const auto second = Drawing("b.z55");
     program = Start({first.string()});
     const std::string window = WaitForTitle(*program, "^Zandrel - a.z55");
     ASSERT_FALSE(window.empty()) << ShownWindows(*program);
-    const struct {
-        const char* name;
-        std::function<void()> open;
-        const char* title; // of the main window once the new drawing is in front
-    } cases[] = {
-        {"Ctrl+N", [] { Keys("ctrl+n"); }, "^Zandrel - Untitled"},
-        {"File > Open",
-         [&] {
-             Keys("ctrl+o");
-             const std::string open = WaitForTitle(*program, "^Open$");
-             ASSERT_FALSE(open.empty()) << ShownWindows(*program);
-             TypeKeys(open, "ctrl+l");
-             RunCommand("xdotool type --delay 20 '" + second.string() + "'");
-             TypeKeys(open, "Return");
-         },
-         "^Zandrel - b.z55"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // A click into a.z55's view gives it the keys, as a drafter's work in it would.
-        RunCommand("xdotool mousemove --window " + window + " 300 400 click 1");
-        ASSERT_TRUE(WaitForMainTitle("^Zandrel - a.z55"));
-        c.open();
-        ASSERT_TRUE(WaitForMainTitle(c.title)) << ShownWindows(*program);
-        Keys("ctrl+F4");
-        EXPECT_TRUE(WaitForMainTitle("^Zandrel - a.z55")) << "Ctrl+F4 left " << ShownWindows(*program);
-    }
-
     RunCommand("xdotool mousemove --window " + window + " 300 400 click 1");
     Keys("ctrl+F4");
     ASSERT_TRUE(WaitForMainTitle("^Zandrel$")) << ShownWindows(*program);
