@@ -1,5 +1,7 @@
 #include "app/DocumentArea.h"
 
+#include <wx/settings.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,7 @@ CDocumentArea::CDocumentArea(wxWindow* parent, std::function<void(wxWindow*)> pa
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN),
       m_pageFocused(std::move(pageFocused))
 {
-    // The gaps between tiles show the main window's border colour.
-    SetBackgroundColour(*wxBLACK);
+    ShowEmptyOrPages();
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutPages(); });
     // Focus going into a tile (a click into its drawing) makes its window the active one.
     Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
@@ -105,8 +106,22 @@ std::vector<wxRect> CDocumentArea::TileRects(const wxSize& area, std::size_t cou
     return rects;
 }
 
+void CDocumentArea::ShowEmptyOrPages()
+{
+    // The gaps between tiles show the main window's border colour; with no window the area is
+    // a plain part of the main window, in the colour of the desktop's window background (and
+    // the window that takes the keys, so that the main window's shortcuts reach it).
+    const bool empty = m_pages.empty();
+    const wxColour background = empty ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : *wxBLACK;
+    if (GetBackgroundColour() != background) {
+        SetBackgroundColour(background);
+        Refresh();
+    }
+}
+
 void CDocumentArea::LayoutPages()
 {
+    ShowEmptyOrPages();
     const wxSize area = GetClientSize();
     if (m_tiled) {
         const std::vector<wxRect> rects = TileRects(area, m_pages.size());

@@ -35,6 +35,7 @@ public:
     static constexpr int kTileGap = 2;
 
 private:
+    void ShowEmptyOrPages();
     void LayoutPages();
 
     std::vector<wxWindow*> m_pages;

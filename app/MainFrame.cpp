@@ -312,12 +312,14 @@ void CMainFrame::MDIActivate(CChildFrame* child)
 
 void CMainFrame::FocusActiveWindow()
 {
-    CChildFrame* child = MDIGetActive();
-    wxWindow* focus = wxWindow::FindFocus();
     // A window that placed the focus itself keeps it; only a focus that is nowhere moves.
-    if (child == nullptr || focus != nullptr)
+    if (wxWindow::FindFocus() != nullptr)
         return;
-    child->FocusContents();
+    // With no drawing the empty area takes the keys, so the main window's shortcuts work.
+    if (CChildFrame* child = MDIGetActive())
+        child->FocusContents();
+    else
+        m_documentArea->SetFocus();
 }
 
 void CMainFrame::OnChildViewCreated(CChildFrame* child)

@@ -161,8 +161,10 @@ CEditLineStyleDlg::CEditLineStyleDlg(const BYTE* row, wxWindow* parent)
     m_white = new wxStaticText(this, IDC_WHITE, "White");
     m_draw = new wxStaticText(this, IDC_DRAW, "Draw");
     m_black = new wxStaticText(this, IDC_BLACK, "Black");
+    // Each hint keeps its place while hidden, so that one shown later stands beside the bar
+    // without the dialog being laid out again.
     for (wxStaticText* hint : {m_white, m_draw, m_black}) {
-        hints->Add(hint, 1, wxLEFT, 6);
+        hints->Add(hint, 1, wxLEFT | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 6);
         hint->Hide();
     }
     editorRow->Add(hints, 0, wxEXPAND);

@@ -266,9 +266,15 @@ void CFindReplaceDlg::ShowLabels()
 
 void CFindReplaceDlg::UpdateButtons()
 {
+    wxWindow* focus = wxWindow::FindFocus();
     m_status->SetLabel(wxString::FromUTF8(m_model->StatusText()));
     m_findNext->Enable(m_model->CanFindNext());
     m_replaceOne->Enable(m_model->CanReplace());
     m_replaceAll->Enable(m_model->CanReplaceAll());
     m_undo->Enable(m_model->CanUndo());
+    // A button that greys itself (Replace All once nothing is left to replace) would leave the
+    // window without a focus, and Escape without a control to reach: the focus moves on to the
+    // next control that takes it.
+    if (focus != nullptr && focus->GetParent() == this && !focus->IsEnabled())
+        focus->Navigate();
 }

@@ -1406,6 +1406,11 @@ bool CZandrelDoc::GrowDrawingSizeToShapes(bool apply)
 {
     LongRect extents;
     GetExtents(extents, true);
+    return GrowDrawingSizeToExtents(extents, apply);
+}
+
+bool CZandrelDoc::GrowDrawingSizeToExtents(const LongRect& extents, bool apply)
+{
     bool changed = false;
     const bool holds = m_size.GrowToExtents(extents, apply, changed);
     if (changed) {

@@ -337,6 +337,8 @@ class CZandrelDoc : public CVersionDoc, public CToolDocument {
     // Grows the drawing to hold every shape (never shrinks); without apply only answers
     // whether it holds them. Hint 4 when it grew.
     bool GrowDrawingSizeToShapes(bool apply);
+    // The same for shapes of these extents only.
+    bool GrowDrawingSizeToExtents(const LongRect& extents, bool apply);
     void GrowDrawingSizeToRect(const LongRect& rect);
     SIZE GetPrintablePageSize() { return m_printerSettings.GetPrintablePageSize(); }
     // Empties the saved views and marks the drawing modified.

@@ -386,6 +386,16 @@ void CZandrelView::ScrollContents(int dx, int dy)
         const RECT left{0, kRulerSize, kRulerSize - 1, area.bottom};
         m_host.ScrollWindow(0, dy, &left, &left);
     }
+    // A ruler label is left out where the corner box would cut it: moved along the ruler, the
+    // rulers are drawn again rather than moved.
+    if (dx != 0) {
+        const RECT top{kRulerSize, 0, area.right, kRulerSize};
+        m_host.InvalidateRect(&top, false);
+    }
+    if (dy != 0) {
+        const RECT left{0, kRulerSize, kRulerSize, area.bottom};
+        m_host.InvalidateRect(&left, false);
+    }
     repaintRowFromUnderneath();
 }
 

@@ -387,7 +387,8 @@ void CZandrelView::DrawRulers(CDC& dc, const CRgn& savedClip)
             }
         }
         // A label stands whole just past its major tick, where only the short ticks of the
-        // intervals it spans reach: no tick line runs through its digits.
+        // intervals it spans reach: no tick line runs through its digits. One that the corner box
+        // would cut is left out: "0.0" left of the box's edge would read as another value.
         for (const RulerLabel& label : layout.labels) {
             if (label.index % stride != 0)
                 continue;
@@ -395,6 +396,8 @@ void CZandrelView::DrawRulers(CDC& dc, const CRgn& savedClip)
             if (text.empty())
                 continue;
             const int at = label.pos + (vertical ? -kRulerLabelGap : kRulerLabelGap);
+            if ((vertical ? at - textWidth(text) - o.y : at - o.x) < kRulerSize)
+                continue;
             dc.TextOut(vertical ? 0 : at, vertical ? at : 0, text.data(), int(text.size()));
         }
         dc.RestoreDC(saved);

@@ -21,6 +21,8 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -263,6 +265,16 @@ void CZandrelView::ApplyPanelValues()
         m_panelValues.entries[0] = fresh.entries[0];
         m_panelValues.entries[1] = fresh.entries[1];
     }
+    // Where the shapes of the layer stand before: the shape and those tied to it that the Apply
+    // moves must stay inside the drawing, whatever else lies outside it.
+    CLayer* layer = m_document->GetActiveLayer();
+    std::vector<std::pair<CQVShape*, LongRect>> before;
+    if (layer != nullptr)
+        for (CQVShape* each : layer->m_shapes) {
+            LongRect box;
+            each->CalcExtents(&box);
+            before.emplace_back(each, box);
+        }
     BeginPendingSnapshot();
     InvalidateShape(shape, true);
     shape->ApplyShowSize(&m_panelValues, m_panelVertex);
@@ -273,9 +285,23 @@ void CZandrelView::ApplyPanelValues()
     m_document->SetModifiedFlag(true);
 
     int message = 0;
+    const auto changedFit = [&] {
+        std::optional<LongRect> changed;
+        for (const auto& [each, box] : before) {
+            LongRect now;
+            each->CalcExtents(&now);
+            if (now == box && each != shape)
+                continue;
+            if (changed)
+                changed->Union(now);
+            else
+                changed = now;
+        }
+        return !changed || m_document->GrowDrawingSizeToExtents(*changed, false);
+    };
     if (!PropagateShapeLinks(shape)) {
         message = kStrTiedToLocked;
-    } else if (!m_document->GrowDrawingSizeToShapes(false)) {
+    } else if (!changedFit()) {
         message = kStrBeyondBoundaries;
     } else {
         CommitPendingUndo(kUndoResize);

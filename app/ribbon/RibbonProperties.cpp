@@ -68,19 +68,23 @@ void SendToFrame(wxWindow* control, UINT command)
 // widens and what stands right of it moves over.
 constexpr int kFieldWidth = 70;
 constexpr int kFieldRights[] = {412, 538, 632};
-// The widest text a field is made to show whole, and the least room a text box's frame and
-// padding take round its text.
-constexpr const char* kWidestFieldText = "-1000.00 cm";
+// The widest text a field is made to show whole (a length of four figures at the most decimal
+// places the units offer), and the least room a text box's frame and padding take round its text.
+constexpr const char* kWidestFieldText = "-1000.0000 mm";
 constexpr int kEntryFrame = 28;
+
+// Whether the command is one of the page's text fields: the six size fields, X and Y.
+bool IsField(UINT command)
+{
+    return (command >= kFirstSizeField && command < kFirstSizeField + 6) || command == kX || command == kY;
+}
 
 // A control's rectangle moved right by `shift` if it stands right of the radio buttons' column,
 // and by `widen` for every field column left of it; a field's own column grows by `widen`.
-RECT PlacedRect(RECT r, int shift, int widen)
+RECT PlacedRect(RECT r, int shift, int widen, bool field = false)
 {
     if (r.left < kRadioColumnRight)
         return r;
-    const bool field = r.right - r.left == kFieldWidth &&
-                       std::find(std::begin(kFieldRights), std::end(kFieldRights), r.right) != std::end(kFieldRights);
     int move = shift;
     for (const int right : kFieldRights)
         if (right <= r.left)
@@ -90,10 +94,10 @@ RECT PlacedRect(RECT r, int shift, int widen)
     return r;
 }
 
-// Sets a control of the page on its place.
-wxWindow* PlaceControl(wxWindow* control, UINT command, int shift = 0, int widen = 0)
+// Sets a control left of the coordinate panel on its place.
+wxWindow* PlaceControl(wxWindow* control, UINT command)
 {
-    const RECT r = PlacedRect(CRibbonProperties::ControlRect(command), shift, widen);
+    const RECT r = CRibbonProperties::ControlRect(command);
     control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
     return control;
 }
@@ -221,28 +225,29 @@ int CRibbonProperties::AddCoordinateControls()
         const int needed = std::max(probe.GetSizeFromTextSize(text).x, text.x + kEntryFrame);
         widen = std::max(0, needed - kFieldWidth);
     }
+    m_shift = shift;
+    m_widen = widen;
     for (const int x : {206, kRadioColumnRight, 538})
-        new wxStaticLine(this, wxID_ANY, wxPoint(PlacedRect(RECT{x, 4, x + 2, 4}, shift, widen).left, 4),
-                         wxSize(2, 3 * kPropertyRowHeight - 4), wxLI_VERTICAL);
+        Place(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(2, 3 * kPropertyRowHeight - 4),
+                               wxLI_VERTICAL),
+              RECT{x, 4, x + 2, 4 + 3 * kPropertyRowHeight - 4}, false);
     static const char* const labels[] = {"Width", "Height", "Length", "4", "5", "6"};
     for (UINT k = 0; k < 6; ++k) {
         // The labels and which rows show follow the selected shape.
         auto* label = new wxStaticText(this, WxIdFromCommand(kFirstSizeLabel + k), labels[k],
                                        wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-        PlaceControl(label, kFirstSizeLabel + k, shift, widen)->Show(k < 2);
-        PlaceControl(AddField(kFirstSizeField + k), kFirstSizeField + k, shift, widen)->Show(k < 2);
+        Place(label, kFirstSizeLabel + k)->Show(k < 2);
+        Place(AddField(kFirstSizeField + k), kFirstSizeField + k)->Show(k < 2);
     }
-    PlaceControl(new wxStaticText(this, wxID_ANY, "X", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
-                 kXLabel, shift, widen);
-    PlaceControl(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
-                 kYLabel, shift, widen);
-    PlaceControl(AddField(kX), kX, shift, widen);
-    PlaceControl(AddField(kY), kY, shift, widen);
+    Place(new wxStaticText(this, wxID_ANY, "X", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kXLabel);
+    Place(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kYLabel);
+    Place(AddField(kX), kX);
+    Place(AddField(kY), kY);
     const std::pair<UINT, const char*> buttons[] = {{kSelectPoint, "Select Pt."}, {kCmdApply, "Apply"}};
     for (const auto& [command, text] : buttons) {
         auto* button = new wxButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
                                     wxBU_EXACTFIT);
-        PlaceControl(button, command, shift, widen);
+        Place(button, command);
         button->SetToolTip(wxString::FromUTF8(LoadString(command)));
         button->Bind(wxEVT_BUTTON, [this, button, command = command](wxCommandEvent&) {
             // A value typed into the field that still has the focus counts.
@@ -258,16 +263,65 @@ int CRibbonProperties::AddCoordinateControls()
         event.Skip();
         if (!IsShown())
             return;
+        WidenFieldsAsShown();
         for (UINT command = kFirstSizeLabel; command < kFirstSizeField + 6; ++command)
             if (wxWindow* control = GetControl(command); control != nullptr && !control->IsShown())
                 control->UpdateWindowUI();
+        // A field nothing feeds (no drawing is open) shows nothing rather than the last values.
+        for (UINT command = kFirstSizeField; command <= kY; ++command)
+            if (auto* field = dynamic_cast<wxTextCtrl*>(GetControl(command));
+                field != nullptr && !field->IsEnabled() && !field->IsEmpty())
+                field->ChangeValue(wxString());
     });
     // Enter in a field neither applies nor closes anything: the page is no dialog to end.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)
             event.Skip();
     });
-    return PlacedRect(RECT{kPageWidth, 0, kPageWidth, 0}, shift, widen).left;
+    return PageWidth();
+}
+
+wxWindow* CRibbonProperties::Place(wxWindow* control, UINT command)
+{
+    return Place(control, ControlRect(command), IsField(command));
+}
+
+wxWindow* CRibbonProperties::Place(wxWindow* control, const RECT& laidOut, bool field)
+{
+    m_placed.push_back({control, laidOut, field});
+    const RECT r = PlacedRect(laidOut, m_shift, m_widen, field);
+    control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return control;
+}
+
+int CRibbonProperties::PageWidth() const
+{
+    return PlacedRect(RECT{kPageWidth, 0, kPageWidth, 0}, m_shift, m_widen).left;
+}
+
+void CRibbonProperties::WidenFieldsAsShown()
+{
+    // A text box measures its frame and padding fully only once it is on the screen: the fields
+    // widen then if the widest length needs more room than was reckoned before.
+    if (m_measuredOnScreen)
+        return;
+    auto* field = dynamic_cast<wxTextCtrl*>(GetControl(kX));
+    if (field == nullptr || !field->IsShownOnScreen())
+        return;
+    m_measuredOnScreen = true;
+    const int needed = field->GetSizeFromTextSize(field->GetTextExtent(kWidestFieldText)).x;
+    if (needed - kFieldWidth <= m_widen)
+        return;
+    m_widen = needed - kFieldWidth;
+    for (const Placed& placed : m_placed) {
+        const RECT r = PlacedRect(placed.laidOut, m_shift, m_widen, placed.field);
+        placed.control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    SetMinSize(wxSize(PageWidth(), GetMinSize().y));
+    SetSize(wxSize(PageWidth(), GetSize().y));
+    InvalidateBestSize();
+    // The ribbon gives the page its new width.
+    GetParent()->SendSizeEvent();
 }
 
 wxTextCtrl* CRibbonProperties::AddField(UINT command)

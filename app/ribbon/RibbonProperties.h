@@ -11,6 +11,8 @@
 
 #include <wx/panel.h>
 
+#include <vector>
+
 class wxFocusEvent;
 class wxTextCtrl;
 
@@ -30,6 +32,22 @@ private:
     // the fields' widest lengths need more room than their places give; answers the page's width.
     int AddCoordinateControls();
     wxTextCtrl* AddField(UINT command);
+    // Places a control of the coordinate panel where it was laid out, moved over as the radio
+    // buttons' labels and the fields' width ask; the control is placed again when that changes.
+    wxWindow* Place(wxWindow* control, UINT command);
+    wxWindow* Place(wxWindow* control, const RECT& laidOut, bool field);
+    int PageWidth() const;
+    void WidenFieldsAsShown();
     void ReportField(wxTextCtrl* field);
     void OnFieldKillFocus(wxFocusEvent& event);
+
+    struct Placed {
+        wxWindow* control;
+        RECT laidOut;
+        bool field;
+    };
+    std::vector<Placed> m_placed;
+    int m_shift = 0; // the radio buttons' labels' extra width
+    int m_widen = 0; // each field's extra width
+    bool m_measuredOnScreen = false;
 };

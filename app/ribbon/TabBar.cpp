@@ -105,8 +105,8 @@ void CTabBar::ShowArrow(int index, bool show, const RECT& rect)
 
 bool CTabBar::GetTabRect(RECT& rect, int k)
 {
-    if (k < m_firstVisible)
-        return false;
+    // The overflow and the arrows are worked out whichever tab is asked for: a tab scrolled out
+    // of view on the left must not leave them as they were before tabs closed.
     const int count = static_cast<int>(m_titles.size());
     const int inner = m_clientWidth - 2 * kInnerMargin;
     const std::vector<int>& widths = TitleWidths();
@@ -223,6 +223,9 @@ void CTabBar::Paint(CDC& dc)
     if (count == 0 || m_tabOrder.Count() != m_titles.size())
         return;
     CGraphics graphics(dc);
+    // The first tab shown as the layout has it now, before the order is taken from it.
+    RECT first;
+    GetTabRect(first, 0);
     std::vector<int> order;
     for (int i = m_firstVisible; i < m_activeTab && i < count; ++i)
         order.push_back(i);

@@ -1,11 +1,12 @@
 // Alignment Options, Contract and Move Object opened by their commands in a drawing window and
 // driven with real input: the cells the grid keeps, the linked factors, the moves made.
 
-#include "app/palettes/AlignPalette.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/palettes/AlignPalette.h"
 #include "app/palettes/PaletteState.h"
 #include "app/palettes/PaletteToolBar.h"
+#include "app/ribbon/RibbonBarWindow.h"
 #include "dialogs/AlignmentOptionsDlg.h"
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/MoveObjectDlg.h"
@@ -13,14 +14,17 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "shapes/QVRectangle.h"
-#include "view/controls/NumberEdit.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
+#include "view/controls/NumberEdit.h"
 
 #include "MainFrameTestSupport.h"
 #include "support/DrawingShapes.h"
+#include "support/ScreenShot.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -239,6 +243,93 @@ TEST_F(ArrangeDialogsProgramTest, KeysOfTheArrangeMenuChangeTheSelectionAndCtrlZ
 namespace {
 
 using testsupport::CStepPlayer;
+
+// Align Bottoms from the ribbon with three shapes selected in the drawing: while the view waits for the
+// reference, "Click Reference Object" stands beside the pointer on the screen; the click on the
+// reference then aligns.
+TEST_F(ArrangeDialogsProgramTest, AlignFromTheRibbonShowsWhatItWaitsForBesideThePointer)
+{
+    frame->SetSize(wxRect(0, 40, 1000, 640));
+    // As a drafter's drawing shows: rulers and grid.
+    OpenDrawing().m_showRulers = true;
+    viewWindow->Refresh();
+    CQVRectangle* a = AddRect(150, 100, 170, 120);
+    CQVRectangle* reference = AddRect(300, 60, 340, 200);
+    view->SelectShape(a, false);
+    view->SelectShape(reference, false);
+    CRibbonBarWindow* ribbon = frame->GetRibbon();
+    CRibbonBar& bar = ribbon->Bar();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ribbon->IsShownOnScreen() && !bar.IsLayoutNeeded(); }));
+    int arrange = -1;
+    for (std::size_t t = 0; t < bar.GetTabs().size(); ++t)
+        arrange = bar.GetTabs()[t].label == "Arrange" ? int(t) : arrange;
+    ASSERT_GE(arrange, 0);
+    RECT tab{};
+    bar.GetTabRect(arrange, tab);
+    // The centre of the Align Bottoms item once the Arrange tab is laid out.
+    const auto alignBottoms = [&] {
+        constexpr int kAlignBottoms = 41203;
+        const auto& groups = bar.GetTabs()[std::size_t(arrange)].groups;
+        for (std::size_t g = 0; g < groups.size(); ++g)
+            for (std::size_t i = 0; i < groups[g].items.size(); ++i)
+                if (groups[g].items[i].command == kAlignBottoms) {
+                    RECT item{}, image{}, label{};
+                    bar.GetItemRects(int(g), int(i), item, image, label);
+                    return ribbon->ClientToScreen(
+                        wxPoint((item.left + item.right) / 2, (item.top + item.bottom) / 2));
+                }
+        ADD_FAILURE() << "no Align Bottoms on the Arrange tab";
+        return wxPoint();
+    };
+    // The label's text stands right of the pointer's hot spot: its dark pixels on the screen,
+    // many more than the drawing's grid has there.
+    const wxPoint pointer = ScreenOf(240, 240);
+    const auto darkBesidePointer = [&] {
+        const testsupport::CScreenShot shot;
+        int dark = 0;
+        for (int y = pointer.y - 8; y < pointer.y + 12; ++y)
+            for (int x = pointer.x + 8; x < pointer.x + 120; ++x)
+                dark += (shot.Pixel(x, y) & 0xFF) < 80 ? 1 : 0;
+        return dark;
+    };
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return view->GetDocument() != nullptr && viewWindow->IsShownOnScreen(); }));
+    wxTheApp->Yield(true);
+    const int drawingDark = darkBesidePointer();
+    const auto labelShows = [&] { return darkBesidePointer() > drawingDark + 60; };
+    // The shapes selected as a drafter would: a click into the drawing, then Ctrl+A.
+    CStepPlayer player({
+        {nullptr, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(240, 300)); }},
+        {[&] { return view->GetSelection().empty(); },
+         [](wxUIActionSimulator& s) { s.Char('a', wxMOD_CONTROL); }},
+        {[&] { return view->GetSelection().size() == 3; },
+         [&](wxUIActionSimulator& s) {
+             Click(s,
+                   ribbon->ClientToScreen(wxPoint((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2)));
+         }},
+        {[&] { return bar.GetCurrentTab() == arrange && !bar.IsLayoutNeeded(); },
+         [&](wxUIActionSimulator& s) { Click(s, alignBottoms()); }},
+        // Down from the ribbon over the ruler into the drawing.
+        {[&] { return view->GetPickMode() == kPickAlignObject; },
+         [&](wxUIActionSimulator& s) {
+             s.MouseMove(
+                 viewWindow->ClientToScreen(wxPoint(pointer.x - viewWindow->GetScreenPosition().x, 8)));
+         }},
+        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(240, 200)); }},
+        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(240, 220)); }},
+        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(pointer); }},
+        {labelShows, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(300, 150)); }},
+    });
+    player.ThenWaitUntil([&] {
+        return std::all_of(Layer().m_shapes.begin(), Layer().m_shapes.end(),
+                           [](CQVShape* shape) { return shape->GetExtents()->bottom == IntToFixed(200); });
+    });
+    player.Play();
+    player.Finish();
+    ASSERT_TRUE(player.Done()) << "step " << player.NextStep() << ", label " << view->GetCursorLabel()
+                               << (view->IsLabelShown() ? " shown" : " not shown") << ", pick mode "
+                               << view->GetPickMode();
+}
 
 TEST_F(ArrangeDialogsProgramTest, AnAlignButtonThenAClickOnAReferenceAlignsAndADistributeButtonSpreads)
 {

@@ -155,6 +155,28 @@ protected:
         viewWindow->SetFocus();
         return PlayInput({{[this] { return wxWindow::FindFocus() == viewWindow; }, keys}}, done);
     }
+    // Types the text over a field of the Properties page and clicks Apply. Ctrl+A is the window's
+    // Select All: the field's text is selected from its end.
+    static std::vector<Step> TypeAndApply(CRibbonProperties* page, UINT command, const std::string& text)
+    {
+        auto* field = static_cast<wxTextCtrl*>(page->GetControl(command));
+        return {{nullptr,
+                 [=](wxUIActionSimulator& s) {
+                     s.MouseMove(Centre(field));
+                     s.MouseClick();
+                 }},
+                {[=] { return wxWindow::FindFocus() == field; },
+                 [=](wxUIActionSimulator& s) {
+                     s.Char(WXK_END);
+                     s.Char(WXK_HOME, wxMOD_SHIFT);
+                     s.Text(text.c_str());
+                 }},
+                {[=] { return field->GetValue() == text; },
+                 [=](wxUIActionSimulator& s) {
+                     s.MouseMove(Centre(page->GetControl(41192)));
+                     s.MouseClick();
+                 }}};
+    }
     // Clicks the ribbon's Properties tab; true once the page shows.
     bool ShowPropertiesPage()
     {
@@ -399,56 +421,91 @@ TEST_F(AttributesProgramTest, ThePropertiesPageFillsThroughItsChooserAndResizesW
     view->SelectShape(shape, false);
     wxWindow* width = page->GetControl(41183);
     double shownWidth = 0;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return width->IsShownOnScreen(); }, std::chrono::seconds(10)));
-    ASSERT_TRUE(PlayInput({{nullptr,
-                       [&](wxUIActionSimulator& s) {
-                           s.MouseMove(Centre(width));
-                           s.MouseClick();
-                       }},
-                      {[&] { return wxWindow::FindFocus() == width; },
-                       [&](wxUIActionSimulator& s) {
-                           // Ctrl+A is the window's Select All: the text is selected from its end.
-                           shownWidth =
-                               std::atof(static_cast<wxTextCtrl*>(width)->GetValue().utf8_string().c_str());
-                           s.Char(WXK_END);
-                           s.Char(WXK_HOME, wxMOD_SHIFT);
-                           s.Text("1000");
-                       }},
-                      {[&] { return static_cast<wxTextCtrl*>(width)->GetValue() == "1000"; },
-                       [&](wxUIActionSimulator& s) {
-                           s.MouseMove(Centre(page->GetControl(41192)));
-                           s.MouseClick();
-                       }}},
-                     [&] {
-                         // 160 points were shown as shownWidth in the drawing's units.
-                         const LongRect r = *Layer().m_shapes[0]->GetExtents();
-                         return shownWidth > 0 &&
-                                std::abs(FixedToDouble(r.right - r.left) - 160 * 1000 / shownWidth) < 1.5;
-                     }));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return width->IsShownOnScreen() && !static_cast<wxTextCtrl*>(width)->IsEmpty(); },
+        std::chrono::seconds(10)));
+    shownWidth = std::atof(static_cast<wxTextCtrl*>(width)->GetValue().utf8_string().c_str());
+    ASSERT_TRUE(PlayInput(TypeAndApply(page, 41183, "1000"), [&] {
+        // 160 points were shown as shownWidth in the drawing's units.
+        const LongRect r = *Layer().m_shapes[0]->GetExtents();
+        return shownWidth > 0 && std::abs(FixedToDouble(r.right - r.left) - 160 * 1000 / shownWidth) < 1.5;
+    }));
 }
 
 TEST_F(AttributesProgramTest, ThePropertiesPageShowsALengthWithItsUnitWholeInEachSizeAndPlaceField)
 {
-    document->m_dimUnit.SetUnits(CDimUnit::kUnitsCentimetres, false, 2, 28, 0, 0);
     view->SelectShape(AddRect(40, 40, 200, 140, RGB(255, 0, 0)), false);
     CRibbonProperties* page = frame->GetRibbon()->GetPropertiesPage();
     ASSERT_TRUE(ShowPropertiesPage());
-    // Width, Height, X and Y: the shape's lengths in centimetres, and room in each for the
-    // widest length of four figures, as the text box itself measures it.
-    for (const UINT command : {41183u, 41184u, 41189u, 41190u}) {
-        auto* field = static_cast<wxTextCtrl*>(page->GetControl(command));
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            return field->IsShownOnScreen() && field->GetValue().EndsWith(" cm");
-        })) << command << ": \"" << field->GetValue() << "\"";
-        for (const char* text : {"700.00 cm", "1000.00 cm", "-1000.00 cm"})
-            EXPECT_GE(field->GetSize().x, field->GetSizeFromTextSize(field->GetTextExtent(text)).x)
-                << command << ": " << text;
+    // Width, Height, X and Y: the shape's lengths with their unit, and room in each for the
+    // widest length of four figures at the most decimal places, as the text box measures it.
+    const struct {
+        int units;
+        std::int16_t places;
+        const char* unit;
+        std::vector<const char*> widest;
+    } cases[] = {
+        {CDimUnit::kUnitsCentimetres, 2, " cm", {"700.00 cm", "1000.00 cm", "-1000.00 cm"}},
+        {CDimUnit::kUnitsMillimetres, 4, " mm", {"3550.0001 mm", "-1000.0000 mm"}},
+    };
+    for (const auto& c : cases) {
+        document->m_dimUnit.SetUnits(c.units, false, c.places, 28, 0, 0);
+        for (const UINT command : {41183u, 41184u, 41189u, 41190u}) {
+            auto* field = static_cast<wxTextCtrl*>(page->GetControl(command));
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                return field->IsShownOnScreen() && field->GetValue().EndsWith(c.unit);
+            })) << command
+                << ": \"" << field->GetValue() << "\"";
+            for (const char* text : c.widest)
+                EXPECT_GE(field->GetSize().x, field->GetSizeFromTextSize(field->GetTextExtent(text)).x)
+                    << command << ": " << text;
+        }
     }
     // The fields stand apart, inside the page's width.
     const wxRect x = page->GetControl(41189)->GetRect();
     EXPECT_LE(page->GetControl(41183)->GetRect().GetRight(), x.GetLeft());
     EXPECT_LE(x.GetRight(), page->GetControl(41191)->GetRect().GetLeft());
     EXPECT_LE(page->GetControl(41191)->GetRect().GetRight(), page->GetMinSize().x);
+}
+
+// Apply checks the shape it changes against the drawing's edges, whatever else lies outside them:
+// a rectangle widened inside the drawing is widened beside a shape above the top edge, and one
+// that the new width would take past the right edge keeps its width, with the message.
+TEST_F(AttributesProgramTest, ApplyResizesTheSelectedShapeWhateverElseLiesOutsideTheDrawing)
+{
+    AddRect(60, -80, 160, -20, RGB(0, 0, 255));
+    CQVRectangle* rect = AddRect(40, 40, 200, 140, RGB(255, 0, 0));
+    view->SelectShape(rect, false);
+    CRibbonProperties* page = frame->GetRibbon()->GetPropertiesPage();
+    ASSERT_TRUE(ShowPropertiesPage());
+    auto* width = static_cast<wxTextCtrl*>(page->GetControl(41183));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return width->IsShownOnScreen() && !width->IsEmpty(); }));
+    const double pointsPerUnit = 160 / std::atof(width->GetValue().utf8_string().c_str());
+    const double drawingWidth = document->m_size.GetDrawingWidth();
+    const struct {
+        double points; // the width typed, in points
+        double expected;
+        std::vector<UINT> messages;
+    } cases[] = {
+        {320, 320, {}},
+        {drawingWidth + 100, 320, {1028}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        messages.messages.clear();
+        char typed[32];
+        std::snprintf(typed, sizeof typed, "%.2f", c.points / pointsPerUnit);
+        // The front shape: a refused Apply puts the drawing back from its snapshot, in new shapes.
+        const auto done = [&] {
+            const LongRect r = *Layer().m_shapes[0]->GetExtents();
+            return std::abs(FixedToDouble(r.right - r.left) - c.expected) < 1.5 &&
+                   messages.messages == c.messages;
+        };
+        EXPECT_TRUE(PlayInput(TypeAndApply(page, 41183, typed), done))
+            << FixedToDouble(Layer().m_shapes[0]->GetExtents()->right -
+                             Layer().m_shapes[0]->GetExtents()->left)
+            << " points wide, " << messages.messages.size() << " messages";
+    }
 }
 
 TEST_F(AttributesProgramTest, APenColourWhileTypingColoursTheTypedCharactersNotTheShape)

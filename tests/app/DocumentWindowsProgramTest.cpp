@@ -40,15 +40,7 @@ protected:
     // Waits until the condition holds; false when it did not in time or the program ended.
     bool WaitUntil(const std::function<bool()>& done)
     {
-        for (auto start = std::chrono::steady_clock::now();
-             std::chrono::steady_clock::now() - start < kPatience;) {
-            if (done())
-                return true;
-            if (program->Poll())
-                return false;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
+        return ProgramInstanceTest::WaitUntil(*program, done);
     }
     // Waits until the file exists and is not the one of inode `old`.
     bool WaitForFile(const std::filesystem::path& path, ino_t old = 0)

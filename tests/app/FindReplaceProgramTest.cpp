@@ -71,6 +71,19 @@ protected:
     {
         return static_cast<wxTextCtrl*>(edit)->GetValue().utf8_string();
     }
+    // The steps of a Replace All of the shapes named "door" by the sample named "sample" whose
+    // second field is "new", the window open.
+    std::vector<CStepPlayer::Step> ReplaceDoorsBySample()
+    {
+        const auto control = [this](int id) { return FindReplace()->GetControl(id); };
+        return {{nullptr, [=](wxUIActionSimulator& s) { TypeInto(s, control(FC::kFind), "door"); }},
+                {[=] { return ValueOf(control(FC::kFind)) == "door"; },
+                 [=](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace), "sample"); }},
+                {[=] { return ValueOf(control(FC::kReplace)) == "sample"; },
+                 [=](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace + 1), "new"); }},
+                {[=] { return control(FC::kReplaceAll)->IsEnabled(); },
+                 [=](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kReplaceAll))); }}};
+    }
 };
 
 TEST_F(FindReplaceProgramTest, FieldNamesTypedAreTheDrawingsAndAreSavedWithIt)
@@ -205,27 +218,45 @@ TEST_F(FindReplaceProgramTest, UseMouseTakesTheClickedShapesFieldsAndTheWindowFo
     EXPECT_TRUE(testsupport::WaitFor([&] { return frame->GetFindReplaceWindow() == nullptr; }));
 }
 
-// Escape closes the window wherever the focus is in it, and so does its Close button.
+// Escape closes the window wherever the focus is in it, in a field or right after Replace All
+// (which greys itself), and so does its Close button.
 TEST_F(FindReplaceProgramTest, EscapeAndCloseCloseTheWindow)
 {
     ShowDrawing(NewDrawing());
-    const auto open = [&] {
-        frame->PostCommand(kFindReplace);
-        return testsupport::WaitFor([&] { return FindReplace() != nullptr && FindReplace()->IsShownOnScreen(); });
+    AddNamed({{"door", "old"}, {"sample", "new"}});
+    auto control = [&](int id) { return FindReplace()->GetControl(id); };
+    const auto escape = [](wxUIActionSimulator& s) { s.Char(WXK_ESCAPE); };
+    const struct {
+        const char* name;
+        std::vector<CStepPlayer::Step> steps;
+    } cases[] = {
+        {"Escape in a field",
+         {{nullptr, [&](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kFind))); }},
+          {[&] { return control(FC::kFind)->HasFocus(); }, escape}}},
+        {"Escape after Replace All",
+         [&] {
+             std::vector<CStepPlayer::Step> steps = ReplaceDoorsBySample();
+             steps.push_back(
+                 {[&] { return Field(0)[0] == "sample" && !control(FC::kReplaceAll)->IsEnabled(); }, escape});
+             return steps;
+         }()},
+        {"Close",
+         {{nullptr,
+           [&](wxUIActionSimulator& s) { Click(s, Centre(FindReplace()->FindWindow(wxID_CANCEL))); }}}},
     };
-    ASSERT_TRUE(open());
-    CStepPlayer escape({{nullptr, [&](wxUIActionSimulator& s) { Click(s, Centre(FindReplace()->GetControl(FC::kFind))); }},
-                        {[&] { return FindReplace()->GetControl(FC::kFind)->HasFocus(); },
-                         [](wxUIActionSimulator& s) { s.Char(WXK_ESCAPE); }}});
-    escape.ThenWaitUntil([&] { return frame->GetFindReplaceWindow() == nullptr; });
-    escape.Play();
-    EXPECT_TRUE(escape.Finish()) << "step " << escape.NextStep();
-
-    ASSERT_TRUE(open());
-    CStepPlayer close({{nullptr, [&](wxUIActionSimulator& s) { Click(s, Centre(FindReplace()->FindWindow(wxID_CANCEL))); }}});
-    close.ThenWaitUntil([&] { return frame->GetFindReplaceWindow() == nullptr; });
-    close.Play();
-    EXPECT_TRUE(close.Finish()) << "step " << close.NextStep();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->PostCommand(kFindReplace);
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return FindReplace() != nullptr && FindReplace()->IsShownOnScreen(); }));
+        CStepPlayer player(c.steps, std::chrono::seconds(30));
+        player.ThenWaitUntil([&] { return frame->GetFindReplaceWindow() == nullptr; });
+        player.Play();
+        EXPECT_TRUE(player.Finish()) << "step " << player.NextStep();
+        if (frame->GetFindReplaceWindow() != nullptr)
+            frame->GetFindReplaceWindow()->Close();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->GetFindReplaceWindow() == nullptr; }));
+    }
 }
 
 // Replace All on the shapes of a layer, then that layer deleted: Edit's Undo Replace is no dead
@@ -239,15 +270,7 @@ TEST_F(FindReplaceProgramTest, ReplaceThenDeleteTheLayerLeavesNoDeadUndo)
     frame->PostCommand(kFindReplace);
     ASSERT_TRUE(
         testsupport::WaitFor([&] { return FindReplace() != nullptr && FindReplace()->IsShownOnScreen(); }));
-    auto control = [&](int id) { return FindReplace()->GetControl(id); };
-    CStepPlayer player(
-        {{nullptr, [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kFind), "door"); }},
-         {[&] { return ValueOf(control(FC::kFind)) == "door"; },
-          [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace), "sample"); }},
-         {[&] { return ValueOf(control(FC::kReplace)) == "sample"; },
-          [&](wxUIActionSimulator& s) { TypeInto(s, control(FC::kReplace + 1), "new"); }},
-         {[&] { return control(FC::kReplaceAll)->IsEnabled(); },
-          [&](wxUIActionSimulator& s) { Click(s, Centre(control(FC::kReplaceAll))); }}});
+    CStepPlayer player(ReplaceDoorsBySample());
     player.Play();
     player.Finish();
     ASSERT_FALSE(player.TimedOut()) << "step " << player.NextStep() << " never became ready";

@@ -247,7 +247,8 @@ TEST_F(MainFrameBarsTest, ClicksOnTheRibbonAndTheDrawingTabsReachTheirWindows)
 }
 
 // Seven drawings whose tabs do not all fit: each new drawing's tab shows as it opens, and after
-// each of three Ctrl+F4 the tab of the drawing that comes to the front shows.
+// each of three Ctrl+F4, typed right after the drawings opened, the tab of the drawing that comes
+// to the front shows, and every other drawing's tab shows too or an arrow leads to it.
 TEST_F(MainFrameBarsTest, TheActiveDrawingsTabStaysInViewAsDrawingsOpenAndClose)
 {
     CTabBarWindow* tabBar = frame->GetTabBar();
@@ -264,18 +265,47 @@ TEST_F(MainFrameBarsTest, TheActiveDrawingsTabStaysInViewAsDrawingsOpenAndClose)
         return active >= 0 && bar.GetTabOrder()[std::size_t(active)] == frame->MDIGetActive() &&
                !bar.GetPaintOrder().empty() && bar.GetPaintOrder().back() == active && activeFill();
     };
-    const std::string longName(40, 'x');
     for (int i = 0; i < 7; ++i) {
-        OpenDrawing(longName + std::to_string(i) + ".z55");
+        OpenDrawing("d" + std::to_string(i) + ".z55");
         EXPECT_TRUE(WaitFor(activeTabShows)) << "drawing " << i << ", first tab shown " << bar.GetFirstVisibleTab() << " active " << bar.GetActiveTab() << " painted last " << (bar.GetPaintOrder().empty() ? -1 : bar.GetPaintOrder().back()) << " front " << (bar.GetTabOrder()[std::size_t(bar.GetActiveTab())] == frame->MDIGetActive()) << " fill " << activeFill();
     }
+    // A bar five and a half tabs wide: the tabs fit again once two drawings have closed.
+    RECT active{};
+    ASSERT_TRUE(bar.GetTabRect(active, bar.GetActiveTab()));
+    const int wanted = (active.right - active.left) * 11 / 2 + 2 * 12 + 64;
+    frame->SetSize(0, 40, frame->GetSize().x + wanted - tabBar->GetClientSize().x, frame->GetSize().y);
+    ASSERT_TRUE(WaitFor([&] { return tabBar->GetClientSize().x == wanted && activeTabShows(); }));
     ASSERT_TRUE(bar.IsArrowShown(0)) << "the tabs all fit";
+    // Each tab painted with its fill where its rectangle says, or out of view past an arrow shown.
+    std::string unreachable;
+    const auto everyDrawingReachable = [&] {
+        bar.OnUpdateCmdUI();
+        unreachable.clear();
+        int firstPainted = -1, lastPainted = -1;
+        for (int i = 0; i < int(bar.GetTabOrder().size()); ++i) {
+            RECT r{};
+            const std::uint32_t fill = i == bar.GetActiveTab() ? 0xFAFAFAu : 0xC8C8C8u;
+            if (bar.GetTabRect(r, i) && Pixel(tabBar, r.left + 25, r.top + 3) == fill) {
+                firstPainted = firstPainted < 0 ? i : firstPainted;
+                lastPainted = i;
+            }
+        }
+        for (int i = 0; i < int(bar.GetTabOrder().size()); ++i) {
+            const bool painted = firstPainted >= 0 && i >= firstPainted && i <= lastPainted;
+            const bool leftOf = i < firstPainted && tabBar->GetArrow(0)->IsShown();
+            const bool rightOf = (firstPainted < 0 || i > lastPainted) && tabBar->GetArrow(1)->IsShown();
+            if (!painted && !leftOf && !rightOf)
+                unreachable += " " + std::to_string(i);
+        }
+        return unreachable.empty();
+    };
     for (std::size_t open = 6; open >= 4; --open) {
-        ASSERT_TRUE(PlayInput({{nullptr, [&](wxUIActionSimulator&) { frame->MDIGetActive()->GetViewWindow()->SetFocus(); }},
-                               {nullptr, [](wxUIActionSimulator& s) { s.Char(WXK_F4, wxMOD_CONTROL); }}},
+        ASSERT_TRUE(PlayInput({{nullptr, [](wxUIActionSimulator& s) { s.Char(WXK_F4, wxMOD_CONTROL); }}},
                               [&] { return frame->GetChildFrames().size() == open; }));
         EXPECT_TRUE(WaitFor(activeTabShows)) << open << " open, first tab shown " << bar.GetFirstVisibleTab()
                                              << ", active " << bar.GetActiveTab();
+        EXPECT_TRUE(WaitFor(everyDrawingReachable))
+            << open << " open, no tab nor arrow for drawings" << unreachable;
     }
 }
 

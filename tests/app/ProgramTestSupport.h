@@ -14,9 +14,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -135,6 +137,20 @@ protected:
             const std::vector<std::string> shown = Windows(child, ".*");
             if (child.Poll() || std::find(shown.begin(), shown.end(), window) == shown.end())
                 return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    // Waits until the condition holds; false when it did not in time or the child ended.
+    static bool WaitUntil(CChild& child, const std::function<bool()>& done)
+    {
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < kPatience;) {
+            if (done())
+                return true;
+            if (child.Poll())
+                return false;
             std::this_thread::sleep_for(100ms);
         }
         return false;

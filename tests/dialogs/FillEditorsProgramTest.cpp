@@ -97,11 +97,20 @@ TEST_F(FillEditorsProgramTest, DashEditorHandsTheEditedRowBackOnOkOnly)
     ASSERT_EQ(before[0], 2);
     ASSERT_EQ(before[1], 6);
 
-    // A gap drawn from 3 to 5 of 6, 2; then Cancel.
+    // A gap drawn from 3 to 5 of 6, 2; then Cancel. Once the gap is drawn the "White" hint
+    // shows beside the bar, clear of the unit buttons above it.
+    constexpr int kWhiteHint = 101;
+    constexpr int kInch = 1101;
     std::vector<Step> steps = BarDrag(3, 5, true);
-    steps.push_back({[dialog] { return !dialog()->GetModel().IsDragging(); },
+    steps.push_back({[dialog] {
+                         return !dialog()->GetModel().IsDragging() &&
+                                dialog()->FindWindow(kWhiteHint)->IsShown();
+                     },
                      [dialog](wxUIActionSimulator& s) {
                          EXPECT_TRUE(dialog()->FindWindow(CEditLineStyleDlg::kRevert)->IsEnabled());
+                         const wxRect hint = dialog()->FindWindow(kWhiteHint)->GetScreenRect();
+                         EXPECT_FALSE(hint.Intersects(dialog()->FindWindow(kInch)->GetScreenRect()));
+                         EXPECT_GE(hint.GetLeft(), dialog()->GetEditor()->GetScreenRect().GetRight());
                          Click(s, Centre(dialog()->FindWindow(wxID_CANCEL)));
                      }});
     ASSERT_TRUE(Run(33021, steps));
