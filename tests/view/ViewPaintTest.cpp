@@ -221,8 +221,9 @@ TEST_F(ViewPaintTest, RulerLabelsStandClearOfTheTicks)
 }
 
 // The vertical ruler scrolled up a pixel at a time and drawn only where each scroll uncovered
-// it, as the window does, ends as the whole ruler drawn at once: its labels run upwards from
-// their ticks, so a label whose tick is still below the ruler's end already reaches into it.
+// it and where the view asked, as the window does, ends as the whole ruler drawn at once: its
+// labels run upwards from their ticks, so a label whose tick is still below the ruler's end
+// already reaches into it, and a label the corner box would cut is left out.
 TEST_F(ViewPaintTest, ARulerScrolledPieceByPieceShowsWhatARepaintShows)
 {
     // Tall enough for labels of three digits at its foot.
@@ -240,14 +241,18 @@ TEST_F(ViewPaintTest, ARulerScrolledPieceByPieceShowsWhatARepaintShows)
         return rows;
     };
     for (int i = 0; i < 100; ++i) {
+        host.invalidated.clear();
         ASSERT_TRUE(view->OnScrollBy({0, 1}, true));
         cairo_surface_flush(host.backing);
         unsigned char* data = cairo_image_surface_get_data(host.backing);
         for (int y = kRulerSize; y < end; ++y)
             std::memcpy(data + y * stride, data + (y + 1) * stride, kRulerSize * 4);
         cairo_surface_mark_dirty(host.backing);
-        // The row uncovered and the one behind the scroll bar, moved up into view.
+        // The row uncovered and the one behind the scroll bar, moved up into view, and what the
+        // view asked to have drawn again.
         host.Paint(*view, RECT{0, end - 1, kRulerSize, end + 1});
+        for (const RECT& asked : host.invalidated)
+            host.Paint(*view, asked);
     }
     const std::vector<unsigned char> scrolled = rulerRows();
     host.Paint(*view);
