@@ -139,9 +139,7 @@ void BM_DxfImportOverRead(benchmark::State& state)
         readTime += ReadAloneTime(path);
         importTime += t1 - t0;
     }
-    state.counters["ratio"] = double(importTime.count()) / double(readTime.count());
-    state.counters["seconds"] = std::chrono::duration<double>(importTime).count() /
-                                double(std::max<std::int64_t>(state.iterations(), 1));
+    SetImportOverReadCounters(state, importTime, readTime);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_DxfImportOverRead)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -13,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <malloc.h>
 #include <memory>
@@ -66,4 +68,13 @@ inline std::chrono::steady_clock::duration ReadAloneTime(const std::string& path
         benchmark::DoNotOptimize(db);
     }
     return std::chrono::steady_clock::now() - t0;
+}
+
+// The "ratio" of the imports' time over the reads' and "seconds", one import's time.
+inline void SetImportOverReadCounters(benchmark::State& state, std::chrono::steady_clock::duration importTime,
+                                      std::chrono::steady_clock::duration readTime)
+{
+    state.counters["ratio"] = double(importTime.count()) / double(readTime.count());
+    state.counters["seconds"] = std::chrono::duration<double>(importTime).count() /
+                                double(std::max<std::int64_t>(state.iterations(), 1));
 }

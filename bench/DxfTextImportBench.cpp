@@ -114,9 +114,7 @@ void BM_MTextImportOverRead(benchmark::State& state)
         readTime += ReadAloneTime(path);
         importTime += t1 - t0;
     }
-    state.counters["ratio"] = double(importTime.count()) / double(readTime.count());
-    state.counters["seconds"] = std::chrono::duration<double>(importTime).count() /
-                                double(std::max<std::int64_t>(state.iterations(), 1));
+    SetImportOverReadCounters(state, importTime, readTime);
     state.counters["bytes_per_text"] = bytesPerText;
     state.counters["drawn_bytes_per_text"] = drawnBytesPerText;
     std::filesystem::remove_all(folder);
