@@ -103,18 +103,15 @@ void CTabBar::ShowArrow(int index, bool show, const RECT& rect)
     m_host.ShowArrow(index, show, rect);
 }
 
-bool CTabBar::GetTabRect(RECT& rect, int k)
+void CTabBar::UpdateOverflow()
 {
-    // The overflow and the arrows are worked out whichever tab is asked for: a tab scrolled out
-    // of view on the left must not leave them as they were before tabs closed.
     const int count = static_cast<int>(m_titles.size());
     const int inner = m_clientWidth - 2 * kInnerMargin;
-    const std::vector<int>& widths = TitleWidths();
     int total = 0;
-    for (int width : widths)
+    for (int width : TitleWidths())
         total += width + m_leftMargin + m_rightMargin;
-    const int titleHeight = count > 0 ? int(CFontEngine::Shared().GetTextMetrics(m_font).tmHeight) : 0;
-    m_tabHeight = titleHeight + m_heightExtras[0] + m_heightExtras[1];
+    m_titleHeight = count > 0 ? int(CFontEngine::Shared().GetTextMetrics(m_font).tmHeight) : 0;
+    m_tabHeight = m_titleHeight + m_heightExtras[0] + m_heightExtras[1];
 
     const bool overflow = inner - 64 < total;
     if (overflow && count > m_largestOverflowCount) {
@@ -133,8 +130,17 @@ bool CTabBar::GetTabRect(RECT& rect, int k)
         const int right = m_clientWidth - 22;
         ShowArrow(1, m_firstVisible < count, RECT{right, 0, right + kTabArrowWidth, m_tabHeight});
     }
+}
+
+bool CTabBar::GetTabRect(RECT& rect, int k)
+{
+    // The overflow and the arrows are worked out whichever tab is asked for: a tab scrolled out
+    // of view on the left must not leave them as they were before tabs closed.
+    UpdateOverflow();
+    const int count = static_cast<int>(m_titles.size());
     if (k >= count || k < m_firstVisible)
         return false;
+    const std::vector<int>& widths = TitleWidths();
 
     // A tab is laid out only when it fits completely inside the inner right edge.
     const int innerRight = m_clientWidth - kInnerMargin;
@@ -144,7 +150,7 @@ bool CTabBar::GetTabRect(RECT& rect, int k)
     const int right = x + widths[k] + m_leftMargin + m_rightMargin;
     if (right > innerRight)
         return false;
-    rect = RECT{x, 0, right, titleHeight + 4};
+    rect = RECT{x, 0, right, m_titleHeight + 4};
     return true;
 }
 
@@ -161,8 +167,7 @@ void CTabBar::UpdateLayoutMetrics()
 
 void CTabBar::RevealActiveTab()
 {
-    RECT rect;
-    GetTabRect(rect, 0);
+    UpdateOverflow();
     const int count = static_cast<int>(m_titles.size());
     // Tabs closed past the first one shown leave nothing to show: start at the last one left.
     if (m_firstVisible >= count)
@@ -172,9 +177,10 @@ void CTabBar::RevealActiveTab()
     if (m_activeTab < m_firstVisible)
         m_firstVisible = m_activeTab;
     // Scrolled on until the active tab fits whole, or stands first.
+    RECT rect;
     while (m_firstVisible < m_activeTab && !GetTabRect(rect, m_activeTab))
         ++m_firstVisible;
-    GetTabRect(rect, 0);
+    UpdateOverflow();
 }
 
 void CTabBar::ActivateTab(int index)
@@ -182,8 +188,7 @@ void CTabBar::ActivateTab(int index)
     if (index < 0 || static_cast<std::size_t>(index) >= m_tabOrder.Count())
         return;
     m_host.ActivateFrame(m_tabOrder.Frames()[index]);
-    RECT rect;
-    GetTabRect(rect, 0);
+    UpdateOverflow();
     m_layoutDirty = true;
     m_host.RepaintNow();
 }
@@ -224,8 +229,7 @@ void CTabBar::Paint(CDC& dc)
         return;
     CGraphics graphics(dc);
     // The first tab shown as the layout has it now, before the order is taken from it.
-    RECT first;
-    GetTabRect(first, 0);
+    UpdateOverflow();
     std::vector<int> order;
     for (int i = m_firstVisible; i < m_activeTab && i < count; ++i)
         order.push_back(i);

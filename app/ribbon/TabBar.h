@@ -88,6 +88,9 @@ private:
     const std::vector<int>& TitleWidths();
     void DrawTab(CGraphics& graphics, int index, const RECT& rect, bool active);
     void ShowArrow(int index, bool show, const RECT& rect);
+    // Works out from the titles and the width whether the tabs overflow, the first one shown and
+    // which arrows show.
+    void UpdateOverflow();
     // Lays the tabs out with the active one in view, scrolling them as little as that takes;
     // the arrows scroll it out of view again until the next change of the windows or the size.
     void RevealActiveTab();
@@ -106,6 +109,7 @@ private:
     int m_heightExtras[2] = {2, 5};
     int m_largestOverflowCount = 0;
     int m_tabHeight = 0;
+    int m_titleHeight = 0; // the titles' font height, as the last layout measured it
     int m_firstVisible = 0;
     bool m_layoutDirty = true;
     bool m_arrowShown[2] = {false, false};

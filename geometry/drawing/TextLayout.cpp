@@ -162,11 +162,13 @@ double WidestWord(const CStyledText& text)
     int charClass = 0;
     int previousLength = 0;
     std::string run;
+    std::vector<double> extents; // of each character of the run
     CStyledTextStyle style{};
     int p = text.GetStartPos();
     while (p != -1) {
         bool endOfLine = false;
         text.GetRun(p, run, style, endOfLine);
+        engine.GetLinearCharExtents(style.font, run, extents);
         for (std::size_t i = 0; i < run.size();) {
             const int length = int(MbcsCharLength(run, i));
             if (IsMbcsSpace(MbcsCharAt(run, i))) {
@@ -176,7 +178,7 @@ double WidestWord(const CStyledText& text)
                     word = 0;
                 charClass = 1;
                 // Measured as the line breaking measures it, character by character.
-                word += engine.GetLinearExtent(style.font, run.data() + i, length) * kPointsPerFontUnit;
+                word += extents[i] * kPointsPerFontUnit;
                 widest = std::max(widest, word);
             }
             previousLength = length;
