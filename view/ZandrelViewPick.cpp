@@ -12,6 +12,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/drawing/CursorPictures.h"
 #include "platform/drawing/DC.h"
+#include "platform/drawing/FontEngine.h"
 #include "platform/drawing/GdiObject.h"
 #include "platform/commands/KeyState.h"
 #include "platform/SteadyClock.h"
@@ -145,6 +146,8 @@ void CZandrelView::SetCursorLabel(int stringId)
         if (auto* stock = static_cast<CFont*>(GetStockGdiObject(DEFAULT_GUI_FONT)))
             stock->GetLogFont(&logFont);
         logFont.lfWeight = FW_BOLD;
+        // Whole pixels only: an edge blended with the see-through red would show as a red fringe.
+        logFont.lfQuality = NONANTIALIASED_QUALITY;
         CFont font;
         font.CreateFontIndirect(logFont);
         CDC measure;

@@ -103,6 +103,18 @@ TEST_F(ViewPickModeTest, LabelPictureStartsWithTheModesCursorOnThePointer)
         }
     EXPECT_GT(checked, 40);
     EXPECT_EQ(host.Pixel(pointer.x, pointer.y), RGB(0, 0, 0)); // the arrow's tip
+    // The words beside the arrow are black on the drawing: none of the label's see-through red
+    // shows at their edges.
+    const SIZE size = v.GetLabelSize();
+    int ink = 0, reddish = 0;
+    for (int y = pointer.y - size.cy; y < pointer.y + size.cy; ++y)
+        for (int x = pointer.x + CursorPicture::kSize; x < pointer.x + size.cx; ++x) {
+            const COLORREF c = host.Pixel(x, y);
+            reddish += GetRValue(c) > GetGValue(c) + 8 || GetRValue(c) > GetBValue(c) + 8;
+            ink += c == RGB(0, 0, 0);
+        }
+    EXPECT_EQ(reddish, 0);
+    EXPECT_GT(ink, 40);
 }
 
 TEST_F(ViewPickModeTest, ArmingAPickModeAndGoingBackToTheArrow)
