@@ -19,6 +19,7 @@
 #include "view/controls/NumberEdit.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/DrawingShapes.h"
 #include "support/ScreenShot.h"
 
@@ -309,15 +310,15 @@ TEST_F(ArrangeDialogsProgramTest, AlignFromTheRibbonShowsWhatItWaitsForBesideThe
          }},
         {[&] { return bar.GetCurrentTab() == arrange && !bar.IsLayoutNeeded(); },
          [&](wxUIActionSimulator& s) { Click(s, alignBottoms()); }},
-        // Down from the ribbon over the ruler into the drawing.
+        // Down the ribbon, then one jump into the drawing, where the pointer rests, as a pointer
+        // warped there by another program: the view gets its entry and no move after it.
         {[&] { return view->GetPickMode() == kPickAlignObject; },
-         [&](wxUIActionSimulator& s) {
-             s.MouseMove(
-                 viewWindow->ClientToScreen(wxPoint(pointer.x - viewWindow->GetScreenPosition().x, 8)));
+         [&](wxUIActionSimulator& s) { s.MouseMove(alignBottoms() + wxPoint(0, 12)); }},
+        {nullptr,
+         [&](wxUIActionSimulator&) {
+             testsupport::RunCommand("xdotool mousemove " + std::to_string(pointer.x) + " " +
+                                     std::to_string(pointer.y));
          }},
-        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(240, 200)); }},
-        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(240, 220)); }},
-        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(pointer); }},
         {labelShows, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(300, 150)); }},
     });
     player.ThenWaitUntil([&] {
