@@ -181,6 +181,33 @@ TEST_F(ArrangeDialogsProgramTest, MoveObjectAppliesARelativeOffsetTwiceAndOnceIn
     EXPECT_EQ(Shape()->GetExtents()->left - left, 2 * moved);
 }
 
+TEST_F(ArrangeDialogsProgramTest, MoveObjectMovesInsideThePageWhileAnotherShapeStandsAboveIt)
+{
+    OpenDrawing();
+    // Above the page's top edge, as a dimension's text may stand: it takes no part in the move.
+    Layer().InsertShape(1, NewRect<CQVRectangle>(200, -30, 260, -10));
+    const auto dialog = [] { return OpenDialog<CMoveObjectDlg>(); };
+    const Fixed left = Shape()->GetExtents()->left;
+    ASSERT_TRUE(
+        Run(40211, {
+                       {[dialog] { return dialog() != nullptr; },
+                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1102))); }},
+                       {[dialog] { return dialog()->GetModel().IsRelative(); },
+                        [&](wxUIActionSimulator& s) {
+                            dialog()->GetEdit(false)->SetFocus();
+                            dialog()->GetEdit(false)->SelectAll();
+                            s.Text("10");
+                        }},
+                       {[dialog] { return dialog()->GetEdit(false)->GetValue() == "10"; },
+                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
+                       {[&] { return view->GetUndoItems().size() == 1 || !messages.messages.empty(); },
+                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_CANCEL))); }},
+                   }));
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_GT(Shape()->GetExtents()->left, left);
+    EXPECT_EQ(view->GetUndoItems().size(), 1u);
+}
+
 } // namespace
 
 namespace {
