@@ -77,6 +77,27 @@ protected:
         return shape;
     }
 
+    // Ctrl+M's dialog switched to relative, 10 typed across and Move clicked, then the steps
+    // after.
+    std::vector<Step> MoveByTenThen(std::vector<Step> after)
+    {
+        const auto dialog = [] { return OpenDialog<CMoveObjectDlg>(); };
+        std::vector<Step> steps{
+            {[dialog] { return dialog() != nullptr; },
+             [dialog](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1102))); }},
+            {[dialog] { return dialog()->GetModel().IsRelative(); },
+             [dialog](wxUIActionSimulator& s) {
+                 dialog()->GetEdit(false)->SetFocus();
+                 dialog()->GetEdit(false)->SelectAll();
+                 s.Text("10");
+             }},
+            {[dialog] { return dialog()->GetEdit(false)->GetValue() == "10"; },
+             [dialog](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
+        };
+        steps.insert(steps.end(), after.begin(), after.end());
+        return steps;
+    }
+
     CQVRectangle* rect = nullptr;
 };
 
@@ -155,24 +176,14 @@ TEST_F(ArrangeDialogsProgramTest, MoveObjectAppliesARelativeOffsetTwiceAndOnceIn
     const auto dialog = [] { return OpenDialog<CMoveObjectDlg>(); };
     const Fixed left = Shape()->GetExtents()->left;
     ASSERT_TRUE(
-        Run(40211, {
-                       {[dialog] { return dialog() != nullptr; },
-                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1102))); }},
-                       {[dialog] { return dialog()->GetModel().IsRelative(); },
-                        [&](wxUIActionSimulator& s) {
-                            dialog()->GetEdit(false)->SetFocus();
-                            dialog()->GetEdit(false)->SelectAll();
-                            s.Text("10");
-                        }},
-                       {[dialog] { return dialog()->GetEdit(false)->GetValue() == "10"; },
-                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
+        Run(40211, MoveByTenThen({
                        {[&] { return view->GetUndoItems().size() == 1; },
                         [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
                        {[&] { return view->GetUndoItems().size() == 2; },
                         [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1174))); }},
                        {[&] { return view->GetUndoItems().size() == 3; },
                         [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_CANCEL))); }},
-                   }));
+                   })));
     // The field reads in the drawing's units: the move is one unit of ten, twice, less once.
     const Fixed moved = Shape()->GetExtents()->left - left;
     EXPECT_GT(moved, 0);
@@ -189,20 +200,10 @@ TEST_F(ArrangeDialogsProgramTest, MoveObjectMovesInsideThePageWhileAnotherShapeS
     const auto dialog = [] { return OpenDialog<CMoveObjectDlg>(); };
     const Fixed left = Shape()->GetExtents()->left;
     ASSERT_TRUE(
-        Run(40211, {
-                       {[dialog] { return dialog() != nullptr; },
-                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1102))); }},
-                       {[dialog] { return dialog()->GetModel().IsRelative(); },
-                        [&](wxUIActionSimulator& s) {
-                            dialog()->GetEdit(false)->SetFocus();
-                            dialog()->GetEdit(false)->SelectAll();
-                            s.Text("10");
-                        }},
-                       {[dialog] { return dialog()->GetEdit(false)->GetValue() == "10"; },
-                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
+        Run(40211, MoveByTenThen({
                        {[&] { return view->GetUndoItems().size() == 1 || !messages.messages.empty(); },
                         [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_CANCEL))); }},
-                   }));
+                   })));
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_GT(Shape()->GetExtents()->left, left);
     EXPECT_EQ(view->GetUndoItems().size(), 1u);
