@@ -344,8 +344,8 @@ class CZandrelDoc : public CVersionDoc, public CToolDocument {
     // only what it changed is held against the drawing's edges: a shape that already stood
     // outside refuses nothing it did not take part in.
     ExtentsByShape GetShapeExtents() const;
-    // Whether the drawing holds, without growing, every shape added since before was taken or
-    // whose extents changed since, and the shape always, when one is given.
+    // Whether the drawing holds, as it stands, every shape added or changed since before was
+    // taken, and always (when given) whether it changed or not.
     bool HoldsChangedShapes(const ExtentsByShape& before, const CQVShape* always = nullptr);
     void GrowDrawingSizeToRect(const LongRect& rect);
     SIZE GetPrintablePageSize() { return m_printerSettings.GetPrintablePageSize(); }
