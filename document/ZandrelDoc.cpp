@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -1419,6 +1420,33 @@ bool CZandrelDoc::GrowDrawingSizeToExtents(const LongRect& extents, bool apply)
         SetModifiedFlag(true);
     }
     return holds;
+}
+
+ExtentsByShape CZandrelDoc::GetShapeExtents() const
+{
+    ExtentsByShape extents;
+    for (const auto& layer : m_layers)
+        for (const CQVShape* shape : layer->m_shapes)
+            shape->CalcExtents(&extents[shape]);
+    return extents;
+}
+
+bool CZandrelDoc::HoldsChangedShapes(const ExtentsByShape& before, const CQVShape* always)
+{
+    std::optional<LongRect> changed;
+    for (const auto& layer : m_layers)
+        for (const CQVShape* shape : layer->m_shapes) {
+            LongRect now;
+            shape->CalcExtents(&now);
+            const auto was = before.find(shape);
+            if (shape != always && was != before.end() && was->second == now)
+                continue;
+            if (changed)
+                changed->Union(now);
+            else
+                changed = now;
+        }
+    return !changed || GrowDrawingSizeToExtents(*changed, false);
 }
 
 void CZandrelDoc::GrowDrawingSizeToRect(const LongRect& rect)

@@ -113,6 +113,7 @@ CViewWindow::CViewWindow(wxWindow* parent, wxWindowID id)
             const int rotation = event.GetWheelRotation();
             m_view->OnMouseWheel(event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL ? rotation : -rotation);
         });
+    Bind(wxEVT_ENTER_WINDOW, &CViewWindow::OnEnter, this);
     Bind(wxEVT_LEAVE_WINDOW, &CViewWindow::OnLeave, this);
     Bind(wxEVT_SET_FOCUS, &CViewWindow::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &CViewWindow::OnFocus, this);
@@ -307,6 +308,17 @@ void CViewWindow::OnKeyEvent(wxKeyEvent& event)
     }
     if (!used)
         event.Skip();
+}
+
+void CViewWindow::OnEnter(wxMouseEvent& event)
+{
+    // A pointer warped into the view (another program moving it) arrives with its entry alone,
+    // no move follows: the entry counts as its first move, so that the marks, the cursor label
+    // and the cursor come with it. A tracking loop reads its own moves.
+    if (m_events.IsTracking())
+        event.Skip();
+    else
+        OnMouseEvent(event);
 }
 
 void CViewWindow::OnLeave(wxMouseEvent& event)

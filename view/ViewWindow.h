@@ -81,6 +81,7 @@ private:
     void OnSizeEvent(wxSizeEvent& event);
     void OnScrollEvent(wxScrollEvent& event);
     void OnWheel(wxMouseEvent& event);
+    void OnEnter(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
     void OnFocus(wxFocusEvent& event);
     void OnMouseEvent(wxMouseEvent& event);

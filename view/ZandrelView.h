@@ -8,6 +8,7 @@
 
 #include "document/DocFirstView.h"
 #include "document/DocObserver.h"
+#include "document/ExtentsByShape.h"
 #include "geometry/Mapper.h"
 #include "platform/commands/CmdTarget.h"
 #include "platform/files/MemFile.h"
@@ -806,7 +807,7 @@ private:
     void RegisterTransformCommands();
     void RegisterTrimCommands();
     // The pending Extend step ends: committed, or restored with its message.
-    void FinishExtend();
+    void FinishExtend(const ExtentsByShape& before);
     void RegisterMirrorCommands();
     // Two selected shapes (or shapes they hold) share a link.
     bool IsTiedWithinSelection() const;

@@ -90,6 +90,7 @@ void CZandrelView::ChooseFilletCandidate(int index)
     const bool ownSnapshot = !HasPendingSnapshot();
     if (ownSnapshot)
         BeginPendingSnapshot();
+    const ExtentsByShape before = m_document->GetShapeExtents();
     CQVShape* lines[2] = {fillet->GetLine(0), fillet->GetLine(1)};
     for (CQVShape* line : lines)
         if (line != nullptr)
@@ -117,7 +118,7 @@ void CZandrelView::ChooseFilletCandidate(int index)
             SelectShape(p, true);
         }
     }
-    if (m_document->GrowDrawingSizeToShapes(false)) {
+    if (m_document->HoldsChangedShapes(before)) {
         CommitPendingUndo(kUndoFillet);
         m_document->SetModifiedFlag(true);
         return;

@@ -265,16 +265,9 @@ void CZandrelView::ApplyPanelValues()
         m_panelValues.entries[0] = fresh.entries[0];
         m_panelValues.entries[1] = fresh.entries[1];
     }
-    // Where the shapes of the layer stand before: the shape and those tied to it that the Apply
-    // moves must stay inside the drawing, whatever else lies outside it.
-    CLayer* layer = m_document->GetActiveLayer();
-    std::vector<std::pair<CQVShape*, LongRect>> before;
-    if (layer != nullptr)
-        for (CQVShape* each : layer->m_shapes) {
-            LongRect box;
-            each->CalcExtents(&box);
-            before.emplace_back(each, box);
-        }
+    // The shape and those tied to it that the Apply moves must stay inside the drawing, whatever
+    // else lies outside it.
+    const ExtentsByShape before = m_document->GetShapeExtents();
     BeginPendingSnapshot();
     InvalidateShape(shape, true);
     shape->ApplyShowSize(&m_panelValues, m_panelVertex);
@@ -285,23 +278,9 @@ void CZandrelView::ApplyPanelValues()
     m_document->SetModifiedFlag(true);
 
     int message = 0;
-    const auto changedFit = [&] {
-        std::optional<LongRect> changed;
-        for (const auto& [each, box] : before) {
-            LongRect now;
-            each->CalcExtents(&now);
-            if (now == box && each != shape)
-                continue;
-            if (changed)
-                changed->Union(now);
-            else
-                changed = now;
-        }
-        return !changed || m_document->GrowDrawingSizeToExtents(*changed, false);
-    };
     if (!PropagateShapeLinks(shape)) {
         message = kStrTiedToLocked;
-    } else if (!changedFit()) {
+    } else if (!m_document->HoldsChangedShapes(before, shape)) {
         message = kStrBeyondBoundaries;
     } else {
         CommitPendingUndo(kUndoResize);

@@ -48,6 +48,7 @@ bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int 
         return false;
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();
+    const ExtentsByShape before = m_document->GetShapeExtents();
 
     // The links among the travelling shapes: a group stays only when two of its links remain.
     std::unordered_set<const CQVShape*> travelling;
@@ -127,7 +128,7 @@ bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int 
     int failure = 0;
     if (!copy && !PropagateLinks(false))
         failure = kStrTiedToLocked;
-    else if (!m_document->GrowDrawingSizeToShapes(false))
+    else if (!m_document->HoldsChangedShapes(before))
         failure = kStrMoveBeyond;
     if (failure != 0) {
         DropPendingSnapshot(true);
@@ -169,6 +170,7 @@ bool CZandrelView::ResizeSelection(double xFactor, double yFactor, bool contract
         return false;
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();
+    const ExtentsByShape before = m_document->GetShapeExtents();
     const double fx = contract ? 1.0 / xFactor : xFactor;
     const double fy = contract ? 1.0 / yFactor : yFactor;
     const std::int64_t cx = std::int64_t(box->left) + ((std::int64_t(box->right) - box->left) >> 1);
@@ -207,7 +209,7 @@ bool CZandrelView::ResizeSelection(double xFactor, double yFactor, bool contract
         failure = kStrResizeBeyond;
     else if (!PropagateLinks(true))
         failure = kStrTiedToLocked;
-    else if (!m_document->GrowDrawingSizeToShapes(false))
+    else if (!m_document->HoldsChangedShapes(before))
         failure = kStrResizeBeyond;
     if (failure != 0) {
         DropPendingSnapshot(true);

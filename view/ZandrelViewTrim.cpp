@@ -266,6 +266,7 @@ void CZandrelView::ExtendSelection()
             return;
         }
         BeginPendingSnapshot();
+        const ExtentsByShape before = m_document->GetShapeExtents();
         bool changed = false;
         for (CQVLineShape* line : {first, second})
             changed = ExtendLineTo(*this, *line, x) || changed;
@@ -274,7 +275,7 @@ void CZandrelView::ExtendSelection()
             return;
         }
         m_document->SetModifiedFlag(true);
-        FinishExtend();
+        FinishExtend(before);
         return;
     }
     if (!ExtendLineDialog())
@@ -320,6 +321,7 @@ void CZandrelView::ExtendSelectedLinesTo(const LongPoint& a, const LongPoint& b)
     if (m_document == nullptr || a == b)
         return;
     BeginPendingSnapshot();
+    const ExtentsByShape before = m_document->GetShapeExtents();
     bool changed = false;
     for (CQVShape* shape : m_selection) {
         if (shape->locked || !IsPlainLine(shape))
@@ -335,15 +337,15 @@ void CZandrelView::ExtendSelectedLinesTo(const LongPoint& a, const LongPoint& b)
         return;
     }
     m_document->SetModifiedFlag(true);
-    FinishExtend();
+    FinishExtend(before);
 }
 
-void CZandrelView::FinishExtend()
+void CZandrelView::FinishExtend(const ExtentsByShape& before)
 {
     UINT failure = 0;
     if (!PropagateLinks(true))
         failure = kStrTiedToLocked;
-    else if (!m_document->GrowDrawingSizeToShapes(false))
+    else if (!m_document->HoldsChangedShapes(before))
         failure = kStrExtendOutside;
     if (failure != 0) {
         DropPendingSnapshot(true);
@@ -402,6 +404,7 @@ void CZandrelView::MakeChamferFromSelection()
     const bool ownSnapshot = !HasPendingSnapshot();
     if (ownSnapshot)
         BeginPendingSnapshot();
+    const ExtentsByShape before = m_document->GetShapeExtents();
     CQVShape* lines[2] = {chamfer->GetFirstLine(), chamfer->GetSecondLine()};
     for (CQVShape* line : lines)
         InvalidateShape(line, true);
@@ -427,7 +430,7 @@ void CZandrelView::MakeChamferFromSelection()
             SelectShape(p, true);
         }
     }
-    if (m_document->GrowDrawingSizeToShapes(false)) {
+    if (m_document->HoldsChangedShapes(before)) {
         CommitPendingUndo(kUndoChamfer);
         m_document->SetModifiedFlag(true);
         return;

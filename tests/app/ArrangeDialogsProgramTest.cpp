@@ -19,6 +19,7 @@
 #include "view/controls/NumberEdit.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/DrawingShapes.h"
 #include "support/ScreenShot.h"
 
@@ -74,6 +75,27 @@ protected:
         CQVRectangle* shape = NewRect<CQVRectangle>(l, t, r, b);
         Layer().InsertShape(0, shape);
         return shape;
+    }
+
+    // Ctrl+M's dialog switched to relative, 10 typed across and Move clicked, then the steps
+    // after.
+    std::vector<Step> MoveByTenThen(std::vector<Step> after)
+    {
+        const auto dialog = [] { return OpenDialog<CMoveObjectDlg>(); };
+        std::vector<Step> steps{
+            {[dialog] { return dialog() != nullptr; },
+             [dialog](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1102))); }},
+            {[dialog] { return dialog()->GetModel().IsRelative(); },
+             [dialog](wxUIActionSimulator& s) {
+                 dialog()->GetEdit(false)->SetFocus();
+                 dialog()->GetEdit(false)->SelectAll();
+                 s.Text("10");
+             }},
+            {[dialog] { return dialog()->GetEdit(false)->GetValue() == "10"; },
+             [dialog](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
+        };
+        steps.insert(steps.end(), after.begin(), after.end());
+        return steps;
     }
 
     CQVRectangle* rect = nullptr;
@@ -154,30 +176,37 @@ TEST_F(ArrangeDialogsProgramTest, MoveObjectAppliesARelativeOffsetTwiceAndOnceIn
     const auto dialog = [] { return OpenDialog<CMoveObjectDlg>(); };
     const Fixed left = Shape()->GetExtents()->left;
     ASSERT_TRUE(
-        Run(40211, {
-                       {[dialog] { return dialog() != nullptr; },
-                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1102))); }},
-                       {[dialog] { return dialog()->GetModel().IsRelative(); },
-                        [&](wxUIActionSimulator& s) {
-                            dialog()->GetEdit(false)->SetFocus();
-                            dialog()->GetEdit(false)->SelectAll();
-                            s.Text("10");
-                        }},
-                       {[dialog] { return dialog()->GetEdit(false)->GetValue() == "10"; },
-                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
+        Run(40211, MoveByTenThen({
                        {[&] { return view->GetUndoItems().size() == 1; },
                         [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1173))); }},
                        {[&] { return view->GetUndoItems().size() == 2; },
                         [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(1174))); }},
                        {[&] { return view->GetUndoItems().size() == 3; },
                         [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_CANCEL))); }},
-                   }));
+                   })));
     // The field reads in the drawing's units: the move is one unit of ten, twice, less once.
     const Fixed moved = Shape()->GetExtents()->left - left;
     EXPECT_GT(moved, 0);
     ASSERT_EQ(view->GetUndoItems().size(), 3u);
     view->UndoLastAction();
     EXPECT_EQ(Shape()->GetExtents()->left - left, 2 * moved);
+}
+
+TEST_F(ArrangeDialogsProgramTest, MoveObjectMovesInsideThePageWhileAnotherShapeStandsAboveIt)
+{
+    OpenDrawing();
+    // Above the page's top edge, as a dimension's text may stand: it takes no part in the move.
+    Layer().InsertShape(1, NewRect<CQVRectangle>(200, -30, 260, -10));
+    const auto dialog = [] { return OpenDialog<CMoveObjectDlg>(); };
+    const Fixed left = Shape()->GetExtents()->left;
+    ASSERT_TRUE(
+        Run(40211, MoveByTenThen({
+                       {[&] { return view->GetUndoItems().size() == 1 || !messages.messages.empty(); },
+                        [&](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(wxID_CANCEL))); }},
+                   })));
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_GT(Shape()->GetExtents()->left, left);
+    EXPECT_EQ(view->GetUndoItems().size(), 1u);
 }
 
 } // namespace
@@ -309,15 +338,15 @@ TEST_F(ArrangeDialogsProgramTest, AlignFromTheRibbonShowsWhatItWaitsForBesideThe
          }},
         {[&] { return bar.GetCurrentTab() == arrange && !bar.IsLayoutNeeded(); },
          [&](wxUIActionSimulator& s) { Click(s, alignBottoms()); }},
-        // Down from the ribbon over the ruler into the drawing.
+        // Down the ribbon, then one jump into the drawing, where the pointer rests, as a pointer
+        // warped there by another program: the view gets its entry and no move after it.
         {[&] { return view->GetPickMode() == kPickAlignObject; },
-         [&](wxUIActionSimulator& s) {
-             s.MouseMove(
-                 viewWindow->ClientToScreen(wxPoint(pointer.x - viewWindow->GetScreenPosition().x, 8)));
+         [&](wxUIActionSimulator& s) { s.MouseMove(alignBottoms() + wxPoint(0, 12)); }},
+        {nullptr,
+         [&](wxUIActionSimulator&) {
+             testsupport::RunCommand("xdotool mousemove " + std::to_string(pointer.x) + " " +
+                                     std::to_string(pointer.y));
          }},
-        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(240, 200)); }},
-        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(ScreenOf(240, 220)); }},
-        {nullptr, [&](wxUIActionSimulator& s) { s.MouseMove(pointer); }},
         {labelShows, [&](wxUIActionSimulator& s) { Click(s, ScreenOf(300, 150)); }},
     });
     player.ThenWaitUntil([&] {

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 using namespace viewtest;
 
 namespace {
@@ -443,6 +447,77 @@ TEST_F(ViewTrimTest, WithNothingSelectedTwoClickedLinesMakeTheChamfer)
     EXPECT_EQ(Lines(), (std::vector<Seg>{{132, 150, 150, 132}, {150, 132, 150, 50}, {50, 150, 132, 150}}));
     ASSERT_EQ(v.GetUndoItems().size(), 1u);
     EXPECT_EQ(v.GetUndoItems()[0].action, 554);
+}
+
+TEST_F(ViewTrimTest, AShapeOutsideTheDrawingRefusesOnlyOperationsThatThemselvesGoPastItsEdges)
+{
+    // The outsider stands above the page's top edge, as a dimension's text may; the lines
+    // operated on lie inside the 300 x 200 page.
+    struct Case {
+        const char* name;
+        std::vector<Seg> selected;
+        std::function<void(CZandrelView&)> operation;
+        UINT refusal; // 0: the operation goes through as the action
+        int action;
+    };
+    const auto command = [this](UINT id) { return [this, id](CZandrelView&) { Run(id); }; };
+    const auto move = [](double dx, double dy, bool copy) {
+        return [=](CZandrelView& v) { v.MoveSelectionToLayer(P(dx, dy), copy, 0); };
+    };
+    const auto expand = [](double factor) {
+        return [=](CZandrelView& v) { v.ResizeSelection(factor, factor, false); };
+    };
+    const std::vector<Seg> corner{{50, 100, 150, 100}, {150, 100, 150, 20}};
+    const Case cases[] = {
+        {"move", {{20, 50, 120, 50}}, move(10, 10, false), 0, 517},
+        {"move past the bottom", {{20, 50, 120, 50}}, move(0, 500, false), 1030, 0},
+        {"copy", {{20, 50, 120, 50}}, move(10, 10, true), 0, 517},
+        {"copy past the right", {{20, 50, 120, 50}}, move(500, 0, true), 1030, 0},
+        {"expand", {{100, 100, 140, 100}}, expand(2), 0, 567},
+        {"expand past both sides", {{100, 100, 140, 100}}, expand(50), 1028, 0},
+        {"extend", {{20, 50, 120, 50}, {50, 60, 50, 150}}, command(41154), 0, 551},
+        {"extend to a crossing past the right",
+         {{200, 50, 250, 50}, {250, 150, 280, 100}},
+         command(41154),
+         1011,
+         0},
+        {"fillet", corner, command(41156), 0, 553},
+        {"fillet too large", corner,
+         [&](CZandrelView& v) {
+             doc->m_filletChamfer.filletRadius = IntToFixed(20000);
+             command(41156)(v);
+         },
+         1012, 0},
+        {"chamfer", {{50, 150, 150, 150}, {150, 150, 150, 50}}, command(41157), 0, 554},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        CZandrelView& v = OpenEmpty();
+        doc->m_filletChamfer.filletRadius = IntToFixed(18);
+        doc->m_filletChamfer.filletSmallerArc = 1;
+        const Seg outsider{200, -10, 260, -10};
+        AddLine(outsider, false);
+        for (const Seg& s : c.selected)
+            AddLine(s);
+        const std::vector<Seg> before = Lines();
+        c.operation(v);
+        EXPECT_FALSE(v.HasPendingSnapshot());
+        if (c.refusal != 0) {
+            EXPECT_EQ(messages.shown, std::vector<UINT>{c.refusal});
+            EXPECT_EQ(Lines(), before);
+            EXPECT_TRUE(v.GetUndoItems().empty());
+            continue;
+        }
+        EXPECT_TRUE(messages.shown.empty());
+        const std::vector<Seg> after = Lines();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(std::count(after.begin(), after.end(), outsider), 1);
+        std::vector<int> actions;
+        for (const auto& item : v.GetUndoItems())
+            actions.push_back(item.action);
+        EXPECT_EQ(actions, std::vector<int>{c.action});
+    }
 }
 
 } // namespace
