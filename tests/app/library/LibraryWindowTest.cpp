@@ -394,19 +394,30 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     EXPECT_TRUE(view->GetSelection().empty());
 }
 
-// Whether the name box on the screen shows itself with the typed text: nothing of the grid (the
-// red thumbnail just above the name) shows through it, and the text starts at its left where the
-// grid's name would be centred.
+// Whether the name box on the screen shows itself with the typed text: its frame at the middle
+// of its left and right edges, a white field over at least half of its inside, nothing of the
+// grid (the red thumbnail just above the name) showing through it, and the text starting at its
+// left where the grid's name would be centred.
 bool NameBoxShowsTypedText(const wxRect& box)
 {
     const testsupport::CScreenShot shot;
+    const int middle = box.y + box.height / 2;
+    const auto framed = [&](int from) {
+        return shot.Pixel(from, middle) != 0xFFFFFF || shot.Pixel(from + 1, middle) != 0xFFFFFF;
+    };
+    if (!framed(box.x) || !framed(box.GetRight() - 1))
+        return false;
     const testsupport::Box inside{box.x + 2, box.y + 2, box.GetRight() - 1, box.GetBottom() - 1};
+    int white = 0;
     for (int y = inside.top; y < inside.bottom; ++y)
         for (int x = inside.left; x < inside.right; ++x) {
             const unsigned long p = shot.Pixel(x, y);
             if ((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) < 60)
                 return false;
+            white += p == 0xFFFFFF ? 1 : 0;
         }
+    if (2 * white < inside.Width() * inside.Height())
+        return false;
     for (int y = inside.top; y < inside.bottom; ++y)
         for (int x = inside.left; x < box.x + box.width / 3; ++x)
             if ((shot.Pixel(x, y) & 0xFF) < 100)
