@@ -329,6 +329,8 @@ void CZandrelView::RotateSelectionByOptions(Fixed angle, bool clockwise, int piv
 {
     if (m_document == nullptr)
         return;
+    // The typing's picture of an open text would stand over the turned text.
+    EndTextEdit();
     // One shape ends at the angle given: counted before locked shapes leave the selection.
     CQVShape* only = m_selection.size() == 1 ? m_selection.front() : nullptr;
     if (!HasPendingSnapshot())

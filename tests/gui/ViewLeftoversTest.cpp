@@ -1,11 +1,14 @@
 // Nothing stays on screen that the drawing does not hold: after each gesture, played with real
 // input into a drawing window of the main window, the view's image is what a full repaint of
 // the same drawing gives, pixel for pixel. A deleted text, the cursor marks of a tool that ends,
-// a circle drawn on a new layer, an angular dimension and an arc.
+// a circle drawn on a new layer, an angular dimension, an arc and a text turned by Rotate Options.
 
+#include "dialogs/ContractExpandDlg.h"
+#include "dialogs/RotateOptionsDlg.h"
 #include "document/Layer.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVText.h"
+#include "view/models/AlignmentOptionsModel.h"
 #include "support/DrawingShapes.h"
 
 #include "ViewWindowTestSupport.h"
@@ -30,6 +33,7 @@ constexpr int kToolCircleFromCentre = 41027;
 constexpr int kToolCircleThroughThreePoints = 41028;
 constexpr int kToolArc = 41032;
 constexpr int kToolAngularDimension = 41111;
+constexpr UINT kCommandRotateOptions = 40608;
 
 class ViewLeftoversTest : public testsupport::CViewWindowTest {
 protected:
@@ -451,6 +455,59 @@ TEST_F(ViewLeftoversTest, FeedbackLeavesNothingWhenTheViewScrollsUnderIt)
          oneShape},
     };
     PlayRows(rows);
+}
+
+// A text typed, left for the arrow's button and clicked with the arrow, so that it is open for typing again,
+// then turned 30 degrees by Rotate Options: it shows turned at once, and nothing of it upright.
+TEST_F(ViewLeftoversTest, ATextOpenForTypingTurnsByRotateOptions)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    InstallTransformDialogs();
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) {
+        RotateOptionsDialog() = nullptr;
+        ContractExpandDialog() = nullptr;
+        MoveObjectDialog() = nullptr;
+        AlignmentOptionsDialog() = nullptr;
+    });
+    View().OnToolCommand(kToolText);
+    Settle();
+    const auto text = [this]() -> CQVText* {
+        const auto& shapes = doc->GetActiveLayer()->m_shapes;
+        return shapes.size() == 1 ? dynamic_cast<CQVText*>(shapes.front()) : nullptr;
+    };
+    const auto dialog = [] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* rotate = dynamic_cast<CRotateOptionsDlg*>(w); rotate != nullptr && rotate->IsShownOnScreen())
+                return rotate;
+        return static_cast<CRotateOptionsDlg*>(nullptr);
+    };
+    std::vector<Step> steps = Click(200, 200);
+    for (const char c : std::string("plan oak floor"))
+        steps.push_back(Char(c));
+    steps.push_back(MoveTo([this] { return ToolButton(kToolArrow); }));
+    steps.push_back(ClickHere());
+    steps.push_back(
+        When([&] { return text() != nullptr && !View().IsEditingText() && View().GetCurrentTool() == kToolArrow; }));
+    // On its middle, where its letters are.
+    steps.push_back(MoveTo([&] { return ScreenOf(text()->GetExtents()->Center()); }));
+    steps.push_back(ClickHere());
+    steps.push_back(
+        When([this] { return View().IsEditingText(); }, [this] { main->PostCommand(kCommandRotateOptions); }));
+    steps.push_back(When([&] { return dialog() != nullptr; }));
+    for (const int key : {int('3'), int('0'), int(WXK_RETURN)})
+        steps.push_back(Char(key));
+    ASSERT_TRUE(Play(steps, [&] {
+        return dialog() == nullptr && text() != nullptr && text()->rotation == IntToFixed(30);
+    }));
+    Settle();
+    EXPECT_EQ(LeftOver(), "");
+    // What shows is the turned text itself, not the typing's picture of it.
+    const std::vector<unsigned char> shown = Image();
+    View().EndTextEdit();
+    EXPECT_TRUE(Repainted() == shown) << "the text shows unturned";
+    CloseFrame();
 }
 
 } // namespace viewLeftoversTest
