@@ -378,6 +378,8 @@ void CZandrelView::RotateSelectionToZero()
 {
     if (m_document == nullptr)
         return;
+    // A text open for typing stands unturned until its edit ends, which would turn it back.
+    EndTextEdit();
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();
     DropFromSelection(1);
