@@ -402,6 +402,8 @@ void CZandrelView::FlipSelection(bool vertical)
 {
     if (m_document == nullptr)
         return;
+    // A text open for typing stands unturned until its edit ends, which would turn it back.
+    EndTextEdit();
     EndPickMode();
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();

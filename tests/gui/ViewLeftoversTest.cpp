@@ -1,7 +1,8 @@
 // Nothing stays on screen that the drawing does not hold: after each gesture, played with real
 // input into a drawing window of the main window, the view's image is what a full repaint of
 // the same drawing gives, pixel for pixel. A deleted text, the cursor marks of a tool that ends,
-// a circle drawn on a new layer, an angular dimension, an arc and a text turned by Rotate Options.
+// a circle drawn on a new layer, an angular dimension, an arc and a text turned while open for
+// typing.
 
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/RotateOptionsDlg.h"
@@ -35,6 +36,7 @@ constexpr int kToolArc = 41032;
 constexpr int kToolAngularDimension = 41111;
 constexpr UINT kCommandRotateToZero = 40607;
 constexpr UINT kCommandRotateOptions = 40608;
+constexpr UINT kCommandFlipHorizontal = 40609;
 
 class ViewLeftoversTest : public testsupport::CViewWindowTest {
 protected:
@@ -486,6 +488,7 @@ TEST_F(ViewLeftoversTest, ATextOpenForTypingTurnsByACommand)
     const std::vector<Case> cases{
         {"Rotate Options, 30 degrees", 0, kCommandRotateOptions, {'3', '0', WXK_RETURN}, 30},
         {"Rotate to Zero", 30, kCommandRotateToZero, {}, 0},
+        {"Flip Horizontal", 30, kCommandFlipHorizontal, {}, 330},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
