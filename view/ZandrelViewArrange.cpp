@@ -329,6 +329,8 @@ void CZandrelView::RotateSelectionByOptions(Fixed angle, bool clockwise, int piv
 {
     if (m_document == nullptr)
         return;
+    // The typing's picture of an open text would stand over the turned text.
+    EndTextEdit();
     // One shape ends at the angle given: counted before locked shapes leave the selection.
     CQVShape* only = m_selection.size() == 1 ? m_selection.front() : nullptr;
     if (!HasPendingSnapshot())
@@ -376,6 +378,8 @@ void CZandrelView::RotateSelectionToZero()
 {
     if (m_document == nullptr)
         return;
+    // A text open for typing stands unturned until its edit ends, which would turn it back.
+    EndTextEdit();
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();
     DropFromSelection(1);
@@ -398,6 +402,8 @@ void CZandrelView::FlipSelection(bool vertical)
 {
     if (m_document == nullptr)
         return;
+    // A text open for typing stands unturned until its edit ends, which would turn it back.
+    EndTextEdit();
     EndPickMode();
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();

@@ -72,6 +72,8 @@ void CZandrelView::RunRotateOptions()
 {
     if (m_document == nullptr || !RotateOptionsDialog())
         return;
+    // A text open for typing stands unturned until its edit ends: the dialog shows its angle.
+    EndTextEdit();
     const Fixed start = m_selection.size() == 1 ? m_selection.front()->rotation : 0;
     const std::optional<RotateOptionsChoice> choice =
         RotateOptionsDialog()(GetToolDocument()->GetAngleUnits(), start);

@@ -1,11 +1,15 @@
 // Nothing stays on screen that the drawing does not hold: after each gesture, played with real
 // input into a drawing window of the main window, the view's image is what a full repaint of
 // the same drawing gives, pixel for pixel. A deleted text, the cursor marks of a tool that ends,
-// a circle drawn on a new layer, an angular dimension and an arc.
+// a circle drawn on a new layer, an angular dimension, an arc and a text turned while open for
+// typing.
 
+#include "dialogs/ContractExpandDlg.h"
+#include "dialogs/RotateOptionsDlg.h"
 #include "document/Layer.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVText.h"
+#include "view/models/AlignmentOptionsModel.h"
 #include "support/DrawingShapes.h"
 
 #include "ViewWindowTestSupport.h"
@@ -30,6 +34,9 @@ constexpr int kToolCircleFromCentre = 41027;
 constexpr int kToolCircleThroughThreePoints = 41028;
 constexpr int kToolArc = 41032;
 constexpr int kToolAngularDimension = 41111;
+constexpr UINT kCommandRotateToZero = 40607;
+constexpr UINT kCommandRotateOptions = 40608;
+constexpr UINT kCommandFlipHorizontal = 40609;
 
 class ViewLeftoversTest : public testsupport::CViewWindowTest {
 protected:
@@ -451,6 +458,87 @@ TEST_F(ViewLeftoversTest, FeedbackLeavesNothingWhenTheViewScrollsUnderIt)
          oneShape},
     };
     PlayRows(rows);
+}
+
+// A text typed, left for the arrow's button and clicked with the arrow, so that it is open for
+// typing again, then turned by a command: it shows at its new angle at once, keeps it once the
+// typing ends, and nothing of it stands at its old angle.
+TEST_F(ViewLeftoversTest, ATextOpenForTypingTurnsByACommand)
+{
+    InstallTransformDialogs();
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) {
+        RotateOptionsDialog() = nullptr;
+        ContractExpandDialog() = nullptr;
+        MoveObjectDialog() = nullptr;
+        AlignmentOptionsDialog() = nullptr;
+    });
+    const auto dialog = [] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* rotate = dynamic_cast<CRotateOptionsDlg*>(w); rotate != nullptr && rotate->IsShownOnScreen())
+                return rotate;
+        return static_cast<CRotateOptionsDlg*>(nullptr);
+    };
+    struct Case {
+        const char* name;
+        int turnedBefore; // degrees, before it is opened for typing
+        UINT command;
+        std::vector<int> dialogKeys; // typed into the command's dialog, if it has one
+        int turnedAfter;
+    };
+    const std::vector<Case> cases{
+        {"Rotate Options, 30 degrees", 0, kCommandRotateOptions, {'3', '0', WXK_RETURN}, 30},
+        {"Rotate to Zero", 30, kCommandRotateToZero, {}, 0},
+        {"Flip Horizontal", 30, kCommandFlipHorizontal, {}, 330},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        if (HasFatalFailure())
+            return;
+        View().OnToolCommand(kToolText);
+        Settle();
+        const auto text = [this]() -> CQVText* {
+            const auto& shapes = doc->GetActiveLayer()->m_shapes;
+            return shapes.size() == 1 ? dynamic_cast<CQVText*>(shapes.front()) : nullptr;
+        };
+        std::vector<Step> steps = Click(200, 200);
+        for (const char ch : std::string("plan oak floor"))
+            steps.push_back(Char(ch));
+        steps.push_back(MoveTo([this] { return ToolButton(kToolArrow); }));
+        steps.push_back(ClickHere());
+        steps.push_back(When(
+            [&] { return text() != nullptr && !View().IsEditingText() && View().GetCurrentTool() == kToolArrow; },
+            [&] {
+                text()->DoShapeRotate(IntToFixed(c.turnedBefore), kPivotCentre, nullptr);
+                window->InvalidateRect(nullptr, true);
+            }));
+        // On its middle, where its letters are.
+        steps.push_back(MoveTo([&] { return ScreenOf(text()->GetExtents()->Center()); }));
+        steps.push_back(ClickHere());
+        int undoBefore = -1; // when the command is posted: it leaves an undo step
+        steps.push_back(When([this] { return View().IsEditingText(); },
+                             [&] {
+                                 undoBefore = View().GetUndoPosition();
+                                 main->PostCommand(c.command);
+                             }));
+        if (!c.dialogKeys.empty()) {
+            steps.push_back(When([&] { return dialog() != nullptr; }));
+            for (const int key : c.dialogKeys)
+                steps.push_back(Char(key));
+        }
+        ASSERT_TRUE(Play(steps, [&] {
+            return dialog() == nullptr && undoBefore >= 0 && View().GetUndoPosition() > undoBefore &&
+                   text() != nullptr && text()->rotation == IntToFixed(c.turnedAfter);
+        }));
+        Settle();
+        EXPECT_EQ(LeftOver(), "");
+        // What shows is the turned text itself, not the typing's picture of it.
+        const std::vector<unsigned char> shown = Image();
+        View().EndTextEdit();
+        EXPECT_EQ(text()->rotation, IntToFixed(c.turnedAfter)) << "once the typing ends";
+        EXPECT_TRUE(Repainted() == shown) << "the text showed at another angle";
+        CloseFrame();
+    }
 }
 
 } // namespace viewLeftoversTest
