@@ -37,17 +37,30 @@ protected:
     }
     // Types the keys into whatever window has the keyboard, as a drafter's keys go.
     static void Keys(const std::string& keys) { RunCommand("xdotool key --clearmodifiers " + keys); }
+    // The program started on the drawing a.z55, clicked into; its main window, empty when none
+    // showed.
+    std::string StartOnADrawing()
+    {
+        program = Start({Drawing("a.z55").string()});
+        const std::string window = WaitForTitle(*program, "^Zandrel - a.z55");
+        if (!window.empty())
+            ClickIntoView(window);
+        return window;
+    }
+    // A click into the drawing's view: the view has the keys, as a drafter's work in it leaves them.
+    static void ClickIntoView(const std::string& window) { ClickAt(window, 300, 400); }
     // A click at the point of the window (in its drawing's view, below the ribbon).
     static void ClickAt(const std::string& window, int x, int y)
     {
-        RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-                   " click 1");
+        RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " click 1");
     }
     // The window's place on the screen.
     static Box ScreenBox(const std::string& window)
     {
-        const std::string geometry = RunCommand("xdotool getwindowgeometry --shell " + window +
-                                                " | grep -E '^(X|Y|WIDTH|HEIGHT)=' | cut -d= -f2 | tr '\\n' ' '");
+        const std::string geometry =
+            RunCommand("xdotool getwindowgeometry --shell " + window +
+                       " | grep -E '^(X|Y|WIDTH|HEIGHT)=' | cut -d= -f2 | tr '\\n' ' '");
         int x = 0, y = 0, width = 0, height = 0;
         std::istringstream(geometry) >> x >> y >> width >> height;
         return {x, y, x + width, y + height};
@@ -61,10 +74,8 @@ protected:
 // the new one.
 TEST_F(KeyboardFocusProgramTest, CtrlF4ClosesADrawingRightAfterItIsMadeOrOpened)
 {
-    const auto first = Drawing("a.z55");
     const auto second = Drawing("b.z55");
-    program = Start({first.string()});
-    const std::string window = WaitForTitle(*program, "^Zandrel - a.z55");
+    const std::string window = StartOnADrawing();
     ASSERT_FALSE(window.empty()) << ShownWindows(*program);
     const struct {
         const char* name;
@@ -85,7 +96,7 @@ TEST_F(KeyboardFocusProgramTest, CtrlF4ClosesADrawingRightAfterItIsMadeOrOpened)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClickAt(window, 300, 400);
+        ClickIntoView(window);
         ASSERT_TRUE(WaitForMainTitle("^Zandrel - a.z55"));
         c.open();
         ASSERT_TRUE(WaitForMainTitle(c.title)) << ShownWindows(*program);
@@ -99,13 +110,12 @@ TEST_F(KeyboardFocusProgramTest, CtrlF4ClosesADrawingRightAfterItIsMadeOrOpened)
 // that lay left of it.
 TEST_F(KeyboardFocusProgramTest, ZoomKeyActsOnANewDrawingAtOnce)
 {
-    program = Start({Drawing("a.z55").string()});
-    const std::string window = WaitForTitle(*program, "^Zandrel - a.z55");
+    const std::string window = StartOnADrawing();
     ASSERT_FALSE(window.empty()) << ShownWindows(*program);
-    ClickAt(window, 300, 400);
     Keys("ctrl+n");
     ASSERT_TRUE(WaitForMainTitle("^Zandrel - Untitled")) << ShownWindows(*program);
-    // A strip of the margin between the view's left edge and the page, drawn at 1x.
+    // A strip of the margin between the view's left edge and the page, drawn at 1x in the
+    // window's first size.
     const Box frame = ScreenBox(window);
     const Box margin{frame.left + 40, frame.top + 390, frame.left + 200, frame.top + 410};
     constexpr unsigned long kPage = 0xFFFFFF;
@@ -122,18 +132,15 @@ TEST_F(KeyboardFocusProgramTest, ZoomKeyActsOnANewDrawingAtOnce)
 // Ctrl+O at once opens the file dialog.
 TEST_F(KeyboardFocusProgramTest, ShortcutsWorkRightAfterTheLastDrawingCloses)
 {
-    const auto first = Drawing("a.z55");
-    program = Start({first.string()});
-    const std::string window = WaitForTitle(*program, "^Zandrel - a.z55");
+    const std::string window = StartOnADrawing();
     ASSERT_FALSE(window.empty()) << ShownWindows(*program);
-    ClickAt(window, 300, 400);
     Keys("ctrl+F4");
     ASSERT_TRUE(WaitForMainTitle("^Zandrel$")) << ShownWindows(*program);
     // The place where the drawing stood shows the window's background.
     const Box frame = ScreenBox(window);
-    EXPECT_TRUE(WaitUntil([&] { return CScreenShot().Pixel((frame.left + frame.right) / 2,
-                                                           (frame.top + frame.bottom) / 2) != 0; }))
-        << "the empty place is black";
+    EXPECT_TRUE(WaitUntil([&] {
+        return CScreenShot().Pixel((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2) != 0;
+    })) << "the empty place is black";
     Keys("ctrl+o");
     const std::string open = WaitForTitle(*program, "^Open$");
     EXPECT_FALSE(open.empty()) << "Ctrl+O opened nothing: " << ShownWindows(*program);
