@@ -58,6 +58,12 @@ CViewWindow* CChildFrame::CreateView(std::unique_ptr<CZandrelDoc> document)
     return m_viewWindow;
 }
 
+void CChildFrame::FocusContents()
+{
+    if (m_viewWindow != nullptr)
+        m_viewWindow->SetFocus();
+}
+
 CZandrelView* CChildFrame::GetActiveView() const
 {
     return m_viewWindow != nullptr ? &m_viewWindow->GetView() : nullptr;

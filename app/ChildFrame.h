@@ -61,9 +61,9 @@ public:
     virtual void AddCommandTargets(std::vector<CCmdTarget*>&) {}
     // Whether the window may close: asks to save a changed document; false keeps it open.
     virtual bool SaveModified();
-    // Gives the keyboard focus to what the window holds, when no window has it. Drawing and
-    // report windows place it themselves.
-    virtual void FocusContents() {}
+    // Gives the keyboard focus to what the window holds: a drawing window's view. A window
+    // that places none (a report window) is given the focus itself.
+    virtual void FocusContents();
 
 private:
     // The drawing's own commands: New Color, Edit Colors, Revert

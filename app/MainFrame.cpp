@@ -159,9 +159,9 @@ bool CMainFrame::LoadFrame()
         if (CChildFrame* child = MDIGetActive())
             child->OnUpdateFrameTitle();
         // A field that lost the focus by being disabled (a symbol library's last symbol
-        // removed) leaves none: the keys would reach no window and no shortcut.
-        if (IsActive())
-            FocusActiveWindow();
+        // removed), or a view gone behind a new drawing while the window was not the active
+        // one, leaves none: the keys would reach no window and no shortcut.
+        FocusActiveWindow();
         IdleLayerWindows();
         IdleFindReplace();
         if (wxStatusBar* bar = GetStatusBar()) {
@@ -185,6 +185,10 @@ bool CMainFrame::LoadFrame()
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         NcActivate(event.GetActive());
         CCustomMiniFrameWnd::NotifyFloatingWindows(this, event.GetActive());
+        // Keys typed as the window comes back (right after a dialog closed) are handled before
+        // the next idle time: the focus is placed now.
+        if (event.GetActive())
+            FocusActiveWindow();
         event.Skip();
     });
     SetMainFrameServices(this);
@@ -310,22 +314,68 @@ void CMainFrame::MDIActivate(CChildFrame* child)
     FindReplaceFollowsActiveDrawing();
 }
 
+namespace {
+
+// The window with the keyboard focus when it is shown: a window hidden while it had the focus (a
+// drawing window gone behind another) would keep the keys from every window.
+wxWindow* ShownFocus()
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus != nullptr && focus->IsShownOnScreen() ? focus : nullptr;
+}
+
+// Whether a modal dialog of the program is up: its keys are its own.
+bool ModalDialogShown()
+{
+    for (const wxWindow* window : wxTopLevelWindows)
+        if (const auto* dialog = dynamic_cast<const wxDialog*>(window);
+            dialog != nullptr && dialog->IsShown() && dialog->IsModal())
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool CMainFrame::MayPlaceFocus()
+{
+    // A focus set in a window that is not the active one waits for the window's activation,
+    // and meanwhile answers every question about the focus: a dialog's keys would go astray.
+    return IsShown() && IsActive() && !ModalDialogShown();
+}
+
 void CMainFrame::FocusActiveWindow()
 {
-    // A window that placed the focus itself keeps it; only a focus that is nowhere moves.
-    if (wxWindow::FindFocus() != nullptr)
+    if (!MayPlaceFocus())
+        return;
+    CChildFrame* child = MDIGetActive();
+    // A window that placed the focus itself keeps it; only a focus that is nowhere, or on a
+    // window no longer shown, moves, and so does one that a new window took as a stand-in
+    // before its contents existed.
+    if (wxWindow* focus = ShownFocus(); focus != nullptr && (child == nullptr || focus != child))
         return;
     // With no drawing the empty area takes the keys, so the main window's shortcuts work.
-    if (CChildFrame* child = MDIGetActive())
-        child->FocusContents();
-    else
+    if (child == nullptr) {
         m_documentArea->SetFocus();
+        return;
+    }
+    child->FocusContents();
+    if (ShownFocus() == nullptr)
+        child->SetFocus();
 }
 
 void CMainFrame::OnChildViewCreated(CChildFrame* child)
 {
-    if (child == MDIGetActive())
-        FindReplaceFollowsActiveDrawing();
+    if (child != MDIGetActive())
+        return;
+    FindReplaceFollowsActiveDrawing();
+    // The window was made active before its view existed: the new view takes the keys, or the
+    // shortcuts on the drawing would wait for a click. Another window of the program that has
+    // them (the Find/Replace window, a palette) keeps them.
+    if (!MayPlaceFocus())
+        return;
+    if (wxWindow* focus = ShownFocus(); focus != nullptr && wxGetTopLevelParent(focus) != this)
+        return;
+    child->FocusContents();
 }
 
 void CMainFrame::OnChildFrameGone(CChildFrame* child)

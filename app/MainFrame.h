@@ -59,8 +59,9 @@ public:
     void AddChildFrame(CChildFrame* child);
     CChildFrame* MDIGetActive() const;
     void MDIActivate(CChildFrame* child);
-    // Puts the keyboard focus into the active window when no window has it, so that the keys
-    // and shortcuts reach it whatever it holds.
+    // Puts the keyboard focus into the active window when no shown window has it, so that the
+    // keys and shortcuts reach it whatever it holds; only while this window is the active one
+    // and no modal dialog is up.
     void FocusActiveWindow();
     // The drawing windows, the most recently active first.
     const std::vector<CChildFrame*>& GetChildFrames() const { return m_zOrder; }
@@ -136,6 +137,8 @@ public:
     bool IsPaletteVisible(int palette) const;
 
 private:
+    // Whether the keyboard focus may be placed in this window now (see FocusActiveWindow).
+    bool MayPlaceFocus();
     void OnCommandEvent(wxCommandEvent& event);
     void OnUpdateCommandEvent(wxUpdateUIEvent& event);
     void OnCloseFrame(wxCloseEvent& event);
