@@ -20,6 +20,7 @@
 #include "platform/files/File.h"
 #include "shapes/QVLineShape.h"
 
+#include "BenchSize.h"
 #include "DxfBenchLayers.h"
 #include "DxfImportMeasures.h"
 
@@ -62,8 +63,7 @@ int LineRecord(char* buffer, std::size_t size, long layer, double x, double y)
 
 long EntityCount()
 {
-    const char* env = std::getenv("ZANDREL_DXF_IMPORT_BENCH_ENTITIES");
-    return env != nullptr ? std::max(1L, std::atol(env)) : 100'000L;
+    return BenchSize("ZANDREL_DXF_IMPORT_BENCH_ENTITIES", 100'000);
 }
 
 enum class Entity { Line, Polyline, ClosedPolyline, Text };

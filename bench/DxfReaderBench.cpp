@@ -12,6 +12,7 @@
 #include "exchange/DxfTokenizer.h"
 #include "platform/files/File.h"
 
+#include "BenchSize.h"
 #include "DxfBenchLayers.h"
 
 #include <benchmark/benchmark.h>
@@ -30,8 +31,7 @@ namespace {
 
 long EntityCount()
 {
-    const char* env = std::getenv("ZANDREL_DXF_BENCH_ENTITIES");
-    return env != nullptr ? std::max(1L, std::atol(env)) : 1'000'000L;
+    return BenchSize("ZANDREL_DXF_BENCH_ENTITIES", 1'000'000);
 }
 
 void WriteDrawing(const std::string& path, long entities)

@@ -16,6 +16,7 @@
 #include "shapes/QVText.h"
 #include "shapes/attributes/StyledText.h"
 
+#include "BenchSize.h"
 #include "DxfImportMeasures.h"
 
 #include <benchmark/benchmark.h>
@@ -34,8 +35,7 @@ namespace {
 
 long TextCount()
 {
-    const char* env = std::getenv("ZANDREL_MTEXT_IMPORT_BENCH_TEXTS");
-    return env != nullptr ? std::max(1L, std::atol(env)) : 10'000L;
+    return BenchSize("ZANDREL_MTEXT_IMPORT_BENCH_TEXTS", 10'000);
 }
 
 // Texts of three paragraphs, a word in colour, wrapped at 1.2 inches: about six lines each.

@@ -6,6 +6,7 @@
 //
 // It shows a window, so it needs a display; ZANDREL_PROGRESS_BENCH_ENTITIES overrides the count.
 
+#include "BenchSize.h"
 #include "KeepFreedMemory.h"
 #include "WxBenchmarkMain.h"
 #include "dialogs/ProgressWindowDlg.h"
@@ -34,8 +35,7 @@ namespace {
 
 long EntityCount()
 {
-    const char* env = std::getenv("ZANDREL_PROGRESS_BENCH_ENTITIES");
-    return env != nullptr ? std::max(1L, std::atol(env)) : 1'000'000L;
+    return BenchSize("ZANDREL_PROGRESS_BENCH_ENTITIES", 1'000'000);
 }
 
 // Short lines in rows of 1,000, on one layer.

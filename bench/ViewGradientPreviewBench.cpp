@@ -5,6 +5,7 @@
 //
 // ZANDREL_GRADIENT_BENCH_SHAPES overrides the count.
 
+#include "BenchSize.h"
 #include "BenchViewHost.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
@@ -28,8 +29,7 @@ constexpr int kPreviewSide = 240;
 
 long ShapeCount()
 {
-    const char* env = std::getenv("ZANDREL_GRADIENT_BENCH_SHAPES");
-    return env != nullptr ? std::max(1L, std::atol(env)) : 100'000L;
+    return BenchSize("ZANDREL_GRADIENT_BENCH_SHAPES", 100'000);
 }
 
 class CBenchHost : public CBenchViewHost {

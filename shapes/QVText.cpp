@@ -235,13 +235,7 @@ LongPoint* CQVText::GetShapePoint(LongPoint* out, int index) const
     return out;
 }
 
-void CQVText::GetPlacedBox(CDrawContext& dc, LongPoint box[4]) const
-{
-    (void)dc;
-    PlacedBox(box);
-}
-
-void CQVText::PlacedBox(LongPoint box[4]) const
+void CQVText::GetPlacedBox(LongPoint box[4]) const
 {
     std::copy(std::begin(framePoints), std::end(framePoints), box);
     if (kind != kFrame || textParams.vAlign == 0)
@@ -278,7 +272,7 @@ void CQVText::Draw(CDrawContext& dc)
     if (!inside && !GetFillRegion(&clip, dc))
         return;
     LongPoint box[4];
-    GetPlacedBox(dc, box);
+    GetPlacedBox(box);
     dc.SetPen(pen);
     dc.SetTextParams(textParams);
     dc.DrawTextLayout(layout, pen.opacity, styledText, box, inside ? nullptr : &clip, -1, -1);
@@ -287,7 +281,7 @@ void CQVText::Draw(CDrawContext& dc)
 std::vector<LongPoint> CQVText::LineOrigins() const
 {
     LongPoint box[4];
-    PlacedBox(box);
+    GetPlacedBox(box);
     const double maxWidth = CDrawContext::TextBoxWrapWidth(box);
     const Fixed angle = VectorAngle(box[1] - box[0]);
     std::vector<LongPoint> origins;

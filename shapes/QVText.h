@@ -88,8 +88,8 @@ public:
     // and the height of all lines, plus the text margin on every side.
     void FitBox();
     // The box the text is drawn in: a frame text placed vertically centred or at the bottom
-    // has its box shrunk to the text's height there.
-    void GetPlacedBox(CDrawContext& dc, LongPoint box[4]) const;
+    // has its box shrunk to the text's height there, in points as the text is laid out.
+    void GetPlacedBox(LongPoint box[4]) const;
     // Where each line of GetLayout() starts on its baseline, as the view draws it: the placed
     // box's corner, the margins and the line's alignment, turned with the text.
     std::vector<LongPoint> LineOrigins() const;
@@ -103,7 +103,5 @@ public:
     CStyledText styledText;
 
 private:
-    void PlacedBox(LongPoint box[4]) const;
-
     mutable CTextLayoutCache m_layout;
 };

@@ -289,9 +289,14 @@ wxWindow* CRibbonProperties::Place(wxWindow* control, UINT command)
 wxWindow* CRibbonProperties::Place(wxWindow* control, const RECT& laidOut, bool field)
 {
     m_placed.push_back({control, laidOut, field});
-    const RECT r = PlacedRect(laidOut, m_shift, m_widen, field);
-    control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    SetPlacedSize(m_placed.back());
     return control;
+}
+
+void CRibbonProperties::SetPlacedSize(const Placed& placed)
+{
+    const RECT r = PlacedRect(placed.laidOut, m_shift, m_widen, placed.field);
+    placed.control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 int CRibbonProperties::PageWidth() const
@@ -313,10 +318,8 @@ void CRibbonProperties::WidenFieldsAsShown()
     if (needed - kFieldWidth <= m_widen)
         return;
     m_widen = needed - kFieldWidth;
-    for (const Placed& placed : m_placed) {
-        const RECT r = PlacedRect(placed.laidOut, m_shift, m_widen, placed.field);
-        placed.control->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    }
+    for (const Placed& placed : m_placed)
+        SetPlacedSize(placed);
     SetMinSize(wxSize(PageWidth(), GetMinSize().y));
     SetSize(wxSize(PageWidth(), GetSize().y));
     InvalidateBestSize();

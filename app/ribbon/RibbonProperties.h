@@ -46,6 +46,8 @@ private:
         RECT laidOut;
         bool field;
     };
+    // Sets a placed control's size and place as the current shift and widening give them.
+    void SetPlacedSize(const Placed& placed);
     std::vector<Placed> m_placed;
     int m_shift = 0; // the radio buttons' labels' extra width
     int m_widen = 0; // each field's extra width

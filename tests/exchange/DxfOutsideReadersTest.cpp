@@ -8,7 +8,6 @@
 #include "document/Layer.h"
 #include "document/ScaleTable.h"
 #include "geometry/Angle.h"
-#include "geometry/drawing/ScreenMeasure.h"
 #include "geometry/drawing/TextLayout.h"
 #include "shapes/QVText.h"
 #include "support/PlacedShapes.h"
@@ -252,8 +251,7 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
     std::vector<Baseline> drawn;
     for (const CQVText* text : typed) {
         LongPoint box[4];
-        ScreenMeasure measure;
-        text->GetPlacedBox(measure.context, box);
+        text->GetPlacedBox(box);
         const double radians = text->rotation / 65536.0 * 3.141592653589793 / 180;
         const DoublePoint along{std::cos(radians), -std::sin(radians)},
             down{std::sin(radians), std::cos(radians)};

@@ -235,14 +235,13 @@ TEST(QVTextTest, TextParametersReachTheCharactersAndRefitAnAnchorBox)
 
 TEST(QVTextTest, FrameTextsPlacedAtTheCentreOrBottom)
 {
-    Surface s;
     auto text = MakeText(CQVText::kFrame, "one line");
     LongPoint top[4], centre[4], bottom[4];
-    text->GetPlacedBox(s.context, top);
+    text->GetPlacedBox(top);
     text->textParams.vAlign = 1;
-    text->GetPlacedBox(s.context, centre);
+    text->GetPlacedBox(centre);
     text->textParams.vAlign = 2;
-    text->GetPlacedBox(s.context, bottom);
+    text->GetPlacedBox(bottom);
 
     EXPECT_TRUE(std::equal(top, top + 4, text->framePoints));
     const Fixed h = centre[3].y - centre[0].y;
