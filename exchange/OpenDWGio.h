@@ -203,7 +203,7 @@ private:
     // width, cut further after the lines their column's height holds as the file counts them:
     // the characters of each column.
     std::vector<CStyledText> FlowIntoColumns(const std::vector<CStyledText>& parts, const TextParams& params,
-                                             Fixed frameWidth, const DxfMText& mtext, double capitals);
+                                             Fixed frameWidth, const DxfMText& mtext);
     // The further columns of older files' texts in columns (by handle) and their width.
     std::unordered_map<std::string, double> m_linkedColumnWidths;
     void NoteLinkedColumns(const DxfEntity& entity);

@@ -31,6 +31,8 @@
 namespace {
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
+// The largest font height of an imported text, in its units.
+constexpr double kLargestFontUnits = 1e6;
 // Both margins of a text frame.
 constexpr Fixed kImportedTextMargin = Fixed(2 * kTextMarginPoints) * kFixedOne;
 
@@ -83,33 +85,6 @@ long HexAt(const std::string& s, std::size_t pos, int count)
     return value;
 }
 
-// The frame of a text of that size at the anchor by its alignments, corners top-left,
-// top-right, bottom-right, bottom-left, turned about the anchor by the angle.
-void LayOutFrame(const LongPoint& anchor, Fixed width, Fixed height, const TextParams& params, Fixed angle,
-                 LongPoint corners[4])
-{
-    const std::int64_t x = anchor.x, y = anchor.y, w = width, h = height;
-    std::int64_t left = x, top = y;
-    if (params.hAlign == 1)
-        left = x - w / 2;
-    else if (params.hAlign == 2)
-        left = x - w;
-    if (params.vAlign == 1)
-        top = y - h / 2;
-    else if (params.vAlign == 2)
-        top = y - h;
-    auto clamp = [](std::int64_t v) {
-        return Fixed(std::clamp<std::int64_t>(v, std::numeric_limits<Fixed>::min(),
-                                              std::numeric_limits<Fixed>::max()));
-    };
-    const LongPoint box[4] = {{clamp(left), clamp(top)},
-                              {clamp(left + w), clamp(top)},
-                              {clamp(left + w), clamp(top + h)},
-                              {clamp(left), clamp(top + h)}};
-    for (int i = 0; i < 4; ++i)
-        corners[i] = RotatePoint(box[i], angle, anchor);
-}
-
 // The size of a text laid out as the drawing lays it out, plus the margins, and where its first
 // and last lines stand in its frame: their baselines from the frame's top, in points.
 struct MeasuredText {
@@ -135,14 +110,21 @@ MeasuredText MeasureStyledText(const CStyledText& text, const TextParams& params
 }
 
 // The frame of a text whose point at depth (points below the frame's top edge) lies on the
-// anchor, placed across by the alignment and turned about the anchor.
-void HangFrame(const LongPoint& anchor, const MeasuredText& m, double depth, const TextParams& params,
-               Fixed angle, LongPoint corners[4])
+// anchor, turned about the anchor. Along the line the letters stand on the anchor as the file
+// places them: the line's start (left), its middle (centred) or its end (right) there, the
+// frame's edge one margin outside the letters.
+void HangFrame(const LongPoint& anchor, const MeasuredText& m, double depth, BYTE hAlign, Fixed angle,
+               LongPoint corners[4])
 {
-    TextParams fromTop = params;
-    fromTop.vAlign = 0;
-    const LongPoint top{anchor.x, ClampToFixed(std::int64_t(anchor.y) - FixedRounded(depth))};
-    LayOutFrame(RotatePoint(top, angle, anchor), m.width, m.height, fromTop, angle, corners);
+    const std::int64_t w = m.width, h = m.height;
+    const std::int64_t left = hAlign == 1 ? -w / 2 : hAlign == 2 ? kTextMarginFixed - w : -kTextMarginFixed;
+    const std::int64_t top = -std::int64_t(FixedRounded(depth));
+    auto at = [&](std::int64_t x, std::int64_t y) {
+        return LongPoint{ClampToFixed(anchor.x + x), ClampToFixed(anchor.y + y)};
+    };
+    const LongPoint box[4] = {at(left, top), at(left + w, top), at(left + w, top + h), at(left, top + h)};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = RotatePoint(box[i], angle, anchor);
 }
 
 // The metrics of the font at the resolution of file conversions.
@@ -192,14 +174,18 @@ void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std
 
     DoublePoint h{height, 0};
     MatrixTransformVector(m_transform, h);
+    // A height beyond the largest font (an infinite one, from a huge block scale, among them)
+    // is that font's, so that what is counted in heights stays finite.
     scaledHeight = Length(h) * kDxfTextHeightToEm;
+    if (!(scaledHeight <= kLargestFontUnits * kPointsPerFontUnit))
+        scaledHeight = kLargestFontUnits * kPointsPerFontUnit;
     // The nearest height the font can hold (whole units of its resolution), two at least.
     if (m_textDpi == 0) {
         CDC screen;
         m_textDpi = screen.CreateCompatibleDC(nullptr) ? screen.GetDeviceCaps(LOGPIXELSY) : 96;
     }
     const double units = std::round(scaledHeight * m_textDpi / 72);
-    params.font.lfHeight = -LONG(std::clamp(std::isnan(units) ? 1e6 : units, 2.0, 1e6)); // NaN: the largest
+    params.font.lfHeight = -LONG(std::clamp(units, 2.0, kLargestFontUnits));
 
     if (const DxfTextStyle* style = m_db != nullptr ? m_db->FindTextStyle(styleName) : nullptr) {
         params.font.lfWeight = style->bold ? 700 : 400;
@@ -325,7 +311,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
     if (upsideDown)
         depth = frameHeight - depth;
     LongPoint corners[4];
-    HangFrame(anchor, measured, depth, params, angle, corners);
+    HangFrame(anchor, measured, depth, params.hAlign, angle, corners);
     for (int i = 0; i < 4; ++i)
         shape->SetShapeHandle(i, corners[i]);
     shape->rotation = angle;
@@ -424,7 +410,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
             from = at + 1;
         }
         broken.push_back(SliceOfText(styled, from, styled.GetLength()));
-        parts = FlowIntoColumns(broken, params, frameWidth, *mtext, capitals);
+        parts = FlowIntoColumns(broken, params, frameWidth, *mtext);
     } else {
         // A column break that ends a text of no columns (a further column of an older file)
         // ends it; any other is a new line.
@@ -465,45 +451,51 @@ Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, double wrapWidth)
     DoublePoint w{wrapWidth, 0};
     MatrixTransformVector(m_transform, w);
     const double width = Length(w);
-    // Where the lines laid out at the width all break after white space or at line feeds, no
-    // word is wider than the width: only a line broken elsewhere asks for the widest word.
+    // Where the lines laid out at the width all fit it and break after white space, at line
+    // feeds or at the text's end, no word is wider than the width. A line broken elsewhere, or
+    // one wider than the width (a single character too wide for it, the last line among them),
+    // asks for the widest word.
     const CTextLayout layout(styled, TextParams(), false, width);
     const std::string& bytes = styled.GetBytes();
-    const bool betweenWords =
-        std::all_of(layout.Lines().begin(), layout.Lines().end(), [&](const auto& line) {
-            return line.next <= 0 || bytes[std::size_t(line.next - 1)] == ' ' ||
-                   bytes[std::size_t(line.next - 1)] == '\n';
-        });
-    return FixedRounded((betweenWords ? width : std::max(width, WidestWord(styled))) + 2 * kTextMarginPoints);
+    const bool wordsFit = std::all_of(layout.Lines().begin(), layout.Lines().end(), [&](const auto& line) {
+        const bool betweenWords = line.next <= 0 || bytes[std::size_t(line.next - 1)] == ' ' ||
+                                  bytes[std::size_t(line.next - 1)] == '\n';
+        return betweenWords && line.alignWidth <= width;
+    });
+    return FixedRounded((wordsFit ? width : std::max(width, WidestWord(styled))) + 2 * kTextMarginPoints);
 }
 
 std::vector<CStyledText> COpenDWGio::FlowIntoColumns(const std::vector<CStyledText>& parts,
                                                      const TextParams& params, Fixed frameWidth,
-                                                     const DxfMText& mtext, double capitals)
+                                                     const DxfMText& mtext)
 {
     const DxfMTextColumns& columns = mtext.columns;
-    // The height of column k in points; 0 for no limit. Static columns and dynamic ones of
-    // automatic height are all the text's height; set heights give each column its own. The
-    // last of a known number of columns takes the rest.
+    // The height of column k in the file's units; 0 for no limit. Static columns and dynamic
+    // ones of automatic height are all the text's height; set heights give each column its
+    // own. The last of a known number of columns takes the rest. Heights are compared in the
+    // file's units, before a block's scale could take them beyond the largest number.
     auto heightOf = [&](std::size_t k) {
         double h = mtext.definedHeight;
         if (columns.type == 2 && !columns.autoHeight && !columns.heights.empty())
             h = k + 1 < columns.heights.size() ? columns.heights[k] : 0;
         else if (columns.type == 1 && columns.count > 0 && k + 1 >= std::size_t(columns.count))
             h = 0;
-        DoublePoint v{h, 0};
-        MatrixTransformVector(m_transform, v);
-        return std::isfinite(h) && h > 0 ? Length(v) : 0.0;
+        return std::isfinite(h) && h > 0 ? h : 0.0;
     };
     // The lines a column of that height holds as the file counts them: the first one the
     // text's height, each further one 5/3 of it times the line spacing factor; one at least.
     const double factor = std::isfinite(mtext.lineSpacing) && mtext.lineSpacing > 0 ? mtext.lineSpacing : 1.0;
-    const double further = capitals * 5 / 3 * factor;
+    const double first = std::abs(mtext.height);
+    const double further = first * 5 / 3 * factor;
     auto linesIn = [&](double limit) {
         if (!(limit > 0))
             return std::numeric_limits<std::size_t>::max();
-        const double more = further > 0 ? (limit - capitals) / further : 0;
-        return std::size_t(1 + std::clamp(std::floor(more * (1 + 1e-9) + 1e-9), 0.0, 1e9));
+        // A column lower than the first line, or heights that do not compare (infinite ones),
+        // holds the one line.
+        const double more = further > 0 ? (limit - first) / further : 0;
+        if (!(more >= 0))
+            return std::size_t(1);
+        return std::size_t(1 + std::min(std::floor(more * (1 + 1e-9) + 1e-9), 1e9));
     };
     const double wrapPoints = double(frameWidth) / kFixedOne - 2 * kTextMarginPoints;
 
@@ -553,7 +545,7 @@ void COpenDWGio::PlaceMTextColumn(const CStyledText& styled, const TextParams& p
                          : params.vAlign == 2 ? measured.lastBaseline
                                               : (top + measured.lastBaseline) / 2;
     LongPoint corners[4];
-    HangFrame(anchor, measured, depth, params, angle, corners);
+    HangFrame(anchor, measured, depth, params.hAlign, angle, corners);
     for (int i = 0; i < 4; ++i)
         shape->SetShapeHandle(i, corners[i]);
     shape->rotation = angle;

@@ -187,7 +187,7 @@ bool CQVText::ApplyPenModel(const PenModel& p, BYTE mask)
     return result;
 }
 
-void CQVText::ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext* dc)
+void CQVText::ApplyTextParams(const TextParams& params, BYTE mask, bool refitBox)
 {
     if (mask & 0x01) {
         for (int i = 0; i < styledText.GetLength(); ++i) {
@@ -200,7 +200,7 @@ void CQVText::ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext*
     if (mask & 0x10)
         styledText.ChangeCase(params.textCase, 0, -1);
     textParams.CopyMasked(params, mask);
-    if (dc != nullptr && kind == kAnchor)
+    if (refitBox && kind == kAnchor)
         FitBox();
 }
 
@@ -286,10 +286,8 @@ std::vector<LongPoint> CQVText::LineOrigins() const
     const Fixed angle = VectorAngle(box[1] - box[0]);
     std::vector<LongPoint> origins;
     for (const CTextLayout::Line& line : GetLayout().Lines()) {
-        const LongPoint local{
-            DoubleToFixed(kTextMarginPoints + AlignedLineStart(textParams.hAlign, maxWidth, line.alignWidth)),
-            DoubleToFixed(kTextMarginPoints + line.baseline)};
-        origins.push_back(box[0] + RotateVector(local, angle));
+        const LineOrigin start = LineOriginInBox(textParams.hAlign, maxWidth, line);
+        origins.push_back(box[0] + RotateVector({DoubleToFixed(start.x), DoubleToFixed(start.y)}, angle));
     }
     return origins;
 }

@@ -37,9 +37,15 @@ public:
     bool HasTextParams(BYTE) const override { return true; }
     TextParams* GetTextParams() override { return &textParams; }
     void SetTextParams(const TextParams& params) override { textParams = params; }
-    // The font and case reach the characters too; an anchor text's box is refitted when a
-    // drawing context is given.
-    void ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext* dc) override;
+    // The font and case reach the characters too; with refitBox an anchor text's box is fitted
+    // to its new lines. A text is laid out in points: it measures with no drawing context.
+    void ApplyTextParams(const TextParams& params, BYTE mask, bool refitBox);
+    // As every shape is asked: a context given (shapes that measure with one take it) asks for
+    // the refit.
+    void ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext* dc) override
+    {
+        ApplyTextParams(params, mask, dc != nullptr);
+    }
     int GetNumShapeHandles() const override { return 4; }
     LongPoint* GetShapeHandle(LongPoint* out, int index) const override;
     void SetShapeHandle(int index, const LongPoint& p) override;

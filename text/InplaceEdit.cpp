@@ -231,16 +231,15 @@ CInplaceEdit::Placement CInplaceEdit::LayOut(CDrawContext& dc) const
     placed.maxWidth = CDrawContext::TextBoxWrapWidth(corners);
     placed.layout = CTextLayout(m_text, params, m_autoSize, placed.maxWidth);
     const POINT origin = mapper.PointToView(corners[0]);
-    placed.left = origin.x + placed.scale * kTextMarginPoints;
-    placed.top = origin.y + placed.scale * kTextMarginPoints;
+    placed.left = origin.x;
+    placed.top = origin.y;
     return placed;
 }
 
 std::vector<std::pair<int, double>> CInplaceEdit::LineBoundaries(const Placement& placed,
                                                                  const CTextLayout::Line& line) const
 {
-    const double left =
-        placed.left + placed.scale * AlignedLineStart(m_hAlign, placed.maxWidth, line.alignWidth);
+    const double left = placed.left + placed.scale * LineOriginInBox(m_hAlign, placed.maxWidth, line).x;
     std::vector<std::pair<int, double>> boundaries;
     for (const LineEdge& edge : LineEdges(m_text, line))
         boundaries.emplace_back(edge.index, left + placed.scale * edge.x);
@@ -271,7 +270,7 @@ int CInplaceEdit::HitTest(CDrawContext& dc, int x, int y)
     const Placement placed = LayOut(dc);
     const CTextLayout::Line* hit = nullptr;
     for (const CTextLayout::Line& line : placed.layout.Lines()) {
-        if (y < placed.top + placed.scale * (line.baseline + line.descent)) {
+        if (y < placed.top + placed.scale * (LineOriginInBox(m_hAlign, placed.maxWidth, line).y + line.descent)) {
             hit = &line;
             break;
         }
@@ -297,8 +296,9 @@ void CInplaceEdit::GetCaretRect(CDrawContext& dc, POINT& topLeft, SIZE& size)
 {
     const Placement placed = LayOut(dc);
     if (m_caret == -1 || m_text.IsEmpty()) {
-        const double x = placed.scale * AlignedLineStart(m_hAlign, placed.maxWidth, 0);
-        topLeft = {ToEditorPixels(placed.left + x), ToEditorPixels(placed.top)};
+        // Where an empty line would start, its top on the margin.
+        const LineOrigin start = LineOriginInBox(m_hAlign, placed.maxWidth, CTextLayout::Line{});
+        topLeft = {ToEditorPixels(placed.left + placed.scale * start.x), ToEditorPixels(placed.top + placed.scale * start.y)};
         size = {1, ToEditorPixels(placed.layout.Height() * placed.scale)};
         return;
     }
@@ -306,7 +306,8 @@ void CInplaceEdit::GetCaretRect(CDrawContext& dc, POINT& topLeft, SIZE& size)
         // The first match wins: a caret at a wrap point stands at the end of the upper line.
         // Not on a character boundary: the end of the last line.
         for (const auto& [index, left] : LineBoundaries(placed, line)) {
-            topLeft = {ToEditorPixels(left), ToEditorPixels(placed.top + placed.scale * (line.baseline - line.ascent))};
+            const double baseline = LineOriginInBox(m_hAlign, placed.maxWidth, line).y;
+            topLeft = {ToEditorPixels(left), ToEditorPixels(placed.top + placed.scale * (baseline - line.ascent))};
             size = {1, ToEditorPixels(placed.scale * (line.ascent + line.descent))};
             if (index == m_caret)
                 return;

@@ -145,8 +145,8 @@ public:
     int GetUndoStringId() const;
 
 private:
-    // The text laid out as it is drawn: its lines in points, and where the text's top-left
-    // corner stands in editor coordinates.
+    // The text laid out as it is drawn: its lines in points, and where the corner of the box
+    // it is drawn in stands in editor coordinates.
     struct Placement {
         CTextLayout layout;
         double left = 0;

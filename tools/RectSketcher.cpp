@@ -5,6 +5,7 @@
 #include "document/ToolDocument.h"
 #include "geometry/LongRect.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/TextLayout.h"
 #include "platform/commands/KeyState.h"
 #include "platform/drawing/DC.h"
 #include "shapes/QVEllipse.h"
@@ -244,11 +245,12 @@ bool CTextSketcher::OnFinish(CDC& dc, const LongPoint& at)
     frame.SetPoints(m_anchor, m_current);
     frame.Normalize();
     if (click) {
-        // The first line starts just left of and above the click.
-        frame.left -= IntToFixed(3);
-        frame.right -= IntToFixed(3);
-        frame.top -= IntToFixed(6);
-        frame.bottom -= IntToFixed(6);
+        // The first line starts at the click, its top a margin above it; the box lies a margin
+        // outside the text.
+        frame.left -= kTextMarginFixed;
+        frame.right -= kTextMarginFixed;
+        frame.top -= 2 * kTextMarginFixed;
+        frame.bottom -= 2 * kTextMarginFixed;
     }
     auto* text = new CQVText(click ? CQVText::kAnchor : CQVText::kFrame);
     for (int i = 0; i < 4; ++i)

@@ -997,11 +997,11 @@ void CZandrelView::EndTextEdit()
             } else {
                 m_inplaceEdit.GetTextBounds(frame);
             }
-            const Fixed grow = 3 << 16;
-            frame.left -= grow;
-            frame.top -= grow;
-            frame.right += grow;
-            frame.bottom += grow;
+            // The box holds the text and its margins.
+            frame.left -= kTextMarginFixed;
+            frame.top -= kTextMarginFixed;
+            frame.right += kTextMarginFixed;
+            frame.bottom += kTextMarginFixed;
             for (int i = 0; i < 4; ++i)
                 shape->SetShapeHandle(i, frame.GetCorner(i));
             TextParams params;

@@ -138,8 +138,8 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const CTextLayout::Line& line = lines[i];
         // The line's start: the box's corner plus the offset turned with the box, in pixels.
-        const double ox = AlignedLineStart(textParams.hAlign, maxWidth, line.alignWidth) + kTextMarginPoints;
-        const double oy = line.baseline + kTextMarginPoints;
+        const LineOrigin start = LineOriginInBox(textParams.hAlign, maxWidth, line);
+        const double ox = start.x, oy = start.y;
         // A point of the line: x points along its baseline, y points below it, in pixels.
         const auto onLine = [&](double x, double y) {
             return std::pair{origin.x + z * ((ox + x) * cosA - (oy + y) * sinA),

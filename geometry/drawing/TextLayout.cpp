@@ -199,6 +199,12 @@ double AlignedLineStart(int hAlign, double maxWidth, double lineWidth)
     return 0;
 }
 
+LineOrigin LineOriginInBox(int hAlign, double maxWidth, const CTextLayout::Line& line)
+{
+    return {kTextMarginPoints + AlignedLineStart(hAlign, maxWidth, line.alignWidth),
+            kTextMarginPoints + line.baseline};
+}
+
 void ForEachLineRun(const CStyledText& text, const TextLineStep& line,
                     const std::function<void(int start, std::string_view bytes, const CStyledTextStyle& style)>& visit)
 {

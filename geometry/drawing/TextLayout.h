@@ -121,3 +121,13 @@ private:
     mutable std::vector<std::size_t> m_lineRuns; // each line's first run, then the end
     mutable const CFontEngine* m_runsEngine = nullptr;
 };
+
+// Where a line starts on its baseline in the box its text is drawn in, in points from the box's
+// first corner: along the box's top edge the margin and the line's start in the box's width
+// less the margins (maxWidth) by the alignment, as AlignedLineStart places it; down from that
+// edge the margin and the line's baseline.
+struct LineOrigin {
+    double x = 0;
+    double y = 0;
+};
+LineOrigin LineOriginInBox(int hAlign, double maxWidth, const CTextLayout::Line& line);

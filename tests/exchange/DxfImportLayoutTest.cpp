@@ -155,15 +155,15 @@ std::string Bytes(const CQVText& t)
     return t.styledText.GetBytes();
 }
 
-// The texts of a top-left attachment at the point (within tolerance across): their frame's
-// left edge on it, the point between the frame's top and their first baseline, where the
-// capitals' top stands.
+// The texts of a top-left attachment at the point (within tolerance across): their lines'
+// left edge on it (the frame's a margin left of it), the point between the frame's top and
+// their first baseline, where the capitals' top stands.
 std::vector<const CQVText*> StartingAt(const std::vector<CQVText*>& texts, const DoublePoint& at,
                                        double tolerance)
 {
     std::vector<const CQVText*> out;
     for (const CQVText* t : texts)
-        if (std::abs(X(Handle(*t, 0)) - at.x) < tolerance && Y(Handle(*t, 0)) < at.y + tolerance &&
+        if (std::abs(X(Handle(*t, 0)) + kTextMarginPoints - at.x) < tolerance && Y(Handle(*t, 0)) < at.y + tolerance &&
             Y(t->LineOrigins().at(0)) > at.y - tolerance)
             out.push_back(t);
     return out;
@@ -298,13 +298,14 @@ TEST(DxfImportLayoutTest, MirroredTextsTakeTheirMirroredPlaces)
         EXPECT_EQ(Bytes(*t), "Mirror"); // readable: the characters themselves are not mirrored
         const double left = X(Handle(*t, 0)), right = X(Handle(*t, 1));
         const double top = Y(Handle(*t, 0)), bottom = Y(Handle(*t, 3));
-        // Backwards, the text runs to the left of its insertion point; upside down, it hangs
-        // below its baseline.
+        // Backwards, the text runs to the left of its insertion point, its last letter ending
+        // there; upside down, it hangs below its baseline. The frame's edge lies a margin
+        // outside the letters.
         if (row.at("backwards") == "1") {
-            EXPECT_NEAR(right, anchor.x, 0.5);
+            EXPECT_NEAR(right - kTextMarginPoints, anchor.x, 0.5);
             EXPECT_LT(left, anchor.x - 20);
         } else {
-            EXPECT_NEAR(left, anchor.x, 0.5);
+            EXPECT_NEAR(left + kTextMarginPoints, anchor.x, 0.5);
         }
         if (row.at("upside_down") == "1") {
             EXPECT_LT(top, anchor.y);
@@ -379,14 +380,16 @@ TEST(DxfImportLayoutTest, EachCellOfAGridInsertShowsItsAttributesAtItsPlace)
     OPEN_FIXTURE(opened, read, "grid_attributes", 12); // 3 rows of 4 columns
     const auto texts = All<CQVText>(*opened.doc);
     ASSERT_EQ(texts.size(), read.size());
-    // Left-aligned on the baseline: each text's left edge at its attribute's x, and its bottom
-    // the same distance below the attribute's point in every cell.
+    // Left-aligned on the baseline: each text's letters start at its attribute's x (its frame a
+    // margin left of it), and its bottom the same distance below the attribute's point in every
+    // cell.
     std::vector<const CQVText*> unused(texts.begin(), texts.end());
     std::optional<double> drop;
     for (const Fields& row : read) {
         const DoublePoint at = opened.Map(Number(row, "x"), Number(row, "y"));
         auto found = std::find_if(unused.begin(), unused.end(), [&](const CQVText* t) {
-            return std::abs(X(Handle(*t, 3)) - at.x) < 0.5 && std::abs(Y(Handle(*t, 3)) - at.y) < 20;
+            return std::abs(X(Handle(*t, 3)) + kTextMarginPoints - at.x) < 0.5 &&
+                   std::abs(Y(Handle(*t, 3)) - at.y) < 20;
         });
         ASSERT_NE(found, unused.end()) << "nothing at " << row.at("x") << ", " << row.at("y");
         EXPECT_EQ(Bytes(**found), row.at("text"));
@@ -525,7 +528,8 @@ TEST(DxfImportLayoutTest, MultiLineTextsSeenFromBelowLieAtTheirMirroredPlaces)
             const double dx = X(Handle(*t, i)) - at.x, dy = Y(Handle(*t, i)) - at.y;
             const double along = dx * (alongEnd.x - at.x) + dy * (alongEnd.y - at.y);
             const double up = dx * (upEnd.x - at.x) + dy * (upEnd.y - at.y);
-            EXPECT_GT(along, -0.5 * kPointsPerUnit) << "corner " << i;
+            // Behind the point only by the frame's margin: the letters start on it.
+            EXPECT_GT(along / kPointsPerUnit, -kTextMarginPoints - 0.5) << "corner " << i;
             // Past the point only by the frame's margin and what the font's ascent or descent
             // has beyond the capitals or the baseline (letters 2 units high).
             EXPECT_LT(up / kPointsPerUnit, 3 + 0.5 * 2 * kPointsPerUnit) << "corner " << i;
@@ -622,7 +626,9 @@ TEST(DxfImportLayoutTest, TextsAlignedAtTheirTopsAndBottomsMeetTheirLine)
         const DoublePoint at = opened.Map(Number(row, "x"), 0);
         SCOPED_TRACE(row.at("valign"));
         const auto left = std::find_if(texts.begin(), texts.end(),
-                                       [&](const CQVText* c) { return std::abs(X(Handle(*c, 0)) - at.x) < 0.5; });
+                                       [&](const CQVText* c) {
+                                           return std::abs(X(Handle(*c, 0)) + kTextMarginPoints - at.x) < 0.5;
+                                       });
         ASSERT_NE(left, texts.end());
         const double top = Y(Handle(**left, 0)), bottom = Y(Handle(**left, 3));
         if (row.at("valign") == "3") {
@@ -652,10 +658,10 @@ TEST(DxfImportLayoutTest, TextsStandOnTheirInsertionPoints)
             SCOPED_TRACE(row.at("kind") + " " + align + " " + row.at("height") + " " + row.at("lines"));
             const DoublePoint at = opened.Map(Number(row, "x"), Number(row, "y"));
             const double h = Number(row, "height") * scale;
-            // The text whose frame starts at the point's x, nearest to it.
+            // The text whose first line starts at the point's x, nearest to it.
             const CQVText* t = nullptr;
             for (const CQVText* c : texts)
-                if (std::abs(X(Handle(*c, 0)) - at.x) < 0.5 &&
+                if (std::abs(X(c->LineOrigins().at(0)) - at.x) < 0.02 * h &&
                     (t == nullptr || std::abs(Y(Handle(*c, 0)) - at.y) < std::abs(Y(Handle(*t, 0)) - at.y)))
                     t = c;
             ASSERT_NE(t, nullptr);

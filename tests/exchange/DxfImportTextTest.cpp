@@ -283,12 +283,13 @@ TEST(DxfImportTextTest, AlignmentsFramesAngleAndBaseline)
     EXPECT_NEAR(above(turned, anchor), 5, 0.2);
     EXPECT_GT(Handle(turned, 0).y, Handle(turned, 1).y); // the baseline rises to the right
 
-    // Left baseline: the frame's left edge and the first baseline through the position.
+    // Left baseline: the first letter and the first baseline on the position, the frame's left
+    // edge a margin left of it.
     CQVText& base = *texts[2];
     EXPECT_EQ(base.textParams.hAlign, 0);
     EXPECT_EQ(base.textParams.vAlign, 2);
     const LongPoint position = t->translator.MapPoint(3, 1, false);
-    EXPECT_EQ(Handle(base, 3).x, position.x);
+    EXPECT_EQ(Handle(base, 3).x, position.x - kTextMarginFixed);
     EXPECT_NEAR(above(base, position), 0, 0.2);
 
     // Fit: turned along its two points, its baseline through both, centred between them.
@@ -324,7 +325,7 @@ TEST(DxfImportTextTest, TextsSeenFromBelowEndAtTheirWorldPoint)
     const LongPoint end = t->translator.MapPoint(3, 1, false);
     EXPECT_EQ(plain.textParams.hAlign, 2);
     EXPECT_EQ(plain.rotation, 0);
-    EXPECT_EQ(Handle(plain, 1).x, end.x);
+    EXPECT_EQ(Handle(plain, 1).x, end.x + kTextMarginFixed);
     EXPECT_LT(Handle(plain, 0).x, end.x);
 
     CQVText& turned = *texts[1];
@@ -488,7 +489,7 @@ TEST(DxfImportTextTest, AttributesAndAttributeDefinitions)
     EXPECT_EQ(texts[1]->styledText.GetBytes(), "shown");
     // The attribute stands where the file puts it: the reference's transform is not applied.
     const LongPoint at = t->translator.MapPoint(7, 7, false);
-    EXPECT_EQ(Handle(*texts[1], 3).x, at.x);
+    EXPECT_EQ(Handle(*texts[1], 3).x, at.x - kTextMarginFixed);
     EXPECT_EQ(texts[1]->rotation, 0);
     // The definition inside the block turns with the reference.
     EXPECT_EQ(texts[0]->rotation, 90 * kFixedOne);
@@ -593,4 +594,235 @@ TEST(DxfImportTextTest, JapaneseLinesBreakBetweenCharactersAtTheWidth)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(Handle(*texts[0], 1).x - Handle(*texts[0], 0).x, 78 * kFixedOne);
     EXPECT_GT(TextLines(*texts[0]).size(), 2u);
+}
+
+namespace dxfImportTextTest {
+
+// The pixels a text's drawing inks in an image, drawn at scale pixels a point.
+int InkedPixels(CQVText& text, double scale)
+{
+    CDC dc;
+    if (!dc.CreateImage(400, 400))
+        return -1;
+    dc.FillSolidRect({0, 0, 400, 400}, RGB(255, 255, 255));
+    const LongPoint corner = Handle(text, 0);
+    CFactorMapper mapper(scale, {corner.x - DoubleToFixed(40 / scale), corner.y - DoubleToFixed(40 / scale)});
+    CDrawContext context(&dc, &mapper);
+    text.Draw(context);
+    int inked = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            inked += dc.GetPixel(x, y) != RGB(255, 255, 255) ? 1 : 0;
+    return inked;
+}
+
+} // namespace dxfImportTextTest
+
+// A multi-line text whose width is far narrower than its letters (a real drawing has letters of
+// 25 points in frames of 1.4 and 2.9 points) shows every letter and word whole: drawn at two
+// scales it inks as much as the same text in a box that fits it.
+TEST(DxfImportTextTest, TextsNarrowerThanTheirLettersShowThemWhole)
+{
+    using namespace dxfImportTextTest;
+    struct Row {
+        double width; // inches
+        const char* contents;
+    };
+    const Row rows[] = {{0.02, "x"}, {0.04, "p"}, {0.04, "Word"}, {0.02, "x y"}};
+    Groups entities;
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        entities = Join({entities, {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, Num(2.0 * double(i))},
+                                    {40, Num(18.0 / 72)}, {41, Num(rows[i].width)}, {1, rows[i].contents}}});
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, entities));
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    ASSERT_EQ(texts.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].contents);
+        CQVText& imported = *texts[i];
+        EXPECT_EQ(imported.kind, CQVText::kFrame);
+        EXPECT_TRUE(LinesKeepWordsWhole(TextLines(imported), rows[i].contents))
+            << ::testing::PrintToString(TextLines(imported));
+        CQVText fitted(CQVText::kAnchor);
+        fitted.styledText.Copy(imported.styledText);
+        fitted.SetTextParams(imported.textParams);
+        fitted.SetShapeHandle(0, Handle(imported, 0));
+        fitted.FitBox();
+        for (const double scale : {1.0, 3.0}) {
+            SCOPED_TRACE(scale);
+            const int whole = InkedPixels(fitted, scale);
+            EXPECT_GT(whole, 20 * scale * scale);
+            EXPECT_GE(InkedPixels(imported, scale), whole * 0.97);
+        }
+    }
+}
+
+// Imported texts put their letters on their points, as the file and every reader place them: a
+// left-aligned line starts there, a right-aligned one ends there, a centred one has its middle
+// there, the frame one margin outside the letters. Across the line the first baseline (a single-
+// line text), the capitals' top of the first line or the last baseline (a multi-line text
+// attached at its top or bottom) stands on the point.
+TEST(DxfImportTextTest, LettersStandOnTheirInsertionPoints)
+{
+    const double h = 10.0 / 72; // capitals of 10 points
+    const Groups wrapped = {{40, Num(h)}, {41, "1"}, {1, "Words of a paragraph wrapped at one inch"}};
+    struct Row {
+        const char* name;
+        Groups groups;
+        double x, y;    // the point the letters stand on
+        double along;   // where on its line: its start 0, its middle 0.5, its end 1
+        bool lastLine;  // the last line measured, else the first
+        double above;   // points the point stands above that line's baseline
+    };
+    const Row rows[] = {
+        {"TEXT left", Text("TEXT", 1, 1, h, "Left"), 1, 1, 0, false, 0},
+        {"TEXT right", Text("TEXT", 0, 0, h, "Right", {{72, "2"}, {11, "3"}, {21, "1"}}), 3, 1, 1, false, 0},
+        {"TEXT centre", Text("TEXT", 0, 0, h, "Centre", {{72, "1"}, {11, "5"}, {21, "1"}}), 5, 1, 0.5, false, 0},
+        {"TEXT left turned", Text("TEXT", 7, 1, h, "Turned", {{50, "30"}}), 7, 1, 0, false, 0},
+        {"TEXT right turned", Text("TEXT", 0, 0, h, "Turned", {{72, "2"}, {11, "9"}, {21, "1"}, {50, "30"}}), 9, 1,
+         1, false, 0},
+        {"MTEXT top left", Join({{{0, "MTEXT"}, {8, "0"}, {10, "1"}, {20, "3"}, {71, "1"}}, wrapped}), 1, 3, 0, false,
+         10},
+        {"MTEXT top right", Join({{{0, "MTEXT"}, {8, "0"}, {10, "4"}, {20, "3"}, {71, "3"}}, wrapped}), 4, 3, 1, false,
+         10},
+        {"MTEXT bottom left", Join({{{0, "MTEXT"}, {8, "0"}, {10, "5"}, {20, "3"}, {71, "7"}}, wrapped}), 5, 3, 0, true,
+         0},
+        {"MTEXT bottom right unwrapped",
+         {{0, "MTEXT"}, {8, "0"}, {10, "9"}, {20, "3"}, {71, "9"}, {40, Num(h)}, {1, "Two\\Plines"}}, 9, 3, 1, true, 0},
+    };
+    Groups entities;
+    for (const Row& row : rows)
+        entities = Join({entities, row.groups});
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, entities));
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    ASSERT_EQ(texts.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        const CQVText& text = *texts[i];
+        const std::vector<LongPoint> origins = text.LineOrigins();
+        ASSERT_FALSE(origins.empty());
+        const std::size_t line = row.lastLine ? origins.size() - 1 : 0;
+        const double radians = text.rotation / 65536.0 * 3.141592653589793 / 180;
+        const DoublePoint along{std::cos(radians), -std::sin(radians)}, down{std::sin(radians), std::cos(radians)};
+        const LongPoint point = t->translator.MapPoint(row.x, row.y, false);
+        const double dx = (point.x - origins[line].x) / 65536.0, dy = (point.y - origins[line].y) / 65536.0;
+        const double lineWidth = text.GetLayout().Lines()[line].alignWidth;
+        EXPECT_NEAR(dx * along.x + dy * along.y, row.along * lineWidth, 0.02 * 10);
+        EXPECT_NEAR(-(dx * down.x + dy * down.y), row.above, 0.02 * 10);
+        // The frame one margin outside the letters at the side they stand on.
+        if (row.along != 0.5) {
+            LongPoint box[4];
+            text.GetPlacedBox(box);
+            const LongPoint edge = row.along == 0 ? box[0] : box[1];
+            const double ex = (edge.x - point.x) / 65536.0, ey = (edge.y - point.y) / 65536.0;
+            EXPECT_NEAR(ex * along.x + ey * along.y, row.along == 0 ? -kTextMarginPoints : kTextMarginPoints, 0.01);
+        }
+    }
+}
+
+// An infinite height (a finite one in a block inserted at a huge scale, or one beyond the
+// numbers' range) is the largest a text can have: its columns count lines by a finite height,
+// each holding the one line a column holds at least.
+TEST(DxfImportTextTest, AnInfiniteHeightFillsColumnsWithOneLineEach)
+{
+    const Groups columns = {{0, "MTEXT"}, {8, "0"},  {10, "0"}, {20, "0"},  {40, "1e308"}, {46, "1"},
+                            {1, "A\\PB\\PC"}, {101, "Embedded Object"}, {71, "1"}, {72, "3"}, {44, "1"}, {45, "0.1"}};
+    const Groups scaled = {{0, "MTEXT"}, {8, "0"},  {10, "0"}, {20, "0"},  {40, "1"}, {46, "1"},
+                           {1, "A\\PB\\PC"}, {101, "Embedded Object"}, {71, "1"}, {72, "3"}, {44, "1"}, {45, "0.1"}};
+    struct Row {
+        const char* name;
+        std::vector<BlockRow> blocks;
+        Groups entities;
+    };
+    const Row rows[] = {
+        {"beyond the range", {}, columns},
+        {"in a block at a huge scale", {{"B", 0, 0, scaled}}, Insert("B", 0, 0, "0", {{41, "1e308"}, {42, "1e308"}})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        auto t = Translate(*doc, Drawing({{"0"}}, {}, row.blocks, row.entities));
+        std::vector<std::string> shown;
+        for (CQVShape* shape : FileOrder(*doc)) {
+            std::vector<CQVShape*> members = Members(shape);
+            if (members.empty())
+                members.push_back(shape);
+            for (const CQVText* text : Texts(members))
+                shown.push_back(text->styledText.GetBytes());
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"A", "B", "C"}));
+    }
+}
+
+// Typed texts aligned left, centred and right, upright and turned, written to DXF and opened
+// again: each line starts and ends where it did, on the baseline it stood on.
+TEST(DxfImportTextTest, TypedTextsOpenedAgainStandWhereTheyStood)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    LOGFONTA font{};
+    font.lfHeight = -16; // 12 points
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
+    std::vector<const CQVText*> typed;
+    for (const int degrees : {0, 30})
+        for (const BYTE align : {BYTE(0), BYTE(1), BYTE(2)}) {
+            auto* text = new CQVText(CQVText::kAnchor);
+            text->textParams.font = font;
+            text->textParams.hAlign = align;
+            for (const char c : std::string("Typed words\nstand"))
+                text->styledText.AppendChar(BYTE(c), {RGB(0, 0, 0), font});
+            text->rotation = degrees * kFixedOne;
+            text->SetShapeHandle(0, P(40 + 160 * align, 40 + 100 * (degrees / 30)));
+            text->FitBox();
+            doc->GetLayer(0).InsertShape(0, text);
+            typed.push_back(text);
+        }
+    // Each line's two ends as the view draws it.
+    struct Ends {
+        DoublePoint start, end;
+    };
+    auto ends = [](const CQVText& text) {
+        std::vector<Ends> out;
+        const std::vector<LongPoint> origins = text.LineOrigins();
+        const double radians = text.rotation / 65536.0 * 3.141592653589793 / 180;
+        for (std::size_t i = 0; i < origins.size(); ++i) {
+            const double width = text.GetLayout().Lines()[i].alignWidth;
+            const DoublePoint start{origins[i].x / 65536.0, origins[i].y / 65536.0};
+            out.push_back({start, {start.x + width * std::cos(radians), start.y - width * std::sin(radians)}});
+        }
+        return out;
+    };
+
+    testsupport::TempDir dir;
+    ASSERT_TRUE(doc->WriteDXF((dir / "typed.dxf").string()));
+    LongRect extents;
+    doc->GetExtents(extents, true);
+    const double units = doc->GetUnitsPerInch();
+    auto again = NewImportDocument(user);
+    auto t = Translate(*again, FileText(dir / "typed.dxf"));
+    // A point of the first drawing where the second one has it: through the file's coordinates.
+    auto moved = [&](const DoublePoint& p) {
+        const LongPoint at = t->translator.MapPoint((p.x - extents.left / 65536.0) / units,
+                                                    (extents.bottom / 65536.0 - p.y) / units, false);
+        return DoublePoint{at.x / 65536.0, at.y / 65536.0};
+    };
+    std::vector<Ends> opened;
+    for (const CQVText* text : Texts(FileOrder(*again)))
+        for (const Ends& e : ends(*text))
+            opened.push_back(e);
+    ASSERT_EQ(opened.size(), 2 * typed.size());
+    for (const CQVText* text : typed)
+        for (const Ends& line : ends(*text)) {
+            const DoublePoint start = moved(line.start), end = moved(line.end);
+            double nearest = 1e9;
+            for (const Ends& e : opened)
+                nearest = std::min(nearest, std::max(std::hypot(e.start.x - start.x, e.start.y - start.y),
+                                                     std::hypot(e.end.x - end.x, e.end.y - end.y)));
+            EXPECT_LT(nearest, 0.02 * 12) << "line at " << line.start.x << ", " << line.start.y;
+        }
 }

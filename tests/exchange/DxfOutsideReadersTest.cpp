@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -209,9 +210,10 @@ TEST(DxfOutsideReaders, EzdxfReadsAWrappedFrameTextInItsShownLines)
     EXPECT_EQ(report.texts, shown);
 }
 
-// Typed frame texts of three lines, a red, a green and a blue word in them, aligned left,
-// centred and right, upright and turned 30 degrees: every TEXT ezdxf reads stands on the
-// baseline the view draws its run on, the first of a line at the line's start, in the colour
+// Typed frame texts of four lines, the first wrapped at the frame, a red, a green and a blue
+// word in them, aligned left, centred and right, upright and turned 30 degrees: every TEXT
+// ezdxf reads stands on the baseline the view draws its run on, the first of each line at the
+// line's start (a wrapped line aligned without the white space at its wrap), in the colour
 // number a pen of its colour gets; opened again, each comes back on that baseline.
 TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
 {
@@ -221,7 +223,7 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
     font.lfHeight = -16; // 12 points
     std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
     const std::vector<std::pair<std::string, COLORREF>> words = {
-        {"Plain ", RGB(0, 0, 0)},  {"red", RGB(255, 0, 0)},      {" words\nA ", RGB(0, 0, 0)},
+        {"Plain ", RGB(0, 0, 0)},  {"red", RGB(255, 0, 0)},      {" words wrap at the frame\nA ", RGB(0, 0, 0)},
         {"green", RGB(0, 255, 0)}, {" one\nand ", RGB(0, 0, 0)}, {"blue", RGB(0, 0, 255)}};
     const std::map<std::string, int> numbers = {{"red", 1}, {"green", 3}, {"blue", 5}};
     std::vector<CQVText*> typed;
@@ -256,11 +258,11 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
         const DoublePoint along{std::cos(radians), -std::sin(radians)},
             down{std::sin(radians), std::cos(radians)};
         const CTextLayout& layout = text->GetLayout();
-        ASSERT_EQ(layout.Lines().size(), 3u);
+        ASSERT_EQ(layout.Lines().size(), 4u);
+        const std::string& bytes = text->styledText.GetBytes();
+        ASSERT_EQ(bytes[std::size_t(layout.Lines()[0].next - 1)], ' '); // wrapped at the frame
         for (const CTextLayout::Line& line : layout.Lines()) {
-            const double x = 3 + AlignedLineStart(text->textParams.hAlign,
-                                                  CDrawContext::TextBoxWrapWidth(box), line.width);
-            const double y = 3 + line.baseline;
+            const auto [x, y] = LineOriginInBox(text->textParams.hAlign, CDrawContext::TextBoxWrapWidth(box), line);
             drawn.push_back({{box[0].x / 65536.0 + x * along.x + y * down.x,
                               box[0].y / 65536.0 + x * along.y + y * down.y},
                              along});
@@ -310,14 +312,20 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
         SCOPED_TRACE(w.text);
         double along = 0;
         EXPECT_LT(nearest(inDocument(w.x, w.y), &along), 0.5);
-        if (w.text.rfind("Plain", 0) == 0 || w.text.rfind("A ", 0) == 0 || w.text.rfind("and", 0) == 0) {
-            EXPECT_LT(along, 0.5); // a line's first run at its start
-        }
         const auto number = numbers.find(w.text);
         EXPECT_EQ(std::stoi(record[2]), number == numbers.end() ? 0 : number->second);
         written.push_back(w);
     }
-    ASSERT_EQ(written.size(), typed.size() * (words.size() + 2)); // a line feed parts a run in two
+    ASSERT_EQ(written.size(), typed.size() * (words.size() + 3)); // a line feed or a wrap parts a run in two
+    // Each line's first run at the line's start.
+    for (const Baseline& line : drawn) {
+        double nearestStart = 1e9;
+        for (const Written& w : written) {
+            const DoublePoint p = inDocument(w.x, w.y);
+            nearestStart = std::min(nearestStart, std::hypot(p.x - line.start.x, p.y - line.start.y));
+        }
+        EXPECT_LT(nearestStart, 0.5) << "no run at the line starting at " << line.start.x << ", " << line.start.y;
+    }
 
     // Opened again: each run a text whose line stands on the baseline the file gave it, the
     // one it was drawn on.

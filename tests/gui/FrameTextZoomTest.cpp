@@ -77,7 +77,7 @@ TEST_F(FrameTextZoomTest, ATextSizedAtOneTimesShowsEveryWordAtFourAndEightTimes)
     // A small font and a frame 50 points wide, as high as its lines at 1x.
     TextParams small = text->textParams;
     small.font.lfHeight = -9;
-    text->ApplyTextParams(small, 0x01, nullptr);
+    text->ApplyTextParams(small, 0x01, false);
     const LongPoint corner = text->framePoints[0];
     text->framePoints[1] = {corner.x + IntToFixed(50), corner.y};
     const Fixed height = DoubleToFixed(std::ceil(text->GetLayout().Height() + 2 * kTextMarginPoints));

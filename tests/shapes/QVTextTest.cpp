@@ -213,18 +213,17 @@ TEST(QVTextTest, OnlyAColourPenRecoloursTheCharacters)
 
 TEST(QVTextTest, TextParametersReachTheCharactersAndRefitAnAnchorBox)
 {
-    Surface s;
     auto text = MakeText(CQVText::kAnchor, "Mixed Case");
     TextParams params;
     params.font = Font(-40);
     params.textCase = -1;
-    text->ApplyTextParams(params, 0x10, &s.context);
+    text->ApplyTextParams(params, 0x10, true);
     EXPECT_EQ(text->styledText.GetBytes(), "Mixed Case"); // as typed
     params.textCase = 0;
-    text->ApplyTextParams(params, 0x10, nullptr);
+    text->ApplyTextParams(params, 0x10, false);
     EXPECT_EQ(text->styledText.GetBytes(), "MIXED CASE");
 
-    text->ApplyTextParams(params, 0x01, &s.context);
+    text->ApplyTextParams(params, 0x01, true);
     EXPECT_EQ(FontHeights(*text), (std::vector<LONG>{-40, -40, -40}));
     // The box holds the lines measured in points, 3 points more on every side.
     const CTextLayout measured(text->styledText, text->textParams, true, 0);
@@ -539,7 +538,7 @@ TEST(QVTextTest, RepaintsReuseTheLinesUntilTheirInputsChange)
         [&] { text->framePoints[1].x = text->framePoints[2].x = text->framePoints[1].x + IntToFixed(40); },
         [&] { text->styledText.AppendChar('x', {0, Font()}); },
         [&] { text->textParams.spacing = 2; },
-        [&] { text->ApplyTextParams(text->textParams, 0x01, nullptr); },
+        [&] { text->ApplyTextParams(text->textParams, 0x01, false); },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         SCOPED_TRACE(i);
