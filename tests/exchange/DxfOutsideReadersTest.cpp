@@ -237,7 +237,7 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
                     text->styledText.AppendChar(BYTE(c), {colour, font});
             const Fixed angle = degrees * kFixedOne;
             const LongPoint corner = P(40 + 160 * align, 40 + 200 * (degrees / 30));
-            const LongPoint box[4] = {corner, corner + P(150, 0), corner + P(150, 90), corner + P(0, 90)};
+            const LongPoint box[4] = {corner, corner + P(154, 0), corner + P(154, 90), corner + P(0, 90)};
             text->rotation = angle;
             testsupport::Placed(text,
                                 {RotatePoint(box[0], angle, corner), RotatePoint(box[1], angle, corner),
@@ -260,7 +260,9 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
         const CTextLayout& layout = text->GetLayout();
         ASSERT_EQ(layout.Lines().size(), 4u);
         const std::string& bytes = text->styledText.GetBytes();
-        ASSERT_EQ(bytes[std::size_t(layout.Lines()[0].next - 1)], ' '); // wrapped at the frame
+        // Wrapped at the frame after a space that fitted: aligned without it.
+        ASSERT_EQ(bytes[std::size_t(layout.Lines()[0].next - 1)], ' ');
+        ASSERT_LT(layout.Lines()[0].alignWidth, layout.Lines()[0].width - 1);
         for (const CTextLayout::Line& line : layout.Lines()) {
             const auto [x, y] = LineOriginInBox(text->textParams.hAlign, CDrawContext::TextBoxWrapWidth(box), line);
             drawn.push_back({{box[0].x / 65536.0 + x * along.x + y * down.x,
