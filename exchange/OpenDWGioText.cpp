@@ -460,7 +460,7 @@ Fixed COpenDWGio::MTextFrameWidth(const CStyledText& styled, double wrapWidth)
     const bool wordsFit = std::all_of(layout.Lines().begin(), layout.Lines().end(), [&](const auto& line) {
         const bool betweenWords = line.next <= 0 || bytes[std::size_t(line.next - 1)] == ' ' ||
                                   bytes[std::size_t(line.next - 1)] == '\n';
-        return betweenWords && line.alignWidth <= width;
+        return betweenWords && line.alignWidth <= width + kTextFitTolerance;
     });
     return FixedRounded((wordsFit ? width : std::max(width, WidestWord(styled))) + 2 * kTextMarginPoints);
 }

@@ -267,7 +267,7 @@ void CQVText::Draw(CDrawContext& dc)
     const CTextLayout& layout = GetLayout();
     const double innerWidth = CDrawContext::TextBoxWrapWidth(framePoints);
     const double innerHeight = VectorLength(framePoints[3] - framePoints[0]) / 65536.0 - 2 * kTextMarginPoints;
-    const bool inside = layout.Width() <= innerWidth + 1.0 / 1024 && layout.Height() <= innerHeight;
+    const bool inside = layout.Width() <= innerWidth + kTextFitTolerance && layout.Height() <= innerHeight;
     CRgn clip;
     if (!inside && !GetFillRegion(&clip, dc))
         return;

@@ -14,9 +14,6 @@ std::atomic<std::uint64_t> g_linesStepped{0};
 // Texts laid out in this process: each layout's number.
 std::atomic<std::uint64_t> g_layoutsMade{0};
 
-// A line fits its width within this much (points): a box sized from a measured width, stored in
-// 16.16 fixed point, still holds the line it was measured from.
-constexpr double kFitTolerance = 1.0 / 1024;
 
 // Where the line after a wrap at white space starts: after the spaces and, when a line feed
 // ends the line there anyway, after it; -1 when only spaces are left.
@@ -93,7 +90,7 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
                 const int q = runStart + int(i);
                 const double x = extents[i] * kPointsPerFontUnit;
                 const bool white = IsMbcsSpace(MbcsCharAt(run, i));
-                if (width + x > maxWidth + kFitTolerance) {
+                if (width + x > maxWidth + kTextFitTolerance) {
                     // White space at a wrap: what the line held from the word's end on.
                     line.alignWidth = charClass == 2 && wordEnd >= 0 ? wordEnd : width;
                     if (white) {

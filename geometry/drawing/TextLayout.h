@@ -27,6 +27,9 @@ struct CStyledTextStyle;
 constexpr double kTextMarginPoints = 3.0;
 // The same margin as a box's corners hold it, in 16.16 fixed point.
 constexpr Fixed kTextMarginFixed = Fixed(kTextMarginPoints * kFixedOne);
+// A line fits its width within this much (points): a box sized from a measured width, stored in
+// 16.16 fixed point, still holds the line it was measured from.
+constexpr double kTextFitTolerance = 1.0 / 1024;
 
 // One line of a text, in points.
 struct TextLineStep {

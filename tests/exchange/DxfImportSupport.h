@@ -13,6 +13,7 @@
 #include "shapes/QVText.h"
 #include "shapes/attributes/StyledText.h"
 
+#include <cstdio>
 #include <deque>
 #include <fstream>
 
@@ -195,6 +196,15 @@ inline bool LinesKeepWordsWhole(const std::vector<std::string>& lines, const std
         for (const std::string& w : words(line))
             fromLines.push_back(w);
     return fromLines == words(text);
+}
+
+// The font texts are typed in by the tests that write them: DejaVu Sans of 12 points.
+inline LOGFONTA TypingFont()
+{
+    LOGFONTA font{};
+    font.lfHeight = -16;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
+    return font;
 }
 
 } // namespace dxftest

@@ -598,6 +598,21 @@ TEST(DxfImportTextTest, JapaneseLinesBreakBetweenCharactersAtTheWidth)
 
 namespace dxfImportTextTest {
 
+// A drawing of those entities imported into a new document, and its texts in file order.
+struct Imported {
+    CImportUser user;
+    std::unique_ptr<CZandrelDoc> doc = NewImportDocument(user);
+    std::unique_ptr<Translated> translated;
+    std::vector<CQVText*> texts;
+};
+std::unique_ptr<Imported> ImportTexts(const Groups& entities)
+{
+    auto imported = std::make_unique<Imported>();
+    imported->translated = Translate(*imported->doc, Drawing({{"0"}}, {}, {}, entities));
+    imported->texts = Texts(FileOrder(*imported->doc));
+    return imported;
+}
+
 // The pixels a text's drawing inks in an image, drawn at scale pixels a point.
 int InkedPixels(CQVText& text, double scale)
 {
@@ -633,27 +648,25 @@ TEST(DxfImportTextTest, TextsNarrowerThanTheirLettersShowThemWhole)
     for (std::size_t i = 0; i < std::size(rows); ++i)
         entities = Join({entities, {{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, Num(2.0 * double(i))},
                                     {40, Num(18.0 / 72)}, {41, Num(rows[i].width)}, {1, rows[i].contents}}});
-    CImportUser user;
-    auto doc = NewImportDocument(user);
-    auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, entities));
-    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    const auto imported = ImportTexts(entities);
+    const std::vector<CQVText*>& texts = imported->texts;
     ASSERT_EQ(texts.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].contents);
-        CQVText& imported = *texts[i];
-        EXPECT_EQ(imported.kind, CQVText::kFrame);
-        EXPECT_TRUE(LinesKeepWordsWhole(TextLines(imported), rows[i].contents))
-            << ::testing::PrintToString(TextLines(imported));
+        CQVText& text = *texts[i];
+        EXPECT_EQ(text.kind, CQVText::kFrame);
+        EXPECT_TRUE(LinesKeepWordsWhole(TextLines(text), rows[i].contents))
+            << ::testing::PrintToString(TextLines(text));
         CQVText fitted(CQVText::kAnchor);
-        fitted.styledText.Copy(imported.styledText);
-        fitted.SetTextParams(imported.textParams);
-        fitted.SetShapeHandle(0, Handle(imported, 0));
+        fitted.styledText.Copy(text.styledText);
+        fitted.SetTextParams(text.textParams);
+        fitted.SetShapeHandle(0, Handle(text, 0));
         fitted.FitBox();
         for (const double scale : {1.0, 3.0}) {
             SCOPED_TRACE(scale);
             const int whole = InkedPixels(fitted, scale);
             EXPECT_GT(whole, 20 * scale * scale);
-            EXPECT_GE(InkedPixels(imported, scale), whole * 0.97);
+            EXPECT_GE(InkedPixels(text, scale), whole * 0.97);
         }
     }
 }
@@ -665,6 +678,7 @@ TEST(DxfImportTextTest, TextsNarrowerThanTheirLettersShowThemWhole)
 // attached at its top or bottom) stands on the point.
 TEST(DxfImportTextTest, LettersStandOnTheirInsertionPoints)
 {
+    using namespace dxfImportTextTest;
     const double h = 10.0 / 72; // capitals of 10 points
     const Groups wrapped = {{40, Num(h)}, {41, "1"}, {1, "Words of a paragraph wrapped at one inch"}};
     struct Row {
@@ -694,10 +708,8 @@ TEST(DxfImportTextTest, LettersStandOnTheirInsertionPoints)
     Groups entities;
     for (const Row& row : rows)
         entities = Join({entities, row.groups});
-    CImportUser user;
-    auto doc = NewImportDocument(user);
-    auto t = Translate(*doc, Drawing({{"0"}}, {}, {}, entities));
-    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    const auto imported = ImportTexts(entities);
+    const std::vector<CQVText*>& texts = imported->texts;
     ASSERT_EQ(texts.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
@@ -708,7 +720,7 @@ TEST(DxfImportTextTest, LettersStandOnTheirInsertionPoints)
         const std::size_t line = row.lastLine ? origins.size() - 1 : 0;
         const double radians = text.rotation / 65536.0 * 3.141592653589793 / 180;
         const DoublePoint along{std::cos(radians), -std::sin(radians)}, down{std::sin(radians), std::cos(radians)};
-        const LongPoint point = t->translator.MapPoint(row.x, row.y, false);
+        const LongPoint point = imported->translated->translator.MapPoint(row.x, row.y, false);
         const double dx = (point.x - origins[line].x) / 65536.0, dy = (point.y - origins[line].y) / 65536.0;
         const double lineWidth = text.GetLayout().Lines()[line].alignWidth;
         EXPECT_NEAR(dx * along.x + dy * along.y, row.along * lineWidth, 0.02 * 10);
@@ -765,9 +777,7 @@ TEST(DxfImportTextTest, TypedTextsOpenedAgainStandWhereTheyStood)
 {
     CImportUser user;
     auto doc = NewImportDocument(user);
-    LOGFONTA font{};
-    font.lfHeight = -16; // 12 points
-    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
+    const LOGFONTA font = TypingFont();
     std::vector<const CQVText*> typed;
     for (const int degrees : {0, 30})
         for (const BYTE align : {BYTE(0), BYTE(1), BYTE(2)}) {

@@ -219,9 +219,7 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
 {
     CRecordedUser user;
     auto doc = NewImportDocument(user);
-    LOGFONTA font{};
-    font.lfHeight = -16; // 12 points
-    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
+    const LOGFONTA font = TypingFont();
     const std::vector<std::pair<std::string, COLORREF>> words = {
         {"Plain ", RGB(0, 0, 0)},  {"red", RGB(255, 0, 0)},      {" words wrap at the frame\nA ", RGB(0, 0, 0)},
         {"green", RGB(0, 255, 0)}, {" one\nand ", RGB(0, 0, 0)}, {"blue", RGB(0, 0, 255)}};
