@@ -23,6 +23,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDC;
 class CDib;
@@ -166,6 +167,21 @@ public:
     // bottom-right, bottom-left), in the font of params; the box's outline in grey mode.
     void DrawDimText(const std::string& value, const std::string& tolerance1, const std::string& tolerance2,
                      const LongPoint box[4], const TextParams& params);
+    // A line of a dimension's text where DrawDimText draws it in this context.
+    struct DimTextLine {
+        const std::string* text = nullptr;
+        bool tolerance = false; // in the tolerances' smaller font
+        LongPoint at;           // the point it is drawn at, aligned by align
+        UINT align = 0;         // TA_LEFT or TA_RIGHT, with TA_TOP or TA_BOTTOM
+        LongPoint start;        // the start of its baseline
+        Fixed width = 0;        // along its baseline
+        Fixed angle = 0;        // of its baseline, degrees counter-clockwise
+    };
+    // The value and tolerance lines that are not empty, in the box, in font: where DrawDimText
+    // draws them, and where a file puts them.
+    std::vector<DimTextLine> DimTextLines(const std::string& value, const std::string& tolerance1,
+                                          const std::string& tolerance2, const LongPoint box[4],
+                                          const LOGFONTA& font);
 
     // --- Fields --------------------------------------------------------------------------
     bool forceGdiPlus = false;
