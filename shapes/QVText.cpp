@@ -274,9 +274,25 @@ void CQVText::Draw(CDrawContext& dc)
         return;
     LongPoint box[4];
     GetPlacedBox(box);
+    // A line that starts in the frame's bottom margin or below it, or ends in its top margin or
+    // above it, is hidden whole: clipped at the frame, its letters would leave a sliver that the
+    // screen shows at one zoom and not at another, and paper shows.
+    std::size_t firstLine = 0, endLine = layout.Lines().size();
+    if (!inside) {
+        const Fixed back = WrapNeg(rotation);
+        const double frameTop = (RotateVector(framePoints[0] - box[0], back).y) / 65536.0;
+        const double frameBottom = frameTop + VectorLength(framePoints[3] - framePoints[0]) / 65536.0;
+        const auto& lines = layout.Lines();
+        while (endLine > 0 && kTextMarginPoints + lines[endLine - 1].baseline - lines[endLine - 1].ascent >=
+                                  frameBottom - kTextMarginPoints)
+            --endLine;
+        while (firstLine < endLine &&
+               kTextMarginPoints + lines[firstLine].baseline + lines[firstLine].descent <= frameTop + kTextMarginPoints)
+            ++firstLine;
+    }
     dc.SetPen(pen);
     dc.SetTextParams(textParams);
-    dc.DrawTextLayout(layout, pen.opacity, styledText, box, inside ? nullptr : &clip, -1, -1);
+    dc.DrawTextLayout(layout, pen.opacity, styledText, box, inside ? nullptr : &clip, -1, -1, firstLine, endLine);
 }
 
 std::vector<LongPoint> CQVText::LineOrigins() const

@@ -19,6 +19,7 @@
 #include "platform/drawing/Rgn.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -145,9 +146,11 @@ public:
     // the alignment and spacing of textParams; bytes in [selStart, selEnd) are shown inverted.
     void DrawTextShape(int opacity, const CStyledText& text, const LongPoint box[4], bool noWrap,
                        const CRgn* clip, int selStart, int selEnd);
-    // As DrawTextShape, with the lines of a layout made earlier (at the box's wrap width).
+    // As DrawTextShape, with the lines of a layout made earlier (at the box's wrap width); only
+    // its lines from firstLine up to endLine.
     void DrawTextLayout(const CTextLayout& layout, int opacity, const CStyledText& text, const LongPoint box[4],
-                        const CRgn* clip, int selStart, int selEnd);
+                        const CRgn* clip, int selStart, int selEnd, std::size_t firstLine = 0,
+                        std::size_t endLine = SIZE_MAX);
     // The width in points a text box's text wraps at: its top edge less the margins.
     static double TextBoxWrapWidth(const LongPoint box[4]);
     // A copy of the device context's clip; the whole target when there is none.
