@@ -1,9 +1,9 @@
 // Importing a DXF file of 10,000 multi-line texts (paragraph and colour codes, wrapped at their
-// width, so that every text's lines are measured and broken) into a new drawing, against reading
-// the same file alone. The "ratio" counter is the import's time over the read's, measured
-// alternately in one loop so that both see the same load; "seconds" is one import's time and
-// "bytes_per_text" the heap the drawing keeps per imported text. Each run checks that every
-// text arrived, framed, in more lines than its paragraphs.
+// width, so that every text's lines are measured and broken) into a new drawing. "seconds" is one
+// import's time and "bytes_per_text" the heap the drawing keeps per imported text. No ratio: the
+// import reads the file and converts every text, work that nothing cheaper does alike (a read of
+// the file alone is a fraction of it). Each run checks that every text arrived, framed, in more
+// lines than its paragraphs.
 //
 // With ZANDREL_MTEXT_IMPORT_FILE set to a DXF file of these texts (ZANDREL_MTEXT_IMPORT_WRITE
 // writes one), BM_MTextImportOnce imports it once in this process and prints its CPU seconds,
@@ -88,7 +88,7 @@ void DrawAll(CZandrelDoc& doc)
             shape->Draw(screen.context);
 }
 
-void BM_MTextImportOverRead(benchmark::State& state)
+void BM_MTextImport(benchmark::State& state)
 {
     const std::filesystem::path folder = NewBenchFolder("mtext-import-bench");
     const std::string path = (folder / "texts.dxf").string();
@@ -97,7 +97,7 @@ void BM_MTextImportOverRead(benchmark::State& state)
 
     CSilentUserInteraction user;
     using Clock = std::chrono::steady_clock;
-    Clock::duration importTime{}, readTime{};
+    Clock::duration importTime{};
     double bytesPerText = 0, drawnBytesPerText = 0;
     for (auto _ : state) {
         auto doc = NewInchDrawing(user, CScaleTable::kEnglishOneToOne);
@@ -111,15 +111,15 @@ void BM_MTextImportOverRead(benchmark::State& state)
         DrawAll(*doc);
         drawnBytesPerText = double(HeapInUse() - heapBefore) / double(texts);
         doc.reset();
-        readTime += ReadAloneTime(path);
         importTime += t1 - t0;
     }
-    SetImportOverReadCounters(state, importTime, readTime);
+    state.counters["seconds"] = std::chrono::duration<double>(importTime).count() /
+                                double(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["bytes_per_text"] = bytesPerText;
     state.counters["drawn_bytes_per_text"] = drawnBytesPerText;
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_MTextImportOverRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MTextImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MTextImportOnce(benchmark::State& state)
 {

@@ -1,10 +1,11 @@
 // One keystroke in the in-place text editor (the insert, the layout of the box, the repaint
-// and the caret) in a 5,000-character, 100-line text, against measuring the same text once
-// (the ratio_to_measure_text counter). The editor lays the text out again from its first byte
-// on every key, so this ratio is the price of keeping no layout cache.
+// and the caret) in a 5,000-character, 100-line text, against laying the same text out once
+// (the ratio_to_layout counter). The editor lays the text out again from its first byte on
+// every key, so this ratio is the price of keeping no layout cache.
 
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/TextLayout.h"
 #include "platform/drawing/DC.h"
 #include "tests/support/QuietEditHost.h"
 #include "text/InplaceEdit.h"
@@ -58,19 +59,20 @@ LOGFONTA Font()
     return lf;
 }
 
-double MeasureTextSeconds(const CStyledText& text, const TextParams& params)
+// The time of one layout of the whole text in lines, as the editor's box lays it out; it
+// fails the run when the layout does not hold the text's hundred lines.
+double LayoutSeconds(benchmark::State& state, const CStyledText& text, const TextParams& params)
 {
-    CDC dc;
-    dc.CreateImage(8, 8);
-    CMapper mapper;
-    CDrawContext context(&dc, &mapper);
-    RECT rect{};
-    context.MeasureText(text, params, rect, true, 0); // warm the font cache
+    if (CTextLayout(text, params, true, 0).Lines().size() != 100) // warms the font cache too
+        state.SkipWithError("the text is not laid out in its 100 lines");
     const int rounds = 20;
+    std::size_t lines = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < rounds; ++i)
-        context.MeasureText(text, params, rect, true, 0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+        lines += CTextLayout(text, params, true, 0).Lines().size();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(lines);
+    return seconds / rounds;
 }
 
 void BM_InplaceEditKeystroke(benchmark::State& state)
@@ -78,7 +80,7 @@ void BM_InplaceEditKeystroke(benchmark::State& state)
     TextParams params;
     params.font = Font();
     const CStyledText text = HundredLines(params.font);
-    const double baseline = MeasureTextSeconds(text, params);
+    const double baseline = LayoutSeconds(state, text, params);
 
     CPaintingHost host;
     CInplaceEdit edit;
@@ -104,7 +106,7 @@ void BM_InplaceEditKeystroke(benchmark::State& state)
         edit.InsertChar('x');
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["ratio_to_measure_text"] = seconds / double(state.iterations()) / baseline;
+    state.counters["ratio_to_layout"] = seconds / double(state.iterations()) / baseline;
 }
 BENCHMARK(BM_InplaceEditKeystroke)->Unit(benchmark::kMillisecond);
 

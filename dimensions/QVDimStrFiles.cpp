@@ -10,6 +10,7 @@
 #include "platform/drawing/DC.h"
 #include "shapes/records/DxfKeyword.h"
 #include "shapes/records/DxfText.h"
+#include "shapes/records/DxfTextLine.h"
 #include "shapes/records/QvdContext.h"
 #include "shapes/records/Z55Context.h"
 
@@ -24,67 +25,19 @@ constexpr std::size_t kValueField = 24;
 
 } // namespace
 
-void CQVDimStr::WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units, int,
-                         Fixed, const CPalette* palette)
+void CQVDimStr::WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
+                         int zoomShift, Fixed, const CPalette* palette)
 {
     if (file == nullptr)
         return;
-    const auto dxfX = [&](Fixed x) { return (double(x) - double(extents.left)) / 65536.0 / units; };
-    const auto dxfY = [&](Fixed y) { return (double(extents.bottom) - double(y)) / 65536.0 / units; };
-    const int heightPoints = font.lfHeight < 0 ? MulDiv(-font.lfHeight, 72, GetScreenDpi()) : font.lfHeight;
-    const Fixed angle = VectorAngle(corners[1] - corners[0]);
-    const Fixed three = IntToFixed(3);
-    const std::int16_t colour = GetDXFColorNumber(pen, palette);
+    const DxfShapeArgs args{file, layerName, extents, units, zoomShift, palette};
+    const int colour = GetDXFColorNumber(pen, palette);
+    // Each line where the screen draws it, as the text shape writes its lines.
     ScreenMeasure measure;
-
-    const std::string* strings[3] = {&value, &tolerance1, &tolerance2};
     CDxfText dxf;
-    for (int i = 0; i < 3; ++i) {
-        const std::string& text = *strings[i];
-        if (text.empty())
-            continue;
-        const LongPoint size = measure.context.GetTextSize(text, &font, false);
-        const Fixed w = size.x, h = size.y;
-        LongPoint base, offset;
-        bool left = false, up = false;
-        if (i == 0) {
-            base = HalfwayPoint(corners[0], corners[3]);
-            offset = {three, -(h / 2)};
-        } else if (i == 1) {
-            left = true;
-            if (tolerance2.empty()) {
-                base = HalfwayPoint(corners[1], corners[2]);
-                offset = {-three, -(h / 2)};
-            } else if (value.empty()) {
-                base = HalfwayPoint(corners[0], corners[1]);
-                offset = {w / 2, three};
-            } else {
-                base = HalfwayPoint(corners[1], corners[2]);
-                offset = {-three, -h};
-            }
-        } else {
-            left = up = true;
-            if (value.empty()) {
-                base = HalfwayPoint(corners[2], corners[3]);
-                offset = {w / 2, -three};
-            } else {
-                base = HalfwayPoint(corners[1], corners[2]);
-                offset = {-three, h};
-            }
-        }
-        LongPoint p = base + RotateVector(offset, angle);
-        if (left)
-            p.x = WrapSub(p.x, w);
-        if (up)
-            p.y = WrapSub(p.y, h);
-        dxf.Keyword(0, kDxfText, kDxfEntityWords).Group(8, layerName).Group(62, int(colour));
-        dxf.Coordinate(10, dxfX(p.x)).Coordinate(20, dxfY(p.y)).Group(30, 0.0);
-        dxf.Group(40, heightPoints / units).Group(1, text);
-        if (rotation != 0)
-            dxf.Group(50, FixedToDouble(rotation));
-        dxf.Group(72, 5);
-        dxf.Coordinate(11, dxfX(WrapAdd(p.x, w))).Coordinate(21, dxfY(p.y)).Group(31, 0.0);
-    }
+    for (const CDrawContext::DimTextLine& line : measure.context.DimTextLines(value, tolerance1, tolerance2, corners,
+                                                                              font))
+        AppendDxfTextLine(dxf, args, {*line.text, &font, line.start, line.width / 65536.0, line.angle, colour});
     if (!dxf.IsEmpty())
         dxf.WriteTo(*file);
 }

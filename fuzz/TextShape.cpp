@@ -36,8 +36,9 @@ namespace {
 
 constexpr std::size_t kHeader = 8;
 constexpr std::size_t kStyleSize = 4;
-// Enough characters for several wrapped lines without making each run slow.
-constexpr std::size_t kMaxText = 400;
+// Enough characters for a paragraph of thousands of lines in a narrow frame, where a layout
+// that costs more than the lines it lays out runs slow.
+constexpr std::size_t kMaxText = 16000;
 
 const char* const kFaces[] = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "", "No Such Face"};
 

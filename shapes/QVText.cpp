@@ -20,6 +20,7 @@
 #include "shapes/ShapeView.h"
 #include "shapes/records/DxfKeyword.h"
 #include "shapes/records/DxfText.h"
+#include "shapes/records/DxfTextLine.h"
 #include "shapes/records/QvdContext.h"
 #include "shapes/records/Z55Context.h"
 
@@ -273,9 +274,25 @@ void CQVText::Draw(CDrawContext& dc)
         return;
     LongPoint box[4];
     GetPlacedBox(box);
+    // A line that starts in the frame's bottom margin or below it, or ends in its top margin or
+    // above it, is hidden whole: clipped at the frame, its letters would leave a sliver that the
+    // screen shows at one zoom and not at another, and paper shows.
+    std::size_t firstLine = 0, endLine = layout.Lines().size();
+    if (!inside) {
+        const Fixed back = WrapNeg(rotation);
+        const double frameTop = (RotateVector(framePoints[0] - box[0], back).y) / 65536.0;
+        const double frameBottom = frameTop + VectorLength(framePoints[3] - framePoints[0]) / 65536.0;
+        const auto& lines = layout.Lines();
+        while (endLine > 0 && kTextMarginPoints + lines[endLine - 1].baseline - lines[endLine - 1].ascent >=
+                                  frameBottom - kTextMarginPoints)
+            --endLine;
+        while (firstLine < endLine &&
+               kTextMarginPoints + lines[firstLine].baseline + lines[firstLine].descent <= frameTop + kTextMarginPoints)
+            ++firstLine;
+    }
     dc.SetPen(pen);
     dc.SetTextParams(textParams);
-    dc.DrawTextLayout(layout, pen.opacity, styledText, box, inside ? nullptr : &clip, -1, -1);
+    dc.DrawTextLayout(layout, pen.opacity, styledText, box, inside ? nullptr : &clip, -1, -1, firstLine, endLine);
 }
 
 std::vector<LongPoint> CQVText::LineOrigins() const
@@ -533,55 +550,40 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
     if (styledText.IsEmpty() || file == nullptr)
         return;
     const DxfShapeArgs args{file, layerName, drawingExtents, units, zoomShift, palette};
-    const auto dxfX = [&](Fixed x) { return (double(x) - double(drawingExtents.left)) / 65536.0 / units; };
-    const auto dxfY = [&](Fixed y) { return (double(drawingExtents.bottom) - double(y)) / 65536.0 / units; };
-    const double degrees = FixedToDouble(rotation);
-    // The text is written in the lines the view shows: one entity per run of each line.
+    // The text is written in the lines the view shows: one entity per run of each line, its
+    // letters only. A fitted text stretches its letters over its whole length, so white space at
+    // either end of a run stays out of it: the runs stand apart by their spaces, as on screen.
     const CTextLayout& layout = GetLayout();
-    const std::string& bytes = styledText.GetBytes();
-
     const std::vector<LongPoint> origins = LineOrigins();
+    CFontEngine& engine = CFontEngine::Shared();
+    const auto advance = [&](const LOGFONTA& font, std::string_view bytes) {
+        return engine.GetLinearExtent(font, bytes.data(), int(bytes.size())) * kPointsPerFontUnit;
+    };
     CDxfText dxf;
     for (std::size_t i = 0; i < layout.Lines().size(); ++i) {
-        const CTextLayout::Line& line = layout.Lines()[i];
-        const int lineEnd = line.next == -1 ? styledText.GetLength() : line.next;
-        // White space at a wrap ends its line on screen; it starts no line in the file either.
-        const bool wrapped = line.next != -1 && bytes[std::size_t(line.next - 1)] != '\n';
         double x = 0;
-        ForEachLineRun(styledText, line, [&](int runStart, std::string_view run, const CStyledTextStyle& style) {
-            const double runWidth = CFontEngine::Shared().GetLinearExtent(style.font, run.data(), int(run.size())) *
-                                    kPointsPerFontUnit;
-            std::string_view piece = run;
-            if (wrapped && runStart + int(run.size()) >= lineEnd)
-                while (!piece.empty() && IsMbcsSpace(BYTE(piece.back())))
-                    piece.remove_suffix(1);
-            if (!piece.empty()) {
-                const double pieceWidth =
-                    CFontEngine::Shared().GetLinearExtent(style.font, piece.data(), int(piece.size())) *
-                    kPointsPerFontUnit;
+        ForEachLineRun(styledText, layout.Lines()[i], [&](int, std::string_view run, const CStyledTextStyle& style) {
+            std::string_view letters = run;
+            while (!letters.empty() && IsMbcsSpace(BYTE(letters.back())))
+                letters.remove_suffix(1);
+            std::size_t lead = 0;
+            while (lead < letters.size() && IsMbcsSpace(BYTE(letters[lead])))
+                ++lead;
+            letters.remove_prefix(lead);
+            if (!letters.empty()) {
                 // A run takes the colour number a pen of its colour takes.
                 PenModel runPen;
                 runPen.kind = kAttrColor;
                 runPen.value = std::int32_t(style.color);
-                const std::int16_t colour = GetDXFColorNumber(runPen, palette);
-                // The file's height is the capitals', as a reader (this program's too) takes it.
-                const double textHeight =
-                    std::abs(double(style.font.lfHeight)) * kPointsPerFontUnit / kDxfTextHeightToEm;
-                // On the line's baseline, where the view draws the run.
-                const LongPoint p = origins[i] + RotateVector({DoubleToFixed(x), 0}, rotation);
-                const LongPoint q = p + RotateVector({DoubleToFixed(pieceWidth), 0}, rotation);
-                dxf.Keyword(0, kDxfText, kDxfEntityWords).Group(8, layerName).Group(62, int(colour));
-                dxf.Coordinate(10, dxfX(p.x)).Coordinate(20, dxfY(p.y)).Group(30, 0.0);
-                dxf.Group(40, textHeight / units).Group(1, piece);
-                if (rotation != 0)
-                    dxf.Group(50, degrees);
-                dxf.Group(72, 5);
-                dxf.Coordinate(11, dxfX(q.x)).Coordinate(21, dxfY(q.y)).Group(31, 0.0);
+                const double start = x + advance(style.font, run.substr(0, lead));
+                AppendDxfTextLine(dxf, args,
+                                  {letters, &style.font,
+                                   origins[i] + RotateVector({DoubleToFixed(start), 0}, rotation),
+                                   advance(style.font, letters), rotation, GetDXFColorNumber(runPen, palette)});
             }
-            x += runWidth;
+            x += advance(style.font, run);
         });
     }
-    (void)args;
     dxf.WriteTo(*file);
 }
 

@@ -19,10 +19,12 @@
 #include "platform/drawing/Rgn.h"
 #include "shapes/attributes/ShapeAttributes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDC;
 class CDib;
@@ -144,9 +146,11 @@ public:
     // the alignment and spacing of textParams; bytes in [selStart, selEnd) are shown inverted.
     void DrawTextShape(int opacity, const CStyledText& text, const LongPoint box[4], bool noWrap,
                        const CRgn* clip, int selStart, int selEnd);
-    // As DrawTextShape, with the lines of a layout made earlier (at the box's wrap width).
+    // As DrawTextShape, with the lines of a layout made earlier (at the box's wrap width); only
+    // its lines from firstLine up to endLine.
     void DrawTextLayout(const CTextLayout& layout, int opacity, const CStyledText& text, const LongPoint box[4],
-                        const CRgn* clip, int selStart, int selEnd);
+                        const CRgn* clip, int selStart, int selEnd, std::size_t firstLine = 0,
+                        std::size_t endLine = SIZE_MAX);
     // The width in points a text box's text wraps at: its top edge less the margins.
     static double TextBoxWrapWidth(const LongPoint box[4]);
     // A copy of the device context's clip; the whole target when there is none.
@@ -166,6 +170,21 @@ public:
     // bottom-right, bottom-left), in the font of params; the box's outline in grey mode.
     void DrawDimText(const std::string& value, const std::string& tolerance1, const std::string& tolerance2,
                      const LongPoint box[4], const TextParams& params);
+    // A line of a dimension's text where DrawDimText draws it in this context.
+    struct DimTextLine {
+        const std::string* text = nullptr;
+        bool tolerance = false; // in the tolerances' smaller font
+        LongPoint at;           // the point it is drawn at, aligned by align
+        UINT align = 0;         // TA_LEFT or TA_RIGHT, with TA_TOP or TA_BOTTOM
+        LongPoint start;        // the start of its baseline
+        Fixed width = 0;        // along its baseline
+        Fixed angle = 0;        // of its baseline, degrees counter-clockwise
+    };
+    // The value and tolerance lines that are not empty, in the box, in font: where DrawDimText
+    // draws them, and where a file puts them.
+    std::vector<DimTextLine> DimTextLines(const std::string& value, const std::string& tolerance1,
+                                          const std::string& tolerance2, const LongPoint box[4],
+                                          const LOGFONTA& font);
 
     // --- Fields --------------------------------------------------------------------------
     bool forceGdiPlus = false;

@@ -155,6 +155,65 @@ void CDrawContext::DrawAngularDim(const AngularDimData& data, std::uint16_t star
         DrawArcSegment(data.vertex, radii, data.lineEnd, data.leaderPoint, data.direction, 0, 0, 0, false, 0);
 }
 
+std::vector<CDrawContext::DimTextLine> CDrawContext::DimTextLines(const std::string& value,
+                                                                 const std::string& tolerance1,
+                                                                 const std::string& tolerance2,
+                                                                 const LongPoint box[4], const LOGFONTA& font)
+{
+    const Fixed angle = VectorAngle(box[1] - box[0]);
+    const Fixed gap = dimStandard != nullptr ? mapper->ValueToFixed(dimStandard->dimensionTextGap) : IntToFixed(3);
+    const Fixed three = IntToFixed(3);
+    std::vector<DimTextLine> lines;
+    auto add = [&](const std::string& text, bool tolerance, const LongPoint& base, const LongPoint& offset,
+                   UINT align) {
+        DimTextLine line;
+        line.text = &text;
+        line.tolerance = tolerance;
+        line.at = base + RotateVector(offset, angle);
+        line.align = align;
+        line.angle = angle;
+        SetFont(font, angle, tolerance);
+        TEXTMETRICA metrics{};
+        GetTextMetrics(&metrics);
+        line.width = GetTextSize(text).x;
+        RestoreFont();
+        // The baseline is the font's ascent below a top-aligned point, its descent above a
+        // bottom-aligned one; a right-aligned line starts its width before its point.
+        const Fixed down = (align & TA_BOTTOM) != 0 ? -mapper->LengthToDoc(metrics.tmDescent)
+                                                    : mapper->LengthToDoc(metrics.tmAscent);
+        line.start = line.at + RotateVector({(align & TA_RIGHT) != 0 ? -line.width : 0, down}, angle);
+        lines.push_back(line);
+    };
+    auto sizeOf = [&](const std::string& text, bool tolerance) {
+        SetFont(font, angle, tolerance);
+        const LongPoint size = GetTextSize(text);
+        RestoreFont();
+        return size;
+    };
+
+    if (!value.empty())
+        add(value, false, HalfwayPoint(box[0], box[3]), {gap, -(sizeOf(value, false).y >> 1)}, TA_LEFT | TA_TOP);
+    if (!tolerance1.empty()) {
+        const LongPoint size1 = sizeOf(tolerance1, true);
+        if (tolerance2.empty())
+            add(tolerance1, true, HalfwayPoint(box[1], box[2]), {-gap, -(size1.y >> 1)}, TA_RIGHT | TA_TOP);
+        else if (value.empty())
+            add(tolerance1, true, HalfwayPoint(box[0], box[1]), {size1.x >> 1, three}, TA_RIGHT | TA_TOP);
+        else
+            add(tolerance1, true, HalfwayPoint(box[1], box[2]), {-gap, -SpacedHeight(size1.y, dimStandard)},
+                TA_RIGHT | TA_TOP);
+        if (!tolerance2.empty()) {
+            const LongPoint size2 = sizeOf(tolerance2, true);
+            if (value.empty())
+                add(tolerance2, true, HalfwayPoint(box[2], box[3]), {size2.x >> 1, -three}, TA_RIGHT | TA_BOTTOM);
+            else
+                add(tolerance2, true, HalfwayPoint(box[1], box[2]), {-gap, SpacedHeight(size2.y, dimStandard)},
+                    TA_RIGHT | TA_BOTTOM);
+        }
+    }
+    return lines;
+}
+
 void CDrawContext::DrawDimText(const std::string& value, const std::string& tolerance1,
                                const std::string& tolerance2, const LongPoint box[4], const TextParams& params)
 {
@@ -164,40 +223,15 @@ void CDrawContext::DrawDimText(const std::string& value, const std::string& tole
             LineTo(box[i]);
         return;
     }
-    const Fixed angle = VectorAngle(box[1] - box[0]);
     CGDIBackMode backMode(dc, TRANSPARENT);
     CGDITextColor colour(dc, textColor);
-    const Fixed gap = dimStandard != nullptr ? mapper->ValueToFixed(dimStandard->dimensionTextGap) : IntToFixed(3);
-    const Fixed three = IntToFixed(3);
-    auto textOut = [&](const LongPoint& base, const LongPoint& offset, UINT align, const std::string& text) {
-        CGDITextAlign alignment(dc, align);
-        const POINT at = mapper->PointToView(base + RotateVector(offset, angle));
-        dc->TextOut(at.x, at.y, text);
-    };
-
-    if (!value.empty()) {
-        SetFont(params.font, angle, false);
-        const LongPoint size = GetTextSize(value);
-        textOut(HalfwayPoint(box[0], box[3]), {gap, -(size.y >> 1)}, TA_LEFT | TA_TOP, value);
-    }
-    if (!tolerance1.empty()) {
-        SetFont(params.font, angle, true);
-        const LongPoint size1 = GetTextSize(tolerance1);
-        if (tolerance2.empty())
-            textOut(HalfwayPoint(box[1], box[2]), {-gap, -(size1.y >> 1)}, TA_RIGHT | TA_TOP, tolerance1);
-        else if (value.empty())
-            textOut(HalfwayPoint(box[0], box[1]), {size1.x >> 1, three}, TA_RIGHT | TA_TOP, tolerance1);
-        else
-            textOut(HalfwayPoint(box[1], box[2]), {-gap, -SpacedHeight(size1.y, dimStandard)}, TA_RIGHT | TA_TOP,
-                    tolerance1);
-        if (!tolerance2.empty()) {
-            const LongPoint size2 = GetTextSize(tolerance2);
-            if (value.empty())
-                textOut(HalfwayPoint(box[2], box[3]), {size2.x >> 1, -three}, TA_RIGHT | TA_BOTTOM, tolerance2);
-            else
-                textOut(HalfwayPoint(box[1], box[2]), {-gap, SpacedHeight(size2.y, dimStandard)}, TA_RIGHT | TA_BOTTOM,
-                        tolerance2);
+    for (const DimTextLine& line : DimTextLines(value, tolerance1, tolerance2, box, params.font)) {
+        SetFont(params.font, line.angle, line.tolerance);
+        {
+            CGDITextAlign alignment(dc, line.align);
+            const POINT at = mapper->PointToView(line.at);
+            dc->TextOut(at.x, at.y, *line.text);
         }
+        RestoreFont();
     }
-    RestoreFont();
 }

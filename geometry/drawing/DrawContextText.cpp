@@ -101,7 +101,8 @@ void CDrawContext::DrawTextShape(int opacity, const CStyledText& text, const Lon
 }
 
 void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const CStyledText& text,
-                                  const LongPoint box[4], const CRgn* clip, int selStart, int selEnd)
+                                  const LongPoint box[4], const CRgn* clip, int selStart, int selEnd,
+                                  std::size_t firstLine, std::size_t endLine)
 {
     if (grayMode) {
         MoveTo(box[3]);
@@ -135,7 +136,7 @@ void CDrawContext::DrawTextLayout(const CTextLayout& layout, int opacity, const 
     // The runs go to the device together, a line's before its selection is inverted.
     std::vector<ShapedTextOut> runs;
     const std::vector<CTextLayout::Line>& lines = layout.Lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = firstLine; i < std::min(lines.size(), endLine); ++i) {
         const CTextLayout::Line& line = lines[i];
         // The line's start: the box's corner plus the offset turned with the box, in pixels.
         const LineOrigin start = LineOriginInBox(textParams.hAlign, maxWidth, line);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <string>
 
 namespace {
@@ -73,10 +74,15 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
     std::vector<double> extents; // of each character of the run
     CStyledTextStyle style{};
     double& width = line.width;
+    // A wrapped line takes its runs in pieces that double in length: a line of a long paragraph
+    // costs what its own characters cost, not what the rest of the paragraph does.
+    int piece = 64;
     while (p != -1) {
         const int runStart = p;
         bool endOfLine = false;
-        text.GetRun(p, run, style, endOfLine);
+        const std::int64_t limit = noWrap ? std::numeric_limits<int>::max() : std::int64_t(p) + piece;
+        text.GetRun(p, run, style, endOfLine, int(std::min<std::int64_t>(limit, std::numeric_limits<int>::max())));
+        piece = std::min(piece, std::numeric_limits<int>::max() / 4) * 2;
         const LinearFontMetrics metrics = engine.GetLinearMetrics(style.font);
         line.ascent = std::max(line.ascent, metrics.ascent * kPointsPerFontUnit);
         line.descent = std::max(line.descent, (metrics.descent + metrics.externalLeading) * kPointsPerFontUnit);
@@ -108,15 +114,12 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
                         line.alignWidth = breakWordEnd;
                     } else if (q == start) {
                         // A character wider than the box still takes a line of its own; it
-                        // counts in the width so that alignment places it, and a line feed or
-                        // the end of the text right after it ends this line, not one more.
+                        // counts in the width so that alignment places it, and white space, a
+                        // line feed or the end of the text right after it ends this line: the
+                        // next starts at the next word, not with a line of spaces.
                         width += x;
                         line.alignWidth = width;
-                        p = q + length;
-                        if (p < text.GetLength() && text.GetBytes()[std::size_t(p)] == '\n')
-                            ++p;
-                        else if (p >= text.GetLength())
-                            p = -1;
+                        p = PastWrapSpace(text, q + length);
                     } else {
                         p = q;
                     }
@@ -212,7 +215,7 @@ void ForEachLineRun(const CStyledText& text, const TextLineStep& line,
     while (p != -1 && p < lineEnd) {
         const int runStart = p;
         bool endOfLine = false;
-        text.GetRun(p, run, style, endOfLine);
+        text.GetRun(p, run, style, endOfLine, lineEnd);
         const int count = std::min(int(run.size()), lineEnd - runStart);
         if (count > 0)
             visit(runStart, std::string_view(run.data(), std::size_t(count)), style);

@@ -235,7 +235,7 @@ int CStyledText::GetPrevPos(int pos) const
     return start;
 }
 
-void CStyledText::GetRun(int& pos, std::string& run, CStyledTextStyle& style, bool& endOfLine) const
+void CStyledText::GetRun(int& pos, std::string& run, CStyledTextStyle& style, bool& endOfLine, int limit) const
 {
     run.clear();
     const int n = GetLength();
@@ -247,8 +247,12 @@ void CStyledText::GetRun(int& pos, std::string& run, CStyledTextStyle& style, bo
     }
     const std::int16_t index = m_styleIndex[std::size_t(pos)];
     style = m_styles[std::size_t(index)];
-    while (pos < n && m_bytes[std::size_t(pos)] != '\n' && m_styleIndex[std::size_t(pos)] == index)
-        run.push_back(m_bytes[std::size_t(pos++)]);
+    // Character by character from pos, which starts one, so that the limit parts no character.
+    while (pos < n && pos < limit && m_bytes[std::size_t(pos)] != '\n' && m_styleIndex[std::size_t(pos)] == index) {
+        const int end = std::min(n, pos + int(MbcsCharLength(m_bytes, std::size_t(pos))));
+        run.append(m_bytes, std::size_t(pos), std::size_t(end - pos));
+        pos = end;
+    }
     endOfLine = pos < n && m_bytes[std::size_t(pos)] == '\n';
     if (endOfLine)
         ++pos;

@@ -9,6 +9,7 @@
 #include "platform/files/Object.h"
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,8 +61,11 @@ public:
     int GetNextPos(int pos) const;
     // The start of the character before pos; -1 at the start.
     int GetPrevPos(int pos) const;
-    // The run of one style index and no line feed starting at pos; see the definition.
-    void GetRun(int& pos, std::string& run, CStyledTextStyle& style, bool& endOfLine) const;
+    // The run of one style index and no line feed starting at pos; see the definition. With a
+    // limit, the run ends at the first character boundary at or past it, so that a caller that
+    // needs only the start of a long run does not copy the rest.
+    void GetRun(int& pos, std::string& run, CStyledTextStyle& style, bool& endOfLine,
+                int limit = std::numeric_limits<int>::max()) const;
     // 0 upper case, 1 lower case, 2 title case over first..last (ASCII letters only).
     void ChangeCase(int kind, int first, int last);
     // Every style's font height times numerator / denominator, truncated; 0 becomes 1.

@@ -160,7 +160,8 @@ TEST(DimText, DxfWritesOneTextPerStringAndBlanksControlCharacters)
     EXPECT_EQ(Count(dxf, "TEXT\r\n"), 1);
     EXPECT_NE(dxf.find("\r\n12  5\r\n"), std::string::npos);
     EXPECT_EQ(dxf.find(" 50\r\n"), std::string::npos); // not turned
-    EXPECT_NE(dxf.find(" 40\r\n12.000000\r\n"), std::string::npos); // 16 pixels are 12 points
+    // 16 pixels are 12 points, written as the height of their capitals, as a text shape writes it.
+    EXPECT_NE(dxf.find(" 40\r\n8.640000\r\n"), std::string::npos);
 
     text.SetStrings(&m.context, "", "+1", "-1");
     EXPECT_EQ(Count(DxfOf(text), "TEXT\r\n"), 2);

@@ -6,11 +6,17 @@
 #include "support/DxfDatabaseDump.h"
 
 #include "document/ForeignFormats.h"
+#include "dimensions/QVArea.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
 #include "document/Layer.h"
 #include "shapes/QVText.h"
 #include "exchange/DxfReader.h"
+#include "geometry/Angle.h"
+#include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "geometry/drawing/ScreenMeasure.h"
+#include "platform/drawing/DC.h"
 #include "exchange/OpenDWGio.h"
 #include "exchange/dwg/DwgReader.h"
 #include "exchange/dwg/DwgWriter.h"
@@ -623,6 +629,189 @@ TEST_F(DwgExportLibreDwg, ReadsNamesAndTextsInTheCodePage)
         EXPECT_NE(std::find(facts.begin(), facts.end(), "table LAYER " + name), facts.end()) << codePage;
         EXPECT_NE(std::find(facts.begin(), facts.end(), "text\t" + name + "\t" + name), facts.end())
             << codePage;
+    }
+}
+
+// Where the view draws a dimension text's value: the start of its baseline (the bottom of its
+// letters' ink, which stand on it, and the left end of their ink) and the direction it runs in,
+// read from the pixels of the text drawn alone at 4 pixels a point.
+struct DrawnValue {
+    DoublePoint start, along, down;
+    double degrees = 0;
+};
+
+DrawnValue DrawnValueOf(CQVDimStr& label)
+{
+    constexpr double kScale = 4;
+    LongRect extents;
+    label.CalcExtents(&extents);
+    const LongPoint origin{extents.left - IntToFixed(10), extents.top - IntToFixed(10)};
+    const int width = int((extents.right - extents.left) / 65536.0 * kScale) + int(20 * kScale);
+    const int height = int((extents.bottom - extents.top) / 65536.0 * kScale) + int(20 * kScale);
+    CDC dc;
+    EXPECT_TRUE(dc.CreateImage(width, height));
+    dc.FillSolidRect(RECT{0, 0, width, height}, RGB(255, 255, 255));
+    CFactorMapper mapper(kScale, origin);
+    CDrawContext context(&dc, &mapper);
+    label.Draw(context);
+
+    DrawnValue drawn;
+    drawn.degrees = VectorAngle(label.corners[1] - label.corners[0]) / 65536.0;
+    const double r = drawn.degrees * 3.141592653589793 / 180;
+    drawn.along = {std::cos(r), -std::sin(r)};
+    drawn.down = {std::sin(r), std::cos(r)};
+    const DoublePoint corner{label.corners[0].x / 65536.0, label.corners[0].y / 65536.0};
+    double first = 1e9, lowest = -1e9;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = dc.GetPixel(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 384)
+                continue;
+            const double dx = origin.x / 65536.0 + (x + 0.5) / kScale - corner.x;
+            const double dy = origin.y / 65536.0 + (y + 0.5) / kScale - corner.y;
+            first = std::min(first, dx * drawn.along.x + dy * drawn.along.y);
+            lowest = std::max(lowest, dx * drawn.down.x + dy * drawn.down.y);
+        }
+    EXPECT_LT(first, 1e9) << "the value drew no ink";
+    drawn.start = {corner.x + first * drawn.along.x + lowest * drawn.down.x,
+                   corner.y + first * drawn.along.y + lowest * drawn.down.y};
+    return drawn;
+}
+
+// A horizontal dimension, one aligned at 30 degrees and an area label, written to DXF and to
+// DWG: ezdxf and libredwg-web read each value on the baseline the view draws it on, at the
+// capitals' height a text of its font is written with, its two points along its turn; opened
+// again, each value stands on that baseline at its size.
+TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
+{
+    CRecordedUser user;
+    auto doc = NewImportDocument(user);
+    const auto Pt = [](double x, double y) { return LongPoint{DoubleToFixed(x), DoubleToFixed(y)}; };
+    std::vector<CQVDimStr*> labels;
+    ScreenMeasure measure;
+    const auto dimension = [&](std::int32_t kind, LongPoint a, LongPoint b, LongPoint at, const char* value) {
+        // The slope's value turned along its line.
+        DimFormat format = doc->GetDimFormat(0);
+        if (kind == CQVLineDim::kSlope)
+            format.textDisplay = DimFormat::kAlongLine;
+        auto* dim = new CQVLineDim(doc->GetDimStandard(), format, 7, 7, kind,
+                                   kind == CQVLineDim::kSlope ? 30 * kFixedOne : 0);
+        dim->SetShapeHandle(CQVLineDim::kAnchor1, a);
+        dim->SetShapeHandle(CQVLineDim::kAnchor2, b);
+        dim->SetShapeHandle(CQVLineDim::kPosition, at);
+        dim->GetDimStr()->SetStrings(&measure.context, value, "", "");
+        dim->RecalcDim(CMapper());
+        doc->AddShape(dim, nullptr);
+        labels.push_back(dim->GetDimStr());
+    };
+    const double c30 = std::cos(3.141592653589793 / 6), s30 = 0.5;
+    dimension(CQVLineDim::kHorizontal, Pt(100, 100), Pt(300, 100), Pt(200, 60), "2.78\"");
+    dimension(CQVLineDim::kSlope, Pt(100, 400), Pt(100 + 200 * c30, 400 - 200 * s30),
+              Pt(100 + 100 * c30 - 40 * s30, 350 - 40 * c30), "4.84\"");
+    auto* area = new CQVArea(true, nullptr);
+    area->SetShapeHandle(0, Pt(420, 200));
+    area->SetStrings(&measure.context, "600.00 in", "", "");
+    doc->AddShape(area, nullptr);
+    labels.push_back(area);
+    // A text of the first value's font, whose height in the file the values' must have.
+    auto* note = new CQVText(CQVText::kAnchor);
+    note->textParams.font = labels[0]->font;
+    note->styledText.AppendChar('H', {0, labels[0]->font});
+    note->framePoints[0] = Pt(400, 400);
+    note->FitBox();
+    note->UpdateExtents();
+    doc->AddShape(note, nullptr);
+
+    std::vector<DrawnValue> drawn;
+    for (CQVDimStr* label : labels) {
+        SCOPED_TRACE(label->value);
+        ASSERT_FALSE(label->value.empty());
+        drawn.push_back(DrawnValueOf(*label));
+    }
+    EXPECT_NEAR(drawn[1].degrees, 30, 0.5);
+
+    ASSERT_TRUE(doc->WriteDXF((m_dir / "values.dxf").string()));
+    ASSERT_TRUE(Export(*doc, m_dir / "values.dwg"));
+    LongRect extents;
+    doc->GetExtents(extents, true);
+    const double units = doc->GetUnitsPerInch();
+    const auto inDocument = [&](double x, double y) {
+        return DoublePoint{x * units + extents.left / 65536.0, extents.bottom / 65536.0 - y * units};
+    };
+
+    // A text as a reader gives it: its value, insertion and alignment points, height, rotation.
+    struct Placed {
+        std::string text;
+        double x = 0, y = 0, ax = 0, ay = 0, height = 0, degrees = 0;
+    };
+    std::string failure;
+    std::vector<Placed> fromDxf;
+    for (const auto& record : DumpWithEzdxf("texts", m_dir / "values.dxf", &failure)) {
+        Placed p;
+        p.text = record[0];
+        double halign = 0;
+        std::istringstream(record[1]) >> p.x >> p.y >> p.ax >> p.ay >> p.height >> p.degrees >> halign;
+        fromDxf.push_back(p);
+    }
+    ASSERT_EQ(failure, "");
+    std::vector<Placed> fromDwg;
+    for (const std::string& line : Read(m_dir / "values.dwg")) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.size() == 9 && f[0] == "textplace")
+            fromDwg.push_back({f[1], std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5]),
+                               std::stod(f[6]), std::stod(f[7]) * 180 / 3.141592653589793});
+    }
+    for (const auto& [reader, texts] : {std::pair{"ezdxf", &fromDxf}, {"libredwg-web", &fromDwg}}) {
+        SCOPED_TRACE(reader);
+        const auto find = [&](const std::string& text) {
+            return std::find_if(texts->begin(), texts->end(), [&](const Placed& p) { return p.text == text; });
+        };
+        const auto capitals = find("H");
+        ASSERT_NE(capitals, texts->end());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(labels[i]->value);
+            const auto read = find(labels[i]->value);
+            ASSERT_NE(read, texts->end());
+            const DoublePoint at = inDocument(read->x, read->y);
+            const double dx = at.x - drawn[i].start.x, dy = at.y - drawn[i].start.y;
+            EXPECT_NEAR(dx * drawn[i].down.x + dy * drawn[i].down.y, 0, 0.5); // on the drawn baseline
+            EXPECT_NEAR(dx * drawn[i].along.x + dy * drawn[i].along.y, 0, 1.5); // at its first letter
+            EXPECT_NEAR(read->height, capitals->height, 1e-9);
+            EXPECT_NEAR(std::atan2(read->ay - read->y, read->ax - read->x) * 180 / 3.141592653589793,
+                        drawn[i].degrees, 0.5);
+            EXPECT_NEAR(read->degrees, drawn[i].degrees, 0.5);
+        }
+    }
+
+    // Opened again: each value a text whose line stands on the drawn baseline, at its size. The
+    // open places the drawing on its page: where the note moved to tells by how much.
+    const LongPoint noteOrigin = note->LineOrigins()[0];
+    for (const char* name : {"values.dxf", "values.dwg"}) {
+        SCOPED_TRACE(name);
+        CImportUser importUser;
+        auto opened = NewImportDocument(importUser);
+        ASSERT_EQ(opened->ImportDWG((m_dir / name).string(), 12, false), 1);
+        const auto textOf = [&](const std::string& bytes) {
+            const CQVText* found = nullptr;
+            for (CQVShape* shape : AllShapes(*opened))
+                if (auto* t = dynamic_cast<const CQVText*>(shape); t && t->styledText.GetBytes() == bytes)
+                    found = t;
+            return found;
+        };
+        const CQVText* openedNote = textOf("H");
+        ASSERT_NE(openedNote, nullptr);
+        const LongPoint moved = openedNote->LineOrigins()[0] - noteOrigin;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(labels[i]->value);
+            const CQVText* text = textOf(labels[i]->value);
+            ASSERT_NE(text, nullptr);
+            const LongPoint origin = text->LineOrigins()[0] - moved;
+            const double dx = origin.x / 65536.0 - drawn[i].start.x, dy = origin.y / 65536.0 - drawn[i].start.y;
+            EXPECT_NEAR(dx * drawn[i].down.x + dy * drawn[i].down.y, 0, 0.5);
+            EXPECT_NEAR(dx * drawn[i].along.x + dy * drawn[i].along.y, 0, 1.5);
+            EXPECT_NEAR(text->rotation / 65536.0, drawn[i].degrees, 0.5);
+            EXPECT_EQ(text->textParams.font.lfHeight, labels[i]->font.lfHeight);
+        }
     }
 }
 

@@ -122,8 +122,8 @@ std::vector<std::vector<std::string>> DumpWithEzdxf(const std::string& mode, con
 {
     Records records = RunScriptAt("dxf/ezdxf_dump.py", mode, dxf, failure);
     for (auto& record : records)
-        for (std::size_t i = 1; i < record.size(); ++i)
-            if (mode == "entities" && (i == 1 || i == 3))
+        for (std::size_t i = 0; i < record.size(); ++i)
+            if ((mode == "entities" && (i == 1 || i == 3)) || ((mode == "glyphs" || mode == "texts") && i == 0))
                 record[i] = Unhex(record[i]);
     return records;
 }

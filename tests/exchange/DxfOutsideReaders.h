@@ -48,7 +48,7 @@ struct PdfReport {
     int painted = -1;    // painting operators in the PDF's content streams
 };
 
-// What tests/data/dxf/ezdxf_dump.py prints in a mode ("entities", "extents"): one record of
+// What tests/data/dxf/ezdxf_dump.py prints in a mode ("entities", "extents", "glyphs", "texts"): one record of
 // tab-separated fields a model-space entity, texts already decoded. On failure, why in *failure.
 std::vector<std::vector<std::string>> DumpWithEzdxf(const std::string& mode, const std::filesystem::path& dxf,
                                                     std::string* failure);

@@ -9,6 +9,7 @@
 #include "document/ScaleTable.h"
 #include "geometry/Angle.h"
 #include "geometry/drawing/TextLayout.h"
+#include "platform/drawing/FontEngine.h"
 #include "shapes/QVText.h"
 #include "support/PlacedShapes.h"
 
@@ -357,6 +358,85 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
         EXPECT_LT(std::abs(offset), 3); // fitted between its ends by whole character widths
         EXPECT_EQ(text->textParams.font.lfHeight, font.lfHeight); // at the size it was typed
     }
+}
+
+// A line of three styles (a plain, a red bold and a blue italic run, each ending in a space)
+// written to DXF: ezdxf draws each run's letters where the view draws them, and the spaces
+// between the runs stay, so the line reads as typed. Fitted over a span that took in a run's
+// trailing space, the letters were stretched over it and ran into the next run's.
+TEST(DxfOutsideReaders, EzdxfDrawsTheRunsOfAStyledLineApartByTheirSpaces)
+{
+    CRecordedUser user;
+    auto doc = NewImportDocument(user);
+    LOGFONTA plain{};
+    plain.lfHeight = -16; // 12 points
+    std::snprintf(plain.lfFaceName, sizeof plain.lfFaceName, "%s", "DejaVu Sans");
+    LOGFONTA bold = plain, italic = plain;
+    bold.lfWeight = FW_BOLD;
+    italic.lfItalic = 1;
+    const std::string line = "Lorem ipsum dolor sit amet tempor invidunt";
+    const std::vector<std::pair<std::string, CStyledTextStyle>> runs = {
+        {"Lorem ipsum ", {RGB(0, 0, 0), plain}},
+        {"dolor sit amet ", {RGB(255, 0, 0), bold}},
+        {"tempor invidunt", {RGB(0, 0, 255), italic}}};
+    auto* text = new CQVText(CQVText::kFrame);
+    text->textParams.font = plain;
+    for (const auto& [run, style] : runs)
+        for (const char c : run)
+            text->styledText.AppendChar(BYTE(c), style);
+    testsupport::Placed(text, {P(40, 40), P(440, 40), P(440, 80), P(40, 80)});
+    doc->GetLayer(0).InsertShape(0, text);
+    ASSERT_EQ(text->GetLayout().Lines().size(), 1u);
+
+    // Where the view draws each run's letters along the line, in points of the drawing.
+    struct Letters {
+        std::string text;
+        double from, to;
+    };
+    std::vector<Letters> drawn;
+    const double lineStart = text->LineOrigins()[0].x / 65536.0;
+    const auto shaped = text->GetLayout().LineRuns(text->styledText, 0);
+    ASSERT_EQ(shaped.size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::string letters = runs[i].first.substr(0, runs[i].first.find_last_not_of(' ') + 1);
+        const double x = lineStart + shaped[i].x;
+        drawn.push_back({letters, x,
+                         x + CFontEngine::Shared().GetLinearExtent(runs[i].second.font, letters.data(),
+                                                                   int(letters.size())) *
+                                 kPointsPerFontUnit});
+    }
+
+    testsupport::TempDir dir;
+    ASSERT_TRUE(doc->WriteDXF((dir / "styled.dxf").string()));
+    std::string failure;
+    const auto records = DumpWithEzdxf("glyphs", dir / "styled.dxf", &failure);
+    ASSERT_EQ(failure, "");
+    LongRect extents;
+    doc->GetExtents(extents, true);
+    const double units = doc->GetUnitsPerInch();
+    std::vector<Letters> read;
+    for (const auto& record : records) {
+        std::istringstream in(record[1]);
+        double box[6] = {};
+        for (double& v : box)
+            in >> v;
+        read.push_back({record[0], box[0] * units + extents.left / 65536.0, box[3] * units + extents.left / 65536.0});
+    }
+    ASSERT_EQ(read.size(), drawn.size());
+    std::sort(read.begin(), read.end(), [](const Letters& a, const Letters& b) { return a.from < b.from; });
+    // Read back by where ezdxf draws the letters: a gap of half a space or more is a space.
+    const double space = CFontEngine::Shared().GetLinearExtent(plain, " ", 1) * kPointsPerFontUnit;
+    std::string reads;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(read[i].text);
+        EXPECT_EQ(read[i].text, drawn[i].text);
+        EXPECT_NEAR(read[i].from, drawn[i].from, 1.0);
+        EXPECT_NEAR(read[i].to, drawn[i].to, 1.0);
+        if (i > 0 && read[i].from - read[i - 1].to >= space / 2)
+            reads += ' ';
+        reads += read[i].text;
+    }
+    EXPECT_EQ(reads, line);
 }
 
 } // namespace

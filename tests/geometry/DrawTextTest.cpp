@@ -157,6 +157,9 @@ TEST_F(DrawTextTest, LinesBreakAtWordsThenBetweenCharacters)
         {"iWi", false, wI + 1, {0, 1, 2}},
         {"W", false, 1, {0}},
         {"W\nx", false, 1, {0, 2}},
+        // The white space after it ends that line too: no line holds only spaces.
+        {"W W W", false, 1, {0, 2, 4}},
+        {"W  \nW ", false, 1, {0, 4}},
         // Without wrapping only line feeds end lines; a final line feed adds an empty line.
         {"aa bb cc\ndd\n", true, 1, {0, 9, 12}},
     };
@@ -164,6 +167,15 @@ TEST_F(DrawTextTest, LinesBreakAtWordsThenBetweenCharacters)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(LineStarts(Text(c.text), c.noWrap, c.max), c.starts);
     }
+
+    // Lines far longer than the first piece of a run that a line reads break where they fit.
+    std::string paragraph;
+    for (int i = 0; i < 60; ++i)
+        paragraph += "aa bb ";
+    std::vector<int> everyTwenty;
+    for (int start = 0; start < int(paragraph.size()); start += 20 * 6)
+        everyTwenty.push_back(start);
+    EXPECT_EQ(LineStarts(Text(paragraph), false, 20 * wAaBb + 2), everyTwenty);
 
     const TextLineStep wrapped = StepTextLine(Text("aa bb cc"), 0, false, wAaBb + 2);
     EXPECT_EQ(wrapped.next, 6);

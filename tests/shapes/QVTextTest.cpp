@@ -9,13 +9,16 @@
 #include "platform/files/MemFile.h"
 #include "shapes/QVRectangle.h"
 #include "shapes/records/QvdContext.h"
+#include "support/ChildProcess.h"
 #include "support/FakeFillDocument.h"
 #include "support/FakeShapeView.h"
+#include "support/TestSupport.h"
 #include "support/Z55TestOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -595,6 +598,61 @@ TEST(QVTextTest, CharactersRecolouredInPlaceShowTheirNewColourFromTheKeptLines)
     EXPECT_EQ(TextLinesStepped() - before, 0u);
     EXPECT_GT(redAfter, 100);
     EXPECT_EQ(darkAfter, 0);
+}
+
+// A frame text whose lines overflow its frame, printed at 600 dpi: the page holds the lines the
+// screen shows and no piece of the hidden one, whether the frame ends where the last shown line
+// does (the hidden line's top then at its bottom margin, where the screen at 1x shows none of it)
+// or cuts into that line's descent; turned, the same; placed at the bottom, the first line is the
+// one hidden above the frame.
+TEST(QVTextTest, PrintedOverflowingFramesShowNoPieceOfTheirHiddenLines)
+{
+    const auto roomy = MakeText(CQVText::kFrame, "Shown first\nShown second\nHidden third");
+    const CTextLayout& lines = roomy->GetLayout();
+    ASSERT_EQ(lines.Lines().size(), 3u);
+    const double twoLines = lines.Lines()[1].baseline + lines.Lines()[1].descent + 2 * kTextMarginPoints;
+    struct Case {
+        const char* words;
+        double height;
+        double degrees;
+        BYTE vAlign;
+    };
+    const Case cases[] = {{"Shown first\nShown second\nHidden third", twoLines, 0, 0},
+                          {"Shown first\nShown second\nHidden third", twoLines - 1, 0, 0},
+                          {"Shown first\nShown second\nHidden third", twoLines, 30, 0},
+                          {"Hidden third\nShown first\nShown second", twoLines, 0, 2}};
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " pt high, turned " << c.degrees << ", placed " << int(c.vAlign));
+        auto text = MakeText(CQVText::kFrame, c.words, 100, 100, 200, c.height);
+        text->textParams.vAlign = c.vAlign;
+        text->pen.kind = kAttrColor;
+        text->pen.value = 0;
+        if (c.degrees != 0) {
+            text->rotation = DoubleToFixed(c.degrees);
+            for (LongPoint& p : text->framePoints)
+                p = RotatePoint(p, text->rotation, P(100, 100));
+        }
+        text->UpdateExtents();
+        const std::filesystem::path pdf = dir / "overflow.pdf";
+        {
+            constexpr int kDpi = 600;
+            CDC printer;
+            ASSERT_TRUE(printer.CreatePrinterDC(pdf.string(), CDC::PrintFormat::Pdf, 8 * kDpi, 11 * kDpi, kDpi));
+            printer.StartDoc("overflow");
+            printer.StartPage();
+            CFactorMapper paper(kDpi / 72.0, {0, 0});
+            CDrawContext context(&printer, &paper);
+            text->Draw(context);
+            printer.EndPage();
+            printer.EndDoc();
+        }
+        std::string printed = testsupport::RunCommand("pdftotext -raw " + pdf.string() + " -");
+        for (const char* word : {"first", "second"})
+            EXPECT_NE(printed.find(word), std::string::npos) << word << " in " << printed;
+        for (const char* word : {"Hidden", "third"})
+            EXPECT_EQ(printed.find(word), std::string::npos) << word << " in " << printed;
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Reads a DWG file with libredwg-web (installed by scripts/deps into the build tree; a test-time
 // reader only) and prints one fact a line: the error code, the release, every table record,
 // the number of model-space entities, the layouts, the entities by kind, the polyface and polygon
-// meshes among all objects, and each line with its layer and end points.
+// meshes among all objects, each line with its layer and end points, and each text with its
+// layer, then with its placement.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -40,4 +41,10 @@ for (const entity of db.entities)
                  entity.endPoint.y].join('\t'));
 for (const entity of db.entities)
   if (entity.type === 'TEXT') console.log(['text', entity.layer, entity.text].join('\t'));
+// Each text's placement: its insertion and alignment points, height, rotation (radians) and
+// horizontal alignment.
+for (const entity of db.entities)
+  if (entity.type === 'TEXT')
+    console.log(['textplace', entity.text, entity.startPoint.x, entity.startPoint.y, entity.endPoint.x,
+                 entity.endPoint.y, entity.textHeight, entity.rotation, entity.halign].join('\t'));
 libredwg.dwg_free(data);

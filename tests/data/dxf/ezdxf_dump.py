@@ -8,6 +8,10 @@
                                 visible attributes are of kinds the import converts
   ezdxf_dump.py linetypes FILE  one record a line type: its name, its pattern's total length
                                 and its lengths (dashes positive, gaps negative)
+  ezdxf_dump.py glyphs FILE     one record a model-space TEXT: its text (hex) and the box of the
+                                glyph outlines ezdxf draws it with
+  ezdxf_dump.py texts FILE      one record a model-space TEXT: its text (hex), then its insertion
+                                and alignment points (x y), height, rotation and alignment
 """
 
 import sys
@@ -104,6 +108,23 @@ def dump_linetypes(path):
                                " ".join(repr(n) for n in lengths)))
 
 
+def dump_glyphs(path):
+    from ezdxf import path as paths
+    from ezdxf.addons import text2path
+    doc = ezdxf.readfile(path)
+    for e in doc.modelspace().query("TEXT"):
+        box = paths.bbox(text2path.make_paths_from_entity(e))
+        print("%s\t%s" % (hexed(e.dxf.text), " ".join(repr(float(n)) for n in list(box.extmin) + list(box.extmax))))
+
+
+def dump_texts(path):
+    doc = ezdxf.readfile(path)
+    for e in doc.modelspace().query("TEXT"):
+        d = e.dxf
+        nums = [d.insert[0], d.insert[1], d.align_point[0], d.align_point[1], d.height, d.rotation, d.halign]
+        print("%s\t%s" % (hexed(d.text), " ".join(repr(float(n)) for n in nums)))
+
+
 if __name__ == "__main__":
     {"entities": dump_entities, "extents": dump_extents, "inserts": dump_inserts,
-     "linetypes": dump_linetypes}[sys.argv[1]](sys.argv[2])
+     "linetypes": dump_linetypes, "glyphs": dump_glyphs, "texts": dump_texts}[sys.argv[1]](sys.argv[2])
