@@ -3,6 +3,7 @@
 #include "platform/drawing/DC.h"
 
 #include "document/BuiltInFills.h"
+#include "document/ChangedShapes.h"
 #include "document/ForeignFormats.h"
 #include "document/QVReport.h"
 #include "document/SavedView.h"
@@ -1422,30 +1423,9 @@ bool CZandrelDoc::GrowDrawingSizeToExtents(const LongRect& extents, bool apply)
     return holds;
 }
 
-ExtentsByShape CZandrelDoc::GetShapeExtents() const
+bool CZandrelDoc::HoldsChangedShapes(const CChangedShapes& changes)
 {
-    ExtentsByShape extents;
-    for (const auto& layer : m_layers)
-        for (const CQVShape* shape : layer->m_shapes)
-            shape->CalcExtents(&extents[shape]);
-    return extents;
-}
-
-bool CZandrelDoc::HoldsChangedShapes(const ExtentsByShape& before, const CQVShape* always)
-{
-    std::optional<LongRect> changed;
-    for (const auto& layer : m_layers)
-        for (const CQVShape* shape : layer->m_shapes) {
-            LongRect now;
-            shape->CalcExtents(&now);
-            const auto was = before.find(shape);
-            if (shape != always && was != before.end() && was->second == now)
-                continue;
-            if (changed)
-                changed->Union(now);
-            else
-                changed = now;
-        }
+    const std::optional<LongRect> changed = changes.ChangedExtents();
     return !changed || GrowDrawingSizeToExtents(*changed, false);
 }
 

@@ -16,7 +16,6 @@
 #include "document/DocObserver.h"
 #include "document/DocUserInteraction.h"
 #include "document/DrawingSize.h"
-#include "document/ExtentsByShape.h"
 #include "document/FilletChamferSettings.h"
 #include "document/Layer.h"
 #include "document/PrinterSettings.h"
@@ -40,6 +39,7 @@
 #include <vector>
 
 class CArchive;
+class CChangedShapes;
 class CFile;
 
 class CZandrelDoc : public CVersionDoc, public CToolDocument {
@@ -340,13 +340,8 @@ class CZandrelDoc : public CVersionDoc, public CToolDocument {
     bool GrowDrawingSizeToShapes(bool apply);
     // The same for shapes of these extents only.
     bool GrowDrawingSizeToExtents(const LongRect& extents, bool apply);
-    // Each shape of every layer with its extents, taken before an operation so that afterwards
-    // only what it changed is held against the drawing's edges: a shape that already stood
-    // outside refuses nothing it did not take part in.
-    ExtentsByShape GetShapeExtents() const;
-    // Whether the drawing holds, as it stands, every shape added or changed since before was
-    // taken, and always (when given) whether it changed or not.
-    bool HoldsChangedShapes(const ExtentsByShape& before, const CQVShape* always = nullptr);
+    // Whether the drawing holds, without growing, every shape the operation changed or added.
+    bool HoldsChangedShapes(const CChangedShapes& changes);
     void GrowDrawingSizeToRect(const LongRect& rect);
     SIZE GetPrintablePageSize() { return m_printerSettings.GetPrintablePageSize(); }
     // Empties the saved views and marks the drawing modified.

@@ -98,6 +98,8 @@ void CSketcher::PutFeedback(bool show)
     else
         EraseFeedback(*m_dc);
     m_feedbackShown = show;
+    // The context lives as long as the gesture: what it drew reaches the screen now.
+    m_dc->ShowDrawn();
 }
 
 void CSketcher::AroundPaint(bool show)

@@ -386,16 +386,22 @@ void CZandrelView::ScrollContents(int dx, int dy)
         const RECT left{0, kRulerSize, kRulerSize - 1, area.bottom};
         m_host.ScrollWindow(0, dy, &left, &left);
     }
-    // A ruler label is left out where the corner box would cut it: moved along the ruler, the
-    // rulers are drawn again rather than moved.
-    if (dx != 0) {
-        const RECT top{kRulerSize, 0, area.right, kRulerSize};
-        m_host.InvalidateRect(&top, false);
-    }
-    if (dy != 0) {
-        const RECT left{0, kRulerSize, kRulerSize, area.bottom};
-        m_host.InvalidateRect(&left, false);
-    }
+    // A ruler moves with the drawing and only the strip the scroll uncovers is drawn (the window
+    // marks it). Near the corner box the moved labels may be wrong: a label the box would now cut
+    // is left out, and one it cut before may now stand whole. That end is drawn again, as far as
+    // a label and the scroll reach; all of the ruler before its labels were first measured.
+    const auto redrawCornerEnd = [&](bool vertical, int moved) {
+        const int widest = m_rulerWidestLabel[vertical ? 1 : 0];
+        const int end = vertical ? area.bottom : area.right;
+        const int reach = widest < 0 ? end : kRulerSize + widest + kRulerLabelGap + std::abs(moved) + 2;
+        const RECT band = vertical ? RECT{0, kRulerSize, kRulerSize, std::min(reach, end)}
+                                   : RECT{kRulerSize, 0, std::min(reach, end), kRulerSize};
+        m_host.InvalidateRect(&band, false);
+    };
+    if (dx != 0)
+        redrawCornerEnd(false, dx);
+    if (dy != 0)
+        redrawCornerEnd(true, dy);
     repaintRowFromUnderneath();
 }
 

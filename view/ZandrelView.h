@@ -8,7 +8,6 @@
 
 #include "document/DocFirstView.h"
 #include "document/DocObserver.h"
-#include "document/ExtentsByShape.h"
 #include "geometry/Mapper.h"
 #include "platform/commands/CmdTarget.h"
 #include "platform/files/MemFile.h"
@@ -32,6 +31,7 @@
 #include <string>
 #include <vector>
 
+class CChangedShapes;
 class CCmdUI;
 class CDC;
 class CEdge;
@@ -400,9 +400,10 @@ public:
     bool DragSelectionOutline(POINT client, bool onlyLast);
     void MoveSelectionBy(const LongPoint& delta, bool onlyLast);
     // Linked shapes follow the moved selection (or one reshaped shape); false when a tie to
-    // a locked shape forbids it.
-    bool PropagateLinks(bool all);
-    bool PropagateShapeLinks(CQVShape* shape);
+    // a locked shape forbids it. moved, when given, receives the shapes moved and those that
+    // followed them.
+    bool PropagateLinks(bool all, CChangedShapes* moved = nullptr);
+    bool PropagateShapeLinks(CQVShape* shape, CChangedShapes* moved = nullptr);
     // Moves the selection by whole grid steps (one pixel with Ctrl or without a grid).
     void NudgeSelection(int dx, int dy);
     void PanWithMouse();
@@ -807,7 +808,9 @@ private:
     void RegisterTransformCommands();
     void RegisterTrimCommands();
     // The pending Extend step ends: committed, or restored with its message.
-    void FinishExtend(const ExtentsByShape& before);
+    void FinishExtend(CChangedShapes& changes);
+    // Notes the selected shapes, and the shapes inside them, before an operation changes them.
+    void NoteSelectionBefore(CChangedShapes& changes);
     void RegisterMirrorCommands();
     // Two selected shapes (or shapes they hold) share a link.
     bool IsTiedWithinSelection() const;
@@ -1007,6 +1010,9 @@ private:
     int m_lineStepY = 36;
     int m_pageStepX = 360;
     int m_pageStepY = 360;
+    // The widest label of the horizontal and the vertical ruler as last drawn, -1 before: how
+    // far from the corner box a scroll may leave a label cut by it, or one it had left out.
+    std::array<int, 2> m_rulerWidestLabel{-1, -1};
     SIZE m_client{0, 0};
     ViewScrollBarState m_vBar;
     ViewScrollBarState m_hBar;

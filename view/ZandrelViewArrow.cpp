@@ -4,6 +4,7 @@
 #include "view/ZandrelView.h"
 
 #include "dimensions/QVAssocDim.h"
+#include "document/ChangedShapes.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/GridStep.h"
@@ -616,7 +617,7 @@ void CZandrelView::MoveSelectionBy(const LongPoint& delta, bool onlyLast)
     m_document->SetModifiedFlag(true);
 }
 
-bool CZandrelView::PropagateLinks(bool all)
+bool CZandrelView::PropagateLinks(bool all, CChangedShapes* moved)
 {
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (layer == nullptr || layer->m_links.IsEmpty())
@@ -642,6 +643,8 @@ bool CZandrelView::PropagateLinks(bool all)
             CLinkVertexContext context(&layer->m_links, this);
             context.shapes.assign(leaves.begin(), all ? leaves.end() : leaves.begin() + std::ptrdiff_t(upTo));
             shape->PropagateLinks(&context);
+            if (moved != nullptr)
+                moved->NoteAllAfter(context.shapes);
         }
     } catch (const CUserException&) {
         return false;
@@ -649,7 +652,7 @@ bool CZandrelView::PropagateLinks(bool all)
     return true;
 }
 
-bool CZandrelView::PropagateShapeLinks(CQVShape* shape)
+bool CZandrelView::PropagateShapeLinks(CQVShape* shape, CChangedShapes* moved)
 {
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
     if (layer == nullptr || shape == nullptr || layer->m_links.IsEmpty())
@@ -658,6 +661,8 @@ bool CZandrelView::PropagateShapeLinks(CQVShape* shape)
         CLinkVertexContext context(&layer->m_links, this);
         shape->CollectShapes(context.shapes);
         shape->PropagateLinks(&context);
+        if (moved != nullptr)
+            moved->NoteAllAfter(context.shapes);
     } catch (const CUserException&) {
         return false;
     }

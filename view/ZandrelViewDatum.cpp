@@ -4,6 +4,7 @@
 #include "view/ZandrelView.h"
 
 #include "dimensions/QVCenterDim.h"
+#include "document/ChangedShapes.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/settings/ApplicationRecord.h"
@@ -90,8 +91,9 @@ void CZandrelView::ChooseFilletCandidate(int index)
     const bool ownSnapshot = !HasPendingSnapshot();
     if (ownSnapshot)
         BeginPendingSnapshot();
-    const ExtentsByShape before = m_document->GetShapeExtents();
     CQVShape* lines[2] = {fillet->GetLine(0), fillet->GetLine(1)};
+    CChangedShapes changes;
+    changes.NoteAllBefore(lines);
     for (CQVShape* line : lines)
         if (line != nullptr)
             InvalidateShape(line, true);
@@ -107,6 +109,8 @@ void CZandrelView::ChooseFilletCandidate(int index)
     CQVShape* added = arc.release();
     m_document->AddShape(added, nullptr);
     SelectShape(added, true);
+    changes.NoteAllAfter(lines);
+    changes.NoteAfter(added);
     for (int i = 0; i < 2; ++i) {
         if (lines[i] == nullptr)
             continue;
@@ -116,9 +120,10 @@ void CZandrelView::ChooseFilletCandidate(int index)
             CQVShape* p = piece.release();
             m_document->AddShape(p, nullptr);
             SelectShape(p, true);
+            changes.NoteAfter(p);
         }
     }
-    if (m_document->HoldsChangedShapes(before)) {
+    if (m_document->HoldsChangedShapes(changes)) {
         CommitPendingUndo(kUndoFillet);
         m_document->SetModifiedFlag(true);
         return;

@@ -371,6 +371,7 @@ void CZandrelView::DrawRulers(CDC& dc, const CRgn& savedClip)
         for (const int end : {0, size})
             for (const RulerLabel& label : LayoutRuler(params, origin, end, 1).labels)
                 widest = std::max(widest, textWidth(GetRulerLabel(label.index, params.labelStep)));
+        m_rulerWidestLabel[vertical ? 1 : 0] = widest;
         const int stride = RulerLabelStride(params.spacing, widest + kRulerLabelGap);
         // A label reaches past its tick, rightwards or upwards: the ticks beyond either end of
         // the ruler are laid out as far as a label can reach, so a strip drawn after a scroll

@@ -7,6 +7,7 @@
 #include "dimensions/QVAngularDim.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVRadialDim.h"
+#include "document/ChangedShapes.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "platform/commands/CmdUI.h"
@@ -265,9 +266,6 @@ void CZandrelView::ApplyPanelValues()
         m_panelValues.entries[0] = fresh.entries[0];
         m_panelValues.entries[1] = fresh.entries[1];
     }
-    // The shape and those tied to it that the Apply moves must stay inside the drawing, whatever
-    // else lies outside it.
-    const ExtentsByShape before = m_document->GetShapeExtents();
     BeginPendingSnapshot();
     InvalidateShape(shape, true);
     shape->ApplyShowSize(&m_panelValues, m_panelVertex);
@@ -277,10 +275,14 @@ void CZandrelView::ApplyPanelValues()
     shape->UpdateMeasure(this);
     m_document->SetModifiedFlag(true);
 
+    // The shape, changed or not, and those tied to it that the Apply moves must stay inside the
+    // drawing, whatever else lies outside it.
+    CChangedShapes changes;
+    changes.NoteAfter(shape);
     int message = 0;
-    if (!PropagateShapeLinks(shape)) {
+    if (!PropagateShapeLinks(shape, &changes)) {
         message = kStrTiedToLocked;
-    } else if (!m_document->HoldsChangedShapes(before, shape)) {
+    } else if (!m_document->HoldsChangedShapes(changes)) {
         message = kStrBeyondBoundaries;
     } else {
         CommitPendingUndo(kUndoResize);

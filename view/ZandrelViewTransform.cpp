@@ -6,6 +6,7 @@
 #include "view/ZandrelView.h"
 
 #include "dimensions/QVDimStr.h"
+#include "document/ChangedShapes.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Edge.h"
@@ -35,6 +36,17 @@ CQVShape* LabelShapeOf(const CQVShape* shape)
 
 } // namespace
 
+void CZandrelView::NoteSelectionBefore(CChangedShapes& changes)
+{
+    std::vector<CQVShape*> inside;
+    for (CQVShape* shape : m_selection) {
+        changes.NoteBefore(shape);
+        inside.clear();
+        shape->CollectShapes(inside);
+        changes.NoteAllBefore(inside);
+    }
+}
+
 bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int targetIndex)
 {
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
@@ -48,7 +60,8 @@ bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int 
         return false;
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();
-    const ExtentsByShape before = m_document->GetShapeExtents();
+    CChangedShapes changes;
+    NoteSelectionBefore(changes);
 
     // The links among the travelling shapes: a group stays only when two of its links remain.
     std::unordered_set<const CQVShape*> travelling;
@@ -118,6 +131,7 @@ bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int 
                 continue;
             InvalidateShape(part, true);
             part->DoShapeOffset(offset);
+            changes.NoteAfter(part);
             InvalidateShape(part, true);
         }
     }
@@ -126,9 +140,9 @@ bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int 
     m_document->SetModifiedFlag(true);
 
     int failure = 0;
-    if (!copy && !PropagateLinks(false))
+    if (!copy && !PropagateLinks(false, &changes))
         failure = kStrTiedToLocked;
-    else if (!m_document->HoldsChangedShapes(before))
+    else if (!m_document->HoldsChangedShapes(changes))
         failure = kStrMoveBeyond;
     if (failure != 0) {
         DropPendingSnapshot(true);
@@ -170,7 +184,8 @@ bool CZandrelView::ResizeSelection(double xFactor, double yFactor, bool contract
         return false;
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();
-    const ExtentsByShape before = m_document->GetShapeExtents();
+    CChangedShapes changes;
+    NoteSelectionBefore(changes);
     const double fx = contract ? 1.0 / xFactor : xFactor;
     const double fy = contract ? 1.0 / yFactor : yFactor;
     const std::int64_t cx = std::int64_t(box->left) + ((std::int64_t(box->right) - box->left) >> 1);
@@ -204,12 +219,13 @@ bool CZandrelView::ResizeSelection(double xFactor, double yFactor, bool contract
             InvalidateShape(shape, true);
         }
     }
+    changes.NoteAllAfter(m_selection);
     int failure = 0;
     if (!fits)
         failure = kStrResizeBeyond;
-    else if (!PropagateLinks(true))
+    else if (!PropagateLinks(true, &changes))
         failure = kStrTiedToLocked;
-    else if (!m_document->HoldsChangedShapes(before))
+    else if (!m_document->HoldsChangedShapes(changes))
         failure = kStrResizeBeyond;
     if (failure != 0) {
         DropPendingSnapshot(true);

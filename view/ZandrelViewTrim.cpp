@@ -3,6 +3,7 @@
 
 #include "view/ZandrelView.h"
 
+#include "document/ChangedShapes.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Edge.h"
@@ -266,7 +267,8 @@ void CZandrelView::ExtendSelection()
             return;
         }
         BeginPendingSnapshot();
-        const ExtentsByShape before = m_document->GetShapeExtents();
+        CChangedShapes changes;
+        NoteSelectionBefore(changes);
         bool changed = false;
         for (CQVLineShape* line : {first, second})
             changed = ExtendLineTo(*this, *line, x) || changed;
@@ -275,7 +277,7 @@ void CZandrelView::ExtendSelection()
             return;
         }
         m_document->SetModifiedFlag(true);
-        FinishExtend(before);
+        FinishExtend(changes);
         return;
     }
     if (!ExtendLineDialog())
@@ -321,7 +323,8 @@ void CZandrelView::ExtendSelectedLinesTo(const LongPoint& a, const LongPoint& b)
     if (m_document == nullptr || a == b)
         return;
     BeginPendingSnapshot();
-    const ExtentsByShape before = m_document->GetShapeExtents();
+    CChangedShapes changes;
+    NoteSelectionBefore(changes);
     bool changed = false;
     for (CQVShape* shape : m_selection) {
         if (shape->locked || !IsPlainLine(shape))
@@ -337,15 +340,17 @@ void CZandrelView::ExtendSelectedLinesTo(const LongPoint& a, const LongPoint& b)
         return;
     }
     m_document->SetModifiedFlag(true);
-    FinishExtend(before);
+    FinishExtend(changes);
 }
 
-void CZandrelView::FinishExtend(const ExtentsByShape& before)
+void CZandrelView::FinishExtend(CChangedShapes& changes)
 {
+    // The lines extended are among the selected.
+    changes.NoteAllAfter(m_selection);
     UINT failure = 0;
-    if (!PropagateLinks(true))
+    if (!PropagateLinks(true, &changes))
         failure = kStrTiedToLocked;
-    else if (!m_document->HoldsChangedShapes(before))
+    else if (!m_document->HoldsChangedShapes(changes))
         failure = kStrExtendOutside;
     if (failure != 0) {
         DropPendingSnapshot(true);
@@ -404,8 +409,9 @@ void CZandrelView::MakeChamferFromSelection()
     const bool ownSnapshot = !HasPendingSnapshot();
     if (ownSnapshot)
         BeginPendingSnapshot();
-    const ExtentsByShape before = m_document->GetShapeExtents();
     CQVShape* lines[2] = {chamfer->GetFirstLine(), chamfer->GetSecondLine()};
+    CChangedShapes changes;
+    changes.NoteAllBefore(lines);
     for (CQVShape* line : lines)
         InvalidateShape(line, true);
     std::unique_ptr<CQVShape> made = chamfer->MakeChamfer();
@@ -422,15 +428,18 @@ void CZandrelView::MakeChamferFromSelection()
     CQVShape* added = made.release();
     m_document->AddShape(added, nullptr);
     SelectShape(added, true);
+    changes.NoteAllAfter(lines);
+    changes.NoteAfter(added);
     for (int i = 0; i < 2; ++i) {
         InvalidateShape(lines[i], true);
         if (std::unique_ptr<CQVShape> piece = chamfer->TakeNewPiece(i)) {
             CQVShape* p = piece.release();
             m_document->AddShape(p, nullptr);
             SelectShape(p, true);
+            changes.NoteAfter(p);
         }
     }
-    if (m_document->HoldsChangedShapes(before)) {
+    if (m_document->HoldsChangedShapes(changes)) {
         CommitPendingUndo(kUndoChamfer);
         m_document->SetModifiedFlag(true);
         return;

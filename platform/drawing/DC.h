@@ -328,6 +328,10 @@ public:
     // The device rectangle changed since the last call (empty when nothing was drawn): a
     // window surface copies it to the screen.
     RECT TakeDamage();
+    // Shows what was drawn since the last call where the target reaches the screen only by
+    // copying (a window's backing image); nothing elsewhere. A context held across a gesture
+    // calls it after each change, since its release comes only when the gesture ends.
+    virtual void ShowDrawn() {}
 
 protected:
     struct State {

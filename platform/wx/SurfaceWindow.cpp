@@ -226,6 +226,11 @@ CClientDC::CClientDC(CSurfaceWindow* window) : m_window(window)
 
 CClientDC::~CClientDC()
 {
+    ShowDrawn();
+}
+
+void CClientDC::ShowDrawn()
+{
     // The image is reference-counted and outlives a window closed while the DC was held.
     if (m_window && !m_windowAlive.expired()) {
         m_window->Present(TakeDamage());

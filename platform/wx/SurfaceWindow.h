@@ -85,6 +85,7 @@ class CClientDC : public CDC {
 public:
     explicit CClientDC(CSurfaceWindow* window);
     ~CClientDC() override;
+    void ShowDrawn() override;
 
 private:
     CSurfaceWindow* m_window;

@@ -220,46 +220,103 @@ TEST_F(ViewPaintTest, RulerLabelsStandClearOfTheTicks)
     }
 }
 
-// The vertical ruler scrolled up a pixel at a time and drawn only where each scroll uncovered
-// it and where the view asked, as the window does, ends as the whole ruler drawn at once: its
-// labels run upwards from their ticks, so a label whose tick is still below the ruler's end
-// already reaches into it, and a label the corner box would cut is left out.
+// Moves the pixels of the host's recorded scrolls as the window does, each inside its rectangle;
+// the strips they uncover.
+std::vector<RECT> ApplyScrolls(CFakeViewHost& host)
+{
+    std::vector<RECT> uncovered;
+    cairo_surface_flush(host.backing);
+    unsigned char* data = cairo_image_surface_get_data(host.backing);
+    const int stride = cairo_image_surface_get_stride(host.backing);
+    for (const CFakeViewHost::Scroll& scroll : host.scrolls) {
+        const RECT a = scroll.rect;
+        const int dx = scroll.dx, dy = scroll.dy;
+        const RECT moved{std::max(a.left, a.left + dx), std::max(a.top, a.top + dy),
+                         std::min(a.right, a.right + dx), std::min(a.bottom, a.bottom + dy)};
+        if (moved.left < moved.right && moved.top < moved.bottom) {
+            const std::size_t bytes = std::size_t(moved.right - moved.left) * 4;
+            std::vector<unsigned char> copy(bytes * std::size_t(moved.bottom - moved.top));
+            for (int y = moved.top; y < moved.bottom; ++y)
+                std::memcpy(&copy[std::size_t(y - moved.top) * bytes],
+                            data + (y - dy) * stride + (moved.left - dx) * 4, bytes);
+            for (int y = moved.top; y < moved.bottom; ++y)
+                std::memcpy(data + y * stride + moved.left * 4, &copy[std::size_t(y - moved.top) * bytes],
+                            bytes);
+        }
+        if (dx != 0)
+            uncovered.push_back(dx > 0 ? RECT{a.left, a.top, moved.left, a.bottom}
+                                       : RECT{moved.right, a.top, a.right, a.bottom});
+        if (dy != 0)
+            uncovered.push_back(dy > 0 ? RECT{a.left, a.top, a.right, moved.top}
+                                       : RECT{a.left, moved.bottom, a.right, a.bottom});
+    }
+    cairo_surface_mark_dirty(host.backing);
+    host.scrolls.clear();
+    return uncovered;
+}
+
+// The rulers scrolled as the window scrolls them, their pixels moved and drawn only where each
+// scroll uncovered them and where the view asked, end as the whole view drawn at once: a label
+// reaching in from a tick beyond the uncovered strip is drawn in part, and near the corner box
+// a label the box would cut is left out, one it cut before drawn whole. The middle of a ruler
+// is moved, never drawn again.
 TEST_F(ViewPaintTest, ARulerScrolledPieceByPieceShowsWhatARepaintShows)
 {
-    // Tall enough for labels of three digits at its foot.
-    Open(300, 8000, true, SIZE{300, 400});
-    view->ScrollTo(0, 7400);
-    host.Paint(*view);
-    const int end = host.client.cy - kScrollBarSize; // the ruler's last row
-    const int stride = cairo_image_surface_get_stride(host.backing);
-    const auto rulerRows = [&] {
-        cairo_surface_flush(host.backing);
-        const unsigned char* data = cairo_image_surface_get_data(host.backing);
-        std::vector<unsigned char> rows;
-        for (int y = kRulerSize; y <= end; ++y)
-            rows.insert(rows.end(), data + y * stride, data + y * stride + kRulerSize * 4);
-        return rows;
+    const struct {
+        const char* name;
+        POINT from;
+        SIZE step;
+        int steps;
+    } cases[] = {
+        {"down a pixel at a time", {0, 7400}, {0, 1}, 100},
+        {"up a pixel at a time", {0, 7500}, {0, -1}, 100},
+        {"right a pixel at a time", {7400, 0}, {1, 0}, 100},
+        {"left a pixel at a time", {7500, 0}, {-1, 0}, 100},
+        {"down and right by 37", {7000, 7000}, {37, 37}, 12},
+        {"up and left by 37", {7450, 7450}, {-37, -37}, 12},
     };
-    for (int i = 0; i < 100; ++i) {
-        host.invalidated.clear();
-        ASSERT_TRUE(view->OnScrollBy({0, 1}, true));
-        cairo_surface_flush(host.backing);
-        unsigned char* data = cairo_image_surface_get_data(host.backing);
-        for (int y = kRulerSize; y < end; ++y)
-            std::memcpy(data + y * stride, data + (y + 1) * stride, kRulerSize * 4);
-        cairo_surface_mark_dirty(host.backing);
-        // The row uncovered and the one behind the scroll bar, moved up into view, and what the
-        // view asked to have drawn again.
-        host.Paint(*view, RECT{0, end - 1, kRulerSize, end + 1});
-        for (const RECT& asked : host.invalidated)
-            host.Paint(*view, asked);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Large enough for labels of three digits at its far ends.
+        Open(8000, 8000, true, SIZE{300, 400});
+        view->ScrollTo(c.from.x, c.from.y);
+        host.Paint(*view);
+        const POINT middle{(kRulerSize + host.client.cx - kScrollBarSize) / 2,
+                           (kRulerSize + host.client.cy - kScrollBarSize) / 2};
+        const auto inside = [](const RECT& r, POINT p) {
+            return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+        };
+        for (int i = 0; i < c.steps; ++i) {
+            host.invalidated.clear();
+            host.scrolls.clear();
+            ASSERT_TRUE(view->OnScrollBy(c.step, true));
+            for (const RECT& asked : host.invalidated) {
+                EXPECT_FALSE(c.step.cy != 0 && inside(asked, POINT{kRulerSize / 2, middle.y}))
+                    << "the vertical ruler drawn again at step " << i;
+                EXPECT_FALSE(c.step.cx != 0 && inside(asked, POINT{middle.x, kRulerSize / 2}))
+                    << "the horizontal ruler drawn again at step " << i;
+            }
+            for (const RECT& strip : ApplyScrolls(host))
+                host.Paint(*view, strip);
+            for (const RECT& asked : host.invalidated)
+                host.Paint(*view, asked);
+        }
+        const std::vector<unsigned char> scrolled = host.Snapshot();
+        host.Paint(*view);
+        const std::vector<unsigned char> whole = host.Snapshot();
+        // What the window shows of its image: the bars along its bottom and right edges cover
+        // the rest.
+        const int stride = cairo_image_surface_get_stride(host.backing);
+        int differ = 0;
+        POINT first{-1, -1};
+        for (int y = 0; y < host.client.cy - kScrollBarSize; ++y)
+            for (int x = 0; x < host.client.cx - kScrollBarSize; ++x) {
+                const std::size_t at = std::size_t(y) * std::size_t(stride) + std::size_t(x) * 4;
+                if (std::memcmp(&whole[at], &scrolled[at], 4) != 0 && differ++ == 0)
+                    first = {x, y};
+            }
+        EXPECT_EQ(differ, 0) << "pixels unlike a repaint, the first at " << first.x << ", " << first.y;
     }
-    const std::vector<unsigned char> scrolled = rulerRows();
-    host.Paint(*view);
-    const std::vector<unsigned char> whole = rulerRows();
-    const auto differ = std::mismatch(whole.begin(), whole.end(), scrolled.begin());
-    EXPECT_TRUE(differ.first == whole.end())
-        << "first at row " << kRulerSize + (differ.first - whole.begin()) / (kRulerSize * 4);
 }
 
 TEST_F(ViewPaintTest, LayersEditedTextGreyedLayersAndCtrlBreak)

@@ -1,0 +1,111 @@
+// The edge check of an operation that moves one shape of a drawing of a million shapes (1000 x
+// 1000 short lines on the page; ZANDREL_EDGE_CHECK_SHAPES changes the count): the check of what
+// the operation changed (CChangedShapes, noted before and after the move) against the check of
+// the whole drawing that such operations made before (GrowDrawingSizeToShapes), both on the
+// same drawing in each run, taking turns at going first. ratio_to_whole_check is the first's
+// time over the second's. Each run checks a move inside the page, which both must let pass,
+// and one past its right edge, which both must refuse.
+
+#include "BenchSize.h"
+#include "document/ChangedShapes.h"
+#include "document/Layer.h"
+#include "document/ZandrelDoc.h"
+#include "shapes/QVLineShape.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<CZandrelDoc> MakeShortLines(long count)
+{
+    auto doc = std::make_unique<CZandrelDoc>();
+    doc->OnNewDocument();
+    CLayer& layer = doc->GetLayer(0);
+    layer.m_shapes.reserve(std::size_t(count));
+    for (long i = 0; i < count; ++i) {
+        // Half a point apart, a quarter of a point long: 500 x 500 points for a million.
+        const LongPoint a{Fixed((i % 1000) * 0x8000 + 0x10000), Fixed((i / 1000) * 0x8000 + 0x10000)};
+        auto* line = new CQVLineShape(a, LongPoint{a.x + 0x4000, a.y}, 0);
+        line->UpdateExtents();
+        layer.m_shapes.push_back(line);
+    }
+    return doc;
+}
+
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+void BM_EdgeCheckOfOneMovedShape(benchmark::State& state)
+{
+    const long count = BenchSize("ZANDREL_EDGE_CHECK_SHAPES", 1000000);
+    std::unique_ptr<CZandrelDoc> doc = MakeShortLines(count);
+    const CQVShapeArray& shapes = doc->GetLayer(0).m_shapes;
+    // The whole drawing fits: the memory of every shape is touched once before timing.
+    if (!doc->GrowDrawingSizeToShapes(false)) {
+        state.SkipWithError("the drawing does not hold its shapes");
+        return;
+    }
+    const LongPoint inside{IntToFixed(3), IntToFixed(2)};
+    const LongPoint pastTheEdge{IntToFixed(20000), 0};
+
+    double changedSeconds = 0;
+    double wholeSeconds = 0;
+    std::size_t next = 0;
+    bool changedFirst = false;
+    for (auto _ : state) {
+        for (const bool expected : {true, false}) {
+            const LongPoint offset = expected ? inside : pastTheEdge;
+            CQVShape* shape = shapes[next];
+            next = (next + 7919) % shapes.size();
+            changedFirst = !changedFirst;
+            bool changedHolds = false;
+            bool wholeHolds = false;
+            const auto checkChanged = [&] {
+                Clock::time_point start = Clock::now();
+                CChangedShapes changes;
+                changes.NoteBefore(shape);
+                changedSeconds += Seconds(start);
+                shape->DoShapeOffset(offset);
+                start = Clock::now();
+                changes.NoteAfter(shape);
+                changedHolds = doc->HoldsChangedShapes(changes);
+                changedSeconds += Seconds(start);
+            };
+            const auto checkWhole = [&] {
+                shape->DoShapeOffset(offset);
+                const Clock::time_point start = Clock::now();
+                wholeHolds = doc->GrowDrawingSizeToShapes(false);
+                wholeSeconds += Seconds(start);
+            };
+            if (changedFirst) {
+                checkChanged();
+                shape->DoShapeOffset({-offset.x, -offset.y});
+                checkWhole();
+            } else {
+                checkWhole();
+                shape->DoShapeOffset({-offset.x, -offset.y});
+                checkChanged();
+            }
+            shape->DoShapeOffset({-offset.x, -offset.y});
+            if (changedHolds != expected || wholeHolds != expected) {
+                state.SkipWithError(expected ? "a check refused a move inside the page"
+                                             : "a check let a move past the page's edge pass");
+                return;
+            }
+        }
+    }
+    const double checks = 2.0 * double(state.iterations());
+    state.counters["changed_check_us"] = changedSeconds / checks * 1e6;
+    state.counters["whole_check_us"] = wholeSeconds / checks * 1e6;
+    state.counters["ratio_to_whole_check"] = changedSeconds / wholeSeconds;
+}
+BENCHMARK(BM_EdgeCheckOfOneMovedShape)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
