@@ -10,6 +10,7 @@
 #include "view/ZandrelView.h"
 
 #include <wx/accel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 namespace {
@@ -21,6 +22,9 @@ constexpr UINT ID_FILE_CLOSE = 57602;
 CChildFrame::CChildFrame(CMainFrame* mainFrame)
     : wxPanel(mainFrame->GetDocumentArea(), wxID_ANY), m_mainFrame(mainFrame)
 {
+    // The window paints the desktop's window colour behind what it holds: a form of controls (a
+    // symbol library's) would otherwise show the main window's black border colour between them.
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     SetMinClientSize(wxSize(kChildMinClientWidth, kChildMinClientHeight));
     SetSizer(new wxBoxSizer(wxVERTICAL));
     SetAcceleratorTable(MakeAcceleratorTable(DrawingWindowAccelerators()));

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -305,7 +306,12 @@ void CMainFrame::MDIActivate(CChildFrame* child)
             view->OnActivateView(false);
     if (CZandrelView* view = child->GetActiveView())
         view->OnActivateView(true);
-    if (CViewWindow* viewWindow = child->GetViewWindow())
+    // The window's contents take the keys; while this window is not the active one (More
+    // Windows' dialog still up, a file handed over by a second instance) they take them as it
+    // comes back, for a focus set now would answer for the other window's keys meanwhile.
+    if (!MayPlaceFocus())
+        m_focusOwed = true;
+    else if (CViewWindow* viewWindow = child->GetViewWindow())
         viewWindow->SetFocus();
     else
         FocusActiveWindow();
@@ -348,10 +354,14 @@ void CMainFrame::FocusActiveWindow()
     if (!MayPlaceFocus())
         return;
     CChildFrame* child = MDIGetActive();
+    const bool owed = std::exchange(m_focusOwed, false) && child != nullptr;
     // A window that placed the focus itself keeps it; only a focus that is nowhere, or on a
     // window no longer shown, moves, and so does one that a new window took as a stand-in
-    // before its contents existed.
-    if (wxWindow* focus = ShownFocus(); focus != nullptr && (child == nullptr || focus != child))
+    // before its contents existed, or the empty area's once a window stands there. A window
+    // made active while the focus could not be placed takes it from wherever it is.
+    wxWindow* focus = ShownFocus();
+    if (owed ? child->IsDescendant(focus) && focus != child
+             : focus != nullptr && (child == nullptr || (focus != child && focus != m_documentArea)))
         return;
     // With no drawing the empty area takes the keys, so the main window's shortcuts work.
     if (child == nullptr) {

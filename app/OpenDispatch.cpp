@@ -92,7 +92,7 @@ Outcome ReadByExtension(CZandrelDoc& doc, const std::string& ext, const std::str
         // The drawing's scale and units first, then the size of the file's units.
         if (formats.importScaleDialog && !formats.importScaleDialog(doc))
             return Outcome::Silent;
-        const std::optional<DwgUnits> units = formats.dwgUnitsDialog(doc.IsEnglishUnits());
+        const std::optional<DwgUnits> units = formats.dwgUnitsDialog(doc.IsEnglishUnits(), ext == ".dxf" ? "DXF" : "DWG");
         if (!units)
             return Outcome::Silent;
         const int result = formats.importDWG(doc, fullPath, units->unitsValue, units->perMetre);

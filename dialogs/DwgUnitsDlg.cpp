@@ -18,16 +18,16 @@ constexpr int IDC_PER_METRE = 1158;
 
 } // namespace
 
-CDwgUnitsDlg::CDwgUnitsDlg(wxWindow* parent, bool englishUnits)
-    : wxDialog(parent, wxID_ANY, "DWG Units"), m_choice(englishUnits)
+CDwgUnitsDlg::CDwgUnitsDlg(wxWindow* parent, bool englishUnits, const std::string& fileKind)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(fileKind + " Units")), m_choice(englishUnits)
 {
+    const wxString kind = wxString::FromUTF8(fileKind);
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    fields->Add(
-        new wxStaticText(this, wxID_ANY, "DWG files are unitless.\nPlease give the missing information."), 0,
-        wxBOTTOM, 10);
+    fields->Add(new wxStaticText(this, wxID_ANY, kind + " files are unitless.\nPlease give the missing information."),
+                0, wxBOTTOM, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_ANY, "Number of DWG units:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-             6);
+    row->Add(new wxStaticText(this, wxID_ANY, "Number of " + kind + " units:"), 0,
+             wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_value = new wxTextCtrl(this, IDC_DWG_UNITS, wxString::FromUTF8(m_choice.text));
     row->Add(m_value, 1);
     fields->Add(row, 0, wxEXPAND | wxBOTTOM, 6);
@@ -69,8 +69,9 @@ bool CDwgUnitsDlg::TransferDataFromWindow()
 
 void InstallDwgUnitsDialog()
 {
-    ForeignFormats().dwgUnitsDialog = [](bool englishUnits) -> std::optional<DwgUnits> {
-        CDwgUnitsDlg dialog(AppTopWindow(), englishUnits);
+    ForeignFormats().dwgUnitsDialog = [](bool englishUnits,
+                                         const std::string& fileKind) -> std::optional<DwgUnits> {
+        CDwgUnitsDlg dialog(AppTopWindow(), englishUnits, fileKind);
         if (dialog.ShowModal() != wxID_OK)
             return std::nullopt;
         return dialog.GetUnits();

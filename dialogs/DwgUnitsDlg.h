@@ -1,21 +1,24 @@
 #pragma once
 
 // The DWG Units dialog: how many of a DWG or DXF file's units make a foot or a metre, asked
-// before the file is imported into a new drawing. The choice's rules are CDwgUnitsChoice's.
+// before the file is imported into a new drawing; it names the file's kind. The choice's rules
+// are CDwgUnitsChoice's.
 
 #include "exchange/DwgUnitsChoice.h"
 
 #include <wx/dialog.h>
 
 #include <optional>
+#include <string>
 
 class wxRadioButton;
 class wxTextCtrl;
 
 class CDwgUnitsDlg : public wxDialog {
 public:
-    // Starts at 12 per foot for a drawing in English units, else 1000 per metre.
-    CDwgUnitsDlg(wxWindow* parent, bool englishUnits);
+    // Starts at 12 per foot for a drawing in English units, else 1000 per metre. fileKind: "DWG"
+    // or "DXF".
+    CDwgUnitsDlg(wxWindow* parent, bool englishUnits, const std::string& fileKind = "DWG");
 
     // OK: the value when it is a number above 0; otherwise the user is told why and the dialog
     // stays open on the edit.

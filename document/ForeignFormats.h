@@ -32,9 +32,9 @@ struct CForeignFormats {
     // 1 success, 0 failure, -1 cancelled.
     using ImportDwgFunction =
         std::function<int(CZandrelDoc& doc, const std::string& path, double unitsValue, bool perMetre)>;
-    // The modal units dialog of a DWG import, given the new drawing's units system; nothing when
-    // cancelled.
-    using DwgUnitsDialog = std::function<std::optional<DwgUnits>(bool englishUnits)>;
+    // The modal units dialog of a DWG or DXF import, given the new drawing's units system and the
+    // file's kind as the dialog names it ("DWG", "DXF"); nothing when cancelled.
+    using DwgUnitsDialog = std::function<std::optional<DwgUnits>(bool englishUnits, const std::string& fileKind)>;
     // The Document Scale & Units dialog for the new drawing of an import, which offers the
     // "Automatic" scale; false when cancelled.
     using ImportScaleDialog = std::function<bool(CZandrelDoc& doc)>;

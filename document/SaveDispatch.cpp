@@ -221,8 +221,8 @@ bool CZandrelDoc::SaveModified()
     UpdateAllViews(nullptr, kHintEndTextEdit);
     if (!IsModified())
         return true;
-    // The drawing by its file when it has one, else by its title.
-    const std::string name = GetPathName().empty() ? GetTitle() : GetPathName();
+    // The drawing by its title, saved or not: its file's name, or the untitled name.
+    const std::string name = GetTitle();
     std::string text = LoadString(AFX_IDP_ASK_TO_SAVE);
     if (const std::size_t mark = text.find("%1"); mark != std::string::npos)
         text.replace(mark, 2, name);

@@ -500,6 +500,11 @@ void COpenDWGio::ReportUnsupportedName(const std::string& typeName)
 void COpenDWGio::AskAboutKind(const std::string& kind)
 {
     std::string message = LoadString(kIdsUnsupportedObject);
+    // "An underlay", not "A underlay": the article follows the kind's first sound, as far as
+    // its first letter tells it.
+    const bool vowel = !kind.empty() && std::string_view("AEIOUaeiou").find(kind[0]) != std::string_view::npos;
+    if (vowel && message.rfind("A %s", 0) == 0)
+        message.insert(1, "n");
     if (const std::size_t at = message.find("%s"); at != std::string::npos)
         message.replace(at, 2, kind);
     switch (m_doc->UserInteraction().AskUnsupportedObject(message)) {

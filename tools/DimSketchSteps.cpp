@@ -88,6 +88,8 @@ bool AddToolDimension(CZandrelView& view, std::unique_ptr<CQVAssocDim> dimension
     dimension->SetDatumType(kDatumDefault);
     CQVAssocDim* added = dimension.release();
     document->AddShape(added, nullptr);
+    // The drawing grows to hold the dimension, its value beyond the right or bottom edge too.
+    view.GrowDrawingToRect(*added->GetExtents());
     if (!addToSelection)
         view.DeselectAll();
     view.SelectShape(added, addToSelection);

@@ -37,8 +37,9 @@ std::unique_ptr<CQVDimStr> NewDimText(CZandrelView& view);
 
 // The creation steps: the undo step, then the text (in the drawing's fill) goes to the
 // dimension; the drawing's pen (the thinnest width with thin), arrows outside with
-// arrowsOutside; laid out, added at the front of the active layer and selected (alone unless
-// addToSelection). Takes both; false without a drawing or layer.
+// arrowsOutside; laid out, added at the front of the active layer (the drawing grown to hold
+// it, value and all) and selected (alone unless addToSelection). Takes both; false without a
+// drawing or layer.
 bool AddToolDimension(CZandrelView& view, std::unique_ptr<CQVAssocDim> dimension,
                       std::unique_ptr<CQVDimStr> text, bool thin, bool arrowsOutside, bool addToSelection);
 // Whether new dimensions are tied to what they measure.

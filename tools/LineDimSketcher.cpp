@@ -11,6 +11,7 @@
 #include "tools/DimSketchSteps.h"
 #include "view/ZandrelView.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 CLineDimSketcher::CLineDimSketcher(const DimStandard& standard, const DimFormat& format, int type, int mode,
@@ -113,6 +114,10 @@ void CLineDimSketcher::OnUpdate(const LongPoint& p)
             m_position.x = m_savedPosition.x;
     }
     Layout();
+    if (m_text != nullptr) {
+        PlaceDimText(*m_text, m_data);
+        KeepInsideTopLeft();
+    }
     switch (m_mode) {
     case Horizontal:
         Report(1, kPanelY, std::abs(WrapSub(m_position.y, m_anchor1.y)));
@@ -127,8 +132,22 @@ void CLineDimSketcher::OnUpdate(const LongPoint& p)
     default:
         break;
     }
-    if (m_text != nullptr)
+}
+
+void CLineDimSketcher::KeepInsideTopLeft()
+{
+    // A slanted dimension line moves across its own direction only: a few rounds bring it in.
+    for (int round = 0; round < 4; ++round) {
+        LongRect box = *m_text->GetExtents();
+        for (const LongPoint& p : {m_data.lineStart, m_data.lineEnd, m_data.leaderPoint, m_data.shoulderPoint})
+            box.UnionPoint(p);
+        if (box.top >= 0 && box.left >= 0)
+            return;
+        m_position.x = WrapAdd(m_position.x, std::max<Fixed>(0, WrapSub(0, box.left)));
+        m_position.y = WrapAdd(m_position.y, std::max<Fixed>(0, WrapSub(0, box.top)));
+        Layout();
         PlaceDimText(*m_text, m_data);
+    }
 }
 
 void CLineDimSketcher::DrawFeedback(CDC& dc)

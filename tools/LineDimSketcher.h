@@ -46,6 +46,10 @@ public:
 
 private:
     void Layout();
+    // Moves the dimension line in until the dimension, value and all, stands right of and
+    // below the drawing's top-left corner: the drawing grows only to the right and down, so a
+    // value beyond its top or left edge could be neither seen nor printed.
+    void KeepInsideTopLeft();
 
     int m_type;
     int m_mode;

@@ -724,15 +724,19 @@ void CRibbonBar::OnMouseMove(POINT pt)
     if (hit == m_hover)
         return;
     m_hover = hit;
-    if (!hit.IsNone() && m_host != nullptr) {
-        const CItem& item = Item(m_currentTab, hit.group, hit.item);
-        m_host->SetMessageString(item.dropDown ? 0 : static_cast<UINT>(item.command));
+    // The status bar tells the item under the pointer, and "Ready" again once it leaves the
+    // items: the prompt of a command already given would stay there for good.
+    if (m_host != nullptr) {
+        const CItem* item = hit.IsNone() ? nullptr : &Item(m_currentTab, hit.group, hit.item);
+        m_host->SetMessageString(item == nullptr || item->dropDown ? 0 : static_cast<UINT>(item->command));
     }
     Invalidate();
 }
 
 void CRibbonBar::OnMouseLeave()
 {
+    if (!m_hover.IsNone() && m_host != nullptr)
+        m_host->SetMessageString(0);
     m_hover = ItemRef{};
     Invalidate();
 }

@@ -6,6 +6,7 @@
 #include "view/controls/AttribSettingsWnd.h"
 #include "view/controls/EndmarksWnd.h"
 #include "view/controls/LineWidthWnd.h"
+#include "view/controls/NumberEdit.h"
 #include "view/controls/ShowBmpWnd.h"
 
 #include <wx/button.h>
@@ -69,9 +70,8 @@ void SendToFrame(wxWindow* control, UINT command)
 constexpr int kFieldWidth = 70;
 constexpr int kFieldRights[] = {412, 538, 632};
 // The widest text a field is made to show whole (a length of four figures at the most decimal
-// places the units offer), and the least room a text box's frame and padding take round its text.
+// places the units offer).
 constexpr const char* kWidestFieldText = "-1000.0000 mm";
-constexpr int kEntryFrame = 28;
 
 // Whether the command is one of the page's text fields: the six size fields, X and Y.
 bool IsField(UINT command)
@@ -215,14 +215,11 @@ int CRibbonProperties::AddCoordinateControls()
         r.right += shift;
         GetControl(command)->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    // The fields are made as wide as the widest length they show takes in this font. A text box
-    // not yet on the screen leaves the theme's padding out of the size it asks for: at least
-    // kEntryFrame pixels go round the text.
+    // The fields are made as wide as the widest length they show takes in this font.
     int widen = 0;
     {
         wxTextCtrl probe(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_STATIC);
-        const wxSize text = probe.GetTextExtent(kWidestFieldText);
-        const int needed = std::max(probe.GetSizeFromTextSize(text).x, text.x + kEntryFrame);
+        const int needed = CNumberEdit::WidthForText(probe, kWidestFieldText);
         widen = std::max(0, needed - kFieldWidth);
     }
     m_shift = shift;

@@ -180,6 +180,15 @@ void CTabBar::RevealActiveTab()
     RECT rect;
     while (m_firstVisible < m_activeTab && !GetTabRect(rect, m_activeTab))
         ++m_firstVisible;
+    // Room freed on the right (tabs closed, the bar widened) takes back the tabs on the left, as
+    // many as fit with the last one still whole.
+    while (m_firstVisible > 0) {
+        --m_firstVisible;
+        if (!GetTabRect(rect, count - 1)) {
+            ++m_firstVisible;
+            break;
+        }
+    }
     UpdateOverflow();
 }
 

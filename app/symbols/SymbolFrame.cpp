@@ -119,7 +119,8 @@ bool SaveLibraryModified(CSymbolLibraryDoc& library, wxWindow* parent)
 {
     if (!library.IsModified())
         return true;
-    const std::string name = library.GetPathName().empty() ? library.GetTitle() : library.GetPathName();
+    // The library by its title, as a drawing is named.
+    const std::string name = library.GetTitle();
     std::string text = LoadString(kIdsAskToSave);
     if (const std::size_t mark = text.find("%1"); mark != std::string::npos)
         text.replace(mark, 2, name);

@@ -11,6 +11,7 @@
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/MoveObjectDlg.h"
 #include "dialogs/RotateOptionsDlg.h"
+#include "dimensions/units/DimUnit.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "shapes/QVRectangle.h"
@@ -207,6 +208,49 @@ TEST_F(ArrangeDialogsProgramTest, MoveObjectMovesInsideThePageWhileAnotherShapeS
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_GT(Shape()->GetExtents()->left, left);
     EXPECT_EQ(view->GetUndoItems().size(), 1u);
+}
+
+// The fields show a length with its unit whole at every place count, as the text box measures
+// its text on the screen: near the drawing's corner and far into the largest drawing.
+TEST_F(ArrangeDialogsProgramTest, MoveObjectShowsALengthWithItsUnitWholeAtEveryPlaceCount)
+{
+    CZandrelDoc& doc = OpenDrawing();
+    const struct {
+        int units;
+        std::int16_t places;
+        const char* unit;
+    } cases[] = {
+        {CDimUnit::kUnitsMillimetres, 4, " mm"},
+        {CDimUnit::kUnitsMillimetres, 0, " mm"},
+        {CDimUnit::kUnitsCentimetres, 2, " cm"},
+        {CDimUnit::kUnitsDecimalInches, 4, "\""},
+    };
+    // Where the rectangle's corner goes: about 3000 mm across at 1 : 100, and 12700 points.
+    const std::pair<int, int> places[] = {{85, 500}, {12700, 12700}};
+    const auto dialog = [] { return OpenDialog<CMoveObjectDlg>(); };
+    for (const auto& c : cases)
+        for (const auto& [x, y] : places) {
+            SCOPED_TRACE(c.unit + std::to_string(c.places) + " at " + std::to_string(x));
+            LongRect box = *Shape()->GetExtents();
+            Shape()->DoShapeOffset(LongPoint{IntToFixed(x) - box.left, IntToFixed(y) - box.top});
+            Shape()->UpdateExtents();
+            doc.m_dimUnit.SetUnits(c.units, false, c.places, 28, 0, 0);
+            std::string shown;
+            std::vector<std::string> cut;
+            ASSERT_TRUE(Run(40211, {{[&] { return dialog() != nullptr && dialog()->GetEdit(true)->IsShownOnScreen(); },
+                                     [&](wxUIActionSimulator& s) {
+                                         for (const bool vertical : {false, true}) {
+                                             CNumberEdit* edit = dialog()->GetEdit(vertical);
+                                             const wxString text = edit->GetValue();
+                                             shown += text.utf8_string() + " ";
+                                             if (edit->GetSize().x < edit->GetSizeFromTextSize(edit->GetTextExtent(text)).x)
+                                                 cut.push_back(text.utf8_string());
+                                         }
+                                         Click(s, Centre(dialog()->FindWindow(wxID_CANCEL)));
+                                     }}}));
+            EXPECT_NE(shown.find(c.unit), std::string::npos) << shown;
+            EXPECT_EQ(cut, std::vector<std::string>{}) << shown;
+        }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/CloseDrawings.h"
 #include "app/MoreWindowsDlg.h"
+#include "app/symbols/SymbolFrame.h"
 #include "platform/wx/CommandButton.h"
 #include "view/controls/FillWnd.h"
 
@@ -30,6 +31,7 @@ constexpr UINT kHomeView = 40505;
 constexpr UINT kSavedViewCtrl7 = 40532;
 constexpr UINT kFillSwatch = 32998;
 constexpr UINT kFileClose = 57602;
+constexpr UINT kWindowMore = 65289;
 
 class ChildFrameTest : public testsupport::CMainFrameTest {
 protected:
@@ -84,6 +86,37 @@ TEST_F(ChildFrameTest, SelectWindowListsThePagesMostRecentFirstAndActivatesTheCh
     dlg.OnOK();
     EXPECT_EQ(frame->MDIGetActive(), a);
     EXPECT_EQ(frame->GetDocumentArea()->GetCurrentPage(), a);
+}
+
+// The keys go to the window the drafter sees: a drawing made active while More Windows is up
+// takes them once the dialog has gone, not while its keys are the dialog's; a symbol library
+// opened where no drawing was takes them from the empty area.
+TEST_F(ChildFrameTest, KeysGoToTheWindowMadeActiveOnceTheyMay)
+{
+    CChildFrame* a = OpenDrawing("a.z55");
+    CChildFrame* b = OpenDrawing("b.z55");
+    // Without a window manager the keyboard follows the pointer: into the main window.
+    wxUIActionSimulator().MouseMove(Centre(b->GetViewWindow()));
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus() == b->GetViewWindow(); }))
+        << "active " << frame->IsActive() << ", focus " << wxWindow::FindFocus();
+    bool drawingTookTheKeys = false;
+    ASSERT_TRUE(Run(kWindowMore, {{[] { return OpenDialog<CMoreWindowsDlg>() != nullptr; },
+                                   [&](wxUIActionSimulator& s) {
+                                       frame->MDIActivate(a);
+                                       wxWindow* focus = wxWindow::FindFocus();
+                                       drawingTookTheKeys = focus != nullptr && wxGetTopLevelParent(focus) == frame;
+                                       Click(s, Centre(OpenDialog<CMoreWindowsDlg>()->FindWindow(wxID_CANCEL)));
+                                   }}}));
+    EXPECT_FALSE(drawingTookTheKeys) << "the drawing took the keys from the dialog";
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == a->GetViewWindow(); }));
+
+    for (CChildFrame* drawing : {a, b})
+        drawing->Destroy();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == frame->GetDocumentArea(); }));
+    CSymbolFrame* symbols = NewSymbolLibrary(*frame);
+    ASSERT_NE(symbols, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return symbols->IsDescendant(wxWindow::FindFocus()); }))
+        << "the keys stayed with the empty area";
 }
 
 TEST_F(ChildFrameTest, CommandsReachTheActiveViewOnlyWhenItsUpdateHandlerEnablesThem)

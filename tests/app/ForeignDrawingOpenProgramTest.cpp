@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <fstream>
@@ -127,8 +128,19 @@ TEST_F(ForeignDrawingOpenProgramTest, CancelInEitherDialogOpensNothing)
     EXPECT_TRUE(automaticOffered);
     EXPECT_TRUE(frame->GetChildFrames().empty());
 
-    EXPECT_EQ(Open(path, {AutomaticThen(wxID_OK), ClickIn<CDwgUnitsDlg>(wxID_CANCEL), NoDialogLeft()}),
-              nullptr);
+    // The units dialog names the file's kind.
+    std::string shown;
+    const Step readThenCancel{[] { return OpenDialog<CDwgUnitsDlg>() != nullptr; },
+                              [&shown](wxUIActionSimulator& s) {
+                                  CDwgUnitsDlg* dialog = OpenDialog<CDwgUnitsDlg>();
+                                  shown = dialog->GetTitle().utf8_string();
+                                  for (const wxWindow* child : dialog->GetChildren())
+                                      if (dynamic_cast<const wxStaticText*>(child) != nullptr)
+                                          shown += "|" + child->GetLabel().utf8_string();
+                                  Click(s, Centre(dialog->FindWindow(wxID_CANCEL)));
+                              }};
+    EXPECT_EQ(Open(path, {AutomaticThen(wxID_OK), readThenCancel, NoDialogLeft()}), nullptr);
+    EXPECT_EQ(shown, "DXF Units|DXF files are unitless.\nPlease give the missing information.|Number of DXF units:");
     EXPECT_TRUE(frame->GetChildFrames().empty());
     EXPECT_TRUE(user.messages.empty()) << user.texts.front();
 }
@@ -236,12 +248,15 @@ TEST_F(ForeignDrawingOpenProgramTest, ADwgSampleWarnsOncePerKindLeftOut)
     std::vector<std::string> sorted = user.warnings;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a kind was named twice";
-    const auto named = [&](const std::string& kind) {
-        return std::any_of(user.warnings.begin(), user.warnings.end(),
-                           [&](const std::string& w) { return w.rfind("A " + kind + " has been read", 0) == 0; });
+    // Each kind named with its article.
+    const auto namedWith = [&](const std::string& article, const std::string& kind) {
+        return std::any_of(user.warnings.begin(), user.warnings.end(), [&](const std::string& w) {
+            return w.rfind(article + " " + kind + " has been read", 0) == 0;
+        });
     };
-    for (const char* kind : {"multi-leader", "mesh", "underlay", "shape object", "hatch", "region", "3D solid"})
-        EXPECT_TRUE(named(kind)) << kind;
+    for (const char* kind : {"multi-leader", "mesh", "shape object", "hatch", "region", "3D solid"})
+        EXPECT_TRUE(namedWith("A", kind)) << kind;
+    EXPECT_TRUE(namedWith("An", "underlay"));
     EXPECT_GT(doc->GetLayer(0).m_shapes.size() + doc->GetLayerCount(), 2u);
 }
 

@@ -438,6 +438,42 @@ TEST(TabBar, WithNoActiveWindowEveryTabIsDrawnRightToLeft)
     EXPECT_EQ(bar.GetBarHeight(), CTabBar::kHeight);
 }
 
+// Tabs closed at the right end give their room back to the tabs waiting behind the left arrow:
+// as many show as fit, the active one among them.
+TEST(TabBar, ClosedTabsLeaveNoRoomThatAHiddenTabWouldFit)
+{
+    struct ActiveHost : NoActiveHost {
+        CChildFrame* GetActiveFrame() override { return list.empty() ? nullptr : list.back(); }
+    };
+    alignas(8) char frames[7] = {};
+    ActiveHost host;
+    for (char& f : frames)
+        host.list.push_back(reinterpret_cast<CChildFrame*>(&f));
+    CTabBar bar(host);
+    CDC dc;
+    dc.CreateImage(2000, CTabBar::kHeight);
+    const auto paint = [&](int width) {
+        bar.SetClientSize(width, CTabBar::kHeight);
+        bar.OnUpdateCmdUI();
+        bar.Paint(dc);
+    };
+    paint(2000);
+    RECT tab{};
+    ASSERT_TRUE(bar.GetTabRect(tab, 0));
+    // Room for four tabs and a half: the last four show, three wait on the left.
+    const int width = tab.left + (tab.right - tab.left) * 9 / 2 + 12;
+    paint(width);
+    ASSERT_EQ(bar.GetPaintOrder().size(), 4u);
+    ASSERT_EQ(bar.GetFirstVisibleTab(), 3);
+    for (std::size_t open = 6; open >= 1; --open) {
+        host.list.pop_back();
+        paint(width);
+        EXPECT_EQ(bar.GetPaintOrder().size(), std::min<std::size_t>(open, 4)) << open << " open";
+        EXPECT_EQ(bar.GetFirstVisibleTab(), int(open > 4 ? open - 4 : 0)) << open << " open";
+        EXPECT_EQ(bar.GetPaintOrder().back(), int(open - 1)) << "the active tab is painted last";
+    }
+}
+
 } // namespace
 
 } // namespace mainFrameBarsTest

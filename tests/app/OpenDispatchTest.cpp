@@ -169,8 +169,9 @@ TEST_F(OpenDispatchTest, ADxfFileOpensAfterItsUnitsAreGivenAndNothingStaysWhenCa
     InstallDxfImport();
     std::optional<DwgUnits> answer;
     int unitsAsked = 0;
-    ForeignFormats().dwgUnitsDialog = [&](bool) {
+    ForeignFormats().dwgUnitsDialog = [&](bool, const std::string& kind) {
         ++unitsAsked;
+        EXPECT_EQ(kind, "DXF") << "the dialog names the file's kind";
         return answer;
     };
     const std::string line = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n";
@@ -217,7 +218,10 @@ TEST_F(OpenDispatchTest, AProtectedDwgDrawingIsReportedByNameAndNothingOpens)
 {
     const CForeignFormats saved = ForeignFormats();
     InstallDxfImport();
-    ForeignFormats().dwgUnitsDialog = [](bool) { return std::optional<DwgUnits>(DwgUnits{12.0, false}); };
+    ForeignFormats().dwgUnitsDialog = [](bool, const std::string& kind) {
+        EXPECT_EQ(kind, "DWG");
+        return std::optional<DwgUnits>(DwgUnits{12.0, false});
+    };
     std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(testsupport::DataPath("dwg/sample_AC1018.dwg"));
     bytes[0x18] = 0x01; // the security flags: data encrypted
     const std::string path = (dir / "locked plan.dwg").string();

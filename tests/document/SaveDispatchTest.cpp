@@ -270,8 +270,8 @@ TEST_F(SaveDispatchTest, AChangedDrawingAsksBeforeClosingAndClosesOnlyWhenSavedO
         user.saveAnswer = c.answer;
         user.saveQuestions.clear();
         EXPECT_EQ(doc.SaveModified(), c.closes);
-        EXPECT_EQ(user.saveQuestions,
-                  std::vector<std::string>{"Save changes to " + (dir / "plan.z55").string() + "?"});
+        // By its name, as an untitled drawing is by its title.
+        EXPECT_EQ(user.saveQuestions, std::vector<std::string>{"Save changes to plan.z55?"});
         EXPECT_TRUE(user.asked.empty()); // its own file: saved without a dialog
         EXPECT_EQ(Text(dir / "plan.z55") != "old", c.written);
         EXPECT_EQ(doc.IsModified(), !c.written);

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string_view>
 
 namespace dxfImportEntitiesTest {
 
@@ -598,8 +599,9 @@ TEST(DxfImportWarningsTest, OncePerKindAndTheThreeAnswers)
     }
 }
 
-// Every kind the import makes no shape of asks, once, under its name; a kind without a name of
-// its own here is named by the file's entity name, of which only plain characters are shown.
+// Every kind the import makes no shape of asks, once, under its name with its article; a kind
+// without a name of its own here is named by the file's entity name, of which only plain
+// characters are shown.
 TEST(DxfImportWarningsTest, EveryKindLeftOutIsNamed)
 {
     const std::pair<const char*, const char*> kinds[] = {
@@ -611,7 +613,7 @@ TEST(DxfImportWarningsTest, EveryKindLeftOutIsNamed)
         {"OLE2FRAME", "frame"},       {"MESH", "mesh"},
         {"SHAPE", "shape object"},    {"MULTILEADER", "multi-leader"},
         {"PDFUNDERLAY", "underlay"},  {"DGNUNDERLAY", "underlay"},
-        {"ARCALIGNEDTEXT", "arc aligned text"},
+        {"ARCALIGNEDTEXT", "arc aligned text"}, {"ELLIPSOID", "ELLIPSOID"},
         {"LIGHT", "LIGHT"},           {"HELIX\x01<b>", "HELIXb"},
     };
     for (const auto& [type, kind] : kinds) {
@@ -619,7 +621,9 @@ TEST(DxfImportWarningsTest, EveryKindLeftOutIsNamed)
         auto doc = NewImportDocument(user);
         EXPECT_EQ(ImportText(*doc, DrawingFile({{"0"}}, Join({Unsupported(type, 2), Line(0, 0, 1, 1)}))), 1)
             << type;
-        EXPECT_EQ(user.warnings, std::vector<std::string>{std::string("A ") + kind +
+        const std::string_view name(kind);
+        const bool an = name == "underlay" || name == "arc aligned text" || name == "ELLIPSOID";
+        EXPECT_EQ(user.warnings, std::vector<std::string>{std::string(an ? "An " : "A ") + kind +
                                                           " has been read which is not supported in this version "
                                                           "of Zandrel. It will be omitted from the document."})
             << type;

@@ -7,10 +7,12 @@
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
 #include "dimensions/QVRadialDim.h"
+#include "document/DrawingPrint.h"
 #include "document/Layer.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVLineShape.h"
 #include "view/MainFrameServices.h"
+#include "platform/drawing/DC.h"
 #include "view/ZandrelViewAttributes.h"
 
 #include "ViewWindowTestSupport.h"
@@ -168,6 +170,88 @@ TEST_F(DimensionToolsTest, DimensionsPlacedWithTheMouseLeaveNoPreviewBehind)
             EXPECT_EQ(LeftOver(), "");
             row.check();
         }
+        CloseFrame();
+    }
+}
+
+// A value placed beyond the drawing's edge: above the top edge the dimension line moves in until
+// the value stands inside, past the right edge the drawing grows to hold it. Either way the value
+// is inside the drawing, painted in the view and printed on its page.
+TEST_F(DimensionToolsTest, AValuePlacedBeyondTheDrawingsEdgeIsShownAndPrinted)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int, int>> clicks; // anchors, then the dimension line's place
+        int pagesAcross;                         // the drawing's once the dimension is placed
+    };
+    const Row rows[] = {
+        {"the line just below the top edge, its value above it", {{40, 60}, {120, 60}, {120, 2}}, 1},
+        {"the value centred on the right edge", {{60, 60}, {190, 60}, {199, 100}}, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        doc = std::make_unique<CZandrelDoc>();
+        ASSERT_TRUE(doc->OnNewDocument());
+        // Pages small enough for the view to show whole, without grid lines: the page's only
+        // dark pixels are the dimension's.
+        doc->m_size.pageWidth = 200;
+        doc->m_size.pageHeight = 150;
+        doc->m_hideGridLines = true;
+        doc->m_showRulers = false;
+        doc->m_snapToObject = false;
+        ShowInFrame(*doc);
+        View().SetSnapGrid(0, 0);
+        View().OnToolCommand(41104);
+        Settle();
+        std::vector<Step> input;
+        for (const auto& [x, y] : row.clicks)
+            input = Join({input, Pick(x, y)});
+        ASSERT_TRUE(Play(input, [&] { return Dims<CQVLineDim>().size() == 1; }));
+        View().DeselectAll();
+        window->InvalidateRect(nullptr, true);
+        Settle();
+
+        EXPECT_EQ(doc->m_size.pagesAcross, row.pagesAcross);
+        const LongRect value = *Dims<CQVLineDim>()[0]->GetDimStr()->GetExtents();
+        EXPECT_GE(value.left, 0);
+        EXPECT_GE(value.top, 0);
+        EXPECT_LE(std::int64_t(value.right), doc->m_size.GetDrawingWidth() << 16);
+        EXPECT_LE(std::int64_t(value.bottom), doc->m_size.GetDrawingHeight() << 16);
+
+        // Shown: dark pixels in the value's box of the view's image.
+        const POINT from = ClientOf(LongPoint{value.left, value.top});
+        const POINT to = ClientOf(LongPoint{value.right, value.bottom});
+        const std::vector<unsigned char> image = Image();
+        const int stride = cairo_image_surface_get_stride(window->GetBackingSurface());
+        int shown = 0;
+        for (int y = std::max<int>(from.y, 0); y < to.y && (y + 1) * stride <= int(image.size()); ++y)
+            for (int x = std::max<int>(from.x, 0); x < to.x && x < stride / 4; ++x) {
+                const unsigned char* p = &image[std::size_t(y * stride + 4 * x)];
+                shown += p[0] < 128 && p[1] < 128 && p[2] < 128;
+            }
+        EXPECT_GT(shown, 0) << "the value is not painted";
+
+        // Printed: dark pixels in the value's box on the drawing's pages, one point a pixel.
+        int printed = 0;
+        for (int page = 1; page <= int(GetPrintPageCount(*doc, {})); ++page) {
+            CDC dc;
+            dc.CreateImage(doc->m_size.pageWidth, doc->m_size.pageHeight);
+            dc.SetPrinting(true);
+            dc.SetLogPixels(72);
+            PrintDrawingPage(dc, *doc, {}, page);
+            const PrintPagePlan plan =
+                PlanPrintPage(*doc, {}, page, doc->m_size.pageWidth, doc->m_size.pageHeight, 72);
+            const CDC::Pixels pixels = dc.LockPixels();
+            for (int y = 0; y < pixels.height; ++y)
+                for (int x = 0; x < pixels.width; ++x) {
+                    const Fixed px = plan.originX + IntToFixed(x), py = plan.originY + IntToFixed(y);
+                    const std::uint32_t v = pixels.Row(y)[x];
+                    const bool dark = ((v >> 16) & 0xFF) < 128 && ((v >> 8) & 0xFF) < 128 && (v & 0xFF) < 128;
+                    printed += dark && px >= value.left && px < value.right && py >= value.top && py < value.bottom;
+                }
+            dc.UnlockPixels();
+        }
+        EXPECT_GT(printed, 0) << "the value is not printed";
         CloseFrame();
     }
 }

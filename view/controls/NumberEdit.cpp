@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
+
 namespace {
 
 // The field holds text in the edition's code page, as the unit formatter writes and reads it.
@@ -37,7 +40,30 @@ void CNumberEdit::SetLong(long value)
 void CNumberEdit::SetFixedValue(int mode, Fixed value)
 {
     m_field.SetFixedValue(mode, value);
+    if (mode == CNumberField::kLength)
+        FitWidestLength();
     ShowField();
+}
+
+int CNumberEdit::WidthForText(const wxTextCtrl& box, const wxString& text)
+{
+    const wxSize extent = box.GetTextExtent(text);
+    return std::max(box.GetSizeFromTextSize(extent).x, extent.x + kEntryFrame);
+}
+
+void CNumberEdit::FitWidestLength()
+{
+    const std::string widest = m_field.WidestLengthText();
+    if (widest.empty())
+        return;
+    const int needed = WidthForText(*this, wxString::FromUTF8(ToUtf8(widest)));
+    if (GetSize().x >= needed && GetMinSize().x >= needed)
+        return;
+    SetMinSize(wxSize(needed, GetMinSize().y));
+    SetSize(wxSize(needed, GetSize().y));
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (GetContainingSizer() != nullptr && top != nullptr && top->GetSizer() != nullptr)
+        top->GetSizer()->SetSizeHints(top);
 }
 
 double CNumberEdit::GetDouble()

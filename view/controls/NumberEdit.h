@@ -29,12 +29,21 @@ public:
     // Reads the typed text now, as losing the focus does.
     void Commit();
 
+    // The width a text box needs to show the text whole: its frame and padding round the text.
+    // A box not yet on the screen leaves the theme's padding out of the size it asks for, so at
+    // least kEntryFrame pixels go round the text.
+    static int WidthForText(const wxTextCtrl& box, const wxString& text);
+    static constexpr int kEntryFrame = 28;
+
 private:
     void OnChar(wxKeyEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     // Puts the field's text in the window, keeping the caret and the selection.
     void ShowField();
+    // A length field widens (never narrows) to show the widest length of its drawing whole,
+    // unit and all, whatever the places; a window already laid out round it fits it again.
+    void FitWidestLength();
 
     CNumberField m_field;
 };

@@ -1,8 +1,11 @@
 #include "view/controls/NumberField.h"
 
 #include "dimensions/units/DimUnit.h"
+#include "document/DrawingSize.h"
 #include "platform/text/NumberText.h"
 #include "shapes/ShapeDocument.h"
+
+#include <algorithm>
 
 void CNumberField::SetDouble(double value)
 {
@@ -84,6 +87,15 @@ void CNumberField::Show()
         m_text = unit.FormatAngleDMS(m_value);
     else if (m_mode == kLength)
         m_text = unit.FormatValue(unit.FixedToValue(LayerScale(), m_value), false);
+}
+
+std::string CNumberField::WidestLengthText() const
+{
+    if (m_document == nullptr)
+        return {};
+    const CDimUnit& unit = m_document->GetDimUnit();
+    const std::int32_t largest = std::max(CDrawingSize::kMaxWidth, CDrawingSize::kMaxHeight);
+    return unit.FormatValue(unit.FixedToValue(LayerScale(), IntToFixed(-largest)), false);
 }
 
 double CNumberField::Clamp(double value) const

@@ -51,6 +51,10 @@ public:
 
     int GetMode() const { return m_mode; }
 
+    // The widest length the field may show: the largest drawing's height, negative, in the
+    // drawing's units and places at the active layer's scale. Empty without a drawing.
+    std::string WidestLengthText() const;
+
 private:
     void Show();
     double Clamp(double value) const;

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr UINT IDS_ITEM_COUNT = 65005;      // "%d Items"
+constexpr UINT IDS_ONE_ITEM_COUNT = 65120;  // "%d Item"
 constexpr UINT IDS_DELETE_QUESTION = 64510; // delete the selected items?
 constexpr int kLabelPoints = 9;             // 12 pixels at 96 dpi
 constexpr int kSelectionPen = 3;
@@ -181,7 +182,7 @@ void CLibraryGrid::LayoutItems()
     m_host.SetScrollSizes(SIZE{client.cx, bottom}, client, SIZE{client.cx, client.cy / 3});
     m_laidOut = true;
     char count[64];
-    std::snprintf(count, sizeof count, LoadString(IDS_ITEM_COUNT).c_str(), n);
+    std::snprintf(count, sizeof count, LoadString(n == 1 ? IDS_ONE_ITEM_COUNT : IDS_ITEM_COUNT).c_str(), n);
     m_host.SetCountText(count);
     ScheduleThumbnails();
 }

@@ -372,7 +372,7 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     ASSERT_TRUE(WaitFor([&] { return search->GetValue() == "BOL"; }, std::chrono::seconds(10)));
     ASSERT_EQ(Grid().GetLibrary()->GetItemCount(), 1);
     EXPECT_EQ(Grid().GetLibrary()->GetItem(0)->m_name, "bolt");
-    EXPECT_EQ(footer->GetCount()->GetLabel(), "1 Items");
+    EXPECT_EQ(footer->GetCount()->GetLabel(), "1 Item");
     EXPECT_EQ(filtered, (std::vector<std::string>{"B", "BO", "BOL"}));
 
     // Ctrl+A selects the field's text, whatever drawing is open behind the window.

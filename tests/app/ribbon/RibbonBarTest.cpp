@@ -400,15 +400,20 @@ TEST_F(RibbonBarTest, AReleaseOverThePressedItemActsAndOverAnotherDoesNothing)
     EXPECT_EQ(host.menus, std::vector<UINT>{40500});
     EXPECT_EQ(host.posted.size(), 1u);
 
-    // The status prompt: the command, 0 over a drop-down; nothing on leaving.
+    // The status prompt: the command, 0 (Ready) over a drop-down and off the items; the pointer
+    // leaving the bar from an item takes its prompt away too.
     host.prompts.clear();
     bar.OnMouseMove(home);
     bar.OnMouseMove(home);
     bar.OnMouseMove(zoom);
     bar.OnMouseMove(POINT{5, 5});
     bar.OnMouseLeave();
-    EXPECT_EQ(host.prompts, (std::vector<UINT>{40505, 0}));
+    EXPECT_EQ(host.prompts, (std::vector<UINT>{40505, 0, 0}));
     EXPECT_TRUE(bar.GetHoverItem().IsNone());
+    host.prompts.clear();
+    bar.OnMouseMove(home);
+    bar.OnMouseLeave();
+    EXPECT_EQ(host.prompts, (std::vector<UINT>{40505, 0}));
 }
 
 // A route target whose update handlers enable, disable or check commands.

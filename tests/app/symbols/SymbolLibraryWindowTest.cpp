@@ -21,6 +21,7 @@
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVRectangle.h"
 #include "support/DrawingShapes.h"
+#include "support/ScreenShot.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -214,6 +216,36 @@ TEST_F(SymbolLibraryWindowTest, TheDatumFollowsClicksInThePictureAndClearEmpties
     EXPECT_FALSE(form->GetEdit(0)->IsEnabled());
     EXPECT_EQ(picture->GetShape(), nullptr);
     EXPECT_FALSE(IsEnabled(kCmdClear));
+}
+
+TEST_F(SymbolLibraryWindowTest, TheFormPaintsTheWindowColourBetweenItsControls)
+{
+    CSymbolFrame* symbols = NewLibrary();
+    ASSERT_NE(symbols, nullptr);
+    CSymbolLibraryView* form = symbols->GetLibraryView();
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const unsigned long expected = (face.Red() << 16) | (face.Green() << 8) | face.Blue();
+    // On the screen: the margin at the form's corner, the gap between the list and the first
+    // field, and the corner of a greyed label (a new library has its fields disabled).
+    const wxRect list = form->GetList()->GetRect();
+    const wxRect field = form->GetEdit(0)->GetRect();
+    wxWindow* label = form->GetEdit(0)->GetPrevSibling();
+    ASSERT_NE(label, nullptr);
+    const std::vector<wxPoint> gaps = {form->ClientToScreen(wxPoint(2, 2)),
+                                       form->ClientToScreen(wxPoint(list.x + 4, (list.GetBottom() + field.y) / 2)),
+                                       label->ClientToScreen(wxPoint(0, 0))};
+    std::string seen;
+    EXPECT_TRUE(WaitFor([&] {
+        const testsupport::CScreenShot shot;
+        seen.clear();
+        bool painted = shot.IsOk();
+        for (const wxPoint& p : gaps) {
+            const unsigned long pixel = shot.IsOk() ? shot.Pixel(p.x, p.y) : 0;
+            painted = painted && pixel == expected;
+            seen += wxString::Format(" %06lx", pixel).ToStdString();
+        }
+        return painted;
+    })) << "expected " << std::hex << expected << ", seen" << seen;
 }
 
 TEST_F(SymbolLibraryWindowTest, DamagedClipboardOffersPasteNothing)
