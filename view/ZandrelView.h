@@ -809,8 +809,11 @@ private:
     void RegisterTrimCommands();
     // The pending Extend step ends: committed, or restored with its message.
     void FinishExtend(CChangedShapes& changes);
-    // Notes the selected shapes, and the shapes inside them, before an operation changes them.
-    void NoteSelectionBefore(CChangedShapes& changes);
+    // Notes the selected shapes, the shapes inside them and their shown labels, before an
+    // operation changes them (before) or after it.
+    void NoteSelection(CChangedShapes& changes, bool before);
+    // The shape's label when it is a shape of the layer that travels with it.
+    static CQVShape* LabelShapeOf(const CQVShape* shape);
     void RegisterMirrorCommands();
     // Two selected shapes (or shapes they hold) share a link.
     bool IsTiedWithinSelection() const;

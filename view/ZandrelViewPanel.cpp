@@ -266,6 +266,10 @@ void CZandrelView::ApplyPanelValues()
         m_panelValues.entries[0] = fresh.entries[0];
         m_panelValues.entries[1] = fresh.entries[1];
     }
+    // The shape, changed or not, its area label, measured again, and the shapes tied to it that
+    // the Apply moves must stay inside the drawing, whatever else lies outside it.
+    CChangedShapes changes;
+    changes.NoteBefore(LabelShapeOf(shape));
     BeginPendingSnapshot();
     InvalidateShape(shape, true);
     shape->ApplyShowSize(&m_panelValues, m_panelVertex);
@@ -275,10 +279,8 @@ void CZandrelView::ApplyPanelValues()
     shape->UpdateMeasure(this);
     m_document->SetModifiedFlag(true);
 
-    // The shape, changed or not, and those tied to it that the Apply moves must stay inside the
-    // drawing, whatever else lies outside it.
-    CChangedShapes changes;
     changes.NoteAfter(shape);
+    changes.NoteAfter(LabelShapeOf(shape));
     int message = 0;
     if (!PropagateShapeLinks(shape, &changes)) {
         message = kStrTiedToLocked;

@@ -26,24 +26,27 @@ constexpr int kUndoExpand = 567;
 constexpr int kUndoContract = 566;
 constexpr int kStrResizeBeyond = 1028;
 
-// The shape's label when it is a shape of the layer that travels with it.
-CQVShape* LabelShapeOf(const CQVShape* shape)
+} // namespace
+
+CQVShape* CZandrelView::LabelShapeOf(const CQVShape* shape)
 {
     CQVDimStr* label = shape->GetAttachedLabel();
     const CDimensionServices* dims = GetDimensionServices();
     return label != nullptr && dims != nullptr ? dims->LabelAsShape(label) : nullptr;
 }
 
-} // namespace
-
-void CZandrelView::NoteSelectionBefore(CChangedShapes& changes)
+void CZandrelView::NoteSelection(CChangedShapes& changes, bool before)
 {
-    std::vector<CQVShape*> inside;
+    std::vector<CQVShape*> noted;
     for (CQVShape* shape : m_selection) {
-        changes.NoteBefore(shape);
-        inside.clear();
-        shape->CollectShapes(inside);
-        changes.NoteAllBefore(inside);
+        noted.assign(1, shape);
+        shape->CollectShapes(noted);
+        // A shape's area label is measured again when the shape changes.
+        noted.push_back(LabelShapeOf(shape));
+        if (before)
+            changes.NoteAllBefore(noted);
+        else
+            changes.NoteAllAfter(noted);
     }
 }
 
@@ -61,7 +64,7 @@ bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int 
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();
     CChangedShapes changes;
-    NoteSelectionBefore(changes);
+    NoteSelection(changes, true);
 
     // The links among the travelling shapes: a group stays only when two of its links remain.
     std::unordered_set<const CQVShape*> travelling;
@@ -139,6 +142,7 @@ bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int 
     target.InvalidateShapeIndex();
     m_document->SetModifiedFlag(true);
 
+    NoteSelection(changes, false);
     int failure = 0;
     if (!copy && !PropagateLinks(false, &changes))
         failure = kStrTiedToLocked;
@@ -185,7 +189,7 @@ bool CZandrelView::ResizeSelection(double xFactor, double yFactor, bool contract
     if (!HasPendingSnapshot())
         BeginPendingSnapshot();
     CChangedShapes changes;
-    NoteSelectionBefore(changes);
+    NoteSelection(changes, true);
     const double fx = contract ? 1.0 / xFactor : xFactor;
     const double fy = contract ? 1.0 / yFactor : yFactor;
     const std::int64_t cx = std::int64_t(box->left) + ((std::int64_t(box->right) - box->left) >> 1);
@@ -219,7 +223,7 @@ bool CZandrelView::ResizeSelection(double xFactor, double yFactor, bool contract
             InvalidateShape(shape, true);
         }
     }
-    changes.NoteAllAfter(m_selection);
+    NoteSelection(changes, false);
     int failure = 0;
     if (!fits)
         failure = kStrResizeBeyond;

@@ -268,7 +268,7 @@ void CZandrelView::ExtendSelection()
         }
         BeginPendingSnapshot();
         CChangedShapes changes;
-        NoteSelectionBefore(changes);
+        NoteSelection(changes, true);
         bool changed = false;
         for (CQVLineShape* line : {first, second})
             changed = ExtendLineTo(*this, *line, x) || changed;
@@ -324,7 +324,7 @@ void CZandrelView::ExtendSelectedLinesTo(const LongPoint& a, const LongPoint& b)
         return;
     BeginPendingSnapshot();
     CChangedShapes changes;
-    NoteSelectionBefore(changes);
+    NoteSelection(changes, true);
     bool changed = false;
     for (CQVShape* shape : m_selection) {
         if (shape->locked || !IsPlainLine(shape))
@@ -346,7 +346,7 @@ void CZandrelView::ExtendSelectedLinesTo(const LongPoint& a, const LongPoint& b)
 void CZandrelView::FinishExtend(CChangedShapes& changes)
 {
     // The lines extended are among the selected.
-    changes.NoteAllAfter(m_selection);
+    NoteSelection(changes, false);
     UINT failure = 0;
     if (!PropagateLinks(true, &changes))
         failure = kStrTiedToLocked;
