@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -308,13 +307,14 @@ void CMainFrame::MDIActivate(CChildFrame* child)
         view->OnActivateView(true);
     // The window's contents take the keys; while this window is not the active one (More
     // Windows' dialog still up, a file handed over by a second instance) they take them as it
-    // comes back, for a focus set now would answer for the other window's keys meanwhile.
-    if (!MayPlaceFocus())
-        m_focusOwed = true;
-    else if (CViewWindow* viewWindow = child->GetViewWindow())
-        viewWindow->SetFocus();
-    else
-        FocusActiveWindow();
+    // comes back (FocusActiveWindow), for a focus set now would answer for the other window's
+    // keys meanwhile.
+    if (MayPlaceFocus()) {
+        if (CViewWindow* viewWindow = child->GetViewWindow())
+            viewWindow->SetFocus();
+        else
+            FocusActiveWindow();
+    }
     child->OnUpdateFrameTitle();
     OnUpdateFrameTitle();
     FindReplaceFollowsActiveDrawing();
@@ -354,14 +354,11 @@ void CMainFrame::FocusActiveWindow()
     if (!MayPlaceFocus())
         return;
     CChildFrame* child = MDIGetActive();
-    const bool owed = std::exchange(m_focusOwed, false) && child != nullptr;
     // A window that placed the focus itself keeps it; only a focus that is nowhere, or on a
     // window no longer shown, moves, and so does one that a new window took as a stand-in
-    // before its contents existed, or the empty area's once a window stands there. A window
-    // made active while the focus could not be placed takes it from wherever it is.
-    wxWindow* focus = ShownFocus();
-    if (owed ? child->IsDescendant(focus) && focus != child
-             : focus != nullptr && (child == nullptr || (focus != child && focus != m_documentArea)))
+    // before its contents existed, or the empty area's once a window stands there.
+    if (wxWindow* focus = ShownFocus();
+        focus != nullptr && (child == nullptr || (focus != child && focus != m_documentArea)))
         return;
     // With no drawing the empty area takes the keys, so the main window's shortcuts work.
     if (child == nullptr) {

@@ -60,9 +60,8 @@ public:
     CChildFrame* MDIGetActive() const;
     void MDIActivate(CChildFrame* child);
     // Puts the keyboard focus into the active window when no shown window has it (the empty
-    // area standing in for a window counts as none), or when a window was made active while the
-    // focus could not be placed, so that the keys and shortcuts reach it whatever it holds; only
-    // while this window is the active one and no modal dialog is up.
+    // area standing in for a window counts as none), so that the keys and shortcuts reach it
+    // whatever it holds; only while this window is the active one and no modal dialog is up.
     void FocusActiveWindow();
     // The drawing windows, the most recently active first.
     const std::vector<CChildFrame*>& GetChildFrames() const { return m_zOrder; }
@@ -176,9 +175,6 @@ private:
     std::unique_ptr<CFrameEdgeSizer> m_edgeSizer; // the left, right and bottom resize zones
     wxBoxSizer* m_content = nullptr; // bars and drawing windows, inside the 1-pixel border
     std::vector<CChildFrame*> m_zOrder;
-    // A window was made active while the focus could not be placed (this window inactive, a
-    // modal dialog up): its contents take the keys as soon as they can.
-    bool m_focusOwed = false;
     std::string m_productTitle;
     MenuItem m_menu;     // the drawing menu as loaded
     wxRect m_normalRect; // the window's place while neither maximised nor minimised

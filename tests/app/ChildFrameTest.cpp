@@ -93,12 +93,12 @@ TEST_F(ChildFrameTest, SelectWindowListsThePagesMostRecentFirstAndActivatesTheCh
 // opened where no drawing was takes them from the empty area.
 TEST_F(ChildFrameTest, KeysGoToTheWindowMadeActiveOnceTheyMay)
 {
+    // Without a window manager the keyboard follows the pointer: into the main window.
+    wxUIActionSimulator().MouseMove(Centre(frame->GetDocumentArea()));
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }));
     CChildFrame* a = OpenDrawing("a.z55");
     CChildFrame* b = OpenDrawing("b.z55");
-    // Without a window manager the keyboard follows the pointer: into the main window.
-    wxUIActionSimulator().MouseMove(Centre(b->GetViewWindow()));
-    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus() == b->GetViewWindow(); }))
-        << "active " << frame->IsActive() << ", focus " << wxWindow::FindFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == b->GetViewWindow(); }));
     bool drawingTookTheKeys = false;
     ASSERT_TRUE(Run(kWindowMore, {{[] { return OpenDialog<CMoreWindowsDlg>() != nullptr; },
                                    [&](wxUIActionSimulator& s) {

@@ -1,5 +1,5 @@
 // The real program opening a DXF file named on its command line: the dialogs it installs at
-// start-up come in their order (Document Scale & Units, DWG Units, then the warning about a kind
+// start-up come in their order (Document Scale & Units, DXF Units, then the warning about a kind
 // left out), answered from the keyboard; Stop Reading opens nothing, so the start ends.
 
 #include "ProgramTestSupport.h"
@@ -22,7 +22,7 @@ TEST_F(ProgramInstanceTest, ADxfFileAsksScaleThenUnitsThenWarnsAndStopOpensNothi
     const std::string scale = WaitForTitle(*program, "^Document Scale & Units$");
     ASSERT_FALSE(scale.empty()) << "no scale dialog";
     TypeKeys(scale, "Return");
-    const std::string units = WaitForTitle(*program, "^DWG Units$");
+    const std::string units = WaitForTitle(*program, "^DXF Units$");
     ASSERT_FALSE(units.empty()) << "no units dialog after the scale";
     TypeKeys(units, "Return");
     const std::string warning = WaitForTitle(*program, "^Zandrel$");

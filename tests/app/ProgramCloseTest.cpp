@@ -1,5 +1,5 @@
 // The real program asks before a changed drawing goes: a DXF file opens after the Scale & Units
-// and DWG Units dialogs into a changed, untitled drawing; ending the program asks whether to save it, and the
+// and DXF Units dialogs into a changed, untitled drawing; ending the program asks whether to save it, and the
 // answers given in the real dialogs decide: Cancel keeps the program, Yes with a cancelled
 // Save As keeps it too, Yes with a name writes the drawing and ends it. No, given as a drawing
 // window closes, closes it without writing anything.
@@ -20,7 +20,7 @@ constexpr const char* kLineDxf = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\
 
 class ProgramCloseTest : public ProgramInstanceTest {
 protected:
-    // The program started on a one-line DXF file, its Scale & Units and DWG Units dialogs
+    // The program started on a one-line DXF file, its Scale & Units and DXF Units dialogs
     // confirmed: the drawing window's main window (empty when it did not come).
     std::string StartOnDxf()
     {
@@ -31,8 +31,8 @@ protected:
         if (scale.empty())
             return {};
         TypeKeys(scale, "Return");
-        const std::string units = WaitForTitle(*program, "^DWG Units$");
-        EXPECT_FALSE(units.empty()) << "no DWG Units dialog";
+        const std::string units = WaitForTitle(*program, "^DXF Units$");
+        EXPECT_FALSE(units.empty()) << "no DXF Units dialog";
         if (units.empty())
             return {};
         TypeKeys(units, "Return");

@@ -267,7 +267,9 @@ TEST(DwgImportTest, TheKindsLeftOutOfTheR2018SampleAreEachNamedOnce)
         std::vector<std::string> kinds;
         for (const std::string& warning : imported.warnings) {
             const std::size_t end = warning.find(" has been read");
-            kinds.push_back(end == std::string::npos ? warning : warning.substr(2, end - 2));
+            // After its article, "A " or "An ".
+            const std::size_t start = warning.find(' ') + 1;
+            kinds.push_back(end == std::string::npos ? warning : warning.substr(start, end - start));
         }
         for (const char* kind : {"mesh", "hatch", "multi-leader", "shape object", "underlay", "3D solid", "region",
                                  "BMP image", "multi-line", "tolerance", "ray", "construction line"})
