@@ -732,12 +732,8 @@ TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
 
     ASSERT_TRUE(doc->WriteDXF((m_dir / "values.dxf").string()));
     ASSERT_TRUE(Export(*doc, m_dir / "values.dwg"));
-    LongRect extents;
-    doc->GetExtents(extents, true);
-    const double units = doc->GetUnitsPerInch();
-    const auto inDocument = [&](double x, double y) {
-        return DoublePoint{x * units + extents.left / 65536.0, extents.bottom / 65536.0 - y * units};
-    };
+    const CWrittenDxfPlacing placing(*doc);
+    const auto inDocument = [&](double x, double y) { return placing.InDocument(x, y); };
 
     // A text as a reader gives it: its value, insertion and alignment points, height, rotation.
     struct Placed {

@@ -275,13 +275,8 @@ TEST(DxfOutsideReaders, TypedTextsReachTheFileAndComeBackOnTheirDrawnBaselines)
     std::string failure;
     const auto records = DumpWithEzdxf("entities", dir / "texts.dxf", &failure);
     ASSERT_EQ(failure, "");
-    LongRect extents;
-    doc->GetExtents(extents, true);
-    const double units = doc->GetUnitsPerInch();
-    // A file point in the document, as the writer places it.
-    auto inDocument = [&](double x, double y) {
-        return DoublePoint{x * units + extents.left / 65536.0, extents.bottom / 65536.0 - y * units};
-    };
+    const CWrittenDxfPlacing placing(*doc);
+    auto inDocument = [&](double x, double y) { return placing.InDocument(x, y); };
     // The drawn baseline a point lies on: its distance across it, and along it from the start
     // of the nearest line on it that it does not lie before (the texts of a row share lines).
     auto nearest = [&](const DoublePoint& p, double* along) {
@@ -411,16 +406,14 @@ TEST(DxfOutsideReaders, EzdxfDrawsTheRunsOfAStyledLineApartByTheirSpaces)
     std::string failure;
     const auto records = DumpWithEzdxf("glyphs", dir / "styled.dxf", &failure);
     ASSERT_EQ(failure, "");
-    LongRect extents;
-    doc->GetExtents(extents, true);
-    const double units = doc->GetUnitsPerInch();
+    const CWrittenDxfPlacing placing(*doc);
     std::vector<Letters> read;
     for (const auto& record : records) {
         std::istringstream in(record[1]);
         double box[6] = {};
         for (double& v : box)
             in >> v;
-        read.push_back({record[0], box[0] * units + extents.left / 65536.0, box[3] * units + extents.left / 65536.0});
+        read.push_back({record[0], placing.InDocument(box[0], 0).x, placing.InDocument(box[3], 0).x});
     }
     ASSERT_EQ(read.size(), drawn.size());
     std::sort(read.begin(), read.end(), [](const Letters& a, const Letters& b) { return a.from < b.from; });

@@ -8,6 +8,7 @@
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Fixed.h"
+#include "geometry/LongPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,24 @@ inline std::string WrittenDxfText(CZandrelDoc& doc)
     EXPECT_TRUE(doc.WriteDXF((dir / "drawing.dxf").string()));
     return FileText(dir / "drawing.dxf");
 }
+
+// A point of a DXF file the drawing was written to (in inches from the lower left of the
+// drawing's extents, y upwards), back in the drawing's points as the writer placed it.
+class CWrittenDxfPlacing {
+public:
+    explicit CWrittenDxfPlacing(const CZandrelDoc& doc) : m_units(doc.GetUnitsPerInch())
+    {
+        doc.GetExtents(m_extents, true);
+    }
+    DoublePoint InDocument(double x, double y) const
+    {
+        return DoublePoint{x * m_units + m_extents.left / 65536.0, m_extents.bottom / 65536.0 - y * m_units};
+    }
+
+private:
+    double m_units;
+    LongRect m_extents;
+};
 
 // A text of those bytes (the edition's code page) in front of the layer's shapes.
 CQVShape* AddText(CLayer& layer, const std::string& bytes);
