@@ -461,9 +461,6 @@ TEST_F(ViewLeftoversTest, FeedbackLeavesNothingWhenTheViewScrollsUnderIt)
     PlayRows(rows);
 }
 
-// A text typed, left for the arrow's button and clicked with the arrow, so that it is open for
-// typing again, then turned by a command: it shows at its new angle at once, keeps it once the
-// typing ends, and nothing of it stands at its old angle.
 // Opened for typing, a turned text shows upright with its whole frame, also where the upright
 // frame reaches past the turned one: a wide frame turned upright, or nearly so.
 TEST_F(ViewLeftoversTest, ATurnedTextOpenedForTypingShowsItsWholeFrame)
@@ -498,13 +495,16 @@ TEST_F(ViewLeftoversTest, ATurnedTextOpenedForTypingShowsItsWholeFrame)
                             return steps;
                         },
                         [this] {
-                            return View().IsEditingText() &&
-                                   View().GetInplaceEdit().Text().GetLength() == int(std::string("words to type after more").size());
+                            const int typed = int(std::string("words to type after more").size());
+                            return View().IsEditingText() && View().GetInplaceEdit().Text().GetLength() == typed;
                         }});
     }
     PlayRows(rows);
 }
 
+// A text typed, left for the arrow's button and clicked with the arrow, so that it is open for
+// typing again, then turned by a command: it shows at its new angle at once, keeps it once the
+// typing ends, and nothing of it stands at its old angle.
 TEST_F(ViewLeftoversTest, ATextOpenForTypingTurnsByACommand)
 {
     InstallTransformDialogs();
