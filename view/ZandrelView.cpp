@@ -923,13 +923,16 @@ void CZandrelView::BeginTextEdit(CQVShape* shape)
     m_inplaceEdit.DiscardUndo();
     m_editedShape = shape;
 
-    // Edited unturned; ending the edit turns it again about the same centre.
+    // Edited unturned; ending the edit turns it again about the same centre. The upright frame
+    // and its handles reach past the turned text's box wherever the text stood more upright
+    // than it lies, so both boxes are drawn again.
     m_editRotation.reset();
     if (shape->rotation != 0) {
         const LongPoint centre = shape->GetExtents()->Center();
         m_editRotation = std::pair{shape->rotation, centre};
         InvalidateShape(shape, true);
         shape->DoShapeRotate(-shape->rotation, 2, &centre);
+        InvalidateShape(shape, true);
     }
 
     // The box inside the margin the text keeps round its letters.

@@ -1,8 +1,8 @@
 // Nothing stays on screen that the drawing does not hold: after each gesture, played with real
 // input into a drawing window of the main window, the view's image is what a full repaint of
 // the same drawing gives, pixel for pixel. A deleted text, the cursor marks of a tool that ends,
-// a circle drawn on a new layer, an angular dimension, an arc and a text turned while open for
-// typing.
+// a circle drawn on a new layer, an angular dimension, an arc, a turned text opened for typing
+// and a text turned while open for typing.
 
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/RotateOptionsDlg.h"
@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace viewLeftoversTest {
@@ -457,6 +458,47 @@ TEST_F(ViewLeftoversTest, FeedbackLeavesNothingWhenTheViewScrollsUnderIt)
          },
          oneShape},
     };
+    PlayRows(rows);
+}
+
+// Opened for typing, a turned text shows upright with its whole frame, also where the upright
+// frame reaches past the turned one: a wide frame turned upright, or nearly so.
+TEST_F(ViewLeftoversTest, ATurnedTextOpenedForTypingShowsItsWholeFrame)
+{
+    const auto text = [this]() -> CQVText* {
+        const auto& shapes = doc->GetActiveLayer()->m_shapes;
+        return shapes.size() == 1 ? dynamic_cast<CQVText*>(shapes.front()) : nullptr;
+    };
+    std::vector<Row> rows;
+    for (const auto& [name, degrees, kind] : {std::tuple{"frame text, 30 degrees", 30, CQVText::kFrame},
+                                              std::tuple{"frame text, 90 degrees", 90, CQVText::kFrame},
+                                              std::tuple{"frame text, 100 degrees", 100, CQVText::kFrame},
+                                              std::tuple{"plain text, 90 degrees", 90, CQVText::kAnchor}}) {
+        rows.push_back({name,
+                        [this, degrees, kind] {
+                            auto* made = testsupport::NewFrameText<CQVText>(
+                                "words to type after", testsupport::DocRect(150, 150, 400, 190), -16);
+                            made->kind = kind;
+                            made->UpdateExtents();
+                            made->DoShapeRotate(IntToFixed(degrees), kPivotCentre, nullptr);
+                            doc->AddShape(made, nullptr);
+                            View().SelectShape(made, false);
+                            window->InvalidateRect(nullptr, true);
+                        },
+                        [this, text] {
+                            std::vector<Step> steps{MoveTo([this, text] {
+                                                        return ScreenOf(text()->GetExtents()->Center());
+                                                    }),
+                                                    ClickHere(), When([this] { return View().IsEditingText(); })};
+                            for (const char ch : std::string(" more"))
+                                steps.push_back(Char(ch));
+                            return steps;
+                        },
+                        [this] {
+                            const int typed = int(std::string("words to type after more").size());
+                            return View().IsEditingText() && View().GetInplaceEdit().Text().GetLength() == typed;
+                        }});
+    }
     PlayRows(rows);
 }
 
