@@ -17,6 +17,7 @@
 #include "view/StringIds.h"
 #include "view/ZandrelView.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -48,6 +49,17 @@ LongPoint ChooseArmEnd(const CEdge& edge, const LongPoint& foot, const LongPoint
     consider(edge.start, false);
     consider(edge.end, true);
     return choice;
+}
+
+// The arm, cut back to the circle of the radius about the vertex when it reaches past it.
+LongPoint ArmWithin(const LongPoint& arm, const LongPoint& vertex, double radius)
+{
+    const double length = VectorLengthDouble(arm - vertex);
+    if (length <= radius || length == 0)
+        return arm;
+    const double k = radius / length;
+    return {vertex.x + Fixed(std::lround((double(arm.x) - vertex.x) * k)),
+            vertex.y + Fixed(std::lround((double(arm.y) - vertex.y) * k))};
 }
 
 } // namespace
@@ -156,6 +168,17 @@ AngularDimData CAngularDimSketcher::Preview() const
     data.vertex = m_vertex;
     data.position = m_current;
     CalcAngularDimGeometry(m_inner, data, View()->GetMapper());
+    // While it is placed, an arm that reaches past the arc ends on it, as the placed dimension's
+    // does: no witness line runs back along a measured line, where drawn inverting it would
+    // wipe the line out.
+    const double radius = VectorLengthDouble(data.lineStart - data.vertex);
+    const LongPoint arm1 = ArmWithin(m_arm1, m_vertex, radius), arm2 = ArmWithin(m_arm2, m_vertex, radius);
+    if (arm1 != m_arm1 || arm2 != m_arm2) {
+        data.anchor1 = arm1;
+        data.anchor2 = arm2;
+        data.position = m_current;
+        CalcAngularDimGeometry(m_inner, data, View()->GetMapper());
+    }
     return data;
 }
 
