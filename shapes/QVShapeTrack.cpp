@@ -63,7 +63,7 @@ public:
         m_events.SetCapture();
         m_captured = true;
 
-        m_dc = m_view.CreateClientDC();
+        m_dc = m_view.CreateFeedbackDC();
         if (clip != nullptr) {
             CRgn region;
             region.CreateRectRgn(clip->left, clip->top, clip->right, clip->bottom);

@@ -97,22 +97,6 @@ void CSketcher::PutFeedback(bool show)
         DrawFeedback(*m_dc);
     else
         EraseFeedback(*m_dc);
-    m_feedbackShown = show;
-    // The context lives as long as the gesture: what it drew reaches the screen now.
-    m_dc->ShowDrawn();
-}
-
-void CSketcher::AroundPaint(bool show)
-{
-    if (m_dc == nullptr)
-        return;
-    if (!show && m_feedbackShown) {
-        PutFeedback(false);
-        m_hiddenForPaint = true;
-    } else if (show && m_hiddenForPaint) {
-        m_hiddenForPaint = false;
-        PutFeedback(true);
-    }
 }
 
 LongPoint CSketcher::TrackedPoint(POINT client, bool* clamped)
@@ -136,7 +120,7 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
         view.SnapPoint(&start, false);
     m_previous = start;
 
-    m_dc = view.CreateClientDC();
+    m_dc = view.CreateFeedbackDC();
     if (m_dc == nullptr)
         return false;
     if (clip != nullptr) {
@@ -158,16 +142,6 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
             sketcher.m_captured = false;
         }
     } release{*this};
-    // Paints while the gesture goes on take its feedback down and put it back.
-    struct AroundPaints {
-        CSketcher& sketcher;
-        CZandrelView::TrackFeedback before;
-        ~AroundPaints()
-        {
-            if (!sketcher.m_alive.expired())
-                sketcher.m_view->SetTrackFeedback(std::move(before));
-        }
-    } aroundPaints{*this, view.SetTrackFeedback([this](bool show) { AroundPaint(show); })};
 
     OnBegin(*m_dc, start);
     DrawBracketed(false);

@@ -75,10 +75,8 @@ private:
     bool InDrawingArea(POINT client) const;
     void DoCancel(bool captureLost);
     void DrawBracketed(bool erase);
-    // Draws or erases the feedback, noting whether it shows.
+    // Draws or erases the feedback.
     void PutFeedback(bool show);
-    // Takes the shown feedback down before a paint of the view and puts it back after it.
-    void AroundPaint(bool show);
     void FollowScroll();
     void RestoreDrawingTools(CDC& dc);
     LongPoint TrackedPoint(POINT client, bool* clamped);
@@ -96,8 +94,6 @@ private:
     int m_snapCursor = 0; // the snap-key cursor shown, 0 none
     bool m_captured = false;
     bool m_result = false;
-    bool m_feedbackShown = false;
-    bool m_hiddenForPaint = false;
 };
 
 // The steps every creating tool ends with: an undo step "Creation", the document's pen (and

@@ -213,6 +213,11 @@ std::unique_ptr<CDC> CViewWindow::CreateClientDC()
     return std::make_unique<CClientDC>(this);
 }
 
+std::unique_ptr<CDC> CViewWindow::CreateFeedbackDC()
+{
+    return std::make_unique<CClientDC>(this, CClientDC::Feedback);
+}
+
 CClipboard& CViewWindow::GetClipboard()
 {
     return *m_clipboard;

@@ -37,6 +37,7 @@ public:
     void ScrollWindow(int dx, int dy, const RECT* scrollRect, const RECT* clipRect) override;
     void LockWindowUpdate(bool lock) override;
     std::unique_ptr<CDC> CreateClientDC() override;
+    std::unique_ptr<CDC> CreateFeedbackDC() override;
     CTrackEventSource& GetTrackEvents() override { return m_events; }
     CClipboard& GetClipboard() override;
     void SetScrollBar(int barId, const ViewScrollBarState& state) override;

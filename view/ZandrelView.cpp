@@ -1040,6 +1040,11 @@ std::unique_ptr<CDC> CZandrelView::CreateClientDC()
     return m_host.CreateClientDC();
 }
 
+std::unique_ptr<CDC> CZandrelView::CreateFeedbackDC()
+{
+    return m_host.CreateFeedbackDC();
+}
+
 CTrackEventSource& CZandrelView::GetTrackEvents()
 {
     return m_host.GetTrackEvents();

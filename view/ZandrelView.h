@@ -196,11 +196,6 @@ public:
     // The window's paint: background, then the drawing, with the cursor marks taken down and
     // put back round it. dc draws in client pixels, clipped to what is to be repainted.
     void OnPaint(CDC& dc);
-    // The inverted feedback of the gesture being tracked, which a paint would draw over: the
-    // function takes it down (false) before each paint and puts it back (true) after it. Gives
-    // the one set before; an empty function: none.
-    using TrackFeedback = std::function<void(bool show)>;
-    TrackFeedback SetTrackFeedback(TrackFeedback feedback);
     void OnDraw(CDC& dc);
     void PaintBackground(CDC& dc);
     void DrawLayerButtons(CDC& dc);
@@ -736,6 +731,7 @@ public:
     CShapeDocument* GetShapeDocument() override;
     CMapper& GetMapper() override { return m_mapper; }
     std::unique_ptr<CDC> CreateClientDC() override;
+    std::unique_ptr<CDC> CreateFeedbackDC() override;
     void SetHandleDrag(bool dragging) override;
     void SetPanelFieldText(int field, int labelCode, Fixed value) override;
     void ClearPanelFields() override;
@@ -933,7 +929,6 @@ private:
     POINT m_lastCursor{-1, -1};
     CQVShape* m_lastCreatedShape = nullptr;
     short m_overlayCount = 0;
-    TrackFeedback m_trackFeedback;
     std::vector<CursorMarkLine> m_shownCursorMarks;
     bool m_handleDrag = false;
     bool m_mouseLeaveTracking = false;

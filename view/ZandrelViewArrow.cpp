@@ -294,7 +294,7 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
     bool drawn = false;
     bool moved = false;
     const auto drawFrame = [&] {
-        std::unique_ptr<CDC> dc = m_host.CreateClientDC();
+        std::unique_ptr<CDC> dc = m_host.CreateFeedbackDC();
         if (dc == nullptr)
             return;
         const RECT clip = GetDrawingClipRect();
@@ -514,7 +514,7 @@ bool CZandrelView::DragSelectionOutline(POINT client, bool onlyLast)
     const auto toggleOutline = [&grab, &size](const Target& t) {
         if (t.alive.expired())
             return;
-        std::unique_ptr<CDC> dc = t.view->GetHost().CreateClientDC();
+        std::unique_ptr<CDC> dc = t.view->GetHost().CreateFeedbackDC();
         if (dc == nullptr)
             return;
         dc->IntersectClipRect(t.view->GetDrawingClipRect());

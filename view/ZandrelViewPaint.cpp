@@ -84,22 +84,11 @@ void CZandrelView::OnPaint(CDC& dc)
     // The label picture and the marks are taken down and put back over the whole image, not
     // only the part being repainted: what they covered is put back before it is painted over,
     // and the exclusive-or stays balanced everywhere.
+    // A gesture's own feedback lies on the window's feedback layer, which paints leave alone.
     HideFeedback();
-    // A gesture's feedback likewise, below the label: left up, the paint would draw over it
-    // and the gesture's next erasing would invert what the paint drew.
-    if (m_trackFeedback)
-        m_trackFeedback(false);
     PaintBackground(dc);
     OnDraw(dc);
-    if (m_trackFeedback)
-        m_trackFeedback(true);
     ShowFeedback();
-}
-
-CZandrelView::TrackFeedback CZandrelView::SetTrackFeedback(TrackFeedback feedback)
-{
-    std::swap(feedback, m_trackFeedback);
-    return feedback;
 }
 
 void CZandrelView::PaintBackground(CDC& dc)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -20,12 +21,16 @@ CSurfaceWindow::CSurfaceWindow(wxWindow* parent, wxWindowID id, const wxPoint& p
     Bind(wxEVT_PAINT, &CSurfaceWindow::OnPaint, this);
     Bind(wxEVT_SIZE, &CSurfaceWindow::OnSize, this);
     Bind(wxEVT_ERASE_BACKGROUND, &CSurfaceWindow::OnEraseBackground, this);
+    Bind(wxEVT_IDLE, &CSurfaceWindow::OnIdle, this);
 }
 
 CSurfaceWindow::~CSurfaceWindow()
 {
     if (m_backing) {
         cairo_surface_destroy(m_backing);
+    }
+    if (m_feedback) {
+        cairo_surface_destroy(m_feedback);
     }
 }
 
@@ -48,6 +53,13 @@ void CSurfaceWindow::Resize(int width, int height)
     }
     cairo_destroy(cr);
     m_backing = fresh;
+    // A feedback DC held across the change keeps drawing on the layer it was made with, which
+    // stays as it is until no DC is held; then the next is made at the new size.
+    if (m_feedback && m_clientDCs.empty()) {
+        cairo_surface_destroy(m_feedback);
+        m_feedback = nullptr;
+        m_feedbackBox = {0, 0, 0, 0};
+    }
     m_width = width;
     m_height = height;
     // The platform repaints the whole window after a size change.
@@ -101,6 +113,64 @@ void CSurfaceWindow::Present(const RECT& rect)
     }
 }
 
+void CSurfaceWindow::AddClientDC(CClientDC* dc) { m_clientDCs.push_back(dc); }
+
+void CSurfaceWindow::RemoveClientDC(CClientDC* dc)
+{
+    std::erase(m_clientDCs, dc);
+    if (!m_feedback || std::any_of(m_clientDCs.begin(), m_clientDCs.end(), [](const CClientDC* held) {
+            return held->DrawsFeedback();
+        })) {
+        return;
+    }
+    // With the last feedback DC gone, a layer its gestures left clear needs no combining.
+    const RECT box = IntersectWithLayer({0, 0, m_width, m_height});
+    cairo_surface_flush(m_feedback);
+    const unsigned char* data = cairo_image_surface_get_data(m_feedback);
+    const int stride = cairo_image_surface_get_stride(m_feedback);
+    for (LONG y = box.top; y < box.bottom; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        for (LONG x = box.left; x < box.right; ++x) {
+            if ((row[x] & 0xFFFFFFu) != 0) {
+                return;
+            }
+        }
+    }
+    m_feedbackBox = {0, 0, 0, 0};
+}
+
+void CSurfaceWindow::PresentClientDrawing()
+{
+    for (CClientDC* dc : m_clientDCs)
+        dc->ShowDrawn();
+}
+
+void CSurfaceWindow::OnIdle(wxIdleEvent& event)
+{
+    PresentClientDrawing();
+    event.Skip();
+}
+
+cairo_surface_t* CSurfaceWindow::FeedbackSurface()
+{
+    if (!m_feedback) {
+        m_feedback = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_width, m_height);
+    }
+    return m_feedback;
+}
+
+RECT CSurfaceWindow::IntersectWithLayer(const RECT& rect) const
+{
+    if (!m_feedback) {
+        return {0, 0, 0, 0};
+    }
+    const LONG right = std::min<LONG>({rect.right, m_feedbackBox.right, m_width, cairo_image_surface_get_width(m_feedback)});
+    const LONG bottom =
+        std::min<LONG>({rect.bottom, m_feedbackBox.bottom, m_height, cairo_image_surface_get_height(m_feedback)});
+    return {std::max<LONG>({rect.left, m_feedbackBox.left, 0}), std::max<LONG>({rect.top, m_feedbackBox.top, 0}), right,
+            bottom};
+}
+
 void CSurfaceWindow::OnDraw(CDC*) {}
 
 void CSurfaceWindow::OnDrawAtScale(CGraphics&) {}
@@ -152,12 +222,49 @@ void CSurfaceWindow::OnPaint(wxPaintEvent&)
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     }
     cairo_clip(cr);
+    const wxRect update = GetUpdateRegion().GetBox();
+    PaintShown(cr, {update.x, update.y, update.x + update.width, update.y + update.height});
+    cairo_restore(cr);
+}
+
+void CSurfaceWindow::PaintShown(cairo_t* cr, const RECT& box)
+{
     cairo_surface_flush(m_backing);
     cairo_set_source_surface(cr, m_backing, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
-    cairo_restore(cr);
+    if (!m_feedback || m_scale != 1) {
+        return;
+    }
+    const RECT part = IntersectWithLayer(box);
+    if (part.left >= part.right || part.top >= part.bottom) {
+        return;
+    }
+    // The image's pixels with the layer's combined exclusive-or, as the screen shows them.
+    const int w = part.right - part.left, h = part.bottom - part.top;
+    cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_flush(m_feedback);
+    const unsigned char* image = cairo_image_surface_get_data(m_backing);
+    const unsigned char* layer = cairo_image_surface_get_data(m_feedback);
+    unsigned char* out = cairo_image_surface_get_data(shown);
+    const int imageStride = cairo_image_surface_get_stride(m_backing);
+    const int layerStride = cairo_image_surface_get_stride(m_feedback);
+    const int outStride = cairo_image_surface_get_stride(shown);
+    for (int y = 0; y < h; ++y) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(image + std::ptrdiff_t(part.top + y) * imageStride) + part.left;
+        const auto* b = reinterpret_cast<const std::uint32_t*>(layer + std::ptrdiff_t(part.top + y) * layerStride) + part.left;
+        auto* o = reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t(y) * outStride);
+        for (int x = 0; x < w; ++x) {
+            o[x] = a[x] ^ (b[x] & 0xFFFFFFu);
+        }
+    }
+    cairo_surface_mark_dirty(shown);
+    cairo_set_source_surface(cr, shown, part.left, part.top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, part.left, part.top, w, h);
+    cairo_fill(cr);
+    cairo_surface_destroy(shown);
 }
 
 void CSurfaceWindow::ScrollWindow(int dx, int dy, const RECT* scrollRect, const RECT* clipRect)
@@ -215,24 +322,35 @@ void CSurfaceWindow::ScrollWindow(int dx, int dy, const RECT* scrollRect, const 
     RefreshRect(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top), false);
 }
 
-CClientDC::CClientDC(CSurfaceWindow* window) : m_window(window)
+CClientDC::CClientDC(CSurfaceWindow* window, Target target) : m_window(window), m_feedback(target == Feedback)
 {
     // A window drawn at the screen's scale takes no client drawing: the context stays without a target.
     if (m_window && m_window->GetBackingScale() == 1) {
         m_windowAlive = m_window->GetLifeToken();
-        AttachSurface(m_window->GetBackingSurface());
+        AttachSurface(m_feedback ? m_window->FeedbackSurface() : m_window->GetBackingSurface());
+        m_window->AddClientDC(this);
     }
 }
 
 CClientDC::~CClientDC()
 {
     ShowDrawn();
+    if (m_window && !m_windowAlive.expired()) {
+        m_window->RemoveClientDC(this);
+    }
 }
 
 void CClientDC::ShowDrawn()
 {
     // The image is reference-counted and outlives a window closed while the DC was held.
     if (m_window && !m_windowAlive.expired()) {
-        m_window->Present(TakeDamage());
+        const RECT drawn = TakeDamage();
+        if (m_feedback && drawn.left < drawn.right && drawn.top < drawn.bottom) {
+            RECT& box = m_window->m_feedbackBox;
+            box = box.left < box.right ? RECT{std::min(box.left, drawn.left), std::min(box.top, drawn.top),
+                                              std::max(box.right, drawn.right), std::max(box.bottom, drawn.bottom)}
+                                       : drawn;
+        }
+        m_window->Present(drawn);
     }
 }

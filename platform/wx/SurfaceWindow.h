@@ -6,9 +6,17 @@
 // handler only copies the damaged part of the image to the screen. So exclusive-or feedback
 // drawn twice erases itself exactly, and nothing is drawn on the screen outside a paint event.
 //
-// InvalidateRect marks parts of the image for OnDraw at the next paint; a client DC's drawing
-// reaches the screen (by copying, without OnDraw) when the DC is released. ScrollWindow shifts
-// the image and invalidates the strip it uncovers.
+// InvalidateRect marks parts of the image for OnDraw at the next paint. A client DC's drawing
+// reaches the screen (by copying, without OnDraw) when the DC is released, and for a DC held
+// longer whenever the window system has no more events to hand out and whenever a tracking loop
+// reads its next one: a gesture that keeps its context across events shows each step without
+// asking. ScrollWindow shifts the image and invalidates the strip it uncovers.
+//
+// A gesture's feedback (the exclusive-or frames, rubber lines and outlines a drag or a tool shows
+// while the button is held) is drawn through a feedback DC into a layer of its own over the
+// image: the screen shows the image with the layer's pixels combined exclusive-or. Painting
+// redraws the image only, so a paint in the middle of a gesture leaves its feedback standing, and
+// the gesture's next erasing takes down exactly what it drew.
 //
 // A window that draws only through the graphics object (no raster operations, no client DC) may
 // keep its image at the screen's scale (UseScreenScale): on a screen of double density the image
@@ -23,7 +31,9 @@
 #include <cairo.h>
 
 #include <memory>
+#include <vector>
 
+class CClientDC;
 class CGraphics;
 
 class CSurfaceWindow : public wxWindow {
@@ -49,6 +59,11 @@ public:
 
     // Called by a client DC when it is released: the rectangle reaches the screen.
     void Present(const RECT& rect);
+    // What the client DCs still held have drawn since they last showed it reaches the screen.
+    void PresentClientDrawing();
+    // The layer feedback DCs draw into, combined exclusive-or over the image on the screen; null
+    // while no feedback DC has been made.
+    cairo_surface_t* GetFeedbackSurface() const { return m_feedback; }
     // Expires with the window: a client DC kept across a nested loop may outlive it.
     std::weak_ptr<int> GetLifeToken() const { return m_alive; }
 
@@ -68,7 +83,17 @@ protected:
     void RedrawInvalid();
 
 private:
+    friend class CClientDC;
     void OnPaint(wxPaintEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    // The client DCs held now, and the feedback layer they may draw into.
+    void AddClientDC(CClientDC* dc);
+    void RemoveClientDC(CClientDC* dc);
+    cairo_surface_t* FeedbackSurface();
+    // The part of the rectangle where the feedback layer may hold drawing.
+    RECT IntersectWithLayer(const RECT& rect) const;
+    // Copies the image to the screen context, combined with the feedback layer, inside the clip set.
+    void PaintShown(cairo_t* cr, const RECT& box);
     void OnSize(wxSizeEvent& event);
     void OnEraseBackground(wxEraseEvent&) {}
     void Resize(int width, int height);
@@ -77,17 +102,25 @@ private:
     int m_scale = 1;
     int m_width = 1, m_height = 1; // the image's size in window pixels
     CRgn m_invalid; // parts of the image that OnDraw must redraw
+    cairo_surface_t* m_feedback = nullptr;
+    RECT m_feedbackBox{0, 0, 0, 0}; // where the feedback layer may hold drawing
+    std::vector<CClientDC*> m_clientDCs;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
-// A device context on a window's backing image, for drawing outside painting.
+// A device context on a window's backing image, for drawing outside painting; or, made for
+// Feedback, on the window's feedback layer.
 class CClientDC : public CDC {
 public:
-    explicit CClientDC(CSurfaceWindow* window);
+    enum Target { Image, Feedback };
+    explicit CClientDC(CSurfaceWindow* window, Target target = Image);
     ~CClientDC() override;
+    // Puts what was drawn since the last call on the screen.
     void ShowDrawn() override;
+    bool DrawsFeedback() const { return m_feedback; }
 
 private:
     CSurfaceWindow* m_window;
     std::weak_ptr<int> m_windowAlive;
+    bool m_feedback = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/wx/WxTrackEventSource.h"
 
+#include "platform/wx/SurfaceWindow.h"
 #include "platform/wx/WxKeyState.h"
 
 #include "platform/drawing/CursorPictures.h"
@@ -157,6 +158,9 @@ void CWxTrackEventSource::Pump(bool wait)
 
 bool CWxTrackEventSource::PeekEvent(TrackEvent& event)
 {
+    // What the loop drew for the event before is on the screen before it reads the next one.
+    if (auto* surface = dynamic_cast<CSurfaceWindow*>(m_window))
+        surface->PresentClientDrawing();
     if (m_queue.empty())
         Pump(m_idleSinceEvent);
     if (m_queue.empty()) {

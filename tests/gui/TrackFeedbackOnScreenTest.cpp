@@ -6,7 +6,9 @@
 
 #include "document/Layer.h"
 #include "shapes/QVShape.h"
+#include "platform/settings/ApplicationRecord.h"
 #include "support/DrawingShapes.h"
+#include "support/ScopedAppRecord.h"
 #include "tools/RotateSketcher.h"
 #include "view/ToolTable.h"
 
@@ -23,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace trackFeedbackOnScreenTest {
@@ -32,6 +35,7 @@ namespace {
 using testsupport::Pt;
 
 constexpr int kAngularDimTool = 41111;
+constexpr int kRectangleTool = 41017;
 
 class TrackFeedbackOnScreenTest : public testsupport::CViewWindowTest {
 protected:
@@ -87,17 +91,16 @@ protected:
                 picture.pixels.push_back(shot.IsOk() ? shot.Pixel(origin.x + x, origin.y + y) : 0);
         return picture;
     }
+    // The view's image with its feedback layer over it, as the screen should show them.
     Picture FromImage()
     {
         Picture picture{View().GetDrawingClipRect(), {}};
-        cairo_surface_t* s = window->GetBackingSurface();
-        cairo_surface_flush(s);
-        const unsigned char* data = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
+        const std::vector<unsigned char> image = Image();
+        const int stride = cairo_image_surface_get_stride(window->GetBackingSurface());
         for (LONG y = picture.area.top; y < picture.area.bottom; ++y)
             for (LONG x = picture.area.left; x < picture.area.right; ++x) {
                 std::uint32_t pixel = 0;
-                std::memcpy(&pixel, data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 4, 4);
+                std::memcpy(&pixel, &image[std::size_t(y) * std::size_t(stride) + std::size_t(x) * 4], 4);
                 picture.pixels.push_back(pixel & 0xFFFFFFu);
             }
         return picture;
@@ -133,8 +136,103 @@ protected:
         return false;
     }
 
+    // How much of the segments (drawing points) the screen shows changed from `before`: the
+    // share of their pixel positions with a changed pixel within two pixels. Positions near
+    // the segments' ends (handles, corners) and near the pointer's row and column (the cross
+    // cursor's lines) say nothing and are left out; a segment that is all of them, too.
+    double ShownShare(const Picture& before, const Picture& during, const std::vector<std::pair<LongPoint, LongPoint>>& segments,
+                      POINT pointer)
+    {
+        int positions = 0, shown = 0;
+        for (const auto& [from, to] : segments) {
+            const POINT a = ClientOf(from), b = ClientOf(to);
+            const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            for (int i = 6; i <= steps - 6; ++i) {
+                const POINT p{a.x + int(std::lround(double(b.x - a.x) * i / steps)),
+                              a.y + int(std::lround(double(b.y - a.y) * i / steps))};
+                if (std::abs(p.x - pointer.x) <= 3 || std::abs(p.y - pointer.y) <= 3 || !during.Inside(p))
+                    continue;
+                ++positions;
+                if (ChangedNear(before, during, p, 2))
+                    ++shown;
+            }
+        }
+        return positions == 0 ? 1.0 : double(shown) / positions;
+    }
+
     std::unique_ptr<CZandrelDoc> doc;
 };
+
+using Segments = std::vector<std::pair<LongPoint, LongPoint>>;
+
+Segments Frame(int l, int t, int r, int b)
+{
+    return {{Pt(l, t), Pt(r, t)}, {Pt(r, t), Pt(r, b)}, {Pt(r, b), Pt(l, b)}, {Pt(l, b), Pt(l, t)}};
+}
+
+// Every gesture that draws its feedback through a context held while the button is down, with
+// the pointer at rest mid-gesture, with the cross cursor on and off: the screen shows the whole
+// outline the release would make, not pieces of it.
+TEST_F(TrackFeedbackOnScreenTest, EveryGestureShowsItsWholeFeedbackOnTheScreenAtRest)
+{
+    struct Case {
+        const char* name;
+        std::function<CQVShape*()> make; // the shape, selected (none: nothing selected)
+        int tool;                        // the tool taken before the gesture
+        LongPoint press, rest;
+        Segments shown;                  // what the screen must show at rest
+    };
+    const std::vector<Case> cases = {
+        {"a rectangle's corner dragged inward", [] { return testsupport::NewRect(80, 120, 240, 240); }, kToolArrow,
+         Pt(240, 240), Pt(170, 190), Frame(80, 120, 170, 190)},
+        {"a rectangle's corner dragged outward", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolArrow,
+         Pt(200, 200), Pt(300, 280), Frame(80, 120, 300, 280)},
+        {"a line's end dragged", [] { return testsupport::NewLine(Pt(60, 300), Pt(200, 300)); }, kToolArrow,
+         Pt(200, 300), Pt(320, 200), {{Pt(60, 300), Pt(320, 200)}}},
+        {"a polygon's vertex dragged",
+         [] { return testsupport::NewPolygon({Pt(80, 120), Pt(240, 120), Pt(160, 260)}); }, kToolArrow,
+         Pt(160, 260), Pt(300, 300), {{Pt(240, 120), Pt(300, 300)}, {Pt(300, 300), Pt(80, 120)}}},
+        {"the rectangle tool", nullptr, kRectangleTool, Pt(80, 120), Pt(260, 250), Frame(80, 120, 260, 250)},
+        {"the marquee", nullptr, kToolArrow, Pt(60, 100), Pt(280, 260), Frame(60, 100, 280, 260)},
+    };
+    for (const bool cross : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (cross ? ", cross cursor on" : ", cross cursor off"));
+            ScopedAppRecord record;
+            record.App().crossCursor = cross ? 1 : 0;
+            Open();
+            if (HasFatalFailure())
+                return;
+            CQVShape* shape = c.make ? Add(c.make()) : nullptr;
+            if (shape != nullptr)
+                View().SelectShape(shape, false);
+            View().OnToolCommand(c.tool);
+            Settle();
+            const Picture before = FromScreen();
+            const POINT pointer = ClientOf(c.rest);
+            const LongPoint nudge = c.press + Pt(3, 2);
+            const LongPoint middle{(c.press.x + c.rest.x) / 2, (c.press.y + c.rest.y) / 2};
+            Picture during;
+            double share = 0;
+            auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+            const auto showsWhole = [&, since] {
+                const auto now = std::chrono::steady_clock::now();
+                if (!*since)
+                    *since = now;
+                during = FromScreen();
+                share = ShownShare(before, during, c.shown, pointer);
+                return share >= 0.9 || now - **since > std::chrono::seconds(10);
+            };
+            const auto at = [this](const LongPoint& p) { return MoveTo([this, p] { return ScreenOf(p); }); };
+            Play({at(c.press), Down(), at(nudge), at(middle), at(c.rest), When(showsWhole), KeyDown(WXK_ESCAPE),
+                  KeyUp(WXK_ESCAPE), Up()});
+            EXPECT_GE(share, 0.9) << "share of the outline on the screen at rest";
+            Settle();
+            CloseFrame();
+            doc.reset();
+        }
+    }
+}
 
 // The rotate tool's dial, the line from its centre to the pointer and the selection's frame
 // turned by the dial's angle, on the screen while the button is held; the release turns the
@@ -249,6 +347,114 @@ TEST_F(TrackFeedbackOnScreenTest, TheAngularDimensionShowsItsArcAndKeepsTheLines
     EXPECT_TRUE(scrolled.pixels == repainted.pixels)
         << "the screen after the scroll is not what a repaint shows";
     EXPECT_EQ(LeftOver(), "");
+}
+
+// The angular dimension while it is placed, its arc inside the measured lines' length and
+// outside it: both lines stay whole on the screen (no witness line runs back over them), the
+// arc shows, and after the view is painted again and after a window covered it, the arc still
+// shows and follows the pointer.
+TEST_F(TrackFeedbackOnScreenTest, TheAngularDimensionKeepsTheLinesAndItsArcThroughRepaints)
+{
+    struct Case {
+        const char* name;
+        LongPoint pointer, further; // where the pointer rests, then where it moves on to
+    };
+    const std::vector<Case> cases = {
+        {"the arc inside the lines", Pt(170, 260), Pt(190, 250)},
+        {"the arc outside the lines", Pt(330, 150), Pt(340, 140)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        if (HasFatalFailure())
+            return;
+        // Lines from a vertex at (60, 320): one across, 240 long, one up at 60 degrees, 240 long.
+        const LongPoint vertex = Pt(60, 320);
+        const LongPoint across = Pt(300, 320), up = Pt(180, 112);
+        Add(testsupport::NewLine(vertex, across));
+        Add(testsupport::NewLine(vertex, up));
+        View().OnToolCommand(kAngularDimTool);
+        Settle();
+        const Picture before = FromScreen();
+        const POINT v = ClientOf(vertex);
+
+        // The screen shows the arc at the pointer's radius, halfway between the lines.
+        const auto arcShown = [&](const Picture& p, const LongPoint& at) {
+            const POINT q = ClientOf(at);
+            const double radius = std::hypot(q.x - v.x, q.y - v.y);
+            const double half = 30 * M_PI / 180;
+            const POINT middle{v.x + int(std::lround(radius * std::cos(half))),
+                               v.y - int(std::lround(radius * std::sin(half)))};
+            return ChangedNear(before, p, middle, 2);
+        };
+        // Pixels of the measured lines, from the vertex to near their far ends, that differ, but
+        // where the arc at the pointer's radius meets them.
+        const auto linesMissing = [&](const Picture& p, const LongPoint& at) {
+            const POINT q = ClientOf(at);
+            const double radius = std::hypot(q.x - v.x, q.y - v.y);
+            int missing = 0;
+            for (const LongPoint& end : {across, up}) {
+                const POINT e = ClientOf(end);
+                const double length = std::hypot(e.x - v.x, e.y - v.y);
+                for (double t = 4; t < length - 4; t += 1) {
+                    if (std::abs(t - radius) <= 2)
+                        continue;
+                    const POINT q{v.x + int(std::lround((e.x - v.x) * t / length)),
+                                  v.y + int(std::lround((e.y - v.y) * t / length))};
+                    if (before.Inside(q) && before.At(q) != p.At(q))
+                        ++missing;
+                }
+            }
+            return missing;
+        };
+        const auto showing = [&](Picture* out, const LongPoint& at) {
+            auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+            return When([&, out, at, since] {
+                const auto now = std::chrono::steady_clock::now();
+                if (!*since)
+                    *since = now;
+                *out = FromScreen();
+                return (arcShown(*out, at) && linesMissing(*out, at) == 0) || now - **since > std::chrono::seconds(10);
+            });
+        };
+        const auto pick = [this](const LongPoint& p) {
+            const int x = int(p.x / kFixedOne), y = int(p.y / kFixedOne);
+            return std::vector<Step>{At(x, y), Down(), At(x + 1, y), Up(), At(x, y)};
+        };
+        const auto to = [this](const LongPoint& p) { return MoveTo([this, p] { return ScreenOf(p); }); };
+        wxFrame* cover = nullptr;
+        Picture during, repainted, uncovered, moved;
+        const bool placed = Play(
+            Join({pick(Pt(240, 320)), pick(Pt(120, 216)),
+                  {to(c.pointer + Pt(-10, 6)), to(c.pointer), showing(&during, c.pointer), Do([this] {
+                       window->InvalidateRect(nullptr, true);
+                       window->Update();
+                   }),
+                   showing(&repainted, c.pointer), Do([&] {
+                       const wxPoint at = window->ClientToScreen(wxPoint(0, 0));
+                       cover = new wxFrame(nullptr, wxID_ANY, "cover", at, window->GetSize());
+                       cover->Show();
+                   }),
+                   When([&] { return cover->IsShownOnScreen(); }), Do([&] {
+                       cover->Destroy();
+                       cover = nullptr;
+                   }),
+                   showing(&uncovered, c.pointer), to(c.further), showing(&moved, c.further), KeyDown(WXK_ESCAPE),
+                   KeyUp(WXK_ESCAPE)}}),
+            [&] { return View().GetPickMode() == 0 && doc->GetLayer(0).m_shapes.size() == 2; });
+        EXPECT_TRUE(placed);
+        for (const auto& [name, picture, at] :
+             {std::tuple{"at rest", &during, c.pointer}, std::tuple{"after a repaint", &repainted, c.pointer},
+              std::tuple{"after a window covered the view", &uncovered, c.pointer},
+              std::tuple{"after the pointer moved on", &moved, c.further}}) {
+            ASSERT_FALSE(picture->pixels.empty()) << name;
+            EXPECT_TRUE(arcShown(*picture, at)) << "no arc on the screen " << name;
+            EXPECT_EQ(linesMissing(*picture, at), 0) << "pixels of the measured lines gone " << name;
+        }
+        EXPECT_EQ(LeftOver(), "");
+        CloseFrame();
+        doc.reset();
+    }
 }
 
 } // namespace

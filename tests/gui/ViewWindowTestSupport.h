@@ -115,7 +115,8 @@ protected:
         const RECT r = palette->GetBar()->GetItemRect(index);
         return palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }
-    // The window's backing image; the unused byte of each pixel carries nothing.
+    // The window's backing image with its feedback layer over it, as the screen shows them; the
+    // unused byte of each pixel carries nothing.
     std::vector<unsigned char> Image()
     {
         cairo_surface_t* s = window->GetBackingSurface();
@@ -123,6 +124,13 @@ protected:
         const auto* data = cairo_image_surface_get_data(s);
         std::vector<unsigned char> bytes(data, data + cairo_image_surface_get_stride(s) *
                                                           cairo_image_surface_get_height(s));
+        if (cairo_surface_t* layer = window->GetFeedbackSurface()) {
+            cairo_surface_flush(layer);
+            const auto* over = cairo_image_surface_get_data(layer);
+            if (cairo_image_surface_get_stride(layer) * cairo_image_surface_get_height(layer) == int(bytes.size()))
+                for (std::size_t i = 0; i < bytes.size(); ++i)
+                    bytes[i] ^= over[i];
+        }
         for (std::size_t i = 3; i < bytes.size(); i += 4)
             bytes[i] = 0;
         return bytes;

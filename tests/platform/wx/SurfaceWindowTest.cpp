@@ -173,6 +173,39 @@ TEST_F(SurfaceWindowTest, ExclusiveOrFeedbackAppearsAndVanishesAndRepaintsCopyTh
     EXPECT_EQ(Screen(window), Backing(window));
 }
 
+// A gesture's context held across events: what it draws is on the screen without its
+// release, a repaint of the whole image leaves it standing, and drawn again it is gone.
+TEST_F(SurfaceWindowTest, AHeldFeedbackContextShowsItsDrawingAndOutlastsARepaint)
+{
+    const Pixels painted = Backing(window);
+    ASSERT_EQ(Screen(window), painted);
+    CClientDC dc(window, CClientDC::Feedback);
+    dc.SetROP2(R2_NOT);
+    dc.SelectStockObject(NULL_BRUSH);
+    const auto feedback = [&] {
+        dc.Rectangle(30, 30, 120, 90);
+        dc.MoveTo(0, 0);
+        dc.LineTo(150, 110);
+    };
+    feedback();
+    Pump(window);
+    const Pixels shown = Screen(window);
+    ASSERT_EQ(shown.size(), painted.size());
+    const std::size_t corner = 30 * std::size_t(window->GetClientSize().x) + 30;
+    EXPECT_EQ(shown[corner], ~painted[corner] & 0xFFFFFFu) << "the frame's corner inverted on the screen";
+    EXPECT_EQ(Backing(window), painted) << "the image keeps none of the feedback";
+
+    const int draws = window->draws;
+    window->InvalidateRect(nullptr);
+    Pump(window);
+    EXPECT_GT(window->draws, draws);
+    EXPECT_EQ(Screen(window), shown) << "a repaint took the feedback down";
+
+    feedback();
+    Pump(window);
+    EXPECT_EQ(Screen(window), painted);
+}
+
 TEST_F(SurfaceWindowTest, ScrollingShiftsTheImageAndRedrawsOnlyTheUncoveredStrip)
 {
     window->offsetY = 15;
