@@ -387,10 +387,16 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
         if (dc != nullptr)
             background->BitBlt(0, 0, m_client.cx, m_client.cy, dc.get(), 0, 0, SRCCOPY);
     };
-    const auto putBackground = [&] {
-        std::unique_ptr<CDC> dc = m_host.CreateClientDC();
-        if (dc != nullptr && background != nullptr)
-            dc->BitBlt(0, 0, m_client.cx, m_client.cy, background.get(), 0, 0, SRCCOPY);
+    // The moving frame lies on the window's feedback layer as its difference from the
+    // background, so that paints during the drag leave it standing: the screen shows the
+    // window's image with the difference over it.
+    std::unique_ptr<CDC> shown;
+    const auto takeDown = [&] {
+        if (shown == nullptr)
+            return;
+        if (std::unique_ptr<CDC> dc = m_host.CreateFeedbackDC())
+            dc->BitBlt(0, 0, m_client.cx, m_client.cy, shown.get(), 0, 0, SRCINVERT);
+        shown.reset();
     };
     takeBackground();
     m_host.SetTimer(kDragTimerId, 100);
@@ -399,23 +405,25 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
     bool moved = false;
     int constraint = 0; // 1: y held, 2: x held, while Shift stays down
     const auto drawAt = [&](const LongPoint& p) {
-        std::unique_ptr<CDC> dc = m_host.CreateClientDC();
+        takeDown();
+        std::unique_ptr<CDC> dc = m_host.CreateFeedbackDC();
         if (dc == nullptr)
             return;
-        putBackground();
-        CDC buffer;
-        buffer.CreateImage(m_client.cx, m_client.cy);
-        buffer.BitBlt(0, 0, m_client.cx, m_client.cy, background.get(), 0, 0, SRCCOPY);
+        auto buffer = std::make_unique<CDC>();
+        buffer->CreateImage(m_client.cx, m_client.cy);
+        buffer->BitBlt(0, 0, m_client.cx, m_client.cy, background.get(), 0, 0, SRCCOPY);
         const POINT from = m_mapper.PointToView(start);
         const POINT to = m_mapper.PointToView(p);
         const POINT o = GetScrollOrigin(true);
         const RECT clip = GetDrawingClipRect();
-        const int saved = buffer.SaveDC();
-        buffer.IntersectClipRect(clip);
-        buffer.SetViewportOrg(to.x - from.x - o.x, to.y - from.y - o.y);
-        DrawSelectionInto(buffer, onlyLast);
-        buffer.RestoreDC(saved);
-        dc->BitBlt(0, 0, m_client.cx, m_client.cy, &buffer, 0, 0, SRCCOPY);
+        const int saved = buffer->SaveDC();
+        buffer->IntersectClipRect(clip);
+        buffer->SetViewportOrg(to.x - from.x - o.x, to.y - from.y - o.y);
+        DrawSelectionInto(*buffer, onlyLast);
+        buffer->RestoreDC(saved);
+        buffer->BitBlt(0, 0, m_client.cx, m_client.cy, background.get(), 0, 0, SRCINVERT);
+        dc->BitBlt(0, 0, m_client.cx, m_client.cy, buffer.get(), 0, 0, SRCINVERT);
+        shown = std::move(buffer);
     };
     const auto evaluate = [&](POINT pointer) {
         ShowCursorPosition(pointer, false);
@@ -448,6 +456,7 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
         }
         if (!Contains(GetDrawingClipRect(), pointer) && AutoScrollStep(pointer, true)) {
             drawnAt = start;
+            takeDown();
             takeBackground();
         }
         if (p == drawnAt || !IsPointInDrawing(&p))
@@ -466,8 +475,7 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
         return false;
     m_dragTick = nullptr;
     m_host.KillTimer(kDragTimerId);
-    if (moved)
-        putBackground();
+    takeDown();
     const bool result = end == LoopEnd::Finish && moved;
     if (result) {
         const LongPoint delta = drawnAt - start;

@@ -170,9 +170,9 @@ Segments Frame(int l, int t, int r, int b)
     return {{Pt(l, t), Pt(r, t)}, {Pt(r, t), Pt(r, b)}, {Pt(r, b), Pt(l, b)}, {Pt(l, b), Pt(l, t)}};
 }
 
-// Every gesture that draws its feedback through a context held while the button is down, with
-// the pointer at rest mid-gesture, with the cross cursor on and off: the screen shows the whole
-// outline the release would make, not pieces of it.
+// Every gesture that draws its feedback while the button is down, with the pointer at rest
+// mid-gesture, with the cross cursor on and off: the screen shows the whole outline the release
+// would make, not pieces of it, and still does after the view is painted again.
 TEST_F(TrackFeedbackOnScreenTest, EveryGestureShowsItsWholeFeedbackOnTheScreenAtRest)
 {
     struct Case {
@@ -192,6 +192,8 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureShowsItsWholeFeedbackOnTheScreenAt
         {"a polygon's vertex dragged",
          [] { return testsupport::NewPolygon({Pt(80, 120), Pt(240, 120), Pt(160, 260)}); }, kToolArrow,
          Pt(160, 260), Pt(300, 300), {{Pt(240, 120), Pt(300, 300)}, {Pt(300, 300), Pt(80, 120)}}},
+        {"a rectangle moved", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolArrow, Pt(80, 140),
+         Pt(180, 180), Frame(180, 160, 300, 240)},
         {"the rectangle tool", nullptr, kRectangleTool, Pt(80, 120), Pt(260, 250), Frame(80, 120, 260, 250)},
         {"the marquee", nullptr, kToolArrow, Pt(60, 100), Pt(280, 260), Frame(60, 100, 280, 260)},
     };
@@ -212,21 +214,26 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureShowsItsWholeFeedbackOnTheScreenAt
             const POINT pointer = ClientOf(c.rest);
             const LongPoint nudge = c.press + Pt(3, 2);
             const LongPoint middle{(c.press.x + c.rest.x) / 2, (c.press.y + c.rest.y) / 2};
-            Picture during;
-            double share = 0;
-            auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
-            const auto showsWhole = [&, since] {
-                const auto now = std::chrono::steady_clock::now();
-                if (!*since)
-                    *since = now;
-                during = FromScreen();
-                share = ShownShare(before, during, c.shown, pointer);
-                return share >= 0.9 || now - **since > std::chrono::seconds(10);
+            // Waits until the screen shows the outline (at most 10 s), noting how much of it shows.
+            const auto showsWhole = [&](double* share) {
+                auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+                return When([&, share, since] {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!*since)
+                        *since = now;
+                    *share = ShownShare(before, FromScreen(), c.shown, pointer);
+                    return *share >= 0.9 || now - **since > std::chrono::seconds(10);
+                });
             };
+            double atRest = 0, afterRepaint = 0;
             const auto at = [this](const LongPoint& p) { return MoveTo([this, p] { return ScreenOf(p); }); };
-            Play({at(c.press), Down(), at(nudge), at(middle), at(c.rest), When(showsWhole), KeyDown(WXK_ESCAPE),
-                  KeyUp(WXK_ESCAPE), Up()});
-            EXPECT_GE(share, 0.9) << "share of the outline on the screen at rest";
+            Play({at(c.press), Down(), at(nudge), at(middle), at(c.rest), showsWhole(&atRest), Do([this] {
+                      window->InvalidateRect(nullptr, true);
+                      window->Update();
+                  }),
+                  showsWhole(&afterRepaint), KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()});
+            EXPECT_GE(atRest, 0.9) << "share of the outline on the screen at rest";
+            EXPECT_GE(afterRepaint, 0.9) << "share of the outline on the screen after a repaint";
             Settle();
             CloseFrame();
             doc.reset();
