@@ -617,6 +617,17 @@ void CZandrelView::MoveSelectionBy(const LongPoint& delta, bool onlyLast)
     m_document->SetModifiedFlag(true);
 }
 
+void CZandrelView::NoteFollowers(CChangedShapes* moved, const std::vector<CQVShape*>& shapes)
+{
+    if (moved == nullptr)
+        return;
+    for (CQVShape* shape : shapes) {
+        moved->NoteAfter(shape);
+        // A follower's area label moves with it.
+        moved->NoteAfter(LabelShapeOf(shape));
+    }
+}
+
 bool CZandrelView::PropagateLinks(bool all, CChangedShapes* moved)
 {
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
@@ -643,8 +654,7 @@ bool CZandrelView::PropagateLinks(bool all, CChangedShapes* moved)
             CLinkVertexContext context(&layer->m_links, this);
             context.shapes.assign(leaves.begin(), all ? leaves.end() : leaves.begin() + std::ptrdiff_t(upTo));
             shape->PropagateLinks(&context);
-            if (moved != nullptr)
-                moved->NoteAllAfter(context.shapes);
+            NoteFollowers(moved, context.shapes);
         }
     } catch (const CUserException&) {
         return false;
@@ -661,8 +671,7 @@ bool CZandrelView::PropagateShapeLinks(CQVShape* shape, CChangedShapes* moved)
         CLinkVertexContext context(&layer->m_links, this);
         shape->CollectShapes(context.shapes);
         shape->PropagateLinks(&context);
-        if (moved != nullptr)
-            moved->NoteAllAfter(context.shapes);
+        NoteFollowers(moved, context.shapes);
     } catch (const CUserException&) {
         return false;
     }
