@@ -601,15 +601,17 @@ TEST_F(ViewLeftoversTest, ATextOpenForTypingKeepsOffTheRulerAndItsCaretInView)
     auto* made = testsupport::NewFrameText<CQVText>(words.c_str(), testsupport::DocRect(150, 100, 330, 1500), -16);
     doc->AddShape(made, nullptr);
     View().SelectShape(made, false);
-    View().ScrollTo(View().GetScrollOrigin(true).x, 500);
+    View().ScrollTo(View().GetScrollOrigin(true).x, 250);
     window->InvalidateRect(nullptr, true);
     Settle();
     const POINT o = View().GetScrollOrigin(true);
     ASSERT_GT(o.y, View().GetMapper().PointToView(testsupport::Pt(0, 100)).y + kRulerSize)
         << "the text's top is in view";
+    ASSERT_LT(o.y + View().GetDrawingAreaSize().cy, View().GetMapper().PointToView(testsupport::Pt(0, 1200)).y)
+        << "the text's end is in view";
 
     // The ruler above the text as the screen shows it, the pointer where the click comes.
-    const wxPoint press = ScreenOf(testsupport::Pt(200, 700));
+    const wxPoint press = ScreenOf(testsupport::Pt(200, 450));
     const auto ruler = [this] {
         const testsupport::CScreenShot shot;
         const wxPoint from = window->ClientToScreen(wxPoint(kRulerSize, 0));
