@@ -148,6 +148,16 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
                 frame->Raise();
         });
     wxDialog::Bind(wxEVT_ACTIVATE, &CFindReplaceDlg::OnActivateDialog, this);
+    // Shown (at opening, and again after a pick), the first Find field takes the focus with its
+    // text selected, as a text field reached with Tab does: typing replaces the texts it shows.
+    wxDialog::Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] {
+                m_find[0]->SetFocus();
+                m_find[0]->SelectAll();
+            });
+    });
     // Closing destroys the window; the next Find/Replace makes a new one.
     wxDialog::Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         Detach();

@@ -161,10 +161,16 @@ void CLayer::Serialize(CArchive& ar)
         ar >> nextKey;
         m_nextLinkKey = nextKey;
         // Links read as stored: drop those naming a shape of another layer (or one that
-        // nobody owns), then the groups left too small.
+        // nobody owns), then the groups left too small. A shape inside a group keeps its links.
+        std::unordered_set<const CQVShape*> held(m_shapes.begin(), m_shapes.end());
+        std::vector<CQVShape*> nested;
+        for (CQVShape* shape : m_shapes)
+            if (shape->CountShapes() > 1)
+                shape->CollectShapes(nested);
+        held.insert(nested.begin(), nested.end());
         CLinkVertexList kept;
         for (const auto& link : m_links)
-            if (m_shapes.Contains(link->shape))
+            if (held.contains(link->shape))
                 kept.AddTail(std::make_unique<CLinkVertex>(*link));
         m_links = std::move(kept);
         m_links.RemoveDanglingLinks();

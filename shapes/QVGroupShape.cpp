@@ -694,11 +694,15 @@ void CQVGroupShape::CollectShapes(std::vector<CQVShape*>& out)
 
 void CQVGroupShape::PropagateLinks(CLinkVertexContext* context)
 {
-    // Each member starts from the shapes moved before the group, not those its siblings moved.
+    // Each member starts from the shapes moved before the group, not those its siblings moved;
+    // what followed any member has moved with the group.
+    std::vector<CQVShape*> followed;
     for (CQVShape* m : members) {
         CLinkVertexContext own(*context);
         m->PropagateLinks(&own);
+        followed.insert(followed.end(), own.shapes.begin() + std::ptrdiff_t(context->shapes.size()), own.shapes.end());
     }
+    context->Add(followed);
 }
 
 void CQVGroupShape::CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes,

@@ -16,7 +16,8 @@
 
 CLineDimSketcher::CLineDimSketcher(const DimStandard& standard, const DimFormat& format, int type, int mode,
                                    const CEdge* edge, bool shift, bool alt)
-    : m_type(type), m_mode(mode), m_data(&standard, &format), m_shiftAtStart(shift), m_altAtStart(alt)
+    : m_type(type), m_mode(mode), m_format(format), m_centred(format.textCentred), m_data(&standard, &m_format),
+      m_shiftAtStart(shift), m_altAtStart(alt)
 {
     if (edge != nullptr) {
         m_edge = edge->Clone();
@@ -106,6 +107,7 @@ void CLineDimSketcher::OnUpdate(const LongPoint& p)
         return;
     }
     m_position = p;
+    m_format.textCentred = m_centred;
     // A chained run with Shift keeps the dimension lines on one line.
     if (m_chaining && m_type == Chained && IsKeyDown(VK_SHIFT)) {
         if (m_mode == Horizontal)
@@ -134,15 +136,33 @@ void CLineDimSketcher::OnUpdate(const LongPoint& p)
     }
 }
 
+LongRect CLineDimSketcher::PlacedBox() const
+{
+    LongRect box = *m_text->GetExtents();
+    for (const LongPoint& p : {m_data.lineStart, m_data.lineEnd, m_data.leaderPoint, m_data.shoulderPoint})
+        box.UnionPoint(p);
+    return box;
+}
+
 void CLineDimSketcher::KeepInsideTopLeft()
 {
+    const auto inside = [this] {
+        const LongRect box = PlacedBox();
+        return box.top >= 0 && box.left >= 0;
+    };
+    if (inside())
+        return;
+    // A centred value stands at the line's middle wherever the line goes: it leaves the middle
+    // there and moves along the line from it.
+    if (m_format.textCentred) {
+        m_format.textCentred = false;
+        m_position = m_data.position;
+        Layout();
+        PlaceDimText(*m_text, m_data);
+    }
     // A slanted dimension line moves across its own direction only: a few rounds bring it in.
-    for (int round = 0; round < 4; ++round) {
-        LongRect box = *m_text->GetExtents();
-        for (const LongPoint& p : {m_data.lineStart, m_data.lineEnd, m_data.leaderPoint, m_data.shoulderPoint})
-            box.UnionPoint(p);
-        if (box.top >= 0 && box.left >= 0)
-            return;
+    for (int round = 0; round < 4 && !inside(); ++round) {
+        const LongRect box = PlacedBox();
         m_position.x = WrapAdd(m_position.x, std::max<Fixed>(0, WrapSub(0, box.left)));
         m_position.y = WrapAdd(m_position.y, std::max<Fixed>(0, WrapSub(0, box.top)));
         Layout();

@@ -8,13 +8,13 @@
 // (baseline).
 
 #include "dimensions/units/DimData.h"
+#include "dimensions/units/DimFormat.h"
 #include "tools/Sketcher.h"
 
 #include <memory>
 
 class CEdge;
 class CQVDimStr;
-struct DimFormat;
 struct DimStandard;
 
 class CLineDimSketcher : public CSketcher {
@@ -22,7 +22,7 @@ public:
     enum Type { Single = 0, Chained = 1, Baseline = 2 };
     enum Mode { Horizontal = 0, Vertical = 1, Slope = 2, Perpendicular = 3 };
 
-    // The standard and format stay the caller's (the drawing's); the edge, for the
+    // The standard stays the caller's (the drawing's), the format is copied; the edge, for the
     // perpendicular mode, is copied. shift and alt: the keys held as the tool was chosen
     // (the thinnest pen, arrows outside).
     CLineDimSketcher(const DimStandard& standard, const DimFormat& format, int type, int mode,
@@ -48,13 +48,23 @@ private:
     void Layout();
     // Moves the dimension line in until the dimension, value and all, stands right of and
     // below the drawing's top-left corner: the drawing grows only to the right and down, so a
-    // value beyond its top or left edge could be neither seen nor printed.
+    // value beyond its top or left edge could be neither seen nor printed. A centred value
+    // that stands past those edges leaves the line's middle and moves along the line instead.
     void KeepInsideTopLeft();
+    // The dimension line, its leader and shoulder and the value.
+    LongRect PlacedBox() const;
+    // The dimension line's place follows the pointer past the right and bottom edges: the
+    // drawing grows to hold it when it is placed.
+    bool KeepsPointInDrawing() const override { return !m_secondFixed; }
 
     int m_type;
     int m_mode;
     bool m_chaining = false;
     bool m_secondFixed = false;
+    // The drawing's format, or its copy with the value off the line's middle (see
+    // KeepInsideTopLeft): the placed dimension takes this one.
+    DimFormat m_format;
+    bool m_centred; // the drawing's format centres the value
     LineDimData m_data;
     // The points as placed: the layout may exchange the record's anchors.
     LongPoint m_anchor1;

@@ -13,6 +13,8 @@
 #include "shapes/attributes/ShapeAttributes.h"
 #include "view/ZandrelView.h"
 
+#include <algorithm>
+
 CSketcher::~CSketcher() = default;
 
 bool CSketcher::IsKeyDown(int key) const
@@ -102,7 +104,14 @@ void CSketcher::PutFeedback(bool show)
 LongPoint CSketcher::TrackedPoint(POINT client, bool* clamped)
 {
     LongPoint p = m_view->ClientToDoc(client);
-    *clamped = m_view->ClampPointToDrawing(&p);
+    if (KeepsPointInDrawing()) {
+        *clamped = m_view->ClampPointToDrawing(&p);
+    } else {
+        const LongPoint before = p;
+        p.x = std::max<Fixed>(p.x, 0);
+        p.y = std::max<Fixed>(p.y, 0);
+        *clamped = !(before == p);
+    }
     if ((m_flags & kSketchNoSnap) == 0 && !IsKeyDown(VK_CONTROL))
         m_view->SnapPoint(&p, true);
     return p;

@@ -56,6 +56,9 @@ public:
     virtual LongPoint AdjustPoint(LongPoint p) { return p; }
     virtual void OnStep(const LongPoint& p) {}
     virtual void OnUpdate(const LongPoint& p) {}
+    // Whether the tracked point stops at the drawing's edges; false lets it pass the right and
+    // bottom edges (the drawing grows to hold what is placed there), never the top and left.
+    virtual bool KeepsPointInDrawing() const { return true; }
 
 protected:
     CZandrelView* View() const { return m_view; }

@@ -49,6 +49,8 @@ public:
     void ShowCaret() override;
     void HideCaret() override;
     void DestroyCaret() override;
+    // A caret exists and is shown (blinking).
+    bool IsCaretShown() const { return m_caretExists && m_caretShowCount > 0; }
     std::optional<SaveViewChoice> AskSaveView(const CZandrelDoc& document) override;
     std::optional<int> AskSelectView(const CZandrelDoc& document) override;
     bool CanAskSelectMatching() const override;

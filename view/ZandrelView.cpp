@@ -353,7 +353,8 @@ void CZandrelView::ScrollContents(int dx, int dy)
 {
     if (dx == 0 && dy == 0)
         return;
-    EndTextEdit();
+    if (!m_scrollKeepsTextEdit)
+        EndTextEdit();
     const int b = kScrollBarSize;
     const int s = kScrollBarSize;
     const int w = m_client.cx;

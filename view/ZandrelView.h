@@ -372,6 +372,9 @@ public:
     bool OnKeyUp(int key);
     // A typed character in the edition's code page.
     bool OnChar(unsigned ch, bool repeat);
+    // Scrolls the view, the text kept open for typing, until the editor's caret stands in the
+    // drawing area.
+    void KeepCaretInView();
     // The cursor of the point: the tool's inside the drawing, else the system arrow.
     int GetCursorAt(POINT client) const;
     // Shows where the pointer is in the status text and keeps the last snapped cursor point.
@@ -396,9 +399,10 @@ public:
     void MoveSelectionBy(const LongPoint& delta, bool onlyLast);
     // Linked shapes follow the moved selection (or one reshaped shape); false when a tie to
     // a locked shape forbids it. moved, when given, receives the shapes moved and those that
-    // followed them.
+    // followed them, with their area labels.
     bool PropagateLinks(bool all, CChangedShapes* moved = nullptr);
     bool PropagateShapeLinks(CQVShape* shape, CChangedShapes* moved = nullptr);
+    static void NoteFollowers(CChangedShapes* moved, const std::vector<CQVShape*>& shapes);
     // Moves the selection by whole grid steps (one pixel with Ctrl or without a grid).
     void NudgeSelection(int dx, int dy);
     void PanWithMouse();
@@ -940,6 +944,7 @@ private:
     CQVShape* m_editedShape = nullptr;
     std::optional<std::pair<Fixed, LongPoint>> m_editRotation;
     CInplaceEdit m_inplaceEdit;
+    bool m_scrollKeepsTextEdit = false; // a scroll that brings the caret into view
 
     CSelectionList m_selection;
     LongPoint m_duplicateOffset{0x10000, 0x10000};

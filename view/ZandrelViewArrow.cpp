@@ -625,6 +625,17 @@ void CZandrelView::MoveSelectionBy(const LongPoint& delta, bool onlyLast)
     m_document->SetModifiedFlag(true);
 }
 
+void CZandrelView::NoteFollowers(CChangedShapes* moved, const std::vector<CQVShape*>& shapes)
+{
+    if (moved == nullptr)
+        return;
+    for (CQVShape* shape : shapes) {
+        moved->NoteAfter(shape);
+        // A follower's area label moves with it.
+        moved->NoteAfter(LabelShapeOf(shape));
+    }
+}
+
 bool CZandrelView::PropagateLinks(bool all, CChangedShapes* moved)
 {
     CLayer* layer = m_document != nullptr ? m_document->GetActiveLayer() : nullptr;
@@ -651,8 +662,7 @@ bool CZandrelView::PropagateLinks(bool all, CChangedShapes* moved)
             CLinkVertexContext context(&layer->m_links, this);
             context.shapes.assign(leaves.begin(), all ? leaves.end() : leaves.begin() + std::ptrdiff_t(upTo));
             shape->PropagateLinks(&context);
-            if (moved != nullptr)
-                moved->NoteAllAfter(context.shapes);
+            NoteFollowers(moved, context.shapes);
         }
     } catch (const CUserException&) {
         return false;
@@ -669,8 +679,7 @@ bool CZandrelView::PropagateShapeLinks(CQVShape* shape, CChangedShapes* moved)
         CLinkVertexContext context(&layer->m_links, this);
         shape->CollectShapes(context.shapes);
         shape->PropagateLinks(&context);
-        if (moved != nullptr)
-            moved->NoteAllAfter(context.shapes);
+        NoteFollowers(moved, context.shapes);
     } catch (const CUserException&) {
         return false;
     }

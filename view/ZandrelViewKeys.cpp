@@ -6,6 +6,7 @@
 #include "dimensions/units/DimUnit.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/commands/KeyState.h"
 #include "platform/commands/TrackEventSource.h"
 #include "platform/text/CodePage.h"
@@ -17,6 +18,7 @@
 #include "view/ClientRect.h"
 #include "view/MainFrameServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -33,29 +35,31 @@ bool CZandrelView::OnKeyDown(int key, bool repeat)
         switch (key) {
         case VK_DELETE:
             m_inplaceEdit.DeleteForward();
-            return true;
+            break;
         case VK_END:
             m_inplaceEdit.MoveToEnd();
-            return true;
+            break;
         case VK_HOME:
             m_inplaceEdit.MoveToStart();
-            return true;
+            break;
         case VK_LEFT:
             m_inplaceEdit.MoveLeft();
-            return true;
+            break;
         case VK_UP:
             m_inplaceEdit.MoveUp();
-            return true;
+            break;
         case VK_RIGHT:
             m_inplaceEdit.MoveRight();
-            return true;
+            break;
         case VK_DOWN:
             m_inplaceEdit.MoveDown();
-            return true;
+            break;
         default:
             // Backspace, Enter and the rest come as characters.
             return key == VK_SHIFT || key == VK_CONTROL || key == VK_ESCAPE;
         }
+        KeepCaretInView();
+        return true;
     }
     switch (key) {
     case VK_BACK:
@@ -141,7 +145,47 @@ bool CZandrelView::OnChar(unsigned ch, bool repeat)
         m_inplaceEdit.InsertTypedChar(char32_t(ch));
         break;
     }
+    KeepCaretInView();
     return true;
+}
+
+void CZandrelView::KeepCaretInView()
+{
+    if (!m_editingText)
+        return;
+    POINT caret{};
+    SIZE size{};
+    {
+        std::unique_ptr<CDC> dc = CreateClientDC();
+        if (dc == nullptr)
+            return;
+        CDrawContext context(dc.get(), &m_mapper);
+        m_inplaceEdit.GetCaretRect(context, caret, size);
+    }
+    // The caret in client pixels against the drawing area, a little room kept around it.
+    const POINT o = GetScrollOrigin(true);
+    const int r = RulerOffset();
+    const SIZE area = GetDrawingAreaSize();
+    const RECT shown{r, r, r + area.cx, r + area.cy};
+    const int room = std::max<int>(size.cy, 1);
+    const auto step = [room](LONG from, LONG to, LONG low, LONG high) {
+        if (from < low)
+            return from - low - room;
+        if (to > high)
+            return std::min<LONG>(to - high + room, from - low);
+        return LONG(0);
+    };
+    const LONG dx = step(caret.x - o.x, caret.x - o.x + size.cx, shown.left, shown.right);
+    const LONG dy = step(caret.y - o.y, caret.y - o.y + size.cy, shown.top, shown.bottom);
+    if (dx == 0 && dy == 0)
+        return;
+    // The text stays open for typing while the view scrolls under it.
+    m_scrollKeepsTextEdit = true;
+    ScrollTo(o.x + dx, o.y + dy);
+    m_scrollKeepsTextEdit = false;
+    const POINT now = GetScrollOrigin(true);
+    m_inplaceEdit.SetScrollOffset(now.x, now.y);
+    m_inplaceEdit.UpdateDisplay(true);
 }
 
 bool CZandrelView::AddTextToSelection()

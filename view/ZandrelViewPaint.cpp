@@ -160,11 +160,21 @@ void CZandrelView::OnDraw(CDC& dc)
         DrawShapes(dc);
         DrawSelectionHandles(dc);
         if (m_editingText) {
-            CDrawContext context(&dc, &m_mapper, &doc);
-            TextParams params;
-            m_inplaceEdit.GetTypingParams(params);
-            context.SetTextParams(params);
-            m_inplaceEdit.Draw(context);
+            // A text open for typing shows inside the drawing as the shapes do, never over
+            // the rulers.
+            const int savedForText = dc.SaveDC();
+            CRgn visible;
+            const RECT d = GetDrawingClipRect();
+            visible.CreateRectRgn(d.left, d.top, d.right, d.bottom);
+            dc.ExtSelectClipRgn(&visible, RGN_AND);
+            {
+                CDrawContext context(&dc, &m_mapper, &doc);
+                TextParams params;
+                m_inplaceEdit.GetTypingParams(params);
+                context.SetTextParams(params);
+                m_inplaceEdit.Draw(context);
+            }
+            dc.RestoreDC(savedForText);
         }
     }
     if (oldPalette != nullptr)

@@ -775,7 +775,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
     text.value = counted(200, 24);
     text.tolerance1 = counted(224, 12);
     text.tolerance2 = counted(236, 12);
-    LayOutText(text);
+    LayOutText(text, &dim->standard);
     // The text's point, angle and placement are not stored: the layout gives them again.
     if (const auto* units = dynamic_cast<const CDocZoomSource*>(m_context.GetDocument()))
         dim->RestoreTextLayout(CDocMapper(units));
@@ -831,12 +831,12 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimText(CRecord& record)
     return text;
 }
 
-void CZ55LayerReader::LayOutText(CQVDimStr& text) const
+void CZ55LayerReader::LayOutText(CQVDimStr& text, const DimStandard* standard) const
 {
-    LayOutReadText(text, m_context.GetDocument());
+    LayOutReadText(text, m_context.GetDocument(), standard);
 }
 
-void LayOutReadText(CQVDimStr& text, const CShapeDocument* document)
+void LayOutReadText(CQVDimStr& text, const CShapeDocument* document, const DimStandard* standard)
 {
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr))
@@ -845,6 +845,7 @@ void LayOutReadText(CQVDimStr& text, const CShapeDocument* document)
     CMapper plain;
     std::unique_ptr<CDocMapper> docMapper = units ? std::make_unique<CDocMapper>(units) : nullptr;
     CDrawContext context(&dc, docMapper ? docMapper.get() : &plain);
+    context.dimStandard = standard;
     text.SetStrings(&context, text.value, text.tolerance1, text.tolerance2);
 }
 

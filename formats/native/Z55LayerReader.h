@@ -34,6 +34,7 @@ class CQVGroupShape;
 class CQVShape;
 class CQVText;
 class CShapeDocument;
+struct DimStandard;
 class CZ55Context;
 
 class CZ55LayerReader {
@@ -88,8 +89,9 @@ private:
     // placement), with the label that may follow them.
     std::unique_ptr<CQVShape> ReadDimension(CRecord& record, CResourceDataReader& in, std::uint16_t type);
     std::unique_ptr<CQVShape> ReadDimText(CRecord& record);
-    // Lays a text read from a record out at one pixel per point of the document's zoom.
-    void LayOutText(CQVDimStr& text) const;
+    // Lays a text read from a record out at one pixel per point of the document's zoom (see
+    // LayOutReadText).
+    void LayOutText(CQVDimStr& text, const DimStandard* standard = nullptr) const;
     void ApplyHeader(CQVShape& shape, const CRecord& record, std::uint16_t type);
     // After the layer's records: meta-polygons take their parts' edges, groups their
     // members; empty ones leave the layer.
@@ -125,5 +127,6 @@ private:
 };
 
 // Lays a dimension text read from a file out at one pixel per point of the document's zoom
-// (plainly without a document).
-void LayOutReadText(CQVDimStr& text, const CShapeDocument* document);
+// (plainly without a document), with the gap and tolerance spacing of the dimension's standard
+// when it is a dimension's value, as the dimension measured it when it was made.
+void LayOutReadText(CQVDimStr& text, const CShapeDocument* document, const DimStandard* standard = nullptr);

@@ -177,7 +177,7 @@ private:
     std::unique_ptr<CQVShape> DimLineText(const PhQVDimStr& record);
     void DimText(CQVAssocDim& dim, const PhQVAssocDim& record, const LongPoint& anchor, bool valueUnlessLabel,
                  const PenModel& pen, const FillModel& fill);
-    void LayOut(CQVDimStr& text) const;
+    void LayOut(CQVDimStr& text, const DimStandard* standard = nullptr) const;
     void Assemble(CLayer& layer);
 
     const LayerImportContext& m_context;
@@ -409,9 +409,9 @@ LOGFONTA DimFont(const converter& fonts, const PhQVDimension& record, bool v70)
     return font;
 }
 
-void CLayerConverter::LayOut(CQVDimStr& text) const
+void CLayerConverter::LayOut(CQVDimStr& text, const DimStandard* standard) const
 {
-    LayOutReadText(text, &m_context.doc);
+    LayOutReadText(text, &m_context.doc, standard);
 }
 
 void CLayerConverter::DimText(CQVAssocDim& dim, const PhQVAssocDim& record, const LongPoint& anchor,
@@ -438,7 +438,7 @@ void CLayerConverter::DimText(CQVAssocDim& dim, const PhQVAssocDim& record, cons
         text->tolerance1 = record.tolerance1Text;
         text->tolerance2 = record.tolerance2Text;
     }
-    LayOut(*text);
+    LayOut(*text, &dim.standard);
     dim.RecalcDim(CDocMapper(&m_context.doc));
 }
 

@@ -3,6 +3,7 @@
 // keeps its vector, and the circle's centre is taken from the next click in the drawing.
 
 #include "dialogs/DuplicationDialogs.h"
+#include "dimensions/units/DimUnit.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "view/controls/NumberEdit.h"
@@ -141,6 +142,41 @@ TEST_F(DuplicationDialogsProgramTest, LinearKeepsTheDialogForABadCountAndTheVect
             << "copy " << j;
     ASSERT_EQ(view->GetUndoItems().size(), 1u);
     EXPECT_EQ(view->GetUndoItems()[0].action, 507);
+}
+
+// Two directions, the second by X & Y offsets, in millimetres at four places (fields that widen
+// to hold the widest length): its two fields are alike and its group stands whole inside the
+// dialog.
+TEST_F(DuplicationDialogsProgramTest, LinearWithASecondDirectionByOffsetsShowsItsGroupWhole)
+{
+    OpenDrawing({IntToFixed(100), IntToFixed(400), IntToFixed(200), IntToFixed(450)});
+    document->m_dimUnit.SetUnits(CDimUnit::kUnitsMillimetres, false, 4, 28, 0, 0);
+    const auto dialog = [] { return OpenDialog<CLinearDupDlg>(); };
+    const auto window = [dialog](int id) { return dialog()->FindWindow(id); };
+    wxSize dx, dy, firstDx;
+    wxRect group;
+    wxSize client;
+    ASSERT_TRUE(Run(40207, {
+                               {[dialog] { return dialog() != nullptr && dialog()->IsShownOnScreen(); },
+                                [&](wxUIActionSimulator& s) { Click(s, Centre(window(1102))); }},
+                               {[&] { return window(1112)->IsEnabled(); },
+                                [&](wxUIActionSimulator& s) { Click(s, Centre(window(1112))); }},
+                               {[&] { return window(1113)->GetLabel() != "Distance:"; },
+                                [&](wxUIActionSimulator& s) {
+                                    dx = window(1115)->GetSize();
+                                    dy = window(1116)->GetSize();
+                                    firstDx = window(1108)->GetSize();
+                                    wxWindow* box = window(1116)->GetParent();
+                                    group = wxRect(dialog()->ScreenToClient(box->GetScreenPosition()), box->GetSize());
+                                    client = dialog()->GetClientSize();
+                                    Click(s, Centre(window(wxID_CANCEL)));
+                                }},
+                               {[dialog] { return dialog() == nullptr; }, [](wxUIActionSimulator&) {}},
+                           }));
+    EXPECT_EQ(dy.y, dx.y) << "d Y is " << dy.y << " high, d X " << dx.y;
+    EXPECT_EQ(dx.y, firstDx.y);
+    EXPECT_LE(group.GetBottom(), client.y - 1) << "the Second Direction group is cut at the dialog's edge";
+    EXPECT_LE(group.GetRight(), client.x - 1);
 }
 
 TEST_F(DuplicationDialogsProgramTest, CircularTakesItsCentreFromTheNextClickInTheDrawing)

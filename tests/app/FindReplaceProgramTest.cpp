@@ -290,4 +290,28 @@ TEST_F(FindReplaceProgramTest, ReplaceThenDeleteTheLayerLeavesNoDeadUndo)
     EXPECT_FALSE(IsEnabled(kEditUndo));
 }
 
+// Opened on a shape selected alone, the window shows its texts in Find, selected: what is typed
+// replaces them, as in any text field that takes the focus.
+TEST_F(FindReplaceProgramTest, TypingIntoTheOpenedWindowReplacesTheSelectedShapesTexts)
+{
+    ShowDrawing(NewDrawing());
+    AddNamed({{"door", "old"}});
+    view->SelectShape(Layer().m_shapes[0], false);
+    const auto find = [this] { return FindReplace()->GetControl(FC::kFind); };
+    std::string shownAtFirst;
+    ASSERT_TRUE(Run(kFindReplace,
+                    {{[&] { return FindReplace() != nullptr && FindReplace()->IsShownOnScreen() &&
+                                   wxWindow::FindFocus() == find(); },
+                      [&](wxUIActionSimulator& s) {
+                          shownAtFirst = ValueOf(find());
+                          s.Text("gate");
+                      }},
+                     {[&] { return ValueOf(find()).find("gate") != std::string::npos; },
+                      [](wxUIActionSimulator&) {}}}));
+    EXPECT_EQ(shownAtFirst, "door");
+    EXPECT_EQ(ValueOf(find()), "gate");
+    FindReplace()->Close();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->GetFindReplaceWindow() == nullptr; }));
+}
+
 } // namespace

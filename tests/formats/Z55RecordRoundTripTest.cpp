@@ -5,7 +5,9 @@
 #include "formats/native/Z55LayerReader.h"
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/Exception.h"
+#include "platform/drawing/DC.h"
 #include "platform/files/MemFile.h"
 #include "platform/images/DibUtilities.h"
 #include "shapes/QVArcShape.h"
@@ -517,6 +519,8 @@ TEST_F(Z55RecordRoundTripTest, MeasuringDimensionsComeBackLaidOutFromTheirPoints
     standard.witnessLineGap = 2;
     standard.witnessExtension = 3;
     standard.leaderLength = 10;
+    standard.dimensionTextGap = 5;
+    standard.toleranceSpaceScale = 150;
     DimFormat format;
     format.leader = DimFormat::kLeaderRight;
     format.roundOff = 1;
@@ -538,10 +542,18 @@ TEST_F(Z55RecordRoundTripTest, MeasuringDimensionsComeBackLaidOutFromTheirPoints
     reflex.SetShapeHandle(CQVAngularDim::kAnchor2, {F(300), F(250)});
     reflex.SetShapeHandle(CQVAngularDim::kPosition, {F(240), F(330)});
     std::vector<CQVAssocDim*> dims{&horizontal, &slope, &diameter, &reflex};
+    // Measured as the dimension tools measure them: with the gap and tolerance spacing of the
+    // dimension's standard.
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CMapper mapper;
+    CDrawContext measuring(&dc, &mapper);
+    measuring.dimStandard = &standard;
     for (CQVAssocDim* dim : dims) {
         dim->RecalcDim(CMapper());
-        dim->GetDimStr()->SetStrings(nullptr, "12.5", "+1", "-2");
         dim->GetDimStr()->font = Font("DejaVu Sans", -16, 0);
+        dim->GetDimStr()->SetStrings(&measuring, "12.5", "+1", "-2");
+        dim->RecalcDim(CMapper());
         dim->SetFillModel(FillModel(kAttrColor, kPaletteRef | 2));
     }
     for (auto it = dims.rbegin(); it != dims.rend(); ++it)
@@ -564,6 +576,9 @@ TEST_F(Z55RecordRoundTripTest, MeasuringDimensionsComeBackLaidOutFromTheirPoints
         EXPECT_EQ(dim->GetDimStr()->fill.kind, kAttrColor) << i;
         EXPECT_EQ(std::string(dim->GetDimStr()->font.lfFaceName), "DejaVu Sans") << i;
         EXPECT_EQ(dim->GetDimData()->textPoint, dims[i]->GetDimData()->textPoint) << i;
+        // The value's box as it was made: its text stands where it stood.
+        EXPECT_EQ(dim->GetDimStr()->size, dims[i]->GetDimStr()->size) << i;
+        EXPECT_EQ(dim->GetDimStr()->corners[0], dims[i]->GetDimStr()->corners[0]) << i;
     }
     EXPECT_EQ(static_cast<CQVLineDim*>(layer.m_shapes[1])->refAngle, 0x1E0000);
     EXPECT_EQ(static_cast<CQVLineDim*>(layer.m_shapes[0])->kind, CQVLineDim::kHorizontal);

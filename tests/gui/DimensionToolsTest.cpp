@@ -175,18 +175,27 @@ TEST_F(DimensionToolsTest, DimensionsPlacedWithTheMouseLeaveNoPreviewBehind)
 }
 
 // A value placed beyond the drawing's edge: above the top edge the dimension line moves in until
-// the value stands inside, past the right edge the drawing grows to hold it. Either way the value
-// is inside the drawing, painted in the view and printed on its page.
+// the value stands inside, beside the left edge a centred value moves along its line, past the
+// right edge the dimension stands where it was clicked and the drawing grows to hold it. Either
+// way the value is inside the drawing, painted in the view and printed on its page, and never
+// over the line it measures.
 TEST_F(DimensionToolsTest, AValuePlacedBeyondTheDrawingsEdgeIsShownAndPrinted)
 {
     struct Row {
         const char* name;
+        int tool;                                // horizontal 41104, vertical 41105
+        bool centred;                            // the format centres the value on its line
         std::vector<std::pair<int, int>> clicks; // anchors, then the dimension line's place
         int pagesAcross;                         // the drawing's once the dimension is placed
+        int positionX;                           // where the dimension line stands, -1 anywhere
     };
     const Row rows[] = {
-        {"the line just below the top edge, its value above it", {{40, 60}, {120, 60}, {120, 2}}, 1},
-        {"the value centred on the right edge", {{60, 60}, {190, 60}, {199, 100}}, 2},
+        {"the line just below the top edge, its value above it", 41104, false, {{40, 60}, {120, 60}, {120, 2}}, 1, -1},
+        {"the value centred on the right edge", 41104, false, {{60, 60}, {190, 60}, {199, 100}}, 2, -1},
+        {"a centred value of a short line beside the left edge", 41104, true, {{2, 60}, {10, 60}, {6, 90}}, 1, -1},
+        {"a centred value of a short line below the top edge", 41105, true, {{60, 2}, {60, 8}, {90, 5}}, 1, -1},
+        {"a vertical dimension placed past the right edge", 41105, false, {{195, 40}, {195, 110}, {235, 75}}, 2, 235},
+        {"a centred one placed past the right edge", 41105, true, {{195, 40}, {195, 110}, {235, 75}}, 2, 235},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -199,14 +208,22 @@ TEST_F(DimensionToolsTest, AValuePlacedBeyondTheDrawingsEdgeIsShownAndPrinted)
         doc->m_hideGridLines = true;
         doc->m_showRulers = false;
         doc->m_snapToObject = false;
+        doc->m_dimFormats[0].textCentred = row.centred;
         ShowInFrame(*doc);
         View().SetSnapGrid(0, 0);
-        View().OnToolCommand(41104);
+        View().OnToolCommand(row.tool);
         Settle();
         std::vector<Step> input;
         for (const auto& [x, y] : row.clicks)
             input = Join({input, Pick(x, y)});
         ASSERT_TRUE(Play(input, [&] { return Dims<CQVLineDim>().size() == 1; }));
+        if (row.positionX >= 0) {
+            LongPoint position;
+            Dims<CQVLineDim>()[0]->GetShapeHandle(&position, CQVLineDim::kPosition);
+            EXPECT_EQ(position.x, Pt(row.positionX, 0).x) << "the dimension stands where it was clicked";
+            const LongRect value = *Dims<CQVLineDim>()[0]->GetDimStr()->GetExtents();
+            EXPECT_GT(value.left, Pt(row.clicks[0].first, 0).x) << "the value is over the measured line";
+        }
         View().DeselectAll();
         window->InvalidateRect(nullptr, true);
         Settle();

@@ -209,12 +209,16 @@ TEST_F(ShapeToolsTest, ACancelledArcLeavesNoRubberBand)
     View().OnToolCommand(kToolArc);
     Settle();
     const std::vector<unsigned char> before = Image();
-    // The radius dragged out and the sweep begun, then Escape.
+    // The radius dragged out and the sweep begun, then Escape. A busy display delivers the
+    // input late: each step waits for what the one before it showed, the end for the gesture
+    // to let the mouse go.
     bool drawn = false;
     const bool handled =
         Play(Join({Drag(120, 120, 200, 120),
-                   {At(150, 60), At(120, 50), At(110, 50), Do([&] { drawn = Image() != before; })},
-                   {KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE)}}));
+                   {At(150, 60), At(120, 50), At(110, 50),
+                    When([&] { return window->HasCapture() && Image() != before; }, [&] { drawn = true; })},
+                   {KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE)}}),
+             [&] { return !window->HasCapture(); });
     ASSERT_TRUE(handled);
     Settle();
     EXPECT_TRUE(drawn) << "no feedback was drawn";

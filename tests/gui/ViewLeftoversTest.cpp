@@ -2,15 +2,19 @@
 // input into a drawing window of the main window, the view's image is what a full repaint of
 // the same drawing gives, pixel for pixel. A deleted text, the cursor marks of a tool that ends,
 // a circle drawn on a new layer, an angular dimension, an arc, a turned text opened for typing
-// and a text turned while open for typing.
+// and a text turned while open for typing. A text open for typing stays off the ruler and keeps
+// its caret in view.
 
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/RotateOptionsDlg.h"
 #include "document/Layer.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/drawing/DC.h"
 #include "shapes/QVLineShape.h"
 #include "shapes/QVText.h"
 #include "view/models/AlignmentOptionsModel.h"
 #include "support/DrawingShapes.h"
+#include "support/ScreenShot.h"
 
 #include "ViewWindowTestSupport.h"
 
@@ -581,6 +585,81 @@ TEST_F(ViewLeftoversTest, ATextOpenForTypingTurnsByACommand)
         EXPECT_TRUE(Repainted() == shown) << "the text showed at another angle";
         CloseFrame();
     }
+}
+
+// A long text opened for typing while its top lies above the view: nothing of it shows on the
+// ruler, and the caret sent to its end below the view brings the view after it, so what is typed
+// there shows. Both read from the screen.
+TEST_F(ViewLeftoversTest, ATextOpenForTypingKeepsOffTheRulerAndItsCaretInView)
+{
+    pages = 2;
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    std::string words;
+    for (int i = 0; i < 150; ++i)
+        words += "word" + std::to_string(i) + " ";
+    auto* made = testsupport::NewFrameText<CQVText>(words.c_str(), testsupport::DocRect(150, 100, 330, 1500), -16);
+    doc->AddShape(made, nullptr);
+    View().SelectShape(made, false);
+    View().ScrollTo(View().GetScrollOrigin(true).x, 250);
+    window->InvalidateRect(nullptr, true);
+    Settle();
+    const POINT o = View().GetScrollOrigin(true);
+    ASSERT_GT(o.y, View().GetMapper().PointToView(testsupport::Pt(0, 100)).y + kRulerSize)
+        << "the text's top is in view";
+    ASSERT_LT(o.y + View().GetDrawingAreaSize().cy, View().GetMapper().PointToView(testsupport::Pt(0, 1200)).y)
+        << "the text's end is in view";
+
+    // The ruler above the text as the screen shows it, the pointer where the click comes.
+    const wxPoint press = ScreenOf(testsupport::Pt(200, 450));
+    const auto ruler = [this] {
+        const testsupport::CScreenShot shot;
+        const wxPoint from = window->ClientToScreen(wxPoint(kRulerSize, 0));
+        const SIZE area = View().GetDrawingAreaSize();
+        std::vector<unsigned long> pixels;
+        for (int y = 0; y < kRulerSize - 1; ++y)
+            for (int x = 0; x < area.cx; ++x)
+                pixels.push_back(shot.Pixel(from.x + x, from.y + y));
+        return pixels;
+    };
+    std::vector<unsigned long> before;
+    ASSERT_TRUE(Play({MoveTo([press] { return press; }), Do([&] {
+                          Settle();
+                          before = ruler();
+                      }),
+                      ClickHere(), When([this] { return View().IsEditingText(); })}));
+    Settle();
+    EXPECT_TRUE(ruler() == before) << "the text shows on the ruler";
+
+    // Ctrl+End and a letter: the caret at the text's end, in the drawing area on the screen.
+    const int length = View().GetInplaceEdit().Text().GetLength();
+    ASSERT_TRUE(Play(Join({{KeyDown(WXK_CONTROL), KeyDown(WXK_END), KeyUp(WXK_END), KeyUp(WXK_CONTROL)},
+                           {Char('W'), Char('W')}}),
+                     [&] { return View().GetInplaceEdit().Text().GetLength() == length + 2; }));
+    Settle();
+    POINT caret{};
+    SIZE size{};
+    {
+        std::unique_ptr<CDC> dc = View().CreateClientDC();
+        CDrawContext context(dc.get(), &View().GetMapper());
+        View().GetInplaceEdit().GetCaretRect(context, caret, size);
+    }
+    const POINT scroll = View().GetScrollOrigin(true);
+    const RECT area = View().GetDrawingClipRect();
+    const RECT shown{caret.x - scroll.x, caret.y - scroll.y, caret.x - scroll.x + size.cx, caret.y - scroll.y + size.cy};
+    EXPECT_GE(shown.top, area.top);
+    EXPECT_LE(shown.bottom, area.bottom) << "the caret is below the view";
+    // The two letters typed before the caret are dark on the screen.
+    const testsupport::CScreenShot shot;
+    int dark = 0;
+    for (int y = std::max(shown.top, area.top); y < std::min(shown.bottom, area.bottom); ++y)
+        for (int x = std::max<int>(shown.left - 3 * size.cy, area.left); x < shown.left; ++x) {
+            const wxPoint at = window->ClientToScreen(wxPoint(x, y));
+            const unsigned long rgb = shot.Pixel(at.x, at.y);
+            dark += ((rgb >> 16) & 0xFF) < 100 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100;
+        }
+    EXPECT_GT(dark, 10) << "what was typed does not show";
+    CloseFrame();
 }
 
 } // namespace viewLeftoversTest

@@ -147,6 +147,22 @@ protected:
     // the box of the pixels, or empty.
     std::string LeftOver()
     {
+        // The caret blinks by a timer of its own and is no part of the drawing: a blink between
+        // the two images would tell them apart. It is hidden while they are taken.
+        struct CaretHidden {
+            explicit CaretHidden(CViewWindow* w) : window(w), hidden(w->IsCaretShown())
+            {
+                if (hidden)
+                    window->HideCaret();
+            }
+            ~CaretHidden()
+            {
+                if (hidden)
+                    window->ShowCaret();
+            }
+            CViewWindow* window;
+            bool hidden;
+        } caretHidden(window);
         Settle();
         const std::vector<unsigned char> shown = Image();
         const std::vector<unsigned char> repainted = Repainted();

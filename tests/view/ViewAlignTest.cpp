@@ -3,10 +3,15 @@
 
 #include "SketcherTestSupport.h"
 
+#include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
+#include "dimensions/units/DimFormat.h"
+#include "dimensions/units/DimStandard.h"
+#include "geometry/Mapper.h"
 #include "document/Layer.h"
 #include "geometry/Edge.h"
 #include "platform/commands/CmdUI.h"
+#include "shapes/QVGroupShape.h"
 #include "shapes/QVLineShape.h"
 #include "view/models/AlignmentOptionsModel.h"
 #include "view/models/AlignmentSettings.h"
@@ -245,6 +250,68 @@ TEST_F(ViewAlignTest, MovesAndResizesPastTheDrawingLeaveItAsItWas)
     EXPECT_EQ(messages.shown.back(), 1028u);
     EXPECT_EQ(*Layer().m_shapes[0]->GetExtents(), before);
     EXPECT_TRUE(view->GetUndoItems().empty());
+}
+
+// A dimension tied to a shape of a group follows the group: a move that would carry the
+// dimension's value past the drawing's edge is refused like one that carries the group there.
+TEST_F(ViewAlignTest, AMoveThatCarriesADimensionTiedToAGroupPastTheEdgeIsRefused)
+{
+    OpenPlain();
+    auto* measured = new CQVLineShape(P(300, 100), P(320, 100), 0);
+    auto* beside = new CQVLineShape(P(300, 150), P(320, 150), 0);
+    for (CQVLineShape* l : {measured, beside}) {
+        l->UpdateExtents();
+        Layer().InsertShape(0, l);
+    }
+    DimStandard standard;
+    standard.Init(DimStandard::kEnglish);
+    DimFormat format;
+    format.Init(DimFormat::kLinear, false);
+    format.textCentred = true; // the value keeps to the line's middle
+    auto* dim = new CQVLineDim(standard, format, 6, 6, CQVLineDim::kHorizontal, 0);
+    dim->SetShapeHandle(CQVLineDim::kAnchor1, P(300, 100));
+    dim->SetShapeHandle(CQVLineDim::kAnchor2, P(320, 100));
+    dim->SetShapeHandle(CQVLineDim::kPosition, P(310, 70));
+    dim->RecalcDim(view->GetMapper());
+    dim->UpdateMeasure(view.get());
+    dim->UpdateExtents();
+    Layer().InsertShape(0, dim);
+    Layer().m_links.AddTail(1, dim, 0);
+    Layer().m_links.AddTail(1, measured, 0);
+    Layer().m_links.AddTail(2, dim, 1);
+    Layer().m_links.AddTail(2, measured, 1);
+    view->SelectShape(measured, false);
+    view->SelectShape(beside, true);
+    view->GroupSelection();
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    const LongRect value = *dim->GetDimStr()->GetExtents();
+    ASSERT_GT(value.right - value.left, P(26, 0).x) << "the value is too narrow to reach past the edge";
+
+    // Moved right by 78 the group ends at 398.5 of 400, the value's middle at 388.
+    const auto dimension = [this]() -> CQVLineDim* {
+        for (CQVShape* shape : Layer().m_shapes)
+            if (auto* found = dynamic_cast<CQVLineDim*>(shape))
+                return found;
+        return nullptr;
+    };
+    // The left one of the anchors (the layout may exchange them).
+    const auto anchor = [&] {
+        LongPoint a, b;
+        dimension()->GetShapeHandle(&a, CQVLineDim::kAnchor1);
+        dimension()->GetShapeHandle(&b, CQVLineDim::kAnchor2);
+        return a.x <= b.x ? a : b;
+    };
+    EXPECT_FALSE(view->MoveSelectionToLayer(P(78, 0), false, 0));
+    EXPECT_EQ(messages.shown, std::vector<UINT>{1030});
+    EXPECT_EQ(anchor(), P(300, 100));
+    EXPECT_EQ(Layer().m_links.GetCount(), 4) << "the ties to the grouped shape went with the refusal";
+    // Within the edge the dimension follows. (A refused move put the drawing back as it was, in
+    // shapes of its own.)
+    for (CQVShape* shape : Layer().m_shapes)
+        if (dynamic_cast<CQVGroupShape*>(shape) != nullptr)
+            view->SelectShape(shape, false);
+    EXPECT_TRUE(view->MoveSelectionToLayer(P(40, 0), false, 0));
+    EXPECT_EQ(anchor(), P(340, 100));
 }
 
 TEST_F(ViewAlignTest, ContractHalvesTheBoxAboutItsCentre)

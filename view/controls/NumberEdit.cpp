@@ -59,10 +59,13 @@ void CNumberEdit::FitWidestLength()
     const int needed = WidthForText(*this, wxString::FromUTF8(ToUtf8(widest)));
     if (GetSize().x >= needed && GetMinSize().x >= needed)
         return;
-    SetMinSize(wxSize(needed, GetMinSize().y));
+    // A field already laid out keeps the height it has: its best height, asked again at the new
+    // width, may come out taller than its neighbours'.
+    const bool laidOut = GetContainingSizer() != nullptr;
+    SetMinSize(wxSize(needed, laidOut ? GetSize().y : GetMinSize().y));
     SetSize(wxSize(needed, GetSize().y));
     wxWindow* top = wxGetTopLevelParent(this);
-    if (GetContainingSizer() != nullptr && top != nullptr && top->GetSizer() != nullptr)
+    if (laidOut && top != nullptr && top->GetSizer() != nullptr)
         top->GetSizer()->SetSizeHints(top);
 }
 
