@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -143,6 +144,43 @@ TEST_F(ForeignDrawingOpenProgramTest, CancelInEitherDialogOpensNothing)
     EXPECT_EQ(shown, "DXF Units|DXF files are unitless.\nPlease give the missing information.|Number of DXF units:");
     EXPECT_TRUE(frame->GetChildFrames().empty());
     EXPECT_TRUE(user.messages.empty()) << user.texts.front();
+}
+
+// A DXF whose header names its unit: the units dialog says which and proposes its number, in
+// a drawing of the other units system too (the new drawing is metric).
+TEST_F(ForeignDrawingOpenProgramTest, TheUnitsDialogProposesTheUnitADxfHeaderNames)
+{
+    struct Row {
+        int insUnits;
+        const char* said;
+        const char* value;
+        bool perMetre;
+    };
+    for (const Row& row : {Row{4, "This DXF file gives its unit: the millimetre.", "1000", true},
+                           Row{1, "This DXF file gives its unit: the inch.", "12", false},
+                           Row{6, "This DXF file gives its unit: the metre.", "1", true},
+                           Row{0, "DXF files are unitless.", "1000", true}}) {
+        SCOPED_TRACE(row.insUnits);
+        const std::string header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n" +
+                                   std::to_string(row.insUnits) + "\n0\nENDSEC\n";
+        const std::string path = File("units.dxf", header + DxfOf(kWideLine));
+        std::string shown, value;
+        bool perMetre = false;
+        const Step readThenCancel{[] { return OpenDialog<CDwgUnitsDlg>() != nullptr; },
+                                  [&](wxUIActionSimulator& s) {
+                                      CDwgUnitsDlg* dialog = OpenDialog<CDwgUnitsDlg>();
+                                      for (const wxWindow* child : dialog->GetChildren())
+                                          if (dynamic_cast<const wxStaticText*>(child) != nullptr)
+                                              shown += child->GetLabel().utf8_string() + "|";
+                                      value = dialog->GetValueEdit()->GetValue().utf8_string();
+                                      perMetre = dialog->GetChoiceButton(CDwgUnitsChoice::kPerMetre)->GetValue();
+                                      Click(s, Centre(dialog->FindWindow(wxID_CANCEL)));
+                                  }};
+        EXPECT_EQ(Open(path, {AutomaticThen(wxID_OK), readThenCancel, NoDialogLeft()}), nullptr);
+        EXPECT_EQ(shown.rfind(row.said, 0), 0u) << shown;
+        EXPECT_EQ(value, row.value);
+        EXPECT_EQ(perMetre, row.perMetre);
+    }
 }
 
 // "Automatic" picks the largest listed scale at which the drawing fits the page limit, and the
