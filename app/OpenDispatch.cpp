@@ -5,6 +5,7 @@
 #include "document/ForeignFormats.h"
 #include "document/TiffReader.h"
 #include "document/ZandrelDoc.h"
+#include "exchange/DwgUnitsChoice.h"
 #include "platform/Exception.h"
 #include "platform/files/File.h"
 #include "platform/images/Dib.h"
@@ -92,7 +93,9 @@ Outcome ReadByExtension(CZandrelDoc& doc, const std::string& ext, const std::str
         // The drawing's scale and units first, then the size of the file's units.
         if (formats.importScaleDialog && !formats.importScaleDialog(doc))
             return Outcome::Silent;
-        const std::optional<DwgUnits> units = formats.dwgUnitsDialog(doc.IsEnglishUnits(), ext == ".dxf" ? "DXF" : "DWG");
+        const bool dxf = ext == ".dxf";
+        const std::optional<DwgUnits> units = formats.dwgUnitsDialog(
+            doc.IsEnglishUnits(), dxf ? "DXF" : "DWG", dxf ? ReadDxfFileUnit(fullPath) : std::nullopt);
         if (!units)
             return Outcome::Silent;
         const int result = formats.importDWG(doc, fullPath, units->unitsValue, units->perMetre);

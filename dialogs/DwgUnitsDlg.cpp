@@ -18,13 +18,16 @@ constexpr int IDC_PER_METRE = 1158;
 
 } // namespace
 
-CDwgUnitsDlg::CDwgUnitsDlg(wxWindow* parent, bool englishUnits, const std::string& fileKind)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(fileKind + " Units")), m_choice(englishUnits)
+CDwgUnitsDlg::CDwgUnitsDlg(wxWindow* parent, bool englishUnits, const std::string& fileKind,
+                           const std::optional<DwgFileUnit>& fileUnit)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(fileKind + " Units")), m_choice(englishUnits, fileUnit)
 {
     const wxString kind = wxString::FromUTF8(fileKind);
+    const wxString said = fileUnit ? "This " + kind + " file gives its unit: the " + wxString::FromUTF8(fileUnit->name) +
+                                         ".\nPlease confirm the number of units."
+                                   : kind + " files are unitless.\nPlease give the missing information.";
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    fields->Add(new wxStaticText(this, wxID_ANY, kind + " files are unitless.\nPlease give the missing information."),
-                0, wxBOTTOM, 10);
+    fields->Add(new wxStaticText(this, wxID_ANY, said), 0, wxBOTTOM, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, "Number of " + kind + " units:"), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
@@ -69,9 +72,9 @@ bool CDwgUnitsDlg::TransferDataFromWindow()
 
 void InstallDwgUnitsDialog()
 {
-    ForeignFormats().dwgUnitsDialog = [](bool englishUnits,
-                                         const std::string& fileKind) -> std::optional<DwgUnits> {
-        CDwgUnitsDlg dialog(AppTopWindow(), englishUnits, fileKind);
+    ForeignFormats().dwgUnitsDialog = [](bool englishUnits, const std::string& fileKind,
+                                         const std::optional<DwgFileUnit>& fileUnit) -> std::optional<DwgUnits> {
+        CDwgUnitsDlg dialog(AppTopWindow(), englishUnits, fileKind, fileUnit);
         if (dialog.ShowModal() != wxID_OK)
             return std::nullopt;
         return dialog.GetUnits();

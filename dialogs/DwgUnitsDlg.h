@@ -16,9 +16,10 @@ class wxTextCtrl;
 
 class CDwgUnitsDlg : public wxDialog {
 public:
-    // Starts at 12 per foot for a drawing in English units, else 1000 per metre. fileKind: "DWG"
-    // or "DXF".
-    CDwgUnitsDlg(wxWindow* parent, bool englishUnits, const std::string& fileKind = "DWG");
+    // Starts at 12 per foot for a drawing in English units, else 1000 per metre; at the file's
+    // own unit, which it names, when the file's header gives one. fileKind: "DWG" or "DXF".
+    CDwgUnitsDlg(wxWindow* parent, bool englishUnits, const std::string& fileKind = "DWG",
+                 const std::optional<DwgFileUnit>& fileUnit = std::nullopt);
 
     // OK: the value when it is a number above 0; otherwise the user is told why and the dialog
     // stays open on the edit.

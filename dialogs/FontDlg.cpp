@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
 
@@ -21,6 +22,15 @@ constexpr int kItalic = 2;
 constexpr int kUnderline = 3;
 constexpr int kStrikeOut = 4;
 
+// A font's height unit is a 96th of an inch: three quarters of a point.
+constexpr double kPointsPerHeightUnit = 72.0 / 96.0;
+constexpr int kMaxHeightUnits = 999;
+
+double PointsOf(LONG height)
+{
+    return std::max(1, std::abs(int(height))) * kPointsPerHeightUnit;
+}
+
 } // namespace
 
 CFontDlg::CFontDlg(const LOGFONTA& font, wxWindow* parent) : wxDialog(parent, wxID_ANY, "Font"), m_font(font)
@@ -29,9 +39,12 @@ CFontDlg::CFontDlg(const LOGFONTA& font, wxWindow* parent) : wxDialog(parent, wx
     faces.Sort();
     const wxString current = wxString::FromUTF8(font.lfFaceName);
     m_face = new wxComboBox(this, wxID_ANY, current, wxDefaultPosition, FromDIP(wxSize(220, -1)), faces);
-    // The toolkit sizes the box to hold its entry and both of its buttons.
-    m_size = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
-                            999, std::max(1, std::abs(int(font.lfHeight))));
+    // The toolkit sizes the box to hold its entry and both of its buttons. The size shows in
+    // points, as font choosers do; the font holds its height in 96ths of an inch.
+    m_size = new wxSpinCtrlDouble(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                  kPointsPerHeightUnit, kMaxHeightUnits * kPointsPerHeightUnit,
+                                  PointsOf(font.lfHeight), 1);
+    m_size->SetDigits(2);
     m_bold = new wxCheckBox(this, kBold, "Bold");
     m_bold->SetValue(font.lfWeight >= 700);
     m_italic = new wxCheckBox(this, kItalic, "Italic");
@@ -81,8 +94,12 @@ LOGFONTA CFontDlg::GetFont() const
         std::strncpy(font.lfFaceName, face.c_str(), sizeof(font.lfFaceName) - 1);
     }
     // The height keeps its sign: negative heights are character heights.
-    const LONG size = m_size->GetValue();
-    font.lfHeight = m_font.lfHeight > 0 ? size : -size;
+    // A size left as shown keeps the height exactly; a typed one takes the nearest height unit.
+    const double points = m_size->GetValue();
+    if (std::abs(points - PointsOf(m_font.lfHeight)) >= 0.005) {
+        const LONG size = std::clamp(LONG(std::lround(points / kPointsPerHeightUnit)), LONG(1), LONG(kMaxHeightUnits));
+        font.lfHeight = m_font.lfHeight > 0 ? size : -size;
+    }
     font.lfWeight = m_bold->GetValue() ? 700 : 400;
     font.lfItalic = m_italic->GetValue() ? 1 : 0;
     font.lfUnderline = m_underline->GetValue() ? 1 : 0;

@@ -9,7 +9,7 @@
 
 class wxCheckBox;
 class wxComboBox;
-class wxSpinCtrl;
+class wxSpinCtrlDouble;
 
 class CFontDlg : public wxDialog {
 public:
@@ -19,13 +19,13 @@ public:
     LOGFONTA GetFont() const;
 
     wxComboBox* GetFaceBox() const { return m_face; }
-    wxSpinCtrl* GetSizeBox() const { return m_size; }
+    wxSpinCtrlDouble* GetSizeBox() const { return m_size; }
     wxCheckBox* GetCheck(int id) const;
 
 private:
     LOGFONTA m_font;
     wxComboBox* m_face;
-    wxSpinCtrl* m_size;
+    wxSpinCtrlDouble* m_size; // points
     wxCheckBox* m_bold;
     wxCheckBox* m_italic;
     wxCheckBox* m_underline;

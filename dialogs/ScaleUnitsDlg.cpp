@@ -49,7 +49,7 @@ void SetText(wxTextCtrl* edit, const std::string& text)
 
 CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool importMode)
     : wxDialog(parent, wxID_ANY, "Document Scale & Units"), m_document(document),
-      m_model(document, importMode)
+      m_model(document, importMode), m_importMode(importMode)
 {
     using M = CScaleUnitsModel;
     auto* fields = new wxBoxSizer(wxVERTICAL);
@@ -220,7 +220,7 @@ bool CScaleUnitsDlg::TransferDataFromWindow()
         AppUserInteraction().ShowMessage(message->id, message->text);
         return false;
     }
-    m_applied = CScaleUnitsModel::ApplyToDrawing(m_document, settings);
+    m_applied = CScaleUnitsModel::ApplyToDrawing(m_document, settings) || m_importMode;
     if (!m_applied)
         // The drawing refused (its message was shown); the opener puts it back.
         CallAfter([this] { EndModal(wxID_CANCEL); });

@@ -23,9 +23,11 @@ public:
     CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool importMode);
 
     // OK: checks the edits (a message and the dialog stays open when one is wrong), applies
-    // the settings; false from the drawing ends the dialog with Cancel.
+    // the settings; false from the drawing ends the dialog with Cancel, except for an import:
+    // its new drawing has nothing to put back, so it goes on in the units chosen, the layers
+    // named in the drawing's message at their nearest scale.
     bool TransferDataFromWindow() override;
-    // Whether the drawing took the settings (set by OK).
+    // Whether the drawing took the settings, or an import goes on in them (set by OK).
     bool Applied() const { return m_applied; }
 
     const CScaleUnitsModel& GetModel() const { return m_model; }
@@ -38,6 +40,7 @@ private:
 
     CZandrelDoc& m_document;
     CScaleUnitsModel m_model;
+    const bool m_importMode;
     bool m_applied = false;
     wxRadioButton* m_english = nullptr;
     wxRadioButton* m_metric = nullptr;

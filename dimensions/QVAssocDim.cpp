@@ -280,7 +280,7 @@ void CQVAssocDim::WriteDXF(CFile* file, const std::string& layerName, const Long
         return;
     if (format.textFramed)
         m_text->WriteDXFFrame(file, layerName, drawingExtents, units, zoomShift, palette);
-    m_text->WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
+    m_text->WriteDXFLines(file, layerName, drawingExtents, units, resolution, palette, &standard);
 }
 
 int CQVAssocDim::WriteQvd(CQvdContext& context)

@@ -54,9 +54,15 @@ public:
     void TrackFeedback(const LongPoint& p, CTrackContext& context) override;
     void TrackWireFrame(CDrawContext& dc, CTrackContext& context) override;
     void TrackComplete(CTrackContext& context) override;
-    // One TEXT entity per non-empty string.
+    // One TEXT entity per non-empty string, measured without a dimension standard, as a label
+    // is drawn.
     void WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
                   int zoomShift, Fixed resolution, const CPalette* palette) override;
+    // The same for a dimension's text, measured with the dimension's standard as the view draws
+    // it: its gap between value and line, its tolerance size and spacing. resolution: the
+    // document's value of one unit of the standard's lengths, as WriteDXF gets it.
+    void WriteDXFLines(CFile* file, const std::string& layerName, const LongRect& extents, double units,
+                       Fixed resolution, const CPalette* palette, const DimStandard* standard);
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
     int WriteQV60(formatQV60::converter& conv) override;

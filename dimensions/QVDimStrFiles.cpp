@@ -3,10 +3,11 @@
 
 #include "dimensions/QVDimStr.h"
 
+#include "dimensions/units/DimStandard.h"
+
 #include "geometry/Angle.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
-#include "geometry/drawing/ScreenMeasure.h"
 #include "platform/drawing/DC.h"
 #include "shapes/records/DxfKeyword.h"
 #include "shapes/records/DxfText.h"
@@ -23,21 +24,51 @@ constexpr std::size_t kZ55DimStrLength = 102;
 constexpr std::int16_t kTextType = 99;
 constexpr std::size_t kValueField = 24;
 
+// The lines are measured at 16 pixels a point: a length and a drop measured at one pixel a
+// point would be whole points, up to half a point from where the view draws them at a larger
+// zoom. A dimension standard's lengths are in the document's units: one unit is resolution
+// (Fixed) points, as the view's mapper has it.
+class StandardValueMapper : public CFactorMapper {
+public:
+    static constexpr double kPixelsPerPoint = 16;
+    explicit StandardValueMapper(Fixed resolution)
+        : CFactorMapper(kPixelsPerPoint, LongPoint{0, 0}), m_resolution(resolution)
+    {
+    }
+    Fixed ValueToFixed(double x) const override { return TruncToInt32(x * m_resolution + 0.5); }
+
+private:
+    Fixed m_resolution;
+};
+
 } // namespace
 
 void CQVDimStr::WriteDXF(CFile* file, const std::string& layerName, const LongRect& extents, double units,
-                         int zoomShift, Fixed, const CPalette* palette)
+                         int, Fixed resolution, const CPalette* palette)
+{
+    WriteDXFLines(file, layerName, extents, units, resolution, palette, nullptr);
+}
+
+void CQVDimStr::WriteDXFLines(CFile* file, const std::string& layerName, const LongRect& extents, double units,
+                              Fixed resolution, const CPalette* palette, const DimStandard* standard)
 {
     if (file == nullptr)
         return;
-    const DxfShapeArgs args{file, layerName, extents, units, zoomShift, palette};
+    const DxfShapeArgs args{file, layerName, extents, units, 0, palette};
     const int colour = GetDXFColorNumber(pen, palette);
-    // Each line where the screen draws it, as the text shape writes its lines.
-    ScreenMeasure measure;
+    // Each line where the view draws it, as the text shape writes its lines.
+    StandardValueMapper mapper(resolution);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CDrawContext context(&dc, &mapper);
+    context.dimStandard = standard;
+    // A tolerance's letters are the standard's share of the value's.
+    const double toleranceScale = standard != nullptr ? standard->toleranceTextScale / 100.0 : 1.0;
     CDxfText dxf;
-    for (const CDrawContext::DimTextLine& line : measure.context.DimTextLines(value, tolerance1, tolerance2, corners,
-                                                                              font))
-        AppendDxfTextLine(dxf, args, {*line.text, &font, line.start, line.width / 65536.0, line.angle, colour});
+    for (const CDrawContext::DimTextLine& line : context.DimTextLines(value, tolerance1, tolerance2, corners, font))
+        AppendDxfTextLine(dxf, args,
+                          {*line.text, &font, line.start, line.width / 65536.0, line.angle, colour,
+                           line.tolerance ? toleranceScale : 1.0});
     if (!dxf.IsEmpty())
         dxf.WriteTo(*file);
 }

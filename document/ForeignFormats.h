@@ -25,6 +25,12 @@ struct DwgUnits {
     bool perMetre = false;
 };
 
+// The unit a DWG or DXF file's header names, as the units dialog proposes it.
+struct DwgFileUnit {
+    std::string name; // "millimetre"
+    DwgUnits units;   // that unit's number per foot or per metre
+};
+
 struct CForeignFormats {
     // Reads the file into the drawing; flag is 0 from the open dispatch and the .qvd reader.
     using LoadFunction = std::function<bool(CZandrelDoc& doc, const std::string& path, int flag)>;
@@ -32,9 +38,11 @@ struct CForeignFormats {
     // 1 success, 0 failure, -1 cancelled.
     using ImportDwgFunction =
         std::function<int(CZandrelDoc& doc, const std::string& path, double unitsValue, bool perMetre)>;
-    // The modal units dialog of a DWG or DXF import, given the new drawing's units system and the
-    // file's kind as the dialog names it ("DWG", "DXF"); nothing when cancelled.
-    using DwgUnitsDialog = std::function<std::optional<DwgUnits>(bool englishUnits, const std::string& fileKind)>;
+    // The modal units dialog of a DWG or DXF import, given the new drawing's units system, the
+    // file's kind as the dialog names it ("DWG", "DXF") and the unit its header names, if any;
+    // nothing when cancelled.
+    using DwgUnitsDialog = std::function<std::optional<DwgUnits>(bool englishUnits, const std::string& fileKind,
+                                                                 const std::optional<DwgFileUnit>& fileUnit)>;
     // The Document Scale & Units dialog for the new drawing of an import, which offers the
     // "Automatic" scale; false when cancelled.
     using ImportScaleDialog = std::function<bool(CZandrelDoc& doc)>;

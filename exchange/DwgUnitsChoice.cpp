@@ -1,6 +1,8 @@
 #include "exchange/DwgUnitsChoice.h"
 
 #include "document/DocUserInteraction.h"
+#include "exchange/DxfReader.h"
+#include "platform/files/File.h"
 #include "platform/text/StringTable.h"
 #include "platform/text/TrimBlanks.h"
 
@@ -32,9 +34,49 @@ std::string FormatValue(double value)
 
 } // namespace
 
-CDwgUnitsChoice::CDwgUnitsChoice(bool englishUnits)
+CDwgUnitsChoice::CDwgUnitsChoice(bool englishUnits, const std::optional<DwgFileUnit>& fileUnit)
     : text(FormatValue(englishUnits ? 12.0 : 1000.0)), choice(englishUnits ? kPerFoot : kPerMetre)
 {
+    if (fileUnit) {
+        text = FormatValue(fileUnit->units.unitsValue);
+        choice = fileUnit->units.perMetre ? kPerMetre : kPerFoot;
+    }
+}
+
+std::optional<DwgFileUnit> DwgFileUnitOf(int insUnits)
+{
+    struct Unit {
+        int code;
+        const char* name;
+        double value;
+        bool perMetre;
+    };
+    static constexpr Unit kUnits[] = {
+        {1, "inch", 12, false},           {2, "foot", 1, false},
+        {3, "mile", 1.0 / 5280, false},   {4, "millimetre", 1000, true},
+        {5, "centimetre", 100, true},     {6, "metre", 1, true},
+        {7, "kilometre", 0.001, true},    {8, "microinch", 12e6, false},
+        {9, "mil", 12000, false},         {10, "yard", 1.0 / 3, false},
+        {11, "angstrom", 1e10, true},     {12, "nanometre", 1e9, true},
+        {13, "micrometre", 1e6, true},    {14, "decimetre", 10, true},
+        {15, "decametre", 0.1, true},     {16, "hectometre", 0.01, true},
+    };
+    for (const Unit& unit : kUnits)
+        if (unit.code == insUnits)
+            return DwgFileUnit{unit.name, DwgUnits{unit.value, unit.perMetre}};
+    return std::nullopt;
+}
+
+std::optional<DwgFileUnit> ReadDxfFileUnit(const std::string& path)
+{
+    try {
+        CFile file;
+        if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
+            return std::nullopt;
+        return DwgFileUnitOf(ReadDxfInsUnits(file));
+    } catch (const CException&) {
+        return std::nullopt;
+    }
 }
 
 double CDwgUnitsChoice::ReadValue(const std::string& edit)

@@ -21,8 +21,9 @@ public:
     static constexpr int kPerFoot = 0;
     static constexpr int kPerMetre = 1;
 
-    // 12 per foot for a drawing in English units, else 1000 per metre.
-    explicit CDwgUnitsChoice(bool englishUnits);
+    // 12 per foot for a drawing in English units, else 1000 per metre; the file's own unit when
+    // its header names one.
+    explicit CDwgUnitsChoice(bool englishUnits, const std::optional<DwgFileUnit>& fileUnit = std::nullopt);
 
     // The radio buttons: the default of the other choice in the edit becomes this choice's
     // default (1000 per metre becomes 12 per foot and back); any other value stays as typed.
@@ -41,3 +42,11 @@ public:
     std::string text; // the edit
     int choice = kPerFoot;
 };
+
+// The unit of a $INSUNITS code (1 inches, 4 millimetres, ...); nothing for 0 (none named), the
+// astronomical units and any unknown code.
+std::optional<DwgFileUnit> DwgFileUnitOf(int insUnits);
+
+// The unit a DXF file's header names; nothing when it names none or cannot be read (the import
+// then says what is wrong with the file).
+std::optional<DwgFileUnit> ReadDxfFileUnit(const std::string& path);

@@ -386,6 +386,7 @@ public:
     std::string version = "AC1009"; // $ACADVER
     std::string codePage;           // $DWGCODEPAGE as the file names it
     std::string currentLayer;       // $CLAYER; empty when the file names none
+    int insUnits = 0;               // $INSUNITS: the unit the file's lengths are in; 0 when it names none
     std::optional<DxfPoint> extMin, extMax; // $EXTMIN, $EXTMAX when the file gives them
     // Layer "0" always comes first.
     std::vector<DxfLayer> layers;

@@ -161,8 +161,9 @@ std::unique_ptr<DxfEntity> MakeEntity(DxfKind kind)
 class CReader {
 public:
     CReader(CFile& file, std::function<void()> onBlock, const DxfEntitySink* modelSpace = nullptr,
-            bool onlyModelSpace = false)
-        : m_tok(file, std::move(onBlock)), m_modelSpaceSink(modelSpace), m_onlyModelSpace(onlyModelSpace)
+            bool onlyModelSpace = false, bool onlyHeader = false)
+        : m_tok(file, std::move(onBlock)), m_modelSpaceSink(modelSpace), m_onlyModelSpace(onlyModelSpace),
+          m_onlyHeader(onlyHeader)
     {
     }
 
@@ -243,6 +244,7 @@ private:
     CDxfTokenizer m_tok;
     const DxfEntitySink* m_modelSpaceSink; // takes model space instead of the database
     bool m_onlyModelSpace;                 // tables and blocks are skipped
+    bool m_onlyHeader;                     // the read ends at the first section, the header
     const DxfGroup* m_g = nullptr;         // the group read last
     std::unique_ptr<CDxfDatabase> m_db;
     bool m_utf8 = false;
@@ -295,6 +297,11 @@ std::unique_ptr<CDxfDatabase> CReader::Read()
         if (m_g->code != 2)
             m_tok.Damaged();
         const std::string section(TrimBlanks(m_g->text));
+        if (m_onlyHeader) {
+            if (section == "HEADER")
+                ReadHeader();
+            return std::move(m_db);
+        }
         if (section == "HEADER")
             ReadHeader();
         else if (section == "TABLES" && !m_onlyModelSpace)
@@ -343,6 +350,8 @@ void CReader::ReadHeader()
             m_db->version = TrimBlanks(m_g->text);
         else if (variable == "$DWGCODEPAGE" && m_g->code == 3)
             m_db->codePage = TrimBlanks(m_g->text);
+        else if (variable == "$INSUNITS" && m_g->code == 70)
+            m_db->insUnits = m_g->Int();
         else if (variable == "$CLAYER" && m_g->code == 8)
             currentLayer = *m_g;
         else if ((variable == "$EXTMIN" || variable == "$EXTMAX") && m_g->code >= 10 && m_g->code <= 30 &&
@@ -1239,6 +1248,12 @@ void ReadDxfModelSpace(CFile& file, std::function<void()> onBlock, const DxfEnti
 {
     CReader reader(file, std::move(onBlock), &modelSpace, true);
     reader.Read();
+}
+
+int ReadDxfInsUnits(CFile& file)
+{
+    CReader reader(file, {}, nullptr, true, true);
+    return reader.Read()->insUnits;
 }
 
 std::string DecodeDxfNameEscapes(std::string_view s)

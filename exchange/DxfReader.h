@@ -29,6 +29,9 @@ std::unique_ptr<CDxfDatabase> ReadDxf(CFile& file, std::function<void()> onBlock
 // text encoding) and the entities, each handed to modelSpace; tables and blocks are passed over.
 void ReadDxfModelSpace(CFile& file, std::function<void()> onBlock, const DxfEntitySink& modelSpace);
 
+// The $INSUNITS of the file's header (its first section), 0 when it has none; throws as ReadDxf.
+int ReadDxfInsUnits(CFile& file);
+
 // The "\U+XXXX" and "\M+nXXXX" escapes of table names decoded to UTF-8 (bad escapes stay).
 std::string DecodeDxfNameEscapes(std::string_view utf8);
 

@@ -12,7 +12,8 @@ void AppendDxfTextLine(CDxfText& dxf, const DxfShapeArgs& args, const DxfTextLin
 {
     const auto dxfX = [&](Fixed x) { return (double(x) - double(args.extents.left)) / 65536.0 / args.units; };
     const auto dxfY = [&](Fixed y) { return (double(args.extents.bottom) - double(y)) / 65536.0 / args.units; };
-    const double capitals = std::abs(double(line.font->lfHeight)) * kPointsPerFontUnit / kDxfTextHeightToEm;
+    const double capitals =
+        std::abs(double(line.font->lfHeight)) * line.heightScale * kPointsPerFontUnit / kDxfTextHeightToEm;
     const LongPoint end = line.start + RotateVector({DoubleToFixed(line.width), 0}, line.rotation);
     dxf.Keyword(0, kDxfText, kDxfEntityWords).Group(8, args.layerName).Group(62, line.colour);
     dxf.Coordinate(10, dxfX(line.start.x)).Coordinate(20, dxfY(line.start.y)).Group(30, 0.0);

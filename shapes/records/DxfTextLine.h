@@ -23,6 +23,7 @@ struct DxfTextLine {
     double width = 0;               // its drawn length in points
     Fixed rotation = 0;             // of its baseline, degrees counter-clockwise
     int colour = 0;                 // DXF colour number
+    double heightScale = 1;         // of the font's height: a dimension tolerance's smaller letters
 };
 
 // Appends the line's TEXT entity on args' layer, in args' units, to dxf.

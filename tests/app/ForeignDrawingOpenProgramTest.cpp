@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -145,6 +146,43 @@ TEST_F(ForeignDrawingOpenProgramTest, CancelInEitherDialogOpensNothing)
     EXPECT_TRUE(user.messages.empty()) << user.texts.front();
 }
 
+// A DXF whose header names its unit: the units dialog says which and proposes its number, in
+// a drawing of the other units system too (the new drawing is metric).
+TEST_F(ForeignDrawingOpenProgramTest, TheUnitsDialogProposesTheUnitADxfHeaderNames)
+{
+    struct Row {
+        int insUnits;
+        const char* said;
+        const char* value;
+        bool perMetre;
+    };
+    for (const Row& row : {Row{4, "This DXF file gives its unit: the millimetre.", "1000", true},
+                           Row{1, "This DXF file gives its unit: the inch.", "12", false},
+                           Row{6, "This DXF file gives its unit: the metre.", "1", true},
+                           Row{0, "DXF files are unitless.", "1000", true}}) {
+        SCOPED_TRACE(row.insUnits);
+        const std::string header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n" +
+                                   std::to_string(row.insUnits) + "\n0\nENDSEC\n";
+        const std::string path = File("units.dxf", header + DxfOf(kWideLine));
+        std::string shown, value;
+        bool perMetre = false;
+        const Step readThenCancel{[] { return OpenDialog<CDwgUnitsDlg>() != nullptr; },
+                                  [&](wxUIActionSimulator& s) {
+                                      CDwgUnitsDlg* dialog = OpenDialog<CDwgUnitsDlg>();
+                                      for (const wxWindow* child : dialog->GetChildren())
+                                          if (dynamic_cast<const wxStaticText*>(child) != nullptr)
+                                              shown += child->GetLabel().utf8_string() + "|";
+                                      value = dialog->GetValueEdit()->GetValue().utf8_string();
+                                      perMetre = dialog->GetChoiceButton(CDwgUnitsChoice::kPerMetre)->GetValue();
+                                      Click(s, Centre(dialog->FindWindow(wxID_CANCEL)));
+                                  }};
+        EXPECT_EQ(Open(path, {AutomaticThen(wxID_OK), readThenCancel, NoDialogLeft()}), nullptr);
+        EXPECT_EQ(shown.rfind(row.said, 0), 0u) << shown;
+        EXPECT_EQ(value, row.value);
+        EXPECT_EQ(perMetre, row.perMetre);
+    }
+}
+
 // "Automatic" picks the largest listed scale at which the drawing fits the page limit, and the
 // pages grow to hold it.
 TEST_F(ForeignDrawingOpenProgramTest, AutomaticFitsTheDrawingToThePages)
@@ -197,6 +235,57 @@ TEST_F(ForeignDrawingOpenProgramTest, ATypedAutomaticPairIsReducedNotFitted)
               ClickIn<CDwgUnitsDlg>(wxID_OK), NoDialogLeft()});
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetScale(doc->GetLayer(0).m_scaleIndex), (ScaleRatio{1, 1}));
+}
+
+// Choosing English for the new drawing, "Automatic" or a typed 1 : 1, opens the file in
+// inches at that scale: the new drawing's only layer follows its default scale into the new
+// units (its metric 1 : 100 has no English equivalent of its own), and nothing is refused.
+TEST_F(ForeignDrawingOpenProgramTest, EnglishUnitsChosenForTheNewDrawingOpenTheFile)
+{
+    const auto dialog = [] { return OpenDialog<CScaleUnitsDlg>(); };
+    const auto edit = [dialog](int id) { return static_cast<wxTextCtrl*>(dialog()->FindWindow(id)); };
+    const auto click = [dialog](int id) {
+        return [dialog, id](wxUIActionSimulator& s) { Click(s, Centre(dialog()->FindWindow(id))); };
+    };
+    const auto typeOne = [edit](int id) {
+        return [edit, id](wxUIActionSimulator& s) {
+            edit(id)->SelectAll();
+            s.Text("1");
+        };
+    };
+    const auto focused = [edit](int id) { return [edit, id] { return wxWindow::FindFocus() == edit(id); }; };
+    const auto english = [dialog] { return dialog()->GetModel().IsEnglish(); };
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "1 : 1" : "Automatic");
+        std::vector<Step> steps{{[dialog] { return dialog() != nullptr; }, click(CScaleUnitsModel::kEnglish)}};
+        if (typed) {
+            steps.push_back({english, click(CScaleUnitsModel::kLeftTerm)});
+            steps.push_back({focused(CScaleUnitsModel::kLeftTerm), typeOne(CScaleUnitsModel::kLeftTerm)});
+            steps.push_back({[edit] { return edit(CScaleUnitsModel::kLeftTerm)->GetValue() == "1"; },
+                             click(CScaleUnitsModel::kRightTerm)});
+            steps.push_back({focused(CScaleUnitsModel::kRightTerm), typeOne(CScaleUnitsModel::kRightTerm)});
+            steps.push_back({[edit] { return edit(CScaleUnitsModel::kRightTerm)->GetValue() == "1"; },
+                             click(3)});
+            steps.push_back({[dialog] { return !dialog()->GetModel().IsAutomaticSelected(); }, click(wxID_OK)});
+        } else {
+            steps.push_back({english, click(wxID_OK)});
+        }
+        steps.push_back(ClickIn<CDwgUnitsDlg>(wxID_OK));
+        steps.push_back(NoDialogLeft());
+        CZandrelDoc* doc = Open(File("short.dxf", DxfOf("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n5\n")),
+                                std::move(steps));
+        EXPECT_TRUE(user.messages.empty()) << user.texts.front();
+        user.messages.clear();
+        user.texts.clear();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(doc->m_englishUnits);
+        const int index = doc->GetLayer(0).m_scaleIndex;
+        EXPECT_LT(index, CScaleTable::GetCount(true)) << "still Automatic";
+        if (typed) {
+            EXPECT_EQ(doc->GetScale(index), (ScaleRatio{1, 1}));
+        }
+        EXPECT_EQ(doc->GetLayer(0).m_shapes.size(), 1u);
+    }
 }
 
 // Two hatches warn once; Continue opens the drawing without them, Stop Reading opens nothing

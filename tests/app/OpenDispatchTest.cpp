@@ -169,7 +169,7 @@ TEST_F(OpenDispatchTest, ADxfFileOpensAfterItsUnitsAreGivenAndNothingStaysWhenCa
     InstallDxfImport();
     std::optional<DwgUnits> answer;
     int unitsAsked = 0;
-    ForeignFormats().dwgUnitsDialog = [&](bool, const std::string& kind) {
+    ForeignFormats().dwgUnitsDialog = [&](bool, const std::string& kind, const std::optional<DwgFileUnit>&) {
         ++unitsAsked;
         EXPECT_EQ(kind, "DXF") << "the dialog names the file's kind";
         return answer;
@@ -218,7 +218,7 @@ TEST_F(OpenDispatchTest, AProtectedDwgDrawingIsReportedByNameAndNothingOpens)
 {
     const CForeignFormats saved = ForeignFormats();
     InstallDxfImport();
-    ForeignFormats().dwgUnitsDialog = [](bool, const std::string& kind) {
+    ForeignFormats().dwgUnitsDialog = [](bool, const std::string& kind, const std::optional<DwgFileUnit>&) {
         EXPECT_EQ(kind, "DWG");
         return std::optional<DwgUnits>(DwgUnits{12.0, false});
     };

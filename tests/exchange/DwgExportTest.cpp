@@ -9,6 +9,9 @@
 #include "dimensions/QVArea.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
+#include "dimensions/units/DimStandard.h"
+#include "document/ScaleTable.h"
+#include "geometry/GDI.h"
 #include "document/Layer.h"
 #include "shapes/QVText.h"
 #include "exchange/DxfReader.h"
@@ -632,17 +635,27 @@ TEST_F(DwgExportLibreDwg, ReadsNamesAndTextsInTheCodePage)
     }
 }
 
-// Where the view draws a dimension text's value: the start of its baseline (the bottom of its
-// letters' ink, which stand on it, and the left end of their ink) and the direction it runs in,
-// read from the pixels of the text drawn alone at 4 pixels a point.
+// Where the view draws one line of a dimension text (0 its value, 1 and 2 its tolerances), with
+// the standard it is drawn with: the start of its baseline and the direction it runs in, read
+// from the pixels of the line drawn at 4 pixels a point. The other lines become a space, which
+// draws nothing and moves no line. The start is the line's first ink less its own left bearing
+// and the baseline its lowest ink less the ink below the baseline, both read from the line drawn
+// by itself at a known point in the same font.
 struct DrawnValue {
     DoublePoint start, along, down;
     double degrees = 0;
 };
 
-DrawnValue DrawnValueOf(CQVDimStr& label)
+DrawnValue DrawnLineOf(CQVDimStr& label, int which, const DimStandard* standard, const CDocZoomSource& units)
 {
     constexpr double kScale = 4;
+    std::string* strings[3] = {&label.value, &label.tolerance1, &label.tolerance2};
+    const std::string saved[3] = {label.value, label.tolerance1, label.tolerance2};
+    for (int i = 0; i < 3; ++i)
+        if (i != which && !strings[i]->empty())
+            *strings[i] = " ";
+    const auto isInk = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 384; };
+
     LongRect extents;
     label.CalcExtents(&extents);
     const LongPoint origin{extents.left - IntToFixed(10), extents.top - IntToFixed(10)};
@@ -651,9 +664,12 @@ DrawnValue DrawnValueOf(CQVDimStr& label)
     CDC dc;
     EXPECT_TRUE(dc.CreateImage(width, height));
     dc.FillSolidRect(RECT{0, 0, width, height}, RGB(255, 255, 255));
-    CFactorMapper mapper(kScale, origin);
+    CFactorMapper mapper(kScale, origin, &units);
     CDrawContext context(&dc, &mapper);
+    context.dimStandard = standard;
     label.Draw(context);
+    for (int i = 0; i < 3; ++i)
+        *strings[i] = saved[i];
 
     DrawnValue drawn;
     drawn.degrees = VectorAngle(label.corners[1] - label.corners[0]) / 65536.0;
@@ -664,149 +680,232 @@ DrawnValue DrawnValueOf(CQVDimStr& label)
     double first = 1e9, lowest = -1e9;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const COLORREF c = dc.GetPixel(x, y);
-            if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 384)
+            if (!isInk(dc.GetPixel(x, y)))
                 continue;
             const double dx = origin.x / 65536.0 + (x + 0.5) / kScale - corner.x;
             const double dy = origin.y / 65536.0 + (y + 0.5) / kScale - corner.y;
             first = std::min(first, dx * drawn.along.x + dy * drawn.along.y);
             lowest = std::max(lowest, dx * drawn.down.x + dy * drawn.down.y);
         }
-    EXPECT_LT(first, 1e9) << "the value drew no ink";
+    EXPECT_LT(first, 1e9) << "line " << which << " drew no ink";
+
+    // The same line alone, its baseline's start at a known pixel.
+    const std::string& text = *strings[which];
+    const int loneWidth = int((text.size() + 4) * std::abs(label.font.lfHeight) * kScale);
+    const int loneHeight = int(4 * std::abs(label.font.lfHeight) * kScale);
+    CDC lone;
+    EXPECT_TRUE(lone.CreateImage(loneWidth, loneHeight));
+    lone.FillSolidRect(RECT{0, 0, loneWidth, loneHeight}, RGB(255, 255, 255));
+    CFactorMapper loneMapper(kScale, LongPoint{0, 0}, &units);
+    CDrawContext loneContext(&lone, &loneMapper);
+    loneContext.dimStandard = standard;
+    loneContext.SetFont(label.font, 0, which != 0);
+    const int x0 = loneWidth / 8, y0 = loneHeight / 2;
+    {
+        CGDIBackMode transparent(&lone, TRANSPARENT);
+        CGDITextAlign baseline(&lone, TA_LEFT | TA_BASELINE);
+        lone.TextOut(x0, y0, text);
+    }
+    loneContext.RestoreFont();
+    int firstX = loneWidth, lowestY = -1;
+    for (int y = 0; y < loneHeight; ++y)
+        for (int x = 0; x < loneWidth; ++x)
+            if (isInk(lone.GetPixel(x, y))) {
+                firstX = std::min(firstX, x);
+                lowestY = std::max(lowestY, y);
+            }
+    const double bearing = (firstX - x0) / kScale, below = (lowestY - y0 + 1) / kScale;
+    first -= bearing;
+    lowest -= below;
     drawn.start = {corner.x + first * drawn.along.x + lowest * drawn.down.x,
                    corner.y + first * drawn.along.y + lowest * drawn.down.y};
     return drawn;
 }
 
-// A horizontal dimension, one aligned at 30 degrees and an area label, written to DXF and to
-// DWG: ezdxf and libredwg-web read each value on the baseline the view draws it on, at the
-// capitals' height a text of its font is written with, its two points along its turn; opened
+// Dimensions of the English and the metric default standard, one aligned at 30 degrees, one with
+// two tolerances at 70 % of its value's size, and an area label, written to DXF and to DWG:
+// ezdxf and libredwg-web read each line of each value within half a point of where the view
+// draws it with its standard, along its baseline and across it, at the capitals' height a text
+// of its font (a tolerance's at 70 %) is written with, its two points along its turn; opened
 // again, each value stands on that baseline at its size.
 TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
 {
-    CRecordedUser user;
-    auto doc = NewImportDocument(user);
     const auto Pt = [](double x, double y) { return LongPoint{DoubleToFixed(x), DoubleToFixed(y)}; };
-    std::vector<CQVDimStr*> labels;
-    ScreenMeasure measure;
-    const auto dimension = [&](std::int32_t kind, LongPoint a, LongPoint b, LongPoint at, const char* value) {
-        // The slope's value turned along its line.
-        DimFormat format = doc->GetDimFormat(0);
-        if (kind == CQVLineDim::kSlope)
-            format.textDisplay = DimFormat::kAlongLine;
-        auto* dim = new CQVLineDim(doc->GetDimStandard(), format, 7, 7, kind,
-                                   kind == CQVLineDim::kSlope ? 30 * kFixedOne : 0);
-        dim->SetShapeHandle(CQVLineDim::kAnchor1, a);
-        dim->SetShapeHandle(CQVLineDim::kAnchor2, b);
-        dim->SetShapeHandle(CQVLineDim::kPosition, at);
-        dim->GetDimStr()->SetStrings(&measure.context, value, "", "");
-        dim->RecalcDim(CMapper());
-        doc->AddShape(dim, nullptr);
-        labels.push_back(dim->GetDimStr());
-    };
     const double c30 = std::cos(3.141592653589793 / 6), s30 = 0.5;
-    dimension(CQVLineDim::kHorizontal, Pt(100, 100), Pt(300, 100), Pt(200, 60), "2.78\"");
-    dimension(CQVLineDim::kSlope, Pt(100, 400), Pt(100 + 200 * c30, 400 - 200 * s30),
-              Pt(100 + 100 * c30 - 40 * s30, 350 - 40 * c30), "4.84\"");
-    auto* area = new CQVArea(true, nullptr);
-    area->SetShapeHandle(0, Pt(420, 200));
-    area->SetStrings(&measure.context, "600.00 in", "", "");
-    doc->AddShape(area, nullptr);
-    labels.push_back(area);
-    // A text of the first value's font, whose height in the file the values' must have.
-    auto* note = new CQVText(CQVText::kAnchor);
-    note->textParams.font = labels[0]->font;
-    note->styledText.AppendChar('H', {0, labels[0]->font});
-    note->framePoints[0] = Pt(400, 400);
-    note->FitBox();
-    note->UpdateExtents();
-    doc->AddShape(note, nullptr);
-
-    std::vector<DrawnValue> drawn;
-    for (CQVDimStr* label : labels) {
-        SCOPED_TRACE(label->value);
-        ASSERT_FALSE(label->value.empty());
-        drawn.push_back(DrawnValueOf(*label));
-    }
-    EXPECT_NEAR(drawn[1].degrees, 30, 0.5);
-
-    ASSERT_TRUE(doc->WriteDXF((m_dir / "values.dxf").string()));
-    ASSERT_TRUE(Export(*doc, m_dir / "values.dwg"));
-    const CWrittenDxfPlacing placing(*doc);
-    const auto inDocument = [&](double x, double y) { return placing.InDocument(x, y); };
-
-    // A text as a reader gives it: its value, insertion and alignment points, height, rotation.
-    struct Placed {
-        std::string text;
-        double x = 0, y = 0, ax = 0, ay = 0, height = 0, degrees = 0;
-    };
-    std::string failure;
-    std::vector<Placed> fromDxf;
-    for (const auto& record : DumpWithEzdxf("texts", m_dir / "values.dxf", &failure)) {
-        Placed p;
-        p.text = record[0];
-        double halign = 0;
-        std::istringstream(record[1]) >> p.x >> p.y >> p.ax >> p.ay >> p.height >> p.degrees >> halign;
-        fromDxf.push_back(p);
-    }
-    ASSERT_EQ(failure, "");
-    std::vector<Placed> fromDwg;
-    for (const std::string& line : Read(m_dir / "values.dwg")) {
-        const std::vector<std::string> f = Fields(line);
-        if (f.size() == 9 && f[0] == "textplace")
-            fromDwg.push_back({f[1], std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5]),
-                               std::stod(f[6]), std::stod(f[7]) * 180 / 3.141592653589793});
-    }
-    for (const auto& [reader, texts] : {std::pair{"ezdxf", &fromDxf}, {"libredwg-web", &fromDwg}}) {
-        SCOPED_TRACE(reader);
-        const auto find = [&](const std::string& text) {
-            return std::find_if(texts->begin(), texts->end(), [&](const Placed& p) { return p.text == text; });
-        };
-        const auto capitals = find("H");
-        ASSERT_NE(capitals, texts->end());
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            SCOPED_TRACE(labels[i]->value);
-            const auto read = find(labels[i]->value);
-            ASSERT_NE(read, texts->end());
-            const DoublePoint at = inDocument(read->x, read->y);
-            const double dx = at.x - drawn[i].start.x, dy = at.y - drawn[i].start.y;
-            EXPECT_NEAR(dx * drawn[i].down.x + dy * drawn[i].down.y, 0, 0.5); // on the drawn baseline
-            EXPECT_NEAR(dx * drawn[i].along.x + dy * drawn[i].along.y, 0, 1.5); // at its first letter
-            EXPECT_NEAR(read->height, capitals->height, 1e-9);
-            EXPECT_NEAR(std::atan2(read->ay - read->y, read->ax - read->x) * 180 / 3.141592653589793,
-                        drawn[i].degrees, 0.5);
-            EXPECT_NEAR(read->degrees, drawn[i].degrees, 0.5);
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english ? "English" : "metric");
+        CRecordedUser user;
+        auto doc = NewImportDocument(user);
+        if (!english) {
+            doc->m_unitsCode = 2; // millimetres
+            doc->m_englishUnits = false;
+            doc->m_resolutionCode = CScaleTable::ResolutionCodeForUnits(2);
+            doc->GetLayer(0).m_scaleIndex = CScaleTable::kMetricOneToOne;
         }
-    }
-
-    // Opened again: each value a text whose line stands on the drawn baseline, at its size. The
-    // open places the drawing on its page: where the note moved to tells by how much.
-    const LongPoint noteOrigin = note->LineOrigins()[0];
-    for (const char* name : {"values.dxf", "values.dwg"}) {
-        SCOPED_TRACE(name);
-        CImportUser importUser;
-        auto opened = NewImportDocument(importUser);
-        ASSERT_EQ(opened->ImportDWG((m_dir / name).string(), 12, false), 1);
-        const auto textOf = [&](const std::string& bytes) {
-            const CQVText* found = nullptr;
-            for (CQVShape* shape : AllShapes(*opened))
-                if (auto* t = dynamic_cast<const CQVText*>(shape); t && t->styledText.GetBytes() == bytes)
-                    found = t;
-            return found;
+        DimStandard standard;
+        standard.Init(english ? DimStandard::kEnglish : DimStandard::kMetric);
+        DimStandard smallTolerances = standard;
+        smallTolerances.toleranceTextScale = 70;
+        // A line of a value as written, and the standard the view draws it with.
+        struct Written {
+            CQVDimStr* label;
+            int which;
+            const DimStandard* standard;
+            const std::string& Text() const
+            {
+                return which == 0 ? label->value : which == 1 ? label->tolerance1 : label->tolerance2;
+            }
         };
-        const CQVText* openedNote = textOf("H");
-        ASSERT_NE(openedNote, nullptr);
-        const LongPoint moved = openedNote->LineOrigins()[0] - noteOrigin;
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            SCOPED_TRACE(labels[i]->value);
-            const CQVText* text = textOf(labels[i]->value);
-            ASSERT_NE(text, nullptr);
-            const LongPoint origin = text->LineOrigins()[0] - moved;
-            const double dx = origin.x / 65536.0 - drawn[i].start.x, dy = origin.y / 65536.0 - drawn[i].start.y;
-            EXPECT_NEAR(dx * drawn[i].down.x + dy * drawn[i].down.y, 0, 0.5);
-            EXPECT_NEAR(dx * drawn[i].along.x + dy * drawn[i].along.y, 0, 1.5);
-            EXPECT_NEAR(text->rotation / 65536.0, drawn[i].degrees, 0.5);
-            EXPECT_EQ(text->textParams.font.lfHeight, labels[i]->font.lfHeight);
+        std::vector<Written> lines;
+        CFactorMapper units(1, LongPoint{0, 0}, doc.get());
+        const auto dimension = [&](std::int32_t kind, LongPoint a, LongPoint b, LongPoint at,
+                                   const DimStandard& dimStandard, LONG fontHeight,
+                                   std::vector<std::string> strings) {
+            // The slope's value turned along its line.
+            DimFormat format = doc->GetDimFormat(0);
+            if (kind == CQVLineDim::kSlope)
+                format.textDisplay = DimFormat::kAlongLine;
+            auto* dim = new CQVLineDim(dimStandard, format, 7, 7, kind,
+                                       kind == CQVLineDim::kSlope ? 30 * kFixedOne : 0);
+            dim->SetShapeHandle(CQVLineDim::kAnchor1, a);
+            dim->SetShapeHandle(CQVLineDim::kAnchor2, b);
+            dim->SetShapeHandle(CQVLineDim::kPosition, at);
+            CQVDimStr* label = dim->GetDimStr();
+            if (fontHeight != 0)
+                label->font.lfHeight = fontHeight;
+            // Measured as the view measures a dimension's text: with its standard.
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CDrawContext measuring(&dc, &units);
+            measuring.dimStandard = &dimStandard;
+            strings.resize(3);
+            label->SetStrings(&measuring, strings[0], strings[1], strings[2]);
+            dim->RecalcDim(units);
+            doc->AddShape(dim, nullptr);
+            for (int i = 0; i < 3; ++i)
+                if (!strings[std::size_t(i)].empty())
+                    lines.push_back({label, i, &dimStandard});
+        };
+        const std::string unit = english ? "\"" : " mm";
+        dimension(CQVLineDim::kHorizontal, Pt(100, 100), Pt(300, 100), Pt(200, 60), standard, 0, {"2.78" + unit});
+        dimension(CQVLineDim::kSlope, Pt(100, 400), Pt(100 + 200 * c30, 400 - 200 * s30),
+                  Pt(100 + 100 * c30 - 40 * s30, 350 - 40 * c30), standard, 0, {"4.84" + unit});
+        // 30 points, so that 70 % is a whole point at every zoom: 21.
+        dimension(CQVLineDim::kHorizontal, Pt(100, 600), Pt(400, 600), Pt(250, 540), smallTolerances, -40,
+                  {"5.16" + unit, "+0.01" + unit, "-0.02" + unit});
+        auto* area = new CQVArea(true, nullptr);
+        area->SetShapeHandle(0, Pt(420, 200));
+        {
+            ScreenMeasure measure;
+            area->SetStrings(&measure.context, "600.00 in", "", "");
+        }
+        doc->AddShape(area, nullptr);
+        lines.push_back({area, 0, nullptr});
+        // A text of the first value's font, whose height in the file the values' must have.
+        CQVDimStr* firstLabel = lines[0].label;
+        auto* note = new CQVText(CQVText::kAnchor);
+        note->textParams.font = firstLabel->font;
+        note->styledText.AppendChar('H', {0, firstLabel->font});
+        note->framePoints[0] = Pt(400, 400);
+        note->FitBox();
+        note->UpdateExtents();
+        doc->AddShape(note, nullptr);
+
+        std::vector<DrawnValue> drawn;
+        for (const Written& line : lines) {
+            SCOPED_TRACE(line.Text());
+            ASSERT_FALSE(line.Text().empty());
+            drawn.push_back(DrawnLineOf(*line.label, line.which, line.standard, *doc));
+        }
+        EXPECT_NEAR(drawn[1].degrees, 30, 0.5);
+
+        ASSERT_TRUE(doc->WriteDXF((m_dir / "values.dxf").string()));
+        ASSERT_TRUE(Export(*doc, m_dir / "values.dwg"));
+        const CWrittenDxfPlacing placing(*doc);
+        const auto inDocument = [&](double x, double y) { return placing.InDocument(x, y); };
+
+        // A text as a reader gives it: its value, insertion and alignment points, height, rotation.
+        struct Placed {
+            std::string text;
+            double x = 0, y = 0, ax = 0, ay = 0, height = 0, degrees = 0;
+        };
+        std::string failure;
+        std::vector<Placed> fromDxf;
+        for (const auto& record : DumpWithEzdxf("texts", m_dir / "values.dxf", &failure)) {
+            Placed p;
+            p.text = record[0];
+            double halign = 0;
+            std::istringstream(record[1]) >> p.x >> p.y >> p.ax >> p.ay >> p.height >> p.degrees >> halign;
+            fromDxf.push_back(p);
+        }
+        ASSERT_EQ(failure, "");
+        std::vector<Placed> fromDwg;
+        for (const std::string& line : Read(m_dir / "values.dwg")) {
+            const std::vector<std::string> f = Fields(line);
+            if (f.size() == 9 && f[0] == "textplace")
+                fromDwg.push_back({f[1], std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5]),
+                                   std::stod(f[6]), std::stod(f[7]) * 180 / 3.141592653589793});
+        }
+        for (const auto& [reader, texts] : {std::pair{"ezdxf", &fromDxf}, {"libredwg-web", &fromDwg}}) {
+            SCOPED_TRACE(reader);
+            const auto find = [&](const std::string& text) {
+                return std::find_if(texts->begin(), texts->end(), [&](const Placed& p) { return p.text == text; });
+            };
+            const auto capitals = find("H");
+            ASSERT_NE(capitals, texts->end());
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                SCOPED_TRACE(lines[i].Text());
+                const auto read = find(lines[i].Text());
+                ASSERT_NE(read, texts->end());
+                const DoublePoint at = inDocument(read->x, read->y);
+                const double dx = at.x - drawn[i].start.x, dy = at.y - drawn[i].start.y;
+                EXPECT_NEAR(dx * drawn[i].down.x + dy * drawn[i].down.y, 0, 0.5);  // on the drawn baseline
+                EXPECT_NEAR(dx * drawn[i].along.x + dy * drawn[i].along.y, 0, 0.5); // at its start
+                const double share = lines[i].which == 0 ? 1.0 : lines[i].standard->toleranceTextScale / 100.0;
+                EXPECT_NEAR(read->height,
+                            capitals->height * share * double(std::abs(lines[i].label->font.lfHeight)) /
+                                std::abs(firstLabel->font.lfHeight),
+                            1e-6);
+                EXPECT_NEAR(std::atan2(read->ay - read->y, read->ax - read->x) * 180 / 3.141592653589793,
+                            drawn[i].degrees, 0.5);
+                EXPECT_NEAR(read->degrees, drawn[i].degrees, 0.5);
+            }
+        }
+
+        // Opened again: each value a text whose line stands on the drawn baseline, at its size. The
+        // open places the drawing on its page: where the note moved to tells by how much.
+        if (!english)
+            continue;
+        const LongPoint noteOrigin = note->LineOrigins()[0];
+        for (const char* name : {"values.dxf", "values.dwg"}) {
+            SCOPED_TRACE(name);
+            CImportUser importUser;
+            auto opened = NewImportDocument(importUser);
+            ASSERT_EQ(opened->ImportDWG((m_dir / name).string(), 12, false), 1);
+            const auto textOf = [&](const std::string& bytes) {
+                const CQVText* found = nullptr;
+                for (CQVShape* shape : AllShapes(*opened))
+                    if (auto* t = dynamic_cast<const CQVText*>(shape); t && t->styledText.GetBytes() == bytes)
+                        found = t;
+                return found;
+            };
+            const CQVText* openedNote = textOf("H");
+            ASSERT_NE(openedNote, nullptr);
+            const LongPoint moved = openedNote->LineOrigins()[0] - noteOrigin;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (lines[i].which != 0)
+                    continue;
+                SCOPED_TRACE(lines[i].Text());
+                const CQVText* text = textOf(lines[i].Text());
+                ASSERT_NE(text, nullptr);
+                const LongPoint origin = text->LineOrigins()[0] - moved;
+                const double dx = origin.x / 65536.0 - drawn[i].start.x, dy = origin.y / 65536.0 - drawn[i].start.y;
+                EXPECT_NEAR(dx * drawn[i].down.x + dy * drawn[i].down.y, 0, 0.5);
+                // The open stands the first letter's ink on the point, a left bearing on.
+                EXPECT_NEAR(dx * drawn[i].along.x + dy * drawn[i].along.y, 0, 1.5);
+                EXPECT_NEAR(text->rotation / 65536.0, drawn[i].degrees, 0.5);
+                EXPECT_EQ(text->textParams.font.lfHeight, lines[i].label->font.lfHeight);
+            }
         }
     }
 }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 
 namespace dxfImportTest {
@@ -399,6 +400,49 @@ TEST(DwgUnitsChoiceTest, DefaultsSwapsAndRefusals)
     EXPECT_EQ(user.messages, (std::vector<UINT>{41210, 41210, 41210, 61713}));
     EXPECT_EQ(CDwgUnitsChoice::ReadValue("12 inches"), 0);
     EXPECT_EQ(CDwgUnitsChoice::ReadValue("\t2.5\t"), 2.5);
+}
+
+// The unit a DXF header names ($INSUNITS) is proposed in its number per foot or per metre; the
+// header alone is read, so a file damaged further on still names it. No unit, an unknown one or
+// a file that is no DXF propose nothing.
+TEST(DwgUnitsChoiceTest, TheUnitADxfHeaderNamesIsProposed)
+{
+    testsupport::TempDir dir;
+    const auto header = [](const std::string& insUnits) {
+        return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n" +
+               (insUnits.empty() ? std::string() : "9\n$INSUNITS\n70\n" + insUnits + "\n") + "0\nENDSEC\n";
+    };
+    const std::string damaged = "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";
+    struct Row {
+        std::string text;
+        const char* name; // null: nothing proposed
+        double value;
+        bool perMetre;
+    };
+    for (const Row& row : {Row{header("4") + damaged, "millimetre", 1000, true},
+                           Row{header("1"), "inch", 12, false},
+                           Row{header("2"), "foot", 1, false},
+                           Row{header("5"), "centimetre", 100, true},
+                           Row{header("6"), "metre", 1, true},
+                           Row{header("0"), nullptr, 0, false},
+                           Row{header("18"), nullptr, 0, false},
+                           Row{header(""), nullptr, 0, false},
+                           Row{"not a drawing", nullptr, 0, false}}) {
+        SCOPED_TRACE(row.text);
+        const std::string path = (dir / "units.dxf").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << row.text;
+        const std::optional<DwgFileUnit> unit = ReadDxfFileUnit(path);
+        ASSERT_EQ(unit.has_value(), row.name != nullptr);
+        if (!unit)
+            continue;
+        EXPECT_EQ(unit->name, row.name);
+        EXPECT_EQ(unit->units.unitsValue, row.value);
+        EXPECT_EQ(unit->units.perMetre, row.perMetre);
+        const CDwgUnitsChoice choice(true, unit);
+        EXPECT_EQ(CDwgUnitsChoice::ReadValue(choice.text), row.value);
+        EXPECT_EQ(choice.choice, row.perMetre ? CDwgUnitsChoice::kPerMetre : CDwgUnitsChoice::kPerFoot);
+    }
+    EXPECT_FALSE(ReadDxfFileUnit((dir / "missing.dxf").string()));
 }
 
 } // namespace dxfImportTest

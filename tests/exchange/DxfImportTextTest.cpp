@@ -2,6 +2,7 @@
 // shapes with their fonts, frames and angles, and attributes.
 
 #include "DxfImportBlocksSupport.h"
+#include "DxfOutsideReaders.h"
 #include "support/InkAlongLine.h"
 
 #include "geometry/Mapper.h"
@@ -14,7 +15,12 @@
 #include "shapes/attributes/StyledText.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
+
+#include <unistd.h>
 #include <limits>
 
 using namespace dxftest;
@@ -835,4 +841,67 @@ TEST(DxfImportTextTest, TypedTextsOpenedAgainStandWhereTheyStood)
                                                      std::hypot(e.end.x - end.x, e.end.y - end.y)));
             EXPECT_LT(nearest, 0.02 * 12) << "line at " << line.start.x << ", " << line.start.y;
         }
+}
+
+namespace {
+
+// The pitch of an imported multi-line text's lines in the file's text heights, one baseline to
+// the next: six lines 0.12 in high at 12 units a foot and 1 : 1, in the style given.
+double ImportedLinePitch(const StyleRow& style)
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    const double height = 0.12;
+    const Groups mtext = {{0, "MTEXT"}, {8, "0"},       {10, "1"},       {20, "5"},
+                          {40, Num(height)}, {41, "4"}, {71, "1"},       {7, style.name},
+                          {44, "1"},    {1, "Line one\\PLine two\\PLine three\\PLine four\\PLine five\\PLine six"}};
+    auto t = Translate(*doc, Drawing({{"0"}}, {style}, {}, mtext));
+    const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+    if (texts.size() != 1)
+        return 0;
+    const std::vector<LongPoint> origins = texts[0]->LineOrigins();
+    if (origins.size() != 6)
+        return 0;
+    return (origins.back().y - origins.front().y) / 65536.0 / 5 / (height * 72);
+}
+
+} // namespace
+
+// The program finds its fonts through the system's font configuration, where the tests see
+// only the DejaVu and Liberation fonts: run again in a process of its own that sees the fonts
+// as the program does, the lines of a text of the Standard style (the shape font "txt") and of
+// a face the machine lacks stand within 5 % of the 5/3 text heights the file counts, at single
+// spacing, the nearest of the spacings to it.
+TEST(DxfImportTextTest, ImportedLinesKeepNearlyTheFilesPitchWithTheSystemsFonts)
+{
+    const std::vector<StyleRow> styles = {{"Standard", "txt", "", 0},
+                                          {"Body", "OpenSans-Regular.ttf", "Open Sans", 0x22}};
+    if (std::getenv("ZANDREL_SYSTEM_FONTS_RUN") != nullptr) {
+        for (const StyleRow& style : styles)
+            std::printf("pitch %s %.4f\n", style.name.c_str(), ImportedLinePitch(style));
+        return;
+    }
+    const ShellRun run = RunShell("env -u FONTCONFIG_FILE ZANDREL_SYSTEM_FONTS_RUN=1 /proc/" +
+                                  std::to_string(::getpid()) +
+                                  "/exe --gtest_filter=DxfImportTextTest.ImportedLinesKeepNearlyTheFilesPitchWithTheSystemsFonts");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::istringstream out(run.out);
+    int read = 0;
+    for (std::string line; std::getline(out, line);) {
+        char name[64] = {};
+        double pitch = 0;
+        if (std::sscanf(line.c_str(), "pitch %63s %lf", name, &pitch) != 2)
+            continue;
+        ++read;
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(pitch, 5.0 / 3, 5.0 / 3 * 0.05);
+        EXPECT_LE(pitch, 5.0 / 3);
+        // The tests' fonts give the same.
+        for (const StyleRow& style : styles) {
+            if (style.name == name) {
+                EXPECT_NEAR(ImportedLinePitch(style), pitch, 1e-3);
+            }
+        }
+    }
+    EXPECT_EQ(read, 2) << run.out;
 }

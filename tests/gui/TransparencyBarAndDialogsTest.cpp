@@ -210,14 +210,16 @@ TEST_F(AttributeControlsTest, EditObjectInfoTypedIntoTheSecondFieldChangesItOnEv
 TEST_F(AttributeControlsTest, TheFontDialogSetsUnderlineStrikeOutAndSize)
 {
     LOGFONTA font{};
-    font.lfHeight = -12;
+    font.lfHeight = -12; // 9 points
     font.lfWeight = 400;
     std::strcpy(font.lfFaceName, "DejaVu Sans");
     const auto box = [](int id) { return OpenDialog<CFontDlg>()->GetCheck(id); };
     const auto sizeBox = [] { return OpenDialog<CFontDlg>()->GetSizeBox(); };
+    double shown = 0;
     CStepPlayer player({
         {[] { return OpenDialog<CFontDlg>() != nullptr; },
          [&](wxUIActionSimulator& s) {
+             shown = sizeBox()->GetValue();
              s.MouseMove(box(3)->GetScreenPosition() + wxPoint(8, box(3)->GetSize().y / 2));
              s.MouseClick();
          }},
@@ -233,7 +235,7 @@ TEST_F(AttributeControlsTest, TheFontDialogSetsUnderlineStrikeOutAndSize)
              s.MouseMove(wxPoint(r.GetRight() - 8, r.y + r.height / 2));
              s.MouseClick();
          }},
-        {[&] { return sizeBox()->GetValue() == 13; },
+        {[&] { return sizeBox()->GetValue() == 10; },
          [](wxUIActionSimulator& s) {
              s.MouseMove(Centre(OpenDialog<CFontDlg>()->FindWindow(wxID_OK)));
              s.MouseClick();
@@ -243,12 +245,61 @@ TEST_F(AttributeControlsTest, TheFontDialogSetsUnderlineStrikeOutAndSize)
     CFontDlg dialog(font, frame);
     ASSERT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_FALSE(player.TimedOut()) << "stopped at step " << player.NextStep();
+    EXPECT_EQ(shown, 9); // points, as font choosers show a size
     const LOGFONTA chosen = dialog.GetFont();
     EXPECT_EQ(chosen.lfUnderline, 1);
     EXPECT_EQ(chosen.lfStrikeOut, 1);
-    EXPECT_EQ(chosen.lfHeight, -13);
+    EXPECT_EQ(chosen.lfHeight, -13); // 10 points, to the nearest 96th of an inch
     EXPECT_STREQ(chosen.lfFaceName, "DejaVu Sans");
     EXPECT_GE(dialog.GetSizeBox()->GetSize().x, dialog.GetSizeBox()->GetBestSize().x);
+}
+
+// The size is typed in points: a 12-point text shows 12, a typed 12 gives 12 points (16 96ths
+// of an inch), and a size left alone keeps a height that is no whole point (13 96ths, 9.75 points).
+TEST_F(AttributeControlsTest, TheFontDialogShowsAndTakesPoints)
+{
+    struct Row {
+        LONG height;
+        const char* typed; // null: OK at once
+        double shown;
+        LONG chosen;
+    };
+    for (const Row& row : {Row{-16, nullptr, 12, -16}, Row{-12, "12", 9, -16}, Row{13, nullptr, 9.75, 13},
+                           Row{-16, "7.5", 12, -10}}) {
+        SCOPED_TRACE(row.height);
+        LOGFONTA font{};
+        font.lfHeight = row.height;
+        font.lfWeight = 400;
+        std::strcpy(font.lfFaceName, "DejaVu Sans");
+        double shown = 0;
+        std::vector<CStepPlayer::Step> steps{{[] { return OpenDialog<CFontDlg>() != nullptr; },
+                                              [&](wxUIActionSimulator& s) {
+                                                  CFontDlg* dialog = OpenDialog<CFontDlg>();
+                                                  shown = dialog->GetSizeBox()->GetValue();
+                                                  if (row.typed == nullptr)
+                                                      return;
+                                                  // Into the box, its text selected, as a click and Ctrl+A do.
+                                                  dialog->GetSizeBox()->SetFocus();
+                                                  s.Char('a', wxMOD_CONTROL);
+                                                  s.Text(row.typed);
+                                                  s.Char(WXK_TAB);
+                                              }}};
+        steps.push_back({[&] {
+                             return row.typed == nullptr ||
+                                    OpenDialog<CFontDlg>()->GetSizeBox()->GetValue() == std::atof(row.typed);
+                         },
+                         [](wxUIActionSimulator& s) {
+                             s.MouseMove(Centre(OpenDialog<CFontDlg>()->FindWindow(wxID_OK)));
+                             s.MouseClick();
+                         }});
+        CStepPlayer player(steps);
+        player.Play();
+        CFontDlg dialog(font, frame);
+        ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_FALSE(player.TimedOut()) << "stopped at step " << player.NextStep();
+        EXPECT_DOUBLE_EQ(shown, row.shown);
+        EXPECT_EQ(dialog.GetFont().lfHeight, row.chosen);
+    }
 }
 
 TEST_F(AttributeControlsTest, ThePropertiesPageKeepsItsPixelLayoutWhateverTheFont)
