@@ -453,16 +453,12 @@ bool IsDBCSLeadByte(BYTE byte)
     return IsDBCSLeadByteEx(CP_ACP, byte);
 }
 
-bool IsDBCSTrailByte(BYTE byte)
-{
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
 
 size_t MbcsCharLength(std::string_view text, size_t pos, UINT codePage)
 {
     if (pos >= text.size())
         return 0;
-    if (pos + 1 < text.size() && IsDBCSTrailByte(static_cast<BYTE>(text[pos + 1])) &&
+    if (pos + 1 < text.size() && text[pos + 1] != '\0' && text[pos + 1] != '\n' &&
         IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[pos])))
         return 2;
     return 1;

@@ -73,12 +73,10 @@ inline std::string ToUtf8String(std::u16string_view text)
 // and UTF-8 have none.
 bool IsDBCSLeadByteEx(UINT codePage, BYTE byte);
 bool IsDBCSLeadByte(BYTE byte);
-// Whether a byte may follow a lead byte in 932 (0x40-0x7E, 0x80-0xFC): a line feed, a NUL or a
-// space after a lead byte leaves the lead byte alone.
-bool IsDBCSTrailByte(BYTE byte);
 
-// Bytes of the character that starts at pos: 2 for a lead byte followed by a trail byte,
-// otherwise 1; 0 at or past the end.
+// Bytes of the character that starts at pos: 2 for a lead byte followed by a byte other than
+// NUL or a line feed (a lead byte before either, from a damaged file, stands alone: the line
+// feed still ends its line), otherwise 1; 0 at or past the end.
 size_t MbcsCharLength(std::string_view text, size_t pos, UINT codePage = CP_ACP);
 // The length of the longest start of the text that holds only whole characters and at most
 // maxBytes bytes: a cut there never leaves half of a double-byte character.

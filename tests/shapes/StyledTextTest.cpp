@@ -227,7 +227,7 @@ TEST(StyledTextTest, ALoneLeadByteBeforeALineFeedEndsItsLine)
                                "c");
     EXPECT_EQ(Runs(t), (std::vector<TextRun>{{"a\x82", true, 3}, {"b\x82 c", false, 7}, {"", true, -1}}));
     EXPECT_EQ(t.GetNextPos(1), 2);
-    EXPECT_EQ(t.GetNextPos(4), 5); // nor is a space a trail byte
+    EXPECT_EQ(t.GetNextPos(4), 6); // a pair, though not a character of the code page
 
     // A limit inside a double-byte character ends the run after it; one at a pair's start, before
     // it, also where the byte before the limit is a trail byte that looks like a lead byte.
