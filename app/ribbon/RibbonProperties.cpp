@@ -1,6 +1,6 @@
 #include "app/ribbon/RibbonProperties.h"
 
-#include "app/ZandrelApp.h"
+#include "app/MainFrame.h"
 #include "app/palettes/PaletteHost.h"
 #include "document/ZandrelDoc.h"
 #include "platform/text/CodePage.h"
@@ -305,8 +305,8 @@ void CRibbonProperties::WidenFieldsAsShown()
     auto* field = dynamic_cast<wxTextCtrl*>(GetControl(kX));
     if (field == nullptr || !field->IsShownOnScreen())
         return;
-    const auto* app = dynamic_cast<CZandrelApp*>(wxTheApp);
-    const CZandrelDoc* document = app != nullptr ? app->GetActiveDocument() : nullptr;
+    const auto* frame = dynamic_cast<CMainFrame*>(wxGetTopLevelParent(this));
+    const CZandrelDoc* document = frame != nullptr ? frame->GetActiveDrawing() : nullptr;
     const std::string widest = document != nullptr ? WidestLengthText(*document) : std::string();
     if (widest.empty() || widest == m_widestMeasured)
         return;
