@@ -1,10 +1,11 @@
 // The edge check of an operation that moves one shape of a drawing of a million shapes (1000 x
 // 1000 short lines on the page; ZANDREL_EDGE_CHECK_SHAPES changes the count): the check of what
-// the operation changed (CChangedShapes, noted before and after the move) against the check of
-// the whole drawing that such operations made before (GrowDrawingSizeToShapes), both on the
-// same drawing in each run, taking turns at going first. ratio_to_whole_check is the first's
-// time over the second's. Each run checks a move inside the page, which both must let pass,
-// and one past its right edge, which both must refuse.
+// the operation changed (CChangedShapes, noted before and after the move) against one pass over
+// the whole drawing's extents (GrowDrawingSizeToShapes), both on the same drawing in each run,
+// taking turns at going first. That pass is the least a check of the whole drawing costs, not
+// the check such operations made before, which cost about five times as much: the ratio,
+// ratio_to_one_pass_whole_drawing, is the first's time over the pass's. Each run checks a move
+// inside the page, which both must let pass, and one past its right edge, which both must refuse.
 
 #include "BenchSize.h"
 #include "document/ChangedShapes.h"
@@ -56,7 +57,7 @@ void BM_EdgeCheckOfOneMovedShape(benchmark::State& state)
     const LongPoint pastTheEdge{IntToFixed(20000), 0};
 
     double changedSeconds = 0;
-    double wholeSeconds = 0;
+    double onePassSeconds = 0;
     std::size_t next = 0;
     bool changedFirst = false;
     for (auto _ : state) {
@@ -66,7 +67,7 @@ void BM_EdgeCheckOfOneMovedShape(benchmark::State& state)
             next = (next + 7919) % shapes.size();
             changedFirst = !changedFirst;
             bool changedHolds = false;
-            bool wholeHolds = false;
+            bool onePassHolds = false;
             const auto checkChanged = [&] {
                 Clock::time_point start = Clock::now();
                 CChangedShapes changes;
@@ -78,23 +79,23 @@ void BM_EdgeCheckOfOneMovedShape(benchmark::State& state)
                 changedHolds = doc->HoldsChangedShapes(changes);
                 changedSeconds += Seconds(start);
             };
-            const auto checkWhole = [&] {
+            const auto passOverWholeDrawing = [&] {
                 shape->DoShapeOffset(offset);
                 const Clock::time_point start = Clock::now();
-                wholeHolds = doc->GrowDrawingSizeToShapes(false);
-                wholeSeconds += Seconds(start);
+                onePassHolds = doc->GrowDrawingSizeToShapes(false);
+                onePassSeconds += Seconds(start);
             };
             if (changedFirst) {
                 checkChanged();
                 shape->DoShapeOffset({-offset.x, -offset.y});
-                checkWhole();
+                passOverWholeDrawing();
             } else {
-                checkWhole();
+                passOverWholeDrawing();
                 shape->DoShapeOffset({-offset.x, -offset.y});
                 checkChanged();
             }
             shape->DoShapeOffset({-offset.x, -offset.y});
-            if (changedHolds != expected || wholeHolds != expected) {
+            if (changedHolds != expected || onePassHolds != expected) {
                 state.SkipWithError(expected ? "a check refused a move inside the page"
                                              : "a check let a move past the page's edge pass");
                 return;
@@ -103,8 +104,8 @@ void BM_EdgeCheckOfOneMovedShape(benchmark::State& state)
     }
     const double checks = 2.0 * double(state.iterations());
     state.counters["changed_check_us"] = changedSeconds / checks * 1e6;
-    state.counters["whole_check_us"] = wholeSeconds / checks * 1e6;
-    state.counters["ratio_to_whole_check"] = changedSeconds / wholeSeconds;
+    state.counters["one_pass_whole_drawing_us"] = onePassSeconds / checks * 1e6;
+    state.counters["ratio_to_one_pass_whole_drawing"] = changedSeconds / onePassSeconds;
 }
 BENCHMARK(BM_EdgeCheckOfOneMovedShape)->Iterations(20)->Unit(benchmark::kMillisecond);
 

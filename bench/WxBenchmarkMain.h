@@ -2,9 +2,9 @@
 
 // The main of a benchmark that shows real windows: Google Benchmark takes its own options off
 // the command line (wx's parser would refuse them), wx starts with the rest, then the benchmarks
-// run. Without a display it says so and runs nothing.
+// run; a failed check fails the program. Without a display it says so and runs nothing.
 
-#include <benchmark/benchmark.h>
+#include "CheckedBenchmarks.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -28,10 +28,10 @@ inline int RunWxBenchmarks(int argc, char** argv, const char* name, const std::f
         return 1;
     if (beforeRun)
         beforeRun();
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = RunCheckedBenchmarks();
     benchmark::Shutdown();
     if (afterRun)
         afterRun();
     wxEntryCleanup();
-    return 0;
+    return status;
 }

@@ -184,7 +184,8 @@ void CScaleUnitsDlg::ReadEdits()
 void CScaleUnitsDlg::OnApply()
 {
     ReadEdits();
-    m_model.Apply();
+    if (const std::optional<DialogMessage> message = m_model.Apply())
+        AppUserInteraction().ShowMessage(message->id, message->text);
     ShowModel();
 }
 

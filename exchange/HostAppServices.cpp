@@ -33,6 +33,12 @@ void CProgressMeter::meterProgress()
         throw UserBreak();
 }
 
+void CProgressMeter::ReadsFile(bool isDxf)
+{
+    if (m_namesFileRead)
+        SetCaptionId(isDxf ? kIdsReadingDxfFile : kIdsReadingDwgFile);
+}
+
 void CProgressMeter::setLimit(int limit)
 {
     m_limit = limit > 0 ? limit : 1;
@@ -106,11 +112,12 @@ std::unique_ptr<CDxfDatabase> CHostAppServicesEx::ReadDrawing(const std::string&
     OpenForReading(file, path);
     const std::uint64_t blocks =
         (file.GetLength() + CDxfTokenizer::kBlockSize - 1) / CDxfTokenizer::kBlockSize;
+    isDxf = !IsDwgFile(file);
+    m_meter->ReadsFile(isDxf);
     CHostProgressMeter* meter = newProgressMeter();
     meter->setLimit(static_cast<int>(std::min<std::uint64_t>(blocks, INT_MAX)));
     meter->start();
     try {
-        isDxf = !IsDwgFile(file);
         auto step = [meter] { meter->meterProgress(); };
         std::unique_ptr<CDxfDatabase> db = !isDxf               ? ReadDwgFile(file, *meter)
                                            : modelSpace != nullptr ? ReadDxf(file, step, *modelSpace)

@@ -38,7 +38,12 @@ public:
 // so before start, after stop, or when the dialog could not be made, steps do nothing.
 class CProgressMeter : public CProgressDlg, public CHostProgressMeter {
 public:
-    explicit CProgressMeter(UINT captionId = kIdsReadingDwgFile) : CProgressDlg(captionId) {}
+    // The meter of a read, "Reading DWG File" until it is told the file is a DXF file.
+    CProgressMeter() : CProgressDlg(kIdsReadingDwgFile), m_namesFileRead(true) {}
+
+    // A reading meter's caption names the kind of file read: "Reading DXF File" or "Reading DWG
+    // File"; a meter of another caption keeps it.
+    void ReadsFile(bool isDxf);
 
     void start(const std::string& displayText = {}) override;
     void stop() override;
@@ -48,10 +53,15 @@ public:
     void setLimit(int limit) override;
     int GetLimit() const { return m_limit; }
 
+protected:
+    explicit CProgressMeter(UINT captionId) : CProgressDlg(captionId) {}
+
 private:
     int m_limit = 1;
+    bool m_namesFileRead = false;
 };
 
+// The meter of a DWG export, which also reads the DXF file it wrote first.
 class COutProgressMeter : public CProgressMeter {
 public:
     COutProgressMeter() : CProgressMeter(kIdsWritingDwgFile) {}

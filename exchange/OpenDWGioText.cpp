@@ -103,8 +103,8 @@ MeasuredText MeasureStyledText(const CStyledText& text, const TextParams& params
     m.width = wrap ? wrapWidth : FixedRounded(layout.Width() + 2 * kTextMarginPoints);
     m.height = FixedRounded(layout.Height() + 2 * kTextMarginPoints);
     if (!layout.Lines().empty()) {
-        m.firstBaseline = kTextMarginPoints + layout.Lines().front().baseline;
-        m.lastBaseline = kTextMarginPoints + layout.Lines().back().baseline;
+        m.firstBaseline = LineBaselineInBox(layout.Lines().front());
+        m.lastBaseline = LineBaselineInBox(layout.Lines().back());
     }
     return m;
 }

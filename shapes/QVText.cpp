@@ -283,11 +283,11 @@ void CQVText::Draw(CDrawContext& dc)
         const double frameTop = (RotateVector(framePoints[0] - box[0], back).y) / 65536.0;
         const double frameBottom = frameTop + VectorLength(framePoints[3] - framePoints[0]) / 65536.0;
         const auto& lines = layout.Lines();
-        while (endLine > 0 && kTextMarginPoints + lines[endLine - 1].baseline - lines[endLine - 1].ascent >=
+        while (endLine > 0 && LineBaselineInBox(lines[endLine - 1]) - lines[endLine - 1].ascent >=
                                   frameBottom - kTextMarginPoints)
             --endLine;
         while (firstLine < endLine &&
-               kTextMarginPoints + lines[firstLine].baseline + lines[firstLine].descent <= frameTop + kTextMarginPoints)
+               LineBaselineInBox(lines[firstLine]) + lines[firstLine].descent <= frameTop + kTextMarginPoints)
             ++firstLine;
     }
     dc.SetPen(pen);

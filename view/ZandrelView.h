@@ -812,8 +812,6 @@ private:
     // Notes the selected shapes, the shapes inside them and their shown labels, before an
     // operation changes them (before) or after it.
     void NoteSelection(CChangedShapes& changes, bool before);
-    // The shape's label when it is a shape of the layer that travels with it.
-    static CQVShape* LabelShapeOf(const CQVShape* shape);
     void RegisterMirrorCommands();
     // Two selected shapes (or shapes they hold) share a link.
     bool IsTiedWithinSelection() const;

@@ -9,6 +9,7 @@
 #include "dimensions/QVRadialDim.h"
 #include "document/ChangedShapes.h"
 #include "document/Layer.h"
+#include "document/ShapeListData.h"
 #include "document/ZandrelDoc.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/system/UserInteraction.h"
@@ -269,7 +270,7 @@ void CZandrelView::ApplyPanelValues()
     // The shape, changed or not, its area label, measured again, and the shapes tied to it that
     // the Apply moves must stay inside the drawing, whatever else lies outside it.
     CChangedShapes changes;
-    changes.NoteBefore(LabelShapeOf(shape));
+    changes.NoteBefore(AttachedLabelShape(*shape));
     BeginPendingSnapshot();
     InvalidateShape(shape, true);
     shape->ApplyShowSize(&m_panelValues, m_panelVertex);
@@ -280,7 +281,7 @@ void CZandrelView::ApplyPanelValues()
     m_document->SetModifiedFlag(true);
 
     changes.NoteAfter(shape);
-    changes.NoteAfter(LabelShapeOf(shape));
+    changes.NoteAfter(AttachedLabelShape(*shape));
     int message = 0;
     if (!PropagateShapeLinks(shape, &changes)) {
         message = kStrTiedToLocked;

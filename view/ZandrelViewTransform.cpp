@@ -8,10 +8,10 @@
 #include "dimensions/QVDimStr.h"
 #include "document/ChangedShapes.h"
 #include "document/Layer.h"
+#include "document/ShapeListData.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Edge.h"
 #include "platform/text/StringTable.h"
-#include "shapes/DimensionServices.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
 #include "view/StringIds.h"
@@ -28,13 +28,6 @@ constexpr int kStrResizeBeyond = 1028;
 
 } // namespace
 
-CQVShape* CZandrelView::LabelShapeOf(const CQVShape* shape)
-{
-    CQVDimStr* label = shape->GetAttachedLabel();
-    const CDimensionServices* dims = GetDimensionServices();
-    return label != nullptr && dims != nullptr ? dims->LabelAsShape(label) : nullptr;
-}
-
 void CZandrelView::NoteSelection(CChangedShapes& changes, bool before)
 {
     std::vector<CQVShape*> noted;
@@ -42,7 +35,7 @@ void CZandrelView::NoteSelection(CChangedShapes& changes, bool before)
         noted.assign(1, shape);
         shape->CollectShapes(noted);
         // A shape's area label is measured again when the shape changes.
-        noted.push_back(LabelShapeOf(shape));
+        noted.push_back(AttachedLabelShape(*shape));
         if (before)
             changes.NoteAllBefore(noted);
         else
@@ -112,12 +105,12 @@ bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int 
             clone->UpdateExtents();
             mover = clone.release();
             target.InsertShape(0, mover);
-            if ((moverLabel = LabelShapeOf(mover)) != nullptr)
+            if ((moverLabel = AttachedLabelShape(*mover)) != nullptr)
                 target.InsertShape(1, moverLabel);
         } else if (otherLayer) {
             DeselectShapeAndLabel(shape, true);
             // The shape's shown label goes with it: a label lives in its shape's layer.
-            moverLabel = shape->GetAreaLabel() != nullptr ? LabelShapeOf(shape) : nullptr;
+            moverLabel = shape->GetAreaLabel() != nullptr ? AttachedLabelShape(*shape) : nullptr;
             for (CQVShape* part : {shape, moverLabel}) {
                 if (part == nullptr || layer->FindShape(part) < 0)
                     continue;

@@ -1,12 +1,16 @@
 #include "app/ribbon/RibbonProperties.h"
 
+#include "app/MainFrame.h"
 #include "app/palettes/PaletteHost.h"
+#include "document/ZandrelDoc.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
 #include "view/controls/AttribSettingsWnd.h"
 #include "view/controls/EndmarksWnd.h"
 #include "view/controls/LineWidthWnd.h"
 #include "view/controls/NumberEdit.h"
+#include "view/controls/NumberField.h"
 #include "view/controls/ShowBmpWnd.h"
 
 #include <wx/button.h>
@@ -69,9 +73,6 @@ void SendToFrame(wxWindow* control, UINT command)
 // widens and what stands right of it moves over.
 constexpr int kFieldWidth = 70;
 constexpr int kFieldRights[] = {412, 538, 632};
-// The widest text a field is made to show whole (a length of four figures at the most decimal
-// places the units offer).
-constexpr const char* kWidestFieldText = "-1000.0000 mm";
 
 // Whether the command is one of the page's text fields: the six size fields, X and Y.
 bool IsField(UINT command)
@@ -215,15 +216,9 @@ int CRibbonProperties::AddCoordinateControls()
         r.right += shift;
         GetControl(command)->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    // The fields are made as wide as the widest length they show takes in this font.
-    int widen = 0;
-    {
-        wxTextCtrl probe(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_STATIC);
-        const int needed = CNumberEdit::WidthForText(probe, kWidestFieldText);
-        widen = std::max(0, needed - kFieldWidth);
-    }
+    // The fields widen to the widest length of the active drawing once they are shown.
     m_shift = shift;
-    m_widen = widen;
+    m_widen = 0;
     for (const int x : {206, kRadioColumnRight, 538})
         Place(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(2, 3 * kPropertyRowHeight - 4),
                                wxLI_VERTICAL),
@@ -303,15 +298,20 @@ int CRibbonProperties::PageWidth() const
 
 void CRibbonProperties::WidenFieldsAsShown()
 {
-    // A text box measures its frame and padding fully only once it is on the screen: the fields
-    // widen then if the widest length needs more room than was reckoned before.
-    if (m_measuredOnScreen)
-        return;
+    // The widest length follows the active drawing's units, places and scale; a text box
+    // measures its frame and padding fully only once it is on the screen. The fields widen
+    // when the widest length needs more room than they have, and do not narrow again, so that
+    // the page does not move under the pointer.
     auto* field = dynamic_cast<wxTextCtrl*>(GetControl(kX));
     if (field == nullptr || !field->IsShownOnScreen())
         return;
-    m_measuredOnScreen = true;
-    const int needed = field->GetSizeFromTextSize(field->GetTextExtent(kWidestFieldText)).x;
+    const auto* frame = dynamic_cast<CMainFrame*>(wxGetTopLevelParent(this));
+    const CZandrelDoc* document = frame != nullptr ? frame->GetActiveDrawing() : nullptr;
+    const std::string widest = document != nullptr ? WidestLengthText(*document) : std::string();
+    if (widest.empty() || widest == m_widestMeasured)
+        return;
+    m_widestMeasured = widest;
+    const int needed = CNumberEdit::WidthForText(*field, wxString::FromUTF8(ToUtf8(widest)));
     if (needed - kFieldWidth <= m_widen)
         return;
     m_widen = needed - kFieldWidth;

@@ -11,6 +11,7 @@
 
 #include <wx/panel.h>
 
+#include <string>
 #include <vector>
 
 class wxFocusEvent;
@@ -51,5 +52,5 @@ private:
     std::vector<Placed> m_placed;
     int m_shift = 0; // the radio buttons' labels' extra width
     int m_widen = 0; // each field's extra width
-    bool m_measuredOnScreen = false;
+    std::string m_widestMeasured; // the widest length the fields were last measured for
 };

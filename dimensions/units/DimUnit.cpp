@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 
@@ -318,7 +320,18 @@ double CDimUnit::FixedToValue(const ScaleRatio& scale, Fixed length) const
     const double unit = m_fractionDenominator * m_factor;
     if (unit == 0)
         return 0;
-    return length / 65536.0 * denominator / numerator / unit;
+    const double value = length / 65536.0 * denominator / numerator / unit;
+    // A stored length stands for every value that is stored as it: the value given is the one of
+    // fewest decimals among them, so that 340 cm at 1 : 50 reads 3400.0000 mm, not the
+    // 3399.99989 mm its stored steps hold. Magnitudes, since ValueToFixed rounds toward +inf.
+    const double magnitude = std::fabs(value);
+    const std::int64_t stored = std::llabs(std::int64_t(length));
+    for (double power = 1; power <= 1e9; power *= 10) {
+        const double rounded = std::round(magnitude * power) / power;
+        if (std::int64_t(ValueToFixed(scale, rounded)) == stored)
+            return value < 0 ? -rounded : rounded;
+    }
+    return value;
 }
 
 Fixed CDimUnit::ValueToFixed(const ScaleRatio& scale, double value) const

@@ -54,7 +54,7 @@ double SpacedLineAdvance(double previousDescent, double ascent, int spacing)
     return step;
 }
 
-TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, double maxWidth)
+TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, double maxWidth, int firstPiece)
 {
     g_linesStepped.fetch_add(1, std::memory_order_relaxed);
     CFontEngine& engine = CFontEngine::Shared();
@@ -76,7 +76,7 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
     double& width = line.width;
     // A wrapped line takes its runs in pieces that double in length: a line of a long paragraph
     // costs what its own characters cost, not what the rest of the paragraph does.
-    int piece = 64;
+    int piece = std::max(1, firstPiece);
     while (p != -1) {
         const int runStart = p;
         bool endOfLine = false;
@@ -201,8 +201,12 @@ double AlignedLineStart(int hAlign, double maxWidth, double lineWidth)
 
 LineOrigin LineOriginInBox(int hAlign, double maxWidth, const CTextLayout::Line& line)
 {
-    return {kTextMarginPoints + AlignedLineStart(hAlign, maxWidth, line.alignWidth),
-            kTextMarginPoints + line.baseline};
+    return {kTextMarginPoints + AlignedLineStart(hAlign, maxWidth, line.alignWidth), LineBaselineInBox(line)};
+}
+
+double LineBaselineInBox(const CTextLayout::Line& line)
+{
+    return kTextMarginPoints + line.baseline;
 }
 
 void ForEachLineRun(const CStyledText& text, const TextLineStep& line,
@@ -256,16 +260,27 @@ CTextLayout::CTextLayout(const CStyledText& text, const TextParams& params, bool
     }
     double y = 0;
     double d = 0;
+    int piece = kFirstLinePiece;
+    // The lines are gathered in memory this thread reuses from layout to layout, then kept in a
+    // list of their own size: a paragraph of many short lines grows no list of its own, copying
+    // it and touching fresh pages at each doubling.
+    thread_local std::vector<Line> gathered;
+    gathered.clear();
     while (p != -1) {
         Line line;
-        static_cast<TextLineStep&>(line) = StepTextLine(text, p, noWrap, maxWidth);
-        y = m_lines.empty() ? line.ascent : y + SpacedLineAdvance(d, line.ascent, params.spacing);
+        static_cast<TextLineStep&>(line) = StepTextLine(text, p, noWrap, maxWidth, piece);
+        // The next line is measured first in a piece a little longer than this one: lines of a
+        // wrapped paragraph are about as long as each other.
+        if (line.next != -1)
+            piece = std::max(4, (line.next - line.start) * 5 / 4 + 4);
+        y = gathered.empty() ? line.ascent : y + SpacedLineAdvance(d, line.ascent, params.spacing);
         line.baseline = y;
         d = line.descent;
         m_width = std::max(m_width, line.width);
         p = line.next;
-        m_lines.push_back(line);
+        gathered.push_back(line);
     }
+    m_lines.assign(gathered.begin(), gathered.end());
     m_height = y + d;
 }
 

@@ -31,6 +31,9 @@ constexpr Fixed kTextMarginFixed = Fixed(kTextMarginPoints * kFixedOne);
 // 16.16 fixed point, still holds the line it was measured from.
 constexpr double kTextFitTolerance = 1.0 / 1024;
 
+// The bytes a wrapped line is first measured in when nothing tells how long it is.
+constexpr int kFirstLinePiece = 64;
+
 // One line of a text, in points.
 struct TextLineStep {
     int start = -1;      // the line's first byte
@@ -46,8 +49,12 @@ struct TextLineStep {
 // or between characters when a word alone is wider. A word starts after white space, and at
 // each double-byte character (text written without spaces breaks between those); a line holds
 // at least one character; at a line feed the next line starts after it. start may be the text's
-// length (the empty line after a closing line feed).
-TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, double maxWidth);
+// length (the empty line after a closing line feed). A wrapped line is measured in pieces of
+// firstPiece bytes and then twice as many each time, so that a line costs about what its own
+// characters cost: a caller that knows about how long the line is (its last line's length)
+// passes a little more.
+TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, double maxWidth,
+                          int firstPiece = kFirstLinePiece);
 
 // The widest word of the text in points, a word as StepTextLine takes it: a line wrapped at
 // least this wide breaks no word inside.
@@ -134,3 +141,5 @@ struct LineOrigin {
     double y = 0;
 };
 LineOrigin LineOriginInBox(int hAlign, double maxWidth, const CTextLayout::Line& line);
+// The y of LineOriginInBox, which needs no alignment: the line's baseline below the box's top edge.
+double LineBaselineInBox(const CTextLayout::Line& line);

@@ -88,6 +88,8 @@ public:
     BOOL CheckCancelButton();
 
     UINT GetCaptionId() const { return m_captionId; }
+    // The caption of the window Create makes next.
+    void SetCaptionId(UINT captionId) { m_captionId = captionId; }
     int GetLower() const { return m_bar.GetLower(); }
     int GetUpper() const { return m_bar.GetUpper(); }
     int GetPos() const { return m_bar.GetPos(); }

@@ -453,11 +453,12 @@ bool IsDBCSLeadByte(BYTE byte)
     return IsDBCSLeadByteEx(CP_ACP, byte);
 }
 
+
 size_t MbcsCharLength(std::string_view text, size_t pos, UINT codePage)
 {
     if (pos >= text.size())
         return 0;
-    if (pos + 1 < text.size() && text[pos + 1] != '\0' &&
+    if (pos + 1 < text.size() && text[pos + 1] != '\0' && text[pos + 1] != '\n' &&
         IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[pos])))
         return 2;
     return 1;

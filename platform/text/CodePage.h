@@ -75,7 +75,8 @@ bool IsDBCSLeadByteEx(UINT codePage, BYTE byte);
 bool IsDBCSLeadByte(BYTE byte);
 
 // Bytes of the character that starts at pos: 2 for a lead byte followed by a byte other than
-// NUL, otherwise 1; 0 at or past the end.
+// NUL or a line feed (a lead byte before either, from a damaged file, stands alone: the line
+// feed still ends its line), otherwise 1; 0 at or past the end.
 size_t MbcsCharLength(std::string_view text, size_t pos, UINT codePage = CP_ACP);
 // The length of the longest start of the text that holds only whole characters and at most
 // maxBytes bytes: a cut there never leaves half of a double-byte character.

@@ -235,6 +235,15 @@ int CStyledText::GetPrevPos(int pos) const
     return start;
 }
 
+int CStyledText::CharacterBoundaryFrom(int start, int limit) const
+{
+    // Character boundaries are only certain from a character's start.
+    int next = start;
+    while (next < limit)
+        next += int(MbcsCharLength(m_bytes, std::size_t(next)));
+    return next;
+}
+
 void CStyledText::GetRun(int& pos, std::string& run, CStyledTextStyle& style, bool& endOfLine, int limit) const
 {
     run.clear();
@@ -247,12 +256,15 @@ void CStyledText::GetRun(int& pos, std::string& run, CStyledTextStyle& style, bo
     }
     const std::int16_t index = m_styleIndex[std::size_t(pos)];
     style = m_styles[std::size_t(index)];
-    // Character by character from pos, which starts one, so that the limit parts no character.
-    while (pos < n && pos < limit && m_bytes[std::size_t(pos)] != '\n' && m_styleIndex[std::size_t(pos)] == index) {
-        const int end = std::min(n, pos + int(MbcsCharLength(m_bytes, std::size_t(pos))));
-        run.append(m_bytes, std::size_t(pos), std::size_t(end - pos));
-        pos = end;
-    }
+    // The bytes up to a line feed, another style or the limit, copied at once.
+    const int stop = std::min(n, limit);
+    int end = pos;
+    while (end < stop && m_bytes[std::size_t(end)] != '\n' && m_styleIndex[std::size_t(end)] == index)
+        ++end;
+    if (end == limit && end < n && end > pos && IsDBCSLeadByte(BYTE(m_bytes[std::size_t(end - 1)])))
+        end = CharacterBoundaryFrom(pos, end); // the limit parts a double-byte character
+    run.assign(m_bytes, std::size_t(pos), std::size_t(end - pos));
+    pos = end;
     endOfLine = pos < n && m_bytes[std::size_t(pos)] == '\n';
     if (endOfLine)
         ++pos;

@@ -86,6 +86,8 @@ public:
 
 private:
     void CheckPosition(int pos) const;
+    // The first character boundary at or past limit, stepping from the character at start.
+    int CharacterBoundaryFrom(int start, int limit) const;
     // Forgets the style look-up after the table changed in place.
     void StylesChanged();
     // The look-up's slot holding a style equal to this one, or the free slot where it belongs.

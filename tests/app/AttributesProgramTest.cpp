@@ -26,6 +26,7 @@
 #include "view/models/AttributeDialogModels.h"
 #include "view/controls/BitmapMenu.h"
 #include "view/controls/ColorMenu.h"
+#include "view/controls/NumberField.h"
 #include "view/controls/ColorPatternGradientMenu.h"
 #include "view/controls/EndmarksMenu.h"
 #include "view/controls/FillWnd.h"
@@ -438,27 +439,34 @@ TEST_F(AttributesProgramTest, ThePropertiesPageShowsALengthWithItsUnitWholeInEac
     CRibbonProperties* page = frame->GetRibbon()->GetPropertiesPage();
     ASSERT_TRUE(ShowPropertiesPage());
     // Width, Height, X and Y: the shape's lengths with their unit, and room in each for the
-    // widest length of four figures at the most decimal places, as the text box measures it.
+    // widest length the drawing may hold at the active layer's scale (five figures before the
+    // point at 1 : 10), as the text box measures it.
     const struct {
         int units;
         std::int16_t places;
+        ScaleRatio scale;
         const char* unit;
-        std::vector<const char*> widest;
+        std::vector<std::string> widest;
     } cases[] = {
-        {CDimUnit::kUnitsCentimetres, 2, " cm", {"700.00 cm", "1000.00 cm", "-1000.00 cm"}},
-        {CDimUnit::kUnitsMillimetres, 4, " mm", {"3550.0001 mm", "-1000.0000 mm"}},
+        {CDimUnit::kUnitsCentimetres, 2, {1, 1}, " cm", {"700.00 cm", "-459.07 cm"}},
+        {CDimUnit::kUnitsMillimetres, 4, {1, 1}, " mm", {"3550.0001 mm", "-4590.7143 mm"}},
+        {CDimUnit::kUnitsMillimetres, 4, {1, 10}, " mm", {"35500.0001 mm", "-45907.1429 mm"}},
     };
     for (const auto& c : cases) {
         document->m_dimUnit.SetUnits(c.units, false, c.places, 28, 0, 0);
+        document->m_customScale = c.scale;
+        document->GetActiveLayer()->m_scaleIndex = -1;
+        EXPECT_EQ(WidestLengthText(*document), c.widest.back());
         for (const UINT command : {41183u, 41184u, 41189u, 41190u}) {
             auto* field = static_cast<wxTextCtrl*>(page->GetControl(command));
-            ASSERT_TRUE(testsupport::WaitFor([&] {
-                return field->IsShownOnScreen() && field->GetValue().EndsWith(c.unit);
-            })) << command
-                << ": \"" << field->GetValue() << "\"";
-            for (const char* text : c.widest)
-                EXPECT_GE(field->GetSize().x, field->GetSizeFromTextSize(field->GetTextExtent(text)).x)
-                    << command << ": " << text;
+            const auto holds = [&](const std::string& text) {
+                return field->GetSize().x >= field->GetSizeFromTextSize(field->GetTextExtent(text)).x;
+            };
+            // The fields widen at idle time after the drawing's units or scale changed.
+            EXPECT_TRUE(testsupport::WaitFor([&] {
+                return field->IsShownOnScreen() && field->GetValue().EndsWith(c.unit) &&
+                       std::all_of(c.widest.begin(), c.widest.end(), holds);
+            })) << command << ": \"" << field->GetValue() << "\" " << field->GetSize().x << " px";
         }
     }
     // The fields stand apart, inside the page's width.

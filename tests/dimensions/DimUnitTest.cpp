@@ -100,6 +100,27 @@ TEST_F(DimUnitTest, FixedValueConversionFollowsUnitAndScale)
     EXPECT_EQ(mm.ValueToFixed({1, 1}, 2.0 / 2.8 / 65536 / 3), 1);
 }
 
+// A stored length is a step of 1/65536 of a point on the page, coarser than a value's last
+// decimals at a reduced scale: it reads as the value of fewest decimals that is stored as it.
+TEST_F(DimUnitTest, AStoredLengthReadsAsItsRoundestValue)
+{
+    const ScaleRatio oneToFifty{1, 50};
+    const CDimUnit cm = MakeUnit(kCm), mm = MakeUnit(kMm, 4);
+    const Fixed stored = cm.ValueToFixed(oneToFifty, 340.0);
+    EXPECT_EQ(mm.FormatValue(mm.FixedToValue(oneToFifty, stored), false), "3400.0000 mm");
+    EXPECT_EQ(mm.FormatValue(mm.FixedToValue(oneToFifty, -stored), false), "-3400.0000 mm");
+    // The next step is no round value: it keeps its decimals, and each reads back as itself.
+    EXPECT_EQ(mm.FormatValue(mm.FixedToValue(oneToFifty, stored + 1), false), "3400.0002 mm");
+    for (const ScaleRatio scale : {ScaleRatio{1, 1}, oneToFifty, ScaleRatio{1, 3}, ScaleRatio{3, 1}})
+        for (const double value : {340.0, 12.345, 0.1, 100.25}) {
+            for (const CDimUnit* unit : {&cm, &mm})
+                EXPECT_EQ(unit->FixedToValue(scale, unit->ValueToFixed(scale, value)), value)
+                    << value << " at " << scale.first << " : " << scale.second;
+            for (const Fixed near : {stored - 1, stored + 1})
+                EXPECT_EQ(mm.ValueToFixed(scale, mm.FixedToValue(scale, near)), near);
+        }
+}
+
 TEST_F(DimUnitTest, ConversionSurvivesZeroScaleTermsAndHugeValues)
 {
     const CDimUnit inches = MakeUnit(kDecIn);

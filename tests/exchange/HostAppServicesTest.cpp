@@ -162,6 +162,23 @@ TEST_F(ProgressTest, ReadFileDrivesTheMeterOneStepABlock)
     EXPECT_EQ(log.alive, 0);
 }
 
+TEST_F(ProgressTest, TheReadingWindowNamesTheKindOfFileRead)
+{
+    testsupport::TempDir dir;
+    const std::string dxf = WriteBigDxf(dir, CDxfTokenizer::kBlockSize);
+    const std::string dwg = testsupport::DataPath("dwg/sample_AC1014.dwg").string();
+    CHostAppServicesEx services; // one meter for the three reads
+    for (const auto& [path, caption] :
+         {std::pair{dxf, "Reading DXF File"}, {dwg, "Reading DWG File"}, {dxf, "Reading DXF File"}}) {
+        ASSERT_NE(services.readFile(path), nullptr) << path;
+        EXPECT_EQ(LoadString(log.caption), caption) << path;
+    }
+    // An export reads the DXF file it wrote under its own caption.
+    COutHostAppServicesEx exporting;
+    ASSERT_NE(exporting.readFile(dxf), nullptr);
+    EXPECT_EQ(LoadString(log.caption), "Writing DWG File");
+}
+
 TEST_F(ProgressTest, CancelMidReadLeavesNoDatabase)
 {
     testsupport::TempDir dir;

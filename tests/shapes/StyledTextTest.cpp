@@ -219,6 +219,31 @@ TEST(StyledTextTest, PositionsStepOverDoubleByteCharacters)
     EXPECT_EQ(pair.GetPrevPos(2), 0);
 }
 
+TEST(StyledTextTest, ALoneLeadByteBeforeALineFeedEndsItsLine)
+{
+    JapaneseEdition japanese;
+    // Bytes from a file: a lead byte, then a line feed where its trail byte belongs.
+    const CStyledText t = Text("a\x82\nb\x82\x20"
+                               "c");
+    EXPECT_EQ(Runs(t), (std::vector<TextRun>{{"a\x82", true, 3}, {"b\x82 c", false, 7}, {"", true, -1}}));
+    EXPECT_EQ(t.GetNextPos(1), 2);
+    EXPECT_EQ(t.GetNextPos(4), 6); // a pair, though not a character of the code page
+
+    // A limit inside a double-byte character ends the run after it; one at a pair's start, before
+    // it, also where the byte before the limit is a trail byte that looks like a lead byte.
+    const CStyledText pairs = Text("\x82\xA0\x82\x82x");
+    for (const auto& [limit, expected] :
+         {std::pair{1, "\x82\xA0"}, {2, "\x82\xA0"}, {3, "\x82\xA0\x82\x82"}, {4, "\x82\xA0\x82\x82"}}) {
+        int pos = 0;
+        std::string run;
+        CStyledTextStyle style;
+        bool endOfLine = false;
+        pairs.GetRun(pos, run, style, endOfLine, limit);
+        EXPECT_EQ(run, expected) << limit;
+        EXPECT_EQ(pos, int(run.size())) << limit;
+    }
+}
+
 TEST(StyledTextTest, ScaleFontSizesAndPaletteReferences)
 {
     CStyledText t;

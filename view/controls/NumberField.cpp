@@ -89,13 +89,16 @@ void CNumberField::Show()
         m_text = unit.FormatValue(unit.FixedToValue(LayerScale(), m_value), false);
 }
 
+std::string WidestLengthText(const CShapeDocument& document)
+{
+    const CDimUnit& unit = document.GetDimUnit();
+    const std::int32_t largest = std::max(CDrawingSize::kMaxWidth, CDrawingSize::kMaxHeight);
+    return unit.FormatValue(unit.FixedToValue(document.GetActiveLayerScale(), IntToFixed(-largest)), false);
+}
+
 std::string CNumberField::WidestLengthText() const
 {
-    if (m_document == nullptr)
-        return {};
-    const CDimUnit& unit = m_document->GetDimUnit();
-    const std::int32_t largest = std::max(CDrawingSize::kMaxWidth, CDrawingSize::kMaxHeight);
-    return unit.FormatValue(unit.FixedToValue(LayerScale(), IntToFixed(-largest)), false);
+    return m_document != nullptr ? ::WidestLengthText(*m_document) : std::string();
 }
 
 double CNumberField::Clamp(double value) const

@@ -13,6 +13,11 @@
 
 class CShapeDocument;
 
+// The widest length a field of the drawing may show, for fields to be made wide enough: the
+// largest drawing's size, negative, in the drawing's units and places at its active layer's
+// scale (five figures before the point in millimetres at 1 : 10).
+std::string WidestLengthText(const CShapeDocument& document);
+
 class CNumberField {
 public:
     enum Mode : int { kNone = 0, kNumber = 1, kAngle = 3, kLength = 4 };
@@ -51,8 +56,7 @@ public:
 
     int GetMode() const { return m_mode; }
 
-    // The widest length the field may show: the largest drawing's height, negative, in the
-    // drawing's units and places at the active layer's scale. Empty without a drawing.
+    // The widest length the field may show (WidestLengthText of its drawing); empty without one.
     std::string WidestLengthText() const;
 
 private:

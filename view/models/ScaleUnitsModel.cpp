@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <numeric>
+#include <variant>
 
 namespace {
 
@@ -21,10 +24,81 @@ constexpr UINT kCustomText = 491;
 constexpr UINT kCustomEntry = 568;
 constexpr UINT kScaleFailure = 1033;
 
-// atoi of a typed term.
-int ReadInt(const std::string& text)
+constexpr UINT kRatioTerms = 1046;
+constexpr std::int32_t kLargestTerm = 65535;
+
+// A typed term: digits with an optional point and decimals, blanks around them; the digits as a
+// whole number and the count of decimals (2.5 is 25 and 1), without trailing decimal zeros.
+struct DecimalTerm {
+    std::uint64_t digits = 0;
+    int places = 0;
+};
+
+std::optional<DecimalTerm> ReadTerm(const std::string& text)
 {
-    return int(std::clamp<long>(ReadLeadingLong(text), INT_MIN, INT_MAX));
+    // A blank term is 0, as nothing typed.
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos)
+        return DecimalTerm{};
+    DecimalTerm term;
+    bool point = false;
+    int digitCount = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            // Leading zeros and trailing decimal zeros add nothing; more digits than a term can
+            // need would overflow.
+            if (term.digits == 0 && c == '0' && !point)
+                continue;
+            if (++digitCount > 18)
+                return std::nullopt;
+            term.digits = term.digits * 10 + std::uint64_t(c - '0');
+            term.places += point ? 1 : 0;
+        } else {
+            break;
+        }
+    }
+    if (text.find_first_not_of(" \t", at) != std::string::npos ||
+        text.find_first_of("0123456789") == std::string::npos)
+        return std::nullopt;
+    for (; term.places > 0 && term.digits % 10 == 0; --term.places)
+        term.digits /= 10;
+    return term;
+}
+
+// The typed terms as a ratio of whole numbers, decimals taken (1 : 2.5 is 2 : 5) and reduced;
+// a term of 0 counts as 1 when zeroIsOne. The message to show when a term is no number, is 0,
+// or the ratio needs a term past 65535.
+std::variant<ScaleRatio, DialogMessage> ReadRatio(const std::string& leftText, const std::string& rightText,
+                                                  bool zeroIsOne)
+{
+    std::optional<DecimalTerm> left = ReadTerm(leftText), right = ReadTerm(rightText);
+    if (!left || !right)
+        return *CheckNumber(std::nullopt, 1, kLargestTerm); // "Enter a number."
+    const DialogMessage terms{kRatioTerms, LoadString(kRatioTerms)};
+    for (DecimalTerm* term : {&*left, &*right})
+        if (term->digits == 0) {
+            if (!zeroIsOne)
+                return terms;
+            *term = {1, 0};
+        }
+    // Both terms brought to the same decimals, as whole numbers (terms too long for that make no
+    // ratio a drawing can take).
+    std::uint64_t a = left->digits, b = right->digits;
+    for (std::uint64_t* term : {&a, &b})
+        for (int i = term == &a ? left->places : right->places; i < std::max(left->places, right->places); ++i) {
+            if (*term > UINT64_MAX / 10)
+                return terms;
+            *term *= 10;
+        }
+    const std::uint64_t gcd = std::gcd(a, b);
+    a /= gcd;
+    b /= gcd;
+    if (a > std::uint64_t(kLargestTerm) || b > std::uint64_t(kLargestTerm))
+        return terms;
+    return ScaleRatio{std::int32_t(a), std::int32_t(b)};
 }
 
 } // namespace
@@ -114,18 +188,26 @@ void CScaleUnitsModel::ChooseUserDefinedUnits()
     unitsToCircleText = "16";
 }
 
-void CScaleUnitsModel::Apply()
+std::optional<DialogMessage> CScaleUnitsModel::Apply()
 {
-    if (ReadInt(leftText) != 0 || ReadInt(rightText) != 0)
+    const std::variant<ScaleRatio, DialogMessage> typed = ReadRatio(leftText, rightText, true);
+    if (const DialogMessage* message = std::get_if<DialogMessage>(&typed))
+        return *message;
+    // Terms of 0 and 0 leave the scale chosen.
+    if (ReadTerm(leftText)->digits != 0 || ReadTerm(rightText)->digits != 0)
         m_scaleIndex = -1;
     RebuildLists(m_unitsCode);
+    return std::nullopt;
 }
 
-ScaleRatio CScaleUnitsModel::TermsTyped() const
+std::optional<ScaleRatio> CScaleUnitsModel::TermsTyped() const
 {
     if (IsAutomaticSelected())
         return kAutomatic;
-    return {std::max(1, ReadInt(leftText)), std::max(1, ReadInt(rightText))};
+    const std::variant<ScaleRatio, DialogMessage> typed = ReadRatio(leftText, rightText, true);
+    if (const ScaleRatio* ratio = std::get_if<ScaleRatio>(&typed))
+        return *ratio;
+    return std::nullopt;
 }
 
 void CScaleUnitsModel::RebuildLists(int newCode, bool readTyped)
@@ -135,11 +217,11 @@ void CScaleUnitsModel::RebuildLists(int newCode, bool readTyped)
 
     // Only choosing "Automatic" asks for a fitted scale: typed terms, 65535 : 65535 among
     // them, are a ratio like any other.
-    ScaleRatio typed = TermsTyped();
+    // Terms that make no ratio leave the scale chosen.
+    const std::optional<ScaleRatio> typedTerms = TermsTyped();
     m_customShown = false;
-    if (readTyped && !IsAutomaticSelected()) {
-        const std::int32_t gcd = BinaryGcd(typed.first, typed.second);
-        typed = {typed.first / gcd, typed.second / gcd};
+    if (readTyped && typedTerms && !IsAutomaticSelected()) {
+        const ScaleRatio typed = *typedTerms;
         std::int32_t found = 0;
         if (CScaleTable::FindScaleIndexForUnits(found, m_unitsCode, typed))
             m_scaleIndex = found;
@@ -222,12 +304,10 @@ std::optional<DialogMessage> CScaleUnitsModel::Validate(ScaleUnitsSettings& sett
 {
     ScaleRatio custom = kAutomatic;
     if (!IsAutomaticSelected()) {
-        const std::optional<long> left = ReadWholeInt(leftText);
-        const std::optional<long> right = ReadWholeInt(rightText);
-        for (const std::optional<long>& term : {left, right})
-            if (std::optional<DialogMessage> message = CheckInteger(term, 1, 65535))
-                return message;
-        custom = {std::int32_t(*left), std::int32_t(*right)};
+        const std::variant<ScaleRatio, DialogMessage> typed = ReadRatio(leftText, rightText, false);
+        if (const DialogMessage* message = std::get_if<DialogMessage>(&typed))
+            return *message;
+        custom = std::get<ScaleRatio>(typed);
     }
     int angleDisplay = m_angleDisplay;
     if (m_angleDisplay < 0) {

@@ -49,8 +49,10 @@ public:
     // 0, 1 or 2: decimal degrees, degrees and minutes, degrees minutes and seconds.
     void ChooseAngleDisplay(int display);
     void ChooseUserDefinedUnits();
-    // Apply: a non-zero typed term makes the typed ratio the scale.
-    void Apply();
+    // Apply: a non-zero typed term makes the typed ratio the scale, decimal terms taken as the
+    // ratio they make (1 : 2.5 is 2 : 5), a term of 0 as 1; the message to show when the terms
+    // make no ratio (the scale stays then).
+    std::optional<DialogMessage> Apply();
 
     // The typed texts of the two ratio edits and of the units-to-a-circle edit.
     std::string leftText;
@@ -61,7 +63,8 @@ public:
     int anglePlaces = 0;
     DimStandard standard;
 
-    // OK: an empty optional and the settings filled when every edit holds an integer in its
+    // OK: an empty optional and the settings filled when the ratio's terms are numbers above 0
+    // making a ratio of whole terms up to 65535, and the other edits hold integers in their
     // range; otherwise the message to show, and the dialog stays open. The settings point into
     // this model.
     std::optional<DialogMessage> Validate(ScaleUnitsSettings& settings);
@@ -89,7 +92,8 @@ public:
 private:
     void RebuildLists(int newCode, bool readTyped = true);
     void ShowSelectedRatio();
-    ScaleRatio TermsTyped() const;
+    // The typed ratio, reduced; none when the terms make none.
+    std::optional<ScaleRatio> TermsTyped() const;
     ScaleRatio PairOf(bool english, int index) const;
     int AutomaticIndex() const;
 

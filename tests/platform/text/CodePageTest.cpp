@@ -167,6 +167,8 @@ TEST_F(CodePageTest, LeadBytesOnlyInTheDoubleByteCodePage)
     EXPECT_EQ(MbcsCharLength(text, 0, CP_SHIFT_JIS), 2u);
     EXPECT_EQ(MbcsCharAt(text, 0, CP_SHIFT_JIS), 0x82A0u);
     EXPECT_EQ(MbcsCharLength(text, 3, CP_SHIFT_JIS), 1u); // a NUL is no trail byte
+    EXPECT_EQ(MbcsCharLength("\x82\n", 0, CP_SHIFT_JIS), 1u); // nor is a line feed
+    EXPECT_EQ(MbcsCharLength("\x82\r", 0, CP_SHIFT_JIS), 2u);
     EXPECT_EQ(MbcsCharLength(text, 5, CP_SHIFT_JIS), 1u); // lead byte at the end
     EXPECT_EQ(MbcsCharLength(text, 6, CP_SHIFT_JIS), 0u);
     EXPECT_EQ(MbcsCharLength(text, 0, CP_WESTERN), 1u);

@@ -15,6 +15,8 @@
 
 namespace {
 
+const std::string kRatioTermsMessage = "Enter a ratio whose terms, as whole numbers, are at most 65535: 1 : 2.5 is 2 : 5.";
+
 class ScaleUnitsModelTest : public testing::Test {
 protected:
     void SetUp() override
@@ -171,9 +173,9 @@ TEST_F(ScaleUnitsModelTest, OkChecksTheRatioEditsAndPassesTheSettings)
     CScaleUnitsModel model(doc, false);
     ScaleUnitsSettings settings;
     Type(model, "70000", "1");
-    EXPECT_EQ(model.Validate(settings)->text, "Enter an integer between 1 and 65535.");
+    EXPECT_EQ(model.Validate(settings)->text, kRatioTermsMessage);
     Type(model, "x", "1");
-    EXPECT_EQ(model.Validate(settings)->id, 61712u);
+    EXPECT_EQ(model.Validate(settings)->text, "Enter a number.");
     Type(model, "3", "48");
     model.Apply();
     model.places = 3;
@@ -184,6 +186,39 @@ TEST_F(ScaleUnitsModelTest, OkChecksTheRatioEditsAndPassesTheSettings)
     EXPECT_EQ(*settings.customScale, (ScaleRatio{1, 16}));
     EXPECT_EQ(settings.places, 3);
     EXPECT_EQ(settings.failureMessageId, 1033u);
+}
+
+// A decimal term makes the ratio it means, reduced to whole terms; terms that make no ratio of
+// whole terms up to 65535 are refused with a message, by Apply (the scale stays) and by OK.
+TEST_F(ScaleUnitsModelTest, DecimalTermsMakeTheirRatioOrAreRefused)
+{
+    CScaleUnitsModel model(doc, false);
+    ScaleUnitsSettings settings;
+    Type(model, "1", "2.5");
+    EXPECT_FALSE(model.Apply().has_value());
+    EXPECT_EQ(model.leftText + " : " + model.rightText, "2 : 5");
+    EXPECT_EQ(Selected(model), "2 : 5 (custom)");
+    Type(model, " 0.50", "1.0 ");
+    ASSERT_FALSE(model.Validate(settings).has_value());
+    EXPECT_EQ(*settings.customScale, (ScaleRatio{1, 2}));
+
+    const std::pair<const char*, std::string> refused[] = {{"2.33333", kRatioTermsMessage},
+                                                           {"131071", kRatioTermsMessage},
+                                                           {"2,5", "Enter a number."},
+                                                           {"-2", "Enter a number."},
+                                                           {"1e3", "Enter a number."}};
+    for (const auto& [right, message] : refused) {
+        Type(model, "1", right);
+        const std::optional<DialogMessage> applied = model.Apply();
+        ASSERT_TRUE(applied.has_value()) << right;
+        EXPECT_EQ(applied->text, message) << right;
+        EXPECT_EQ(Selected(model), "2 : 5 (custom)") << right;
+        ASSERT_TRUE(model.Validate(settings).has_value()) << right;
+        EXPECT_EQ(model.Validate(settings)->text, message) << right;
+    }
+    Type(model, "0.0", "1"); // Apply takes a term of 0 as 1; OK refuses it
+    ASSERT_TRUE(model.Validate(settings).has_value());
+    EXPECT_EQ(model.Validate(settings)->text, kRatioTermsMessage);
 }
 
 TEST_F(ScaleUnitsModelTest, ImportModeOpensOnAutomaticAndPassesTheAutomaticPair)
