@@ -6,6 +6,7 @@
 #include "dimensions/QVAssocDim.h"
 #include "document/ChangedShapes.h"
 #include "document/Layer.h"
+#include "document/ShapeListData.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/GridStep.h"
 #include "geometry/drawing/DrawContext.h"
@@ -632,7 +633,7 @@ void CZandrelView::NoteFollowers(CChangedShapes* moved, const std::vector<CQVSha
     for (CQVShape* shape : shapes) {
         moved->NoteAfter(shape);
         // A follower's area label moves with it.
-        moved->NoteAfter(LabelShapeOf(shape));
+        moved->NoteAfter(AttachedLabelShape(*shape));
     }
 }
 
