@@ -1331,10 +1331,8 @@ bool CZandrelDoc::SetScaleAndUnits(const ScaleUnitsSettings& settings)
                 layer->m_scaleIndex < 1 ? ScaleRatio{1, 1}
                                         : CScaleTable::GetTableScale(m_englishUnits, layer->m_scaleIndex);
             std::int32_t mapped = 0;
-            // A layer at the default scale takes the new default, which is its equivalent
-            // whether or not the old table's ratio is in the new one (metric 1 : 100 to
-            // English 1 : 1).
-            if (onDefault || CScaleTable::FindScaleIndexForUnits(mapped, newCode, tablePair)) {
+            if ((onDefault && settings.layersFollowDefault) ||
+                CScaleTable::FindScaleIndexForUnits(mapped, newCode, tablePair)) {
                 const std::int32_t index = onDefault ? newDefault : mapped;
                 if (!layer->Rescale(index, *this, oldPair, CScaleTable::GetTableScale(newEnglish, index),
                                     ratio))

@@ -20,4 +20,8 @@ struct ScaleUnitsSettings {
     const DimStandard* standard = nullptr; // none: the defaults of the new units system
     UINT failureMessageId = 0;             // a message with one %s for a layer's name, or 0
     const ScaleRatio* customScale = nullptr;
+    // A new drawing's: a layer at the default scale takes the new default when the units
+    // system changes, even where its old ratio has no equal in the new table (metric 1 : 100
+    // to English 1 : 1); otherwise such a layer is named and left at its scale.
+    bool layersFollowDefault = false;
 };

@@ -444,11 +444,10 @@ protected:
     }
 };
 
-TEST_F(ScaleAndUnitsTest, LayerWithoutAnEquivalentScaleIsNamedAndLeftAloneUnlessItFollowsTheDefault)
+TEST_F(ScaleAndUnitsTest, LayerWithoutAnEquivalentScaleIsNamedAndLeftAlone)
 {
-    // English, 72 units per inch; layers at the default 1 : 96 (no metric equal), 1 : 2
-    // (metric 7) and 1 : 12000, whose index the metric table does not have. The layer at the
-    // default takes the new default 1 : 100, keeping its shapes' real size.
+    // English, 72 units per inch; layers at 1 : 96 (no metric equal), 1 : 2 (metric 7) and
+    // 1 : 12000, whose index the metric table does not have.
     CLayer& a = AddNamedLayer("Plan");
     CLayer& b = AddNamedLayer("Detail");
     CLayer& c = AddNamedLayer("Site");
@@ -467,16 +466,17 @@ TEST_F(ScaleAndUnitsTest, LayerWithoutAnEquivalentScaleIsNamedAndLeftAloneUnless
     EXPECT_EQ(doc.m_resolutionCode, 28);
     EXPECT_EQ(doc.m_unitsCode, 1);
     EXPECT_EQ(a.m_scaleIndex, 14);
-    EXPECT_NEAR(kept->b.x, 72 * kFixedOne * 96.0 / 100 * 71.12 / 72, 1.0);
+    EXPECT_EQ(kept->b.x, 72 * kFixedOne);
     EXPECT_EQ(b.m_scaleIndex, 7);
     EXPECT_EQ(box->b.x, TruncToInt32(72 * kFixedOne * 71.12 / 72)); // same paper size in the new units
     EXPECT_EQ(b.m_kind, 3);
     EXPECT_GT(c.m_scaleIndex, 0);
     EXPECT_LT(c.m_scaleIndex, 23);
-    // Every other layer without an equivalent is named.
-    EXPECT_EQ(user.messages, (std::vector<UINT>{671}));
-    ASSERT_EQ(user.texts.size(), 1u);
-    EXPECT_NE(user.texts[0].find("Site"), std::string::npos);
+    // Every layer without an equivalent is named.
+    EXPECT_EQ(user.messages, (std::vector<UINT>{671, 671}));
+    ASSERT_EQ(user.texts.size(), 2u);
+    EXPECT_NE(user.texts[0].find("Plan"), std::string::npos);
+    EXPECT_NE(user.texts[1].find("Site"), std::string::npos);
     EXPECT_EQ(doc.m_dimStandard.units, DimStandard::kMetric);
 }
 

@@ -326,6 +326,8 @@ std::optional<DialogMessage> CScaleUnitsModel::Validate(ScaleUnitsSettings& sett
     settings.standard = &standard;
     settings.failureMessageId = kScaleFailure;
     settings.customScale = &m_validatedCustom;
+    // An import's drawing is new: its layers are at the default scale the user now chooses.
+    settings.layersFollowDefault = m_importMode;
     return std::nullopt;
 }
 
