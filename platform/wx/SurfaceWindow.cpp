@@ -113,14 +113,16 @@ void CSurfaceWindow::Present(const RECT& rect)
     }
 }
 
-void CSurfaceWindow::AddClientDC(CClientDC* dc) { m_clientDCs.push_back(dc); }
+void CSurfaceWindow::AddClientDC(CClientDC* dc)
+{
+    m_clientDCs.push_back(dc);
+}
 
 void CSurfaceWindow::RemoveClientDC(CClientDC* dc)
 {
     std::erase(m_clientDCs, dc);
-    if (!m_feedback || std::any_of(m_clientDCs.begin(), m_clientDCs.end(), [](const CClientDC* held) {
-            return held->DrawsFeedback();
-        })) {
+    if (!m_feedback || std::any_of(m_clientDCs.begin(), m_clientDCs.end(),
+                                   [](const CClientDC* held) { return held->DrawsFeedback(); })) {
         return;
     }
     // With the last feedback DC gone, a layer its gestures left clear needs no combining.
@@ -164,11 +166,12 @@ RECT CSurfaceWindow::IntersectWithLayer(const RECT& rect) const
     if (!m_feedback) {
         return {0, 0, 0, 0};
     }
-    const LONG right = std::min<LONG>({rect.right, m_feedbackBox.right, m_width, cairo_image_surface_get_width(m_feedback)});
-    const LONG bottom =
-        std::min<LONG>({rect.bottom, m_feedbackBox.bottom, m_height, cairo_image_surface_get_height(m_feedback)});
-    return {std::max<LONG>({rect.left, m_feedbackBox.left, 0}), std::max<LONG>({rect.top, m_feedbackBox.top, 0}), right,
-            bottom};
+    const LONG right =
+        std::min<LONG>({rect.right, m_feedbackBox.right, m_width, cairo_image_surface_get_width(m_feedback)});
+    const LONG bottom = std::min<LONG>(
+        {rect.bottom, m_feedbackBox.bottom, m_height, cairo_image_surface_get_height(m_feedback)});
+    return {std::max<LONG>({rect.left, m_feedbackBox.left, 0}),
+            std::max<LONG>({rect.top, m_feedbackBox.top, 0}), right, bottom};
 }
 
 void CSurfaceWindow::OnDraw(CDC*) {}
@@ -252,8 +255,12 @@ void CSurfaceWindow::PaintShown(cairo_t* cr, const RECT& box)
     const int layerStride = cairo_image_surface_get_stride(m_feedback);
     const int outStride = cairo_image_surface_get_stride(shown);
     for (int y = 0; y < h; ++y) {
-        const auto* a = reinterpret_cast<const std::uint32_t*>(image + std::ptrdiff_t(part.top + y) * imageStride) + part.left;
-        const auto* b = reinterpret_cast<const std::uint32_t*>(layer + std::ptrdiff_t(part.top + y) * layerStride) + part.left;
+        const auto* a =
+            reinterpret_cast<const std::uint32_t*>(image + std::ptrdiff_t(part.top + y) * imageStride) +
+            part.left;
+        const auto* b =
+            reinterpret_cast<const std::uint32_t*>(layer + std::ptrdiff_t(part.top + y) * layerStride) +
+            part.left;
         auto* o = reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t(y) * outStride);
         for (int x = 0; x < w; ++x) {
             o[x] = a[x] ^ (b[x] & 0xFFFFFFu);
@@ -347,9 +354,10 @@ void CClientDC::ShowDrawn()
         const RECT drawn = TakeDamage();
         if (m_feedback && drawn.left < drawn.right && drawn.top < drawn.bottom) {
             RECT& box = m_window->m_feedbackBox;
-            box = box.left < box.right ? RECT{std::min(box.left, drawn.left), std::min(box.top, drawn.top),
-                                              std::max(box.right, drawn.right), std::max(box.bottom, drawn.bottom)}
-                                       : drawn;
+            box = box.left < box.right
+                      ? RECT{std::min(box.left, drawn.left), std::min(box.top, drawn.top),
+                             std::max(box.right, drawn.right), std::max(box.bottom, drawn.bottom)}
+                      : drawn;
         }
         m_window->Present(drawn);
     }

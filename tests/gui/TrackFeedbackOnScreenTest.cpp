@@ -5,8 +5,8 @@
 // feedback must be there.
 
 #include "document/Layer.h"
-#include "shapes/QVShape.h"
 #include "platform/settings/ApplicationRecord.h"
+#include "shapes/QVShape.h"
 #include "support/DrawingShapes.h"
 #include "support/ScopedAppRecord.h"
 #include "tools/RotateSketcher.h"
@@ -140,8 +140,8 @@ protected:
     // share of their pixel positions with a changed pixel within two pixels. Positions near
     // the segments' ends (handles, corners) and near the pointer's row and column (the cross
     // cursor's lines) say nothing and are left out; a segment that is all of them, too.
-    double ShownShare(const Picture& before, const Picture& during, const std::vector<std::pair<LongPoint, LongPoint>>& segments,
-                      POINT pointer)
+    double ShownShare(const Picture& before, const Picture& during,
+                      const std::vector<std::pair<LongPoint, LongPoint>>& segments, POINT pointer)
     {
         int positions = 0, shown = 0;
         for (const auto& [from, to] : segments) {
@@ -180,18 +180,27 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureShowsItsWholeFeedbackOnTheScreenAt
         std::function<CQVShape*()> make; // the shape, selected (none: nothing selected)
         int tool;                        // the tool taken before the gesture
         LongPoint press, rest;
-        Segments shown;                  // what the screen must show at rest
+        Segments shown; // what the screen must show at rest
     };
     const std::vector<Case> cases = {
-        {"a rectangle's corner dragged inward", [] { return testsupport::NewRect(80, 120, 240, 240); }, kToolArrow,
-         Pt(240, 240), Pt(170, 190), Frame(80, 120, 170, 190)},
-        {"a rectangle's corner dragged outward", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolArrow,
-         Pt(200, 200), Pt(300, 280), Frame(80, 120, 300, 280)},
-        {"a line's end dragged", [] { return testsupport::NewLine(Pt(60, 300), Pt(200, 300)); }, kToolArrow,
-         Pt(200, 300), Pt(320, 200), {{Pt(60, 300), Pt(320, 200)}}},
+        {"a rectangle's corner dragged inward", [] { return testsupport::NewRect(80, 120, 240, 240); },
+         kToolArrow, Pt(240, 240), Pt(170, 190), Frame(80, 120, 170, 190)},
+        {"a rectangle's corner dragged outward", [] { return testsupport::NewRect(80, 120, 200, 200); },
+         kToolArrow, Pt(200, 200), Pt(300, 280), Frame(80, 120, 300, 280)},
+        {"a line's end dragged",
+         [] { return testsupport::NewLine(Pt(60, 300), Pt(200, 300)); },
+         kToolArrow,
+         Pt(200, 300),
+         Pt(320, 200),
+         {{Pt(60, 300), Pt(320, 200)}}},
         {"a polygon's vertex dragged",
-         [] { return testsupport::NewPolygon({Pt(80, 120), Pt(240, 120), Pt(160, 260)}); }, kToolArrow,
-         Pt(160, 260), Pt(300, 300), {{Pt(240, 120), Pt(300, 300)}, {Pt(300, 300), Pt(80, 120)}}},
+         [] {
+             return testsupport::NewPolygon({Pt(80, 120), Pt(240, 120), Pt(160, 260)});
+         },
+         kToolArrow,
+         Pt(160, 260),
+         Pt(300, 300),
+         {{Pt(240, 120), Pt(300, 300)}, {Pt(300, 300), Pt(80, 120)}}},
         {"a rectangle moved", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolArrow, Pt(80, 140),
          Pt(180, 180), Frame(180, 160, 300, 240)},
         {"the rectangle tool", nullptr, kRectangleTool, Pt(80, 120), Pt(260, 250), Frame(80, 120, 260, 250)},
@@ -421,7 +430,8 @@ TEST_F(TrackFeedbackOnScreenTest, TheAngularDimensionKeepsTheLinesAndItsArcThrou
                 if (!*since)
                     *since = now;
                 *out = FromScreen();
-                return (arcShown(*out, at) && linesMissing(*out, at) == 0) || now - **since > std::chrono::seconds(10);
+                return (arcShown(*out, at) && linesMissing(*out, at) == 0) ||
+                       now - **since > std::chrono::seconds(10);
             });
         };
         const auto pick = [this](const LongPoint& p) {
@@ -431,24 +441,25 @@ TEST_F(TrackFeedbackOnScreenTest, TheAngularDimensionKeepsTheLinesAndItsArcThrou
         const auto to = [this](const LongPoint& p) { return MoveTo([this, p] { return ScreenOf(p); }); };
         wxFrame* cover = nullptr;
         Picture during, repainted, uncovered, moved;
-        const bool placed = Play(
-            Join({pick(Pt(240, 320)), pick(Pt(120, 216)),
-                  {to(c.pointer + Pt(-10, 6)), to(c.pointer), showing(&during, c.pointer), Do([this] {
-                       window->InvalidateRect(nullptr, true);
-                       window->Update();
-                   }),
-                   showing(&repainted, c.pointer), Do([&] {
-                       const wxPoint at = window->ClientToScreen(wxPoint(0, 0));
-                       cover = new wxFrame(nullptr, wxID_ANY, "cover", at, window->GetSize());
-                       cover->Show();
-                   }),
-                   When([&] { return cover->IsShownOnScreen(); }), Do([&] {
-                       cover->Destroy();
-                       cover = nullptr;
-                   }),
-                   showing(&uncovered, c.pointer), to(c.further), showing(&moved, c.further), KeyDown(WXK_ESCAPE),
-                   KeyUp(WXK_ESCAPE)}}),
-            [&] { return View().GetPickMode() == 0 && doc->GetLayer(0).m_shapes.size() == 2; });
+        const bool placed =
+            Play(Join({pick(Pt(240, 320)),
+                       pick(Pt(120, 216)),
+                       {to(c.pointer + Pt(-10, 6)), to(c.pointer), showing(&during, c.pointer), Do([this] {
+                            window->InvalidateRect(nullptr, true);
+                            window->Update();
+                        }),
+                        showing(&repainted, c.pointer), Do([&] {
+                            const wxPoint at = window->ClientToScreen(wxPoint(0, 0));
+                            cover = new wxFrame(nullptr, wxID_ANY, "cover", at, window->GetSize());
+                            cover->Show();
+                        }),
+                        When([&] { return cover->IsShownOnScreen(); }), Do([&] {
+                            cover->Destroy();
+                            cover = nullptr;
+                        }),
+                        showing(&uncovered, c.pointer), to(c.further), showing(&moved, c.further),
+                        KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE)}}),
+                 [&] { return View().GetPickMode() == 0 && doc->GetLayer(0).m_shapes.size() == 2; });
         EXPECT_TRUE(placed);
         for (const auto& [name, picture, at] :
              {std::tuple{"at rest", &during, c.pointer}, std::tuple{"after a repaint", &repainted, c.pointer},

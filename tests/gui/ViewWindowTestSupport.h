@@ -127,7 +127,8 @@ protected:
         if (cairo_surface_t* layer = window->GetFeedbackSurface()) {
             cairo_surface_flush(layer);
             const auto* over = cairo_image_surface_get_data(layer);
-            if (cairo_image_surface_get_stride(layer) * cairo_image_surface_get_height(layer) == int(bytes.size()))
+            if (cairo_image_surface_get_stride(layer) * cairo_image_surface_get_height(layer) ==
+                int(bytes.size()))
                 for (std::size_t i = 0; i < bytes.size(); ++i)
                     bytes[i] ^= over[i];
         }
