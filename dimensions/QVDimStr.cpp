@@ -235,12 +235,14 @@ void CQVDimStr::Measure(CDrawContext& dc)
     LongPoint s3 = SizeOf(dc, tolerance2, font, true);
     Fixed gap = kDefaultGap;
     if (const DimStandard* standard = dc.dimStandard) {
-        const auto spaced = [&](Fixed h) { return h + (MulDiv(h, standard->toleranceSpaceScale, 100) - h) / 2; };
+        const auto spaced = [&](Fixed h) {
+            return WrapAdd(h, WrapSub(MulDiv(h, standard->toleranceSpaceScale, 100), h) / 2);
+        };
         s2.y = spaced(s2.y);
         s3.y = spaced(s3.y);
         gap = dc.GetMapper()->ValueToFixed(standard->dimensionTextGap);
     }
-    size.x = WrapAdd(WrapAdd(s1.x, 2 * gap), std::max(s2.x, s3.x));
+    size.x = WrapAdd(WrapAdd(WrapAdd(s1.x, gap), gap), std::max(s2.x, s3.x));
     size.y = WrapAdd(std::max(s1.y, WrapAdd(s2.y, s3.y)), kBoxMargin);
 }
 
