@@ -8,15 +8,21 @@
 // inside the page, which both must let pass, and one past its right edge, which both must refuse.
 
 #include "BenchSize.h"
+#include "BenchViewHost.h"
 #include "document/ChangedShapes.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 #include "shapes/QVLineShape.h"
+#include "view/ZandrelView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,5 +114,65 @@ void BM_EdgeCheckOfOneMovedShape(benchmark::State& state)
     state.counters["ratio_to_one_pass_whole_drawing"] = changedSeconds / onePassSeconds;
 }
 BENCHMARK(BM_EdgeCheckOfOneMovedShape)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The whole of a move the view refuses at the edge of the same drawing: one selected line moved
+// past the page's right edge, the check refusing it and the drawing read back from the snapshot
+// taken before the move, with no links (0) or a thousand pairs of tied lines (1).
+// ratio_to_memcpy: the refused move's time over copying the drawing's stored bytes into memory
+// already touched, interleaved with it in the same run.
+void BM_MoveRefusedAtTheEdge(benchmark::State& state)
+{
+    const long count = BenchSize("ZANDREL_EDGE_CHECK_SHAPES", 1000000);
+    std::unique_ptr<CZandrelDoc> doc = MakeShortLines(count);
+    CLayer& layer = doc->GetLayer(0);
+    if (state.range(0) != 0)
+        for (int key = 0; key < 1000 && std::size_t(2 * key + 1) < layer.m_shapes.size(); ++key) {
+            layer.m_links.AddTail(key, layer.m_shapes[std::size_t(2 * key)], 1);
+            layer.m_links.AddTail(key, layer.m_shapes[std::size_t(2 * key + 1)], 0);
+        }
+    const int links = layer.m_links.GetCount();
+    if (!doc->GrowDrawingSizeToShapes(false)) {
+        state.SkipWithError("the drawing does not hold its shapes");
+        return;
+    }
+    CBenchViewHost host({0, 0});
+    CZandrelView view(host);
+    view.OnSize(800, 600);
+    view.OnInitialUpdate(*doc);
+
+    CMemFile stored(0x100000);
+    {
+        CArchive ar(&stored, CArchive::store);
+        doc->Serialize(ar);
+        ar.Close();
+    }
+    std::vector<std::uint8_t> copy(stored.GetLength());
+    const LongPoint pastTheEdge{IntToFixed(20000), 0};
+    double moveSeconds = 0;
+    double copySeconds = 0;
+    for (auto _ : state) {
+        // The last line: no tie moves it.
+        CQVShape* const shape = doc->GetLayer(0).m_shapes.back();
+        const LongRect before = *shape->GetExtents();
+        view.GetSelection().clear();
+        view.GetSelection().push_back(shape);
+        const Clock::time_point start = Clock::now();
+        const bool moved = view.MoveSelectionToLayer(pastTheEdge, false, 0);
+        const Clock::time_point between = Clock::now();
+        std::memcpy(copy.data(), stored.GetData(), copy.size());
+        benchmark::DoNotOptimize(copy.data());
+        copySeconds += Seconds(between);
+        moveSeconds += std::chrono::duration<double>(between - start).count();
+        const CLayer& read = doc->GetLayer(0);
+        if (moved || read.m_shapes.size() != std::size_t(count) || read.m_links.GetCount() != links ||
+            std::memcmp(read.m_shapes.back()->GetExtents(), &before, sizeof before) != 0) {
+            state.SkipWithError("the move was not refused, or the drawing read back lost shapes or links");
+            return;
+        }
+    }
+    state.counters["move_ms"] = moveSeconds * 1000 / double(state.iterations());
+    state.counters["ratio_to_memcpy"] = moveSeconds / copySeconds;
+}
+BENCHMARK(BM_MoveRefusedAtTheEdge)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -162,19 +162,41 @@ void CLayer::Serialize(CArchive& ar)
         m_nextLinkKey = nextKey;
         // Links read as stored: drop those naming a shape of another layer (or one that
         // nobody owns), then the groups left too small. A shape inside a group keeps its links.
-        std::unordered_set<const CQVShape*> held(m_shapes.begin(), m_shapes.end());
-        std::vector<CQVShape*> nested;
-        for (CQVShape* shape : m_shapes)
-            if (shape->CountShapes() > 1)
-                shape->CollectShapes(nested);
-        held.insert(nested.begin(), nested.end());
+        if (!m_links.IsEmpty())
+            KeepLinksOfHeldShapes();
+    }
+}
+
+void CLayer::KeepLinksOfHeldShapes()
+{
+    // Only the linked shapes are looked for, in one walk of the layer and its groups: a layer
+    // is read at every undo step, and few of its shapes are linked.
+    std::unordered_set<const CQVShape*> linked;
+    for (const auto& link : m_links)
+        linked.insert(link->shape);
+    std::unordered_set<const CQVShape*> held;
+    std::vector<CQVShape*> nested;
+    for (CQVShape* shape : m_shapes) {
+        if (held.size() == linked.size())
+            break;
+        if (linked.contains(shape))
+            held.insert(shape);
+        if (shape->CountShapes() > 1) {
+            nested.clear();
+            shape->CollectShapes(nested);
+            for (const CQVShape* member : nested)
+                if (linked.contains(member))
+                    held.insert(member);
+        }
+    }
+    if (held.size() != linked.size()) {
         CLinkVertexList kept;
         for (const auto& link : m_links)
             if (held.contains(link->shape))
                 kept.AddTail(std::make_unique<CLinkVertex>(*link));
         m_links = std::move(kept);
-        m_links.RemoveDanglingLinks();
     }
+    m_links.RemoveDanglingLinks();
 }
 
 bool CLayer::Draw(CDrawContext& context, bool isActive, bool hideText, const CQVShape* editedShape) const

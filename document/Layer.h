@@ -109,6 +109,8 @@ class CLayer : public CObject {
     std::int32_t m_nextLinkKey = 0;
 
 private:
+    // Drops the links read that name no shape of the layer or of its groups.
+    void KeepLinksOfHeldShapes();
     CShapeIndex& Index() const;
     void ShapesNear(const ShapeReach& rect, std::vector<int>& out) const;
 

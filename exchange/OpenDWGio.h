@@ -15,9 +15,10 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -183,9 +184,11 @@ private:
     std::unique_ptr<CQVShape> Convert3dPolyline(const DxfEntity& entity);
     std::unique_ptr<CQVShape> ReportOtherKinds(const DxfEntity& entity);
 
-    // The text parameters and base style of a text entity of that height and style.
-    void BaseTextStyle(const DxfEntity& entity, double height, const std::string& styleName, TextParams& params,
-                       CStyledTextStyle& base, double& scaledHeight);
+    // The text parameters and base style of a text entity of that height and style, and of
+    // that text (UTF-8, format codes kept).
+    void BaseTextStyle(const DxfEntity& entity, double height, const std::string& styleName,
+                       std::string_view utf8Text, TextParams& params, CStyledTextStyle& base,
+                       double& scaledHeight);
     // The block's entities converted under the transform of one reference cell (the block
     // stack, depth and object limits checked first); false when the block was not expanded.
     bool ExpandBlock(const DxfBlock& block, const DxfInsert& insert, const DxfPoint& cell);

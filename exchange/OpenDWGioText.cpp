@@ -13,6 +13,7 @@
 #include "platform/drawing/DC.h"
 #include "platform/drawing/GdiObject.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Edition.h"
 #include "shapes/QVText.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "shapes/attributes/StyledText.h"
@@ -144,6 +145,36 @@ TEXTMETRICA FontMetrics(const LOGFONTA& font)
     return metrics;
 }
 
+bool IsJapaneseCodePoint(std::uint32_t c)
+{
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Whether a text (UTF-8, with its format codes) holds a Japanese character, written out or as
+// a \U+ code.
+bool HasJapanese(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        std::uint32_t c = 0;
+        if (byte == '\\' && i + 7 <= utf8.size() && (utf8[i + 1] == 'U' || utf8[i + 1] == 'u') &&
+            utf8[i + 2] == '+') {
+            const std::string hex(utf8.substr(i + 3, 4));
+            char* end = nullptr;
+            c = std::uint32_t(std::strtoul(hex.c_str(), &end, 16));
+            if (end != hex.c_str() + 4)
+                c = 0;
+        } else if ((byte & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
+            c = (std::uint32_t(byte & 0x0F) << 12) | (std::uint32_t(utf8[i + 1] & 0x3F) << 6) |
+                std::uint32_t(utf8[i + 2] & 0x3F);
+        }
+        if (IsJapaneseCodePoint(c))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 COpenDWGio::FontSizes COpenDWGio::CachedFontMetrics(const LOGFONTA& font)
@@ -167,10 +198,17 @@ LONG COpenDWGio::NaturalCharWidth(const LOGFONTA& font)
 }
 
 void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std::string& styleName,
-                               TextParams& params, CStyledTextStyle& base, double& scaledHeight)
+                               std::string_view utf8Text, TextParams& params, CStyledTextStyle& base,
+                               double& scaledHeight)
 {
     params = TextParams();
     SetFaceName(params.font, "BigFont");
+    // The English edition sets a text of a file outside the Japanese code page as Latin text,
+    // with the Latin stand-in of its face: a Japanese face, and with it the line height, would
+    // change with the machine's fonts.
+    const bool japaneseFile = m_db != nullptr && CodePageFromName(m_db->codePage) == CP_SHIFT_JIS;
+    if (GetEdition() == Edition::English && !japaneseFile && !HasJapanese(utf8Text))
+        params.font.lfCharSet = ANSI_CHARSET;
 
     DoublePoint h{height, 0};
     MatrixTransformVector(m_transform, h);
@@ -247,7 +285,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
     TextParams params;
     CStyledTextStyle base{};
     double scaled = 0;
-    BaseTextStyle(entity, text->height, text->style, params, base, scaled);
+    BaseTextStyle(entity, text->height, text->style, text->text, params, base, scaled);
     params.hAlign = fitted ? 1 : hMode == 1 || hMode == 4 ? 1 : hMode == 2 ? 2 : 0;
     if (backwards && !fitted && (hMode == 0 || hMode == 2))
         params.hAlign = hMode == 0 ? 2 : 0;
@@ -331,7 +369,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
     TextParams params;
     CStyledTextStyle base{};
     double s = 0;
-    BaseTextStyle(entity, mtext->height, mtext->style, params, base, s);
+    BaseTextStyle(entity, mtext->height, mtext->style, mtext->contents, params, base, s);
     params.spacing = mtext->lineSpacing < 1.2 ? 0 : mtext->lineSpacing < 1.7 ? 1 : 2;
     const int attachment = mtext->attachment;
     const int column = (attachment - 1) % 3, row = (attachment - 1) / 3;

@@ -1,5 +1,7 @@
 #include "platform/drawing/FontEngine.h"
 
+#include "platform/text/Edition.h"
+
 #include <hb.h>
 #include <pango/pangocairo.h>
 
@@ -27,7 +29,18 @@ constexpr size_t kMaxCachedWidthBytes = 8;
 // Runs of text beyond plain ASCII shaped for drawing, kept per font: a repaint draws them again.
 constexpr size_t kMaxCachedShapes = 1024;
 
-enum class FaceKind { Sans, SansMetric, Serif, SerifMetric, Mono, MonoMetric, JpGothic, JpMincho };
+enum class FaceKind {
+    Sans,
+    SansMetric,
+    Serif,
+    SerifMetric,
+    Mono,
+    MonoMetric,
+    JpGothic,
+    JpGothicMono,
+    JpMincho,
+    JpMinchoMono
+};
 
 struct FaceAlias {
     const char* face; // lower case (ASCII) or the code-page 932 bytes of a Japanese name
@@ -70,26 +83,31 @@ const FaceAlias kAliases[] = {
     {"fixedsys", FaceKind::Mono},
     {"terminal", FaceKind::Mono},
     {"ms pgothic", FaceKind::JpGothic},
-    {"ms gothic", FaceKind::JpGothic},
+    {"ms gothic", FaceKind::JpGothicMono},
     {"ms ui gothic", FaceKind::JpGothic},
     {"meiryo", FaceKind::JpGothic},
     {"meiryo ui", FaceKind::JpGothic},
     {"yu gothic", FaceKind::JpGothic},
     {"yu gothic ui", FaceKind::JpGothic},
     {"osaka", FaceKind::JpGothic},
-    {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", FaceKind::JpGothic},         // MS PGothic
-    {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", FaceKind::JpGothic},                 // MS Gothic
-    {"\x82\x6C\x82\x72\x20\x82\x74\x82\x68\x83\x53\x83\x56\x83\x62\x83\x4E", FaceKind::JpGothic}, // MS UI Gothic
-    {"\x83\x81\x83\x43\x83\x8A\x83\x49", FaceKind::JpGothic},                                     // Meiryo
-    {"ms mincho", FaceKind::JpMincho},
+    {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", FaceKind::JpGothic}, // MS PGothic
+    {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", FaceKind::JpGothicMono},     // MS Gothic
+    {"\x82\x6C\x82\x72\x20\x82\x74\x82\x68\x83\x53\x83\x56\x83\x62\x83\x4E",
+     FaceKind::JpGothic},                                     // MS UI Gothic
+    {"\x83\x81\x83\x43\x83\x8A\x83\x49", FaceKind::JpGothic}, // Meiryo
+    {"ms mincho", FaceKind::JpMinchoMono},
     {"ms pmincho", FaceKind::JpMincho},
     {"yu mincho", FaceKind::JpMincho},
-    {"\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9", FaceKind::JpMincho},         // MS Mincho
+    {"\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9", FaceKind::JpMinchoMono},     // MS Mincho
     {"\x82\x6C\x82\x72\x20\x82\x6F\x96\xBE\x92\xA9", FaceKind::JpMincho}, // MS PMincho
 };
 
-// Installed families to try for each kind, best first. When none is installed the first
-// DejaVu name is used anyway and Pango falls back.
+// Installed families to try for each kind, best first: the first of each list is the stand-in
+// that scripts/deps installs, preferred over whatever else the machine has, so that a drawing
+// sets its texts the same on every machine set up by it. The English edition, whose code page
+// holds no Japanese characters, draws the Japanese faces with DejaVu, as a machine without
+// Japanese fonts always did; the Japanese edition with the IPA faces. When none is installed
+// the first name is used anyway and Pango falls back.
 const std::vector<const char*>& Candidates(FaceKind kind)
 {
     static const std::vector<const char*> sans = {"DejaVu Sans", "Liberation Sans", "Noto Sans"};
@@ -99,11 +117,23 @@ const std::vector<const char*>& Candidates(FaceKind kind)
     static const std::vector<const char*> mono = {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono"};
     static const std::vector<const char*> monoMetric = {"Liberation Mono", "DejaVu Sans Mono", "Noto Sans Mono"};
     static const std::vector<const char*> gothic = {
-        "Noto Sans CJK JP", "IPAPGothic", "IPAGothic", "VL PGothic", "VL Gothic", "TakaoPGothic",
-        "TakaoGothic", "Droid Sans Fallback", "DejaVu Sans", "Liberation Sans"};
-    static const std::vector<const char*> mincho = {"Noto Serif CJK JP", "IPAPMincho", "IPAMincho",
-                                                    "TakaoPMincho", "TakaoMincho", "DejaVu Serif",
+        "IPAPGothic",   "IPAGothic",   "Noto Sans CJK JP",    "VL PGothic",  "VL Gothic",
+        "TakaoPGothic", "TakaoGothic", "Droid Sans Fallback", "DejaVu Sans", "Liberation Sans"};
+    static const std::vector<const char*> gothicMono = {
+        "IPAGothic",    "IPAPGothic",          "Noto Sans Mono CJK JP", "VL Gothic",      "TakaoGothic",
+        "TakaoPGothic", "Droid Sans Fallback", "DejaVu Sans Mono",      "Liberation Mono"};
+    static const std::vector<const char*> mincho = {"IPAPMincho",      "IPAMincho",   "Noto Serif CJK JP",
+                                                    "TakaoPMincho",    "TakaoMincho", "DejaVu Serif",
                                                     "Liberation Serif"};
+    static const std::vector<const char*> minchoMono = {
+        "IPAMincho",    "IPAPMincho",   "Noto Serif CJK JP", "TakaoMincho",
+        "TakaoPMincho", "DejaVu Serif", "Liberation Serif"};
+    if (GetEdition() != Edition::Japanese) {
+        if (kind == FaceKind::JpGothic || kind == FaceKind::JpGothicMono)
+            kind = FaceKind::Sans;
+        else if (kind == FaceKind::JpMincho || kind == FaceKind::JpMinchoMono)
+            kind = FaceKind::Serif;
+    }
     switch (kind) {
     case FaceKind::Sans: return sans;
     case FaceKind::SansMetric: return sansMetric;
@@ -112,7 +142,11 @@ const std::vector<const char*>& Candidates(FaceKind kind)
     case FaceKind::Mono: return mono;
     case FaceKind::MonoMetric: return monoMetric;
     case FaceKind::JpGothic: return gothic;
+    case FaceKind::JpGothicMono:
+        return gothicMono;
     case FaceKind::JpMincho: return mincho;
+    case FaceKind::JpMinchoMono:
+        return minchoMono;
     }
     return sans;
 }
@@ -420,6 +454,8 @@ struct CFontEngine::Impl {
     // The font realised last and its key's bytes: text is measured run by run, mostly in one font.
     std::array<BYTE, kLogFontBytes> lastKey{};
     std::shared_ptr<Font> last;
+    // The edition the fonts were realised for: it chooses the Japanese faces' stand-ins.
+    Edition edition = GetEdition();
 
     Impl()
     {
@@ -555,8 +591,11 @@ std::string CFontEngine::ResolveFamily(const LOGFONTA& lf)
     }
     const int family = lf.lfPitchAndFamily & 0xF0;
     const bool fixed = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN;
-    if (lf.lfCharSet == SHIFTJIS_CHARSET)
-        return m_impl->FirstInstalled(family == FF_ROMAN ? FaceKind::JpMincho : FaceKind::JpGothic);
+    if (lf.lfCharSet == SHIFTJIS_CHARSET) {
+        if (family == FF_ROMAN)
+            return m_impl->FirstInstalled(fixed ? FaceKind::JpMinchoMono : FaceKind::JpMincho);
+        return m_impl->FirstInstalled(fixed ? FaceKind::JpGothicMono : FaceKind::JpGothic);
+    }
     if (fixed)
         return m_impl->FirstInstalled(FaceKind::Mono);
     if (family == FF_ROMAN)
@@ -583,6 +622,11 @@ std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf
     std::memset(norm.lfFaceName + faceLength, 0, LF_FACESIZE - faceLength);
     std::array<BYTE, kLogFontBytes> bytes;
     LogFontToBytes(norm, bytes.data());
+    if (m_impl->edition != GetEdition()) {
+        m_impl->last.reset();
+        m_impl->fonts.clear();
+        m_impl->edition = GetEdition();
+    }
     if (m_impl->last && bytes == m_impl->lastKey)
         return m_impl->last;
     std::string key(reinterpret_cast<const char*>(bytes.data()), kLogFontBytes);

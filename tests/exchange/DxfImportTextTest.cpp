@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
@@ -865,43 +868,181 @@ double ImportedLinePitch(const StyleRow& style)
     return (origins.back().y - origins.front().y) / 65536.0 / 5 / (height * 72);
 }
 
+// Font configurations of the fonts a desktop commonly has (scripts/deps installs them): the
+// tests' DejaVu and Liberation alone, and beside each Japanese font in turn and all of them.
+struct FontSet {
+    const char* name;
+    std::vector<std::string> dirs;
+    const char* family; // the family the configuration adds, "" for none
+};
+
+const std::vector<FontSet>& FontSets()
+{
+    static const std::string droid = "/usr/share/fonts/truetype/droid";
+    static const std::string noto = "/usr/share/fonts/opentype/noto";
+    static const std::string ipaGothic = "/usr/share/fonts/opentype/ipafont-gothic";
+    static const std::vector<FontSet> sets = {
+        {"plain", {}, ""},
+        {"droid", {droid}, "Droid Sans Fallback"},
+        {"noto", {noto}, "Noto Sans CJK JP"},
+        {"ipa", {ipaGothic}, "IPAPGothic"},
+        {"all", {droid, noto, ipaGothic}, "IPAPGothic"},
+    };
+    return sets;
+}
+
+std::string FontConfiguration(const FontSet& set, const std::filesystem::path& cache)
+{
+    std::string conf = "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                       "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                       "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n";
+    for (const std::string& dir : set.dirs)
+        conf += "  <dir>" + dir + "</dir>\n";
+    conf += "  <cachedir>" + cache.string() + "</cachedir>\n</fontconfig>\n";
+    return conf;
+}
+
+constexpr const char* kFontSetRun = "ZANDREL_FONT_SET_RUN";
+
 } // namespace
 
-// The program finds its fonts through the system's font configuration, where the tests see
-// only the DejaVu and Liberation fonts: run again in a process of its own that sees the fonts
-// as the program does, the lines of a text of the Standard style (the shape font "txt") and of
-// a face the machine lacks stand within 5 % of the 5/3 text heights the file counts, at single
-// spacing, the nearest of the spacings to it.
-TEST(DxfImportTextTest, ImportedLinesKeepNearlyTheFilesPitchWithTheSystemsFonts)
+// The English edition sets the texts of a file outside the Japanese code page as Latin text: a
+// Japanese face's line height would change with the machine's fonts. A file in code page 932,
+// a text with Japanese characters and every text of the Japanese edition keep the Japanese set.
+TEST(DxfImportTextTest, ImportedTextsAreLatinUnlessJapanese)
+{
+    struct Row {
+        const char* name;
+        Edition edition;
+        const char* codePage;
+        const char* text;
+        BYTE charSet;
+        bool utf8 = false;
+    };
+    const Row rows[] = {
+        {"Western file", Edition::English, "ANSI_1252", "Plain", ANSI_CHARSET},
+        {"no code page", Edition::English, "", "Plain", ANSI_CHARSET},
+        {"Japanese file", Edition::English, "ANSI_932", "Plain", SHIFTJIS_CHARSET},
+        // A file of R2007 on holds its texts in UTF-8.
+        {"Japanese characters", Edition::English, "ANSI_1252", "\xE5\xAF\xB8\xE6\xB3\x95", SHIFTJIS_CHARSET,
+         true},
+        {"Japanese character as a code", Edition::English, "ANSI_1252", "A\\U+3042", SHIFTJIS_CHARSET},
+        {"Japanese edition", Edition::Japanese, "ANSI_1252", "Plain", SHIFTJIS_CHARSET},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetEdition(row.edition);
+        CImportUser user;
+        auto doc = NewImportDocument(user);
+        Groups header = {{0, "SECTION"}, {2, "HEADER"}};
+        if (row.utf8)
+            header.insert(header.end(), {{9, "$ACADVER"}, {1, "AC1021"}});
+        if (*row.codePage != '\0')
+            header.insert(header.end(), {{9, "$DWGCODEPAGE"}, {3, row.codePage}});
+        header.push_back({0, "ENDSEC"});
+        const std::string file = DxfFrom(header) + Drawing({{"0"}}, {}, {},
+                                                           {{0, "TEXT"},
+                                                            {8, "0"},
+                                                            {10, "1"},
+                                                            {20, "1"},
+                                                            {40, "0.2"},
+                                                            {1, row.text},
+                                                            {0, "MTEXT"},
+                                                            {8, "0"},
+                                                            {10, "1"},
+                                                            {20, "3"},
+                                                            {40, "0.2"},
+                                                            {1, row.text}});
+        auto t = Translate(*doc, file);
+        const std::vector<CQVText*> texts = Texts(FileOrder(*doc));
+        ASSERT_EQ(texts.size(), 2u);
+        for (const CQVText* text : texts) {
+            EXPECT_EQ(text->textParams.font.lfCharSet, row.charSet);
+            CStyledTextStyle style{};
+            text->styledText.GetStyleAt(0, style);
+            EXPECT_EQ(style.font.lfCharSet, row.charSet);
+        }
+    }
+    SetEdition(Edition::English);
+}
+
+// The texts of a drawing set the same whatever other fonts the machine has: run in a process
+// of its own under each font configuration, the lines of an imported text of the Standard
+// style (the shape font "txt") and of a face the machine lacks stand the same in each, within
+// 5 % of the 5/3 text heights the file counts at single spacing and not above, as with the
+// tests' fonts; the default face stands in with the same family and cell in each, in both
+// editions (the Japanese one's stand-in among the configuration's fonts).
+TEST(DxfImportTextTest, ImportedLinesAndTheDefaultFaceSetTheSameWhateverFontsAreInstalled)
 {
     const std::vector<StyleRow> styles = {{"Standard", "txt", "", 0},
                                           {"Body", "OpenSans-Regular.ttf", "Open Sans", 0x22}};
-    if (std::getenv("ZANDREL_SYSTEM_FONTS_RUN") != nullptr) {
+    if (const char* family = std::getenv(kFontSetRun)) {
+        LOGFONTA added{};
+        std::snprintf(added.lfFaceName, LF_FACESIZE, "%s", family);
+        std::printf("installed %d\n",
+                    *family == '\0' || CFontEngine::Shared().IsFaceInstalled(added) ? 1 : 0);
         for (const StyleRow& style : styles)
             std::printf("pitch %s %.4f\n", style.name.c_str(), ImportedLinePitch(style));
+        for (const Edition edition : {Edition::English, Edition::Japanese}) {
+            SetEdition(edition);
+            const LOGFONTA face = TextParams().font;
+            const TEXTMETRICA metrics = CFontEngine::Shared().GetTextMetrics(face);
+            std::printf("face %d %ld %s\n", int(edition), long(metrics.tmHeight),
+                        CFontEngine::Shared().ResolveFamily(face).c_str());
+        }
+        SetEdition(Edition::English);
         return;
     }
-    const ShellRun run = RunShell("env -u FONTCONFIG_FILE ZANDREL_SYSTEM_FONTS_RUN=1 /proc/" +
-                                  std::to_string(::getpid()) +
-                                  "/exe --gtest_filter=DxfImportTextTest.ImportedLinesKeepNearlyTheFilesPitchWithTheSystemsFonts");
-    ASSERT_EQ(run.status, 0) << run.out;
-    std::istringstream out(run.out);
-    int read = 0;
-    for (std::string line; std::getline(out, line);) {
-        char name[64] = {};
-        double pitch = 0;
-        if (std::sscanf(line.c_str(), "pitch %63s %lf", name, &pitch) != 2)
-            continue;
-        ++read;
-        SCOPED_TRACE(name);
-        EXPECT_NEAR(pitch, 5.0 / 3, 5.0 / 3 * 0.05);
-        EXPECT_LE(pitch, 5.0 / 3);
-        // The tests' fonts give the same.
-        for (const StyleRow& style : styles) {
-            if (style.name == name) {
-                EXPECT_NEAR(ImportedLinePitch(style), pitch, 1e-3);
+    testsupport::TempDir dir;
+    std::map<std::string, double> pitches; // style name -> pitch with the first set
+    std::map<int, std::string> faces;      // edition -> "cell family" with the first set
+    for (const FontSet& set : FontSets()) {
+        SCOPED_TRACE(set.name);
+        for (const std::string& fonts : set.dirs)
+            ASSERT_TRUE(std::filesystem::is_directory(fonts)) << fonts << " is missing: run scripts/deps";
+        const std::filesystem::path conf = dir / (std::string(set.name) + ".conf");
+        std::ofstream(conf) << FontConfiguration(set, dir / "cache");
+        const ShellRun run =
+            RunShell("env FONTCONFIG_FILE=" + conf.string() + " " + kFontSetRun + "='" + set.family +
+                     "' /proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=" +
+                     ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "." +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("installed 1\n"), std::string::npos)
+            << "the configuration lacks " << set.family;
+        std::istringstream out(run.out);
+        int read = 0;
+        for (std::string line; std::getline(out, line);) {
+            char name[64] = {};
+            char family[128] = {};
+            double pitch = 0;
+            int edition = 0;
+            long cell = 0;
+            if (std::sscanf(line.c_str(), "pitch %63s %lf", name, &pitch) == 2) {
+                ++read;
+                SCOPED_TRACE(name);
+                EXPECT_NEAR(pitch, 5.0 / 3, 5.0 / 3 * 0.05);
+                EXPECT_LE(pitch, 5.0 / 3);
+                const auto first = pitches.emplace(name, pitch).first;
+                EXPECT_NEAR(pitch, first->second, first->second * 0.02)
+                    << "against " << FontSets().front().name;
+            } else if (std::sscanf(line.c_str(), "face %d %ld %127[^\n]", &edition, &cell, family) == 3) {
+                ++read;
+                SCOPED_TRACE(edition == int(Edition::English) ? "English" : "Japanese");
+                const std::string shown = std::to_string(cell) + " " + family;
+                // The Japanese edition's stand-in, where the configuration has it, whatever else is there.
+                if (edition == int(Edition::Japanese)) {
+                    if (std::string(set.family) != "IPAPGothic")
+                        continue;
+                    EXPECT_EQ(std::string(family), "IPAPGothic");
+                }
+                EXPECT_EQ(shown, faces.emplace(edition, shown).first->second);
             }
         }
+        EXPECT_EQ(read, 4) << run.out;
     }
-    EXPECT_EQ(read, 2) << run.out;
+    // The tests' own fonts give the same lines.
+    for (const StyleRow& style : styles)
+        EXPECT_NEAR(ImportedLinePitch(style), pitches[style.name], 1e-3) << style.name;
+    EXPECT_EQ(faces[int(Edition::English)].substr(faces[int(Edition::English)].find(' ') + 1), "DejaVu Sans");
 }
