@@ -881,12 +881,13 @@ const std::vector<FontSet>& FontSets()
     static const std::string droid = "/usr/share/fonts/truetype/droid";
     static const std::string noto = "/usr/share/fonts/opentype/noto";
     static const std::string ipaGothic = "/usr/share/fonts/opentype/ipafont-gothic";
+    static const std::string ipaMincho = "/usr/share/fonts/opentype/ipafont-mincho";
     static const std::vector<FontSet> sets = {
         {"plain", {}, ""},
         {"droid", {droid}, "Droid Sans Fallback"},
         {"noto", {noto}, "Noto Sans CJK JP"},
-        {"ipa", {ipaGothic}, "IPAPGothic"},
-        {"all", {droid, noto, ipaGothic}, "IPAPGothic"},
+        {"ipa", {ipaGothic, ipaMincho}, "IPAPGothic"},
+        {"all", {droid, noto, ipaGothic, ipaMincho}, "IPAPGothic"},
     };
     return sets;
 }
@@ -903,6 +904,23 @@ std::string FontConfiguration(const FontSet& set, const std::filesystem::path& c
 }
 
 constexpr const char* kFontSetRun = "ZANDREL_FONT_SET_RUN";
+
+// Windows faces and their stand-ins in the English and the Japanese edition.
+struct StandIn {
+    const char* face;
+    BYTE pitchAndFamily;
+    const char* english;
+    const char* japanese;
+};
+const StandIn kStandIns[] = {
+    {"MS PGothic", VARIABLE_PITCH | FF_SWISS, "DejaVu Sans", "IPAPGothic"},
+    {"MS Gothic", FIXED_PITCH | FF_MODERN, "DejaVu Sans", "IPAGothic"},
+    {"MS PMincho", VARIABLE_PITCH | FF_ROMAN, "DejaVu Serif", "IPAPMincho"},
+    {"MS Mincho", FIXED_PITCH | FF_ROMAN, "DejaVu Serif", "IPAMincho"},
+    {"Arial", VARIABLE_PITCH | FF_SWISS, "Liberation Sans", "Liberation Sans"},
+    {"Times New Roman", VARIABLE_PITCH | FF_ROMAN, "Liberation Serif", "Liberation Serif"},
+    {"Tahoma", VARIABLE_PITCH | FF_SWISS, "DejaVu Sans", "DejaVu Sans"},
+};
 
 } // namespace
 
@@ -970,9 +988,9 @@ TEST(DxfImportTextTest, ImportedTextsAreLatinUnlessJapanese)
 // of its own under each font configuration, the lines of an imported text of the Standard
 // style (the shape font "txt") and of a face the machine lacks stand the same in each, within
 // 5 % of the 5/3 text heights the file counts at single spacing and not above, as with the
-// tests' fonts; the default face stands in with the same family and cell in each, in both
-// editions (the Japanese one's stand-in among the configuration's fonts).
-TEST(DxfImportTextTest, ImportedLinesAndTheDefaultFaceSetTheSameWhateverFontsAreInstalled)
+// tests' fonts; each Windows face, the default MS PGothic among them, stands in with the same
+// family and cell in each, in both editions (the Japanese one's where its IPA faces are there).
+TEST(DxfImportTextTest, ImportedLinesAndWindowsFacesSetTheSameWhateverFontsAreInstalled)
 {
     const std::vector<StyleRow> styles = {{"Standard", "txt", "", 0},
                                           {"Body", "OpenSans-Regular.ttf", "Open Sans", 0x22}};
@@ -985,28 +1003,33 @@ TEST(DxfImportTextTest, ImportedLinesAndTheDefaultFaceSetTheSameWhateverFontsAre
             std::printf("pitch %s %.4f\n", style.name.c_str(), ImportedLinePitch(style));
         for (const Edition edition : {Edition::English, Edition::Japanese}) {
             SetEdition(edition);
-            const LOGFONTA face = TextParams().font;
-            const TEXTMETRICA metrics = CFontEngine::Shared().GetTextMetrics(face);
-            std::printf("face %d %ld %s\n", int(edition), long(metrics.tmHeight),
-                        CFontEngine::Shared().ResolveFamily(face).c_str());
+            for (std::size_t i = 0; i < std::size(kStandIns); ++i) {
+                LOGFONTA face = TextParams().font; // MS PGothic, the default text face
+                std::snprintf(face.lfFaceName, LF_FACESIZE, "%s", kStandIns[i].face);
+                face.lfPitchAndFamily = kStandIns[i].pitchAndFamily;
+                const TEXTMETRICA metrics = CFontEngine::Shared().GetTextMetrics(face);
+                std::printf("face %d %zu %ld %s\n", int(edition), i, long(metrics.tmHeight),
+                            CFontEngine::Shared().ResolveFamily(face).c_str());
+            }
         }
         SetEdition(Edition::English);
         return;
     }
     testsupport::TempDir dir;
     std::map<std::string, double> pitches; // style name -> pitch with the first set
-    std::map<int, std::string> faces;      // edition -> "cell family" with the first set
+    std::map<std::pair<int, std::size_t>, long> cells; // (edition, face) -> cell with the first set
     for (const FontSet& set : FontSets()) {
         SCOPED_TRACE(set.name);
         for (const std::string& fonts : set.dirs)
             ASSERT_TRUE(std::filesystem::is_directory(fonts)) << fonts << " is missing: run scripts/deps";
         const std::filesystem::path conf = dir / (std::string(set.name) + ".conf");
         std::ofstream(conf) << FontConfiguration(set, dir / "cache");
-        const ShellRun run =
-            RunShell("env FONTCONFIG_FILE=" + conf.string() + " " + kFontSetRun + "='" + set.family +
-                     "' /proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=" +
-                     ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "." +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const ShellRun run = RunShell(
+            "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE -u GTEST_OUTPUT "
+            "FONTCONFIG_FILE=" +
+            conf.string() + " " + kFontSetRun + "='" + set.family + "' /proc/" + std::to_string(::getpid()) +
+            "/exe --gtest_filter=" + ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "." +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_EQ(run.status, 0) << run.out;
         EXPECT_NE(run.out.find("installed 1\n"), std::string::npos)
             << "the configuration lacks " << set.family;
@@ -1017,6 +1040,7 @@ TEST(DxfImportTextTest, ImportedLinesAndTheDefaultFaceSetTheSameWhateverFontsAre
             char family[128] = {};
             double pitch = 0;
             int edition = 0;
+            std::size_t index = 0;
             long cell = 0;
             if (std::sscanf(line.c_str(), "pitch %63s %lf", name, &pitch) == 2) {
                 ++read;
@@ -1026,23 +1050,24 @@ TEST(DxfImportTextTest, ImportedLinesAndTheDefaultFaceSetTheSameWhateverFontsAre
                 const auto first = pitches.emplace(name, pitch).first;
                 EXPECT_NEAR(pitch, first->second, first->second * 0.02)
                     << "against " << FontSets().front().name;
-            } else if (std::sscanf(line.c_str(), "face %d %ld %127[^\n]", &edition, &cell, family) == 3) {
+            } else if (std::sscanf(line.c_str(), "face %d %zu %ld %127[^\n]", &edition, &index, &cell,
+                                   family) == 4 &&
+                       index < std::size(kStandIns)) {
                 ++read;
-                SCOPED_TRACE(edition == int(Edition::English) ? "English" : "Japanese");
-                const std::string shown = std::to_string(cell) + " " + family;
-                // The Japanese edition's stand-in, where the configuration has it, whatever else is there.
-                if (edition == int(Edition::Japanese)) {
-                    if (std::string(set.family) != "IPAPGothic")
-                        continue;
-                    EXPECT_EQ(std::string(family), "IPAPGothic");
-                }
-                EXPECT_EQ(shown, faces.emplace(edition, shown).first->second);
+                const StandIn& standIn = kStandIns[index];
+                const bool english = edition == int(Edition::English);
+                SCOPED_TRACE(std::string(english ? "English " : "Japanese ") + standIn.face);
+                // The Japanese edition's stand-ins where the configuration has them, whatever
+                // else is there.
+                if (!english && std::string(set.family) != "IPAPGothic")
+                    continue;
+                EXPECT_EQ(std::string(family), english ? standIn.english : standIn.japanese);
+                EXPECT_EQ(cell, cells.emplace(std::make_pair(edition, index), cell).first->second);
             }
         }
-        EXPECT_EQ(read, 4) << run.out;
+        EXPECT_EQ(read, int(2 + 2 * std::size(kStandIns))) << run.out;
     }
     // The tests' own fonts give the same lines.
     for (const StyleRow& style : styles)
         EXPECT_NEAR(ImportedLinePitch(style), pitches[style.name], 1e-3) << style.name;
-    EXPECT_EQ(faces[int(Edition::English)].substr(faces[int(Edition::English)].find(' ') + 1), "DejaVu Sans");
 }
