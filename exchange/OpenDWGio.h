@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -187,7 +186,7 @@ private:
     // The text parameters and base style of a text entity of that height and style, and of
     // that text (UTF-8, format codes kept).
     void BaseTextStyle(const DxfEntity& entity, double height, const std::string& styleName,
-                       std::string_view utf8Text, TextParams& params, CStyledTextStyle& base,
+                       const std::string& utf8Text, TextParams& params, CStyledTextStyle& base,
                        double& scaledHeight);
     // The block's entities converted under the transform of one reference cell (the block
     // stack, depth and object limits checked first); false when the block was not expanded.

@@ -153,18 +153,14 @@ bool IsJapaneseCodePoint(std::uint32_t c)
 
 // Whether a text (UTF-8, with its format codes) holds a Japanese character, written out or as
 // a \U+ code.
-bool HasJapanese(std::string_view utf8)
+bool HasJapanese(const std::string& utf8)
 {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         std::uint32_t c = 0;
         if (byte == '\\' && i + 7 <= utf8.size() && (utf8[i + 1] == 'U' || utf8[i + 1] == 'u') &&
             utf8[i + 2] == '+') {
-            const std::string hex(utf8.substr(i + 3, 4));
-            char* end = nullptr;
-            c = std::uint32_t(std::strtoul(hex.c_str(), &end, 16));
-            if (end != hex.c_str() + 4)
-                c = 0;
+            c = std::uint32_t(std::max(0L, HexAt(utf8, i + 3, 4)));
         } else if ((byte & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
             c = (std::uint32_t(byte & 0x0F) << 12) | (std::uint32_t(utf8[i + 1] & 0x3F) << 6) |
                 std::uint32_t(utf8[i + 2] & 0x3F);
@@ -198,7 +194,7 @@ LONG COpenDWGio::NaturalCharWidth(const LOGFONTA& font)
 }
 
 void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std::string& styleName,
-                               std::string_view utf8Text, TextParams& params, CStyledTextStyle& base,
+                               const std::string& utf8Text, TextParams& params, CStyledTextStyle& base,
                                double& scaledHeight)
 {
     params = TextParams();
