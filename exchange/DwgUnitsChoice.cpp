@@ -94,6 +94,8 @@ std::optional<DwgFileUnit> ReadDwgFileUnit(const std::string& path)
         return DwgFileUnitOf(ReadDwgInsUnits(std::move(bytes)));
     } catch (const CException&) {
         return std::nullopt;
+    } catch (const CDwgProtectedError&) {
+        return std::nullopt; // the import says so
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
