@@ -94,8 +94,9 @@ Outcome ReadByExtension(CZandrelDoc& doc, const std::string& ext, const std::str
         if (formats.importScaleDialog && !formats.importScaleDialog(doc))
             return Outcome::Silent;
         const bool dxf = ext == ".dxf";
-        const std::optional<DwgUnits> units = formats.dwgUnitsDialog(
-            doc.IsEnglishUnits(), dxf ? "DXF" : "DWG", dxf ? ReadDxfFileUnit(fullPath) : std::nullopt);
+        const std::optional<DwgUnits> units =
+            formats.dwgUnitsDialog(doc.IsEnglishUnits(), dxf ? "DXF" : "DWG",
+                                   dxf ? ReadDxfFileUnit(fullPath) : ReadDwgFileUnit(fullPath));
         if (!units)
             return Outcome::Silent;
         const int result = formats.importDWG(doc, fullPath, units->unitsValue, units->perMetre);

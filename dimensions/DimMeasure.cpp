@@ -10,6 +10,7 @@
 #include "shapes/ShapeDocument.h"
 #include "shapes/ShapeView.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -73,11 +74,12 @@ DimStrings LengthDimStrings(const DimFormat& format, Fixed length, CShapeView& v
     const auto text = [&](Fixed v, const ScaleRatio& s, bool numberOnly) {
         return unit.FormatValue(unit.FixedToValue(s, v), numberOnly);
     };
-    const CMapper& mapper = view.GetMapper();
-    const Fixed t1 = mapper.ValueToFixed(format.tolerance1);
-    const Fixed t2 = mapper.ValueToFixed(format.tolerance2);
     // Tolerances read as typed whatever the layer scale; limits are lengths of the drawing.
+    // Both go through the unit that reads them back: the mapper's metric factor (0x199A, not
+    // 0.1) would read 1.5 back as 1.5001.
     const ScaleRatio asTyped;
+    const Fixed t1 = unit.ValueToFixed(asTyped, format.tolerance1);
+    const Fixed t2 = unit.ValueToFixed(asTyped, format.tolerance2);
     return ToleranceStrings(
         format, [&] { return text(length, scale, false); },
         [&](int i) { return text(i == 1 ? t1 : t2, asTyped, true); },
@@ -104,8 +106,8 @@ DimStrings AngleDimStrings(const DimFormat& format, Fixed angle, CShapeView& vie
         return LabelOnly(format);
     const CDimUnit& unit = document->GetDimUnit();
     const auto text = [&](Fixed a) { return unit.FormatAngle(a, false); };
-    // Tolerances are degrees.
-    const auto fix = [](double degrees) { return TruncToInt32(degrees * 65536 + 0.5); };
+    // Tolerances are degrees, to the nearest step either side of zero.
+    const auto fix = [](double degrees) { return TruncToInt32(std::round(degrees * 65536)); };
     const double degrees = angle / 65536.0;
     return ToleranceStrings(
         format, [&] { return text(angle); },

@@ -20,8 +20,12 @@
 #include "shapes/records/SwapCursor.h"
 #include "shapes/records/Z55Context.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,6 +63,82 @@ void PutAngularBody(CShapeRecord& record, std::size_t base, const AngularDimData
 LongPoint RotatedFromCentre(const LongPoint& centre, Fixed distance, Fixed angle)
 {
     return RotatePoint({WrapAdd(centre.x, distance), centre.y}, angle, centre);
+}
+
+// The pieces of the arc about centre from start to end (counter-clockwise on the screen unless
+// clockwise) that lie outside the convex box, as the screen draws the arc with its value's box
+// taken out: each piece's two ends. The whole arc when it does not cross the box.
+std::vector<std::pair<LongPoint, LongPoint>> ArcOutsideBox(const LongPoint& centre, const LongPoint& start,
+                                                           const LongPoint& end, bool clockwise,
+                                                           const LongPoint (&box)[4])
+{
+    constexpr double kTwoPi = 6.283185307179586;
+    const double cx = centre.x / 65536.0, cy = centre.y / 65536.0;
+    const double r = std::hypot(start.x / 65536.0 - cx, start.y / 65536.0 - cy);
+    // Angles as on the screen: counter-clockwise, y down.
+    const auto angleOf = [&](double x, double y) { return std::atan2(cy - y, x - cx); };
+    const double from = angleOf(start.x / 65536.0, start.y / 65536.0);
+    double sweep = angleOf(end.x / 65536.0, end.y / 65536.0) - from;
+    sweep = clockwise ? -std::fmod(kTwoPi - std::fmod(sweep + kTwoPi, kTwoPi), kTwoPi)
+                      : std::fmod(sweep + kTwoPi, kTwoPi);
+    if (sweep == 0 || r == 0)
+        return {{start, end}};
+    const auto share = [&](double angle) { // how far along the arc, 0 to 1
+        const double turned = clockwise ? from - angle : angle - from;
+        return std::fmod(std::fmod(turned, kTwoPi) + kTwoPi, kTwoPi) / std::fabs(sweep);
+    };
+    const auto pointAt = [&](double u) {
+        const double a = from + u * sweep;
+        return DoublePoint{cx + r * std::cos(a), cy - r * std::sin(a)};
+    };
+    // Strictly inside: on the same side of every edge (a box of no area holds nothing).
+    const auto inside = [&](const DoublePoint& p) {
+        int sign = 0;
+        for (int i = 0; i < 4; ++i) {
+            const LongPoint& a = box[i];
+            const LongPoint& b = box[(i + 1) % 4];
+            const double cross =
+                (b.x - a.x) / 65536.0 * (p.y - a.y / 65536.0) - (b.y - a.y) / 65536.0 * (p.x - a.x / 65536.0);
+            const int side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+            if (side == 0 || (sign != 0 && side != sign))
+                return false;
+            sign = side;
+        }
+        return true;
+    };
+
+    std::vector<double> cuts{0, 1};
+    for (int i = 0; i < 4; ++i) {
+        const double ax = box[i].x / 65536.0 - cx, ay = box[i].y / 65536.0 - cy;
+        const double dx = (box[(i + 1) % 4].x - box[i].x) / 65536.0,
+                     dy = (box[(i + 1) % 4].y - box[i].y) / 65536.0;
+        const double a = dx * dx + dy * dy, b = 2 * (ax * dx + ay * dy), c = ax * ax + ay * ay - r * r;
+        const double disc = b * b - 4 * a * c;
+        if (a == 0 || disc < 0)
+            continue;
+        for (const double t : {(-b - std::sqrt(disc)) / (2 * a), (-b + std::sqrt(disc)) / (2 * a)}) {
+            if (t < 0 || t > 1)
+                continue;
+            const double u = share(angleOf(cx + ax + t * dx, cy + ay + t * dy));
+            if (u > 0 && u < 1)
+                cuts.push_back(u);
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    if (cuts.size() == 2)
+        return inside(pointAt(0.5)) ? std::vector<std::pair<LongPoint, LongPoint>>{}
+                                    : std::vector<std::pair<LongPoint, LongPoint>>{{start, end}};
+    const auto fixedPoint = [](const DoublePoint& p) {
+        return LongPoint{DoubleToFixed(p.x), DoubleToFixed(p.y)};
+    };
+    std::vector<std::pair<LongPoint, LongPoint>> pieces;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        if (cuts[i + 1] - cuts[i] < 1e-9 || inside(pointAt((cuts[i] + cuts[i + 1]) / 2)))
+            continue;
+        pieces.emplace_back(i == 0 ? start : fixedPoint(pointAt(cuts[i])),
+                            i + 2 == cuts.size() ? end : fixedPoint(pointAt(cuts[i + 1])));
+    }
+    return pieces;
 }
 
 } // namespace
@@ -408,15 +488,22 @@ void CQVAngularDim::WriteDXF(CFile* file, const std::string& layerName, const Lo
     arc.SetFillModel(FillModel{});
     arc.direction = d.direction;
     arc.SetShapeHandle(0, d.vertex);
-    arc.SetShapeHandle(1, d.lineStart);
-    arc.SetShapeHandle(2, d.lineEnd);
     CQVAssocDim::WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
-    arc.WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
-    if (d.lineEnd != d.leaderPoint) {
-        arc.SetShapeHandle(1, d.lineEnd);
-        arc.SetShapeHandle(2, d.leaderPoint);
-        arc.WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
-    }
+    // As the screen draws them: broken around the value's box.
+    const auto writeArc = [&](const LongPoint& from, const LongPoint& to) {
+        const CQVDimStr* text = GetDimStr();
+        const auto pieces = text != nullptr
+                                ? ArcOutsideBox(d.vertex, from, to, d.direction == 2, text->corners)
+                                : std::vector<std::pair<LongPoint, LongPoint>>{{from, to}};
+        for (const auto& [a, b] : pieces) {
+            arc.SetShapeHandle(1, a);
+            arc.SetShapeHandle(2, b);
+            arc.WriteDXF(file, layerName, drawingExtents, units, zoomShift, resolution, palette);
+        }
+    };
+    writeArc(d.lineStart, d.lineEnd);
+    if (d.lineEnd != d.leaderPoint)
+        writeArc(d.lineEnd, d.leaderPoint);
 }
 
 void CQVAngularDim::PutRecordBody(CShapeRecord& record, std::size_t body) const

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr Fixed kDefaultGap = 2 * kFixedOne;
 constexpr Fixed kBoxMargin = 4 * kFixedOne;
 
 LongPoint SizeOf(CDrawContext& dc, const std::string& text, const LOGFONTA& font, bool tolerance)
@@ -233,15 +232,9 @@ void CQVDimStr::Measure(CDrawContext& dc)
     const LongPoint s1 = SizeOf(dc, value, font, false);
     LongPoint s2 = SizeOf(dc, tolerance1, font, true);
     LongPoint s3 = SizeOf(dc, tolerance2, font, true);
-    Fixed gap = kDefaultGap;
-    if (const DimStandard* standard = dc.dimStandard) {
-        const auto spaced = [&](Fixed h) {
-            return WrapAdd(h, WrapSub(MulDiv(h, standard->toleranceSpaceScale, 100), h) / 2);
-        };
-        s2.y = spaced(s2.y);
-        s3.y = spaced(s3.y);
-        gap = dc.GetMapper()->ValueToFixed(standard->dimensionTextGap);
-    }
+    s2.y = dc.ToleranceLineHeight(s2.y);
+    s3.y = dc.ToleranceLineHeight(s3.y);
+    const Fixed gap = dc.DimTextGap();
     size.x = WrapAdd(WrapAdd(WrapAdd(s1.x, gap), gap), std::max(s2.x, s3.x));
     size.y = WrapAdd(std::max(s1.y, WrapAdd(s2.y, s3.y)), kBoxMargin);
 }

@@ -124,6 +124,8 @@ class CZandrelDoc : public CVersionDoc, public CToolDocument {
     // change. Written beside the file and put in its place only when whole; a failure is
     // reported as WriteFileReported does and answers false, the previous file intact.
     bool WriteDXF(const std::string& path);
+    // The same onto an open file; a failure raises the file's exception.
+    void WriteDXF(CFile& file);
     // Imports the model space of a DXF drawing into this new drawing (exchange/OpenDWGio.cpp),
     // dwgUnits of the file making a foot, or a metre: 1 done, 0 failed (the user was told why
     // unless the file gave nothing), -1 cancelled by the user or because the drawing does not

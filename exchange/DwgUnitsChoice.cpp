@@ -2,6 +2,7 @@
 
 #include "document/DocUserInteraction.h"
 #include "exchange/DxfReader.h"
+#include "exchange/dwg/DwgReader.h"
 #include "platform/files/File.h"
 #include "platform/text/StringTable.h"
 #include "platform/text/TrimBlanks.h"
@@ -9,6 +10,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,25 @@ std::optional<DwgFileUnit> ReadDxfFileUnit(const std::string& path)
             return std::nullopt;
         return DwgFileUnitOf(ReadDxfInsUnits(file));
     } catch (const CException&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<DwgFileUnit> ReadDwgFileUnit(const std::string& path)
+{
+    try {
+        CFile file;
+        if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
+            return std::nullopt;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetLength()));
+        if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+            return std::nullopt;
+        return DwgFileUnitOf(ReadDwgInsUnits(std::move(bytes)));
+    } catch (const CException&) {
+        return std::nullopt;
+    } catch (const CDwgProtectedError&) {
+        return std::nullopt; // the import says so
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
 }

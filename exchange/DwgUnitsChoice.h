@@ -50,3 +50,5 @@ std::optional<DwgFileUnit> DwgFileUnitOf(int insUnits);
 // The unit a DXF file's header names; nothing when it names none or cannot be read (the import
 // then says what is wrong with the file).
 std::optional<DwgFileUnit> ReadDxfFileUnit(const std::string& path);
+// The same of a DWG file's header.
+std::optional<DwgFileUnit> ReadDwgFileUnit(const std::string& path);

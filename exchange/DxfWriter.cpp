@@ -32,26 +32,29 @@ std::int32_t ExtentSpan(std::int32_t low, std::int32_t high)
 
 bool CZandrelDoc::WriteDXF(const std::string& path)
 {
-    return WriteFileReported(path, [&](CFile& file) {
-        std::vector<std::string> utf8Names;
-        utf8Names.reserve(m_layers.size());
-        for (const auto& layer : m_layers)
-            utf8Names.push_back(layer->m_name);
-        // The layer names in the code page the header declares.
-        const std::vector<std::string> layerNames = MakeDxfLayerNames(utf8Names, CP_ACP);
+    return WriteFileReported(path, [&](CFile& file) { WriteDXF(file); });
+}
 
-        // The drawing's extents, once: the header states them and every entity is placed by them.
-        LongRect extents;
-        GetExtents(extents, true);
+void CZandrelDoc::WriteDXF(CFile& file)
+{
+    std::vector<std::string> utf8Names;
+    utf8Names.reserve(m_layers.size());
+    for (const auto& layer : m_layers)
+        utf8Names.push_back(layer->m_name);
+    // The layer names in the code page the header declares.
+    const std::vector<std::string> layerNames = MakeDxfLayerNames(utf8Names, CP_ACP);
 
-        CBufferedWriteFile buffered(file);
-        WriteDXFHeader(buffered, layerNames, extents);
-        WriteDXFTables(buffered, layerNames);
-        WriteDXFBlocks(buffered);
-        WriteDXFEntities(buffered, layerNames, extents);
-        CDxfText().Group(0, "EOF").WriteTo(buffered);
-        buffered.Close();
-    });
+    // The drawing's extents, once: the header states them and every entity is placed by them.
+    LongRect extents;
+    GetExtents(extents, true);
+
+    CBufferedWriteFile buffered(file);
+    WriteDXFHeader(buffered, layerNames, extents);
+    WriteDXFTables(buffered, layerNames);
+    WriteDXFBlocks(buffered);
+    WriteDXFEntities(buffered, layerNames, extents);
+    CDxfText().Group(0, "EOF").WriteTo(buffered);
+    buffered.Close();
 }
 
 void CZandrelDoc::WriteDXFHeader(CFile& file, const std::vector<std::string>& layerNames,

@@ -2,6 +2,8 @@
 
 #include "platform/files/Archive.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kInchesPerMillimetre = 0.03937007874015748;
@@ -36,6 +38,18 @@ void DimStandard::ConvertUnits(std::int16_t unitSystem)
         *length *= factor;
 }
 
+void DimStandard::BringIntoRange()
+{
+    if (units != kMetric)
+        units = kEnglish;
+    const double longest = units == kMetric ? 4 * kMillimetresPerInch : 4;
+    for (double* length : {&witnessExtension, &witnessLineGap, &dimensionTextGap, &leaderLength,
+                           &outsideLineLength, &circleCentreLength, &circleCentreGap, &circleCentreExtension})
+        *length = !(*length >= 0) ? 0 : std::min(*length, longest);
+    toleranceTextScale = std::clamp(toleranceTextScale, 25, 200);
+    toleranceSpaceScale = std::clamp(toleranceSpaceScale, 25, 200);
+}
+
 void WriteDimStandard(CArchive& ar, const DimStandard& s)
 {
     ar << s.units << s.witnessExtension << s.witnessLineGap << s.dimensionTextGap << s.leaderLength
@@ -48,4 +62,5 @@ void ReadDimStandard(CArchive& ar, DimStandard& s)
     ar >> s.units >> s.witnessExtension >> s.witnessLineGap >> s.dimensionTextGap >> s.leaderLength >>
         s.outsideLineLength >> s.toleranceTextScale >> s.toleranceSpaceScale >> s.circleCentreLength >>
         s.circleCentreGap >> s.circleCentreExtension;
+    s.BringIntoRange();
 }

@@ -30,6 +30,12 @@ struct DimStandard {
     // Switches the unit system, converting the eight lengths; the percentages stay.
     void ConvertUnits(std::int16_t unitSystem);
 
+    // Brings a standard read from a file into the ranges its dialog takes: lengths from 0 to 4
+    // inches (to 101.6 mm, where the largest inch value converts), percentages from 25 to 200,
+    // units English or metric. What the dialog can give stays as it is; a damaged file's
+    // outsized lengths would overflow the drawing's integer sums.
+    void BringIntoRange();
+
     // Every field, doubles compared exactly.
     friend bool operator==(const DimStandard&, const DimStandard&) = default;
 };

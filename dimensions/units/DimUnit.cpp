@@ -323,13 +323,11 @@ double CDimUnit::FixedToValue(const ScaleRatio& scale, Fixed length) const
     const double value = length / 65536.0 * denominator / numerator / unit;
     // A stored length stands for every value that is stored as it: the value given is the one of
     // fewest decimals among them, so that 340 cm at 1 : 50 reads 3400.0000 mm, not the
-    // 3399.99989 mm its stored steps hold. Magnitudes, since ValueToFixed rounds toward +inf.
-    const double magnitude = std::fabs(value);
-    const std::int64_t stored = std::llabs(std::int64_t(length));
+    // 3399.99989 mm its stored steps hold.
     for (double power = 1; power <= 1e9; power *= 10) {
-        const double rounded = std::round(magnitude * power) / power;
-        if (std::int64_t(ValueToFixed(scale, rounded)) == stored)
-            return value < 0 ? -rounded : rounded;
+        const double rounded = std::round(value * power) / power;
+        if (ValueToFixed(scale, rounded) == length)
+            return rounded;
     }
     return value;
 }
@@ -339,7 +337,9 @@ Fixed CDimUnit::ValueToFixed(const ScaleRatio& scale, double value) const
     const bool usable = scale.first != 0 && scale.second != 0;
     const double numerator = usable ? scale.first : 1;
     const double denominator = usable ? scale.second : 1;
-    const double fixed = m_fractionDenominator * m_factor * value * numerator / denominator * 65536 + 0.5;
+    // Halves round away from zero, so that a typed -340 is stored as the negation of 340.
+    const double fixed =
+        std::round(m_fractionDenominator * m_factor * value * numerator / denominator * 65536);
     if (std::isnan(fixed))
         return 0;
     if (fixed >= 2147483647.0)
@@ -849,7 +849,8 @@ bool CDimUnit::ParseAngle(std::string_view text, Fixed& angle) const
         return false;
     const double whole = std::trunc(degrees);
     const double reduced = std::fmod(whole, 360) + (degrees - whole);
-    const Fixed result = static_cast<Fixed>(reduced * 65536);
+    // To the nearest step, as lengths are: truncation would read 0.3 back as 0.29999.
+    const Fixed result = static_cast<Fixed>(std::round(reduced * 65536));
     angle = negative ? -result : result;
     return true;
 }

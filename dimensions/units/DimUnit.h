@@ -60,7 +60,7 @@ public:
 
     // A Fixed length at the scale first : second as a value in the displayed unit (inches for
     // the inch kinds, feet for decimal feet), and back. A scale with a zero term counts as
-    // 1 : 1. ValueToFixed rounds half up and saturates at the ends of the Fixed range.
+    // 1 : 1. ValueToFixed rounds halves away from zero and saturates at the ends of the Fixed range.
     double FixedToValue(const ScaleRatio& scale, Fixed length) const;
     Fixed ValueToFixed(const ScaleRatio& scale, double value) const;
     // The scale at which measures that are to be shown in this unit read their lengths: as

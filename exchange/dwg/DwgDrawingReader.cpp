@@ -40,6 +40,7 @@ public:
         m_codePage = page.value_or(CP_WESTERN);
         m_db->codePage = page ? pageName : "ANSI_1252";
         m_db->version = std::string(DwgVersionMark(file.Version()));
+        m_db->insUnits = DwgInsUnits(header);
     }
 
     std::unique_ptr<CDxfDatabase> Read()

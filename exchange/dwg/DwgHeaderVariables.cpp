@@ -410,6 +410,12 @@ const DwgHeaderValue* DwgHeader::Find(std::string_view name) const
     return nullptr;
 }
 
+int DwgInsUnits(const DwgHeader& header)
+{
+    const DwgHeaderValue* value = header.Find("INSUNITS");
+    return value != nullptr ? static_cast<int>(value->number) : 0;
+}
+
 std::optional<std::uint64_t> DwgHeader::Handle(std::string_view name) const
 {
     const DwgHeaderValue* value = Find(name);

@@ -57,3 +57,5 @@ struct DwgHeader {
 // at the data's size in bits, from which the three streams are found. Throws "The DWG file is
 // damaged near byte N." when a value runs past the section.
 DwgHeader ReadDwgHeader(CDwgBitCursor cursor);
+// The unit the header's INSUNITS names (as a DXF header's $INSUNITS), 0 when it has none.
+int DwgInsUnits(const DwgHeader& header);

@@ -37,8 +37,10 @@ std::unique_ptr<CDxfDatabase> ReadDwgOfVersion(std::vector<std::uint8_t> bytes, 
     return ReadDwgDrawing(framed.file, framed.header, progress.step);
 }
 
-std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const DwgProgress& progress,
-                                      DwgReadOptions options)
+namespace {
+
+// The release the file's first six bytes name; throws as ReadDwg.
+DwgVersion VersionOf(const std::vector<std::uint8_t>& bytes)
 {
     const std::string_view head(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (bytes.size() < 6)
@@ -48,5 +50,21 @@ std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const Dwg
     // R2007 does.
     if (!version)
         ThrowDwgVersionNotSupported(head.substr(0, 6));
-    return ReadDwgOfVersion(std::move(bytes), *version, options, progress);
+    return *version;
+}
+
+} // namespace
+
+std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const DwgProgress& progress,
+                                      DwgReadOptions options)
+{
+    const DwgVersion version = VersionOf(bytes);
+    return ReadDwgOfVersion(std::move(bytes), version, options, progress);
+}
+
+int ReadDwgInsUnits(std::vector<std::uint8_t> bytes)
+{
+    const DwgVersion version = VersionOf(bytes);
+    const CDwgFile file = OpenDwgFile(std::move(bytes), version);
+    return DwgInsUnits(ReadDwgHeader(file.HeaderCursor()));
 }

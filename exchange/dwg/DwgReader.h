@@ -35,3 +35,7 @@ std::unique_ptr<CDxfDatabase> ReadDwgOfVersion(std::vector<std::uint8_t> bytes, 
 // the damage found.
 std::unique_ptr<CDxfDatabase> ReadDwg(std::vector<std::uint8_t> bytes, const DwgProgress& progress = {},
                                       DwgReadOptions options = {});
+
+// The $INSUNITS of the file's header, 0 when it has none, without reading the drawing; throws
+// as ReadDwg.
+int ReadDwgInsUnits(std::vector<std::uint8_t> bytes);

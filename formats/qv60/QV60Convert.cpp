@@ -359,6 +359,7 @@ DimStandard DimStandardFromFile(const PhDimStandard& info)
     standard.circleCentreLength = info.centreLength;
     standard.circleCentreGap = info.centreGap;
     standard.circleCentreExtension = info.centreExtension;
+    standard.BringIntoRange();
     return standard;
 }
 

@@ -185,6 +185,11 @@ public:
     std::vector<DimTextLine> DimTextLines(const std::string& value, const std::string& tolerance1,
                                           const std::string& tolerance2, const LongPoint box[4],
                                           const LOGFONTA& font);
+    // The room between a dimension text's box and its lines: the standard's text gap in
+    // document units, 2 points without a standard. Measured and drawn alike.
+    Fixed DimTextGap() const;
+    // A tolerance line's share of the text's height when the standard spaces the lines.
+    Fixed ToleranceLineHeight(Fixed height) const;
 
     // --- Fields --------------------------------------------------------------------------
     bool forceGdiPlus = false;

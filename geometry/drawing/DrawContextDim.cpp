@@ -48,14 +48,6 @@ private:
     bool m_hadClip = false;
 };
 
-// A tolerance line's share of the height when the standard spaces the lines.
-Fixed SpacedHeight(Fixed h, const DimStandard* standard)
-{
-    if (standard == nullptr)
-        return h;
-    return h + ((MulDiv(h, standard->toleranceSpaceScale, 100) - h) >> 1);
-}
-
 // Steps 3 to 6 shared by linear and radial dimensions: the dimension line (inside) or the two
 // outside lines, then the leader and the shoulder.
 void DrawDimLineAndLeader(CDrawContext& dc, const DimData& data, std::uint16_t startMark,
@@ -155,13 +147,25 @@ void CDrawContext::DrawAngularDim(const AngularDimData& data, std::uint16_t star
         DrawArcSegment(data.vertex, radii, data.lineEnd, data.leaderPoint, data.direction, 0, 0, 0, false, 0);
 }
 
+Fixed CDrawContext::DimTextGap() const
+{
+    return dimStandard != nullptr ? mapper->ValueToFixed(dimStandard->dimensionTextGap) : IntToFixed(2);
+}
+
+Fixed CDrawContext::ToleranceLineHeight(Fixed height) const
+{
+    if (dimStandard == nullptr)
+        return height;
+    return WrapAdd(height, WrapSub(MulDiv(height, dimStandard->toleranceSpaceScale, 100), height) >> 1);
+}
+
 std::vector<CDrawContext::DimTextLine> CDrawContext::DimTextLines(const std::string& value,
                                                                  const std::string& tolerance1,
                                                                  const std::string& tolerance2,
                                                                  const LongPoint box[4], const LOGFONTA& font)
 {
     const Fixed angle = VectorAngle(box[1] - box[0]);
-    const Fixed gap = dimStandard != nullptr ? mapper->ValueToFixed(dimStandard->dimensionTextGap) : IntToFixed(3);
+    const Fixed gap = DimTextGap();
     const Fixed three = IntToFixed(3);
     std::vector<DimTextLine> lines;
     auto add = [&](const std::string& text, bool tolerance, const LongPoint& base, const LongPoint& offset,
@@ -200,14 +204,14 @@ std::vector<CDrawContext::DimTextLine> CDrawContext::DimTextLines(const std::str
         else if (value.empty())
             add(tolerance1, true, HalfwayPoint(box[0], box[1]), {size1.x >> 1, three}, TA_RIGHT | TA_TOP);
         else
-            add(tolerance1, true, HalfwayPoint(box[1], box[2]), {-gap, -SpacedHeight(size1.y, dimStandard)},
+            add(tolerance1, true, HalfwayPoint(box[1], box[2]), {-gap, -ToleranceLineHeight(size1.y)},
                 TA_RIGHT | TA_TOP);
         if (!tolerance2.empty()) {
             const LongPoint size2 = sizeOf(tolerance2, true);
             if (value.empty())
                 add(tolerance2, true, HalfwayPoint(box[2], box[3]), {size2.x >> 1, -three}, TA_RIGHT | TA_BOTTOM);
             else
-                add(tolerance2, true, HalfwayPoint(box[1], box[2]), {-gap, SpacedHeight(size2.y, dimStandard)},
+                add(tolerance2, true, HalfwayPoint(box[1], box[2]), {-gap, ToleranceLineHeight(size2.y)},
                     TA_RIGHT | TA_BOTTOM);
         }
     }

@@ -26,13 +26,14 @@ std::uint16_t EndMarkOf(std::uint16_t mark, const PenModel& pen)
 
 constexpr Fixed kEndMarkArgument = 0xC0000; // 12.0
 
-// Grows (d > 0) or shrinks a rectangle on every side.
+// Grows (d > 0) or shrinks a rectangle on every side, with wrapping sums as the other sizes
+// of the drawing code: a side read at the end of the range must not overflow.
 LongRect Grow(LongRect r, Fixed d)
 {
-    r.left -= d;
-    r.top -= d;
-    r.right += d;
-    r.bottom += d;
+    r.left = WrapSub(r.left, d);
+    r.top = WrapSub(r.top, d);
+    r.right = WrapAdd(r.right, d);
+    r.bottom = WrapAdd(r.bottom, d);
     return r;
 }
 

@@ -409,6 +409,7 @@ DimStandard CZ55Context::GetDimStandard(std::span<const std::uint8_t> record, st
     standard.circleCentreLength = in.FixedValue(30);
     standard.circleCentreGap = in.FixedValue(34);
     standard.circleCentreExtension = in.FixedValue(38);
+    standard.BringIntoRange();
     return standard;
 }
 

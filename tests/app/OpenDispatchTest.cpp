@@ -212,6 +212,25 @@ TEST_F(OpenDispatchTest, ADxfFileOpensAfterItsUnitsAreGivenAndNothingStaysWhenCa
     ForeignFormats() = saved;
 }
 
+// The DWG Units dialog is given the unit the DWG's header names, as a DXF's is.
+TEST_F(OpenDispatchTest, TheDwgUnitsDialogIsGivenTheUnitTheHeaderNames)
+{
+    const CForeignFormats saved = ForeignFormats();
+    InstallDxfImport();
+    std::optional<DwgFileUnit> given;
+    ForeignFormats().dwgUnitsDialog = [&](bool, const std::string& kind,
+                                          const std::optional<DwgFileUnit>& unit) {
+        EXPECT_EQ(kind, "DWG");
+        given = unit;
+        return std::optional<DwgUnits>();
+    };
+    EXPECT_EQ(OpenDocumentFile(host, testsupport::DataPath("dwg/sample_AC1018.dwg").string()), nullptr);
+    ASSERT_TRUE(given.has_value());
+    EXPECT_EQ(given->name, "inch");
+    EXPECT_EQ(given->units.unitsValue, 12);
+    ForeignFormats() = saved;
+}
+
 // A copy of a sample with its protection flag set: one message that names the file and says why,
 // no password asked, nothing opened.
 TEST_F(OpenDispatchTest, AProtectedDwgDrawingIsReportedByNameAndNothingOpens)

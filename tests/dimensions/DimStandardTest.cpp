@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -112,7 +114,7 @@ TEST(DimStandardTest, ArchivesSeventyFourBytesInFieldOrder)
     s.leaderLength = 4.0;
     s.outsideLineLength = 0.5;
     s.toleranceTextScale = 100;
-    s.toleranceSpaceScale = 0x01020304;
+    s.toleranceSpaceScale = 0x96;
     s.circleCentreLength = 0.25;
     s.circleCentreGap = 0.125;
     s.circleCentreExtension = 0.0625;
@@ -126,7 +128,7 @@ TEST(DimStandardTest, ArchivesSeventyFourBytesInFieldOrder)
         0,    0,    0,    0,    0, 0, 0x10, 0x40, // leader length 4.0
         0,    0,    0,    0,    0, 0, 0xE0, 0x3F, // outside line length 0.5
         0x64, 0x00, 0x00, 0x00,                   // tolerance text scale 100
-        0x04, 0x03, 0x02, 0x01,                   // tolerance space scale
+        0x96, 0x00, 0x00, 0x00,                   // tolerance space scale 150
         0,    0,    0,    0,    0, 0, 0xD0, 0x3F, // circle centre length 0.25
         0,    0,    0,    0,    0, 0, 0xC0, 0x3F, // circle centre gap 0.125
         0,    0,    0,    0,    0, 0, 0xB0, 0x3F, // circle centre extension 0.0625
@@ -138,6 +140,47 @@ TEST(DimStandardTest, ArchivesSeventyFourBytesInFieldOrder)
     DimStandard read;
     ReadDimStandard(load.ar, read);
     EXPECT_FALSE(read != s);
+}
+
+// A standard read from a file comes within the dialog's ranges: a damaged file's outsized
+// text gap would overflow the drawing's sums. Whatever the dialog gives reads as it is.
+TEST(DimStandardTest, ReadStandardsComeWithinTheDialogsRanges)
+{
+    const double nan = std::nan("");
+    struct Case {
+        std::int16_t units;
+        double length;
+        std::int32_t percent;
+        std::int16_t unitsRead;
+        double lengthRead;
+        std::int32_t percentRead;
+    };
+    const Case cases[] = {
+        {DimStandard::kEnglish, 16000, 100, DimStandard::kEnglish, 4, 100},
+        {DimStandard::kEnglish, -32767, 24, DimStandard::kEnglish, 0, 25},
+        {DimStandard::kEnglish, nan, 201, DimStandard::kEnglish, 0, 200},
+        {DimStandard::kMetric, 768, INT32_MIN, DimStandard::kMetric, 101.6, 25},
+        {DimStandard::kMetric, 101.6, INT32_MAX, DimStandard::kMetric, 101.6, 200},
+        {7, 0.0625, 70, DimStandard::kEnglish, 0.0625, 70},
+        {DimStandard::kEnglish, 4, 25, DimStandard::kEnglish, 4, 25},
+        {DimStandard::kMetric, 0, 200, DimStandard::kMetric, 0, 200},
+    };
+    for (const Case& c : cases) {
+        DimStandard s;
+        s.units = c.units;
+        for (double* length :
+             {&s.witnessExtension, &s.witnessLineGap, &s.dimensionTextGap, &s.leaderLength,
+              &s.outsideLineLength, &s.circleCentreLength, &s.circleCentreGap, &s.circleCentreExtension})
+            *length = c.length;
+        s.toleranceTextScale = s.toleranceSpaceScale = c.percent;
+        Loader load(Store([&](CArchive& ar) { WriteDimStandard(ar, s); }));
+        DimStandard read;
+        ReadDimStandard(load.ar, read);
+        EXPECT_EQ(read.units, c.unitsRead) << c.length;
+        EXPECT_EQ(Lengths(read), std::vector<double>(8, c.lengthRead)) << c.length;
+        EXPECT_EQ(read.toleranceTextScale, c.percentRead) << c.percent;
+        EXPECT_EQ(read.toleranceSpaceScale, c.percentRead) << c.percent;
+    }
 }
 
 TEST(DimStandardTest, ShortOrWrongDirectionArchivesRaise)

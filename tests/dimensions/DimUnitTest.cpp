@@ -6,6 +6,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <locale>
 #include <string>
@@ -108,7 +110,10 @@ TEST_F(DimUnitTest, AStoredLengthReadsAsItsRoundestValue)
     const CDimUnit cm = MakeUnit(kCm), mm = MakeUnit(kMm, 4);
     const Fixed stored = cm.ValueToFixed(oneToFifty, 340.0);
     EXPECT_EQ(mm.FormatValue(mm.FixedToValue(oneToFifty, stored), false), "3400.0000 mm");
-    EXPECT_EQ(mm.FormatValue(mm.FixedToValue(oneToFifty, -stored), false), "-3400.0000 mm");
+    // Typed negative, the same steps the other side of zero.
+    EXPECT_EQ(cm.ValueToFixed(oneToFifty, -340.0), -stored);
+    EXPECT_EQ(mm.FormatValue(mm.FixedToValue(oneToFifty, cm.ValueToFixed(oneToFifty, -340.0)), false),
+              "-3400.0000 mm");
     // The next step is no round value: it keeps its decimals, and each reads back as itself.
     EXPECT_EQ(mm.FormatValue(mm.FixedToValue(oneToFifty, stored + 1), false), "3400.0002 mm");
     for (const ScaleRatio scale : {ScaleRatio{1, 1}, oneToFifty, ScaleRatio{1, 3}, ScaleRatio{3, 1}})
@@ -119,6 +124,54 @@ TEST_F(DimUnitTest, AStoredLengthReadsAsItsRoundestValue)
             for (const Fixed near : {stored - 1, stored + 1})
                 EXPECT_EQ(mm.ValueToFixed(scale, mm.FixedToValue(scale, near)), near);
         }
+}
+
+// A value typed into a length field (parsed, stored at the layer's scale) reads back as typed,
+// either side of zero, in every unit and at every scale; an angle typed into an angle field too.
+TEST_F(DimUnitTest, TypedLengthsAndAnglesReadBackAsTyped)
+{
+    const CDimUnit units[] = {
+        MakeUnit(kMm, 4),     MakeUnit(kCm, 2),           MakeUnit(CDimUnit::kUnitsMetres, 3),
+        MakeUnit(kDecIn, 3),  MakeUnit(kFtDecIn, 2),      MakeUnit(kDecFt, 2),
+        MakeUnit(kFracIn, 2), MakeUnit(kMm, 2, false, 28)};
+    const ScaleRatio scales[] = {{1, 1}, {1, 50}, {1, 3}, {3, 1}, {1, 48}, {1, 1000}};
+    const double values[] = {340, 12.34, 0.1, 1.5, 2.5, 1234.5, 0.05};
+    for (const CDimUnit& unit : units)
+        for (const ScaleRatio& scale : scales)
+            for (const double magnitude : values)
+                for (const double value : {magnitude, -magnitude}) {
+                    const std::string typed = unit.FormatValue(value, false);
+                    double parsed = 0;
+                    ASSERT_TRUE(unit.ParseLength(typed, parsed)) << typed;
+                    const Fixed stored = unit.ValueToFixed(scale, parsed);
+                    if (stored == INT32_MAX || stored == INT32_MIN)
+                        continue; // beyond the page at this scale
+                    EXPECT_EQ(unit.FormatValue(unit.FixedToValue(scale, stored), false), typed)
+                        << "at " << scale.first << " : " << scale.second << ", unit " << unit.m_unitKind;
+                }
+
+    // Angles typed in decimal degrees at the shown places, and in degrees, minutes and seconds.
+    for (const std::int16_t places : {std::int16_t(2), std::int16_t(4)}) {
+        const CDimUnit unit = MakeUnit(kDecIn, 2, false, 72, 0, places);
+        for (const double degrees : {0.3, 12.34, 45.67, 359.99, 0.07}) {
+            for (const double value : {degrees, -degrees}) {
+                char typed[32];
+                std::snprintf(typed, sizeof typed, "%.*f", places, value);
+                Fixed angle = 0;
+                ASSERT_TRUE(unit.ParseAngle(typed, angle)) << typed;
+                EXPECT_EQ(unit.FormatAngle(angle, false), typed + kDeg);
+            }
+        }
+    }
+    const CDimUnit unit = MakeUnit(kDecIn);
+    for (const auto& [typed, shown] : {std::pair{"12 30 15", "12" + kDeg + " 30' 15\""},
+                                       {"-12 30 15", "-12" + kDeg + " 30' 15\""},
+                                       {"0 0 1", std::string(" 1\"")},
+                                       {"-0 0 1", std::string("- 1\"")}}) {
+        Fixed angle = 0;
+        ASSERT_TRUE(unit.ParseAngle(typed, angle)) << typed;
+        EXPECT_EQ(unit.FormatAngleDMS(angle), shown) << typed;
+    }
 }
 
 TEST_F(DimUnitTest, ConversionSurvivesZeroScaleTermsAndHugeValues)

@@ -175,6 +175,42 @@ TEST(LineDimValues, ToleranceKindsScaleAndRoundOff)
     EXPECT_EQ(pm, "\xB1");
 }
 
+// Tolerances read as the Format dialog shows them, in millimetres and inches, at any scale;
+// limits are the value and the tolerances added as read.
+TEST(LineDimValues, TolerancesAndLimitsReadAsTyped)
+{
+    struct Case {
+        bool metric;
+        std::int16_t tolerance;
+        ScaleRatio scale;
+        double value, tolerance1, tolerance2;
+        std::string text1, text2;
+    };
+    const Case cases[] = {
+        {true, DimFormat::kToleranceTwo, {1, 1}, 100, 1.5, 2.5, "+1.5000", "-2.5000"},
+        {true, DimFormat::kToleranceTwo, {1, 50}, 3400, 0.1, 0.05, "+0.1000", "-0.0500"},
+        {true, DimFormat::kToleranceOne, {1, 3}, 12.34, 0.7, 0, CDimUnit::PlusMinusMark() + "0.7000", ""},
+        {true, DimFormat::kLimits, {1, 1}, 100, 1.5, 2.5, "101.5000", "97.5000"},
+        {false, DimFormat::kToleranceTwo, {1, 48}, 120, 0.3, 0.7, "+0.30", "-0.70"},
+        {false, DimFormat::kLimits, {1, 1}, 2, 0.3, 0.7, "2.30", "1.30"},
+    };
+    dimtest::MeasuringView inches;
+    dimtest::MetricMeasuringView millimetres;
+    for (const Case& c : cases) {
+        testsupport::CFakeShapeDocument& document = c.metric ? millimetres.document : inches.document;
+        CShapeView& view = c.metric ? static_cast<CShapeView&>(millimetres.view) : inches.view;
+        document.scale = c.scale;
+        DimFormat format;
+        format.tolerance = c.tolerance;
+        format.tolerance1 = c.tolerance1;
+        format.tolerance2 = c.tolerance2;
+        const Fixed length = document.dimUnit.ValueToFixed(c.scale, c.value);
+        const DimStrings s = LengthDimStrings(format, length, view);
+        EXPECT_EQ(s.tolerance1, c.text1) << c.value << (c.metric ? " mm" : " in");
+        EXPECT_EQ(s.tolerance2, c.text2) << c.value << (c.metric ? " mm" : " in");
+    }
+}
+
 TEST(LineDimValues, UpdateMeasureShowsTheLineLengthOrTheLabel)
 {
     dimtest::MeasuringView mv;

@@ -5,27 +5,28 @@
 #include "support/DrawingShapes.h"
 #include "support/DxfDatabaseDump.h"
 
-#include "document/ForeignFormats.h"
+#include "dimensions/QVAngularDim.h"
 #include "dimensions/QVArea.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
 #include "dimensions/units/DimStandard.h"
-#include "document/ScaleTable.h"
-#include "geometry/GDI.h"
+#include "document/ForeignFormats.h"
 #include "document/Layer.h"
-#include "shapes/QVText.h"
+#include "document/ScaleTable.h"
 #include "exchange/DxfReader.h"
+#include "exchange/OpenDWGio.h"
+#include "exchange/dwg/DwgReader.h"
+#include "exchange/dwg/DwgWriter.h"
 #include "geometry/Angle.h"
+#include "geometry/GDI.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
 #include "geometry/drawing/ScreenMeasure.h"
 #include "platform/drawing/DC.h"
-#include "exchange/OpenDWGio.h"
-#include "exchange/dwg/DwgReader.h"
-#include "exchange/dwg/DwgWriter.h"
-#include "platform/text/CodePage.h"
 #include "platform/files/File.h"
 #include "platform/system/ProgressDialog.h"
+#include "platform/text/CodePage.h"
+#include "shapes/QVText.h"
 
 #include <gtest/gtest.h>
 
@@ -714,7 +715,8 @@ DrawnValue DrawnLineOf(CQVDimStr& label, int which, const DimStandard* standard,
                 firstX = std::min(firstX, x);
                 lowestY = std::max(lowestY, y);
             }
-    const double bearing = (firstX - x0) / kScale, below = (lowestY - y0 + 1) / kScale;
+    // Pixel centres, as the drawn line's ink is read (the baseline is the top of row y0).
+    const double bearing = (firstX + 0.5 - x0) / kScale, below = (lowestY + 0.5 - y0) / kScale;
     first -= bearing;
     lowest -= below;
     drawn.start = {corner.x + first * drawn.along.x + lowest * drawn.down.x,
@@ -908,6 +910,104 @@ TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
             }
         }
     }
+}
+
+// An angular dimension whose value sits on its arc: the screen draws the arc broken around the
+// value's box, and so do the files. ezdxf reads arcs that keep out of the box (less half a
+// point) and, together, cover the drawn arc outside it (plus half a point); libredwg-web reads
+// as many arcs from the DWG.
+TEST_F(DwgExportLibreDwg, AngularArcsBreakAroundTheirValueAsDrawn)
+{
+    constexpr double kPi = 3.141592653589793;
+    const auto Pt = [](double x, double y) { return LongPoint{DoubleToFixed(x), DoubleToFixed(y)}; };
+    CRecordedUser user;
+    auto doc = NewImportDocument(user);
+    DimFormat format = doc->GetDimFormat(2);
+    format.textCentred = true;
+    auto* dim = new CQVAngularDim(doc->GetDimStandard(), format, 7, 7, true);
+    dim->SetShapeHandle(CQVAngularDim::kVertex, Pt(300, 300));
+    dim->SetShapeHandle(CQVAngularDim::kAnchor1, Pt(400, 300));
+    dim->SetShapeHandle(CQVAngularDim::kAnchor2,
+                        Pt(300 + 100 * std::cos(kPi / 3), 300 - 100 * std::sin(kPi / 3)));
+    dim->SetShapeHandle(CQVAngularDim::kPosition,
+                        Pt(300 + 80 * std::cos(kPi / 6), 300 - 80 * std::sin(kPi / 6)));
+    CFactorMapper units(1, LongPoint{0, 0}, doc.get());
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CDrawContext measuring(&dc, &units);
+        measuring.dimStandard = &dim->standard;
+        dim->GetDimStr()->SetStrings(&measuring, "60.00\xB0", "", "");
+    }
+    dim->RecalcDim(units);
+    doc->AddShape(dim, nullptr);
+    const AngularDimData& d = dim->data;
+    const LongPoint* box = dim->GetDimStr()->corners;
+    // How far a document point lies inside the box (negative: outside).
+    const auto depth = [&](double x, double y) {
+        double least = 1e9;
+        for (int i = 0; i < 4; ++i) {
+            const double ax = box[i].x / 65536.0, ay = box[i].y / 65536.0;
+            const double bx = box[(i + 1) % 4].x / 65536.0, by = box[(i + 1) % 4].y / 65536.0;
+            const double length = std::hypot(bx - ax, by - ay);
+            least = std::min(least, ((bx - ax) * (y - ay) - (by - ay) * (x - ax)) / length);
+        }
+        return least;
+    };
+    // The drawn arc, counter-clockwise on the screen (a clockwise one from its end).
+    const double cx = d.vertex.x / 65536.0, cy = d.vertex.y / 65536.0;
+    const double r = VectorLength(d.lineStart - d.vertex) / 65536.0;
+    const auto screenAngle = [&](const LongPoint& p) {
+        return std::atan2(cy - p.y / 65536.0, p.x / 65536.0 - cx);
+    };
+    const bool clockwise = d.direction == 2;
+    const double from = screenAngle(clockwise ? d.lineEnd : d.lineStart);
+    const double sweep =
+        std::fmod(screenAngle(clockwise ? d.lineStart : d.lineEnd) - from + 4 * kPi, 2 * kPi);
+    int crossing = 0;
+    for (int i = 0; i <= 100; ++i) {
+        const double a = from + sweep * i / 100;
+        crossing += depth(cx + r * std::cos(a), cy - r * std::sin(a)) > 0.5;
+    }
+    ASSERT_GT(crossing, 0) << "the value does not sit on the arc";
+
+    ASSERT_TRUE(doc->WriteDXF((m_dir / "angular.dxf").string()));
+    ASSERT_TRUE(Export(*doc, m_dir / "angular.dwg"));
+    const CWrittenDxfPlacing placing(*doc);
+    std::string failure;
+    std::vector<std::pair<double, double>> pieces; // screen angles, counter-clockwise
+    for (const auto& record : DumpWithEzdxf("entities", m_dir / "angular.dxf", &failure)) {
+        if (record[0] != "ARC")
+            continue;
+        std::istringstream in(record[4]);
+        double x = 0, y = 0, z = 0, radius = 0, start = 0, end = 0;
+        in >> x >> y >> z >> radius >> start >> end;
+        const DoublePoint c = placing.InDocument(x, y);
+        EXPECT_NEAR(c.x, cx, 0.01);
+        EXPECT_NEAR(c.y, cy, 0.01);
+        pieces.emplace_back(start * kPi / 180, std::fmod(end - start + 720, 360) * kPi / 180);
+        for (int i = 0; i <= 20; ++i) {
+            const double a = pieces.back().first + pieces.back().second * i / 20;
+            EXPECT_LE(depth(cx + r * std::cos(a), cy - r * std::sin(a)), 0.5)
+                << "arc from " << start << " to " << end;
+        }
+    }
+    ASSERT_EQ(failure, "");
+    EXPECT_GE(pieces.size(), 2u);
+    for (int i = 0; i <= 100; ++i) {
+        const double a = from + sweep * i / 100;
+        if (depth(cx + r * std::cos(a), cy - r * std::sin(a)) > -0.5)
+            continue;
+        const bool covered = std::any_of(pieces.begin(), pieces.end(), [&](const auto& piece) {
+            return std::fmod(a - piece.first + 4 * kPi, 2 * kPi) <= piece.second + 1e-6;
+        });
+        EXPECT_TRUE(covered) << "the drawn arc at " << a * 180 / kPi << " degrees";
+    }
+    int dwgArcs = 0;
+    for (const std::string& line : Read(m_dir / "angular.dwg"))
+        if (line.rfind("kind ARC ", 0) == 0)
+            dwgArcs = std::stoi(line.substr(9));
+    EXPECT_EQ(dwgArcs, int(pieces.size()));
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "support/DrawingShapes.h"
 
 #include "document/Layer.h"
+#include "exchange/DwgUnitsChoice.h"
+#include "exchange/DxfReader.h"
+#include "exchange/dwg/DwgReader.h"
+#include "platform/files/File.h"
 
 #include <algorithm>
 #include <cctype>
@@ -321,3 +325,28 @@ TEST(DwgImportTest, R14DrawingImportsAsTheDxfCopyUpToWhatR14CannotHold)
 }
 
 } // namespace
+
+// The units dialog proposes the unit a DWG's header names, as it does its DXF copy's; the
+// header's unit reaches the read drawing too.
+TEST(DwgImportTest, TheHeadersUnitIsProposedAsTheDxfCopysIs)
+{
+    for (const char* mark : {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"}) {
+        SCOPED_TRACE(mark);
+        const std::string dwg = testsupport::DataPath(std::string("dwg/sample_") + mark + ".dwg").string();
+        const std::string dxf =
+            testsupport::DataPath(std::string("dwg/sample_") + mark + "_ascii.dxf").string();
+        const std::optional<DwgFileUnit> fromDxf = ReadDxfFileUnit(dxf);
+        const std::optional<DwgFileUnit> fromDwg = ReadDwgFileUnit(dwg);
+        ASSERT_TRUE(fromDxf.has_value());
+        ASSERT_TRUE(fromDwg.has_value());
+        EXPECT_EQ(fromDwg->name, fromDxf->name);
+        EXPECT_EQ(fromDwg->units.unitsValue, fromDxf->units.unitsValue);
+        CFile file;
+        ASSERT_TRUE(file.Open(dxf, CFile::modeRead | CFile::typeBinary));
+        const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(dwg);
+        EXPECT_EQ(ReadDwg(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))->insUnits,
+                  ReadDxf(file)->insUnits);
+    }
+    EXPECT_FALSE(ReadDwgFileUnit(testsupport::DataPath("dwg/sample_AC1015_ascii.dxf").string()));
+    EXPECT_FALSE(ReadDwgFileUnit(testsupport::DataPath("dwg/missing.dwg").string()));
+}

@@ -5,6 +5,7 @@
 #include "NativeDrawingFixture.h"
 
 #include "dimensions/QVAngularDim.h"
+#include "dimensions/QVAssocDim.h"
 #include "dimensions/QVCenterDim.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
@@ -12,9 +13,12 @@
 #include "formats/qv60/QV60Reader.h"
 #include "formats/qv60/QV60Writer.h"
 #include "geometry/Mapper.h"
+#include "geometry/drawing/DrawContext.h"
+#include "platform/drawing/DC.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +235,47 @@ TEST(SampleDrawings, SlopeDimensionsKeepTheirPointsThroughLayout)
             again.GetShapeHandle(&b, h);
             EXPECT_EQ(a, b) << h;
         }
+    }
+}
+
+// A sample drawing with one field damaged, as a fuzzer found it: what the reader accepts draws
+// (as the view draws every shape, and as an outline) and writes as DXF without overflowing.
+// The last dimension's text gap stored as 16,000 units (big-endian Fixed at 5816) comes back
+// within the dialog's range; a smooth polygon's record read as a rectangle's (type 10 at 1021),
+// with a side at the end of the range, draws.
+TEST(SampleDrawings, DamagedFieldsReadAsWhatCanBeDrawnAndWritten)
+{
+    const Bytes sample = testsupport::ReadFileBytes(SampleFolder() / "every-shape.z55");
+    struct Damage {
+        std::size_t offset;
+        Bytes bytes;
+    };
+    for (const Damage& damage : {Damage{5816, {0x3E, 0x80, 0x00, 0x00}}, Damage{1021, {10}}}) {
+        SCOPED_TRACE(damage.offset);
+        Bytes bytes = sample;
+        ASSERT_LE(damage.offset + damage.bytes.size(), bytes.size());
+        std::copy(damage.bytes.begin(), damage.bytes.end(), bytes.begin() + std::ptrdiff_t(damage.offset));
+        auto doc = Open(bytes, Format::Z55);
+        int dimensions = 0;
+        CDC dc;
+        ASSERT_TRUE(dc.CreateImage(96, 96));
+        CDocMapper mapper(doc.get());
+        CDrawContext context(&dc, &mapper);
+        for (int i = 0; i < doc->GetLayerCount(); ++i)
+            for (CQVShape* shape : doc->GetLayer(i).m_shapes) {
+                if (const auto* dim = dynamic_cast<const CQVAssocDim*>(shape)) {
+                    ++dimensions;
+                    const double longest = dim->standard.units == DimStandard::kMetric ? 101.6 : 4;
+                    EXPECT_GE(dim->standard.dimensionTextGap, 0);
+                    EXPECT_LE(dim->standard.dimensionTextGap, longest);
+                }
+                shape->Draw(context);
+                shape->DrawShapeOutline(context);
+            }
+        EXPECT_GT(dimensions, 0);
+        CMemFile dxf;
+        doc->WriteDXF(dxf);
+        EXPECT_GT(dxf.GetLength(), 0u);
     }
 }
 

@@ -518,8 +518,9 @@ TEST_F(Z55RecordRoundTripTest, MeasuringDimensionsComeBackLaidOutFromTheirPoints
     DimStandard standard;
     standard.witnessLineGap = 2;
     standard.witnessExtension = 3;
-    standard.leaderLength = 10;
-    standard.dimensionTextGap = 5;
+    // Within the Standards dialog's ranges (inches, 4 at most): a read standard is brought there.
+    standard.leaderLength = 4;
+    standard.dimensionTextGap = 3.5;
     standard.toleranceSpaceScale = 150;
     DimFormat format;
     format.leader = DimFormat::kLeaderRight;

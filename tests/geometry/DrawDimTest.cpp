@@ -209,15 +209,16 @@ TextParams Font()
     return params;
 }
 
-TEST(DrawDim, ValueStartsThreePointsInsideWithoutStandard)
+// Without a standard the gap is the 2 points the text was measured with.
+TEST(DrawDim, ValueStartsTwoPointsInsideWithoutStandard)
 {
     Canvas c;
     TextBox t;
     CDrawContext ctx(&c.dc, &c.mapper);
     ctx.DrawDimText("88", "", "", t.box, Font());
     const RECT ink = c.Bounds(0, 0, 140, 120);
-    EXPECT_GE(ink.left, 13);
-    EXPECT_LE(ink.left, 16);
+    EXPECT_GE(ink.left, 12);
+    EXPECT_LE(ink.left, 15);
     // Vertically centred on the box's middle line.
     EXPECT_LT(ink.top, 40);
     EXPECT_GT(ink.bottom, 40);
@@ -255,11 +256,11 @@ TEST(DrawDim, TolerancesStackCentredWithoutValueAndRightAlignedWithOne)
         ctx.DrawDimText("8", "+1", "-1", t.box, Font());
         const RECT top = c.Bounds(60, 0, 140, 40);
         const RECT bottom = c.Bounds(60, 40, 140, 120);
-        // Right-aligned 3 points inside the right edge, above and below the middle line.
-        EXPECT_LE(top.right, 107);
-        EXPECT_GE(top.right, 103);
-        EXPECT_LE(bottom.right, 107);
-        EXPECT_GE(bottom.right, 103);
+        // Right-aligned 2 points inside the right edge, above and below the middle line.
+        EXPECT_LE(top.right, 108);
+        EXPECT_GE(top.right, 104);
+        EXPECT_LE(bottom.right, 108);
+        EXPECT_GE(bottom.right, 104);
         EXPECT_LT(top.bottom, 41);
         EXPECT_GT(bottom.top, 39);
     }

@@ -47,4 +47,27 @@ struct MeasuringView {
     CInchView view{&document};
 };
 
+// A metric document's view: millimetres with four places, the document's own mapper (28
+// units a centimetre, times the metric factor 0x199A).
+class CMetricDrawing : public CDocZoomSource {
+public:
+    DocZoom GetDocZoom() const override { return {}; }
+    bool IsEnglishUnits() const override { return false; }
+    std::int32_t GetResolutionCode() const override { return 28; }
+};
+
+class CMetricView : public testsupport::CFakeShapeView {
+public:
+    using CFakeShapeView::CFakeShapeView;
+    CMapper& GetMapper() override { return millimetres; }
+    CMetricDrawing drawing;
+    CDocMapper millimetres{&drawing};
+};
+
+struct MetricMeasuringView {
+    MetricMeasuringView() { document.dimUnit.SetUnits(CDimUnit::kUnitsMillimetres, false, 4, 28, 0, 0); }
+    testsupport::CFakeShapeDocument document{{{255, 255, 255, 0}, {0, 0, 0, 0}, {255, 0, 0, 0}}};
+    CMetricView view{&document};
+};
+
 } // namespace dimtest
