@@ -84,15 +84,6 @@ void CSketcher::FollowScroll()
     m_dc->SetViewportOrg(-o.x, -o.y);
 }
 
-// The feedback is inverting: it commutes with the view's other inverted marks, so only the
-// cursor label, which keeps the pixels it covers, is taken down around it.
-void CSketcher::DrawBracketed(bool erase)
-{
-    m_view->DragShowNolock(false);
-    PutFeedback(!erase);
-    m_view->DragShowNolock(true);
-}
-
 void CSketcher::PutFeedback(bool show)
 {
     if (show)
@@ -141,7 +132,8 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
     m_captured = true;
     FollowScroll();
 
-    // Whatever way the loop is left, also by an exception, the capture goes back.
+    // Whatever way the loop is left, also by an exception, the capture goes back and the
+    // feedback layer is let go (the window clears what is left on it).
     struct Release {
         CSketcher& sketcher;
         ~Release()
@@ -149,11 +141,12 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
             if (sketcher.m_captured && !sketcher.m_alive.expired())
                 sketcher.m_view->GetTrackEvents().ReleaseCapture();
             sketcher.m_captured = false;
+            sketcher.m_dc.reset();
         }
     } release{*this};
 
     OnBegin(*m_dc, start);
-    DrawBracketed(false);
+    PutFeedback(true);
 
     for (;;) {
         TrackEvent event;
@@ -180,7 +173,7 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
             return false;
         }
         if (ended == Ended::Cancelled && view.GetDocument() == nullptr && m_captured) {
-            DrawBracketed(true);
+            PutFeedback(false);
             DoCancel(false);
         }
         m_dc.reset();
@@ -252,7 +245,7 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
     switch (event.kind) {
     case TrackEvent::CancelMode:
     case TrackEvent::CaptureChanged:
-        DrawBracketed(true);
+        PutFeedback(false);
         DoCancel(event.kind == TrackEvent::CaptureChanged);
         return Ended::Cancelled;
     case TrackEvent::KeyDown:
@@ -330,7 +323,7 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
     if (event.kind == TrackEvent::LButtonDown && event.otherWindow)
         kind = Cancel;
     if (kind != Ignore)
-        DrawBracketed(true);
+        PutFeedback(false);
 
     switch (kind) {
     case Finish:
@@ -356,10 +349,11 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
     }
     const bool scrolls = (m_flags & kSketchNoAutoScroll) == 0;
     // An event that changed nothing left the feedback up: it comes down all the same while
-    // the image may scroll under it.
+    // the image may scroll under it (the layer stays), and so does the cursor label, which
+    // keeps the pixels under it.
     const bool redraw = kind != Ignore || (scrolls && !InDrawingArea(event.client));
     if (kind == Ignore && redraw)
-        DrawBracketed(true);
+        PutFeedback(false);
     if (redraw)
         m_view->DragShowNolock(false);
     if (scrolls)

@@ -77,7 +77,6 @@ private:
     // Whether the client point lies in the view's drawing area (outside it the view scrolls).
     bool InDrawingArea(POINT client) const;
     void DoCancel(bool captureLost);
-    void DrawBracketed(bool erase);
     // Draws or erases the feedback.
     void PutFeedback(bool show);
     void FollowScroll();
