@@ -26,8 +26,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace trackFeedbackOnScreenTest {
@@ -176,7 +176,8 @@ protected:
             if (!*since)
                 *since = now;
             const Picture screen = FromScreen();
-            *share = screen.pixels == FromImage().pixels ? ShownShare(before, screen, segments, pointer) : 0.0;
+            *share =
+                screen.pixels == FromImage().pixels ? ShownShare(before, screen, segments, pointer) : 0.0;
             return *share >= 0.9 || now - **since > std::chrono::seconds(10);
         });
     }
@@ -282,12 +283,13 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureShowsItsWholeFeedbackOnTheScreenAt
             const LongPoint middle{(c.press.x + c.rest.x) / 2, (c.press.y + c.rest.y) / 2};
             double atRest = 0, afterRepaint = 0;
             const auto at = [this](const LongPoint& p) { return MoveTo([this, p] { return ScreenOf(p); }); };
-            Play({at(c.press), Down(), at(nudge), at(middle), at(c.rest), ShowsWhole(before, c.shown, pointer, &atRest),
-                  Do([this] {
+            Play({at(c.press), Down(), at(nudge), at(middle), at(c.rest),
+                  ShowsWhole(before, c.shown, pointer, &atRest), Do([this] {
                       window->InvalidateRect(nullptr, true);
                       window->Update();
                   }),
-                  ShowsWhole(before, c.shown, pointer, &afterRepaint), KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()});
+                  ShowsWhole(before, c.shown, pointer, &afterRepaint), KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE),
+                  Up()});
             EXPECT_GE(atRest, 0.9) << "share of the outline on the screen at rest";
             EXPECT_GE(afterRepaint, 0.9) << "share of the outline on the screen after a repaint";
             EXPECT_EQ(LeftAfterGesture(), "") << "after Escape";
@@ -340,7 +342,8 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureKeepsItsFeedbackThroughAResizeAndL
             Play(Join({{at(c.press), Down(), at(c.press + Pt(3, 2)),
                         at(LongPoint{(c.press.x + c.rest.x) / 2, (c.press.y + c.rest.y) / 2}), at(c.rest),
                         ShowsWhole(before, c.shown, pointer, &atRest)},
-                       resize(growth), released ? resize({0, 0}) : std::vector<Step>{},
+                       resize(growth),
+                       released ? resize({0, 0}) : std::vector<Step>{},
                        {beside(c.rest), at(c.rest), ShowsWhole(before, c.shown, pointer, &afterResize)},
                        released ? std::vector<Step>{Up()}
                                 : std::vector<Step>{KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()}}));
@@ -357,11 +360,14 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureKeepsItsFeedbackThroughAResizeAndL
                 const Picture plain = FromScreen();
                 const LongPoint from = View().ClientToDoc({client.x + 50, client.y + 90});
                 const LongPoint to = View().ClientToDoc({client.x - 160, client.y - 120});
-                const Segments frameShown{{from, {to.x, from.y}}, {{to.x, from.y}, to}, {to, {from.x, to.y}},
+                const Segments frameShown{{from, {to.x, from.y}},
+                                          {{to.x, from.y}, to},
+                                          {to, {from.x, to.y}},
                                           {{from.x, to.y}, from}};
                 double marquee = 0;
-                Play({at(from), Down(), at(from + Pt(3, 2)), at(to), ShowsWhole(plain, frameShown, ClientOf(to), &marquee),
-                      KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()});
+                Play({at(from), Down(), at(from + Pt(3, 2)), at(to),
+                      ShowsWhole(plain, frameShown, ClientOf(to), &marquee), KeyDown(WXK_ESCAPE),
+                      KeyUp(WXK_ESCAPE), Up()});
                 EXPECT_GE(marquee, 0.9) << "share of the next marquee's frame on the screen";
                 EXPECT_EQ(LeftAfterGesture(), "") << "after the next marquee";
             }

@@ -129,8 +129,10 @@ protected:
         if (cairo_surface_t* layer = window->GetFeedbackSurface()) {
             cairo_surface_flush(layer);
             const auto* over = cairo_image_surface_get_data(layer);
-            const int stride = cairo_image_surface_get_stride(s), layerStride = cairo_image_surface_get_stride(layer);
-            const int rows = std::min(cairo_image_surface_get_height(s), cairo_image_surface_get_height(layer));
+            const int stride = cairo_image_surface_get_stride(s),
+                      layerStride = cairo_image_surface_get_stride(layer);
+            const int rows =
+                std::min(cairo_image_surface_get_height(s), cairo_image_surface_get_height(layer));
             const int rowBytes = std::min(stride, layerStride);
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < rowBytes; ++x)

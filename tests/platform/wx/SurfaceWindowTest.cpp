@@ -260,7 +260,8 @@ TEST_F(SurfaceWindowTest, AHeldFeedbackContextKeepsItsDrawingThroughResizesAndLe
         frame();
         ASSERT_TRUE(resize({start.x - 40, start.y - 30}));
         ASSERT_TRUE(resize({start.x + 40, start.y + 30}));
-        ASSERT_TRUE(shows({{5, start.y - 4}, {start.x - 5, start.y - 4}})) << "the line kept through the sizes";
+        ASSERT_TRUE(shows({{5, start.y - 4}, {start.x - 5, start.y - 4}}))
+            << "the line kept through the sizes";
         const auto beyond = [&] {
             dc.MoveTo(start.x + 10, start.y + 20);
             dc.LineTo(start.x + 30, start.y + 20);
