@@ -84,6 +84,17 @@ void CSketcher::FollowScroll()
     m_dc->SetViewportOrg(-o.x, -o.y);
 }
 
+// The cursor label keeps the pixels it covers and puts them back when it goes. On a window the
+// feedback lies on a layer of its own and the label never touches it; a host without one draws
+// the feedback into the image (CShapeView::CreateFeedbackDC), where the label comes down around
+// it, or it would put back pixels the feedback changed.
+void CSketcher::DrawBracketed(bool erase)
+{
+    m_view->DragShowNolock(false);
+    PutFeedback(!erase);
+    m_view->DragShowNolock(true);
+}
+
 void CSketcher::PutFeedback(bool show)
 {
     if (show)
@@ -146,7 +157,7 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
     } release{*this};
 
     OnBegin(*m_dc, start);
-    PutFeedback(true);
+    DrawBracketed(false);
 
     for (;;) {
         TrackEvent event;
@@ -173,7 +184,7 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
             return false;
         }
         if (ended == Ended::Cancelled && view.GetDocument() == nullptr && m_captured) {
-            PutFeedback(false);
+            DrawBracketed(true);
             DoCancel(false);
         }
         m_dc.reset();
@@ -245,7 +256,7 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
     switch (event.kind) {
     case TrackEvent::CancelMode:
     case TrackEvent::CaptureChanged:
-        PutFeedback(false);
+        DrawBracketed(true);
         DoCancel(event.kind == TrackEvent::CaptureChanged);
         return Ended::Cancelled;
     case TrackEvent::KeyDown:
@@ -323,7 +334,7 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
     if (event.kind == TrackEvent::LButtonDown && event.otherWindow)
         kind = Cancel;
     if (kind != Ignore)
-        PutFeedback(false);
+        DrawBracketed(true);
 
     switch (kind) {
     case Finish:
@@ -349,11 +360,11 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
     }
     const bool scrolls = (m_flags & kSketchNoAutoScroll) == 0;
     // An event that changed nothing left the feedback up: it comes down all the same while
-    // the image may scroll under it (the layer stays), and so does the cursor label, which
-    // keeps the pixels under it.
+    // the image may scroll under it (a window's feedback layer does not scroll), and so does
+    // the cursor label, which keeps the pixels under it.
     const bool redraw = kind != Ignore || (scrolls && !InDrawingArea(event.client));
     if (kind == Ignore && redraw)
-        PutFeedback(false);
+        DrawBracketed(true);
     if (redraw)
         m_view->DragShowNolock(false);
     if (scrolls)

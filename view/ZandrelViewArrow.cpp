@@ -316,21 +316,21 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
         drawn.emplace(r, GetDrawingClipRect());
         toggleFrame(drawn->first, drawn->second);
     };
+    // The cursor label keeps the pixels it covers and the cursor marks invert the image: they
+    // come down while the image may scroll, and around the frame where a host without a
+    // feedback layer draws it into the image (CShapeView::CreateFeedbackDC).
     const auto follow = [&](POINT pointer) {
         const POINT next = clampCorner(ClientToDrawing(pointer));
         if (next.x == corner.x && next.y == corner.y)
             return;
+        HideFeedback();
         eraseFrame();
-        if (!Contains(GetDrawingClipRect(), pointer)) {
-            // The label and the cursor marks keep the pixels under them: they come down while
-            // the image scrolls.
-            HideFeedback();
+        if (!Contains(GetDrawingClipRect(), pointer))
             AutoScrollStep(pointer, true);
-            ShowFeedback();
-        }
         corner = clampCorner(ClientToDrawing(pointer));
         moved = true;
         drawFrame();
+        ShowFeedback();
     };
     events.SetCapture();
     const LoopEnd end = RunTrackLoop(
@@ -360,7 +360,11 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
         });
     if (end == LoopEnd::Gone)
         return;
-    eraseFrame();
+    if (drawn) {
+        HideFeedback();
+        eraseFrame();
+        ShowFeedback();
+    }
     layer.reset();
     events.ReleaseCapture();
     if (end == LoopEnd::Finish && moved) {

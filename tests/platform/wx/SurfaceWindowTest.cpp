@@ -230,7 +230,7 @@ TEST_F(SurfaceWindowTest, AHeldFeedbackContextKeepsItsDrawingThroughResizesAndLe
 {
     const wxSize start = window->GetClientSize();
     const auto resize = [this](wxSize size) {
-        window->SetSize(size);
+        frame->SetClientSize(size);
         return WaitUntil([&] {
             Pump(window);
             cairo_surface_t* image = window->GetBackingSurface();
@@ -238,15 +238,19 @@ TEST_F(SurfaceWindowTest, AHeldFeedbackContextKeepsItsDrawingThroughResizesAndLe
                    cairo_image_surface_get_height(image) == size.y;
         });
     };
-    // Waits until the screen shows the image with the pixels at the points inverted or, with no
-    // points, the image alone.
-    const auto shows = [this](const std::vector<wxPoint>& inverted) {
+    // Waits until the screen shows the image with the rows' pixels inverted (a row: y and x from,
+    // to) or, with no rows, the image alone.
+    struct Row {
+        int y, from, to;
+    };
+    const auto shows = [this](const std::vector<Row>& inverted) {
         return WaitUntil([&] {
             Pump(window);
             Pixels expected = Backing(window);
             const int width = window->GetClientSize().x;
-            for (const wxPoint& p : inverted)
-                expected[std::size_t(p.y) * std::size_t(width) + std::size_t(p.x)] ^= 0xFFFFFFu;
+            for (const Row& row : inverted)
+                for (int x = row.from; x < row.to; ++x)
+                    expected[std::size_t(row.y) * std::size_t(width) + std::size_t(x)] ^= 0xFFFFFFu;
             return Screen(window) == expected;
         });
     };
@@ -260,14 +264,13 @@ TEST_F(SurfaceWindowTest, AHeldFeedbackContextKeepsItsDrawingThroughResizesAndLe
         frame();
         ASSERT_TRUE(resize({start.x - 40, start.y - 30}));
         ASSERT_TRUE(resize({start.x + 40, start.y + 30}));
-        ASSERT_TRUE(shows({{5, start.y - 4}, {start.x - 5, start.y - 4}}))
-            << "the line kept through the sizes";
+        ASSERT_TRUE(shows({{start.y - 4, 5, start.x - 4}})) << "the line kept through the sizes";
         const auto beyond = [&] {
             dc.MoveTo(start.x + 10, start.y + 20);
             dc.LineTo(start.x + 30, start.y + 20);
         };
         beyond();
-        ASSERT_TRUE(shows({{5, start.y - 4}, {start.x + 10, start.y + 20}, {start.x + 29, start.y + 20}}))
+        ASSERT_TRUE(shows({{start.y - 4, 5, start.x - 4}, {start.y + 20, start.x + 10, start.x + 30}}))
             << "a line where the window grew";
         frame();
         beyond();
@@ -275,7 +278,7 @@ TEST_F(SurfaceWindowTest, AHeldFeedbackContextKeepsItsDrawingThroughResizesAndLe
         ASSERT_TRUE(resize(start));
         dc.MoveTo(10, 10);
         dc.LineTo(60, 10);
-        ASSERT_TRUE(shows({{10, 10}, {59, 10}}));
+        ASSERT_TRUE(shows({{10, 10, 60}}));
     }
     EXPECT_TRUE(shows({})) << "a line left on the layer by the last context";
     EXPECT_EQ(window->GetFeedbackSurface(), nullptr);
