@@ -39,6 +39,51 @@ using testsupport::Pt;
 constexpr int kAngularDimTool = 41111;
 constexpr int kRectangleTool = 41017;
 
+using Segments = std::vector<std::pair<LongPoint, LongPoint>>;
+
+Segments Frame(int l, int t, int r, int b)
+{
+    return {{Pt(l, t), Pt(r, t)}, {Pt(r, t), Pt(r, b)}, {Pt(r, b), Pt(l, b)}, {Pt(l, b), Pt(l, t)}};
+}
+
+// Every gesture that draws its feedback while the button is down, and what the screen must show
+// with the pointer at rest.
+struct Gesture {
+    const char* name;
+    std::function<CQVShape*()> make; // the shape, selected (none: nothing selected)
+    int tool;                        // the tool taken before the gesture
+    LongPoint press, rest;
+    Segments shown; // what the screen must show at rest
+};
+
+std::vector<Gesture> Gestures()
+{
+    return {
+        {"a rectangle's corner dragged inward", [] { return testsupport::NewRect(80, 120, 240, 240); },
+         kToolArrow, Pt(240, 240), Pt(170, 190), Frame(80, 120, 170, 190)},
+        {"a rectangle's corner dragged outward", [] { return testsupport::NewRect(80, 120, 200, 200); },
+         kToolArrow, Pt(200, 200), Pt(300, 280), Frame(80, 120, 300, 280)},
+        {"a line's end dragged",
+         [] { return testsupport::NewLine(Pt(60, 300), Pt(200, 300)); },
+         kToolArrow,
+         Pt(200, 300),
+         Pt(320, 200),
+         {{Pt(60, 300), Pt(320, 200)}}},
+        {"a polygon's vertex dragged",
+         [] {
+             return testsupport::NewPolygon({Pt(80, 120), Pt(240, 120), Pt(160, 260)});
+         },
+         kToolArrow,
+         Pt(160, 260),
+         Pt(300, 300),
+         {{Pt(240, 120), Pt(300, 300)}, {Pt(300, 300), Pt(80, 120)}}},
+        {"a rectangle moved", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolArrow, Pt(80, 140),
+         Pt(180, 180), Frame(180, 160, 300, 240)},
+        {"the rectangle tool", nullptr, kRectangleTool, Pt(80, 120), Pt(260, 250), Frame(80, 120, 260, 250)},
+        {"the marquee", nullptr, kToolArrow, Pt(60, 100), Pt(280, 260), Frame(60, 100, 280, 260)},
+    };
+}
+
 class TrackFeedbackOnScreenTest : public testsupport::CViewWindowTest {
 protected:
     void TearDown() override
@@ -163,7 +208,19 @@ protected:
         return positions == 0 ? 0.0 : double(shown) / positions;
     }
 
-    using Segments = std::vector<std::pair<LongPoint, LongPoint>>;
+    // A drawing with the gesture's shape selected and its tool taken, shown; false when it
+    // could not be opened.
+    bool Begin(const Gesture& gesture)
+    {
+        Open();
+        if (HasFatalFailure())
+            return false;
+        if (gesture.make)
+            View().SelectShape(Add(gesture.make()), false);
+        View().OnToolCommand(gesture.tool);
+        Settle();
+        return true;
+    }
 
     // A step that waits until the screen shows the segments (at most 10 s) and the view's image
     // with its feedback pixel for pixel, noting how much of them shows (0 when the screen never
@@ -223,51 +280,6 @@ protected:
     std::unique_ptr<CZandrelDoc> doc;
 };
 
-using Segments = std::vector<std::pair<LongPoint, LongPoint>>;
-
-Segments Frame(int l, int t, int r, int b)
-{
-    return {{Pt(l, t), Pt(r, t)}, {Pt(r, t), Pt(r, b)}, {Pt(r, b), Pt(l, b)}, {Pt(l, b), Pt(l, t)}};
-}
-
-// Every gesture that draws its feedback while the button is down, and what the screen must show
-// with the pointer at rest.
-struct Gesture {
-    const char* name;
-    std::function<CQVShape*()> make; // the shape, selected (none: nothing selected)
-    int tool;                        // the tool taken before the gesture
-    LongPoint press, rest;
-    Segments shown; // what the screen must show at rest
-};
-
-std::vector<Gesture> Gestures()
-{
-    return {
-        {"a rectangle's corner dragged inward", [] { return testsupport::NewRect(80, 120, 240, 240); },
-         kToolArrow, Pt(240, 240), Pt(170, 190), Frame(80, 120, 170, 190)},
-        {"a rectangle's corner dragged outward", [] { return testsupport::NewRect(80, 120, 200, 200); },
-         kToolArrow, Pt(200, 200), Pt(300, 280), Frame(80, 120, 300, 280)},
-        {"a line's end dragged",
-         [] { return testsupport::NewLine(Pt(60, 300), Pt(200, 300)); },
-         kToolArrow,
-         Pt(200, 300),
-         Pt(320, 200),
-         {{Pt(60, 300), Pt(320, 200)}}},
-        {"a polygon's vertex dragged",
-         [] {
-             return testsupport::NewPolygon({Pt(80, 120), Pt(240, 120), Pt(160, 260)});
-         },
-         kToolArrow,
-         Pt(160, 260),
-         Pt(300, 300),
-         {{Pt(240, 120), Pt(300, 300)}, {Pt(300, 300), Pt(80, 120)}}},
-        {"a rectangle moved", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolArrow, Pt(80, 140),
-         Pt(180, 180), Frame(180, 160, 300, 240)},
-        {"the rectangle tool", nullptr, kRectangleTool, Pt(80, 120), Pt(260, 250), Frame(80, 120, 260, 250)},
-        {"the marquee", nullptr, kToolArrow, Pt(60, 100), Pt(280, 260), Frame(60, 100, 280, 260)},
-    };
-}
-
 // Every gesture that draws its feedback while the button is down, with the pointer at rest
 // mid-gesture, with the cross cursor on and off: the screen shows the whole outline the release
 // would make, not pieces of it, and still does after the view is painted again; Escape leaves
@@ -279,14 +291,8 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureShowsItsWholeFeedbackOnTheScreenAt
             SCOPED_TRACE(std::string(c.name) + (cross ? ", cross cursor on" : ", cross cursor off"));
             ScopedAppRecord record;
             record.App().crossCursor = cross ? 1 : 0;
-            Open();
-            if (HasFatalFailure())
+            if (!Begin(c))
                 return;
-            CQVShape* shape = c.make ? Add(c.make()) : nullptr;
-            if (shape != nullptr)
-                View().SelectShape(shape, false);
-            View().OnToolCommand(c.tool);
-            Settle();
             const Picture before = FromScreen();
             const POINT pointer = ClientOf(c.rest);
             const LongPoint nudge = c.press + Pt(3, 2);
@@ -319,14 +325,8 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureKeepsItsFeedbackThroughAResizeAndL
         for (const Gesture& c : Gestures()) {
             SCOPED_TRACE(std::string(c.name) +
                          (released ? ", one pixel wider and back, released" : ", grown, cancelled"));
-            Open();
-            if (HasFatalFailure())
+            if (!Begin(c))
                 return;
-            CQVShape* shape = c.make ? Add(c.make()) : nullptr;
-            if (shape != nullptr)
-                View().SelectShape(shape, false);
-            View().OnToolCommand(c.tool);
-            Settle();
             const Picture before = FromScreen();
             const POINT pointer = ClientOf(c.rest);
             const wxSize outer = frame->GetSize(), client = window->wxWindow::GetClientSize();
