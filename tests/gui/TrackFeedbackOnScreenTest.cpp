@@ -274,7 +274,8 @@ protected:
         int differ = 0;
         for (std::size_t i = 0; i < shown.pixels.size() && i < repainted.pixels.size(); ++i)
             differ += shown.pixels[i] != repainted.pixels[i] ? 1 : 0;
-        return differ == 0 ? std::string() : std::to_string(differ) + " pixels of the drawing area differ from a repaint";
+        return differ == 0 ? std::string()
+                           : std::to_string(differ) + " pixels of the drawing area differ from a repaint";
     }
 
     std::unique_ptr<CZandrelDoc> doc;
