@@ -408,11 +408,11 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
     // window's image with the difference over it. It comes down whole, whatever size the window
     // has then.
     std::unique_ptr<CDC> layer = m_host.CreateFeedbackDC();
+    // The difference is the size of the background it was made over.
     std::unique_ptr<CDC> shown;
-    SIZE shownSize{};
     const auto takeDown = [&] {
         if (shown != nullptr && layer != nullptr)
-            layer->BitBlt(0, 0, shownSize.cx, shownSize.cy, shown.get(), 0, 0, SRCINVERT);
+            layer->BitBlt(0, 0, backgroundSize.cx, backgroundSize.cy, shown.get(), 0, 0, SRCINVERT);
         shown.reset();
     };
     takeBackground();
@@ -441,7 +441,6 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
         buffer->BitBlt(0, 0, size.cx, size.cy, background.get(), 0, 0, SRCINVERT);
         layer->BitBlt(0, 0, size.cx, size.cy, buffer.get(), 0, 0, SRCINVERT);
         shown = std::move(buffer);
-        shownSize = size;
     };
     const auto evaluate = [&](POINT pointer) {
         ShowCursorPosition(pointer, false);
