@@ -38,8 +38,9 @@ namespace {
 constexpr int kCursorLabelString = 680;
 
 // One handle drag: the view's feedback it hides and shows, the capture, and the exclusive-or
-// drawing on the view's surface. Whatever way the drag ends, also by an exception, the
-// feedback the drag hid is shown again, the capture is released and the panel is cleared.
+// drawing on the view's feedback layer. Whatever way the drag ends, also by an exception, the
+// feedback the drag hid is shown again, the capture is released, the panel is cleared and the
+// layer is let go (the window clears whatever is left on it).
 class CHandleDrag {
 public:
     CHandleDrag(CQVShape& shape, CShapeView& view, CTrackContext& context)

@@ -26,9 +26,9 @@ public:
     virtual CMapper& GetMapper() = 0;
     // A device context on the view's window (its backing surface); released when dropped.
     virtual std::unique_ptr<CDC> CreateClientDC() = 0;
-    // A device context for a gesture's exclusive-or feedback, held while the gesture runs:
-    // what it draws is on the screen after every event and outlasts the window's paints (a
-    // window keeps it on a layer of its own). Where nothing paints, the client DC.
+    // A device context for a gesture's exclusive-or feedback, held from its start to its end: on
+    // the screen after every event, outlasting paints (a window keeps it on a layer of its own,
+    // cleared when the last such context goes). Where nothing paints, the client DC.
     virtual std::unique_ptr<CDC> CreateFeedbackDC() { return CreateClientDC(); }
     // Set while a handle is dragged; the view picks its cursor by it.
     virtual void SetHandleDrag(bool dragging) = 0;

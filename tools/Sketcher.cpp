@@ -84,8 +84,10 @@ void CSketcher::FollowScroll()
     m_dc->SetViewportOrg(-o.x, -o.y);
 }
 
-// The feedback is inverting: it commutes with the view's other inverted marks, so only the
-// cursor label, which keeps the pixels it covers, is taken down around it.
+// The cursor label keeps the pixels it covers and puts them back when it goes. On a window the
+// feedback lies on a layer of its own and the label never touches it; a host without one draws
+// the feedback into the image (CShapeView::CreateFeedbackDC), where the label comes down around
+// it, or it would put back pixels the feedback changed.
 void CSketcher::DrawBracketed(bool erase)
 {
     m_view->DragShowNolock(false);
@@ -141,7 +143,8 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
     m_captured = true;
     FollowScroll();
 
-    // Whatever way the loop is left, also by an exception, the capture goes back.
+    // Whatever way the loop is left, also by an exception, the capture goes back and the
+    // feedback layer is let go (the window clears what is left on it).
     struct Release {
         CSketcher& sketcher;
         ~Release()
@@ -149,6 +152,7 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
             if (sketcher.m_captured && !sketcher.m_alive.expired())
                 sketcher.m_view->GetTrackEvents().ReleaseCapture();
             sketcher.m_captured = false;
+            sketcher.m_dc.reset();
         }
     } release{*this};
 
@@ -356,7 +360,8 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
     }
     const bool scrolls = (m_flags & kSketchNoAutoScroll) == 0;
     // An event that changed nothing left the feedback up: it comes down all the same while
-    // the image may scroll under it.
+    // the image may scroll under it (a window's feedback layer does not scroll), and so does
+    // the cursor label, which keeps the pixels under it.
     const bool redraw = kind != Ignore || (scrolls && !InDrawingArea(event.client));
     if (kind == Ignore && redraw)
         DrawBracketed(true);

@@ -77,6 +77,7 @@ private:
     // Whether the client point lies in the view's drawing area (outside it the view scrolls).
     bool InDrawingArea(POINT client) const;
     void DoCancel(bool captureLost);
+    // Draws or erases the feedback with the cursor label taken down around it.
     void DrawBracketed(bool erase);
     // Draws or erases the feedback.
     void PutFeedback(bool show);

@@ -107,8 +107,8 @@ public:
     // A device context on the window's client area; drawing reaches the screen when it is
     // dropped.
     virtual std::unique_ptr<CDC> CreateClientDC() = 0;
-    // A device context for a gesture's exclusive-or feedback: on the screen after every event,
-    // and left standing by paints (see CShapeView::CreateFeedbackDC).
+    // A device context for a gesture's exclusive-or feedback, held from its start to its end: on
+    // the screen after every event, left standing by paints (see CShapeView::CreateFeedbackDC).
     virtual std::unique_ptr<CDC> CreateFeedbackDC() { return CreateClientDC(); }
 
     // Input of modal loops: events, idle processing, key state, capture and cursor.

@@ -286,34 +286,46 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
         const LongPoint at = m_mapper.PointToDoc(start);
         SelectShapesInRect({at.x, at.y, at.x, at.y}, touching);
     }
-    const RECT area = GetDrawingClipRect();
     const auto clampCorner = [this](POINT drawing) {
         return POINT{std::clamp<LONG>(drawing.x, 0, std::max(0, m_drawingWidth - 1)),
                      std::clamp<LONG>(drawing.y, 0, std::max(0, m_drawingHeight - 1))};
     };
     POINT corner = clampCorner(start);
-    bool drawn = false;
     bool moved = false;
-    const auto drawFrame = [&] {
-        std::unique_ptr<CDC> dc = m_host.CreateFeedbackDC();
-        if (dc == nullptr)
+    // The frame on the window's feedback layer, in client pixels with the clip it was drawn in,
+    // so that it is taken down as it was drawn after the view scrolled or the window changed size.
+    std::unique_ptr<CDC> layer = m_host.CreateFeedbackDC();
+    std::optional<std::pair<RECT, RECT>> drawn;
+    const auto toggleFrame = [&](const RECT& frame, const RECT& clip) {
+        if (layer == nullptr)
             return;
-        const RECT clip = GetDrawingClipRect();
-        dc->IntersectClipRect(clip);
+        const int saved = layer->SaveDC();
+        layer->IntersectClipRect(clip);
+        layer->DrawFocusRect(frame);
+        layer->RestoreDC(saved);
+    };
+    const auto eraseFrame = [&] {
+        if (drawn)
+            toggleFrame(drawn->first, drawn->second);
+        drawn.reset();
+    };
+    const auto drawFrame = [&] {
         const POINT s = GetScrollOrigin(true);
         RECT r = Normalised(start, corner);
         r = {r.left - s.x, r.top - s.y, r.right - s.x, r.bottom - s.y};
-        dc->DrawFocusRect(r);
-        drawn = !drawn;
+        drawn.emplace(r, GetDrawingClipRect());
+        toggleFrame(drawn->first, drawn->second);
     };
+    // The cursor label keeps the pixels it covers and the cursor marks invert the image: they
+    // come down while the image may scroll, and around the frame where a host without a
+    // feedback layer draws it into the image (CShapeView::CreateFeedbackDC).
     const auto follow = [&](POINT pointer) {
         const POINT next = clampCorner(ClientToDrawing(pointer));
         if (next.x == corner.x && next.y == corner.y)
             return;
         HideFeedback();
-        if (drawn)
-            drawFrame();
-        if (!Contains(area, pointer))
+        eraseFrame();
+        if (!Contains(GetDrawingClipRect(), pointer))
             AutoScrollStep(pointer, true);
         corner = clampCorner(ClientToDrawing(pointer));
         moved = true;
@@ -349,12 +361,11 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
     if (end == LoopEnd::Gone)
         return;
     if (drawn) {
-        // The cursor label keeps the pixels under it to put back: it comes down before the
-        // frame it may cover, or it would put the frame back.
         HideFeedback();
-        drawFrame();
+        eraseFrame();
         ShowFeedback();
     }
+    layer.reset();
     events.ReleaseCapture();
     if (end == LoopEnd::Finish && moved) {
         const RECT r = Normalised(start, corner);
@@ -379,24 +390,29 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
 
     events.SetCapture();
     events.SetCursor(kCursorDrag);
-    // What the window showed when the drag began: the moving shapes are drawn over it.
+    // What the window showed when the drag began, or since it last changed size: the moving
+    // shapes are drawn over it.
     std::unique_ptr<CDC> background;
+    SIZE backgroundSize{};
     const auto takeBackground = [&] {
+        m_host.UpdateWindow();
         std::unique_ptr<CDC> dc = m_host.CreateClientDC();
+        backgroundSize = m_client;
         background = std::make_unique<CDC>();
-        background->CreateImage(m_client.cx, m_client.cy);
+        background->CreateImage(backgroundSize.cx, backgroundSize.cy);
         if (dc != nullptr)
-            background->BitBlt(0, 0, m_client.cx, m_client.cy, dc.get(), 0, 0, SRCCOPY);
+            background->BitBlt(0, 0, backgroundSize.cx, backgroundSize.cy, dc.get(), 0, 0, SRCCOPY);
     };
     // The moving frame lies on the window's feedback layer as its difference from the
     // background, so that paints during the drag leave it standing: the screen shows the
-    // window's image with the difference over it.
+    // window's image with the difference over it. It comes down whole, whatever size the window
+    // has then.
+    std::unique_ptr<CDC> layer = m_host.CreateFeedbackDC();
+    // The difference is the size of the background it was made over.
     std::unique_ptr<CDC> shown;
     const auto takeDown = [&] {
-        if (shown == nullptr)
-            return;
-        if (std::unique_ptr<CDC> dc = m_host.CreateFeedbackDC())
-            dc->BitBlt(0, 0, m_client.cx, m_client.cy, shown.get(), 0, 0, SRCINVERT);
+        if (shown != nullptr && layer != nullptr)
+            layer->BitBlt(0, 0, backgroundSize.cx, backgroundSize.cy, shown.get(), 0, 0, SRCINVERT);
         shown.reset();
     };
     takeBackground();
@@ -407,12 +423,12 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
     int constraint = 0; // 1: y held, 2: x held, while Shift stays down
     const auto drawAt = [&](const LongPoint& p) {
         takeDown();
-        std::unique_ptr<CDC> dc = m_host.CreateFeedbackDC();
-        if (dc == nullptr)
+        if (layer == nullptr)
             return;
         auto buffer = std::make_unique<CDC>();
-        buffer->CreateImage(m_client.cx, m_client.cy);
-        buffer->BitBlt(0, 0, m_client.cx, m_client.cy, background.get(), 0, 0, SRCCOPY);
+        const SIZE size = backgroundSize;
+        buffer->CreateImage(size.cx, size.cy);
+        buffer->BitBlt(0, 0, size.cx, size.cy, background.get(), 0, 0, SRCCOPY);
         const POINT from = m_mapper.PointToView(start);
         const POINT to = m_mapper.PointToView(p);
         const POINT o = GetScrollOrigin(true);
@@ -422,8 +438,8 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
         buffer->SetViewportOrg(to.x - from.x - o.x, to.y - from.y - o.y);
         DrawSelectionInto(*buffer, onlyLast);
         buffer->RestoreDC(saved);
-        buffer->BitBlt(0, 0, m_client.cx, m_client.cy, background.get(), 0, 0, SRCINVERT);
-        dc->BitBlt(0, 0, m_client.cx, m_client.cy, buffer.get(), 0, 0, SRCINVERT);
+        buffer->BitBlt(0, 0, size.cx, size.cy, background.get(), 0, 0, SRCINVERT);
+        layer->BitBlt(0, 0, size.cx, size.cy, buffer.get(), 0, 0, SRCINVERT);
         shown = std::move(buffer);
     };
     const auto evaluate = [&](POINT pointer) {
@@ -455,7 +471,9 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
                 p.x = start.x;
             events.SetCursor(cursor);
         }
-        if (!Contains(GetDrawingClipRect(), pointer) && AutoScrollStep(pointer, true)) {
+        // A scroll or a new size changes what lies under the shapes.
+        if ((!Contains(GetDrawingClipRect(), pointer) && AutoScrollStep(pointer, true)) ||
+            backgroundSize.cx != m_client.cx || backgroundSize.cy != m_client.cy) {
             drawnAt = start;
             takeDown();
             takeBackground();
@@ -477,6 +495,7 @@ bool CZandrelView::DragSelection(POINT client, bool onlyLast)
     m_dragTick = nullptr;
     m_host.KillTimer(kDragTimerId);
     takeDown();
+    layer.reset();
     const bool result = end == LoopEnd::Finish && moved;
     if (result) {
         const LongPoint delta = drawnAt - start;
@@ -519,32 +538,43 @@ bool CZandrelView::DragSelectionOutline(POINT client, bool onlyLast)
         POINT at{}; // the pointer in its client coordinates
     };
     Target target{this, m_lifeToken, client};
-    std::optional<Target> drawn;
-    const auto toggleOutline = [&grab, &size](const Target& t) {
-        if (t.alive.expired())
+    // The outline on the feedback layer of the window it is drawn in, with the clip it was drawn
+    // in, so that it is taken down as it was drawn whatever size the window has then.
+    struct Drawn {
+        Target target;
+        std::unique_ptr<CDC> layer;
+        RECT clip{};
+    };
+    std::optional<Drawn> drawn;
+    const auto toggleOutline = [&grab, &size](Drawn& d) {
+        if (d.target.alive.expired() || d.layer == nullptr)
             return;
-        std::unique_ptr<CDC> dc = t.view->GetHost().CreateFeedbackDC();
-        if (dc == nullptr)
-            return;
-        dc->IntersectClipRect(t.view->GetDrawingClipRect());
-        const POINT corner{t.at.x - grab.x, t.at.y - grab.y};
-        dc->DrawFocusRect({corner.x, corner.y, corner.x + size.cx, corner.y + size.cy});
+        const int saved = d.layer->SaveDC();
+        d.layer->IntersectClipRect(d.clip);
+        const POINT corner{d.target.at.x - grab.x, d.target.at.y - grab.y};
+        d.layer->DrawFocusRect({corner.x, corner.y, corner.x + size.cx, corner.y + size.cy});
+        d.layer->RestoreDC(saved);
     };
     const auto erase = [&] {
         if (drawn)
             toggleOutline(*drawn);
-        drawn.reset();
     };
     const auto follow = [&](POINT pointer) {
         POINT at{};
         CZandrelView* over = m_host.FindViewAt(pointer, &at);
         erase();
         // Over any other window the last drawing window stays the target.
-        if (over == nullptr)
+        if (over == nullptr) {
+            drawn.reset();
             return;
+        }
         target = {over, over->GetLifeToken(), at};
-        toggleOutline(target);
-        drawn = target;
+        // The layer is held while the outline stays in its window.
+        if (!drawn || drawn->target.view != over || drawn->target.alive.expired())
+            drawn.emplace(Drawn{target, over->GetHost().CreateFeedbackDC(), {}});
+        drawn->target = target;
+        drawn->clip = over->GetDrawingClipRect();
+        toggleOutline(*drawn);
     };
 
     events.SetCapture();
@@ -554,6 +584,7 @@ bool CZandrelView::DragSelectionOutline(POINT client, bool onlyLast)
     if (end == LoopEnd::Gone)
         return false;
     erase();
+    drawn.reset();
     events.ReleaseCapture();
     events.SetCursor(kCursorArrowTool);
     if (end != LoopEnd::Finish || target.alive.expired())

@@ -167,6 +167,12 @@ BOOL CDC::AttachSurface(cairo_surface_t* surface, int width, int height)
     return TRUE;
 }
 
+void CDC::MoveToImage(cairo_surface_t* image)
+{
+    SetTarget(cairo_surface_reference(image), cairo_image_surface_get_width(image),
+              cairo_image_surface_get_height(image), true);
+}
+
 BOOL CDC::CreatePrinterDC(const std::string& path, PrintFormat format, int width, int height, int dpi)
 {
     if (width <= 0 || height <= 0 || dpi <= 0) {

@@ -114,6 +114,9 @@ public:
     // null (screen).
     BOOL CreateCompatibleDC(CDC* ref);
     BOOL DeleteDC();
+    // Draws from now on into another image, into which its owner copied this one's pixels,
+    // keeping what is selected, the clip and the origin.
+    void MoveToImage(cairo_surface_t* image);
 
     bool IsValid() const { return m_surface != nullptr; }
     cairo_surface_t* GetSurface() const { return m_surface; }
@@ -328,10 +331,6 @@ public:
     // The device rectangle changed since the last call (empty when nothing was drawn): a
     // window surface copies it to the screen.
     RECT TakeDamage();
-    // Shows what was drawn since the last call where the target reaches the screen only by
-    // copying (a window's backing image); nothing elsewhere. A context held across a gesture
-    // calls it after each change, since its release comes only when the gesture ends.
-    virtual void ShowDrawn() {}
 
 protected:
     struct State {

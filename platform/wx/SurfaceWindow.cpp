@@ -53,15 +53,9 @@ void CSurfaceWindow::Resize(int width, int height)
     }
     cairo_destroy(cr);
     m_backing = fresh;
-    // A feedback DC held across the change keeps drawing on the layer it was made with, which
-    // stays as it is until no DC is held; then the next is made at the new size.
-    if (m_feedback && m_clientDCs.empty()) {
-        cairo_surface_destroy(m_feedback);
-        m_feedback = nullptr;
-        m_feedbackBox = {0, 0, 0, 0};
-    }
     m_width = width;
     m_height = height;
+    GrowFeedbackLayer();
     // The platform repaints the whole window after a size change.
     m_invalid.CreateRectRgn(0, 0, width, height);
 }
@@ -118,27 +112,36 @@ void CSurfaceWindow::AddClientDC(CClientDC* dc)
     m_clientDCs.push_back(dc);
 }
 
+bool CSurfaceWindow::HoldsFeedbackDC() const
+{
+    return std::any_of(m_clientDCs.begin(), m_clientDCs.end(),
+                       [](const CClientDC* held) { return held->DrawsFeedback(); });
+}
+
 void CSurfaceWindow::RemoveClientDC(CClientDC* dc)
 {
     std::erase(m_clientDCs, dc);
-    if (!m_feedback || std::any_of(m_clientDCs.begin(), m_clientDCs.end(),
-                                   [](const CClientDC* held) { return held->DrawsFeedback(); })) {
+    if (!m_feedback || HoldsFeedbackDC()) {
         return;
     }
-    // With the last feedback DC gone, a layer its gestures left clear needs no combining.
+    // The gestures are over: the layer goes. Anything they left on it leaves the screen too.
     const RECT box = IntersectWithLayer({0, 0, m_width, m_height});
     cairo_surface_flush(m_feedback);
     const unsigned char* data = cairo_image_surface_get_data(m_feedback);
     const int stride = cairo_image_surface_get_stride(m_feedback);
-    for (LONG y = box.top; y < box.bottom; ++y) {
+    bool left = false;
+    for (LONG y = box.top; y < box.bottom && !left; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-        for (LONG x = box.left; x < box.right; ++x) {
-            if ((row[x] & 0xFFFFFFu) != 0) {
-                return;
-            }
+        for (LONG x = box.left; x < box.right && !left; ++x) {
+            left = (row[x] & 0xFFFFFFu) != 0;
         }
     }
+    cairo_surface_destroy(m_feedback);
+    m_feedback = nullptr;
     m_feedbackBox = {0, 0, 0, 0};
+    if (left) {
+        Present(box);
+    }
 }
 
 void CSurfaceWindow::PresentClientDrawing()
@@ -159,6 +162,36 @@ cairo_surface_t* CSurfaceWindow::FeedbackSurface()
         m_feedback = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_width, m_height);
     }
     return m_feedback;
+}
+
+void CSurfaceWindow::GrowFeedbackLayer()
+{
+    if (!m_feedback) {
+        return;
+    }
+    const int width = cairo_image_surface_get_width(m_feedback);
+    const int height = cairo_image_surface_get_height(m_feedback);
+    if (width >= m_width && height >= m_height) {
+        return;
+    }
+    // What lies past a smaller window's edge stays too: the gesture's erasing takes it down
+    // whatever size the window has then.
+    cairo_surface_t* grown =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, m_width), std::max(height, m_height));
+    cairo_surface_flush(m_feedback);
+    cairo_t* cr = cairo_create(grown);
+    cairo_set_source_surface(cr, m_feedback, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    for (CClientDC* dc : m_clientDCs) {
+        if (dc->DrawsFeedback()) {
+            dc->MoveToImage(grown);
+        }
+    }
+    cairo_surface_destroy(m_feedback);
+    m_feedback = grown;
 }
 
 RECT CSurfaceWindow::IntersectWithLayer(const RECT& rect) const

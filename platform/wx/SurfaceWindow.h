@@ -16,7 +16,11 @@
 // while the button is held) is drawn through a feedback DC into a layer of its own over the
 // image: the screen shows the image with the layer's pixels combined exclusive-or. Painting
 // redraws the image only, so a paint in the middle of a gesture leaves its feedback standing, and
-// the gesture's next erasing takes down exactly what it drew.
+// the gesture's next erasing takes down exactly what it drew. A gesture holds a feedback DC from
+// its start to its end. While one is held the layer keeps everything drawn on it: a window made
+// larger grows the layer, a smaller one leaves it as it is. When the last one goes the layer goes
+// with it, and with it whatever a gesture left on it (one ended by an exception before its last
+// erasing); the next gesture's layer is the window's size.
 //
 // A window that draws only through the graphics object (no raster operations, no client DC) may
 // keep its image at the screen's scale (UseScreenScale): on a screen of double density the image
@@ -62,7 +66,7 @@ public:
     // What the client DCs still held have drawn since they last showed it reaches the screen.
     void PresentClientDrawing();
     // The layer feedback DCs draw into, combined exclusive-or over the image on the screen; null
-    // while no feedback DC has been made.
+    // while no feedback DC is held.
     cairo_surface_t* GetFeedbackSurface() const { return m_feedback; }
     // Expires with the window: a client DC kept across a nested loop may outlive it.
     std::weak_ptr<int> GetLifeToken() const { return m_alive; }
@@ -90,6 +94,9 @@ private:
     void AddClientDC(CClientDC* dc);
     void RemoveClientDC(CClientDC* dc);
     cairo_surface_t* FeedbackSurface();
+    bool HoldsFeedbackDC() const;
+    // The layer at least the window's size, what is on it kept, the held feedback DCs drawing on it.
+    void GrowFeedbackLayer();
     // The part of the rectangle where the feedback layer may hold drawing.
     RECT IntersectWithLayer(const RECT& rect) const;
     // Copies the image to the screen context, combined with the feedback layer, inside the clip set.
@@ -116,7 +123,7 @@ public:
     explicit CClientDC(CSurfaceWindow* window, Target target = Image);
     ~CClientDC() override;
     // Puts what was drawn since the last call on the screen.
-    void ShowDrawn() override;
+    void ShowDrawn();
     bool DrawsFeedback() const { return m_feedback; }
 
 private:

@@ -13,6 +13,7 @@
 #include "view/ToolTable.h"
 
 #include "ViewWindowTestSupport.h"
+#include "support/OutsideResize.h"
 #include "support/ScreenShot.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace trackFeedbackOnScreenTest {
@@ -36,6 +38,51 @@ using testsupport::Pt;
 
 constexpr int kAngularDimTool = 41111;
 constexpr int kRectangleTool = 41017;
+
+using Segments = std::vector<std::pair<LongPoint, LongPoint>>;
+
+Segments Frame(int l, int t, int r, int b)
+{
+    return {{Pt(l, t), Pt(r, t)}, {Pt(r, t), Pt(r, b)}, {Pt(r, b), Pt(l, b)}, {Pt(l, b), Pt(l, t)}};
+}
+
+// Every gesture that draws its feedback while the button is down, and what the screen must show
+// with the pointer at rest.
+struct Gesture {
+    const char* name;
+    std::function<CQVShape*()> make; // the shape, selected (none: nothing selected)
+    int tool;                        // the tool taken before the gesture
+    LongPoint press, rest;
+    Segments shown; // what the screen must show at rest
+};
+
+std::vector<Gesture> Gestures()
+{
+    return {
+        {"a rectangle's corner dragged inward", [] { return testsupport::NewRect(80, 120, 240, 240); },
+         kToolArrow, Pt(240, 240), Pt(170, 190), Frame(80, 120, 170, 190)},
+        {"a rectangle's corner dragged outward", [] { return testsupport::NewRect(80, 120, 200, 200); },
+         kToolArrow, Pt(200, 200), Pt(300, 280), Frame(80, 120, 300, 280)},
+        {"a line's end dragged",
+         [] { return testsupport::NewLine(Pt(60, 300), Pt(200, 300)); },
+         kToolArrow,
+         Pt(200, 300),
+         Pt(320, 200),
+         {{Pt(60, 300), Pt(320, 200)}}},
+        {"a polygon's vertex dragged",
+         [] {
+             return testsupport::NewPolygon({Pt(80, 120), Pt(240, 120), Pt(160, 260)});
+         },
+         kToolArrow,
+         Pt(160, 260),
+         Pt(300, 300),
+         {{Pt(240, 120), Pt(300, 300)}, {Pt(300, 300), Pt(80, 120)}}},
+        {"a rectangle moved", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolArrow, Pt(80, 140),
+         Pt(180, 180), Frame(180, 160, 300, 240)},
+        {"the rectangle tool", nullptr, kRectangleTool, Pt(80, 120), Pt(260, 250), Frame(80, 120, 260, 250)},
+        {"the marquee", nullptr, kToolArrow, Pt(60, 100), Pt(280, 260), Frame(60, 100, 280, 260)},
+    };
+}
 
 class TrackFeedbackOnScreenTest : public testsupport::CViewWindowTest {
 protected:
@@ -139,7 +186,8 @@ protected:
     // How much of the segments (drawing points) the screen shows changed from `before`: the
     // share of their pixel positions with a changed pixel within two pixels. Positions near
     // the segments' ends (handles, corners) and near the pointer's row and column (the cross
-    // cursor's lines) say nothing and are left out; a segment that is all of them, too.
+    // cursor's lines) say nothing and are left out; a segment that is all of them, too. Segments
+    // that leave nothing to measure count as not shown.
     double ShownShare(const Picture& before, const Picture& during,
                       const std::vector<std::pair<LongPoint, LongPoint>>& segments, POINT pointer)
     {
@@ -157,93 +205,183 @@ protected:
                     ++shown;
             }
         }
-        return positions == 0 ? 1.0 : double(shown) / positions;
+        return positions == 0 ? 0.0 : double(shown) / positions;
+    }
+
+    // A drawing with the gesture's shape selected and its tool taken, shown; false when it
+    // could not be opened.
+    bool Begin(const Gesture& gesture)
+    {
+        Open();
+        if (HasFatalFailure())
+            return false;
+        if (gesture.make)
+            View().SelectShape(Add(gesture.make()), false);
+        View().OnToolCommand(gesture.tool);
+        Settle();
+        return true;
+    }
+
+    // A step that waits until the screen shows the segments (at most 10 s) and the view's image
+    // with its feedback pixel for pixel, noting how much of them shows (0 when the screen never
+    // showed the image).
+    Step ShowsWhole(const Picture& before, Segments segments, POINT pointer, double* share)
+    {
+        auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+        return When([this, &before, segments = std::move(segments), pointer, share, since] {
+            const auto now = std::chrono::steady_clock::now();
+            if (!*since)
+                *since = now;
+            const Picture screen = FromScreen();
+            *share =
+                screen.pixels == FromImage().pixels ? ShownShare(before, screen, segments, pointer) : 0.0;
+            return *share >= 0.9 || now - **since > std::chrono::seconds(10);
+        });
+    }
+    // Non-black pixels of the feedback layer (none when it is gone).
+    int LayerPixels()
+    {
+        cairo_surface_t* layer = window->GetFeedbackSurface();
+        if (layer == nullptr)
+            return 0;
+        cairo_surface_flush(layer);
+        const auto* data = cairo_image_surface_get_data(layer);
+        const int stride = cairo_image_surface_get_stride(layer);
+        int count = 0;
+        for (int y = 0; y < cairo_image_surface_get_height(layer); ++y)
+            for (int x = 0; x < cairo_image_surface_get_width(layer); ++x) {
+                std::uint32_t pixel = 0;
+                std::memcpy(&pixel, data + std::ptrdiff_t(y) * stride + x * 4, 4);
+                count += (pixel & 0xFFFFFFu) != 0 ? 1 : 0;
+            }
+        return count;
+    }
+    // Once a gesture is over: nothing on the layer, and the screen, once it has caught up,
+    // shows the drawing area as a repaint of the view draws it. Empty when so. (The image under
+    // the scroll bar is left out: the cross cursor's end may stay there after a size change,
+    // out of sight, and the next size change repaints it before it could show.)
+    std::string LeftAfterGesture()
+    {
+        if (const int left = LayerPixels())
+            return std::to_string(left) + " pixels left on the feedback layer";
+        if (!testsupport::WaitFor([this] { return FromScreen().pixels == FromImage().pixels; },
+                                  std::chrono::seconds(10)))
+            return "the screen never showed the view's image";
+        const Picture shown = FromImage();
+        window->InvalidateRect(nullptr, true);
+        Settle();
+        const Picture repainted = FromImage();
+        int differ = 0;
+        for (std::size_t i = 0; i < shown.pixels.size() && i < repainted.pixels.size(); ++i)
+            differ += shown.pixels[i] != repainted.pixels[i] ? 1 : 0;
+        return differ == 0 ? std::string()
+                           : std::to_string(differ) + " pixels of the drawing area differ from a repaint";
     }
 
     std::unique_ptr<CZandrelDoc> doc;
 };
 
-using Segments = std::vector<std::pair<LongPoint, LongPoint>>;
-
-Segments Frame(int l, int t, int r, int b)
-{
-    return {{Pt(l, t), Pt(r, t)}, {Pt(r, t), Pt(r, b)}, {Pt(r, b), Pt(l, b)}, {Pt(l, b), Pt(l, t)}};
-}
-
 // Every gesture that draws its feedback while the button is down, with the pointer at rest
 // mid-gesture, with the cross cursor on and off: the screen shows the whole outline the release
-// would make, not pieces of it, and still does after the view is painted again.
+// would make, not pieces of it, and still does after the view is painted again; Escape leaves
+// nothing of it.
 TEST_F(TrackFeedbackOnScreenTest, EveryGestureShowsItsWholeFeedbackOnTheScreenAtRest)
 {
-    struct Case {
-        const char* name;
-        std::function<CQVShape*()> make; // the shape, selected (none: nothing selected)
-        int tool;                        // the tool taken before the gesture
-        LongPoint press, rest;
-        Segments shown; // what the screen must show at rest
-    };
-    const std::vector<Case> cases = {
-        {"a rectangle's corner dragged inward", [] { return testsupport::NewRect(80, 120, 240, 240); },
-         kToolArrow, Pt(240, 240), Pt(170, 190), Frame(80, 120, 170, 190)},
-        {"a rectangle's corner dragged outward", [] { return testsupport::NewRect(80, 120, 200, 200); },
-         kToolArrow, Pt(200, 200), Pt(300, 280), Frame(80, 120, 300, 280)},
-        {"a line's end dragged",
-         [] { return testsupport::NewLine(Pt(60, 300), Pt(200, 300)); },
-         kToolArrow,
-         Pt(200, 300),
-         Pt(320, 200),
-         {{Pt(60, 300), Pt(320, 200)}}},
-        {"a polygon's vertex dragged",
-         [] {
-             return testsupport::NewPolygon({Pt(80, 120), Pt(240, 120), Pt(160, 260)});
-         },
-         kToolArrow,
-         Pt(160, 260),
-         Pt(300, 300),
-         {{Pt(240, 120), Pt(300, 300)}, {Pt(300, 300), Pt(80, 120)}}},
-        {"a rectangle moved", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolArrow, Pt(80, 140),
-         Pt(180, 180), Frame(180, 160, 300, 240)},
-        {"the rectangle tool", nullptr, kRectangleTool, Pt(80, 120), Pt(260, 250), Frame(80, 120, 260, 250)},
-        {"the marquee", nullptr, kToolArrow, Pt(60, 100), Pt(280, 260), Frame(60, 100, 280, 260)},
-    };
     for (const bool cross : {true, false}) {
-        for (const Case& c : cases) {
+        for (const Gesture& c : Gestures()) {
             SCOPED_TRACE(std::string(c.name) + (cross ? ", cross cursor on" : ", cross cursor off"));
             ScopedAppRecord record;
             record.App().crossCursor = cross ? 1 : 0;
-            Open();
-            if (HasFatalFailure())
+            if (!Begin(c))
                 return;
-            CQVShape* shape = c.make ? Add(c.make()) : nullptr;
-            if (shape != nullptr)
-                View().SelectShape(shape, false);
-            View().OnToolCommand(c.tool);
-            Settle();
             const Picture before = FromScreen();
             const POINT pointer = ClientOf(c.rest);
             const LongPoint nudge = c.press + Pt(3, 2);
             const LongPoint middle{(c.press.x + c.rest.x) / 2, (c.press.y + c.rest.y) / 2};
-            // Waits until the screen shows the outline (at most 10 s), noting how much of it shows.
-            const auto showsWhole = [&](double* share) {
-                auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
-                return When([&, share, since] {
-                    const auto now = std::chrono::steady_clock::now();
-                    if (!*since)
-                        *since = now;
-                    *share = ShownShare(before, FromScreen(), c.shown, pointer);
-                    return *share >= 0.9 || now - **since > std::chrono::seconds(10);
-                });
-            };
             double atRest = 0, afterRepaint = 0;
             const auto at = [this](const LongPoint& p) { return MoveTo([this, p] { return ScreenOf(p); }); };
-            Play({at(c.press), Down(), at(nudge), at(middle), at(c.rest), showsWhole(&atRest), Do([this] {
+            Play({at(c.press), Down(), at(nudge), at(middle), at(c.rest),
+                  ShowsWhole(before, c.shown, pointer, &atRest), Do([this] {
                       window->InvalidateRect(nullptr, true);
                       window->Update();
                   }),
-                  showsWhole(&afterRepaint), KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()});
+                  ShowsWhole(before, c.shown, pointer, &afterRepaint), KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE),
+                  Up()});
             EXPECT_GE(atRest, 0.9) << "share of the outline on the screen at rest";
             EXPECT_GE(afterRepaint, 0.9) << "share of the outline on the screen after a repaint";
-            Settle();
+            EXPECT_EQ(LeftAfterGesture(), "") << "after Escape";
+            CloseFrame();
+            doc.reset();
+        }
+    }
+}
+
+// Every gesture with the window resized from outside while the pointer rests: one pixel wider
+// and back, then released; or grown and left so, then cancelled. The screen shows the whole
+// outline after the resize and the pointer's nudge, nothing is left once the gesture is over, and
+// a marquee afterwards shows its frame in the part the window grew by.
+TEST_F(TrackFeedbackOnScreenTest, EveryGestureKeepsItsFeedbackThroughAResizeAndLeavesNothing)
+{
+    for (const bool released : {true, false}) {
+        for (const Gesture& c : Gestures()) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (released ? ", one pixel wider and back, released" : ", grown, cancelled"));
+            if (!Begin(c))
+                return;
+            const Picture before = FromScreen();
+            const POINT pointer = ClientOf(c.rest);
+            const wxSize outer = frame->GetSize(), client = window->wxWindow::GetClientSize();
+            const wxSize growth = released ? wxSize(1, 0) : wxSize(180, 140);
+            // Resized from outside; waits until the view's window and its image have the size.
+            const auto resize = [this, outer, client](wxSize by) {
+                return std::vector<Step>{
+                    Do([this, outer, by] {
+                        EXPECT_TRUE(testsupport::ResizeFromOutside(frame, outer.x + by.x, outer.y + by.y));
+                    }),
+                    When([this, client, by] {
+                        cairo_surface_t* image = window->GetBackingSurface();
+                        return window->wxWindow::GetClientSize() == client + by &&
+                               cairo_image_surface_get_width(image) == client.x + by.x &&
+                               cairo_image_surface_get_height(image) == client.y + by.y;
+                    })};
+            };
+            const auto at = [this](const LongPoint& p) { return MoveTo([this, p] { return ScreenOf(p); }); };
+            const auto beside = [this](const LongPoint& p) {
+                return MoveTo([this, p] { return ScreenOf(p) + wxPoint(1, 0); });
+            };
+            double atRest = 0, afterResize = 0;
+            Play(Join({{at(c.press), Down(), at(c.press + Pt(3, 2)),
+                        at(LongPoint{(c.press.x + c.rest.x) / 2, (c.press.y + c.rest.y) / 2}), at(c.rest),
+                        ShowsWhole(before, c.shown, pointer, &atRest)},
+                       resize(growth),
+                       released ? resize({0, 0}) : std::vector<Step>{},
+                       {beside(c.rest), at(c.rest), ShowsWhole(before, c.shown, pointer, &afterResize)},
+                       released ? std::vector<Step>{Up()}
+                                : std::vector<Step>{KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()}}));
+            EXPECT_GE(atRest, 0.9) << "share of the outline on the screen at rest";
+            EXPECT_GE(afterResize, 0.9) << "share of the outline on the screen after the resize";
+            EXPECT_EQ(LeftAfterGesture(), "") << "once the gesture is over";
+
+            if (!released) {
+                // A marquee from past the old size back inside it, on the grown window: its
+                // right and bottom edges lie where the window grew (the edges at the pointer
+                // are not measured).
+                View().OnToolCommand(kToolArrow);
+                Settle();
+                const Picture plain = FromScreen();
+                const LongPoint from = View().ClientToDoc({client.x + 50, client.y + 90});
+                const LongPoint to = View().ClientToDoc({client.x - 160, client.y - 120});
+                const Segments frameShown{{from, {to.x, from.y}},
+                                          {{to.x, from.y}, to},
+                                          {to, {from.x, to.y}},
+                                          {{from.x, to.y}, from}};
+                double marquee = 0;
+                Play({at(from), Down(), at(from + Pt(3, 2)), at(to),
+                      ShowsWhole(plain, frameShown, ClientOf(to), &marquee), KeyDown(WXK_ESCAPE),
+                      KeyUp(WXK_ESCAPE), Up()});
+                EXPECT_GE(marquee, 0.9) << "share of the next marquee's frame on the screen";
+                EXPECT_EQ(LeftAfterGesture(), "") << "after the next marquee";
+            }
             CloseFrame();
             doc.reset();
         }

@@ -124,13 +124,20 @@ protected:
         const auto* data = cairo_image_surface_get_data(s);
         std::vector<unsigned char> bytes(data, data + cairo_image_surface_get_stride(s) *
                                                           cairo_image_surface_get_height(s));
+        // The layer may be larger than the window (it keeps a gesture's drawing through a
+        // smaller size).
         if (cairo_surface_t* layer = window->GetFeedbackSurface()) {
             cairo_surface_flush(layer);
             const auto* over = cairo_image_surface_get_data(layer);
-            if (cairo_image_surface_get_stride(layer) * cairo_image_surface_get_height(layer) ==
-                int(bytes.size()))
-                for (std::size_t i = 0; i < bytes.size(); ++i)
-                    bytes[i] ^= over[i];
+            const int stride = cairo_image_surface_get_stride(s),
+                      layerStride = cairo_image_surface_get_stride(layer);
+            const int rows =
+                std::min(cairo_image_surface_get_height(s), cairo_image_surface_get_height(layer));
+            const int rowBytes = std::min(stride, layerStride);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < rowBytes; ++x)
+                    bytes[std::size_t(y) * std::size_t(stride) + std::size_t(x)] ^=
+                        over[std::size_t(y) * std::size_t(layerStride) + std::size_t(x)];
         }
         for (std::size_t i = 3; i < bytes.size(); i += 4)
             bytes[i] = 0;

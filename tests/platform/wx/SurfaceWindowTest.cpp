@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +101,20 @@ Pixels Screen(CSurfaceWindow* w)
     }
     close(display);
     return out;
+}
+
+// Runs the event loop until the condition holds (at most 10 s); its last answer.
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return condition();
+        }
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
 }
 
 void Pump(CSurfaceWindow* w)
@@ -204,6 +219,73 @@ TEST_F(SurfaceWindowTest, AHeldFeedbackContextShowsItsDrawingAndOutlastsARepaint
     feedback();
     Pump(window);
     EXPECT_EQ(Screen(window), painted);
+}
+
+// A gesture's context held while the window changes size: what it drew stays on the screen and
+// comes down whole when drawn again, also after a smaller size took part of it out of sight; in a
+// larger window it draws over all of it. Released without its last erasing (a gesture ended by an
+// exception), it leaves nothing on the screen, and the next context draws on a layer of the
+// window's size.
+TEST_F(SurfaceWindowTest, AHeldFeedbackContextKeepsItsDrawingThroughResizesAndLeavesNothing)
+{
+    const wxSize start = window->GetClientSize();
+    const auto resize = [this](wxSize size) {
+        frame->SetClientSize(size);
+        return WaitUntil([&] {
+            Pump(window);
+            cairo_surface_t* image = window->GetBackingSurface();
+            return window->GetClientSize() == size && cairo_image_surface_get_width(image) == size.x &&
+                   cairo_image_surface_get_height(image) == size.y;
+        });
+    };
+    // Waits until the screen shows the image with the rows' pixels inverted (a row: y and x from,
+    // to) or, with no rows, the image alone.
+    struct Row {
+        int y, from, to;
+    };
+    const auto shows = [this](const std::vector<Row>& inverted) {
+        return WaitUntil([&] {
+            Pump(window);
+            Pixels expected = Backing(window);
+            const int width = window->GetClientSize().x;
+            for (const Row& row : inverted)
+                for (int x = row.from; x < row.to; ++x)
+                    expected[std::size_t(row.y) * std::size_t(width) + std::size_t(x)] ^= 0xFFFFFFu;
+            return Screen(window) == expected;
+        });
+    };
+    {
+        CClientDC dc(window, CClientDC::Feedback);
+        dc.SetROP2(R2_NOT);
+        const auto frame = [&] {
+            dc.MoveTo(5, start.y - 4);
+            dc.LineTo(start.x - 4, start.y - 4);
+        };
+        frame();
+        ASSERT_TRUE(resize({start.x - 40, start.y - 30}));
+        ASSERT_TRUE(resize({start.x + 40, start.y + 30}));
+        ASSERT_TRUE(shows({{start.y - 4, 5, start.x - 4}})) << "the line kept through the sizes";
+        const auto beyond = [&] {
+            dc.MoveTo(start.x + 10, start.y + 20);
+            dc.LineTo(start.x + 30, start.y + 20);
+        };
+        beyond();
+        ASSERT_TRUE(shows({{start.y - 4, 5, start.x - 4}, {start.y + 20, start.x + 10, start.x + 30}}))
+            << "a line where the window grew";
+        frame();
+        beyond();
+        ASSERT_TRUE(shows({})) << "both lines drawn again";
+        ASSERT_TRUE(resize(start));
+        dc.MoveTo(10, 10);
+        dc.LineTo(60, 10);
+        ASSERT_TRUE(shows({{10, 10, 60}}));
+    }
+    EXPECT_TRUE(shows({})) << "a line left on the layer by the last context";
+    EXPECT_EQ(window->GetFeedbackSurface(), nullptr);
+    CClientDC next(window, CClientDC::Feedback);
+    ASSERT_NE(window->GetFeedbackSurface(), nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(window->GetFeedbackSurface()), start.x);
+    EXPECT_EQ(cairo_image_surface_get_height(window->GetFeedbackSurface()), start.y);
 }
 
 TEST_F(SurfaceWindowTest, ScrollingShiftsTheImageAndRedrawsOnlyTheUncoveredStrip)
