@@ -58,6 +58,14 @@ bool CDrawingSize::GrowToRect(const LongRect& rect)
     return changed;
 }
 
+bool CDrawingSize::CanGrowToHold(const LongRect& rect) const
+{
+    CDrawingSize grown = *this;
+    grown.GrowToRect(rect);
+    return std::int64_t(rect.right) <= (grown.GetDrawingWidth() << 16) &&
+           std::int64_t(rect.bottom) <= (grown.GetDrawingHeight() << 16);
+}
+
 bool CDrawingSize::FitsDrawingLimit(const LongPoint& point) const
 {
     if (pageWidth <= 0 || pageHeight <= 0)

@@ -309,7 +309,10 @@ TEST_F(OpenDispatchTest, ASavedAsFileIsWrittenInTheTypeItsNameSaysAndOpensAgain)
         return std::optional<DwgUnits>(DwgUnits{12.0, false});
     };
     struct SaveAsAnswerer : testsupport::CMessageRecorder {
-        std::optional<SaveAsAnswer> AskSaveAs(const std::string&, const std::string&) override { return answer; }
+        std::optional<SaveAsAnswer> AskSaveAs(const std::string&, const std::string&) override
+        {
+            return answer;
+        }
         std::optional<SaveAsAnswer> answer;
     };
     const struct {
@@ -336,7 +339,8 @@ TEST_F(OpenDispatchTest, ASavedAsFileIsWrittenInTheTypeItsNameSaysAndOpensAgain)
         const std::filesystem::path written = dir / c.written;
         ASSERT_TRUE(std::filesystem::exists(written));
         const std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(written);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 9)) == "0\nSECTION",
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 9)) ==
+                      "0\nSECTION",
                   c.dxf);
 
         user.messages.clear();
