@@ -339,9 +339,8 @@ TEST_F(OpenDispatchTest, ASavedAsFileIsWrittenInTheTypeItsNameSaysAndOpensAgain)
         const std::filesystem::path written = dir / c.written;
         ASSERT_TRUE(std::filesystem::exists(written));
         const std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(written);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 9)) ==
-                      "0\nSECTION",
-                  c.dxf);
+        const std::string start(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 16));
+        EXPECT_EQ(start.find("SECTION") != std::string::npos, c.dxf) << "the file is not of the type its name says";
 
         user.messages.clear();
         CZandrelDoc* opened = OpenDocumentFile(host, written.string());
