@@ -340,7 +340,8 @@ TEST_F(OpenDispatchTest, ASavedAsFileIsWrittenInTheTypeItsNameSaysAndOpensAgain)
         ASSERT_TRUE(std::filesystem::exists(written));
         const std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(written);
         const std::string start(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 16));
-        EXPECT_EQ(start.find("SECTION") != std::string::npos, c.dxf) << "the file is not of the type its name says";
+        EXPECT_EQ(start.find("SECTION") != std::string::npos, c.dxf)
+            << "the file is not of the type its name says";
 
         user.messages.clear();
         CZandrelDoc* opened = OpenDocumentFile(host, written.string());
