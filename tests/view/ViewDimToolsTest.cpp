@@ -241,9 +241,9 @@ TEST_F(ViewDimToolsTest, KeysHeldAtTheStartAndTheFormatsLabelShapeTheDimension)
     EXPECT_TRUE(doc->m_dimFormats[0].arrowsInside) << "only the dimension's copy changes";
 }
 
-// A drawing at its largest size cannot grow to hold a dimension placed past its right or bottom
-// edge: the dimension is refused with the edge message, as a move there is, and the drawing
-// keeps its size; one placed inside the edge stands.
+// A drawing at its largest size cannot grow to hold a dimension placed past the right or bottom
+// edge the view shows: the dimension is refused with the edge message, as a move beyond the
+// drawing is, and the drawing keeps its size; one placed inside the edge stands.
 TEST_F(ViewDimToolsTest, ADimensionPastTheEdgeOfADrawingAtItsLargestSizeIsRefused)
 {
     OpenPlain(400, 300);
@@ -252,7 +252,9 @@ TEST_F(ViewDimToolsTest, ADimensionPastTheEdgeOfADrawingAtItsLargestSizeIsRefuse
     size.pagesDown = CDrawingSize::kMaxHeight / size.pageHeight + 1;
     doc->UpdateMaxZoom();
     doc->UpdateAllViews(nullptr, kHintDrawingSize);
-    const double w = double(size.GetDrawingWidth()), h = double(size.GetDrawingHeight());
+    // The view shows the drawing up to its largest width and height, short of its last pages' edges.
+    const double w = CDrawingSize::kMaxWidth, h = CDrawingSize::kMaxHeight;
+    const std::int64_t pagesWide = size.GetDrawingWidth(), pagesHigh = size.GetDrawingHeight();
     const struct {
         const char* name;
         int tool;
@@ -273,10 +275,11 @@ TEST_F(ViewDimToolsTest, ADimensionPastTheEdgeOfADrawingAtItsLargestSizeIsRefuse
         Dimension(P(row.ax, row.ay), P(row.bx, row.by), P(row.cx, row.cy));
         EXPECT_EQ(Layer().m_shapes.size(), before + (row.placed ? 1 : 0));
         EXPECT_EQ(messages.shown, row.placed ? std::vector<UINT>{} : std::vector<UINT>{1030});
-        EXPECT_EQ(size.GetDrawingWidth(), std::int64_t(w));
-        EXPECT_EQ(size.GetDrawingHeight(), std::int64_t(h));
-        if (row.placed)
+        EXPECT_EQ(size.GetDrawingWidth(), pagesWide);
+        EXPECT_EQ(size.GetDrawingHeight(), pagesHigh);
+        if (row.placed) {
             EXPECT_LE(std::int64_t(LineDims().back()->GetExtents()->right), std::int64_t(w) << 16);
+        }
     }
 }
 
