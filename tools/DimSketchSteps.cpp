@@ -88,8 +88,8 @@ bool AddToolDimension(CZandrelView& view, std::unique_ptr<CQVAssocDim> dimension
     dimension->RecalcDim(view.GetMapper());
     dimension->UpdateExtents();
     dimension->SetDatumType(kDatumDefault);
-    // Past the right or bottom edge of a drawing at its largest size it could be neither shown
-    // nor printed: refused as a move there is.
+    // Past the right or bottom edge of a drawing at its largest size it would stand where the
+    // view never shows it: refused as a move beyond the drawing is.
     if (!view.DrawingCanGrowToHold(*dimension->GetExtents())) {
         document->UserInteraction().ShowMessage(kStrMoveBeyond, LoadString(kStrMoveBeyond));
         return false;
