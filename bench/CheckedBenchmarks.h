@@ -2,10 +2,13 @@
 
 // Every benchmark checks its result, since a failed operation is no time: a check that fails
 // calls SkipWithError. RunCheckedBenchmarks runs the benchmarks and makes such a failure the
-// program's exit status, so that a failed check fails the run that measured it.
+// program's exit status, so that a failed check fails the run that measured it; a run that
+// measured nothing (a filter that matches no benchmark) is no result either and fails too.
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,13 +33,15 @@ private:
 };
 
 // Runs the benchmarks the command line chose (benchmark::Initialize has read it), or those that
-// filter matches when it is given: 1 when a check failed, else 0.
+// filter matches when it is given: 1 when a check failed or nothing ran, else 0.
 inline int RunCheckedBenchmarks(const std::string& filter = {})
 {
     CFailedCheckReporter reporter;
-    if (filter.empty())
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    else
-        benchmark::RunSpecifiedBenchmarks(&reporter, filter);
+    const std::size_t ran = filter.empty() ? benchmark::RunSpecifiedBenchmarks(&reporter)
+                                           : benchmark::RunSpecifiedBenchmarks(&reporter, filter);
+    if (ran == 0) {
+        std::fputs("No benchmark ran: nothing was measured.\n", stderr);
+        return 1;
+    }
     return reporter.Failed() ? 1 : 0;
 }

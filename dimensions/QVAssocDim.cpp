@@ -9,6 +9,7 @@
 #include "geometry/PlaneGeometry.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/Exception.h"
+#include "platform/drawing/DC.h"
 #include "platform/drawing/Rgn.h"
 #include "platform/files/Archive.h"
 #include "shapes/QVLineShape.h"
@@ -473,6 +474,17 @@ void CQVAssocDim::DrawDimText(CDrawContext& dc)
 {
     if (m_text == nullptr)
         return;
+    // A value outside the context's visible part is left out: on a printed page that holds
+    // only the rest of its dimension, its text would still reach the page's text layer.
+    if (dc.dc != nullptr && dc.mapper != nullptr) {
+        LongRect box = *m_text->GetExtents();
+        m_text->ExtendForPen(&box);
+        RECT device = dc.mapper->RectToView(box);
+        device.right += 1;
+        device.bottom += 1;
+        if (!dc.dc->RectVisible(device))
+            return;
+    }
     dc.dimStandard = &standard;
     m_text->Draw(dc);
     if (format.textFramed)

@@ -9,6 +9,7 @@
 #include "platform/text/StringTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +40,7 @@ PrintPagePlan PlanPrintPage(const CZandrelDoc& document, const PrintJob& job, in
         const double high = double(down) * std::max(size.pageHeight, 1);
         plan.factor = std::min(horzRes / wide, vertRes / high);
         plan.slide = n;
+        plan.fitted = true;
     } else {
         plan.factor = logPixels / (document.IsEnglishUnits() ? 72.0 : 71.12);
         const int perLayer = across * down;
@@ -108,6 +110,14 @@ void PrintDrawingPage(CDC& dc, CZandrelDoc& document, const PrintJob& job, int p
     CPalette* oldPalette = dc.SelectPalette(&document.m_palette, FALSE);
     dc.RealizePalette();
     {
+        // The sheet shows its own page of the drawing and nothing of the pages beside it, also
+        // where its printable area is larger than the drawing's page.
+        const CDrawingSize& size = document.m_size;
+        const double wide = plan.fitted ? double(size.GetDrawingWidth()) : size.pageWidth;
+        const double high = plan.fitted ? double(size.GetDrawingHeight()) : size.pageHeight;
+        const int saved = dc.SaveDC();
+        dc.IntersectClipRect(0, 0, int(std::min<long>(std::lround(wide * plan.factor), horzRes)),
+                             int(std::min<long>(std::lround(high * plan.factor), vertRes)));
         CFactorMapper mapper(plan.factor, LongPoint{plan.originX, plan.originY}, &document);
         CDrawContext context(&dc, &mapper, &document);
         const auto draw = [&](int index) {
@@ -121,6 +131,7 @@ void PrintDrawingPage(CDC& dc, CZandrelDoc& document, const PrintJob& job, int p
             draw(plan.layers[0]);
             draw(plan.layers[1]);
         }
+        dc.RestoreDC(saved);
     }
     if (oldPalette != nullptr)
         dc.SelectPalette(oldPalette, FALSE);

@@ -31,6 +31,7 @@ struct PrintPagePlan {
     std::int32_t originX = 0;  // the document point at the sheet's top-left, in Fixed
     std::int32_t originY = 0;
     int slide = 0;             // slide index
+    bool fitted = false;       // the whole drawing reduced to the sheet, else one page at true size
     int layers[2] = {-1, -1};  // the layers drawn in order (mode 0 draws every layer: -2)
 };
 // horzRes, vertRes: the printable area in device pixels; logPixels: their resolution.

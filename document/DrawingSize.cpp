@@ -58,6 +58,16 @@ bool CDrawingSize::GrowToRect(const LongRect& rect)
     return changed;
 }
 
+bool CDrawingSize::CanGrowToHold(const LongRect& rect) const
+{
+    CDrawingSize grown = *this;
+    grown.GrowToRect(rect);
+    // What lies beyond the largest size is never shown, even where the last page reaches past it.
+    const std::int64_t width = std::min<std::int64_t>(grown.GetDrawingWidth(), kMaxWidth);
+    const std::int64_t height = std::min<std::int64_t>(grown.GetDrawingHeight(), kMaxHeight);
+    return std::int64_t(rect.right) <= (width << 16) && std::int64_t(rect.bottom) <= (height << 16);
+}
+
 bool CDrawingSize::FitsDrawingLimit(const LongPoint& point) const
 {
     if (pageWidth <= 0 || pageHeight <= 0)

@@ -28,6 +28,9 @@ public:
     bool GrowToExtents(const LongRect& extents, bool apply, bool& changed);
     // Grows so that the rectangle's right and bottom fit; true when the page counts changed.
     bool GrowToRect(const LongRect& rect);
+    // Whether the drawing, grown as far as it may and as far as it is shown (12846 x 12854
+    // points), holds the rectangle's right and bottom.
+    bool CanGrowToHold(const LongRect& rect) const;
     // True when a drawing grown to hold the point stays within 4095 points both ways.
     bool FitsDrawingLimit(const LongPoint& point) const;
 

@@ -97,6 +97,15 @@ std::string NameForSaveAsType(const std::string& name, int filterIndex)
     return (dot == std::string::npos ? name : name.substr(0, dot)) + ext;
 }
 
+SaveAsChoice ChooseSaveAsType(const std::string& path, int filterIndex)
+{
+    const std::string ext = LowerExtension(path);
+    const auto named = std::find(kTypeExtensions.begin(), kTypeExtensions.end(), ext);
+    if (!ext.empty() && named != kTypeExtensions.end())
+        return {path, int(named - kTypeExtensions.begin()) + 1};
+    return {path + SaveAsTypeExtension(filterIndex), filterIndex};
+}
+
 std::string PathForDirectSave(const std::string& pathName)
 {
     std::error_code failed;
@@ -167,10 +176,9 @@ bool CZandrelDoc::DoSave(const std::string& path)
                                     SaveAsInitialName(GetTitle(), m_savedAsStationery, m_saveByExtension));
     if (!answer || answer->path.empty())
         return false;
-    const int type = answer->filterIndex;
-    std::string chosen = answer->path;
-    if (ExtensionStart(chosen) == std::string::npos)
-        chosen += SaveAsTypeExtension(type);
+    const SaveAsChoice choice = ChooseSaveAsType(answer->path, answer->filterIndex);
+    const int type = choice.type;
+    const std::string& chosen = choice.path;
 
     bool written = false;
     switch (static_cast<SaveAsType>(type)) {

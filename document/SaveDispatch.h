@@ -34,6 +34,16 @@ std::string SaveAsInitialName(const std::string& title, bool savedAsStationery, 
 // ("plan.z55" with type 3 gives "plan.qv60"); a name without one gets it.
 std::string NameForSaveAsType(const std::string& name, int filterIndex);
 
+// What Save As writes for the name it was given and the type chosen in its list: a name that
+// ends in the extension of a type the program writes takes that type, whatever the list shows
+// ("dims10.dxf" with the list at type 1 writes DXF); any other name gets the listed type's
+// extension added ("plan" or "plan.old" with type 1 give "plan.z55", "plan.old.z55").
+struct SaveAsChoice {
+    std::string path;
+    int type = 0;
+};
+SaveAsChoice ChooseSaveAsType(const std::string& path, int filterIndex);
+
 // The path a plain Save may write without asking: the drawing's own path when it names a file
 // that exists and may be written; empty otherwise (Save As then asks).
 std::string PathForDirectSave(const std::string& pathName);

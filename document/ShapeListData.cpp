@@ -96,7 +96,7 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
     std::vector<int> used(std::size_t(kShapeListFillIndexes) + 1, 0);
     for (const auto& shape : out.shapes) {
         shape->MarkUsedPatterns(nullptr, used);
-        if (CQVShape* label = AttachedLabelShape(*shape))
+        if (CQVShape* label = shape->GetAttachedLabelShape())
             label->MarkUsedPatterns(nullptr, used);
     }
     for (std::size_t i = 0; i < used.size(); ++i)
@@ -126,13 +126,6 @@ void ReadBlock(CArchive& ar, CShapeListData& out)
 }
 
 } // namespace
-
-CQVShape* AttachedLabelShape(const CQVShape& shape)
-{
-    CQVDimStr* label = shape.GetAttachedLabel();
-    const CDimensionServices* dims = GetDimensionServices();
-    return label != nullptr && dims != nullptr ? dims->LabelAsShape(label) : nullptr;
-}
 
 void CollectWithMembers(CQVShape& shape, std::unordered_set<const CQVShape*>& out)
 {
@@ -214,7 +207,7 @@ std::vector<std::uint8_t> MakeShapeList(CZandrelDoc& document, const CLayer& lay
         }
         copy->ResolvePaletteRefs(&document, false);
         copy->MarkUsedPatterns(&document, used);
-        if (CQVShape* label = AttachedLabelShape(*copy)) {
+        if (CQVShape* label = copy->GetAttachedLabelShape()) {
             label->ResolvePaletteRefs(&document, false);
             label->MarkUsedPatterns(&document, used);
         }

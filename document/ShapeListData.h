@@ -72,10 +72,6 @@ LongPoint ShapeListReference(const std::vector<CQVShape*>& shapes, bool boxOrigi
 // labels shared or left over, links naming anything but the block's shapes.
 bool ReadShapeList(std::span<const std::uint8_t> bytes, CShapeListData& out, std::string* error = nullptr);
 
-// The area label attached to a shape, shown or not, as a shape (one that travels with the shape
-// and is measured again when it changes); null without one.
-CQVShape* AttachedLabelShape(const CQVShape& shape);
-
 // Appends the links to the layer's, each group under a fresh key of the layer (the negated key
 // for a dimension's group).
 void AppendLinksWithFreshKeys(const CLinkVertexList& links, CLayer& layer);

@@ -166,9 +166,7 @@ void CQVShape::Serialize(CArchive& ar)
         }
         for (const std::string& s : GetInfo())
             ar << s;
-        CQVDimStr* areaLabel = GetAttachedLabel();
-        const CObject* label = (areaLabel && dims) ? dims->LabelAsShape(areaLabel) : nullptr;
-        ar.WriteObject(label);
+        ar.WriteObject(GetAttachedLabelShape());
     } else {
         ReadPenModel(ar, pen);
         ar >> rotation >> datumType >> datum;
@@ -593,8 +591,7 @@ void CQVShape::DoShapeMove(const LongPoint& target)
 {
     const LongPoint delta = target - datum;
     DoShapeOffset(delta);
-    if (CQVDimStr* label = GetAreaLabel())
-        GetDimensionServices()->LabelAsShape(label)->DoShapeOffset(delta);
+    OffsetAreaLabel(delta, nullptr);
 }
 
 void CQVShape::DoShapeScale(std::int32_t numerator, std::int32_t denominator, double factor)

@@ -275,6 +275,12 @@ public:
     void ShowAreaLabel(bool show, CShapeView* view);
     // The attached label, shown or not.
     CQVDimStr* GetAttachedLabel() const;
+    // The attached label, shown or not, as a shape (one that travels with the shape and is
+    // measured again when it changes); null without one.
+    CQVShape* GetAttachedLabelShape() const;
+    // Moves the shown area label with the shape, repainted where it was and where it goes when
+    // a view is given.
+    void OffsetAreaLabel(const LongPoint& delta, CShapeView* view);
 
     // Shapes replaced by map operations: the pairs re-point links, the queued shapes are
     // deleted, both by CopyLinksOfClones.

@@ -54,6 +54,13 @@ CQVDimStr* CQVShape::GetAreaLabel() const
     return (label && dims && dims->IsLabelShown(label)) ? label : nullptr;
 }
 
+CQVShape* CQVShape::GetAttachedLabelShape() const
+{
+    CQVDimStr* label = GetAttachedLabel();
+    const CDimensionServices* dims = GetDimensionServices();
+    return label != nullptr && dims != nullptr ? dims->LabelAsShape(label) : nullptr;
+}
+
 namespace {
 
 void Invalidate(CShapeView* view, CQVShape* shape)
@@ -63,6 +70,18 @@ void Invalidate(CShapeView* view, CQVShape* shape)
 }
 
 } // namespace
+
+void CQVShape::OffsetAreaLabel(const LongPoint& delta, CShapeView* view)
+{
+    if (GetAreaLabel() == nullptr)
+        return;
+    CQVShape* labelShape = GetAttachedLabelShape();
+    if (labelShape == nullptr)
+        return;
+    Invalidate(view, labelShape);
+    labelShape->DoShapeOffset(delta);
+    Invalidate(view, labelShape);
+}
 
 void CQVShape::ShowAreaLabel(bool show, CShapeView* view)
 {
@@ -271,12 +290,7 @@ void CQVShape::FollowLinkedVertex(CShapeView* view, int vertex, CQVShape* other,
     TrackComplete(*context);
     context.reset();
 
-    if (CQVDimStr* label = GetAreaLabel()) {
-        CQVShape* labelShape = GetDimensionServices()->LabelAsShape(label);
-        Invalidate(view, labelShape);
-        labelShape->DoShapeOffset(GetExtents()->Center() - centre);
-        Invalidate(view, labelShape);
-    }
+    OffsetAreaLabel(GetExtents()->Center() - centre, view);
     UpdateMeasure(view);
     RefreshDatum();
     Invalidate(view, this);

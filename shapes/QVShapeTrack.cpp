@@ -135,13 +135,7 @@ public:
 
         m_view.InvalidateShape(&m_shape, true);
         m_shape.TrackComplete(m_context);
-        if (CQVDimStr* label = m_shape.GetAreaLabel()) {
-            if (CQVShape* labelShape = GetDimensionServices()->LabelAsShape(label)) {
-                m_view.InvalidateShape(labelShape, true);
-                labelShape->DoShapeOffset(m_shape.GetExtents()->Center() - m_startCentre);
-                m_view.InvalidateShape(labelShape, true);
-            }
-        }
+        m_shape.OffsetAreaLabel(m_shape.GetExtents()->Center() - m_startCentre, &m_view);
         m_shape.RecalcDim(m_view.GetMapper());
         m_shape.UpdateMeasure(&m_view);
         m_shape.RefreshDatum();

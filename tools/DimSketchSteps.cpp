@@ -2,12 +2,15 @@
 
 #include "dimensions/QVAssocDim.h"
 #include "dimensions/QVDimStr.h"
+#include "document/DocUserInteraction.h"
 #include "document/ToolDocument.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/GdiObject.h"
 #include "platform/settings/ApplicationRecord.h"
+#include "platform/text/StringTable.h"
 #include "shapes/attributes/ShapeAttributes.h"
+#include "view/StringIds.h"
 #include "view/ZandrelView.h"
 
 namespace {
@@ -72,7 +75,6 @@ bool AddToolDimension(CZandrelView& view, std::unique_ptr<CQVAssocDim> dimension
     CToolDocument* document = view.GetToolDocument();
     if (document == nullptr || document->GetActiveLayer() == nullptr || dimension == nullptr)
         return false;
-    view.SaveUndo(kUndoCreation);
     if (arrowsOutside)
         dimension->format.arrowsInside = false;
     PenModel pen = document->GetCurrentPen();
@@ -86,6 +88,13 @@ bool AddToolDimension(CZandrelView& view, std::unique_ptr<CQVAssocDim> dimension
     dimension->RecalcDim(view.GetMapper());
     dimension->UpdateExtents();
     dimension->SetDatumType(kDatumDefault);
+    // Past the right or bottom edge of a drawing at its largest size it would stand where the
+    // view never shows it: refused as a move beyond the drawing is.
+    if (!view.DrawingCanGrowToHold(*dimension->GetExtents())) {
+        document->UserInteraction().ShowMessage(kStrMoveBeyond, LoadString(kStrMoveBeyond));
+        return false;
+    }
+    view.SaveUndo(kUndoCreation);
     CQVAssocDim* added = dimension.release();
     document->AddShape(added, nullptr);
     // The drawing grows to hold the dimension, its value beyond the right or bottom edge too.

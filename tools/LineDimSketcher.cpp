@@ -12,7 +12,30 @@
 #include "view/ZandrelView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+namespace {
+
+// Whether the segment a-b meets the rectangle (edges included): the segment clipped to the
+// rectangle's slab on each axis in turn keeps some length.
+bool SegmentMeetsRect(const LongPoint& a, const LongPoint& b, const LongRect& r)
+{
+    double t0 = 0, t1 = 1;
+    const auto clip = [&](double from, double delta, double low, double high) {
+        if (delta == 0)
+            return from >= low && from <= high;
+        double enter = (low - from) / delta, leave = (high - from) / delta;
+        if (enter > leave)
+            std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+        return t0 <= t1;
+    };
+    return clip(a.x, double(b.x) - a.x, r.left, r.right) && clip(a.y, double(b.y) - a.y, r.top, r.bottom);
+}
+
+} // namespace
 
 CLineDimSketcher::CLineDimSketcher(const DimStandard& standard, const DimFormat& format, int type, int mode,
                                    const CEdge* edge, bool shift, bool alt)
@@ -165,6 +188,37 @@ void CLineDimSketcher::KeepInsideTopLeft()
         const LongRect box = PlacedBox();
         m_position.x = WrapAdd(m_position.x, std::max<Fixed>(0, WrapSub(0, box.left)));
         m_position.y = WrapAdd(m_position.y, std::max<Fixed>(0, WrapSub(0, box.top)));
+        Layout();
+        PlaceDimText(*m_text, m_data);
+    }
+    ClearMeasuredLine();
+}
+
+void CLineDimSketcher::ClearMeasuredLine()
+{
+    // Across the dimension line, into the drawing (right or down).
+    DoublePoint across{0, 1};
+    if (m_mode == Vertical) {
+        across = {1, 0};
+    } else if (m_mode != Horizontal) {
+        const LongPoint n = RotatePoint(LongPoint{0, IntToFixed(1024)}, m_direction, LongPoint{0, 0});
+        const double length = std::hypot(double(n.x), double(n.y));
+        across = {n.x / length, n.y / length};
+        if (across.x + across.y < 0)
+            across = {-across.x, -across.y};
+    }
+    const auto along = [&](Fixed x, Fixed y) { return x * across.x + y * across.y; };
+    const double gap = View()->GetMapper().ValueToFixed(m_data.standard->witnessLineGap);
+    for (int round = 0; round < 4; ++round) {
+        const LongRect box = *m_text->GetExtents();
+        if (!SegmentMeetsRect(m_anchor1, m_anchor2, box))
+            return;
+        const double line = std::max(along(m_anchor1.x, m_anchor1.y), along(m_anchor2.x, m_anchor2.y));
+        const double value = std::min({along(box.left, box.top), along(box.right, box.top),
+                                       along(box.left, box.bottom), along(box.right, box.bottom)});
+        const double step = std::ceil(line + gap - value);
+        m_position.x = WrapAdd(m_position.x, TruncToInt32(step * across.x));
+        m_position.y = WrapAdd(m_position.y, TruncToInt32(step * across.y));
         Layout();
         PlaceDimText(*m_text, m_data);
     }

@@ -51,6 +51,10 @@ private:
     // value beyond its top or left edge could be neither seen nor printed. A centred value
     // that stands past those edges leaves the line's middle and moves along the line instead.
     void KeepInsideTopLeft();
+    // Pulled in from the top or left edge, the value can come to stand on the line it measures
+    // (from anchor to anchor): the dimension line then moves on across that line until the value
+    // clears it by the witness lines' gap, so the dimension stands on the line's inner side.
+    void ClearMeasuredLine();
     // The dimension line, its leader and shoulder and the value.
     LongRect PlacedBox() const;
     // The dimension line's place follows the pointer past the right and bottom edges: the

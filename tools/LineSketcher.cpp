@@ -496,11 +496,7 @@ bool CDistributeSketcher::OnFinish(CDC& dc, const LongPoint& at)
         const LongPoint offset = OffsetOf(k);
         View()->InvalidateShape(shape, true);
         shape->DoShapeOffset(offset);
-        if (CQVDimStr* label = shape->GetAreaLabel()) {
-            if (const CDimensionServices* dims = GetDimensionServices())
-                if (CQVShape* labelShape = dims->LabelAsShape(label))
-                    labelShape->DoShapeOffset(offset);
-        }
+        shape->OffsetAreaLabel(offset, nullptr);
         View()->InvalidateShape(shape, true);
     }
     return true;

@@ -1096,3 +1096,8 @@ void CZandrelView::GrowDrawingToRect(const LongRect& rect)
     if (m_document != nullptr)
         m_document->GrowDrawingSizeToRect(rect);
 }
+
+bool CZandrelView::DrawingCanGrowToHold(const LongRect& rect) const
+{
+    return m_document != nullptr && m_document->m_size.CanGrowToHold(rect);
+}

@@ -774,6 +774,8 @@ public:
     void UpdateWindow() override;
     CClipboard& GetClipboard() override;
     void GrowDrawingToRect(const LongRect& rect) override;
+    // Whether the drawing can grow to hold the rectangle (not beyond its largest size).
+    bool DrawingCanGrowToHold(const LongRect& rect) const;
 
 private:
     void RegisterCommands();

@@ -10,7 +10,6 @@
 #include "document/ZandrelDoc.h"
 #include "platform/commands/CmdUI.h"
 #include "platform/text/StringTable.h"
-#include "shapes/DimensionServices.h"
 #include "shapes/QVShape.h"
 #include "tools/LineSketcher.h"
 #include "view/models/AlignmentSettings.h"
@@ -294,18 +293,11 @@ void CZandrelView::DistributeSelection(bool byDatum, bool vertical)
             const std::int64_t x = std::int64_t(start.x) + std::int64_t(double(k) * stepX);
             const std::int64_t y = std::int64_t(start.y) + std::int64_t(double(k) * stepY);
             const LongPoint offset{Fixed(x - items[k].ref.x), Fixed(y - items[k].ref.y)};
+            InvalidateShape(items[k].shape, true);
+            items[k].shape->DoShapeOffset(offset);
+            InvalidateShape(items[k].shape, true);
             // A shown area label stays beside its shape.
-            CQVDimStr* label = items[k].shape->GetAreaLabel();
-            const CDimensionServices* dims = GetDimensionServices();
-            for (CQVShape* part :
-                 {items[k].shape,
-                  label != nullptr && dims != nullptr ? dims->LabelAsShape(label) : nullptr}) {
-                if (part == nullptr)
-                    continue;
-                InvalidateShape(part, true);
-                part->DoShapeOffset(offset);
-                InvalidateShape(part, true);
-            }
+            items[k].shape->OffsetAreaLabel(offset, this);
         }
         m_document->SetModifiedFlag(true);
         if (PropagateLinks(false)) {

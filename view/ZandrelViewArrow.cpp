@@ -664,7 +664,7 @@ void CZandrelView::NoteFollowers(CChangedShapes* moved, const std::vector<CQVSha
     for (CQVShape* shape : shapes) {
         moved->NoteAfter(shape);
         // A follower's area label moves with it.
-        moved->NoteAfter(AttachedLabelShape(*shape));
+        moved->NoteAfter(shape->GetAttachedLabelShape());
     }
 }
 

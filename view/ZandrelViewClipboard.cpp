@@ -425,7 +425,7 @@ bool CZandrelView::PlaceShapeData(std::span<const std::uint8_t> bytes, bool unsc
     };
     for (std::unique_ptr<CQVShape>& owned : data.shapes) {
         CQVShape* shape = owned.get();
-        CQVShape* label = AttachedLabelShape(*shape);
+        CQVShape* label = shape->GetAttachedLabelShape();
         place(*shape);
         if (label != nullptr) {
             place(*label);

@@ -107,7 +107,7 @@ bool CZandrelView::PlaceLibraryItem(POINT client, std::unique_ptr<CLibraryItem> 
         if (!copy->IsKindOf(RUNTIME_CLASS(CQVText)))
             copy->SetInfo(0, name);
         scale(*copy);
-        if (CQVShape* label = AttachedLabelShape(*copy)) {
+        if (CQVShape* label = copy->GetAttachedLabelShape()) {
             scale(*label);
             label->locked = false;
             label->DoShapeOffset(at);
@@ -183,7 +183,7 @@ std::unique_ptr<CLibraryItem> CZandrelView::MakeLibraryItem()
         copy->DoShapeOffset({-reference.x, -reference.y});
         copy->ResolvePaletteRefs(m_document, false);
         copy->RemapCopiedPatterns(drawing.get(), m_document, remap);
-        if (CQVShape* label = AttachedLabelShape(*copy)) {
+        if (CQVShape* label = copy->GetAttachedLabelShape()) {
             label->DoShapeOffset({-reference.x, -reference.y});
             target.InsertShape(int(target.m_shapes.size()), copy.release());
             target.InsertShape(int(target.m_shapes.size()), label);

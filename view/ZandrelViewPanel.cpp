@@ -270,7 +270,7 @@ void CZandrelView::ApplyPanelValues()
     // The shape, changed or not, its area label, measured again, and the shapes tied to it that
     // the Apply moves must stay inside the drawing, whatever else lies outside it.
     CChangedShapes changes;
-    changes.NoteBefore(AttachedLabelShape(*shape));
+    changes.NoteBefore(shape->GetAttachedLabelShape());
     BeginPendingSnapshot();
     InvalidateShape(shape, true);
     shape->ApplyShowSize(&m_panelValues, m_panelVertex);
@@ -281,7 +281,7 @@ void CZandrelView::ApplyPanelValues()
     m_document->SetModifiedFlag(true);
 
     changes.NoteAfter(shape);
-    changes.NoteAfter(AttachedLabelShape(*shape));
+    changes.NoteAfter(shape->GetAttachedLabelShape());
     int message = 0;
     if (!PropagateShapeLinks(shape, &changes)) {
         message = kStrTiedToLocked;

@@ -35,7 +35,7 @@ void CZandrelView::NoteSelection(CChangedShapes& changes, bool before)
         noted.assign(1, shape);
         shape->CollectShapes(noted);
         // A shape's area label is measured again when the shape changes.
-        noted.push_back(AttachedLabelShape(*shape));
+        noted.push_back(shape->GetAttachedLabelShape());
         if (before)
             changes.NoteAllBefore(noted);
         else
@@ -105,12 +105,12 @@ bool CZandrelView::MoveSelectionToLayer(const LongPoint& offset, bool copy, int 
             clone->UpdateExtents();
             mover = clone.release();
             target.InsertShape(0, mover);
-            if ((moverLabel = AttachedLabelShape(*mover)) != nullptr)
+            if ((moverLabel = mover->GetAttachedLabelShape()) != nullptr)
                 target.InsertShape(1, moverLabel);
         } else if (otherLayer) {
             DeselectShapeAndLabel(shape, true);
             // The shape's shown label goes with it: a label lives in its shape's layer.
-            moverLabel = shape->GetAreaLabel() != nullptr ? AttachedLabelShape(*shape) : nullptr;
+            moverLabel = shape->GetAreaLabel() != nullptr ? shape->GetAttachedLabelShape() : nullptr;
             for (CQVShape* part : {shape, moverLabel}) {
                 if (part == nullptr || layer->FindShape(part) < 0)
                     continue;

@@ -2,6 +2,7 @@
 // Print to File, named by $PRINTER) and the program ending; a file it cannot read shows its
 // message and prints nothing.
 
+#include "dimensions/QVLineDim.h"
 #include "document/Layer.h"
 #include "document/PrinterSettings.h"
 #include "document/ZandrelDoc.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 namespace {
 
@@ -87,6 +89,61 @@ TEST_F(CommandLinePrintTest, PrintToSwitchPrintsTheDrawingsColoursAndTellsAFaile
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_NE(WEXITSTATUS(*status), 0);
+}
+
+// The drawing's pages are narrower than the sheet: each sheet prints its own page of the drawing
+// and nothing of the next. A vertical dimension measured near page 1's right edge and placed on
+// page 2 prints its value once, on page 2 (pdftotext's word boxes, in points of each sheet).
+TEST_F(CommandLinePrintTest, EachSheetPrintsOnlyItsOwnPageOfTheDrawing)
+{
+    const auto drawing = m_home / "plan.z55";
+    {
+        CZandrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.m_size.pageWidth = 400;
+        doc.m_size.pageHeight = 500;
+        doc.m_size.pagesAcross = 2;
+        doc.m_size.pagesDown = 1;
+        testsupport::CFakeShapeView view(&doc);
+        const auto p = [](int x, int y) { return LongPoint{IntToFixed(x), IntToFixed(y)}; };
+        auto* dim = new CQVLineDim(doc.m_dimStandard, doc.m_dimFormats[0], 6, 6, CQVLineDim::kVertical, 0);
+        dim->SetShapeHandle(CQVLineDim::kAnchor1, p(380, 200));
+        dim->SetShapeHandle(CQVLineDim::kAnchor2, p(380, 300));
+        dim->SetShapeHandle(CQVLineDim::kPosition, p(450, 250));
+        dim->RecalcDim(view.GetMapper());
+        dim->UpdateMeasure(&view);
+        dim->UpdateExtents();
+        dim->SetDatumType(kDatumDefault);
+        doc.GetActiveLayer()->InsertShape(0, dim);
+        // Past page 1's right edge, inside the sheet: a shape page 2 alone holds.
+        doc.GetActiveLayer()->InsertShape(0, NewFilledRect(460, 100, 500, 140, RGB(0, 0, 0)));
+        ASSERT_TRUE(doc.SaveZ55(drawing.string()));
+    }
+    auto child = Start({"-p", "plan.z55"}, {"PRINTER=Print to File"});
+    ExpectCleanExit(*child);
+    ASSERT_EQ(ReadPdfInfo(m_home / "output.pdf").pages, 2);
+
+    // The left edge of every word of each page.
+    const std::string boxes = RunCommand("pdftotext -bbox '" + (m_home / "output.pdf").string() + "' -");
+    std::vector<std::vector<double>> words;
+    const std::regex tag(R"re(<page |<word xMin="([-\d.]+)")re");
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), tag); it != std::sregex_iterator();
+         ++it) {
+        if ((*it)[1].matched)
+            words.back().push_back(std::stod((*it)[1]));
+        else
+            words.emplace_back();
+    }
+    ASSERT_EQ(words.size(), 2u) << boxes;
+    EXPECT_TRUE(words[0].empty()) << "page 1 prints the value from x " << words[0].front();
+    EXPECT_FALSE(words[1].empty()) << "page 2 does not print the value";
+    for (double x : words[1])
+        EXPECT_LT(x, 100) << boxes;
+
+    const GreyPage first = RenderPage(m_home / "output.pdf", 1);
+    ASSERT_GT(first.width, 0);
+    EXPECT_FALSE(first.HasInk(ToPixels(460), ToPixels(100), ToPixels(40))) << "page 2's square on page 1";
+    ExpectSquareAt(RenderPage(m_home / "output.pdf", 2), 60, 100);
 }
 
 } // namespace

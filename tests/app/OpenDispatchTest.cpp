@@ -3,6 +3,7 @@
 
 #include "app/OpenDispatch.h"
 #include "document/ForeignFormats.h"
+#include "document/SaveDispatch.h"
 #include "document/ZandrelDoc.h"
 #include "exchange/OpenDWGio.h"
 #include "platform/files/Archive.h"
@@ -314,6 +315,61 @@ TEST(OpenPaths, ExtensionsAreTakenFromTheFileNameAndQuotesAreDropped)
     EXPECT_EQ(NormaliseOpenPath("\"/tmp/x/plan.z55\" extra"), "/tmp/x/plan.z55");
     EXPECT_EQ(NormaliseOpenPath("/tmp/x/../y/plan.z55"), "/tmp/y/plan.z55");
     EXPECT_TRUE(std::filesystem::path(NormaliseOpenPath("plan.z55")).is_absolute());
+}
+
+// Save As answered with a name and a type, as its dialog answers; the file written then opens
+// again through File > Open. A typed extension of a type the program writes decides the type;
+// any other name gets the listed type's extension.
+TEST_F(OpenDispatchTest, ASavedAsFileIsWrittenInTheTypeItsNameSaysAndOpensAgain)
+{
+    const CForeignFormats saved = ForeignFormats();
+    InstallDxfImport();
+    ForeignFormats().dwgUnitsDialog = [](bool, const std::string&, const std::optional<DwgFileUnit>&) {
+        return std::optional<DwgUnits>(DwgUnits{12.0, false});
+    };
+    struct SaveAsAnswerer : testsupport::CMessageRecorder {
+        std::optional<SaveAsAnswer> AskSaveAs(const std::string&, const std::string&) override
+        {
+            return answer;
+        }
+        std::optional<SaveAsAnswer> answer;
+    };
+    const struct {
+        const char* typed;
+        int listed;
+        const char* written;
+        bool dxf;
+    } cases[] = {
+        {"dims10.dxf", int(SaveAsType::Z55), "dims10.dxf", true},
+        {"plan.Z55", int(SaveAsType::Dxf), "plan.Z55", false},
+        {"site", int(SaveAsType::Dxf), "site.dxf", true},
+        {"plan.old", int(SaveAsType::Z55), "plan.old.z55", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SaveAsAnswerer answerer;
+        answerer.answer = {{(dir / c.typed).string(), c.listed}};
+        CZandrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.SetUserInteraction(&answerer);
+        doc.AddShape(testsupport::NewLine(0, 0, 100, 50), nullptr);
+        ASSERT_TRUE(doc.OnFileSaveAs());
+        EXPECT_TRUE(answerer.messages.empty());
+        const std::filesystem::path written = dir / c.written;
+        ASSERT_TRUE(std::filesystem::exists(written));
+        const std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(written);
+        const std::string start(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 16));
+        EXPECT_EQ(start.find("SECTION") != std::string::npos, c.dxf)
+            << "the file is not of the type its name says";
+
+        user.messages.clear();
+        CZandrelDoc* opened = OpenDocumentFile(host, written.string());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_TRUE(user.messages.empty());
+        EXPECT_EQ(opened->GetActiveLayer()->GetShapeCount(false), 1);
+        std::filesystem::remove(written);
+    }
+    ForeignFormats() = saved;
 }
 
 } // namespace

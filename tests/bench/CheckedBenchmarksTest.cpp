@@ -1,4 +1,5 @@
-// The benchmark programs' run: a benchmark whose check fails (SkipWithError) fails the program.
+// The benchmark programs' run: a benchmark whose check fails (SkipWithError) fails the program,
+// and so does a run that measured nothing.
 
 #include "bench/CheckedBenchmarks.h"
 
@@ -37,4 +38,5 @@ TEST(CheckedBenchmarksTest, AFailedCheckFailsTheProgram)
     EXPECT_EQ(RunCheckedBenchmarks("^CheckedBenchmarksTest/Fails/"), 1);
     EXPECT_EQ(RunCheckedBenchmarks("^CheckedBenchmarksTest/FailsFirst/"), 1);
     EXPECT_EQ(RunCheckedBenchmarks("^CheckedBenchmarksTest/"), 1); // one of three fails
+    EXPECT_EQ(RunCheckedBenchmarks("^CheckedBenchmarksTest/NoSuchBenchmark/"), 1);
 }

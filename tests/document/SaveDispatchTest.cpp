@@ -184,13 +184,32 @@ TEST_F(SaveDispatchTest, ExportsKeepTheDrawingsNameAndState)
     EXPECT_EQ(user.asked.size(), 1u);
 }
 
-TEST_F(SaveDispatchTest, TheTypesExtensionIsAddedToANameWithoutOne)
+TEST_F(SaveDispatchTest, ATypedExtensionPicksItsTypeAndOtherNamesGetTheListedTypesExtension)
 {
     std::filesystem::create_directory(dir / "v1.2");
     Answer("v1.2/site", 1);
     EXPECT_TRUE(doc.OnFileSaveAs());
     EXPECT_TRUE(std::filesystem::exists(dir / "v1.2/site.z55"));
     EXPECT_EQ(doc.GetPathName(), (dir / "v1.2/site.z55").string());
+
+    // A typed extension of a type the program writes picks that type, in either case; any other
+    // name keeps what was typed and gets the listed type's extension.
+    const struct {
+        const char* typed;
+        int listed;
+        const char* path;
+        int type;
+    } choices[] = {
+        {"/d/dims10.dxf", 1, "/d/dims10.dxf", 6}, {"/d/plan.DWG", 1, "/d/plan.DWG", 7},
+        {"/d/plan.zst", 1, "/d/plan.zst", 5},     {"/d/plan.z55", 8, "/d/plan.z55", 1},
+        {"/d/plan.old", 1, "/d/plan.old.z55", 1}, {"/d/v1.2/plan", 2, "/d/v1.2/plan.qv70", 2},
+        {"/d.dxf/plan", 6, "/d.dxf/plan.dxf", 6}, {"/d/plan.pdf", 4, "/d/plan.pdf.qvd", 4},
+    };
+    for (const auto& c : choices) {
+        const SaveAsChoice choice = ChooseSaveAsType(c.typed, c.listed);
+        EXPECT_EQ(choice.path, c.path) << c.typed;
+        EXPECT_EQ(choice.type, c.type) << c.typed;
+    }
 
     EXPECT_EQ(NameForSaveAsType("plan.z55", 3), "plan.qv60");
     EXPECT_EQ(NameForSaveAsType("plan", 5), "plan.zst");

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -176,9 +177,10 @@ TEST_F(DimensionToolsTest, DimensionsPlacedWithTheMouseLeaveNoPreviewBehind)
 
 // A value placed beyond the drawing's edge: above the top edge the dimension line moves in until
 // the value stands inside, beside the left edge a centred value moves along its line, past the
-// right edge the dimension stands where it was clicked and the drawing grows to hold it. Either
-// way the value is inside the drawing, painted in the view and printed on its page, and never
-// over the line it measures.
+// right edge the dimension stands where it was clicked and the drawing grows to hold it. A line
+// measured along the top or left edge leaves no room outside it: the dimension moves on to the
+// line's inner side. Either way the value is inside the drawing, painted in the view and printed
+// on its page, and never over the line it measures.
 TEST_F(DimensionToolsTest, AValuePlacedBeyondTheDrawingsEdgeIsShownAndPrinted)
 {
     struct Row {
@@ -196,6 +198,11 @@ TEST_F(DimensionToolsTest, AValuePlacedBeyondTheDrawingsEdgeIsShownAndPrinted)
         {"a centred value of a short line below the top edge", 41105, true, {{60, 2}, {60, 8}, {90, 5}}, 1, -1},
         {"a vertical dimension placed past the right edge", 41105, false, {{195, 40}, {195, 110}, {235, 75}}, 2, 235},
         {"a centred one placed past the right edge", 41105, true, {{195, 40}, {195, 110}, {235, 75}}, 2, 235},
+        // The measured line runs along the edge: the dimension goes to its inner side.
+        {"vertical, past the left edge", 41105, false, {{5, 40}, {5, 110}, {-10, 75}}, 1, -1},
+        {"vertical and centred, past the left edge", 41105, true, {{5, 40}, {5, 110}, {-10, 75}}, 1, -1},
+        {"horizontal, above the top edge", 41104, false, {{40, 5}, {120, 5}, {80, -10}}, 1, -1},
+        {"horizontal and centred, above the top edge", 41104, true, {{40, 5}, {120, 5}, {80, -10}}, 1, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -230,6 +237,12 @@ TEST_F(DimensionToolsTest, AValuePlacedBeyondTheDrawingsEdgeIsShownAndPrinted)
 
         EXPECT_EQ(doc->m_size.pagesAcross, row.pagesAcross);
         const LongRect value = *Dims<CQVLineDim>()[0]->GetDimStr()->GetExtents();
+        // The measured line, from anchor to anchor (each row's is horizontal or vertical).
+        const LongPoint a = Pt(row.clicks[0].first, row.clicks[0].second);
+        const LongPoint b = Pt(row.clicks[1].first, row.clicks[1].second);
+        EXPECT_FALSE(value.left <= std::max(a.x, b.x) && value.right >= std::min(a.x, b.x) &&
+                     value.top <= std::max(a.y, b.y) && value.bottom >= std::min(a.y, b.y))
+            << "the value is over the measured line";
         EXPECT_GE(value.left, 0);
         EXPECT_GE(value.top, 0);
         EXPECT_LE(std::int64_t(value.right), doc->m_size.GetDrawingWidth() << 16);

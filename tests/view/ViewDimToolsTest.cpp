@@ -241,6 +241,48 @@ TEST_F(ViewDimToolsTest, KeysHeldAtTheStartAndTheFormatsLabelShapeTheDimension)
     EXPECT_TRUE(doc->m_dimFormats[0].arrowsInside) << "only the dimension's copy changes";
 }
 
+// A drawing at its largest size cannot grow to hold a dimension placed past the right or bottom
+// edge the view shows: the dimension is refused with the edge message, as a move beyond the
+// drawing is, and the drawing keeps its size; one placed inside the edge stands.
+TEST_F(ViewDimToolsTest, ADimensionPastTheEdgeOfADrawingAtItsLargestSizeIsRefused)
+{
+    OpenPlain(400, 300);
+    CDrawingSize& size = doc->m_size;
+    size.pagesAcross = CDrawingSize::kMaxWidth / size.pageWidth + 1;
+    size.pagesDown = CDrawingSize::kMaxHeight / size.pageHeight + 1;
+    doc->UpdateMaxZoom();
+    doc->UpdateAllViews(nullptr, kHintDrawingSize);
+    // The view shows the drawing up to its largest width and height, short of its last pages' edges.
+    const double w = CDrawingSize::kMaxWidth, h = CDrawingSize::kMaxHeight;
+    const std::int64_t pagesWide = size.GetDrawingWidth(), pagesHigh = size.GetDrawingHeight();
+    const struct {
+        const char* name;
+        int tool;
+        bool atRight; // scrolled to the right edge, else to the bottom one
+        double ax, ay, bx, by, cx, cy;
+        bool placed;
+    } rows[] = {
+        {"vertical, past the right edge", 41105, true, w - 20, 100, w - 20, 200, w + 20, 150, false},
+        {"vertical, inside the right edge", 41105, true, w - 20, 100, w - 20, 200, w - 80, 150, true},
+        {"horizontal, past the bottom", 41104, false, 100, h - 20, 200, h - 20, 150, h + 20, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        view->ScrollTo(row.atRight ? 1 << 24 : 0, row.atRight ? 0 : 1 << 24);
+        const std::size_t before = Layer().m_shapes.size();
+        messages.shown.clear();
+        view->OnToolCommand(row.tool);
+        Dimension(P(row.ax, row.ay), P(row.bx, row.by), P(row.cx, row.cy));
+        EXPECT_EQ(Layer().m_shapes.size(), before + (row.placed ? 1 : 0));
+        EXPECT_EQ(messages.shown, row.placed ? std::vector<UINT>{} : std::vector<UINT>{1030});
+        EXPECT_EQ(size.GetDrawingWidth(), pagesWide);
+        EXPECT_EQ(size.GetDrawingHeight(), pagesHigh);
+        if (row.placed) {
+            EXPECT_LE(std::int64_t(LineDims().back()->GetExtents()->right), std::int64_t(w) << 16);
+        }
+    }
+}
+
 TEST_F(ViewDimToolsTest, SingleReturnsToTheArrowAfterACancelAndMakesNothing)
 {
     OpenInches();
