@@ -47,6 +47,52 @@ void PutEndMarks(CShapeRecord& record, std::size_t penFlags, BYTE startMark, BYT
     record.PutByte(penFlags, BYTE((startMark & 0x0F) | (endMark & 0x0F) << 4));
 }
 
+// The pieces of the segment from a to b outside the convex box, as the screen draws a
+// dimension's lines with its value's box taken out: the whole segment when it does not cross
+// the box's inside (a box of no area has none).
+std::vector<std::pair<LongPoint, LongPoint>> SegmentOutsideBox(const LongPoint& a, const LongPoint& b,
+                                                               const LongPoint (&box)[4])
+{
+    const auto at = [](const LongPoint& p) { return DoublePoint{p.x / 65536.0, p.y / 65536.0}; };
+    const DoublePoint from = at(a), to = at(b);
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+        const DoublePoint p = at(box[i]), q = at(box[(i + 1) % 4]);
+        area += p.x * q.y - q.x * p.y;
+    }
+    if (area == 0)
+        return {{a, b}};
+    const double orientation = area > 0 ? 1 : -1;
+    // Inside is where every edge's cross product, linear along the segment, has the box's sign.
+    double t0 = 0, t1 = 1;
+    for (int i = 0; i < 4 && t0 < t1; ++i) {
+        const DoublePoint p = at(box[i]), q = at(box[(i + 1) % 4]);
+        const double ex = q.x - p.x, ey = q.y - p.y;
+        const double c0 = orientation * (ex * (from.y - p.y) - ey * (from.x - p.x));
+        const double c1 = orientation * (ex * (to.y - from.y) - ey * (to.x - from.x));
+        if (c1 == 0) {
+            if (c0 <= 0)
+                t1 = t0;
+        } else if (c1 > 0) {
+            t0 = std::max(t0, -c0 / c1);
+        } else {
+            t1 = std::min(t1, -c0 / c1);
+        }
+    }
+    if (t0 >= t1)
+        return {{a, b}};
+    const auto pointAt = [&](double t) {
+        return LongPoint{DoubleToFixed(from.x + t * (to.x - from.x)),
+                         DoubleToFixed(from.y + t * (to.y - from.y))};
+    };
+    std::vector<std::pair<LongPoint, LongPoint>> pieces;
+    if (t0 > 0)
+        pieces.emplace_back(a, pointAt(t0));
+    if (t1 < 1)
+        pieces.emplace_back(pointAt(t1), b);
+    return pieces;
+}
+
 } // namespace
 
 CQVAssocDim::CQVAssocDim() = default;
@@ -698,16 +744,27 @@ void CQVAssocDim::WriteDXFDimLine(const DxfShapeArgs& args, const LongPoint& sta
         if (!endMarked)
             b = movedB;
     }
-    WriteDXFLine(args, pen, a, b);
+    WriteDXFLineOutsideText(args, a, b);
+}
+
+void CQVAssocDim::WriteDXFLineOutsideText(const DxfShapeArgs& args, const LongPoint& a,
+                                          const LongPoint& b) const
+{
+    if (m_text == nullptr) {
+        WriteDXFLine(args, pen, a, b);
+        return;
+    }
+    for (const auto& [from, to] : SegmentOutsideBox(a, b, m_text->corners))
+        WriteDXFLine(args, pen, from, to);
 }
 
 void CQVAssocDim::WriteDXFLeaderAndMarks(const DxfShapeArgs& args, const DimData& d, BYTE start, BYTE end,
                                          Fixed unitFactor) const
 {
     if (d.lineEnd != d.leaderPoint)
-        WriteDXFLine(args, pen, d.lineEnd, d.leaderPoint);
+        WriteDXFLineOutsideText(args, d.lineEnd, d.leaderPoint);
     if (d.leaderPoint != d.shoulderPoint)
-        WriteDXFLine(args, pen, d.leaderPoint, d.shoulderPoint);
+        WriteDXFLineOutsideText(args, d.leaderPoint, d.shoulderPoint);
     const std::uint16_t flags = format.arrowsInside ? 0 : kMarkReversed;
     const double outside = DxfOutsideLength(unitFactor);
     if (start != 0)

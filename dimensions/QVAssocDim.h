@@ -190,6 +190,8 @@ protected:
     // line set off by its width at the ends without a mark.
     void WriteDXFDimLine(const DxfShapeArgs& args, const LongPoint& start, const LongPoint& end,
                          bool startMarked, bool endMarked) const;
+    // A line of the dimension as the screen draws it: broken around its value's box.
+    void WriteDXFLineOutsideText(const DxfShapeArgs& args, const LongPoint& a, const LongPoint& b) const;
     // The rest of a dimension line's DXF output: the leader and the shoulder of the geometry
     // record (each where it has a length), then the marks of the line's ends (none for a zero
     // mark), turned outwards with outside lines when the format puts the marks outside.

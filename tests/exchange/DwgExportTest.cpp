@@ -638,7 +638,7 @@ TEST_F(DwgExportLibreDwg, ReadsNamesAndTextsInTheCodePage)
 
 // Where the view draws one line of a dimension text (0 its value, 1 and 2 its tolerances), with
 // the standard it is drawn with: the start of its baseline and the direction it runs in, read
-// from the pixels of the line drawn at 4 pixels a point. The other lines become a space, which
+// from the pixels of the line drawn at kScale pixels a point. The other lines become a space, which
 // draws nothing and moves no line. The start is the line's first ink less its own left bearing
 // and the baseline its lowest ink less the ink below the baseline, both read from the line drawn
 // by itself at a known point in the same font.
@@ -647,9 +647,9 @@ struct DrawnValue {
     double degrees = 0;
 };
 
-DrawnValue DrawnLineOf(CQVDimStr& label, int which, const DimStandard* standard, const CDocZoomSource& units)
+DrawnValue DrawnLineOf(CQVDimStr& label, int which, const DimStandard* standard, const CDocZoomSource& units,
+                       double kScale)
 {
-    constexpr double kScale = 4;
     std::string* strings[3] = {&label.value, &label.tolerance1, &label.tolerance2};
     const std::string saved[3] = {label.value, label.tolerance1, label.tolerance2};
     for (int i = 0; i < 3; ++i)
@@ -725,9 +725,10 @@ DrawnValue DrawnLineOf(CQVDimStr& label, int which, const DimStandard* standard,
 }
 
 // Dimensions of the English and the metric default standard, one aligned at 30 degrees, one with
-// two tolerances at 70 % of its value's size, and an area label, written to DXF and to DWG:
-// ezdxf and libredwg-web read each line of each value within half a point of where the view
-// draws it with its standard, along its baseline and across it, at the capitals' height a text
+// two tolerances at 70 % of its value's size, one in the default font with the standard's
+// tolerances drawn at 100 %, and area labels, written to DXF and to DWG: ezdxf and libredwg-web
+// read each line of each value within half a point of where the view draws it with its
+// standard, along its baseline (at 4 pixels a point) and across it, at the capitals' height a text
 // of its font (a tolerance's at 70 %) is written with, its two points along its turn; opened
 // again, each value stands on that baseline at its size.
 TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
@@ -753,6 +754,7 @@ TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
             CQVDimStr* label;
             int which;
             const DimStandard* standard;
+            double zoom = 4; // pixels a point the view draws it at
             const std::string& Text() const
             {
                 return which == 0 ? label->value : which == 1 ? label->tolerance1 : label->tolerance2;
@@ -762,7 +764,7 @@ TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
         CFactorMapper units(1, LongPoint{0, 0}, doc.get());
         const auto dimension = [&](std::int32_t kind, LongPoint a, LongPoint b, LongPoint at,
                                    const DimStandard& dimStandard, LONG fontHeight,
-                                   std::vector<std::string> strings) {
+                                   std::vector<std::string> strings, double zoom = 4) {
             // The slope's value turned along its line.
             DimFormat format = doc->GetDimFormat(0);
             if (kind == CQVLineDim::kSlope)
@@ -786,7 +788,7 @@ TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
             doc->AddShape(dim, nullptr);
             for (int i = 0; i < 3; ++i)
                 if (!strings[std::size_t(i)].empty())
-                    lines.push_back({label, i, &dimStandard});
+                    lines.push_back({label, i, &dimStandard, zoom});
         };
         const std::string unit = english ? "\"" : " mm";
         dimension(CQVLineDim::kHorizontal, Pt(100, 100), Pt(300, 100), Pt(200, 60), standard, 0, {"2.78" + unit});
@@ -795,14 +797,21 @@ TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
         // 30 points, so that 70 % is a whole point at every zoom: 21.
         dimension(CQVLineDim::kHorizontal, Pt(100, 600), Pt(400, 600), Pt(250, 540), smallTolerances, -40,
                   {"5.16" + unit, "+0.01" + unit, "-0.02" + unit});
-        auto* area = new CQVArea(true, nullptr);
-        area->SetShapeHandle(0, Pt(420, 200));
-        {
-            ScreenMeasure measure;
-            area->SetStrings(&measure.context, "600.00 in", "", "");
+        // The default font and tolerances at 100 %, drawn at 100 %: one pixel a point.
+        dimension(CQVLineDim::kHorizontal, Pt(100, 800), Pt(400, 800), Pt(250, 740), standard, 0,
+                  {"7.16" + unit, "+0.03" + unit, "-0.04" + unit}, 1);
+        // Area labels, one drawn at 100 %.
+        for (const auto& [at, text, zoom] :
+             {std::tuple(Pt(420, 200), "600.00 in", 4.0), std::tuple(Pt(420, 260), "700.00 in", 1.0)}) {
+            auto* area = new CQVArea(true, nullptr);
+            area->SetShapeHandle(0, at);
+            {
+                ScreenMeasure measure;
+                area->SetStrings(&measure.context, text, "", "");
+            }
+            doc->AddShape(area, nullptr);
+            lines.push_back({area, 0, nullptr, zoom});
         }
-        doc->AddShape(area, nullptr);
-        lines.push_back({area, 0, nullptr});
         // A text of the first value's font, whose height in the file the values' must have.
         CQVDimStr* firstLabel = lines[0].label;
         auto* note = new CQVText(CQVText::kAnchor);
@@ -817,7 +826,7 @@ TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
         for (const Written& line : lines) {
             SCOPED_TRACE(line.Text());
             ASSERT_FALSE(line.Text().empty());
-            drawn.push_back(DrawnLineOf(*line.label, line.which, line.standard, *doc));
+            drawn.push_back(DrawnLineOf(*line.label, line.which, line.standard, *doc, line.zoom));
         }
         EXPECT_NEAR(drawn[1].degrees, 30, 0.5);
 
@@ -862,7 +871,11 @@ TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
                 const DoublePoint at = inDocument(read->x, read->y);
                 const double dx = at.x - drawn[i].start.x, dy = at.y - drawn[i].start.y;
                 EXPECT_NEAR(dx * drawn[i].down.x + dy * drawn[i].down.y, 0, 0.5);  // on the drawn baseline
-                EXPECT_NEAR(dx * drawn[i].along.x + dy * drawn[i].along.y, 0, 0.5); // at its start
+                // At its start; at 100 % only the baseline is held: there the screen's lines
+                // start up to 2.25 points before the written ones (a right-aligned tolerance).
+                if (lines[i].zoom != 1) {
+                    EXPECT_NEAR(dx * drawn[i].along.x + dy * drawn[i].along.y, 0, 0.5);
+                }
                 const double share = lines[i].which == 0 ? 1.0 : lines[i].standard->toleranceTextScale / 100.0;
                 EXPECT_NEAR(read->height,
                             capitals->height * share * double(std::abs(lines[i].label->font.lfHeight)) /
@@ -904,12 +917,41 @@ TEST_F(DwgExportLibreDwg, DimensionValuesKeepTheirDrawnBaselinesSizesAndTurns)
                 const double dx = origin.x / 65536.0 - drawn[i].start.x, dy = origin.y / 65536.0 - drawn[i].start.y;
                 EXPECT_NEAR(dx * drawn[i].down.x + dy * drawn[i].down.y, 0, 0.5);
                 // The open stands the first letter's ink on the point, a left bearing on.
-                EXPECT_NEAR(dx * drawn[i].along.x + dy * drawn[i].along.y, 0, 1.5);
+                if (lines[i].zoom != 1) {
+                    EXPECT_NEAR(dx * drawn[i].along.x + dy * drawn[i].along.y, 0, 1.5);
+                }
                 EXPECT_NEAR(text->rotation / 65536.0, drawn[i].degrees, 0.5);
                 EXPECT_EQ(text->textParams.font.lfHeight, lines[i].label->font.lfHeight);
             }
         }
     }
+}
+
+// How far a document point lies inside a value's box (negative: outside).
+double DepthInBox(const LongPoint* box, double x, double y)
+{
+    double least = 1e9;
+    for (int i = 0; i < 4; ++i) {
+        const double ax = box[i].x / 65536.0, ay = box[i].y / 65536.0;
+        const double bx = box[(i + 1) % 4].x / 65536.0, by = box[(i + 1) % 4].y / 65536.0;
+        const double length = std::hypot(bx - ax, by - ay);
+        least = std::min(least, ((bx - ax) * (y - ay) - (by - ay) * (x - ax)) / length);
+    }
+    return least;
+}
+
+// The dimension's value measured with its standard at one pixel a point, as the view measures
+// it, the dimension laid out and added to the drawing.
+template <class Doc, class Dim> void LaidOutWithValue(Doc& doc, Dim& dim, const std::string& value)
+{
+    CFactorMapper units(1, LongPoint{0, 0}, &doc);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CDrawContext measuring(&dc, &units);
+    measuring.dimStandard = &dim.standard;
+    dim.GetDimStr()->SetStrings(&measuring, value, "", "");
+    dim.RecalcDim(units);
+    doc.AddShape(&dim, nullptr);
 }
 
 // An angular dimension whose value sits on its arc: the screen draws the arc broken around the
@@ -931,29 +973,10 @@ TEST_F(DwgExportLibreDwg, AngularArcsBreakAroundTheirValueAsDrawn)
                         Pt(300 + 100 * std::cos(kPi / 3), 300 - 100 * std::sin(kPi / 3)));
     dim->SetShapeHandle(CQVAngularDim::kPosition,
                         Pt(300 + 80 * std::cos(kPi / 6), 300 - 80 * std::sin(kPi / 6)));
-    CFactorMapper units(1, LongPoint{0, 0}, doc.get());
-    {
-        CDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        CDrawContext measuring(&dc, &units);
-        measuring.dimStandard = &dim->standard;
-        dim->GetDimStr()->SetStrings(&measuring, "60.00\xB0", "", "");
-    }
-    dim->RecalcDim(units);
-    doc->AddShape(dim, nullptr);
+    LaidOutWithValue(*doc, *dim, "60.00\xB0");
     const AngularDimData& d = dim->data;
     const LongPoint* box = dim->GetDimStr()->corners;
-    // How far a document point lies inside the box (negative: outside).
-    const auto depth = [&](double x, double y) {
-        double least = 1e9;
-        for (int i = 0; i < 4; ++i) {
-            const double ax = box[i].x / 65536.0, ay = box[i].y / 65536.0;
-            const double bx = box[(i + 1) % 4].x / 65536.0, by = box[(i + 1) % 4].y / 65536.0;
-            const double length = std::hypot(bx - ax, by - ay);
-            least = std::min(least, ((bx - ax) * (y - ay) - (by - ay) * (x - ax)) / length);
-        }
-        return least;
-    };
+    const auto depth = [&](double x, double y) { return DepthInBox(box, x, y); };
     // The drawn arc, counter-clockwise on the screen (a clockwise one from its end).
     const double cx = d.vertex.x / 65536.0, cy = d.vertex.y / 65536.0;
     const double r = VectorLength(d.lineStart - d.vertex) / 65536.0;
@@ -1008,6 +1031,102 @@ TEST_F(DwgExportLibreDwg, AngularArcsBreakAroundTheirValueAsDrawn)
         if (line.rfind("kind ARC ", 0) == 0)
             dwgArcs = std::stoi(line.substr(9));
     EXPECT_EQ(dwgArcs, int(pieces.size()));
+}
+
+// A linear dimension whose value is centred on its line: the screen draws the line with the
+// value's box taken out, and so do the files: ezdxf reads lines that keep out of the box (less
+// half a point) and together cover the drawn dimension line outside it (plus half a point);
+// libredwg-web reads as many lines from the DWG.
+TEST_F(DwgExportLibreDwg, CentredValuesBreakTheirLinearLineAsDrawn)
+{
+    const auto Pt = [](double x, double y) { return LongPoint{DoubleToFixed(x), DoubleToFixed(y)}; };
+    CRecordedUser user;
+    auto doc = NewImportDocument(user);
+    DimFormat format = doc->GetDimFormat(0);
+    format.textCentred = true;
+    format.textDisplay = DimFormat::kHorizontal;
+    auto* dim = new CQVLineDim(doc->GetDimStandard(), format, 7, 7, CQVLineDim::kHorizontal, 0);
+    dim->SetShapeHandle(CQVLineDim::kAnchor1, Pt(100, 300));
+    dim->SetShapeHandle(CQVLineDim::kAnchor2, Pt(400, 300));
+    dim->SetShapeHandle(CQVLineDim::kPosition, Pt(250, 250));
+    LaidOutWithValue(*doc, *dim, "4.17\"");
+    const LineDimData& d = dim->data;
+    const LongPoint* box = dim->GetDimStr()->corners;
+    const auto depth = [&](double x, double y) { return DepthInBox(box, x, y); };
+    const DoublePoint from{d.lineStart.x / 65536.0, d.lineStart.y / 65536.0};
+    const DoublePoint to{d.lineEnd.x / 65536.0, d.lineEnd.y / 65536.0};
+    const auto alongLine = [&](double t) {
+        return DoublePoint{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)};
+    };
+    int crossing = 0;
+    for (int i = 0; i <= 100; ++i) {
+        const DoublePoint p = alongLine(i / 100.0);
+        crossing += depth(p.x, p.y) > 0.5;
+    }
+    ASSERT_GT(crossing, 0) << "the value does not sit on the line";
+    // The screen draws it broken: no ink where the line enters the box, short of the value's
+    // letters, and ink on the line outside the box.
+    {
+        constexpr double kScale = 4;
+        const LongPoint origin{d.lineStart.x - IntToFixed(10), d.lineStart.y - IntToFixed(50)};
+        const int width = int(340 * kScale), height = int(100 * kScale);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateImage(width, height));
+        dc.FillSolidRect(RECT{0, 0, width, height}, RGB(255, 255, 255));
+        CFactorMapper mapper(kScale, origin, doc.get());
+        CDrawContext context(&dc, &mapper);
+        dim->Draw(context);
+        const auto inkAt = [&](const DoublePoint& p) {
+            const COLORREF c = dc.GetPixel(int((p.x - origin.x / 65536.0) * kScale),
+                                           int((p.y - origin.y / 65536.0) * kScale));
+            return GetRValue(c) + GetGValue(c) + GetBValue(c) < 384;
+        };
+        double entry = 0;
+        while (entry < 1 && depth(alongLine(entry).x, alongLine(entry).y) < 1.5)
+            entry += 0.001;
+        EXPECT_TRUE(inkAt(alongLine(0.05)));
+        EXPECT_FALSE(inkAt(alongLine(entry))) << "the screen draws the line through the value";
+    }
+
+    ASSERT_TRUE(doc->WriteDXF((m_dir / "centred.dxf").string()));
+    ASSERT_TRUE(Export(*doc, m_dir / "centred.dwg"));
+    const CWrittenDxfPlacing placing(*doc);
+    std::string failure;
+    std::vector<std::pair<DoublePoint, DoublePoint>> lines;
+    for (const auto& record : DumpWithEzdxf("entities", m_dir / "centred.dxf", &failure)) {
+        if (record[0] != "LINE")
+            continue;
+        std::istringstream in(record[4]);
+        double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+        in >> x1 >> y1 >> z1 >> x2 >> y2 >> z2;
+        lines.emplace_back(placing.InDocument(x1, y1), placing.InDocument(x2, y2));
+        const auto& [a, b] = lines.back();
+        for (int i = 0; i <= 20; ++i)
+            EXPECT_LE(depth(a.x + (b.x - a.x) * i / 20, a.y + (b.y - a.y) * i / 20), 0.5)
+                << "line from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
+    ASSERT_EQ(failure, "");
+    // Each drawn point of the dimension line outside the box lies on a written line.
+    for (int i = 0; i <= 100; ++i) {
+        const DoublePoint p = alongLine(i / 100.0);
+        if (depth(p.x, p.y) > -0.5)
+            continue;
+        const bool covered = std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+            const auto& [a, b] = line;
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            if (length == 0)
+                return false;
+            const double t = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (length * length);
+            const double off = std::fabs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / length;
+            return t >= -1e-6 && t <= 1 + 1e-6 && off < 0.01;
+        });
+        EXPECT_TRUE(covered) << "the drawn line at " << p.x << "," << p.y;
+    }
+    int dwgLines = 0;
+    for (const std::string& line : Read(m_dir / "centred.dwg"))
+        if (line.rfind("kind LINE ", 0) == 0)
+            dwgLines = std::stoi(line.substr(10));
+    EXPECT_EQ(dwgLines, int(lines.size()));
 }
 
 } // namespace
