@@ -90,7 +90,16 @@ TEST_F(KeyboardFocusProgramTest, CtrlF4ClosesADrawingRightAfterItIsMadeOrOpened)
              ASSERT_FALSE(open.empty()) << ShownWindows(*program);
              TypeKeys(open, "ctrl+l");
              RunCommand("xdotool type --delay 20 '" + second.string() + "'");
-             TypeKeys(open, "Return");
+             // A Return that reaches the location entry while its completion is still being
+             // offered only takes the completion: it is pressed again until the dialog goes.
+             int ticks = 0;
+             ASSERT_TRUE(WaitUntil([&] {
+                 if (Windows(*program, "^Open$").empty())
+                     return true;
+                 if (ticks++ % 20 == 0)
+                     TypeKeys(open, "Return");
+                 return false;
+             })) << ShownWindows(*program);
          },
          "^Zandrel - b.z55"},
     };
