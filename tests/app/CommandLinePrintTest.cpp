@@ -24,16 +24,22 @@ using testsupport::NewFilledRect;
 
 class CommandLinePrintTest : public testsupport::ProgramInstanceTest {};
 
+// The drawing's pages: their size in points and how many across and down.
+void SetPages(CZandrelDoc& doc, int width, int height, int across, int down)
+{
+    doc.m_size.pageWidth = width;
+    doc.m_size.pageHeight = height;
+    doc.m_size.pagesAcross = across;
+    doc.m_size.pagesDown = down;
+}
+
 TEST_F(CommandLinePrintTest, PrintSwitchPrintsEveryPageWithoutADialogAndUnreadableFilesPrintNothing)
 {
     const auto drawing = m_home / "plan.z55";
     {
         CZandrelDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
-        doc.m_size.pageWidth = 595;
-        doc.m_size.pageHeight = 842;
-        doc.m_size.pagesAcross = 2;
-        doc.m_size.pagesDown = 3;
+        SetPages(doc, 595, 842, 2, 3);
         doc.GetActiveLayer()->InsertShape(0, NewFilledRect(100, 100, 140, 140, RGB(0, 0, 0)));
         ASSERT_TRUE(doc.SaveZ55(drawing.string()));
     }
@@ -100,10 +106,7 @@ TEST_F(CommandLinePrintTest, EachSheetPrintsOnlyItsOwnPageOfTheDrawing)
     {
         CZandrelDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
-        doc.m_size.pageWidth = 400;
-        doc.m_size.pageHeight = 500;
-        doc.m_size.pagesAcross = 2;
-        doc.m_size.pagesDown = 1;
+        SetPages(doc, 400, 500, 2, 1);
         testsupport::CFakeShapeView view(&doc);
         const auto p = [](int x, int y) { return LongPoint{IntToFixed(x), IntToFixed(y)}; };
         auto* dim = new CQVLineDim(doc.m_dimStandard, doc.m_dimFormats[0], 6, 6, CQVLineDim::kVertical, 0);
