@@ -14,6 +14,7 @@
 #include "shapes/QVText.h"
 #include "shapes/attributes/StyledText.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -984,25 +985,90 @@ TEST(DxfImportTextTest, ImportedTextsAreLatinUnlessJapanese)
     SetEdition(Edition::English);
 }
 
-// The texts of a drawing set the same whatever other fonts the machine has: run in a process
-// of its own under each font configuration, the lines of an imported text of the Standard
-// style (the shape font "txt") and of a face the machine lacks stand the same in each, within
-// 5 % of the 5/3 text heights the file counts at single spacing and not above, as with the
-// tests' fonts; each Windows face, the default MS PGothic among them, stands in with the same
-// family and cell in each, in both editions (the Japanese one's where its IPA faces are there).
+namespace {
+
+// The pitch of a typed text's lines in the default face (MS PGothic), one baseline to the next,
+// in its em heights (96ths of an inch, the point being 72nds).
+double DefaultFacePitch()
+{
+    CImportUser user;
+    auto doc = NewImportDocument(user);
+    const LOGFONTA font = TextParams().font;
+    auto* text = new CQVText(CQVText::kAnchor);
+    text->textParams.font = font;
+    for (const char c : std::string("Line one\nLine two\nLine three"))
+        text->styledText.AppendChar(BYTE(c), {RGB(0, 0, 0), font});
+    text->SetShapeHandle(0, P(40, 40));
+    text->FitBox();
+    doc->GetLayer(0).InsertShape(0, text);
+    const std::vector<LongPoint> origins = text->LineOrigins();
+    if (origins.size() != 3)
+        return 0;
+    return (origins.back().y - origins.front().y) / 65536.0 / 2 / (std::abs(double(font.lfHeight)) * 72 / 96);
+}
+
+// What one run under a font configuration and a locale prints, read back.
+struct FontSetRun {
+    std::string locale;                                          // as setlocale took it
+    bool installed = false;                                      // the configuration's own family
+    std::map<std::pair<int, std::string>, double> pitches;       // (edition, style) -> line pitch
+    std::map<std::pair<int, std::size_t>, long> cells;           // (edition, face) -> cell height
+    std::map<std::pair<int, std::size_t>, std::string> families; // (edition, face) -> stand-in
+};
+
+FontSetRun ReadFontSetRun(const std::string& out)
+{
+    FontSetRun run;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        char name[128] = {};
+        double pitch = 0;
+        int edition = 0, installed = 0;
+        std::size_t index = 0;
+        long cell = 0;
+        if (std::sscanf(line.c_str(), "locale %127[^\n]", name) == 1)
+            run.locale = name;
+        else if (std::sscanf(line.c_str(), "installed %d", &installed) == 1)
+            run.installed = installed == 1;
+        else if (std::sscanf(line.c_str(), "pitch %d %127s %lf", &edition, name, &pitch) == 3)
+            run.pitches[{edition, name}] = pitch;
+        else if (std::sscanf(line.c_str(), "face %d %zu %ld %127[^\n]", &edition, &index, &cell, name) == 4 &&
+                 index < std::size(kStandIns)) {
+            run.cells[{edition, index}] = cell;
+            run.families[{edition, index}] = name;
+        }
+    }
+    return run;
+}
+
+} // namespace
+
+// The texts of a drawing set the same whatever other fonts the machine has and whatever the
+// locale: run in a process of its own under each font configuration, in the C locale and in the
+// Japanese one (fontconfig then names the fonts in Japanese first), the lines of an imported text
+// of the Standard style (the shape font "txt") and of a face the machine lacks stand the same in
+// each, in the English edition within 5 % of the 5/3 text heights the file counts at single
+// spacing and not above, as with the tests' fonts; each Windows face, the default MS PGothic among
+// them, stands in with the same family and cell in each, in both editions (the Japanese one's
+// where its IPA faces are there); and each edition's imported and default-face lines stand under
+// the Japanese locale as under the C one.
 TEST(DxfImportTextTest, ImportedLinesAndWindowsFacesSetTheSameWhateverFontsAreInstalled)
 {
     const std::vector<StyleRow> styles = {{"Standard", "txt", "", 0},
                                           {"Body", "OpenSans-Regular.ttf", "Open Sans", 0x22}};
     if (const char* family = std::getenv(kFontSetRun)) {
+        // As the program does: the locale from the environment.
+        const char* locale = std::setlocale(LC_ALL, "");
+        std::printf("locale %s\n", locale != nullptr ? locale : "(none)");
         LOGFONTA added{};
         std::snprintf(added.lfFaceName, LF_FACESIZE, "%s", family);
         std::printf("installed %d\n",
                     *family == '\0' || CFontEngine::Shared().IsFaceInstalled(added) ? 1 : 0);
-        for (const StyleRow& style : styles)
-            std::printf("pitch %s %.4f\n", style.name.c_str(), ImportedLinePitch(style));
         for (const Edition edition : {Edition::English, Edition::Japanese}) {
             SetEdition(edition);
+            for (const StyleRow& style : styles)
+                std::printf("pitch %d %s %.4f\n", int(edition), style.name.c_str(), ImportedLinePitch(style));
+            std::printf("pitch %d default %.4f\n", int(edition), DefaultFacePitch());
             for (std::size_t i = 0; i < std::size(kStandIns); ++i) {
                 LOGFONTA face = TextParams().font; // MS PGothic, the default text face
                 std::snprintf(face.lfFaceName, LF_FACESIZE, "%s", kStandIns[i].face);
@@ -1013,10 +1079,11 @@ TEST(DxfImportTextTest, ImportedLinesAndWindowsFacesSetTheSameWhateverFontsAreIn
             }
         }
         SetEdition(Edition::English);
+        std::setlocale(LC_ALL, "C");
         return;
     }
     testsupport::TempDir dir;
-    std::map<std::string, double> pitches; // style name -> pitch with the first set
+    std::map<std::string, double> pitches;             // English style -> pitch with the first set
     std::map<std::pair<int, std::size_t>, long> cells; // (edition, face) -> cell with the first set
     for (const FontSet& set : FontSets()) {
         SCOPED_TRACE(set.name);
@@ -1024,48 +1091,53 @@ TEST(DxfImportTextTest, ImportedLinesAndWindowsFacesSetTheSameWhateverFontsAreIn
             ASSERT_TRUE(std::filesystem::is_directory(fonts)) << fonts << " is missing: run scripts/deps";
         const std::filesystem::path conf = dir / (std::string(set.name) + ".conf");
         std::ofstream(conf) << FontConfiguration(set, dir / "cache");
-        const ShellRun run = RunShell(
-            "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE -u GTEST_OUTPUT "
-            "FONTCONFIG_FILE=" +
-            conf.string() + " " + kFontSetRun + "='" + set.family + "' /proc/" + std::to_string(::getpid()) +
-            "/exe --gtest_filter=" + ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "." +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_EQ(run.status, 0) << run.out;
-        EXPECT_NE(run.out.find("installed 1\n"), std::string::npos)
-            << "the configuration lacks " << set.family;
-        std::istringstream out(run.out);
-        int read = 0;
-        for (std::string line; std::getline(out, line);) {
-            char name[64] = {};
-            char family[128] = {};
-            double pitch = 0;
-            int edition = 0;
-            std::size_t index = 0;
-            long cell = 0;
-            if (std::sscanf(line.c_str(), "pitch %63s %lf", name, &pitch) == 2) {
-                ++read;
-                SCOPED_TRACE(name);
+        FontSetRun underC;
+        for (const std::string locale : {"C", "ja_JP.UTF-8"}) {
+            SCOPED_TRACE(locale);
+            const ShellRun shell = RunShell(
+                "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE -u GTEST_OUTPUT "
+                "-u FC_LANG -u LC_CTYPE -u LC_MESSAGES LC_ALL=" +
+                locale + " LANG=" + locale + " FONTCONFIG_FILE=" + conf.string() + " " + kFontSetRun + "='" +
+                set.family + "' /proc/" + std::to_string(::getpid()) +
+                "/exe --gtest_filter=" + ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "." +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ASSERT_EQ(shell.status, 0) << shell.out;
+            const FontSetRun run = ReadFontSetRun(shell.out);
+            // A locale the machine lacks would prove nothing: scripts/deps makes it.
+            ASSERT_EQ(run.locale, locale) << "the " << locale << " locale is missing: run scripts/deps";
+            EXPECT_TRUE(run.installed) << "the configuration lacks " << set.family;
+            ASSERT_EQ(run.pitches.size(), 2 * (styles.size() + 1)) << shell.out;
+            ASSERT_EQ(run.families.size(), 2 * std::size(kStandIns)) << shell.out;
+            for (const StyleRow& style : styles) {
+                SCOPED_TRACE(style.name);
+                const double pitch = run.pitches.at({int(Edition::English), style.name});
                 EXPECT_NEAR(pitch, 5.0 / 3, 5.0 / 3 * 0.05);
                 EXPECT_LE(pitch, 5.0 / 3);
-                const auto first = pitches.emplace(name, pitch).first;
-                EXPECT_NEAR(pitch, first->second, first->second * 0.02)
-                    << "against " << FontSets().front().name;
-            } else if (std::sscanf(line.c_str(), "face %d %zu %ld %127[^\n]", &edition, &index, &cell,
-                                   family) == 4 &&
-                       index < std::size(kStandIns)) {
-                ++read;
-                const StandIn& standIn = kStandIns[index];
-                const bool english = edition == int(Edition::English);
-                SCOPED_TRACE(std::string(english ? "English " : "Japanese ") + standIn.face);
+                const auto first = pitches.emplace(style.name, pitch).first;
+                EXPECT_NEAR(pitch, first->second, first->second * 0.02) << "against " << FontSets().front().name;
+            }
+            for (const auto& [key, family] : run.families) {
+                const StandIn& standIn = kStandIns[key.second];
+                const bool inEnglish = key.first == int(Edition::English);
+                SCOPED_TRACE(std::string(inEnglish ? "English " : "Japanese ") + standIn.face);
                 // The Japanese edition's stand-ins where the configuration has them, whatever
                 // else is there.
-                if (!english && std::string(set.family) != "IPAPGothic")
+                if (!inEnglish && std::string(set.family) != "IPAPGothic")
                     continue;
-                EXPECT_EQ(std::string(family), english ? standIn.english : standIn.japanese);
-                EXPECT_EQ(cell, cells.emplace(std::make_pair(edition, index), cell).first->second);
+                EXPECT_EQ(family, inEnglish ? standIn.english : standIn.japanese);
+                EXPECT_EQ(run.cells.at(key), cells.emplace(key, run.cells.at(key)).first->second);
             }
+            if (locale == "C") {
+                underC = run;
+                continue;
+            }
+            // Both editions set their texts as under the C locale, with whatever fonts are there.
+            EXPECT_EQ(run.families, underC.families);
+            EXPECT_EQ(run.cells, underC.cells);
+            for (const auto& [key, pitch] : run.pitches)
+                EXPECT_NEAR(pitch, underC.pitches.at(key), underC.pitches.at(key) * 0.02)
+                    << (key.first == int(Edition::English) ? "English " : "Japanese ") << key.second;
         }
-        EXPECT_EQ(read, int(2 + 2 * std::size(kStandIns))) << run.out;
     }
     // The tests' own fonts give the same lines.
     for (const StyleRow& style : styles)
