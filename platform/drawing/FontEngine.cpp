@@ -2,6 +2,7 @@
 
 #include "platform/text/Edition.h"
 
+#include <fontconfig/fontconfig.h>
 #include <hb.h>
 #include <pango/pangocairo.h>
 
@@ -472,6 +473,8 @@ struct CFontEngine::Impl {
             pango_context_set_round_glyph_positions(contexts[i], FALSE);
             pango_context_set_base_dir(contexts[i], PANGO_DIRECTION_LTR);
         }
+        // Pango names each family once, in the locale's language where the font has it, and
+        // adds its generic families (Sans, Serif, Monospace); a face is found by any of its names.
         PangoFontFamily** families = nullptr;
         int count = 0;
         pango_font_map_list_families(fontMap, &families, &count);
@@ -480,6 +483,27 @@ struct CFontEngine::Impl {
             installed.emplace(Lower(name), name);
         }
         g_free(families);
+        AddEveryFamilyName();
+    }
+
+    // Every family name of every installed font, in every language: the stand-ins are then the
+    // same under any locale, and a drawing's face is found by whichever name it gives.
+    void AddEveryFamilyName()
+    {
+        FcPattern* all = FcPatternCreate();
+        FcObjectSet* familyOnly = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* fonts = FcFontList(nullptr, all, familyOnly);
+        for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+            FcChar8* name = nullptr;
+            for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n) {
+                const std::string family(reinterpret_cast<const char*>(name));
+                installed.emplace(Lower(family), family);
+            }
+        }
+        if (fonts != nullptr)
+            FcFontSetDestroy(fonts);
+        FcObjectSetDestroy(familyOnly);
+        FcPatternDestroy(all);
     }
 
     ~Impl()
