@@ -521,6 +521,18 @@ struct CFontEngine::Impl {
         return it == installed.end() ? nullptr : &it->second;
     }
 
+    // The installed family a drawing's face names: by the name as held or, for a Japanese font,
+    // as its code-page 932 bytes read (a file holds a Japanese name so); null where none is.
+    const std::string* InstalledFace(const LOGFONTA& lf, const std::string& face) const
+    {
+        if (const std::string* found = Installed(face))
+            return found;
+        const bool ascii = std::all_of(face.begin(), face.end(), [](char c) { return BYTE(c) < 0x80; });
+        if (lf.lfCharSet == SHIFTJIS_CHARSET && !ascii)
+            return Installed(::ToUtf8(face, CP_SHIFT_JIS));
+        return nullptr;
+    }
+
     std::string FirstInstalled(FaceKind kind) const
     {
         for (const char* name : Candidates(kind))
@@ -608,7 +620,7 @@ std::string CFontEngine::ResolveFamily(const LOGFONTA& lf)
 {
     const std::string face = FaceName(lf);
     if (!face.empty()) {
-        if (const std::string* found = m_impl->Installed(face))
+        if (const std::string* found = m_impl->InstalledFace(lf, face))
             return *found;
         if (const FaceAlias* alias = FindAlias(face))
             return m_impl->FirstInstalled(alias->kind);
@@ -632,7 +644,7 @@ bool CFontEngine::IsFaceInstalled(const LOGFONTA& lf)
     const std::string face = FaceName(lf);
     if (face.empty())
         return false;
-    if (m_impl->Installed(face))
+    if (m_impl->InstalledFace(lf, face))
         return true;
     const FaceAlias* alias = FindAlias(face);
     return alias && m_impl->Installed(m_impl->FirstInstalled(alias->kind)) != nullptr;

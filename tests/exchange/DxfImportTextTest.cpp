@@ -923,6 +923,11 @@ const StandIn kStandIns[] = {
     {"Tahoma", VARIABLE_PITCH | FF_SWISS, "DejaVu Sans", "DejaVu Sans"},
 };
 
+// An installed face named by its Japanese name, as a file holds it (code page 932) and as the
+// font dialog does (UTF-8): drawn with that face where the machine has it.
+const char* const kIpaPGothicJapanese = "IPA P\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+const char* const kJapaneseNames[] = {"IPA P\x83\x53\x83\x56\x83\x62\x83\x4E", kIpaPGothicJapanese};
+
 } // namespace
 
 // The English edition sets the texts of a file outside the Japanese code page as Latin text: a
@@ -1014,6 +1019,7 @@ struct FontSetRun {
     std::map<std::pair<int, std::string>, double> pitches;       // (edition, style) -> line pitch
     std::map<std::pair<int, std::size_t>, long> cells;           // (edition, face) -> cell height
     std::map<std::pair<int, std::size_t>, std::string> families; // (edition, face) -> stand-in
+    std::map<std::pair<int, std::size_t>, std::string> named;    // (edition, Japanese name) -> family
 };
 
 FontSetRun ReadFontSetRun(const std::string& out)
@@ -1036,7 +1042,8 @@ FontSetRun ReadFontSetRun(const std::string& out)
                  index < std::size(kStandIns)) {
             run.cells[{edition, index}] = cell;
             run.families[{edition, index}] = name;
-        }
+        } else if (std::sscanf(line.c_str(), "named %d %zu %127[^\n]", &edition, &index, name) == 3)
+            run.named[{edition, index}] = name;
     }
     return run;
 }
@@ -1076,6 +1083,11 @@ TEST(DxfImportTextTest, ImportedLinesAndWindowsFacesSetTheSameWhateverFontsAreIn
                 const TEXTMETRICA metrics = CFontEngine::Shared().GetTextMetrics(face);
                 std::printf("face %d %zu %ld %s\n", int(edition), i, long(metrics.tmHeight),
                             CFontEngine::Shared().ResolveFamily(face).c_str());
+            }
+            for (std::size_t i = 0; i < std::size(kJapaneseNames); ++i) {
+                LOGFONTA face = TextParams().font;
+                std::snprintf(face.lfFaceName, LF_FACESIZE, "%s", kJapaneseNames[i]);
+                std::printf("named %d %zu %s\n", int(edition), i, CFontEngine::Shared().ResolveFamily(face).c_str());
             }
         }
         SetEdition(Edition::English);
@@ -1127,6 +1139,12 @@ TEST(DxfImportTextTest, ImportedLinesAndWindowsFacesSetTheSameWhateverFontsAreIn
                 EXPECT_EQ(family, inEnglish ? standIn.english : standIn.japanese);
                 EXPECT_EQ(run.cells.at(key), cells.emplace(key, run.cells.at(key)).first->second);
             }
+            // A face named in Japanese is the face where the machine has it, else MS PGothic's stand-in.
+            ASSERT_EQ(run.named.size(), 2 * std::size(kJapaneseNames)) << shell.out;
+            for (const auto& [key, family] : run.named)
+                EXPECT_EQ(family, std::string(set.family) == "IPAPGothic" ? std::string(kIpaPGothicJapanese)
+                                                                        : run.families.at({key.first, 0}))
+                    << key.first << " " << key.second;
             if (locale == "C") {
                 underC = run;
                 continue;
