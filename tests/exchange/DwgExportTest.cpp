@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <locale>
 #include <map>
 #include <optional>
@@ -88,6 +89,22 @@ protected:
     {
         const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(path);
         return Bytes(bytes.begin(), bytes.end());
+    }
+    // The drawing written to DXF (stem.dxf) and exported to DWG (stem.dwg), each file imported
+    // into a new drawing of its own that check is given, under the file's name.
+    void OpenedAgainFromDxfAndDwg(CZandrelDoc& doc, const std::string& stem,
+                                  const std::function<void(CZandrelDoc&)>& check)
+    {
+        const std::string dxf = stem + ".dxf", dwg = stem + ".dwg";
+        ASSERT_TRUE(doc.WriteDXF((m_dir / dxf).string()));
+        ASSERT_TRUE(Export(doc, m_dir / dwg));
+        for (const std::string& name : {dxf, dwg}) {
+            SCOPED_TRACE(name);
+            CImportUser importUser;
+            auto opened = NewImportDocument(importUser);
+            ASSERT_EQ(opened->ImportDWG((m_dir / name).string(), 12, false), 1);
+            check(*opened);
+        }
     }
     static std::unique_ptr<CDxfDatabase> ReadDxfFile(const std::filesystem::path& path)
     {
@@ -203,18 +220,11 @@ TEST_F(DwgExport, APlanWithDimensionsOpensAgainWithEveryTextInsideItsPage)
     };
     dimension(CQVLineDim::kHorizontal, Pt(100, 100), Pt(300, 100), Pt(200, 60), "2.78\"");
     dimension(CQVLineDim::kVertical, Pt(100, 100), Pt(100, 200), Pt(60, 150), "1.39\"");
-    ASSERT_TRUE(plan->WriteDXF((m_dir / "plan.dxf").string()));
-    ASSERT_TRUE(Export(*plan, m_dir / "plan.dwg"));
-
-    for (const char* name : {"plan.dxf", "plan.dwg"}) {
-        SCOPED_TRACE(name);
-        CImportUser importUser;
-        auto opened = NewImportDocument(importUser);
-        ASSERT_EQ(opened->ImportDWG((m_dir / name).string(), 12, false), 1);
-        const LongRect page{0, 0, IntToFixed(opened->m_size.pageWidth * opened->m_size.pagesAcross),
-                            IntToFixed(opened->m_size.pageHeight * opened->m_size.pagesDown)};
+    OpenedAgainFromDxfAndDwg(*plan, "plan", [](CZandrelDoc& opened) {
+        const LongRect page{0, 0, IntToFixed(opened.m_size.pageWidth * opened.m_size.pagesAcross),
+                            IntToFixed(opened.m_size.pageHeight * opened.m_size.pagesDown)};
         int texts = 0;
-        for (CQVShape* shape : AllShapes(*opened)) {
+        for (CQVShape* shape : AllShapes(opened)) {
             const auto* text = dynamic_cast<const CQVText*>(shape);
             if (text == nullptr)
                 continue;
@@ -227,7 +237,7 @@ TEST_F(DwgExport, APlanWithDimensionsOpensAgainWithEveryTextInsideItsPage)
             EXPECT_LE(box.bottom, page.bottom) << text->styledText.GetBytes();
         }
         EXPECT_EQ(texts, 2);
-    }
+    });
 }
 
 // A 3400 mm line with the limits 1.5 and 2.5 at 1 : 50 in a millimetre drawing, and 340 cm at
@@ -279,20 +289,14 @@ TEST_F(DwgExport, LimitsReadAsTypedAtEveryScaleOnScreenAndInTheFiles)
         EXPECT_EQ(dim->GetDimStr()->tolerance1, c.upper);
         EXPECT_EQ(dim->GetDimStr()->tolerance2, c.lower);
 
-        ASSERT_TRUE(doc->WriteDXF((m_dir / "limits.dxf").string()));
-        ASSERT_TRUE(Export(*doc, m_dir / "limits.dwg"));
-        for (const char* name : {"limits.dxf", "limits.dwg"}) {
-            SCOPED_TRACE(name);
-            CImportUser importUser;
-            auto opened = NewImportDocument(importUser);
-            ASSERT_EQ(opened->ImportDWG((m_dir / name).string(), 12, false), 1);
+        OpenedAgainFromDxfAndDwg(*doc, "limits", [&](CZandrelDoc& opened) {
             std::vector<std::string> texts;
-            for (CQVShape* shape : AllShapes(*opened))
+            for (CQVShape* shape : AllShapes(opened))
                 if (const auto* text = dynamic_cast<const CQVText*>(shape))
                     texts.push_back(text->styledText.GetBytes());
             std::sort(texts.begin(), texts.end());
             EXPECT_EQ(texts, (std::vector<std::string>{c.lower, c.upper}));
-        }
+        });
     }
 }
 
