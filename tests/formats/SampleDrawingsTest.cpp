@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace sampleDrawingsTest {
 
@@ -279,7 +280,7 @@ TEST(SampleDrawings, DamagedFieldsReadAsWhatCanBeDrawnAndWritten)
     }
 }
 
-// A rectangle with its left side at the end of the range (-32767 points) and a rounded
+// A rectangle with its left side at the end of the range (-32768 points) and a rounded
 // rectangle from one end of the range to the other with radii of 16383 points, both with the widest pen
 // outside them, read from each format: their corners and radii come within what the drawing code
 // draws, the rectangle's top side is drawn from the far left to its right side and nothing
@@ -290,21 +291,22 @@ TEST(SampleDrawings, OutsizedRectanglesReadAsWhatCanBeDrawn)
     PenModel pen;
     pen.style = 0x20; // outside
     pen.widthCode = 31;
-    auto drawing = NewDocument();
-    // As far as 6.0 and 7.0 files reach too.
-    const Fixed farLeft = -0x7FFF0000, edge = 0x7FFE0000;
-    auto* rect = new CQVRectangle(CQVRectangle::kCornered);
-    SetHandles(*rect, {{farLeft, IntToFixed(100)}, P(200, 100), P(200, 300), {farLeft, IntToFixed(300)}});
-    rect->pen = pen;
-    auto* round = new CQVRndRectangle(CQVRndRectangle::kEllipticalCorners);
-    SetHandles(*round, {{-edge, -edge}, {edge, -edge}, {edge, edge}, {-edge, edge}});
-    round->radii = {0x3FFF0000, 0x3FFF0000};
-    round->pen = pen;
-    drawing->GetLayer(0).InsertShape(0, rect);
-    drawing->GetLayer(0).InsertShape(0, round);
-
     for (const Format format : {Format::Z55, Format::QV60, Format::QV70}) {
         SCOPED_TRACE(int(format));
+        // 6.0 and 7.0 files hold no point at the very end of the range.
+        const Fixed farLeft = format == Format::Z55 ? std::numeric_limits<Fixed>::min() : -0x7FFF0000;
+        const Fixed edge = 0x7FFE0000;
+        auto drawing = NewDocument();
+        auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+        SetHandles(*rect, {{farLeft, IntToFixed(100)}, P(200, 100), P(200, 300), {farLeft, IntToFixed(300)}});
+        rect->pen = pen;
+        auto* round = new CQVRndRectangle(CQVRndRectangle::kEllipticalCorners);
+        SetHandles(*round, {{-edge, -edge}, {edge, -edge}, {edge, edge}, {-edge, edge}});
+        round->radii = {0x3FFF0000, 0x3FFF0000};
+        round->pen = pen;
+        drawing->GetLayer(0).InsertShape(0, rect);
+        drawing->GetLayer(0).InsertShape(0, round);
+
         auto doc = Open(Save(*drawing, format), format);
         CQVRectangle* readRect = nullptr;
         CQVRndRectangle* readRound = nullptr;
