@@ -154,7 +154,7 @@ TEST(LineDimValues, ToleranceKindsScaleAndRoundOff)
         {"one tolerance as typed", DimFormat::kToleranceOne, 0, {1, 2}, IntToFixed(144), "4.00\"", pm + "0.50",
          ""},
         {"two tolerances", DimFormat::kToleranceTwo, 0, {1, 1}, IntToFixed(144), "2.00\"", "+0.50", "-0.25"},
-        {"limits as typed, never rounded", DimFormat::kLimits, 1, {1, 2}, IntToFixed(148), "", "4.61", "3.86"},
+        {"limits as typed, unrounded", DimFormat::kLimits, 1, {1, 2}, IntToFixed(148), "", "4.61", "3.86"},
     };
     dimtest::MeasuringView mv;
     mv.document.snapStep = {9, 1}; // an eighth of an inch
@@ -190,7 +190,8 @@ TEST(LineDimValues, TolerancesAndLimitsReadAsTyped)
         {kMillimetres, DimFormat::kToleranceTwo, {1, 1}, 100, 1.5, 2.5, "+1.5000", "-2.5000"},
         {kMillimetres, DimFormat::kToleranceTwo, {1, 50}, 3400, 0.1, 0.05, "+0.1000", "-0.0500"},
         {kMillimetres, DimFormat::kToleranceTwo, {1, 50}, 3400, 1.5, 2.5, "+1.5000", "-2.5000"},
-        {kMillimetres, DimFormat::kToleranceOne, {1, 3}, 12.34, 0.7, 0, CDimUnit::PlusMinusMark() + "0.7000", ""},
+        {kMillimetres, DimFormat::kToleranceOne, {1, 3}, 12.34, 0.7, 0, CDimUnit::PlusMinusMark() + "0.7000",
+         ""},
         {kMillimetres, DimFormat::kLimits, {1, 1}, 100, 1.5, 2.5, "101.5000", "97.5000"},
         {kMillimetres, DimFormat::kLimits, {1, 50}, 3400, 1.5, 2.5, "3401.5000", "3397.5000"},
         {kMillimetres, DimFormat::kLimits, {1, 3}, 12.34, 0.7, 0.05, "13.0400", "12.2900"},
@@ -214,7 +215,8 @@ TEST(LineDimValues, TolerancesAndLimitsReadAsTyped)
         format.tolerance2 = c.tolerance2;
         const Fixed length = document.dimUnit.ValueToFixed(c.scale, c.value);
         const char* unit = c.units == kInches ? " in" : c.units == kMillimetres ? " mm" : " cm";
-        SCOPED_TRACE(testing::Message() << c.value << unit << " at " << c.scale.first << " : " << c.scale.second);
+        SCOPED_TRACE(testing::Message() << c.value << unit << " at " << c.scale.first << " : "
+                                        << c.scale.second);
         const DimStrings s = LengthDimStrings(format, length, view);
         EXPECT_EQ(s.tolerance1, c.text1);
         EXPECT_EQ(s.tolerance2, c.text2);
