@@ -71,19 +71,22 @@ DimStrings LengthDimStrings(const DimFormat& format, Fixed length, CShapeView& v
         document->GetSnapGridStep(format.roundOff, num, den);
         length = SnapToStep(length, num, den);
     }
-    const auto text = [&](Fixed v, const ScaleRatio& s, bool numberOnly) {
-        return unit.FormatValue(unit.FixedToValue(s, v), numberOnly);
-    };
-    // Tolerances read as typed whatever the layer scale; limits are lengths of the drawing.
-    // Both go through the unit that reads them back: the mapper's metric factor (0x199A, not
-    // 0.1) would read 1.5 back as 1.5001.
+    // Tolerances read as typed whatever the layer scale, through the unit that reads them
+    // back: the mapper's metric factor (0x199A, not 0.1) would read 1.5 back as 1.5001. Limits
+    // are the value as shown plus and less the tolerances as they read, so that 3400 mm at
+    // 1 : 50 with 1.5 reads 3401.5, not 3400 plus 50 times 1.5 less its stored steps.
     const ScaleRatio asTyped;
-    const Fixed t1 = unit.ValueToFixed(asTyped, format.tolerance1);
-    const Fixed t2 = unit.ValueToFixed(asTyped, format.tolerance2);
+    const auto asRead = [&](double tolerance) {
+        return unit.FixedToValue(asTyped, unit.ValueToFixed(asTyped, tolerance));
+    };
+    const double shown = unit.FixedToValue(scale, length);
+    const double tolerances[2] = {asRead(format.tolerance1), asRead(format.tolerance2)};
     return ToleranceStrings(
-        format, [&] { return text(length, scale, false); },
-        [&](int i) { return text(i == 1 ? t1 : t2, asTyped, true); },
-        [&](int i) { return text(i == 1 ? WrapAdd(length, t1) : WrapSub(length, t2), scale, true); });
+        format, [&] { return unit.FormatValue(shown, false); },
+        [&](int i) { return unit.FormatValue(tolerances[i - 1], true); },
+        [&](int i) {
+            return unit.FormatValue(i == 1 ? shown + tolerances[0] : shown - tolerances[1], true);
+        });
 }
 
 DimStrings RadialDimStrings(const DimFormat& format, Fixed radius, bool diameter, CShapeView& view)

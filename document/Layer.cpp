@@ -155,6 +155,7 @@ void CLayer::Serialize(CArchive& ar)
             throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         m_shapes.push_back(static_cast<CQVShape*>(object.release()));
     }
+    BringShapesIntoDrawableRange();
     if (schema == 0xFFFFFFFFu || schema >= 2) {
         m_links.Serialize(ar);
         std::int32_t nextKey = 0;
@@ -522,6 +523,13 @@ void CLayer::RecalcMeasures(CShapeView* view)
 {
     for (CQVShape* shape : m_shapes)
         shape->UpdateMeasure(view);
+}
+
+void CLayer::BringShapesIntoDrawableRange()
+{
+    for (CQVShape* shape : m_shapes)
+        if (shape->BringIntoDrawableRange())
+            InvalidateShapeIndex();
 }
 
 void CLayer::InsertShape(int index, CQVShape* shape)

@@ -92,6 +92,9 @@ class CLayer : public CObject {
     // Palette references of every shape but dimension texts made concrete (stationery).
     void ResolvePaletteRefs(CZandrelDoc& document);
     void RecalcMeasures(CShapeView* view);
+    // Every reader's last step for a layer it read: the shapes come within what the drawing
+    // code draws exactly (CQVShape::BringIntoDrawableRange).
+    void BringShapesIntoDrawableRange();
 
     // Shape list edits that keep ownership straight. The layer takes the shape.
     void InsertShape(int index, CQVShape* shape);

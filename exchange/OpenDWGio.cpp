@@ -588,6 +588,9 @@ void PlaceImportedDrawing(CZandrelDoc& doc)
             doc.m_size.pagesDown = PagesFor(top, bottom, doc.m_size.pageHeight);
         }
     }
+    // Placed, what lies far beyond the pages comes within what the drawing code draws exactly.
+    for (int i = 0; i < doc.GetLayerCount(); ++i)
+        doc.GetLayer(i).BringShapesIntoDrawableRange();
     doc.UpdateAllViews(nullptr, kHintDrawingSize);
     doc.UpdateAllViews(nullptr, kHintRepaintAll);
     doc.SetModifiedFlag(true);

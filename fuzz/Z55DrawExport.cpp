@@ -1,23 +1,19 @@
 // Opens arbitrary bytes as a .z55 drawing and does with it what a user does next: draws every
-// shape of every layer (as the view draws, with the document's mapper, and once more as an
-// outline), writes the drawing to DXF and reads that back, then writes it as a DWG and reads
-// that back. What the reader accepts must draw and export: crashes, undefined arithmetic,
+// shape of every layer (as the view draws, and once more as an outline, where the view puts it
+// and where the shape is), writes the drawing to DXF and reads that back, then writes it as a
+// DWG and reads that back. What the reader accepts must draw and export: crashes, undefined arithmetic,
 // leaks, hangs and huge allocations are the faults this looks for; a refused write of a value
 // past the format's limits is a clean end.
 
 #include "document/DocUserInteraction.h"
-#include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "exchange/DxfReader.h"
 #include "exchange/dwg/DwgReader.h"
 #include "exchange/dwg/DwgWriter.h"
 #include "formats/native/Z55Reader.h"
-#include "geometry/Mapper.h"
-#include "geometry/drawing/DrawContext.h"
 #include "platform/Exception.h"
-#include "platform/drawing/DC.h"
 #include "platform/files/MemFile.h"
-#include "shapes/QVShape.h"
+#include "support/DrawEveryShapeWhereItIs.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,20 +22,6 @@
 #include <vector>
 
 namespace {
-
-void DrawEveryShape(CZandrelDoc& doc)
-{
-    CDC dc;
-    if (!dc.CreateImage(96, 96))
-        return;
-    CDocMapper mapper(&doc);
-    CDrawContext context(&dc, &mapper);
-    for (int i = 0; i < doc.GetLayerCount(); ++i)
-        for (CQVShape* shape : doc.GetLayer(i).m_shapes) {
-            shape->Draw(context);
-            shape->DrawShapeOutline(context);
-        }
-}
 
 void ExportAndReadBack(CZandrelDoc& doc)
 {
@@ -87,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const CException&) {
         return 0;
     }
-    DrawEveryShape(doc);
+    testsupport::DrawEveryShapeWhereItIs(doc);
     ExportAndReadBack(doc);
     return 0;
 }

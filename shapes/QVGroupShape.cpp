@@ -751,6 +751,16 @@ CQVShape* CQVGroupShape::FindEdgeHandles(const CEdge& edge, int* first, int* sec
     return nullptr;
 }
 
+bool CQVGroupShape::BringIntoDrawableRange()
+{
+    bool changed = false;
+    for (CQVShape* m : members)
+        changed |= m->BringIntoDrawableRange();
+    if (changed)
+        UpdateExtents();
+    return changed;
+}
+
 void CQVGroupShape::AddHead(CQVShape* shape)
 {
     members.push_front(shape);

@@ -96,6 +96,7 @@ public:
     void CopyLinks(CLinkVertexList& list, const CQVShape* source) override;
     int FindLink(const CLinkVertexList& list, int vertex, CQVShape** otherShape) const override;
     CQVShape* FindEdgeHandles(const CEdge& edge, int* first, int* second) override;
+    bool BringIntoDrawableRange() override;
 
     // The fill the unlocked members share (kind 0 when they differ) and their common fill
     // opacity (-1 when none); returns that opacity.

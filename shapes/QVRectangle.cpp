@@ -2,10 +2,11 @@
 
 #include "document/links/LinkVertex.h"
 #include "geometry/Angle.h"
-#include "geometry/drawing/DrawContext.h"
+#include "geometry/DrawableRange.h"
 #include "geometry/Edge.h"
 #include "geometry/Mapper.h"
 #include "geometry/PlaneGeometry.h"
+#include "geometry/drawing/DrawContext.h"
 #include "platform/files/Archive.h"
 #include "shapes/QVPolygonShape.h"
 #include "shapes/QVText.h"
@@ -537,4 +538,17 @@ void CQVRectangle::CollectHitHandles(std::vector<unsigned>& handles, std::vector
         handles.push_back(unsigned(hit));
         shapes.push_back(this);
     }
+}
+
+bool CQVRectangle::BringIntoDrawableRange()
+{
+    bool changed = false;
+    for (LongPoint& c : corners) {
+        const LongPoint within = IntoDrawableRange(c);
+        changed |= within != c;
+        c = within;
+    }
+    if (changed)
+        UpdateExtents();
+    return changed;
 }

@@ -80,6 +80,8 @@ public:
     // Only the corners take part in vertex links.
     void CollectHitHandles(std::vector<unsigned>& handles, std::vector<CQVShape*>& shapes, POINT pt,
                            const CMapper& mapper) override;
+    // Each corner coordinate beyond the range comes to its edge.
+    bool BringIntoDrawableRange() override;
 
     std::int32_t kind;
     LongPoint corners[4];

@@ -337,3 +337,20 @@ int CQVRndRectangle::WriteZ55(CZ55Context& context)
     WriteZ55Extras(context);
     return 1;
 }
+
+bool CQVRndRectangle::BringIntoDrawableRange()
+{
+    bool changed = CQVRectangle::BringIntoDrawableRange();
+    const LongPoint size = OwnFrameSize(corners);
+    const auto within = [](Fixed radius, Fixed side) {
+        return std::clamp(radius, Fixed(0), std::max(Fixed(0), side >> 1));
+    };
+    const LongPoint r{within(radii.x, size.x), within(radii.y, size.y)};
+    if (r != radii) {
+        radii = r;
+        changed = true;
+    }
+    if (changed)
+        UpdateExtents();
+    return changed;
+}

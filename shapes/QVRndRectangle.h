@@ -61,6 +61,8 @@ public:
     int WriteQvd(CQvdContext& context) override;
     int WriteZ55(CZ55Context& context) override;
     int WriteQV60(formatQV60::converter& conv) override;
+    // The corners as a rectangle's, then each radius at most half its side, as drawn.
+    bool BringIntoDrawableRange() override;
 
     // The radius rule: a radius of 0 or less becomes 1.0, one beyond half the side is cut to
     // it, and round corner kinds take the smaller of the two. size is the own-frame width and

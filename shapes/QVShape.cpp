@@ -933,6 +933,11 @@ CQVShape* CQVShape::FindEdgeHandles(const CEdge& edge, int* first, int* second)
     return nullptr;
 }
 
+bool CQVShape::BringIntoDrawableRange()
+{
+    return false;
+}
+
 std::unique_ptr<CQVShape> CQVShape::Clone() const
 {
     CMemFile file(1024);

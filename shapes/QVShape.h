@@ -248,6 +248,10 @@ public:
     // 1 when the vertex has a link (otherShape receives the other shape of its group), else 0.
     virtual int FindLink(const CLinkVertexList& list, int vertex, CQVShape** otherShape) const;
     virtual CQVShape* FindEdgeHandles(const CEdge& edge, int* first, int* second);
+    // Brings what a file gave the shape within what the drawing code draws exactly (see
+    // geometry/DrawableRange.h), extents updated; true when anything changed. The base has
+    // nothing to bring: its pen widths are at most 31 points by their code.
+    virtual bool BringIntoDrawableRange();
 
     // A deep copy through an archive in memory (with its own copy of an attached label).
     std::unique_ptr<CQVShape> Clone() const;

@@ -240,6 +240,7 @@ void CLayerBuilder::Read(CPiece block, std::int32_t first, CLayer& layer)
         at = next;
     }
     AssembleGroups(layer);
+    layer.BringShapesIntoDrawableRange();
 }
 
 void CLayerBuilder::AssembleGroups(CLayer& layer)

@@ -242,6 +242,7 @@ void CZ55LayerReader::ReadLayer(std::span<const std::uint8_t> block, std::uint32
     if (m_links.takeResolved)
         m_links.takeResolved(layer);
     Assemble(layer);
+    layer.BringShapesIntoDrawableRange();
 }
 
 void CZ55LayerReader::ClearTables()

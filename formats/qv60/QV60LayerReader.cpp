@@ -891,6 +891,7 @@ void CLayerConverter::Read(archive& ar, CLayer& layer)
         m_made.push_back(std::move(made));
     }
     Assemble(layer);
+    layer.BringShapesIntoDrawableRange();
 }
 
 void CLayerConverter::Assemble(CLayer& layer)

@@ -186,24 +186,26 @@ void CDrawContext::DrawRoundRect(const LongPoint& a, const LongPoint& b, const L
     const Fixed half = (w - 1) >> 1;
     const int border = BorderOf(pen);
     LongRect r = MakeLongRect(a, RotatePoint(b, -rotation, a));
+    // Wrapping sums, as Grow's: shapes read from files come within the drawable range, but a
+    // caller's radii need not.
     Fixed rx = radii.x;
     Fixed ry = radii.y;
     if (border == 2) {
         r = Grow(r, half);
-        rx += half;
-        ry += half;
+        rx = WrapAdd(rx, half);
+        ry = WrapAdd(ry, half);
     } else if (border == 0) {
         r = Grow(r, -half);
-        rx -= half;
-        ry -= half;
+        rx = WrapSub(rx, half);
+        ry = WrapSub(ry, half);
     }
-    const Fixed d = rx < 0 ? -rx : rx;
-    const Fixed e = ry < 0 ? -ry : ry;
+    const Fixed d = rx < 0 ? WrapNeg(rx) : rx;
+    const Fixed e = ry < 0 ? WrapNeg(ry) : ry;
     const LongPoint c0 = r.GetCorner(0), c1 = r.GetCorner(1), c2 = r.GetCorner(2), c3 = r.GetCorner(3);
+    const LongPoint right{d, 0}, down{0, e};
     LongPoint p[12] = {
-        {c0.x + d, c0.y},     {c1.x - d, c1.y},     {c1.x - d, c1.y + e}, {c1.x, c1.y + e},
-        {c2.x, c2.y - e},     {c2.x - d, c2.y - e}, {c2.x - d, c2.y},     {c3.x + d, c3.y},
-        {c3.x + d, c3.y - e}, {c3.x, c3.y - e},     {c0.x, c0.y + e},     {c0.x + d, c0.y + e},
+        c0 + right, c1 - right, c1 - right + down, c1 + down, c2 - down, c2 - right - down,
+        c2 - right, c3 + right, c3 + right - down, c3 - down, c0 + down, c0 + right + down,
     };
     if (rotation != 0) {
         for (LongPoint& q : p)

@@ -154,8 +154,7 @@ TEST(LineDimValues, ToleranceKindsScaleAndRoundOff)
         {"one tolerance as typed", DimFormat::kToleranceOne, 0, {1, 2}, IntToFixed(144), "4.00\"", pm + "0.50",
          ""},
         {"two tolerances", DimFormat::kToleranceTwo, 0, {1, 1}, IntToFixed(144), "2.00\"", "+0.50", "-0.25"},
-        {"limits at the layer scale, never rounded", DimFormat::kLimits, 1, {1, 2}, IntToFixed(148), "", "5.11",
-         "3.61"},
+        {"limits as typed, unrounded", DimFormat::kLimits, 1, {1, 2}, IntToFixed(148), "", "4.61", "3.86"},
     };
     dimtest::MeasuringView mv;
     mv.document.snapStep = {9, 1}; // an eighth of an inch
@@ -175,39 +174,59 @@ TEST(LineDimValues, ToleranceKindsScaleAndRoundOff)
     EXPECT_EQ(pm, "\xB1");
 }
 
-// Tolerances read as the Format dialog shows them, in millimetres and inches, at any scale;
-// limits are the value and the tolerances added as read.
+// Tolerances read as the Format dialog shows them, in millimetres, centimetres and inches, at
+// any scale; limits are the value as shown and the tolerances added as typed, also for a radius.
 TEST(LineDimValues, TolerancesAndLimitsReadAsTyped)
 {
+    enum Units { kInches, kMillimetres, kCentimetres };
     struct Case {
-        bool metric;
+        Units units;
         std::int16_t tolerance;
         ScaleRatio scale;
         double value, tolerance1, tolerance2;
         std::string text1, text2;
     };
     const Case cases[] = {
-        {true, DimFormat::kToleranceTwo, {1, 1}, 100, 1.5, 2.5, "+1.5000", "-2.5000"},
-        {true, DimFormat::kToleranceTwo, {1, 50}, 3400, 0.1, 0.05, "+0.1000", "-0.0500"},
-        {true, DimFormat::kToleranceOne, {1, 3}, 12.34, 0.7, 0, CDimUnit::PlusMinusMark() + "0.7000", ""},
-        {true, DimFormat::kLimits, {1, 1}, 100, 1.5, 2.5, "101.5000", "97.5000"},
-        {false, DimFormat::kToleranceTwo, {1, 48}, 120, 0.3, 0.7, "+0.30", "-0.70"},
-        {false, DimFormat::kLimits, {1, 1}, 2, 0.3, 0.7, "2.30", "1.30"},
+        {kMillimetres, DimFormat::kToleranceTwo, {1, 1}, 100, 1.5, 2.5, "+1.5000", "-2.5000"},
+        {kMillimetres, DimFormat::kToleranceTwo, {1, 50}, 3400, 0.1, 0.05, "+0.1000", "-0.0500"},
+        {kMillimetres, DimFormat::kToleranceTwo, {1, 50}, 3400, 1.5, 2.5, "+1.5000", "-2.5000"},
+        {kMillimetres, DimFormat::kToleranceOne, {1, 3}, 12.34, 0.7, 0, CDimUnit::PlusMinusMark() + "0.7000",
+         ""},
+        {kMillimetres, DimFormat::kLimits, {1, 1}, 100, 1.5, 2.5, "101.5000", "97.5000"},
+        {kMillimetres, DimFormat::kLimits, {1, 50}, 3400, 1.5, 2.5, "3401.5000", "3397.5000"},
+        {kMillimetres, DimFormat::kLimits, {1, 3}, 12.34, 0.7, 0.05, "13.0400", "12.2900"},
+        {kCentimetres, DimFormat::kLimits, {1, 1}, 340, 1.5, 2.5, "341.50", "337.50"},
+        {kCentimetres, DimFormat::kLimits, {1, 50}, 340, 1.5, 2.5, "341.50", "337.50"},
+        {kInches, DimFormat::kToleranceTwo, {1, 48}, 120, 0.3, 0.7, "+0.30", "-0.70"},
+        {kInches, DimFormat::kLimits, {1, 1}, 2, 0.3, 0.7, "2.30", "1.30"},
+        {kInches, DimFormat::kLimits, {1, 48}, 120, 0.3, 0.7, "120.30", "119.30"},
     };
     dimtest::MeasuringView inches;
-    dimtest::MetricMeasuringView millimetres;
+    dimtest::MetricMeasuringView millimetres, centimetres;
+    centimetres.document.dimUnit.SetUnits(CDimUnit::kUnitsCentimetres, false, 2, 28, 0, 0);
     for (const Case& c : cases) {
-        testsupport::CFakeShapeDocument& document = c.metric ? millimetres.document : inches.document;
-        CShapeView& view = c.metric ? static_cast<CShapeView&>(millimetres.view) : inches.view;
+        dimtest::MetricMeasuringView& metric = c.units == kCentimetres ? centimetres : millimetres;
+        testsupport::CFakeShapeDocument& document = c.units == kInches ? inches.document : metric.document;
+        CShapeView& view = c.units == kInches ? static_cast<CShapeView&>(inches.view) : metric.view;
         document.scale = c.scale;
         DimFormat format;
         format.tolerance = c.tolerance;
         format.tolerance1 = c.tolerance1;
         format.tolerance2 = c.tolerance2;
         const Fixed length = document.dimUnit.ValueToFixed(c.scale, c.value);
+        const char* unit = c.units == kInches ? " in" : c.units == kMillimetres ? " mm" : " cm";
+        SCOPED_TRACE(testing::Message() << c.value << unit << " at " << c.scale.first << " : "
+                                        << c.scale.second);
         const DimStrings s = LengthDimStrings(format, length, view);
-        EXPECT_EQ(s.tolerance1, c.text1) << c.value << (c.metric ? " mm" : " in");
-        EXPECT_EQ(s.tolerance2, c.text2) << c.value << (c.metric ? " mm" : " in");
+        EXPECT_EQ(s.tolerance1, c.text1);
+        EXPECT_EQ(s.tolerance2, c.text2);
+        if (c.tolerance != DimFormat::kLimits)
+            continue;
+        // A radius of that length reads the same limits.
+        const DimStrings radius = RadialDimStrings(format, length, false, view);
+        EXPECT_EQ(radius.value, "");
+        EXPECT_EQ(radius.tolerance1, c.text1);
+        EXPECT_EQ(radius.tolerance2, c.text2);
     }
 }
 

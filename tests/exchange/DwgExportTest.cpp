@@ -4,12 +4,14 @@
 #include "DxfTestSupport.h"
 #include "support/DrawingShapes.h"
 #include "support/DxfDatabaseDump.h"
+#include "support/FakeShapeView.h"
 
 #include "dimensions/QVAngularDim.h"
 #include "dimensions/QVArea.h"
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
 #include "dimensions/units/DimStandard.h"
+#include "dimensions/units/ScaleUnitsSettings.h"
 #include "document/ForeignFormats.h"
 #include "document/Layer.h"
 #include "document/ScaleTable.h"
@@ -39,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <locale>
 #include <map>
 #include <optional>
@@ -86,6 +89,22 @@ protected:
     {
         const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(path);
         return Bytes(bytes.begin(), bytes.end());
+    }
+    // The drawing written to DXF (stem.dxf) and exported to DWG (stem.dwg), each file imported
+    // into a new drawing of its own that check is given, under the file's name.
+    void OpenedAgainFromDxfAndDwg(CZandrelDoc& doc, const std::string& stem,
+                                  const std::function<void(CZandrelDoc&)>& check)
+    {
+        const std::string dxf = stem + ".dxf", dwg = stem + ".dwg";
+        ASSERT_TRUE(doc.WriteDXF((m_dir / dxf).string()));
+        ASSERT_TRUE(Export(doc, m_dir / dwg));
+        for (const std::string& name : {dxf, dwg}) {
+            SCOPED_TRACE(name);
+            CImportUser importUser;
+            auto opened = NewImportDocument(importUser);
+            ASSERT_EQ(opened->ImportDWG((m_dir / name).string(), 12, false), 1);
+            check(*opened);
+        }
     }
     static std::unique_ptr<CDxfDatabase> ReadDxfFile(const std::filesystem::path& path)
     {
@@ -201,18 +220,11 @@ TEST_F(DwgExport, APlanWithDimensionsOpensAgainWithEveryTextInsideItsPage)
     };
     dimension(CQVLineDim::kHorizontal, Pt(100, 100), Pt(300, 100), Pt(200, 60), "2.78\"");
     dimension(CQVLineDim::kVertical, Pt(100, 100), Pt(100, 200), Pt(60, 150), "1.39\"");
-    ASSERT_TRUE(plan->WriteDXF((m_dir / "plan.dxf").string()));
-    ASSERT_TRUE(Export(*plan, m_dir / "plan.dwg"));
-
-    for (const char* name : {"plan.dxf", "plan.dwg"}) {
-        SCOPED_TRACE(name);
-        CImportUser importUser;
-        auto opened = NewImportDocument(importUser);
-        ASSERT_EQ(opened->ImportDWG((m_dir / name).string(), 12, false), 1);
-        const LongRect page{0, 0, IntToFixed(opened->m_size.pageWidth * opened->m_size.pagesAcross),
-                            IntToFixed(opened->m_size.pageHeight * opened->m_size.pagesDown)};
+    OpenedAgainFromDxfAndDwg(*plan, "plan", [](CZandrelDoc& opened) {
+        const LongRect page{0, 0, IntToFixed(opened.m_size.pageWidth * opened.m_size.pagesAcross),
+                            IntToFixed(opened.m_size.pageHeight * opened.m_size.pagesDown)};
         int texts = 0;
-        for (CQVShape* shape : AllShapes(*opened)) {
+        for (CQVShape* shape : AllShapes(opened)) {
             const auto* text = dynamic_cast<const CQVText*>(shape);
             if (text == nullptr)
                 continue;
@@ -225,6 +237,66 @@ TEST_F(DwgExport, APlanWithDimensionsOpensAgainWithEveryTextInsideItsPage)
             EXPECT_LE(box.bottom, page.bottom) << text->styledText.GetBytes();
         }
         EXPECT_EQ(texts, 2);
+    });
+}
+
+// A 3400 mm line with the limits 1.5 and 2.5 at 1 : 50 in a millimetre drawing, and 340 cm at
+// 1 : 50 and at 1 : 1 in a centimetre one: the view measures the value as shown plus and less the
+// tolerances as typed, and DXF and DWG write those texts.
+TEST_F(DwgExport, LimitsReadAsTypedAtEveryScaleOnScreenAndInTheFiles)
+{
+    struct Case {
+        std::int32_t unitsCode, places;
+        ScaleRatio scale;
+        double value;
+        std::string upper, lower;
+    };
+    for (const Case& c :
+         {Case{0, 4, {1, 50}, 3400, "3401.5000", "3397.5000"}, Case{1, 2, {1, 50}, 340, "341.50", "337.50"},
+          Case{1, 2, {1, 1}, 340, "341.50", "337.50"}}) {
+        SCOPED_TRACE(testing::Message() << c.value << (c.unitsCode == 0 ? " mm" : " cm") << " at "
+                                        << c.scale.first << " : " << c.scale.second);
+        CRecordedUser user;
+        auto doc = NewDocument(user);
+        std::int32_t scaleIndex = 0;
+        ASSERT_TRUE(CScaleTable::FindScaleIndexForUnits(scaleIndex, c.unitsCode, c.scale));
+        ScaleUnitsSettings units = doc->GetScaleUnitsSettings();
+        units.unitsCode = c.unitsCode;
+        units.places = c.places;
+        units.defaultScaleIndex = scaleIndex;
+        units.layersFollowDefault = true;
+        ASSERT_TRUE(doc->SetScaleAndUnits(units));
+        doc->GetLayer(0).m_scaleIndex = scaleIndex;
+        ASSERT_EQ(doc->GetActiveLayerScale().first, c.scale.first);
+        ASSERT_EQ(doc->GetActiveLayerScale().second, c.scale.second);
+
+        DimFormat format = doc->GetDimFormat(0);
+        format.tolerance = DimFormat::kLimits;
+        format.tolerance1 = 1.5;
+        format.tolerance2 = 2.5;
+        testsupport::CFakeShapeView view(doc.get());
+        const Fixed length = doc->GetDimUnit().ValueToFixed(c.scale, c.value);
+        const LongPoint start{IntToFixed(100), IntToFixed(200)};
+        auto* dim = new CQVLineDim(doc->GetDimStandard(), format, 7, 7, CQVLineDim::kHorizontal, 0);
+        dim->SetShapeHandle(CQVLineDim::kAnchor1, start);
+        dim->SetShapeHandle(CQVLineDim::kAnchor2, {start.x + length, start.y});
+        dim->SetShapeHandle(CQVLineDim::kPosition, {start.x + length / 2, IntToFixed(150)});
+        dim->RecalcDim(view.GetMapper());
+        dim->UpdateMeasure(&view);
+        doc->AddShape(dim, nullptr);
+        // What the view draws.
+        EXPECT_EQ(dim->GetDimStr()->value, "");
+        EXPECT_EQ(dim->GetDimStr()->tolerance1, c.upper);
+        EXPECT_EQ(dim->GetDimStr()->tolerance2, c.lower);
+
+        OpenedAgainFromDxfAndDwg(*doc, "limits", [&](CZandrelDoc& opened) {
+            std::vector<std::string> texts;
+            for (CQVShape* shape : AllShapes(opened))
+                if (const auto* text = dynamic_cast<const CQVText*>(shape))
+                    texts.push_back(text->styledText.GetBytes());
+            std::sort(texts.begin(), texts.end());
+            EXPECT_EQ(texts, (std::vector<std::string>{c.lower, c.upper}));
+        });
     }
 }
 

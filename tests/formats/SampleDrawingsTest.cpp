@@ -10,11 +10,17 @@
 #include "dimensions/QVDimStr.h"
 #include "dimensions/QVLineDim.h"
 #include "dimensions/QVRadialDim.h"
+#include "exchange/DxfReader.h"
+#include "exchange/dwg/DwgReader.h"
+#include "exchange/dwg/DwgWriter.h"
 #include "formats/qv60/QV60Reader.h"
 #include "formats/qv60/QV60Writer.h"
+#include "geometry/DrawableRange.h"
 #include "geometry/Mapper.h"
 #include "geometry/drawing/DrawContext.h"
 #include "platform/drawing/DC.h"
+#include "shapes/QVRndRectangle.h"
+#include "support/DrawEveryShapeWhereItIs.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace sampleDrawingsTest {
 
@@ -257,25 +264,96 @@ TEST(SampleDrawings, DamagedFieldsReadAsWhatCanBeDrawnAndWritten)
         std::copy(damage.bytes.begin(), damage.bytes.end(), bytes.begin() + std::ptrdiff_t(damage.offset));
         auto doc = Open(bytes, Format::Z55);
         int dimensions = 0;
-        CDC dc;
-        ASSERT_TRUE(dc.CreateImage(96, 96));
-        CDocMapper mapper(doc.get());
-        CDrawContext context(&dc, &mapper);
         for (int i = 0; i < doc->GetLayerCount(); ++i)
-            for (CQVShape* shape : doc->GetLayer(i).m_shapes) {
+            for (CQVShape* shape : doc->GetLayer(i).m_shapes)
                 if (const auto* dim = dynamic_cast<const CQVAssocDim*>(shape)) {
                     ++dimensions;
                     const double longest = dim->standard.units == DimStandard::kMetric ? 101.6 : 4;
                     EXPECT_GE(dim->standard.dimensionTextGap, 0);
                     EXPECT_LE(dim->standard.dimensionTextGap, longest);
                 }
-                shape->Draw(context);
-                shape->DrawShapeOutline(context);
-            }
+        testsupport::DrawEveryShapeWhereItIs(*doc);
         EXPECT_GT(dimensions, 0);
         CMemFile dxf;
         doc->WriteDXF(dxf);
         EXPECT_GT(dxf.GetLength(), 0u);
+    }
+}
+
+// A rectangle with its left side at the end of the range (-32768 points) and a rounded
+// rectangle from one end of the range to the other with radii of 16383 points, both with the widest pen
+// outside them, read from each format: their corners and radii come within what the drawing code
+// draws, the rectangle's top side is drawn from the far left to its right side and nothing
+// beyond, both are drawn where they are (the sanitizers watch the sums), and DXF and DWG write
+// them.
+TEST(SampleDrawings, OutsizedRectanglesReadAsWhatCanBeDrawn)
+{
+    PenModel pen;
+    pen.style = 0x20; // outside
+    pen.widthCode = 31;
+    for (const Format format : {Format::Z55, Format::QV60, Format::QV70}) {
+        SCOPED_TRACE(int(format));
+        // 6.0 and 7.0 files hold no point at the very end of the range.
+        const Fixed farLeft = format == Format::Z55 ? std::numeric_limits<Fixed>::min() : -0x7FFF0000;
+        const Fixed edge = 0x7FFE0000;
+        auto drawing = NewDocument();
+        auto* rect = new CQVRectangle(CQVRectangle::kCornered);
+        SetHandles(*rect, {{farLeft, IntToFixed(100)}, P(200, 100), P(200, 300), {farLeft, IntToFixed(300)}});
+        rect->pen = pen;
+        auto* round = new CQVRndRectangle(CQVRndRectangle::kEllipticalCorners);
+        SetHandles(*round, {{-edge, -edge}, {edge, -edge}, {edge, edge}, {-edge, edge}});
+        round->radii = {0x3FFF0000, 0x3FFF0000};
+        round->pen = pen;
+        drawing->GetLayer(0).InsertShape(0, rect);
+        drawing->GetLayer(0).InsertShape(0, round);
+
+        auto doc = Open(Save(*drawing, format), format);
+        CQVRectangle* readRect = nullptr;
+        CQVRndRectangle* readRound = nullptr;
+        for (CQVShape* shape : doc->GetLayer(0).m_shapes) {
+            if (auto* r = dynamic_cast<CQVRndRectangle*>(shape))
+                readRound = r;
+            else if (auto* r = dynamic_cast<CQVRectangle*>(shape))
+                readRect = r;
+        }
+        ASSERT_NE(readRect, nullptr);
+        ASSERT_NE(readRound, nullptr);
+        for (const CQVRectangle* r : {readRect, static_cast<CQVRectangle*>(readRound)})
+            for (const LongPoint& c : r->corners) {
+                EXPECT_LE(std::abs(std::int64_t(c.x)), kDrawableLimit);
+                EXPECT_LE(std::abs(std::int64_t(c.y)), kDrawableLimit);
+            }
+        EXPECT_EQ(readRect->corners[0].x, -kDrawableLimit);
+        EXPECT_EQ(readRect->corners[2], P(200, 300));
+        const std::int64_t side = std::int64_t(readRound->corners[2].x) - readRound->corners[0].x;
+        EXPECT_GT(readRound->radii.x, 0);
+        EXPECT_LE(readRound->radii.x, side / 2);
+        EXPECT_LE(readRound->radii.y, side / 2);
+
+        // At a point a pixel from x = 0: the outside pen lies 31 points above the top side, which
+        // runs from far left to the right side, and nothing reaches further right than the pen.
+        CDC dc;
+        ASSERT_TRUE(dc.CreateImage(320, 100));
+        dc.FillSolidRect(RECT{0, 0, 320, 100}, RGB(255, 255, 255));
+        CFactorMapper mapper(1.0, P(0, 60), doc.get());
+        CDrawContext context(&dc, &mapper);
+        readRect->Draw(context);
+        const auto isInk = [&](int x, int y) { return dc.GetPixel(x, y) != RGB(255, 255, 255); };
+        EXPECT_TRUE(isInk(10, 24) && isInk(100, 24) && isInk(225, 24) && isInk(225, 90));
+        int beyond = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 235; x < 320; ++x)
+                beyond += isInk(x, y);
+        EXPECT_EQ(beyond, 0);
+        testsupport::DrawEveryShapeWhereItIs(*doc);
+
+        CMemFile dxf;
+        doc->WriteDXF(dxf);
+        std::vector<std::uint8_t> bytes = dxf.Detach();
+        CMemFile written(bytes.data(), bytes.size());
+        const std::unique_ptr<CDxfDatabase> db = ReadDxf(written);
+        ASSERT_NE(db, nullptr);
+        EXPECT_NE(ReadDwg(WriteDwgR2000(*db)), nullptr);
     }
 }
 
