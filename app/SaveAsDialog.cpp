@@ -4,6 +4,7 @@
 #include "document/SaveDispatch.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/ReplaceQuestion.h"
 
 namespace {
 
@@ -49,6 +50,15 @@ CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const std::string& folder, const 
       })
 {
     SetFilterIndex(0);
+    // A name without an extension of the list is written with the type's ("plan.old" as
+    // "plan.old.z55"): that file is asked about.
+    AskBeforeReplacingWrittenFile(
+        *this, [this](const std::string& chosen) { return ChooseSaveAsType(chosen, GetSaveAsType()).path; });
+}
+
+std::string CSaveAsDialog::GetPathToWrite() const
+{
+    return ChooseSaveAsType(std::string(GetPath().utf8_string()), GetSaveAsType()).path;
 }
 
 std::string CSaveAsDialog::GetTypedName()
@@ -62,5 +72,5 @@ std::optional<CDocUserInteraction::SaveAsAnswer> CWxUserInteraction::AskSaveAs(c
     CSaveAsDialog dialog(AppTopWindow(), folder, initialName);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
-    return SaveAsAnswer{std::string(dialog.GetPath().utf8_string()), dialog.GetSaveAsType()};
+    return SaveAsAnswer{dialog.GetPathToWrite(), dialog.GetSaveAsType()};
 }

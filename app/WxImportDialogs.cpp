@@ -3,6 +3,7 @@
 #include "dialogs/LoadLayerDlg.h"
 #include "platform/images/ImageConversion.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/ReplaceQuestion.h"
 
 #include <wx/filedlg.h>
 #include <wx/stdpaths.h>
@@ -94,10 +95,16 @@ std::optional<std::string> CWxImportDialogs::AskExportFile(const std::string& fo
     });
     wxFileDialog dialog(AppTopWindow(), "Export File", wxString::FromUTF8(folder), wxString::FromUTF8(name),
                         wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // A name typed without an extension takes the default one: that file is asked about.
+    const auto written = [](std::string path) {
+        if (GetLowerExtension(path).empty())
+            path += ".png";
+        return path;
+    };
+    AskBeforeReplacingWrittenFile(dialog, written);
     std::optional<std::string> path = ChosenPath(dialog);
-    // A name typed without an extension takes the default one.
-    if (path && GetLowerExtension(*path).empty())
-        *path += ".png";
+    if (path)
+        *path = written(*path);
     return path;
 }
 

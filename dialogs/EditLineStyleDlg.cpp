@@ -51,6 +51,14 @@ CEditLineStyleWnd::CEditLineStyleWnd(CEditLineStyleDlg* dialog, CEditLineStyleMo
     Bind(wxEVT_LEFT_DOWN, &CEditLineStyleWnd::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CEditLineStyleWnd::OnLeftUp, this);
     Bind(wxEVT_MOTION, &CEditLineStyleWnd::OnMotion, this);
+    // Away from the bar the pointer draws nothing: the hint of the kind it would draw goes (a
+    // drag keeps "Draw" until the button goes up). Another control beside the bar (Revert, the
+    // sample) takes the pointer's moves from the dialog, which would not hide it.
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        if (!m_model.IsDragging())
+            m_dialog->ShowHints(false, false, false);
+        event.Skip();
+    });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
         m_model.ButtonUp();
         m_dialog->PatternChanged();
@@ -199,8 +207,10 @@ CEditLineStyleDlg::CEditLineStyleDlg(const BYTE* row, wxWindow* parent)
 
     m_revert = new wxButton(this, kRevert, "Revert");
     m_revert->Disable();
+    // The editor goes back to how it opened: the pattern, its cursor at the start and no hint.
     m_revert->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_model.Revert();
+        ShowHints(false, false, false);
         m_editor->InvalidateRect(nullptr);
         PatternChanged();
     });

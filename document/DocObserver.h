@@ -28,6 +28,7 @@ enum DocHint : int {
     kHintAfterRestore = 51,  // after the drawing was read back from a snapshot
     kHintLockUpdates = 52,
     kHintUnlockUpdates = 53,
+    kHintTitleChanged = 54, // the path name and so the title changed (Save As)
     kHintRepaintSelection = 1001,
     kHintApplyNewestFill = 1002,
 };

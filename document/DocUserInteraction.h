@@ -42,7 +42,10 @@ public:
     // The Save As dialog: the file types of string 1057, the first selected, the initial file
     // name in the box, opened in the folder (the drawing's own; empty for a drawing never
     // saved, which opens where the desktop chooses). The chosen path (UTF-8) and the 1-based
-    // type, or nothing when the user cancelled. Without a dialog every Save As is cancelled.
+    // type, or nothing when the user cancelled. The path is the one that will be written (a
+    // name without an extension of the list takes the type's, see ChooseSaveAsType): when that
+    // file exists the dialog has asked whether to replace it. Without a dialog every Save As is
+    // cancelled.
     struct SaveAsAnswer {
         std::string path;
         int filterIndex = 1;

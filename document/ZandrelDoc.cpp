@@ -1563,9 +1563,14 @@ void CZandrelDoc::SetRecentFileHook(std::function<void(const std::string&)> hook
 void CZandrelDoc::SetPathName(const std::string& path, bool addToRecent)
 {
     m_pathName = path;
-    m_title = std::filesystem::path(path).filename().string();
+    std::string title = std::filesystem::path(path).filename().string();
+    const bool retitled = title != m_title;
+    m_title = std::move(title);
     if (addToRecent && RecentFileHook())
         RecentFileHook()(path);
+    // The views show the title too (the label at their bottom left).
+    if (retitled)
+        UpdateAllViews(nullptr, kHintTitleChanged);
 }
 
 // ---- archive --------------------------------------------------------------------------

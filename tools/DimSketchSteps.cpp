@@ -89,9 +89,10 @@ bool AddToolDimension(CZandrelView& view, std::unique_ptr<CQVAssocDim> dimension
     dimension->UpdateExtents();
     dimension->SetDatumType(kDatumDefault);
     // Past the right or bottom edge of a drawing at its largest size it would stand where the
-    // view never shows it: refused as a move beyond the drawing is.
+    // view never shows it: refused with the message of an operation that would take the drawing
+    // past its largest size (1035), as a change of scale or units is.
     if (!view.DrawingCanGrowToHold(*dimension->GetExtents())) {
-        document->UserInteraction().ShowMessage(kStrMoveBeyond, LoadString(kStrMoveBeyond));
+        document->UserInteraction().ShowMessage(kStrDrawingTooBig, LoadString(kStrDrawingTooBig));
         return false;
     }
     view.SaveUndo(kUndoCreation);

@@ -17,6 +17,8 @@ constexpr UINT IDS_NOT_UNDOABLE = 1001;
 constexpr UINT kIdsProtectedFill = 1002;
 constexpr UINT kStrIncompatible = 1024;
 constexpr UINT kStrMoveBeyond = 1030;
+// "The operation was not completed. The maximum drawing size will be exceeded."
+constexpr UINT kStrDrawingTooBig = 1035;
 constexpr UINT kStrDamagedShapeData = 1059;
 constexpr UINT kHintEdge = 6102; // a tool that needs an edge was given none
 constexpr UINT kStrScaleText = 41218;

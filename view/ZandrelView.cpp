@@ -815,6 +815,11 @@ void CZandrelView::OnDocumentUpdate(CZandrelDoc& document, CDocObserver*, int hi
     case kHintRepaintSelection:
         InvalidateSelection();
         break;
+    case kHintTitleChanged:
+        // The label at the bottom left shows the title unless it shows the pointer's position.
+        if (!AppServices().GetShowCursorPosition())
+            m_host.SetChildText(kViewStatusTextId, document.GetTitle());
+        break;
     case kHintApplyNewestFill:
         if (!m_document->GetFillList().empty()) {
             FillModel newest(kAttrFillIndex, std::int32_t(m_document->GetFillList().size()) - 1);

@@ -11,6 +11,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/drawing/GdiObject.h"
 #include "platform/text/StringTable.h"
+#include "platform/wx/ReplaceQuestion.h"
 #include "platform/wx/WxCodePage.h"
 #include "reports/ReportClone.h"
 #include "shapes/QVShape.h"
@@ -668,12 +669,16 @@ void CReportEditView::ExportReport()
     DestroyCellEdit();
     wxFileDialog dialog(this, "Export Report", wxEmptyString, CodePageToWx(GetReport().title),
                         "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // Under Text Files a name without ".txt" is written with it: that file is asked about.
+    const auto written = [&dialog](std::string path) {
+        if (dialog.GetFilterIndex() == 0 && !wxString::FromUTF8(path).Lower().EndsWith(".txt"))
+            path += ".txt";
+        return path;
+    };
+    AskBeforeReplacingWrittenFile(dialog, written);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    wxString path = dialog.GetPath();
-    if (!path.Lower().EndsWith(".txt") && dialog.GetFilterIndex() == 0)
-        path += ".txt";
-    ExportTo(path.utf8_string());
+    ExportTo(written(std::string(dialog.GetPath().utf8_string())));
 }
 
 // ---- the report after an undo restore, and picks ----

@@ -9,6 +9,7 @@
 #include "platform/commands/CmdUI.h"
 #include "platform/files/ProposedFileName.h"
 #include "platform/text/StringTable.h"
+#include "platform/wx/ReplaceQuestion.h"
 #include "view/CommandIds.h"
 
 #include <wx/filedlg.h>
@@ -151,12 +152,16 @@ bool SaveLibraryAs(CSymbolLibraryDoc& library, wxWindow* parent)
     wxFileDialog dialog(parent, wxString::FromUTF8(LoadString(kIdsSaveAs)), wxString::FromUTF8(folder),
                         wxString::FromUTF8(ProposedFileName(library.GetTitle(), ".zsy")), SymbolLibraryWildcard(),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // A name without the library's extension is written with it: that file is asked about.
+    const auto written = [](std::string path) {
+        if (FileExtensionLower(path) != ".zsy")
+            path += ".zsy";
+        return path;
+    };
+    AskBeforeReplacingWrittenFile(dialog, written);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    std::string path = dialog.GetPath().utf8_string();
-    if (FileExtensionLower(path) != ".zsy")
-        path += ".zsy";
-    return library.OnSaveDocument(path);
+    return library.OnSaveDocument(written(std::string(dialog.GetPath().utf8_string())));
 }
 
 void CSymbolFrame::Revert()

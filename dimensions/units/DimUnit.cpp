@@ -847,10 +847,12 @@ bool CDimUnit::ParseAngle(std::string_view text, Fixed& angle) const
     const double degrees = (slots[kSeconds] / 60 + slots[kMinutes]) / 60 + slots[kDegrees];
     if (!std::isfinite(degrees) || degrees > kMaxReadValue)
         return false;
-    const double whole = std::trunc(degrees);
-    const double reduced = std::fmod(whole, 360) + (degrees - whole);
-    // To the nearest step, as lengths are: truncation would read 0.3 back as 0.29999.
-    const Fixed result = static_cast<Fixed>(std::round(reduced * 65536));
+    // To the nearest step, as lengths are (truncation would read 0.3 back as 0.29999), and only
+    // then within a turn: an angle within half a step below a whole turn rounds to the turn
+    // itself, which is 0. The steps are whole numbers well inside a double's exact range (the
+    // degrees are at most kMaxReadValue), so the remainder is exact.
+    const double steps = std::round(degrees * 65536);
+    const Fixed result = static_cast<Fixed>(std::fmod(steps, 360.0 * 65536));
     angle = negative ? -result : result;
     return true;
 }

@@ -147,6 +147,62 @@ TEST_F(FillEditorsProgramTest, DashEditorHandsTheEditedRowBackOnOkOnly)
     EXPECT_EQ(RunCommand("/usr/bin/python3 -c \"" + script + "\" 2>&1"), "LTYPE01 3 -2 3 -2\nLTYPE02 14 -2");
 }
 
+// Revert puts the editor back as it opened: the pattern, and its cursor at the start drawing
+// dashes, not where the drag left it; the hint of the kind the pointer would draw ("White") goes
+// with it, the pointer being on Revert, away from the bar.
+TEST_F(FillEditorsProgramTest, DashEditorRevertLeavesNoCursorOrHintOfTheDragBehind)
+{
+    const auto dialog = [] { return OpenDialog<CEditLineStyleDlg>(); };
+    constexpr int kWhiteHint = 101, kDrawHint = 1106, kBlackHint = 102;
+    const std::array<BYTE, 16> before = DashRow(1);
+    ASSERT_EQ(before[1], 6);
+    // A gap drawn from 3 to 5 on 6, 2: the cursor stands at 5 in the gap half, "White" beside it.
+    std::vector<Step> steps = BarDrag(3, 5, true);
+    steps.push_back({[dialog] {
+                         return !dialog()->GetModel().IsDragging() &&
+                                dialog()->FindWindow(kWhiteHint)->IsShown();
+                     },
+                     [dialog](wxUIActionSimulator& s) {
+                         ASSERT_TRUE(dialog()->GetModel().CanRevert());
+                         Click(s, Centre(dialog()->FindWindow(CEditLineStyleDlg::kRevert)));
+                     }});
+    auto reverted = std::make_shared<std::chrono::steady_clock::time_point>();
+    steps.push_back(
+        {[dialog, reverted] {
+             if (dialog()->GetModel().CanRevert())
+                 return false;
+             if (*reverted == std::chrono::steady_clock::time_point{})
+                 *reverted = std::chrono::steady_clock::now();
+             // Time for the editor to repaint.
+             return std::chrono::steady_clock::now() - *reverted > std::chrono::milliseconds(700);
+         },
+         [dialog](wxUIActionSimulator& s) {
+             CEditLineStyleDlg* d = dialog();
+             EXPECT_EQ(d->GetModel().GetPosition(), 1);
+             EXPECT_FALSE(d->GetModel().IsGapMode());
+             EXPECT_FALSE(d->FindWindow(kWhiteHint)->IsShown()) << "the \"White\" hint stayed";
+             EXPECT_FALSE(d->FindWindow(kDrawHint)->IsShown());
+             EXPECT_FALSE(d->FindWindow(kBlackHint)->IsShown());
+             // On the screen: nothing black left in the column where the drag ended
+             // (the cursor's line, x 15, in the gap half), and the cursor at the start
+             // in the dash half.
+             const wxWindow* bar = d->GetEditor();
+             const wxPoint origin = bar->ClientToScreen(wxPoint(0, 0));
+             const int h = bar->GetClientSize().y;
+             CScreenShot shot;
+             int black = 0;
+             for (int y = 3; y < h / 2 - 5; ++y)
+                 black += shot.Pixel(origin.x + 5 * CEditLineStyleModel::kPixelsPerPoint, origin.y + y) == 0;
+             EXPECT_EQ(black, 0) << "the cursor of the drag is still drawn at 5";
+             EXPECT_EQ(shot.Pixel(origin.x + CEditLineStyleModel::kPixelsPerPoint, origin.y + h - 5), 0u)
+                 << "no cursor at the start of the bar";
+             Click(s, Centre(d->FindWindow(wxID_CANCEL)));
+         }});
+    ASSERT_TRUE(Run(33021, steps));
+    EXPECT_EQ(DashRow(1), before);
+    EXPECT_FALSE(document->IsModified());
+}
+
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);

@@ -529,6 +529,38 @@ TEST_F(DimUnitTest, ParseAngleReadsDegreesMinutesAndSeconds)
     EXPECT_EQ(unit.FormatAngleDMS(angle), "30" + kDeg + " 15' 10\"");
 }
 
+// An angle is rounded to the nearest step and then brought within a turn, so one within half a
+// step of a whole turn reads as no angle at all rather than as the turn, which no stored angle
+// reaches (the DimUnitText fuzz target's seed angle-half-a-step-below-a-turn).
+TEST_F(DimUnitTest, ParseAngleHalfAStepBelowATurnReadsAsZero)
+{
+    const CDimUnit unit;
+    for (const std::string typed :
+         {"359.999998", "-359.999998", "359.9999999", "719.999998", "360", "-360", "359 59 59.9999"}) {
+        Fixed angle = 0x12345;
+        ASSERT_TRUE(unit.ParseAngle(typed, angle)) << typed;
+        EXPECT_EQ(angle, 0) << typed;
+    }
+    // A step below the turn, and the smallest step either side of zero, stay as typed.
+    Fixed angle = 0;
+    ASSERT_TRUE(unit.ParseAngle("359.99999", angle));
+    EXPECT_EQ(angle, IntToFixed(360) - 1);
+    ASSERT_TRUE(unit.ParseAngle("-359.99999", angle));
+    EXPECT_EQ(angle, -(IntToFixed(360) - 1));
+    ASSERT_TRUE(unit.ParseAngle("360.0000153", angle));
+    EXPECT_EQ(angle, 1);
+    ASSERT_TRUE(unit.ParseAngle("-0.0000153", angle));
+    EXPECT_EQ(angle, -1);
+    // Every typed angle is stored strictly within a turn either way, as the fuzz target checks.
+    for (const std::string typed : {"359.9999924", "359.9999923", "1079.999993", "2147483646.99999"}) {
+        for (const std::string sign : {"", "-"}) {
+            ASSERT_TRUE(unit.ParseAngle(sign + typed, angle)) << sign + typed;
+            EXPECT_GT(angle, -IntToFixed(360)) << sign + typed;
+            EXPECT_LT(angle, IntToFixed(360)) << sign + typed;
+        }
+    }
+}
+
 // The Japanese edition holds text in code page 932: unit names in half-width katakana, the
 // full-width minus as a sign, no superscript two and no single-byte no-break space.
 TEST_F(DimUnitTest, JapaneseEditionUsesItsOwnNamesAndMarks)

@@ -3,6 +3,7 @@
 
 #include "ViewTestSupport.h"
 #include "support/DrawingShapes.h"
+#include "support/TestSupport.h"
 
 #include "dimensions/QVCenterDim.h"
 #include "document/Layer.h"
@@ -421,6 +422,43 @@ TEST_F(ViewClickTest, TheStatusTextShowsTheSnappedPositionFromTheOrigin)
     doc->m_origin = P(10, 20);
     v.OnMouseMove(C(53, 67), 0);
     EXPECT_EQ(host.texts[kViewStatusTextId], text(40, 50));
+}
+
+// The label at the view's bottom left shows the drawing's title: a Save As under another name
+// changes it at once, without the pointer moving over the view; while it shows the pointer's
+// position it keeps that.
+TEST_F(ViewClickTest, TheStatusTextTakesTheNewTitleOfASaveAs)
+{
+    struct CSaveAsUser : CScriptedViewUser {
+        std::optional<SaveAsAnswer> AskSaveAs(const std::string&, const std::string&) override
+        {
+            return SaveAsAnswer{path, 1};
+        }
+        std::string path;
+    } saveAs;
+    CZandrelView& v = OpenWithShapes();
+    doc->SetUserInteraction(&saveAs);
+    const std::unique_ptr<CMessages, std::function<void(CMessages*)>> restore(
+        &messages, [this](CMessages* user) { doc->SetUserInteraction(user); });
+    testsupport::TempDir dir;
+    AppServices().SetShowCursorPosition(false);
+    v.OnMouseMove(C(33, 47), 0);
+    const std::string untitled = doc->GetTitle();
+    EXPECT_EQ(host.texts[kViewStatusTextId], untitled);
+
+    saveAs.path = (dir / "plan.old").string();
+    ASSERT_TRUE(doc->OnFileSaveAs());
+    EXPECT_EQ(doc->GetTitle(), "plan.old.z55");
+    EXPECT_EQ(host.texts[kViewStatusTextId], "plan.old.z55");
+
+    AppServices().SetShowCursorPosition(true);
+    v.OnMouseMove(C(33, 47), 0);
+    const std::string position = host.texts[kViewStatusTextId];
+    EXPECT_NE(position, "plan.old.z55");
+    saveAs.path = (dir / "plan.new.z55").string();
+    ASSERT_TRUE(doc->OnFileSaveAs());
+    EXPECT_EQ(host.texts[kViewStatusTextId], position);
+    AppServices().SetShowCursorPosition(false);
 }
 
 TEST_F(ViewClickTest, LinkingOneHandleBeepsAndTakesItsLinks)

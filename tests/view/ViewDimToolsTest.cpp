@@ -16,6 +16,7 @@
 #include "platform/commands/KeyState.h"
 #include "platform/files/MemFile.h"
 #include "platform/settings/ApplicationRecord.h"
+#include "platform/text/Edition.h"
 #include "shapes/QVCircle.h"
 #include "shapes/QVEllipse.h"
 #include "shapes/QVLineShape.h"
@@ -242,8 +243,10 @@ TEST_F(ViewDimToolsTest, KeysHeldAtTheStartAndTheFormatsLabelShapeTheDimension)
 }
 
 // A drawing at its largest size cannot grow to hold a dimension placed past the right or bottom
-// edge the view shows: the dimension is refused with the edge message, as a move beyond the
-// drawing is, and the drawing keeps its size; one placed inside the edge stands.
+// edge the view shows: the dimension is refused with the message that the operation was not
+// completed since the drawing would pass its largest size (1035; not 1030, which speaks of a move
+// and nothing moved), in the edition's language, and the drawing keeps its size; one placed
+// inside the edge stands.
 TEST_F(ViewDimToolsTest, ADimensionPastTheEdgeOfADrawingAtItsLargestSizeIsRefused)
 {
     OpenPlain(400, 300);
@@ -265,16 +268,28 @@ TEST_F(ViewDimToolsTest, ADimensionPastTheEdgeOfADrawingAtItsLargestSizeIsRefuse
         {"vertical, past the right edge", 41105, true, w - 20, 100, w - 20, 200, w + 20, 150, false},
         {"vertical, inside the right edge", 41105, true, w - 20, 100, w - 20, 200, w - 80, 150, true},
         {"horizontal, past the bottom", 41104, false, 100, h - 20, 200, h - 20, 150, h + 20, false},
+        {"vertical, past the right edge, in the Japanese edition", 41105, true, w - 20, 100, w - 20, 200,
+         w + 20, 150, false},
     };
+    const std::string refused = "The operation was not completed. The maximum drawing size will be exceeded.";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        const bool japanese = std::string(row.name).find("Japanese") != std::string::npos;
+        SetEdition(japanese ? Edition::Japanese : Edition::English);
         view->ScrollTo(row.atRight ? 1 << 24 : 0, row.atRight ? 0 : 1 << 24);
         const std::size_t before = Layer().m_shapes.size();
         messages.shown.clear();
+        messages.texts.clear();
         view->OnToolCommand(row.tool);
         Dimension(P(row.ax, row.ay), P(row.bx, row.by), P(row.cx, row.cy));
+        SetEdition(Edition::English);
         EXPECT_EQ(Layer().m_shapes.size(), before + (row.placed ? 1 : 0));
-        EXPECT_EQ(messages.shown, row.placed ? std::vector<UINT>{} : std::vector<UINT>{1030});
+        EXPECT_EQ(messages.shown, row.placed ? std::vector<UINT>{} : std::vector<UINT>{1035});
+        if (!row.placed) {
+            const std::string text =
+                japanese ? "操作は完了しませんでした。図面の最大サイズを超えてしまいます。" : refused;
+            EXPECT_EQ(messages.texts, std::vector<std::string>{text});
+        }
         EXPECT_EQ(size.GetDrawingWidth(), pagesWide);
         EXPECT_EQ(size.GetDrawingHeight(), pagesHigh);
         if (row.placed) {

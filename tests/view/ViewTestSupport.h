@@ -205,8 +205,13 @@ struct CBeeps : CUserInteraction {
 
 // Records the message boxes shown.
 struct CMessages : CScriptedViewUser {
-    void ShowMessage(UINT id, const std::string&) override { shown.push_back(id); }
+    void ShowMessage(UINT id, const std::string& text) override
+    {
+        shown.push_back(id);
+        texts.push_back(text);
+    }
     std::vector<UINT> shown;
+    std::vector<std::string> texts;
 };
 
 // A view of a new drawing in a fake window, with settings in memory.

@@ -26,6 +26,12 @@ void CEditLineStyleModel::Revert()
     m_working.fill(kEnd);
     std::copy(m_original.begin(), m_original.end(), m_working.begin());
     UpdateTotal();
+    // The editor as it opened: the cursor at the start of the pattern, drawing dashes, not where
+    // the last drag left it (past the end of a pattern that may now be shorter).
+    m_position = 1;
+    m_pressPosition = 1;
+    m_dragging = false;
+    m_gapMode = false;
 }
 
 void CEditLineStyleModel::UpdateTotal()

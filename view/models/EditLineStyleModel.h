@@ -28,7 +28,7 @@ public:
     bool MouseMove(int x, int y, int height);
     void ButtonDown();
     void ButtonUp();
-    // Back to the row the editor was opened with.
+    // Back to the row the editor was opened with, the cursor too: at the start, drawing dashes.
     void Revert();
 
     const Working& GetWorking() const { return m_working; }

@@ -85,6 +85,26 @@ TEST(EditLineStyleModel, AReleasedPatternKeepsAtMostFourteenLengths)
     EXPECT_EQ(model.GetTotal(), 28);
 }
 
+// Revert puts the editor back as it opened, its cursor too: at the start, drawing dashes, not
+// where the drag left it, past the end of the shorter pattern it goes back to.
+TEST(EditLineStyleModel, RevertPutsTheCursorBackAtTheStart)
+{
+    const CEditLineStyleModel::Row row = RowOf({6, 2});
+    CEditLineStyleModel model(row.data());
+    EXPECT_EQ(model.GetPosition(), 1);
+    Drag(model, 3, 12, kGapY);
+    EXPECT_EQ(model.GetTotal(), 17);
+    EXPECT_EQ(model.GetPosition(), 12);
+    EXPECT_TRUE(model.IsGapMode());
+
+    model.Revert();
+    EXPECT_EQ(Lengths(model), (std::vector<int>{6, 2}));
+    EXPECT_EQ(model.GetTotal(), 8);
+    EXPECT_EQ(model.GetPosition(), 1);
+    EXPECT_FALSE(model.IsGapMode());
+    EXPECT_FALSE(model.IsDragging());
+}
+
 TEST(EditLineStyleModel, PositionStaysOnThePatternUntilADragLeavesIt)
 {
     const CEditLineStyleModel::Row solid = RowOf({});
