@@ -33,8 +33,7 @@ void TrackRulerOrigin(CZandrelView& view, POINT client, const RECT& corner)
     if (document == nullptr)
         return;
     COriginSketcher tool;
-    const RECT clip = view.GetDrawingClipRect();
-    if (!tool.Track(view, view.ClientToDrawing(client), &clip, 0))
+    if (!tool.Track(view, view.ClientToDrawing(client), 0))
         return;
     // Released in the corner: the loop's last client point is the cursor's.
     const POINT at = view.GetTrackEvents().GetCursorPos();
