@@ -171,7 +171,6 @@ TEST_F(ViewZoomToolTest, TheProtractorStepsThroughItsUnitsAndRoundsTheDegrees)
         CRotateSketcher tool(0, false, std::nullopt);
         host.events.Script({Events::Move(p37.x, p37.y), Events::Move(p37.x + 1, p37.y, {VK_CONTROL}),
                             Events::KeyDown(VK_ESCAPE, p37.x + 1, p37.y)});
-        const RECT clip = view->GetDrawingClipRect();
         tool.Track(*view, view->ClientToDrawing(c), kSketchNoAutoScroll | kSketchNoSnap);
         EXPECT_EQ(tool.GetDMS().degrees, 37); // with Ctrl
     }
