@@ -19,8 +19,8 @@ bool CGestureFeedback::Place::operator==(const Place& other) const
     const auto same = [](const RECT& a, const RECT& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     };
-    return origin.x == other.origin.x && origin.y == other.origin.y && clip.has_value() == other.clip.has_value() &&
-           (!clip || same(*clip, *other.clip));
+    return origin.x == other.origin.x && origin.y == other.origin.y &&
+           clip.has_value() == other.clip.has_value() && (!clip || same(*clip, *other.clip));
 }
 
 CGestureFeedback::Place CGestureFeedback::Present() const

@@ -86,6 +86,12 @@ struct Gesture {
     bool releaseSteps = false;
 };
 
+Gesture FollowingPointer(Gesture gesture)
+{
+    gesture.followsPointer = true;
+    return gesture;
+}
+
 std::vector<Gesture> Gestures()
 {
     return {
@@ -94,20 +100,24 @@ std::vector<Gesture> Gestures()
         {"a rectangle's corner dragged outward", [] { return testsupport::NewRect(80, 120, 200, 200); },
          kToolArrow, Pt(200, 200), Pt(300, 280), [](const LongPoint& at) { return Frame(Pt(80, 120), at); }},
         {"a line's end dragged", [] { return testsupport::NewLine(Pt(60, 300), Pt(200, 300)); }, kToolArrow,
-         Pt(200, 300), Pt(320, 200), [](const LongPoint& at) { return Segments{{Pt(60, 300), at}}; }},
+         Pt(200, 300), Pt(320, 200),
+         [](const LongPoint& at) {
+             return Segments{{Pt(60, 300), at}};
+         }},
         {"a polygon's vertex dragged",
          [] {
              return testsupport::NewPolygon({Pt(80, 120), Pt(240, 120), Pt(160, 260)});
          },
          kToolArrow, Pt(160, 260), Pt(300, 300),
-         [](const LongPoint& at) { return Segments{{Pt(240, 120), at}, {at, Pt(80, 120)}}; }},
-        {"a rectangle moved", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolArrow, Pt(80, 140),
-         Pt(180, 180),
          [](const LongPoint& at) {
-             const LongPoint by = at - Pt(80, 140);
-             return Frame(Pt(80, 120) + by, Pt(200, 200) + by);
-         },
-         {}, {}, true},
+             return Segments{{Pt(240, 120), at}, {at, Pt(80, 120)}};
+         }},
+        FollowingPointer({"a rectangle moved", [] { return testsupport::NewRect(80, 120, 200, 200); },
+                          kToolArrow, Pt(80, 140), Pt(180, 180),
+                          [](const LongPoint& at) {
+                              const LongPoint by = at - Pt(80, 140);
+                              return Frame(Pt(80, 120) + by, Pt(200, 200) + by);
+                          }}),
         {"the rectangle tool", nullptr, kRectangleTool, Pt(80, 120), Pt(260, 250),
          [](const LongPoint& at) { return Frame(Pt(80, 120), at); }},
         {"the marquee", nullptr, kToolArrow, Pt(60, 100), Pt(280, 260),
@@ -122,19 +132,24 @@ std::vector<Gesture> Gestures()
 std::vector<Gesture> AllGestures()
 {
     std::vector<Gesture> all = Gestures();
-    all.push_back({"the arc tool", nullptr, kArcTool, Pt(160, 200), Pt(240, 260),
-                   [](const LongPoint& at) {
-                       Segments circle = Arc(Pt(160, 200), Distance(Pt(160, 200), at), 0, 360);
-                       circle.push_back({Pt(160, 200), at});
-                       return circle;
-                   },
-                   {}, {}, false, true});
+    Gesture arc{"the arc tool", nullptr, kArcTool, Pt(160, 200), Pt(240, 260), [](const LongPoint& at) {
+                    Segments circle = Arc(Pt(160, 200), Distance(Pt(160, 200), at), 0, 360);
+                    circle.push_back({Pt(160, 200), at});
+                    return circle;
+                }};
+    arc.releaseSteps = true;
+    all.push_back(arc);
     all.push_back({"the rotate dial", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolRotate,
                    Pt(300, 160), Pt(310, 133),
                    [](const LongPoint&) { return Arc(Pt(280, 160), 19 * kFixedOne, 0, 360); }});
-    all.push_back({"the angular dimension", nullptr, kAngularDimTool, Pt(300, 320), Pt(270, 230),
+    all.push_back({"the angular dimension",
+                   nullptr,
+                   kAngularDimTool,
+                   Pt(300, 320),
+                   Pt(270, 230),
                    [](const LongPoint& at) { return Arc(Pt(60, 320), Distance(Pt(60, 320), at), 5, 55); },
-                   {Pt(300, 320), Pt(135, 190)}, [] {
+                   {Pt(300, 320), Pt(135, 190)},
+                   [] {
                        return std::vector<CQVShape*>{testsupport::NewLine(Pt(60, 320), Pt(360, 320)),
                                                      testsupport::NewLine(Pt(60, 320), Pt(210, 60))};
                    }});
@@ -173,7 +188,8 @@ protected:
     bool HasSize(wxSize client)
     {
         cairo_surface_t* image = window->GetBackingSurface();
-        return window->wxWindow::GetClientSize() == client && cairo_image_surface_get_width(image) == client.x &&
+        return window->wxWindow::GetClientSize() == client &&
+               cairo_image_surface_get_width(image) == client.x &&
                cairo_image_surface_get_height(image) == client.y;
     }
     CQVShape* Add(CQVShape* shape)
@@ -326,7 +342,7 @@ protected:
     static std::vector<Step> EndGesture(const Gesture& c, bool released)
     {
         if (released)
-            return c.releaseSteps ? std::vector<Step>{Up(), Down(), Up()}
+            return c.releaseSteps    ? std::vector<Step>{Up(), Down(), Up()}
                    : c.picks.empty() ? std::vector<Step>{Up()}
                                      : std::vector<Step>{Down(), Up()};
         return c.picks.empty() ? std::vector<Step>{KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()}
@@ -363,7 +379,8 @@ protected:
     // noting how much of them shows: where the screen differs from the image without the
     // feedback, whatever the view scrolled or the window's size did to the image. The pointer
     // is at the client point the function gives.
-    Step ShowsWholeOverImage(std::function<Segments()> segments, std::function<POINT()> pointer, double* share)
+    Step ShowsWholeOverImage(std::function<Segments()> segments, std::function<POINT()> pointer,
+                             double* share)
     {
         auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
         return When([this, segments = std::move(segments), pointer, share, since] {
@@ -400,7 +417,8 @@ protected:
             for (LONG y = area.top; y < area.bottom; ++y)
                 for (LONG x = area.left; x < area.right; ++x)
                     if ((x >= corner.x || y >= corner.y) &&
-                        drawn[std::size_t(y - area.top) * std::size_t(area.right - area.left) + std::size_t(x - area.left)])
+                        drawn[std::size_t(y - area.top) * std::size_t(area.right - area.left) +
+                              std::size_t(x - area.left)])
                         ++count;
             return count;
         }
@@ -543,8 +561,8 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureShowsItsWholeFeedbackOnTheScreenAt
                       window->InvalidateRect(nullptr, true);
                       window->Update();
                   }),
-                  ShowsWhole(before, c.shown(c.rest), pointer, &afterRepaint), KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE),
-                  Up()});
+                  ShowsWhole(before, c.shown(c.rest), pointer, &afterRepaint), KeyDown(WXK_ESCAPE),
+                  KeyUp(WXK_ESCAPE), Up()});
             EXPECT_GE(atRest, 0.9) << "share of the outline on the screen at rest";
             EXPECT_GE(afterRepaint, 0.9) << "share of the outline on the screen after a repaint";
             EXPECT_EQ(LeftAfterGesture(), "") << "after Escape";
@@ -570,20 +588,23 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureKeepsItsFeedbackThroughAResizeAndL
             const POINT pointer = ClientOf(c.rest);
             const wxSize outer = frame->GetSize(), client = window->wxWindow::GetClientSize();
             const wxSize growth = released ? wxSize(1, 0) : wxSize(180, 140);
-            const auto resize = [this, outer, client](wxSize by) { return ResizeFromOutside(outer, client, by); };
+            const auto resize = [this, outer, client](wxSize by) {
+                return ResizeFromOutside(outer, client, by);
+            };
             const auto at = [this](const LongPoint& p) { return MoveTo([this, p] { return ScreenOf(p); }); };
             const auto beside = [this](const LongPoint& p) {
                 return MoveTo([this, p] { return ScreenOf(p) + wxPoint(1, 0); });
             };
             double atRest = 0, afterResize = 0;
-            Play(Join({{at(c.press), Down(), at(c.press + Pt(3, 2)),
-                        at(LongPoint{(c.press.x + c.rest.x) / 2, (c.press.y + c.rest.y) / 2}), at(c.rest),
-                        ShowsWhole(before, c.shown(c.rest), pointer, &atRest)},
-                       resize(growth),
-                       released ? resize({0, 0}) : std::vector<Step>{},
-                       {beside(c.rest), at(c.rest), ShowsWhole(before, c.shown(c.rest), pointer, &afterResize)},
-                       released ? std::vector<Step>{Up()}
-                                : std::vector<Step>{KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()}}));
+            Play(Join(
+                {{at(c.press), Down(), at(c.press + Pt(3, 2)),
+                  at(LongPoint{(c.press.x + c.rest.x) / 2, (c.press.y + c.rest.y) / 2}), at(c.rest),
+                  ShowsWhole(before, c.shown(c.rest), pointer, &atRest)},
+                 resize(growth),
+                 released ? resize({0, 0}) : std::vector<Step>{},
+                 {beside(c.rest), at(c.rest), ShowsWhole(before, c.shown(c.rest), pointer, &afterResize)},
+                 released ? std::vector<Step>{Up()}
+                          : std::vector<Step>{KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()}}));
             EXPECT_GE(atRest, 0.9) << "share of the outline on the screen at rest";
             EXPECT_GE(afterResize, 0.9) << "share of the outline on the screen after the resize";
             EXPECT_EQ(LeftAfterGesture(), "") << "once the gesture is over";
@@ -639,10 +660,13 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureDrawsItsWholeFeedbackWhereTheWindo
             const wxSize outer = frame->GetSize(), client = window->wxWindow::GetClientSize();
             past = {client.x, client.y};
             further = View().ClientToDoc({client.x + 120, client.y + 100});
-            Play(Join({ResizeFromOutside(outer, client, growth), StartGesture(c),
-                       {To(further), TakeFeedback(ClientOf(further), &reference)}, EndGesture(c, false)}));
+            Play(Join({ResizeFromOutside(outer, client, growth),
+                       StartGesture(c),
+                       {To(further), TakeFeedback(ClientOf(further), &reference)},
+                       EndGesture(c, false)}));
             ASSERT_FALSE(reference.drawn.empty()) << "no feedback with the pointer where the window grew";
-            ASSERT_GT(reference.DrawnPast(past), 20) << "too little feedback where the window grew to compare";
+            ASSERT_GT(reference.DrawnPast(past), 20)
+                << "too little feedback where the window grew to compare";
             CloseFrame();
             doc.reset();
         }
@@ -658,9 +682,10 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureDrawsItsWholeFeedbackWhereTheWindo
                 // A move's frame leaves out what the cursor marks under it had: a few pixels.
                 const int tolerance = c.followsPointer ? 16 : 0;
                 int differences = -1;
-                Play(Join({StartGesture(c), ResizeFromOutside(outer, client, growth),
-                           {MoveTo([this, further] { return ScreenOf(further) + wxPoint(1, 0); }), To(further),
-                            FeedbackLike(reference, tolerance, &differences)},
+                Play(Join({StartGesture(c),
+                           ResizeFromOutside(outer, client, growth),
+                           {MoveTo([this, further] { return ScreenOf(further) + wxPoint(1, 0); }),
+                            To(further), FeedbackLike(reference, tolerance, &differences)},
                            EndGesture(c, released)}));
                 EXPECT_LE(differences, tolerance)
                     << "pixels of the feedback unlike those of the gesture in a window grown before it";
@@ -689,7 +714,8 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureFollowsThePageWhenTheWindowRecentr
             const POINT pointer = ClientOf(c.rest);
             const POINT page = ClientOf(Pt(0, 0));
             double share = 0;
-            Play(Join({StartGesture(c), ResizeFromOutside(outer, client, {by, 0}),
+            Play(Join({StartGesture(c),
+                       ResizeFromOutside(outer, client, {by, 0}),
                        {ShowsWholeOverImage(
                            [this, &c, pointer] {
                                return c.shown(c.followsPointer ? View().ClientToDoc(pointer) : c.rest);
@@ -713,8 +739,8 @@ TEST_F(TrackFeedbackOnScreenTest, FeedbackShowsWholeAfterTheViewScrolledUnderIt)
     const std::vector<Gesture> gestures = {
         {"the rectangle tool", nullptr, kRectangleTool, Pt(100, 5), Pt(200, 250),
          [](const LongPoint& at) { return Frame(Pt(100, 5), at); }},
-        {"a rectangle's corner", [] { return testsupport::NewRect(100, 5, 240, 60); }, kToolArrow, Pt(240, 60),
-         Pt(280, 250), [](const LongPoint& at) { return Frame(Pt(100, 5), at); }},
+        {"a rectangle's corner", [] { return testsupport::NewRect(100, 5, 240, 60); }, kToolArrow,
+         Pt(240, 60), Pt(280, 250), [](const LongPoint& at) { return Frame(Pt(100, 5), at); }},
     };
     for (const Gesture& c : gestures) {
         SCOPED_TRACE(c.name);
@@ -725,9 +751,12 @@ TEST_F(TrackFeedbackOnScreenTest, FeedbackShowsWholeAfterTheViewScrolledUnderIt)
         const int top = View().GetScrollOrigin(false).y;
         double share = 0;
         Play(Join({StartGesture(c),
-                   {MoveTo([this] { return window->ClientToScreen(wxPoint(200, window->GetSize().GetHeight() + 40)); }),
+                   {MoveTo([this] {
+                        return window->ClientToScreen(wxPoint(200, window->GetSize().GetHeight() + 40));
+                    }),
                     When([&] { return View().GetScrollOrigin(false).y >= top + 30; }), To(c.rest),
-                    ShowsWholeOverImage([&c] { return c.shown(c.rest); }, [&] { return ClientOf(c.rest); }, &share)},
+                    ShowsWholeOverImage([&c] { return c.shown(c.rest); }, [&] { return ClientOf(c.rest); },
+                                        &share)},
                    EndGesture(c, false)}));
         EXPECT_GE(share, 0.9) << "share of the outline on the screen after the scroll";
         EXPECT_EQ(LeftAfterGesture(), "");
