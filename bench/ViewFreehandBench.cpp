@@ -81,8 +81,7 @@ void BM_FreehandStroke(benchmark::State& state)
         view.OnInitialUpdate(doc);
         view.SetSnapGrid(0, 0);
         CFreehandSketcher tool(false);
-        const RECT clip = view.GetDrawingClipRect();
-        tool.Track(view, view.ClientToDrawing({100, 100}), &clip, kSketchNoAutoScroll);
+        tool.Track(view, view.ClientToDrawing({100, 100}), kSketchNoAutoScroll);
         ratio += host.events.Ratio();
         view.OnDestroy();
     }

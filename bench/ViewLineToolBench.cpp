@@ -85,9 +85,8 @@ struct Fixture {
     {
         host.events.Rewind();
         CLineSketcher tool;
-        const RECT clip = view.GetDrawingClipRect();
         const auto start = std::chrono::steady_clock::now();
-        tool.Track(view, view.ClientToDrawing(host.events.base), &clip, 0);
+        tool.Track(view, view.ClientToDrawing(host.events.base), 0);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return seconds / kMoves;
     }

@@ -293,8 +293,8 @@ public:
     static void CopyLinksOfClones(CLinkVertexList& list);
 
     // Runs the drag of a shape point from downPoint (scrolled view pixels); true when the
-    // shape changed.
-    bool TrackHandle(int handle, POINT downPoint, CShapeView* view, const RECT* clip);
+    // shape changed. The wire frame keeps to the view's drawing area as it is at each showing.
+    bool TrackHandle(int handle, POINT downPoint, CShapeView* view);
 
     // Shared DXF writers of the shape classes.
     static void WriteDXFLine(const DxfShapeArgs& args, const PenModel& pen, const LongPoint& start,

@@ -6,6 +6,7 @@
 #include "platform/drawing/DC.h"
 #include "platform/commands/TrackEventSource.h"
 #include "shapes/DimensionServices.h"
+#include "shapes/GestureFeedback.h"
 #include "shapes/QVShape.h"
 #include "shapes/ShapeView.h"
 
@@ -52,7 +53,7 @@ public:
     CHandleDrag& operator=(const CHandleDrag&) = delete;
 
     // The start of the drag up to the first wire frame. The down point is in scrolled pixels.
-    void Start(int handle, POINT downPoint, const RECT* clip)
+    void Start(int handle, POINT downPoint)
     {
         HideFeedback(false, true);
         m_view.SetHandleDrag(true);
@@ -64,22 +65,21 @@ public:
         m_events.SetCapture();
         m_captured = true;
 
-        m_dc = m_view.CreateFeedbackDC();
-        if (clip != nullptr) {
-            CRgn region;
-            region.CreateRectRgn(clip->left, clip->top, clip->right, clip->bottom);
-            m_dc->SelectClipRgn(&region);
-        }
-        m_rop.emplace(m_dc.get(), R2_NOT);
-        m_backMode.emplace(m_dc.get(), TRANSPARENT);
-        m_draw.emplace(m_dc.get(), &m_view.GetMapper());
+        // Drawn twice, the wire frame is gone.
+        m_feedback.emplace(m_view, [this](CDC&, bool) {
+            m_draw->SetDottedPen();
+            m_shape.TrackWireFrame(*m_draw, m_context);
+        });
+        CDC* dc = m_feedback->DC();
+        m_rop.emplace(dc, R2_NOT);
+        m_backMode.emplace(dc, TRANSPARENT);
+        m_draw.emplace(dc, &m_view.GetMapper());
         m_draw->SetOutlineOnly(false);
 
         m_startCentre = m_shape.GetExtents()->Center();
         m_shape.GetShapePoint(&m_last, handle);
 
-        FollowScroll();
-        DrawWireFrame();
+        m_feedback->Show();
         m_shape.TrackShowSize(m_context);
         ShowFeedback();
     }
@@ -88,6 +88,8 @@ public:
     bool Run()
     {
         for (;;) {
+            // A new size or a scroll since the last event moved the drawing under the frame.
+            m_feedback->Follow();
             TrackEvent event;
             if (!m_events.PeekEvent(event)) {
                 Idle();
@@ -129,7 +131,7 @@ public:
     bool End(bool released)
     {
         HideFeedback(false, false);
-        DrawWireFrame();
+        m_feedback->TakeDown();
         if (!released || !m_changed)
             return false;
 
@@ -160,7 +162,7 @@ public:
         m_draw.reset();
         m_backMode.reset();
         m_rop.reset();
-        m_dc.reset();
+        m_feedback.reset();
     }
 
 private:
@@ -195,13 +197,12 @@ private:
             return;
 
         HideFeedback(true, false);
-        DrawWireFrame();
+        m_feedback->TakeDown();
         m_view.AutoScroll(client, true);
-        FollowScroll();
         m_context.shiftDown = m_events.IsKeyDown(VK_SHIFT);
         m_context.altDown = m_events.IsKeyDown(VK_MENU);
         m_shape.TrackFeedback(p, m_context);
-        DrawWireFrame();
+        m_feedback->Show();
         m_shape.TrackShowSize(m_context);
         m_last = p;
         m_changed = true;
@@ -222,10 +223,9 @@ private:
         if (cursor.x >= origin.x && cursor.x < origin.x + size.cx && cursor.y >= origin.y &&
             cursor.y < origin.y + size.cy)
             return;
-        DrawWireFrame();
+        m_feedback->TakeDown();
         m_view.AutoScroll(cursor, true);
-        FollowScroll();
-        DrawWireFrame();
+        m_feedback->Show();
         unsigned flags = 0;
         if (m_events.IsKeyDown(VK_LBUTTON))
             flags |= MK_LBUTTON;
@@ -245,19 +245,6 @@ private:
         POINT scroll{};
         m_view.GetScrollOrigin(&scroll, true);
         return scroll;
-    }
-
-    void FollowScroll()
-    {
-        const POINT scroll = ScrollOrigin();
-        m_dc->SetViewportOrg(-scroll.x, -scroll.y);
-    }
-
-    // Drawn twice, the frame is gone.
-    void DrawWireFrame()
-    {
-        m_draw->SetDottedPen();
-        m_shape.TrackWireFrame(*m_draw, m_context);
     }
 
     void SetCursorLabel(bool show)
@@ -296,7 +283,7 @@ private:
     CTrackEventSource& m_events;
     CTrackContext& m_context;
 
-    std::unique_ptr<CDC> m_dc;
+    std::optional<CGestureFeedback> m_feedback;
     std::optional<CGDIROP> m_rop;
     std::optional<CGDIBackMode> m_backMode;
     std::optional<CDrawContext> m_draw;
@@ -313,7 +300,7 @@ private:
 
 } // namespace
 
-bool CQVShape::TrackHandle(int handle, POINT downPoint, CShapeView* view, const RECT* clip)
+bool CQVShape::TrackHandle(int handle, POINT downPoint, CShapeView* view)
 {
     // Only a shape point can be picked up, or a dimension's text, which is its handle 2; the
     // whole-shape and rotation drags have callers of their own.
@@ -329,7 +316,7 @@ bool CQVShape::TrackHandle(int handle, POINT downPoint, CShapeView* view, const 
     bool changed = false;
     {
         CHandleDrag drag(*this, *view, *context);
-        drag.Start(handle, downPoint, clip);
+        drag.Start(handle, downPoint);
         changed = drag.End(drag.Run());
     }
     return changed;

@@ -9,6 +9,7 @@
 #include "platform/WinTypes.h"
 
 #include <memory>
+#include <optional>
 
 class CDC;
 class CLinkVertexList;
@@ -30,6 +31,10 @@ public:
     // the screen after every event, outlasting paints (a window keeps it on a layer of its own,
     // cleared when the last such context goes). Where nothing paints, the client DC.
     virtual std::unique_ptr<CDC> CreateFeedbackDC() { return CreateClientDC(); }
+    // The client rectangle a gesture's feedback keeps to at this moment: the part of the window
+    // that shows the drawing, as the window's size and the scroll make it now (CGestureFeedback
+    // asks at every showing). None where nothing limits it.
+    virtual std::optional<RECT> GetFeedbackClip() { return std::nullopt; }
     // Set while a handle is dragged; the view picks its cursor by it.
     virtual void SetHandleDrag(bool dragging) = 0;
 

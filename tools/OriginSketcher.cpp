@@ -15,15 +15,23 @@ void COriginSketcher::OnBegin(CDC& dc, const LongPoint& start)
 
 void COriginSketcher::DrawFeedback(CDC& dc)
 {
-    const POINT p = View()->GetMapper().PointToView(m_point);
+    // Across the drawing as the view shows it now; taken down as drawn, whatever the window's
+    // size or the scroll have done since.
     const RECT clip = View()->GetDrawingClipRect();
     const POINT o = View()->GetScrollOrigin(true);
+    m_across = {clip.left + o.x, clip.top + o.y, clip.right + o.x, clip.bottom + o.y};
+    DrawCrosshair(dc);
+}
+
+void COriginSketcher::DrawCrosshair(CDC& dc)
+{
+    const POINT p = View()->GetMapper().PointToView(m_point);
     CPen dotted(PS_DOT, 0, RGB(0, 0, 0));
     CPen* old = dc.SelectObject(&dotted);
-    dc.MoveTo(clip.left + o.x, p.y);
-    dc.LineTo(clip.right + o.x, p.y);
-    dc.MoveTo(p.x, clip.top + o.y);
-    dc.LineTo(p.x, clip.bottom + o.y);
+    dc.MoveTo(m_across.left, p.y);
+    dc.LineTo(m_across.right, p.y);
+    dc.MoveTo(p.x, m_across.top);
+    dc.LineTo(p.x, m_across.bottom);
     dc.SelectObject(old);
 }
 
@@ -33,8 +41,7 @@ void TrackRulerOrigin(CZandrelView& view, POINT client, const RECT& corner)
     if (document == nullptr)
         return;
     COriginSketcher tool;
-    const RECT clip = view.GetDrawingClipRect();
-    if (!tool.Track(view, view.ClientToDrawing(client), &clip, 0))
+    if (!tool.Track(view, view.ClientToDrawing(client), 0))
         return;
     // Released in the corner: the loop's last client point is the cursor's.
     const POINT at = view.GetTrackEvents().GetCursorPos();

@@ -8,7 +8,7 @@
 #include "platform/commands/KeyState.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/GdiObject.h"
-#include "platform/drawing/Rgn.h"
+#include "shapes/GestureFeedback.h"
 #include "shapes/QVShape.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "view/ZandrelView.h"
@@ -78,10 +78,12 @@ int CSketcher::ClassifyMessage()
     }
 }
 
-void CSketcher::FollowScroll()
+void CSketcher::FollowView()
 {
-    const POINT o = m_view->GetScrollOrigin(true);
-    m_dc->SetViewportOrg(-o.x, -o.y);
+    if (!m_feedback->Moved())
+        return;
+    DrawBracketed(true);
+    DrawBracketed(false);
 }
 
 // The cursor label keeps the pixels it covers and puts them back when it goes. On a window the
@@ -98,9 +100,9 @@ void CSketcher::DrawBracketed(bool erase)
 void CSketcher::PutFeedback(bool show)
 {
     if (show)
-        DrawFeedback(*m_dc);
+        m_feedback->Show();
     else
-        EraseFeedback(*m_dc);
+        m_feedback->TakeDown();
 }
 
 LongPoint CSketcher::TrackedPoint(POINT client, bool* clamped)
@@ -119,7 +121,7 @@ LongPoint CSketcher::TrackedPoint(POINT client, bool* clamped)
     return p;
 }
 
-bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int flags)
+bool CSketcher::Track(CZandrelView& view, POINT press, int flags)
 {
     m_view = &view;
     m_flags = flags;
@@ -131,17 +133,18 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
         view.SnapPoint(&start, false);
     m_previous = start;
 
-    m_dc = view.CreateFeedbackDC();
-    if (m_dc == nullptr)
+    m_feedback = std::make_unique<CGestureFeedback>(view, [this](CDC& dc, bool showing) {
+        if (showing)
+            DrawFeedback(dc);
+        else
+            EraseFeedback(dc);
+    });
+    if (m_feedback->DC() == nullptr) {
+        m_feedback.reset();
         return false;
-    if (clip != nullptr) {
-        CRgn region;
-        region.CreateRectRgn(clip->left, clip->top, clip->right, clip->bottom);
-        m_dc->SelectClipRgn(&region);
     }
     events.SetCapture();
     m_captured = true;
-    FollowScroll();
 
     // Whatever way the loop is left, also by an exception, the capture goes back and the
     // feedback layer is let go (the window clears what is left on it).
@@ -152,11 +155,11 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
             if (sketcher.m_captured && !sketcher.m_alive.expired())
                 sketcher.m_view->GetTrackEvents().ReleaseCapture();
             sketcher.m_captured = false;
-            sketcher.m_dc.reset();
+            sketcher.m_feedback.reset();
         }
     } release{*this};
 
-    OnBegin(*m_dc, start);
+    OnBegin(*m_feedback->DC(), start);
     DrawBracketed(false);
 
     for (;;) {
@@ -175,19 +178,21 @@ bool CSketcher::Track(CZandrelView& view, POINT press, const RECT* clip, int fla
         } else {
             ended = Handle(event);
         }
-        if (ended == Ended::Running)
+        if (ended == Ended::Running) {
+            FollowView();
             continue;
+        }
         if (ended == Ended::ViewGone) {
             // Nothing of the view may be touched: it went with its window.
             m_captured = false;
-            m_dc.reset();
+            m_feedback.reset();
             return false;
         }
         if (ended == Ended::Cancelled && view.GetDocument() == nullptr && m_captured) {
             DrawBracketed(true);
             DoCancel(false);
         }
-        m_dc.reset();
+        m_feedback.reset();
         return ended == Ended::Finished && m_result;
     }
 }
@@ -214,7 +219,6 @@ void CSketcher::Idle()
     PutFeedback(false);
     m_view->AutoScroll(cursor, true);
     m_view->UpdateWindow();
-    FollowScroll();
     PutFeedback(true);
     m_view->ShowDragImage(true);
     unsigned flags = 0;
@@ -231,7 +235,7 @@ void CSketcher::Idle()
 
 void CSketcher::DoCancel(bool captureLost)
 {
-    OnCancel(*m_dc, m_previous);
+    OnCancel(*m_feedback->DC(), m_previous);
     if (!captureLost && m_captured)
         m_view->GetTrackEvents().ReleaseCapture();
     m_captured = false;
@@ -343,7 +347,7 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
         if (m_snapCursor != 0)
             m_view->ShowDragImage(true);
         m_snapCursor = 0;
-        m_result = OnFinish(*m_dc, point);
+        m_result = OnFinish(*m_feedback->DC(), point);
         return Ended::Finished;
     case Cancel:
         m_previous = point;
@@ -369,7 +373,6 @@ CSketcher::Ended CSketcher::Handle(const TrackEvent& event)
         m_view->DragShowNolock(false);
     if (scrolls)
         m_view->AutoScroll(event.client, true);
-    FollowScroll();
     if (redraw) {
         PutFeedback(true);
         m_view->DragShowNolock(true);

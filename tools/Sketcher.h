@@ -9,6 +9,7 @@
 #include "geometry/LongPoint.h"
 #include "platform/commands/TrackEventSource.h"
 #include "platform/drawing/DC.h"
+#include "shapes/GestureFeedback.h"
 
 #include <memory>
 
@@ -42,9 +43,10 @@ public:
     CSketcher& operator=(const CSketcher&) = delete;
 
     // Runs the gesture begun by a press at the drawing-pixel point (client plus the scroll
-    // origin with its margin). clip: the client rectangle the feedback keeps to, or null.
-    // The result of OnFinish, false when cancelled (also when the view or its drawing went).
-    virtual bool Track(CZandrelView& view, POINT press, const RECT* clip, int flags);
+    // origin with its margin). The feedback keeps to the view's drawing area as it is at each
+    // showing (CGestureFeedback). The result of OnFinish, false when cancelled (also when the
+    // view or its drawing went).
+    virtual bool Track(CZandrelView& view, POINT press, int flags);
 
     // The steps a tool overrides.
     virtual void OnBegin(CDC& dc, const LongPoint& start);
@@ -81,7 +83,9 @@ private:
     void DrawBracketed(bool erase);
     // Draws or erases the feedback.
     void PutFeedback(bool show);
-    void FollowScroll();
+    // The feedback shown again where the view now shows the drawing, when the window's size or
+    // the scroll moved it.
+    void FollowView();
     void RestoreDrawingTools(CDC& dc);
     LongPoint TrackedPoint(POINT client, bool* clamped);
 
@@ -93,7 +97,7 @@ private:
 
     // Loop state.
     std::weak_ptr<int> m_alive;
-    std::unique_ptr<CDC> m_dc;
+    std::unique_ptr<CGestureFeedback> m_feedback;
     LongPoint m_previous;
     int m_snapCursor = 0; // the snap-key cursor shown, 0 none
     bool m_captured = false;

@@ -49,8 +49,7 @@ constexpr UINT kHintRadial = 6105;
 // Runs the tool from the click, clipped to the drawing area, with the row's tracking flags.
 bool TrackFrom(CSketcher& tool, CZandrelView& view, const ToolClick& click)
 {
-    const RECT clip = view.GetDrawingClipRect();
-    return tool.Track(view, click.drawing, &clip, click.trackFlags);
+    return tool.Track(view, click.drawing, click.trackFlags);
 }
 
 CQVShape* PickShape(CZandrelView& view, const ToolClick& click, bool intoGroups)

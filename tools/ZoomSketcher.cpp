@@ -141,9 +141,8 @@ bool ZoomInWithRectangle(CZandrelView& view, double factor, int steps)
     if (document == nullptr)
         return false;
     CZoomInSketcher tool(steps);
-    const RECT clip = view.GetDrawingClipRect();
     const POINT cursor = view.GetTrackEvents().GetCursorPos();
-    if (!tool.Track(view, view.ClientToDrawing(cursor), &clip, kSketchNoAutoScroll | kSketchNoSnap))
+    if (!tool.Track(view, view.ClientToDrawing(cursor), kSketchNoAutoScroll | kSketchNoSnap))
         return false;
     // The corner is taken in drawing pixels, below the rulers when they are shown.
     const int least = document->GetShowRulers() ? kRulerSize : 0;
@@ -159,7 +158,6 @@ bool ZoomToolClick(CZandrelView& view, POINT drawing, bool alt, bool ctrl)
         return true;
     if (ctrl)
         return false;
-    const RECT clip = view.GetDrawingClipRect();
     constexpr int flags = kSketchNoAutoScroll | kSketchNoSnap;
     if (alt) {
         if (document->GetZoomState().shift <= kMinZoomShift) {
@@ -167,7 +165,7 @@ bool ZoomToolClick(CZandrelView& view, POINT drawing, bool alt, bool ctrl)
             return true;
         }
         CSketcher click;
-        if (click.Track(view, drawing, &clip, flags)) {
+        if (click.Track(view, drawing, flags)) {
             view.SaveUndo(0);
             view.ZoomAboutPoint(0.5, -1, view.GetMapper().PointToDoc(drawing), true);
         }
@@ -178,7 +176,7 @@ bool ZoomToolClick(CZandrelView& view, POINT drawing, bool alt, bool ctrl)
         return true;
     }
     CZoomSketcher tool;
-    if (!tool.Track(view, drawing, &clip, flags))
+    if (!tool.Track(view, drawing, flags))
         return true;
     // Zooming forgets what could be redone.
     view.SaveUndo(0);

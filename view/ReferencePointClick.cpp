@@ -7,10 +7,9 @@
 std::optional<LongPoint> TrackReferencePointClick(CZandrelView& view)
 {
     CRefPointSketcher tool;
-    const RECT clip = view.GetDrawingClipRect();
     const std::weak_ptr<int> alive = view.GetLifeToken();
     const POINT cursor = view.GetHost().GetTrackEvents().GetCursorPos();
-    const bool picked = tool.Track(view, view.ClientToDrawing(cursor), &clip, 0);
+    const bool picked = tool.Track(view, view.ClientToDrawing(cursor), 0);
     if (alive.expired() || !picked)
         return std::nullopt;
     return tool.GetPoint();

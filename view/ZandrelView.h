@@ -736,6 +736,7 @@ public:
     CMapper& GetMapper() override { return m_mapper; }
     std::unique_ptr<CDC> CreateClientDC() override;
     std::unique_ptr<CDC> CreateFeedbackDC() override;
+    std::optional<RECT> GetFeedbackClip() override { return GetDrawingClipRect(); }
     void SetHandleDrag(bool dragging) override;
     void SetPanelFieldText(int field, int labelCode, Fixed value) override;
     void ClearPanelFields() override;

@@ -323,8 +323,7 @@ void CZandrelView::DistributeOnLineClick(const ToolClick& click)
     m_snapMode = 2;
     CDistributeSketcher tool(m_selection, click.alt, *this);
     const std::weak_ptr<int> alive = m_lifeToken;
-    const RECT clip = GetDrawingClipRect();
-    const bool finished = tool.Track(*this, click.drawing, &clip, 0);
+    const bool finished = tool.Track(*this, click.drawing, 0);
     if (alive.expired() || !finished)
         return;
     if (PropagateLinks(false)) {

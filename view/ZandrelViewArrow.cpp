@@ -16,6 +16,7 @@
 #include "platform/commands/KeyState.h"
 #include "platform/text/StringTable.h"
 #include "platform/commands/TrackEventSource.h"
+#include "shapes/GestureFeedback.h"
 #include "shapes/QVShape.h"
 #include "shapes/QVText.h"
 #include "shapes/records/LinkVertexContext.h"
@@ -106,7 +107,6 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
     if (click.ctrl && click.alt && PickLayerAt(click.drawing))
         return;
     const bool shiftFlag = (click.flags & MK_SHIFT) != 0;
-    const RECT clip = GetDrawingClipRect();
     // A loop below may see the window or the drawing close: then nothing more happens here.
     const std::weak_ptr<int> alive = m_lifeToken;
     const auto ended = [&] { return alive.expired() || m_document == nullptr; };
@@ -149,7 +149,7 @@ void CZandrelView::ArrowToolClick(const ToolClick& click)
                 return;
             }
             trackChange(
-                kUndoResize, [&] { return shape->TrackHandle(handle, click.drawing, this, &clip); },
+                kUndoResize, [&] { return shape->TrackHandle(handle, click.drawing, this); },
                 [&] { return PropagateShapeLinks(shape); });
             return;
         }
@@ -292,30 +292,15 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
     };
     POINT corner = clampCorner(start);
     bool moved = false;
-    // The frame on the window's feedback layer, in client pixels with the clip it was drawn in,
-    // so that it is taken down as it was drawn after the view scrolled or the window changed size.
-    std::unique_ptr<CDC> layer = m_host.CreateFeedbackDC();
-    std::optional<std::pair<RECT, RECT>> drawn;
-    const auto toggleFrame = [&](const RECT& frame, const RECT& clip) {
-        if (layer == nullptr)
-            return;
-        const int saved = layer->SaveDC();
-        layer->IntersectClipRect(clip);
-        layer->DrawFocusRect(frame);
-        layer->RestoreDC(saved);
-    };
+    // The frame on the window's feedback layer, in drawing pixels; the corner changes only
+    // while it is down.
+    std::optional<CGestureFeedback> frame;
+    frame.emplace(*this, [&](CDC& dc, bool) { dc.DrawFocusRect(Normalised(start, corner)); });
     const auto eraseFrame = [&] {
-        if (drawn)
-            toggleFrame(drawn->first, drawn->second);
-        drawn.reset();
+        if (frame->IsShown())
+            frame->TakeDown();
     };
-    const auto drawFrame = [&] {
-        const POINT s = GetScrollOrigin(true);
-        RECT r = Normalised(start, corner);
-        r = {r.left - s.x, r.top - s.y, r.right - s.x, r.bottom - s.y};
-        drawn.emplace(r, GetDrawingClipRect());
-        toggleFrame(drawn->first, drawn->second);
-    };
+    const auto drawFrame = [&] { frame->Show(); };
     // The cursor label keeps the pixels it covers and the cursor marks invert the image: they
     // come down while the image may scroll, and around the frame where a host without a
     // feedback layer draws it into the image (CShapeView::CreateFeedbackDC).
@@ -344,6 +329,12 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
                                    follow(pointer);
                                }),
         [&] {
+            // A new size or a scroll moved the drawing under the frame.
+            if (frame->Moved()) {
+                HideFeedback();
+                frame->Follow();
+                ShowFeedback();
+            }
             const POINT pointer = events.GetCursorPos();
             const SIZE size = GetDrawingAreaSize();
             const int r = RulerOffset();
@@ -360,12 +351,12 @@ void CZandrelView::TrackMarquee(POINT client, bool touching, bool altToggles)
         });
     if (end == LoopEnd::Gone)
         return;
-    if (drawn) {
+    if (frame->IsShown()) {
         HideFeedback();
         eraseFrame();
         ShowFeedback();
     }
-    layer.reset();
+    frame.reset();
     events.ReleaseCapture();
     if (end == LoopEnd::Finish && moved) {
         const RECT r = Normalised(start, corner);
@@ -775,9 +766,8 @@ void CZandrelView::HandlesClick(const ToolClick& click)
     if (click.shift)
         return;
     // The drag belongs to the added handle's step.
-    const RECT clip = GetDrawingClipRect();
     const std::weak_ptr<int> alive = m_lifeToken;
-    const bool done = shape->TrackHandle(vertex, click.drawing, this, &clip);
+    const bool done = shape->TrackHandle(vertex, click.drawing, this);
     if (alive.expired() || m_document == nullptr)
         return;
     if (done && !PropagateShapeLinks(shape)) {

@@ -31,9 +31,8 @@ void RegisterMirrorRow()
     row.id = kPickMirror;
     row.run = [](CZandrelView& view, const ToolClick& click, CQVShape*) {
         CRefLineSketcher axis;
-        const RECT clip = view.GetDrawingClipRect();
         const std::weak_ptr<int> alive = view.GetLifeToken();
-        const bool drawn = axis.Track(view, click.drawing, &clip, 0);
+        const bool drawn = axis.Track(view, click.drawing, 0);
         if (!alive.expired() && drawn)
             view.MirrorSelection(axis.GetStart(), axis.GetEnd(), AppServices().GetMirrorMode() != 0);
         // The mode ends whether or not an axis was drawn.

@@ -310,9 +310,8 @@ bool CZandrelView::ExtendClick(const ToolClick& click)
         return true;
     }
     CRefLineSketcher tool;
-    const RECT clip = GetDrawingClipRect();
     const std::weak_ptr<int> alive = m_lifeToken;
-    if (!tool.Track(*this, click.drawing, &clip, 0) || alive.expired())
+    if (!tool.Track(*this, click.drawing, 0) || alive.expired())
         return true;
     ExtendSelectedLinesTo(tool.GetStart(), tool.GetEnd());
     return true;

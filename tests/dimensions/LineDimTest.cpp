@@ -272,7 +272,7 @@ TEST(LineDimDrag, PositionPastAnAnchorExchangesAnchorsHandlesAndLinks)
     // The second anchor dragged past the first: the layout exchanges them once, the drag goes
     // on with handle 0.
     mv.view.events.Script({Script::Move(10, 30), Script::Move(5, 30), Script::Up(5, 30)});
-    EXPECT_TRUE(dim->TrackHandle(CQVLineDim::kAnchor2, {50, 30}, &mv.view, nullptr));
+    EXPECT_TRUE(dim->TrackHandle(CQVLineDim::kAnchor2, {50, 30}, &mv.view));
     EXPECT_FALSE(mv.view.events.ranDry);
     EXPECT_EQ(dim->data.anchor1, P(5, 30));
     EXPECT_EQ(dim->data.anchor2, P(20, 30));
@@ -289,7 +289,7 @@ TEST(LineDimDrag, ShiftSlidesThePositionAlongTheLine)
     dimtest::MeasuringView mv;
     auto dim = InWindow(P(10, 30), P(50, 30), P(30, 20));
     mv.view.events.Script({Script::Move(40, 5, {VK_SHIFT}), Script::Up(40, 5, {VK_SHIFT})});
-    EXPECT_TRUE(dim->TrackHandle(CQVLineDim::kPosition, {30, 20}, &mv.view, nullptr));
+    EXPECT_TRUE(dim->TrackHandle(CQVLineDim::kPosition, {30, 20}, &mv.view));
     EXPECT_EQ(dim->data.position, P(40, 20));
     const auto& cursors = mv.view.events.cursors;
     EXPECT_NE(std::find(cursors.begin(), cursors.end(), kCursorSlideHorizontal), cursors.end());

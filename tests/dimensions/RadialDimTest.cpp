@@ -108,7 +108,7 @@ TEST(RadialDimDrag, ADiameterEndDragKeepsTheFarPoint)
     dimtest::MeasuringView mv;
     auto dim = Radial(true);
     mv.view.events.Script({Script::Move(-60, 0), Script::Up(-60, 0)});
-    EXPECT_TRUE(dim->TrackHandle(CQVRadialDim::kCentre, {-36, 0}, &mv.view, nullptr));
+    EXPECT_TRUE(dim->TrackHandle(CQVRadialDim::kCentre, {-36, 0}, &mv.view));
     EXPECT_EQ(dim->data.anchor1, P(-12, 0));
     EXPECT_EQ(dim->data.radius, IntToFixed(48));
     EXPECT_EQ(dim->data.lineEnd, P(36, 0));
@@ -153,7 +153,7 @@ TEST(RadialDimLinks, TiedToAnEllipseItTakesTheRadiusTowardsThePosition)
     EXPECT_EQ(dim->data.lineEnd, P(50, 30));
     // A drag of the position keeps the tie.
     mv.view.events.Script({Script::Move(30, 10), Script::Up(30, 10)});
-    EXPECT_TRUE(dim->TrackHandle(CQVRadialDim::kPosition, {60, 30}, &mv.view, nullptr));
+    EXPECT_TRUE(dim->TrackHandle(CQVRadialDim::kPosition, {60, 30}, &mv.view));
     EXPECT_EQ(dim->data.radius, IntToFixed(10));
 }
 

@@ -41,47 +41,119 @@ constexpr int kRectangleTool = 41017;
 
 using Segments = std::vector<std::pair<LongPoint, LongPoint>>;
 
-Segments Frame(int l, int t, int r, int b)
+Segments Frame(const LongPoint& a, const LongPoint& b)
 {
-    return {{Pt(l, t), Pt(r, t)}, {Pt(r, t), Pt(r, b)}, {Pt(r, b), Pt(l, b)}, {Pt(l, b), Pt(l, t)}};
+    return {{a, {b.x, a.y}}, {{b.x, a.y}, b}, {b, {a.x, b.y}}, {{a.x, b.y}, a}};
+}
+// Chords of the circle about the centre through the angles (degrees, counter-clockwise on the
+// screen), a degree apart.
+Segments Arc(const LongPoint& centre, double radius, double from, double to)
+{
+    Segments chords;
+    const auto at = [&](double degrees) {
+        const double a = degrees * M_PI / 180;
+        return LongPoint{centre.x + Fixed(std::lround(radius * std::cos(a))),
+                         centre.y - Fixed(std::lround(radius * std::sin(a)))};
+    };
+    for (double d = from; d < to; d += 1)
+        chords.push_back({at(d), at(std::min(d + 1, to))});
+    return chords;
+}
+double Distance(const LongPoint& a, const LongPoint& b)
+{
+    return std::hypot(double(b.x - a.x), double(b.y - a.y));
 }
 
-// Every gesture that draws its feedback while the button is down, and what the screen must show
-// with the pointer at rest.
+constexpr int kArcTool = 41032; // centre and radius
+
+// Every gesture that draws its feedback while it runs, and what the screen must show with the
+// pointer at rest at a drawing point.
 struct Gesture {
     const char* name;
     std::function<CQVShape*()> make; // the shape, selected (none: nothing selected)
     int tool;                        // the tool taken before the gesture
     LongPoint press, rest;
-    Segments shown; // what the screen must show at rest
+    // What the screen must show with the pointer at rest at the point: segments long enough to
+    // measure (short ones, such as chords of an arc, are measured whole).
+    std::function<Segments(const LongPoint& at)> shown;
+    // Clicks that come first; the gesture then follows the pointer with the button up.
+    std::vector<LongPoint> picks = {};
+    std::function<std::vector<CQVShape*>()> unselected = {}; // shapes the picks fall on
+    // The feedback goes where the pointer is rather than where it last tracked (a move, whose
+    // drag timer looks at the pointer again).
+    bool followsPointer = false;
+    // The release takes the gesture's next step; a click then ends it (the arc tool's sweep).
+    bool releaseSteps = false;
 };
+
+Gesture FollowingPointer(Gesture gesture)
+{
+    gesture.followsPointer = true;
+    return gesture;
+}
 
 std::vector<Gesture> Gestures()
 {
     return {
         {"a rectangle's corner dragged inward", [] { return testsupport::NewRect(80, 120, 240, 240); },
-         kToolArrow, Pt(240, 240), Pt(170, 190), Frame(80, 120, 170, 190)},
+         kToolArrow, Pt(240, 240), Pt(170, 190), [](const LongPoint& at) { return Frame(Pt(80, 120), at); }},
         {"a rectangle's corner dragged outward", [] { return testsupport::NewRect(80, 120, 200, 200); },
-         kToolArrow, Pt(200, 200), Pt(300, 280), Frame(80, 120, 300, 280)},
-        {"a line's end dragged",
-         [] { return testsupport::NewLine(Pt(60, 300), Pt(200, 300)); },
-         kToolArrow,
-         Pt(200, 300),
-         Pt(320, 200),
-         {{Pt(60, 300), Pt(320, 200)}}},
+         kToolArrow, Pt(200, 200), Pt(300, 280), [](const LongPoint& at) { return Frame(Pt(80, 120), at); }},
+        {"a line's end dragged", [] { return testsupport::NewLine(Pt(60, 300), Pt(200, 300)); }, kToolArrow,
+         Pt(200, 300), Pt(320, 200),
+         [](const LongPoint& at) {
+             return Segments{{Pt(60, 300), at}};
+         }},
         {"a polygon's vertex dragged",
          [] {
              return testsupport::NewPolygon({Pt(80, 120), Pt(240, 120), Pt(160, 260)});
          },
-         kToolArrow,
-         Pt(160, 260),
-         Pt(300, 300),
-         {{Pt(240, 120), Pt(300, 300)}, {Pt(300, 300), Pt(80, 120)}}},
-        {"a rectangle moved", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolArrow, Pt(80, 140),
-         Pt(180, 180), Frame(180, 160, 300, 240)},
-        {"the rectangle tool", nullptr, kRectangleTool, Pt(80, 120), Pt(260, 250), Frame(80, 120, 260, 250)},
-        {"the marquee", nullptr, kToolArrow, Pt(60, 100), Pt(280, 260), Frame(60, 100, 280, 260)},
+         kToolArrow, Pt(160, 260), Pt(300, 300),
+         [](const LongPoint& at) {
+             return Segments{{Pt(240, 120), at}, {at, Pt(80, 120)}};
+         }},
+        FollowingPointer({"a rectangle moved", [] { return testsupport::NewRect(80, 120, 200, 200); },
+                          kToolArrow, Pt(80, 140), Pt(180, 180),
+                          [](const LongPoint& at) {
+                              const LongPoint by = at - Pt(80, 140);
+                              return Frame(Pt(80, 120) + by, Pt(200, 200) + by);
+                          }}),
+        {"the rectangle tool", nullptr, kRectangleTool, Pt(80, 120), Pt(260, 250),
+         [](const LongPoint& at) { return Frame(Pt(80, 120), at); }},
+        {"the marquee", nullptr, kToolArrow, Pt(60, 100), Pt(280, 260),
+         [](const LongPoint& at) { return Frame(Pt(60, 100), at); }},
     };
+}
+
+// The gestures above and those whose feedback has arcs: the arc tool's circle and radius, the
+// rotate tool's dial (its ring 19 pixels about a centre 20 pixels left of the press, at 100 %),
+// the line to the pointer and the turned frame, and the angular dimension's arc, value and
+// witness lines between two lines from a vertex at (60, 320), one across, one up at 60 degrees.
+std::vector<Gesture> AllGestures()
+{
+    std::vector<Gesture> all = Gestures();
+    Gesture arc{"the arc tool", nullptr, kArcTool, Pt(160, 200), Pt(240, 260), [](const LongPoint& at) {
+                    Segments circle = Arc(Pt(160, 200), Distance(Pt(160, 200), at), 0, 360);
+                    circle.push_back({Pt(160, 200), at});
+                    return circle;
+                }};
+    arc.releaseSteps = true;
+    all.push_back(arc);
+    all.push_back({"the rotate dial", [] { return testsupport::NewRect(80, 120, 200, 200); }, kToolRotate,
+                   Pt(300, 160), Pt(310, 133),
+                   [](const LongPoint&) { return Arc(Pt(280, 160), 19 * kFixedOne, 0, 360); }});
+    all.push_back({"the angular dimension",
+                   nullptr,
+                   kAngularDimTool,
+                   Pt(300, 320),
+                   Pt(270, 230),
+                   [](const LongPoint& at) { return Arc(Pt(60, 320), Distance(Pt(60, 320), at), 5, 55); },
+                   {Pt(300, 320), Pt(135, 190)},
+                   [] {
+                       return std::vector<CQVShape*>{testsupport::NewLine(Pt(60, 320), Pt(360, 320)),
+                                                     testsupport::NewLine(Pt(60, 320), Pt(210, 60))};
+                   }});
+    return all;
 }
 
 class TrackFeedbackOnScreenTest : public testsupport::CViewWindowTest {
@@ -92,15 +164,33 @@ protected:
         CViewWindowTest::TearDown();
     }
 
-    void Open()
+    // A new drawing without rulers, grid or snapping (setUp changes it further before it is
+    // shown), in a frame of the size given (none: the usual).
+    void Open(const std::function<void(CZandrelDoc&)>& setUp = {}, wxSize frameSize = wxDefaultSize)
     {
         doc = std::make_unique<CZandrelDoc>();
         ASSERT_TRUE(doc->OnNewDocument());
         doc->m_showRulers = false;
         doc->m_snapToObject = false;
         doc->m_hideGridLines = true;
+        if (setUp)
+            setUp(*doc);
         ShowInFrame(*doc);
         View().SetSnapGrid(0, 0);
+        if (frameSize != wxDefaultSize) {
+            const wxSize client = window->wxWindow::GetClientSize() + frameSize - frame->GetSize();
+            frame->SetSize(frameSize);
+            ASSERT_TRUE(testsupport::WaitFor([&] { return HasSize(client); }));
+            Settle();
+        }
+    }
+    // Whether the view's window and its image have the client size.
+    bool HasSize(wxSize client)
+    {
+        cairo_surface_t* image = window->GetBackingSurface();
+        return window->wxWindow::GetClientSize() == client &&
+               cairo_image_surface_get_width(image) == client.x &&
+               cairo_image_surface_get_height(image) == client.y;
     }
     CQVShape* Add(CQVShape* shape)
     {
@@ -195,9 +285,10 @@ protected:
         for (const auto& [from, to] : segments) {
             const POINT a = ClientOf(from), b = ClientOf(to);
             const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-            for (int i = 6; i <= steps - 6; ++i) {
-                const POINT p{a.x + int(std::lround(double(b.x - a.x) * i / steps)),
-                              a.y + int(std::lround(double(b.y - a.y) * i / steps))};
+            const int margin = steps < 12 ? 0 : 6;
+            for (int i = margin; i <= steps - margin; ++i) {
+                const POINT p{a.x + (steps == 0 ? 0 : int(std::lround(double(b.x - a.x) * i / steps))),
+                              a.y + (steps == 0 ? 0 : int(std::lround(double(b.y - a.y) * i / steps)))};
                 if (std::abs(p.x - pointer.x) <= 3 || std::abs(p.y - pointer.y) <= 3 || !during.Inside(p))
                     continue;
                 ++positions;
@@ -208,18 +299,183 @@ protected:
         return positions == 0 ? 0.0 : double(shown) / positions;
     }
 
-    // A drawing with the gesture's shape selected and its tool taken, shown; false when it
-    // could not be opened.
-    bool Begin(const Gesture& gesture)
+    // A drawing with the gesture's shapes, its shape selected and its tool taken, shown (Open's
+    // arguments); false when it could not be opened.
+    bool Begin(const Gesture& gesture, const std::function<void(CZandrelDoc&)>& setUp = {},
+               wxSize frameSize = wxDefaultSize)
     {
-        Open();
+        Open(setUp, frameSize);
         if (HasFatalFailure())
             return false;
+        if (gesture.tool == kToolRotate)
+            InstallSelectionRotation();
+        if (gesture.unselected)
+            for (CQVShape* shape : gesture.unselected())
+                Add(shape);
         if (gesture.make)
             View().SelectShape(Add(gesture.make()), false);
         View().OnToolCommand(gesture.tool);
         Settle();
         return true;
+    }
+
+    Step To(const LongPoint& p)
+    {
+        return MoveTo([this, p] { return ScreenOf(p); });
+    }
+    // The gesture up to the pointer at rest at its point: the press, a small first move, the
+    // middle and the rest; or, after picks, to the middle and the rest with the button up.
+    std::vector<Step> StartGesture(const Gesture& c)
+    {
+        std::vector<Step> steps;
+        const auto middle = [](const LongPoint& a, const LongPoint& b) {
+            return LongPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        };
+        if (c.picks.empty())
+            return {To(c.press), Down(), To(c.press + Pt(3, 2)), To(middle(c.press, c.rest)), To(c.rest)};
+        for (const LongPoint& p : c.picks)
+            steps.insert(steps.end(), {To(p), Down(), To(p + Pt(1, 0)), Up(), To(p)});
+        steps.insert(steps.end(), {To(middle(c.picks.back(), c.rest)), To(c.rest)});
+        return steps;
+    }
+    // The gesture's end where the pointer is: the release (a click after picks) or Escape.
+    static std::vector<Step> EndGesture(const Gesture& c, bool released)
+    {
+        if (released)
+            return c.releaseSteps    ? std::vector<Step>{Up(), Down(), Up()}
+                   : c.picks.empty() ? std::vector<Step>{Up()}
+                                     : std::vector<Step>{Down(), Up()};
+        return c.picks.empty() ? std::vector<Step>{KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()}
+                               : std::vector<Step>{KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE)};
+    }
+    // The top-level window resized from outside by `by` from its outer size; waits until the
+    // view's window and its image have the client size.
+    std::vector<Step> ResizeFromOutside(wxSize outer, wxSize client, wxSize by)
+    {
+        return {Do([this, outer, by] {
+                    EXPECT_TRUE(testsupport::ResizeFromOutside(frame, outer.x + by.x, outer.y + by.y));
+                }),
+                When([this, client, by] { return HasSize(client + by); })};
+    }
+
+    // The view's image as it is, without the feedback layer over it, like a Picture.
+    Picture FromBareImage()
+    {
+        Picture picture{View().GetDrawingClipRect(), {}};
+        cairo_surface_t* image = window->GetBackingSurface();
+        cairo_surface_flush(image);
+        const auto* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        for (LONG y = picture.area.top; y < picture.area.bottom; ++y)
+            for (LONG x = picture.area.left; x < picture.area.right; ++x) {
+                std::uint32_t pixel = 0;
+                std::memcpy(&pixel, data + std::ptrdiff_t(y) * stride + x * 4, 4);
+                picture.pixels.push_back(pixel & 0xFFFFFFu);
+            }
+        return picture;
+    }
+    // A step that waits until the screen shows the view's image with its feedback pixel for
+    // pixel and the feedback shows along the segments the function gives then (at most 10 s),
+    // noting how much of them shows: where the screen differs from the image without the
+    // feedback, whatever the view scrolled or the window's size did to the image. The pointer
+    // is at the client point the function gives.
+    Step ShowsWholeOverImage(std::function<Segments()> segments, std::function<POINT()> pointer,
+                             double* share)
+    {
+        auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+        return When([this, segments = std::move(segments), pointer, share, since] {
+            const auto now = std::chrono::steady_clock::now();
+            if (!*since)
+                *since = now;
+            const Picture screen = FromScreen();
+            *share = screen.pixels == FromImage().pixels
+                         ? ShownShare(FromBareImage(), screen, segments(), pointer())
+                         : 0.0;
+            return *share >= 0.9 || now - **since > std::chrono::seconds(10);
+        });
+    }
+
+    // Which pixels of the drawing area the feedback layer draws on (none without a layer).
+    struct Feedback {
+        RECT area{};
+        std::vector<bool> drawn;
+        // Pixels drawn in one and not the other; every one of them when the areas differ.
+        int Differences(const Feedback& other) const
+        {
+            if (!(area.left == other.area.left && area.top == other.area.top &&
+                  area.right == other.area.right && area.bottom == other.area.bottom))
+                return int(std::max(drawn.size(), other.drawn.size()));
+            int count = 0;
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                count += drawn[i] != other.drawn[i] ? 1 : 0;
+            return count;
+        }
+        // Drawn pixels at or past the client point to the right or below.
+        int DrawnPast(POINT corner) const
+        {
+            int count = 0;
+            for (LONG y = area.top; y < area.bottom; ++y)
+                for (LONG x = area.left; x < area.right; ++x)
+                    if ((x >= corner.x || y >= corner.y) &&
+                        drawn[std::size_t(y - area.top) * std::size_t(area.right - area.left) +
+                              std::size_t(x - area.left)])
+                        ++count;
+            return count;
+        }
+    };
+    Feedback FeedbackInDrawingArea()
+    {
+        Feedback feedback{View().GetDrawingClipRect(), {}};
+        cairo_surface_t* layer = window->GetFeedbackSurface();
+        const int width = layer != nullptr ? cairo_image_surface_get_width(layer) : 0;
+        const int height = layer != nullptr ? cairo_image_surface_get_height(layer) : 0;
+        if (layer != nullptr)
+            cairo_surface_flush(layer);
+        for (LONG y = feedback.area.top; y < feedback.area.bottom; ++y)
+            for (LONG x = feedback.area.left; x < feedback.area.right; ++x) {
+                std::uint32_t pixel = 0;
+                if (x < width && y < height)
+                    std::memcpy(&pixel,
+                                cairo_image_surface_get_data(layer) +
+                                    std::ptrdiff_t(y) * cairo_image_surface_get_stride(layer) + x * 4,
+                                4);
+                feedback.drawn.push_back((pixel & 0xFFFFFFu) != 0);
+            }
+        return feedback;
+    }
+    // A step that waits (at most 30 s) until the gesture has taken the pointer at the client
+    // point (the view shows the cursor within 30 pixels of it, at most an angle step away) and
+    // the screen shows the image with its feedback, and keeps the feedback then.
+    Step TakeFeedback(POINT pointer, Feedback* out)
+    {
+        auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+        return When([this, pointer, out, since] {
+            const auto now = std::chrono::steady_clock::now();
+            if (!*since)
+                *since = now;
+            const POINT cursor = View().GetLastCursorPoint();
+            if (std::hypot(cursor.x - pointer.x, cursor.y - pointer.y) <= 30 &&
+                FromScreen().pixels == FromImage().pixels) {
+                *out = FeedbackInDrawingArea();
+                return true;
+            }
+            return now - **since > std::chrono::seconds(30);
+        });
+    }
+    // A step that waits until the screen shows the image with its feedback and the feedback is
+    // the reference within the tolerance (at most 10 s), noting the difference.
+    Step FeedbackLike(const Feedback& reference, int tolerance, int* differences)
+    {
+        auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+        return When([this, &reference, tolerance, differences, since] {
+            const auto now = std::chrono::steady_clock::now();
+            if (!*since)
+                *since = now;
+            *differences = FromScreen().pixels == FromImage().pixels
+                               ? FeedbackInDrawingArea().Differences(reference)
+                               : int(reference.drawn.size());
+            return *differences <= tolerance || now - **since > std::chrono::seconds(10);
+        });
     }
 
     // A step that waits until the screen shows the segments (at most 10 s) and the view's image
@@ -301,12 +557,12 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureShowsItsWholeFeedbackOnTheScreenAt
             double atRest = 0, afterRepaint = 0;
             const auto at = [this](const LongPoint& p) { return MoveTo([this, p] { return ScreenOf(p); }); };
             Play({at(c.press), Down(), at(nudge), at(middle), at(c.rest),
-                  ShowsWhole(before, c.shown, pointer, &atRest), Do([this] {
+                  ShowsWhole(before, c.shown(c.rest), pointer, &atRest), Do([this] {
                       window->InvalidateRect(nullptr, true);
                       window->Update();
                   }),
-                  ShowsWhole(before, c.shown, pointer, &afterRepaint), KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE),
-                  Up()});
+                  ShowsWhole(before, c.shown(c.rest), pointer, &afterRepaint), KeyDown(WXK_ESCAPE),
+                  KeyUp(WXK_ESCAPE), Up()});
             EXPECT_GE(atRest, 0.9) << "share of the outline on the screen at rest";
             EXPECT_GE(afterRepaint, 0.9) << "share of the outline on the screen after a repaint";
             EXPECT_EQ(LeftAfterGesture(), "") << "after Escape";
@@ -332,32 +588,23 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureKeepsItsFeedbackThroughAResizeAndL
             const POINT pointer = ClientOf(c.rest);
             const wxSize outer = frame->GetSize(), client = window->wxWindow::GetClientSize();
             const wxSize growth = released ? wxSize(1, 0) : wxSize(180, 140);
-            // Resized from outside; waits until the view's window and its image have the size.
             const auto resize = [this, outer, client](wxSize by) {
-                return std::vector<Step>{
-                    Do([this, outer, by] {
-                        EXPECT_TRUE(testsupport::ResizeFromOutside(frame, outer.x + by.x, outer.y + by.y));
-                    }),
-                    When([this, client, by] {
-                        cairo_surface_t* image = window->GetBackingSurface();
-                        return window->wxWindow::GetClientSize() == client + by &&
-                               cairo_image_surface_get_width(image) == client.x + by.x &&
-                               cairo_image_surface_get_height(image) == client.y + by.y;
-                    })};
+                return ResizeFromOutside(outer, client, by);
             };
             const auto at = [this](const LongPoint& p) { return MoveTo([this, p] { return ScreenOf(p); }); };
             const auto beside = [this](const LongPoint& p) {
                 return MoveTo([this, p] { return ScreenOf(p) + wxPoint(1, 0); });
             };
             double atRest = 0, afterResize = 0;
-            Play(Join({{at(c.press), Down(), at(c.press + Pt(3, 2)),
-                        at(LongPoint{(c.press.x + c.rest.x) / 2, (c.press.y + c.rest.y) / 2}), at(c.rest),
-                        ShowsWhole(before, c.shown, pointer, &atRest)},
-                       resize(growth),
-                       released ? resize({0, 0}) : std::vector<Step>{},
-                       {beside(c.rest), at(c.rest), ShowsWhole(before, c.shown, pointer, &afterResize)},
-                       released ? std::vector<Step>{Up()}
-                                : std::vector<Step>{KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()}}));
+            Play(Join(
+                {{at(c.press), Down(), at(c.press + Pt(3, 2)),
+                  at(LongPoint{(c.press.x + c.rest.x) / 2, (c.press.y + c.rest.y) / 2}), at(c.rest),
+                  ShowsWhole(before, c.shown(c.rest), pointer, &atRest)},
+                 resize(growth),
+                 released ? resize({0, 0}) : std::vector<Step>{},
+                 {beside(c.rest), at(c.rest), ShowsWhole(before, c.shown(c.rest), pointer, &afterResize)},
+                 released ? std::vector<Step>{Up()}
+                          : std::vector<Step>{KeyDown(WXK_ESCAPE), KeyUp(WXK_ESCAPE), Up()}}));
             EXPECT_GE(atRest, 0.9) << "share of the outline on the screen at rest";
             EXPECT_GE(afterResize, 0.9) << "share of the outline on the screen after the resize";
             EXPECT_EQ(LeftAfterGesture(), "") << "once the gesture is over";
@@ -385,6 +632,136 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureKeepsItsFeedbackThroughAResizeAndL
             CloseFrame();
             doc.reset();
         }
+    }
+}
+
+// Every gesture, the window grown from outside while the pointer rests and the pointer then
+// taken into the part the window grew by: the feedback, there too, is what the same gesture
+// draws in a window that had the grown size from its start, rectangles, lines, arcs, the dial
+// and the dimension's value whole, and the screen shows it; nothing is left once the gesture is
+// released or cancelled, with the cross cursor on and off. The drawing is two pages each way, so
+// that the view keeps its origin when the window grows.
+TEST_F(TrackFeedbackOnScreenTest, EveryGestureDrawsItsWholeFeedbackWhereTheWindowGrew)
+{
+    const auto twoByTwo = [](CZandrelDoc& d) {
+        d.m_size.pagesAcross = 2;
+        d.m_size.pagesDown = 2;
+    };
+    const wxSize growth(200, 200);
+    for (const Gesture& c : AllGestures()) {
+        // The gesture in the grown window, the pointer resting where the window grew.
+        Feedback reference;
+        LongPoint further;
+        POINT past{}; // the client size before the window grew
+        {
+            SCOPED_TRACE(std::string(c.name) + ", in a window grown before the gesture");
+            if (!Begin(c, twoByTwo))
+                return;
+            const wxSize outer = frame->GetSize(), client = window->wxWindow::GetClientSize();
+            past = {client.x, client.y};
+            further = View().ClientToDoc({client.x + 120, client.y + 100});
+            Play(Join({ResizeFromOutside(outer, client, growth),
+                       StartGesture(c),
+                       {To(further), TakeFeedback(ClientOf(further), &reference)},
+                       EndGesture(c, false)}));
+            ASSERT_FALSE(reference.drawn.empty()) << "no feedback with the pointer where the window grew";
+            ASSERT_GT(reference.DrawnPast(past), 20)
+                << "too little feedback where the window grew to compare";
+            CloseFrame();
+            doc.reset();
+        }
+        for (const bool released : {true, false}) {
+            for (const bool cross : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (released ? ", released" : ", cancelled") +
+                             (cross ? ", cross cursor on" : ", cross cursor off"));
+                ScopedAppRecord record;
+                record.App().crossCursor = cross ? 1 : 0;
+                if (!Begin(c, twoByTwo))
+                    return;
+                const wxSize outer = frame->GetSize(), client = window->wxWindow::GetClientSize();
+                // A move's frame leaves out what the cursor marks under it had: a few pixels.
+                const int tolerance = c.followsPointer ? 16 : 0;
+                int differences = -1;
+                Play(Join({StartGesture(c),
+                           ResizeFromOutside(outer, client, growth),
+                           {MoveTo([this, further] { return ScreenOf(further) + wxPoint(1, 0); }),
+                            To(further), FeedbackLike(reference, tolerance, &differences)},
+                           EndGesture(c, released)}));
+                EXPECT_LE(differences, tolerance)
+                    << "pixels of the feedback unlike those of the gesture in a window grown before it";
+                EXPECT_EQ(LeftAfterGesture(), "") << "once the gesture is over";
+                CloseFrame();
+                doc.reset();
+            }
+        }
+    }
+}
+
+// At 100 %, in a window wider than the page, which the view keeps in the middle: the window
+// grown or shrunk by 200 pixels from outside while the pointer rests moves the page by 100
+// pixels. Every gesture's feedback goes with it at once, before the pointer moves again: the
+// screen shows it whole where its shape now is (a move's where the pointer now is over the
+// page). Nothing is left once the gesture is over.
+TEST_F(TrackFeedbackOnScreenTest, EveryGestureFollowsThePageWhenTheWindowRecentresIt)
+{
+    const auto narrowPage = [](CZandrelDoc& d) { d.m_size.pageWidth = 340; };
+    for (const int by : {200, -200}) {
+        for (const Gesture& c : AllGestures()) {
+            SCOPED_TRACE(std::string(c.name) + (by > 0 ? ", grown, released" : ", shrunk, cancelled"));
+            if (!Begin(c, narrowPage, wxSize(820, 520)))
+                return;
+            const wxSize outer = frame->GetSize(), client = window->wxWindow::GetClientSize();
+            const POINT pointer = ClientOf(c.rest);
+            const POINT page = ClientOf(Pt(0, 0));
+            double share = 0;
+            Play(Join({StartGesture(c),
+                       ResizeFromOutside(outer, client, {by, 0}),
+                       {ShowsWholeOverImage(
+                           [this, &c, pointer] {
+                               return c.shown(c.followsPointer ? View().ClientToDoc(pointer) : c.rest);
+                           },
+                           [pointer] { return pointer; }, &share)},
+                       EndGesture(c, by > 0)}));
+            EXPECT_EQ(ClientOf(Pt(0, 0)).x, page.x + by / 2) << "the page did not move with the window";
+            EXPECT_GE(share, 0.9) << "share of the outline on the screen where its shape now is";
+            EXPECT_EQ(LeftAfterGesture(), "") << "once the gesture is over";
+            CloseFrame();
+            doc.reset();
+        }
+    }
+}
+
+// A rectangle drawn and a rectangle's corner dragged down from near the page's top edge, the
+// pointer held below the view until it has scrolled 30 pixels or more, then brought back in: the
+// feedback shows whole, also above where the page's edge stood when the gesture began.
+TEST_F(TrackFeedbackOnScreenTest, FeedbackShowsWholeAfterTheViewScrolledUnderIt)
+{
+    const std::vector<Gesture> gestures = {
+        {"the rectangle tool", nullptr, kRectangleTool, Pt(100, 5), Pt(200, 250),
+         [](const LongPoint& at) { return Frame(Pt(100, 5), at); }},
+        {"a rectangle's corner", [] { return testsupport::NewRect(100, 5, 240, 60); }, kToolArrow,
+         Pt(240, 60), Pt(280, 250), [](const LongPoint& at) { return Frame(Pt(100, 5), at); }},
+    };
+    for (const Gesture& c : gestures) {
+        SCOPED_TRACE(c.name);
+        if (!Begin(c))
+            return;
+        // The page's top edge shows below the margin.
+        ASSERT_GT(View().GetDrawingClipRect().top, 30);
+        const int top = View().GetScrollOrigin(false).y;
+        double share = 0;
+        Play(Join({StartGesture(c),
+                   {MoveTo([this] {
+                        return window->ClientToScreen(wxPoint(200, window->GetSize().GetHeight() + 40));
+                    }),
+                    When([&] { return View().GetScrollOrigin(false).y >= top + 30; }), To(c.rest),
+                    ShowsWholeOverImage([&c] { return c.shown(c.rest); }, [&] { return ClientOf(c.rest); },
+                                        &share)},
+                   EndGesture(c, false)}));
+        EXPECT_GE(share, 0.9) << "share of the outline on the screen after the scroll";
+        EXPECT_EQ(LeftAfterGesture(), "");
+        CloseFrame();
+        doc.reset();
     }
 }
 

@@ -35,8 +35,7 @@ protected:
         window->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
             const POINT scroll = View().GetScrollOrigin(true);
             const POINT down{event.GetX() + scroll.x, event.GetY() + scroll.y};
-            const RECT clip = View().GetDrawingClipRect();
-            released = testsupport::TrackShapeHandle(*line, 1, down, &View(), &clip);
+            released = testsupport::TrackShapeHandle(*line, 1, down, &View());
             tracked = true;
         });
         Settle();

@@ -539,7 +539,7 @@ TEST(QVLineShape, ScriptedDragOfTheEnd)
 
     // Pressed on the end and moved down and to the right: the constrained line only grows.
     view.events.Script({Script::Move(45, 30), Script::Move(50, 35), Script::Up(50, 35)});
-    EXPECT_TRUE(line->TrackHandle(1, {40, 20}, &view, nullptr));
+    EXPECT_TRUE(line->TrackHandle(1, {40, 20}, &view));
     EXPECT_FALSE(view.events.ranDry);
     EXPECT_EQ(line->points[0], P(10, 20));
     EXPECT_EQ(line->points[1], P(50, 20));
@@ -547,13 +547,13 @@ TEST(QVLineShape, ScriptedDragOfTheEnd)
 
     // Escape after a move leaves the line as it was.
     view.events.Script({Script::Move(60, 20), Script::KeyDown(VK_ESCAPE, 60, 20)});
-    EXPECT_FALSE(line->TrackHandle(1, {50, 20}, &view, nullptr));
+    EXPECT_FALSE(line->TrackHandle(1, {50, 20}, &view));
     EXPECT_EQ(line->points[1], P(50, 20));
 
     // A free line follows the pointer.
     line->constraintAngle = 0;
     view.events.Script({Script::Move(30, 50), Script::Up(30, 50)});
-    EXPECT_TRUE(line->TrackHandle(1, {50, 20}, &view, nullptr));
+    EXPECT_TRUE(line->TrackHandle(1, {50, 20}, &view));
     EXPECT_EQ(line->points[1], P(30, 50));
 }
 

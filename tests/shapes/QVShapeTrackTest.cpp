@@ -23,7 +23,7 @@ protected:
     bool Drag(std::initializer_list<Script::Entry> script)
     {
         view.events.Script(script);
-        return shape->TrackHandle(1, {40, 10}, &view, nullptr);
+        return shape->TrackHandle(1, {40, 10}, &view);
     }
 
     // Every piece of feedback hidden was shown again, the capture is gone, the panel is empty,
@@ -177,11 +177,12 @@ TEST_F(TrackHandleTest, RestingOutsideTheAreaScrollsOncePerIdlePass)
 TEST_F(TrackHandleTest, WireFramesStayInsideTheClip)
 {
     const RECT clip{0, 0, 30, 80};
+    view.clip = clip;
     std::vector<COLORREF> duringDrag;
     shape->onShowSize = [&] { duringDrag = view.Pixels(); };
     view.events.Script({Script::Move(50, 20), Script::Up(50, 20)});
 
-    EXPECT_TRUE(shape->TrackHandle(1, {40, 10}, &view, &clip));
+    EXPECT_TRUE(shape->TrackHandle(1, {40, 10}, &view));
 
     ASSERT_FALSE(duringDrag.empty());
     bool changedInside = false;
@@ -209,10 +210,10 @@ TEST_F(TrackHandleTest, OtherEventsAreDispatched)
 TEST_F(TrackHandleTest, AShapeWithoutAContextOrAPointIsNotDragged)
 {
     view.events.Script({Script::Move(50, 20), Script::Up(50, 20)});
-    EXPECT_FALSE(shape->TrackHandle(3, {40, 10}, &view, nullptr));
-    EXPECT_FALSE(shape->TrackHandle(-1, {40, 10}, &view, nullptr));
+    EXPECT_FALSE(shape->TrackHandle(3, {40, 10}, &view));
+    EXPECT_FALSE(shape->TrackHandle(-1, {40, 10}, &view));
     shape->draggable = false;
-    EXPECT_FALSE(shape->TrackHandle(1, {40, 10}, &view, nullptr));
+    EXPECT_FALSE(shape->TrackHandle(1, {40, 10}, &view));
     EXPECT_TRUE(view.dragFlagChanges.empty());
     EXPECT_EQ(view.events.script.size(), 2u);
 }

@@ -180,6 +180,7 @@ public:
     }
     void GetScrollOrigin(POINT* out, bool) override { *out = scroll; }
     void GetDrawingAreaSize(SIZE* out) override { *out = {100, 80}; }
+    std::optional<RECT> GetFeedbackClip() override { return clip; }
 
     std::vector<COLORREF> Pixels() const
     {
@@ -195,6 +196,7 @@ public:
     int gridStep = 0;
     LongPoint centreTarget;
     POINT scroll{};
+    std::optional<RECT> clip; // none: the wire frames are not clipped
     int snaps = 0;
     int dragImageHidden = 0;
     int handlesHidden = 0;

@@ -378,9 +378,9 @@ bool HasAreaLabel(const CQVShape& shape)
     return shape.HasAreaLabel();
 }
 
-bool TrackShapeHandle(CQVShape& shape, int handle, POINT down, CShapeView* view, const RECT* clip)
+bool TrackShapeHandle(CQVShape& shape, int handle, POINT down, CShapeView* view)
 {
-    return shape.TrackHandle(handle, down, view, clip);
+    return shape.TrackHandle(handle, down, view);
 }
 
 } // namespace testsupport

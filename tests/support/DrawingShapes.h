@@ -183,6 +183,6 @@ bool HasAreaLabel(const CQVShape& shape);
 
 // Drags the shape's handle from a press in the view's client coordinates until the button is
 // released (true) or Esc cancels the drag (false).
-bool TrackShapeHandle(CQVShape& shape, int handle, POINT down, CShapeView* view, const RECT* clip);
+bool TrackShapeHandle(CQVShape& shape, int handle, POINT down, CShapeView* view);
 
 } // namespace testsupport

@@ -400,8 +400,7 @@ TEST_F(ViewArrangeTest, TheRotateToolShowsTheSelectionTurnedAndLeavesNoTrace)
     host.events.Script({Events::Move(left.x, left.y - 1), Events::Move(left.x, left.y),
                         Events::Event(TrackEvent::Other, left.x, left.y), Events::KeyDown(VK_ESCAPE, left.x, left.y)});
     host.events.onDispatch = [&](const TrackEvent&) { midway = host.Snapshot(); };
-    const RECT clip = view->GetDrawingClipRect();
-    tool.Track(*view, view->ClientToDrawing(c), &clip, kSketchNoAutoScroll | kSketchNoSnap);
+    tool.Track(*view, view->ClientToDrawing(c), kSketchNoAutoScroll | kSketchNoSnap);
     host.events.onDispatch = nullptr;
 
     ASSERT_FALSE(midway.empty());

@@ -540,8 +540,7 @@ TEST_F(ViewDimToolsTest, SnappingIsOffWhileTheEdgesArePickedAndOnWhileTheArcIsPl
     host.events.Script({Up(203, 200), Peek(203, 200), Move(100, 100), Down(100, 100), Up(100, 100),
                         Peek(100, 100), Move(248, 198), Down(248, 198)});
     host.events.cursor = C(203, 200);
-    const RECT clip = view->GetDrawingClipRect();
-    EXPECT_TRUE(tool.Track(*view, view->ClientToDrawing(C(203, 200)), &clip, kSketchNoSnap));
+    EXPECT_TRUE(tool.Track(*view, view->ClientToDrawing(C(203, 200)), kSketchNoSnap));
     EXPECT_EQ(flags, (std::vector<int>{kSketchNoSnap, 0}));
     CQVAngularDim* dim = Dims<CQVAngularDim>().back();
     EXPECT_EQ(Handle(dim, CQVAngularDim::kPosition), P(250, 200)) << "placed on the line's end";

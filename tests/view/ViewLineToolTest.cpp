@@ -269,8 +269,7 @@ TEST_F(ViewLineToolTest, DistributingThreeShapesPutsThemOnTheStartHalfwayAndTheE
     }
     CDistributeSketcher tool(view->GetSelection(), false, *view);
     host.events.Script({Move(300, 250), Up(300, 250)});
-    const RECT clip = view->GetDrawingClipRect();
-    ASSERT_TRUE(tool.Track(*view, view->ClientToDrawing(C(100, 50)), &clip, 0));
+    ASSERT_TRUE(tool.Track(*view, view->ClientToDrawing(C(100, 50)), 0));
     EXPECT_EQ(shapes[0]->GetExtents()->Center(), D(100, 50));
     EXPECT_EQ(shapes[2]->GetExtents()->Center(), D(300, 250));
     EXPECT_LT(Near(shapes[1]->GetExtents()->Center(), (D(100, 50) + D(300, 250)) * 0.5), 0.001);

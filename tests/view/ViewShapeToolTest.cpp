@@ -663,11 +663,10 @@ TEST_F(ViewCurveToolTest, EachFreehandMoveDrawsOneSegmentAndTheStrokeIsDrawnWhol
         script.push_back(Move(20 + i * 2, 20 + (i % 7)));
     script.push_back(Key(VK_ESCAPE, true, 120, 20));
     host.events.script.assign(script.begin(), script.end());
-    const RECT clip = view->GetDrawingClipRect();
     host.Paint(*view);
     const auto before = host.Snapshot();
     host.events.script.push_back(Events::Event(TrackEvent::RButtonDown, C(120, 20).x, C(120, 20).y));
-    EXPECT_FALSE(tool.Track(*view, view->ClientToDrawing(C(20, 20)), &clip, 0));
+    EXPECT_FALSE(tool.Track(*view, view->ClientToDrawing(C(20, 20)), 0));
     // 50 moves and Esc: a segment each; the cancel takes the whole stroke down once.
     EXPECT_EQ(tool.GetSegmentsDrawn(), 51);
     EXPECT_EQ(tool.GetStrokesDrawn(), 1);
@@ -685,8 +684,7 @@ TEST_F(ViewCurveToolTest, EachFreehandMoveDrawsOneSegmentAndTheStrokeIsDrawnWhol
     for (const POINT p : {POINT{390, 100}, POINT{200, 120}})
         host.events.script.push_back(Events::Move(p.x, p.y));
     host.events.script.push_back(Events::Event(TrackEvent::RButtonDown, 200, 120));
-    const RECT all = view->GetDrawingClipRect();
-    EXPECT_FALSE(scrolling.Track(*view, view->ClientToDrawing({100, 100}), &all, 0));
+    EXPECT_FALSE(scrolling.Track(*view, view->ClientToDrawing({100, 100}), 0));
     EXPECT_GT(view->GetScrollOrigin(false).x, x0);
     EXPECT_EQ(scrolling.GetSegmentsDrawn(), 6);
     EXPECT_EQ(scrolling.GetStrokesDrawn(), 3);

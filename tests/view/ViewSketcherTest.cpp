@@ -66,8 +66,7 @@ protected:
     {
         host.events.Script(script);
         host.events.cursor = C(x, y);
-        const RECT clip = view->GetDrawingClipRect();
-        const bool result = tool.Track(*view, view->ClientToDrawing(C(x, y)), &clip, flags);
+        const bool result = tool.Track(*view, view->ClientToDrawing(C(x, y)), flags);
         EXPECT_FALSE(host.events.ranDry);
         EXPECT_EQ(host.events.captures, 0);
         return result;
@@ -138,8 +137,7 @@ TEST_F(ViewSketcherTest, EscRightButtonCaptureLossAndAPressOnAnotherWindowCancel
     for (std::size_t i = 0; i < scripts.size(); ++i) {
         CRecordingSketcher tool;
         host.events.script.assign(scripts[i].begin(), scripts[i].end());
-        const RECT clip = view->GetDrawingClipRect();
-        EXPECT_FALSE(tool.Track(*view, view->ClientToDrawing(C(100, 100)), &clip, 0)) << i;
+        EXPECT_FALSE(tool.Track(*view, view->ClientToDrawing(C(100, 100)), 0)) << i;
         EXPECT_TRUE(tool.calls.ends_with("cancel ")) << i;
         // A lost capture is not released again.
         EXPECT_EQ(host.events.captures, i == 3 ? 1 : 0) << i;
@@ -218,8 +216,7 @@ TEST_F(ViewSketcherTest, ClosingTheViewOrTheDrawingDuringAGestureCancelsIt)
     CRecordingSketcher tool;
     host.events.onDispatch = [this](const TrackEvent&) { view.reset(); };
     host.events.Script({Move(150, 150), Events::Event(TrackEvent::Other, c.x, c.y), Up(150, 150)});
-    const RECT clip = view->GetDrawingClipRect();
-    EXPECT_FALSE(tool.Track(*view, view->ClientToDrawing(C(100, 100)), &clip, 0));
+    EXPECT_FALSE(tool.Track(*view, view->ClientToDrawing(C(100, 100)), 0));
     EXPECT_EQ(tool.calls, "begin update ");
     host.events.onDispatch = nullptr;
 }

@@ -140,7 +140,7 @@ TEST_F(ViewZoomToolTest, ZoomInTwoNearTheBottomRightKeepsItsRectangleInsideAndZo
     CZoomInSketcher tool(1);
     host.events.Script({Events::Move(corner.x - 1, corner.y), Events::Up(corner.x - 1, corner.y)});
     const RECT clip = view->GetDrawingClipRect();
-    ASSERT_TRUE(tool.Track(*view, view->ClientToDrawing(corner), &clip, kSketchNoAutoScroll | kSketchNoSnap));
+    ASSERT_TRUE(tool.Track(*view, view->ClientToDrawing(corner), kSketchNoAutoScroll | kSketchNoSnap));
     const POINT o = view->GetScrollOrigin(true);
     const RECT& r = tool.GetRect();
     EXPECT_EQ(r.right - r.left, 2 * (area.cx >> 2));
@@ -171,8 +171,7 @@ TEST_F(ViewZoomToolTest, TheProtractorStepsThroughItsUnitsAndRoundsTheDegrees)
         CRotateSketcher tool(0, false, std::nullopt);
         host.events.Script({Events::Move(p37.x, p37.y), Events::Move(p37.x + 1, p37.y, {VK_CONTROL}),
                             Events::KeyDown(VK_ESCAPE, p37.x + 1, p37.y)});
-        const RECT clip = view->GetDrawingClipRect();
-        tool.Track(*view, view->ClientToDrawing(c), &clip, kSketchNoAutoScroll | kSketchNoSnap);
+        tool.Track(*view, view->ClientToDrawing(c), kSketchNoAutoScroll | kSketchNoSnap);
         EXPECT_EQ(tool.GetDMS().degrees, 37); // with Ctrl
     }
     CRotateSketcher tool(0, false, std::nullopt);
@@ -187,8 +186,7 @@ TEST_F(ViewZoomToolTest, TheProtractorStepsThroughItsUnitsAndRoundsTheDegrees)
         units.push_back(tool.GetUnit());
         panel = view->GetPanelFieldText(0);
     };
-    const RECT clip = view->GetDrawingClipRect();
-    EXPECT_TRUE(tool.Track(*view, view->ClientToDrawing(c), &clip, kSketchNoAutoScroll | kSketchNoSnap));
+    EXPECT_TRUE(tool.Track(*view, view->ClientToDrawing(c), kSketchNoAutoScroll | kSketchNoSnap));
     host.events.onDispatch = nullptr;
     // Dispatched before each step: degrees, minutes, seconds, seconds (up), seconds (Ctrl).
     EXPECT_EQ(units, (std::vector<int>{0, 1, 2, 2, 1}));
