@@ -526,29 +526,26 @@ bool CZandrelView::DragSelectionOutline(POINT client, bool onlyLast)
     struct Target {
         CZandrelView* view = nullptr;
         std::weak_ptr<int> alive;
-        POINT at{}; // the pointer in its client coordinates
+        POINT at{};     // the pointer in its client coordinates
+        POINT corner{}; // the outline's top left in its drawing pixels
     };
-    Target target{this, m_lifeToken, client};
-    // The outline on the feedback layer of the window it is drawn in, with the clip it was drawn
-    // in, so that it is taken down as it was drawn whatever size the window has then.
-    struct Drawn {
-        Target target;
-        std::unique_ptr<CDC> layer;
-        RECT clip{};
+    const auto held = [&grab](CZandrelView* view, POINT at) {
+        const POINT origin = view->GetScrollOrigin(true);
+        return POINT{at.x + origin.x - grab.x, at.y + origin.y - grab.y};
     };
-    std::optional<Drawn> drawn;
-    const auto toggleOutline = [&grab, &size](Drawn& d) {
-        if (d.target.alive.expired() || d.layer == nullptr)
-            return;
-        const int saved = d.layer->SaveDC();
-        d.layer->IntersectClipRect(d.clip);
-        const POINT corner{d.target.at.x - grab.x, d.target.at.y - grab.y};
-        d.layer->DrawFocusRect({corner.x, corner.y, corner.x + size.cx, corner.y + size.cy});
-        d.layer->RestoreDC(saved);
+    Target target{this, m_lifeToken, client, held(this, client)};
+    // The outline on the feedback layer of the window it is drawn in, placed by that window's
+    // present scroll origin and clip, held while the outline stays in the window.
+    POINT shownCorner{};
+    const auto drawOutline = [&shownCorner, &size](CDC& dc, bool) {
+        dc.DrawFocusRect({shownCorner.x, shownCorner.y, shownCorner.x + size.cx, shownCorner.y + size.cy});
     };
+    std::optional<CGestureFeedback> outline;
+    std::weak_ptr<int> outlineAlive;
+    CZandrelView* outlineIn = nullptr;
     const auto erase = [&] {
-        if (drawn)
-            toggleOutline(*drawn);
+        if (outline && !outlineAlive.expired())
+            outline->TakeDown();
     };
     const auto follow = [&](POINT pointer) {
         POINT at{};
@@ -556,26 +553,34 @@ bool CZandrelView::DragSelectionOutline(POINT client, bool onlyLast)
         erase();
         // Over any other window the last drawing window stays the target.
         if (over == nullptr) {
-            drawn.reset();
+            outline.reset();
+            outlineIn = nullptr;
             return;
         }
-        target = {over, over->GetLifeToken(), at};
-        // The layer is held while the outline stays in its window.
-        if (!drawn || drawn->target.view != over || drawn->target.alive.expired())
-            drawn.emplace(Drawn{target, over->GetHost().CreateFeedbackDC(), {}});
-        drawn->target = target;
-        drawn->clip = over->GetDrawingClipRect();
-        toggleOutline(*drawn);
+        target = {over, over->GetLifeToken(), at, held(over, at)};
+        if (!outline || outlineIn != over || outlineAlive.expired()) {
+            outline.reset();
+            outline.emplace(*over, drawOutline);
+            outlineIn = over;
+            outlineAlive = target.alive;
+        }
+        shownCorner = target.corner;
+        outline->Show();
     };
 
     events.SetCapture();
     events.SetCursor(kCursorOutline);
     follow(client);
-    const LoopEnd end = RunTrackLoop(FollowPointer<LoopEnd>(events, kFollowRelease, follow), nullptr);
+    const LoopEnd end = RunTrackLoop(FollowPointer<LoopEnd>(events, kFollowRelease, follow), [&] {
+        // A new size or a scroll moved the drawing under the outline, which stays where the
+        // pointer holds it.
+        if (outline && !outlineAlive.expired() && outline->Moved())
+            follow(events.GetCursorPos());
+    });
     if (end == LoopEnd::Gone)
         return false;
     erase();
-    drawn.reset();
+    outline.reset();
     events.ReleaseCapture();
     events.SetCursor(kCursorArrowTool);
     if (end != LoopEnd::Finish || target.alive.expired())
@@ -588,8 +593,9 @@ bool CZandrelView::DragSelectionOutline(POINT client, bool onlyLast)
                                      events.IsKeyDown(VK_SHIFT));
         return false;
     }
-    const LongPoint delta{m_mapper.LengthToDoc(target.at.x - client.x),
-                          m_mapper.LengthToDoc(target.at.y - client.y)};
+    // Where the outline was shown, whatever the view did under the pointer.
+    const LongPoint delta{m_mapper.LengthToDoc(target.corner.x - topLeft.x),
+                          m_mapper.LengthToDoc(target.corner.y - topLeft.y)};
     if (delta.x == 0 && delta.y == 0)
         return false;
     if (copy) {

@@ -731,6 +731,50 @@ TEST_F(TrackFeedbackOnScreenTest, EveryGestureFollowsThePageWhenTheWindowRecentr
     }
 }
 
+// A rectangle's outline dragged with Ctrl, the window grown or shrunk by 200 pixels from outside
+// while the pointer rests, so that the page moves 100 pixels under it: the outline stays where the
+// pointer holds it, whole on the screen, and the release moves the rectangle to where it was shown.
+TEST_F(TrackFeedbackOnScreenTest, AnOutlineDraggedWhileTheWindowRecentresThePageLandsWhereItShows)
+{
+    const auto narrowPage = [](CZandrelDoc& d) { d.m_size.pageWidth = 340; };
+    const Gesture c{"a rectangle's outline",
+                    [] { return testsupport::NewRect(80, 120, 200, 200); },
+                    kToolArrow,
+                    Pt(80, 140),
+                    Pt(180, 180),
+                    {}};
+    for (const int by : {200, -200}) {
+        SCOPED_TRACE(by > 0 ? "grown" : "shrunk");
+        if (!Begin(c, narrowPage, wxSize(820, 520)))
+            return;
+        CQVShape* rect = View().GetSelection().front();
+        const wxSize outer = frame->GetSize(), client = window->wxWindow::GetClientSize();
+        const POINT pointer = ClientOf(c.rest);
+        const POINT page = ClientOf(Pt(0, 0));
+        const LongRect before = *rect->GetExtents();
+        // How far the pointer holds the outline from where the rectangle is: from the press to
+        // the pointer's drawing point now.
+        const auto held = [&] { return View().ClientToDoc(pointer) - c.press; };
+        double share = 0;
+        Play(Join({{To(c.press), KeyDown(WXK_CONTROL)},
+                   StartGesture(c),
+                   {When([this] { return LayerPixels() > 0; })},
+                   ResizeFromOutside(outer, client, {by, 0}),
+                   {ShowsWholeOverImage([&] { return Frame(Pt(80, 120) + held(), Pt(200, 200) + held()); },
+                                        [pointer] { return pointer; }, &share),
+                    Up(), KeyUp(WXK_CONTROL)}}),
+             [&] { return LayerPixels() == 0; });
+        EXPECT_EQ(ClientOf(Pt(0, 0)).x, page.x + by / 2) << "the page did not move with the window";
+        EXPECT_GE(share, 0.9) << "share of the outline on the screen where the pointer holds it";
+        const LongRect& landed = *rect->GetExtents();
+        EXPECT_EQ(landed.left - before.left, held().x) << "the rectangle's move across against the outline's";
+        EXPECT_EQ(landed.top - before.top, held().y) << "the rectangle's move down against the outline's";
+        EXPECT_EQ(LeftAfterGesture(), "") << "once the outline is let go";
+        CloseFrame();
+        doc.reset();
+    }
+}
+
 // A rectangle drawn and a rectangle's corner dragged down from near the page's top edge, the
 // pointer held below the view until it has scrolled 30 pixels or more, then brought back in: the
 // feedback shows whole, also above where the page's edge stood when the gesture began.
