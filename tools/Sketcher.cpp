@@ -83,6 +83,7 @@ void CSketcher::FollowView()
     if (!m_feedback->Moved())
         return;
     DrawBracketed(true);
+    OnViewMoved();
     DrawBracketed(false);
 }
 

@@ -58,6 +58,8 @@ public:
     virtual LongPoint AdjustPoint(LongPoint p) { return p; }
     virtual void OnStep(const LongPoint& p) {}
     virtual void OnUpdate(const LongPoint& p) {}
+    // The view came to show the drawing elsewhere (a new size, a scroll), the feedback down.
+    virtual void OnViewMoved() {}
     // Whether the tracked point stops at the drawing's edges; false lets it pass the right and
     // bottom edges (the drawing grows to hold what is placed there), never the top and left.
     virtual bool KeepsPointInDrawing() const { return true; }

@@ -114,6 +114,7 @@ void CZoomInSketcher::OnBegin(CDC& dc, const LongPoint& start)
 
 void CZoomInSketcher::OnUpdate(const LongPoint& p)
 {
+    m_centre = p;
     const POINT c = View()->GetMapper().PointToView(p);
     m_rect = {c.x - m_half.cx, c.y - m_half.cy, c.x + m_half.cx, c.y + m_half.cy};
     const RECT clip = View()->GetDrawingClipRect();

@@ -42,12 +42,15 @@ public:
     void OnBegin(CDC& dc, const LongPoint& start) override;
     void DrawFeedback(CDC& dc) override;
     void OnUpdate(const LongPoint& p) override;
+    // Kept inside the view as it now is.
+    void OnViewMoved() override { OnUpdate(m_centre); }
 
     // In drawing pixels.
     const RECT& GetRect() const { return m_rect; }
 
 private:
     RECT m_rect{};
+    LongPoint m_centre{};
     SIZE m_half{};
     int m_shift;
 };

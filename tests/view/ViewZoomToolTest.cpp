@@ -131,22 +131,34 @@ TEST_F(ViewZoomToolTest, TheZoomToolBeepsAtTheEndsAltZoomsOutAndCtrlReturnsToThe
     EXPECT_EQ(view->GetCurrentTool(), kToolArrow);
 }
 
+// Zoom In 2X near the view's bottom right: the rectangle stays inside the view, also when the view
+// shrinks under it before the pointer moves again; a click zooms.
 TEST_F(ViewZoomToolTest, ZoomInTwoNearTheBottomRightKeepsItsRectangleInsideAndZoomsOnAClick)
 {
-    OpenPlain(2000, 2000, SIZE{400, 300});
-    const SIZE area = view->GetDrawingAreaSize();
-    const POINT corner{area.cx - 3, area.cy - 3};
-    host.events.cursor = corner;
-    CZoomInSketcher tool(1);
-    host.events.Script({Events::Move(corner.x - 1, corner.y), Events::Up(corner.x - 1, corner.y)});
-    const RECT clip = view->GetDrawingClipRect();
-    ASSERT_TRUE(tool.Track(*view, view->ClientToDrawing(corner), kSketchNoAutoScroll | kSketchNoSnap));
-    const POINT o = view->GetScrollOrigin(true);
-    const RECT& r = tool.GetRect();
-    EXPECT_EQ(r.right - r.left, 2 * (area.cx >> 2));
-    EXPECT_LE(r.right, clip.right + o.x);
-    EXPECT_LE(r.bottom, clip.bottom + o.y);
-    EXPECT_GE(r.left, clip.left + o.x);
+    for (const bool shrunk : {false, true}) {
+        SCOPED_TRACE(shrunk ? "the view shrunk under it" : "the pointer moved");
+        OpenPlain(2000, 2000, SIZE{400, 300});
+        const SIZE area = view->GetDrawingAreaSize();
+        const POINT corner{area.cx - 3, area.cy - 3};
+        host.events.cursor = corner;
+        CZoomInSketcher tool(1);
+        host.events.Script({Events::Move(corner.x - 1, corner.y), Events::Up(corner.x - 1, corner.y)});
+        if (shrunk) {
+            host.events.script.insert(host.events.script.begin() + 1,
+                                      {false, {TrackEvent::Other, {corner.x - 1, corner.y}}, {}});
+            host.events.onDispatch = [this](const TrackEvent&) { view->OnSize(300, 220); };
+        }
+        ASSERT_TRUE(tool.Track(*view, view->ClientToDrawing(corner), kSketchNoAutoScroll | kSketchNoSnap));
+        host.events.onDispatch = nullptr;
+        const RECT clip = view->GetDrawingClipRect();
+        const POINT o = view->GetScrollOrigin(true);
+        const RECT& r = tool.GetRect();
+        EXPECT_EQ(r.right - r.left, 2 * (area.cx >> 2));
+        EXPECT_LE(r.right, clip.right + o.x);
+        EXPECT_LE(r.bottom, clip.bottom + o.y);
+        EXPECT_GE(r.left, clip.left + o.x);
+        EXPECT_GE(r.top, clip.top + o.y);
+    }
 
     EXPECT_TRUE(Enabled(40501));
     host.events.Script({Events::Move(100, 100), Events::Down(100, 100), Events::Up(100, 100)});
