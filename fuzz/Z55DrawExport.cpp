@@ -1,9 +1,9 @@
 // Opens arbitrary bytes as a .z55 drawing and does with it what a user does next: draws every
 // shape of every layer (as the view draws, and once more as an outline, where the view puts it
 // and where the shape is), writes the drawing to DXF and reads that back, then writes it as a
-// DWG and reads that back. What the reader accepts must draw and export: crashes, undefined arithmetic,
-// leaks, hangs and huge allocations are the faults this looks for; a refused write of a value
-// past the format's limits is a clean end.
+// DWG and reads that back. What the reader accepts must draw and export: crashes, undefined
+// arithmetic, leaks, hangs and huge allocations are the faults this looks for; a refused write of
+// a value past the format's limits is a clean end.
 
 #include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"

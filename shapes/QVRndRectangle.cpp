@@ -346,11 +346,9 @@ bool CQVRndRectangle::BringIntoDrawableRange()
         return std::clamp(radius, Fixed(0), std::max(Fixed(0), side >> 1));
     };
     const LongPoint r{within(radii.x, size.x), within(radii.y, size.y)};
-    if (r != radii) {
-        radii = r;
-        changed = true;
-    }
-    if (changed)
-        UpdateExtents();
-    return changed;
+    if (r == radii)
+        return changed; // the rectangle's step has updated the extents
+    radii = r;
+    UpdateExtents();
+    return true;
 }

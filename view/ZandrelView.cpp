@@ -106,8 +106,7 @@ void CZandrelView::OnInitialUpdate(CZandrelDoc& document)
     m_editedShape = nullptr;
     m_editingText = false;
     UpdateZoomText();
-    if (!AppServices().GetShowCursorPosition())
-        m_host.SetChildText(kViewStatusTextId, document.GetTitle());
+    UpdateStatusTitle();
     if (document.GetPathName().empty() && AppServices().GetOpenAtCenter() &&
         !document.UserInteraction().IsAltKeyDown()) {
         const SIZE area = GetDrawingAreaSize();
@@ -505,6 +504,12 @@ std::string FormatZoomText(std::int32_t shift, double factor)
     return buffer + LoadString(737);
 }
 
+void CZandrelView::UpdateStatusTitle()
+{
+    if (m_document != nullptr && !AppServices().GetShowCursorPosition())
+        m_host.SetChildText(kViewStatusTextId, m_document->GetTitle());
+}
+
 void CZandrelView::UpdateZoomText()
 {
     if (m_document != nullptr)
@@ -686,8 +691,7 @@ void CZandrelView::RegisterCommands()
     OnCommand(40506, [this] {
         const bool show = !AppServices().GetShowCursorPosition();
         AppServices().SetShowCursorPosition(show);
-        if (!show && m_document != nullptr)
-            m_host.SetChildText(kViewStatusTextId, m_document->GetTitle());
+        UpdateStatusTitle();
     });
     OnUpdate(40506, [](CCmdUI& ui) { ui.SetCheck(AppServices().GetShowCursorPosition() ? 1 : 0); });
     OnCommand(40510, [this] { SaveView(); });
@@ -816,9 +820,7 @@ void CZandrelView::OnDocumentUpdate(CZandrelDoc& document, CDocObserver*, int hi
         InvalidateSelection();
         break;
     case kHintTitleChanged:
-        // The label at the bottom left shows the title unless it shows the pointer's position.
-        if (!AppServices().GetShowCursorPosition())
-            m_host.SetChildText(kViewStatusTextId, document.GetTitle());
+        UpdateStatusTitle();
         break;
     case kHintApplyNewestFill:
         if (!m_document->GetFillList().empty()) {

@@ -255,6 +255,8 @@ public:
     // Back to the zoom and scroll origin before the last zoom change; twice returns.
     void RestorePreviousZoom();
     void UpdateZoomText();
+    // The label at the bottom left shows the drawing's title unless it shows the pointer's position.
+    void UpdateStatusTitle();
     void GoToSavedView(int index);
     // Save View: asks for a name and shortcut and adds the view (shortcut order first).
     void SaveView();
