@@ -1,6 +1,7 @@
 #include "dialogs/AlignmentOptionsDlg.h"
 
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -136,11 +137,11 @@ void CAlignmentOptionsWnd::OnCaptureLost(wxMouseCaptureLostEvent&)
 // The dialog
 
 CAlignmentOptionsDlg::CAlignmentOptionsDlg(wxWindow* parent, const AlignmentSettings& settings)
-    : wxDialog(parent, wxID_ANY, "Alignment Options"), m_model(settings)
+    : wxDialog(parent, wxID_ANY, LoadWxString(10800)), m_model(settings)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    static const char* const kModes[] = {"to a reference object", "to a reference point", "to the grid"};
-    fields->Add(new wxStaticText(this, wxID_ANY, "Align the selection:"), 0, wxBOTTOM, 4);
+    const wxString kModes[] = {LoadWxString(10805), LoadWxString(10806), LoadWxString(10807)};
+    fields->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10801)), 0, wxBOTTOM, 4);
     for (int i = 0; i < 3; ++i) {
         m_modes[std::size_t(i)] = new wxRadioButton(this, kModeIds[i], kModes[i], wxDefaultPosition,
                                                     wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
@@ -148,15 +149,15 @@ CAlignmentOptionsDlg::CAlignmentOptionsDlg(wxWindow* parent, const AlignmentSett
     }
     m_modes[std::size_t(m_model.GetMode() - 1)]->SetValue(true);
     auto* grids = new wxFlexGridSizer(2, 6, 24);
-    grids->Add(new wxStaticText(this, wxID_ANY, "Selection"));
-    m_referenceLabel = new wxStaticText(this, 1026, "Reference");
+    grids->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10802)));
+    m_referenceLabel = new wxStaticText(this, 1026, LoadWxString(10803));
     grids->Add(m_referenceLabel);
     m_selectionGrid = new CAlignmentOptionsWnd(this, kSelectionGrid, m_model.Grid(false));
     m_referenceGrid = new CAlignmentOptionsWnd(this, kReferenceGrid, m_model.Grid(true));
     grids->Add(m_selectionGrid);
     grids->Add(m_referenceGrid);
-    m_selectionDatum = new wxCheckBox(this, kSelectionDatum, "Datum");
-    m_referenceDatum = new wxCheckBox(this, kReferenceDatum, "Datum");
+    m_selectionDatum = new wxCheckBox(this, kSelectionDatum, LoadWxString(10014));
+    m_referenceDatum = new wxCheckBox(this, kReferenceDatum, LoadWxString(10014));
     m_selectionDatum->SetValue(m_model.HasDatum(false));
     m_referenceDatum->SetValue(m_model.HasDatum(true));
     grids->Add(m_selectionDatum);
@@ -166,7 +167,7 @@ CAlignmentOptionsDlg::CAlignmentOptionsDlg(wxWindow* parent, const AlignmentSett
     m_hint = new wxStaticText(this, 1109, "", wxDefaultPosition, wxSize(260, 32));
     fields->Add(m_description, 0, wxBOTTOM, 4);
     fields->Add(m_hint);
-    SetSizerAndFit(WithOkCancelColumn(this, fields, "Align", &m_align));
+    SetSizerAndFit(WithOkCancelColumn(this, fields, LoadWxString(10804), &m_align));
 
     for (int i = 0; i < 3; ++i)
         Bind(

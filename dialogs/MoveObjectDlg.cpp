@@ -2,6 +2,7 @@
 
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/NumberEdit.h"
 #include "view/ZandrelView.h"
 
@@ -30,14 +31,14 @@ constexpr int kStrDY = 788;
 } // namespace
 
 CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongPoint& origin)
-    : wxDialog(parent, wxID_ANY, "Move Object"), m_view(view),
+    : wxDialog(parent, wxID_ANY, LoadWxString(11900)), m_view(view),
       m_model(origin, CMoveObjectModel::ActiveLayerOf(view.GetDocument()))
 {
     const CZandrelDoc* document = view.GetDocument();
     auto* fields = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* modes[2] = {};
     fields->Add(
-        RadioRow(this, nullptr, {{kAbsoluteRadio, "&Absolute"}, {kRelativeRadio, "&Relative"}}, modes), 0,
+        RadioRow(this, {}, {{kAbsoluteRadio, LoadWxString(11906)}, {kRelativeRadio, LoadWxString(11907)}}, modes), 0,
         wxBOTTOM, 8);
     m_absolute = modes[0];
     m_relative = modes[1];
@@ -54,10 +55,10 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     grid->Add(m_yLabel, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_y);
     fields->Add(grid, 0, wxBOTTOM, 8);
-    m_copy = new wxCheckBox(this, kCopy, "Move A Copy");
+    m_copy = new wxCheckBox(this, kCopy, LoadWxString(11901));
     fields->Add(m_copy, 0, wxBOTTOM, 8);
     auto* layerRow = new wxBoxSizer(wxHORIZONTAL);
-    layerRow->Add(new wxStaticText(this, wxID_ANY, "To &layer:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    layerRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11902)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     const std::string activeName =
         CMoveObjectModel::LayerName(document, CMoveObjectModel::ActiveLayerOf(document)).value_or("");
     m_layer = new wxButton(this, kLayerButton, wxString::FromUTF8(activeName));
@@ -66,10 +67,10 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     fields->Add(layerRow);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* apply = new wxButton(this, kApplyButton, "Apply");
-    m_reverse = new wxButton(this, kApplyReverseButton, "Apply Reverse");
-    auto* close = new wxButton(this, wxID_OK, "Apply && Close");
-    auto* done = new wxButton(this, wxID_CANCEL, "Done");
+    auto* apply = new wxButton(this, kApplyButton, LoadWxString(10016));
+    m_reverse = new wxButton(this, kApplyReverseButton, LoadWxString(11903));
+    auto* close = new wxButton(this, wxID_OK, LoadWxString(11904));
+    auto* done = new wxButton(this, wxID_CANCEL, LoadWxString(11905));
     close->SetDefault();
     for (wxButton* b : {close, apply, m_reverse, done})
         buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);

@@ -24,14 +24,14 @@ wxSizer* CreateOkCancelColumn(wxWindow* dialog, const wxString& okLabel, wxButto
 wxSizer* CreateOkCancelRow(wxWindow* dialog, const wxString& okLabel = wxString(), wxButton** ok = nullptr);
 
 // A column of radio buttons with the given ids and labels, the first starting the group, in a
-// box with the title when there is one (the buttons are then the box's children); the buttons
-// are handed back through `out`, in order.
-wxSizer* RadioColumn(wxWindow* parent, const char* title,
-                     std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out);
+// box with the title when it is not empty (the buttons are then the box's children); the
+// buttons are handed back through `out`, in order.
+wxSizer* RadioColumn(wxWindow* parent, const wxString& title,
+                     std::initializer_list<std::pair<int, wxString>> items, wxRadioButton** out);
 
 // The same buttons in a row, 12 pixels apart.
-wxSizer* RadioRow(wxWindow* parent, const char* title,
-                  std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out);
+wxSizer* RadioRow(wxWindow* parent, const wxString& title,
+                  std::initializer_list<std::pair<int, wxString>> items, wxRadioButton** out);
 
 // A dialog's fields with the default-over-Cancel column at their right, both with a 10-pixel
 // margin.

@@ -51,6 +51,21 @@ TEST(StringTableTest, LoadsShellTextsAndFallsBackToEnglish)
     SetEdition(Edition::English);
 }
 
+// Every text is written in both editions: a label added in English only fails here. A text
+// that reads the same in both ("Zandrel", "1 : 2") is written in both tables as it is.
+TEST(StringTableTest, EveryEnglishTextHasAJapaneseOne)
+{
+    const std::span<const StringEntry> japanese = StringTableOf(LANG_JAPANESE_JP);
+    std::vector<UINT> missing;
+    for (const StringEntry& entry : StringTableOf(LANG_ENGLISH_US)) {
+        const char* text = FindString(japanese, entry.id);
+        if (text == nullptr || (*text == '\0' && *entry.text != '\0'))
+            missing.push_back(entry.id);
+    }
+    EXPECT_EQ(missing, std::vector<UINT>{}) << missing.size() << " ids have no Japanese text";
+    EXPECT_EQ(japanese.size(), StringTableOf(LANG_ENGLISH_US).size()) << "a Japanese id without an English text";
+}
+
 // The placeholders of a text in order: printf conversions ("%04d", "%s") and "%1" to "%9";
 // "%%" is none.
 std::vector<std::string> Placeholders(const std::string& text)

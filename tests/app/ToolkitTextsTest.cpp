@@ -1,0 +1,202 @@
+// The texts GTK and wx write themselves, under the user's locale: the Open and Save As choosers,
+// the print dialog and a message box's buttons speak Japanese under ja_JP.UTF-8, read back from
+// the dialogs' GTK widgets while they are shown; numbers stay in the C locale all the same.
+
+// GTK first: the X11 headers the test support brings in define macros GTK's headers must not see.
+#include "GtkPrintDialogSupport.h"
+
+#include "app/GtkPrintHost.h"
+#include "app/SaveAsDialog.h"
+#include "app/WxImportDialogs.h"
+#include "app/WxUserInteraction.h"
+#include "platform/wx/UserLocale.h"
+#include "view/PrintCommands.h"
+
+#include "MainFrameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/numformatter.h>
+#include <wx/translation.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace toolkitTextsTest {
+
+namespace {
+
+using testsupport::CStepPlayer;
+
+// The environment entries that choose the locale, set for as long as this lives, and the
+// process's locale and wx's catalogs as they were put back after it.
+class CUserLocale {
+public:
+    explicit CUserLocale(const char* lang)
+    {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            m_previous.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        setenv("LANG", lang, 1);
+        m_ctype = std::setlocale(LC_CTYPE, nullptr);
+        m_messages = std::setlocale(LC_MESSAGES, nullptr);
+        UseUserLocaleForToolkitTexts();
+    }
+    ~CUserLocale()
+    {
+        wxTranslations::Set(nullptr);
+        std::setlocale(LC_CTYPE, m_ctype.c_str());
+        std::setlocale(LC_MESSAGES, m_messages.c_str());
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            if (m_previous[i])
+                setenv(kNames[i], m_previous[i]->c_str(), 1);
+            else
+                unsetenv(kNames[i]);
+        }
+    }
+    CUserLocale(const CUserLocale&) = delete;
+    CUserLocale& operator=(const CUserLocale&) = delete;
+
+private:
+    // LANGUAGE too: a list of the machine's would come before LANG in GTK's catalogs.
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE", "LANG"};
+    std::vector<std::optional<std::string>> m_previous;
+    std::string m_ctype;
+    std::string m_messages;
+};
+
+// The shown GTK dialog of the type, or null.
+GtkDialog* ShownDialog(GType type)
+{
+    GtkDialog* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next)
+        if (G_TYPE_CHECK_INSTANCE_TYPE(w->data, type) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+            found = GTK_DIALOG(w->data);
+    g_list_free(windows);
+    return found;
+}
+
+void CollectTexts(GtkWidget* widget, std::vector<std::string>& texts)
+{
+    if (GTK_IS_LABEL(widget) && gtk_widget_get_visible(widget))
+        texts.emplace_back(gtk_label_get_text(GTK_LABEL(widget)));
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer data) { CollectTexts(child, *static_cast<std::vector<std::string>*>(data)); },
+            &texts);
+}
+
+// What a dialog shows in words: its title, then the text of every visible label in it (its
+// buttons' too).
+struct DialogTexts {
+    std::string title;
+    std::vector<std::string> labels;
+
+    bool Shows(const std::string& text) const
+    {
+        return std::find(labels.begin(), labels.end(), text) != labels.end();
+    }
+    std::string Listed() const
+    {
+        std::string listed = "title \"" + title + "\"; labels:";
+        for (const std::string& label : labels)
+            listed += " \"" + label + "\"";
+        return listed;
+    }
+};
+
+DialogTexts TextsOf(GtkDialog* dialog)
+{
+    DialogTexts texts;
+    const char* title = gtk_window_get_title(GTK_WINDOW(dialog));
+    texts.title = title != nullptr ? title : "";
+    CollectTexts(GTK_WIDGET(dialog), texts.labels);
+    return texts;
+}
+
+class ToolkitTextsTest : public testsupport::CMainFrameTest {
+protected:
+    // Runs the function, which shows a dialog of the type; once the dialog is up, its texts are
+    // read and it is cancelled.
+    DialogTexts ReadDialog(GType type, const std::function<void()>& show)
+    {
+        DialogTexts texts;
+        CStepPlayer player({{[type] { return ShownDialog(type) != nullptr; },
+                             [&texts, type](wxUIActionSimulator&) {
+                                 GtkDialog* dialog = ShownDialog(type);
+                                 texts = TextsOf(dialog);
+                                 gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+                             }}});
+        player.Play();
+        show();
+        player.Finish();
+        EXPECT_TRUE(player.Done()) << "the dialog never came";
+        return texts;
+    }
+};
+
+TEST_F(ToolkitTextsTest, ChoosersPrintDialogAndMessageButtonsSpeakJapaneseUnderAJapaneseLocale)
+{
+    CUserLocale japanese("ja_JP.UTF-8");
+    const struct {
+        const char* dialog;
+        GType type;
+        std::function<void()> show;
+        std::vector<std::string> shown; // each one label of the dialog
+    } cases[] = {
+        {"Open", GTK_TYPE_FILE_CHOOSER_DIALOG, [this] { AskFileToOpen(frame); }, {"キャンセル(_C)", "開く(_O)"}},
+        {"Save As", GTK_TYPE_FILE_CHOOSER_DIALOG,
+         [this] { CSaveAsDialog(frame, "", "plan.z55").ShowModal(); },
+         {"キャンセル(_C)", "保存(_S)", "名前(_N):"}},
+        {"a question", GTK_TYPE_MESSAGE_DIALOG,
+         [] { CWxUserInteraction().AskYesNo(1063, true); }, {"はい(_Y)", "いいえ(_N)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const DialogTexts texts = ReadDialog(c.type, c.show);
+        for (const std::string& label : c.shown)
+            EXPECT_TRUE(texts.Shows(label)) << label << " is missing from " << texts.Listed();
+        EXPECT_FALSE(texts.Shows("_Cancel") || texts.Shows("Cancel")) << texts.Listed();
+    }
+
+    // Print, from the drawing's File > Print, through GTK's own print dialog.
+    CGtkPrintHost host;
+    SetPrintHost(&host);
+    ShowDrawing(NewDrawing());
+    const DialogTexts print = ReadDialog(GTK_TYPE_PRINT_UNIX_DIALOG, [this] {
+        frame->PostCommand(kCmdFilePrint);
+        wxTheApp->ProcessPendingEvents();
+    });
+    SetPrintHost(nullptr);
+    for (const char* label : {"印刷(_P)", "キャンセル(_C)", "全般"})
+        EXPECT_TRUE(print.Shows(label)) << label << " is missing from " << print.Listed();
+}
+
+// The user's locale gives the toolkits their words only: numbers are written and read with a
+// decimal point by the C library, wx and the number fields' formatter alike.
+TEST_F(ToolkitTextsTest, NumbersStayInTheCLocaleUnderTheUsersLocale)
+{
+    for (const char* locale : {"de_DE.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        CUserLocale user(locale);
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+        EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+        EXPECT_EQ(std::strtod("2.5", nullptr), 2.5);
+        EXPECT_EQ(wxString::Format("%.2f", 1.5), "1.50");
+        double read = 0;
+        EXPECT_TRUE(wxString("2.5").ToDouble(&read));
+        EXPECT_EQ(read, 2.5);
+        EXPECT_EQ(wxNumberFormatter::ToString(1.5, 1, wxNumberFormatter::Style_None), "1.5");
+    }
+}
+
+} // namespace
+
+} // namespace toolkitTextsTest
