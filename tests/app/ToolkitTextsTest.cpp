@@ -94,7 +94,7 @@ void CollectTexts(GtkWidget* widget, std::vector<std::string>& texts)
 }
 
 // What a dialog shows in words: its title, then the text of every visible label in it (its
-// buttons' too).
+// buttons' too), as shown: an access key's underscore is no character of it.
 struct DialogTexts {
     std::string title;
     std::vector<std::string> labels;
@@ -151,19 +151,19 @@ TEST_F(ToolkitTextsTest, ChoosersPrintDialogAndMessageButtonsSpeakJapaneseUnderA
         std::function<void()> show;
         std::vector<std::string> shown; // each one label of the dialog
     } cases[] = {
-        {"Open", GTK_TYPE_FILE_CHOOSER_DIALOG, [this] { AskFileToOpen(frame); }, {"キャンセル(_C)", "開く(_O)"}},
+        {"Open", GTK_TYPE_FILE_CHOOSER_DIALOG, [this] { AskFileToOpen(frame); }, {"キャンセル(C)", "開く(O)"}},
         {"Save As", GTK_TYPE_FILE_CHOOSER_DIALOG,
          [this] { CSaveAsDialog(frame, "", "plan.z55").ShowModal(); },
-         {"キャンセル(_C)", "保存(_S)", "名前(_N):"}},
+         {"キャンセル(C)", "保存(S)", "名前(N):"}},
         {"a question", GTK_TYPE_MESSAGE_DIALOG,
-         [] { CWxUserInteraction().AskYesNo(1063, true); }, {"はい(_Y)", "いいえ(_N)"}},
+         [] { CWxUserInteraction().AskYesNo(1063, true); }, {"はい(Y)", "いいえ(N)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
         const DialogTexts texts = ReadDialog(c.type, c.show);
         for (const std::string& label : c.shown)
             EXPECT_TRUE(texts.Shows(label)) << label << " is missing from " << texts.Listed();
-        EXPECT_FALSE(texts.Shows("_Cancel") || texts.Shows("Cancel")) << texts.Listed();
+        EXPECT_FALSE(texts.Shows("Cancel")) << texts.Listed();
     }
 
     // Print, from the drawing's File > Print, through GTK's own print dialog.
@@ -175,7 +175,7 @@ TEST_F(ToolkitTextsTest, ChoosersPrintDialogAndMessageButtonsSpeakJapaneseUnderA
         wxTheApp->ProcessPendingEvents();
     });
     SetPrintHost(nullptr);
-    for (const char* label : {"印刷(_P)", "キャンセル(_C)", "全般"})
+    for (const char* label : {"印刷(P)", "キャンセル(C)", "全般"})
         EXPECT_TRUE(print.Shows(label)) << label << " is missing from " << print.Listed();
 }
 

@@ -40,12 +40,12 @@ TEST(StringTableTest, LoadsShellTextsAndFallsBackToEnglish)
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(LoadString(7), "");
 
-    // Japanese takes what it lacks from English; an unknown language reads English.
-    for (LANGID language : {LANG_JAPANESE_JP, LANGID(1036)}) {
-        ASSERT_TRUE(LoadString(1031, language, text));
-        EXPECT_EQ(text, "System resources are low.\nQuit some applications or close some windows to free "
-                        "resources.");
-    }
+    // An unknown language reads English; Japanese reads its own.
+    ASSERT_TRUE(LoadString(1031, LANGID(1036), text));
+    EXPECT_EQ(text, "System resources are low.\nQuit some applications or close some windows to free "
+                    "resources.");
+    ASSERT_TRUE(LoadString(1031, LANG_JAPANESE_JP, text));
+    EXPECT_EQ(text.rfind("システム リソース", 0), 0u) << text;
     SetEdition(Edition::Japanese);
     EXPECT_EQ(LoadString(135), "Zandrel");
     SetEdition(Edition::English);
