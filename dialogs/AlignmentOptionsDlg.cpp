@@ -1,6 +1,7 @@
 #include "dialogs/AlignmentOptionsDlg.h"
 
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/LabelWrap.h"
 #include "platform/wx/WxStringTable.h"
 
 #include <wx/button.h>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr int kCellPitch = 20;
+// The width the description and the hint are broken to.
+constexpr int kTextWidth = 260;
 constexpr int kPictureSize = 61;
 constexpr int kSelectionGrid = 1101;
 constexpr int kSelectionDatum = 1102;
@@ -163,8 +166,11 @@ CAlignmentOptionsDlg::CAlignmentOptionsDlg(wxWindow* parent, const AlignmentSett
     grids->Add(m_selectionDatum);
     grids->Add(m_referenceDatum);
     fields->Add(grids, 0, wxTOP | wxBOTTOM, 8);
-    m_description = new wxStaticText(this, 1127, "", wxDefaultPosition, wxSize(260, 48));
-    m_hint = new wxStaticText(this, 1109, "", wxDefaultPosition, wxSize(260, 32));
+    // At least the room of the longest English texts; a longer text makes the dialog grow.
+    m_description = new wxStaticText(this, 1127, "");
+    m_description->SetMinSize(wxSize(kTextWidth, 48));
+    m_hint = new wxStaticText(this, 1109, "");
+    m_hint->SetMinSize(wxSize(kTextWidth, 32));
     fields->Add(m_description, 0, wxBOTTOM, 4);
     fields->Add(m_hint);
     SetSizerAndFit(WithOkCancelColumn(this, fields, LoadWxString(10804), &m_align));
@@ -209,9 +215,8 @@ void CAlignmentOptionsDlg::UpdateControls()
     m_referenceGrid->Enable(m_model.IsGridEnabled(true));
     m_selectionGrid->Refresh();
     m_referenceGrid->Refresh();
-    m_description->SetLabel(wxString::FromUTF8(m_model.Description()));
-    m_description->Wrap(260);
-    m_hint->SetLabel(wxString::FromUTF8(m_model.Hint()));
-    m_hint->Wrap(260);
+    m_description->SetLabel(WrapLabelText(*m_description, wxString::FromUTF8(m_model.Description()), kTextWidth));
+    m_hint->SetLabel(WrapLabelText(*m_hint, wxString::FromUTF8(m_model.Hint()), kTextWidth));
+    GrowToFitLabels(this);
     m_align->Enable(m_model.CanAlign());
 }

@@ -13,6 +13,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMoveXEdit = 1062;
@@ -44,8 +46,8 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     m_relative = modes[1];
     m_absolute->SetValue(true);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
-    m_xLabel = new wxStaticText(this, 1060, "", wxDefaultPosition, wxSize(30, -1));
-    m_yLabel = new wxStaticText(this, 1061, "", wxDefaultPosition, wxSize(30, -1));
+    m_xLabel = new wxStaticText(this, 1060, "");
+    m_yLabel = new wxStaticText(this, 1061, "");
     m_x = new CNumberEdit(this, kMoveXEdit, wxDefaultPosition, wxSize(110, -1));
     m_y = new CNumberEdit(this, kMoveYEdit, wxDefaultPosition, wxSize(110, -1));
     for (CNumberEdit* edit : {m_x, m_y})
@@ -97,6 +99,10 @@ void CMoveObjectDlg::SetRelative(bool relative)
     m_model.SetRelative(relative);
     m_xLabel->SetLabel(wxString::FromUTF8(LoadString(relative ? kStrDX : kStrX)));
     m_yLabel->SetLabel(wxString::FromUTF8(LoadString(relative ? kStrDY : kStrY)));
+    // At least 30 pixels wide so the fields line up; a wider label ("X(X):") widens its column.
+    for (wxStaticText* label : {m_xLabel, m_yLabel})
+        label->SetMinSize(wxSize(std::max(30, label->GetBestSize().x), -1));
+    GrowToFitLabels(this);
     m_reverse->Enable(relative);
     ShowValues();
 }

@@ -84,6 +84,18 @@ wxSizer* RadioRow(wxWindow* parent, const wxString& title,
     return RadioLine(parent, wxHORIZONTAL, title, items, out, 0, 12);
 }
 
+void GrowToFitLabels(wxWindow* dialog)
+{
+    wxSizer* sizer = dialog->GetSizer();
+    if (sizer == nullptr)
+        return;
+    const wxSize need = sizer->GetMinSize(), has = dialog->GetClientSize();
+    if (need.x > has.x || need.y > has.y)
+        sizer->SetSizeHints(dialog);
+    else
+        dialog->Layout();
+}
+
 wxWindow* AppTopWindow()
 {
     return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;

@@ -14,6 +14,10 @@ class wxWindow;
 // and message boxes when no window of their own is at hand.
 wxWindow* AppTopWindow();
 
+// Lays the dialog out again after its labels changed: it grows when they no longer fit, so no
+// label is cut, and keeps its size otherwise.
+void GrowToFitLabels(wxWindow* dialog);
+
 // The default button over Cancel in a column, as the program's dialogs place them. The default
 // button is handed back through `ok` when asked for.
 wxSizer* CreateOkCancelColumn(wxWindow* dialog, const wxString& okLabel, wxButton** ok = nullptr);

@@ -9,19 +9,16 @@
 #include "app/SaveAsDialog.h"
 #include "app/WxImportDialogs.h"
 #include "app/WxUserInteraction.h"
-#include "platform/wx/UserLocale.h"
 #include "view/PrintCommands.h"
 
 #include "MainFrameTestSupport.h"
+#include "support/UserLocaleScope.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/numformatter.h>
-#include <wx/translation.h>
 
 #include <clocale>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,45 +27,7 @@ namespace toolkitTextsTest {
 namespace {
 
 using testsupport::CStepPlayer;
-
-// The environment entries that choose the locale, set for as long as this lives, and the
-// process's locale and wx's catalogs as they were put back after it.
-class CUserLocale {
-public:
-    explicit CUserLocale(const char* lang)
-    {
-        for (const char* name : kNames) {
-            const char* value = std::getenv(name);
-            m_previous.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-        setenv("LANG", lang, 1);
-        m_ctype = std::setlocale(LC_CTYPE, nullptr);
-        m_messages = std::setlocale(LC_MESSAGES, nullptr);
-        UseUserLocaleForToolkitTexts();
-    }
-    ~CUserLocale()
-    {
-        wxTranslations::Set(nullptr);
-        std::setlocale(LC_CTYPE, m_ctype.c_str());
-        std::setlocale(LC_MESSAGES, m_messages.c_str());
-        for (size_t i = 0; i < std::size(kNames); ++i) {
-            if (m_previous[i])
-                setenv(kNames[i], m_previous[i]->c_str(), 1);
-            else
-                unsetenv(kNames[i]);
-        }
-    }
-    CUserLocale(const CUserLocale&) = delete;
-    CUserLocale& operator=(const CUserLocale&) = delete;
-
-private:
-    // LANGUAGE too: a list of the machine's would come before LANG in GTK's catalogs.
-    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE", "LANG"};
-    std::vector<std::optional<std::string>> m_previous;
-    std::string m_ctype;
-    std::string m_messages;
-};
+using testsupport::CUserLocaleScope;
 
 // The shown GTK dialog of the type, or null.
 GtkDialog* ShownDialog(GType type)
@@ -144,7 +103,7 @@ protected:
 
 TEST_F(ToolkitTextsTest, ChoosersPrintDialogAndMessageButtonsSpeakJapaneseUnderAJapaneseLocale)
 {
-    CUserLocale japanese("ja_JP.UTF-8");
+    CUserLocaleScope japanese("ja_JP.UTF-8");
     const struct {
         const char* dialog;
         GType type;
@@ -185,7 +144,7 @@ TEST_F(ToolkitTextsTest, NumbersStayInTheCLocaleUnderTheUsersLocale)
 {
     for (const char* locale : {"de_DE.UTF-8", "ja_JP.UTF-8"}) {
         SCOPED_TRACE(locale);
-        CUserLocale user(locale);
+        CUserLocaleScope user(locale);
         EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
         EXPECT_STREQ(std::localeconv()->decimal_point, ".");
         EXPECT_EQ(std::strtod("2.5", nullptr), 2.5);
