@@ -75,12 +75,11 @@ std::string CWxImportDialogs::PicturesFolder()
 std::optional<std::string> CWxImportDialogs::AskImageFile(const std::string& folder)
 {
     const wxString wildcard = ImportWildcard({
-        {LoadWxString(10250),
-         Patterns({"jpg", "png", "bmp", "tiff", "tif", "tga", "psd"})},
+        {LoadWxString(10250), Patterns({"jpg", "png", "bmp", "tiff", "tif", "tga", "psd"})},
         {LoadWxString(10251), "*"},
     });
-    wxFileDialog dialog(AppTopWindow(), LoadWxString(10252), wxString::FromUTF8(folder), wxEmptyString, wildcard,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(AppTopWindow(), LoadWxString(10252), wxString::FromUTF8(folder), wxEmptyString,
+                        wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return ChosenPath(dialog);
 }
 
@@ -117,8 +116,8 @@ std::optional<std::string> CWxImportDialogs::AskExportFile(const std::string& fo
         {LoadWxString(10262), Patterns({"png"})},
         {LoadWxString(10263), Patterns({"jpg", "jpeg"})},
     });
-    wxFileDialog dialog(AppTopWindow(), LoadWxString(10264), wxString::FromUTF8(folder), wxString::FromUTF8(name),
-                        wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(AppTopWindow(), LoadWxString(10264), wxString::FromUTF8(folder),
+                        wxString::FromUTF8(name), wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     // A name typed without an extension takes the default one: that file is asked about.
     const auto written = [](std::string path) {
         if (GetLowerExtension(path).empty())

@@ -215,7 +215,8 @@ void CAlignmentOptionsDlg::UpdateControls()
     m_referenceGrid->Enable(m_model.IsGridEnabled(true));
     m_selectionGrid->Refresh();
     m_referenceGrid->Refresh();
-    m_description->SetLabel(WrapLabelText(*m_description, wxString::FromUTF8(m_model.Description()), kTextWidth));
+    m_description->SetLabel(
+        WrapLabelText(*m_description, wxString::FromUTF8(m_model.Description()), kTextWidth));
     m_hint->SetLabel(WrapLabelText(*m_hint, wxString::FromUTF8(m_model.Hint()), kTextWidth));
     GrowToFitLabels(this);
     m_align->Enable(m_model.CanAlign());

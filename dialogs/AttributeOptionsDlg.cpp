@@ -40,7 +40,8 @@ CAttributeOptionsDlg::CAttributeOptionsDlg(CZandrelDoc& document, PickedAttribut
     auto* penWnd = new CLineStyleWnd(this, wxDefaultPosition, swatch);
     penWnd->SetId(kPenWindow);
     penWnd->SetDocument(&document);
-    auto* cap = new wxStaticText(this, kCapText, picked.pen.IsRoundPen() ? LoadWxString(10853) : LoadWxString(10854));
+    auto* cap =
+        new wxStaticText(this, kCapText, picked.pen.IsRoundPen() ? LoadWxString(10853) : LoadWxString(10854));
     m_info = new wxCheckBox(this, kInfoCheck, LoadWxString(10015));
     m_parallel = new wxCheckBox(this, kParallelCheck, LoadWxString(10855));
 
@@ -82,7 +83,8 @@ CAttributeOptionsDlg::CAttributeOptionsDlg(CZandrelDoc& document, PickedAttribut
     all->Add(m_info, 0, wxLEFT | wxRIGHT, FromDIP(10));
     all->Add(texts, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(10));
     all->Add(m_parallel, 0, wxALL, FromDIP(10));
-    all->Add(CreateOkCancelRow(this, mode == 1 ? LoadWxString(10016) : LoadWxString(10856)), 0, wxEXPAND | wxALL, FromDIP(10));
+    all->Add(CreateOkCancelRow(this, mode == 1 ? LoadWxString(10016) : LoadWxString(10856)), 0,
+             wxEXPAND | wxALL, FromDIP(10));
     SetSizerAndFit(all);
     Bind(wxEVT_BUTTON, &CAttributeOptionsDlg::OnOK, this, wxID_OK);
 }

@@ -129,11 +129,11 @@ CChooseColorDlg::CChooseColorDlg(COLORREF start, wxWindow* parent)
 
     auto* fieldGrid = new wxFlexGridSizer(4, 4, 8);
     const std::array<std::pair<Field, wxString>, 6> fields{{{kHue, LoadWxString(10953)},
-                                                               {kRed, LoadWxString(10954)},
-                                                               {kSat, LoadWxString(10955)},
-                                                               {kGreen, LoadWxString(10956)},
-                                                               {kLum, LoadWxString(10957)},
-                                                               {kBlue, LoadWxString(10958)}}};
+                                                            {kRed, LoadWxString(10954)},
+                                                            {kSat, LoadWxString(10955)},
+                                                            {kGreen, LoadWxString(10956)},
+                                                            {kLum, LoadWxString(10957)},
+                                                            {kBlue, LoadWxString(10958)}}};
     for (const auto& [field, label] : fields) {
         auto* edit = new CNumberEdit(this, field, wxDefaultPosition, wxSize(60, -1));
         const int maximum = field == kHue   ? CColorPickerModel::kHlsMax - 1

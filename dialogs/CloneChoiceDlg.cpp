@@ -40,20 +40,20 @@ public:
     }
     std::optional<int> AskCloneFeetInchUnits() override
     {
-        return Ask(LoadString(kCloneUnitsText),
-                   {LoadString(11008), LoadString(11009), LoadString(11010)}, 0, LoadString(11007));
+        return Ask(LoadString(kCloneUnitsText), {LoadString(11008), LoadString(11009), LoadString(11010)}, 0,
+                   LoadString(11007));
     }
     std::optional<int> AskCloneAgain(const std::string& text, int initial) override
     {
-        return Ask(text, {LoadString(11011), LoadString(11012)},
-                   initial, LoadString(11007));
+        return Ask(text, {LoadString(11011), LoadString(11012)}, initial, LoadString(11007));
     }
 };
 
 } // namespace
 
-CCloneChoiceDlg::CCloneChoiceDlg(wxWindow* parent, const std::string& text, const std::vector<std::string>& choices,
-                                 int initial, const std::string& okLabel)
+CCloneChoiceDlg::CCloneChoiceDlg(wxWindow* parent, const std::string& text,
+                                 const std::vector<std::string>& choices, int initial,
+                                 const std::string& okLabel)
     : wxDialog(parent, wxID_ANY, LoadWxString(11000))
 {
     auto* all = new wxBoxSizer(wxVERTICAL);

@@ -23,9 +23,7 @@ CApplicationDefaultsDlg::CApplicationDefaultsDlg(wxWindow* parent, ApplicationDe
     const struct {
         int id;
         wxString text;
-    } startUp[] = {{1101, LoadWxString(11106)},
-                   {102, LoadWxString(11107)},
-                   {103, LoadWxString(11108)}};
+    } startUp[] = {{1101, LoadWxString(11106)}, {102, LoadWxString(11107)}, {103, LoadWxString(11108)}};
     for (std::size_t i = 0; i < m_startUp.size(); ++i) {
         m_startUp[i] = new wxRadioButton(launch->GetStaticBox(), startUp[i].id, startUp[i].text, wxDefaultPosition,
                                          wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
@@ -87,8 +85,8 @@ CDocDefaultsDlg::CDocDefaultsDlg(wxWindow* parent, CDocDefaultsChoice& choice,
     save->SetMinSize(wxSize(saveBox->GetTextExtent(saveBox->GetLabel()).x + 2 * saveBox->GetCharWidth(), -1));
     const wxString categoryTexts[10] = {
         LoadWxString(11117), LoadWxString(11118), LoadWxString(11119), LoadWxString(11120),
-        LoadWxString(11121), LoadWxString(11122),  LoadWxString(11123),   LoadWxString(11124),
-        LoadWxString(11125),              LoadWxString(11126),
+        LoadWxString(11121), LoadWxString(11122), LoadWxString(11123), LoadWxString(11124),
+        LoadWxString(11125), LoadWxString(11126),
     };
     for (int i = 0; i < 10; ++i) {
         m_categories[std::size_t(i)] = new wxCheckBox(save->GetStaticBox(), 1101 + i, categoryTexts[i]);
@@ -102,7 +100,7 @@ CDocDefaultsDlg::CDocDefaultsDlg(wxWindow* parent, CDocDefaultsChoice& choice,
 
     auto* display = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(11105));
     const wxString displayTexts[4] = {LoadWxString(11127), LoadWxString(11128), LoadWxString(11129),
-                                         LoadWxString(11130)};
+                                      LoadWxString(11130)};
     const bool displayValues[4] = {choice.openAtCenter, choice.hidePageBreaks, choice.hideGridLines,
                                    choice.showRulers};
     for (int i = 0; i < 4; ++i) {

@@ -53,8 +53,8 @@ void LayOut(wxDialog* dialog, const wxString& headingText, wxWindow* type, wxSiz
     auto* heading = new wxStaticText(dialog, wxID_ANY, headingText);
     heading->SetFont(heading->GetFont().Bold());
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(new wxStaticText(dialog, wxID_ANY, LoadWxString(11150)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                 dialog->FromDIP(8));
+    typeRow->Add(new wxStaticText(dialog, wxID_ANY, LoadWxString(11150)), 0,
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, dialog->FromDIP(8));
     typeRow->Add(type, 0, wxALIGN_CENTER_VERTICAL);
     const int border = dialog->FromDIP(10);
     auto* all = new wxBoxSizer(wxVERTICAL);
@@ -73,20 +73,21 @@ void LayOut(wxDialog* dialog, const wxString& headingText, wxWindow* type, wxSiz
 CDimFormatControls::CDimFormatControls(wxDialog* dialog, CDimFormatFields& model) : m_dialog(dialog), m_model(model)
 {
     const std::pair<int, wxString> checks[] = {{F::kTextCentred, LoadWxString(11155)},
-                                                  {F::kTextFramed, LoadWxString(11156)},
-                                                  {F::kWitnessLines, LoadWxString(11157)},
-                                                  {F::kArrowsInside, LoadWxString(11158)}};
+                                               {F::kTextFramed, LoadWxString(11156)},
+                                               {F::kWitnessLines, LoadWxString(11157)},
+                                               {F::kArrowsInside, LoadWxString(11158)}};
     for (const auto& [id, text] : checks)
         m_controls[id] = new wxCheckBox(dialog, id, text);
     const std::pair<int, wxString> combos[] = {{F::kTextDisplay, LoadWxString(11159)},
-                                                  {F::kLeader, LoadWxString(11160)},
-                                                  {F::kSymbol, LoadWxString(11161)},
-                                                  {F::kTolerance, LoadWxString(11162)}};
+                                               {F::kLeader, LoadWxString(11160)},
+                                               {F::kSymbol, LoadWxString(11161)},
+                                               {F::kTolerance, LoadWxString(11162)}};
     for (const auto& [id, text] : combos) {
         m_labels[id] = new wxStaticText(dialog, wxID_ANY, text);
         m_controls[id] = NewChoice(dialog, id, F::Choices(id));
     }
-    const std::pair<int, wxString> fields[] = {{F::kTolerance1, LoadWxString(11163)}, {F::kTolerance2, LoadWxString(11164)}};
+    const std::pair<int, wxString> fields[] = {{F::kTolerance1, LoadWxString(11163)},
+                                               {F::kTolerance2, LoadWxString(11164)}};
     for (const auto& [id, text] : fields) {
         m_labels[id] = new wxStaticText(dialog, wxID_ANY, text);
         m_controls[id] = new CNumberEdit(dialog, id, wxDefaultPosition, dialog->FromDIP(wxSize(80, -1)));
@@ -273,7 +274,8 @@ CEditDimFormatDlg::CEditDimFormatDlg(DimFormat& format, DimStandard& standard,
     extra->Add(m_label, 0, wxEXPAND);
 
     auto* standards = new wxButton(this, F::kStandards, LoadWxString(11154));
-    LayOut(this, LoadWxString(11166), new wxStaticText(this, F::kType, wxString::FromUTF8(m_model.GetTypeName())),
+    LayOut(this, LoadWxString(11166),
+           new wxStaticText(this, F::kType, wxString::FromUTF8(m_model.GetTypeName())),
            m_controls.MakeLayout(extra), standards);
     ShowModel(true);
 

@@ -11,10 +11,8 @@
 namespace {
 
 // The fields' labels, as string ids.
-constexpr UINT kFieldLabels[CDimStandardModel::kFieldCount] = {
-    11203,     11204,       11205,  11206,
-    11207,   11208,   11209, 11210,
-    11211,     11212};
+constexpr UINT kFieldLabels[CDimStandardModel::kFieldCount] = {11203, 11204, 11205, 11206, 11207,
+                                                               11208, 11209, 11210, 11211, 11212};
 
 } // namespace
 
@@ -35,7 +33,8 @@ CDimStandardDlg::CDimStandardDlg(DimStandard& standard, wxWindow* parent, bool w
 
     auto* grid = new wxFlexGridSizer(3, FromDIP(wxSize(8, 4)));
     for (int i = 0; i < M::kFieldCount; ++i) {
-        grid->Add(new wxStaticText(this, wxID_ANY, LoadWxString(kFieldLabels[i])), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, LoadWxString(kFieldLabels[i])), 0,
+                  wxALIGN_CENTER_VERTICAL);
         auto* field = new CNumberEdit(this, M::kFirstField + i, wxDefaultPosition, FromDIP(wxSize(80, -1)));
         ApplyNumberFieldLimits(*field, m_model.GetFieldLimits(i));
         m_fields[std::size_t(i)] = field;

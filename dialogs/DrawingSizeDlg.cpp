@@ -127,9 +127,9 @@ CDrawingSizeDlg::CDrawingSizeDlg(wxWindow* parent, const DrawingSizeValues& valu
     fields->Add(m_inches);
     fields->Add(m_centimetres, 0, wxBOTTOM, 8);
     wxRadioButton* order[2] = {};
-    fields->Add(RadioRow(this, {},
-                         {{kDownFirst, LoadWxString(11257)}, {kAcrossFirst, LoadWxString(11258)}}, order),
-                0, wxBOTTOM, 6);
+    fields->Add(
+        RadioRow(this, {}, {{kDownFirst, LoadWxString(11257)}, {kAcrossFirst, LoadWxString(11258)}}, order),
+        0, wxBOTTOM, 6);
     m_downFirst = order[0];
     m_acrossFirst = order[1];
     (values.printOrder == 1 ? m_acrossFirst : m_downFirst)->SetValue(true);

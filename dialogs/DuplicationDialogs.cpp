@@ -92,13 +92,15 @@ CLinearDupDlg::CLinearDupDlg(wxWindow* parent, const CShapeDocument& document)
     auto* fields = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* directions[2] = {};
     fields->Add(RadioRow(this, {},
-                         {{kOneDirection, LoadWxString(11314)}, {kTwoDirections, LoadWxString(11315)}}, directions),
+                         {{kOneDirection, LoadWxString(11314)}, {kTwoDirections, LoadWxString(11315)}},
+                         directions),
                 0, wxBOTTOM, 8);
     directions[0]->SetValue(true);
     m_twoDirections = directions[1];
 
     for (std::size_t d = 0; d < 2; ++d) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, d == 0 ? LoadWxString(11301) : LoadWxString(11302));
+        auto* box =
+            new wxStaticBoxSizer(wxVERTICAL, this, d == 0 ? LoadWxString(11301) : LoadWxString(11302));
         wxWindow* area = box->GetStaticBox();
         auto* count = new wxBoxSizer(wxHORIZONTAL);
         count->Add(new wxStaticText(area, wxID_ANY, LoadWxString(11303)), 0,
@@ -207,8 +209,8 @@ CCircleDupDlg::CCircleDupDlg(wxWindow* parent, const CShapeDocument& document)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     auto* count = new wxBoxSizer(wxHORIZONTAL);
-    count->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11303)), 0,
-               wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    count->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11303)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+               6);
     m_copies = IntegerEdit(this, kCopiesEdit, 1);
     count->Add(m_copies, 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(count, 0, wxBOTTOM, 8);
@@ -216,9 +218,10 @@ CCircleDupDlg::CCircleDupDlg(wxWindow* parent, const CShapeDocument& document)
     auto* distribute = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(11305));
     wxWindow* area = distribute->GetStaticBox();
     wxRadioButton* kinds[2] = {};
-    distribute->Add(
-        RadioRow(area, {}, {{kProportionally, LoadWxString(11318)}, {kIncremental, LoadWxString(11319)}}, kinds),
-        0, wxALL, 4);
+    distribute->Add(RadioRow(area, {},
+                             {{kProportionally, LoadWxString(11318)}, {kIncremental, LoadWxString(11319)}},
+                             kinds),
+                    0, wxALL, 4);
     kinds[0]->SetValue(true);
     m_incremental = kinds[1];
     auto* angleRow = new wxFlexGridSizer(2, 6, 6);
@@ -228,8 +231,9 @@ CCircleDupDlg::CCircleDupDlg(wxWindow* parent, const CShapeDocument& document)
     fields->Add(distribute, 0, wxEXPAND | wxBOTTOM, 8);
 
     wxRadioButton* references[2] = {};
-    fields->Add(RadioRow(this, LoadWxString(11306), {{kByCentre, LoadWxString(11320)}, {kByDatum, LoadWxString(10014)}}, references), 0,
-                wxEXPAND | wxBOTTOM, 8);
+    fields->Add(RadioRow(this, LoadWxString(11306),
+                         {{kByCentre, LoadWxString(11320)}, {kByDatum, LoadWxString(10014)}}, references),
+                0, wxEXPAND | wxBOTTOM, 8);
     references[0]->SetValue(true);
     m_byDatum = references[1];
     m_rotate = new wxCheckBox(this, kRotateCopies, LoadWxString(11307));

@@ -25,8 +25,9 @@ CDwgUnitsDlg::CDwgUnitsDlg(wxWindow* parent, bool englishUnits, const std::strin
       m_choice(englishUnits, fileUnit)
 {
     const wxString kind = wxString::FromUTF8(fileKind);
-    const wxString said = fileUnit ? wxString::Format(LoadWxString(11354), kind, wxString::FromUTF8(fileUnit->name))
-                                   : wxString::Format(LoadWxString(11355), kind);
+    const wxString said =
+        fileUnit ? wxString::Format(LoadWxString(11354), kind, wxString::FromUTF8(fileUnit->name))
+                 : wxString::Format(LoadWxString(11355), kind);
     auto* fields = new wxBoxSizer(wxVERTICAL);
     fields->Add(new wxStaticText(this, wxID_ANY, said), 0, wxBOTTOM, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -35,8 +36,8 @@ CDwgUnitsDlg::CDwgUnitsDlg(wxWindow* parent, bool englishUnits, const std::strin
     m_value = new wxTextCtrl(this, IDC_DWG_UNITS, wxString::FromUTF8(m_choice.text));
     row->Add(m_value, 1);
     fields->Add(row, 0, wxEXPAND | wxBOTTOM, 6);
-    m_perFoot =
-        new wxRadioButton(this, IDC_PER_FOOT, LoadWxString(11352), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_perFoot = new wxRadioButton(this, IDC_PER_FOOT, LoadWxString(11352), wxDefaultPosition, wxDefaultSize,
+                                  wxRB_GROUP);
     m_perMetre = new wxRadioButton(this, IDC_PER_METRE, LoadWxString(11353));
     (m_choice.choice == CDwgUnitsChoice::kPerMetre ? m_perMetre : m_perFoot)->SetValue(true);
     fields->Add(m_perFoot, 0, wxALL, 2);

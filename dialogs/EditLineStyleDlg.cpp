@@ -133,7 +133,8 @@ CEditLineStyleDlg::CEditLineStyleDlg(const BYTE* row, wxWindow* parent)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* units[2] = {};
-    fields->Add(RadioRow(this, {}, {{IDC_INCH, LoadWxString(11404)}, {IDC_CM, LoadWxString(11405)}}, units), 0, wxBOTTOM, 6);
+    fields->Add(RadioRow(this, {}, {{IDC_INCH, LoadWxString(11404)}, {IDC_CM, LoadWxString(11405)}}, units),
+                0, wxBOTTOM, 6);
     units[0]->SetValue(true);
     for (int u = 0; u < 2; ++u)
         units[u]->Bind(wxEVT_RADIOBUTTON, [this, u](wxCommandEvent&) {

@@ -205,7 +205,9 @@ CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CDrawDocument* document, wx
     };
     button(kClear, LoadWxString(11453), &CEditPatternModel::Clear);
     button(kFill, LoadWxString(11454), &CEditPatternModel::FillAll);
-    button(kStamp, LoadWxString(11455), nullptr)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseStamp(); });
+    button(kStamp, LoadWxString(11455), nullptr)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        ChooseStamp();
+    });
     right->Add(commands, 0, wxEXPAND | wxBOTTOM, 6);
 
     auto* transforms = new wxBoxSizer(wxHORIZONTAL);

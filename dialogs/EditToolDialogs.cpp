@@ -6,8 +6,8 @@
 #include "tools/ChamferContext.h"
 #include "tools/FilletContext.h"
 #include "tools/TrimContext.h"
-#include "view/models/EditToolDialogs.h"
 #include "view/controls/NumberEdit.h"
+#include "view/models/EditToolDialogs.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -46,9 +46,7 @@ CNumberEdit* AddLengthField(wxWindow* dialog, wxSizer* grid, int id, const wxStr
 CTrimSetupDlg::CTrimSetupDlg(CTrimContext& context, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, LoadWxString(11500)), m_context(context)
 {
-    wxSizer* modes = RadioColumn(
-        this, {},
-        {{103, LoadWxString(11506)}, {104, LoadWxString(11507)}}, m_modes);
+    wxSizer* modes = RadioColumn(this, {}, {{103, LoadWxString(11506)}, {104, LoadWxString(11507)}}, m_modes);
     m_modes[context.GetTrimMode() == CTrimContext::kManual ? 1 : 0]->SetValue(true);
     SetSizerAndFit(WithOkCancelColumn(this, modes, "OK"));
 }
@@ -62,8 +60,8 @@ bool CTrimSetupDlg::TransferDataFromWindow()
 CExtendLineDlg::CExtendLineDlg(wxWindow* parent, int source)
     : wxDialog(parent, wxID_ANY, LoadWxString(11501)), m_source(source)
 {
-    wxSizer* sources = RadioColumn(
-        this, LoadWxString(11502), {{101, LoadWxString(11508)}, {102, LoadWxString(11509)}}, m_sources);
+    wxSizer* sources = RadioColumn(this, LoadWxString(11502),
+                                   {{101, LoadWxString(11508)}, {102, LoadWxString(11509)}}, m_sources);
     m_sources[source == 0 ? 0 : 1]->SetValue(true);
     SetSizerAndFit(WithOkCancelColumn(this, sources, LoadWxString(11501)));
 }
@@ -79,10 +77,11 @@ CFilletSetupDlg::CFilletSetupDlg(const CShapeDocument& document, CFilletContext&
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
-    radios->Add(RadioColumn(this, {}, {{101, LoadWxString(11510)}, {102, LoadWxString(11511)}}, m_arcs), 0, wxRIGHT,
-                12);
-    radios->Add(RadioColumn(this, {},
-                            {{103, LoadWxString(11512)}, {104, LoadWxString(11513)}, {105, LoadWxString(11514)}}, m_modes));
+    radios->Add(RadioColumn(this, {}, {{101, LoadWxString(11510)}, {102, LoadWxString(11511)}}, m_arcs), 0,
+                wxRIGHT, 12);
+    radios->Add(RadioColumn(
+        this, {}, {{103, LoadWxString(11512)}, {104, LoadWxString(11513)}, {105, LoadWxString(11514)}},
+        m_modes));
     fields->Add(radios, 0, wxBOTTOM, 8);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
     m_radius = AddLengthField(this, grid, 106, LoadWxString(11515), document, context.GetRadius());
@@ -114,8 +113,9 @@ CChamferSetupDlg::CChamferSetupDlg(const CShapeDocument& document, CChamferConte
     m_lengths[0] = AddLengthField(this, grid, 101, LoadWxString(11516), document, context.GetLength(0));
     m_lengths[1] = AddLengthField(this, grid, 102, LoadWxString(11517), document, context.GetLength(1));
     fields->Add(grid, 0, wxBOTTOM, 8);
-    fields->Add(RadioColumn(this, {},
-                            {{103, LoadWxString(11512)}, {104, LoadWxString(11513)}, {105, LoadWxString(11514)}}, m_modes));
+    fields->Add(RadioColumn(
+        this, {}, {{103, LoadWxString(11512)}, {104, LoadWxString(11513)}, {105, LoadWxString(11514)}},
+        m_modes));
     m_modes[context.GetTrimMode() >= 0 && context.GetTrimMode() < 3 ? context.GetTrimMode() : 0]->SetValue(
         true);
     SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));

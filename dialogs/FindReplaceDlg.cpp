@@ -40,7 +40,8 @@ private:
 };
 
 CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
-    : wxDialog(parent, wxID_ANY, LoadWxString(11600), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+    : wxDialog(parent, wxID_ANY, LoadWxString(11600), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE),
       m_host(std::move(host)), m_model(std::make_unique<CModel>(*this))
 {
     const wxSize edit = FromDIP(wxSize(130, -1));
@@ -53,8 +54,8 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
     grid->Add(new wxStaticText(this, 1167, LoadWxString(11602)));
     for (std::size_t i = 0; i < 5; ++i) {
         const int n = int(i);
-        m_labels[i] =
-            new wxStaticText(this, FC::kLabel + n, i == 0 ? LoadWxString(11603) : wxString::Format("F%d:", n + 1));
+        m_labels[i] = new wxStaticText(this, FC::kLabel + n,
+                                       i == 0 ? LoadWxString(11603) : wxString::Format("F%d:", n + 1));
         m_use[i] = new wxCheckBox(this, FC::kUse + n, wxEmptyString);
         m_find[i] = new wxTextCtrl(this, FC::kFind + n, wxEmptyString, wxDefaultPosition, edit);
         m_replace[i] = new wxTextCtrl(this, FC::kReplace + n, wxEmptyString, wxDefaultPosition, edit);
@@ -71,7 +72,8 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
     auto* options = new wxBoxSizer(wxHORIZONTAL);
     m_allLayers = new wxCheckBox(this, FC::kAllLayers, LoadWxString(11605));
     options->Add(m_allLayers, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(16));
-    options->Add(new wxStaticText(this, 1168, LoadWxString(11606)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(6));
+    options->Add(new wxStaticText(this, 1168, LoadWxString(11606)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 FromDIP(6));
     m_mode = new wxChoice(this, FC::kReplaceMode);
     for (UINT id = kObjectAndData; id < kObjectAndData + 3; ++id)
         m_mode->Append(wxString::FromUTF8(LoadString(id)));

@@ -34,7 +34,8 @@ double PointsOf(LONG height)
 
 } // namespace
 
-CFontDlg::CFontDlg(const LOGFONTA& font, wxWindow* parent) : wxDialog(parent, wxID_ANY, LoadWxString(11650)), m_font(font)
+CFontDlg::CFontDlg(const LOGFONTA& font, wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11650)), m_font(font)
 {
     wxArrayString faces = wxFontEnumerator::GetFacenames();
     faces.Sort();

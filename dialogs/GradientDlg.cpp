@@ -156,7 +156,8 @@ CGradientDlg::CGradientDlg(CZandrelDoc* document, CGradientPack& target, bool is
         SetTitle(wxString::FromUTF8(LoadString(kIdsNewGradient)));
     auto* fields = new wxBoxSizer(wxVERTICAL);
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10023)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    typeRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10023)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 6);
     m_type = new wxChoice(this, kType);
     m_type->Append(wxString::FromUTF8(LoadString(kIdsLinear)));
     m_type->Append(wxString::FromUTF8(LoadString(kIdsRadial)));

@@ -181,8 +181,10 @@ CLayerSetupDlg::CLayerSetupDlg(wxWindow* parent, DrawingChooser chooser)
     m_editLayer = new wxButton(this, kEditLayerId, LoadWxString(11750));
     m_rename = new wxButton(this, kRenameId, LoadWxString(11751));
     m_add = new wxButton(this, kAddId, LoadWxString(11752));
-    m_hidden = new wxCheckBox(this, kHiddenId, LoadWxString(11753), wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
-    m_grayed = new wxCheckBox(this, kGrayedId, LoadWxString(11754), wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+    m_hidden =
+        new wxCheckBox(this, kHiddenId, LoadWxString(11753), wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+    m_grayed =
+        new wxCheckBox(this, kGrayedId, LoadWxString(11754), wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
     m_scale = new wxChoice(this, kScaleId);
     m_arrange = new wxButton(this, kArrangeId, LoadWxString(11755));
     m_merge = new wxButton(this, kMergeId, LoadWxString(11756));

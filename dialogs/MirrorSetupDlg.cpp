@@ -19,8 +19,8 @@ CMirrorSetupDlg::CMirrorSetupDlg(wxWindow* parent, int mode)
 {
     wxRadioButton* choices[2] = {};
     wxSizer* fields = RadioColumn(
-        this, {},
-        {{IDC_MIRROR_SHAPES, LoadWxString(11851)}, {IDC_MIRROR_COPIES, LoadWxString(11852)}}, choices);
+        this, {}, {{IDC_MIRROR_SHAPES, LoadWxString(11851)}, {IDC_MIRROR_COPIES, LoadWxString(11852)}},
+        choices);
     m_shapes = choices[0];
     m_copies = choices[1];
     (m_mode == 0 ? m_shapes : m_copies)->SetValue(true);

@@ -3,8 +3,8 @@
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/WxStringTable.h"
-#include "view/controls/NumberEdit.h"
 #include "view/ZandrelView.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -39,9 +39,10 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     const CZandrelDoc* document = view.GetDocument();
     auto* fields = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* modes[2] = {};
-    fields->Add(
-        RadioRow(this, {}, {{kAbsoluteRadio, LoadWxString(11906)}, {kRelativeRadio, LoadWxString(11907)}}, modes), 0,
-        wxBOTTOM, 8);
+    fields->Add(RadioRow(this, {},
+                         {{kAbsoluteRadio, LoadWxString(11906)}, {kRelativeRadio, LoadWxString(11907)}},
+                         modes),
+                0, wxBOTTOM, 8);
     m_absolute = modes[0];
     m_relative = modes[1];
     m_absolute->SetValue(true);
@@ -60,7 +61,8 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     m_copy = new wxCheckBox(this, kCopy, LoadWxString(11901));
     fields->Add(m_copy, 0, wxBOTTOM, 8);
     auto* layerRow = new wxBoxSizer(wxHORIZONTAL);
-    layerRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11902)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    layerRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11902)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                  6);
     const std::string activeName =
         CMoveObjectModel::LayerName(document, CMoveObjectModel::ActiveLayerOf(document)).value_or("");
     m_layer = new wxButton(this, kLayerButton, wxString::FromUTF8(activeName));

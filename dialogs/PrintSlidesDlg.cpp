@@ -19,8 +19,8 @@ CPrintSlidesDlg::CPrintSlidesDlg(const CZandrelDoc& document, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, LoadWxString(12000))
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    m_reduced = new wxRadioButton(this, IDC_REDUCED_TO_FIT, LoadWxString(12001), wxDefaultPosition, wxDefaultSize,
-                                  wxRB_GROUP);
+    m_reduced = new wxRadioButton(this, IDC_REDUCED_TO_FIT, LoadWxString(12001), wxDefaultPosition,
+                                  wxDefaultSize, wxRB_GROUP);
     m_full = new wxRadioButton(this, IDC_FULL_SIZE, LoadWxString(12002));
     m_master = new wxCheckBox(this, IDC_MASTER_SLIDE, LoadWxString(12003));
     fields->Add(m_reduced, 0, wxBOTTOM, 4);

@@ -14,7 +14,8 @@
 
 CReportOutputDlg::CReportOutputDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, LoadWxString(12100))
 {
-    auto* printer = new wxRadioButton(this, kPrinterRadio, LoadWxString(12101), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    auto* printer = new wxRadioButton(this, kPrinterRadio, LoadWxString(12101), wxDefaultPosition,
+                                      wxDefaultSize, wxRB_GROUP);
     m_screen = new wxRadioButton(this, kScreenRadio, LoadWxString(12102));
     printer->SetValue(true);
     auto* all = new wxBoxSizer(wxVERTICAL);

@@ -22,7 +22,8 @@ CRotateOptionsDlg::CRotateOptionsDlg(wxWindow* parent, Fixed angle, int angleDis
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     auto* angleRow = new wxBoxSizer(wxHORIZONTAL);
-    angleRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10020)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    angleRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10020)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                  6);
     // Degrees, then the minute and second marks after their fields.
     static const char* const kMarks[] = {"\xC2\xB0", "'", "\""};
     const bool decimal = m_model.GetFieldCount() == 1 && angleDisplay <= 0;

@@ -49,16 +49,17 @@ void SetText(wxTextCtrl* edit, const std::string& text)
 } // namespace
 
 CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool importMode)
-    : wxDialog(parent, wxID_ANY, LoadWxString(12200)), m_document(document),
-      m_model(document, importMode), m_importMode(importMode)
+    : wxDialog(parent, wxID_ANY, LoadWxString(12200)), m_document(document), m_model(document, importMode),
+      m_importMode(importMode)
 {
     using M = CScaleUnitsModel;
     auto* fields = new wxBoxSizer(wxVERTICAL);
 
     auto* systemRow = new wxBoxSizer(wxHORIZONTAL);
     wxRadioButton* systems[2] = {};
-    systemRow->Add(RadioRow(this, {}, {{M::kEnglish, LoadWxString(12209)}, {M::kMetric, LoadWxString(12210)}}, systems), 0,
-                   wxRIGHT, 12);
+    systemRow->Add(
+        RadioRow(this, {}, {{M::kEnglish, LoadWxString(12209)}, {M::kMetric, LoadWxString(12210)}}, systems),
+        0, wxRIGHT, 12);
     m_english = systems[0];
     m_metric = systems[1];
     m_hideMetric = new wxCheckBox(this, M::kHideMetric, LoadWxString(12201));
@@ -89,7 +90,7 @@ CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool imp
 
     auto* angles = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(12205));
     const wxString names[] = {LoadWxString(12211), LoadWxString(12212), LoadWxString(12213),
-                           LoadWxString(12214)};
+                              LoadWxString(12214)};
     for (int i = 0; i < 4; ++i) {
         const int id = i < 3 ? M::kDecimalDegrees + i : M::kUserDefined;
         m_angleDisplays[std::size_t(i)] = new wxRadioButton(
@@ -110,8 +111,8 @@ CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool imp
     fields->Add(angles, 0, wxEXPAND | wxBOTTOM, 8);
 
     auto* standard = new wxBoxSizer(wxHORIZONTAL);
-    standard->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12207)), 0,
-                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    standard->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12207)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                  6);
     m_standardName = new wxStaticText(this, M::kStandardName, "");
     standard->Add(m_standardName, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_status = new wxStaticText(this, M::kStatus, "");

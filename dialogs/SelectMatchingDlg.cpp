@@ -78,7 +78,8 @@ CSelectMatchingDlg::CSelectMatchingDlg(wxWindow* parent, CDrawDocument& document
     auto* fields = new wxBoxSizer(wxVERTICAL);
 
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10023)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    typeRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10023)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 6);
     m_kinds = new wxChoice(this, SC::kKindList);
     for (const std::string& text : CSelectMatchingDlgModel::KindTexts())
         m_kinds->Append(wxString::FromUTF8(text));

@@ -18,7 +18,8 @@ CSlideShowDlg::CSlideShowDlg(CZandrelDoc& document, wxWindow* parent)
 {
     const SlideShowChoice start = SlideShowStart(document);
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    m_manual = new wxRadioButton(this, kManually, LoadWxString(12301), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_manual =
+        new wxRadioButton(this, kManually, LoadWxString(12301), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     fields->Add(m_manual, 0, wxBOTTOM, 4);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_automatic = new wxRadioButton(this, kAutomatically, LoadWxString(12302));
@@ -105,7 +106,8 @@ void CSlideShowView::OnDraw(CDC* dc)
 }
 
 CSlideShowFrame::CSlideShowFrame(CZandrelDoc& document, wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, LoadWxString(12300), wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR)
+    : wxFrame(parent, wxID_ANY, LoadWxString(12300), wxPoint(0, 0), wxDefaultSize,
+              wxBORDER_NONE | wxFRAME_NO_TASKBAR)
 {
     const wxRect screen = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
     SetSize(0, 0, screen.width, screen.height);

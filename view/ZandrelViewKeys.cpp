@@ -269,18 +269,12 @@ std::vector<ViewMenuItem> CZandrelView::GetCommandMenuEntries(int menu)
 {
     if (menu == 0)
         return {{57635, LoadString(10003)}, {57634, LoadString(10004)}, {57637, LoadString(10005)}};
-    std::vector<ViewMenuItem> entries{{40520, LoadString(12350)},
-                                      {40521, LoadString(10007)},
-                                      {40522, LoadString(10013)},
-                                      {40523, LoadString(10008)},
-                                      {40524, LoadString(10009)},
-                                      {40525, LoadString(10010)},
-                                      {40526, LoadString(10011)},
-                                      {40527, LoadString(10012)},
-                                      {kCmdStatusBar, LoadString(12351)},
-                                      {},
-                                      {kToolArrow, LoadString(12352)},
-                                      {kToolZoom, LoadString(12353)}};
+    std::vector<ViewMenuItem> entries{{40520, LoadString(12350)},         {40521, LoadString(10007)},
+                                      {40522, LoadString(10013)},         {40523, LoadString(10008)},
+                                      {40524, LoadString(10009)},         {40525, LoadString(10010)},
+                                      {40526, LoadString(10011)},         {40527, LoadString(10012)},
+                                      {kCmdStatusBar, LoadString(12351)}, {},
+                                      {kToolArrow, LoadString(12352)},    {kToolZoom, LoadString(12353)}};
     // The palettes and the status bar show whether they are shown, the tools which is current.
     for (ViewMenuItem& entry : entries)
         entry.checkable = entry.command != 0 && entry.command != 40520;

@@ -198,7 +198,8 @@ void CZandrelView::UnlinkAll()
     if (layer == nullptr)
         return;
     ::MessageBeep(MB_ICONHAND);
-    if (!m_host.GetTrackEvents().IsKeyDown(VK_MENU) && !m_document->UserInteraction().AskOkCancel(LoadString(kUnlinkAllWarning)))
+    if (!m_host.GetTrackEvents().IsKeyDown(VK_MENU) &&
+        !m_document->UserInteraction().AskOkCancel(LoadString(kUnlinkAllWarning)))
         return;
     // Nothing to undo: the redo history goes too.
     SaveUndo(0);

@@ -1,10 +1,9 @@
 #include "app/palettes/ResizePalette.h"
 
 #include "app/palettes/PaletteHost.h"
-#include "view/controls/CustomMiniDockFrameWnd.h"
-
 #include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
+#include "view/controls/CustomMiniDockFrameWnd.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

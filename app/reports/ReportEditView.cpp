@@ -8,8 +8,8 @@
 #include "dialogs/FontDlg.h"
 #include "document/QVReport.h"
 #include "platform/commands/CmdUI.h"
-#include "platform/text/CodePage.h"
 #include "platform/drawing/GdiObject.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/ReplaceQuestion.h"
 #include "platform/wx/WxCodePage.h"
@@ -17,9 +17,9 @@
 #include "reports/ReportClone.h"
 #include "shapes/QVShape.h"
 #include "view/CommandIds.h"
-#include "view/controls/ControlPaint.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
+#include "view/controls/ControlPaint.h"
 
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
@@ -53,18 +53,18 @@ constexpr COLORREF kGridColor = RGB(160, 160, 160);
 MenuItem ReportEditMenu()
 {
     return MenuItem::Popup(LoadString(10500), {
-                                          MenuItem::Command(kCmdInsertRow, LoadString(10501)),
-                                          MenuItem::Command(kCmdDeleteRow, LoadString(10502)),
-                                          MenuItem::Separator(),
-                                          MenuItem::Command(kCmdFont, LoadString(10000)),
-                                          MenuItem::Command(kCmdJustifyLeft, LoadString(10503)),
-                                          MenuItem::Command(kCmdJustifyLeft + 1, LoadString(10504)),
-                                          MenuItem::Command(kCmdJustifyRight, LoadString(10505)),
-                                          MenuItem::Separator(),
-                                          MenuItem::Command(kCmdExportReport, LoadString(10506)),
-                                          MenuItem::Separator(),
-                                          MenuItem::Command(kCmdClose, LoadString(10001)),
-                                      });
+                                                  MenuItem::Command(kCmdInsertRow, LoadString(10501)),
+                                                  MenuItem::Command(kCmdDeleteRow, LoadString(10502)),
+                                                  MenuItem::Separator(),
+                                                  MenuItem::Command(kCmdFont, LoadString(10000)),
+                                                  MenuItem::Command(kCmdJustifyLeft, LoadString(10503)),
+                                                  MenuItem::Command(kCmdJustifyLeft + 1, LoadString(10504)),
+                                                  MenuItem::Command(kCmdJustifyRight, LoadString(10505)),
+                                                  MenuItem::Separator(),
+                                                  MenuItem::Command(kCmdExportReport, LoadString(10506)),
+                                                  MenuItem::Separator(),
+                                                  MenuItem::Command(kCmdClose, LoadString(10001)),
+                                              });
 }
 
 CReportEditView::CReportEditView(wxWindow* frame, CZandrelDoc& document, CQVReport& report, PickHost host)

@@ -192,16 +192,21 @@ MenuItem LoadDrawingMenu()
     std::vector<MenuItem> text{
         Cmd(40300, LoadString(10000)),
         Sep(),
-        Pop(LoadString(10590), {Cmd(40301, LoadString(10591)), Cmd(40302, LoadString(10592)), Cmd(40303, LoadString(10593))}),
-        Pop(LoadString(10594), {Cmd(40312, LoadString(10595)), Cmd(40313, LoadString(10596)), Cmd(40314, LoadString(10597))}),
-        Pop(LoadString(10598), {Cmd(40304, LoadString(10599)), Cmd(40305, "&1.5"), Cmd(40306, LoadString(10600))}),
-        Pop(LoadString(10601), {Cmd(40307, LoadString(10602)), Cmd(40308, LoadString(10603)), Cmd(40309, LoadString(10604))}),
+        Pop(LoadString(10590),
+            {Cmd(40301, LoadString(10591)), Cmd(40302, LoadString(10592)), Cmd(40303, LoadString(10593))}),
+        Pop(LoadString(10594),
+            {Cmd(40312, LoadString(10595)), Cmd(40313, LoadString(10596)), Cmd(40314, LoadString(10597))}),
+        Pop(LoadString(10598),
+            {Cmd(40304, LoadString(10599)), Cmd(40305, "&1.5"), Cmd(40306, LoadString(10600))}),
+        Pop(LoadString(10601),
+            {Cmd(40307, LoadString(10602)), Cmd(40308, LoadString(10603)), Cmd(40309, LoadString(10604))}),
         Sep(),
         Cmd(40310, LoadString(10605)),
         Cmd(40311, LoadString(10606)),
     };
     std::vector<MenuItem> preference{
-        Pop(LoadString(10607), {Cmd(40400, LoadString(10608)), Cmd(40401, LoadString(10592)), Cmd(40402, LoadString(10609))}),
+        Pop(LoadString(10607),
+            {Cmd(40400, LoadString(10608)), Cmd(40401, LoadString(10592)), Cmd(40402, LoadString(10609))}),
         Pop(LoadString(10610), {Cmd(40421, LoadString(10611)), Cmd(40422, LoadString(10612))}),
         Cmd(40403, LoadString(10613)),
         Cmd(40404, LoadString(10614)),
@@ -221,7 +226,7 @@ MenuItem LoadDrawingMenu()
     };
     std::vector<MenuItem> view{
         Pop(LoadString(10621), {Cmd(40500, LoadString(10622)), Cmd(40501, LoadString(10623)),
-                      Cmd(40502, LoadString(10624)), Cmd(40503, LoadString(10625))}),
+                                Cmd(40502, LoadString(10624)), Cmd(40503, LoadString(10625))}),
         Cmd(40504, LoadString(10626)),
         Cmd(40505, LoadString(10627)),
         Cmd(40506, LoadString(10628)),
@@ -291,8 +296,8 @@ MenuItem LoadDrawingMenu()
         Cmd(40800, LoadString(10665)),
     };
     std::vector<MenuItem> window{
-        Cmd(57650, LoadString(10666)),    Cmd(57651, LoadString(10667)),   Cmd(57649, LoadString(10668)), Sep(),
-        Cmd(40522, LoadString(10013)),   Cmd(65003, LoadString(10669)), Cmd(65004, LoadString(10670)),         Sep(),
+        Cmd(57650, LoadString(10666)), Cmd(57651, LoadString(10667)), Cmd(57649, LoadString(10668)), Sep(),
+        Cmd(40522, LoadString(10013)), Cmd(65003, LoadString(10669)), Cmd(65004, LoadString(10670)), Sep(),
         Cmd(65289, LoadString(10671)),
     };
     std::vector<MenuItem> help{
@@ -302,17 +307,17 @@ MenuItem LoadDrawingMenu()
         Cmd(57664, LoadString(10674)),
     };
     MenuItem menu = Pop({}, {
-                       Pop(LoadString(10675), std::move(file)),
-                       Pop(LoadString(10676), std::move(edit)),
-                       Pop(LoadString(10677), std::move(text)),
-                       Pop(LoadString(10678), std::move(preference)),
-                       Pop(LoadString(10679), std::move(view)),
-                       Pop(LoadString(10680), std::move(arrange)),
-                       Pop(LoadString(10681), std::move(data)),
-                       Pop(LoadString(10682), std::move(layout)),
-                       Pop(LoadString(10683), std::move(window)),
-                       Pop(LoadString(10684), std::move(help)),
-                   });
+                                Pop(LoadString(10675), std::move(file)),
+                                Pop(LoadString(10676), std::move(edit)),
+                                Pop(LoadString(10677), std::move(text)),
+                                Pop(LoadString(10678), std::move(preference)),
+                                Pop(LoadString(10679), std::move(view)),
+                                Pop(LoadString(10680), std::move(arrange)),
+                                Pop(LoadString(10681), std::move(data)),
+                                Pop(LoadString(10682), std::move(layout)),
+                                Pop(LoadString(10683), std::move(window)),
+                                Pop(LoadString(10684), std::move(help)),
+                            });
     ShowShortcutTexts(menu);
     return menu;
 }

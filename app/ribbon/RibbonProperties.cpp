@@ -201,7 +201,8 @@ CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_AN
 int CRibbonProperties::AddCoordinateControls()
 {
     // The update handlers check one of the two; a click goes to the drawing window.
-    const std::pair<UINT, wxString> radios[] = {{kCmdAbsolute, LoadWxString(10700)}, {kCmdRelative, LoadWxString(10701)}};
+    const std::pair<UINT, wxString> radios[] = {{kCmdAbsolute, LoadWxString(10700)},
+                                                {kCmdRelative, LoadWxString(10701)}};
     int shift = 0;
     for (const auto& [command, text] : radios) {
         auto* radio = new wxRadioButton(this, WxIdFromCommand(command), text, wxDefaultPosition,
@@ -236,7 +237,8 @@ int CRibbonProperties::AddCoordinateControls()
     Place(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kYLabel);
     Place(AddField(kX), kX);
     Place(AddField(kY), kY);
-    const std::pair<UINT, wxString> buttons[] = {{kSelectPoint, LoadWxString(10029)}, {kCmdApply, LoadWxString(10016)}};
+    const std::pair<UINT, wxString> buttons[] = {{kSelectPoint, LoadWxString(10029)},
+                                                 {kCmdApply, LoadWxString(10016)}};
     for (const auto& [command, text] : buttons) {
         auto* button = new wxButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
                                     wxBU_EXACTFIT);

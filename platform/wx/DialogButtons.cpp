@@ -46,7 +46,8 @@ namespace {
 // Radio buttons in a line of the orientation, the first starting the group: each with the
 // border all round it, the gap between neighbours.
 wxSizer* RadioLine(wxWindow* parent, int orient, const wxString& title,
-                   std::initializer_list<std::pair<int, wxString>> items, wxRadioButton** out, int border, int gap)
+                   std::initializer_list<std::pair<int, wxString>> items, wxRadioButton** out, int border,
+                   int gap)
 {
     wxSizer* line = nullptr;
     wxWindow* owner = parent;

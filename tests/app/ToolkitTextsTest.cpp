@@ -48,7 +48,9 @@ void CollectTexts(GtkWidget* widget, std::vector<std::string>& texts)
     if (GTK_IS_CONTAINER(widget))
         gtk_container_forall(
             GTK_CONTAINER(widget),
-            [](GtkWidget* child, gpointer data) { CollectTexts(child, *static_cast<std::vector<std::string>*>(data)); },
+            [](GtkWidget* child, gpointer data) {
+                CollectTexts(child, *static_cast<std::vector<std::string>*>(data));
+            },
             &texts);
 }
 
@@ -110,12 +112,18 @@ TEST_F(ToolkitTextsTest, ChoosersPrintDialogAndMessageButtonsSpeakJapaneseUnderA
         std::function<void()> show;
         std::vector<std::string> shown; // each one label of the dialog
     } cases[] = {
-        {"Open", GTK_TYPE_FILE_CHOOSER_DIALOG, [this] { AskFileToOpen(frame); }, {"キャンセル(C)", "開く(O)"}},
-        {"Save As", GTK_TYPE_FILE_CHOOSER_DIALOG,
+        {"Open",
+         GTK_TYPE_FILE_CHOOSER_DIALOG,
+         [this] { AskFileToOpen(frame); },
+         {"キャンセル(C)", "開く(O)"}},
+        {"Save As",
+         GTK_TYPE_FILE_CHOOSER_DIALOG,
          [this] { CSaveAsDialog(frame, "", "plan.z55").ShowModal(); },
          {"キャンセル(C)", "保存(S)", "名前(N):"}},
-        {"a question", GTK_TYPE_MESSAGE_DIALOG,
-         [] { CWxUserInteraction().AskYesNo(1063, true); }, {"はい(Y)", "いいえ(N)"}},
+        {"a question",
+         GTK_TYPE_MESSAGE_DIALOG,
+         [] { CWxUserInteraction().AskYesNo(1063, true); },
+         {"はい(Y)", "いいえ(N)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);

@@ -28,9 +28,9 @@
 #include "dimensions/units/DimStandard.h"
 #include "platform/settings/ApplicationRecord.h"
 #include "platform/text/Edition.h"
+#include "support/UserLocaleScope.h"
 #include "view/models/SaveViewDlg.h"
 #include "view/models/ShapeToolDialogs.h"
-#include "support/UserLocaleScope.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -109,8 +109,9 @@ void FindFaults(wxWindow* parent, Edition edition, std::vector<std::string>& fau
                 faults.push_back(quoted + " is not English");
             const wxSize best = w->GetBestSize(), size = w->GetSize();
             if (dynamic_cast<wxStaticBox*>(w) == nullptr && (size.x + 1 < best.x || size.y + 1 < best.y))
-                faults.push_back(quoted + " is cut: " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                                 " of " + std::to_string(best.x) + "x" + std::to_string(best.y));
+                faults.push_back(quoted + " is cut: " + std::to_string(size.x) + "x" +
+                                 std::to_string(size.y) + " of " + std::to_string(best.x) + "x" +
+                                 std::to_string(best.y));
         }
         FindFaults(w, edition, faults);
     }
@@ -184,7 +185,8 @@ TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOve
         drawing = &ShowDrawing(NewDrawing());
         drawing->AddLayer();
         for (const auto& d : dialogs) {
-            SCOPED_TRACE(std::string(d.name) + (e.edition == Edition::Japanese ? " (Japanese)" : " (English)"));
+            SCOPED_TRACE(std::string(d.name) +
+                         (e.edition == Edition::Japanese ? " (Japanese)" : " (English)"));
             wxDialog* dialog = d.make();
             dialog->Show();
             ASSERT_TRUE(WaitFor([&] { return dialog->IsShownOnScreen(); }));

@@ -6,8 +6,8 @@
 #include "platform/wx/WxStringTable.h"
 #include "shapes/QVShape.h"
 #include "shapes/ShapeDocument.h"
-#include "view/controls/NumberEdit.h"
 #include "view/ZandrelView.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -91,7 +91,8 @@ CParallelLineDlg::CParallelLineDlg(ParallelAttr& attr, const CShapeDocument& doc
         fields->Add(new wxStaticText(this, wxID_ANY, LoadWxString(kGroups[g].title)), 0, wxBOTTOM, 2);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         for (std::size_t v = 0; v < kGroups[g].labels.size(); ++v) {
-            auto* button = new wxToggleButton(this, kGroups[g].firstId + int(v), LoadWxString(kGroups[g].labels[v]));
+            auto* button =
+                new wxToggleButton(this, kGroups[g].firstId + int(v), LoadWxString(kGroups[g].labels[v]));
             button->SetValue(m_choice[g] == int(v));
             button->Bind(wxEVT_TOGGLEBUTTON, [this, g, v](wxCommandEvent&) { Press(int(g), int(v)); });
             m_buttons[g].push_back(button);
@@ -100,7 +101,8 @@ CParallelLineDlg::CParallelLineDlg(ParallelAttr& attr, const CShapeDocument& doc
         fields->Add(row, 0, wxBOTTOM, 8);
     }
     auto* widthRow = new wxBoxSizer(wxHORIZONTAL);
-    widthRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12601)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    widthRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12601)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                  6);
     m_width = new CNumberEdit(this, IDC_WIDTH, wxDefaultPosition, wxSize(90, -1));
     m_width->SetDocument(&document);
     m_width->SetFixedValue(CNumberField::kLength, attr.width);
@@ -198,10 +200,8 @@ bool AskBreakUpWall()
         return BreakUpWallQuestion()();
     if (wxTheApp == nullptr)
         return false;
-    wxMessageDialog dialog(
-        AppTopWindow(),
-        LoadWxString(12603),
-        "Zandrel", wxOK | wxCANCEL | wxICON_EXCLAMATION);
+    wxMessageDialog dialog(AppTopWindow(), LoadWxString(12603), "Zandrel",
+                           wxOK | wxCANCEL | wxICON_EXCLAMATION);
     dialog.SetOKCancelLabels(LoadWxString(12602), LoadWxString(10017));
     return dialog.ShowModal() == wxID_OK;
 }

@@ -21,7 +21,8 @@ CSaveViewDlg::CSaveViewDlg(wxWindow* parent, const CZandrelDoc& document)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    nameRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12651)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    nameRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12651)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 6);
     m_name = new wxTextCtrl(this, IDC_VIEW_NAME, wxEmptyString, wxDefaultPosition, wxSize(200, -1));
     nameRow->Add(m_name, 1, wxEXPAND);
     fields->Add(nameRow, 0, wxEXPAND | wxBOTTOM, 8);

@@ -4,8 +4,8 @@
 #include "platform/text/NumberText.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/WxStringTable.h"
-#include "view/controls/NumberEdit.h"
 #include "view/ZandrelView.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/app.h>
 #include <wx/sizer.h>

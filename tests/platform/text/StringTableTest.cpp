@@ -63,7 +63,8 @@ TEST(StringTableTest, EveryEnglishTextHasAJapaneseOne)
             missing.push_back(entry.id);
     }
     EXPECT_EQ(missing, std::vector<UINT>{}) << missing.size() << " ids have no Japanese text";
-    EXPECT_EQ(japanese.size(), StringTableOf(LANG_ENGLISH_US).size()) << "a Japanese id without an English text";
+    EXPECT_EQ(japanese.size(), StringTableOf(LANG_ENGLISH_US).size())
+        << "a Japanese id without an English text";
 }
 
 // The placeholders of a text in order: printf conversions ("%04d", "%s") and "%1" to "%9";
