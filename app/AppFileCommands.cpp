@@ -1,6 +1,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/OpenDispatch.h"
+#include "app/WxImportDialogs.h"
 #include "app/ZandrelApp.h"
 #include "document/ZandrelDoc.h"
 #include "platform/commands/CmdUI.h"
@@ -11,7 +12,6 @@
 #include "view/ImportCommands.h"
 #include "view/ZandrelView.h"
 
-#include <wx/filedlg.h>
 #include <wx/utils.h>
 
 namespace {
@@ -22,21 +22,9 @@ constexpr UINT ID_SET_DEFAULTS = 40108;
 constexpr UINT ID_ZOOM_LINE_WEIGHTS = 40403;
 constexpr UINT ID_HIDE_LINE_STYLES = 40404;
 constexpr UINT ID_CROSS_CURSOR = 40408;
-constexpr UINT IDS_OPEN_TITLE = 61440;
 constexpr UINT ID_IMPORT_IMAGE = 41212;
 constexpr UINT ID_LOAD_LAYER = 40102;
 constexpr UINT ID_EXPORT_FILE = 40109;
-
-wxString FilterWildcard(const std::vector<FileFilter>& filters)
-{
-    wxString wildcard;
-    for (const FileFilter& filter : filters) {
-        if (!wildcard.empty())
-            wildcard += "|";
-        wildcard += wxString::FromUTF8(filter.name) + "|" + wxString::FromUTF8(filter.patterns);
-    }
-    return wildcard;
-}
 
 } // namespace
 
@@ -50,12 +38,8 @@ CZandrelDoc* CZandrelApp::GetActiveDocument() const
 void CZandrelApp::AddFileCommands()
 {
     OnCommand(ID_FILE_OPEN, [this] {
-        wxFileDialog dialog(m_mainFrame, wxString::FromUTF8(LoadString(IDS_OPEN_TITLE)), wxEmptyString,
-                            wxEmptyString, FilterWildcard(OpenDialogFilters()),
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        dialog.SetFilterIndex(0);
-        if (dialog.ShowModal() == wxID_OK)
-            OpenAnyFile(std::string(dialog.GetPath().utf8_string()));
+        if (const std::optional<std::string> path = AskFileToOpen(m_mainFrame))
+            OpenAnyFile(*path);
     });
 
     const auto withDocument = [this](bool (CZandrelDoc::*save)()) {

@@ -4,6 +4,7 @@
 #include "document/PrinterSettings.h"
 #include "document/ZandrelDoc.h"
 #include "platform/drawing/DC.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 
 #include <gtk/gtk.h>
@@ -146,7 +147,8 @@ GRef<GtkPageSetup> PageSetupOf(const CPrinterSettings& settings)
             paper = gtk_paper_size_new(name);
     int width = 0, length = 0;
     if (paper == nullptr && settings.GetPaperDimensions(width, length))
-        paper = gtk_paper_size_new_custom("custom", "Custom", width / 10.0, length / 10.0, GTK_UNIT_MM);
+        paper = gtk_paper_size_new_custom("custom", LoadString(10050).c_str(), width / 10.0, length / 10.0,
+                                          GTK_UNIT_MM);
     if (paper == nullptr)
         paper = gtk_paper_size_new(GTK_PAPER_NAME_LETTER);
     gtk_page_setup_set_paper_size(setup.get(), paper);

@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -17,7 +18,7 @@ constexpr std::size_t kMaxTitle = 255;
 } // namespace
 
 CMoreWindowsDlg::CMoreWindowsDlg(CMainFrame* mainFrame)
-    : wxDialog(mainFrame, wxID_ANY, "Select Window"), m_mainFrame(mainFrame)
+    : wxDialog(mainFrame, wxID_ANY, LoadWxString(10100)), m_mainFrame(mainFrame)
 {
     m_list = new wxListBox(this, IDC_WINDOW_LIST, wxDefaultPosition, wxSize(260, 160), 0, nullptr,
                            wxLB_SINGLE | wxLB_NEEDED_SB);

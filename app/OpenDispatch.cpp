@@ -35,7 +35,7 @@ void Report(UINT id, const std::string& path, const std::string& reason)
 // A file whose contents this build has no reader for.
 [[noreturn]] void NotAvailable()
 {
-    throw CUnsupportedFileException("Files of this type cannot be opened in this build.");
+    throw CUnsupportedFileException(LoadString(10150));
 }
 
 // A new drawing with the new-drawing defaults; null when the resource check refused it (it
@@ -272,7 +272,7 @@ CZandrelDoc* OpenDocumentFile(COpenHost& host, const std::string& path)
     } catch (const CUserException&) {
         return nullptr;
     } catch (const std::bad_alloc&) {
-        reason = "Not enough memory.";
+        reason = LoadString(10026);
     } catch (const std::exception& e) {
         // Whatever was read so far goes with the fresh drawing; no open drawing was touched.
         reason = e.what() != nullptr ? e.what() : "";

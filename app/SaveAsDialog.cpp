@@ -5,6 +5,7 @@
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/ReplaceQuestion.h"
+#include "platform/wx/WxStringTable.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ wxString SaveAsWildcard()
 } // namespace
 
 CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const std::string& folder, const std::string& initialName)
-    : wxFileDialog(parent, "Save As", wxString::FromUTF8(folder), wxString::FromUTF8(initialName), SaveAsWildcard(),
-                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT),
+    : wxFileDialog(parent, LoadWxString(10200), wxString::FromUTF8(folder), wxString::FromUTF8(initialName),
+                   SaveAsWildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT),
       m_typeWatch(*this, [this] {
           // The name keeps its title and takes the type's extension ("plan.z55" to type 3 gives
           // "plan.qv60").

@@ -1,14 +1,19 @@
 #include "app/WxImportDialogs.h"
 
+#include "app/OpenDispatch.h"
 #include "dialogs/LoadLayerDlg.h"
 #include "platform/images/ImageConversion.h"
+#include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/ReplaceQuestion.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/filedlg.h>
 #include <wx/stdpaths.h>
 
 namespace {
+
+constexpr UINT IDS_OPEN_TITLE = 61440;
 
 // The file chooser compares patterns with letter case: each extension is offered in both.
 wxString Patterns(std::initializer_list<const char*> extensions)
@@ -23,13 +28,13 @@ wxString Patterns(std::initializer_list<const char*> extensions)
     return patterns;
 }
 
-wxString ImportWildcard(std::initializer_list<std::pair<const char*, wxString>> types)
+wxString ImportWildcard(std::initializer_list<std::pair<wxString, wxString>> types)
 {
     wxString wildcard;
     for (const auto& [name, patterns] : types) {
         if (!wildcard.empty())
             wildcard += "|";
-        wildcard += wxString::FromUTF8(name) + "|" + patterns;
+        wildcard += name + "|" + patterns;
     }
     return wildcard;
 }
@@ -41,7 +46,26 @@ std::optional<std::string> ChosenPath(wxFileDialog& dialog)
     return std::string(dialog.GetPath().utf8_string());
 }
 
+wxString FilterWildcard(const std::vector<FileFilter>& filters)
+{
+    wxString wildcard;
+    for (const FileFilter& filter : filters) {
+        if (!wildcard.empty())
+            wildcard += "|";
+        wildcard += wxString::FromUTF8(filter.name) + "|" + wxString::FromUTF8(filter.patterns);
+    }
+    return wildcard;
+}
+
 } // namespace
+
+std::optional<std::string> AskFileToOpen(wxWindow* parent)
+{
+    wxFileDialog dialog(parent, wxString::FromUTF8(LoadString(IDS_OPEN_TITLE)), wxEmptyString, wxEmptyString,
+                        FilterWildcard(OpenDialogFilters()), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    dialog.SetFilterIndex(0);
+    return ChosenPath(dialog);
+}
 
 std::string CWxImportDialogs::PicturesFolder()
 {
@@ -51,29 +75,28 @@ std::string CWxImportDialogs::PicturesFolder()
 std::optional<std::string> CWxImportDialogs::AskImageFile(const std::string& folder)
 {
     const wxString wildcard = ImportWildcard({
-        {"Image files (*.jpg;*.png;*.bmp;*.tiff;*.tif;*.tga;*.psd)",
-         Patterns({"jpg", "png", "bmp", "tiff", "tif", "tga", "psd"})},
-        {"All Files (*.*)", "*"},
+        {LoadWxString(10250), Patterns({"jpg", "png", "bmp", "tiff", "tif", "tga", "psd"})},
+        {LoadWxString(10251), "*"},
     });
-    wxFileDialog dialog(AppTopWindow(), "Import Image", wxString::FromUTF8(folder), wxEmptyString, wildcard,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(AppTopWindow(), LoadWxString(10252), wxString::FromUTF8(folder), wxEmptyString,
+                        wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return ChosenPath(dialog);
 }
 
 std::optional<std::string> CWxImportDialogs::AskLayerFile()
 {
     const wxString wildcard = ImportWildcard({
-        {"Zandrel Drawing (*.z55)", Patterns({"z55"})},
-        {"Quorvane Drawing (*.qv70)", Patterns({"qv70"})},
-        {"Quorvane Drawing (*.qv60)", Patterns({"qv60"})},
-        {"Zandrel/Quorvane Drawing (*.qvd)", Patterns({"qvd"})},
-        {"Zandrel v.4.x Drawing (*.zdw)", Patterns({"zdw"})},
-        {"Zandrel Stationery (*.zst)", Patterns({"zst"})},
-        {"Windows bitmap (*.bmp)", Patterns({"bmp"})},
+        {LoadWxString(10253), Patterns({"z55"})},
+        {LoadWxString(10254), Patterns({"qv70"})},
+        {LoadWxString(10255), Patterns({"qv60"})},
+        {LoadWxString(10256), Patterns({"qvd"})},
+        {LoadWxString(10257), Patterns({"zdw"})},
+        {LoadWxString(10258), Patterns({"zst"})},
+        {LoadWxString(10259), Patterns({"bmp"})},
         {"TIFF (*.tif,*.tiff)", Patterns({"tif", "tiff"})},
-        {"All Files(*.*)", "*"},
+        {LoadWxString(10260), "*"},
     });
-    wxFileDialog dialog(AppTopWindow(), "Load Layer", wxEmptyString, wxEmptyString, wildcard,
+    wxFileDialog dialog(AppTopWindow(), LoadWxString(10261), wxEmptyString, wxEmptyString, wildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return ChosenPath(dialog);
 }
@@ -90,11 +113,11 @@ std::optional<int> CWxImportDialogs::AskLayerToLoad(const std::string& title,
 std::optional<std::string> CWxImportDialogs::AskExportFile(const std::string& folder, const std::string& name)
 {
     const wxString wildcard = ImportWildcard({
-        {"PNG file (*.png)", Patterns({"png"})},
-        {"JPEG file (*.jpg)", Patterns({"jpg", "jpeg"})},
+        {LoadWxString(10262), Patterns({"png"})},
+        {LoadWxString(10263), Patterns({"jpg", "jpeg"})},
     });
-    wxFileDialog dialog(AppTopWindow(), "Export File", wxString::FromUTF8(folder), wxString::FromUTF8(name),
-                        wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(AppTopWindow(), LoadWxString(10264), wxString::FromUTF8(folder),
+                        wxString::FromUTF8(name), wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     // A name typed without an extension takes the default one: that file is asked about.
     const auto written = [](std::string path) {
         if (GetLowerExtension(path).empty())

@@ -1,9 +1,11 @@
 #pragma once
 
-// The file dialogs and the layer chooser of Import Image, Load Layer and Export File, on the
-// desktop's file chooser.
+// The file dialogs of Open, Import Image, Load Layer and Export File, on the desktop's file
+// chooser, and Load Layer's layer chooser.
 
 #include "view/ImportCommands.h"
+
+class wxWindow;
 
 class CWxImportDialogs : public CImportDialogs {
 public:
@@ -17,3 +19,7 @@ public:
 
 // Installs the dialogs for the drawing windows' import and export commands.
 void InstallImportDialogs();
+
+// The Open command's chooser over every type the program opens; the path chosen (UTF-8), or
+// nothing when cancelled.
+std::optional<std::string> AskFileToOpen(wxWindow* parent);

@@ -13,6 +13,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/text/Edition.h"
 #include "platform/text/StringTable.h"
+#include "platform/wx/UserLocale.h"
 #include "platform/wx/WxClipboard.h"
 #include "platform/wx/WxConfigSettingsStore.h"
 #include "platform/wx/WxKeyState.h"
@@ -100,6 +101,7 @@ bool CZandrelApp::InitInstance()
     // The edition fixes the language of every text and the code page of drawing text, so it
     // is chosen before anything is read.
     SetEdition(EditionForLocale(MessagesLocale()));
+    UseUserLocaleForToolkitTexts();
 
     // Questions and messages of the document and the platform are asked with message boxes;
     // the resource check below already needs them.

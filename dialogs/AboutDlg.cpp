@@ -29,7 +29,7 @@ AboutTexts MakeAboutTexts(const CZandrelDoc* activeDrawing, const CSymbolLibrary
                           std::optional<std::uint64_t> physicalAvailableBytes)
 {
     AboutTexts texts;
-    texts.version = "Version 6.0.0";
+    texts.version = LoadString(10750);
     if (activeDrawing != nullptr) {
         texts.objects =
             LoadStringWith(IDS_OBJECTS_IN_LAYER, std::to_string(activeDrawing->CountActiveLayerShapes(true)));
@@ -57,7 +57,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent, const AboutTexts& texts) : wxDialog(paren
     line(texts.objects);
     line(texts.selectable);
     line(texts.memory);
-    auto* web = new wxButton(this, wxID_ANY, wxString::FromUTF8("Go to Orlenvik's Web Page"));
+    auto* web = new wxButton(this, wxID_ANY, LoadWxString(10751));
     web->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnWebPage(); });
     column->Add(web, 0, wxALL, 4);
     column->Add(CreateStdDialogButtonSizer(wxOK), 0, wxALL | wxEXPAND, 4);

@@ -1,6 +1,8 @@
 #include "dialogs/AlignmentOptionsDlg.h"
 
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/LabelWrap.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr int kCellPitch = 20;
+// The width the description and the hint are broken to.
+constexpr int kTextWidth = 260;
 constexpr int kPictureSize = 61;
 constexpr int kSelectionGrid = 1101;
 constexpr int kSelectionDatum = 1102;
@@ -136,11 +140,11 @@ void CAlignmentOptionsWnd::OnCaptureLost(wxMouseCaptureLostEvent&)
 // The dialog
 
 CAlignmentOptionsDlg::CAlignmentOptionsDlg(wxWindow* parent, const AlignmentSettings& settings)
-    : wxDialog(parent, wxID_ANY, "Alignment Options"), m_model(settings)
+    : wxDialog(parent, wxID_ANY, LoadWxString(10800)), m_model(settings)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    static const char* const kModes[] = {"to a reference object", "to a reference point", "to the grid"};
-    fields->Add(new wxStaticText(this, wxID_ANY, "Align the selection:"), 0, wxBOTTOM, 4);
+    const wxString kModes[] = {LoadWxString(10805), LoadWxString(10806), LoadWxString(10807)};
+    fields->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10801)), 0, wxBOTTOM, 4);
     for (int i = 0; i < 3; ++i) {
         m_modes[std::size_t(i)] = new wxRadioButton(this, kModeIds[i], kModes[i], wxDefaultPosition,
                                                     wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
@@ -148,25 +152,28 @@ CAlignmentOptionsDlg::CAlignmentOptionsDlg(wxWindow* parent, const AlignmentSett
     }
     m_modes[std::size_t(m_model.GetMode() - 1)]->SetValue(true);
     auto* grids = new wxFlexGridSizer(2, 6, 24);
-    grids->Add(new wxStaticText(this, wxID_ANY, "Selection"));
-    m_referenceLabel = new wxStaticText(this, 1026, "Reference");
+    grids->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10802)));
+    m_referenceLabel = new wxStaticText(this, 1026, LoadWxString(10803));
     grids->Add(m_referenceLabel);
     m_selectionGrid = new CAlignmentOptionsWnd(this, kSelectionGrid, m_model.Grid(false));
     m_referenceGrid = new CAlignmentOptionsWnd(this, kReferenceGrid, m_model.Grid(true));
     grids->Add(m_selectionGrid);
     grids->Add(m_referenceGrid);
-    m_selectionDatum = new wxCheckBox(this, kSelectionDatum, "Datum");
-    m_referenceDatum = new wxCheckBox(this, kReferenceDatum, "Datum");
+    m_selectionDatum = new wxCheckBox(this, kSelectionDatum, LoadWxString(10014));
+    m_referenceDatum = new wxCheckBox(this, kReferenceDatum, LoadWxString(10014));
     m_selectionDatum->SetValue(m_model.HasDatum(false));
     m_referenceDatum->SetValue(m_model.HasDatum(true));
     grids->Add(m_selectionDatum);
     grids->Add(m_referenceDatum);
     fields->Add(grids, 0, wxTOP | wxBOTTOM, 8);
-    m_description = new wxStaticText(this, 1127, "", wxDefaultPosition, wxSize(260, 48));
-    m_hint = new wxStaticText(this, 1109, "", wxDefaultPosition, wxSize(260, 32));
+    // At least the room of the longest English texts; a longer text makes the dialog grow.
+    m_description = new wxStaticText(this, 1127, "");
+    m_description->SetMinSize(wxSize(kTextWidth, 48));
+    m_hint = new wxStaticText(this, 1109, "");
+    m_hint->SetMinSize(wxSize(kTextWidth, 32));
     fields->Add(m_description, 0, wxBOTTOM, 4);
     fields->Add(m_hint);
-    SetSizerAndFit(WithOkCancelColumn(this, fields, "Align", &m_align));
+    SetSizerAndFit(WithOkCancelColumn(this, fields, LoadWxString(10804), &m_align));
 
     for (int i = 0; i < 3; ++i)
         Bind(
@@ -208,9 +215,9 @@ void CAlignmentOptionsDlg::UpdateControls()
     m_referenceGrid->Enable(m_model.IsGridEnabled(true));
     m_selectionGrid->Refresh();
     m_referenceGrid->Refresh();
-    m_description->SetLabel(wxString::FromUTF8(m_model.Description()));
-    m_description->Wrap(260);
-    m_hint->SetLabel(wxString::FromUTF8(m_model.Hint()));
-    m_hint->Wrap(260);
+    m_description->SetLabel(
+        WrapLabelText(*m_description, wxString::FromUTF8(m_model.Description()), kTextWidth));
+    m_hint->SetLabel(WrapLabelText(*m_hint, wxString::FromUTF8(m_model.Hint()), kTextWidth));
+    GrowToFitLabels(this);
     m_align->Enable(m_model.CanAlign());
 }

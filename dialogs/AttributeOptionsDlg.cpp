@@ -2,6 +2,7 @@
 
 #include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "reports/FieldNames.h"
 #include "view/controls/FillWnd.h"
 #include "view/controls/LineStyleWnd.h"
@@ -26,22 +27,23 @@ constexpr int kFirstText = 1011;
 
 CAttributeOptionsDlg::CAttributeOptionsDlg(CZandrelDoc& document, PickedAttributes& picked, int mode,
                                            wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, mode == 1 ? "Apply Attributes" : "Attribute Options"), m_picked(picked)
+    : wxDialog(parent, wxID_ANY, mode == 1 ? LoadWxString(10006) : LoadWxString(10850)), m_picked(picked)
 {
     const AttributeOptionsForm form = MakeAttributeOptionsForm(picked);
     const wxSize swatch = FromDIP(wxSize(48, 20));
 
-    m_fill = new wxCheckBox(this, kFillCheck, "Object Fill");
+    m_fill = new wxCheckBox(this, kFillCheck, LoadWxString(10851));
     auto* fillWnd = new CFillWnd(this, wxDefaultPosition, swatch);
     fillWnd->SetId(kFillWindow);
     fillWnd->SetDocument(&document);
-    m_pen = new wxCheckBox(this, kPenCheck, "Pen Model");
+    m_pen = new wxCheckBox(this, kPenCheck, LoadWxString(10852));
     auto* penWnd = new CLineStyleWnd(this, wxDefaultPosition, swatch);
     penWnd->SetId(kPenWindow);
     penWnd->SetDocument(&document);
-    auto* cap = new wxStaticText(this, kCapText, picked.pen.IsRoundPen() ? "Round" : "Blade");
-    m_info = new wxCheckBox(this, kInfoCheck, "Object Information");
-    m_parallel = new wxCheckBox(this, kParallelCheck, "Parallel Fill");
+    auto* cap =
+        new wxStaticText(this, kCapText, picked.pen.IsRoundPen() ? LoadWxString(10853) : LoadWxString(10854));
+    m_info = new wxCheckBox(this, kInfoCheck, LoadWxString(10015));
+    m_parallel = new wxCheckBox(this, kParallelCheck, LoadWxString(10855));
 
     m_fill->SetValue(form.fill);
     m_pen->SetValue(form.pen);
@@ -81,7 +83,8 @@ CAttributeOptionsDlg::CAttributeOptionsDlg(CZandrelDoc& document, PickedAttribut
     all->Add(m_info, 0, wxLEFT | wxRIGHT, FromDIP(10));
     all->Add(texts, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(10));
     all->Add(m_parallel, 0, wxALL, FromDIP(10));
-    all->Add(CreateOkCancelRow(this, mode == 1 ? "Apply" : "Set"), 0, wxEXPAND | wxALL, FromDIP(10));
+    all->Add(CreateOkCancelRow(this, mode == 1 ? LoadWxString(10016) : LoadWxString(10856)), 0,
+             wxEXPAND | wxALL, FromDIP(10));
     SetSizerAndFit(all);
     Bind(wxEVT_BUTTON, &CAttributeOptionsDlg::OnOK, this, wxID_OK);
 }

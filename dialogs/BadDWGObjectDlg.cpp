@@ -2,6 +2,7 @@
 
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/StringIds.h"
 
 #include <wx/artprov.h>
@@ -25,9 +26,9 @@ CBadDWGObjectDlg::CBadDWGObjectDlg(wxWindow* parent, const std::string& message)
     body->Add(text, 1);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* go = new wxButton(this, wxID_OK, "Continue");
-    auto* stop = new wxButton(this, wxID_CANCEL, "Stop Reading");
-    auto* quiet = new wxButton(this, kDontShowAgain, "Don't show again");
+    auto* go = new wxButton(this, wxID_OK, LoadWxString(10900));
+    auto* stop = new wxButton(this, wxID_CANCEL, LoadWxString(10901));
+    auto* quiet = new wxButton(this, kDontShowAgain, LoadWxString(10902));
     for (wxButton* button : {go, stop, quiet})
         buttons->Add(button, 0, wxLEFT, 6);
     go->SetDefault();

@@ -1,6 +1,7 @@
 #include "dialogs/ChooseColorDlg.h"
 
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/NumberEdit.h"
 
 #include <wx/dcclient.h>
@@ -42,7 +43,7 @@ private:
 } // namespace
 
 CChooseColorDlg::CChooseColorDlg(COLORREF start, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Pick a Color..."), m_model(start)
+    : wxDialog(parent, wxID_ANY, LoadWxString(10950)), m_model(start)
 {
     // The spectrum at middle luminance: hue across, saturation up.
     wxImage spectrum(kSpectrumWidth, kSpectrumHeight);
@@ -121,18 +122,18 @@ CChooseColorDlg::CChooseColorDlg(COLORREF start, wxWindow* parent)
     pictures->Add(m_lumBar);
 
     auto* samples = new wxFlexGridSizer(2, 4, 6);
-    samples->Add(new wxStaticText(this, wxID_ANY, "New:"), 0, wxALIGN_CENTER_VERTICAL);
+    samples->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10951)), 0, wxALIGN_CENTER_VERTICAL);
     samples->Add(m_newSample);
-    samples->Add(new wxStaticText(this, wxID_ANY, "Original:"), 0, wxALIGN_CENTER_VERTICAL);
+    samples->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10952)), 0, wxALIGN_CENTER_VERTICAL);
     samples->Add(m_originalSample);
 
     auto* fieldGrid = new wxFlexGridSizer(4, 4, 8);
-    const std::array<std::pair<Field, const char*>, 6> fields{{{kHue, "Hue:"},
-                                                               {kRed, "Red:"},
-                                                               {kSat, "Sat:"},
-                                                               {kGreen, "Green:"},
-                                                               {kLum, "Lum:"},
-                                                               {kBlue, "Blue:"}}};
+    const std::array<std::pair<Field, wxString>, 6> fields{{{kHue, LoadWxString(10953)},
+                                                            {kRed, LoadWxString(10954)},
+                                                            {kSat, LoadWxString(10955)},
+                                                            {kGreen, LoadWxString(10956)},
+                                                            {kLum, LoadWxString(10957)},
+                                                            {kBlue, LoadWxString(10958)}}};
     for (const auto& [field, label] : fields) {
         auto* edit = new CNumberEdit(this, field, wxDefaultPosition, wxSize(60, -1));
         const int maximum = field == kHue   ? CColorPickerModel::kHlsMax - 1

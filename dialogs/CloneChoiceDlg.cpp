@@ -1,5 +1,7 @@
 #include "dialogs/CloneChoiceDlg.h"
 
+#include "platform/text/StringTable.h"
+#include "platform/wx/WxStringTable.h"
 #include "reports/ReportDialogs.h"
 
 #include <wx/app.h>
@@ -13,9 +15,8 @@
 
 namespace {
 
-const char* const kCloneUnitsText =
-    "The document you are cloning has fractional units that Excel will not recognize as numbers. To use "
-    "the cloned report results in further computations, use decimal units for the clone.";
+// Why the units of a clone are asked about.
+constexpr UINT kCloneUnitsText = 11001;
 
 std::optional<int> Ask(const std::string& text, const std::vector<std::string>& choices, int initial,
                        const std::string& okLabel)
@@ -31,29 +32,29 @@ class CCloneDialogs : public CReportDialogs {
 public:
     std::optional<int> AskCloneOptions(int initial) override
     {
-        return Ask({}, {"Copy Only", "Copy && Link Results", "Copy && Link All"}, initial, "Clone");
+        return Ask({}, {LoadString(11002), LoadString(11003), LoadString(11004)}, initial, LoadString(11000));
     }
     std::optional<int> AskCloneUnits() override
     {
-        return Ask(kCloneUnitsText, {"Use Fractional Units for Clone", "Use Decimal Units for Clone"}, 0, "Ok");
+        return Ask(LoadString(kCloneUnitsText), {LoadString(11005), LoadString(11006)}, 0, LoadString(11007));
     }
     std::optional<int> AskCloneFeetInchUnits() override
     {
-        return Ask(kCloneUnitsText,
-                   {"Use Fractional Feet-Inch Units", "Use Decimal Inch Units", "Use Decimal Feet Units"}, 0, "Ok");
+        return Ask(LoadString(kCloneUnitsText), {LoadString(11008), LoadString(11009), LoadString(11010)}, 0,
+                   LoadString(11007));
     }
     std::optional<int> AskCloneAgain(const std::string& text, int initial) override
     {
-        return Ask(text, {"Break Link and clone again", "Retain current Link but update entire cloned document."},
-                   initial, "Ok");
+        return Ask(text, {LoadString(11011), LoadString(11012)}, initial, LoadString(11007));
     }
 };
 
 } // namespace
 
-CCloneChoiceDlg::CCloneChoiceDlg(wxWindow* parent, const std::string& text, const std::vector<std::string>& choices,
-                                 int initial, const std::string& okLabel)
-    : wxDialog(parent, wxID_ANY, "Clone")
+CCloneChoiceDlg::CCloneChoiceDlg(wxWindow* parent, const std::string& text,
+                                 const std::vector<std::string>& choices, int initial,
+                                 const std::string& okLabel)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11000))
 {
     auto* all = new wxBoxSizer(wxVERTICAL);
     if (!text.empty()) {
@@ -72,7 +73,7 @@ CCloneChoiceDlg::CCloneChoiceDlg(wxWindow* parent, const std::string& text, cons
         m_choices[std::size_t(std::clamp(initial, 0, int(m_choices.size()) - 1))]->SetValue(true);
     auto* buttons = new wxStdDialogButtonSizer;
     buttons->AddButton(new wxButton(this, wxID_OK, wxString::FromUTF8(okLabel)));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, LoadWxString(10017)));
     buttons->Realize();
     all->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(12));
     SetSizerAndFit(all);

@@ -6,6 +6,7 @@
 #include "document/DocUserInteraction.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -42,7 +43,7 @@ CContractExpandDlg::CContractExpandDlg(wxWindow* parent, bool contract)
     m_linkMark->SetFont(m_linkMark->GetFont().Scaled(2.0f));
     row->Add(m_linkMark, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
     fields->Add(row, 0, wxBOTTOM, 6);
-    m_linked = new wxCheckBox(this, kLinkedBox, "Linked");
+    m_linked = new wxCheckBox(this, kLinkedBox, LoadWxString(11050));
     fields->Add(m_linked);
     SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));
 

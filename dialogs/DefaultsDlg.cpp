@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -16,15 +17,13 @@ constexpr int IDC_APPLICATION_DEFAULTS = 1115;
 } // namespace
 
 CApplicationDefaultsDlg::CApplicationDefaultsDlg(wxWindow* parent, ApplicationDefaults& values)
-    : wxDialog(parent, wxID_ANY, "Application Defaults"), m_values(values)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11100)), m_values(values)
 {
-    auto* launch = new wxStaticBoxSizer(wxVERTICAL, this, "When Zandrel is launched:");
+    auto* launch = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(11101));
     const struct {
         int id;
-        const char* text;
-    } startUp[] = {{1101, "Create a &new, empty, drawing"},
-                   {102, "Display the &open file dialog"},
-                   {103, "Do no&thing"}};
+        wxString text;
+    } startUp[] = {{1101, LoadWxString(11106)}, {102, LoadWxString(11107)}, {103, LoadWxString(11108)}};
     for (std::size_t i = 0; i < m_startUp.size(); ++i) {
         m_startUp[i] = new wxRadioButton(launch->GetStaticBox(), startUp[i].id, startUp[i].text, wxDefaultPosition,
                                          wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
@@ -32,22 +31,22 @@ CApplicationDefaultsDlg::CApplicationDefaultsDlg(wxWindow* parent, ApplicationDe
         launch->Add(m_startUp[i], 0, wxALL, 2);
     }
 
-    auto* palettes = new wxStaticBoxSizer(wxVERTICAL, this, "Palette settings");
+    auto* palettes = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(11102));
     auto* drawing = new wxBoxSizer(wxVERTICAL);
     const struct {
         int id;
-        const char* text;
+        wxString text;
         int ApplicationDefaults::*field;
         bool palette;
     } boxes[] = {
-        {1108, "Save &display state", &ApplicationDefaults::toolDisplay, true},
-        {1109, "S&ave locations", &ApplicationDefaults::toolSaveLocation, true},
-        {1105, "Activate &Cross Cursor", &ApplicationDefaults::crossCursor, false},
-        {1104, "&Show Cursor Position", &ApplicationDefaults::showCursorPosition, false},
-        {1185, "Ne&w dimensions are linked to objects", &ApplicationDefaults::linkedDimensions, false},
-        {1186, "When opening a drawing, &remove all existing links", &ApplicationDefaults::removeLinks, false},
-        {1106, "&Zoom Line Weights", &ApplicationDefaults::zoomLineWeights, false},
-        {1107, "&Hide Line Styles", &ApplicationDefaults::hideLineStyles, false},
+        {1108, LoadWxString(11109), &ApplicationDefaults::toolDisplay, true},
+        {1109, LoadWxString(11110), &ApplicationDefaults::toolSaveLocation, true},
+        {1105, LoadWxString(11111), &ApplicationDefaults::crossCursor, false},
+        {1104, LoadWxString(11112), &ApplicationDefaults::showCursorPosition, false},
+        {1185, LoadWxString(11113), &ApplicationDefaults::linkedDimensions, false},
+        {1186, LoadWxString(11114), &ApplicationDefaults::removeLinks, false},
+        {1106, LoadWxString(11115), &ApplicationDefaults::zoomLineWeights, false},
+        {1107, LoadWxString(11116), &ApplicationDefaults::hideLineStyles, false},
     };
     for (const auto& b : boxes) {
         wxWindow* owner = b.palette ? static_cast<wxWindow*>(palettes->GetStaticBox()) : this;
@@ -77,17 +76,17 @@ bool CApplicationDefaultsDlg::TransferDataFromWindow()
 
 CDocDefaultsDlg::CDocDefaultsDlg(wxWindow* parent, CDocDefaultsChoice& choice,
                                  std::function<bool()> applicationDefaults)
-    : wxDialog(parent, wxID_ANY, "New Document Defaults"), m_choice(choice),
+    : wxDialog(parent, wxID_ANY, LoadWxString(11103)), m_choice(choice),
       m_applicationDefaults(std::move(applicationDefaults))
 {
-    auto* save = new wxStaticBoxSizer(wxVERTICAL, this, "Save The Following Current Settings:");
+    auto* save = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(11104));
     // The box as wide as its label at least: the frame would cut a label wider than its boxes.
     wxStaticBox* saveBox = save->GetStaticBox();
     save->SetMinSize(wxSize(saveBox->GetTextExtent(saveBox->GetLabel()).x + 2 * saveBox->GetCharWidth(), -1));
-    const char* const categoryTexts[10] = {
-        "Scale/Units and Layer Setup", "Dimension Standards", "Dimension Tool Formats", "Dimension End Marks",
-        "Drawing Size and Page Setup", "Fill Patterns and Colors",  "Line Settings",   "Text Settings",
-        "Snap To Object",              "Field Names",
+    const wxString categoryTexts[10] = {
+        LoadWxString(11117), LoadWxString(11118), LoadWxString(11119), LoadWxString(11120),
+        LoadWxString(11121), LoadWxString(11122), LoadWxString(11123), LoadWxString(11124),
+        LoadWxString(11125), LoadWxString(11126),
     };
     for (int i = 0; i < 10; ++i) {
         m_categories[std::size_t(i)] = new wxCheckBox(save->GetStaticBox(), 1101 + i, categoryTexts[i]);
@@ -99,9 +98,9 @@ CDocDefaultsDlg::CDocDefaultsDlg(wxWindow* parent, CDocDefaultsChoice& choice,
         });
     }
 
-    auto* display = new wxStaticBoxSizer(wxVERTICAL, this, "Document Display");
-    const char* const displayTexts[4] = {"Open at Center of Drawing", "Hide Page Breaks", "Hide Grid Lines",
-                                         "Show Rulers"};
+    auto* display = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(11105));
+    const wxString displayTexts[4] = {LoadWxString(11127), LoadWxString(11128), LoadWxString(11129),
+                                      LoadWxString(11130)};
     const bool displayValues[4] = {choice.openAtCenter, choice.hidePageBreaks, choice.hideGridLines,
                                    choice.showRulers};
     for (int i = 0; i < 4; ++i) {
@@ -118,7 +117,7 @@ CDocDefaultsDlg::CDocDefaultsDlg(wxWindow* parent, CDocDefaultsChoice& choice,
     fields->Add(save, 0, wxEXPAND | wxBOTTOM, 8);
     fields->Add(display, 0, wxEXPAND);
     auto* buttons = CreateOkCancelColumn(this, "OK", &m_ok);
-    auto* application = new wxButton(this, IDC_APPLICATION_DEFAULTS, "Application Defaults");
+    auto* application = new wxButton(this, IDC_APPLICATION_DEFAULTS, LoadWxString(11100));
     buttons->Add(application, 0, wxTOP, 12);
     application->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (m_applicationDefaults && m_applicationDefaults())

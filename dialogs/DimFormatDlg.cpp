@@ -3,6 +3,7 @@
 #include "dialogs/DimStandardDlg.h"
 #include "platform/text/CodePage.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/NumberEdit.h"
 
 #include <wx/button.h>
@@ -47,13 +48,13 @@ bool Checked(wxWindow* control)
 }
 
 // The heading, the type row, the format's controls, one more control and OK / Cancel.
-void LayOut(wxDialog* dialog, const char* headingText, wxWindow* type, wxSizer* controls, wxWindow* below)
+void LayOut(wxDialog* dialog, const wxString& headingText, wxWindow* type, wxSizer* controls, wxWindow* below)
 {
     auto* heading = new wxStaticText(dialog, wxID_ANY, headingText);
     heading->SetFont(heading->GetFont().Bold());
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(new wxStaticText(dialog, wxID_ANY, "Dimension Type:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                 dialog->FromDIP(8));
+    typeRow->Add(new wxStaticText(dialog, wxID_ANY, LoadWxString(11150)), 0,
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, dialog->FromDIP(8));
     typeRow->Add(type, 0, wxALIGN_CENTER_VERTICAL);
     const int border = dialog->FromDIP(10);
     auto* all = new wxBoxSizer(wxVERTICAL);
@@ -71,21 +72,22 @@ void LayOut(wxDialog* dialog, const char* headingText, wxWindow* type, wxSizer* 
 
 CDimFormatControls::CDimFormatControls(wxDialog* dialog, CDimFormatFields& model) : m_dialog(dialog), m_model(model)
 {
-    const std::pair<int, const char*> checks[] = {{F::kTextCentred, "Text Centered"},
-                                                  {F::kTextFramed, "Text Framed"},
-                                                  {F::kWitnessLines, "Witness Lines"},
-                                                  {F::kArrowsInside, "Arrows Inside"}};
+    const std::pair<int, wxString> checks[] = {{F::kTextCentred, LoadWxString(11155)},
+                                               {F::kTextFramed, LoadWxString(11156)},
+                                               {F::kWitnessLines, LoadWxString(11157)},
+                                               {F::kArrowsInside, LoadWxString(11158)}};
     for (const auto& [id, text] : checks)
         m_controls[id] = new wxCheckBox(dialog, id, text);
-    const std::pair<int, const char*> combos[] = {{F::kTextDisplay, "Text Display:"},
-                                                  {F::kLeader, "Leader:"},
-                                                  {F::kSymbol, "R, D Symbol:"},
-                                                  {F::kTolerance, "Tolerance:"}};
+    const std::pair<int, wxString> combos[] = {{F::kTextDisplay, LoadWxString(11159)},
+                                               {F::kLeader, LoadWxString(11160)},
+                                               {F::kSymbol, LoadWxString(11161)},
+                                               {F::kTolerance, LoadWxString(11162)}};
     for (const auto& [id, text] : combos) {
         m_labels[id] = new wxStaticText(dialog, wxID_ANY, text);
         m_controls[id] = NewChoice(dialog, id, F::Choices(id));
     }
-    const std::pair<int, const char*> fields[] = {{F::kTolerance1, "Tol. 1:"}, {F::kTolerance2, "Tol. 2:"}};
+    const std::pair<int, wxString> fields[] = {{F::kTolerance1, LoadWxString(11163)},
+                                               {F::kTolerance2, LoadWxString(11164)}};
     for (const auto& [id, text] : fields) {
         m_labels[id] = new wxStaticText(dialog, wxID_ANY, text);
         m_controls[id] = new CNumberEdit(dialog, id, wxDefaultPosition, dialog->FromDIP(wxSize(80, -1)));
@@ -169,12 +171,12 @@ void CDimFormatControls::Show(bool fill)
 // ---- Set Tool Defaults ------------------------------------------------------------------------
 
 CDimFormatDlg::CDimFormatDlg(int type, int unitSystem, std::array<DimFormat, 3>& formats, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Dimension Format"), m_formats(formats), m_model(type, unitSystem, formats),
+    : wxDialog(parent, wxID_ANY, LoadWxString(11151)), m_formats(formats), m_model(type, unitSystem, formats),
       m_controls(this, m_model)
 {
     m_type = NewChoice(this, F::kType, F::Choices(F::kType));
-    m_revert = new wxCheckBox(this, F::kRevert, "Revert To Standard");
-    LayOut(this, "Set Tool Defaults", m_type, m_controls.MakeLayout(nullptr), m_revert);
+    m_revert = new wxCheckBox(this, F::kRevert, LoadWxString(10018));
+    LayOut(this, LoadWxString(11165), m_type, m_controls.MakeLayout(nullptr), m_revert);
 
     m_type->SetSelection(m_model.GetType());
     ShowModel(true);
@@ -248,7 +250,7 @@ void CDimFormatDlg::OnOK(wxCommandEvent& event)
 
 CEditDimFormatDlg::CEditDimFormatDlg(DimFormat& format, DimStandard& standard,
                                      const std::vector<std::string>& snapGridNames, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Dimension Format"), m_format(format), m_standard(standard),
+    : wxDialog(parent, wxID_ANY, LoadWxString(11151)), m_format(format), m_standard(standard),
       m_model(format, standard,
               [&snapGridNames] {
                   std::vector<std::string> names = snapGridNames;
@@ -260,19 +262,20 @@ CEditDimFormatDlg::CEditDimFormatDlg(DimFormat& format, DimStandard& standard,
 {
     const wxSize gap = FromDIP(wxSize(8, 4));
     auto* extra = new wxFlexGridSizer(2, gap);
-    extra->Add(new wxStaticText(this, wxID_ANY, "Dim. Round Off:"), 0, wxALIGN_CENTER_VERTICAL);
+    extra->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11152)), 0, wxALIGN_CENTER_VERTICAL);
     m_roundOff = NewChoice(this, F::kRoundOff, m_model.GetRoundOffChoices());
     m_controls.Add(F::kRoundOff, m_roundOff);
     extra->Add(m_roundOff, 0, wxEXPAND);
-    m_labelShown = new wxCheckBox(this, F::kLabelShown, "Dimension Label:");
+    m_labelShown = new wxCheckBox(this, F::kLabelShown, LoadWxString(11153));
     m_label = new wxTextCtrl(this, F::kLabel, "", wxDefaultPosition, FromDIP(wxSize(120, -1)));
     m_controls.Add(F::kLabelShown, m_labelShown);
     m_controls.Add(F::kLabel, m_label);
     extra->Add(m_labelShown, 0, wxALIGN_CENTER_VERTICAL);
     extra->Add(m_label, 0, wxEXPAND);
 
-    auto* standards = new wxButton(this, F::kStandards, "Standards...");
-    LayOut(this, "Edit Selected Dimension", new wxStaticText(this, F::kType, wxString::FromUTF8(m_model.GetTypeName())),
+    auto* standards = new wxButton(this, F::kStandards, LoadWxString(11154));
+    LayOut(this, LoadWxString(11166),
+           new wxStaticText(this, F::kType, wxString::FromUTF8(m_model.GetTypeName())),
            m_controls.MakeLayout(extra), standards);
     ShowModel(true);
 

@@ -1,6 +1,7 @@
 #include "dialogs/DimStandardDlg.h"
 
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/NumberEdit.h"
 
 #include <wx/checkbox.h>
@@ -9,10 +10,9 @@
 
 namespace {
 
-const char* const kFieldLabels[CDimStandardModel::kFieldCount] = {
-    "Witness Extension:",     "Witness Line Gap:",       "Dimension Text Gap:",  "Leader Length:",
-    "Outside Line Length:",   "Tolerance Text Scale:",   "Tolerance Space Scale:", "Circle Center Length:",
-    "Circle Center Gap:",     "Circle Center Extension:"};
+// The fields' labels, as string ids.
+constexpr UINT kFieldLabels[CDimStandardModel::kFieldCount] = {11203, 11204, 11205, 11206, 11207,
+                                                               11208, 11209, 11210, 11211, 11212};
 
 } // namespace
 
@@ -21,19 +21,20 @@ CDimStandardDlg::CDimStandardDlg(DimStandard& standard, wxWindow* parent) : CDim
 }
 
 CDimStandardDlg::CDimStandardDlg(DimStandard& standard, wxWindow* parent, bool withRevert)
-    : wxDialog(parent, wxID_ANY, withRevert ? "Dimension Standard" : "Format Dimension Standard"),
+    : wxDialog(parent, wxID_ANY, withRevert ? LoadWxString(11200) : LoadWxString(11201)),
       m_standard(standard), m_model(standard, withRevert)
 {
     using M = CDimStandardModel;
     auto* names = new wxFlexGridSizer(2, FromDIP(wxSize(8, 4)));
-    names->Add(new wxStaticText(this, wxID_ANY, "Current Standard:"));
+    names->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11202)));
     names->Add(new wxStaticText(this, M::kCurrentStandard, wxString::FromUTF8(m_model.GetStandardName())));
-    names->Add(new wxStaticText(this, wxID_ANY, "Units:"));
+    names->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10019)));
     names->Add(new wxStaticText(this, M::kUnits, wxString::FromUTF8(m_model.GetUnitsName())));
 
     auto* grid = new wxFlexGridSizer(3, FromDIP(wxSize(8, 4)));
     for (int i = 0; i < M::kFieldCount; ++i) {
-        grid->Add(new wxStaticText(this, wxID_ANY, kFieldLabels[i]), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, LoadWxString(kFieldLabels[i])), 0,
+                  wxALIGN_CENTER_VERTICAL);
         auto* field = new CNumberEdit(this, M::kFirstField + i, wxDefaultPosition, FromDIP(wxSize(80, -1)));
         ApplyNumberFieldLimits(*field, m_model.GetFieldLimits(i));
         m_fields[std::size_t(i)] = field;
@@ -45,7 +46,7 @@ CDimStandardDlg::CDimStandardDlg(DimStandard& standard, wxWindow* parent, bool w
     all->Add(names, 0, wxALL, FromDIP(10));
     all->Add(grid, 0, wxLEFT | wxRIGHT, FromDIP(10));
     if (withRevert) {
-        m_revert = new wxCheckBox(this, M::kRevert, "Revert To Standard");
+        m_revert = new wxCheckBox(this, M::kRevert, LoadWxString(10018));
         m_revert->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
             ReadFields();
             m_model.Revert(m_revert->GetValue());

@@ -3,6 +3,7 @@
 #include "document/DocUserInteraction.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/NumberEdit.h"
 
 #include <wx/checkbox.h>
@@ -116,7 +117,7 @@ void CDrawingSizeWnd::Apply(const wxPoint& point)
 }
 
 CDrawingSizeDlg::CDrawingSizeDlg(wxWindow* parent, const DrawingSizeValues& values)
-    : wxDialog(parent, wxID_ANY, "Drawing Size"), m_values(values)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11250)), m_values(values)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     m_gridWindow = new CDrawingSizeWnd(this, kGridId, values, wxSize(260, 180));
@@ -126,15 +127,15 @@ CDrawingSizeDlg::CDrawingSizeDlg(wxWindow* parent, const DrawingSizeValues& valu
     fields->Add(m_inches);
     fields->Add(m_centimetres, 0, wxBOTTOM, 8);
     wxRadioButton* order[2] = {};
-    fields->Add(RadioRow(this, nullptr,
-                         {{kDownFirst, "Down, then across"}, {kAcrossFirst, "Across, then down"}}, order),
-                0, wxBOTTOM, 6);
+    fields->Add(
+        RadioRow(this, {}, {{kDownFirst, LoadWxString(11257)}, {kAcrossFirst, LoadWxString(11258)}}, order),
+        0, wxBOTTOM, 6);
     m_downFirst = order[0];
     m_acrossFirst = order[1];
     (values.printOrder == 1 ? m_acrossFirst : m_downFirst)->SetValue(true);
-    m_lastPageFirst = new wxCheckBox(this, kLastPageFirst, "Print &Last Page First");
+    m_lastPageFirst = new wxCheckBox(this, kLastPageFirst, LoadWxString(11251));
     m_lastPageFirst->SetValue(values.lastPageFirst);
-    m_registrationMarks = new wxCheckBox(this, kRegistrationMarks, "Print &Registration Marks");
+    m_registrationMarks = new wxCheckBox(this, kRegistrationMarks, LoadWxString(11252));
     m_registrationMarks->SetValue(values.registrationMarks);
     fields->Add(m_lastPageFirst, 0, wxBOTTOM, 4);
     fields->Add(m_registrationMarks);
@@ -163,21 +164,21 @@ bool CDrawingSizeDlg::TransferDataFromWindow()
 }
 
 CPositionDlg::CPositionDlg(wxWindow* parent, const CZandrelDoc& document)
-    : wxDialog(parent, wxID_ANY, "Position Document"), m_model(document)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11253)), m_model(document)
 {
     auto* grid = new wxFlexGridSizer(3, 6, 8);
     const wxString unit = wxString::FromUTF8(m_model.GetUnitLabel());
     m_leftEdit = new CNumberEdit(this, kLeftEdit, wxDefaultPosition, wxSize(90, -1));
     m_topEdit = new CNumberEdit(this, kTopEdit, wxDefaultPosition, wxSize(90, -1));
-    grid->Add(new wxStaticText(this, wxID_ANY, "&Left (X)"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11254)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_leftEdit);
     grid->Add(new wxStaticText(this, kLeftUnit, unit), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxStaticText(this, wxID_ANY, "&Top (Y)"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11255)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_topEdit);
     grid->Add(new wxStaticText(this, kTopUnit, unit), 0, wxALIGN_CENTER_VERTICAL);
     m_leftEdit->SetDouble(m_model.GetLeft());
     m_topEdit->SetDouble(m_model.GetTop());
-    SetSizerAndFit(WithOkCancelColumn(this, grid, "Position"));
+    SetSizerAndFit(WithOkCancelColumn(this, grid, LoadWxString(11256)));
     m_leftEdit->SetFocus();
 }
 

@@ -87,27 +87,29 @@ std::optional<int> ReadCount(CNumberEdit* edit, int minimum, int maximum)
 // Linear Duplication
 
 CLinearDupDlg::CLinearDupDlg(wxWindow* parent, const CShapeDocument& document)
-    : wxDialog(parent, wxID_ANY, "Linear Duplication")
+    : wxDialog(parent, wxID_ANY, LoadWxString(11300))
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* directions[2] = {};
-    fields->Add(RadioRow(this, nullptr,
-                         {{kOneDirection, "One Direction"}, {kTwoDirections, "Two Directions"}}, directions),
+    fields->Add(RadioRow(this, {},
+                         {{kOneDirection, LoadWxString(11314)}, {kTwoDirections, LoadWxString(11315)}},
+                         directions),
                 0, wxBOTTOM, 8);
     directions[0]->SetValue(true);
     m_twoDirections = directions[1];
 
     for (std::size_t d = 0; d < 2; ++d) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, d == 0 ? "First Direction" : "Second Direction");
+        auto* box =
+            new wxStaticBoxSizer(wxVERTICAL, this, d == 0 ? LoadWxString(11301) : LoadWxString(11302));
         wxWindow* area = box->GetStaticBox();
         auto* count = new wxBoxSizer(wxHORIZONTAL);
-        count->Add(new wxStaticText(area, wxID_ANY, "Number of Copies:\n(Including Original)"), 0,
+        count->Add(new wxStaticText(area, wxID_ANY, LoadWxString(11303)), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
         m_count[d] = IntegerEdit(area, kCountEdit[d], 1);
         count->Add(m_count[d], 0, wxALIGN_CENTER_VERTICAL);
         box->Add(count, 0, wxALL, 4);
-        box->Add(RadioRow(area, nullptr,
-                          {{kByDistance[d], "Distance && Angle"}, {kByOffset[d], "X && Y Offset"}},
+        box->Add(RadioRow(area, {},
+                          {{kByDistance[d], LoadWxString(11316)}, {kByOffset[d], LoadWxString(11317)}},
                           m_kind[d].data()),
                  0, wxALL, 4);
         m_kind[d][0]->SetValue(true);
@@ -203,52 +205,54 @@ bool CLinearDupDlg::TransferDataFromWindow()
 // Circular Duplication
 
 CCircleDupDlg::CCircleDupDlg(wxWindow* parent, const CShapeDocument& document)
-    : wxDialog(parent, wxID_ANY, "Circular Duplication")
+    : wxDialog(parent, wxID_ANY, LoadWxString(11304))
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     auto* count = new wxBoxSizer(wxHORIZONTAL);
-    count->Add(new wxStaticText(this, wxID_ANY, "Number of Copies:\n(Including Original)"), 0,
-               wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    count->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11303)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+               6);
     m_copies = IntegerEdit(this, kCopiesEdit, 1);
     count->Add(m_copies, 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(count, 0, wxBOTTOM, 8);
 
-    auto* distribute = new wxStaticBoxSizer(wxVERTICAL, this, "Distribute:");
+    auto* distribute = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(11305));
     wxWindow* area = distribute->GetStaticBox();
     wxRadioButton* kinds[2] = {};
-    distribute->Add(
-        RadioRow(area, nullptr, {{kProportionally, "Proportionally"}, {kIncremental, "Incremental"}}, kinds),
-        0, wxALL, 4);
+    distribute->Add(RadioRow(area, {},
+                             {{kProportionally, LoadWxString(11318)}, {kIncremental, LoadWxString(11319)}},
+                             kinds),
+                    0, wxALL, 4);
     kinds[0]->SetValue(true);
     m_incremental = kinds[1];
     auto* angleRow = new wxFlexGridSizer(2, 6, 6);
     m_angle = FixedEdit(area, kAngleEdit, document, CNumberField::kAngle, IntToFixed(360));
-    AddRow(angleRow, new wxStaticText(area, wxID_ANY, "Angle:"), m_angle);
+    AddRow(angleRow, new wxStaticText(area, wxID_ANY, LoadWxString(10020)), m_angle);
     distribute->Add(angleRow, 0, wxALL, 4);
     fields->Add(distribute, 0, wxEXPAND | wxBOTTOM, 8);
 
     wxRadioButton* references[2] = {};
-    fields->Add(RadioRow(this, "By Object's:", {{kByCentre, "Center"}, {kByDatum, "Datum"}}, references), 0,
-                wxEXPAND | wxBOTTOM, 8);
+    fields->Add(RadioRow(this, LoadWxString(11306),
+                         {{kByCentre, LoadWxString(11320)}, {kByDatum, LoadWxString(10014)}}, references),
+                0, wxEXPAND | wxBOTTOM, 8);
     references[0]->SetValue(true);
     m_byDatum = references[1];
-    m_rotate = new wxCheckBox(this, kRotateCopies, "Rotate Copies");
+    m_rotate = new wxCheckBox(this, kRotateCopies, LoadWxString(11307));
     m_rotate->SetValue(true);
     fields->Add(m_rotate, 0, wxBOTTOM, 8);
 
-    auto* rings = new wxStaticBoxSizer(wxVERTICAL, this, "Concentric Circles/Arcs:");
+    auto* rings = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(11308));
     area = rings->GetStaticBox();
     auto* ringGrid = new wxFlexGridSizer(2, 6, 6);
     m_rings = IntegerEdit(area, kRingsEdit, 1);
     m_radius = FixedEdit(area, kRadiusEdit, document, CNumberField::kLength, 0);
     m_shift = FixedEdit(area, kShiftEdit, document, CNumberField::kAngle, 0);
-    AddRow(ringGrid, new wxStaticText(area, wxID_ANY, "Total Number:"), m_rings);
-    AddRow(ringGrid, new wxStaticText(area, wxID_ANY, "Radius:"), m_radius);
-    AddRow(ringGrid, new wxStaticText(area, wxID_ANY, "Shift Copies:"), m_shift);
+    AddRow(ringGrid, new wxStaticText(area, wxID_ANY, LoadWxString(11309)), m_rings);
+    AddRow(ringGrid, new wxStaticText(area, wxID_ANY, LoadWxString(11310)), m_radius);
+    AddRow(ringGrid, new wxStaticText(area, wxID_ANY, LoadWxString(11311)), m_shift);
     rings->Add(ringGrid, 0, wxALL, 4);
     fields->Add(rings, 0, wxEXPAND | wxBOTTOM, 8);
 
-    auto* centre = new wxStaticBoxSizer(wxVERTICAL, this, "Circle Center:");
+    auto* centre = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(11312));
     area = centre->GetStaticBox();
     auto* centreGrid = new wxFlexGridSizer(2, 6, 6);
     m_x = FixedEdit(area, kCentreX, document, CNumberField::kLength, 0);
@@ -256,7 +260,7 @@ CCircleDupDlg::CCircleDupDlg(wxWindow* parent, const CShapeDocument& document)
     AddRow(centreGrid, new wxStaticText(area, wxID_ANY, "X:"), m_x);
     AddRow(centreGrid, new wxStaticText(area, wxID_ANY, "Y:"), m_y);
     centre->Add(centreGrid, 0, wxALL, 4);
-    m_nextClick = new wxCheckBox(area, kNextClick, "Next Mouse Click");
+    m_nextClick = new wxCheckBox(area, kNextClick, LoadWxString(11313));
     m_nextClick->SetValue(true);
     centre->Add(m_nextClick, 0, wxALL, 4);
     fields->Add(centre, 0, wxEXPAND);

@@ -3,6 +3,7 @@
 #include "document/DocUserInteraction.h"
 #include "document/ForeignFormats.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -20,23 +21,24 @@ constexpr int IDC_PER_METRE = 1158;
 
 CDwgUnitsDlg::CDwgUnitsDlg(wxWindow* parent, bool englishUnits, const std::string& fileKind,
                            const std::optional<DwgFileUnit>& fileUnit)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(fileKind + " Units")), m_choice(englishUnits, fileUnit)
+    : wxDialog(parent, wxID_ANY, wxString::Format(LoadWxString(11351), wxString::FromUTF8(fileKind))),
+      m_choice(englishUnits, fileUnit)
 {
     const wxString kind = wxString::FromUTF8(fileKind);
-    const wxString said = fileUnit ? "This " + kind + " file gives its unit: the " + wxString::FromUTF8(fileUnit->name) +
-                                         ".\nPlease confirm the number of units."
-                                   : kind + " files are unitless.\nPlease give the missing information.";
+    const wxString said =
+        fileUnit ? wxString::Format(LoadWxString(11354), kind, wxString::FromUTF8(fileUnit->name))
+                 : wxString::Format(LoadWxString(11355), kind);
     auto* fields = new wxBoxSizer(wxVERTICAL);
     fields->Add(new wxStaticText(this, wxID_ANY, said), 0, wxBOTTOM, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_ANY, "Number of " + kind + " units:"), 0,
+    row->Add(new wxStaticText(this, wxID_ANY, wxString::Format(LoadWxString(11350), kind)), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_value = new wxTextCtrl(this, IDC_DWG_UNITS, wxString::FromUTF8(m_choice.text));
     row->Add(m_value, 1);
     fields->Add(row, 0, wxEXPAND | wxBOTTOM, 6);
-    m_perFoot =
-        new wxRadioButton(this, IDC_PER_FOOT, "per foot", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_perMetre = new wxRadioButton(this, IDC_PER_METRE, "per metre");
+    m_perFoot = new wxRadioButton(this, IDC_PER_FOOT, LoadWxString(11352), wxDefaultPosition, wxDefaultSize,
+                                  wxRB_GROUP);
+    m_perMetre = new wxRadioButton(this, IDC_PER_METRE, LoadWxString(11353));
     (m_choice.choice == CDwgUnitsChoice::kPerMetre ? m_perMetre : m_perFoot)->SetValue(true);
     fields->Add(m_perFoot, 0, wxALL, 2);
     fields->Add(m_perMetre, 0, wxALL, 2);

@@ -2,6 +2,7 @@
 
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/PaintedWnd.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/ControlPaint.h"
 
 #include "platform/drawing/DC.h"
@@ -128,11 +129,12 @@ void CEditLineStyleWnd::OnDraw(CDC* dc)
 }
 
 CEditLineStyleDlg::CEditLineStyleDlg(const BYTE* row, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Edit Dashed Line Style"), m_model(row)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11400)), m_model(row)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* units[2] = {};
-    fields->Add(RadioRow(this, nullptr, {{IDC_INCH, "inch"}, {IDC_CM, "cm"}}, units), 0, wxBOTTOM, 6);
+    fields->Add(RadioRow(this, {}, {{IDC_INCH, LoadWxString(11404)}, {IDC_CM, LoadWxString(11405)}}, units),
+                0, wxBOTTOM, 6);
     units[0]->SetValue(true);
     for (int u = 0; u < 2; ++u)
         units[u]->Bind(wxEVT_RADIOBUTTON, [this, u](wxCommandEvent&) {
@@ -166,9 +168,9 @@ CEditLineStyleDlg::CEditLineStyleDlg(const BYTE* row, wxWindow* parent)
     m_editor = new CEditLineStyleWnd(this, m_model, wxSize(kBarWidth, 48));
     editorRow->Add(m_editor, 0);
     auto* hints = new wxBoxSizer(wxVERTICAL);
-    m_white = new wxStaticText(this, IDC_WHITE, "White");
-    m_draw = new wxStaticText(this, IDC_DRAW, "Draw");
-    m_black = new wxStaticText(this, IDC_BLACK, "Black");
+    m_white = new wxStaticText(this, IDC_WHITE, LoadWxString(11401));
+    m_draw = new wxStaticText(this, IDC_DRAW, LoadWxString(11402));
+    m_black = new wxStaticText(this, IDC_BLACK, LoadWxString(11403));
     // Each hint keeps its place while hidden, so that one shown later stands beside the bar
     // without the dialog being laid out again.
     for (wxStaticText* hint : {m_white, m_draw, m_black}) {
@@ -205,7 +207,7 @@ CEditLineStyleDlg::CEditLineStyleDlg(const BYTE* row, wxWindow* parent)
     });
     fields->Add(m_sample, 0, wxBOTTOM, 8);
 
-    m_revert = new wxButton(this, kRevert, "Revert");
+    m_revert = new wxButton(this, kRevert, LoadWxString(10002));
     m_revert->Disable();
     // The editor goes back to how it opened: the pattern, its cursor at the start and no hint.
     m_revert->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

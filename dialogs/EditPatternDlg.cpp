@@ -5,6 +5,7 @@
 #include "platform/drawing/DC.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/PaintedWnd.h"
+#include "platform/wx/WxStringTable.h"
 #include "platform/wx/WxTrackEventSource.h"
 #include "view/controls/ColorMenu.h"
 #include "view/controls/ControlPaint.h"
@@ -162,7 +163,7 @@ void CEditPatternWnd::OnLeftUp(wxMouseEvent&)
 }
 
 CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CDrawDocument* document, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Edit Pattern"), m_model(bitmap), m_document(document)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11450)), m_model(bitmap), m_document(document)
 {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -178,7 +179,7 @@ CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CDrawDocument* document, wx
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* sizes[3] = {};
-    right->Add(RadioRow(this, nullptr, {{kSize8, "8x8"}, {kSize16, "16x16"}, {kSize32, "32x32"}}, sizes), 0,
+    right->Add(RadioRow(this, {}, {{kSize8, "8x8"}, {kSize16, "16x16"}, {kSize32, "32x32"}}, sizes), 0,
                wxBOTTOM, 4);
     for (int i = 0; i < 3; ++i) {
         m_sizes[std::size_t(i)] = sizes[i];
@@ -189,35 +190,37 @@ CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CDrawDocument* document, wx
             RefreshPattern();
         });
     }
-    auto* scale = new wxCheckBox(this, kScale, "Scale");
+    auto* scale = new wxCheckBox(this, kScale, LoadWxString(11451));
     scale->SetValue(true);
     scale->Bind(wxEVT_CHECKBOX, [this, scale](wxCommandEvent&) { m_model.SetScale(scale->GetValue()); });
     right->Add(scale, 0, wxBOTTOM, 6);
 
     auto* commands = new wxGridSizer(2, 4, 4);
-    const auto button = [&](int id, const char* label, void (CEditPatternModel::*edit)()) {
+    const auto button = [&](int id, const wxString& label, void (CEditPatternModel::*edit)()) {
         auto* b = new wxButton(this, id, label);
         if (edit != nullptr)
             b->Bind(wxEVT_BUTTON, [this, edit](wxCommandEvent&) { Command(edit); });
         commands->Add(b, 0, wxEXPAND);
         return b;
     };
-    button(kClear, "Clear", &CEditPatternModel::Clear);
-    button(kFill, "Fill", &CEditPatternModel::FillAll);
-    button(kStamp, "Pattern...", nullptr)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseStamp(); });
+    button(kClear, LoadWxString(11453), &CEditPatternModel::Clear);
+    button(kFill, LoadWxString(11454), &CEditPatternModel::FillAll);
+    button(kStamp, LoadWxString(11455), nullptr)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        ChooseStamp();
+    });
     right->Add(commands, 0, wxEXPAND | wxBOTTOM, 6);
 
     auto* transforms = new wxBoxSizer(wxHORIZONTAL);
     const struct {
         int id;
         int picture;
-        const char* tip;
+        wxString tip;
         void (CEditPatternModel::*edit)();
     } transformButtons[] = {
-        {kInvert, PatternToolPictures::kInvert, "Invert", &CEditPatternModel::Invert},
-        {kMirrorLeftRight, PatternToolPictures::kMirrorLeftRight, "Mirror left to right",
+        {kInvert, PatternToolPictures::kInvert, LoadWxString(11456), &CEditPatternModel::Invert},
+        {kMirrorLeftRight, PatternToolPictures::kMirrorLeftRight, LoadWxString(11457),
          &CEditPatternModel::MirrorLeftRight},
-        {kMirrorTopBottom, PatternToolPictures::kMirrorTopBottom, "Mirror top to bottom",
+        {kMirrorTopBottom, PatternToolPictures::kMirrorTopBottom, LoadWxString(11458),
          &CEditPatternModel::MirrorTopBottom},
     };
     for (const auto& t : transformButtons) {
@@ -232,13 +235,13 @@ CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CDrawDocument* document, wx
     const struct {
         int id;
         int picture;
-        const char* tip;
+        wxString tip;
         CEditPatternModel::Tool tool;
     } toolButtons[] = {
-        {kPencil, PatternToolPictures::kPencil, "Pencil", CEditPatternModel::Tool::Pencil},
-        {kBlend, PatternToolPictures::kBlend, "Blend brush", CEditPatternModel::Tool::Blend},
-        {kFloodFill, PatternToolPictures::kFloodFill, "Flood fill", CEditPatternModel::Tool::Fill},
-        {kShift, PatternToolPictures::kShift, "Shift", CEditPatternModel::Tool::Shift}};
+        {kPencil, PatternToolPictures::kPencil, LoadWxString(11459), CEditPatternModel::Tool::Pencil},
+        {kBlend, PatternToolPictures::kBlend, LoadWxString(11460), CEditPatternModel::Tool::Blend},
+        {kFloodFill, PatternToolPictures::kFloodFill, LoadWxString(11461), CEditPatternModel::Tool::Fill},
+        {kShift, PatternToolPictures::kShift, LoadWxString(11462), CEditPatternModel::Tool::Shift}};
     for (std::size_t i = 0; i < 4; ++i) {
         auto* t = new wxBitmapToggleButton(this, toolButtons[i].id,
                                            wxBitmap(ToolImage(toolButtons[i].picture, RGB(255, 255, 255))));
@@ -265,7 +268,7 @@ CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CDrawDocument* document, wx
     });
     m_sample->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { ChooseColor(); });
     colorRow->Add(m_sample, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    auto* other = new wxButton(this, kOther, "Other...");
+    auto* other = new wxButton(this, kOther, LoadWxString(11452));
     other->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (const std::optional<COLORREF> chosen = CChooseColorDlg::Ask(m_model.GetColor(), this)) {
             m_model.SetColor(*chosen);
@@ -280,9 +283,9 @@ CEditPatternDlg::CEditPatternDlg(const CDib& bitmap, CDrawDocument* document, wx
     right->Add(colorRow, 0, wxBOTTOM, 6);
 
     auto* history = new wxBoxSizer(wxHORIZONTAL);
-    m_undo = new wxButton(this, kUndo, "Undo");
+    m_undo = new wxButton(this, kUndo, LoadWxString(10021));
     m_undo->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Command(&CEditPatternModel::Undo); });
-    m_revert = new wxButton(this, kRevert, "Revert");
+    m_revert = new wxButton(this, kRevert, LoadWxString(10002));
     m_revert->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Command(&CEditPatternModel::Revert); });
     history->Add(m_undo, 0, wxRIGHT, 4);
     history->Add(m_revert, 0);

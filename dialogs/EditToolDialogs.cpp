@@ -2,11 +2,12 @@
 
 #include "platform/system/UserInteraction.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "tools/ChamferContext.h"
 #include "tools/FilletContext.h"
 #include "tools/TrimContext.h"
-#include "view/models/EditToolDialogs.h"
 #include "view/controls/NumberEdit.h"
+#include "view/models/EditToolDialogs.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -29,7 +30,7 @@ bool TakePositiveLength(CNumberEdit* edit, Fixed* out)
     return true;
 }
 
-CNumberEdit* AddLengthField(wxWindow* dialog, wxSizer* grid, int id, const char* label,
+CNumberEdit* AddLengthField(wxWindow* dialog, wxSizer* grid, int id, const wxString& label,
                             const CShapeDocument& document, Fixed value)
 {
     grid->Add(new wxStaticText(dialog, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
@@ -43,11 +44,9 @@ CNumberEdit* AddLengthField(wxWindow* dialog, wxSizer* grid, int id, const char*
 } // namespace
 
 CTrimSetupDlg::CTrimSetupDlg(CTrimContext& context, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Trim Setup"), m_context(context)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11500)), m_context(context)
 {
-    wxSizer* modes = RadioColumn(
-        this, nullptr,
-        {{103, "&Automatic trim:  Remove short ends"}, {104, "&Manual trim:  Leave all pieces"}}, m_modes);
+    wxSizer* modes = RadioColumn(this, {}, {{103, LoadWxString(11506)}, {104, LoadWxString(11507)}}, m_modes);
     m_modes[context.GetTrimMode() == CTrimContext::kManual ? 1 : 0]->SetValue(true);
     SetSizerAndFit(WithOkCancelColumn(this, modes, "OK"));
 }
@@ -59,12 +58,12 @@ bool CTrimSetupDlg::TransferDataFromWindow()
 }
 
 CExtendLineDlg::CExtendLineDlg(wxWindow* parent, int source)
-    : wxDialog(parent, wxID_ANY, "Extend"), m_source(source)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11501)), m_source(source)
 {
-    wxSizer* sources = RadioColumn(
-        this, "Extend line(s) to:", {{101, "An &existing line"}, {102, "A &reference line"}}, m_sources);
+    wxSizer* sources = RadioColumn(this, LoadWxString(11502),
+                                   {{101, LoadWxString(11508)}, {102, LoadWxString(11509)}}, m_sources);
     m_sources[source == 0 ? 0 : 1]->SetValue(true);
-    SetSizerAndFit(WithOkCancelColumn(this, sources, "Extend"));
+    SetSizerAndFit(WithOkCancelColumn(this, sources, LoadWxString(11501)));
 }
 
 bool CExtendLineDlg::TransferDataFromWindow()
@@ -74,17 +73,18 @@ bool CExtendLineDlg::TransferDataFromWindow()
 }
 
 CFilletSetupDlg::CFilletSetupDlg(const CShapeDocument& document, CFilletContext& context, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Fillet Setup"), m_context(context)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11503)), m_context(context)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
-    radios->Add(RadioColumn(this, nullptr, {{101, "&Smaller arc"}, {102, "&Larger arc"}}, m_arcs), 0, wxRIGHT,
-                12);
-    radios->Add(RadioColumn(this, nullptr,
-                            {{103, "&Automatic trim"}, {104, "&Manual trim"}, {105, "&No trim"}}, m_modes));
+    radios->Add(RadioColumn(this, {}, {{101, LoadWxString(11510)}, {102, LoadWxString(11511)}}, m_arcs), 0,
+                wxRIGHT, 12);
+    radios->Add(RadioColumn(
+        this, {}, {{103, LoadWxString(11512)}, {104, LoadWxString(11513)}, {105, LoadWxString(11514)}},
+        m_modes));
     fields->Add(radios, 0, wxBOTTOM, 8);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
-    m_radius = AddLengthField(this, grid, 106, "&Radius:", document, context.GetRadius());
+    m_radius = AddLengthField(this, grid, 106, LoadWxString(11515), document, context.GetRadius());
     // Any radius above zero is taken (OK refuses the rest), so there is no range to show.
     fields->Add(grid);
     m_arcs[context.GetSmallerArc() ? 0 : 1]->SetValue(true);
@@ -105,16 +105,17 @@ bool CFilletSetupDlg::TransferDataFromWindow()
 }
 
 CChamferSetupDlg::CChamferSetupDlg(const CShapeDocument& document, CChamferContext& context, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Chamfer Setup"), m_context(context)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11504)), m_context(context)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    fields->Add(new wxStaticText(this, wxID_ANY, "Chamfer Length:"), 0, wxBOTTOM, 4);
+    fields->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11505)), 0, wxBOTTOM, 4);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
-    m_lengths[0] = AddLengthField(this, grid, 101, "Line &1:", document, context.GetLength(0));
-    m_lengths[1] = AddLengthField(this, grid, 102, "Line &2:", document, context.GetLength(1));
+    m_lengths[0] = AddLengthField(this, grid, 101, LoadWxString(11516), document, context.GetLength(0));
+    m_lengths[1] = AddLengthField(this, grid, 102, LoadWxString(11517), document, context.GetLength(1));
     fields->Add(grid, 0, wxBOTTOM, 8);
-    fields->Add(RadioColumn(this, nullptr,
-                            {{103, "&Automatic trim"}, {104, "&Manual trim"}, {105, "&No trim"}}, m_modes));
+    fields->Add(RadioColumn(
+        this, {}, {{103, LoadWxString(11512)}, {104, LoadWxString(11513)}, {105, LoadWxString(11514)}},
+        m_modes));
     m_modes[context.GetTrimMode() >= 0 && context.GetTrimMode() < 3 ? context.GetTrimMode() : 0]->SetValue(
         true);
     SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));

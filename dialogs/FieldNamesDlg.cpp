@@ -1,6 +1,7 @@
 #include "dialogs/FieldNamesDlg.h"
 
 #include "platform/text/CodePage.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/models/FieldNamesEditor.h"
 
 #include <wx/app.h>
@@ -29,7 +30,7 @@ public:
 } // namespace
 
 CFieldNamesDlg::CFieldNamesDlg(wxWindow* parent, const FieldNames& names)
-    : wxDialog(parent, wxID_ANY, "Edit Field Names"), m_names(names)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11550)), m_names(names)
 {
     auto* grid = new wxFlexGridSizer(2, FromDIP(wxSize(8, 6)));
     grid->AddGrowableCol(1);

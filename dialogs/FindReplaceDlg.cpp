@@ -3,6 +3,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/WxCodePage.h"
+#include "platform/wx/WxStringTable.h"
 #include "reports/FieldNames.h"
 #include "view/ZandrelFindReplaceView.h"
 #include "view/ZandrelView.h"
@@ -39,7 +40,8 @@ private:
 };
 
 CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
-    : wxDialog(parent, wxID_ANY, "Find/Replace", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+    : wxDialog(parent, wxID_ANY, LoadWxString(11600), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE),
       m_host(std::move(host)), m_model(std::make_unique<CModel>(*this))
 {
     const wxSize edit = FromDIP(wxSize(130, -1));
@@ -48,12 +50,12 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
     grid->AddGrowableCol(3);
     grid->AddSpacer(0);
     grid->AddSpacer(0);
-    grid->Add(new wxStaticText(this, 1166, "Find:"));
-    grid->Add(new wxStaticText(this, 1167, "Replace With:"));
+    grid->Add(new wxStaticText(this, 1166, LoadWxString(11601)));
+    grid->Add(new wxStaticText(this, 1167, LoadWxString(11602)));
     for (std::size_t i = 0; i < 5; ++i) {
         const int n = int(i);
-        m_labels[i] =
-            new wxStaticText(this, FC::kLabel + n, i == 0 ? "Name:" : wxString::Format("F%d:", n + 1));
+        m_labels[i] = new wxStaticText(this, FC::kLabel + n,
+                                       i == 0 ? LoadWxString(11603) : wxString::Format("F%d:", n + 1));
         m_use[i] = new wxCheckBox(this, FC::kUse + n, wxEmptyString);
         m_find[i] = new wxTextCtrl(this, FC::kFind + n, wxEmptyString, wxDefaultPosition, edit);
         m_replace[i] = new wxTextCtrl(this, FC::kReplace + n, wxEmptyString, wxDefaultPosition, edit);
@@ -64,13 +66,14 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
     }
     grid->AddSpacer(0);
     grid->AddSpacer(0);
-    grid->Add(new wxButton(this, FC::kUseMouseFind, "Use Mouse"), 0, wxALIGN_LEFT);
-    grid->Add(new wxButton(this, FC::kUseMouseReplace, "Use Mouse"), 0, wxALIGN_LEFT);
+    grid->Add(new wxButton(this, FC::kUseMouseFind, LoadWxString(11604)), 0, wxALIGN_LEFT);
+    grid->Add(new wxButton(this, FC::kUseMouseReplace, LoadWxString(11604)), 0, wxALIGN_LEFT);
 
     auto* options = new wxBoxSizer(wxHORIZONTAL);
-    m_allLayers = new wxCheckBox(this, FC::kAllLayers, "&All Layers");
+    m_allLayers = new wxCheckBox(this, FC::kAllLayers, LoadWxString(11605));
     options->Add(m_allLayers, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(16));
-    options->Add(new wxStaticText(this, 1168, "&Replace:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(6));
+    options->Add(new wxStaticText(this, 1168, LoadWxString(11606)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 FromDIP(6));
     m_mode = new wxChoice(this, FC::kReplaceMode);
     for (UINT id = kObjectAndData; id < kObjectAndData + 3; ++id)
         m_mode->Append(wxString::FromUTF8(LoadString(id)));
@@ -79,12 +82,12 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_status = new wxStaticText(this, FC::kStatus, wxString::FromUTF8(LoadString(1005)), wxDefaultPosition,
                                 FromDIP(wxSize(90, -1)), wxST_NO_AUTORESIZE);
-    m_findNext = new wxButton(this, FC::kFindNext, "Find Next");
-    m_replaceOne = new wxButton(this, FC::kReplaceOne, "Replace");
-    m_replaceAll = new wxButton(this, FC::kReplaceAll, "Replace All");
-    m_undo = new wxButton(this, FC::kUndo, "Undo");
+    m_findNext = new wxButton(this, FC::kFindNext, LoadWxString(11607));
+    m_replaceOne = new wxButton(this, FC::kReplaceOne, LoadWxString(11608));
+    m_replaceAll = new wxButton(this, FC::kReplaceAll, LoadWxString(11609));
+    m_undo = new wxButton(this, FC::kUndo, LoadWxString(10021));
     // Close, and Escape with it, closes the window as its title bar's close box does.
-    auto* close = new wxButton(this, wxID_CANCEL, "Close");
+    auto* close = new wxButton(this, wxID_CANCEL, LoadWxString(10022));
     buttons->Add(m_status, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(8));
     for (wxButton* button : {m_findNext, m_replaceOne, m_replaceAll, m_undo, close})
         buttons->Add(button, 0, wxRIGHT, FromDIP(4));

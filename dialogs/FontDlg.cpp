@@ -1,5 +1,6 @@
 #include "dialogs/FontDlg.h"
 
+#include "platform/wx/WxStringTable.h"
 #include "view/models/AttributeDialogModels.h"
 
 #include <wx/button.h>
@@ -33,7 +34,8 @@ double PointsOf(LONG height)
 
 } // namespace
 
-CFontDlg::CFontDlg(const LOGFONTA& font, wxWindow* parent) : wxDialog(parent, wxID_ANY, "Font"), m_font(font)
+CFontDlg::CFontDlg(const LOGFONTA& font, wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11650)), m_font(font)
 {
     wxArrayString faces = wxFontEnumerator::GetFacenames();
     faces.Sort();
@@ -45,19 +47,19 @@ CFontDlg::CFontDlg(const LOGFONTA& font, wxWindow* parent) : wxDialog(parent, wx
                                   kPointsPerHeightUnit, kMaxHeightUnits * kPointsPerHeightUnit,
                                   PointsOf(font.lfHeight), 1);
     m_size->SetDigits(2);
-    m_bold = new wxCheckBox(this, kBold, "Bold");
+    m_bold = new wxCheckBox(this, kBold, LoadWxString(11651));
     m_bold->SetValue(font.lfWeight >= 700);
-    m_italic = new wxCheckBox(this, kItalic, "Italic");
+    m_italic = new wxCheckBox(this, kItalic, LoadWxString(11652));
     m_italic->SetValue(font.lfItalic != 0);
-    m_underline = new wxCheckBox(this, kUnderline, "Underline");
+    m_underline = new wxCheckBox(this, kUnderline, LoadWxString(11653));
     m_underline->SetValue(font.lfUnderline != 0);
-    m_strikeOut = new wxCheckBox(this, kStrikeOut, "Strikeout");
+    m_strikeOut = new wxCheckBox(this, kStrikeOut, LoadWxString(11654));
     m_strikeOut->SetValue(font.lfStrikeOut != 0);
 
     auto* grid = new wxFlexGridSizer(2, FromDIP(wxSize(8, 6)));
-    grid->Add(new wxStaticText(this, wxID_ANY, "Font:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11655)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_face, 1, wxEXPAND);
-    grid->Add(new wxStaticText(this, wxID_ANY, "Size:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11656)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_size);
     auto* styles = new wxBoxSizer(wxHORIZONTAL);
     for (wxCheckBox* box : {m_bold, m_italic, m_underline, m_strikeOut})

@@ -7,6 +7,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/ControlPaint.h"
 #include "view/controls/IntegerText.h"
 
@@ -149,13 +150,14 @@ void CGradientPreviewWnd::OnDraw(CDC* dc)
 }
 
 CGradientDlg::CGradientDlg(CZandrelDoc* document, CGradientPack& target, bool isNew, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Edit Gradient"), m_model(document, target), m_document(document)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11700)), m_model(document, target), m_document(document)
 {
     if (isNew)
         SetTitle(wxString::FromUTF8(LoadString(kIdsNewGradient)));
     auto* fields = new wxBoxSizer(wxVERTICAL);
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(new wxStaticText(this, wxID_ANY, "Type:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    typeRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10023)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 6);
     m_type = new wxChoice(this, kType);
     m_type->Append(wxString::FromUTF8(LoadString(kIdsLinear)));
     m_type->Append(wxString::FromUTF8(LoadString(kIdsRadial)));
@@ -173,7 +175,7 @@ CGradientDlg::CGradientDlg(CZandrelDoc* document, CGradientPack& target, bool is
     fields->Add(m_stopBar, 0, wxBOTTOM, 8);
 
     auto* rotationRow = new wxBoxSizer(wxHORIZONTAL);
-    m_rotationLabel = new wxStaticText(this, kRotationLabel, "Rotation:");
+    m_rotationLabel = new wxStaticText(this, kRotationLabel, LoadWxString(11701));
     m_rotation = new wxTextCtrl(this, kRotation, wxString::FromUTF8(FormatFixedPoint(m_model.Displayed().angle, 2)));
     m_rotation->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         m_model.Displayed().angle = ReadLeadingDouble(std::string(m_rotation->GetValue().utf8_string()));
@@ -182,11 +184,11 @@ CGradientDlg::CGradientDlg(CZandrelDoc* document, CGradientPack& target, bool is
     rotationRow->Add(m_rotationLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     rotationRow->Add(m_rotation, 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(rotationRow, 0, wxBOTTOM, 4);
-    m_centreHint = new wxStaticText(this, kCentreHint, "To move centre, click in the gradient preview.");
+    m_centreHint = new wxStaticText(this, kCentreHint, LoadWxString(11702));
     fields->Add(m_centreHint, 0, wxBOTTOM, 8);
 
     if (isNew) {
-        auto* apply = new wxButton(this, kApply, "Apply to selected");
+        auto* apply = new wxButton(this, kApply, LoadWxString(11703));
         apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
             if (!ReadRotation())
                 return;
@@ -195,7 +197,7 @@ CGradientDlg::CGradientDlg(CZandrelDoc* document, CGradientPack& target, bool is
         });
         fields->Add(apply, 0);
     } else {
-        auto* preview = new wxCheckBox(this, kPreview, "Preview");
+        auto* preview = new wxCheckBox(this, kPreview, LoadWxString(11704));
         preview->Bind(wxEVT_CHECKBOX, [this, preview](wxCommandEvent&) {
             m_model.SetPreview(preview->GetValue());
             Redraw();

@@ -1,6 +1,7 @@
 #include "dialogs/LayerSetupDlg.h"
 
 #include "document/ZandrelDoc.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/ControlPaint.h"
 #include "view/layers/LayerSetupModel.h"
 
@@ -177,16 +178,18 @@ CLayerSetupDlg::CLayerSetupDlg(wxWindow* parent, DrawingChooser chooser)
 {
     m_list = new CLayerListBox(this, kListId);
     m_name = new wxTextCtrl(this, kNameId, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    m_editLayer = new wxButton(this, kEditLayerId, "&Edit Layer");
-    m_rename = new wxButton(this, kRenameId, "&Rename");
-    m_add = new wxButton(this, kAddId, "&Add");
-    m_hidden = new wxCheckBox(this, kHiddenId, "Hidden", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
-    m_grayed = new wxCheckBox(this, kGrayedId, "Grayed", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+    m_editLayer = new wxButton(this, kEditLayerId, LoadWxString(11750));
+    m_rename = new wxButton(this, kRenameId, LoadWxString(11751));
+    m_add = new wxButton(this, kAddId, LoadWxString(11752));
+    m_hidden =
+        new wxCheckBox(this, kHiddenId, LoadWxString(11753), wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+    m_grayed =
+        new wxCheckBox(this, kGrayedId, LoadWxString(11754), wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
     m_scale = new wxChoice(this, kScaleId);
-    m_arrange = new wxButton(this, kArrangeId, "Arrange");
-    m_merge = new wxButton(this, kMergeId, "&Merge");
-    m_delete = new wxButton(this, kDeleteId, "&Delete");
-    m_close = new wxButton(this, wxID_CLOSE, "Close");
+    m_arrange = new wxButton(this, kArrangeId, LoadWxString(11755));
+    m_merge = new wxButton(this, kMergeId, LoadWxString(11756));
+    m_delete = new wxButton(this, kDeleteId, LoadWxString(11757));
+    m_close = new wxButton(this, wxID_CLOSE, LoadWxString(10022));
     m_rename->SetDefault();
 
     auto* right = new wxBoxSizer(wxVERTICAL);

@@ -21,8 +21,7 @@ constexpr UINT IDS_OPEN_LIBRARY_TITLE = 65013;
 constexpr UINT IDS_NEW_LIBRARY_TITLE = 65014;
 constexpr UINT IDS_NAME_EXISTS = 65015;
 constexpr UINT IDS_NAME_LABEL = 65016;
-constexpr const char* kUnusableName =
-    "A library name cannot contain \"/\" or \"\\\", and cannot be \".\" or \"..\". Please choose another name.";
+constexpr UINT IDS_UNUSABLE_NAME = 11800;
 
 class CFolderNode : public wxTreeItemData {
 public:
@@ -165,7 +164,7 @@ bool CLibraryFolderDlg::Validate()
     const NewLibraryChoice choice = ChooseNewLibraryPath(folder, typed);
     switch (choice.refusal) {
     case NewLibraryChoice::Refusal::UnusableName:
-        AppUserInteraction().ShowMessage(0, kUnusableName);
+        AppUserInteraction().ShowMessage(0, LoadString(IDS_UNUSABLE_NAME));
         return false;
     case NewLibraryChoice::Refusal::Exists: {
         std::string text = LoadString(IDS_NAME_EXISTS);

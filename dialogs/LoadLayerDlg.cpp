@@ -1,5 +1,6 @@
 #include "dialogs/LoadLayerDlg.h"
 
+#include "platform/wx/WxStringTable.h"
 #include "view/layers/LayerDoc.h"
 
 #include "platform/text/CodePage.h"
@@ -23,7 +24,7 @@ CLoadLayerDlg::CLoadLayerDlg(const std::string& title, const std::vector<std::st
                            wxLB_SINGLE | wxLB_NEEDED_SB);
     for (const std::string& name : layerNames)
         m_list->Append(wxString::FromUTF8(name));
-    wxSizer* buttons = CreateOkCancelRow(this, "Load", &m_load);
+    wxSizer* buttons = CreateOkCancelRow(this, LoadWxString(10024), &m_load);
     m_load->Disable();
     wxWindow* cancel = FindWindow(wxID_CANCEL);
     auto* all = new wxBoxSizer(wxVERTICAL);

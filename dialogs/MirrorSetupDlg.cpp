@@ -1,6 +1,7 @@
 #include "dialogs/MirrorSetupDlg.h"
 
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/models/MirrorSetupDialog.h"
 
 #include <wx/radiobut.h>
@@ -14,12 +15,12 @@ constexpr int IDC_MIRROR_COPIES = 102;
 } // namespace
 
 CMirrorSetupDlg::CMirrorSetupDlg(wxWindow* parent, int mode)
-    : wxDialog(parent, wxID_ANY, "Mirror Setup"), m_mode(mode != 0 ? 1 : 0)
+    : wxDialog(parent, wxID_ANY, LoadWxString(11850)), m_mode(mode != 0 ? 1 : 0)
 {
     wxRadioButton* choices[2] = {};
     wxSizer* fields = RadioColumn(
-        this, nullptr,
-        {{IDC_MIRROR_SHAPES, "Mirror Object(s)"}, {IDC_MIRROR_COPIES, "Mirror Copy Of Object(s)"}}, choices);
+        this, {}, {{IDC_MIRROR_SHAPES, LoadWxString(11851)}, {IDC_MIRROR_COPIES, LoadWxString(11852)}},
+        choices);
     m_shapes = choices[0];
     m_copies = choices[1];
     (m_mode == 0 ? m_shapes : m_copies)->SetValue(true);

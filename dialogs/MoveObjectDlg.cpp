@@ -2,8 +2,9 @@
 
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
-#include "view/controls/NumberEdit.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/ZandrelView.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,6 +12,8 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,21 +33,22 @@ constexpr int kStrDY = 788;
 } // namespace
 
 CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongPoint& origin)
-    : wxDialog(parent, wxID_ANY, "Move Object"), m_view(view),
+    : wxDialog(parent, wxID_ANY, LoadWxString(11900)), m_view(view),
       m_model(origin, CMoveObjectModel::ActiveLayerOf(view.GetDocument()))
 {
     const CZandrelDoc* document = view.GetDocument();
     auto* fields = new wxBoxSizer(wxVERTICAL);
     wxRadioButton* modes[2] = {};
-    fields->Add(
-        RadioRow(this, nullptr, {{kAbsoluteRadio, "&Absolute"}, {kRelativeRadio, "&Relative"}}, modes), 0,
-        wxBOTTOM, 8);
+    fields->Add(RadioRow(this, {},
+                         {{kAbsoluteRadio, LoadWxString(11906)}, {kRelativeRadio, LoadWxString(11907)}},
+                         modes),
+                0, wxBOTTOM, 8);
     m_absolute = modes[0];
     m_relative = modes[1];
     m_absolute->SetValue(true);
     auto* grid = new wxFlexGridSizer(2, 6, 6);
-    m_xLabel = new wxStaticText(this, 1060, "", wxDefaultPosition, wxSize(30, -1));
-    m_yLabel = new wxStaticText(this, 1061, "", wxDefaultPosition, wxSize(30, -1));
+    m_xLabel = new wxStaticText(this, 1060, "");
+    m_yLabel = new wxStaticText(this, 1061, "");
     m_x = new CNumberEdit(this, kMoveXEdit, wxDefaultPosition, wxSize(110, -1));
     m_y = new CNumberEdit(this, kMoveYEdit, wxDefaultPosition, wxSize(110, -1));
     for (CNumberEdit* edit : {m_x, m_y})
@@ -54,10 +58,11 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     grid->Add(m_yLabel, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_y);
     fields->Add(grid, 0, wxBOTTOM, 8);
-    m_copy = new wxCheckBox(this, kCopy, "Move A Copy");
+    m_copy = new wxCheckBox(this, kCopy, LoadWxString(11901));
     fields->Add(m_copy, 0, wxBOTTOM, 8);
     auto* layerRow = new wxBoxSizer(wxHORIZONTAL);
-    layerRow->Add(new wxStaticText(this, wxID_ANY, "To &layer:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    layerRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(11902)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                  6);
     const std::string activeName =
         CMoveObjectModel::LayerName(document, CMoveObjectModel::ActiveLayerOf(document)).value_or("");
     m_layer = new wxButton(this, kLayerButton, wxString::FromUTF8(activeName));
@@ -66,10 +71,10 @@ CMoveObjectDlg::CMoveObjectDlg(wxWindow* parent, CZandrelView& view, const LongP
     fields->Add(layerRow);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* apply = new wxButton(this, kApplyButton, "Apply");
-    m_reverse = new wxButton(this, kApplyReverseButton, "Apply Reverse");
-    auto* close = new wxButton(this, wxID_OK, "Apply && Close");
-    auto* done = new wxButton(this, wxID_CANCEL, "Done");
+    auto* apply = new wxButton(this, kApplyButton, LoadWxString(10016));
+    m_reverse = new wxButton(this, kApplyReverseButton, LoadWxString(11903));
+    auto* close = new wxButton(this, wxID_OK, LoadWxString(11904));
+    auto* done = new wxButton(this, wxID_CANCEL, LoadWxString(11905));
     close->SetDefault();
     for (wxButton* b : {close, apply, m_reverse, done})
         buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
@@ -96,6 +101,10 @@ void CMoveObjectDlg::SetRelative(bool relative)
     m_model.SetRelative(relative);
     m_xLabel->SetLabel(wxString::FromUTF8(LoadString(relative ? kStrDX : kStrX)));
     m_yLabel->SetLabel(wxString::FromUTF8(LoadString(relative ? kStrDY : kStrY)));
+    // At least 30 pixels wide so the fields line up; a wider label ("X(X):") widens its column.
+    for (wxStaticText* label : {m_xLabel, m_yLabel})
+        label->SetMinSize(wxSize(std::max(30, label->GetBestSize().x), -1));
+    GrowToFitLabels(this);
     m_reverse->Enable(relative);
     ShowValues();
 }

@@ -1,5 +1,6 @@
 #include "dialogs/ObjectInfoDlg.h"
 
+#include "platform/wx/WxStringTable.h"
 #include "view/models/ObjectInfoEditor.h"
 
 #include <wx/app.h>
@@ -26,7 +27,7 @@ public:
 } // namespace
 
 CObjectInfoDlg::CObjectInfoDlg(CZandrelDoc& document, const std::list<CQVShape*>& selection, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Edit Object Info"), m_selection(selection),
+    : wxDialog(parent, wxID_ANY, LoadWxString(11950)), m_selection(selection),
       m_form(MakeObjectInfoForm(document, selection))
 {
     auto* grid = new wxFlexGridSizer(2, FromDIP(wxSize(8, 6)));

@@ -2,6 +2,7 @@
 
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -43,7 +44,7 @@ CProgressWindowDlg::CProgressWindowDlg(UINT captionId, wxWindow* parent)
     row->Add(m_bar, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     row->Add(m_percent, 0, wxALIGN_CENTER_VERTICAL);
     column->Add(row, 0, wxEXPAND | wxALL, 12);
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    auto* cancel = new wxButton(this, wxID_CANCEL, LoadWxString(10017));
     column->Add(cancel, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(column);
 

@@ -1,5 +1,6 @@
 #include "dialogs/RenameDlg.h"
 
+#include "platform/wx/WxStringTable.h"
 #include "view/layers/LayerSetupModel.h"
 
 #include <wx/button.h>
@@ -8,7 +9,7 @@
 #include <wx/textctrl.h>
 
 CRenameDlg::CRenameDlg(const std::string& name, UINT kindStringId, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Rename")
+    : wxDialog(parent, wxID_ANY, LoadWxString(10025))
 {
     const RenamePrompt prompt = MakeRenamePrompt(name, kindStringId);
     auto* message = new wxStaticText(this, 101, wxString::FromUTF8(prompt.message));

@@ -8,6 +8,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/WxCodePage.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/reports/ReportCommands.h"
 #include "view/reports/ReportPrinting.h"
 
@@ -25,8 +26,7 @@ namespace {
 
 constexpr UINT kReportsOf = 1163;
 constexpr int kLoadList = 1156;
-constexpr const char* kLoadFilter = "Zandrel/Quorvane Drawing (*.qvd)|*.qvd|Zandrel v.4.x Drawing "
-                                    "(*.zdw)|*.zdw|Zandrel Stationery (*.zst)|*.zst";
+constexpr UINT kLoadFilter = 12056;
 
 class CWxReportCommands : public CReportCommands {
 public:
@@ -48,7 +48,7 @@ public:
 } // namespace
 
 CReportFormatsDlg::CReportFormatsDlg(wxWindow* parent, CZandrelDoc& document)
-    : wxDialog(parent, wxID_ANY, "Report Formats"), m_model(document)
+    : wxDialog(parent, wxID_ANY, LoadWxString(12050)), m_model(document)
 {
     m_list =
         new wxListBox(this, RC::kList, wxDefaultPosition, FromDIP(wxSize(220, 160)), 0, nullptr, wxLB_SINGLE);
@@ -58,13 +58,13 @@ CReportFormatsDlg::CReportFormatsDlg(wxWindow* parent, CZandrelDoc& document)
     left->Add(m_name, 0, wxEXPAND);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    m_edit = new wxButton(this, wxID_OK, "Edit");
-    auto* newButton = new wxButton(this, RC::kNew, "New");
-    auto* load = new wxButton(this, RC::kLoad, "Load...");
-    m_delete = new wxButton(this, RC::kDelete, "Delete");
-    m_rename = new wxButton(this, RC::kRename, "Rename");
+    m_edit = new wxButton(this, wxID_OK, LoadWxString(12051));
+    auto* newButton = new wxButton(this, RC::kNew, LoadWxString(12052));
+    auto* load = new wxButton(this, RC::kLoad, LoadWxString(12053));
+    m_delete = new wxButton(this, RC::kDelete, LoadWxString(12054));
+    m_rename = new wxButton(this, RC::kRename, LoadWxString(10025));
     for (wxButton* b :
-         {m_edit, newButton, load, m_delete, m_rename, new wxButton(this, wxID_CANCEL, "Cancel")})
+         {m_edit, newButton, load, m_delete, m_rename, new wxButton(this, wxID_CANCEL, LoadWxString(10017))})
         right->Add(b, 0, wxEXPAND | wxBOTTOM, FromDIP(4));
 
     auto* all = new wxBoxSizer(wxHORIZONTAL);
@@ -127,7 +127,7 @@ void CReportFormatsDlg::ShowModel()
 
 void CReportFormatsDlg::ChooseFile()
 {
-    wxFileDialog dialog(this, "Load Report", wxEmptyString, wxEmptyString, kLoadFilter,
+    wxFileDialog dialog(this, LoadWxString(12057), wxEmptyString, wxEmptyString, LoadWxString(kLoadFilter),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
         LoadFrom(dialog.GetPath().utf8_string());
@@ -152,7 +152,7 @@ bool CReportFormatsDlg::LoadFrom(const std::string& path)
 
 CLoadReportDlg::CLoadReportDlg(wxWindow* parent, const std::string& drawingTitle,
                                const std::vector<std::string>& reportTitles)
-    : wxDialog(parent, wxID_ANY, "Reports")
+    : wxDialog(parent, wxID_ANY, LoadWxString(12055))
 {
     std::string title = LoadString(kReportsOf);
     if (const std::size_t mark = title.find("%s"); mark != std::string::npos)
@@ -165,9 +165,9 @@ CLoadReportDlg::CLoadReportDlg(wxWindow* parent, const std::string& drawingTitle
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(10));
     auto* buttons = new wxStdDialogButtonSizer;
-    auto* load = new wxButton(this, wxID_OK, "Load");
+    auto* load = new wxButton(this, wxID_OK, LoadWxString(10024));
     buttons->AddButton(load);
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, LoadWxString(10017)));
     buttons->Realize();
     all->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
     SetSizerAndFit(all);

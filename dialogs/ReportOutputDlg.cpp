@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/reports/ReportPreFrame.h"
 #include "document/QVReport.h"
+#include "platform/wx/WxStringTable.h"
 #include "reports/ReportPageLayout.h"
 #include "view/reports/ReportPrinting.h"
 
@@ -11,17 +12,18 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 
-CReportOutputDlg::CReportOutputDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Print Report To")
+CReportOutputDlg::CReportOutputDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, LoadWxString(12100))
 {
-    auto* printer = new wxRadioButton(this, kPrinterRadio, "Printer", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_screen = new wxRadioButton(this, kScreenRadio, "Screen");
+    auto* printer = new wxRadioButton(this, kPrinterRadio, LoadWxString(12101), wxDefaultPosition,
+                                      wxDefaultSize, wxRB_GROUP);
+    m_screen = new wxRadioButton(this, kScreenRadio, LoadWxString(12102));
     printer->SetValue(true);
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(printer, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
     all->Add(m_screen, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
     auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK, "OK"));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->AddButton(new wxButton(this, wxID_OK, LoadWxString(12103)));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, LoadWxString(10017)));
     buttons->Realize();
     all->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(12));
     SetSizerAndFit(all);

@@ -1,6 +1,7 @@
 #include "dialogs/RotateOptionsDlg.h"
 
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -17,11 +18,12 @@ constexpr int kAboutIds[] = {1104, 1105, 1106};
 } // namespace
 
 CRotateOptionsDlg::CRotateOptionsDlg(wxWindow* parent, Fixed angle, int angleDisplay, int decimals)
-    : wxDialog(parent, wxID_ANY, "Rotate Options"), m_model(angle, angleDisplay, decimals)
+    : wxDialog(parent, wxID_ANY, LoadWxString(12150)), m_model(angle, angleDisplay, decimals)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     auto* angleRow = new wxBoxSizer(wxHORIZONTAL);
-    angleRow->Add(new wxStaticText(this, wxID_ANY, "Angle:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    angleRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10020)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                  6);
     // Degrees, then the minute and second marks after their fields.
     static const char* const kMarks[] = {"\xC2\xB0", "'", "\""};
     const bool decimal = m_model.GetFieldCount() == 1 && angleDisplay <= 0;
@@ -35,17 +37,17 @@ CRotateOptionsDlg::CRotateOptionsDlg(wxWindow* parent, Fixed angle, int angleDis
                           wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
     }
     fields->Add(angleRow, 0, wxBOTTOM, 8);
-    m_clockwise = new wxCheckBox(this, kClockwise, "Clockwise");
+    m_clockwise = new wxCheckBox(this, kClockwise, LoadWxString(12151));
     fields->Add(m_clockwise, 0, wxBOTTOM, 8);
-    fields->Add(new wxStaticText(this, wxID_ANY, "Rotate About:"), 0, wxBOTTOM, 4);
-    static const char* const kAbout[] = {"Center of object(s)", "Datum of object(s)", "A reference point"};
+    fields->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12152)), 0, wxBOTTOM, 4);
+    const wxString kAbout[] = {LoadWxString(12154), LoadWxString(12155), LoadWxString(12156)};
     for (int i = 0; i < 3; ++i) {
         m_about[std::size_t(i)] = new wxRadioButton(this, kAboutIds[i], kAbout[i], wxDefaultPosition,
                                                     wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         fields->Add(m_about[std::size_t(i)], 0, wxBOTTOM, 2);
     }
     m_about[0]->SetValue(true);
-    SetSizerAndFit(WithOkCancelColumn(this, fields, "Rotate"));
+    SetSizerAndFit(WithOkCancelColumn(this, fields, LoadWxString(12153)));
     m_fields[0]->SetFocus();
     m_fields[0]->SelectAll();
 }

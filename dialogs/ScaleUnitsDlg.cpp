@@ -6,6 +6,7 @@
 #include "document/ForeignFormats.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/models/LayoutDialogs.h"
 
 #include <wx/button.h>
@@ -48,47 +49,48 @@ void SetText(wxTextCtrl* edit, const std::string& text)
 } // namespace
 
 CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool importMode)
-    : wxDialog(parent, wxID_ANY, "Document Scale & Units"), m_document(document),
-      m_model(document, importMode), m_importMode(importMode)
+    : wxDialog(parent, wxID_ANY, LoadWxString(12200)), m_document(document), m_model(document, importMode),
+      m_importMode(importMode)
 {
     using M = CScaleUnitsModel;
     auto* fields = new wxBoxSizer(wxVERTICAL);
 
     auto* systemRow = new wxBoxSizer(wxHORIZONTAL);
     wxRadioButton* systems[2] = {};
-    systemRow->Add(RadioRow(this, nullptr, {{M::kEnglish, "English"}, {M::kMetric, "Metric"}}, systems), 0,
-                   wxRIGHT, 12);
+    systemRow->Add(
+        RadioRow(this, {}, {{M::kEnglish, LoadWxString(12209)}, {M::kMetric, LoadWxString(12210)}}, systems),
+        0, wxRIGHT, 12);
     m_english = systems[0];
     m_metric = systems[1];
-    m_hideMetric = new wxCheckBox(this, M::kHideMetric, "Hide Metric Units");
+    m_hideMetric = new wxCheckBox(this, M::kHideMetric, LoadWxString(12201));
     systemRow->Add(m_hideMetric);
     fields->Add(systemRow, 0, wxBOTTOM, 8);
 
     auto* grid = new wxFlexGridSizer(2, 6, 8);
-    grid->Add(new wxStaticText(this, wxID_ANY, "Units:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10019)), 0, wxALIGN_CENTER_VERTICAL);
     m_units = new wxChoice(this, M::kUnitsList);
     grid->Add(m_units, 1, wxEXPAND);
-    m_placesLabel = new wxStaticText(this, kPlacesLabel, "Places:");
+    m_placesLabel = new wxStaticText(this, kPlacesLabel, LoadWxString(12202));
     grid->Add(m_placesLabel, 0, wxALIGN_CENTER_VERTICAL);
     m_places = new wxChoice(this, M::kPlaces);
     grid->Add(m_places, 1, wxEXPAND);
-    grid->Add(new wxStaticText(this, wxID_ANY, "Scale:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12203)), 0, wxALIGN_CENTER_VERTICAL);
     m_scales = new wxChoice(this, M::kScaleList);
     grid->Add(m_scales, 1, wxEXPAND);
-    grid->Add(new wxStaticText(this, wxID_ANY, "Ratio:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12204)), 0, wxALIGN_CENTER_VERTICAL);
     auto* ratio = new wxBoxSizer(wxHORIZONTAL);
     m_left = new wxTextCtrl(this, M::kLeftTerm, "", wxDefaultPosition, wxSize(70, -1));
     m_right = new wxTextCtrl(this, M::kRightTerm, "", wxDefaultPosition, wxSize(70, -1));
     ratio->Add(m_left);
     ratio->Add(new wxStaticText(this, wxID_ANY, " : "), 0, wxALIGN_CENTER_VERTICAL);
     ratio->Add(m_right);
-    ratio->Add(new wxButton(this, kScaleUnitsApply, "Apply"), 0, wxLEFT, 6);
+    ratio->Add(new wxButton(this, kScaleUnitsApply, LoadWxString(10016)), 0, wxLEFT, 6);
     grid->Add(ratio);
     fields->Add(grid, 0, wxEXPAND | wxBOTTOM, 8);
 
-    auto* angles = new wxStaticBoxSizer(wxVERTICAL, this, "Angles");
-    const char* names[] = {"Decimal Degrees", "Degrees/Minutes", "Degrees/Minutes/Seconds",
-                           "User defined units"};
+    auto* angles = new wxStaticBoxSizer(wxVERTICAL, this, LoadWxString(12205));
+    const wxString names[] = {LoadWxString(12211), LoadWxString(12212), LoadWxString(12213),
+                              LoadWxString(12214)};
     for (int i = 0; i < 4; ++i) {
         const int id = i < 3 ? M::kDecimalDegrees + i : M::kUserDefined;
         m_angleDisplays[std::size_t(i)] = new wxRadioButton(
@@ -96,10 +98,10 @@ CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool imp
         angles->Add(m_angleDisplays[std::size_t(i)], 0, wxBOTTOM, 2);
     }
     auto* angleRow = new wxBoxSizer(wxHORIZONTAL);
-    m_unitsToCircleLabel = new wxStaticText(angles->GetStaticBox(), kUnitsToCircleLabel, "Units per circle:");
+    m_unitsToCircleLabel = new wxStaticText(angles->GetStaticBox(), kUnitsToCircleLabel, LoadWxString(12206));
     m_unitsToCircle =
         new wxTextCtrl(angles->GetStaticBox(), M::kUnitsToCircle, "", wxDefaultPosition, wxSize(70, -1));
-    m_anglePlacesLabel = new wxStaticText(angles->GetStaticBox(), kAnglePlacesLabel, "Places:");
+    m_anglePlacesLabel = new wxStaticText(angles->GetStaticBox(), kAnglePlacesLabel, LoadWxString(12202));
     m_anglePlaces = new wxChoice(angles->GetStaticBox(), M::kAnglePlaces);
     angleRow->Add(m_unitsToCircleLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     angleRow->Add(m_unitsToCircle, 0, wxRIGHT, 12);
@@ -109,13 +111,13 @@ CScaleUnitsDlg::CScaleUnitsDlg(wxWindow* parent, CZandrelDoc& document, bool imp
     fields->Add(angles, 0, wxEXPAND | wxBOTTOM, 8);
 
     auto* standard = new wxBoxSizer(wxHORIZONTAL);
-    standard->Add(new wxStaticText(this, wxID_ANY, "Dimension Standard:"), 0,
-                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    standard->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12207)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                  6);
     m_standardName = new wxStaticText(this, M::kStandardName, "");
     standard->Add(m_standardName, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_status = new wxStaticText(this, M::kStatus, "");
     standard->Add(m_status, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    m_customStandard = new wxButton(this, M::kCustomStandard, "Custom...");
+    m_customStandard = new wxButton(this, M::kCustomStandard, LoadWxString(12208));
     m_customStandard->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         // The dialog's own copy of the standard; the drawing takes it with the other settings.
         ReadEdits();

@@ -1,5 +1,6 @@
 #include "dialogs/SelectMatchingDlg.h"
 
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/BitmapMenu.h"
 #include "view/controls/ColorMenu.h"
 #include "view/controls/ControlPaint.h"
@@ -72,12 +73,13 @@ private:
 
 CSelectMatchingDlg::CSelectMatchingDlg(wxWindow* parent, CDrawDocument& document,
                                        const std::array<std::string, 5>& fieldNames)
-    : wxDialog(parent, wxID_ANY, "Select Special"), m_document(document), m_fieldNames(fieldNames)
+    : wxDialog(parent, wxID_ANY, LoadWxString(12250)), m_document(document), m_fieldNames(fieldNames)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
 
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(new wxStaticText(this, wxID_ANY, "Type:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    typeRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(10023)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 6);
     m_kinds = new wxChoice(this, SC::kKindList);
     for (const std::string& text : CSelectMatchingDlgModel::KindTexts())
         m_kinds->Append(wxString::FromUTF8(text));
@@ -92,13 +94,13 @@ CSelectMatchingDlg::CSelectMatchingDlg(wxWindow* parent, CDrawDocument& document
     m_subKinds->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnControl(SC::kSubKindList); });
 
     const wxSize swatchSize(40, 18);
-    auto addCheck = [&](int id, const char* label) {
+    auto addCheck = [&](int id, const wxString& label) {
         auto* box = new wxCheckBox(this, id, label);
         box->Bind(wxEVT_CHECKBOX, [this, id](wxCommandEvent&) { OnControl(id); });
         m_controls[id] = box;
         return box;
     };
-    auto addRadio = [&](int id, const char* label, bool first) {
+    auto addRadio = [&](int id, const wxString& label, bool first) {
         auto* radio =
             new wxRadioButton(this, id, label, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
         radio->Bind(wxEVT_RADIOBUTTON, [this, id](wxCommandEvent&) { OnControl(id); });
@@ -112,33 +114,33 @@ CSelectMatchingDlg::CSelectMatchingDlg(wxWindow* parent, CDrawDocument& document
     };
 
     auto* grid = new wxFlexGridSizer(5, 6, 8);
-    auto addAttributeRow = [&](int on, const char* label, int color, int colorSwatch, int pattern,
+    auto addAttributeRow = [&](int on, const wxString& label, int color, int colorSwatch, int pattern,
                                int patternSwatch) {
         grid->Add(addCheck(on, label), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(addRadio(color, "Color", true), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(addRadio(color, LoadWxString(12253), true), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(addSwatch(colorSwatch, swatchSize), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(addRadio(pattern, "Pattern", false), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(addRadio(pattern, LoadWxString(12254), false), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(addSwatch(patternSwatch, swatchSize), 0, wxALIGN_CENTER_VERTICAL);
     };
-    addAttributeRow(SC::kPenOn, "Object Pen:", SC::kPenColor, SC::kPenColorSwatch, SC::kPenPattern,
+    addAttributeRow(SC::kPenOn, LoadWxString(12255), SC::kPenColor, SC::kPenColorSwatch, SC::kPenPattern,
                     SC::kPenPatternSwatch);
-    addAttributeRow(SC::kFillOn, "Object Fill:", SC::kFillColor, SC::kFillColorSwatch, SC::kFillPattern,
+    addAttributeRow(SC::kFillOn, LoadWxString(12256), SC::kFillColor, SC::kFillColorSwatch, SC::kFillPattern,
                     SC::kFillPatternSwatch);
     fields->Add(grid, 0, wxBOTTOM, 8);
 
     auto* lineRows = new wxFlexGridSizer(2, 6, 8);
-    lineRows->Add(addCheck(SC::kWeightOn, "Line Weight:"), 0, wxALIGN_CENTER_VERTICAL);
+    lineRows->Add(addCheck(SC::kWeightOn, LoadWxString(12257)), 0, wxALIGN_CENTER_VERTICAL);
     lineRows->Add(addSwatch(SC::kWeightSwatch, wxSize(90, 18)), 0, wxALIGN_CENTER_VERTICAL);
-    lineRows->Add(addCheck(SC::kDashOn, "Line Style:"), 0, wxALIGN_CENTER_VERTICAL);
+    lineRows->Add(addCheck(SC::kDashOn, LoadWxString(12258)), 0, wxALIGN_CENTER_VERTICAL);
     lineRows->Add(addSwatch(SC::kDashSwatch, wxSize(90, 18)), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(lineRows, 0, wxBOTTOM, 8);
 
-    auto* info = new wxButton(this, SC::kObjectInfo, "Object Info...");
+    auto* info = new wxButton(this, SC::kObjectInfo, LoadWxString(12251));
     info->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnControl(SC::kObjectInfo); });
     m_controls[SC::kObjectInfo] = info;
     fields->Add(info, 0);
 
-    SetSizer(WithOkCancelColumn(this, fields, "Select"));
+    SetSizer(WithOkCancelColumn(this, fields, LoadWxString(12252)));
     UpdateControls();
     Fit();
 }
@@ -270,7 +272,7 @@ std::optional<SelectMatchingCriteria> CSelectMatchingDlg::Run()
 }
 
 CSelectObjectInfoDlg::CSelectObjectInfoDlg(wxWindow* parent, CSelectObjectInfoDlgModel& model)
-    : wxDialog(parent, wxID_ANY, "Object Information"), m_model(model)
+    : wxDialog(parent, wxID_ANY, LoadWxString(10015)), m_model(model)
 {
     auto* grid = new wxFlexGridSizer(3, 6, 8);
     for (int i = 0; i < 5; ++i) {

@@ -2,6 +2,7 @@
 
 #include "document/DocUserInteraction.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/IntegerText.h"
 
 #include <wx/checkbox.h>
@@ -13,20 +14,21 @@
 #include <wx/utils.h>
 
 CSlideShowDlg::CSlideShowDlg(CZandrelDoc& document, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Slide Show"), m_document(document)
+    : wxDialog(parent, wxID_ANY, LoadWxString(12300)), m_document(document)
 {
     const SlideShowChoice start = SlideShowStart(document);
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    m_manual = new wxRadioButton(this, kManually, "Manually", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_manual =
+        new wxRadioButton(this, kManually, LoadWxString(12301), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     fields->Add(m_manual, 0, wxBOTTOM, 4);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    m_automatic = new wxRadioButton(this, kAutomatically, "Automatically: Every ");
+    m_automatic = new wxRadioButton(this, kAutomatically, LoadWxString(12302));
     m_seconds = new wxTextCtrl(this, kSeconds, wxString::FromUTF8(start.seconds), wxDefaultPosition, wxSize(60, -1));
     row->Add(m_automatic, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(m_seconds, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    row->Add(new wxStaticText(this, wxID_ANY, "Seconds"), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12303)), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(row, 0, wxBOTTOM, 10);
-    m_master = new wxCheckBox(this, kMaster, "Use Layer-1 As A Master Slide");
+    m_master = new wxCheckBox(this, kMaster, LoadWxString(12304));
     fields->Add(m_master, 0);
 
     (start.automatic ? m_automatic : m_manual)->SetValue(true);
@@ -35,7 +37,7 @@ CSlideShowDlg::CSlideShowDlg(CZandrelDoc& document, wxWindow* parent)
     m_seconds->Enable(start.automatic);
     m_manual->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_seconds->Enable(false); });
     m_automatic->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_seconds->Enable(true); });
-    SetSizerAndFit(WithOkCancelColumn(this, fields, "Play"));
+    SetSizerAndFit(WithOkCancelColumn(this, fields, LoadWxString(12305)));
 }
 
 bool CSlideShowDlg::TransferDataFromWindow()
@@ -104,7 +106,8 @@ void CSlideShowView::OnDraw(CDC* dc)
 }
 
 CSlideShowFrame::CSlideShowFrame(CZandrelDoc& document, wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, "Slide Show", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR)
+    : wxFrame(parent, wxID_ANY, LoadWxString(12300), wxPoint(0, 0), wxDefaultSize,
+              wxBORDER_NONE | wxFRAME_NO_TASKBAR)
 {
     const wxRect screen = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
     SetSize(0, 0, screen.width, screen.height);

@@ -140,7 +140,7 @@ std::unique_ptr<CZandrelDoc> ReadLayerSource(CZandrelDoc& target, const std::str
     } catch (const CUserException&) {
         return nullptr;
     } catch (const std::bad_alloc&) {
-        reason = "Not enough memory.";
+        reason = LoadString(10026);
     } catch (const std::exception& e) {
         reason = e.what();
     }

@@ -268,19 +268,13 @@ void CZandrelView::OnRButtonDown(POINT client, unsigned)
 std::vector<ViewMenuItem> CZandrelView::GetCommandMenuEntries(int menu)
 {
     if (menu == 0)
-        return {{57635, "Cu&t\tCtrl+X"}, {57634, "&Copy\tCtrl+C"}, {57637, "&Paste\tCtrl+V"}};
-    std::vector<ViewMenuItem> entries{{40520, "Show/Hide All\tF12"},
-                                      {40521, "Tool"},
-                                      {40522, "Attribute"},
-                                      {40523, "Accessory"},
-                                      {40524, "Dimension"},
-                                      {40525, "Show Size"},
-                                      {40526, "Resize"},
-                                      {40527, "Alignment"},
-                                      {kCmdStatusBar, "&Status Bar"},
-                                      {},
-                                      {kToolArrow, "Select Arrow Tool"},
-                                      {kToolZoom, "Select Zoom Tool"}};
+        return {{57635, LoadString(10003)}, {57634, LoadString(10004)}, {57637, LoadString(10005)}};
+    std::vector<ViewMenuItem> entries{{40520, LoadString(12350)},         {40521, LoadString(10007)},
+                                      {40522, LoadString(10013)},         {40523, LoadString(10008)},
+                                      {40524, LoadString(10009)},         {40525, LoadString(10010)},
+                                      {40526, LoadString(10011)},         {40527, LoadString(10012)},
+                                      {kCmdStatusBar, LoadString(12351)}, {},
+                                      {kToolArrow, LoadString(12352)},    {kToolZoom, LoadString(12353)}};
     // The palettes and the status bar show whether they are shown, the tools which is current.
     for (ViewMenuItem& entry : entries)
         entry.checkable = entry.command != 0 && entry.command != 40520;

@@ -30,10 +30,7 @@ constexpr int kCmdAngleSnapLast = 40999;
 constexpr int kUndoBreak = 550;
 
 // The text of the Multiple Unlink warning.
-constexpr const char* kUnlinkAllWarning =
-    "You are about to remove the links from the vertices in all the selected objects.\n\n"
-    "This operation CANNOT BE UNDONE.\n\n"
-    "In future, you can depress the Alt key to suppress this warning.";
+constexpr UINT kUnlinkAllWarning = 12400;
 
 bool IsBreakable(const CQVShape* shape)
 {
@@ -201,7 +198,8 @@ void CZandrelView::UnlinkAll()
     if (layer == nullptr)
         return;
     ::MessageBeep(MB_ICONHAND);
-    if (!m_host.GetTrackEvents().IsKeyDown(VK_MENU) && !m_document->UserInteraction().AskOkCancel(kUnlinkAllWarning))
+    if (!m_host.GetTrackEvents().IsKeyDown(VK_MENU) &&
+        !m_document->UserInteraction().AskOkCancel(LoadString(kUnlinkAllWarning)))
         return;
     // Nothing to undo: the redo history goes too.
     SaveUndo(0);

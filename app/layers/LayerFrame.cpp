@@ -315,15 +315,15 @@ void CLayerFrame::RunCommand(UINT id)
 
 std::unique_ptr<wxMenu> CLayerFrame::CreateLayerMenu() const
 {
-    return MakeCommandMenu({{ID_LAYER_NEW, "New Layer"},
-                            {ID_LAYER_DELETE, "Delete Layer"},
-                            {ID_LAYER_RENAME, "Rename Layer"},
-                            {0, nullptr},
-                            {ID_LAYER_SHOW, "Show Layer"},
-                            {ID_LAYER_HIDE, "Hide Layer"},
-                            {ID_LAYER_GRAY, "Gray Layer"},
-                            {0, nullptr},
-                            {ID_LAYER_MERGE, "Merge Selection"}},
+    return MakeCommandMenu({{ID_LAYER_NEW, 10300},
+                            {ID_LAYER_DELETE, 10301},
+                            {ID_LAYER_RENAME, 10302},
+                            {0, 0},
+                            {ID_LAYER_SHOW, 10303},
+                            {ID_LAYER_HIDE, 10304},
+                            {ID_LAYER_GRAY, 10305},
+                            {0, 0},
+                            {ID_LAYER_MERGE, 10306}},
                            [this](UINT id) { return IsCommandEnabled(id); });
 }
 

@@ -1,5 +1,6 @@
 #include "app/library/LibraryFooter.h"
 
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/ControlPaint.h"
 #include "view/controls/SearchBox.h"
 
@@ -63,7 +64,7 @@ CLibraryFooter::CLibraryFooter(wxWindow* parent, wxWindowID id) : CSurfaceWindow
 {
     m_slider = new wxSlider(this, kThumbnailSliderId, 0, 0, 100);
     m_search = new CSearchBox(this, kSearchId);
-    m_count = new wxStaticText(this, kCountId, "0 items", wxDefaultPosition, wxDefaultSize,
+    m_count = new wxStaticText(this, kCountId, LoadWxString(10350), wxDefaultPosition, wxDefaultSize,
                                wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
     m_menuButton = new CLibraryMenuButton(this);
     // Every change of the slider's position, by pointer or keys, sets the cell size.

@@ -132,7 +132,7 @@ void CLibraryFrame::RunCommand(UINT id)
 std::unique_ptr<wxMenu> CLibraryFrame::CreateLibraryMenu() const
 {
     return MakeCommandMenu(
-        {{ID_LIBRARY_NEW, "New Library..."}, {ID_LIBRARY_OPEN, "Open Library..."}, {ID_LIBRARY_RENAME_ITEM, "Rename Item"}},
+        {{ID_LIBRARY_NEW, 10400}, {ID_LIBRARY_OPEN, 10401}, {ID_LIBRARY_RENAME_ITEM, 10402}},
         [this](UINT id) { return IsCommandEnabled(id); });
 }
 

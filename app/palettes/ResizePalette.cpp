@@ -1,10 +1,9 @@
 #include "app/palettes/ResizePalette.h"
 
 #include "app/palettes/PaletteHost.h"
-#include "view/controls/CustomMiniDockFrameWnd.h"
-
 #include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
+#include "view/controls/CustomMiniDockFrameWnd.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -22,7 +21,7 @@ namespace {
 struct ResizeControl {
     UINT id;
     enum Kind { Radio, RadioGroup, Label, RightLabel, Edit, Button, DefaultButton } kind;
-    const char* text;
+    std::string text;
     int x, y, w, h;
     bool visible;
 };
@@ -30,22 +29,22 @@ struct ResizeControl {
 std::vector<ResizeControl> ResizeControls()
 {
     std::vector<ResizeControl> controls = {
-        {41174, ResizeControl::RadioGroup, "Abs", 9, 2, 28, 8, true},
-        {41175, ResizeControl::Radio, "Rel", 38, 2, 27, 8, true},
-        {41176, ResizeControl::Label, "Edit Coordinates:", 2, 12, 72, 8, true},
+        {41174, ResizeControl::RadioGroup, LoadString(10450), 9, 2, 28, 8, true},
+        {41175, ResizeControl::Radio, LoadString(10451), 38, 2, 27, 8, true},
+        {41176, ResizeControl::Label, LoadString(10452), 2, 12, 72, 8, true},
     };
-    static const char* const labels[] = {"Radius", "Height", "Length", "4", "5", "6"};
+    const std::string labels[] = {LoadString(10453), LoadString(10027), LoadString(10028), "4", "5", "6"};
     for (int k = 0; k < 6; ++k)
         controls.push_back({41177u + UINT(k), ResizeControl::RightLabel, labels[k], 2, 23 + 10 * k, 24, 8, false});
     for (int k = 0; k < 6; ++k)
         controls.push_back({41183u + UINT(k), ResizeControl::Edit, "", 28, 22 + 10 * k, 46, 9, false});
-    controls.push_back({1163, ResizeControl::Label, "Position:", 2, 82, 31, 8, true});
+    controls.push_back({1163, ResizeControl::Label, LoadString(10454), 2, 82, 31, 8, true});
     controls.push_back({1164, ResizeControl::RightLabel, "X", 2, 93, 24, 8, true});
     controls.push_back({1165, ResizeControl::RightLabel, "Y", 2, 103, 24, 8, true});
     controls.push_back({41189, ResizeControl::Edit, "", 28, 92, 46, 9, true});
     controls.push_back({41190, ResizeControl::Edit, "", 28, 102, 46, 9, true});
-    controls.push_back({41191, ResizeControl::Button, "Select Pt.", 2, 114, 40, 12, true});
-    controls.push_back({41192, ResizeControl::DefaultButton, "Apply", 44, 114, 30, 12, true});
+    controls.push_back({41191, ResizeControl::Button, LoadString(10029), 2, 114, 40, 12, true});
+    controls.push_back({41192, ResizeControl::DefaultButton, LoadString(10016), 44, 114, 30, 12, true});
     return controls;
 }
 

@@ -8,17 +8,18 @@
 #include "dialogs/FontDlg.h"
 #include "document/QVReport.h"
 #include "platform/commands/CmdUI.h"
-#include "platform/text/CodePage.h"
 #include "platform/drawing/GdiObject.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/ReplaceQuestion.h"
 #include "platform/wx/WxCodePage.h"
+#include "platform/wx/WxStringTable.h"
 #include "reports/ReportClone.h"
 #include "shapes/QVShape.h"
 #include "view/CommandIds.h"
-#include "view/controls/ControlPaint.h"
 #include "view/ViewWindow.h"
 #include "view/ZandrelView.h"
+#include "view/controls/ControlPaint.h"
 
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
@@ -51,19 +52,19 @@ constexpr COLORREF kGridColor = RGB(160, 160, 160);
 
 MenuItem ReportEditMenu()
 {
-    return MenuItem::Popup("&Report", {
-                                          MenuItem::Command(kCmdInsertRow, "&Insert Row\tCtrl+I"),
-                                          MenuItem::Command(kCmdDeleteRow, "&Delete Row\tCtrl+K"),
-                                          MenuItem::Separator(),
-                                          MenuItem::Command(kCmdFont, "&Font..."),
-                                          MenuItem::Command(kCmdJustifyLeft, "Justify &Left"),
-                                          MenuItem::Command(kCmdJustifyLeft + 1, "Justify C&enter"),
-                                          MenuItem::Command(kCmdJustifyRight, "Justify &Right"),
-                                          MenuItem::Separator(),
-                                          MenuItem::Command(kCmdExportReport, "E&xport Report..."),
-                                          MenuItem::Separator(),
-                                          MenuItem::Command(kCmdClose, "&Close"),
-                                      });
+    return MenuItem::Popup(LoadString(10500), {
+                                                  MenuItem::Command(kCmdInsertRow, LoadString(10501)),
+                                                  MenuItem::Command(kCmdDeleteRow, LoadString(10502)),
+                                                  MenuItem::Separator(),
+                                                  MenuItem::Command(kCmdFont, LoadString(10000)),
+                                                  MenuItem::Command(kCmdJustifyLeft, LoadString(10503)),
+                                                  MenuItem::Command(kCmdJustifyLeft + 1, LoadString(10504)),
+                                                  MenuItem::Command(kCmdJustifyRight, LoadString(10505)),
+                                                  MenuItem::Separator(),
+                                                  MenuItem::Command(kCmdExportReport, LoadString(10506)),
+                                                  MenuItem::Separator(),
+                                                  MenuItem::Command(kCmdClose, LoadString(10001)),
+                                              });
 }
 
 CReportEditView::CReportEditView(wxWindow* frame, CZandrelDoc& document, CQVReport& report, PickHost host)
@@ -667,8 +668,8 @@ bool CReportEditView::ExportTo(const std::string& path)
 void CReportEditView::ExportReport()
 {
     DestroyCellEdit();
-    wxFileDialog dialog(this, "Export Report", wxEmptyString, CodePageToWx(GetReport().title),
-                        "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(this, LoadWxString(10507), wxEmptyString, CodePageToWx(GetReport().title),
+                        LoadWxString(10508), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     // Under Text Files a name without ".txt" is written with it: that file is asked about.
     const auto written = [&dialog](std::string path) {
         if (dialog.GetFilterIndex() == 0 && !wxString::FromUTF8(path).Lower().EndsWith(".txt"))

@@ -6,6 +6,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/WxCmdUI.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/controls/AttribSettingsWnd.h"
 #include "view/controls/EndmarksWnd.h"
 #include "view/controls/LineWidthWnd.h"
@@ -200,7 +201,8 @@ CRibbonProperties::CRibbonProperties(wxWindow* ribbon) : wxPanel(ribbon, wxID_AN
 int CRibbonProperties::AddCoordinateControls()
 {
     // The update handlers check one of the two; a click goes to the drawing window.
-    const std::pair<UINT, const char*> radios[] = {{kCmdAbsolute, "Absolute"}, {kCmdRelative, "Relative"}};
+    const std::pair<UINT, wxString> radios[] = {{kCmdAbsolute, LoadWxString(10700)},
+                                                {kCmdRelative, LoadWxString(10701)}};
     int shift = 0;
     for (const auto& [command, text] : radios) {
         auto* radio = new wxRadioButton(this, WxIdFromCommand(command), text, wxDefaultPosition,
@@ -223,7 +225,7 @@ int CRibbonProperties::AddCoordinateControls()
         Place(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(2, 3 * kPropertyRowHeight - 4),
                                wxLI_VERTICAL),
               RECT{x, 4, x + 2, 4 + 3 * kPropertyRowHeight - 4}, false);
-    static const char* const labels[] = {"Width", "Height", "Length", "4", "5", "6"};
+    const wxString labels[] = {LoadWxString(10702), LoadWxString(10027), LoadWxString(10028), "4", "5", "6"};
     for (UINT k = 0; k < 6; ++k) {
         // The labels and which rows show follow the selected shape.
         auto* label = new wxStaticText(this, WxIdFromCommand(kFirstSizeLabel + k), labels[k],
@@ -235,7 +237,8 @@ int CRibbonProperties::AddCoordinateControls()
     Place(new wxStaticText(this, wxID_ANY, "Y", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), kYLabel);
     Place(AddField(kX), kX);
     Place(AddField(kY), kY);
-    const std::pair<UINT, const char*> buttons[] = {{kSelectPoint, "Select Pt."}, {kCmdApply, "Apply"}};
+    const std::pair<UINT, wxString> buttons[] = {{kSelectPoint, LoadWxString(10029)},
+                                                 {kCmdApply, LoadWxString(10016)}};
     for (const auto& [command, text] : buttons) {
         auto* button = new wxButton(this, WxIdFromCommand(command), text, wxDefaultPosition, wxDefaultSize,
                                     wxBU_EXACTFIT);

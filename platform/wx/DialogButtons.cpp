@@ -1,5 +1,7 @@
 #include "platform/wx/DialogButtons.h"
 
+#include "platform/wx/WxStringTable.h"
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -12,7 +14,7 @@ wxSizer* CreateOkCancelColumn(wxWindow* dialog, const wxString& okLabel, wxButto
     auto* defaultButton = new wxButton(dialog, wxID_OK, okLabel);
     defaultButton->SetDefault();
     buttons->Add(defaultButton, 0, wxBOTTOM, 6);
-    buttons->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"));
+    buttons->Add(new wxButton(dialog, wxID_CANCEL, LoadWxString(10017)));
     if (ok)
         *ok = defaultButton;
     return buttons;
@@ -43,13 +45,13 @@ namespace {
 
 // Radio buttons in a line of the orientation, the first starting the group: each with the
 // border all round it, the gap between neighbours.
-wxSizer* RadioLine(wxWindow* parent, int orient, const char* title,
-                   std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out, int border,
+wxSizer* RadioLine(wxWindow* parent, int orient, const wxString& title,
+                   std::initializer_list<std::pair<int, wxString>> items, wxRadioButton** out, int border,
                    int gap)
 {
     wxSizer* line = nullptr;
     wxWindow* owner = parent;
-    if (title != nullptr) {
+    if (!title.empty()) {
         auto* box = new wxStaticBoxSizer(orient, parent, title);
         owner = box->GetStaticBox();
         line = box;
@@ -71,16 +73,28 @@ wxSizer* RadioLine(wxWindow* parent, int orient, const char* title,
 
 } // namespace
 
-wxSizer* RadioColumn(wxWindow* parent, const char* title,
-                     std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out)
+wxSizer* RadioColumn(wxWindow* parent, const wxString& title,
+                     std::initializer_list<std::pair<int, wxString>> items, wxRadioButton** out)
 {
     return RadioLine(parent, wxVERTICAL, title, items, out, 3, 0);
 }
 
-wxSizer* RadioRow(wxWindow* parent, const char* title,
-                  std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out)
+wxSizer* RadioRow(wxWindow* parent, const wxString& title,
+                  std::initializer_list<std::pair<int, wxString>> items, wxRadioButton** out)
 {
     return RadioLine(parent, wxHORIZONTAL, title, items, out, 0, 12);
+}
+
+void GrowToFitLabels(wxWindow* dialog)
+{
+    wxSizer* sizer = dialog->GetSizer();
+    if (sizer == nullptr)
+        return;
+    const wxSize need = sizer->GetMinSize(), has = dialog->GetClientSize();
+    if (need.x > has.x || need.y > has.y)
+        sizer->SetSizeHints(dialog);
+    else
+        dialog->Layout();
 }
 
 wxWindow* AppTopWindow()

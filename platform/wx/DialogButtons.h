@@ -14,6 +14,10 @@ class wxWindow;
 // and message boxes when no window of their own is at hand.
 wxWindow* AppTopWindow();
 
+// Lays the dialog out again after its labels changed: it grows when they no longer fit, so no
+// label is cut, and keeps its size otherwise.
+void GrowToFitLabels(wxWindow* dialog);
+
 // The default button over Cancel in a column, as the program's dialogs place them. The default
 // button is handed back through `ok` when asked for.
 wxSizer* CreateOkCancelColumn(wxWindow* dialog, const wxString& okLabel, wxButton** ok = nullptr);
@@ -24,14 +28,14 @@ wxSizer* CreateOkCancelColumn(wxWindow* dialog, const wxString& okLabel, wxButto
 wxSizer* CreateOkCancelRow(wxWindow* dialog, const wxString& okLabel = wxString(), wxButton** ok = nullptr);
 
 // A column of radio buttons with the given ids and labels, the first starting the group, in a
-// box with the title when there is one (the buttons are then the box's children); the buttons
-// are handed back through `out`, in order.
-wxSizer* RadioColumn(wxWindow* parent, const char* title,
-                     std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out);
+// box with the title when it is not empty (the buttons are then the box's children); the
+// buttons are handed back through `out`, in order.
+wxSizer* RadioColumn(wxWindow* parent, const wxString& title,
+                     std::initializer_list<std::pair<int, wxString>> items, wxRadioButton** out);
 
 // The same buttons in a row, 12 pixels apart.
-wxSizer* RadioRow(wxWindow* parent, const char* title,
-                  std::initializer_list<std::pair<int, const char*>> items, wxRadioButton** out);
+wxSizer* RadioRow(wxWindow* parent, const wxString& title,
+                  std::initializer_list<std::pair<int, wxString>> items, wxRadioButton** out);
 
 // A dialog's fields with the default-over-Cancel column at their right, both with a 10-pixel
 // margin.

@@ -1,5 +1,7 @@
 #include "view/controls/TransparencyBar.h"
 
+#include "platform/wx/WxStringTable.h"
+
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -16,7 +18,7 @@ constexpr int kOpacitySliderId = 1203;
 } // namespace
 
 CTransparencyBar::CTransparencyBar(wxWindow* parent, Apply apply)
-    : wxFrame(parent, wxID_ANY, "Opacity", wxDefaultPosition, wxDefaultSize,
+    : wxFrame(parent, wxID_ANY, LoadWxString(12450), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxFRAME_TOOL_WINDOW | wxSTAY_ON_TOP | wxFRAME_FLOAT_ON_PARENT),
       m_apply(std::move(apply))
 {

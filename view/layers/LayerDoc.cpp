@@ -169,7 +169,7 @@ std::string CLayerDoc::GetLayerScaleText(int i) const
     const int index = m_drawing->GetLayer(i).m_scaleIndex;
     if (index == -1) {
         const ScaleRatio ratio = m_drawing->GetScale(-1);
-        return std::to_string(ratio.first) + " : " + std::to_string(ratio.second) + " (custom)";
+        return std::to_string(ratio.first) + " : " + std::to_string(ratio.second) + LoadString(12500);
     }
     const bool english = m_drawing->IsEnglishUnits();
     // An index outside the table has no text (the ids beyond it hold other strings).

@@ -454,7 +454,7 @@ void CLibraryGrid::Draw(CDC& dc)
     const SIZE client = m_host.GetClientSize();
     dc.FillSolidRect(RECT{0, 0, client.cx, client.cy}, RGB(255, 255, 255));
     if (!IsReadyToPaint()) {
-        DrawCenteredText(dc, "Loading...", RECT{0, 0, client.cx, client.cy}, RGB(0, 0, 0));
+        DrawCenteredText(dc, LoadString(12550), RECT{0, 0, client.cx, client.cy}, RGB(0, 0, 0));
         return;
     }
     const POINT scroll = m_host.GetScrollPosition();

@@ -15,13 +15,14 @@ namespace {
 
 constexpr UINT kInchesLabel = 679;
 constexpr UINT kCentimetresLabel = 668;
+constexpr UINT kInchesText = 12800; // the unit after the drawing's size in inches
 
 int CeilDiv(int a, int b)
 {
     return b > 0 ? (a + b - 1) / b : 1;
 }
 
-std::string SizeText(double width, double height, const char* unit)
+std::string SizeText(double width, double height, const std::string& unit)
 {
     return FormatFixedPoint(width, 2) + " x " + FormatFixedPoint(height, 2) + " " + unit;
 }
@@ -103,7 +104,7 @@ std::string CDrawingSizeGrid::GetInchesText() const
         std::min<std::int64_t>(std::int64_t(m_values.across) * m_values.pageWidth, CDrawingSize::kMaxWidth);
     const double height =
         std::min<std::int64_t>(std::int64_t(m_values.down) * m_values.pageHeight, CDrawingSize::kMaxHeight);
-    return SizeText(width / 72, height / 72, "inches");
+    return SizeText(width / 72, height / 72, LoadString(kInchesText));
 }
 
 std::string CDrawingSizeGrid::GetCentimetresText() const

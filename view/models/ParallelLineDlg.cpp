@@ -3,10 +3,11 @@
 #include "dimensions/units/DimUnit.h"
 #include "document/ZandrelDoc.h"
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 #include "shapes/QVShape.h"
 #include "shapes/ShapeDocument.h"
-#include "view/controls/NumberEdit.h"
 #include "view/ZandrelView.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -24,16 +25,17 @@ constexpr int IDC_JOINTS = 108;
 constexpr int IDC_WIDTH = 110;
 constexpr int IDC_RANGE = 111;
 
+// A row of toggle buttons under its title; texts are string ids.
 struct Group {
-    const char* title;
+    UINT title;
     int firstId;
-    std::vector<const char*> labels;
+    std::vector<UINT> labels;
 };
 
 const Group kGroups[] = {
-    {"Alignment", IDC_ALIGNMENT, {"Right", "Centered", "Left"}},
-    {"End Caps", IDC_END_CAPS, {"None", "Start", "End", "Both"}},
-    {"Line Joints", IDC_JOINTS, {"Open", "Crossed"}},
+    {10012, IDC_ALIGNMENT, {12604, 12605, 12606}},
+    {12607, IDC_END_CAPS, {12608, 12609, 12610, 12611}},
+    {12612, IDC_JOINTS, {12613, 12614}},
 };
 
 std::int16_t Merged(std::int16_t first, std::int16_t other)
@@ -81,15 +83,16 @@ std::string ParallelRangeText(const CShapeDocument& document)
 }
 
 CParallelLineDlg::CParallelLineDlg(ParallelAttr& attr, const CShapeDocument& document, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Parallel Line Setup"),
+    : wxDialog(parent, wxID_ANY, LoadWxString(12600)),
       m_attr(attr), m_choice{attr.alignment, attr.endCaps, attr.joints}, m_range(ParallelRangeText(document))
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     for (std::size_t g = 0; g < 3; ++g) {
-        fields->Add(new wxStaticText(this, wxID_ANY, kGroups[g].title), 0, wxBOTTOM, 2);
+        fields->Add(new wxStaticText(this, wxID_ANY, LoadWxString(kGroups[g].title)), 0, wxBOTTOM, 2);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         for (std::size_t v = 0; v < kGroups[g].labels.size(); ++v) {
-            auto* button = new wxToggleButton(this, kGroups[g].firstId + int(v), kGroups[g].labels[v]);
+            auto* button =
+                new wxToggleButton(this, kGroups[g].firstId + int(v), LoadWxString(kGroups[g].labels[v]));
             button->SetValue(m_choice[g] == int(v));
             button->Bind(wxEVT_TOGGLEBUTTON, [this, g, v](wxCommandEvent&) { Press(int(g), int(v)); });
             m_buttons[g].push_back(button);
@@ -98,7 +101,8 @@ CParallelLineDlg::CParallelLineDlg(ParallelAttr& attr, const CShapeDocument& doc
         fields->Add(row, 0, wxBOTTOM, 8);
     }
     auto* widthRow = new wxBoxSizer(wxHORIZONTAL);
-    widthRow->Add(new wxStaticText(this, wxID_ANY, "Width:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    widthRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12601)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                  6);
     m_width = new CNumberEdit(this, IDC_WIDTH, wxDefaultPosition, wxSize(90, -1));
     m_width->SetDocument(&document);
     m_width->SetFixedValue(CNumberField::kLength, attr.width);
@@ -196,12 +200,8 @@ bool AskBreakUpWall()
         return BreakUpWallQuestion()();
     if (wxTheApp == nullptr)
         return false;
-    wxMessageDialog dialog(
-        AppTopWindow(),
-        "You are trying to draw off of a parallel line object. This cannot be done directly, "
-        "but you can break the object into two single polyline objects and extrude off of "
-        "one of them.",
-        "Zandrel", wxOK | wxCANCEL | wxICON_EXCLAMATION);
-    dialog.SetOKCancelLabels("Break Up", "Cancel");
+    wxMessageDialog dialog(AppTopWindow(), LoadWxString(12603), "Zandrel",
+                           wxOK | wxCANCEL | wxICON_EXCLAMATION);
+    dialog.SetOKCancelLabels(LoadWxString(12602), LoadWxString(10017));
     return dialog.ShowModal() == wxID_OK;
 }

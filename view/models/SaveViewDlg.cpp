@@ -1,6 +1,7 @@
 #include "view/models/SaveViewDlg.h"
 
 #include "platform/wx/DialogButtons.h"
+#include "platform/wx/WxStringTable.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -16,11 +17,12 @@ constexpr int IDC_USE_SHORTCUT = 102;
 } // namespace
 
 CSaveViewDlg::CSaveViewDlg(wxWindow* parent, const CZandrelDoc& document)
-    : wxDialog(parent, wxID_ANY, "Save View"), m_model(document)
+    : wxDialog(parent, wxID_ANY, LoadWxString(12650)), m_model(document)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    nameRow->Add(new wxStaticText(this, wxID_ANY, "View Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    nameRow->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12651)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 6);
     m_name = new wxTextCtrl(this, IDC_VIEW_NAME, wxEmptyString, wxDefaultPosition, wxSize(200, -1));
     nameRow->Add(m_name, 1, wxEXPAND);
     fields->Add(nameRow, 0, wxEXPAND | wxBOTTOM, 8);

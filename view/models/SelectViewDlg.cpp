@@ -1,5 +1,7 @@
 #include "view/models/SelectViewDlg.h"
 
+#include "platform/wx/WxStringTable.h"
+
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
@@ -11,7 +13,7 @@ constexpr int IDC_VIEW_LIST = 1155;
 } // namespace
 
 CSelectViewDlg::CSelectViewDlg(wxWindow* parent, const CZandrelDoc& document)
-    : wxDialog(parent, wxID_ANY, "Select View"), m_model(document)
+    : wxDialog(parent, wxID_ANY, LoadWxString(12700)), m_model(document)
 {
     m_list = new wxListBox(this, IDC_VIEW_LIST, wxDefaultPosition, wxSize(180, 160), 0, nullptr,
                            wxLB_SINGLE | wxLB_ALWAYS_SB);

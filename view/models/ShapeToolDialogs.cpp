@@ -3,8 +3,9 @@
 #include "document/DocUserInteraction.h"
 #include "platform/text/NumberText.h"
 #include "platform/wx/DialogButtons.h"
-#include "view/controls/NumberEdit.h"
+#include "platform/wx/WxStringTable.h"
 #include "view/ZandrelView.h"
+#include "view/controls/NumberEdit.h"
 
 #include <wx/app.h>
 #include <wx/sizer.h>
@@ -17,7 +18,7 @@ namespace {
 constexpr int IDC_FIRST = 101;
 constexpr int IDC_SECOND = 102;
 
-CNumberEdit* AddField(wxWindow* dialog, wxSizer* fields, int id, const char* label, int value,
+CNumberEdit* AddField(wxWindow* dialog, wxSizer* fields, int id, const wxString& label, int value,
                       const char* after)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -75,11 +76,11 @@ std::optional<DialogMessage> ShapeToolOptionTexts::AcceptStar(int* pointsOut, in
 }
 
 CRegularPolyDlg::CRegularPolyDlg(wxWindow* parent, int sides)
-    : wxDialog(parent, wxID_ANY, "Regular Polygon Tool"), m_sides(sides)
+    : wxDialog(parent, wxID_ANY, LoadWxString(12750)), m_sides(sides)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    m_edit = AddField(this, fields, IDC_FIRST, "Number of Sides:", sides, nullptr);
-    fields->Add(new wxStaticText(this, wxID_ANY, "(Range: 3 to 16 sides)"), 0);
+    m_edit = AddField(this, fields, IDC_FIRST, LoadWxString(12754), sides, nullptr);
+    fields->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12751)), 0);
     SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));
     m_edit->SetFocus();
     m_edit->SelectAll();
@@ -95,12 +96,12 @@ bool CRegularPolyDlg::TransferDataFromWindow()
 }
 
 CStarDialog::CStarDialog(wxWindow* parent, int points, int thickness)
-    : wxDialog(parent, wxID_ANY, "Star Tool"), m_points(points), m_thickness(thickness)
+    : wxDialog(parent, wxID_ANY, LoadWxString(12752)), m_points(points), m_thickness(thickness)
 {
     auto* fields = new wxBoxSizer(wxVERTICAL);
-    m_pointsEdit = AddField(this, fields, IDC_FIRST, "Number of Points:", points, nullptr);
-    fields->Add(new wxStaticText(this, wxID_ANY, "(Range: 3 to 64 sides)"), 0, wxBOTTOM, 10);
-    m_thicknessEdit = AddField(this, fields, IDC_SECOND, "Star Thickness:", thickness, "%");
+    m_pointsEdit = AddField(this, fields, IDC_FIRST, LoadWxString(12755), points, nullptr);
+    fields->Add(new wxStaticText(this, wxID_ANY, LoadWxString(12753)), 0, wxBOTTOM, 10);
+    m_thicknessEdit = AddField(this, fields, IDC_SECOND, LoadWxString(12756), thickness, "%");
     SetSizerAndFit(WithOkCancelColumn(this, fields, "OK"));
     m_pointsEdit->SetFocus();
     m_pointsEdit->SelectAll();

@@ -40,15 +40,31 @@ TEST(StringTableTest, LoadsShellTextsAndFallsBackToEnglish)
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(LoadString(7), "");
 
-    // Japanese takes what it lacks from English; an unknown language reads English.
-    for (LANGID language : {LANG_JAPANESE_JP, LANGID(1036)}) {
-        ASSERT_TRUE(LoadString(1031, language, text));
-        EXPECT_EQ(text, "System resources are low.\nQuit some applications or close some windows to free "
-                        "resources.");
-    }
+    // An unknown language reads English; Japanese reads its own.
+    ASSERT_TRUE(LoadString(1031, LANGID(1036), text));
+    EXPECT_EQ(text, "System resources are low.\nQuit some applications or close some windows to free "
+                    "resources.");
+    ASSERT_TRUE(LoadString(1031, LANG_JAPANESE_JP, text));
+    EXPECT_EQ(text.rfind("システム リソース", 0), 0u) << text;
     SetEdition(Edition::Japanese);
     EXPECT_EQ(LoadString(135), "Zandrel");
     SetEdition(Edition::English);
+}
+
+// Every text is written in both editions: a label added in English only fails here. A text
+// that reads the same in both ("Zandrel", "1 : 2") is written in both tables as it is.
+TEST(StringTableTest, EveryEnglishTextHasAJapaneseOne)
+{
+    const std::span<const StringEntry> japanese = StringTableOf(LANG_JAPANESE_JP);
+    std::vector<UINT> missing;
+    for (const StringEntry& entry : StringTableOf(LANG_ENGLISH_US)) {
+        const char* text = FindString(japanese, entry.id);
+        if (text == nullptr || (*text == '\0' && *entry.text != '\0'))
+            missing.push_back(entry.id);
+    }
+    EXPECT_EQ(missing, std::vector<UINT>{}) << missing.size() << " ids have no Japanese text";
+    EXPECT_EQ(japanese.size(), StringTableOf(LANG_ENGLISH_US).size())
+        << "a Japanese id without an English text";
 }
 
 // The placeholders of a text in order: printf conversions ("%04d", "%s") and "%1" to "%9";

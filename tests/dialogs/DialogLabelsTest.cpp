@@ -1,0 +1,215 @@
+// Every dialog in both editions, each under its own locale: its title and labels are in the
+// edition's language, and no label is cut (a control smaller than its best size) or overlaps a
+// sibling, since Japanese labels are wider or narrower than English ones.
+
+#include "../app/MainFrameTestSupport.h"
+
+#include "app/AppDefaults.h"
+#include "dialogs/AlignmentOptionsDlg.h"
+#include "dialogs/BadDWGObjectDlg.h"
+#include "dialogs/ChooseColorDlg.h"
+#include "dialogs/ContractExpandDlg.h"
+#include "dialogs/DefaultsDlg.h"
+#include "dialogs/DimStandardDlg.h"
+#include "dialogs/DrawingSizeDlg.h"
+#include "dialogs/DuplicationDialogs.h"
+#include "dialogs/DwgUnitsDlg.h"
+#include "dialogs/EditLineStyleDlg.h"
+#include "dialogs/EditToolDialogs.h"
+#include "dialogs/FontDlg.h"
+#include "dialogs/MirrorSetupDlg.h"
+#include "dialogs/MoveObjectDlg.h"
+#include "dialogs/PrintSlidesDlg.h"
+#include "dialogs/RenameDlg.h"
+#include "dialogs/ReportOutputDlg.h"
+#include "dialogs/RotateOptionsDlg.h"
+#include "dialogs/ScaleUnitsDlg.h"
+#include "dialogs/SlideShowDlg.h"
+#include "dimensions/units/DimStandard.h"
+#include "platform/settings/ApplicationRecord.h"
+#include "platform/text/Edition.h"
+#include "support/UserLocaleScope.h"
+#include "view/models/SaveViewDlg.h"
+#include "view/models/ShapeToolDialogs.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/control.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/tglbtn.h>
+
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace dialogLabelsTest {
+
+namespace {
+
+using namespace testsupport;
+
+// A label's text is in Japanese when it holds kana, a kanji or a full-width form; an English
+// word is three letters or more in a row (short symbols such as "X", "OK", "cm", "°" read the
+// same in both).
+bool HasJapanese(const wxString& text)
+{
+    for (wxUniChar c : text) {
+        const auto v = c.GetValue();
+        if ((v >= 0x3000 && v <= 0x9FFF) || (v >= 0xFF00 && v <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+bool HasEnglishWord(const wxString& text)
+{
+    static const std::regex word("[A-Za-z]{3,}");
+    std::string ascii;
+    for (wxUniChar c : text)
+        ascii += c.GetValue() < 0x80 ? char(c.GetValue()) : ' ';
+    // The program's and the company's names, and the file types' names, are not translated.
+    for (const char* name : {"Zandrel", "Orlenvik", "Quorvane", "JIS", "ANSI"})
+        for (std::size_t at = ascii.find(name); at != std::string::npos; at = ascii.find(name))
+            ascii.replace(at, std::strlen(name), " ");
+    return std::regex_search(ascii, word);
+}
+
+// A control's label as shown: without its access key's "&".
+wxString Shown(wxWindow* w)
+{
+    return wxControl::RemoveMnemonics(w->GetLabel());
+}
+
+bool IsLabelled(wxWindow* w)
+{
+    return dynamic_cast<wxStaticText*>(w) != nullptr || dynamic_cast<wxCheckBox*>(w) != nullptr ||
+           dynamic_cast<wxRadioButton*>(w) != nullptr || dynamic_cast<wxToggleButton*>(w) != nullptr ||
+           (dynamic_cast<wxButton*>(w) != nullptr && !w->GetLabel().empty()) ||
+           dynamic_cast<wxStaticBox*>(w) != nullptr;
+}
+
+// What is wrong with the dialog's words and their places, one line each.
+void FindFaults(wxWindow* parent, Edition edition, std::vector<std::string>& faults)
+{
+    std::vector<wxWindow*> shown;
+    for (wxWindow* w : parent->GetChildren()) {
+        if (!w->IsShown() || w->IsTopLevel())
+            continue;
+        shown.push_back(w);
+        if (IsLabelled(w)) {
+            const wxString label = Shown(w);
+            const std::string quoted = "\"" + std::string(label.utf8_string()) + "\"";
+            if (edition == Edition::Japanese && HasEnglishWord(label) && !HasJapanese(label))
+                faults.push_back(quoted + " is English");
+            if (edition == Edition::English && HasJapanese(label))
+                faults.push_back(quoted + " is not English");
+            const wxSize best = w->GetBestSize(), size = w->GetSize();
+            if (dynamic_cast<wxStaticBox*>(w) == nullptr && (size.x + 1 < best.x || size.y + 1 < best.y))
+                faults.push_back(quoted + " is cut: " + std::to_string(size.x) + "x" +
+                                 std::to_string(size.y) + " of " + std::to_string(best.x) + "x" +
+                                 std::to_string(best.y));
+        }
+        FindFaults(w, edition, faults);
+    }
+    // Siblings do not overlap; a static box holds the controls drawn inside it.
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            if (dynamic_cast<wxStaticBox*>(shown[i]) || dynamic_cast<wxStaticBox*>(shown[j]))
+                continue;
+            const wxRect overlap = shown[i]->GetRect().Intersect(shown[j]->GetRect());
+            if (overlap.width > 1 && overlap.height > 1 && (IsLabelled(shown[i]) || IsLabelled(shown[j])))
+                faults.push_back("\"" + std::string(Shown(shown[i]).utf8_string()) + "\" overlaps \"" +
+                                 std::string(Shown(shown[j]).utf8_string()) + "\"");
+        }
+}
+
+class DialogLabelsTest : public CMainFrameTest {};
+
+TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOverlapping)
+{
+    ApplicationDefaults applicationDefaults{};
+    CApplicationRecord record;
+    CDocDefaultsChoice docDefaults(record);
+    DimStandard standard{};
+    DrawingSizeValues drawingSize{};
+    const BYTE dashes[16] = {};
+    LOGFONTA font{};
+    font.lfHeight = -12;
+    std::strcpy(font.lfFaceName, "Sans");
+    wxWindow* parent = frame;
+    CZandrelDoc* drawing = nullptr; // the edition's: its layers have the edition's names
+    const struct {
+        const char* name;
+        std::function<wxDialog*()> make;
+    } dialogs[] = {
+        {"Alignment Options", [&] { return new CAlignmentOptionsDlg(parent, AlignmentSettings{}); }},
+        {"DWG object left out", [&] { return new CBadDWGObjectDlg(parent, "3"); }},
+        {"Colour", [&] { return new CChooseColorDlg(RGB(10, 20, 30), parent); }},
+        {"Contract", [&] { return new CContractExpandDlg(parent, true); }},
+        {"Expand", [&] { return new CContractExpandDlg(parent, false); }},
+        {"Application Defaults", [&] { return new CApplicationDefaultsDlg(parent, applicationDefaults); }},
+        {"New Document Defaults",
+         [&] { return new CDocDefaultsDlg(parent, docDefaults, [] { return false; }); }},
+        {"Dimension Standard", [&] { return new CDimStandardDlg(standard, parent); }},
+        {"Drawing Size", [&] { return new CDrawingSizeDlg(parent, drawingSize); }},
+        {"Position", [&] { return new CPositionDlg(parent, *drawing); }},
+        {"Linear Duplication", [&] { return new CLinearDupDlg(parent, *drawing); }},
+        {"Circular Duplication", [&] { return new CCircleDupDlg(parent, *drawing); }},
+        {"DWG Units", [&] { return new CDwgUnitsDlg(parent, true); }},
+        {"Edit Dashed Line Style", [&] { return new CEditLineStyleDlg(dashes, parent); }},
+        {"Extend", [&] { return new CExtendLineDlg(parent, 0); }},
+        {"Font", [&] { return new CFontDlg(font, parent); }},
+        {"Mirror Setup", [&] { return new CMirrorSetupDlg(parent, 0); }},
+        {"Move Object", [&] { return new CMoveObjectDlg(parent, *view, LongPoint{}); }},
+        {"Print Slides", [&] { return new CPrintSlidesDlg(*drawing, parent); }},
+        {"Rename", [&] { return new CRenameDlg("Layer-2", 1160, parent); }},
+        {"Print Report To", [&] { return new CReportOutputDlg(parent); }},
+        {"Rotate Options", [&] { return new CRotateOptionsDlg(parent, 0, 0, 2); }},
+        {"Scale/Units", [&] { return new CScaleUnitsDlg(parent, *drawing, false); }},
+        {"Slide Show", [&] { return new CSlideShowDlg(*drawing, parent); }},
+        {"Save View", [&] { return new CSaveViewDlg(parent, *drawing); }},
+        {"Regular Polygon", [&] { return new CRegularPolyDlg(parent, 6); }},
+        {"Star", [&] { return new CStarDialog(parent, 5, 50); }},
+    };
+    const struct {
+        Edition edition;
+        const char* locale;
+    } editions[] = {{Edition::English, "C.UTF-8"}, {Edition::Japanese, "ja_JP.UTF-8"}};
+    for (const auto& e : editions) {
+        CUserLocaleScope locale(e.locale);
+        SetEdition(e.edition);
+        drawing = &ShowDrawing(NewDrawing());
+        drawing->AddLayer();
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(std::string(d.name) +
+                         (e.edition == Edition::Japanese ? " (Japanese)" : " (English)"));
+            wxDialog* dialog = d.make();
+            dialog->Show();
+            ASSERT_TRUE(WaitFor([&] { return dialog->IsShownOnScreen(); }));
+            wxTheApp->Yield(true);
+            // A message's title is the program's name, the same in both.
+            const wxString title = dialog->GetTitle();
+            EXPECT_FALSE(title.empty());
+            if (title == "Zandrel")
+                ;
+            else if (e.edition == Edition::Japanese)
+                EXPECT_TRUE(HasJapanese(title)) << title.utf8_string();
+            else
+                EXPECT_FALSE(HasJapanese(title)) << title.utf8_string();
+            std::vector<std::string> faults;
+            FindFaults(dialog, e.edition, faults);
+            EXPECT_EQ(faults, std::vector<std::string>{});
+            dialog->Destroy();
+            wxTheApp->Yield(true);
+        }
+    }
+    SetEdition(Edition::English);
+}
+
+} // namespace
+
+} // namespace dialogLabelsTest
