@@ -1,7 +1,7 @@
 #include "app/WxImportDialogs.h"
 
 #include "dialogs/LoadLayerDlg.h"
-#include "platform/images/ImageConversion.h"
+#include "document/ImageExport.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/ReplaceQuestion.h"
 
@@ -95,11 +95,10 @@ std::optional<std::string> CWxImportDialogs::AskExportFile(const std::string& fo
     });
     wxFileDialog dialog(AppTopWindow(), "Export File", wxString::FromUTF8(folder), wxString::FromUTF8(name),
                         wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    // A name typed without an extension takes the default one: that file is asked about.
-    const auto written = [](std::string path) {
-        if (GetLowerExtension(path).empty())
-            path += ".png";
-        return path;
+    // A name without an extension of the list takes the listed type's: that file is asked about.
+    const auto written = [&dialog](const std::string& path) {
+        return ImageExportPath(path,
+                               dialog.GetFilterIndex() == 1 ? ImageExportType::Jpeg : ImageExportType::Png);
     };
     AskBeforeReplacingWrittenFile(dialog, written);
     std::optional<std::string> path = ChosenPath(dialog);
