@@ -360,6 +360,7 @@ TEST_F(LoadLayerTest, DimensionTextsReadAsOpeningTheFileShowsThem)
     dim->GetDimStr()->SetStrings(nullptr, "", "3474.9998", "3275.0000");
     dim->UpdateExtents();
     source->GetLayer(0).InsertShape(0, dim);
+    source->GetLayer(0).m_name = "Dimensions";
     const std::string path = Save(*source, "limits.z55");
     const auto texts = [](CLayer& layer) {
         std::vector<std::string> out;
@@ -380,6 +381,7 @@ TEST_F(LoadLayerTest, DimensionTextsReadAsOpeningTheFileShowsThem)
     UseMetricTarget(13);
     ASSERT_TRUE(Load(path));
     EXPECT_EQ(texts(doc->GetLayer(doc->GetLayerCount() - 1)), stored);
+    doc->GetLayer(doc->GetLayerCount() - 1).m_name = "Loaded first";
 
     // Shown to three places the stored texts cannot stand: the dimension measures again.
     ScaleUnitsSettings threePlaces;
