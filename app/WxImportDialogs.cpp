@@ -2,7 +2,7 @@
 
 #include "app/OpenDispatch.h"
 #include "dialogs/LoadLayerDlg.h"
-#include "platform/images/ImageConversion.h"
+#include "document/ImageExport.h"
 #include "platform/text/StringTable.h"
 #include "platform/wx/DialogButtons.h"
 #include "platform/wx/ReplaceQuestion.h"
@@ -116,13 +116,12 @@ std::optional<std::string> CWxImportDialogs::AskExportFile(const std::string& fo
         {LoadWxString(10262), Patterns({"png"})},
         {LoadWxString(10263), Patterns({"jpg", "jpeg"})},
     });
-    wxFileDialog dialog(AppTopWindow(), LoadWxString(10264), wxString::FromUTF8(folder),
-                        wxString::FromUTF8(name), wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    // A name typed without an extension takes the default one: that file is asked about.
-    const auto written = [](std::string path) {
-        if (GetLowerExtension(path).empty())
-            path += ".png";
-        return path;
+    wxFileDialog dialog(AppTopWindow(), LoadWxString(10264), wxString::FromUTF8(folder), wxString::FromUTF8(name),
+                        wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // A name without an extension of the list takes the listed type's: that file is asked about.
+    const auto written = [&dialog](const std::string& path) {
+        return ImageExportPath(path,
+                               dialog.GetFilterIndex() == 1 ? ImageExportType::Jpeg : ImageExportType::Png);
     };
     AskBeforeReplacingWrittenFile(dialog, written);
     std::optional<std::string> path = ChosenPath(dialog);

@@ -1,6 +1,7 @@
 #include "dialogs/FontDlg.h"
 
 #include "platform/wx/WxStringTable.h"
+#include "shapes/attributes/ShapeAttributes.h"
 #include "view/models/AttributeDialogModels.h"
 
 #include <wx/button.h>
@@ -25,7 +26,6 @@ constexpr int kStrikeOut = 4;
 
 // A font's height unit is a 96th of an inch: three quarters of a point.
 constexpr double kPointsPerHeightUnit = 72.0 / 96.0;
-constexpr int kMaxHeightUnits = 999;
 
 double PointsOf(LONG height)
 {
@@ -43,9 +43,9 @@ CFontDlg::CFontDlg(const LOGFONTA& font, wxWindow* parent)
     m_face = new wxComboBox(this, wxID_ANY, current, wxDefaultPosition, FromDIP(wxSize(220, -1)), faces);
     // The toolkit sizes the box to hold its entry and both of its buttons. The size shows in
     // points, as font choosers do; the font holds its height in 96ths of an inch.
-    m_size = new wxSpinCtrlDouble(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                                  kPointsPerHeightUnit, kMaxHeightUnits * kPointsPerHeightUnit,
-                                  PointsOf(font.lfHeight), 1);
+    m_size = new wxSpinCtrlDouble(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                  wxSP_ARROW_KEYS, kPointsPerHeightUnit,
+                                  kMaxFontHeight * kPointsPerHeightUnit, PointsOf(font.lfHeight), 1);
     m_size->SetDigits(2);
     m_bold = new wxCheckBox(this, kBold, LoadWxString(11651));
     m_bold->SetValue(font.lfWeight >= 700);
@@ -99,7 +99,8 @@ LOGFONTA CFontDlg::GetFont() const
     // A size left as shown keeps the height exactly; a typed one takes the nearest height unit.
     const double points = m_size->GetValue();
     if (std::abs(points - PointsOf(m_font.lfHeight)) >= 0.005) {
-        const LONG size = std::clamp(LONG(std::lround(points / kPointsPerHeightUnit)), LONG(1), LONG(kMaxHeightUnits));
+        const LONG size =
+            std::clamp(LONG(std::lround(points / kPointsPerHeightUnit)), LONG(1), kMaxFontHeight);
         font.lfHeight = m_font.lfHeight > 0 ? size : -size;
     }
     font.lfWeight = m_bold->GetValue() ? 700 : 400;

@@ -61,6 +61,7 @@ void CQVDimStr::Serialize(CArchive& ar)
     font = LogFontFromBytes(fontBytes);
     // A face name without its terminator would be read past its end later.
     font.lfFaceName[LF_FACESIZE - 1] = 0;
+    BringFontHeightIntoRange(font);
     std::uint8_t shownByte = 0;
     ar >> shownByte;
     shown = shownByte == 1;

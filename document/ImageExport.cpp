@@ -10,11 +10,27 @@
 
 #include <exception>
 
+namespace {
+
+bool IsListedExtension(const std::string& extension)
+{
+    return extension == "png" || extension == "jpg" || extension == "jpeg";
+}
+
+} // namespace
+
+std::string ImageExportPath(const std::string& chosen, ImageExportType listed)
+{
+    if (IsListedExtension(GetLowerExtension(chosen)))
+        return chosen;
+    return chosen + (listed == ImageExportType::Jpeg ? ".jpg" : ".png");
+}
+
 ImageExportResult ExportDrawingImage(CZandrelDoc& document, const std::string& path)
 {
     const std::string extension = GetLowerExtension(path);
     const bool png = extension == "png";
-    if (!png && extension != "jpg" && extension != "jpeg")
+    if (!IsListedExtension(extension))
         return ImageExportResult::UnknownType;
     DrawingImageFailure failure = DrawingImageFailure::None;
     const std::unique_ptr<CDib> image = RenderDrawingImage(document, DrawingImageScale::OnePixelPerPoint, &failure);

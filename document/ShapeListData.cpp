@@ -261,6 +261,9 @@ bool ReadShapeList(std::span<const std::uint8_t> bytes, CShapeListData& out, std
         CArchive ar(&file, CArchive::load, 4096);
         ar.m_strFileName = "shape list";
         ReadBlock(ar, *read);
+        // Within what the drawing code draws, as a drawing's shapes are read.
+        for (const auto& shape : read->shapes)
+            shape->BringIntoDrawableRange();
     } catch (const CException& e) {
         if (error != nullptr)
             *error = e.GetErrorMessage();

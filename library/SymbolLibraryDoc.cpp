@@ -75,6 +75,8 @@ void CSymLibEntry::Serialize(CArchive& ar)
     std::int32_t resolutionCode = 0;
     std::int32_t scaleIndex = 0;
     ar >> resolutionCode >> scaleIndex;
+    // Within what the drawing code draws, as a drawing's shapes are read.
+    owned->BringIntoDrawableRange();
     delete m_shape;
     m_shape = owned.release();
     m_resolutionCode = resolutionCode;

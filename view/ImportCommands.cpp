@@ -149,6 +149,17 @@ std::unique_ptr<CZandrelDoc> ReadLayerSource(CZandrelDoc& target, const std::str
 }
 
 // The source converted to the target's units and scales; false when it refused (it said why).
+// Whether two drawings show lengths and angles alike. A layer taken from one into the other then
+// keeps the dimension texts its file holds, as opening that file shows them; otherwise its
+// dimensions measure again in the target's units.
+bool ShowValuesAlike(const CZandrelDoc& source, const CZandrelDoc& target)
+{
+    const ScaleUnitsSettings a = source.GetScaleUnitsSettings();
+    const ScaleUnitsSettings b = target.GetScaleUnitsSettings();
+    return a.unitsCode == b.unitsCode && a.hideMetricUnits == b.hideMetricUnits &&
+           a.angleDisplay == b.angleDisplay && a.places == b.places && a.anglePlaces == b.anglePlaces;
+}
+
 bool ConvertToTargetUnits(CZandrelDoc& source, const CZandrelDoc& target)
 {
     ScaleUnitsSettings settings = target.GetScaleUnitsSettings();
@@ -222,6 +233,7 @@ bool LoadDrawingLayer(CZandrelView& view, const std::string& path, const std::st
     const std::optional<int> chosen = choose ? choose(source->GetTitle(), layerNames) : std::nullopt;
     if (!chosen || *chosen < 0 || *chosen >= source->GetLayerCount())
         return false;
+    const bool remeasure = !ShowValuesAlike(*source, doc);
     if (!ConvertToTargetUnits(*source, doc))
         return false;
     CLayer& from = source->GetLayer(*chosen);
@@ -243,7 +255,8 @@ bool LoadDrawingLayer(CZandrelView& view, const std::string& path, const std::st
     into->m_hidden = false;
     into->m_greyed = true;
     into->InvalidateShapeIndex();
-    into->RecalcMeasures(&view);
+    if (remeasure)
+        into->RecalcMeasures(&view);
     doc.NotifyLayersChanged();
     return view.FinishPlacement(true, kUndoDropData);
 }

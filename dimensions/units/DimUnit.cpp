@@ -563,13 +563,16 @@ std::string CDimUnit::FormatAngle(Fixed angle, bool wholeNumber) const
     const DimSymbols& s = Symbols();
 
     if (m_angleDisplay < 0) {
-        const double value = degrees * -static_cast<int>(m_angleDisplay) / 360;
-        if (precision == 0)
-            return IntText(TruncSaturated(value + 0.5, 2147483647.0));
-        return FormatFixedPoint(value, precision, 3);
+        const int turn = -static_cast<int>(m_angleDisplay);
+        const double value = degrees * turn / 360;
+        if (precision == 0) {
+            const std::int64_t units = TruncSaturated(value + 0.5, 2147483647.0);
+            return IntText(units == turn ? 0 : units);
+        }
+        return FormatWithinATurn(value, turn, precision, 3);
     }
     if (m_angleDisplay == 0)
-        return FormatFixedPoint(degrees, precision, 3) + s.degree[0];
+        return FormatWithinATurn(degrees, 360, precision, 3) + s.degree[0];
     if (m_angleDisplay == 1 || m_angleDisplay == 2) {
         const AngleDMS dms = AngleToDMS(angle);
         int deg = dms.degrees;
@@ -588,6 +591,14 @@ std::string CDimUnit::FormatAngle(Fixed angle, bool wholeNumber) const
         return IntText(deg, 3) + s.degree[0] + " " + IntText(minutes, 2) + s.minute[0];
     }
     return {};
+}
+
+std::string CDimUnit::FormatWithinATurn(double value, double turn, int places, int width)
+{
+    std::string text = FormatFixedPoint(value, places, width);
+    if (text == FormatFixedPoint(turn, places, width) || text == FormatFixedPoint(-turn, places, width))
+        text = FormatFixedPoint(0.0, places, width);
+    return text;
 }
 
 std::string CDimUnit::FormatAngleDMS(Fixed angle) const
@@ -811,7 +822,7 @@ bool CDimUnit::ParseLength(std::string_view text, double& value) const
     return true;
 }
 
-bool CDimUnit::ParseAngle(std::string_view text, Fixed& angle) const
+bool CDimUnit::ParseAngle(std::string_view text, Fixed& angle)
 {
     if (text.empty())
         return false;
@@ -847,12 +858,18 @@ bool CDimUnit::ParseAngle(std::string_view text, Fixed& angle) const
     const double degrees = (slots[kSeconds] / 60 + slots[kMinutes]) / 60 + slots[kDegrees];
     if (!std::isfinite(degrees) || degrees > kMaxReadValue)
         return false;
+    angle = AngleFromDegrees(negative ? -degrees : degrees);
+    return true;
+}
+
+Fixed CDimUnit::AngleFromDegrees(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return 0;
     // To the nearest step, as lengths are (truncation would read 0.3 back as 0.29999), and only
     // then within a turn: an angle within half a step below a whole turn rounds to the turn
-    // itself, which is 0. The steps are whole numbers well inside a double's exact range (the
-    // degrees are at most kMaxReadValue), so the remainder is exact.
+    // itself, which is 0. Rounding halves away from zero reads either sign alike; the remainder
+    // of whole steps is exact.
     const double steps = std::round(degrees * 65536);
-    const Fixed result = static_cast<Fixed>(std::fmod(steps, 360.0 * 65536));
-    angle = negative ? -result : result;
-    return true;
+    return static_cast<Fixed>(std::fmod(steps, 360.0 * 65536));
 }

@@ -77,17 +77,25 @@ public:
     std::string FormatLength(double length, bool numberOnly) const;
     // An area in document units squared, with the squared mark.
     std::string FormatArea(double area) const;
-    // An angle in degrees by the angle display; with wholeNumber no decimals.
+    // An angle in degrees by the angle display; with wholeNumber no decimals. An angle that
+    // rounds to a whole turn shows as that turn, 0: never 360.000°.
     std::string FormatAngle(Fixed angle, bool wholeNumber) const;
+    // value at places (FormatFixedPoint), except that a value that shows as a whole turn
+    // either way shows as 0, the same angle: 359.9999 degrees at three places reads 0.000.
+    static std::string FormatWithinATurn(double value, double turn, int places, int width = 0);
     // Compact signed degrees, minutes and seconds for angle fields: 10° 0' 5".
     std::string FormatAngleDMS(Fixed angle) const;
 
     // True when the whole text was read; value (in the displayed unit) is set only then.
     // Values beyond 2147483647 displayed units fail.
     bool ParseLength(std::string_view text, double& value) const;
-    // True when the whole text was read; angle is set only then. Degrees beyond the 32-bit
-    // range fail.
-    bool ParseAngle(std::string_view text, Fixed& angle) const;
+    // True when the whole text was read; angle is set only then (AngleFromDegrees). Degrees
+    // beyond the 32-bit range fail. The drawing's units play no part: every angle field reads
+    // its text here.
+    static bool ParseAngle(std::string_view text, Fixed& angle);
+    // Degrees to the nearest 1/65536 degree, and only then within a turn, the sign kept: an
+    // angle within half a step below a whole turn is the turn itself, 0. Not finite: 0.
+    static Fixed AngleFromDegrees(double degrees);
 
     // The squared mark of areas in the edition's code page: superscript two where the code
     // page has one, else a plain 2.

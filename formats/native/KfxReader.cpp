@@ -529,6 +529,7 @@ std::unique_ptr<CQVShape> CLayerBuilder::BuildLabel(CPiece o)
         text = std::make_unique<CQVArea>(shown, nullptr);
     }
     text->font = FontOf(font, o.I16(66), 0);
+    BringFontHeightIntoRange(text->font);
     text->anchor = o.Point(100);
     text->rotation = NormalizeAngle(o.I32(34));
     text->value = o.Text(116, 255);

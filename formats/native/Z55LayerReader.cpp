@@ -769,6 +769,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimension(CRecord& record, CResou
     }
     CQVDimStr& text = *dim->GetDimStr();
     text.font = m_context.GetTextParams(record.I16(50), record.I16(52), 0);
+    BringFontHeightIntoRange(text.font);
     const auto counted = [&](std::size_t at, std::size_t field) {
         const std::size_t n = std::min<std::size_t>(record.U8(at), field - 1);
         return TextFromFile(record.Bytes().subspan(at + 1, n));
@@ -801,6 +802,7 @@ std::unique_ptr<CQVShape> CZ55LayerReader::ReadDimText(CRecord& record)
     }
     const std::uint8_t charSet = text->font.lfCharSet;
     text->font = m_context.GetTextParams(record.I16(50), record.I16(52), 0);
+    BringFontHeightIntoRange(text->font);
     if (dynamic_cast<CQVArea*>(text.get()) != nullptr)
         text->font.lfCharSet = charSet;
     text->anchor = record.Point(56) + record.Point(66);

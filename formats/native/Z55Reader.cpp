@@ -193,10 +193,9 @@ bool CZ55Reader::Read(CFile& file)
 
     m_doc.m_activeLayer = activate < 0 ? 0 : activate;
     m_doc.m_activeLayerWasHidden = activeWasHidden;
+    // Dimension texts stay as the file holds them, whether or not the drawing has a window:
+    // a file reads as one picture however it is opened.
     m_doc.UpdateMaxZoom();
-    if (CDocFirstView* view = m_doc.GetFirstView())
-        for (int i = 0; i < m_doc.GetLayerCount(); ++i)
-            m_doc.GetLayer(i).RecalcMeasures(view->GetShapeView());
     m_doc.UpdateAllViews(nullptr, kHintRepaintAll);
     DocHintPayload scroll;
     scroll.point = header.GetScrollPosition();

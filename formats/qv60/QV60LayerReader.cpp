@@ -402,10 +402,12 @@ std::unique_ptr<CQVShape> CLayerConverter::Bitmap(const PhQVBitmap& record)
 // The font of a dimension's or area label's text: by font id in 6.0, by name in 7.0.
 LOGFONTA DimFont(const converter& fonts, const PhQVDimension& record, bool v70)
 {
-    if (!v70)
-        return RunFont(fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
     LOGFONTA font = TextParams().font;
-    DimFontFromFile70(record.dimFontName, record.dimFontPoints, font);
+    if (!v70)
+        font = RunFont(fonts, std::int16_t(record.dimFontId), std::int16_t(record.dimFontSize), 0, 0);
+    else
+        DimFontFromFile70(record.dimFontName, record.dimFontPoints, font);
+    BringFontHeightIntoRange(font);
     return font;
 }
 

@@ -595,9 +595,7 @@ bool ReadVersion(CZandrelDoc& doc, std::span<const std::uint8_t> bytes, bool v70
             return false;
     }
     TakeImport(doc, import);
-    if (CDocFirstView* view = doc.GetFirstView(); view != nullptr && view->GetShapeView() != nullptr)
-        for (const auto& layer : doc.m_layers)
-            layer->RecalcMeasures(view->GetShapeView());
+    // Dimension texts stay as the file holds them, whether or not the drawing has a window.
     doc.UpdateMaxZoom();
     if (doc.m_usesPrinter) {
         if (import.printerPage) {

@@ -182,10 +182,11 @@ std::vector<CDrawContext::DimTextLine> CDrawContext::DimTextLines(const std::str
         line.width = GetTextSize(text).x;
         RestoreFont();
         // The baseline is the font's ascent below a top-aligned point, its descent above a
-        // bottom-aligned one; a right-aligned line starts its width before its point.
-        const Fixed down = (align & TA_BOTTOM) != 0 ? -mapper->LengthToDoc(metrics.tmDescent)
+        // bottom-aligned one; a right-aligned line starts its width before its point. A length
+        // the mapper could not convert comes back as the lowest value: negated, it wraps.
+        const Fixed down = (align & TA_BOTTOM) != 0 ? WrapNeg(mapper->LengthToDoc(metrics.tmDescent))
                                                     : mapper->LengthToDoc(metrics.tmAscent);
-        line.start = line.at + RotateVector({(align & TA_RIGHT) != 0 ? -line.width : 0, down}, angle);
+        line.start = line.at + RotateVector({(align & TA_RIGHT) != 0 ? WrapNeg(line.width) : 0, down}, angle);
         lines.push_back(line);
     };
     auto sizeOf = [&](const std::string& text, bool tolerance) {
@@ -196,15 +197,17 @@ std::vector<CDrawContext::DimTextLine> CDrawContext::DimTextLines(const std::str
     };
 
     if (!value.empty())
-        add(value, false, HalfwayPoint(box[0], box[3]), {gap, -(sizeOf(value, false).y >> 1)}, TA_LEFT | TA_TOP);
+        add(value, false, HalfwayPoint(box[0], box[3]), {gap, WrapNeg(sizeOf(value, false).y >> 1)},
+            TA_LEFT | TA_TOP);
     if (!tolerance1.empty()) {
         const LongPoint size1 = sizeOf(tolerance1, true);
         if (tolerance2.empty())
-            add(tolerance1, true, HalfwayPoint(box[1], box[2]), {-gap, -(size1.y >> 1)}, TA_RIGHT | TA_TOP);
+            add(tolerance1, true, HalfwayPoint(box[1], box[2]), {-gap, WrapNeg(size1.y >> 1)},
+                TA_RIGHT | TA_TOP);
         else if (value.empty())
             add(tolerance1, true, HalfwayPoint(box[0], box[1]), {size1.x >> 1, three}, TA_RIGHT | TA_TOP);
         else
-            add(tolerance1, true, HalfwayPoint(box[1], box[2]), {-gap, -ToleranceLineHeight(size1.y)},
+            add(tolerance1, true, HalfwayPoint(box[1], box[2]), {-gap, WrapNeg(ToleranceLineHeight(size1.y))},
                 TA_RIGHT | TA_TOP);
         if (!tolerance2.empty()) {
             const LongPoint size2 = sizeOf(tolerance2, true);

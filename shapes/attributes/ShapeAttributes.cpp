@@ -5,6 +5,7 @@
 #include "platform/images/DibUtilities.h"
 #include "platform/text/Edition.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -147,6 +148,11 @@ TextParams::TextParams() : font{}
     font.lfQuality = 2;           // PROOF_QUALITY
     font.lfPitchAndFamily = 0x22; // VARIABLE_PITCH | FF_SWISS
     std::strcpy(font.lfFaceName, "MS PGothic");
+}
+
+void BringFontHeightIntoRange(LOGFONTA& font)
+{
+    font.lfHeight = std::clamp(font.lfHeight, -kMaxFontHeight, kMaxFontHeight);
 }
 
 void TextParams::CopyMasked(const TextParams& src, BYTE mask)

@@ -97,6 +97,13 @@ struct TextParams {
     std::int16_t textCase = -1; // -1 as typed, 0 upper, 1 lower, 2 title
 };
 
+// The largest font height the Font dialog gives, in 96ths of an inch (749.25 points).
+constexpr LONG kMaxFontHeight = 999;
+
+// Brings a font height read from a file within what the Font dialog gives, its sign kept: a damaged
+// file's text of thousands of points would measure wider than the drawing code's 32-bit sums hold.
+void BringFontHeightIntoRange(LOGFONTA& font);
+
 struct ParallelAttr {
     // Centred, both ends capped, no joints, a fill of that kind in palette entry 0, 9 points wide.
     explicit ParallelAttr(int fillKind);

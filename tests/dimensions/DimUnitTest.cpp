@@ -308,6 +308,13 @@ TEST_F(DimUnitTest, FormatAngleByDisplay)
         {-400, 2, IntToFixed(90), false, "100.00"}, // grads
         {-400, 2, IntToFixed(90), true, "100"},
         {3, 2, IntToFixed(90), false, ""},
+        // A hair below a turn shows as the turn it rounds to, in decimals and in units of a turn.
+        {0, 3, IntToFixed(360) - 1, false, "0.000" + kDeg},
+        {0, 2, IntToFixed(360) - 0x100, true, "  0" + kDeg},
+        {0, 5, IntToFixed(360) - 1, false, "359.99998" + kDeg},
+        {-400, 2, IntToFixed(360) - 1, false, "0.00"},
+        {-400, 2, IntToFixed(360) - 0x100, true, "0"},
+        {0, 3, -(IntToFixed(360) - 1), false, "0.000" + kDeg},
     };
     for (const Case& c : cases) {
         const CDimUnit unit = MakeUnit(kDecIn, 2, false, 72, c.display, c.places);

@@ -250,6 +250,22 @@ TEST(SampleDrawings, SlopeDimensionsKeepTheirPointsThroughLayout)
 // The last dimension's text gap stored as 16,000 units (big-endian Fixed at 5816) comes back
 // within the dialog's range; a smooth polygon's record read as a rectangle's (type 10 at 1021),
 // with a side at the end of the range, draws.
+// Every dimension's text and every label of a drawing.
+std::vector<CQVDimStr*> DimensionTexts(CZandrelDoc& doc)
+{
+    std::vector<CQVDimStr*> texts;
+    for (int i = 0; i < doc.GetLayerCount(); ++i)
+        for (CQVShape* shape : doc.GetLayer(i).m_shapes) {
+            if (auto* dim = dynamic_cast<CQVAssocDim*>(shape); dim != nullptr && dim->GetDimStr() != nullptr)
+                texts.push_back(dim->GetDimStr());
+            else if (auto* label = dynamic_cast<CQVDimStr*>(shape))
+                texts.push_back(label);
+        }
+    return texts;
+}
+
+// Damaged fields of every-shape.z55: a dimension's text gap of 16000 points, a smooth polygon read
+// as a rectangle, a radial and a linear dimension's text size of 22,796 and 28,172 points.
 TEST(SampleDrawings, DamagedFieldsReadAsWhatCanBeDrawnAndWritten)
 {
     const Bytes sample = testsupport::ReadFileBytes(SampleFolder() / "every-shape.z55");
@@ -257,7 +273,8 @@ TEST(SampleDrawings, DamagedFieldsReadAsWhatCanBeDrawnAndWritten)
         std::size_t offset;
         Bytes bytes;
     };
-    for (const Damage& damage : {Damage{5816, {0x3E, 0x80, 0x00, 0x00}}, Damage{1021, {10}}}) {
+    for (const Damage& damage : {Damage{5816, {0x3E, 0x80, 0x00, 0x00}}, Damage{1021, {10}},
+                                 Damage{4244, {0x59}}, Damage{4624, {0x6E}}}) {
         SCOPED_TRACE(damage.offset);
         Bytes bytes = sample;
         ASSERT_LE(damage.offset + damage.bytes.size(), bytes.size());
@@ -272,11 +289,37 @@ TEST(SampleDrawings, DamagedFieldsReadAsWhatCanBeDrawnAndWritten)
                     EXPECT_GE(dim->standard.dimensionTextGap, 0);
                     EXPECT_LE(dim->standard.dimensionTextGap, longest);
                 }
+        // Within what the Font dialog gives (749.25 points).
+        for (const CQVDimStr* text : DimensionTexts(*doc))
+            EXPECT_LE(std::abs(text->font.lfHeight), kMaxFontHeight) << text->value;
         testsupport::DrawEveryShapeWhereItIs(*doc);
         EXPECT_GT(dimensions, 0);
         CMemFile dxf;
         doc->WriteDXF(dxf);
         EXPECT_GT(dxf.GetLength(), 0u);
+    }
+}
+
+// Dimension texts of 22,500 points written to each format read back within what the Font dialog
+// gives, their sign kept; the sizes it gives read back as they were.
+TEST(SampleDrawings, DimensionTextSizesReadWithinTheFontDialogsSizes)
+{
+    for (const Format format : {Format::Z55, Format::QV60, Format::QV70}) {
+        SCOPED_TRACE(int(format));
+        auto drawing = NewDocument();
+        AddArcsAndDimensions(*drawing);
+        const std::vector<CQVDimStr*> written = DimensionTexts(*drawing);
+        ASSERT_GE(written.size(), 2u);
+        written[0]->font.lfHeight = -30000;
+        written[1]->font.lfHeight = -kMaxFontHeight;
+        auto doc = Open(Save(*drawing, format), format);
+        const std::vector<CQVDimStr*> read = DimensionTexts(*doc);
+        ASSERT_EQ(read.size(), written.size());
+        EXPECT_EQ(read[0]->font.lfHeight, -kMaxFontHeight);
+        EXPECT_EQ(read[1]->font.lfHeight, -kMaxFontHeight);
+        for (std::size_t i = 2; i < read.size(); ++i)
+            EXPECT_EQ(read[i]->font.lfHeight, written[i]->font.lfHeight);
+        testsupport::DrawEveryShapeWhereItIs(*doc);
     }
 }
 

@@ -24,6 +24,7 @@
 #include <wx/button.h>
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
 
@@ -247,6 +248,28 @@ TEST_F(ImportExportWindowsTest, ExportFileWritesThePngNamedInTheSaveDialogAndThe
     RunWithSteps([this] { ExportFile(*doc); },
                  {FocusDialog(dialogs, "Export File"), Keys(dialogs, "ctrl+a"), Type(dialogs, "again.png"), Keys(dialogs, "Return")});
     EXPECT_TRUE(std::filesystem::exists(home / "second" / "again.png"));
+}
+
+// With JPEG listed, a name typed without an extension is written as JPEG data under that type's
+// extension, asked about as such; nothing is written under the PNG name. The type is listed
+// through the dialog, the name typed.
+TEST_F(ImportExportWindowsTest, ExportFileWritesABareNameAsTheListedType)
+{
+    doc->AddShape(testsupport::NewRect(20, 20, 120, 70), nullptr);
+    settings->WriteProfileString("Settings", kImageExportFolderKey, home.Path().string());
+    const auto listJpeg = [this](wxUIActionSimulator&) {
+        static_cast<wxFileDialog*>(dialogs.Titled("Export File"))->SetFilterIndex(1);
+    };
+    RunWithSteps([this] { ExportFile(*doc); }, {FocusDialog(dialogs, "Export File"),
+                                                {nullptr, listJpeg},
+                                                Keys(dialogs, "ctrl+a"),
+                                                Type(dialogs, "photo"),
+                                                ReturnUntilClosed("Export File")});
+    const std::vector<unsigned char> jpeg = testsupport::ReadFileBytes(home / "photo.jpg");
+    ASSERT_GE(jpeg.size(), 3u) << "photo.jpg not written";
+    EXPECT_EQ(0, std::memcmp(jpeg.data(), "\xFF\xD8\xFF", 3));
+    EXPECT_FALSE(std::filesystem::exists(home / "photo.png"));
+    EXPECT_FALSE(std::filesystem::exists(home / "photo"));
 }
 
 // A drawing with a file: the dialog opens in its folder with its name and the picture's

@@ -429,6 +429,49 @@ TEST_F(AttributeControlsTest, EditingOnlyTheStandardGivesItsBitAndClampsTheTyped
     EXPECT_EQ(format.ChangeMask(before), 0);
 }
 
+// A quarter of a degree typed as an angular dimension's second tolerance stays a quarter: the
+// field shows it and OK keeps it, as the length fields keep theirs.
+TEST_F(AttributeControlsTest, AngularTolerancesKeepTheirTypedDecimals)
+{
+    DimFormat format;
+    format.Init(DimFormat::kAngular, false);
+    format.tolerance = DimFormat::kToleranceTwo;
+    format.tolerance1 = 0.5;
+    DimStandard standard;
+    standard.Init(DimStandard::kMetric);
+    const auto field = [](int id) {
+        return static_cast<CNumberEdit*>(OpenDialog<CEditDimFormatDlg>()->GetControl(id));
+    };
+    wxString shown;
+    CStepPlayer player({
+        {[] { return OpenDialog<CEditDimFormatDlg>() != nullptr; },
+         [&](wxUIActionSimulator& s) {
+             s.MouseMove(Centre(field(CDimFormatFields::kTolerance2)));
+             s.MouseDblClick();
+         }},
+        {[&] { return wxWindow::FindFocus() == field(CDimFormatFields::kTolerance2); },
+         [](wxUIActionSimulator& s) {
+             s.Char('a', wxMOD_CONTROL);
+             s.Text("0.25");
+         }},
+        {[&] { return field(CDimFormatFields::kTolerance2)->GetValue() == "0.25"; },
+         [](wxUIActionSimulator& s) { s.Char(WXK_TAB); }},
+        {[&] { return wxWindow::FindFocus() != field(CDimFormatFields::kTolerance2); },
+         [&](wxUIActionSimulator& s) {
+             shown = field(CDimFormatFields::kTolerance2)->GetValue();
+             s.MouseMove(Centre(OpenDialog<CEditDimFormatDlg>()->FindWindow(wxID_OK)));
+             s.MouseClick();
+         }},
+    });
+    player.Play();
+    CEditDimFormatDlg dialog(format, standard, {}, frame);
+    ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_FALSE(player.TimedOut()) << "stopped at step " << player.NextStep();
+    EXPECT_EQ(shown, "0.2500");
+    EXPECT_EQ(format.tolerance1, 0.5);
+    EXPECT_EQ(format.tolerance2, 0.25);
+}
+
 // A main window that records the commands and field texts the page sends it.
 class CRecordingFrame : public wxFrame, public CPaletteHost {
 public:

@@ -1,7 +1,11 @@
 #include "library/SymbolLibraryDoc.h"
 
+#include "document/ShapeListData.h"
+#include "geometry/DrawableRange.h"
+#include "library/SymbolClipboard.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
+#include "shapes/QVRectangle.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "support/DrawingShapes.h"
 #include "support/TestSupport.h"
@@ -10,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace symbolLibraryDocTest {
 
@@ -159,6 +164,32 @@ TEST_F(SymbolLibraryDocTest, AVersionOneFileOpensAndIsSavedInTheCurrentLayout)
     const Bytes saved = ReadFileBytes(path);
     EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 6), (Bytes{2, 0, 0, 0, 1, 0}));
     EXPECT_EQ(Bytes(saved.end() - 4, saved.end()), (Bytes{0, 0, 0, 0}));
+}
+
+// A library's symbols and a pasted block read within what the drawing code draws, as a
+// drawing's shapes are: a rectangle whose left side lies at the end of the range comes back with
+// that side at the drawable limit and its other corners as they were.
+TEST_F(SymbolLibraryDocTest, OutsizedSymbolsAndPastesReadWithinTheDrawableRange)
+{
+    const LongRect box{std::numeric_limits<Fixed>::min(), IntToFixed(10), IntToFixed(100), IntToFixed(50)};
+    doc.AddSymbol(std::make_unique<CSymLibEntry>(testsupport::NewRect(box), 72, 4));
+    const auto expectWithinRange = [&](const CQVShape* shape) {
+        const auto* rect = dynamic_cast<const CQVRectangle*>(shape);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->corners[0], (LongPoint{-kDrawableLimit, box.top}));
+        EXPECT_EQ(rect->corners[2], (LongPoint{box.right, box.bottom}));
+    };
+    CShapeListData pasted;
+    ASSERT_TRUE(ReadShapeList(MakeSymbolShapeList(doc, *doc.GetSymbol(0)), pasted));
+    ASSERT_EQ(pasted.shapes.size(), 1u);
+    expectWithinRange(pasted.shapes[0].get());
+
+    const fs::path path = dir / "outsized.zsy";
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    CSymbolLibraryDoc opened;
+    ASSERT_TRUE(Reopen(opened, path));
+    ASSERT_EQ(opened.GetSymbolCount(), 1);
+    expectWithinRange(opened.GetSymbol(0)->m_shape);
 }
 
 TEST_F(SymbolLibraryDocTest, GradientFillsComeBackInTheirSlotsAndRevertKeepsThem)

@@ -4,7 +4,12 @@
 #include "ViewTestSupport.h"
 #include "support/DrawingShapes.h"
 
+#include "dimensions/QVDimStr.h"
+#include "dimensions/QVLineDim.h"
+#include "document/ImageExport.h"
 #include "document/Layer.h"
+#include "geometry/Mapper.h"
+#include "platform/files/ProposedFileName.h"
 #include "platform/images/Dib.h"
 #include "platform/images/ImageConversion.h"
 #include "shapes/FillPatternRefs.h"
@@ -12,7 +17,6 @@
 #include "shapes/QVRectangle.h"
 #include "support/TestSupport.h"
 #include "view/ImportCommands.h"
-#include "platform/files/ProposedFileName.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +340,62 @@ TEST_F(LoadLayerTest, ALayerAtAnotherScaleArrivesConvertedGreyedOnTopAndActive)
     EXPECT_EQ(std::vector<std::string>{"walls.z55"}, dialogs.chooserTitles);
 }
 
+// A drawing whose dimension texts were saved as an older rule gave them (limits that differ from
+// what the dimension now measures) reads as one picture: Load Layer into a drawing that shows
+// values as the file's does keeps the stored texts, as opening the file does; into a drawing of
+// other units its dimensions measure again, in those units.
+TEST_F(LoadLayerTest, DimensionTextsReadAsOpeningTheFileShowsThem)
+{
+    auto source = MetricDrawing(13); // 1 : 50
+    DimStandard standard;
+    standard.Init(DimStandard::kMetric);
+    DimFormat format;
+    format.Init(DimFormat::kLinear, true);
+    format.tolerance = DimFormat::kLimits;
+    auto* dim = new CQVLineDim(standard, format, 3, 5, CQVLineDim::kHorizontal, 0);
+    dim->SetShapeHandle(CQVLineDim::kAnchor1, P(0, 0));
+    dim->SetShapeHandle(CQVLineDim::kAnchor2, P(100, 0));
+    dim->SetShapeHandle(CQVLineDim::kPosition, P(50, -20));
+    dim->RecalcDim(CDocMapper(source.get()));
+    dim->GetDimStr()->SetStrings(nullptr, "", "3474.9998", "3275.0000");
+    dim->UpdateExtents();
+    source->GetLayer(0).InsertShape(0, dim);
+    source->GetLayer(0).m_name = "Dimensions";
+    const std::string path = Save(*source, "limits.z55");
+    const auto texts = [](CLayer& layer) {
+        std::vector<std::string> out;
+        for (CQVShape* shape : layer.m_shapes)
+            if (auto* d = dynamic_cast<CQVLineDim*>(shape)) {
+                std::string value, tolerance1, tolerance2;
+                d->GetDimStr()->GetStrings(value, tolerance1, tolerance2);
+                out = {value, tolerance1, tolerance2};
+            }
+        return out;
+    };
+    const std::vector<std::string> stored{"", "3474.9998", "3275.0000"};
+
+    auto opened = NewDrawing(400, 300);
+    ASSERT_TRUE(opened->LoadZ55(path));
+    EXPECT_EQ(texts(opened->GetLayer(0)), stored);
+
+    UseMetricTarget(13);
+    ASSERT_TRUE(Load(path));
+    EXPECT_EQ(texts(doc->GetLayer(doc->GetLayerCount() - 1)), stored);
+    doc->GetLayer(doc->GetLayerCount() - 1).m_name = "Loaded first";
+
+    // Shown to three places the stored texts cannot stand: the dimension measures again.
+    ScaleUnitsSettings threePlaces;
+    threePlaces.unitsCode = 1;
+    threePlaces.places = 3;
+    threePlaces.defaultScaleIndex = 13;
+    doc->SetScaleAndUnits(threePlaces);
+    ASSERT_TRUE(Load(path));
+    const std::vector<std::string> measured = texts(doc->GetLayer(doc->GetLayerCount() - 1));
+    ASSERT_EQ(measured.size(), 3u);
+    EXPECT_NE(measured, stored);
+    EXPECT_FALSE(measured[1].empty());
+}
+
 TEST_F(LoadLayerTest, ACancelledRenameOrChoiceLeavesTheDrawingAsItWas)
 {
     UseMetricTarget(14);
@@ -480,6 +540,24 @@ TEST_F(ImportCommandsTest, ExportFileOfASavedDrawingStartsInItsFolderWithItsName
     EXPECT_EQ(doc->GetTitle(), "floor5.z55");
     EXPECT_EQ((std::vector<std::string>{"floor5.png"}), dialogs.names);
     EXPECT_EQ((std::vector<std::string>{"/drawings/site"}), dialogs.folders);
+}
+
+// A name with a listed extension keeps it, in any case; any other takes the listed type's.
+TEST(ImageExportPath, TheListedTypeGivesABareNameItsExtension)
+{
+    const struct {
+        const char* chosen;
+        ImageExportType listed;
+        const char* written;
+    } cases[] = {
+        {"/d/photo", ImageExportType::Jpeg, "/d/photo.jpg"},
+        {"/d/photo", ImageExportType::Png, "/d/photo.png"},
+        {"/d/photo.PNG", ImageExportType::Jpeg, "/d/photo.PNG"},
+        {"/d/a.jpeg", ImageExportType::Png, "/d/a.jpeg"},
+        {"/d/plan.old", ImageExportType::Jpeg, "/d/plan.old.jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImageExportPath(c.chosen, c.listed), c.written) << c.chosen;
 }
 
 TEST(ProposedFileName, TheTitlesOwnExtensionGivesWayToTheProposedOne)

@@ -65,8 +65,9 @@ public:
 
     // Whether a control is enabled for the type and tolerance shown.
     virtual bool IsEnabled(int id) const;
-    // The tolerance fields: one decimal for degrees, four for inches and millimetres.
-    int GetTolerancePrecision() const { return m_type == DimFormat::kAngular ? 1 : 4; }
+    // The tolerance fields: four decimals for degrees, inches and millimetres alike, so that a
+    // typed quarter of a degree stays a quarter rather than reading back as 0.2.
+    int GetTolerancePrecision() const { return 4; }
     // The text after the tolerance fields: the degree mark, "in" or "mm" (UTF-8).
     std::string GetToleranceUnit() const;
     int GetType() const { return m_type; }

@@ -1,5 +1,6 @@
 #include "view/models/TransformDialogModels.h"
 
+#include "dimensions/units/DimUnit.h"
 #include "document/Layer.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Angle.h"
@@ -10,7 +11,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -45,16 +45,6 @@ std::optional<double> ReadWholeDouble(const std::string& text)
     return value;
 }
 
-Fixed TruncateToFixed(double degrees)
-{
-    const double raw = std::trunc(degrees * 65536.0);
-    if (!(raw > double(std::numeric_limits<Fixed>::min())))
-        return std::numeric_limits<Fixed>::min();
-    if (!(raw < double(std::numeric_limits<Fixed>::max())))
-        return std::numeric_limits<Fixed>::max();
-    return Fixed(raw);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -71,9 +61,10 @@ CRotateOptionsModel::CRotateOptionsModel(Fixed angle, int angleDisplay, int deci
         return;
     }
     double value = FixedToDouble(angle);
+    const double turn = m_display < 0 ? double(-m_display) : 360.0;
     if (m_display < 0)
-        value = value * double(-m_display) / 360.0;
-    m_fields = {FormatFixedPoint(value, decimals)};
+        value = value * turn / 360.0;
+    m_fields = {CDimUnit::FormatWithinATurn(value, turn, decimals)};
 }
 
 int CRotateOptionsModel::GetFieldCount() const
@@ -89,10 +80,13 @@ Fixed CRotateOptionsModel::ReadAngle() const
         };
         return DMSToAngle(part(0), part(1), part(2));
     }
+    // Degrees read as every angle field reads them; units of a turn are a number of them.
+    if (Fixed angle = 0; m_display == 0 && CDimUnit::ParseAngle(m_fields[0], angle))
+        return angle;
     double degrees = ReadLeadingDouble(m_fields[0]);
     if (m_display < 0)
         degrees = degrees * 360.0 / double(-m_display);
-    return TruncateToFixed(degrees);
+    return CDimUnit::AngleFromDegrees(degrees);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,7 +27,8 @@ public:
     int GetFieldCount() const;
     const std::string& GetFieldText(int field) const { return m_fields[std::size_t(field)]; }
     void SetFieldText(int field, std::string text) { m_fields[std::size_t(field)] = std::move(text); }
-    // The angle the fields give (degrees, truncated to the 16.16 grid).
+    // The angle the fields give, to the nearest 1/65536 degree and within a turn, as every
+    // angle field reads (CDimUnit::ParseAngle).
     Fixed ReadAngle() const;
 
     bool clockwise = false;

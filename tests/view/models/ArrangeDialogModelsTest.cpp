@@ -157,6 +157,27 @@ TEST(RotateOptionsModelTest, TheFieldsFollowTheAngleDisplay)
     EXPECT_EQ(decimal.ReadAngle(), DoubleToFixed(12.5));
 }
 
+// A typed angle reads as every angle field reads it: to the nearest step and within a turn; an
+// angle a hair below a turn is offered as the turn it rounds to.
+TEST(RotateOptionsModelTest, AnglesReadAndShowWithinATurn)
+{
+    struct Row {
+        int display;
+        const char* typed;
+        Fixed angle;
+    };
+    const Row rows[] = {{0, "359.999998", 0},    {0, "0.3", 19661},        {0, "-30.5", -0x1E8000},
+                        {0, "45 30'", 0x2D8000}, {-400, "399.9999999", 0}, {-400, "100", IntToFixed(90)}};
+    for (const Row& row : rows) {
+        CRotateOptionsModel model(0, row.display, 2);
+        model.SetFieldText(0, row.typed);
+        EXPECT_EQ(model.ReadAngle(), row.angle) << row.typed;
+    }
+    EXPECT_EQ(CRotateOptionsModel(IntToFixed(360) - 1, 0, 2).GetFieldText(0), "0.00");
+    EXPECT_EQ(CRotateOptionsModel(IntToFixed(360) - 1, -400, 2).GetFieldText(0), "0.00");
+    EXPECT_EQ(CRotateOptionsModel(IntToFixed(360) - 1, 0, 5).GetFieldText(0), "359.99998");
+}
+
 TEST(ContractExpandModelTest, LinkedFieldsFollowEachOtherAndBadFactorsBecomeOne)
 {
     SharedContractExpandFactors() = {};

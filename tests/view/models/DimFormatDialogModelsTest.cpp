@@ -195,7 +195,7 @@ TEST(DimFormatModel, ToleranceFieldsShowDegreesInchesOrMillimetres)
         const char* unit;
         const char* typeName;
     };
-    for (const Case& c : {Case{DimFormat::kAngular, DimStandard::kMetric, 1, "°", "Angular"},
+    for (const Case& c : {Case{DimFormat::kAngular, DimStandard::kMetric, 4, "°", "Angular"},
                           Case{DimFormat::kLinear, DimStandard::kEnglish, 4, "in", "Linear"},
                           Case{DimFormat::kRadial, DimStandard::kMetric, 4, "mm", "Radial"}}) {
         SCOPED_TRACE(c.typeName);
