@@ -1,6 +1,6 @@
 #include "exchange/DxfLayerNames.h"
 
-#include "platform/text/CodePage.h"
+#include "platform/text/CharSet.h"
 #include "platform/text/NumberText.h"
 #include "shapes/records/DxfText.h"
 
@@ -45,40 +45,53 @@ std::u16string CaseKey(const std::string& name, UINT codePage)
     return key;
 }
 
-std::string CleanName(const std::string& utf8Name, UINT codePage)
+std::string CleanName(const std::string& utf8Name, UINT codePage, std::u32string& lost)
 {
-    const std::string converted = FromUtf8(utf8Name, codePage);
     std::string name;
-    name.reserve(converted.size());
-    for (std::size_t at = 0; at < converted.size();) {
-        const std::size_t length = MbcsCharLength(converted, at, codePage);
-        if (length == 1) {
-            const char c = converted[at];
+    name.reserve(utf8Name.size());
+    for (std::size_t at = 0; at < utf8Name.size();) {
+        const std::size_t start = at;
+        const char32_t ch = NextUtf8Char(utf8Name, at);
+        if (ch < 0x80) {
+            const char c = char(ch);
             if (IsDxfControlChar(c))
                 name.push_back(' ');
             else
                 name.push_back(IsRefusedInName(c) ? '_' : c);
-        } else {
-            name.append(converted, at, length);
+            continue;
         }
-        at += length;
+        int missing = 0;
+        const std::string held =
+            EscapedForCodePage(std::string_view(utf8Name).substr(start, at - start), codePage, &missing);
+        if (missing == 0) {
+            name += held;
+            continue;
+        }
+        // "?" is refused in a name.
+        name.push_back('_');
+        if (lost.find(ch) == std::u32string::npos)
+            lost.push_back(ch);
     }
     return name.empty() ? "_" : name;
 }
 
 } // namespace
 
-std::vector<std::string> MakeDxfLayerNames(const std::vector<std::string>& utf8Names, UINT codePage)
+std::vector<std::string> MakeDxfLayerNames(const std::vector<std::string>& utf8Names, UINT codePage,
+                                           std::u32string* lost)
 {
+    std::u32string unkept;
     std::vector<std::string> names;
     names.reserve(utf8Names.size());
     std::unordered_set<std::u16string> taken;
     for (const std::string& utf8Name : utf8Names) {
-        const std::string base = CleanName(utf8Name, codePage);
+        const std::string base = CleanName(utf8Name, codePage, unkept);
         std::string name = base;
         for (int suffix = 2; !taken.insert(CaseKey(name, codePage)).second; ++suffix)
             name = base + "_" + FormatInteger(suffix);
         names.push_back(std::move(name));
     }
+    if (lost != nullptr)
+        *lost = std::move(unkept);
     return names;
 }

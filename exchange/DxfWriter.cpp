@@ -5,10 +5,11 @@
 
 #include "document/ZandrelDoc.h"
 
+#include "document/DocUserInteraction.h"
 #include "exchange/DxfLayerNames.h"
 #include "geometry/DrawPrim.h"
 #include "platform/files/BufferedWriteFile.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/CharSet.h"
 #include "shapes/QVShape.h"
 #include "shapes/records/DxfKeyword.h"
 #include "shapes/records/DxfText.h"
@@ -42,7 +43,11 @@ void CZandrelDoc::WriteDXF(CFile& file)
     for (const auto& layer : m_layers)
         utf8Names.push_back(layer->m_name);
     // The layer names in the code page the header declares.
-    const std::vector<std::string> layerNames = MakeDxfLayerNames(utf8Names, CP_ACP);
+    std::u32string lost;
+    const std::vector<std::string> layerNames = MakeDxfLayerNames(utf8Names, CP_ACP, &lost);
+    if (!lost.empty())
+        UserInteraction().ShowMessage(kIdsCharactersNotSaved,
+                                      UnkeptCharactersMessage(kIdsCharactersNotSaved, lost));
 
     // The drawing's extents, once: the header states them and every entity is placed by them.
     LongRect extents;

@@ -15,6 +15,7 @@
 #include "exchange/DxfTokenizer.h"
 #include "exchange/HostAppServices.h"
 #include "exchange/ImportMeasureView.h"
+#include "platform/text/CharSet.h"
 #include "platform/text/StringTable.h"
 #include "shapes/QVGroupShape.h"
 #include "shapes/QVShape.h"
@@ -87,6 +88,9 @@ bool COpenDWGio::Import(CZandrelDoc* doc, const std::string& path)
             return false;
         if (m_overflow)
             user.ShowMessage(kIdsImportScaleTooBig, LoadString(kIdsImportScaleTooBig));
+        if (!m_lostCharacters.empty() && !m_cancelled)
+            user.ShowMessage(kIdsCharactersNotRead,
+                             UnkeptCharactersMessage(kIdsCharactersNotRead, m_lostCharacters));
         return !m_cancelled;
     } catch (const CProtectedDrawingError&) {
         // Not a damaged file but one that cannot be read at all: the open says so once, with

@@ -133,10 +133,13 @@ public:
         // The horizontal alignment that the paragraph codes give most of the characters (0 left
         // or justified, 1 centre, 2 right), -1 when most have none.
         int paragraphAlign = -1;
+        // Characters that no character set we draw holds, appended as "?", each named once.
+        std::u32string lostCharacters;
     };
-    // Appends the text (bytes of the edition's code page, MText format and %% codes) to out,
-    // starting in the base style; returns the number of bytes appended. A column break becomes a
-    // line feed; what the codes say of the layout goes to layout when given.
+    // Appends the text (UTF-8, MText format and %% codes) to out, starting in the base style;
+    // returns the number of bytes appended. Each character goes in the code page of its style's
+    // character set; one that set lacks takes a style of a set that holds it. A column break
+    // becomes a line feed; what the codes say of the layout goes to layout when given.
     static int ParseMTextFormat(const std::string& text, CStyledText& out, const CStyledTextStyle& base,
                                 MTextLayoutCodes* layout = nullptr);
 
@@ -176,6 +179,7 @@ private:
     std::unique_ptr<CQVShape> ConvertMInsert(const DxfEntity& entity);
     std::unique_ptr<CQVShape> ConvertBlockReference(const DxfEntity& entity);
     std::unique_ptr<CQVShape> ConvertText(const DxfEntity& entity);
+    void NoteLostCharacters(std::u32string_view characters);
     std::unique_ptr<CQVShape> ConvertMText(const DxfEntity& entity);
     std::unique_ptr<CQVShape> ConvertDimension(const DxfEntity& entity);
     std::unique_ptr<CQVShape> ConvertLeader(const DxfEntity& entity);
@@ -270,6 +274,8 @@ private:
     std::unordered_map<std::string, LayerPair> m_layerCache;
     // Text measuring: the fixed resolution, and the metrics of each font met so far.
     int m_textDpi = 0;
+    // Characters of the texts that no character set holds, each once, for the import to name.
+    std::u32string m_lostCharacters;
     struct FontSizes {
         int averageWidth = 0;
     };

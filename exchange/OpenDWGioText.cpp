@@ -12,7 +12,7 @@
 #include "geometry/drawing/TextLayout.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/GdiObject.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/CharSet.h"
 #include "platform/text/Edition.h"
 #include "shapes/QVText.h"
 #include "shapes/attributes/ShapeAttributes.h"
@@ -201,10 +201,13 @@ void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std
     SetFaceName(params.font, "BigFont");
     // The English edition sets a text of a file outside the Japanese code page as Latin text,
     // with the Latin stand-in of its face: a Japanese face, and with it the line height, would
-    // change with the machine's fonts.
+    // change with the machine's fonts. Either edition gives a text a set that holds its
+    // characters, that one first.
     const bool japaneseFile = m_db != nullptr && CodePageFromName(m_db->codePage) == CP_SHIFT_JIS;
-    if (GetEdition() == Edition::English && !japaneseFile && !HasJapanese(utf8Text))
-        params.font.lfCharSet = ANSI_CHARSET;
+    const bool latin = GetEdition() == Edition::English && !japaneseFile && !HasJapanese(utf8Text);
+    params.font.lfCharSet =
+        CharSetForText(DecodeDxfNameEscapes(utf8Text), latin ? ANSI_CHARSET : SHIFTJIS_CHARSET);
+    const UINT faceCodePage = CharSetCodePage(params.font.lfCharSet);
 
     DoublePoint h{height, 0};
     MatrixTransformVector(m_transform, h);
@@ -226,9 +229,9 @@ void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std
         params.font.lfItalic = style->italic ? 1 : 0;
         params.font.lfPitchAndFamily = BYTE(style->pitchAndFamily);
         if (!style->typeface.empty())
-            SetFaceName(params.font, FromUtf8(style->typeface));
+            SetFaceName(params.font, FromUtf8(style->typeface, faceCodePage));
         else if (!style->fontFile.empty())
-            SetFaceName(params.font, FaceOfFontFile(FromUtf8(style->fontFile)));
+            SetFaceName(params.font, FaceOfFontFile(FromUtf8(style->fontFile, faceCodePage)));
     }
 
     // The colour as the entity's pen would take it.
@@ -236,6 +239,13 @@ void COpenDWGio::BaseTextStyle(const DxfEntity& entity, double height, const std
     ApplyEntityAttributes(scratch, entity, false, false);
     base.color = COLORREF(scratch.GetPenModel()->value);
     base.font = params.font;
+}
+
+void COpenDWGio::NoteLostCharacters(std::u32string_view characters)
+{
+    for (const char32_t ch : characters)
+        if (m_lostCharacters.find(ch) == std::u32string::npos)
+            m_lostCharacters.push_back(ch);
 }
 
 std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
@@ -295,7 +305,7 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
     const double widthFactor = std::isfinite(text->widthFactor) && text->widthFactor > 0
                                    ? std::clamp(text->widthFactor, 0.01, 100.0)
                                    : 1.0;
-    const std::string bytes = FromUtf8(text->text);
+    const std::string& utf8 = text->text;
     auto shape = std::make_unique<CQVText>(CQVText::kAnchor);
     MeasuredText measured;
     Fixed width = 0;
@@ -317,8 +327,11 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertText(const DxfEntity& entity)
         }
         params.font = base.font;
         shape->styledText.RemoveAll();
-        if (ParseMTextFormat(bytes, shape->styledText, base) == 0)
+        MTextLayoutCodes codes;
+        if (ParseMTextFormat(utf8, shape->styledText, base, &codes) == 0)
             return nullptr;
+        if (pass == 0)
+            NoteLostCharacters(codes.lostCharacters);
         shape->SetTextParams(params);
         measured = MeasureStyledText(shape->styledText, params);
         width = measured.width;
@@ -374,8 +387,9 @@ std::unique_ptr<CQVShape> COpenDWGio::ConvertMText(const DxfEntity& entity)
 
     CStyledText styled;
     MTextLayoutCodes codes;
-    if (ParseMTextFormat(FromUtf8(mtext->contents), styled, base, &codes) == 0)
+    if (ParseMTextFormat(mtext->contents, styled, base, &codes) == 0)
         return nullptr;
+    NoteLostCharacters(codes.lostCharacters);
 
     // The direction in the world, and the text's up direction (the normal across it). Seen
     // from below (a normal pointing down) the text is mirrored; a text shape cannot mirror its
@@ -602,7 +616,16 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
         ++appended;
         ++alignedChars[std::size_t(align + 1)];
     };
-    const UINT codePage = CP_ACP;
+    // A character in the style's set or, where that set lacks it, in one that holds it.
+    auto appendChar = [&](char32_t ch, const CStyledTextStyle& s) {
+        const int before = out.GetLength();
+        const bool held = out.AppendUnicode(ch, s);
+        const int added = out.GetLength() - before;
+        appended += added;
+        alignedChars[std::size_t(align + 1)] += added;
+        if (!held && layout != nullptr && layout->lostCharacters.find(ch) == std::u32string::npos)
+            layout->lostCharacters.push_back(ch);
+    };
 
     std::size_t pos = 0, end = text.size();
     int depth = 0;
@@ -748,17 +771,19 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
                     pos = end;
                     break;
                 }
-                const bool ours = text[pos] == '1' && GetACP() == CP_SHIFT_JIS;
+                // The digit names the double-byte code page of the character's two bytes, as in
+                // names.
+                const std::string decoded = DecodeDxfNameEscapes("\\M+" + text.substr(pos, 5));
                 const long hi = HexAt(text, pos + 1, 2), lo = HexAt(text, pos + 3, 2);
                 pos += 5;
                 if (hi < 0 || lo < 0)
                     break;
-                if (ours) {
-                    append(BYTE(hi), style);
-                    append(BYTE(lo), style);
-                } else {
+                if (decoded.front() == '\\') {
                     append('?', style);
+                    break;
                 }
+                for (std::size_t i = 0; i < decoded.size();)
+                    appendChar(NextUtf8Char(decoded, i), style);
                 break;
             }
             case 'P':
@@ -773,7 +798,8 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
             case '~': {
                 // A space no line breaks at: the code page's no-break space, which the line
                 // breaking takes for part of a word; a plain space where the code page has none.
-                const std::string bytes = CodePageCharFromUnicode(0xA0, codePage);
+                const std::string bytes =
+                    CodePageCharFromUnicode(0xA0, CharSetCodePage(style.font.lfCharSet));
                 if (bytes.empty())
                     append(' ', style);
                 for (char b : bytes)
@@ -783,8 +809,10 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
             case 'S':
             case 's': {
                 const std::size_t stop = upTo(pos, ";");
-                for (std::size_t i = pos; i < stop; ++i)
-                    append(text[i] == '#' ? BYTE('/') : BYTE(text[i]), style);
+                for (std::size_t i = pos; i < stop;) {
+                    const char32_t ch = NextUtf8Char(std::string_view(text).substr(0, stop), i);
+                    appendChar(ch == '#' ? U'/' : ch, style);
+                }
                 pos = stop < end ? stop + 1 : end;
                 break;
             }
@@ -800,11 +828,10 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
                 pos += 4;
                 if (unicode < 0)
                     break;
-                const std::string bytes = CodePageCharFromUnicode(char32_t(unicode), codePage);
-                if (bytes.empty())
+                if (unicode == 0)
                     append('?', style);
-                for (char b : bytes)
-                    append(BYTE(b), style);
+                else
+                    appendChar(char32_t(unicode), style);
                 break;
             }
             case '\\':
@@ -836,8 +863,13 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
                     pos += 3;
                     if (value == 127)
                         append('E', style);
-                    else if (value <= 255)
-                        append(BYTE(value), style);
+                    else if (value <= 255) {
+                        // The character of that byte in the text's set.
+                        const std::string utf8 =
+                            ToUtf8(std::string(1, char(value)), CharSetCodePage(style.font.lfCharSet));
+                        std::size_t at = 0;
+                        appendChar(utf8.empty() ? U'?' : NextUtf8Char(utf8, at), style);
+                    }
                 } else {
                     ++pos;
                 }
@@ -857,11 +889,11 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
             }
             case 'd':
             case 'D':
-                append(176, style);
+                appendChar(U'\u00B0', style);
                 break;
             case 'p':
             case 'P':
-                append(177, style);
+                appendChar(U'\u00B1', style);
                 break;
             case 'u':
             case 'U':
@@ -873,12 +905,7 @@ int COpenDWGio::ParseMTextFormat(const std::string& text, CStyledText& out, cons
             continue;
         }
 
-        // A double-byte character goes whole, so that its trail byte is never read as a code.
-        const std::size_t length =
-            std::max<std::size_t>(1, MbcsCharLength(std::string_view(text).substr(0, end), pos, codePage));
-        for (std::size_t i = 0; i < length; ++i)
-            append(BYTE(text[pos + i]), style);
-        pos += length;
+        appendChar(NextUtf8Char(std::string_view(text).substr(0, end), pos), style);
     }
     if (layout != nullptr)
         layout->paragraphAlign =

@@ -1,17 +1,18 @@
 #include "shapes/PastedText.h"
 
 #include "geometry/drawing/TextLayout.h"
+#include "platform/text/CharSet.h"
 
-CStyledText PastedStyledText(const std::string& text, const CStyledTextStyle& style)
+CStyledText PastedStyledText(const std::string& utf8, const CStyledTextStyle& style)
 {
     CStyledText styled;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c = NextUtf8Char(utf8, i);
+        if (c == '\r' && i < utf8.size() && utf8[i] == '\n')
             continue;
         if (c == '\t')
             c = ' ';
-        styled.AppendChar(BYTE(c), style);
+        styled.AppendUnicode(c, style);
     }
     return styled;
 }

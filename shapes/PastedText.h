@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
-// The text in one style: a CR LF pair is one line break, a TAB a space.
-CStyledText PastedStyledText(const std::string& text, const CStyledTextStyle& style);
+// The UTF-8 text in one style, each character in a character set that holds it: a CR LF pair
+// is one line break, a TAB a space.
+CStyledText PastedStyledText(const std::string& utf8, const CStyledTextStyle& style);
 
 // A text shape holding the styled text, its lines' top left corner at the given point, framed
 // round its lines measured in points (as the text shape fits its box), at every zoom alike.

@@ -194,7 +194,7 @@ void CQVText::ApplyTextParams(const TextParams& params, BYTE mask, bool refitBox
         for (int i = 0; i < styledText.GetLength(); ++i) {
             CStyledTextStyle style;
             styledText.GetStyleAt(i, style);
-            style.font = params.font;
+            SetFontKeepingCharSet(style, params.font);
             styledText.SetStyleAt(i, style);
         }
     }
@@ -557,7 +557,9 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
     const std::vector<LongPoint> origins = LineOrigins();
     CFontEngine& engine = CFontEngine::Shared();
     const auto advance = [&](const LOGFONTA& font, std::string_view bytes) {
-        return engine.GetLinearExtent(font, bytes.data(), int(bytes.size())) * kPointsPerFontUnit;
+        return engine.GetLinearExtent(font, bytes.data(), int(bytes.size()),
+                                      CharSetCodePage(font.lfCharSet)) *
+               kPointsPerFontUnit;
     };
     CDxfText dxf;
     for (std::size_t i = 0; i < layout.Lines().size(); ++i) {
@@ -579,7 +581,8 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
                 AppendDxfTextLine(dxf, args,
                                   {letters, &style.font,
                                    origins[i] + RotateVector({DoubleToFixed(start), 0}, rotation),
-                                   advance(style.font, letters), rotation, GetDXFColorNumber(runPen, palette)});
+                                   advance(style.font, letters), rotation, GetDXFColorNumber(runPen, palette),
+                                   1, CharSetCodePage(style.font.lfCharSet)});
             }
             x += advance(style.font, run);
         });

@@ -450,7 +450,8 @@ void CInplaceEdit::SelectAll()
 
 bool CInplaceEdit::IsSeparator(int index) const
 {
-    return IsMbcsSpace(MbcsCharAt(m_text.GetBytes(), std::size_t(index)));
+    const UINT codePage = m_text.CodePageAt(index);
+    return IsMbcsSpace(MbcsCharAt(m_text.GetBytes(), std::size_t(index), codePage), codePage);
 }
 
 int CInplaceEdit::FindWordStart(int index) const
@@ -842,7 +843,7 @@ void CInplaceEdit::SetSelectionParams(const TextParams& params)
     for (int i = std::max(m_selStart, 0); i < m_selEnd; ++i) {
         CStyledTextStyle style{};
         m_text.GetStyleAt(i, style);
-        style.font = params.font;
+        SetFontKeepingCharSet(style, params.font);
         m_text.SetStyleAt(i, style);
     }
     UpdateDisplay(false);
@@ -903,15 +904,17 @@ bool CInplaceEdit::CopyToClipboard()
         return false;
 
     CStyledText selected;
-    std::string plain;
     for (int i = std::max(m_selStart, 0); i < m_selEnd; ++i) {
         BYTE ch = 0;
         CStyledTextStyle style{};
         m_text.GetCharAt(i, ch, style);
         selected.AppendChar(ch, style);
-        if (ch == '\n')
+    }
+    std::string plain;
+    for (const char c : selected.ToUtf8Text()) {
+        if (c == '\n')
             plain += '\r';
-        plain += char(ch);
+        plain += c;
     }
     CMemFile file(1024);
     {
@@ -962,15 +965,12 @@ void CInplaceEdit::Paste()
         if (!clipboard.GetText(text))
             return;
         text.resize(std::min(text.size(), text.find('\0')));
-        std::string kept;
-        kept.reserve(text.size());
-        for (std::size_t i = 0; i < text.size();) {
-            const std::size_t length = MbcsCharLength(text, i);
-            if (!(length == 1 && text[i] == '\r'))
-                kept.append(text, i, length);
-            i += length;
-        }
-        ReplaceSelection(kept);
+        std::erase(text, '\r');
+        // Each character in the typing style, or in a set that holds it.
+        SetCharsetFromKeyboard(m_typingStyle.font);
+        CStyledText pasted;
+        pasted.AppendUtf8(text, m_typingStyle);
+        InsertStyledText(pasted);
     }
 }
 

@@ -217,7 +217,7 @@ std::string CZandrelView::SelectionText() const
             continue;
         if (any)
             text += '\n';
-        text += shape->styledText.GetBytes();
+        text += shape->styledText.ToUtf8Text();
         any = true;
     }
     return text;

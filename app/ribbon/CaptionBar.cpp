@@ -2,7 +2,6 @@
 
 #include "app/MainFrame.h"
 #include "platform/drawing/GdiObject.h"
-#include "platform/text/CodePage.h"
 #include "platform/text/StringTable.h"
 #include "view/StringIds.h"
 
@@ -27,9 +26,9 @@ LOGFONTA CaptionFont()
     return font;
 }
 
-int TextWidth(CDC& dc, const std::string& bytes)
+int TextWidth(CDC& dc, const std::string& utf8)
 {
-    return bytes.empty() ? 0 : dc.GetTextExtent(bytes.data(), static_cast<int>(bytes.size())).cx;
+    return utf8.empty() ? 0 : dc.GetTextExtentUtf8(utf8).cx;
 }
 
 void Lines(CDC& dc, std::initializer_list<POINT> points)
@@ -119,8 +118,9 @@ void CCaptionBar::OnDraw(CDC* dc)
     CFont font;
     font.CreateFontIndirect(CaptionFont());
     CFont* oldFont = dc->SelectObject(&font);
-    const std::string title = FromUtf8(m_frame->GetCaptionTitle());
-    const std::string shortTitle = FromUtf8(LoadString(IDR_MAINFRAME));
+    // A file's name may hold characters of any language: the title is drawn as it is.
+    const std::string title = m_frame->GetCaptionTitle();
+    const std::string shortTitle = LoadString(IDR_MAINFRAME);
     m_layout = LayoutCaption(width, TextWidth(*dc, title), TextWidth(*dc, shortTitle));
     if (m_layout.quickCommands) {
         dc->FillSolidRect(RECT{kQuickSeparatorX[0], 8, kQuickSeparatorX[0] + 2, 24}, kQuickSeparatorColor);
@@ -132,16 +132,16 @@ void CCaptionBar::OnDraw(CDC* dc)
     const std::string& shown = m_layout.title == CaptionLayout::Title::Full    ? title
                                : m_layout.title == CaptionLayout::Title::Short ? shortTitle
                                                                                : std::string();
-    m_shownTitle = ToUtf8(shown);
+    m_shownTitle = shown;
     if (!shown.empty()) {
-        const SIZE extent = dc->GetTextExtent(shown.data(), static_cast<int>(shown.size()));
+        const SIZE extent = dc->GetTextExtentUtf8(shown);
         TEXTMETRICA metrics{};
         dc->GetTextMetrics(&metrics);
         const int x = (m_layout.titleLeft + m_layout.titleRight - extent.cx) / 2;
         const int y = (kCaptionHeight - metrics.tmHeight) / 2;
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(kInk);
-        dc->TextOut(x, y, shown);
+        dc->TextOutUtf8(x, y, shown);
     }
     dc->SelectObject(oldFont);
 

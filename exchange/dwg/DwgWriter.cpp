@@ -11,7 +11,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/files/File.h"
 #include "platform/files/FileReplacing.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/CharSet.h"
 
 #include <algorithm>
 #include <array>
@@ -497,36 +497,7 @@ private:
     // Texts in the file's code page. A character the code page lacks is written as the
     // \U+XXXX escape that drawing texts and names use; one beyond U+FFFF, which the escape
     // cannot name, as "?".
-    std::string FileText(std::string_view utf8) const
-    {
-        if (std::all_of(utf8.begin(), utf8.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            return std::string(utf8);
-        const std::u16string units = ToUtf16(utf8, CP_UTF8);
-        std::string out;
-        out.reserve(utf8.size());
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            const char16_t unit = units[i];
-            if (unit >= 0xD800 && unit <= 0xDFFF) {
-                // A pair stands for one character: one "?".
-                if (unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-                    units[i + 1] <= 0xDFFF)
-                    ++i;
-                out += '?';
-                continue;
-            }
-            const std::string bytes =
-                unit < 0x80 ? std::string(1, char(unit)) : CodePageCharFromUnicode(unit, m_codePage);
-            if (!bytes.empty()) {
-                out += bytes;
-                continue;
-            }
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned{unit});
-            out += escape;
-        }
-        return out;
-    }
+    std::string FileText(std::string_view utf8) const { return EscapedForCodePage(utf8, m_codePage); }
     void Text(CDwgBitWriter& w, std::string_view utf8) const
     {
         std::string text = FileText(utf8);

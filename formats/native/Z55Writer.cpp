@@ -1,5 +1,6 @@
 #include "formats/native/Z55Writer.h"
 
+#include "document/DocUserInteraction.h"
 #include "document/ZandrelDoc.h"
 #include "formats/native/DrawingContainer.h"
 #include "formats/native/FillResources.h"
@@ -9,6 +10,7 @@
 #include "formats/native/ResourceBlock.h"
 #include "formats/native/Z55Header.h"
 #include "platform/files/File.h"
+#include "platform/text/CharSet.h"
 #include "shapes/QVShape.h"
 #include "shapes/records/Z55Context.h"
 
@@ -37,5 +39,15 @@ void CZ55Writer::Write(CFile& file)
 
 bool CZandrelDoc::SaveZ55(const std::string& path)
 {
-    return WriteFileReported(path, [&](CFile& file) { CZ55Writer(*this).Write(file); });
+    if (!WriteFileReported(path, [&](CFile& file) { CZ55Writer(*this).Write(file); }))
+        return false;
+    // The file holds layer names in the edition's code page: a character it lacks was saved as
+    // "?", and the user is told which.
+    std::u32string lost;
+    for (const auto& layer : m_layers)
+        AddCharactersNotIn(layer->m_name, CP_ACP, lost);
+    if (!lost.empty())
+        UserInteraction().ShowMessage(kIdsCharactersNotSaved,
+                                      UnkeptCharactersMessage(kIdsCharactersNotSaved, lost));
+    return true;
 }

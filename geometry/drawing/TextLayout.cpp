@@ -1,7 +1,7 @@
 #include "geometry/drawing/TextLayout.h"
 
 #include "platform/drawing/FontEngine.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/CharSet.h"
 #include "shapes/attributes/StyledText.h"
 
 #include <algorithm>
@@ -22,8 +22,12 @@ int PastWrapSpace(const CStyledText& text, int q)
 {
     const std::string& bytes = text.GetBytes();
     std::size_t i = std::size_t(q);
-    while (i < bytes.size() && bytes[i] != '\n' && IsMbcsSpace(MbcsCharAt(bytes, i)))
-        i += MbcsCharLength(bytes, i);
+    while (i < bytes.size() && bytes[i] != '\n') {
+        const UINT codePage = text.CodePageAt(int(i));
+        if (!IsMbcsSpace(MbcsCharAt(bytes, i, codePage), codePage))
+            break;
+        i += MbcsCharLength(bytes, i, codePage);
+    }
     if (i < bytes.size() && bytes[i] == '\n')
         return int(i + 1); // the text length when the line feed ends the text: one empty line more
     return i >= bytes.size() ? -1 : int(i);
@@ -83,19 +87,21 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
         const std::int64_t limit = noWrap ? std::numeric_limits<int>::max() : std::int64_t(p) + piece;
         text.GetRun(p, run, style, endOfLine, int(std::min<std::int64_t>(limit, std::numeric_limits<int>::max())));
         piece = std::min(piece, std::numeric_limits<int>::max() / 4) * 2;
+        const UINT codePage = CharSetCodePage(style.font.lfCharSet);
         const LinearFontMetrics metrics = engine.GetLinearMetrics(style.font);
         line.ascent = std::max(line.ascent, metrics.ascent * kPointsPerFontUnit);
         line.descent = std::max(line.descent, (metrics.descent + metrics.externalLeading) * kPointsPerFontUnit);
         bool wrapped = false;
         if (noWrap) {
-            width += engine.GetLinearExtent(style.font, run.data(), int(run.size())) * kPointsPerFontUnit;
+            width += engine.GetLinearExtent(style.font, run.data(), int(run.size()), codePage) *
+                     kPointsPerFontUnit;
         } else {
-            engine.GetLinearCharExtents(style.font, run, extents);
+            engine.GetLinearCharExtents(style.font, run, extents, codePage);
             for (std::size_t i = 0; i < run.size();) {
-                const int length = int(MbcsCharLength(run, i));
+                const int length = int(MbcsCharLength(run, i, codePage));
                 const int q = runStart + int(i);
                 const double x = extents[i] * kPointsPerFontUnit;
-                const bool white = IsMbcsSpace(MbcsCharAt(run, i));
+                const bool white = IsMbcsSpace(MbcsCharAt(run, i, codePage), codePage);
                 if (width + x > maxWidth + kTextFitTolerance) {
                     // White space at a wrap: what the line held from the word's end on.
                     line.alignWidth = charClass == 2 && wordEnd >= 0 ? wordEnd : width;
@@ -168,10 +174,11 @@ double WidestWord(const CStyledText& text)
     while (p != -1) {
         bool endOfLine = false;
         text.GetRun(p, run, style, endOfLine);
-        engine.GetLinearCharExtents(style.font, run, extents);
+        const UINT codePage = CharSetCodePage(style.font.lfCharSet);
+        engine.GetLinearCharExtents(style.font, run, extents, codePage);
         for (std::size_t i = 0; i < run.size();) {
-            const int length = int(MbcsCharLength(run, i));
-            if (IsMbcsSpace(MbcsCharAt(run, i))) {
+            const int length = int(MbcsCharLength(run, i, codePage));
+            if (IsMbcsSpace(MbcsCharAt(run, i, codePage), codePage)) {
                 charClass = 2;
             } else {
                 if (charClass == 0 || WordStartsAt(charClass, length, previousLength))
@@ -236,9 +243,10 @@ std::vector<LineEdge> LineEdges(const CStyledText& text, const TextLineStep& lin
     int index = line.start;
     std::vector<double> extents;
     ForEachLineRun(text, line, [&](int start, std::string_view run, const CStyledTextStyle& style) {
-        engine.GetLinearCharExtents(style.font, run, extents);
+        const UINT codePage = CharSetCodePage(style.font.lfCharSet);
+        engine.GetLinearCharExtents(style.font, run, extents, codePage);
         for (std::size_t i = 0; i < run.size();) {
-            const int length = int(MbcsCharLength(run, i));
+            const int length = int(MbcsCharLength(run, i, codePage));
             edges.push_back({start + int(i), x});
             x += extents[i] * kPointsPerFontUnit;
             i += std::size_t(length);
@@ -313,7 +321,7 @@ std::span<const CTextLayout::Run> CTextLayout::LineRuns(const CStyledText& text,
                 Run& run = shaped.emplace_back();
                 run.start = start;
                 run.x = x;
-                run.glyphs = engine.Shape(style.font, ToUtf8(bytes));
+                run.glyphs = engine.Shape(style.font, ToUtf8(bytes, CharSetCodePage(style.font.lfCharSet)));
                 allPlain = allPlain && run.glyphs.IsPlain();
                 x += run.glyphs.LinearWidth() * kPointsPerFontUnit;
             });

@@ -717,7 +717,14 @@ BOOL CDC::RestoreDC(int savedDC)
 
 BOOL CDC::TextOut(int x, int y, const char* bytes, int count)
 {
-    if (!bytes || count < 0 || !m_surface) {
+    if (!bytes || count < 0)
+        return FALSE;
+    return TextOutUtf8(x, y, ::ToUtf8(std::string_view(bytes, size_t(count))));
+}
+
+BOOL CDC::TextOutUtf8(int x, int y, std::string_view utf8)
+{
+    if (!m_surface) {
         return FALSE;
     }
     TextOutState st;
@@ -729,8 +736,8 @@ BOOL CDC::TextOut(int x, int y, const char* bytes, int count)
     POINT position = m_state.position;
     {
         CairoScope cr(*this);
-        CFontEngine::Shared().TextOut(cr, m_state.font->logFont, d.x, d.y, bytes, count, st,
-                                      (st.align & TA_UPDATECP) ? &position : nullptr);
+        CFontEngine::Shared().TextOutUtf8(cr, m_state.font->logFont, d.x, d.y, utf8, st,
+                                          (st.align & TA_UPDATECP) ? &position : nullptr);
     }
     m_state.position = position;
     return TRUE;
@@ -764,6 +771,11 @@ SIZE CDC::GetTextExtent(const char* bytes, int count) const
         return {0, 0};
     }
     return CFontEngine::Shared().GetTextExtent(m_attrib->m_state.font->logFont, bytes, count);
+}
+
+SIZE CDC::GetTextExtentUtf8(std::string_view utf8) const
+{
+    return CFontEngine::Shared().GetTextExtentUtf8(m_attrib->m_state.font->logFont, utf8);
 }
 
 BOOL CDC::GetTextExtentPoint32(const char* bytes, int count, SIZE* size) const

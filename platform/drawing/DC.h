@@ -242,6 +242,8 @@ public:
     // --- Text (through the font engine, in the selected font) ------------------------------
     BOOL TextOut(int x, int y, const char* bytes, int count);
     BOOL TextOut(int x, int y, const std::string& bytes) { return TextOut(x, y, bytes.data(), int(bytes.size())); }
+    // Text of the user interface (names, titles), which no code page need hold.
+    BOOL TextOutUtf8(int x, int y, std::string_view utf8);
     // Code-page text in lf magnified by scale (device pixels per unit of lf's height), its baseline
     // starting at the logical point (x, y), turned counter-clockwise by degrees, in colour (a
     // palette reference resolved through the selected palette) with the given alpha. Advances
@@ -254,6 +256,7 @@ public:
     void TextOutShaped(std::span<const ShapedTextOut> runs, double scale, double degrees, BYTE alpha = 255);
     // Measured on the attribute context.
     SIZE GetTextExtent(const char* bytes, int count) const;
+    SIZE GetTextExtentUtf8(std::string_view utf8) const;
     BOOL GetTextExtentPoint32(const char* bytes, int count, SIZE* size) const;
     BOOL GetTextMetrics(TEXTMETRICA* metrics) const;
 

@@ -105,11 +105,12 @@ const FaceAlias kAliases[] = {
 
 // Installed families to try for each kind, best first: the first of each list is the stand-in
 // that scripts/deps installs, preferred over whatever else the machine has, so that a drawing
-// sets its texts the same on every machine set up by it. The English edition, whose code page
-// holds no Japanese characters, draws the Japanese faces with DejaVu, as a machine without
-// Japanese fonts always did; the Japanese edition with the IPA faces. When none is installed
-// the first name is used anyway and Pango falls back.
-const std::vector<const char*>& Candidates(FaceKind kind)
+// sets its texts the same on every machine set up by it. A font of the Shift JIS set draws the
+// Japanese faces with the IPA faces in either edition, so a Japanese text is drawn and measured
+// alike in both; the English edition draws a Japanese face of another set, which holds no
+// Japanese characters, with DejaVu, as a machine without Japanese fonts always did. When none
+// is installed the first name is used anyway and Pango falls back.
+const std::vector<const char*>& Candidates(FaceKind kind, bool japaneseFaces)
 {
     static const std::vector<const char*> sans = {"DejaVu Sans", "Liberation Sans", "Noto Sans"};
     static const std::vector<const char*> sansMetric = {"Liberation Sans", "DejaVu Sans", "Noto Sans"};
@@ -129,7 +130,7 @@ const std::vector<const char*>& Candidates(FaceKind kind)
     static const std::vector<const char*> minchoMono = {
         "IPAMincho",    "IPAPMincho",   "Noto Serif CJK JP", "TakaoMincho",
         "TakaoPMincho", "DejaVu Serif", "Liberation Serif"};
-    if (GetEdition() != Edition::Japanese) {
+    if (!japaneseFaces) {
         if (kind == FaceKind::JpGothic || kind == FaceKind::JpGothicMono)
             kind = FaceKind::Sans;
         else if (kind == FaceKind::JpMincho || kind == FaceKind::JpMinchoMono)
@@ -533,12 +534,13 @@ struct CFontEngine::Impl {
         return nullptr;
     }
 
-    std::string FirstInstalled(FaceKind kind) const
+    std::string FirstInstalled(FaceKind kind, const LOGFONTA& lf) const
     {
-        for (const char* name : Candidates(kind))
+        const bool japaneseFaces = lf.lfCharSet == SHIFTJIS_CHARSET || GetEdition() == Edition::Japanese;
+        for (const char* name : Candidates(kind, japaneseFaces))
             if (const std::string* found = Installed(name))
                 return *found;
-        return Candidates(kind).front();
+        return Candidates(kind, japaneseFaces).front();
     }
 
     std::shared_ptr<RefFont> Reference(const std::string& family, LONG weight, bool italic, bool antialias,
@@ -623,20 +625,20 @@ std::string CFontEngine::ResolveFamily(const LOGFONTA& lf)
         if (const std::string* found = m_impl->InstalledFace(lf, face))
             return *found;
         if (const FaceAlias* alias = FindAlias(face))
-            return m_impl->FirstInstalled(alias->kind);
+            return m_impl->FirstInstalled(alias->kind, lf);
     }
     const int family = lf.lfPitchAndFamily & 0xF0;
     const bool fixed = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN;
     if (lf.lfCharSet == SHIFTJIS_CHARSET) {
         if (family == FF_ROMAN)
-            return m_impl->FirstInstalled(fixed ? FaceKind::JpMinchoMono : FaceKind::JpMincho);
-        return m_impl->FirstInstalled(fixed ? FaceKind::JpGothicMono : FaceKind::JpGothic);
+            return m_impl->FirstInstalled(fixed ? FaceKind::JpMinchoMono : FaceKind::JpMincho, lf);
+        return m_impl->FirstInstalled(fixed ? FaceKind::JpGothicMono : FaceKind::JpGothic, lf);
     }
     if (fixed)
-        return m_impl->FirstInstalled(FaceKind::Mono);
+        return m_impl->FirstInstalled(FaceKind::Mono, lf);
     if (family == FF_ROMAN)
-        return m_impl->FirstInstalled(FaceKind::Serif);
-    return m_impl->FirstInstalled(FaceKind::Sans);
+        return m_impl->FirstInstalled(FaceKind::Serif, lf);
+    return m_impl->FirstInstalled(FaceKind::Sans, lf);
 }
 
 bool CFontEngine::IsFaceInstalled(const LOGFONTA& lf)
@@ -647,7 +649,7 @@ bool CFontEngine::IsFaceInstalled(const LOGFONTA& lf)
     if (m_impl->InstalledFace(lf, face))
         return true;
     const FaceAlias* alias = FindAlias(face);
-    return alias && m_impl->Installed(m_impl->FirstInstalled(alias->kind)) != nullptr;
+    return alias && m_impl->Installed(m_impl->FirstInstalled(alias->kind, lf)) != nullptr;
 }
 
 std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf)

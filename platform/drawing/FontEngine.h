@@ -6,7 +6,7 @@
 // Realised fonts are cached per LOGFONTA, so measuring character by character stays cheap.
 
 #include "platform/WinTypes.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/CharSet.h"
 
 #include <cairo.h>
 
@@ -22,7 +22,7 @@ typedef struct _PangoLayoutLine PangoLayoutLine;
 typedef struct _PangoFont PangoFont;
 typedef struct _PangoGlyphInfo PangoGlyphInfo;
 
-// Values of LOGFONTA fields (ANSI_CHARSET and SHIFTJIS_CHARSET come with the edition).
+// Values of LOGFONTA fields (the character sets come with platform/text/CharSet.h).
 constexpr LONG FW_DONTCARE = 0;
 constexpr LONG FW_THIN = 100;
 constexpr LONG FW_LIGHT = 300;
@@ -31,9 +31,6 @@ constexpr LONG FW_MEDIUM = 500;
 constexpr LONG FW_SEMIBOLD = 600;
 constexpr LONG FW_BOLD = 700;
 constexpr LONG FW_HEAVY = 900;
-
-constexpr BYTE DEFAULT_CHARSET = 1;
-constexpr BYTE SYMBOL_CHARSET = 2;
 
 constexpr BYTE OUT_TT_ONLY_PRECIS = 7;
 constexpr BYTE DEFAULT_QUALITY = 0;

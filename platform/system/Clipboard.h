@@ -27,7 +27,7 @@ public:
     // Only while open.
     virtual bool SetData(const std::string& format, const std::vector<std::uint8_t>& bytes) = 0;
     virtual bool GetData(const std::string& format, std::vector<std::uint8_t>& bytes) = 0;
-    // Code-page bytes without a terminator; line ends as the caller has them (CR LF or LF).
+    // UTF-8 text without a terminator; line ends as the caller has them (CR LF or LF).
     virtual bool SetText(const std::string& text) = 0;
     virtual bool GetText(std::string& text) = 0;
 };

@@ -184,7 +184,7 @@ bool CWxClipboard::SetText(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
             lines += text[i];
-    m_utf8 = ToUtf8(lines);
+    m_utf8 = std::move(lines);
     return true;
 }
 
@@ -195,7 +195,6 @@ bool CWxClipboard::GetText(std::string& text)
     wxTextDataObject data;
     if (!wxTheClipboard->GetData(data))
         return false;
-    const std::string utf8 = data.GetText().utf8_string();
-    text = FromUtf8(utf8);
+    text = data.GetText().utf8_string();
     return true;
 }

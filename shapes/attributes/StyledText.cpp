@@ -3,7 +3,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/Exception.h"
 #include "platform/files/Archive.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/CharSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,11 +215,79 @@ bool CStyledText::IsEqual(const CStyledText&) const
     return false;
 }
 
+void SetFontKeepingCharSet(CStyledTextStyle& style, const LOGFONTA& font)
+{
+    const BYTE charSet = style.font.lfCharSet;
+    style.font = font;
+    style.font.lfCharSet = charSet;
+}
+
+bool CStyledText::AppendUnicode(char32_t ch, const CStyledTextStyle& style)
+{
+    if (ch < 0x80) {
+        AppendChar(BYTE(ch), style);
+        return true;
+    }
+    CStyledTextStyle held = style;
+    std::string bytes = CodePageCharFromUnicode(ch, CharSetCodePage(style.font.lfCharSet));
+    if (bytes.empty())
+        if (const std::optional<BYTE> set = CharSetHolding(ch, style.font.lfCharSet)) {
+            held.font.lfCharSet = *set;
+            bytes = CodePageCharFromUnicode(ch, CharSetCodePage(*set));
+        }
+    if (bytes.empty()) {
+        AppendChar('?', style);
+        return false;
+    }
+    for (const char b : bytes)
+        AppendChar(BYTE(b), held);
+    return true;
+}
+
+std::u32string CStyledText::AppendUtf8(std::string_view utf8, const CStyledTextStyle& style)
+{
+    std::u32string lost;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t ch = NextUtf8Char(utf8, pos);
+        if (!AppendUnicode(ch, style) && lost.find(ch) == std::u32string::npos)
+            lost.push_back(ch);
+    }
+    return lost;
+}
+
+std::string CStyledText::ToUtf8Text(int first, int end) const
+{
+    const int stop = end < 0 ? GetLength() : std::min(end, GetLength());
+    std::string utf8;
+    for (int pos = std::max(first, 0); pos < stop;) {
+        const std::int16_t index = m_styleIndex[std::size_t(pos)];
+        int runEnd = pos;
+        while (runEnd < stop && m_styleIndex[std::size_t(runEnd)] == index)
+            ++runEnd;
+        utf8 += ToUtf8(std::string_view(m_bytes).substr(std::size_t(pos), std::size_t(runEnd - pos)),
+                       CharSetCodePage(m_styles[std::size_t(index)].font.lfCharSet));
+        pos = runEnd;
+    }
+    return utf8;
+}
+
+UINT CStyledText::CodePageAt(int pos) const
+{
+    if (pos < 0 || pos >= GetLength())
+        return CharSetCodePage(EditionCharSet());
+    return CharSetCodePage(m_styles[std::size_t(m_styleIndex[std::size_t(pos)])].font.lfCharSet);
+}
+
+int CStyledText::CharLengthAt(int pos) const
+{
+    return int(MbcsCharLength(m_bytes, std::size_t(pos), CodePageAt(pos)));
+}
+
 int CStyledText::GetNextPos(int pos) const
 {
     if (pos < 0 || pos >= GetLength())
         return -1;
-    return pos + int(MbcsCharLength(m_bytes, std::size_t(pos)));
+    return pos + CharLengthAt(pos);
 }
 
 int CStyledText::GetPrevPos(int pos) const
@@ -230,7 +298,7 @@ int CStyledText::GetPrevPos(int pos) const
         pos = GetLength();
     // Character boundaries are only certain from the start of the text.
     int start = 0;
-    for (int next = 0; next < pos; next += int(MbcsCharLength(m_bytes, std::size_t(next))))
+    for (int next = 0; next < pos; next += CharLengthAt(next))
         start = next;
     return start;
 }
@@ -240,7 +308,7 @@ int CStyledText::CharacterBoundaryFrom(int start, int limit) const
     // Character boundaries are only certain from a character's start.
     int next = start;
     while (next < limit)
-        next += int(MbcsCharLength(m_bytes, std::size_t(next)));
+        next += CharLengthAt(next);
     return next;
 }
 
@@ -261,7 +329,8 @@ void CStyledText::GetRun(int& pos, std::string& run, CStyledTextStyle& style, bo
     int end = pos;
     while (end < stop && m_bytes[std::size_t(end)] != '\n' && m_styleIndex[std::size_t(end)] == index)
         ++end;
-    if (end == limit && end < n && end > pos && IsDBCSLeadByte(BYTE(m_bytes[std::size_t(end - 1)])))
+    if (end == limit && end < n && end > pos &&
+        IsDBCSLeadByteEx(CharSetCodePage(style.font.lfCharSet), BYTE(m_bytes[std::size_t(end - 1)])))
         end = CharacterBoundaryFrom(pos, end); // the limit parts a double-byte character
     run.assign(m_bytes, std::size_t(pos), std::size_t(end - pos));
     pos = end;
@@ -279,7 +348,7 @@ void CStyledText::ChangeCase(int kind, int first, int last)
     const int to = last < 0 || last >= n ? n - 1 : last;
     bool wordStart = true;
     for (int i = from; i <= to;) {
-        const int length = int(MbcsCharLength(m_bytes, std::size_t(i)));
+        const int length = CharLengthAt(i);
         char& c = m_bytes[std::size_t(i)];
         if (length == 1) {
             const bool upper = kind == 0 || (kind == 2 && wordStart);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The contents of a text shape: bytes in the edition's ANSI code page, each with its own
-// character style. Lines are separated by line feeds (10); a double-byte character takes two
+// The contents of a text shape: bytes, each with its own character style, in the code page of
+// its style's font's character set. Lines are separated by line feeds (10); a double-byte character takes two
 // bytes that carry the same style.
 
 #include "platform/WinTypes.h"
@@ -12,6 +12,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One character style: colour, then the font. Compared and stored byte for byte, so bytes
@@ -24,6 +25,10 @@ struct CStyledTextStyle {
 };
 constexpr std::size_t kStyleBytes = 64;
 static_assert(sizeof(CStyledTextStyle) == kStyleBytes, "a style is stored as 64 raw bytes");
+
+// Gives the style another font but keeps its character set: its bytes are in that set's code
+// page, whatever set the chosen font was made with.
+void SetFontKeepingCharSet(CStyledTextStyle& style, const LOGFONTA& font);
 
 // A style as it is stored: the colour, little-endian, then the font.
 void StyleToBytes(const CStyledTextStyle& style, BYTE out[kStyleBytes]);
@@ -39,6 +44,13 @@ public:
     int FindOrAddStyle(const CStyledTextStyle& style);
 
     void AppendChar(BYTE ch, const CStyledTextStyle& style);
+    // Appends a character from outside (a file of another code page, the clipboard) in the
+    // style's character set or, where that set lacks it, in the style with a set that holds it.
+    // False, with "?" appended, when no set holds it.
+    bool AppendUnicode(char32_t ch, const CStyledTextStyle& style);
+    // Appends UTF-8 text character by character as AppendUnicode does; the characters no set
+    // holds, each once.
+    std::u32string AppendUtf8(std::string_view utf8, const CStyledTextStyle& style);
     // A position beyond the end first pads with zero bytes in style 0.
     void InsertChar(int pos, BYTE ch, const CStyledTextStyle& style);
     void SetCharAt(int pos, BYTE ch, const CStyledTextStyle& style);
@@ -61,6 +73,8 @@ public:
     int GetNextPos(int pos) const;
     // The start of the character before pos; -1 at the start.
     int GetPrevPos(int pos) const;
+    // The code page the byte at pos is in: its font's character set's.
+    UINT CodePageAt(int pos) const;
     // The run of one style index and no line feed starting at pos; see the definition. With a
     // limit, the run ends at the first character boundary at or past it, so that a caller that
     // needs only the start of a long run does not copy the rest.
@@ -79,6 +93,9 @@ public:
     // differ and indexes outside the style table.
     void Serialize(CArchive& ar) override;
 
+    // The bytes from first up to end (-1: the end) as UTF-8, each run read in its own set.
+    std::string ToUtf8Text(int first = 0, int end = -1) const;
+
     int GetLength() const { return int(m_bytes.size()); }
     const std::string& GetBytes() const { return m_bytes; }
     const std::vector<CStyledTextStyle>& GetStyles() const { return m_styles; }
@@ -88,6 +105,8 @@ private:
     void CheckPosition(int pos) const;
     // The first character boundary at or past limit, stepping from the character at start.
     int CharacterBoundaryFrom(int start, int limit) const;
+    // Bytes of the character at pos (one past the end of the text: 0).
+    int CharLengthAt(int pos) const;
     // Forgets the style look-up after the table changed in place.
     void StylesChanged();
     // The look-up's slot holding a style equal to this one, or the free slot where it belongs.

@@ -2,6 +2,7 @@
 
 #include "geometry/Angle.h"
 #include "geometry/drawing/TextLayout.h"
+#include "platform/text/CharSet.h"
 #include "shapes/QVShape.h"
 #include "shapes/records/DxfKeyword.h"
 #include "shapes/records/DxfText.h"
@@ -17,7 +18,12 @@ void AppendDxfTextLine(CDxfText& dxf, const DxfShapeArgs& args, const DxfTextLin
     const LongPoint end = line.start + RotateVector({DoubleToFixed(line.width), 0}, line.rotation);
     dxf.Keyword(0, kDxfText, kDxfEntityWords).Group(8, args.layerName).Group(62, line.colour);
     dxf.Coordinate(10, dxfX(line.start.x)).Coordinate(20, dxfY(line.start.y)).Group(30, 0.0);
-    dxf.Group(40, capitals / args.units).Group(1, line.text);
+    const UINT fileCodePage = ResolveCodePage(CP_ACP);
+    if (ResolveCodePage(line.codePage) == fileCodePage)
+        dxf.Group(40, capitals / args.units).Group(1, line.text);
+    else
+        dxf.Group(40, capitals / args.units)
+            .Group(1, EscapedForCodePage(ToUtf8(line.text, line.codePage), fileCodePage));
     if (line.rotation != 0)
         dxf.Group(50, FixedToDouble(line.rotation));
     dxf.Group(72, 5);

@@ -10,6 +10,7 @@
 #include "geometry/Fixed.h"
 #include "geometry/LongPoint.h"
 #include "platform/WinTypes.h"
+#include "platform/text/CodePage.h"
 
 #include <string_view>
 
@@ -24,7 +25,9 @@ struct DxfTextLine {
     Fixed rotation = 0;             // of its baseline, degrees counter-clockwise
     int colour = 0;                 // DXF colour number
     double heightScale = 1;         // of the font's height: a dimension tolerance's smaller letters
+    UINT codePage = CP_ACP;         // of text's bytes
 };
 
-// Appends the line's TEXT entity on args' layer, in args' units, to dxf.
+// Appends the line's TEXT entity on args' layer, in args' units, to dxf. The file holds its
+// text in the edition's code page, each character that code page lacks as a \U+XXXX escape.
 void AppendDxfTextLine(CDxfText& dxf, const DxfShapeArgs& args, const DxfTextLine& line);

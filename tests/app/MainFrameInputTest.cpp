@@ -136,6 +136,39 @@ TEST_F(MainFrameInputTest, TheLeftRightAndBottomEdgesSizeTheWindowOverItsDrawing
     EXPECT_EQ(frame->GetScreenRect(), r);
 }
 
+// A drawing's name and layer in any language show in the caption bar as they are, as on the
+// drawing's tab and in the window's title: the band's pixels are those of the name's own glyphs,
+// not of "??".
+TEST_F(MainFrameInputTest, TheCaptionShowsAJapaneseNameAsItIs)
+{
+    auto document = std::make_unique<CZandrelDoc>();
+    ASSERT_TRUE(document->OnNewDocument());
+    CZandrelDoc* drawing = document.get();
+    CChildFrame* child = frame->CreateChildFrame();
+    child->CreateView(std::move(document));
+    ASSERT_TRUE(WaitFor([&] { return child->IsShownOnScreen(); }));
+    CCaptionBar* caption = frame->GetCaptionBar();
+    // The band's pixels once it shows the drawing and layer named so.
+    const auto band = [&](const std::string& name) {
+        drawing->SetTitle(name);
+        drawing->GetLayer(0).m_name = name;
+        child->OnUpdateFrameTitle();
+        EXPECT_TRUE(WaitFor([&] {
+            return caption->GetShownTitle().find(name + " - " + name) != std::string::npos;
+        })) << caption->GetShownTitle();
+        EXPECT_NE(frame->GetTitle().utf8_string().find(name + " - " + name), std::string::npos);
+        cairo_surface_t* surface = caption->GetBackingSurface();
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        return std::vector<unsigned char>(data, data + cairo_image_surface_get_stride(surface) *
+                                                           cairo_image_surface_get_height(surface));
+    };
+    const std::string japanese = "\xE5\x9B\xB3\xE9\x9D\xA2"; // 図面
+    const std::vector<unsigned char> named = band(japanese);
+    EXPECT_NE(named, band("??"));
+    EXPECT_EQ(named, band(japanese));
+}
+
 TEST_F(MainFrameInputTest, TheIconPopsUpTheDrawingMenuWithPromptsAndAChosenCommandReachesTheFrame)
 {
     OpenDrawing();

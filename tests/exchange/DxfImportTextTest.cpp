@@ -9,6 +9,7 @@
 #include "geometry/drawing/DrawContext.h"
 #include "platform/drawing/DC.h"
 #include "platform/drawing/FontEngine.h"
+#include "platform/text/CharSet.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Edition.h"
 #include "shapes/QVText.h"
@@ -94,15 +95,19 @@ TEST(DxfImportMTextTest, CodesGiveTheirBytes)
         {"a\\pxqc", "a"},
         // Colour numbers end at their last digit; the ";" is optional.
         {"\\C1red\\P\\C3;green \\c16711680blue", "red\ngreen blue"},
-        {"a\\~b", "a\xA0" "b"}, // a space no line breaks at
+        {"a\\~b", "a\xA0"
+                  "b"}, // a space no line breaks at
         {"a\\\\b\\{c\\}", "a\\b{c}"},
         {"{\\H2;x}", "x"},
         {"\\A1;\\H2.5x;\\C3;", ""},
         {"", ""},
         {"\\U+00E9", "\xE9"},
-        {"\\U+3042", "?"},  // no such character in the English code page
-        {"\\M+182A0", "?"}, // a double-byte code page the English edition lacks
-        {"%%256x", "x"},    // beyond a byte: nothing
+        // Characters the style's set lacks take a set that holds them (here Shift JIS); one that
+        // no set holds is "?".
+        {"\\U+3042", "\x82\xA0"},
+        {"\\M+182A0", "\x82\xA0"},
+        {"\\U+AC00", "?"},
+        {"%%256x", "x"}, // beyond a byte: nothing
         // Codes cut off by the end of the text append nothing more and read nothing past it.
         {"ab\\M+1", "ab"},
         {"ab\\M+182A", "ab"},
@@ -176,13 +181,13 @@ TEST(DxfImportMTextTest, DoubleByteCharactersInTheJapaneseEdition)
     EXPECT_EQ(Parse("\\U+3042").text.GetBytes(), "\x82\xA0");
     EXPECT_EQ(Parse("\\M+182A0").text.GetBytes(), "\x82\xA0");
     EXPECT_EQ(Parse("\\M+282A0").text.GetBytes(), "?");
-    // A trail byte that reads as a backslash or a brace stays part of its character.
-    EXPECT_EQ(Parse("\x95\x5C"
+    // A character whose trail byte reads as a backslash or a brace stays whole.
+    EXPECT_EQ(Parse("\xE8\xA1\xA8"
                     "a")
                   .text.GetBytes(),
               "\x95\x5C"
               "a");
-    EXPECT_EQ(Parse("\x83\x7D").text.GetBytes(), "\x83\x7D");
+    EXPECT_EQ(Parse("\xE3\x83\x9E").text.GetBytes(), "\x83\x7D");
     SetEdition(Edition::English);
 }
 
@@ -932,7 +937,8 @@ const char* const kJapaneseNames[] = {"IPA P\x83\x53\x83\x56\x83\x62\x83\x4E", k
 
 // The English edition sets the texts of a file outside the Japanese code page as Latin text: a
 // Japanese face's line height would change with the machine's fonts. A file in code page 932,
-// a text with Japanese characters and every text of the Japanese edition keep the Japanese set.
+// a text with Japanese characters and every text of the Japanese edition keep the Japanese set,
+// as long as it holds the text's characters; other texts take a set that does.
 TEST(DxfImportTextTest, ImportedTextsAreLatinUnlessJapanese)
 {
     struct Row {
@@ -952,6 +958,9 @@ TEST(DxfImportTextTest, ImportedTextsAreLatinUnlessJapanese)
          true},
         {"Japanese character as a code", Edition::English, "ANSI_1252", "A\\U+3042", SHIFTJIS_CHARSET},
         {"Japanese edition", Edition::Japanese, "ANSI_1252", "Plain", SHIFTJIS_CHARSET},
+        // Letters Shift JIS lacks take the Latin set in the Japanese edition too, Cyrillic its own.
+        {"Latin letters in the Japanese edition", Edition::Japanese, "ANSI_1252", "Caf\xE9", ANSI_CHARSET},
+        {"Cyrillic letters", Edition::English, "ANSI_1251", "\xC4\xE0", RUSSIAN_CHARSET},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -3,6 +3,7 @@
 #include "geometry/Edge.h"
 #include "platform/Exception.h"
 #include "platform/images/Dib.h"
+#include "platform/text/Edition.h"
 #include "shapes/QVBezierShape.h"
 #include "shapes/QVBitmap.h"
 #include "shapes/QVCircle.h"
@@ -149,6 +150,8 @@ CQVShape* NewText(const std::string& bytes, const LongRect& box, LONG height)
     auto* text = new CQVText(0);
     LOGFONTA font{};
     font.lfHeight = height;
+    // The bytes are the edition's, as a typed text's are: the font takes the edition's set.
+    font.lfCharSet = EditionCharSet();
     std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "DejaVu Sans");
     text->textParams.font = font;
     for (char c : bytes)

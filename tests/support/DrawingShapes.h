@@ -76,7 +76,7 @@ CQVShape* NewLine(const LongPoint& a, const LongPoint& b, COLORREF penColor);
 CQVShape* NewUnwritableLine(const LongPoint& a, const LongPoint& b);
 
 // A text shape (not a frame) of the bytes in black DejaVu Sans of the given height, its handles
-// the box's corners, its extents measured; the font's other fields are zero.
+// the box's corners, its extents measured; the font's set is the edition's, its other fields zero.
 CQVShape* NewText(const std::string& bytes, const LongRect& box, LONG height);
 
 // A circle without fill from its centre and a point on its rim, its pen of the given width code.
