@@ -1,7 +1,10 @@
 #include "app/WxUserInteraction.h"
 
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
 #include "dialogs/BadDWGObjectDlg.h"
 #include "dialogs/RenameDlg.h"
+#include "document/ZandrelDoc.h"
 
 #include "platform/commands/KeyState.h"
 #include "platform/system/SystemResources.h"
@@ -12,6 +15,8 @@
 
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -100,4 +105,20 @@ bool CWxUserInteraction::IsAltKeyDown()
 void CWxUserInteraction::MessageBeep(std::uint32_t)
 {
     wxBell();
+}
+
+bool CWxUserInteraction::IsOpenInAnotherWindow(const CZandrelDoc& document, const std::string& path)
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<CMainFrame*>(top))
+            for (CChildFrame* child : frame->GetChildFrames()) {
+                const CZandrelDoc* other = child->GetDocument();
+                if (other == nullptr || other == &document || other->GetPathName().empty())
+                    continue;
+                std::error_code failed;
+                if (other->GetPathName() == path ||
+                    std::filesystem::equivalent(other->GetPathName(), path, failed))
+                    return true;
+            }
+    return false;
 }

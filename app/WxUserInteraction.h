@@ -23,6 +23,8 @@ public:
     bool IsCancelKeyDown() override { return m_cancelPoll.IsCancelKeyDown(); }
 
     void MessageBeep(std::uint32_t type) override;
+    // Another drawing window of the program has the file open.
+    bool IsOpenInAnotherWindow(const CZandrelDoc& document, const std::string& path) override;
     // The Save As dialog (app/SaveAsDialog.cpp).
     std::optional<SaveAsAnswer> AskSaveAs(const std::string& folder, const std::string& initialName) override;
     // The import's warning about a kind it leaves out, with Continue, Stop Reading and Don't

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+class CZandrelDoc;
+
 // The answers to the warning that a drawing being imported holds objects of a kind that is
 // left out.
 enum class UnsupportedObjectAnswer { Continue, StopReading, DontShowAgain };
@@ -54,6 +56,10 @@ public:
     {
         return std::nullopt;
     }
+
+    // Whether a window other than the drawing's own holds the file (UTF-8 path) open: Save As
+    // refuses to write over it. Without an application no other window exists.
+    virtual bool IsOpenInAnotherWindow(const CZandrelDoc& document, const std::string& path) { return false; }
 
     // The question whether to save a changed drawing before it closes (Yes, No and Cancel, Yes
     // the default), its text already formatted. Without an application the drawing stays open.

@@ -21,6 +21,8 @@ namespace {
 constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 61698;
 constexpr UINT IDS_QVD_LOSES_DATA = 1058;
 constexpr UINT AFX_IDP_ASK_TO_SAVE = 61699;
+constexpr UINT IDS_OPEN_IN_ANOTHER_WINDOW = 1064;
+constexpr UINT IDS_CHANGED_ON_DISK = 1065;
 
 constexpr std::array<const char*, kSaveAsTypeCount> kTypeExtensions{
     ".z55", ".qv70", ".qv60", ".qvd", ".zst", ".dxf", ".dwg", ".bmp"};
@@ -155,6 +157,10 @@ bool CZandrelDoc::DoSave(const std::string& path)
     // program's own file, the sister formats of their own writers, stationery saved as such.
     const std::string ext = LowerExtension(path);
     if (!path.empty() && m_saveByExtension && ext != ".qvd" && ext != ".zdw") {
+        // Another window or program wrote the file since this drawing read or wrote it.
+        if (path == GetPathName() && ChangedOnDisk() &&
+            !UserInteraction().AskYesNo(IDS_CHANGED_ON_DISK, false))
+            return false;
         std::optional<bool> written;
         if (ext == ".zst" && m_savedAsStationery)
             written = SaveStationery(path);
@@ -165,8 +171,11 @@ bool CZandrelDoc::DoSave(const std::string& path)
         else if (ext == ".z55")
             written = SaveZ55(path);
         if (written) {
-            if (*written)
+            if (*written) {
                 SetModifiedFlag(false);
+                if (path == GetPathName())
+                    m_diskStamp = ReadFileStamp(path);
+            }
             return *written;
         }
     }
@@ -179,6 +188,14 @@ bool CZandrelDoc::DoSave(const std::string& path)
     const SaveAsChoice choice = ChooseSaveAsType(answer->path, answer->filterIndex);
     const int type = choice.type;
     const std::string& chosen = choice.path;
+    // Two windows on one file would each replace what the other saved.
+    if (UserInteraction().IsOpenInAnotherWindow(*this, chosen)) {
+        std::string text = LoadString(IDS_OPEN_IN_ANOTHER_WINDOW);
+        if (const std::size_t mark = text.find("%s"); mark != std::string::npos)
+            text.replace(mark, 2, std::filesystem::path(chosen).filename().string());
+        UserInteraction().ShowMessage(IDS_OPEN_IN_ANOTHER_WINDOW, text);
+        return false;
+    }
 
     bool written = false;
     switch (static_cast<SaveAsType>(type)) {

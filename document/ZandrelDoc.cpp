@@ -21,6 +21,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/StringTable.h"
+#include "platform/text/UntitledName.h"
 #include "shapes/QVFillShape.h"
 #include "shapes/QVShape.h"
 
@@ -803,8 +804,6 @@ constexpr DefaultsGroup kDefaultsGroups[] = {
     {"TextSettings", &CZandrelDoc::SerializeTextSettings},
 };
 
-int g_untitledCount = 0;
-
 void StorePalette(CArchive& ar, const CPalette& palette)
 {
     const int entries = palette.GetSafeHandle() != nullptr ? palette.GetEntryCount() : 0;
@@ -1122,7 +1121,8 @@ bool CZandrelDoc::OnNewDocument()
     if (!user.CheckResources())
         return false;
     DeleteContents();
-    SetTitle(LoadString(61443) + "-" + std::to_string(++g_untitledCount));
+    // The counter symbol libraries number from too: no two new documents share a title.
+    SetTitle(LoadString(61443) + "-" + std::to_string(NextUntitledNumber()));
 
     const bool alt = user.IsAltKeyDown();
     CSettingsStore& store = AppSettings();
@@ -1525,7 +1525,12 @@ bool CZandrelDoc::WriteFileReported(const std::string& path, const std::function
         });
         return true;
     } catch (const std::exception& e) {
-        const UINT id = created ? 61698 : 61696;
+        // "Incorrect filename" only when the name is at fault (a folder on the way missing, a
+        // name too long); a folder that takes no file fails the save with its cause.
+        const auto* fileError = dynamic_cast<const CFileException*>(&e);
+        const bool badName = fileError != nullptr && (fileError->m_cause == CFileException::fileNotFound ||
+                                                      fileError->m_cause == CFileException::badPath);
+        const UINT id = !created && badName ? 61696 : 61698;
         std::string text = LoadString(id);
         // Says what the format could not hold, or why the file failed.
         if (e.what() != nullptr && *e.what() != 0)
@@ -1563,6 +1568,7 @@ void CZandrelDoc::SetRecentFileHook(std::function<void(const std::string&)> hook
 void CZandrelDoc::SetPathName(const std::string& path, bool addToRecent)
 {
     m_pathName = path;
+    m_diskStamp = ReadFileStamp(path);
     std::string title = std::filesystem::path(path).filename().string();
     const bool retitled = title != m_title;
     m_title = std::move(title);
@@ -1571,6 +1577,11 @@ void CZandrelDoc::SetPathName(const std::string& path, bool addToRecent)
     // The views show the title too (the label at their bottom left).
     if (retitled)
         UpdateAllViews(nullptr, kHintTitleChanged);
+}
+
+bool CZandrelDoc::ChangedOnDisk() const
+{
+    return m_diskStamp && ReadFileStamp(m_pathName) != m_diskStamp;
 }
 
 // ---- archive --------------------------------------------------------------------------

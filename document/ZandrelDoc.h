@@ -28,6 +28,7 @@
 #include "geometry/DocZoom.h"
 #include "geometry/Mapper.h"
 #include "platform/drawing/GdiObject.h"
+#include "platform/files/FileStamp.h"
 #include "shapes/attributes/ShapeAttributes.h"
 #include "shapes/ShapeDocument.h"
 
@@ -35,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,8 +152,12 @@ class CZandrelDoc : public CVersionDoc, public CToolDocument {
     bool SaveModified();
 
     // The document's path and, from its file name, its title; with addToRecent the path
-    // goes to the recent-file list through the application's hook.
+    // goes to the recent-file list through the application's hook. The file as it is now is
+    // the one the drawing read or wrote (see ChangedOnDisk).
     void SetPathName(const std::string& path, bool addToRecent = true);
+    // Whether the drawing's file is another than the one it last read or wrote (replaced or
+    // changed since by another window or program): a plain Save asks before it replaces it.
+    bool ChangedOnDisk() const;
     // Where documents report the paths they take (the application's recent-file list); an
     // empty hook reports nowhere.
     static void SetRecentFileHook(std::function<void(const std::string&)> hook);
@@ -424,6 +430,8 @@ class CZandrelDoc : public CVersionDoc, public CToolDocument {
     std::int32_t m_slideSeconds = 0;
     bool m_slideMasterLayer = false;
     bool m_saveByExtension = false;
+    // The drawing's file as it last read or wrote it (none: no file yet).
+    std::optional<FileStamp> m_diskStamp;
     bool m_savedAsStationery = false;
 
 private:

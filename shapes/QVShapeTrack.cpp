@@ -45,7 +45,8 @@ constexpr int kCursorLabelString = 680;
 class CHandleDrag {
 public:
     CHandleDrag(CQVShape& shape, CShapeView& view, CTrackContext& context)
-        : m_shape(shape), m_view(view), m_events(view.GetTrackEvents()), m_context(context)
+        : m_shape(shape), m_view(view), m_events(view.GetTrackEvents()), m_context(context),
+          m_alive(view.GetLifeToken())
     {
     }
     ~CHandleDrag() { Finish(); }
@@ -84,27 +85,32 @@ public:
         ShowFeedback();
     }
 
-    // Runs until a terminating event; true when it was the button's release.
-    bool Run()
+    enum class Outcome { Released, Cancelled, ViewGone };
+    // Runs until a terminating event: the button's release, a cancel, or the view gone with
+    // its window while events were dispatched.
+    Outcome Run()
     {
         for (;;) {
             // A new size or a scroll since the last event moved the drawing under the frame.
             m_feedback->Follow();
             TrackEvent event;
-            if (!m_events.PeekEvent(event)) {
+            const bool read = m_events.PeekEvent(event);
+            if (!read)
                 Idle();
+            if (m_alive.expired())
+                return Outcome::ViewGone;
+            if (!read)
                 continue;
-            }
             switch (event.kind) {
             case TrackEvent::LButtonUp:
-                return true;
+                return Outcome::Released;
             case TrackEvent::CancelMode:
             case TrackEvent::RButtonDown:
             case TrackEvent::CaptureChanged:
-                return false;
+                return Outcome::Cancelled;
             case TrackEvent::KeyDown:
                 if (event.key == VK_ESCAPE)
-                    return false;
+                    return Outcome::Cancelled;
                 Step(event.client);
                 break;
             case TrackEvent::KeyUp:
@@ -143,6 +149,16 @@ public:
         m_shape.RefreshDatum();
         m_view.InvalidateShape(&m_shape, true);
         return true;
+    }
+
+    // The view went with its window: only what the drag owns itself is let go.
+    void Abandon()
+    {
+        m_finished = true;
+        m_draw.reset();
+        m_backMode.reset();
+        m_rop.reset();
+        m_feedback.reset();
     }
 
     void Finish()
@@ -213,8 +229,11 @@ private:
     // the drawing area, with a mouse move that tracks the scrolled position.
     void Idle()
     {
-        for (long count = 0; m_events.OnIdle(count); ++count) {
-        }
+        for (long count = 0; m_events.OnIdle(count); ++count)
+            if (m_alive.expired())
+                return;
+        if (m_alive.expired())
+            return;
         const POINT cursor = m_events.GetCursorPos();
         POINT origin{};
         SIZE size{};
@@ -282,6 +301,7 @@ private:
     CShapeView& m_view;
     CTrackEventSource& m_events;
     CTrackContext& m_context;
+    std::weak_ptr<int> m_alive;
 
     std::optional<CGestureFeedback> m_feedback;
     std::optional<CGDIROP> m_rop;
@@ -317,7 +337,12 @@ bool CQVShape::TrackHandle(int handle, POINT downPoint, CShapeView* view)
     {
         CHandleDrag drag(*this, *view, *context);
         drag.Start(handle, downPoint);
-        changed = drag.End(drag.Run());
+        const CHandleDrag::Outcome outcome = drag.Run();
+        if (outcome == CHandleDrag::Outcome::ViewGone) {
+            drag.Abandon();
+            return false;
+        }
+        changed = drag.End(outcome == CHandleDrag::Outcome::Released);
     }
     return changed;
 }

@@ -73,4 +73,11 @@ public:
     // The input of a handle drag: the window's events, idle processing, key state, capture
     // and cursor.
     virtual CTrackEventSource& GetTrackEvents() = 0;
+    // Expires with the view: a drag that dispatches events checks it before touching the view
+    // again (its window may close meanwhile). A view that cannot go away mid-drag never expires.
+    virtual std::weak_ptr<int> GetLifeToken() const
+    {
+        static const auto forever = std::make_shared<int>(0);
+        return forever;
+    }
 };

@@ -350,7 +350,7 @@ public:
     };
     ShapeToolSettings& GetShapeToolSettings() { return m_shapeToolSettings; }
     // Expires with the view: a loop that dispatches events checks it before touching the view.
-    std::weak_ptr<int> GetLifeToken() const { return m_lifeToken; }
+    std::weak_ptr<int> GetLifeToken() const override { return m_lifeToken; }
 
     // --- Mouse and keys -------------------------------------------------------------------
     // A left press in client pixels with the MK_ flags of the message.

@@ -59,9 +59,9 @@ void CreateTemporaryBeside(const std::filesystem::path& target, CFile& file, std
         if (error.m_lOsError != EEXIST)
             break;
     }
-    // Reported under the name the user chose.
-    error.m_strFileName = target.string();
-    throw error;
+    // Reported under the name the user chose, its message too: the temporary is the program's
+    // own business.
+    throw CFileException(error.m_cause, error.m_lOsError, target.string());
 }
 
 } // namespace

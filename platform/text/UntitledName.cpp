@@ -15,5 +15,10 @@ std::atomic<int> g_untitledCount{0};
 std::string NextUntitledName()
 {
     const std::string base = FromUtf8(LoadString(kUntitledStringId));
-    return base + "-" + std::to_string(++g_untitledCount);
+    return base + "-" + std::to_string(NextUntitledNumber());
+}
+
+int NextUntitledNumber()
+{
+    return ++g_untitledCount;
 }

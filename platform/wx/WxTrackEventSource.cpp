@@ -150,9 +150,11 @@ void CWxTrackEventSource::Pump(bool wait)
     }
     if (wxTheApp)
         wxTheApp->ProcessPendingEvents();
-    while (m_queue.empty() && loop->Pending())
+    // Nothing more once another window took the pointer: the loop ends before the view sees
+    // the events that come after that window.
+    while (m_queue.empty() && !m_captureLost && loop->Pending())
         loop->Dispatch();
-    if (wait && m_queue.empty())
+    if (wait && m_queue.empty() && !m_captureLost)
         loop->DispatchTimeout(kIdleWaitMs);
 }
 
@@ -161,8 +163,19 @@ bool CWxTrackEventSource::PeekEvent(TrackEvent& event)
     // What the loop drew for the event before is on the screen before it reads the next one.
     if (auto* surface = dynamic_cast<CSurfaceWindow*>(m_window))
         surface->PresentClientDrawing();
+    const auto lost = [&] {
+        if (!m_captureLost)
+            return false;
+        m_queue.clear();
+        event = {TrackEvent::CaptureChanged, GetCursorPos()};
+        return true;
+    };
+    if (lost())
+        return true;
     if (m_queue.empty())
         Pump(m_idleSinceEvent);
+    if (lost())
+        return true;
     if (m_queue.empty()) {
         m_idleSinceEvent = true;
         return false;
@@ -215,6 +228,10 @@ void CWxTrackEventSource::PostMouseMove(POINT client, unsigned flags)
 
 void CWxTrackEventSource::SetCapture()
 {
+    // A loop that lost the capture may have left without giving it back.
+    if (m_captureLost)
+        m_captureDepth = 0;
+    m_captureLost = false;
     if (m_captureDepth++ > 0)
         return;
     m_queue.clear();
@@ -230,6 +247,7 @@ void CWxTrackEventSource::ReleaseCapture()
 {
     if (m_captureDepth == 0 || --m_captureDepth > 0)
         return;
+    m_captureLost = false;
     // A capture taken away by the system is not released again.
     if (m_heldCapture && m_window->HasCapture())
         m_window->ReleaseMouse();
@@ -289,10 +307,16 @@ int CWxTrackEventSource::FilterEvent(wxEvent& event)
     if (type == wxEVT_MOUSE_CAPTURE_LOST) {
         if (event.GetEventObject() != m_window)
             return Event_Skip;
+        // The window that took it (a dialog, a message) gets every event from now on; the
+        // loops beneath it end when they read on.
         m_heldCapture = false;
-        m_queue.push_back({TrackEvent::CaptureChanged, GetCursorPos()});
+        m_captureLost = true;
+        m_queue.clear();
         return Event_Processed;
     }
+    // A command would run inside the gesture's loop, on a drawing the gesture is changing.
+    if (type == wxEVT_MENU)
+        return Event_Processed;
     if (event.IsKindOf(wxCLASSINFO(wxMouseEvent))) {
         if (event.GetEventObject() != m_window)
             return Event_Skip;

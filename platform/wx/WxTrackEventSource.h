@@ -5,6 +5,12 @@
 // queues them for the loop; painting, timers and everything else keep being dispatched as
 // usual while the loop waits for its next event.
 //
+// A gesture owns the program's input while it runs: a command (a shortcut, a menu) waits for it
+// to end and is refused, and a window that takes the pointer from it (a dialog or message
+// opening) ends it, as Escape does, once its loop reads on; from that moment nothing is held
+// back from the other window, so no key or click of the program is lost to a loop that waits
+// on the stack beneath the dialog.
+//
 // While it tracks, a key is down as the events the loop has read show it, not as the display
 // has it now: on a busy machine the user may have let go of a key whose press the loop reads
 // only later, and the loop must see the key held with that press.
@@ -39,7 +45,7 @@ public:
     void SetCursor(int cursorId) override;
 
     // Whether a loop holds the capture now (its events are being queued).
-    bool IsTracking() const { return m_captureDepth > 0; }
+    bool IsTracking() const { return m_captureDepth > 0 && !m_captureLost; }
 
     // The window's own key events between loops: a key going down, true when it is held already
     // (the keyboard's repeat: also of a key whose press a loop read and whose release came after
@@ -58,6 +64,9 @@ private:
     wxWindow* m_window;
     std::deque<TrackEvent> m_queue;
     int m_captureDepth = 0;
+    // Another window took the pointer: every loop still running reads that it lost the
+    // capture, whoever releases it afterwards.
+    bool m_captureLost = false;
     bool m_heldCapture = false; // the window took the capture itself (and must give it back)
     // Keys pressed and not yet released, as the loops and the window have seen them: a second
     // press of one of them is the keyboard's repeat (GTK leaves wx's own repeat flag unset).

@@ -156,10 +156,32 @@ protected:
         return false;
     }
 
+    // Gives the window the keyboard focus once the server shows it: a window found by its title
+    // may not be viewable yet (or for a moment no longer), and focusing it then fails with
+    // BadMatch. False when it never took the focus in time.
+    static bool FocusWindow(const std::string& window)
+    {
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < kPatience;) {
+            const bool viewable =
+                RunCommand("xdotool search --onlyvisible --name '' 2>/dev/null | grep -cx '" + window +
+                           "'") == "1";
+            if (viewable) {
+                const std::string said =
+                    RunCommand("xdotool windowfocus --sync " + window + " 2>&1 && echo focused");
+                if (said.find("X Error") == std::string::npos && said.find("focused") != std::string::npos)
+                    return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
     // Gives the window the keyboard focus and types the keys (xdotool key names) into it.
     static void TypeKeys(const std::string& window, const std::string& keys)
     {
-        RunCommand("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys);
+        EXPECT_TRUE(FocusWindow(window)) << "window " << window << " never took the focus";
+        RunCommand("xdotool key --clearmodifiers " + keys);
     }
 
     static void ExpectCleanExit(CChild& child)

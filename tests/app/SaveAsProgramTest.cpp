@@ -81,6 +81,8 @@ TEST_F(SaveAsProgramTest, ANameThatTakesTheTypesExtensionIsAskedAboutBeforeItsFi
     // not to be lost, and the drawing open in the program itself.
     const std::filesystem::path older = m_home / "plan.old.z55";
     std::ofstream(older, std::ios::binary) << "an older plan, not to be lost\n";
+    // The name as typed names a file too, which is never written: nothing asks about it.
+    std::ofstream(m_home / "plan.old", std::ios::binary) << "not written\n";
     const std::filesystem::path open = Drawing("plan.z55");
     program = Start({open.string()});
     const std::string window = WaitForTitle(*program, "^Zandrel - plan\\.z55");
@@ -131,6 +133,73 @@ TEST_F(SaveAsProgramTest, ANameThatTakesTheTypesExtensionIsAskedAboutBeforeItsFi
     ASSERT_TRUE(WaitUntilGone(*program, again)) << "Yes did not save";
     ASSERT_TRUE(WaitUntil(*program, [&] { return OpensAsDrawing(older); }));
     EXPECT_FALSE(WaitForTitle(*program, "^Zandrel - plan\\.old\\.z55").empty()) << ShownWindows(*program);
+
+    SendDeleteWindow(std::stoul(window));
+    ExpectCleanExit(*program);
+}
+
+// Two windows never replace each other's file unasked: Save As refuses the file another window
+// has open and says so, and a Save asks before it replaces a file written since the window read
+// or wrote it (here by another program).
+TEST_F(SaveAsProgramTest, TwoWindowsNeverReplaceEachOthersFileWithoutAQuestion)
+{
+    const std::filesystem::path fresh = Drawing("fresh.z55");
+    const std::filesystem::path other = Drawing("other.z55");
+    program = Start({fresh.string(), other.string()});
+    const std::string window = WaitForTitle(*program, "^Zandrel - other\\.z55");
+    ASSERT_FALSE(window.empty()) << "the drawings did not open\n" << ShownWindows(*program);
+
+    const std::string bytes = Bytes(fresh);
+    const auto stamp = Stamp(fresh);
+    TypeKeys(window, "ctrl+shift+s");
+    const std::string saveAs = WaitForTitle(*program, "^Save As$");
+    ASSERT_FALSE(saveAs.empty()) << "Ctrl+Shift+S showed no Save As dialog";
+    TypeName(saveAs, "fresh");
+    // The name Save As writes exists: asked about, and Yes given.
+    const std::string question = AskedOrGone(window, saveAs);
+    ASSERT_FALSE(question.empty()) << "the dialog went without a question";
+    TypeKeys(question, "alt+y");
+    ASSERT_TRUE(WaitUntilGone(*program, question));
+    // Then the refusal: fresh.z55 is the other window's.
+    const std::string refusal = WaitForTitle(*program, "^Zandrel$", window);
+    ASSERT_FALSE(refusal.empty()) << "no word that another window has the file; the file "
+                                  << (Stamp(fresh) == stamp ? "is still there" : "was replaced");
+    TypeKeys(refusal, "Return");
+    ASSERT_TRUE(WaitUntilGone(*program, refusal));
+    EXPECT_EQ(Bytes(fresh), bytes);
+    EXPECT_EQ(Stamp(fresh), stamp);
+    EXPECT_FALSE(WaitForTitle(*program, "^Zandrel - other\\.z55").empty()) << ShownWindows(*program);
+
+    // Another program writes other.z55; a Save asks before it replaces that, No keeps it.
+    {
+        CZandrelDoc elsewhere;
+        ASSERT_TRUE(elsewhere.OnNewDocument());
+        elsewhere.SetTitle("written elsewhere");
+        elsewhere.m_showRulers = !elsewhere.m_showRulers;
+        ASSERT_TRUE(elsewhere.SaveZ55(other.string()));
+    }
+    const std::string written = Bytes(other);
+    const auto writtenStamp = Stamp(other);
+    TypeKeys(window, "ctrl+s");
+    const std::string asked = WaitForTitle(*program, "^Zandrel$", window);
+    ASSERT_FALSE(asked.empty()) << "Save gave no question; the file "
+                                << (Stamp(other) == writtenStamp ? "is still there" : "was replaced");
+    TypeKeys(asked, "alt+n");
+    ASSERT_TRUE(WaitUntilGone(*program, asked));
+    EXPECT_EQ(Bytes(other), written);
+    EXPECT_EQ(Stamp(other), writtenStamp);
+    // Yes replaces it, and the next Save asks nothing.
+    TypeKeys(window, "ctrl+s");
+    const std::string again = WaitForTitle(*program, "^Zandrel$", window);
+    ASSERT_FALSE(again.empty()) << "the second Save gave no question";
+    TypeKeys(again, "alt+y");
+    ASSERT_TRUE(WaitUntilGone(*program, again));
+    ASSERT_TRUE(WaitUntil(*program, [&] { return Stamp(other) != writtenStamp && OpensAsDrawing(other); }));
+    const auto saved = Stamp(other);
+    TypeKeys(window, "ctrl+s");
+    ASSERT_TRUE(WaitUntil(*program,
+                          [&] { return Stamp(other) != saved || !Windows(*program, "^Zandrel$").empty(); }));
+    EXPECT_TRUE(Windows(*program, "^Zandrel$").empty()) << "a question about the window's own save";
 
     SendDeleteWindow(std::stoul(window));
     ExpectCleanExit(*program);

@@ -95,6 +95,17 @@ TEST(Z55Writer, AFailedSaveKeepsThePreviousFile)
     user.messages.clear();
     EXPECT_FALSE(doc->SaveZ55((dir / "missing" / "drawing.z55").string()));
     EXPECT_EQ(user.messages, (std::vector<UINT>{61696}));
+
+    // A folder that takes no file (the kernel's, even to the superuser): the save failed, under
+    // the name chosen and with the cause, never the temporary's name beside it.
+    user.messages.clear();
+    user.texts.clear();
+    EXPECT_FALSE(doc->SaveZ55("/sys/drawing.z55"));
+    EXPECT_EQ(user.messages, (std::vector<UINT>{61698}));
+    ASSERT_EQ(user.texts.size(), 1u);
+    EXPECT_NE(user.texts[0].find("/sys/drawing.z55"), std::string::npos) << user.texts[0];
+    EXPECT_EQ(user.texts[0].find(".saving"), std::string::npos) << user.texts[0];
+    EXPECT_NE(user.texts[0].find("denied"), std::string::npos) << user.texts[0];
 }
 
 } // namespace z55WriterTest

@@ -1,4 +1,5 @@
 #include "library/SymbolLibraryDoc.h"
+#include "document/ZandrelDoc.h"
 
 #include "document/ShapeListData.h"
 #include "geometry/DrawableRange.h"
@@ -107,6 +108,19 @@ protected:
     ScriptedAnswers answers;
     CSymbolLibraryDoc doc;
 };
+
+// New drawings and new libraries are numbered by one counter: never two "Untitled-2".
+TEST_F(SymbolLibraryDocTest, NewDrawingsAndLibrariesNeverShareAnUntitledName)
+{
+    CZandrelDoc drawing;
+    ASSERT_TRUE(drawing.OnNewDocument());
+    ASSERT_TRUE(doc.OnNewDocument());
+    CZandrelDoc next;
+    ASSERT_TRUE(next.OnNewDocument());
+    EXPECT_NE(drawing.GetTitle(), doc.GetTitle());
+    EXPECT_NE(next.GetTitle(), doc.GetTitle());
+    EXPECT_NE(next.GetTitle(), drawing.GetTitle());
+}
 
 TEST_F(SymbolLibraryDocTest, ANewLibrarySavedAtOnceIsVersionCountAndEmptyFillList)
 {
