@@ -10,6 +10,8 @@ public:
     void OnBegin(CDC& dc, const LongPoint& start) override;
     void DrawFeedback(CDC& dc) override;
     void OnUpdate(const LongPoint& p) override;
+    // Worked out again for the drawing area as it now is.
+    void OnViewMoved() override { OnUpdate(m_current); }
 
     // The factor and steps that make the dragged rectangle fill a window of the client size.
     // zoom: the current pixels per point; maxShift: the drawing's largest shift.

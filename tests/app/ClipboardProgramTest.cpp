@@ -295,7 +295,10 @@ TEST_F(ProgramInstanceTest, ShapesCopiedInOneProgramPasteInASecondOne)
     ASSERT_TRUE(PlaceWindow(secondWindow, right));
     const std::optional<Box> shown = WaitForBox(kRed, left, 100);
     ASSERT_TRUE(shown) << "no red rectangle in the first program";
-    ASSERT_FALSE(CScreenShot().Find(kRed, right)) << "the second drawing is not empty";
+    // The second window paints its empty drawing in its own time: until then the screen may
+    // still show what was there before it came.
+    ASSERT_TRUE(WaitUntil(*second, [&] { return !CScreenShot().Find(kRed, right); }))
+        << "the second drawing is not empty";
 
     ASSERT_TRUE(ClickAndCopy(firstWindow, left, "ctrl+a ctrl+c")) << Clipboard("-t TARGETS");
 

@@ -3,6 +3,9 @@
 // window is pressed, or a dialog opens by itself and is closed with Escape; afterwards the next
 // rectangle is drawn and Ctrl+Z takes it away.
 
+#include "app/palettes/PaletteState.h"
+#include "app/palettes/ToolPalette.h"
+#include "app/palettes/ToolPaletteBar.h"
 #include "document/Layer.h"
 #include "platform/wx/WxTrackEventSource.h"
 #include "tools/RotateSketcher.h"
@@ -70,6 +73,20 @@ protected:
     }
 
     bool Tracking() { return dynamic_cast<CWxTrackEventSource&>(viewWindow->GetTrackEvents()).IsTracking(); }
+    // The screen point of the tool palette's button for the tool, the palette floating beside
+    // the main window and shown.
+    wxPoint ToolButton(UINT tool)
+    {
+        auto* palette = dynamic_cast<CToolPalette*>(frame->GetPalette(kToolPalette));
+        EXPECT_NE(palette, nullptr);
+        if (palette == nullptr)
+            return {};
+        palette->FloatAt(wxPoint(960, 80));
+        palette->ShowPalette(true);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return palette->GetBar()->IsShownOnScreen(); }));
+        const RECT r = palette->GetBar()->GetItemRect(CToolPalette::FindOwningButton(tool));
+        return palette->GetBar()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
     std::size_t ShapeCount() { return Layer().m_shapes.size(); }
     void Focus()
     {
@@ -91,7 +108,11 @@ protected:
         ASSERT_TRUE(testsupport::WaitFor([&] { return viewWindow->IsShownOnScreen(); }));
         view->SetSnapGrid(0, 0);
         view->SelectShape(rect, false);
-        view->OnToolCommand(gesture.tool);
+        // A drawing tool is taken on the palette, as a drafter does: the palette's window has
+        // had the keyboard since.
+        const wxPoint toolButton = gesture.tool == kRectangleTool ? ToolButton(gesture.tool) : wxPoint();
+        if (gesture.tool != kRectangleTool)
+            view->OnToolCommand(gesture.tool);
 
         testsupport::CModalDialogs dialogs;
         wxDialog* opened = nullptr;
@@ -112,9 +133,14 @@ protected:
         std::vector<CStepPlayer::Step> steps{
             {nullptr,
              [&](Sim& s) {
-                 Focus();
-                 s.MouseMove(press);
+                 if (toolButton == wxPoint()) {
+                     Focus();
+                 } else {
+                     s.MouseMove(toolButton);
+                     s.MouseClick();
+                 }
              }},
+            {[&] { return view->GetCurrentTool() == gesture.tool; }, [&](Sim& s) { s.MouseMove(press); }},
             {[&] { return wxGetMousePosition() == press; },
              [&](Sim& s) {
                  if (gesture.ctrl)

@@ -89,6 +89,28 @@ TEST_F(ViewZoomToolTest, ARectangleFillsTheWindowWithASimpleFactor)
     }
 }
 
+// The zoom tool's rectangle is worked out for the window as it is: the view shrinking under it
+// before the pointer moves again counts at once, as it does for Zoom In.
+TEST_F(ViewZoomToolTest, TheZoomToolsRectangleFollowsANewWindowSizeAtOnce)
+{
+    OpenPlain(2000, 2000, SIZE{400, 300});
+    CZoomSketcher tool;
+    const POINT a{60, 50}, b{160, 130};
+    host.events.cursor = a;
+    host.events.Script({Events::Move(b.x, b.y), Events::Up(b.x, b.y)});
+    host.events.script.insert(host.events.script.begin() + 1, {false, {TrackEvent::Other, b}, {}});
+    SIZE area{};
+    host.events.onDispatch = [&](const TrackEvent&) {
+        view->OnSize(300, 220);
+        area = view->GetDrawingAreaSize();
+    };
+    tool.Track(*view, view->ClientToDrawing(a), kSketchNoAutoScroll | kSketchNoSnap);
+    host.events.onDispatch = nullptr;
+    ASSERT_TRUE(tool.IsRectangle());
+    ASSERT_GT(area.cx, 0);
+    EXPECT_EQ(tool.GetTarget().right - tool.GetTarget().left, int(area.cx / tool.GetFactor()));
+}
+
 // A dragged rectangle's middle lands in the middle of the drawing area to the pixel, whatever
 // half pixels its size and place had at the old zoom: the zoom would multiply them.
 TEST_F(ViewZoomToolTest, ADraggedRectanglesMiddleLandsInTheMiddleOfTheDrawingArea)
