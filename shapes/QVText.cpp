@@ -557,7 +557,7 @@ void CQVText::WriteDXF(CFile* file, const std::string& layerName, const LongRect
     const std::vector<LongPoint> origins = LineOrigins();
     CFontEngine& engine = CFontEngine::Shared();
     const auto advance = [&](const LOGFONTA& font, std::string_view bytes) {
-        return engine.GetLinearExtent(font, bytes.data(), int(bytes.size()),
+        return engine.GetLinearExtent(engine.TextRunFont(font), bytes.data(), int(bytes.size()),
                                       CharSetCodePage(font.lfCharSet)) *
                kPointsPerFontUnit;
     };

@@ -1,9 +1,11 @@
 // Text of the drawing context: fonts scaled to the mapper, line layout of styled text with
 // wrapping, spacing and alignment, and drawing inside a rotated box.
 //
-// Text is code-page bytes (the edition's ANSI code page) everywhere here; the font engine
-// converts them where they meet Pango, and the translucent path converts each character the
-// same way, so measuring and both drawing paths agree on what a byte is.
+// Text is code-page bytes everywhere here: a styled text's in the code page of each run's
+// character set, which its layout reads them by, other text (dimension values, labels) in the
+// edition's ANSI code page; the font engine converts them where they meet Pango, and the
+// translucent path converts each character the same way, so measuring and both drawing paths
+// agree on what a byte is.
 
 #include "dimensions/units/DimStandard.h"
 #include "geometry/Angle.h"

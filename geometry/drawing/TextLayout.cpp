@@ -88,15 +88,15 @@ TextLineStep StepTextLine(const CStyledText& text, int start, bool noWrap, doubl
         text.GetRun(p, run, style, endOfLine, int(std::min<std::int64_t>(limit, std::numeric_limits<int>::max())));
         piece = std::min(piece, std::numeric_limits<int>::max() / 4) * 2;
         const UINT codePage = CharSetCodePage(style.font.lfCharSet);
-        const LinearFontMetrics metrics = engine.GetLinearMetrics(style.font);
+        const LOGFONTA font = engine.TextRunFont(style.font);
+        const LinearFontMetrics metrics = engine.GetLinearMetrics(font);
         line.ascent = std::max(line.ascent, metrics.ascent * kPointsPerFontUnit);
         line.descent = std::max(line.descent, (metrics.descent + metrics.externalLeading) * kPointsPerFontUnit);
         bool wrapped = false;
         if (noWrap) {
-            width += engine.GetLinearExtent(style.font, run.data(), int(run.size()), codePage) *
-                     kPointsPerFontUnit;
+            width += engine.GetLinearExtent(font, run.data(), int(run.size()), codePage) * kPointsPerFontUnit;
         } else {
-            engine.GetLinearCharExtents(style.font, run, extents, codePage);
+            engine.GetLinearCharExtents(font, run, extents, codePage);
             for (std::size_t i = 0; i < run.size();) {
                 const int length = int(MbcsCharLength(run, i, codePage));
                 const int q = runStart + int(i);
@@ -175,7 +175,7 @@ double WidestWord(const CStyledText& text)
         bool endOfLine = false;
         text.GetRun(p, run, style, endOfLine);
         const UINT codePage = CharSetCodePage(style.font.lfCharSet);
-        engine.GetLinearCharExtents(style.font, run, extents, codePage);
+        engine.GetLinearCharExtents(engine.TextRunFont(style.font), run, extents, codePage);
         for (std::size_t i = 0; i < run.size();) {
             const int length = int(MbcsCharLength(run, i, codePage));
             if (IsMbcsSpace(MbcsCharAt(run, i, codePage), codePage)) {
@@ -244,7 +244,7 @@ std::vector<LineEdge> LineEdges(const CStyledText& text, const TextLineStep& lin
     std::vector<double> extents;
     ForEachLineRun(text, line, [&](int start, std::string_view run, const CStyledTextStyle& style) {
         const UINT codePage = CharSetCodePage(style.font.lfCharSet);
-        engine.GetLinearCharExtents(style.font, run, extents, codePage);
+        engine.GetLinearCharExtents(engine.TextRunFont(style.font), run, extents, codePage);
         for (std::size_t i = 0; i < run.size();) {
             const int length = int(MbcsCharLength(run, i, codePage));
             edges.push_back({start + int(i), x});
@@ -321,7 +321,8 @@ std::span<const CTextLayout::Run> CTextLayout::LineRuns(const CStyledText& text,
                 Run& run = shaped.emplace_back();
                 run.start = start;
                 run.x = x;
-                run.glyphs = engine.Shape(style.font, ToUtf8(bytes, CharSetCodePage(style.font.lfCharSet)));
+                run.glyphs = engine.Shape(engine.TextRunFont(style.font),
+                                          ToUtf8(bytes, CharSetCodePage(style.font.lfCharSet)));
                 allPlain = allPlain && run.glyphs.IsPlain();
                 x += run.glyphs.LinearWidth() * kPointsPerFontUnit;
             });

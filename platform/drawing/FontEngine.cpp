@@ -105,11 +105,11 @@ const FaceAlias kAliases[] = {
 
 // Installed families to try for each kind, best first: the first of each list is the stand-in
 // that scripts/deps installs, preferred over whatever else the machine has, so that a drawing
-// sets its texts the same on every machine set up by it. A font of the Shift JIS set draws the
-// Japanese faces with the IPA faces in either edition, so a Japanese text is drawn and measured
-// alike in both; the English edition draws a Japanese face of another set, which holds no
-// Japanese characters, with DejaVu, as a machine without Japanese fonts always did. When none
-// is installed the first name is used anyway and Pango falls back.
+// sets its texts the same on every machine set up by it. The English edition, whose code page
+// holds no Japanese characters, draws the Japanese faces with DejaVu, as a machine without
+// Japanese fonts always did; the Japanese edition, and a Japanese text in either edition (see
+// TextRunFont), with the IPA faces. When none is installed the first name is used anyway and
+// Pango falls back.
 const std::vector<const char*>& Candidates(FaceKind kind, bool japaneseFaces)
 {
     static const std::vector<const char*> sans = {"DejaVu Sans", "Liberation Sans", "Noto Sans"};
@@ -534,9 +534,8 @@ struct CFontEngine::Impl {
         return nullptr;
     }
 
-    std::string FirstInstalled(FaceKind kind, const LOGFONTA& lf) const
+    std::string FirstInstalled(FaceKind kind, bool japaneseFaces) const
     {
-        const bool japaneseFaces = lf.lfCharSet == SHIFTJIS_CHARSET || GetEdition() == Edition::Japanese;
         for (const char* name : Candidates(kind, japaneseFaces))
             if (const std::string* found = Installed(name))
                 return *found;
@@ -620,25 +619,43 @@ CFontEngine& CFontEngine::Shared()
 
 std::string CFontEngine::ResolveFamily(const LOGFONTA& lf)
 {
+    return ResolveFamily(lf, GetEdition() == Edition::Japanese);
+}
+
+LOGFONTA CFontEngine::TextRunFont(const LOGFONTA& lf)
+{
+    if (lf.lfCharSet != SHIFTJIS_CHARSET || GetEdition() == Edition::Japanese)
+        return lf;
+    const std::string japanese = ResolveFamily(lf, true);
+    if (japanese == ResolveFamily(lf, false) || japanese.size() >= LF_FACESIZE)
+        return lf;
+    LOGFONTA font = lf;
+    std::memset(font.lfFaceName, 0, LF_FACESIZE);
+    std::memcpy(font.lfFaceName, japanese.data(), japanese.size());
+    return font;
+}
+
+std::string CFontEngine::ResolveFamily(const LOGFONTA& lf, bool japaneseFaces)
+{
     const std::string face = FaceName(lf);
     if (!face.empty()) {
         if (const std::string* found = m_impl->InstalledFace(lf, face))
             return *found;
         if (const FaceAlias* alias = FindAlias(face))
-            return m_impl->FirstInstalled(alias->kind, lf);
+            return m_impl->FirstInstalled(alias->kind, japaneseFaces);
     }
     const int family = lf.lfPitchAndFamily & 0xF0;
     const bool fixed = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN;
     if (lf.lfCharSet == SHIFTJIS_CHARSET) {
         if (family == FF_ROMAN)
-            return m_impl->FirstInstalled(fixed ? FaceKind::JpMinchoMono : FaceKind::JpMincho, lf);
-        return m_impl->FirstInstalled(fixed ? FaceKind::JpGothicMono : FaceKind::JpGothic, lf);
+            return m_impl->FirstInstalled(fixed ? FaceKind::JpMinchoMono : FaceKind::JpMincho, japaneseFaces);
+        return m_impl->FirstInstalled(fixed ? FaceKind::JpGothicMono : FaceKind::JpGothic, japaneseFaces);
     }
     if (fixed)
-        return m_impl->FirstInstalled(FaceKind::Mono, lf);
+        return m_impl->FirstInstalled(FaceKind::Mono, japaneseFaces);
     if (family == FF_ROMAN)
-        return m_impl->FirstInstalled(FaceKind::Serif, lf);
-    return m_impl->FirstInstalled(FaceKind::Sans, lf);
+        return m_impl->FirstInstalled(FaceKind::Serif, japaneseFaces);
+    return m_impl->FirstInstalled(FaceKind::Sans, japaneseFaces);
 }
 
 bool CFontEngine::IsFaceInstalled(const LOGFONTA& lf)
@@ -649,7 +666,8 @@ bool CFontEngine::IsFaceInstalled(const LOGFONTA& lf)
     if (m_impl->InstalledFace(lf, face))
         return true;
     const FaceAlias* alias = FindAlias(face);
-    return alias && m_impl->Installed(m_impl->FirstInstalled(alias->kind, lf)) != nullptr;
+    return alias && m_impl->Installed(
+                        m_impl->FirstInstalled(alias->kind, GetEdition() == Edition::Japanese)) != nullptr;
 }
 
 std::shared_ptr<const CFontEngine::Font> CFontEngine::Realize(const LOGFONTA& lf)

@@ -122,6 +122,10 @@ public:
 
     // The installed family a LOGFONTA face resolves to ("DejaVu Sans" for "Arial", ...).
     std::string ResolveFamily(const LOGFONTA& lf);
+    // The font a run of a drawing's text is set in. A run of the Shift JIS set holds Japanese
+    // text, which the English edition sets as the Japanese edition does: a Japanese face, or one
+    // the machine lacks, is named by the Japanese edition's stand-in. Any other font is lf.
+    LOGFONTA TextRunFont(const LOGFONTA& lf);
     // Whether a face name resolves to an installed family by itself or through its alias;
     // false for an empty name.
     bool IsFaceInstalled(const LOGFONTA& lf);
@@ -170,6 +174,7 @@ public:
                         std::uint32_t argb);
 
 private:
+    std::string ResolveFamily(const LOGFONTA& lf, bool japaneseFaces);
     struct RefFont;
     // The font with no escapement: linear text is shaped upright and turned as it is drawn.
     std::shared_ptr<const Font> RealizeUpright(const LOGFONTA& lf);

@@ -19,6 +19,8 @@ CStyledTextStyle Style(COLORREF color, LONG height = -12)
     CStyledTextStyle s{};
     s.color = color;
     s.font.lfHeight = height;
+    // The edition's set, as a typed text's: the tests' bytes are the edition's.
+    s.font.lfCharSet = EditionCharSet();
     std::strcpy(s.font.lfFaceName, "Sans");
     return s;
 }

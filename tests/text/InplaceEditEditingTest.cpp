@@ -343,11 +343,11 @@ TEST_F(InplaceEditEditingTest, PastedPlainTextLosesItsCarriageReturns)
 {
     SetEdition(Edition::Japanese);
     Begin("[]");
-    host.clipboard.text = "a\r\nb\rc\x82\x0d"s + "d\0ignored"s;
+    host.clipboard.text = "a\r\nb\rc\xE3\x81\x82"s + "d\0ignored"s;
     Select(1, 1, 1);
     edit.Paste();
-    // A carriage return inside a double-byte character stays; text after a NUL is not taken.
-    EXPECT_EQ(Bytes(), "[a\nbc\x82\x0d"
+    // The clipboard's UTF-8 goes in as the typing set's bytes; text after a NUL is not taken.
+    EXPECT_EQ(Bytes(), "[a\nbc\x82\xA0"
                        "d]");
     EXPECT_EQ(edit.GetCaret(), 8);
     EXPECT_FALSE(host.clipboard.open);

@@ -89,6 +89,8 @@ inline LOGFONTA TestFont(LONG height = -16, const char* face = "DejaVu Sans Mono
     LOGFONTA lf{};
     lf.lfHeight = height;
     lf.lfWeight = 400;
+    // The edition's set, as a typed text's: the tests' bytes are the edition's.
+    lf.lfCharSet = EditionCharSet();
     std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     return lf;
 }
