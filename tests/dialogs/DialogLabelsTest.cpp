@@ -5,7 +5,32 @@
 #include "../app/MainFrameTestSupport.h"
 
 #include "app/AppDefaults.h"
+#include "app/MoreWindowsDlg.h"
+#include "dialogs/AboutDlg.h"
 #include "dialogs/AlignmentOptionsDlg.h"
+#include "dialogs/AttributeOptionsDlg.h"
+#include "dialogs/CloneChoiceDlg.h"
+#include "dialogs/DimFormatDlg.h"
+#include "dialogs/EditPatternDlg.h"
+#include "dialogs/FieldNamesDlg.h"
+#include "dialogs/FindReplaceDlg.h"
+#include "dialogs/GradientDlg.h"
+#include "dialogs/LayerSetupDlg.h"
+#include "dialogs/LibraryFolderDlg.h"
+#include "dialogs/LoadLayerDlg.h"
+#include "dialogs/ObjectInfoDlg.h"
+#include "dialogs/ProgressWindowDlg.h"
+#include "dialogs/ReportFormatsDlg.h"
+#include "dialogs/SelectMatchingDlg.h"
+#include "dimensions/units/DimFormat.h"
+#include "geometry/GradientPack.h"
+#include "platform/images/Dib.h"
+#include "platform/text/StringTable.h"
+#include "tools/ChamferContext.h"
+#include "tools/FilletContext.h"
+#include "tools/TrimContext.h"
+#include "view/models/ParallelLineDlg.h"
+#include "view/models/SelectViewDlg.h"
 #include "dialogs/BadDWGObjectDlg.h"
 #include "dialogs/ChooseColorDlg.h"
 #include "dialogs/ContractExpandDlg.h"
@@ -140,6 +165,16 @@ TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOve
     LOGFONTA font{};
     font.lfHeight = -12;
     std::strcpy(font.lfFaceName, "Sans");
+    PickedAttributes picked{};
+    std::array<DimFormat, 3> dimFormats{};
+    DimFormat dimFormat{};
+    const CDib pattern(8, 8, 1);
+    CGradientPack gradient;
+    CTrimContext trim;
+    CFilletContext fillet;
+    CChamferContext chamfer;
+    ParallelAttr parallel(0);
+    const FieldNames fieldNames{};
     wxWindow* parent = frame;
     CZandrelDoc* drawing = nullptr; // the edition's: its layers have the edition's names
     const struct {
@@ -174,6 +209,41 @@ TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOve
         {"Save View", [&] { return new CSaveViewDlg(parent, *drawing); }},
         {"Regular Polygon", [&] { return new CRegularPolyDlg(parent, 6); }},
         {"Star", [&] { return new CStarDialog(parent, 5, 50); }},
+        {"Attribute Options", [&] { return new CAttributeOptionsDlg(*drawing, picked, 0, parent); }},
+        {"Dimension Format", [&] { return new CDimFormatDlg(0, 0, dimFormats, parent); }},
+        {"Edit Dimension Format", [&] { return new CEditDimFormatDlg(dimFormat, standard, {}, parent); }},
+        {"Edit Pattern", [&] { return new CEditPatternDlg(pattern, drawing, parent); }},
+        {"Gradient", [&] { return new CGradientDlg(drawing, gradient, true, parent); }},
+        {"Trim", [&] { return new CTrimSetupDlg(trim, parent); }},
+        {"Fillet", [&] { return new CFilletSetupDlg(*drawing, fillet, parent); }},
+        {"Chamfer", [&] { return new CChamferSetupDlg(*drawing, chamfer, parent); }},
+        {"Find/Replace",
+         [&] { return new CFindReplaceDlg(parent, {[&] { return view; }, [](CZandrelView*) { return true; }}); }},
+        {"Layer Setup", [&] { return new CLayerSetupDlg(parent, [&](CZandrelDoc*) { return drawing; }); }},
+        {"New Library", [&] { return new CLibraryFolderDlg(parent, CLibraryFolderDlg::Mode::NewLibrary); }},
+        {"Open Library", [&] { return new CLibraryFolderDlg(parent, CLibraryFolderDlg::Mode::OpenLibrary); }},
+        {"Load Layer", [&] { return new CLoadLayerDlg("Drawing", {"Layer-1", "Layer-2"}, parent); }},
+        {"Object Info", [&] { return new CObjectInfoDlg(*drawing, {}, parent); }},
+        {"Report Formats", [&] { return new CReportFormatsDlg(parent, *drawing); }},
+        {"Load Report", [&] { return new CLoadReportDlg(parent, "Drawing", {"Report"}); }},
+        {"Select Special", [&] { return new CSelectMatchingDlg(parent, *drawing, fieldNames); }},
+        {"Parallel Line", [&] { return new CParallelLineDlg(parallel, *drawing, parent); }},
+        {"Select View", [&] { return new CSelectViewDlg(parent, *drawing); }},
+        {"About", [&] { return new CAboutDlg(parent, MakeAboutTexts(drawing, nullptr, 1u << 30)); }},
+        {"Clone Options",
+         [&] {
+             return new CCloneChoiceDlg(parent, {}, {LoadString(11002), LoadString(11003), LoadString(11004)}, 0,
+                                        LoadString(11000));
+         }},
+        {"Clone Units",
+         [&] {
+             return new CCloneChoiceDlg(parent, LoadString(11001),
+                                        {LoadString(11008), LoadString(11009), LoadString(11010)}, 0,
+                                        LoadString(11007));
+         }},
+        {"Field Names", [&] { return new CFieldNamesDlg(parent, fieldNames); }},
+        {"More Windows", [&] { return new CMoreWindowsDlg(frame); }},
+        {"Reading DXF File", [&] { return new CProgressWindowDlg(1007, parent); }},
     };
     const struct {
         Edition edition;
@@ -191,10 +261,10 @@ TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOve
             dialog->Show();
             ASSERT_TRUE(WaitFor([&] { return dialog->IsShownOnScreen(); }));
             wxTheApp->Yield(true);
-            // A message's title is the program's name, the same in both.
+            // A message's title is the program's name, the same in both; the about box has none.
             const wxString title = dialog->GetTitle();
-            EXPECT_FALSE(title.empty());
-            if (title == "Zandrel")
+            EXPECT_NE(title.empty(), dynamic_cast<CAboutDlg*>(dialog) == nullptr);
+            if (title.empty() || title == "Zandrel")
                 ;
             else if (e.edition == Edition::Japanese)
                 EXPECT_TRUE(HasJapanese(title)) << title.utf8_string();
