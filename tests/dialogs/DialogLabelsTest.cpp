@@ -175,6 +175,7 @@ TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOve
     CChamferContext chamfer;
     ParallelAttr parallel(0);
     const FieldNames fieldNames{};
+    CSelectObjectInfoDlgModel objectInfo(fieldNames, {true, true, true, true, true}, {});
     wxWindow* parent = frame;
     CZandrelDoc* drawing = nullptr; // the edition's: its layers have the edition's names
     const struct {
@@ -227,6 +228,7 @@ TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOve
         {"Report Formats", [&] { return new CReportFormatsDlg(parent, *drawing); }},
         {"Load Report", [&] { return new CLoadReportDlg(parent, "Drawing", {"Report"}); }},
         {"Select Special", [&] { return new CSelectMatchingDlg(parent, *drawing, fieldNames); }},
+        {"Select by Object Info", [&] { return new CSelectObjectInfoDlg(parent, objectInfo); }},
         {"Parallel Line", [&] { return new CParallelLineDlg(parallel, *drawing, parent); }},
         {"Select View", [&] { return new CSelectViewDlg(parent, *drawing); }},
         {"About", [&] { return new CAboutDlg(parent, MakeAboutTexts(drawing, nullptr, 1u << 30)); }},
