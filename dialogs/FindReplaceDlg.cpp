@@ -88,8 +88,8 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
     // five-digit count found, in the edition's words.
     wxString someFound = wxString::FromUTF8(LoadString(1006));
     someFound.Replace("%d", "99999");
-    const int statusWidth = std::max({FromDIP(90), m_status->GetTextExtent(m_status->GetLabel()).x,
-                                      m_status->GetTextExtent(someFound).x});
+    const int statusWidth = std::max(
+        {FromDIP(90), m_status->GetTextExtent(m_status->GetLabel()).x, m_status->GetTextExtent(someFound).x});
     m_status->SetMinSize(wxSize(statusWidth, -1));
     m_findNext = new wxButton(this, FC::kFindNext, LoadWxString(11607));
     m_replaceOne = new wxButton(this, FC::kReplaceOne, LoadWxString(11608));
