@@ -15,6 +15,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace FC = FindReplaceControl;
 
 namespace {
@@ -82,6 +84,13 @@ CFindReplaceDlg::CFindReplaceDlg(wxWindow* parent, FindReplaceHost host)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_status = new wxStaticText(this, FC::kStatus, wxString::FromUTF8(LoadString(1005)), wxDefaultPosition,
                                 FromDIP(wxSize(90, -1)), wxST_NO_AUTORESIZE);
+    // The status keeps its width as it changes: as wide as its widest text, "None Found" or a
+    // five-digit count found, in the edition's words.
+    wxString someFound = wxString::FromUTF8(LoadString(1006));
+    someFound.Replace("%d", "99999");
+    const int statusWidth = std::max(
+        {FromDIP(90), m_status->GetTextExtent(m_status->GetLabel()).x, m_status->GetTextExtent(someFound).x});
+    m_status->SetMinSize(wxSize(statusWidth, -1));
     m_findNext = new wxButton(this, FC::kFindNext, LoadWxString(11607));
     m_replaceOne = new wxButton(this, FC::kReplaceOne, LoadWxString(11608));
     m_replaceAll = new wxButton(this, FC::kReplaceAll, LoadWxString(11609));

@@ -13,7 +13,9 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -35,7 +37,8 @@ std::vector<ResizeControl> ResizeControls()
     };
     const std::string labels[] = {LoadString(10453), LoadString(10027), LoadString(10028), "4", "5", "6"};
     for (int k = 0; k < 6; ++k)
-        controls.push_back({41177u + UINT(k), ResizeControl::RightLabel, labels[k], 2, 23 + 10 * k, 24, 8, false});
+        controls.push_back(
+            {41177u + UINT(k), ResizeControl::RightLabel, labels[k], 2, 23 + 10 * k, 24, 8, false});
     for (int k = 0; k < 6; ++k)
         controls.push_back({41183u + UINT(k), ResizeControl::Edit, "", 28, 22 + 10 * k, 46, 9, false});
     controls.push_back({1163, ResizeControl::Label, LoadString(10454), 2, 82, 31, 8, true});
@@ -128,7 +131,42 @@ private:
     wxWeakRef<wxWindow> m_owner;
 };
 
-CResizePalette::CResizePalette() : CFloatingPalette(kResizePaletteId) {}
+namespace {
+
+// The toolkit's radio buttons stand taller than the fixed places their rows were given, in
+// either edition: each labelled control grows to its best height and pushes down what lies
+// below it (the fields keep theirs). Returns how much taller the panel's content became.
+int GrowRowsToFit(CResizePanel& panel)
+{
+    struct Placed {
+        wxWindow* window;
+        wxRect rect; // as first placed
+        int shift = 0;
+        int growth = 0;
+    };
+    std::vector<Placed> placed;
+    for (const auto& [id, window] : panel.controls)
+        placed.push_back({window, window->GetRect()});
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.rect.y < b.rect.y; });
+    int total = 0;
+    for (Placed& c : placed) {
+        for (const Placed& above : placed)
+            if (&above != &c && above.rect.GetBottom() < c.rect.y)
+                c.shift = std::max(c.shift, above.shift + above.growth);
+        if (dynamic_cast<wxTextCtrl*>(c.window) == nullptr)
+            c.growth = std::max(0, c.window->GetBestSize().y - c.rect.height);
+        c.window->SetSize(c.rect.x, c.rect.y + c.shift, c.rect.width, c.rect.height + c.growth);
+        total = std::max(total, c.shift + c.growth);
+    }
+    return total;
+}
+
+} // namespace
+
+CResizePalette::CResizePalette() : CFloatingPalette(kResizePaletteId)
+{
+}
 
 bool CResizePalette::Create(wxWindow* frame)
 {
@@ -177,15 +215,17 @@ bool CResizePalette::Create(wxWindow* frame)
         panel->controls[c.id] = window;
     }
     wxSize size = dus(76, 128);
-    // Collapsed: the position group hidden, the buttons moved up by 50 pixels, the bar 50
-    // pixels shorter.
+    size.y += GrowRowsToFit(*panel);
+    // Collapsed: the position group hidden, the buttons moved up into its place (50 pixels at
+    // the dialog units it was drawn for), the bar that much shorter.
+    const int collapse = panel->controls[41191]->GetPosition().y - panel->controls[1163]->GetPosition().y;
     for (UINT id : {1163u, 1164u, 1165u, 41189u, 41190u})
         panel->controls[id]->Hide();
     for (UINT id : {41191u, 41192u}) {
         wxWindow* button = panel->controls[id];
-        button->Move(button->GetPosition() - wxPoint(0, 50));
+        button->Move(button->GetPosition() - wxPoint(0, collapse));
     }
-    size.y -= 50;
+    size.y -= collapse;
     m_expanded = false;
     panel->SetMinSize(size);
     panel->SetSize(size);

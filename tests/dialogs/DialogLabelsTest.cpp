@@ -5,44 +5,61 @@
 #include "../app/MainFrameTestSupport.h"
 
 #include "app/AppDefaults.h"
+#include "app/MoreWindowsDlg.h"
+#include "dialogs/AboutDlg.h"
 #include "dialogs/AlignmentOptionsDlg.h"
+#include "dialogs/AttributeOptionsDlg.h"
 #include "dialogs/BadDWGObjectDlg.h"
 #include "dialogs/ChooseColorDlg.h"
+#include "dialogs/CloneChoiceDlg.h"
 #include "dialogs/ContractExpandDlg.h"
 #include "dialogs/DefaultsDlg.h"
+#include "dialogs/DimFormatDlg.h"
 #include "dialogs/DimStandardDlg.h"
 #include "dialogs/DrawingSizeDlg.h"
 #include "dialogs/DuplicationDialogs.h"
 #include "dialogs/DwgUnitsDlg.h"
 #include "dialogs/EditLineStyleDlg.h"
+#include "dialogs/EditPatternDlg.h"
 #include "dialogs/EditToolDialogs.h"
+#include "dialogs/FieldNamesDlg.h"
+#include "dialogs/FindReplaceDlg.h"
 #include "dialogs/FontDlg.h"
+#include "dialogs/GradientDlg.h"
+#include "dialogs/LayerSetupDlg.h"
+#include "dialogs/LibraryFolderDlg.h"
+#include "dialogs/LoadLayerDlg.h"
 #include "dialogs/MirrorSetupDlg.h"
 #include "dialogs/MoveObjectDlg.h"
+#include "dialogs/ObjectInfoDlg.h"
 #include "dialogs/PrintSlidesDlg.h"
+#include "dialogs/ProgressWindowDlg.h"
 #include "dialogs/RenameDlg.h"
+#include "dialogs/ReportFormatsDlg.h"
 #include "dialogs/ReportOutputDlg.h"
 #include "dialogs/RotateOptionsDlg.h"
 #include "dialogs/ScaleUnitsDlg.h"
+#include "dialogs/SelectMatchingDlg.h"
 #include "dialogs/SlideShowDlg.h"
+#include "dimensions/units/DimFormat.h"
 #include "dimensions/units/DimStandard.h"
+#include "geometry/GradientPack.h"
+#include "platform/images/Dib.h"
 #include "platform/settings/ApplicationRecord.h"
 #include "platform/text/Edition.h"
+#include "platform/text/StringTable.h"
+#include "support/LabelFaults.h"
 #include "support/UserLocaleScope.h"
+#include "tools/ChamferContext.h"
+#include "tools/FilletContext.h"
+#include "tools/TrimContext.h"
+#include "view/models/ParallelLineDlg.h"
 #include "view/models/SaveViewDlg.h"
+#include "view/models/SelectViewDlg.h"
 #include "view/models/ShapeToolDialogs.h"
-
-#include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/control.h>
-#include <wx/radiobut.h>
-#include <wx/statbox.h>
-#include <wx/stattext.h>
-#include <wx/tglbtn.h>
 
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,81 +68,6 @@ namespace dialogLabelsTest {
 namespace {
 
 using namespace testsupport;
-
-// A label's text is in Japanese when it holds kana, a kanji or a full-width form; an English
-// word is three letters or more in a row (short symbols such as "X", "OK", "cm", "°" read the
-// same in both).
-bool HasJapanese(const wxString& text)
-{
-    for (wxUniChar c : text) {
-        const auto v = c.GetValue();
-        if ((v >= 0x3000 && v <= 0x9FFF) || (v >= 0xFF00 && v <= 0xFFEF))
-            return true;
-    }
-    return false;
-}
-
-bool HasEnglishWord(const wxString& text)
-{
-    static const std::regex word("[A-Za-z]{3,}");
-    std::string ascii;
-    for (wxUniChar c : text)
-        ascii += c.GetValue() < 0x80 ? char(c.GetValue()) : ' ';
-    // The program's and the company's names, and the file types' names, are not translated.
-    for (const char* name : {"Zandrel", "Orlenvik", "Quorvane", "JIS", "ANSI"})
-        for (std::size_t at = ascii.find(name); at != std::string::npos; at = ascii.find(name))
-            ascii.replace(at, std::strlen(name), " ");
-    return std::regex_search(ascii, word);
-}
-
-// A control's label as shown: without its access key's "&".
-wxString Shown(wxWindow* w)
-{
-    return wxControl::RemoveMnemonics(w->GetLabel());
-}
-
-bool IsLabelled(wxWindow* w)
-{
-    return dynamic_cast<wxStaticText*>(w) != nullptr || dynamic_cast<wxCheckBox*>(w) != nullptr ||
-           dynamic_cast<wxRadioButton*>(w) != nullptr || dynamic_cast<wxToggleButton*>(w) != nullptr ||
-           (dynamic_cast<wxButton*>(w) != nullptr && !w->GetLabel().empty()) ||
-           dynamic_cast<wxStaticBox*>(w) != nullptr;
-}
-
-// What is wrong with the dialog's words and their places, one line each.
-void FindFaults(wxWindow* parent, Edition edition, std::vector<std::string>& faults)
-{
-    std::vector<wxWindow*> shown;
-    for (wxWindow* w : parent->GetChildren()) {
-        if (!w->IsShown() || w->IsTopLevel())
-            continue;
-        shown.push_back(w);
-        if (IsLabelled(w)) {
-            const wxString label = Shown(w);
-            const std::string quoted = "\"" + std::string(label.utf8_string()) + "\"";
-            if (edition == Edition::Japanese && HasEnglishWord(label) && !HasJapanese(label))
-                faults.push_back(quoted + " is English");
-            if (edition == Edition::English && HasJapanese(label))
-                faults.push_back(quoted + " is not English");
-            const wxSize best = w->GetBestSize(), size = w->GetSize();
-            if (dynamic_cast<wxStaticBox*>(w) == nullptr && (size.x + 1 < best.x || size.y + 1 < best.y))
-                faults.push_back(quoted + " is cut: " + std::to_string(size.x) + "x" +
-                                 std::to_string(size.y) + " of " + std::to_string(best.x) + "x" +
-                                 std::to_string(best.y));
-        }
-        FindFaults(w, edition, faults);
-    }
-    // Siblings do not overlap; a static box holds the controls drawn inside it.
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        for (std::size_t j = i + 1; j < shown.size(); ++j) {
-            if (dynamic_cast<wxStaticBox*>(shown[i]) || dynamic_cast<wxStaticBox*>(shown[j]))
-                continue;
-            const wxRect overlap = shown[i]->GetRect().Intersect(shown[j]->GetRect());
-            if (overlap.width > 1 && overlap.height > 1 && (IsLabelled(shown[i]) || IsLabelled(shown[j])))
-                faults.push_back("\"" + std::string(Shown(shown[i]).utf8_string()) + "\" overlaps \"" +
-                                 std::string(Shown(shown[j]).utf8_string()) + "\"");
-        }
-}
 
 class DialogLabelsTest : public CMainFrameTest {};
 
@@ -140,6 +82,17 @@ TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOve
     LOGFONTA font{};
     font.lfHeight = -12;
     std::strcpy(font.lfFaceName, "Sans");
+    PickedAttributes picked{};
+    std::array<DimFormat, 3> dimFormats{};
+    DimFormat dimFormat{};
+    const CDib pattern(8, 8, 1);
+    CGradientPack gradient;
+    CTrimContext trim;
+    CFilletContext fillet;
+    CChamferContext chamfer;
+    ParallelAttr parallel(0);
+    const FieldNames fieldNames{};
+    CSelectObjectInfoDlgModel objectInfo(fieldNames, {true, true, true, true, true}, {});
     wxWindow* parent = frame;
     CZandrelDoc* drawing = nullptr; // the edition's: its layers have the edition's names
     const struct {
@@ -174,6 +127,47 @@ TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOve
         {"Save View", [&] { return new CSaveViewDlg(parent, *drawing); }},
         {"Regular Polygon", [&] { return new CRegularPolyDlg(parent, 6); }},
         {"Star", [&] { return new CStarDialog(parent, 5, 50); }},
+        {"Attribute Options", [&] { return new CAttributeOptionsDlg(*drawing, picked, 0, parent); }},
+        {"Dimension Format", [&] { return new CDimFormatDlg(0, 0, dimFormats, parent); }},
+        {"Edit Dimension Format", [&] { return new CEditDimFormatDlg(dimFormat, standard, {}, parent); }},
+        {"Edit Pattern", [&] { return new CEditPatternDlg(pattern, drawing, parent); }},
+        {"Gradient", [&] { return new CGradientDlg(drawing, gradient, true, parent); }},
+        {"Trim", [&] { return new CTrimSetupDlg(trim, parent); }},
+        {"Fillet", [&] { return new CFilletSetupDlg(*drawing, fillet, parent); }},
+        {"Chamfer", [&] { return new CChamferSetupDlg(*drawing, chamfer, parent); }},
+        {"Find/Replace",
+         [&] {
+             return new CFindReplaceDlg(parent, {[&] { return view; }, [](CZandrelView*) { return true; }});
+         }},
+        {"Layer Setup", [&] { return new CLayerSetupDlg(parent, [&](CZandrelDoc*) { return drawing; }); }},
+        {"New Library", [&] { return new CLibraryFolderDlg(parent, CLibraryFolderDlg::Mode::NewLibrary); }},
+        {"Open Library", [&] { return new CLibraryFolderDlg(parent, CLibraryFolderDlg::Mode::OpenLibrary); }},
+        {"Load Layer",
+         [&] {
+             return new CLoadLayerDlg("Drawing", {"Layer-1", "Layer-2"}, parent);
+         }},
+        {"Object Info", [&] { return new CObjectInfoDlg(*drawing, {}, parent); }},
+        {"Report Formats", [&] { return new CReportFormatsDlg(parent, *drawing); }},
+        {"Load Report", [&] { return new CLoadReportDlg(parent, "Drawing", {"Report"}); }},
+        {"Select Special", [&] { return new CSelectMatchingDlg(parent, *drawing, fieldNames); }},
+        {"Select by Object Info", [&] { return new CSelectObjectInfoDlg(parent, objectInfo); }},
+        {"Parallel Line", [&] { return new CParallelLineDlg(parallel, *drawing, parent); }},
+        {"Select View", [&] { return new CSelectViewDlg(parent, *drawing); }},
+        {"About", [&] { return new CAboutDlg(parent, MakeAboutTexts(drawing, nullptr, 1u << 30)); }},
+        {"Clone Options",
+         [&] {
+             return new CCloneChoiceDlg(parent, {}, {LoadString(11002), LoadString(11003), LoadString(11004)},
+                                        0, LoadString(11000));
+         }},
+        {"Clone Units",
+         [&] {
+             return new CCloneChoiceDlg(parent, LoadString(11001),
+                                        {LoadString(11008), LoadString(11009), LoadString(11010)}, 0,
+                                        LoadString(11007));
+         }},
+        {"Field Names", [&] { return new CFieldNamesDlg(parent, fieldNames); }},
+        {"More Windows", [&] { return new CMoreWindowsDlg(frame); }},
+        {"Reading DXF File", [&] { return new CProgressWindowDlg(1007, parent); }},
     };
     const struct {
         Edition edition;
@@ -191,10 +185,10 @@ TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOve
             dialog->Show();
             ASSERT_TRUE(WaitFor([&] { return dialog->IsShownOnScreen(); }));
             wxTheApp->Yield(true);
-            // A message's title is the program's name, the same in both.
+            // A message's title is the program's name, the same in both; the about box has none.
             const wxString title = dialog->GetTitle();
-            EXPECT_FALSE(title.empty());
-            if (title == "Zandrel")
+            EXPECT_NE(title.empty(), dynamic_cast<CAboutDlg*>(dialog) == nullptr);
+            if (title.empty() || title == "Zandrel")
                 ;
             else if (e.edition == Edition::Japanese)
                 EXPECT_TRUE(HasJapanese(title)) << title.utf8_string();
