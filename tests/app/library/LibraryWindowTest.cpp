@@ -339,9 +339,15 @@ TEST_F(LibraryWindowTest, TheSliderAndTheSearchBoxDriveTheGrid)
     const wxPoint middle = slider->ClientToScreen(wxPoint(slider->GetSize().x / 2, slider->GetSize().y / 2));
     const wxPoint beyond = slider->ClientToScreen(wxPoint(slider->GetSize().x + 30, slider->GetSize().y / 2));
     auto dragTo = [&](wxPoint from, wxPoint to) {
+        // The knob is pressed and moved in one go: held still for the toolkit's long-press time (a
+        // busy machine can delay the next step that long) the slider would switch to fine tuning
+        // and follow the pointer only a little.
         std::vector<Step> steps{When(nullptr, [from](wxUIActionSimulator& sim) { sim.MouseMove(from); }),
-                                When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseDown(); })};
-        for (int i = 1; i <= 6; ++i)
+                                When(nullptr, [from, to](wxUIActionSimulator& sim) {
+                                    sim.MouseDown();
+                                    sim.MouseMove(from + (to - from) / 2);
+                                })};
+        for (int i = 4; i <= 6; ++i)
             steps.push_back(When(nullptr, [from, to, i](wxUIActionSimulator& sim) { sim.MouseMove(from + (to - from) * i / 6); }));
         steps.push_back(When(nullptr, [](wxUIActionSimulator& sim) { sim.MouseUp(); }));
         Play(std::move(steps));
