@@ -1,6 +1,7 @@
 #include "dialogs/CloneChoiceDlg.h"
 
 #include "platform/text/StringTable.h"
+#include "platform/wx/LabelWrap.h"
 #include "platform/wx/WxStringTable.h"
 #include "reports/ReportDialogs.h"
 
@@ -58,14 +59,15 @@ CCloneChoiceDlg::CCloneChoiceDlg(wxWindow* parent, const std::string& text,
 {
     auto* all = new wxBoxSizer(wxVERTICAL);
     if (!text.empty()) {
-        auto* label = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text));
-        label->Wrap(FromDIP(360));
+        auto* label = new wxStaticText(this, wxID_ANY, wxString());
+        // Broken between Japanese characters too: Wrap breaks at spaces only.
+        label->SetLabel(WrapLabelText(*label, wxString::FromUTF8(text), FromDIP(360)));
         all->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
     }
     for (std::size_t i = 0; i < choices.size(); ++i) {
         // "&&" is a plain ampersand in these labels.
-        auto* radio = new wxRadioButton(this, kFirstChoice + int(i), wxString::FromUTF8(choices[i]), wxDefaultPosition,
-                                        wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        auto* radio = new wxRadioButton(this, kFirstChoice + int(i), wxString::FromUTF8(choices[i]),
+                                        wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         m_choices.push_back(radio);
         all->Add(radio, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
     }

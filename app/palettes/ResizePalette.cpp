@@ -135,8 +135,8 @@ namespace {
 
 // The toolkit's radio buttons stand taller than the fixed places their rows were given, in
 // either edition: each labelled control grows to its best height and pushes down what lies
-// below it (the fields keep theirs). Returns how much taller the panel's content became.
-int GrowRowsToFit(CResizePanel& panel)
+// below it (the fields keep theirs). Returns the panel's size grown to hold them.
+wxSize GrowRowsToFit(CResizePanel& panel, wxSize size)
 {
     struct Placed {
         wxWindow* window;
@@ -149,17 +149,28 @@ int GrowRowsToFit(CResizePanel& panel)
         placed.push_back({window, window->GetRect()});
     std::sort(placed.begin(), placed.end(),
               [](const Placed& a, const Placed& b) { return a.rect.y < b.rect.y; });
-    int total = 0;
+    int total = 0, widest = 0;
     for (Placed& c : placed) {
         for (const Placed& above : placed)
             if (&above != &c && above.rect.GetBottom() < c.rect.y)
                 c.shift = std::max(c.shift, above.shift + above.growth);
         if (dynamic_cast<wxTextCtrl*>(c.window) == nullptr)
             c.growth = std::max(0, c.window->GetBestSize().y - c.rect.height);
-        c.window->SetSize(c.rect.x, c.rect.y + c.shift, c.rect.width, c.rect.height + c.growth);
+        // A radio button's label may run wider than its place: it widens and pushes the radio
+        // buttons right of it in its row along.
+        int right = 0;
+        for (const Placed& left : placed)
+            if (&left != &c && left.rect.y == c.rect.y && left.rect.x < c.rect.x &&
+                dynamic_cast<wxRadioButton*>(left.window) != nullptr)
+                right = std::max(right, left.window->GetRect().GetRight() - left.rect.GetRight());
+        int width = c.rect.width;
+        if (dynamic_cast<wxRadioButton*>(c.window) != nullptr)
+            width = std::max(width, c.window->GetBestSize().x);
+        c.window->SetSize(c.rect.x + right, c.rect.y + c.shift, width, c.rect.height + c.growth);
+        widest = std::max(widest, c.window->GetRect().GetRight() + 1);
         total = std::max(total, c.shift + c.growth);
     }
-    return total;
+    return wxSize(std::max(size.x, widest), size.y + total);
 }
 
 } // namespace
@@ -215,7 +226,7 @@ bool CResizePalette::Create(wxWindow* frame)
         panel->controls[c.id] = window;
     }
     wxSize size = dus(76, 128);
-    size.y += GrowRowsToFit(*panel);
+    size = GrowRowsToFit(*panel, size);
     // Collapsed: the position group hidden, the buttons moved up into its place (50 pixels at
     // the dialog units it was drawn for), the bar that much shorter.
     const int collapse = panel->controls[41191]->GetPosition().y - panel->controls[1163]->GetPosition().y;
