@@ -21,6 +21,7 @@
 namespace {
 
 bool g_layersOnly = false;
+bool g_ownSnapshot = false;
 
 // No shape's record is shorter: its extents alone take 16 bytes, its tag, rotation, datum,
 // lock and label more. Tables sized for a read layer never hold more shapes than the bytes
@@ -96,6 +97,21 @@ CLayersOnlyScope::~CLayersOnlyScope()
     g_layersOnly = m_previous;
 }
 
+bool IsOwnSnapshotArchive()
+{
+    return g_ownSnapshot;
+}
+
+COwnSnapshotScope::COwnSnapshotScope() : m_previous(g_ownSnapshot)
+{
+    g_ownSnapshot = true;
+}
+
+COwnSnapshotScope::~COwnSnapshotScope()
+{
+    g_ownSnapshot = m_previous;
+}
+
 CLayer::CLayer() = default;
 
 CLayer::CLayer(const CLayer& other)
@@ -155,7 +171,8 @@ void CLayer::Serialize(CArchive& ar)
             throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         m_shapes.push_back(static_cast<CQVShape*>(object.release()));
     }
-    BringShapesIntoDrawableRange();
+    if (!IsOwnSnapshotArchive())
+        BringShapesIntoDrawableRange();
     if (schema == 0xFFFFFFFFu || schema >= 2) {
         m_links.Serialize(ar);
         std::int32_t nextKey = 0;

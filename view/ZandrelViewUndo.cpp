@@ -155,6 +155,7 @@ bool CZandrelView::RestoreSnapshot(CMemFile& file)
             file.SeekToBegin();
             CArchive ar(&file, CArchive::load, kSnapshotBuffer);
             ar.m_pDocument = &doc;
+            const COwnSnapshotScope own;
             incoming = doc.ReadIncoming(ar);
             selection = ReadSelection(ar, *incoming);
             ar.Close();
