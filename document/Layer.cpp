@@ -1,5 +1,6 @@
 #include "document/Layer.h"
 
+#include "document/OwnSnapshotScope.h"
 #include "document/ShapeIndex.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Mapper.h"
@@ -21,7 +22,6 @@
 namespace {
 
 bool g_layersOnly = false;
-bool g_ownSnapshot = false;
 
 // No shape's record is shorter: its extents alone take 16 bytes, its tag, rotation, datum,
 // lock and label more. Tables sized for a read layer never hold more shapes than the bytes
@@ -97,21 +97,6 @@ CLayersOnlyScope::~CLayersOnlyScope()
     g_layersOnly = m_previous;
 }
 
-bool IsOwnSnapshotArchive()
-{
-    return g_ownSnapshot;
-}
-
-COwnSnapshotScope::COwnSnapshotScope() : m_previous(g_ownSnapshot)
-{
-    g_ownSnapshot = true;
-}
-
-COwnSnapshotScope::~COwnSnapshotScope()
-{
-    g_ownSnapshot = m_previous;
-}
-
 CLayer::CLayer() = default;
 
 CLayer::CLayer(const CLayer& other)
@@ -171,7 +156,7 @@ void CLayer::Serialize(CArchive& ar)
             throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         m_shapes.push_back(static_cast<CQVShape*>(object.release()));
     }
-    if (!IsOwnSnapshotArchive())
+    if (!COwnSnapshotScope::Active())
         BringShapesIntoDrawableRange();
     if (schema == 0xFFFFFFFFu || schema >= 2) {
         m_links.Serialize(ar);

@@ -134,18 +134,3 @@ public:
 private:
     bool m_previous;
 };
-
-// While set, the layers read are a snapshot the program took of its own drawing (undo, a refused
-// move): their shapes are taken as stored, in range as they were when it stored them. Every
-// reader of outside bytes brings them in.
-bool IsOwnSnapshotArchive();
-class COwnSnapshotScope {
-public:
-    COwnSnapshotScope();
-    ~COwnSnapshotScope();
-    COwnSnapshotScope(const COwnSnapshotScope&) = delete;
-    COwnSnapshotScope& operator=(const COwnSnapshotScope&) = delete;
-
-private:
-    bool m_previous;
-};

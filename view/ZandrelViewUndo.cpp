@@ -7,6 +7,7 @@
 #include "view/SnapshotFile.h"
 
 #include "document/Layer.h"
+#include "document/OwnSnapshotScope.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Exception.h"
 #include "platform/commands/CmdUI.h"
