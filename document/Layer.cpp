@@ -1,5 +1,6 @@
 #include "document/Layer.h"
 
+#include "document/OwnSnapshotScope.h"
 #include "document/ShapeIndex.h"
 #include "document/ZandrelDoc.h"
 #include "geometry/Mapper.h"
@@ -155,7 +156,8 @@ void CLayer::Serialize(CArchive& ar)
             throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         m_shapes.push_back(static_cast<CQVShape*>(object.release()));
     }
-    BringShapesIntoDrawableRange();
+    if (!COwnSnapshotScope::Active())
+        BringShapesIntoDrawableRange();
     if (schema == 0xFFFFFFFFu || schema >= 2) {
         m_links.Serialize(ar);
         std::int32_t nextKey = 0;

@@ -9,7 +9,7 @@ CGestureFeedback::CGestureFeedback(CShapeView& view, std::function<void(CDC&, bo
 {
     m_shownAt = Present();
     if (m_dc != nullptr)
-        PlaceAt(m_shownAt);
+        ApplyPlace(m_shownAt);
 }
 
 CGestureFeedback::~CGestureFeedback() = default;
@@ -32,6 +32,15 @@ CGestureFeedback::Place CGestureFeedback::Present() const
 
 void CGestureFeedback::PlaceAt(const Place& place)
 {
+    // Every motion shows and takes down: a clip set again where it stands costs a region each time.
+    if (place == m_dcPlace)
+        return;
+    ApplyPlace(place);
+}
+
+void CGestureFeedback::ApplyPlace(const Place& place)
+{
+    m_dcPlace = place;
     if (place.clip) {
         CRgn region;
         region.CreateRectRgn(place.clip->left, place.clip->top, place.clip->right, place.clip->bottom);

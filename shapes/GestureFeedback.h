@@ -48,11 +48,14 @@ private:
         bool operator==(const Place& other) const;
     };
     Place Present() const;
+    // Sets the context's clip and origin to place unless they stand there already.
     void PlaceAt(const Place& place);
+    void ApplyPlace(const Place& place);
 
     CShapeView& m_view;
     std::function<void(CDC&, bool)> m_draw;
     std::unique_ptr<CDC> m_dc;
     Place m_shownAt;
+    Place m_dcPlace; // where the context's clip and origin stand
     bool m_shown = false;
 };

@@ -7,6 +7,7 @@
 #include "view/SnapshotFile.h"
 
 #include "document/Layer.h"
+#include "document/OwnSnapshotScope.h"
 #include "document/ZandrelDoc.h"
 #include "platform/Exception.h"
 #include "platform/commands/CmdUI.h"
@@ -155,6 +156,7 @@ bool CZandrelView::RestoreSnapshot(CMemFile& file)
             file.SeekToBegin();
             CArchive ar(&file, CArchive::load, kSnapshotBuffer);
             ar.m_pDocument = &doc;
+            const COwnSnapshotScope own;
             incoming = doc.ReadIncoming(ar);
             selection = ReadSelection(ar, *incoming);
             ar.Close();
