@@ -169,18 +169,13 @@ TEST_F(DialogLabelsTest, EveryDialogSpeaksItsEditionsLanguageWithNoLabelCutOrOve
         {"More Windows", [&] { return new CMoreWindowsDlg(frame); }},
         {"Reading DXF File", [&] { return new CProgressWindowDlg(1007, parent); }},
     };
-    const struct {
-        Edition edition;
-        const char* locale;
-    } editions[] = {{Edition::English, "C.UTF-8"}, {Edition::Japanese, "ja_JP.UTF-8"}};
-    for (const auto& e : editions) {
+    for (const auto& e : kEditionsUnderTheirLocales) {
         CUserLocaleScope locale(e.locale);
         SetEdition(e.edition);
         drawing = &ShowDrawing(NewDrawing());
         drawing->AddLayer();
         for (const auto& d : dialogs) {
-            SCOPED_TRACE(std::string(d.name) +
-                         (e.edition == Edition::Japanese ? " (Japanese)" : " (English)"));
+            SCOPED_TRACE(std::string(d.name) + e.name);
             wxDialog* dialog = d.make();
             dialog->Show();
             ASSERT_TRUE(WaitFor([&] { return dialog->IsShownOnScreen(); }));

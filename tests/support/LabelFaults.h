@@ -96,4 +96,13 @@ inline void FindFaults(wxWindow* parent, Edition edition, std::vector<std::strin
         }
 }
 
+// Each edition with the locale it runs under, as a user of that edition has it.
+struct EditionUnderItsLocale {
+    Edition edition;
+    const char* locale;
+    const char* name;
+};
+inline constexpr EditionUnderItsLocale kEditionsUnderTheirLocales[] = {
+    {Edition::English, "C.UTF-8", " (English)"}, {Edition::Japanese, "ja_JP.UTF-8", " (Japanese)"}};
+
 } // namespace testsupport

@@ -40,17 +40,12 @@ TEST_F(PaletteLabelsTest, EveryPaletteSpeaksItsEditionsLanguageWithNoLabelCutOrO
         {"Resize", [] { return std::make_unique<CResizePalette>(); }},
         {"Show Size", [] { return std::make_unique<CShowSizePalette>(); }},
     };
-    const struct {
-        Edition edition;
-        const char* locale;
-    } editions[] = {{Edition::English, "C.UTF-8"}, {Edition::Japanese, "ja_JP.UTF-8"}};
-    for (const auto& e : editions) {
+    for (const auto& e : kEditionsUnderTheirLocales) {
         CUserLocaleScope locale(e.locale);
         SetEdition(e.edition);
         ShowDrawing(NewDrawing());
         for (const auto& p : palettes) {
-            SCOPED_TRACE(std::string(p.name) +
-                         (e.edition == Edition::Japanese ? " (Japanese)" : " (English)"));
+            SCOPED_TRACE(std::string(p.name) + e.name);
             std::unique_ptr<CFloatingPalette> palette = p.make();
             ASSERT_TRUE(palette->Create(frame));
             palette->FloatAt(frame->GetScreenPosition() + wxPoint(200, 200));
